@@ -1,0 +1,40 @@
+// The built-in function table and the call by index.
+#pragma once
+
+#include <cstdint>
+
+#include "runtime/core/rvalue.h"
+
+using BuiltinFunction = void (*)(RValue& result, CInstance* self, CInstance* other, int argc, RValue* args);
+
+struct FunctionEntry {
+    char name[64];
+    BuiltinFunction fn;
+    int32_t argCount;  // -1: any number
+    int32_t spare;     // always -1
+};
+
+// A row of the compiled game's table of called built-ins.
+struct FunctionRef {
+    const char* name;
+    int32_t index;
+};
+
+extern FunctionEntry* FunctionTable;
+extern int FunctionTableCount;
+extern int FunctionTableCapacity;
+extern FunctionEntry* CurrentFunction;
+extern bool CompiledCodeFlag;
+
+constexpr int32_t CALLABLE_SCRIPT_BASE = 100000;
+constexpr int32_t CALLABLE_SCRIPT_EXECUTE = 499999;
+constexpr int32_t CALLABLE_EXTENSION_BASE = 500000;
+
+void Function_Add(const char* name, BuiltinFunction fn, int argCount);
+bool Function_Find(const char* name, int* outId);
+void Function_GetInfo(int index, const char** outName, BuiltinFunction* outFn, int* outArgCount);
+void Function_Replace(const char* name, BuiltinFunction fn);
+void Function_Free();
+RValue* CallBuiltinByIndex(CInstance* self, CInstance* other, RValue* result, int argc, int index, RValue** args);
+// Resolves every row of a null-terminated list of references.
+void Function_ResolveRefs(FunctionRef* refs);

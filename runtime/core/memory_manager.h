@@ -1,0 +1,34 @@
+// The runtime's allocator: pools of small blocks, guarded heap blocks above 256 bytes.
+#pragma once
+
+#include <cstdint>
+
+class MemoryManager {
+public:
+    static void* Alloc(uint32_t size, const char* file, int line, bool clear);
+    static void Free(void* p);
+    static void* Realloc(void* p, uint32_t size, const char* file, int line);
+    static void ReallocInPlace(void** pp, uint32_t size, const char* file, int line);
+    static bool IsOwnBlock(void* p);
+    static void PrintTotalUsed();
+    static void PushContext(const char* tag);
+    static void PopContext();
+    static void NextFrame();
+    static void DumpStats();
+    static void Shutdown();
+
+    // Live total of requested heap bytes (pool blocks not counted).
+    static uint32_t TotalUsed();
+    // Current context tag of the main thread (NULL when none).
+    static const char* CurrentContext();
+};
+
+// The thread-local slot that marks the main thread (1) against worker threads (0).
+extern uint32_t MemoryManagerTlsSlot;
+// Marks the calling thread as the main thread (start-up) or a worker thread.
+void MemoryManager_SetMainThread(bool isMain);
+
+#define MEM_ALLOC(size) MemoryManager::Alloc((size), __FILE__, __LINE__, false)
+#define MEM_ALLOC_CLEAR(size) MemoryManager::Alloc((size), __FILE__, __LINE__, true)
+#define MEM_REALLOC(p, size) MemoryManager::Realloc((p), (size), __FILE__, __LINE__)
+#define MEM_FREE(p) MemoryManager::Free(p)

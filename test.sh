@@ -1,0 +1,11 @@
+#!/usr/bin/env bash
+# Installs what is missing, builds everything and runs every test.
+set -euo pipefail
+cd "$(dirname "$0")"
+./scripts/install-deps.sh
+cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
+cmake --build build
+export SDL_VIDEODRIVER=offscreen
+export ALSOFT_DRIVERS=null
+cd build
+ctest --output-on-failure -j"$(nproc)"
