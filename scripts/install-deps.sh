@@ -13,7 +13,7 @@ PACKAGES=(
   # libraries the runtime calls
   zlib1g-dev libpng-dev libjpeg62-turbo-dev libgif-dev libfreetype-dev
   libopenal-dev libalut-dev libogg-dev libvorbisidec-dev libjson-c-dev
-  libzip-dev libmpg123-dev libbox2d-dev
+  libzip-dev libmpg123-dev libbox2d-dev libutf8proc-dev
   # archive builder
   libvorbis-dev fonts-dejavu-core
 )
