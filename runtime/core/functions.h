@@ -36,5 +36,14 @@ void Function_GetInfo(int index, const char** outName, BuiltinFunction* outFn, i
 void Function_Replace(const char* name, BuiltinFunction fn);
 void Function_Free();
 RValue* CallBuiltinByIndex(CInstance* self, CInstance* other, RValue* result, int argc, int index, RValue** args);
-// Resolves every row of a null-terminated list of references.
+// Resolves every row of a list of references ended by a row with a NULL name.
 void Function_ResolveRefs(FunctionRef* refs);
+
+// Release mode: 1 (checked) at start; the ds grid accessors and the vertex
+// writers validate handles and indexes only while it is set.
+extern uint8_t RunnerCheckedMode;
+// Stores the flag and selects the checked (1) or fast (0) implementations of
+// the ds grid accessors and the vertex writers.
+void Runner_SetReleaseMode(uint8_t checked);
+// zdl_release_mode(on): release mode on for 0.5 or more, off below.
+void F_ZdlReleaseMode(RValue& result, CInstance* self, CInstance* other, int argc, RValue* args);
