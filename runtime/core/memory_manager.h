@@ -26,7 +26,27 @@ public:
 // The thread-local slot that marks the main thread (1) against worker threads (0).
 extern uint32_t MemoryManagerTlsSlot;
 // Marks the calling thread as the main thread (start-up) or a worker thread.
+// The first call allocates the slot.
 void MemoryManager_SetMainThread(bool isMain);
+// True when the calling thread carries the main-thread mark.
+bool MemoryManager_IsMainThread();
+
+// The allocation log's entry points, called under the manager's lock while a log is open.
+struct MemoryLogHooks {
+    void (*allocated)(void* p, uint32_t size, const char* file, int line);
+    void (*freed)(void* p);
+};
+// Opens (hooks non-NULL) or closes (NULL) the log; the hooks object must outlive it.
+void MemoryManager_SetLog(const MemoryLogHooks* hooks);
+
+// Chunk and block geometry of the six pools (class sizes 8 to 256).
+constexpr int MEMORY_POOL_COUNT = 6;
+struct MemoryPoolStats {
+    uint32_t classSize;
+    uint32_t chunks;     // chunks taken from the system so far
+    uint32_t freeBlocks; // blocks on the free list
+};
+MemoryPoolStats MemoryManager_PoolStats(int pool);
 
 #define MEM_ALLOC(size) MemoryManager::Alloc((size), __FILE__, __LINE__, false)
 #define MEM_ALLOC_CLEAR(size) MemoryManager::Alloc((size), __FILE__, __LINE__, true)

@@ -1,0 +1,16 @@
+// The microsecond clock and the frame sleep.
+#pragma once
+
+#include <cstdint>
+
+// Starts the clock: later times count from here.
+void Timing_Init();
+// Microseconds since Timing_Init.
+int64_t Timing_GetTime();
+// The raw monotonic count (nanoseconds) taken by Timing_Init.
+int64_t Timing_GetStartCount();
+// Waits the given time (at most 3 s): sleeps all but the margin, then polls the clock.
+void SleepMicros(int64_t micros);
+// The part of a sleep spent polling the clock (10,000 us unless set).
+void Timing_SetSleepMargin(int64_t micros);
+int64_t Timing_GetSleepMargin();

@@ -1,0 +1,326 @@
+#include "runtime/core/memory_manager.h"
+
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <new>
+#include <unordered_set>
+
+#include "platform/threads.h"
+#include "runtime/core/console.h"
+
+#if defined(ZINDRAL_SANITIZE)
+#include <sanitizer/asan_interface.h>
+#define POOL_POISON(p, n) ASAN_POISON_MEMORY_REGION((p), (n))
+#define POOL_UNPOISON(p, n) ASAN_UNPOISON_MEMORY_REGION((p), (n))
+#else
+#define POOL_POISON(p, n) ((void)(p), (void)(n))
+#define POOL_UNPOISON(p, n) ((void)(p), (void)(n))
+#endif
+
+uint32_t MemoryManagerTlsSlot = TLS_NO_SLOT;
+
+namespace {
+
+constexpr uint32_t kGuardA = 0xDEADC0DEu;
+constexpr uint32_t kGuardB = 0xBAADB00Bu;
+constexpr uint32_t kLargest = 256;
+constexpr uint8_t kFreshFill = 0x78;
+constexpr int kContextSlots = 32;
+
+struct HeapBlockHeader {
+    uint32_t size;
+    uint32_t guardA;
+    uint32_t guardB;
+    uint32_t spare;
+};
+static_assert(sizeof(HeapBlockHeader) == 16, "heap header is 16 bytes");
+
+// A chunk: a pointer-sized link to the next chunk, then the block area.
+struct Chunk {
+    Chunk* next;
+};
+constexpr uintptr_t kLinkSize = sizeof(Chunk);
+
+struct PoolClass {
+    uint32_t size;
+    uint32_t area;
+};
+constexpr PoolClass kClasses[MEMORY_POOL_COUNT] = {
+    {8, 0x20000}, {16, 0x40000}, {32, 0x40000}, {64, 0x80000}, {128, 0x80000}, {256, 0x100000},
+};
+
+// A free block keeps the address of the next free block in its first word.
+struct FreeBlock {
+    FreeBlock* next;
+};
+
+struct MemoryPool {
+    Chunk* chunks;
+    FreeBlock* freeList;
+    uint32_t chunkCount;
+    uint32_t freeCount;
+};
+
+// Plain data: zero before any constructor runs, so allocation works during static initialisation.
+MemoryPool g_pools[MEMORY_POOL_COUNT];
+uint32_t g_liveTotal;
+const MemoryLogHooks* g_log;
+const char* g_contextTags[kContextSlots];
+int g_contextDepth;
+
+Mutex& Lock() {
+    static Mutex* mutex = [] {
+        Mutex* m = new Mutex;
+        m->Init("MemoryManagerMutex");
+        return m;
+    }();
+    return *mutex;
+}
+
+// Header addresses of the live heap blocks, so that foreign pointers are never probed.
+std::unordered_set<const void*>& HeapBlocks() {
+    static auto* blocks = new std::unordered_set<const void*>;
+    return *blocks;
+}
+
+// Takes the lock at static initialisation as well as on first use.
+struct LockAtStart {
+    LockAtStart() { Lock(); }
+} g_lockAtStart;
+
+class Guard {
+public:
+    Guard() { Lock().Lock(); }
+    ~Guard() { Lock().Unlock(); }
+    Guard(const Guard&) = delete;
+    Guard& operator=(const Guard&) = delete;
+};
+
+int ClassOf(uint32_t size) {
+    if (size <= 8) return 0;
+    if (size <= 16) return 1;
+    if (size <= 32) return 2;
+    if (size <= 64) return 3;
+    if (size <= 128) return 4;
+    return 5;
+}
+
+uintptr_t AreaStart(const Chunk* chunk) { return reinterpret_cast<uintptr_t>(chunk) + kLinkSize; }
+
+bool PoolHolds(const MemoryPool& pool, uint32_t area, uintptr_t address) {
+    for (const Chunk* c = pool.chunks; c != nullptr; c = c->next) {
+        const uintptr_t start = AreaStart(c);
+        if (address >= start && address < start + area) return true;
+    }
+    return false;
+}
+
+// Index of the pool whose chunk range holds p, -1 for none.
+int PoolOf(const void* p) {
+    const uintptr_t address = reinterpret_cast<uintptr_t>(p);
+    for (int i = 0; i < MEMORY_POOL_COUNT; ++i)
+        if (PoolHolds(g_pools[i], kClasses[i].area, address)) return i;
+    return -1;
+}
+
+HeapBlockHeader* OwnHeader(void* p) {
+    if (p == nullptr) return nullptr;
+    auto* header = reinterpret_cast<HeapBlockHeader*>(static_cast<char*>(p) - sizeof(HeapBlockHeader));
+    if (HeapBlocks().count(header) == 0) return nullptr;
+    if (header->guardA != kGuardA || header->guardB != kGuardB) return nullptr;
+    return header;
+}
+
+void PushFree(MemoryPool& pool, uint32_t classSize, void* block) {
+    POOL_UNPOISON(block, classSize);
+    auto* b = static_cast<FreeBlock*>(block);
+    b->next = pool.freeList;
+    pool.freeList = b;
+    ++pool.freeCount;
+    POOL_POISON(block, classSize);
+}
+
+bool AddChunk(int index) {
+    MemoryPool& pool = g_pools[index];
+    const uint32_t classSize = kClasses[index].size;
+    const uint32_t area = kClasses[index].area;
+    void* raw = ::operator new(static_cast<size_t>(area) + classSize + kLinkSize, std::nothrow);
+    if (raw == nullptr) return false;
+    auto* chunk = static_cast<Chunk*>(raw);
+    chunk->next = pool.chunks;
+    pool.chunks = chunk;
+    ++pool.chunkCount;
+    std::memset(static_cast<char*>(raw) + kLinkSize, kFreshFill, static_cast<size_t>(area) + classSize);
+    // Blocks start at the lowest multiple of the class size at or above the area.
+    const uintptr_t first = (AreaStart(chunk) + classSize - 1) & ~static_cast<uintptr_t>(classSize - 1);
+    const uint32_t blocks = area / classSize - 1;
+    for (uint32_t i = 0; i < blocks; ++i) PushFree(pool, classSize, reinterpret_cast<void*>(first + static_cast<uintptr_t>(i) * classSize));
+    return true;
+}
+
+// The core of Alloc; the caller holds the lock.
+void* AllocLocked(uint32_t size, bool clear) {
+    if (size <= kLargest) {
+        const int index = ClassOf(size);
+        MemoryPool& pool = g_pools[index];
+        const uint32_t classSize = kClasses[index].size;
+        if (pool.freeList == nullptr && !AddChunk(index)) return nullptr;
+        FreeBlock* block = pool.freeList;
+        POOL_UNPOISON(block, classSize);
+        pool.freeList = block->next;
+        --pool.freeCount;
+        if (clear) std::memset(block, 0, classSize);
+        return block;
+    }
+    if (size >= 0xFFFFFFFFu - sizeof(HeapBlockHeader)) return nullptr;
+    auto* header = static_cast<HeapBlockHeader*>(std::malloc(static_cast<size_t>(size) + sizeof(HeapBlockHeader)));
+    if (header == nullptr) return nullptr;
+    HeapBlocks().insert(header);
+    header->size = size;
+    header->guardA = kGuardA;
+    header->guardB = kGuardB;
+    header->spare = 0;
+    g_liveTotal += size;
+    void* p = header + 1;
+    if (clear) std::memset(p, 0, size);
+    return p;
+}
+
+// The core of Free; the caller holds the lock.
+void FreeLocked(void* p) {
+    if (g_log != nullptr) g_log->freed(p);
+    const int index = PoolOf(p);
+    if (index >= 0) {
+#if defined(ZINDRAL_SANITIZE)
+        // A block on the free list is poisoned: freeing it again would corrupt the list.
+        if (__asan_address_is_poisoned(p)) {
+            std::fprintf(stderr, "MemoryManager: pool block %p freed twice\n", p);
+            std::abort();
+        }
+#endif
+        PushFree(g_pools[index], kClasses[index].size, p);
+        return;
+    }
+    if (HeapBlockHeader* header = OwnHeader(p)) {
+        g_liveTotal -= header->size;
+        HeapBlocks().erase(header);
+        std::free(header);
+        return;
+    }
+    std::free(p);
+}
+
+}  // namespace
+
+void* MemoryManager::Alloc(uint32_t size, const char* file, int line, bool clear) {
+    if (size == 0) return nullptr;
+    Guard guard;
+    void* p = AllocLocked(size, clear);
+    if (p != nullptr && g_log != nullptr) g_log->allocated(p, size, file, line);
+    return p;
+}
+
+void MemoryManager::Free(void* p) {
+    if (p == nullptr) return;
+    Guard guard;
+    FreeLocked(p);
+}
+
+void* MemoryManager::Realloc(void* p, uint32_t size, const char* file, int line) {
+    if (p == nullptr) return size == 0 ? nullptr : Alloc(size, file, line, true);
+    Guard guard;
+    uint32_t oldSize;
+    const int index = PoolOf(p);
+    if (index >= 0) {
+        oldSize = kClasses[index].size;
+    } else if (HeapBlockHeader* header = OwnHeader(p)) {
+        oldSize = header->size;
+    } else {
+        DebugConsole->Output("Why are we reallocing a block that we didn't alloc?!\n");
+        return nullptr;
+    }
+    if (size <= oldSize) return p;
+    void* block = Alloc(size, file, line, true);
+    // Without a new block the old one stays as it was.
+    if (block == nullptr) return nullptr;
+    std::memcpy(block, p, oldSize);
+    FreeLocked(p);
+    return block;
+}
+
+void MemoryManager::ReallocInPlace(void** pp, uint32_t size, const char* file, int line) {
+    *pp = Realloc(*pp, size, file, line);
+}
+
+bool MemoryManager::IsOwnBlock(void* p) {
+    if (p == nullptr) return false;
+    Guard guard;
+    return OwnHeader(p) != nullptr;
+}
+
+uint32_t MemoryManager::TotalUsed() {
+    Guard guard;
+    return g_liveTotal;
+}
+
+void MemoryManager::PrintTotalUsed() {
+    const uint32_t total = TotalUsed();
+    DebugConsole->Output("Total memory used = %d(0x%08lx) bytes\n", static_cast<int>(total), static_cast<unsigned long>(total));
+}
+
+void MemoryManager::PushContext(const char* tag) {
+    if (!MemoryManager_IsMainThread()) return;
+    ++g_contextDepth;
+    // Slot 0 stays empty; a stack that popped below its start never writes outside the slots.
+    if (g_contextDepth >= 1 && g_contextDepth < kContextSlots) g_contextTags[g_contextDepth] = tag;
+}
+
+void MemoryManager::PopContext() {
+    if (!MemoryManager_IsMainThread()) return;
+    --g_contextDepth;
+}
+
+const char* MemoryManager::CurrentContext() {
+    if (!MemoryManager_IsMainThread()) return nullptr;
+    if (g_contextDepth >= 1 && g_contextDepth < kContextSlots) return g_contextTags[g_contextDepth];
+    return nullptr;
+}
+
+// Hooks of the frame, the main loop start and static termination: nothing to do.
+void MemoryManager::NextFrame() {}
+void MemoryManager::DumpStats() {}
+void MemoryManager::Shutdown() {}
+
+void MemoryManager_SetMainThread(bool isMain) {
+    {
+        Guard guard;
+        if (MemoryManagerTlsSlot == TLS_NO_SLOT) {
+            MemoryManagerTlsSlot = TLS_Alloc();
+            Thread_SetMarkerSlot(MemoryManagerTlsSlot);
+        }
+    }
+    TLS_SetValue(MemoryManagerTlsSlot, isMain ? reinterpret_cast<void*>(1) : nullptr);
+}
+
+bool MemoryManager_IsMainThread() {
+    const uint32_t slot = MemoryManagerTlsSlot;
+    if (slot == TLS_NO_SLOT) return false;
+    return TLS_GetValue(slot) == reinterpret_cast<void*>(1);
+}
+
+void MemoryManager_SetLog(const MemoryLogHooks* hooks) {
+    Guard guard;
+    g_log = hooks;
+}
+
+MemoryPoolStats MemoryManager_PoolStats(int pool) {
+    MemoryPoolStats stats{0, 0, 0};
+    if (pool < 0 || pool >= MEMORY_POOL_COUNT) return stats;
+    Guard guard;
+    stats.classSize = kClasses[pool].size;
+    stats.chunks = g_pools[pool].chunkCount;
+    stats.freeBlocks = g_pools[pool].freeCount;
+    return stats;
+}

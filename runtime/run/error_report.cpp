@@ -1,0 +1,106 @@
+#include "runtime/run/error_report.h"
+
+#include <cstdio>
+#include <cstring>
+
+#include "runtime/core/console.h"
+#include "runtime/core/error.h"
+#include "runtime/core/memory_manager.h"
+#include "runtime/core/strings.h"
+#include "runtime/run/run_state.h"
+
+bool ErrorOccurred = false;
+bool FatalErrorShown = false;
+
+namespace {
+constexpr int kRuleLength = 92;
+constexpr size_t kMessageText = 32768;  // at most 32,767 characters
+
+char* g_lastText = nullptr;
+ErrorEventSource g_eventSource = nullptr;
+ErrorCallStackWriter g_callStackWriter = nullptr;
+ErrorPresenter g_presenter = nullptr;
+
+void WriteRule(tagIConsole* out, char c) {
+    char rule[kRuleLength + 2];
+    std::memset(rule, c, kRuleLength);
+    rule[kRuleLength] = '\n';
+    rule[kRuleLength + 1] = '\0';
+    out->Output("%s", rule);
+}
+}  // namespace
+
+void Error_SetEventSource(ErrorEventSource source) { g_eventSource = source; }
+void Error_SetCallStackWriter(ErrorCallStackWriter writer) { g_callStackWriter = writer; }
+void Error_SetPresenter(ErrorPresenter presenter) { g_presenter = presenter; }
+
+const char* Error_LastText() { return g_lastText; }
+
+void Error_ResetState() {
+    ErrorOccurred = false;
+    FatalErrorShown = false;
+    RuntimeErrorRaised = false;
+    MEM_FREE(g_lastText);
+    g_lastText = nullptr;
+}
+
+void Error_ReportRuntime(const char* message, bool fatal) {
+    if (message == nullptr) message = "";
+    const char* prefix = fatal ? "FATAL " : "";
+
+    ErrorEventRecord where;
+    const bool haveEvent = g_eventSource != nullptr && g_eventSource(&where);
+    const int actionNumber = where.actionNumber + 1;
+
+    static char text[kMessageText];
+    if (!haveEvent) {
+        // No event is current: the message with its prefix.
+        std::snprintf(text, sizeof(text), "%s%s", prefix, message);
+    } else if (where.eventType == -1) {
+        std::snprintf(text, sizeof(text), "%s%s\n\n\n%s",
+                      where.fragmentShader ? "FATAL ERROR in Fragment Shader compilation\n\nShaderName: "
+                                           : "FATAL ERROR in Vertex Shader compilation\n\nShaderName: ",
+                      where.shaderName != nullptr ? where.shaderName : "", message);
+    } else if (where.eventType == 100000) {
+        std::snprintf(text, sizeof(text), "%sERROR in\naction number %d\nat time step%d\nof time line %s:\n\n\n%s", prefix,
+                      actionNumber, where.eventNumber, where.ownerName != nullptr ? where.ownerName : "", message);
+    } else {
+        std::snprintf(text, sizeof(text), "%sERROR in\naction number %d\nof %s\nfor object %s:\n\n\n%s", prefix, actionNumber,
+                      where.eventName != nullptr ? where.eventName : "", where.ownerName != nullptr ? where.ownerName : "",
+                      message);
+    }
+
+    TErrStreamConsole report;
+    WriteRule(&report, '#');
+    report.Output("%s\n", text);
+    if (haveEvent && where.bytecodeFrame) {
+        if (where.bytecodeHasCode)
+            report.Output(" at %s (line %d) - %s\n", where.codeName != nullptr ? where.codeName : "", where.codeLine,
+                          where.sourceLine != nullptr ? where.sourceLine : "");
+        else
+            report.Output("at %s\n", where.codeName != nullptr ? where.codeName : "");
+    }
+    WriteRule(&report, '#');
+    WriteRule(&report, '-');
+    if (g_callStackWriter != nullptr) g_callStackWriter(&report);
+
+    if (!FatalErrorShown) Error_ShowMessage(report.Text(), fatal);
+}
+
+void Error_ShowMessage(const char* text, bool fatal) {
+    if (FatalErrorShown) return;
+    if (text == nullptr) text = "";
+    // The abort-on-all-errors option, full screen and the dialog.
+    if (g_presenter != nullptr) fatal = g_presenter(text, fatal);
+
+    char* copy = String_Copy(text);
+    MEM_FREE(g_lastText);
+    g_lastText = copy;
+
+    if (!DebuggerEvaluating) OutputConsole->Output("ERROR!!! :: %s\n", text);
+    ErrorOccurred = true;
+    if (fatal) {
+        FatalErrorShown = true;
+        PendingRoom = ROOM_ABORT_GAME;
+    }
+}
