@@ -77,7 +77,7 @@ struct RefArray {
     int32_t refCount;
     ArrayRow* rows;
     RValue* owner;
-    uint32_t visitMark;
+    uint64_t visitMark;  // print generation of the text form (64-bit: never wraps)
     int32_t rowCount;
 };
 
@@ -89,6 +89,12 @@ struct ArrayIndexErrorRecord {
     int32_t rowLength;
 };
 extern ArrayIndexErrorRecord ArrayIndexError;
+
+// Splits a packed index (row * ARRAY_INDEX_STRIDE + column) as C's div does.
+inline void ArrayIndex_Split(int32_t index, int32_t* row, int32_t* column) {
+    *row = index / ARRAY_INDEX_STRIDE;
+    *column = index % ARRAY_INDEX_STRIDE;
+}
 
 // Text buffer of the text form: {write position; start of block; capacity}.
 struct TextBuffer {
@@ -138,3 +144,16 @@ void RValue_ToText(TextBuffer* tb, RValue* v);
 void TextAppend(TextBuffer* tb, const char* s);
 int32_t RValue_Hash(RValue* v);
 const char* KindName(const RValue* v);
+
+// The three words of a text buffer grow by TextAppend; the text is NUL-terminated.
+inline const char* TextBuffer_Text(const TextBuffer* tb) { return tb->start; }
+inline uint32_t TextBuffer_Length(const TextBuffer* tb) { return static_cast<uint32_t>(tb->pos - tb->start); }
+
+// Number-to-integer truncations with the x86 rule: NaN and out-of-range give the
+// smallest integer of the type.
+int32_t Real_TruncToInt32(double d);
+int64_t Real_TruncToInt64(double d);
+
+// Makes v a string value that takes over a memory-manager text (no copy);
+// nothing is released first and flags are left as they were.
+void RValue_SetOwnedText(RValue* v, char* text);

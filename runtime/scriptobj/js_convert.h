@@ -1,0 +1,36 @@
+// Type conversions of the script object runtime (ToNumber, ToString, ...),
+// also used by the argument getters for strings handed where a number is expected.
+#pragma once
+
+#include <cstdint>
+
+#include "runtime/core/rvalue.h"
+
+// Completion status of a conversion.
+using JSCompletion = int;
+constexpr JSCompletion JS_COMPLETION_NORMAL = 0;     // result is valid
+constexpr JSCompletion JS_COMPLETION_FAILED = 1;     // no conversion possible, nothing thrown
+constexpr JSCompletion JS_COMPLETION_EXCEPTION = 2;  // a script exception is pending
+
+// Hints of ToPrimitive (kind codes).
+constexpr int JS_HINT_NUMBER = KIND_NUMBER;
+constexpr int JS_HINT_STRING = KIND_STRING;
+
+// The NaN the runtime makes: bit pattern 0x7FFFFFFFFFFFFFFF.
+constexpr uint64_t JS_NAN_BITS = 0x7FFFFFFFFFFFFFFFull;
+double JS_NaN();
+// The global NaN value {NaN, flags 0, KIND_NUMBER}; ToNumber of undefined copies it whole.
+extern RValue JS_GlobalNaN;
+
+int F_JS_ToNumber(RValue* result, const RValue* value);
+double F_JS_ToInteger(const RValue* value);
+int F_JS_ToInt32(RValue* result, const RValue* value);
+int F_JS_ToUint32(RValue* result, const RValue* value);
+int F_JS_ToPrimitive(RValue* result, const RValue* value, int hint);
+int F_JS_ToString(RValue* result, const RValue* value);
+bool JS_ToBoolean(const RValue* value);
+bool JS_IsWhiteSpace(int codePoint);
+bool JS_IsNonFinite(const double* d);
+
+// Parses a text by the ToNumber string grammar (NaN when it does not fit).
+double JS_StringToNumber(const char* text);
