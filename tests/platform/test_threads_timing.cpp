@@ -1,0 +1,80 @@
+#include <gtest/gtest.h>
+
+#include <thread>
+
+#include "platform/threads.h"
+#include "platform/timing.h"
+
+TEST(Threads, SlotsAreThreadLocal) {
+    const uint32_t slot = TLS_Alloc();
+    ASSERT_NE(slot, TLS_NO_SLOT);
+    EXPECT_EQ(TLS_GetValue(slot), nullptr);
+    int here = 0;
+    int there = 0;
+    TLS_SetValue(slot, &here);
+    void* seenByWorker = &here;
+    std::thread t([&] {
+        seenByWorker = TLS_GetValue(slot);
+        TLS_SetValue(slot, &there);
+    });
+    t.join();
+    EXPECT_EQ(seenByWorker, nullptr);
+    EXPECT_EQ(TLS_GetValue(slot), &here);
+    EXPECT_EQ(TLS_GetValue(TLS_NO_SLOT), nullptr);
+    EXPECT_FALSE(TLS_SetValue(TLS_NO_SLOT, &here));
+    EXPECT_FALSE(TLS_SetValue(TLS_SLOT_COUNT + 5, &here));
+}
+
+TEST(Threads, WorkersClearTheMarkerBeforeTheirBody) {
+    const uint32_t slot = TLS_Alloc();
+    ASSERT_NE(slot, TLS_NO_SLOT);
+    const uint32_t previous = Thread_GetMarkerSlot();
+    Thread_SetMarkerSlot(slot);
+    TLS_SetValue(slot, reinterpret_cast<void*>(1));
+    void* seen = reinterpret_cast<void*>(7);
+    Thread_Start([&] { seen = TLS_GetValue(slot); }).join();
+    EXPECT_EQ(seen, nullptr);
+    EXPECT_EQ(TLS_GetValue(slot), reinterpret_cast<void*>(1));
+    Thread_SetMarkerSlot(previous);
+}
+
+TEST(Threads, MutexIsRecursive) {
+    Mutex m;
+    m.Init("TestMutex");
+    EXPECT_TRUE(m.Lock());
+    EXPECT_TRUE(m.Lock());
+    m.Unlock();
+    bool otherGotIt = true;
+    std::thread t([&] {
+        // Still held once by the main thread.
+        otherGotIt = false;
+        m.Lock();
+        otherGotIt = true;
+        m.Unlock();
+    });
+    SleepMicros(20000);
+    EXPECT_FALSE(otherGotIt);
+    m.Unlock();
+    t.join();
+    EXPECT_TRUE(otherGotIt);
+}
+
+TEST(Timing, ClockCountsFromInitAndSleepReachesItsTime) {
+    Timing_Init();
+    const int64_t start = Timing_GetTime();
+    EXPECT_GE(start, 0);
+    EXPECT_LT(start, 1000000);
+    EXPECT_GT(Timing_GetStartCount(), 0);
+    EXPECT_EQ(Timing_GetSleepMargin(), 10000);
+    for (int64_t wait : {int64_t{0}, int64_t{2000}, int64_t{25000}}) {
+        const int64_t before = Timing_GetTime();
+        SleepMicros(wait);
+        EXPECT_GE(Timing_GetTime() - before, wait);
+    }
+    Timing_SetSleepMargin(0);
+    const int64_t before = Timing_GetTime();
+    SleepMicros(5000);
+    EXPECT_GE(Timing_GetTime() - before, 5000);
+    Timing_SetSleepMargin(10000);
+    SleepMicros(-5);
+}
