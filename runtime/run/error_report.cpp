@@ -2,21 +2,22 @@
 
 #include <cstdio>
 #include <cstring>
+#include <new>
 
 #include "runtime/core/console.h"
 #include "runtime/core/error.h"
 #include "runtime/core/memory_manager.h"
-#include "runtime/core/strings.h"
+#include "runtime/core/rvalue.h"
 #include "runtime/run/run_state.h"
 
 bool ErrorOccurred = false;
 bool FatalErrorShown = false;
+RefString* ErrorLastString = nullptr;
 
 namespace {
 constexpr int kRuleLength = 92;
 constexpr size_t kMessageText = 32768;  // at most 32,767 characters
 
-char* g_lastText = nullptr;
 ErrorEventSource g_eventSource = nullptr;
 ErrorCallStackWriter g_callStackWriter = nullptr;
 ErrorPresenter g_presenter = nullptr;
@@ -34,14 +35,14 @@ void Error_SetEventSource(ErrorEventSource source) { g_eventSource = source; }
 void Error_SetCallStackWriter(ErrorCallStackWriter writer) { g_callStackWriter = writer; }
 void Error_SetPresenter(ErrorPresenter presenter) { g_presenter = presenter; }
 
-const char* Error_LastText() { return g_lastText; }
+const char* Error_LastText() { return ErrorLastString != nullptr ? ErrorLastString->text : nullptr; }
 
 void Error_ResetState() {
     ErrorOccurred = false;
     FatalErrorShown = false;
     RuntimeErrorRaised = false;
-    MEM_FREE(g_lastText);
-    g_lastText = nullptr;
+    RefString::Release(ErrorLastString);
+    ErrorLastString = nullptr;
 }
 
 void Error_ReportRuntime(const char* message, bool fatal) {
@@ -93,9 +94,9 @@ void Error_ShowMessage(const char* text, bool fatal) {
     // The abort-on-all-errors option, full screen and the dialog.
     if (g_presenter != nullptr) fatal = g_presenter(text, fatal);
 
-    char* copy = String_Copy(text);
-    MEM_FREE(g_lastText);
-    g_lastText = copy;
+    RefString* last = new (std::nothrow) RefString(text);
+    RefString::Release(ErrorLastString);
+    ErrorLastString = last;
 
     if (!DebuggerEvaluating) OutputConsole->Output("ERROR!!! :: %s\n", text);
     ErrorOccurred = true;

@@ -2,6 +2,7 @@
 #pragma once
 
 class tagIConsole;
+struct RefString;
 
 // Builds the report for the message (NULL counts as empty) and shows it.
 void Error_ReportRuntime(const char* message, bool fatal);
@@ -12,7 +13,9 @@ void Error_ShowMessage(const char* text, bool fatal);
 extern bool ErrorOccurred;    // error_occurred
 extern bool FatalErrorShown;  // once set, later errors are dropped
 
-// The last error text shown (error_last); NULL before the first.
+// The last error text shown (error_last), shared by reference count; NULL before the first.
+extern RefString* ErrorLastString;
+// Its text; NULL before the first error.
 const char* Error_LastText();
 // Clears the error state (flags, last text, RuntimeErrorRaised).
 void Error_ResetState();

@@ -10,6 +10,7 @@
 #include "runtime/core/console.h"
 #include "runtime/core/error.h"
 #include "runtime/core/memory_manager.h"
+#include "runtime/core/rvalue.h"
 #include "runtime/run/error_report.h"
 #include "runtime/run/run_state.h"
 #include "runtime/vm/vm_exec.h"
@@ -315,9 +316,18 @@ TEST_F(ConsoleErrorTest, NonFatalErrorLeavesTheGameRunningUnlessAborted) {
     EXPECT_FALSE(FatalErrorShown);
     EXPECT_EQ(PendingRoom, ROOM_NONE);
     EXPECT_STREQ(Error_LastText(), "first");
+    ASSERT_NE(ErrorLastString, nullptr);
+    EXPECT_EQ(ErrorLastString->refCount, 1);
+    EXPECT_EQ(ErrorLastString->length, 5);
 
+    // A reference shared out (error_last read into a variable) outlives the replacement.
+    RefString* shared = ErrorLastString;
+    ++shared->refCount;
     Error_ShowMessage("second", false);
     EXPECT_STREQ(Error_LastText(), "second");
+    EXPECT_STREQ(shared->text, "first");
+    EXPECT_EQ(shared->refCount, 1);
+    RefString::Release(shared);
 
     g_presented = false;
     Error_SetPresenter(&AbortPresenter);
