@@ -15,8 +15,8 @@ bool tagIConsole::Check(int, int) { return true; }
 
 namespace {
 constexpr int kErrStreamCapacity = 102400;
-constexpr int kErrStreamPiece = 16384;
-char g_errStreamPiece[kErrStreamPiece];
+constexpr int kErrStreamFormat = 16384;
+char g_errStreamFormat[kErrStreamFormat];
 }  // namespace
 
 TErrStreamConsole::TErrStreamConsole() : capacity(kErrStreamCapacity) {
@@ -30,18 +30,18 @@ void TErrStreamConsole::Output(const char* format, ...) {
     if (format == nullptr || text == nullptr) return;
     va_list args;
     va_start(args, format);
-    vsnprintf(g_errStreamPiece, sizeof(g_errStreamPiece), format, args);
+    vsnprintf(g_errStreamFormat, sizeof(g_errStreamFormat), format, args);
     va_end(args);
-    const int pieceLength = static_cast<int>(std::strlen(g_errStreamPiece));
+    const int addedLength = static_cast<int>(std::strlen(g_errStreamFormat));
     const int length = static_cast<int>(std::strlen(text));
-    if (length + pieceLength + 2 >= capacity) {
-        const int grown = capacity + pieceLength + 1024;
+    if (length + addedLength + 2 >= capacity) {
+        const int grown = capacity + addedLength + 1024;
         char* block = static_cast<char*>(MEM_REALLOC(text, static_cast<uint32_t>(grown)));
         if (block == nullptr) return;  // the collected text stays as it was
         text = block;
         capacity = grown;
     }
-    std::memcpy(text + length, g_errStreamPiece, static_cast<size_t>(pieceLength) + 1);
+    std::memcpy(text + length, g_errStreamFormat, static_cast<size_t>(addedLength) + 1);
 }
 
 // ---- TConsole ----

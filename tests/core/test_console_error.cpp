@@ -85,23 +85,23 @@ TEST(TErrStreamConsole, CollectsLongTextInOrder) {
     EXPECT_STREQ(console.Text(), "");
     EXPECT_TRUE(console.Check(0, 0));
     std::string expected;
-    char piece[101];
+    char line[101];
     for (int i = 0; i < 2000; ++i) {
-        for (int j = 0; j < 100; ++j) piece[j] = static_cast<char>('A' + (i + j) % 26);
-        piece[100] = '\0';
-        console.Output("%s", piece);
-        expected += piece;
+        for (int j = 0; j < 100; ++j) line[j] = static_cast<char>('A' + (i + j) % 26);
+        line[100] = '\0';
+        console.Output("%s", line);
+        expected += line;
     }
     EXPECT_EQ(std::string(console.Text()), expected);
     EXPECT_GE(console.capacity, 200001);
 }
 
-TEST(TErrStreamConsole, GrowsByThePieceAndCutsLongPieces) {
+TEST(TErrStreamConsole, GrowsByTheAddedTextAndCutsLongTexts) {
     TErrStreamConsole console;
-    const std::string piece(10000, 'x');
-    for (int i = 0; i < 10; ++i) console.Output("%s", piece.c_str());
+    const std::string block(10000, 'x');
+    for (int i = 0; i < 10; ++i) console.Output("%s", block.c_str());
     console.Output("%s", std::string(2397, 'x').c_str());
-    EXPECT_EQ(console.capacity, 102400) << "length + piece + 2 below the capacity keeps it";
+    EXPECT_EQ(console.capacity, 102400) << "length + added + 2 below the capacity keeps it";
     console.Output("%s", "y");
     EXPECT_EQ(console.capacity, 102400 + 1 + 1024);
 

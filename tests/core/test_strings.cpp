@@ -131,7 +131,7 @@ TEST(StringBuilder, AppendsTextAndNumbers) {
     sb.Free();
 }
 
-TEST(FormatBuffer, PrintfGrowsToFitEveryPiece) {
+TEST(FormatBuffer, PrintfGrowsToFitEveryText) {
     FormatBuffer fb;
     EXPECT_EQ(fb.Printf("%d-%s", 7, "seven"), 7);
     EXPECT_STREQ(fb.text, "7-seven");
