@@ -1,0 +1,80 @@
+// What the variable access and `with` need of instances, objects and the
+// current room, reached through one table of entry points. The instance
+// subsystem installs its own; until it does, every entry reports
+// "<name>: not available in this build".
+#pragma once
+
+#include "runtime/core/fwd.h"
+
+class CObjectZD;
+
+// The with-collect list node that every instance carries; unlinked when it
+// points at itself.
+struct WithCollectNode {
+    WithCollectNode* next;
+    WithCollectNode* previous;
+    void* owner;   // the list while linked, NULL otherwise
+};
+inline void WithCollectNode_Init(WithCollectNode* node) {
+    node->next = node;
+    node->previous = node;
+    node->owner = nullptr;
+}
+
+// A count and an array of instances read in index order.
+struct InstanceQueueView {
+    int count;
+    CInstance* const* items;
+};
+
+struct InstanceServices {
+    CInstance* (*find)(int id);
+    TKObjectBase* (*variableStore)(CInstance* instance);
+    int (*objectIndex)(CInstance* instance);
+    bool (*isDestroyed)(CInstance* instance);
+    bool (*isDeactivated)(CInstance* instance);
+    WithCollectNode* (*withNode)(CInstance* instance);
+    CInstance* (*roomFirst)();
+    CInstance* (*roomLast)();
+    CInstance* (*roomNext)(CInstance* instance);
+    CInstance* (*roomPrevious)(CInstance* instance);
+    CObjectZD* (*objectFind)(int index);
+    const char* (*objectName)(int index);
+    CObjectZD* (*objectParent)(CObjectZD* object);
+    int (*objectIndexOf)(CObjectZD* object);
+    CInstance* (*objectNextInherited)(CObjectZD* object, void** cursor);
+    InstanceQueueView (*changedObjectQueue)();
+    InstanceQueueView (*activationQueue)();
+};
+
+// Installs a table (NULL restores the unavailable one); returns the previous.
+const InstanceServices* InstanceServices_Install(const InstanceServices* services);
+extern const InstanceServices* Instances;
+
+// The instance with that id (destroyed and deactivated ones included), NULL when none.
+inline CInstance* Instance_Find(int id) { return Instances->find(id); }
+inline TKObjectBase* Instance_GetVariableStore(CInstance* i) { return Instances->variableStore(i); }
+inline int Instance_GetObjectIndex(CInstance* i) { return Instances->objectIndex(i); }
+inline bool Instance_IsDestroyed(CInstance* i) { return Instances->isDestroyed(i); }
+inline bool Instance_IsDeactivated(CInstance* i) { return Instances->isDeactivated(i); }
+// Neither marked destroyed nor deactivated.
+inline bool Instance_IsActive(CInstance* i) { return !Instances->isDestroyed(i) && !Instances->isDeactivated(i); }
+inline WithCollectNode* Instance_GetWithNode(CInstance* i) { return Instances->withNode(i); }
+// The current room's instance list (NULL without a room).
+inline CInstance* Room_FirstInstance() { return Instances->roomFirst(); }
+inline CInstance* Room_LastInstance() { return Instances->roomLast(); }
+inline CInstance* Room_NextInstance(CInstance* i) { return Instances->roomNext(i); }
+inline CInstance* Room_PreviousInstance(CInstance* i) { return Instances->roomPrevious(i); }
+inline CObjectZD* Object_Find(int index) { return Instances->objectFind(index); }
+// "<undefined>" for a missing object.
+inline const char* Object_Name(int index) { return Instances->objectName(index); }
+inline CObjectZD* Object_GetParent(CObjectZD* o) { return Instances->objectParent(o); }
+inline int Object_GetIndex(CObjectZD* o) { return Instances->objectIndexOf(o); }
+// Walks the object's inherited-instance list in order: start with *cursor
+// NULL; NULL at the end.
+inline CInstance* Object_NextInheritedInstance(CObjectZD* o, void** cursor) { return Instances->objectNextInherited(o, cursor); }
+inline InstanceQueueView ChangedObjectQueue_View() { return Instances->changedObjectQueue(); }
+inline InstanceQueueView ActivationQueue_View() { return Instances->activationQueue(); }
+
+// True when the object of that index is objectIndex or one of its ancestors.
+bool Object_IsSameOrDescendant(int objectIndex, int ancestorIndex);

@@ -1,0 +1,70 @@
+// The variable store shared by instances, the global object and script
+// objects: numbered value slots (an array, or id-keyed nodes of a variable
+// list) plus the links the scope and prototype walks follow.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+#include "runtime/core/memory_manager.h"
+#include "runtime/core/rvalue.h"
+
+class CVariableList;
+class TKObjectBase;
+
+// Fills out with an own property's stored value, or leaves it unset.
+using GetOwnPropertyHook = void (*)(TKObjectBase* object, RValue* out, const char* name);
+
+constexpr uint32_t OBJECT_FLAG_EXTENSIBLE = 1;
+constexpr int32_t OBJKIND_ACCESSOR = 2;
+
+class TKObjectBase {
+public:
+    TKObjectBase();
+    virtual ~TKObjectBase();
+    TKObjectBase(const TKObjectBase&) = delete;
+    TKObjectBase& operator=(const TKObjectBase&) = delete;
+
+    static void* operator new(size_t size) { return MEM_ALLOC_CLEAR(static_cast<uint32_t>(size)); }
+    static void operator delete(void* p) { MEM_FREE(p); }
+
+    RValue* slots = nullptr;             // slot array, or NULL
+    TKObjectBase* scopeLink = nullptr;   // scope searched after this one
+    TKObjectBase* prototype = nullptr;   // next object of the prototype chain
+    int32_t slotCount = 0;               // 0: variables live only in the list
+    uint32_t flags = OBJECT_FLAG_EXTENSIBLE;
+    int32_t slotCapacity = 0;            // values allocated in the slot array
+    CVariableList* properties = nullptr; // id-keyed slots and named properties
+    const char* className = nullptr;
+    int32_t objectKind = 0;
+    GetOwnPropertyHook getOwnPropertyHook = nullptr;
+    uint32_t slotKind = KIND_UNSET;      // kind of a slot when it is made
+    int32_t tableSlot = -1;              // index in ScriptObjectTable, -1 outside it
+    TKObjectBase* nextFree = nullptr;    // free-list link while pooled
+
+    // The cell of slot n: from the slot array (grown when n is past its
+    // capacity), otherwise the id-keyed node 100000 + n of the list, made with
+    // slotKind when missing. NULL only for a negative n.
+    static RValue* GetSlot(TKObjectBase* object, int n);
+    // The cell of slot n when it exists; never creates one.
+    static RValue* FindSlot(const TKObjectBase* object, int n);
+    // A pooled or new object entered in ScriptObjectTable, with slotCount slots
+    // of the given kind (an array of them when allocateSlots is non-zero).
+    static TKObjectBase* Alloc(int slotCount, uint32_t slotKind, int allocateSlots);
+    // Releases the object's values, takes it out of the table, pools it.
+    static void Free(TKObjectBase* object);
+    // Destroys every pooled object.
+    static void FreePool();
+    static bool IsExtensible(const TKObjectBase* object) { return (object->flags & OBJECT_FLAG_EXTENSIBLE) != 0; }
+
+    // Releases every slot value and every list node.
+    void ReleaseValues();
+};
+
+// Every live script object by its table slot.
+struct ScriptObjectTableType {
+    int32_t length;           // slots in use or freed (items below it)
+    int32_t capacity;
+    TKObjectBase** items;     // NULL for a freed slot
+};
+extern ScriptObjectTableType ScriptObjectTable;

@@ -1,0 +1,121 @@
+#include "runtime/core/seams.h"
+
+#include "runtime/core/code.h"
+#include "runtime/core/error.h"
+#include "runtime/core/instance_seam.h"
+
+namespace {
+
+void NotAvailable(const char* name) { Error_Runtime("%s: not available in this build", name); }
+
+}  // namespace
+
+void ShowMessageBox(const char*) { NotAvailable("ShowMessageBox"); }
+
+void JS_CallGetter(TKObjectBase*, RValue* out, const RValue*) {
+    NotAvailable("JS_CallGetter");
+    RValue_Free(out);
+}
+void JS_CallSetter(TKObjectBase*, const RValue*, const RValue*) { NotAvailable("JS_CallSetter"); }
+TKObjectBase* RValue_NewObject(RValue* v) {
+    NotAvailable("RValue_NewObject");
+    RValue_SetUndefined(v);
+    return nullptr;
+}
+void TKObjectBase_AddPtr(TKObjectBase*, const char*, void*, uint32_t) { NotAvailable("TKObjectBase::AddPtr"); }
+
+// No profiler runs in this build, so no code section is ever opened.
+bool ProfilerActive = false;
+void Profiler_Push(int, int) { NotAvailable("CProfiler::Push"); }
+void Profiler_Pop() { NotAvailable("CProfiler::Pop"); }
+
+// The bytecode machine.
+#define VM_SEAM_HANDLER(NAME)                                         \
+    uint8_t* NAME(uint32_t, uint8_t* sp, uint32_t*, VMExec*) {       \
+        NotAvailable(#NAME);                                          \
+        return sp;                                                    \
+    }
+VM_SEAM_HANDLER(Push)
+VM_SEAM_HANDLER(PushLoc)
+VM_SEAM_HANDLER(PushGlb)
+VM_SEAM_HANDLER(DoPushBuiltin)
+VM_SEAM_HANDLER(PushI)
+VM_SEAM_HANDLER(Pop)
+VM_SEAM_HANDLER(DoDup)
+VM_SEAM_HANDLER(DoConv)
+VM_SEAM_HANDLER(DoMul)
+VM_SEAM_HANDLER(DoDiv)
+VM_SEAM_HANDLER(DoRem)
+VM_SEAM_HANDLER(DoMod)
+VM_SEAM_HANDLER(DoAdd)
+VM_SEAM_HANDLER(DoSub)
+VM_SEAM_HANDLER(DoAnd)
+VM_SEAM_HANDLER(DoOr)
+VM_SEAM_HANDLER(DoXor)
+VM_SEAM_HANDLER(DoNeg)
+VM_SEAM_HANDLER(DoNot)
+VM_SEAM_HANDLER(DoShl)
+VM_SEAM_HANDLER(DoShr)
+VM_SEAM_HANDLER(DoSet)
+VM_SEAM_HANDLER(B)
+VM_SEAM_HANDLER(Bt)
+VM_SEAM_HANDLER(Bf)
+VM_SEAM_HANDLER(DoCall)
+VM_SEAM_HANDLER(PushEnv)
+VM_SEAM_HANDLER(PopEnv)
+VM_SEAM_HANDLER(Ret)
+VM_SEAM_HANDLER(Exit)
+VM_SEAM_HANDLER(DoPopNull)
+VM_SEAM_HANDLER(DoPopLocal)
+VM_SEAM_HANDLER(DoConvInt32ToVariable)
+VM_SEAM_HANDLER(VM_CallBuiltinFast)
+VM_SEAM_HANDLER(VM_CallScriptFast)
+#undef VM_SEAM_HANDLER
+
+const VMHandler VM_OpcodeTable[32] = {
+    Push,  PushLoc, PushGlb, DoPushBuiltin, PushI, Pop,   DoDup, DoConv, DoMul,   DoDiv,  DoRem,
+    DoMod, DoAdd,   DoSub,   DoAnd,         DoOr,  DoXor, DoNeg, DoNot,  DoShl,   DoShr,  DoSet,
+    B,     Bt,      Bf,      DoCall,        PushEnv, PopEnv, Ret, Exit,  DoPopNull, DoPopNull,
+};
+
+void VM_Exec(CCode*, CInstance*, CInstance*, RValue*, TKObjectBase*, int, RValue*, int, TKObjectBase*) {
+    NotAvailable("VM_Exec");
+}
+
+// No bytecode machine runs in this build.
+const char* VM_CurrentCodeName() { return nullptr; }
+
+// Instances, objects and the room.
+namespace {
+
+void InstanceUnavailable(const char* name) { NotAvailable(name); }
+
+const InstanceServices UnavailableInstances = {
+    [](int) -> CInstance* { InstanceUnavailable("Instance_Find"); return nullptr; },
+    [](CInstance*) -> TKObjectBase* { InstanceUnavailable("CInstance variable store"); return nullptr; },
+    [](CInstance*) -> int { InstanceUnavailable("CInstance object_index"); return -1; },
+    [](CInstance*) -> bool { InstanceUnavailable("CInstance marked flag"); return true; },
+    [](CInstance*) -> bool { InstanceUnavailable("CInstance deactivated flag"); return true; },
+    [](CInstance*) -> WithCollectNode* { InstanceUnavailable("CInstance with-collect node"); return nullptr; },
+    []() -> CInstance* { InstanceUnavailable("CRoom instance list"); return nullptr; },
+    []() -> CInstance* { InstanceUnavailable("CRoom instance list"); return nullptr; },
+    [](CInstance*) -> CInstance* { InstanceUnavailable("CRoom instance list"); return nullptr; },
+    [](CInstance*) -> CInstance* { InstanceUnavailable("CRoom instance list"); return nullptr; },
+    [](int) -> CObjectZD* { InstanceUnavailable("Object_Find"); return nullptr; },
+    [](int) -> const char* { InstanceUnavailable("Object_Name"); return "<undefined>"; },
+    [](CObjectZD*) -> CObjectZD* { InstanceUnavailable("CObjectZD parent"); return nullptr; },
+    [](CObjectZD*) -> int { InstanceUnavailable("CObjectZD index"); return -1; },
+    [](CObjectZD*, void**) -> CInstance* { InstanceUnavailable("CObjectZD inherited-instance list"); return nullptr; },
+    []() -> InstanceQueueView { InstanceUnavailable("ChangedObjectQueue"); return {0, nullptr}; },
+    []() -> InstanceQueueView { InstanceUnavailable("ActivationQueue"); return {0, nullptr}; },
+};
+
+}  // namespace
+
+const InstanceServices* Instances = &UnavailableInstances;
+
+const InstanceServices* InstanceServices_Install(const InstanceServices* services) {
+    const InstanceServices* previous = Instances;
+    Instances = services != nullptr ? services : &UnavailableInstances;
+    return previous;
+}

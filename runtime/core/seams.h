@@ -1,0 +1,22 @@
+// Entry points of subsystems not built yet that the variable access and the
+// code objects call. Each reports "<name>: not available in this build"
+// through the runtime-error path and answers a failing result.
+#pragma once
+
+#include "runtime/core/rvalue.h"
+
+// A modal message box with the game's caption.
+void ShowMessageBox(const char* text);
+
+// Accessor property calls of the script object runtime.
+void JS_CallGetter(TKObjectBase* receiver, RValue* out, const RValue* accessor);
+void JS_CallSetter(TKObjectBase* receiver, const RValue* value, const RValue* accessor);
+// v becomes an object value holding a new script object.
+TKObjectBase* RValue_NewObject(RValue* v);
+// Adds a named property holding a pointer (script-object mode).
+void TKObjectBase_AddPtr(TKObjectBase* object, const char* name, void* pointer, uint32_t flags);
+
+// The profiler's code sections.
+extern bool ProfilerActive;
+void Profiler_Push(int kind, int id);
+void Profiler_Pop();

@@ -1,0 +1,253 @@
+#include "runtime/core/variable_list.h"
+
+#include <cstring>
+
+#include "runtime/core/console.h"
+#include "runtime/core/crc32.h"
+#include "runtime/core/error.h"
+#include "runtime/core/operators.h"
+#include "runtime/core/serialise.h"
+#include "runtime/core/variable_names.h"
+#include "runtime/data/ibuffer.h"
+
+bool VariableNotFound = false;
+bool UninitialisedVariableIsError = false;
+VariableListNode* VariableListFreeList = nullptr;
+
+namespace {
+
+// Smallest save form of one node: an empty name (its NUL) and a value's kind word.
+constexpr int64_t MIN_SAVED_NODE_BYTES = 5;
+
+VariableListNode* TakeNode() {
+    VariableListNode* node = VariableListFreeList;
+    if (node != nullptr) {
+        VariableListFreeList = node->nextFree;
+    } else {
+        node = static_cast<VariableListNode*>(MEM_ALLOC(sizeof(VariableListNode)));
+    }
+    node->nextInBucket = nullptr;
+    node->nextFree = nullptr;
+    RValue_SetNumber(&node->key, 0.0);
+    RValue_SetNumber(&node->value, 0.0);
+    node->hash = 0;
+    return node;
+}
+
+void ClearArrayIndexError() { ArrayIndexError = {false, 0, 0, 0, 0}; }
+
+bool ReadCount(IBuffer* buffer, int32_t* count) {
+    // Never ask the buffer for an item it does not hold.
+    if (buffer->BytesLeft() < 4) {
+        *count = 0;
+        return false;
+    }
+    RValue v;
+    RValue_SetUndefined(&v);
+    int32_t status = buffer->Read(buffer_s32, &v);
+    bool ok = status == BUFFER_OK && v.Kind() == KIND_NUMBER;
+    *count = ok ? static_cast<int32_t>(v.val) : 0;
+    RValue_Free(&v);
+    return ok;
+}
+
+}  // namespace
+
+CVariableList::CVariableList() : count(0) {
+    for (auto& b : buckets) b = nullptr;
+}
+
+CVariableList::~CVariableList() { Reset(); }
+
+VariableListNode* CVariableList::FindById(int id) const {
+    for (VariableListNode* n = buckets[id & 63]; n != nullptr; n = n->nextInBucket)
+        if (n->key.Kind() == KIND_INT32 && n->key.v32 == id) return n;
+    return nullptr;
+}
+
+VariableListNode* CVariableList::FindByName(const char* name) const {
+    uint32_t hash = CRC32_String(name);
+    for (VariableListNode* n = buckets[hash & 63]; n != nullptr; n = n->nextInBucket) {
+        if (n->hash != hash || n->key.Kind() != KIND_STRING) continue;
+        const char* text = RValue_GetCString(&n->key);
+        if (text != nullptr && name != nullptr && std::strcmp(text, name) == 0) return n;
+    }
+    return nullptr;
+}
+
+VariableListNode* CVariableList::FindByValue(RValue* key) const {
+    uint32_t hash = static_cast<uint32_t>(RValue_Hash(key));
+    for (VariableListNode* n = buckets[hash & 63]; n != nullptr; n = n->nextInBucket)
+        if (n->hash == hash && CompareValues(&n->key, key, MathEpsilon) == 0) return n;
+    return nullptr;
+}
+
+bool CVariableList::GetValue(int id, int arrayIndex, RValue* out) {
+    ClearArrayIndexError();
+    VariableNotFound = false;
+    VariableListNode* node = FindById(id);
+    if (node != nullptr) return RefArray_GetElement(out, &node->value, arrayIndex);
+    if (!UninitialisedVariableIsError) {
+        RValue_Free(out);
+        RValue_SetNumber(out, 0.0);
+        return true;
+    }
+    RValue_Free(out);
+    RValue_SetNumber(out, 12345678.9);
+    return false;
+}
+
+void CVariableList::SetValue(int id, int arrayIndex, const RValue* value) {
+    ClearArrayIndexError();
+    VariableListNode* node = FindById(id);
+    if (node == nullptr) {
+        node = NewNode(id);
+        Add(node);
+    }
+    RValue_SetElement(&node->value, value, arrayIndex);
+}
+
+VariableListNode* CVariableList::NewNode(int id) {
+    VariableListNode* node = TakeNode();
+    node->key.v64 = 0;
+    node->key.v32 = id;
+    node->key.kind = KIND_INT32;
+    node->hash = static_cast<uint32_t>(id) & 63u;
+    return node;
+}
+
+VariableListNode* CVariableList::NewNamedNode(const char* name) {
+    VariableListNode* node = TakeNode();
+    RValue_SetNewString(&node->key, name);
+    node->hash = CRC32_String(name);
+    return node;
+}
+
+VariableListNode* CVariableList::NewValueNode(const RValue* key) {
+    VariableListNode* node = TakeNode();
+    RValue_SetUndefined(&node->key);
+    RValue_Assign(&node->key, key);
+    node->hash = static_cast<uint32_t>(RValue_Hash(&node->key));
+    return node;
+}
+
+VariableListNode* CVariableList::CloneNode(const VariableListNode* node) {
+    VariableListNode* copy = TakeNode();
+    RValue_SetUndefined(&copy->key);
+    RValue_SetUndefined(&copy->value);
+    RValue_Assign(&copy->key, &node->key);
+    RValue_Assign(&copy->value, &node->value);
+    copy->hash = node->hash;
+    return copy;
+}
+
+void CVariableList::FreeNode(VariableListNode* node) {
+    RValue_Free(&node->key);
+    RValue_Free(&node->value);
+    node->nextInBucket = nullptr;
+    node->nextFree = VariableListFreeList;
+    VariableListFreeList = node;
+}
+
+void CVariableList::Add(VariableListNode* node) {
+    VariableListNode** head = &buckets[node->hash & 63];
+    node->nextInBucket = *head;
+    *head = node;
+    ++count;
+}
+
+void CVariableList::Remove(VariableListNode* node) {
+    VariableListNode** link = &buckets[node->hash & 63];
+    while (*link != nullptr && *link != node) link = &(*link)->nextInBucket;
+    if (*link == nullptr) return;  // not in this list
+    *link = node->nextInBucket;
+    --count;
+    FreeNode(node);
+}
+
+void CVariableList::Clear() {
+    for (int b = 0; b < VARIABLE_LIST_BUCKETS; ++b) {
+        VariableListNode* n = buckets[b];
+        while (n != nullptr) {
+            VariableListNode* next = n->nextInBucket;
+            FreeNode(n);
+            n = next;
+        }
+    }
+}
+
+void CVariableList::Reset() {
+    Clear();
+    for (auto& b : buckets) b = nullptr;
+    count = 0;
+}
+
+void CVariableList::CopyFrom(const CVariableList* other) {
+    Reset();
+    if (other == nullptr || other == this) return;
+    for (int b = 0; b < VARIABLE_LIST_BUCKETS; ++b)
+        for (const VariableListNode* n = other->buckets[b]; n != nullptr; n = n->nextInBucket) Add(CloneNode(n));
+}
+
+void CVariableList::Serialise(IBuffer* buffer) const {
+    RValue& scratch = buffer->scratch;
+    RValue_SetNumber(&scratch, count);
+    buffer->Write(buffer_s32, &scratch);
+    for (int b = 0; b < VARIABLE_LIST_BUCKETS; ++b) {
+        for (const VariableListNode* n = buckets[b]; n != nullptr; n = n->nextInBucket) {
+            const char* name;
+            if (n->key.Kind() == KIND_INT32) name = Code_Variable_GetName(nullptr, VARIABLE_SCOPE_SELF, n->key.v32);
+            else if (n->key.Kind() == KIND_STRING) name = RValue_GetCString(&n->key);
+            else name = "<unknown variable>";
+            buffer->WriteString(name);
+            RValue_Serialise(&n->value, buffer);
+        }
+    }
+    RValue_SetUndefined(&scratch);
+}
+
+bool CVariableList::Deserialise(IBuffer* buffer) {
+    Reset();
+    int32_t saved = 0;
+    if (!ReadCount(buffer, &saved)) {
+        Error_Runtime("Load game failed: the variable data is cut short");
+        return false;
+    }
+    if (saved < 1) return true;
+    if (saved > buffer->BytesLeft() / MIN_SAVED_NODE_BYTES) {
+        Error_Runtime("Load game failed: %d saved variables do not fit in the data", saved);
+        return false;
+    }
+    for (int32_t i = 0; i < saved; ++i) {
+        char* name = buffer->ReadString();
+        if (name == nullptr) {
+            Error_Runtime("Load game failed: the variable data is cut short");
+            return false;
+        }
+        int id = Code_Variable_FindUser(name);
+        bool ok;
+        if (id < 0) {
+            DebugConsole->Output("WARNING: Load game failed to find variable \"%s\"\n", name);
+            RValue temp;
+            RValue_SetUndefined(&temp);
+            ok = RValue_Deserialise(&temp, buffer);
+            RValue_Free(&temp);
+        } else {
+            VariableListNode* node = TakeNode();
+            node->key.v64 = 0;
+            node->key.v32 = id;
+            node->key.kind = KIND_INT32;
+            node->hash = static_cast<uint32_t>(id);
+            RValue_SetUndefined(&node->value);
+            ok = RValue_Deserialise(&node->value, buffer);
+            if (ok) Add(node);
+            else FreeNode(node);
+        }
+        MEM_FREE(name);
+        if (!ok) {
+            Error_Runtime("Load game failed: the variable data is cut short");
+            return false;
+        }
+    }
+    return true;
+}

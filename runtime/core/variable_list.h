@@ -1,0 +1,68 @@
+// The variable list: a 64-bucket hash of variables keyed by id, by name or by
+// any value, with a free list of nodes shared by every list, and its save form.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+#include "runtime/core/memory_manager.h"
+#include "runtime/core/rvalue.h"
+
+class IBuffer;
+
+struct VariableListNode {
+    VariableListNode* nextInBucket;
+    VariableListNode* nextFree;
+    RValue key;
+    RValue value;
+    uint32_t hash;
+};
+
+constexpr int VARIABLE_LIST_BUCKETS = 64;
+
+// Set when a target read finds no instance; cleared by the reads.
+extern bool VariableNotFound;
+// The game option that makes a read of a never-written variable fail.
+extern bool UninitialisedVariableIsError;
+// Nodes freed by every list, reused before the heap.
+extern VariableListNode* VariableListFreeList;
+
+class CVariableList {
+public:
+    CVariableList();
+    virtual ~CVariableList();
+    CVariableList(const CVariableList&) = delete;
+    CVariableList& operator=(const CVariableList&) = delete;
+
+    static void* operator new(size_t size) { return MEM_ALLOC_CLEAR(static_cast<uint32_t>(size)); }
+    static void operator delete(void* p) { MEM_FREE(p); }
+
+    VariableListNode* buckets[VARIABLE_LIST_BUCKETS];
+    int count;
+
+    VariableListNode* FindById(int id) const;
+    bool Exists(int id) const { return FindById(id) != nullptr; }
+    VariableListNode* FindByName(const char* name) const;
+    VariableListNode* FindByValue(RValue* key) const;
+
+    bool GetValue(int id, int arrayIndex, RValue* out);
+    void SetValue(int id, int arrayIndex, const RValue* value);
+
+    static VariableListNode* NewNode(int id);
+    static VariableListNode* NewNamedNode(const char* name);
+    static VariableListNode* NewValueNode(const RValue* key);
+    static VariableListNode* CloneNode(const VariableListNode* node);
+    static void FreeNode(VariableListNode* node);
+
+    void Add(VariableListNode* node);
+    void Remove(VariableListNode* node);
+    void Clear();
+    void Reset();
+    void CopyFrom(const CVariableList* other);
+
+    void Serialise(IBuffer* buffer) const;
+    // Replaces the list with the saved one. False (after a runtime error) when
+    // the data is cut short or holds a count it cannot contain; the list then
+    // keeps the nodes read so far.
+    bool Deserialise(IBuffer* buffer);
+};

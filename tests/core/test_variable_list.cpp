@@ -1,0 +1,194 @@
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <vector>
+
+#include "instance_double.h"
+#include "runtime/core/serialise.h"
+#include "runtime/core/variable_list.h"
+#include "runtime/core/variable_names.h"
+#include "test_buffer_double.h"
+
+namespace {
+
+using vardouble::ErrorCapture;
+
+class VariableListTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ScopedVariableNames = false;
+        UninitialisedVariableIsError = false;
+        Code_Variable_FreeAll();
+    }
+    void TearDown() override {
+        UninitialisedVariableIsError = false;
+        Code_Variable_FreeAll();
+    }
+    static RValue Number(double d) {
+        RValue v;
+        RValue_SetNumber(&v, d);
+        return v;
+    }
+    ErrorCapture errors;
+};
+
+TEST_F(VariableListTest, IdsSharingABucketAreFoundAndRemovedIndependently) {
+    CVariableList list;
+    RValue one = Number(1), two = Number(2);
+    list.SetValue(100000, ARRAY_INDEX_NONE, &one);
+    list.SetValue(100064, ARRAY_INDEX_NONE, &two);
+    // Both ids AND 63 are 32.
+    ASSERT_NE(list.buckets[32], nullptr);
+    ASSERT_NE(list.buckets[32]->nextInBucket, nullptr);
+    EXPECT_EQ(list.count, 2);
+    EXPECT_DOUBLE_EQ(list.FindById(100000)->value.val, 1.0);
+    EXPECT_DOUBLE_EQ(list.FindById(100064)->value.val, 2.0);
+
+    list.Remove(list.FindById(100000));
+    EXPECT_EQ(list.count, 1);
+    EXPECT_EQ(list.FindById(100000), nullptr);
+    ASSERT_NE(list.FindById(100064), nullptr);
+    EXPECT_DOUBLE_EQ(list.FindById(100064)->value.val, 2.0);
+    // The removed node is reused before the heap.
+    VariableListNode* reused = CVariableList::NewNode(100001);
+    EXPECT_EQ(reused->key.v32, 100001);
+    EXPECT_EQ(reused->hash, 100001u & 63u);
+    CVariableList::FreeNode(reused);
+}
+
+TEST_F(VariableListTest, MissingIdReadsZeroOrFailsUnderTheOption) {
+    CVariableList list;
+    RValue out;
+    RValue_SetUndefined(&out);
+    VariableNotFound = true;
+    EXPECT_TRUE(list.GetValue(100005, ARRAY_INDEX_NONE, &out));
+    EXPECT_EQ(out.Kind(), KIND_NUMBER);
+    EXPECT_DOUBLE_EQ(out.val, 0.0);
+    EXPECT_FALSE(VariableNotFound);
+
+    UninitialisedVariableIsError = true;
+    EXPECT_FALSE(list.GetValue(100005, ARRAY_INDEX_NONE, &out));
+    EXPECT_DOUBLE_EQ(out.val, 12345678.9);
+}
+
+TEST_F(VariableListTest, IndexedWriteAndReadGoThroughTheArrayRules) {
+    CVariableList list;
+    RValue seven = Number(7);
+    list.SetValue(100003, 2 * ARRAY_INDEX_STRIDE + 1, &seven);
+    RValue out;
+    RValue_SetUndefined(&out);
+    ASSERT_TRUE(list.GetValue(100003, 2 * ARRAY_INDEX_STRIDE + 1, &out));
+    EXPECT_DOUBLE_EQ(out.val, 7.0);
+    // Outside the array: false with the index error filled.
+    EXPECT_FALSE(list.GetValue(100003, 5 * ARRAY_INDEX_STRIDE, &out));
+    EXPECT_TRUE(ArrayIndexError.set);
+    EXPECT_EQ(ArrayIndexError.row, 5);
+    EXPECT_EQ(ArrayIndexError.rowCount, 3);
+    RValue_Free(&out);
+}
+
+TEST_F(VariableListTest, NamedAndValueKeysAreFoundByTheirOwnRules) {
+    CVariableList list;
+    VariableListNode* named = CVariableList::NewNamedNode("speed");
+    RValue_SetNumber(&named->value, 4);
+    list.Add(named);
+    RValue key = Number(3);
+    VariableListNode* valued = CVariableList::NewValueNode(&key);
+    RValue_SetNumber(&valued->value, 9);
+    list.Add(valued);
+
+    EXPECT_EQ(list.FindByName("speed"), named);
+    EXPECT_EQ(list.FindByName("Speed"), nullptr);
+    EXPECT_EQ(list.FindById(100000 + 3), nullptr);  // a value key is not an id key
+    RValue near = Number(3.00000000001);
+    EXPECT_EQ(list.FindByValue(&near), valued);
+    RValue other = Number(4);
+    EXPECT_EQ(list.FindByValue(&other), nullptr);
+}
+
+TEST_F(VariableListTest, CopyFromClonesEveryNodeReversedWithinABucket) {
+    CVariableList source;
+    RValue text;
+    RValue_SetUndefined(&text);
+    RValue_AssignString(&text, "shared");
+    source.SetValue(100000, ARRAY_INDEX_NONE, &text);
+    RValue two = Number(2);
+    source.SetValue(100064, ARRAY_INDEX_NONE, &two);
+    // Head of bucket 32 is the newer node, 100064.
+    ASSERT_EQ(source.buckets[32]->key.v32, 100064);
+
+    CVariableList copy;
+    RValue stale = Number(1);
+    copy.SetValue(100001, ARRAY_INDEX_NONE, &stale);
+    copy.CopyFrom(&source);
+    EXPECT_EQ(copy.count, 2);
+    EXPECT_EQ(copy.FindById(100001), nullptr);
+    EXPECT_EQ(copy.buckets[32]->key.v32, 100000);
+    EXPECT_EQ(copy.FindById(100000)->value.str, text.str);  // strings are shared
+    EXPECT_EQ(text.str->refCount, 3);
+    RValue_Free(&text);
+}
+
+TEST_F(VariableListTest, SaveFormRoundTripsAndSkipsUnknownNames) {
+    int hp = Code_Variable_FindOrAddUser("hp");
+    int name = Code_Variable_FindOrAddUser("name");
+    int gone = Code_Variable_FindOrAddUser("gone");
+    CVariableList list;
+    RValue v = Number(12.5);
+    list.SetValue(hp, ARRAY_INDEX_NONE, &v);
+    RValue text;
+    RValue_SetUndefined(&text);
+    RValue_AssignString(&text, "Kit");
+    list.SetValue(name, ARRAY_INDEX_NONE, &text);
+    RValue_Free(&text);
+    RValue arr = Number(3);
+    list.SetValue(gone, ARRAY_INDEX_STRIDE, &arr);
+
+    TestByteBuffer buffer;
+    list.Serialise(&buffer);
+    // Count first.
+    int32_t count;
+    std::memcpy(&count, buffer.bytes.data(), 4);
+    EXPECT_EQ(count, 3);
+
+    // Load into a game where "gone" no longer exists.
+    Code_Variable_FreeAll();
+    int hp2 = Code_Variable_FindOrAddUser("name");
+    int name2 = Code_Variable_FindOrAddUser("hp");
+    buffer.position = 0;
+    CVariableList loaded;
+    ASSERT_TRUE(loaded.Deserialise(&buffer));
+    EXPECT_EQ(loaded.count, 2);
+    EXPECT_DOUBLE_EQ(loaded.FindById(name2)->value.val, 12.5);
+    EXPECT_STREQ(RValue_GetCString(&loaded.FindById(hp2)->value), "Kit");
+    EXPECT_EQ(loaded.FindById(name2)->hash, static_cast<uint32_t>(name2));
+    EXPECT_NE(errors.debugText.find("WARNING: Load game failed to find variable \"gone\"\n"), std::string::npos);
+    EXPECT_EQ(buffer.BytesLeft(), 0);
+    EXPECT_EQ(errors.Exits(), 0);
+}
+
+TEST_F(VariableListTest, SaveFormWithImpossibleCountsIsRefused) {
+    Code_Variable_FindOrAddUser("hp");
+    struct Case {
+        const char* what;
+        std::vector<uint8_t> bytes;
+    };
+    std::vector<Case> cases = {
+        {"count far beyond the data", {0xFF, 0xFF, 0xFF, 0x7F, 'h', 'p', 0, 0, 0, 0, 0}},
+        {"count cut short", {0x01, 0x00}},
+        {"value cut short", {0x01, 0, 0, 0, 'h', 'p', 0, 0, 0, 0, 0, 0, 0, 0}},
+        {"name without its end", {0x01, 0, 0, 0, 'h', 'p', 'h', 'p', 'h'}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        errors.Reset();
+        TestByteBuffer buffer(c.bytes);
+        CVariableList list;
+        EXPECT_FALSE(list.Deserialise(&buffer));
+        EXPECT_EQ(errors.Exits(), 1);
+        EXPECT_NE(errors.LastError().find("Load game failed"), std::string::npos);
+        EXPECT_EQ(list.count, 0);
+    }
+}
+
+}  // namespace
