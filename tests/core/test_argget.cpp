@@ -9,6 +9,7 @@
 #include <string>
 
 #include "runtime/core/argget.h"
+#include "runtime/core/console.h"
 #include "runtime/core/error.h"
 #include "runtime/core/functions.h"
 #include "runtime/core/rvalue.h"
@@ -18,6 +19,7 @@ namespace {
 
 int g_exitCount = 0;
 void CountExit(int) { ++g_exitCount; }
+void DropConsoleText(const TConsole*, const char*, void*) {}
 
 RValue Num(double d) { RValue v; RValue_SetNumber(&v, d); return v; }
 RValue Bool(double d) { RValue v; RValue_SetNumber(&v, d); v.kind = KIND_BOOL; return v; }
@@ -34,6 +36,7 @@ class ArgGetTest : public ::testing::Test {
 protected:
     void SetUp() override {
         previousHook = Runtime_SetExitHook(CountExit);
+        TConsole_SetCapture(DropConsoleText, nullptr);
         g_exitCount = 0;
         Error_ResetState();
         savedFunction = CurrentFunction;
@@ -46,6 +49,7 @@ protected:
     void TearDown() override {
         CurrentFunction = savedFunction;
         Error_ResetState();
+        TConsole_SetCapture(nullptr, nullptr);
         Runtime_SetExitHook(previousHook);
     }
     // Puts v at argument index 2 (between two numbers) and releases it after the call.

@@ -6,10 +6,13 @@
 #include <vector>
 
 #include "runtime/core/argget.h"
+#include "runtime/core/console.h"
 #include "runtime/core/error.h"
 #include "runtime/core/functions.h"
 #include "runtime/core/rvalue.h"
+#include "runtime/data/ds_grid_seam.h"
 #include "runtime/net/extension.h"
+#include "runtime/render/vertex_release_seam.h"
 #include "runtime/run/error_report.h"
 #include "runtime/run/script_table.h"
 
@@ -61,6 +64,7 @@ void F_Outer(RValue& result, CInstance* self, CInstance* other, int, RValue*) {
 
 int g_exitCount = 0;
 void CountExit(int) { ++g_exitCount; }
+void DropConsoleText(const TConsole*, const char*, void*) {}
 
 RValue Str(const char* s) {
     RValue v;
@@ -387,9 +391,11 @@ protected:
     void SetUp() override {
         FunctionTableTest::SetUp();
         previousHook = Runtime_SetExitHook(CountExit);
+        TConsole_SetCapture(DropConsoleText, nullptr);
         savedMode = RunnerCheckedMode;
     }
     void TearDown() override {
+        TConsole_SetCapture(nullptr, nullptr);
         RunnerCheckedMode = savedMode;
         Error_ResetState();
         Runtime_SetExitHook(previousHook);
@@ -422,6 +428,23 @@ TEST_F(ReleaseModeTest, ThresholdIsOneHalfAndTheSelectorsAreCalled) {
         ASSERT_NE(text, nullptr);
         EXPECT_NE(std::string(text).find("DsGrid_SelectAccessors: not available in this build"), std::string::npos)
             << text;
+    }
+}
+
+TEST_F(ReleaseModeTest, SelectorsNotInThisBuildReportThemselves) {
+    const struct {
+        void (*select)(uint8_t);
+        const char* message;
+    } seams[] = {{DsGrid_SelectAccessors, "DsGrid_SelectAccessors: not available in this build"},
+                 {Vertex_SetReleaseMode, "Vertex_SetReleaseMode: not available in this build"}};
+    for (const auto& seam : seams) {
+        Error_ResetState();
+        g_exitCount = 0;
+        seam.select(1);
+        EXPECT_EQ(g_exitCount, 1);
+        const char* text = Error_LastText();
+        ASSERT_NE(text, nullptr);
+        EXPECT_NE(std::string(text).find(seam.message), std::string::npos) << text;
     }
 }
 
