@@ -146,6 +146,7 @@ TEST_F(CodeTest, APendingErrorIsReportedOrTurnsTheResultIntoError) {
     EXPECT_FALSE(Code_ExecuteForResult(nullptr, nullptr, &code, &result, 0));
     EXPECT_STREQ(RValue_GetCString(&result), "ERROR");
     g_raise = false;
+    RValue_Free(&result);
     RValue_SetNumber(&result, 1);
     RuntimeErrorRaised = true;  // a stale flag is cleared at the start
     EXPECT_TRUE(Code_ExecuteForResult(nullptr, nullptr, &code, &result, 0));
