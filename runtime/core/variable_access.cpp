@@ -498,7 +498,7 @@ void Variable_Global_Serialise(IBuffer* buffer) {
     int count = GlobalVariableCount;
     WriteInt(buffer, count);
     for (int n = 0; n < count; ++n) {
-        RValue* cell = GlobalObject != nullptr ? TKObjectBase::GetSlot(GlobalObject, n) : nullptr;
+        RValue* cell = GlobalObject != nullptr ? TKObjectBase::FindSlot(GlobalObject, n) : nullptr;
         RValue unset;
         RValue_SetUnset(&unset);
         RValue_Serialise(cell != nullptr ? cell : &unset, buffer);
