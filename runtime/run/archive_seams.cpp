@@ -1,0 +1,70 @@
+#include "runtime/run/archive_seams.h"
+
+#include "runtime/core/error.h"
+
+#define ZINDRAL_WEAK __attribute__((weak))
+
+namespace {
+void NotAvailable(const char* name) { Error_Runtime("%s: not available in this build", name); }
+}  // namespace
+
+ZINDRAL_WEAK void InitZDLFunctions() { NotAvailable("InitZDLFunctions"); }
+
+ZINDRAL_WEAK void Sound_Free() { NotAvailable("Sound_Free"); }
+ZINDRAL_WEAK void Sprite_Reset() { NotAvailable("Sprite_Reset"); }
+ZINDRAL_WEAK void Background_Reset() { NotAvailable("Background_Reset"); }
+ZINDRAL_WEAK void Path_Reset() { NotAvailable("Path_Reset"); }
+ZINDRAL_WEAK void Script_Reset() { NotAvailable("Script_Reset"); }
+ZINDRAL_WEAK void Font_Init() { NotAvailable("Font_Init"); }
+ZINDRAL_WEAK void TimeLine_Reset() { NotAvailable("TimeLine_Reset"); }
+ZINDRAL_WEAK void Object_Init() { NotAvailable("Object_Init"); }
+ZINDRAL_WEAK void Room_Init() { NotAvailable("Room_Init"); }
+ZINDRAL_WEAK void Option_Reset() { NotAvailable("Option_Reset"); }
+ZINDRAL_WEAK void CameraManager_Clear() { NotAvailable("CCameraManager::Clear"); }
+ZINDRAL_WEAK void Camera_CreateDefault() { NotAvailable("Camera_CreateDefault"); }
+
+ZINDRAL_WEAK void Room_SetLastInstanceID(int32_t) { NotAvailable("Room_SetLastInstanceID"); }
+ZINDRAL_WEAK void Room_SetLastTileID(int32_t) { NotAvailable("Room_SetLastTileID"); }
+ZINDRAL_WEAK bool Room_LoadOrder(const uint8_t*) {
+    NotAvailable("Room_LoadOrder");
+    return false;
+}
+ZINDRAL_WEAK void FrameRateTimer_SetFps(double) { NotAvailable("FrameRateTimer::SetFps"); }
+
+ZINDRAL_WEAK void JS_InitStandardObjects() { NotAvailable("JS_InitStandardObjects"); }
+ZINDRAL_WEAK void JS_InitResourceObject() { NotAvailable("JS_InitResourceObject"); }
+
+ZINDRAL_WEAK int GR_Texture_CreateFromImageFile(const uint8_t*, int, int, uint32_t) {
+    NotAvailable("GR_Texture_CreateFromImageFile");
+    return -1;
+}
+ZINDRAL_WEAK void GR_Texture_SetPageExtra(int, uint32_t) { NotAvailable("GR_Texture_SetPageExtra"); }
+
+ZINDRAL_WEAK bool OptionUseNewAudio = false;
+
+#define CHUNK_READER_SEAM(NAME)                                  \
+    ZINDRAL_WEAK bool NAME(uint8_t*, uint32_t, uint8_t*) {       \
+        NotAvailable(#NAME);                                     \
+        return false;                                            \
+    }
+CHUNK_READER_SEAM(Option_Load)
+CHUNK_READER_SEAM(Language_Load)
+CHUNK_READER_SEAM(Extension_Load)
+CHUNK_READER_SEAM(Sound_Init)
+CHUNK_READER_SEAM(Audio_Load)
+CHUNK_READER_SEAM(AudioGroup_Load)
+CHUNK_READER_SEAM(Wave_Init)
+CHUNK_READER_SEAM(Audio_WAVs)
+CHUNK_READER_SEAM(Sprite_Load)
+CHUNK_READER_SEAM(Background_Load)
+CHUNK_READER_SEAM(Path_Load)
+CHUNK_READER_SEAM(Script_Load)
+CHUNK_READER_SEAM(Shader_Load)
+CHUNK_READER_SEAM(Font_Load)
+CHUNK_READER_SEAM(TimeLine_Load)
+CHUNK_READER_SEAM(Object_Load)
+CHUNK_READER_SEAM(Room_Load)
+CHUNK_READER_SEAM(GR_EmbeddedImages_Load)
+#undef CHUNK_READER_SEAM
+
+ZINDRAL_WEAK void Particle_FindShapeImages() { NotAvailable("Particle_FindShapeImages"); }

@@ -1,0 +1,63 @@
+// Calls of the archive walks into subsystems that are not part of this build
+// yet. Each one reports "<name>: not available in this build" through
+// Error_Runtime. They are weak definitions: the subsystem's own definition
+// replaces them when it is linked in.
+#pragma once
+
+#include <cstdint>
+
+// Start-up: every built-in family.
+void InitZDLFunctions();
+
+// Resource tables emptied before the second walk.
+void Sound_Free();
+void Sprite_Reset();
+void Background_Reset();
+void Path_Reset();
+void Script_Reset();
+void Font_Init();
+void TimeLine_Reset();
+void Object_Init();
+void Room_Init();
+void Option_Reset();
+void CameraManager_Clear();
+void Camera_CreateDefault();
+
+// The header's values for the rooms and the run loop.
+void Room_SetLastInstanceID(int32_t id);
+void Room_SetLastTileID(int32_t id);
+bool Room_LoadOrder(const uint8_t* header);
+void FrameRateTimer_SetFps(double fps);
+
+// Script-object mode.
+void JS_InitStandardObjects();
+void JS_InitResourceObject();
+
+// Textures of the TXTR pages.
+int GR_Texture_CreateFromImageFile(const uint8_t* data, int length, int unused, uint32_t flags);
+// A new-layout page's extra word: the texture's level count, flags bit 4.
+void GR_Texture_SetPageExtra(int textureId, uint32_t extra);
+
+// The game option that selects the newer audio engine for SOND, AGRP and AUDO.
+extern bool OptionUseNewAudio;
+
+// Chunk readers of other subsystems: (chunk data, chunk length, archive base).
+bool Option_Load(uint8_t* data, uint32_t length, uint8_t* base);
+bool Language_Load(uint8_t* data, uint32_t length, uint8_t* base);
+bool Extension_Load(uint8_t* data, uint32_t length, uint8_t* base);
+bool Sound_Init(uint8_t* data, uint32_t length, uint8_t* base);
+bool Audio_Load(uint8_t* data, uint32_t length, uint8_t* base);
+bool AudioGroup_Load(uint8_t* data, uint32_t length, uint8_t* base);
+bool Wave_Init(uint8_t* data, uint32_t length, uint8_t* base);
+bool Audio_WAVs(uint8_t* data, uint32_t length, uint8_t* base);
+bool Sprite_Load(uint8_t* data, uint32_t length, uint8_t* base);
+bool Background_Load(uint8_t* data, uint32_t length, uint8_t* base);
+bool Path_Load(uint8_t* data, uint32_t length, uint8_t* base);
+bool Script_Load(uint8_t* data, uint32_t length, uint8_t* base);
+bool Shader_Load(uint8_t* data, uint32_t length, uint8_t* base);
+bool Font_Load(uint8_t* data, uint32_t length, uint8_t* base);
+bool TimeLine_Load(uint8_t* data, uint32_t length, uint8_t* base);
+bool Object_Load(uint8_t* data, uint32_t length, uint8_t* base);
+bool Room_Load(uint8_t* data, uint32_t length, uint8_t* base);
+bool GR_EmbeddedImages_Load(uint8_t* data, uint32_t length, uint8_t* base);
+void Particle_FindShapeImages();

@@ -1,0 +1,107 @@
+// Content folders: the JSON manifests into an archive the runtime reads.
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "archive_test_support.h"
+#include "runtime/run/archive.h"
+#include "runtime/run/archive_view.h"
+#include "tools/archive/archive_builder.h"
+#include "tools/archive/manifest.h"
+
+using namespace archive;
+namespace fs = std::filesystem;
+
+namespace {
+
+class ArchiveManifest : public ArchiveTest {
+protected:
+    void SetUp() override {
+        ArchiveTest::SetUp();
+        dir = fs::temp_directory_path() / ("archive_manifest_" + std::to_string(getpid()));
+        fs::create_directories(dir / "images");
+    }
+    void TearDown() override {
+        fs::remove_all(dir);
+        ArchiveTest::TearDown();
+    }
+    void Write(const std::string& name, const std::string& text) { std::ofstream(dir / name) << text; }
+    fs::path dir;
+};
+
+}  // namespace
+
+TEST_F(ArchiveManifest, ContentFolderBuildsAReadableArchive) {
+    Write("game.json", R"({"bytecode_version": 16, "game_name": "Drassel", "display_name": "Drassel Engine",
+        "config_name": "Default", "window": [640, 360], "info_flags": 2082, "version": [1, 0, 0, 0],
+        "steam_app_id": 4321, "guid": "00112233445566778899aabbccddeeff",
+        "function_classifications": "0xFFFFFFFFFFFFFFFF", "room_order": [0, 1, 2]})");
+    Write("scripts.json", R"({"scripts": [{"name": "scr_a", "code": 4}, null], "global_init": [9]})");
+    Image red(3, 2);
+    for (uint32_t y = 0; y < 2; ++y)
+        for (uint32_t x = 0; x < 3; ++x) red.Set(x, y, 255, 0, 0, 255);
+    const std::vector<uint8_t> png = Png_Encode(red);
+    std::ofstream(dir / "images" / "red.png", std::ios::binary)
+        .write(reinterpret_cast<const char*>(png.data()), static_cast<std::streamsize>(png.size()));
+    Write("textures.json", R"({"page_size": 64, "images": [{"name": "spr_red", "file": "images/red.png"},
+        {"name": "spr_white", "width": 4, "height": 4, "fill": [255, 255, 255, 128]}]})");
+
+    ArchiveContent content = Manifest_Load(dir.string());
+    ASSERT_EQ(content.images.size(), 2u);
+    EXPECT_EQ(content.images[0].image.rgba, red.rgba);
+    std::vector<uint8_t> a = BuildArchive(content);
+    ASSERT_TRUE(Code_Load(a.data(), static_cast<uint32_t>(a.size())));
+    EXPECT_STREQ(ArchiveHeader.gameName, "Drassel");
+    EXPECT_STREQ(ArchiveHeader.displayName, "Drassel Engine");
+    EXPECT_EQ(ArchiveHeader.windowHeight, 360u);
+    EXPECT_EQ(ArchiveHeader.infoFlags, 0x822u);
+    EXPECT_EQ(ArchiveHeader.steamAppId, 4321u);
+    EXPECT_EQ(ArchiveHeader.guid[15], 0xFF);
+    EXPECT_EQ(ArchiveHeader.functionClassifications, ~uint64_t(0));
+    EXPECT_EQ(ArchiveHeader.roomOrderCount, 3u);
+    ASSERT_TRUE(Archive_ProcessChunkList(a.data(), static_cast<uint32_t>(a.size())));
+    EXPECT_EQ(GlobalInitCodes_Get(0), 9);
+    EXPECT_EQ(TexturePageEntryCount, 2u);
+    EXPECT_EQ(ArchiveTexturePageCount, 1);
+    ASSERT_EQ(g_seams.scripts.size(), 1u);
+    EXPECT_EQ(Archive_U32(g_seams.scripts[0].data), 2u);
+}
+
+TEST_F(ArchiveManifest, MistakesAreRefusedWithTheirPlace) {
+    struct Case {
+        const char* file;
+        const char* text;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"game.json", R"({"windw": [1, 2]})", "unknown key \"windw\""},
+        {"game.json", R"({"window": [1]})", "[width, height]"},
+        {"game.json", R"({"guid": "0011"})", "32 hexadecimal digits"},
+        {"game.json", R"({"release": 300})", "out of range"},
+        {"game.json", R"({"game_name": 5)", "invalid JSON"},
+        {"scripts.json", R"({"scripts": [{"name": "a"}]})", "missing \"code\""},
+        {"textures.json", R"({"images": [{"name": "a"}]})", "either \"file\" or \"fill\""},
+        {"textures.json", R"({"images": [{"name": "a", "file": "images/none.png"}]})", "cannot open"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        fs::remove(dir / "game.json");
+        fs::remove(dir / "scripts.json");
+        fs::remove(dir / "textures.json");
+        Write("game.json", "{}");
+        Write(c.file, c.text);
+        try {
+            Manifest_Load(dir.string());
+            ADD_FAILURE() << "accepted";
+        } catch (const BuildError& e) {
+            EXPECT_NE(std::string(e.what()).find(c.message), std::string::npos) << e.what();
+            EXPECT_NE(std::string(e.what()).find(c.file), std::string::npos) << e.what();
+        }
+    }
+    fs::remove(dir / "game.json");
+    EXPECT_THROW(Manifest_Load(dir.string()), BuildError);
+}

@@ -1,0 +1,47 @@
+// build-archive CONTENT_DIR -o FILE: writes the game's "FORM" archive.
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <string>
+
+#include "tools/archive/archive_builder.h"
+#include "tools/archive/manifest.h"
+
+int main(int argc, char** argv) {
+    std::string content;
+    std::string output;
+    for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "-o") == 0 && i + 1 < argc) {
+            output = argv[++i];
+        } else if (argv[i][0] != '-' && content.empty()) {
+            content = argv[i];
+        } else {
+            content.clear();
+            break;
+        }
+    }
+    if (content.empty() || output.empty()) {
+        std::fprintf(stderr, "usage: build-archive CONTENT_DIR -o FILE\n");
+        return 2;
+    }
+    try {
+        std::vector<uint8_t> bytes = archive::BuildArchive(archive::Manifest_Load(content));
+        const std::string temp = output + ".tmp";
+        {
+            std::ofstream out(temp, std::ios::binary | std::ios::trunc);
+            out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+            if (!out) {
+                std::fprintf(stderr, "build-archive: cannot write %s\n", temp.c_str());
+                return 1;
+            }
+        }
+        if (std::rename(temp.c_str(), output.c_str()) != 0) {
+            std::fprintf(stderr, "build-archive: cannot rename %s to %s\n", temp.c_str(), output.c_str());
+            return 1;
+        }
+    } catch (const archive::BuildError& e) {
+        std::fprintf(stderr, "build-archive: %s\n", e.what());
+        return 1;
+    }
+    return 0;
+}
