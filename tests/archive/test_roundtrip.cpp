@@ -9,6 +9,7 @@
 #include "runtime/core/console.h"
 #include "runtime/run/archive.h"
 #include "runtime/run/archive_view.h"
+#include "runtime/run/run_state.h"
 #include "tools/archive/archive_builder.h"
 
 using namespace archive;
@@ -425,4 +426,15 @@ TEST_F(ArchiveRoundTrip, DamagedArchivesAreRefused) {
         EXPECT_NE(std::string(Archive_DamageText()).find(c.message), std::string::npos) << Archive_DamageText();
         EXPECT_TRUE(g_seams.textures.empty());  // nothing made from a damaged TXTR
     }
+}
+
+// Until their subsystems exist, the table resets before the walk fail loudly:
+// the first one reached is reported as a runtime error through the exit hook.
+TEST_F(ArchiveRoundTrip, ProcessChunksReportsTheFirstMissingSubsystem) {
+    std::vector<uint8_t> a = BuildArchive(FullContent());
+    ASSERT_TRUE(Code_Load(a.data(), static_cast<uint32_t>(a.size())));
+    ProcessChunks(a.data(), static_cast<uint32_t>(a.size()));
+    EXPECT_GE(captured.exitCalls, 1);
+    EXPECT_NE(captured.output.find("Sound_Free: not available in this build"), std::string::npos) << captured.output;
+    PendingRoom = ROOM_NONE;
 }
