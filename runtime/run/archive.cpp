@@ -449,6 +449,10 @@ bool Code_Load(uint8_t* archive, uint32_t size) {
 }
 
 bool Archive_ProcessChunkList(uint8_t* archive, uint32_t size) {
+    Archive_ClearDamage();
+    ArchiveBase = archive;
+    ArchiveSize = archive != nullptr ? size : 0;
+    if (!CheckForm(archive, size)) return false;
     bool result = true;
     for (uint32_t pos = FORM_HEADER; pos < size;) {
         ChunkId id;
@@ -491,10 +495,6 @@ bool ProcessChunks(uint8_t* archive, uint32_t size) {
     }
     LinkRecord_PrepareVariables();
     if (archive == nullptr) return false;
-    Archive_ClearDamage();
-    ArchiveBase = archive;
-    ArchiveSize = size;
-    if (!CheckForm(archive, size)) return false;
     const bool result = Archive_ProcessChunkList(archive, size);
     if (ArchiveDamaged) return false;
     if (ScriptObjectMode) JS_InitResourceObject();

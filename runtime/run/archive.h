@@ -130,8 +130,9 @@ bool Code_Load(uint8_t* archive, uint32_t size);
 // link record's names, every chunk to its reader). False when a chunk id
 // matched no reader or the archive is damaged.
 bool ProcessChunks(uint8_t* archive, uint32_t size);
-// The chunk walk of ProcessChunks alone: every chunk in file order to its
-// reader of ChunkReaders. False for an unknown id or damage.
+// The chunk walk of ProcessChunks alone (container check included): every
+// chunk in file order to its reader of ChunkReaders. False for an unknown id
+// or damage.
 bool Archive_ProcessChunkList(uint8_t* archive, uint32_t size);
 
 bool GEN8_Load(uint8_t* data, uint32_t length, uint8_t* base);
