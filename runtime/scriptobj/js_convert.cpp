@@ -15,13 +15,7 @@
 
 double JS_NaN() { return std::bit_cast<double>(JS_NAN_BITS); }
 
-RValue JS_GlobalNaN = [] {
-    RValue v;
-    v.v64 = static_cast<int64_t>(JS_NAN_BITS);
-    v.flags = 0;
-    v.kind = KIND_NUMBER;
-    return v;
-}();
+constinit RValue JS_GlobalNaN = {{std::bit_cast<double>(JS_NAN_BITS)}, 0, KIND_NUMBER};
 
 bool JS_IsNonFinite(const double* d) {
     return (std::bit_cast<uint64_t>(*d) & 0x7FF0000000000000ull) == 0x7FF0000000000000ull;
