@@ -1,7 +1,6 @@
 #include "runtime/core/text_parse.h"
 
 #include <charconv>
-#include <cmath>
 #include <cstring>
 #include <limits>
 #include <system_error>
@@ -17,21 +16,11 @@ inline int HexValue(char c) {
     return -1;
 }
 
-bool StartsWithNoCase(const char* s, const char* word) {
-    for (; *word != '\0'; ++s, ++word) {
-        char c = *s;
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-        if (c != *word) return false;
-    }
-    return true;
-}
-
 // For a literal that from_chars found out of range: whether it is too large
 // (else too small). The magnitude is the position of the first non-zero
-// digit relative to the point plus the exponent (per digit: 1 decimal, 4 binary).
-bool LiteralIsLarge(const char* begin, const char* end, bool hex) {
-    const char expChar = hex ? 'p' : 'e';
-    const int digitWeight = hex ? 4 : 1;
+// digit relative to the point plus the exponent.
+bool LiteralIsLarge(const char* begin, const char* end) {
+    const char expChar = 'e';
     long long position = 0;  // digits of the integral part counted from the first non-zero
     bool seenNonZero = false, afterPoint = false;
     long long leadingFractionZeros = 0;
@@ -54,7 +43,7 @@ bool LiteralIsLarge(const char* begin, const char* end, bool hex) {
             else seenNonZero = true;
         }
     }
-    long long magnitude = position > 0 ? position * digitWeight : -leadingFractionZeros * digitWeight;
+    long long magnitude = position > 0 ? position : -leadingFractionZeros;
     long long exponent = 0;
     bool negative = false;
     if (p < end) {
@@ -74,36 +63,22 @@ double Text_ParseReal(const char* text, const char** end) {
     while (Text_IsCSpace(*s)) ++s;
     bool negative = false;
     if (*s == '+' || *s == '-') negative = *s++ == '-';
-    double sign = negative ? -1.0 : 1.0;
-    if (StartsWithNoCase(s, "inf")) {
-        s += StartsWithNoCase(s, "infinity") ? 8 : 3;
-        if (end) *end = s;
-        return sign * std::numeric_limits<double>::infinity();
+    // a decimal number only: a sign inside is no digit, so from_chars stops there
+    if (!IsDigit(*s) && !(*s == '.' && IsDigit(s[1]))) {
+        if (end) *end = text;
+        return 0.0;
     }
-    if (StartsWithNoCase(s, "nan")) {
-        s += 3;
-        if (*s == '(') {
-            const char* q = s + 1;
-            while (IsDigit(*q) || ((*q | 0x20) >= 'a' && (*q | 0x20) <= 'z') || *q == '_') ++q;
-            if (*q == ')') s = q + 1;
-        }
-        if (end) *end = s;
-        return std::copysign(std::numeric_limits<double>::quiet_NaN(), sign);
-    }
-    bool hex = s[0] == '0' && (s[1] == 'x' || s[1] == 'X') &&
-               (HexValue(s[2]) >= 0 || (s[2] == '.' && HexValue(s[3]) >= 0));
-    const char* digits = hex ? s + 2 : s;
-    const char* limit = digits + strlen(digits);
+    const char* limit = s + strlen(s);
     double value = 0.0;
-    auto r = std::from_chars(digits, limit, value, hex ? std::chars_format::hex : std::chars_format::general);
+    auto r = std::from_chars(s, limit, value, std::chars_format::general);
     if (r.ec == std::errc::invalid_argument) {
-        if (end) *end = text;  // no digits
+        if (end) *end = text;
         return 0.0;
     }
     if (r.ec == std::errc::result_out_of_range)
-        value = LiteralIsLarge(digits, r.ptr, hex) ? std::numeric_limits<double>::infinity() : 0.0;
+        value = LiteralIsLarge(s, r.ptr) ? std::numeric_limits<double>::infinity() : 0.0;
     if (end) *end = r.ptr;
-    return sign * value;
+    return negative ? -value : value;
 }
 
 int64_t Text_ParseInteger(const char* text, int base, int64_t minValue, int64_t maxValue, const char** end) {

@@ -4,9 +4,10 @@
 
 #include <cstdint>
 
-// strtod: leading blanks, a sign, then a decimal or 0x-hexadecimal floating
-// number, "inf"/"infinity"/"nan" in any case; stops at the first character
-// that does not fit. No digits gives 0; overflow gives an infinity.
+// strtod for decimal numbers: leading blanks, a sign, digits with an optional
+// point and exponent; stops at the first character that does not fit. No
+// digits gives 0 (so do hexadecimal and "inf"/"nan" texts); overflow gives an
+// infinity, underflow 0 or a denormal.
 double Text_ParseReal(const char* text, const char** end = nullptr);
 // strtol/strtoll in the given base (10 or 16; base 16 takes an optional 0x):
 // no digits gives 0, a value beyond [minValue, maxValue] gives the limit.

@@ -338,7 +338,7 @@ TEST_F(Values, ConversionsOfNumbersAndStrings) {
         {Str("abc"), 0, 0, 0, 0xabc},
         {Str("  -1.5e2x"), -150, -1, -1, -0x1},
         {Str("ff"), 0, 0, 0, 255},
-        {Str("0x1F"), 31, 0, 0, 31},
+        {Str("0x1F"), 0, 0, 0, 31},  // decimal only: stops at the x
         {Str("99999999999"), 99999999999.0, INT32_MAX, 99999999999LL, 0x99999999999LL},
         {Str("-99999999999999999999"), -1e20, INT32_MIN, INT64_MIN, INT64_MIN},
         {Str("\t+42z"), 42, 42, 42, 0x42},
@@ -356,7 +356,14 @@ TEST_F(Values, ConversionsOfNumbersAndStrings) {
         RValue_Free(&v);
     }
     RValue inf = Str("  -Infinity");
-    EXPECT_EQ(RValue_ToReal(&inf), -std::numeric_limits<double>::infinity());
+    EXPECT_EQ(RValue_ToReal(&inf), 0.0);  // no digits
+    RValue big = Str("1e999"), tiny = Str("-1e-999"), sub = Str("4.9e-324z");
+    EXPECT_EQ(RValue_ToReal(&big), std::numeric_limits<double>::infinity());
+    EXPECT_EQ(RValue_ToReal(&tiny), 0.0);
+    EXPECT_EQ(RValue_ToReal(&sub), std::numeric_limits<double>::denorm_min());
+    RValue_Free(&big);
+    RValue_Free(&tiny);
+    RValue_Free(&sub);
     RValue nan = Num(kNaN);
     EXPECT_EQ(RValue_ToInt32(&nan), INT32_MIN);
     RValue p = Ptr(0x1234);
