@@ -1,0 +1,233 @@
+// A running copy of a game object: the built-in state the engine reads and
+// writes (position, motion, image, box, alarms, path and timeline state,
+// flags, list links) on top of the variable store that holds the game's own
+// instance variables.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+#include "runtime/core/hashmap.h"
+#include "runtime/core/instance_seam.h"
+#include "runtime/core/object_base.h"
+
+class CObjectZD;
+class CCode;
+class CRoom;
+class CPhysicsObject;
+class CSkeletonInstance;
+
+constexpr int INSTANCE_ALARM_COUNT = 12;
+// Instance ids start here; smaller target numbers are object indices.
+constexpr int INSTANCE_ID_BASE = 100000;
+// Object flag bits copied into an instance.
+constexpr uint32_t OBJECT_FLAG_SOLID = 1u << 0;
+constexpr uint32_t OBJECT_FLAG_VISIBLE = 1u << 1;
+constexpr uint32_t OBJECT_FLAG_PERSISTENT = 1u << 2;
+// objectKind of a store that is an instance.
+constexpr int32_t OBJKIND_INSTANCE = 1;
+
+struct MovedInstanceList;
+
+// A link of an intrusive list of instances (the collision upkeep lists);
+// unlinked it points at itself and has no list.
+struct InstanceLink {
+    InstanceLink* next;
+    InstanceLink* prev;
+    MovedInstanceList* list;
+
+    void Init() {
+        next = this;
+        prev = this;
+        list = nullptr;
+    }
+    bool IsLinked() const { return list != nullptr; }
+    // Moves the link to the front of the list (leaving any list it is in).
+    void PushFront(MovedInstanceList* target);
+    void Unlink();
+};
+
+// Head of such a list: first and last links (NULL when empty) and where the
+// link lies inside an instance.
+struct MovedInstanceList {
+    InstanceLink* first;
+    InstanceLink* last;
+    ptrdiff_t offset;
+
+    CInstance* InstanceOf(InstanceLink* link) const {
+        return reinterpret_cast<CInstance*>(reinterpret_cast<char*>(link) - offset);
+    }
+};
+
+class CInstance : public TKObjectBase {
+public:
+    // A new instance of the object at (x, y) with the object's defaults; it
+    // joins the object's instance lists when asked. Rooms, the id map, layers
+    // and the collision structures are the caller's business.
+    CInstance(float x, float y, int id, int objectIndex, bool addToObjectLists);
+    ~CInstance() override;
+    CInstance(const CInstance&) = delete;
+    CInstance& operator=(const CInstance&) = delete;
+
+    // Flags.
+    uint8_t boxDirty = 1;
+    uint8_t visible = 0;
+    uint8_t solid = 0;
+    uint8_t persistent = 0;
+    uint8_t marked = 0;
+    uint8_t deactivated = 0;
+    uint8_t destroyEventsDone = 0;
+    uint8_t reentered = 0;
+    uint8_t createDone = 0;
+    uint8_t outsideRoom = 0;
+    // Mouse enter and leave: bits 0-1 the last test (1 inside, 2 outside),
+    // bits 2-3 what changed.
+    uint8_t mouseEnterState = 2;
+    // The event pass counter when the instance was made; a pass skips the
+    // instances made after it started.
+    uint64_t creationStamp = 0;
+
+    int32_t id = 0;
+    int32_t object_index = 0;
+    CObjectZD* object = nullptr;
+    CPhysicsObject* physics = nullptr;
+    CSkeletonInstance* skeleton = nullptr;
+
+    int32_t sprite_index = -1;
+    float image_index = 0.0f;
+    float image_speed = 1.0f;
+    float image_xscale = 1.0f;
+    float image_yscale = 1.0f;
+    float image_angle = 0.0f;
+    float image_alpha = 1.0f;
+    uint32_t image_blend = 0xFFFFFF;
+    int32_t mask_index = -1;
+    uint8_t precise = 0;
+
+    float x = 0.0f, y = 0.0f;
+    float xstart = 0.0f, ystart = 0.0f;
+    float xprevious = 0.0f, yprevious = 0.0f;
+    float direction = 0.0f;
+    float speed = 0.0f;
+    float friction = 0.0f;
+    float gravity_direction = 270.0f;
+    float gravity = 0.0f;
+    float hspeed = 0.0f, vspeed = 0.0f;
+
+    int32_t bbox_left = 0, bbox_top = 0, bbox_right = 0, bbox_bottom = 0;
+    int32_t alarm[INSTANCE_ALARM_COUNT];
+
+    int32_t path_index = -1;
+    float path_position = 0.0f;
+    float path_positionprevious = 0.0f;
+    float path_speed = 0.0f;
+    float path_scale = 1.0f;
+    float path_orientation = 0.0f;
+    int32_t path_endaction = 0;
+    float pathOriginX = 0.0f, pathOriginY = 0.0f;
+
+    int32_t timeline_index = -1;
+    float timelinePrevious = 0.0f;
+    float timeline_position = 0.0f;
+    float timeline_speed = 1.0f;
+    uint8_t timeline_running = 0;
+    uint8_t timeline_loop = 0;
+    uint8_t reservedFlag = 0;   // saved, loaded and copied; nothing reads it
+
+    CCode* creationCode = nullptr;     // run after create when a room makes the instance
+    CCode* preCreationCode = nullptr;  // run after pre-create
+    // While an object change waits to be applied: the object whose lists
+    // still hold the instance.
+    CObjectZD* previousObject = nullptr;
+
+    int32_t layer = -1;
+    uint8_t onLayer = 0;
+
+    // The room's depth-ordered instance list.
+    CInstance* next = nullptr;
+    CInstance* prev = nullptr;
+    float depth = 0.0f;
+    float sortedDepth = 0.0f;
+
+    int32_t collisionStamp = -1;
+    InstanceLink candidateLink;
+    InstanceLink boxUpdateLink;
+    WithCollectNode withNode;
+
+    // Variable slot n of the instance (created unset when missing).
+    RValue* GetVarSlot(int slot) { return TKObjectBase::GetSlot(this, slot); }
+
+    // Object, image and box.
+    void SetObjectIndex(int objectIndex, bool addToLists);
+    void SetSpriteIndex(int sprite);
+    void SetMaskIndex(int mask);
+    void SetImageXScale(float value);
+    void SetImageYScale(float value);
+    void SetImageAngle(float value);
+    int GetImageNumber();
+    // The skeleton state, made on first use for a skeleton sprite.
+    CSkeletonInstance* SkeletonAnimation();
+    void SetDeactivated(bool value);
+    int GetAlarm(int n) const { return n >= 0 && n < INSTANCE_ALARM_COUNT ? alarm[n] : -1; }
+    void SetAlarm(int n, int value) {
+        if (n >= 0 && n < INSTANCE_ALARM_COUNT) alarm[n] = value;
+    }
+    void SetPathPosition(float value);
+    void SetPathPositionPrevious(float value);
+    void SetPathSpeed(float value) { path_speed = value; }
+
+    // Motion: the polar and Cartesian velocities kept consistent.
+    void SetPosition(float newX, float newY);
+    void SetDirection(float value);
+    void SetSpeed(float value);
+    void SetHSpeed(float value);
+    void SetVSpeed(float value);
+    void AddMotion(float dir, float length);
+    void UpdateHVSpeed();
+    void UpdateDirectionSpeed();
+    void ApplyFrictionGravity();
+    // Box dirty and, in tree mode, queued for the collision upkeep.
+    void MarkMoved();
+
+    // Lifecycle.
+    void RunDestroyEvents();
+    void ChangeObject(int newObject);
+    void RelinkAfterObjectChange();
+    void CopyFrom(const CInstance& source, bool addToObjectLists);
+    void CreatePhysicsBody(CRoom* room);
+    void RecreatePhysicsBody(CRoom* room);
+
+    // Game save record.
+    void WriteSave(IBuffer* buffer);
+    // False (after a runtime error) when the record is cut short or holds a
+    // count that cannot fit in the data left.
+    bool ReadSave(IBuffer* buffer, bool addToObjectLists);
+
+    // Bounding box, collision tests and path following (collision and motion).
+    void ComputeBoundingBox(bool updateTree);
+    bool CollisionPoint(float px, float py, bool precise);
+    bool CollisionRectangle(float x1, float y1, float x2, float y2, bool precise);
+    bool CollisionEllipse(float x1, float y1, float x2, float y2, bool precise);
+    bool CollisionLine(float x1, float y1, float x2, float y2, bool precise);
+    bool CollidesWith(CInstance* other, bool precise);
+    bool CollisionSkeleton(CInstance* other, bool precise);
+    void StartPath(int path, float pathSpeed, float scale, float orientation, bool relative, int endAction);
+    bool FollowPath();
+};
+
+// Snaps v to the nearest integer (ties to even) when it lies within the
+// single-precision 0.0001 of it.
+float Motion_Snap(float v);
+
+// The map from instance id to instance: 512 buckets, never resized, no
+// duplicate check (a lookup takes the first element with the id).
+extern CHash<CInstance*> InstanceIdMap;
+void InstanceIdMap_Insert(CInstance* instance);
+// Removes the first element with the id (the instance is not deleted).
+void InstanceIdMap_Delete(int id);
+
+// Shutdown: deletes every instance of the id map and empties it.
+void Instance_DeleteAll();
+
+// The tree collision mode (an option read with the archive; fixed for the run).
+extern bool CollisionTreeMode;

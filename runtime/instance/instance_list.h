@@ -1,0 +1,35 @@
+// The room's instance lists: doubly linked through the instances' next and
+// prev links, the active list kept in ascending order of sortedDepth.
+#pragma once
+
+#include "runtime/core/fwd.h"
+
+class CRoom;
+
+struct CInstanceList {
+    CInstance* first;
+    CInstance* last;
+    int count;
+};
+
+// Disposal modes of InstanceList_RemoveFree.
+constexpr int INSTANCE_DISPOSE_DELETE = 1;  // virtual destructor
+constexpr int INSTANCE_DISPOSE_FREE = 2;    // free the memory only
+
+// Inserts after the last instance whose sortedDepth is not greater than the
+// instance's depth (so after those of equal depth), at the head when there is
+// none; records the depth in sortedDepth and raises the count.
+void InstanceList_InsertByDepth(CInstanceList* list, CInstance* instance);
+// Unlinks it (fixing first and last), clears its links, lowers the count.
+void InstanceList_Remove(CInstanceList* list, CInstance* instance);
+// Unlinks it and disposes of it by mode.
+void InstanceList_RemoveFree(CInstanceList* list, CInstance* instance, int mode);
+// Appends at the tail (the deactivated list's order).
+void InstanceList_Append(CInstanceList* list, CInstance* instance);
+bool InstanceList_Contains(const CInstanceList* list, const CInstance* instance);
+
+// The current room's active and deactivated lists; NULL without a room.
+CInstanceList* Room_CurrentActiveList();
+CInstanceList* Room_CurrentDeactivatedList();
+// The current room is persistent (false without a room).
+bool Room_CurrentIsPersistent();

@@ -1,0 +1,89 @@
+// What instances, objects and events call in the room, sprite, layer,
+// collision-tree and physics code. Until that code is linked in, each entry
+// reports "<name>: not available in this build" (weak definitions in
+// instance_seams.cpp; the subsystem's own definition replaces them).
+#pragma once
+
+#include <cstdint>
+
+#include "runtime/core/fwd.h"
+
+class CRoom;
+class CSprite;
+class CSkeletonInstance;
+class CPhysicsWorld;
+class CPhysicsObject;
+class CPhysicsFixture;
+struct CRoomLayer;
+struct CInstanceList;
+
+// Rooms: the lists and flags of a runtime room, and its creation calls
+// (CRoom::CreateInstance and the depth and layer variants). The creation calls
+// take the next instance id, construct the instance joining its object's
+// lists, make its physics body, insert it into the active list by depth and
+// into InstanceIdMap, place it on its layer and enter it in the collision
+// structures; they run no events.
+CInstanceList* CRoom_GetActiveList(CRoom* room);
+CInstanceList* CRoom_GetDeactivatedList(CRoom* room);
+bool CRoom_IsPersistent(CRoom* room);
+CPhysicsWorld* CRoom_GetPhysicsWorld(CRoom* room);
+CInstance* CRoom_CreateInstance(CRoom* room, float x, float y, int objectIndex);
+CInstance* CRoom_CreateInstanceAtDepth(CRoom* room, float x, float y, int depth, int objectIndex);
+CInstance* CRoom_CreateInstanceOnLayer(CRoom* room, float x, float y, CRoomLayer* layer, int objectIndex);
+
+// Room layers.
+CRoomLayer* Layer_FindById(CRoom* room, int layerId);
+CRoomLayer* Layer_FindByName(CRoom* room, const char* name);
+// Moves the instance's layer element to its layer's tail when it is
+// deactivated, else to the head.
+void Layer_ReorderInstance(CRoom* room, CInstance* instance);
+
+// Sprites and skeleton animation.
+bool Sprite_Exists(int index);
+CSprite* Sprite_Get(int index);
+int CSprite_GetFrameCount(CSprite* sprite);
+bool CSprite_IsSkeleton(CSprite* sprite);
+// CSkeletonInstance::CSkeletonInstance from a skeleton sprite's data, the
+// copy constructor, CSkeletonInstance::Free, and the frame count of the
+// state's current animation.
+CSkeletonInstance* CSkeletonInstance_Create(CSprite* sprite);
+CSkeletonInstance* CSkeletonInstance_Copy(const CSkeletonInstance* source);
+void CSkeletonInstance_Free(CSkeletonInstance* skeleton);
+int CSkeletonInstance_GetFrameCount(CSkeletonInstance* skeleton);
+
+// The collision tree's upkeep (tree mode only; callers test CollisionTreeMode).
+void Collision_MarkMoved(CInstance* instance);
+void Collision_AddInstance(CInstance* instance);
+void Collision_RemoveInstance(CInstance* instance);
+
+// Physics bodies.
+CPhysicsFixture* PhysicsFixture_Create();
+void PhysicsFixture_Delete(CPhysicsFixture* fixture);
+void CPhysicsFixture_SetCircleShape(CPhysicsFixture* fixture, float radius);
+void CPhysicsFixture_AddPoint(CPhysicsFixture* fixture, float x, float y);
+// The fixture's fields: linear and angular damping, sensor, group (16 bits),
+// density, restitution, friction, awake and kinematic.
+struct PhysicsFixtureFields {
+    float linearDamping;
+    float angularDamping;
+    bool sensor;
+    int16_t group;
+    float density;
+    float restitution;
+    float friction;
+    bool awake;
+    bool kinematic;
+};
+void CPhysicsFixture_SetFields(CPhysicsFixture* fixture, const PhysicsFixtureFields* fields);
+float CPhysicsWorld_GetPixelToMetreScale(CPhysicsWorld* world);
+// Makes the instance's body when it has none and adds the fixture.
+int CPhysicsWorld_BindFixture(CPhysicsWorld* world, CPhysicsFixture* fixture, CInstance* instance, float offsetX,
+                              float offsetY);
+void CPhysicsWorld_DestroyBody(CPhysicsWorld* world, CPhysicsObject* body);
+// CPhysicsObject::~CPhysicsObject and the memory.
+void CPhysicsObject_Delete(CPhysicsObject* body);
+
+// Script-object mode: the instance's entry in the store object table, and the
+// accessor properties for the built-in variables.
+int StoreObjectTable_Add(TKObjectBase* object);
+void CInstance_AddBuiltinAccessors(CInstance* instance);
