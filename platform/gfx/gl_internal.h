@@ -1,0 +1,347 @@
+// Internal state of the graphics device (OpenGL side). Only platform/gfx includes this.
+#pragma once
+
+#include <epoxy/gl.h>
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "platform/gfx/gfx_device.h"
+
+struct SDL_Window;
+class PlatformWindow;
+
+namespace gfx {
+
+// --- Formats ---
+
+struct FormatInfo {
+    uint32_t format;
+    GLenum internalFormat;
+    GLenum glFormat;      // upload/read format (compressed: 0)
+    GLenum glType;        // upload/read type (compressed: 0)
+    uint32_t bytes;       // bytes per pixel, or per 4x4 block when compressed
+    bool compressed;
+    bool renderable;      // colour render target
+    bool depth;
+    bool stencil;
+    GLint swizzle[4];     // sampling swizzle
+};
+
+// The format's row, null when the device does not offer it.
+const FormatInfo* FindFormat(uint32_t format);
+// Bytes of one row of width pixels (compressed: of one row of blocks).
+uint32_t RowPitch(const FormatInfo* fi, uint32_t width);
+// Rows of data for height pixels (compressed: block rows).
+uint32_t RowCount(const FormatInfo* fi, uint32_t height);
+// Packs an 0xAARRGGBB colour into one pixel of an uncompressed colour format; false otherwise.
+bool PackColour(const FormatInfo* fi, uint32_t argb, uint8_t* out);
+
+// --- Objects ---
+
+struct Object {
+    int kind = 0;
+    uint32_t handle = 0;
+    uint32_t refs = 1;   // references held by callers
+    uint32_t binds = 0;  // bindings held by the device
+    virtual ~Object() = default;
+};
+
+struct LockState {
+    bool locked = false;
+    GfxRect rect{};
+    uint32_t flags = 0;
+    int32_t pitch = 0;
+    std::vector<uint8_t> buffer;  // GL-backed objects: the locked rectangle
+};
+
+struct Surface;
+
+struct Texture : Object {
+    GLuint gl = 0;  // 0 for system-memory and scratch textures
+    const FormatInfo* fi = nullptr;
+    uint32_t width = 0, height = 0, levels = 1, usage = 0, pool = 0;
+    std::vector<std::vector<uint8_t>> cpu;  // system-memory and scratch levels
+    std::vector<LockState> locks;
+    std::vector<Surface*> levelSurfaces;  // made on first GetSurfaceLevel, live with the texture
+    uint32_t LevelWidth(uint32_t l) const { return (width >> l) ? (width >> l) : 1; }
+    uint32_t LevelHeight(uint32_t l) const { return (height >> l) ? (height >> l) : 1; }
+};
+
+enum SurfaceType { SURF_TEXLEVEL, SURF_COLOUR, SURF_DEPTH, SURF_PLAIN };
+
+struct Surface : Object {
+    SurfaceType type = SURF_COLOUR;
+    Texture* texture = nullptr;  // SURF_TEXLEVEL: its texture (held while refs > 0)
+    uint32_t level = 0;
+    GLuint glTex = 0;  // SURF_COLOUR without multisampling
+    GLuint glRb = 0;   // SURF_COLOUR with multisampling, SURF_DEPTH
+    const FormatInfo* fi = nullptr;
+    uint32_t width = 0, height = 0, samples = 0, pool = GFX_POOL_DEFAULT, usage = 0;
+    bool lockable = false;
+    bool deviceOwned = false;  // the back buffer and the automatic depth surface
+    bool holdsTexture = false; // SURF_TEXLEVEL: counted in its texture's bindings
+    std::vector<uint8_t> cpu;  // SURF_PLAIN
+    LockState lock;
+};
+
+struct Buffer : Object {
+    GLuint gl = 0;
+    std::vector<uint8_t> cpu;
+    uint32_t length = 0, usage = 0, pool = 0, fvfOrFormat = 0;
+    bool locked = false;
+    uint32_t lockOffset = 0, lockSize = 0, lockFlags = 0;
+};
+
+// One vertex attribute read by the draw.
+struct VertexAttrib {
+    int location;
+    uint8_t stream;
+    uint16_t offset;
+    GLint size;  // or GL_BGRA
+    GLenum type;
+    GLboolean normalized;
+};
+
+// Vertex layout from an FVF or a declaration.
+struct VertexLayout {
+    std::vector<VertexAttrib> attribs;
+    uint32_t fvfStride = 0;  // FVF layouts: bytes per vertex
+    bool positionT = false;  // pre-transformed positions
+    bool hasDiffuse = false, hasSpecular = false, hasNormal = false;
+    uint8_t texSets = 0;     // bit i: texture coordinate set i present
+    uint32_t locationMask = 0;
+};
+
+struct VertexDecl : Object {
+    std::vector<GfxVertexElement> elements;
+    VertexLayout layout;
+};
+
+// One non-sampler uniform of a program and the registers that feed it.
+struct UniformSlot {
+    GLint location;
+    GLenum glType;
+    uint32_t arraySize;
+    uint32_t rows, columns;
+    int stage;
+    uint32_t regStart, regCount;
+    bool isInt, isBool;
+};
+
+struct Register {
+    uint32_t v[4];
+    uint8_t tag;  // 0 float, 1 int, 2 bool
+    bool operator==(const Register& o) const {
+        return v[0] == o.v[0] && v[1] == o.v[1] && v[2] == o.v[2] && v[3] == o.v[3] && tag == o.tag;
+    }
+};
+
+struct Program : Object {
+    GLuint gl = 0;
+    std::vector<GfxConstantDesc> constants;
+    std::vector<UniformSlot> uniforms;
+    std::vector<Register> snapshot;  // what each uniform last received, by slot registers
+    std::vector<uint32_t> snapshotStart;
+    uint64_t syncedVersion = ~0ull;
+    GLint pixelFixLocation = -1;
+    float lastPixelFix[2] = {0, 0};
+    bool usesPointSize = false;
+};
+
+// --- Fixed-function programs ---
+
+struct FFStage {
+    uint8_t colourOp, colourArg0, colourArg1, colourArg2;
+    uint8_t alphaOp, alphaArg0, alphaArg1, alphaArg2;
+    uint8_t result, texSet, bound, pad;
+};
+
+struct FFKey {
+    uint8_t positionT, hasDiffuse, hasSpecular, hasNormal;
+    uint8_t texSets, flat, lighting, normalize;
+    uint8_t specular, localViewer, colourVertex, srcDiffuse;
+    uint8_t srcSpecular, srcAmbient, srcEmissive, fogKind;  // fog: 0 none, 1 table, 2 vertex, 3 specular alpha
+    uint8_t fogMode, fogUseW, rangeFog, stageCount;
+    uint8_t alphaFunc, pad[3];  // alpha test compare (0: none)
+    uint8_t lightType[8];
+    FFStage stages[8];
+};
+
+struct FFProgram {
+    GLuint gl = 0;
+    uint64_t syncedVersion = ~0ull;
+    GLint locWVP = -1, locWV = -1, locNormal = -1, locPixelFix = -1, locViewportRect = -1;
+    GLint locMatDiffuse = -1, locMatAmbient = -1, locMatSpecular = -1, locMatEmissive = -1, locMatPower = -1;
+    GLint locGlobalAmbient = -1;
+    GLint locLightPos = -1, locLightDir = -1, locLightDiffuse = -1, locLightSpecular = -1, locLightAmbient = -1;
+    GLint locLightAtten = -1, locLightSpot = -1;
+    GLint locFogColour = -1, locFogParams = -1, locTFactor = -1, locStageConst = -1, locAlphaRef = -1;
+};
+
+// Builds the GLSL pair of a fixed-function key.
+void BuildFixedFunctionSource(const FFKey& key, std::string* vertex, std::string* fragment);
+
+// Vertex shader text for a program source: renames main and appends the clip-space fix-up.
+std::string PrepareVertexSource(const char* source);
+
+// Attribute location of a vertex input (usage, index); -1 when the device has no slot for it.
+int AttributeLocation(uint8_t usage, uint8_t index);
+
+// --- Handle table ---
+
+class HandleTable {
+public:
+    uint32_t Add(Object* obj);
+    Object* Get(uint32_t handle, int kind) const;
+    void Remove(uint32_t handle);
+    template <typename F>
+    void ForEach(F f) const {
+        for (const Slot& s : slots_)
+            if (s.obj) f(s.obj);
+    }
+
+private:
+    struct Slot {
+        Object* obj = nullptr;
+        uint16_t generation = 1;
+    };
+    std::vector<Slot> slots_;
+    std::vector<uint32_t> free_;
+};
+
+constexpr uint32_t kMaxRegisters = 4096;
+constexpr uint32_t kMaxStreams = 8;
+constexpr uint32_t kMaxRenderTargets = 4;
+
+struct StreamBinding {
+    Buffer* buffer = nullptr;
+    uint32_t offset = 0;
+    uint32_t stride = 0;
+};
+
+}  // namespace gfx
+
+struct GfxDevice::Impl {
+    // Window and context
+    PlatformWindow* window = nullptr;
+    SDL_Window* sdlWindow = nullptr;
+    SDL_Window* ownWindow = nullptr;  // headless: the hidden window holding the context
+    void* context = nullptr;
+    bool headless = false;
+    GfxPresentParameters params{};
+    GfxCaps caps{};
+    bool hasAniso = false, hasMirrorOnce = false, hasS3tc = false;
+    float maxAniso = 1.0f;
+    GLint maxSamples = 0;
+
+    // Objects
+    gfx::HandleTable handles;
+    gfx::Surface* backBuffer = nullptr;
+    gfx::Surface* autoDepth = nullptr;
+
+    // Frame
+    bool inScene = false;
+    bool needsReset = false;
+    uint64_t drawCalls = 0;
+    uint64_t presents = 0;
+
+    // State
+    uint32_t renderStates[GFX_RS_COUNT] = {};
+    uint32_t samplerStates[GFX_SAMPLER_STAGES][11] = {};
+    uint32_t stageStates[GFX_TEXTURE_STAGES][33] = {};
+    gfx::Texture* textures[GFX_SAMPLER_STAGES] = {};
+    GfxMatrix world{}, view{}, projection{};
+    GfxViewport viewport{};
+    GfxRect scissor{};
+    GfxMaterial material{};
+    GfxLight lights[8]{};
+    bool lightSet[8] = {};
+    bool lightOn[8] = {};
+    uint32_t fvf = 0;
+    gfx::VertexDecl* decl = nullptr;
+    gfx::StreamBinding streams[gfx::kMaxStreams];
+    gfx::Buffer* indices = nullptr;
+    gfx::Program* program = nullptr;
+    gfx::Surface* renderTargets[gfx::kMaxRenderTargets] = {};
+    gfx::Surface* depthStencil = nullptr;
+    std::vector<gfx::Register> vsRegisters, psRegisters;
+    uint64_t constantVersion = 1;
+    uint64_t ffVersion = 1;  // grows with every change the fixed-function uniforms read
+
+    // GL objects and caches
+    GLuint vao = 0;
+    GLuint drawFbo = 0, readFbo = 0, scratchFbo = 0;
+    GLuint streamVbo = 0, streamIbo = 0;
+    GLuint samplers[GFX_SAMPLER_STAGES] = {};
+    bool samplerDirty[GFX_SAMPLER_STAGES] = {};
+    bool fbDirty = true;   // draw FBO attachments must be rebuilt
+    bool fbBound = false;  // draw FBO is bound to GL_DRAW_FRAMEBUFFER
+    uint32_t stateDirty = ~0u;
+    std::unordered_map<uint32_t, gfx::VertexLayout> fvfLayouts;
+    std::unordered_map<std::string, gfx::FFProgram> ffPrograms;
+    GLuint currentGlProgram = 0;
+    uint32_t enabledAttribMask = 0;
+    bool drawBuffersReduced = false;   // only render target 0 is written (fixed-function draws)
+    bool lastDrawUsedProgram = false;
+
+    // --- helpers (device.cpp) ---
+    void SetDefaultStates();
+    void ReleaseObject(gfx::Object* obj);
+    void Bind(gfx::Object* obj);
+    void Unbind(gfx::Object* obj);
+    static void UpdateLevelHold(gfx::Object* obj);
+    bool TryDestroy(gfx::Object* obj);
+    void DestroyObject(gfx::Object* obj);
+    GfxResult CreateBackBuffer();
+    void DestroyBackBuffer();
+    void ResetBindings();
+
+    // --- resources.cpp ---
+    GfxResult ReadGlRect(GLuint glTex, const gfx::FormatInfo* fi, uint32_t level, uint32_t levelWidth,
+                         uint32_t levelHeight, const GfxRect& rect, uint8_t* dst, int32_t pitch);
+    void WriteGlRect(GLuint glTex, const gfx::FormatInfo* fi, uint32_t level, const GfxRect& rect,
+                     const uint8_t* src, int32_t pitch);
+    void AttachSurface(GLenum target, GLenum attachment, gfx::Surface* s);
+    GLuint ResolveToTexture(gfx::Surface* s);
+    GfxResult LockTextureLevel(gfx::Texture* t, uint32_t level, GfxLockedRect* locked, const GfxRect* rect,
+                               uint32_t flags);
+    GfxResult UnlockTextureLevel(gfx::Texture* t, uint32_t level);
+
+    // --- draw.cpp ---
+    void BindDrawFramebuffer();
+    void SetDrawBuffers(bool all);
+    void ApplyStates();
+    void ApplyViewport();
+    const gfx::VertexLayout* CurrentLayout(GfxResult* error);
+    GfxResult PrepareDraw(const gfx::VertexLayout** layout);
+    void SetupAttributes(const gfx::VertexLayout& layout, bool fromUserMemory, const void* data, uint32_t stride,
+                         uint32_t vertexBytes);
+    GfxResult DrawCommon(uint32_t type, uint32_t primitiveCount, bool indexed, const void* vertices,
+                         uint32_t stride, uint32_t vertexCount, const void* indexData, uint32_t indexFormat,
+                         uint32_t startVertex, int32_t baseVertex, uint32_t startIndex);
+    bool UseFixedFunction(const gfx::VertexLayout& layout);
+    bool UseProgram(gfx::Program* p);
+    void BindTextures(bool fixedFunction, const gfx::FFKey* key);
+    void ApplySampler(uint32_t stage);
+    void UseGlProgram(GLuint p);
+
+    // --- program.cpp ---
+    void UploadProgramConstants(gfx::Program* p);
+};
+
+// Dirty groups of GL state.
+enum : uint32_t {
+    DIRTY_BLEND = 1u << 0,
+    DIRTY_DEPTH = 1u << 1,
+    DIRTY_STENCIL = 1u << 2,
+    DIRTY_RASTER = 1u << 3,
+    DIRTY_COLOURMASK = 1u << 4,
+    DIRTY_SCISSOR = 1u << 5,
+    DIRTY_VIEWPORT = 1u << 6,
+    DIRTY_ALPHATEST = 1u << 7,
+};
