@@ -1,0 +1,103 @@
+// The vertex batcher: every drawing routine asks for room for n vertices of a primitive type,
+// a texture and a vertex kind, and writes them. Consecutive requests that share the three (and
+// find no dirty GPU state) join one pending batch, drawn with one draw call at the next flush.
+#pragma once
+
+#include <cstdint>
+
+#include "platform/gfx/gfx_types.h"
+
+struct DeviceTexture;
+
+// Vertex kinds: 16 {x, y, z, ARGB}, 24 {x, y, z, ARGB, u, v}, 36 {x, y, z, nx, ny, nz, ARGB, u, v};
+// a vertex-format id (bit 24 set); any other value is an FVF code.
+enum : int {
+    VERTEX_KIND_COLOUR = 16,
+    VERTEX_KIND_TEXTURED = 24,
+    VERTEX_KIND_NORMAL = 36,
+};
+constexpr uint32_t VERTEX_FORMAT_ID_BIT = 0x1000000u;
+
+struct Vertex16 {
+    float x, y, z;
+    uint32_t colour;
+};
+struct Vertex24 {
+    float x, y, z;
+    uint32_t colour;
+    float u, v;
+};
+struct Vertex36 {
+    float x, y, z;
+    float nx, ny, nz;
+    uint32_t colour;
+    float u, v;
+};
+
+// The buffer method is VertexBufferMethod (runtime/run/command_line.h): 0 one growing ring
+// buffer, 1 a pool of buffers, 2 caller memory (DrawPrimitiveUP).
+// Draw calls issued this frame (read by the frame statistics), and in total.
+extern int GR_FrameDrawCalls;
+extern uint64_t GR_TotalDrawCalls;
+// FVF of the last 36-byte batch (the graphics recorder reads it).
+extern uint32_t GR_LastFVF36;
+
+// One device vertex buffer (the batcher's own and the frozen vertex buffers).
+class D3DVertexBuffer {
+public:
+    enum : uint32_t {
+        FLAG_LOCKED = 1,
+        FLAG_DYNAMIC = 2,
+        FLAG_LOCKED_THIS_FRAME = 4,
+        FLAG_BYTES = 8,
+    };
+
+    D3DVertexBuffer();
+    // capacity in vertices, or in bytes with flag 8; flags 2 dynamic. A failure the fall-back
+    // cannot mend is the fatal runtime error; false then.
+    bool Create(uint32_t fvfOrFormat, int capacity, uint32_t createFlags);
+    void Lock();
+    void Unlock();
+    void Update(const void* data, int bytes);
+    void Release();
+
+    D3DVertexBuffer* prev;
+    D3DVertexBuffer* next;
+    uint32_t flags;
+    GfxVertexBuffer buffer;
+    uint32_t fvf;
+    int stride;
+    int lockStart;
+    int used;
+    int capacity;
+    uint8_t* lockPointer;
+    uint64_t lastFrame;
+};
+
+// Room for count vertices; the caller writes exactly count vertices of the kind's layout.
+// texture: a device texture or null. Never null while count <= GR_Batch_MaxVerts().
+void* GR_Batch_Alloc(int primType, DeviceTexture* texture, int vertexKind, int count);
+// Gives back the last count vertices of the current allocation.
+void GR_Batch_Unalloc(int count);
+// Draws the pending batch, then writes the dirty GPU states.
+void GR_Batch_Flush();
+void GR_Batch_Draw(int primType, int count, const void* data, int vertexKind);
+void GR_Batch_EndFrame();
+void GR_Batch_Free();
+// Forgets the texture if it is the pending batch's (the texture is being freed).
+void GR_Batch_DropTexture(const DeviceTexture* texture);
+// Draws a whole vertex buffer.
+void GR_DrawVertexBuffer(int primType, int count, DeviceTexture* texture, D3DVertexBuffer* buffer);
+
+void GR_VBList_Add(D3DVertexBuffer* buffer);
+void GR_VBList_Remove(D3DVertexBuffer* buffer);
+D3DVertexBuffer* GR_VBPool_Get(int count, uint32_t fvf);
+D3DVertexBuffer* GR_VBPool_New(uint32_t fvf, int count);
+
+int GR_VertexSizeFromFVF(uint32_t fvf);
+uint32_t GR_FVFFromVertexSize(int size);
+// Primitives drawn from count vertices of the type.
+int GR_PrimitiveCount(int primType, int count);
+
+inline int GR_Batch_MaxVerts() { return 65536; }
+inline int GR_Batch_MaxBytes() { return 0x240000; }

@@ -1,0 +1,75 @@
+// Calls of the renderer core into parts that are not in this build yet. Each reports
+// "<name>: not available in this build" through Error_Runtime; they are weak definitions that
+// the real ones replace (the filling work deletes the weak definition and its SEAMS.md row).
+#pragma once
+
+#include <cstdint>
+
+#include "platform/gfx/gfx_types.h"
+
+// --- Surfaces, 3D mode, shaders and pixel transfers ---
+// Frees every surface; the application surface id becomes 0xFEEEDEAD.
+void GR_Surface_FreeAll();
+// The frame timer of the statistics (device start-up, every scene end).
+void GR_D3D_InitFrameTimer();
+void GR_D3D_UpdateFrameTimer();
+// Device shutdown: saved targets, the statistics texture, the device and its interface.
+void GR_D3D_ReleaseObjects();
+// 1 table fog, 2 vertex fog, 0 none.
+int GR_D3D_GetFogCaps();
+// A block of width x height 0xAARRGGBB pixels (memory manager, the caller frees it) read from
+// the current render target; the clipped size is written back; null when nothing was read.
+uint32_t* GR_D3D_ReadTargetPixels(int areaWidth, int areaHeight, int x, int y, int* width, int* height);
+// Uploads the five engine matrices to the current shader's "zd_Matrices".
+void Shader_UploadEngineMatrices();
+
+// --- Vertex formats ---
+// Stride of a vertex-format id (0 when there is no such format) and its declaration.
+int VertexFormat_GetStride(int formatId);
+GfxVertexDecl VertexFormat_GetDeclaration(int formatId);
+// Releases every frozen vertex buffer's device buffer (device shutdown).
+void VertexBuffer_ReleaseAllDevice();
+
+// --- Bitmaps and cameras ---
+// A 32-bit image in memory.
+class IBitmap {
+public:
+    virtual ~IBitmap() = default;
+    virtual void SetWidth(int width) = 0;
+    virtual void SetHeight(int height) = 0;
+    virtual void SetFormat(int format) = 0;  // 7: 32-bit
+    // The pixels and the row pitch in bytes (allocated on first use).
+    virtual void Lock(uint8_t** pixels, int* pitch) = 0;
+    virtual void Unlock() = 0;
+};
+IBitmap* TBitmap_Create();
+class CCamera;
+CCamera* CCameraManager_GetActiveCamera();
+bool CCamera_IsOrtho2D(const CCamera* camera);
+
+// --- Frame statistics of the debug overlay ---
+void Debug_FrameStats();
+
+// --- Input, window and system services ---
+void IO_OnKeyDown(int* key, uint32_t modifiers, uint32_t lParam);
+void IO_OnKeyUp(int* key, uint32_t modifiers);
+void IO_OnCharMessage(uint16_t* character);
+void IO_OnMouseDown(int button, int x, int y);
+void IO_OnMouseUp(int button, int x, int y);
+void IO_OnMouseWheelUp(uint32_t modifiers, int x, int y, bool* handled);
+void IO_OnMouseWheelDown(uint32_t modifiers, int x, int y, bool* handled);
+// The live mouse position (window pixels) written on mouse moves.
+void IO_SetMousePosition(int x, int y);
+void IO_Clear();
+void OS_RequestPauseEvent();
+void Gamepad_InitXInputPads();
+void DirectInput_Init();
+void Gamepad_Detect();
+void XInput_Rescan();
+void DirectInput_Rescan();
+bool Window_GetFullscreen();
+void Window_SetFullscreen(bool on);
+void Window_SetCaption(const char* caption, bool force);
+const char* Window_GetCaption();
+// The game's end was asked for (a chained game on Alt+F4).
+void Game_RequestEnd();

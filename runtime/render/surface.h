@@ -1,0 +1,72 @@
+// Surfaces: render-target textures that scripts address by an integer id, the
+// id-to-surface map, and the surface stack that saves the viewport, the view
+// and the target ids around each surface_set_target.
+#pragma once
+
+#include <cstdint>
+
+#include "runtime/core/hashmap.h"
+
+class IBitmap;
+
+struct SurfaceRecord {
+    int id;
+    int texture;  // texture id of its render-target texture, -1 while it has none
+    int width;
+    int height;
+};
+
+// The sentinel of ApplicationSurfaceId when there is no application surface.
+constexpr int APPLICATION_SURFACE_NONE = static_cast<int>(0xFEEEDEADu);
+
+extern CHash<SurfaceRecord*> SurfaceMap;
+// The next id to try (ids are never reused below it).
+extern int SurfaceIdCounter;
+extern int ApplicationSurfaceId;
+// The application surface's kept size (-1 at start).
+extern int ApplicationSurfaceWidth;
+extern int ApplicationSurfaceHeight;
+// Surface ids set as render target on stages 0..3 (-1 none).
+extern int SurfaceTargetIds[4];
+
+// Words of the surface stack: 14 per saved target.
+constexpr int SURFACE_STACK_WORDS = 516;
+constexpr int SURFACE_STACK_PUSH_WORDS = 14;
+constexpr int SURFACE_STACK_LIMIT = 497;  // pushes are refused from this many words on
+extern uint32_t SurfaceStack[SURFACE_STACK_WORDS];
+extern int SurfaceStackTop;  // words in use
+
+SurfaceRecord* GR_Surface_Get(int id);
+bool GR_Surface_Exists(int id);
+// id -1: a new id. An explicit id must have a record, else -1.
+int GR_Surface_Create(int width, int height, int id);
+// With depth and the surface format (0, 1, 2).
+int GR_Surface_CreateSpecial(int width, int height, int id, int format);
+SurfaceRecord* GR_Surface_ReleaseTexture(int id);
+// The application surface only when forced.
+void GR_Surface_Free(int id, bool force);
+bool GR_Surface_Resize(int id, int width, int height);
+int GR_Surface_GetWidth(int id);
+int GR_Surface_GetHeight(int id);
+int GR_Surface_GetTexture(int id);
+bool GR_Surface_SetTarget(int stage, int id);
+bool GR_Surface_ResetTarget();
+void GR_Surface_Draw(int id, float x, float y);
+void GR_Surface_DrawExt(int id, float x, float y, float xscale, float yscale, float angle, uint32_t colour,
+                        float alpha);
+void GR_Surface_DrawStretched(int id, float x, float y, float width, float height, uint32_t colour, float alpha);
+// An unknown id is the non-fatal runtime error "Trying to use non-existing surface."; false.
+bool GR_Surface_DrawPart(int id, float left, float top, float width, float height, float x, float y, float xscale,
+                         float yscale, uint32_t colour, float alpha);
+void GR_Surface_DrawGeneral(int id, float left, float top, float width, float height, float x, float y,
+                            float xscale, float yscale, float angle, uint32_t c1, uint32_t c2, uint32_t c3,
+                            uint32_t c4, float alpha);
+void GR_Surface_DrawTiled(int id, float x, float y, float xscale, float yscale, bool htiled, bool vtiled,
+                          float left, float top, float width, float height, uint32_t colour, float alpha);
+// A new 32-bit bitmap of that rectangle, or null.
+IBitmap* GR_Surface_CopyToBitmap(int id, int x, int y, int width, int height);
+void GR_Surface_FreeAll();
+
+// The GUI pass of the room draw is being drawn: resetting a target applies
+// the GUI view instead of the saved one.
+extern bool DrawingGUI;
