@@ -1,5 +1,7 @@
 #include "runtime/core/rvalue.h"
 
+#include <bit>
+
 #include <algorithm>
 #include <cinttypes>
 #include <cmath>
@@ -202,7 +204,12 @@ RefArray* RefArray_DeepCopy(RefArray* a, RValue* newOwner) {
 // Grows the row table to at least rowsNeeded rows (new rows empty).
 static bool GrowRows(RefArray* a, int32_t rowsNeeded) {
     if (rowsNeeded <= a->rowCount) return true;
-    auto* rows = static_cast<ArrayRow*>(Code_MemRealloc(a->rows, static_cast<uint32_t>(rowsNeeded) * sizeof(ArrayRow)));
+    // Power-of-two requests, as for the items of a row.
+    uint64_t capacity = std::bit_ceil(static_cast<uint64_t>(rowsNeeded));
+    const uint64_t limit = (0xFFFFFFFFull - 32) / sizeof(ArrayRow);
+    if (capacity > limit) capacity = static_cast<uint64_t>(rowsNeeded);
+    if (capacity > limit) return false;
+    auto* rows = static_cast<ArrayRow*>(Code_MemRealloc(a->rows, static_cast<uint32_t>(capacity * sizeof(ArrayRow))));
     if (rows == nullptr) return false;
     memset(static_cast<void*>(rows + a->rowCount), 0, static_cast<size_t>(rowsNeeded - a->rowCount) * sizeof(ArrayRow));
     a->rows = rows;
@@ -215,7 +222,15 @@ static bool GrowRows(RefArray* a, int32_t rowsNeeded) {
 static bool GrowRow(ArrayRow* row, int32_t length) {
     if (length <= row->length) return true;
     RValue* old = row->items;
-    auto* items = static_cast<RValue*>(Code_MemRealloc(old, static_cast<uint32_t>(length) * sizeof(RValue)));
+    // Ask for the next power of two of items: the request stays the same until
+    // the length passes it, so the block (which never shrinks) is reused and
+    // filling a row one element at a time copies it only a logarithmic number
+    // of times. The spare items stay zero and out of reach of the length.
+    uint64_t capacity = std::bit_ceil(static_cast<uint64_t>(length));
+    const uint64_t limit = (0xFFFFFFFFull - 32) / sizeof(RValue);
+    if (capacity > limit) capacity = static_cast<uint64_t>(length);
+    if (capacity > limit) return false;
+    auto* items = static_cast<RValue*>(Code_MemRealloc(old, static_cast<uint32_t>(capacity * sizeof(RValue))));
     if (items == nullptr) return false;
     memset(static_cast<void*>(items + row->length), 0, static_cast<size_t>(length - row->length) * sizeof(RValue));
     if (old != nullptr && items != old) {
