@@ -1,8 +1,5 @@
 // Drassel Engine: the program entry.
-#include <cstdio>
+#include "game/link.h"
+#include "runtime/run/runner.h"
 
-int main()
-{
-    std::fprintf(stderr, "drassel: the runtime has no start-up sequence yet; nothing to start.\n");
-    return 1;
-}
+int main(int argc, char** argv) { return Runner_Main(argc, argv, &game::GetCompiledGameLink); }

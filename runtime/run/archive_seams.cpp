@@ -8,13 +8,10 @@ namespace {
 void NotAvailable(const char* name) { Error_Runtime("%s: not available in this build", name); }
 }  // namespace
 
-ZINDRAL_WEAK void InitZDLFunctions() { NotAvailable("InitZDLFunctions"); }
-
 ZINDRAL_WEAK void Sound_Free() { NotAvailable("Sound_Free"); }
 ZINDRAL_WEAK void Sprite_Reset() { NotAvailable("Sprite_Reset"); }
 ZINDRAL_WEAK void Background_Reset() { NotAvailable("Background_Reset"); }
 ZINDRAL_WEAK void Path_Reset() { NotAvailable("Path_Reset"); }
-ZINDRAL_WEAK void Script_Reset() { NotAvailable("Script_Reset"); }
 ZINDRAL_WEAK void Font_Init() { NotAvailable("Font_Init"); }
 ZINDRAL_WEAK void TimeLine_Reset() { NotAvailable("TimeLine_Reset"); }
 ZINDRAL_WEAK void Object_Init() { NotAvailable("Object_Init"); }
@@ -29,7 +26,6 @@ ZINDRAL_WEAK bool Room_LoadOrder(const uint8_t*) {
     NotAvailable("Room_LoadOrder");
     return false;
 }
-ZINDRAL_WEAK void FrameRateTimer_SetFps(double) { NotAvailable("FrameRateTimer::SetFps"); }
 
 ZINDRAL_WEAK void JS_InitStandardObjects() { NotAvailable("JS_InitStandardObjects"); }
 ZINDRAL_WEAK void JS_InitResourceObject() { NotAvailable("JS_InitResourceObject"); }
@@ -58,7 +54,6 @@ CHUNK_READER_SEAM(Audio_WAVs)
 CHUNK_READER_SEAM(Sprite_Load)
 CHUNK_READER_SEAM(Background_Load)
 CHUNK_READER_SEAM(Path_Load)
-CHUNK_READER_SEAM(Script_Load)
 CHUNK_READER_SEAM(Shader_Load)
 CHUNK_READER_SEAM(Font_Load)
 CHUNK_READER_SEAM(TimeLine_Load)

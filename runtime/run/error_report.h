@@ -1,17 +1,28 @@
-// Runtime error reports: the report text and how it is shown.
+// Runtime error reports: the report text, how it is shown, and the "Code
+// Error" dialog.
 #pragma once
+
+#include <string>
 
 class tagIConsole;
 struct RefString;
+struct MessageBoxButton;
+class PlatformWindow;
+enum class MessageBoxIcon : int;
 
 // Builds the report for the message (NULL counts as empty) and shows it.
 void Error_ReportRuntime(const char* message, bool fatal);
-// Shows a finished report: console line, last error text, flags, and for a
-// fatal error the end of the game.
+// Shows a finished report: dialog, console line, last error text, flags, and
+// for a fatal error the end of the game.
 void Error_ShowMessage(const char* text, bool fatal);
+// Shows the dialog for the text; true when the user chose "Abort".
+bool Error_ShowDialog(const char* text, bool canContinue);
 
 extern bool ErrorOccurred;    // error_occurred
 extern bool FatalErrorShown;  // once set, later errors are dropped
+// 1: runtime errors show the error dialog ("-noerrors" clears it, reading the
+// archive's options sets it again).
+extern int ErrorDialogFlag;
 
 // The last error text shown (error_last), shared by reference count; NULL before the first.
 extern RefString* ErrorLastString;
@@ -25,8 +36,8 @@ struct ErrorEventRecord {
     int eventType = 0;        // -1 shader compilation, 100000 timeline moment
     int eventNumber = 0;      // subtype, or the moment's time step
     int actionNumber = 0;     // counting from 0
-    const char* eventName = nullptr;  // object events: the event's name
-    const char* ownerName = nullptr;  // the object's or the timeline's name
+    const char* eventName = nullptr;  // NULL: named from type and subtype
+    const char* ownerName = nullptr;  // NULL: the object's name from its index
     const char* shaderName = nullptr;
     bool fragmentShader = false;
     // A bytecode frame executing: its code name, line and source text.
@@ -35,16 +46,43 @@ struct ErrorEventRecord {
     const char* codeName = nullptr;
     int codeLine = 0;
     const char* sourceLine = nullptr;
+    int objectIndex = -1;     // the object of the event (names it when ownerName is NULL)
 };
 // Fills the record; false when no event is current.
 using ErrorEventSource = bool (*)(ErrorEventRecord* record);
 void Error_SetEventSource(ErrorEventSource source);
 
-// Writes one "called from" line per call-stack frame.
+// Writes one "called from" line per call-stack frame; NULL restores the
+// default, the compiled game's call stack (CallStack_WriteLines).
 using ErrorCallStackWriter = void (*)(tagIConsole* out);
 void Error_SetCallStackWriter(ErrorCallStackWriter writer);
 
-// Leaves full screen and shows the error dialog (unless headless); returns the
-// possibly raised fatal flag.
+// Decides how a report is presented before it is logged: takes the fatal flag
+// and answers it, possibly raised. NULL (the default of a library user) shows
+// nothing; the program installs Error_DefaultPresenter.
 using ErrorPresenter = bool (*)(const char* text, bool fatal);
 void Error_SetPresenter(ErrorPresenter presenter);
+// Unless "-headless": leaves full screen and, with ErrorDialogFlag at 1, shows
+// the dialog (without "Ignore" for a fatal error); "Abort" makes it fatal.
+bool Error_DefaultPresenter(const char* text, bool fatal);
+
+// The dialog's text: a rule of 43 "_" after "\r\n", then every line ending in
+// "\r\n" (a pair of line-break characters is one break), tabs as seven spaces.
+std::string Error_BuildDialogText(const char* text);
+
+// The error form the dialog shows: created by the start-up.
+struct ErrorFormType {
+    bool created = false;
+    std::string text;
+    bool canContinue = false;
+};
+extern ErrorFormType ErrorForm;
+void ErrorForm_Create();
+// The modal "Code Error" dialog: 1 for "Abort", 0 for "Ignore"; "Copy" puts
+// the text on the clipboard and "Clear" empties it, both keeping it open.
+int ErrorForm_Show();
+// The message box the dialog uses (the platform's by default; tests replace it).
+using ErrorMessageBoxFn = int (*)(const char* text, const char* caption, const MessageBoxButton* buttons,
+                                  int buttonCount, int defaultId, int escapeId, MessageBoxIcon icon,
+                                  PlatformWindow* parent);
+void ErrorForm_SetMessageBox(ErrorMessageBoxFn fn);

@@ -1,0 +1,28 @@
+#include "runtime/run/async_queue.h"
+
+#include "runtime/core/memory_manager.h"
+
+HTTP_REQ_CONTEXT* AsyncEventQueue = nullptr;
+int AsyncLoadMapId = -1;
+
+HTTP_REQ_CONTEXT::~HTTP_REQ_CONTEXT() {
+    MEM_FREE(url);
+    MEM_FREE(data);
+}
+
+void Async_AddRequest(HTTP_REQ_CONTEXT* request) {
+    if (request == nullptr) return;
+    request->next = nullptr;
+    HTTP_REQ_CONTEXT** link = &AsyncEventQueue;
+    while (*link != nullptr) link = &(*link)->next;
+    *link = request;
+}
+
+void Async_ClearQueue() {
+    while (AsyncEventQueue != nullptr) {
+        HTTP_REQ_CONTEXT* request = AsyncEventQueue;
+        AsyncEventQueue = request->next;
+        if (request->cleanup != nullptr) request->cleanup(request);
+        delete request;
+    }
+}

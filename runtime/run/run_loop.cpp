@@ -1,0 +1,393 @@
+#include "runtime/run/run_loop.h"
+
+#include <chrono>
+#include <cstdlib>
+#include <thread>
+
+#include "platform/timing.h"
+#include "runtime/core/console.h"
+#include "runtime/core/instance_seam.h"
+#include "runtime/core/memory_manager.h"
+#include "runtime/core/seams.h"
+#include "runtime/run/archive.h"
+#include "runtime/run/command_line.h"
+#include "runtime/run/debug_markers.h"
+#include "runtime/run/event_passes.h"
+#include "runtime/run/run_globals.h"
+#include "runtime/run/run_seams.h"
+#include "runtime/run/run_state.h"
+#include "runtime/run/runner.h"
+
+int PendingWindowResize = 0;
+bool ProfilerStarted = false;
+PlayerRunRequestType* PlayerRunRequest = nullptr;
+
+namespace {
+constexpr int64_t kSecond = 1000000;
+constexpr unsigned kRandomSeed = 2101988;
+EventWaitFn g_eventWait = nullptr;
+
+void ProfilerPush(int id) {
+    if (ProfilerActive) Profiler_Push(6, id);
+}
+void ProfilerPop() {
+    if (ProfilerActive) Profiler_Pop();
+}
+
+// After each pass of the Update phase: the deferred work, then whether a room
+// change ends the step.
+bool AfterPass() {
+    Run_ProcessDeferred();
+    return PendingRoom != ROOM_NONE;
+}
+}  // namespace
+
+void PlayerRunRequest_Free() {
+    if (PlayerRunRequest == nullptr) return;
+    MEM_FREE(PlayerRunRequest->gameFile);
+    MEM_FREE(PlayerRunRequest->saveFolder);
+    MEM_FREE(PlayerRunRequest->returnGame);
+    MEM_FREE(PlayerRunRequest);
+    PlayerRunRequest = nullptr;
+}
+
+void Runner_SetEventWait(EventWaitFn wait) { g_eventWait = wait; }
+
+int64_t Run_ComputeFrameWait(int64_t frameStart, int64_t lastWaitEnd, double frameRate, int64_t overhead) {
+    const int64_t elapsed = frameStart - lastWaitEnd - overhead;
+    int64_t wait = static_cast<int64_t>(1000000.0 / frameRate) - elapsed;
+    if (wait < 0) wait = 0;
+    if (wait > kSecond) wait = kSecond;
+    return wait;
+}
+
+void Run_FrameWait(int64_t micros) {
+    if (micros <= 0) return;
+    const int64_t deadline = Timing_GetTime() + micros;
+    const int64_t margin = static_cast<int64_t>(SleepMarginMs) * 1000;
+    if (micros > margin) std::this_thread::sleep_for(std::chrono::microseconds(micros - margin));
+    for (;;) {
+        const int64_t remaining = deadline - Timing_GetTime();
+        if (remaining <= 0) break;
+        if (g_eventWait != nullptr && remaining >= 1000) {
+            g_eventWait(static_cast<int>(remaining / 1000));
+        } else {
+            std::this_thread::sleep_for(std::chrono::microseconds(remaining));
+        }
+        ProcessMessages();
+        if (RunState.running == 0) break;
+    }
+}
+
+void Run_MainLoopBanner() {
+    const int64_t now = Timing_GetTime();
+    RunState.countStart = now;
+    RunState.fps = 0;
+    RunState.framesCounted = 0;
+    RunState.lastStepTime = now;
+    ProcessMessages();
+    ReleaseConsole->Output("**********************************.\n");
+    ReleaseConsole->Output("Entering main loop.\n");
+    ReleaseConsole->Output("**********************************.\n");
+    MemoryManager::DumpStats();
+    RunState.lastWaitEnd = Timing_GetTime();
+}
+
+void Run_Start() {
+    if (RunState.running == 0) {
+        RunState.running = 1;
+        Run_BeginGame();
+    }
+    RunState.running = 1;
+    RunState.debuggerPause = false;
+    Run_MainLoopBanner();
+    if (ArchiveHeader.releaseFlag == 0) {
+        CProfiler_Init(ProfileDumpPath, ProfileDumpPath != nullptr ? ProfileDumpInterval : 0);
+        ProfilerStarted = true;
+    }
+}
+
+void Run_BeginGame() {
+    if (ArchiveHasLayers) GR_SetDrawColour(OptionDrawColour);
+    ObjectLists_Build();
+    Score = 0;
+    Lives = -1;
+    CursorSprite = -1;
+    TransitionKind = 0;
+    RunState.frameCounter = 0;
+    if (!Extension_RunInitFunctions()) return;
+    Window_SetCursor(OptionShowCursor ? 0 : -1);
+    GR_SetTextureInterpolation(OptionInterpolatePixels);
+    RoomArray_SetLength(0);
+    RoomArray_SetLength(Room_Count());
+    PersistentList.count = 0;
+    PendingRoom = Room_First();
+    StartRoom(PendingRoom, true);
+    if (PendingRoom >= 0) SwitchRoom(PendingRoom);
+    MemoryManager::PrintTotalUsed();
+}
+
+void Run_EndGame() {
+    EndRoom(true);
+    RoomArray_SetLength(0);
+    Run_SetCurrentRoom(nullptr);
+    if (!Extension_RunFinalFunctions()) return;
+    Window_SetCursor(0);
+    Audio_StopAll(true);
+    GR_ResetDrawState();
+    GPUState_Reset();
+    CollectGarbage();
+}
+
+void Run_ApplyPendingLoad() {
+    PendingRoom = ROOM_NONE;
+    IO_Clear();
+    Game_Load(PendingLoadFile);
+}
+
+void Run_Frame() {
+    if (ProfilerStarted) CProfiler_BeginFrame();
+    MemoryManager::NextFrame();
+    const int64_t frameStart = Timing_GetTime();
+    if (frameStart < RunState.lastWaitEnd) RunState.lastWaitEnd = frameStart;
+
+    double frameRate = 60.0;
+    bool noWait = false;
+    if (ArchiveHasLayers) {
+        FrameRateTimer.Update();
+        frameRate = FrameRateTimer.GetFps();
+        noWait = FrameRateTimer.targetFps <= 0.0;
+    } else if (CurrentRoom != nullptr) {
+        int speed = CRoom_GetSpeed(CurrentRoom);
+        if (speed < 1) {
+            speed = 1;
+            CRoom_SetSpeed(CurrentRoom, speed);
+        }
+        frameRate = speed;
+    }
+    RunState.currentFrameRate = frameRate;
+
+    int64_t wait = Run_ComputeFrameWait(frameStart, RunState.lastWaitEnd, frameRate, ProfilerActive ? ProfilerLastOverhead : 0);
+    if (noWait) wait = 0;
+    if (RunState.frameWaitEnabled) {
+        if (ManualVSync) wait = 0;
+        DebugMarker_Begin(0xFF804040u, "TimingWait");
+        ProfilerPush(20);
+        Run_FrameWait(wait);
+        ProfilerPop();
+        DebugMarker_End();
+    }
+    if (RunState.running == 0) {
+        if (ProfilerStarted) CProfiler_EndFrame();
+        return;
+    }
+
+    const int64_t now = Timing_GetTime();
+    RunState.lastWaitEnd = now;
+    if (now < RunState.countStart) RunState.countStart = now;
+    if (now / kSecond > RunState.countStart / kSecond) {
+        RunState.fps = RunState.framesCounted;
+        RunState.framesCounted = 0;
+        RunState.countStart = now;
+    }
+    ++RunState.framesCounted;
+
+    Audio_Update();
+
+    if (!RunState.debuggerPause) {
+        if (PendingWindowResize > 1) {
+            GR_D3D_ApplyWindowSize();
+            --PendingWindowResize;
+        } else if (PendingWindowResize == 1) {
+            GR_D3D_ResetAndRestore();
+            PendingWindowResize = 0;
+        }
+        GR_D3D_StartFrame();
+        if (ProfilerStarted) CProfiler_BeginStep();
+        Run_Step();
+        if (ProfilerStarted) CProfiler_EndStep();
+        IO_DrawVirtualKeys();
+        GR_D3D_EndFrame(PendingRoom < 0 && RunState.drawEventEnabled);
+
+        if (PlayerRunRequest != nullptr) PendingRoom = ROOM_ABORT_GAME;
+        switch (PendingRoom) {
+        case ROOM_END_GAME:
+        case ROOM_ABORT_GAME:
+            RunState.running = 0;
+            return;
+        case ROOM_RESTART_GAME:
+            Run_EndGame();
+            Gamepad_PostDiscovered();
+            Run_BeginGame();
+            std::srand(kRandomSeed);
+            break;
+        case ROOM_LOAD_GAME:
+            Run_ApplyPendingLoad();
+            break;
+        case ROOM_NONE:
+            break;
+        default:
+            SwitchRoom(PendingRoom);
+            break;
+        }
+    }
+    if (ProfilerStarted) CProfiler_EndFrame();
+    if (DebuggerLinkStarted) TickDebugger();
+}
+
+void Run_Step() {
+    const int64_t now = Timing_GetTime();
+    RunState.deltaTime = now - RunState.lastStepTime;
+    RunState.lastStepTime = now;
+
+    DebugMarker_Begin(0xFF808080u, "Garbage Collector");
+    CollectGarbage();
+    DebugMarker_End();
+
+    GPUState_ForceAll();
+    Game_ApplyQueuedLoad();
+
+    DebugMarker_Begin(0xFF00FF00u, "IO&Vumo");
+    IO_Update();
+    VumoFunctions_Update();
+    DebugMarker_End();
+
+    if (OptionFreezeWhenInactive && !Window_IsActive()) return;
+
+    DebugMarker_Begin(0xFF0000FFu, "Update");
+    bool anyTimeline = false;
+    bool anyPath = false;
+    if (CurrentRoom != nullptr) {
+        for (CInstance* instance = Room_FirstInstance(); instance != nullptr;) {
+            CInstance* next = Room_NextInstance(instance);
+            CInstance_SetFloat(instance, InstanceFloat::XPrevious, CInstance_GetFloat(instance, InstanceFloat::X));
+            CInstance_SetFloat(instance, InstanceFloat::YPrevious, CInstance_GetFloat(instance, InstanceFloat::Y));
+            CInstance_SetFloat(instance, InstanceFloat::PathPositionPrevious,
+                               CInstance_GetFloat(instance, InstanceFloat::PathPosition));
+            Run_AnimateInstance(instance);
+            if (CInstance_GetFlag(instance, InstanceFlag::TimelineRunning)) anyTimeline = true;
+            if (CInstance_GetInt(instance, InstanceInt::PathIndex) >= 0) anyPath = true;
+            instance = next;
+        }
+        if (ArchiveHasLayers) CRoom_StepLayers(CurrentRoom);
+    }
+
+    bool ended = false;
+    auto pass = [&](auto&& body) {
+        if (ended) return;
+        body();
+        ended = AfterPass();
+    };
+    bool physicsStepped = false;
+    pass([] { Events_Step(EVENT_STEP_BEGIN); });
+    pass([] {
+        Network_Process();
+        Steam_Process();
+    });
+    pass([&] {
+        if (anyTimeline) Events_TimeLines();
+    });
+    pass([] { Events_Alarms(); });
+    pass([] { IO_KeyboardEvents(); });
+    pass([] { Joystick_Events(); });
+    pass([] { IO_MouseEvents(); });
+    pass([] { Events_Step(EVENT_STEP_NORMAL); });
+    pass([&] { physicsStepped = Run_Motion(anyPath); });
+    pass([] { Events_Other(); });
+    pass([] { Async_ProcessQueue(); });
+    pass([&] {
+        if (!physicsStepped) Collision_Pass();
+    });
+    pass([] { Events_Step(EVENT_STEP_END); });
+    if (ended) {
+        DebugMarker_End();
+        return;
+    }
+    ParticleSystem_UpdateAll();
+    DebugMarker_End();
+
+    DebugMarker_Begin(0xFF00FFFFu, "Draw");
+    if (CurrentRoom != nullptr) CRoom_PurgeDestroyed(CurrentRoom);
+    if (RunState.drawEventEnabled) {
+        Room_Draw();
+        Run_ProcessDeferred();
+    }
+    DebugMarker_End();
+
+    if (!RunState.usagePingDone && ArchiveHasLayers && ArchiveHeader.usageBlock != nullptr) {
+        RunState.usagePingDone = true;
+        UsagePing_Send();
+    }
+
+    DebugMarker_Begin(0xFF008080u, "Scroll");
+    if (CurrentRoom != nullptr) CRoom_ScrollBackgrounds(CurrentRoom);
+    Run_ProcessDeferred();
+    ++RunState.frameCounter;
+    DebugMarker_End();
+}
+
+bool Run_Motion(bool anyPath) {
+    ProfilerPush(5);
+    CPhysicsWorld* world = CurrentRoom != nullptr ? CRoom_GetPhysicsWorld(CurrentRoom) : nullptr;
+    if (world != nullptr) {
+        const double rate = ArchiveHasLayers ? FrameRateTimer.GetFps() : CRoom_GetSpeed(CurrentRoom);
+        CPhysicsWorld_Update(world, rate, anyPath);
+        ProfilerPop();
+        return true;
+    }
+    const uint64_t pass = Run_AdvancePass();
+    if (CurrentRoom != nullptr) {
+        for (CInstance* instance = Room_FirstInstance(); instance != nullptr;) {
+            CInstance* next = Room_NextInstance(instance);
+            if (Instance_IsActive(instance)) {
+                CInstance_ApplyFrictionGravity(instance);
+                if (CInstance_FollowPath(instance) && CInstance_GetCreationStamp(instance) < pass)
+                    PerformEvent_Instance(instance, instance, EVENT_OTHER, EVENT_OTHER_END_OF_PATH);
+                CInstance_SetPosition(instance,
+                                      CInstance_GetFloat(instance, InstanceFloat::X) +
+                                          CInstance_GetFloat(instance, InstanceFloat::HSpeed),
+                                      CInstance_GetFloat(instance, InstanceFloat::Y) +
+                                          CInstance_GetFloat(instance, InstanceFloat::VSpeed));
+            }
+            instance = next;
+        }
+    }
+    ProfilerPop();
+    return false;
+}
+
+void Run_ProcessDeferred() {
+    ProfilerPush(7);
+    if (ActivationQueue_View().count > 0 && CurrentRoom != nullptr) CRoom_ApplyActivation(CurrentRoom);
+    if (ChangedObjectQueue_View().count > 0) Run_RelinkChangedObjects();
+    if (DepthChangedQueue.count > 0) Run_ResortDepthChanged();
+    ProfilerPop();
+}
+
+void Run_RelinkChangedObjects() {
+    for (int i = 0;; ++i) {
+        const InstanceQueueView queue = ChangedObjectQueue_View();
+        if (i >= queue.count) break;
+        CInstance_RelinkAfterObjectChange(queue.items[i]);
+    }
+    ChangedObjectQueue_Clear();
+}
+
+void Run_ResortDepthChanged() {
+    if (CurrentRoom != nullptr) {
+        for (int i = 0; i < DepthChangedQueue.count; ++i) {
+            CInstance* instance = DepthChangedQueue.items[i];
+            if (!Instance_IsDeactivated(instance)) InstanceList_Remove(CurrentRoom, instance);
+        }
+        for (int i = 0; i < DepthChangedQueue.count; ++i) {
+            CInstance* instance = DepthChangedQueue.items[i];
+            if (!Instance_IsDeactivated(instance)) InstanceList_InsertByDepth(CurrentRoom, instance);
+        }
+    }
+    DepthChangedQueue.count = 0;
+}
+
+void Run_ResetDeferred() {
+    // The object-changed queue belongs to the instances, which start it empty.
+    DepthChangedQueue.count = 0;
+}

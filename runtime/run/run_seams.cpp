@@ -1,0 +1,255 @@
+#include "runtime/run/run_seams.h"
+
+#include "runtime/core/error.h"
+
+#define ZINDRAL_WEAK __attribute__((weak))
+
+namespace {
+void NotAvailable(const char* name) { Error_Runtime("%s: not available in this build", name); }
+}  // namespace
+
+#define SEAM_VOID(NAME, LABEL, PARAMS) \
+    ZINDRAL_WEAK void NAME PARAMS { NotAvailable(LABEL); }
+#define SEAM_RESULT(TYPE, NAME, LABEL, PARAMS, FAIL) \
+    ZINDRAL_WEAK TYPE NAME PARAMS {                  \
+        NotAvailable(LABEL);                         \
+        return FAIL;                                 \
+    }
+
+// ---- Instances, objects, rooms ----
+SEAM_RESULT(float, CInstance_GetFloat, "CInstance fields", (CInstance*, InstanceFloat), 0.0f)
+SEAM_VOID(CInstance_SetFloat, "CInstance fields", (CInstance*, InstanceFloat, float))
+SEAM_RESULT(int, CInstance_GetInt, "CInstance fields", (CInstance*, InstanceInt), -1)
+SEAM_RESULT(bool, CInstance_GetFlag, "CInstance fields", (CInstance*, InstanceFlag), false)
+SEAM_VOID(CInstance_SetFlag, "CInstance fields", (CInstance*, InstanceFlag, bool))
+SEAM_RESULT(uint64_t, CInstance_GetCreationStamp, "CInstance creation stamp", (CInstance*), UINT64_MAX)
+SEAM_RESULT(int, CInstance_GetAlarm, "CInstance::GetAlarm", (CInstance*, int), -1)
+SEAM_VOID(CInstance_SetAlarm, "CInstance::SetAlarm", (CInstance*, int, int))
+SEAM_VOID(CInstance_ApplyFrictionGravity, "CInstance::ApplyFrictionGravity", (CInstance*))
+SEAM_RESULT(bool, CInstance_FollowPath, "CInstance::FollowPath", (CInstance*), false)
+SEAM_VOID(CInstance_SetPosition, "CInstance::SetPosition", (CInstance*, float, float))
+SEAM_VOID(CInstance_ComputeBoundingBox, "CInstance::ComputeBoundingBox", (CInstance*, bool))
+SEAM_VOID(CInstance_RelinkAfterObjectChange, "CInstance::RelinkAfterObjectChange", (CInstance*))
+SEAM_VOID(CInstance_Delete, "CInstance::~CInstance", (CInstance*))
+
+SEAM_VOID(PerformEvent, "PerformEvent", (CInstance*, CInstance*, int, int, int))
+SEAM_VOID(PerformEvent_Instance, "PerformEvent_Instance", (CInstance*, CInstance*, int, int))
+SEAM_VOID(Run_AnimateInstance, "Run_AnimateInstance", (CInstance*))
+SEAM_VOID(ObjectLists_Build, "ObjectLists_Build", ())
+ZINDRAL_WEAK void ObjectLists_Get(int, int, int* count, const int** objects) {
+    *count = 0;
+    *objects = nullptr;
+    NotAvailable("ObjectLists_Get");
+}
+SEAM_RESULT(CInstance*, CObjectZD_NextInstance, "CObjectZD instance list", (CObjectZD*, void**), nullptr)
+
+SEAM_RESULT(int, CRoom_GetSpeed, "CRoom speed", (CRoom*), 30)
+SEAM_VOID(CRoom_SetSpeed, "CRoom speed", (CRoom*, int))
+SEAM_RESULT(int, CRoom_GetWidth, "CRoom width", (CRoom*), 0)
+SEAM_RESULT(int, CRoom_GetHeight, "CRoom height", (CRoom*), 0)
+SEAM_RESULT(bool, CRoom_GetViewsEnabled, "CRoom views", (CRoom*), false)
+ZINDRAL_WEAK void CRoom_GetView(CRoom*, int, RoomViewInfo* out) {
+    *out = RoomViewInfo{};
+    NotAvailable("CRoom views");
+}
+SEAM_RESULT(CPhysicsWorld*, CRoom_GetPhysicsWorld, "CRoom physics world", (CRoom*), nullptr)
+SEAM_VOID(CRoom_ScrollBackgrounds, "CRoom::ScrollBackgrounds", (CRoom*))
+SEAM_VOID(CRoom_StepLayers, "CRoom::StepLayers", (CRoom*))
+SEAM_VOID(CRoom_PurgeDestroyed, "CRoom::PurgeDestroyed", (CRoom*))
+SEAM_VOID(CRoom_ApplyActivation, "CRoom::ApplyActivation", (CRoom*))
+SEAM_VOID(CRoom_Delete, "CRoom::~CRoom", (CRoom*))
+SEAM_VOID(InstanceList_Remove, "InstanceList_Remove", (CRoom*, CInstance*))
+SEAM_VOID(InstanceList_InsertByDepth, "InstanceList_InsertByDepth", (CRoom*, CInstance*))
+
+SEAM_VOID(StartRoom, "StartRoom", (int, bool))
+SEAM_VOID(EndRoom, "EndRoom", (bool))
+SEAM_VOID(SwitchRoom, "SwitchRoom", (int))
+SEAM_RESULT(int, Room_First, "Room_First", (), -1)
+SEAM_RESULT(int, Room_Count, "Room_Count", (), 0)
+SEAM_RESULT(bool, Room_Prepare, "Room_Prepare", (), false)
+SEAM_VOID(Room_Shutdown, "Room_Shutdown", ())
+SEAM_VOID(Game_Load, "Game_Load", (const char*))
+SEAM_RESULT(bool, Game_ApplyQueuedLoad, "Game_ApplyQueuedLoad", (), false)
+SEAM_VOID(ChangedObjectQueue_Clear, "ChangedObjectQueue", ())
+
+SEAM_VOID(Code_Constant_Init, "Code_Constant_Init", ())
+SEAM_RESULT(bool, Code_Constant_Prepare, "Code_Constant_Prepare", (), false)
+SEAM_VOID(Code_Constant_Free, "Code_Constant_Free", ())
+SEAM_VOID(Variable_BuiltIn_Init, "Variable_BuiltIn_Init", ())
+SEAM_RESULT(bool, Object_Prepare, "Object_Prepare", (), false)
+SEAM_VOID(Object_Free, "Object_Free", ())
+SEAM_VOID(ObjectClass_Shutdown, "ObjectClass_Shutdown", ())
+SEAM_VOID(ObjectLists_FreeAll, "ObjectLists_FreeAll", ())
+SEAM_VOID(ObjectLists_FreeExtra, "ObjectLists_FreeExtra", ())
+SEAM_VOID(ObjectLists_Shutdown, "ObjectLists_Shutdown", ())
+SEAM_VOID(Instance_DeleteAll, "Instance_DeleteAll", ())
+SEAM_VOID(Function_Game_Init, "Function_Game_Init", ())
+SEAM_VOID(Function_Action_Init, "Function_Action_Init", ())
+SEAM_VOID(Function_Misc_Init, "Function_Misc_Init", ())
+
+SEAM_RESULT(bool, TimeLine_Prepare, "TimeLine_Prepare", (), false)
+SEAM_VOID(TimeLine_Free, "TimeLine_Free", ())
+SEAM_RESULT(int, TimeLine_GetMomentCount, "CTimeLine::GetMomentCount", (int), 0)
+SEAM_RESULT(int, TimeLine_GetMomentTime, "CTimeLine::GetMomentTime", (int, int), 0)
+SEAM_RESULT(int, TimeLine_FindFirstAtOrAfter, "CTimeLine::FindFirstAtOrAfter", (int, double), 0)
+SEAM_RESULT(int, TimeLine_FindLastAtOrBefore, "CTimeLine::FindLastAtOrBefore", (int, double), -1)
+SEAM_VOID(TimeLine_PerformMoment, "TimeLine_PerformMoment", (CInstance*, CInstance*, int, int))
+
+SEAM_VOID(Path_Init, "Path_Init", ())
+SEAM_VOID(Path_Free, "Path_Free", ())
+SEAM_VOID(MotionGrid_FreeAll, "MotionGrid_FreeAll", ())
+SEAM_VOID(Collision_Pass, "Collision_Pass", ())
+
+// The options' defaults before the options chunk is read.
+ZINDRAL_WEAK bool OptionFreezeWhenInactive = false;
+ZINDRAL_WEAK bool OptionErrorsAreFatal = false;
+ZINDRAL_WEAK bool OptionShowCursor = true;
+ZINDRAL_WEAK bool OptionChangeDisplayMode = false;
+ZINDRAL_WEAK int OptionColourDepth = 0;
+ZINDRAL_WEAK int OptionResolution = 0;
+ZINDRAL_WEAK int OptionFrequency = 0;
+ZINDRAL_WEAK bool OptionInterpolatePixels = false;
+ZINDRAL_WEAK uint32_t OptionDrawColour = 0xFFFFFFFFu;
+
+// ---- Renderer ----
+SEAM_VOID(GR_BuiltinImages_Init, "GR_BuiltinImages_Init", ())
+SEAM_VOID(GR_Draw_InitCirclePrecision, "GR_Draw_InitCirclePrecision", ())
+SEAM_RESULT(bool, Window_CreateMain, "Window_CreateMain", (int, int), false)
+SEAM_VOID(Window_Destroy, "Window_Destroy", ())
+SEAM_RESULT(bool, Window_IsActive, "Window_IsActive", (), false)
+SEAM_VOID(Window_SetFocus, "Window_SetFocus", ())
+SEAM_RESULT(bool, GR_D3D_Init, "GR_D3D_Init", (int, int, uint32_t), false)
+SEAM_VOID(GR_Display_SetAll, "GR_Display_SetAll", (int, int, int, int))
+SEAM_VOID(GR_D3D_InitDone, "GR_D3D_InitDone", ())
+SEAM_VOID(GR_D3D_StartFrame, "GR_D3D_StartFrame", ())
+SEAM_VOID(GR_D3D_EndFrame, "GR_D3D_EndFrame", (bool))
+SEAM_VOID(GR_D3D_ApplyWindowSize, "GR_D3D_ApplyWindowSize", ())
+SEAM_VOID(GR_D3D_ResetAndRestore, "GR_D3D_ResetAndRestore", ())
+SEAM_VOID(GR_D3D_LeaveFullscreen, "GR_D3D_LeaveFullscreen", ())
+SEAM_VOID(GR_D3D_Shutdown, "GR_D3D_Shutdown", ())
+SEAM_VOID(GR_Texture_FreeAll, "GR_Texture_FreeAll", ())
+SEAM_VOID(VertexFormat_FreeAll, "VertexFormat_FreeAll", ())
+SEAM_VOID(GR_SetTextureInterpolation, "GR_SetTextureInterpolation", (bool))
+SEAM_RESULT(bool, GR_GetTextureInterpolation, "GR_GetTextureInterpolation", (), false)
+SEAM_VOID(GR_Draw_Clear, "GR_Draw_Clear", (uint32_t))
+SEAM_VOID(GR_SetDrawColour, "DrawState colour", (uint32_t))
+SEAM_VOID(GPUState_ForceAll, "GPUState::ForceAll", ())
+SEAM_VOID(GPUState_Reset, "GPUState::GPUState", ())
+SEAM_RESULT(int, GR_D3D_CreateTextureFromImage, "GR_D3D_CreateTextureFromImage", (const uint8_t*, int, int*, int*), -1)
+SEAM_VOID(GR_Draw_SplashQuad, "GR_Batch_Alloc", (int, float, float, float, float, float, float))
+ZINDRAL_WEAK void GR_Window_GetSize(int* width, int* height) {
+    *width = 0;
+    *height = 0;
+    NotAvailable("Window_GetGameWidth");
+}
+SEAM_VOID(InitD3DFunctions, "InitD3DFunctions", ())
+SEAM_VOID(InitShaderFunctions, "InitShaderFunctions", ())
+SEAM_VOID(InitVertexFormatFunctions, "InitVertexFormatFunctions", ())
+SEAM_VOID(InitVertexFunctions, "InitVertexFunctions", ())
+
+// ---- Sprites, fonts, layers and views ----
+SEAM_RESULT(bool, Sprite_Exists, "Sprite_Exists", (int), false)
+SEAM_VOID(Room_Draw, "Room_Draw", ())
+SEAM_VOID(GR_ResetDrawState, "GR_ResetDrawState", ())
+SEAM_VOID(GR_Text_Shutdown, "GR_Text_Shutdown", ())
+SEAM_VOID(SpriteClass_Shutdown, "SpriteClass_Shutdown", ())
+SEAM_VOID(Sprite_Free, "Sprite_Free", ())
+SEAM_VOID(Background_Free, "Background_Free", ())
+SEAM_VOID(Font_Shutdown, "Font_Shutdown", ())
+SEAM_VOID(Background_InitTextures, "Background_InitTextures", ())
+SEAM_VOID(Sprite_InitTextures, "Sprite_InitTextures", ())
+SEAM_VOID(Font_InitTextures, "Font_InitTextures", ())
+SEAM_VOID(InitCameraFunctions, "InitCameraFunctions", ())
+SEAM_VOID(InitGraphicFunctions, "InitGraphicFunctions", ())
+SEAM_VOID(InitResourceFunctions, "InitResourceFunctions", ())
+SEAM_VOID(InitLayerFunctions, "InitLayerFunctions", ())
+SEAM_RESULT(bool, Camera_GetInvViewProjMat, "CCamera::GetInvViewProjMat", (int, float*), false)
+
+// ---- Input, window and system services ----
+SEAM_VOID(IO_InitTempDirectory, "IO_InitTempDirectory", ())
+SEAM_VOID(GraphicsWindow_Init, "GraphicsWindow_Init", ())
+SEAM_VOID(Highscore_Init, "Highscore_Init", ())
+SEAM_VOID(Highscore_Load, "Highscore_Load", ())
+SEAM_VOID(Highscore_SaveOnExit, "Highscore_SaveOnExit", ())
+SEAM_VOID(IO_Init, "IO_Init", ())
+SEAM_VOID(IO_Update, "IO_Update", ())
+SEAM_VOID(IO_Shutdown, "IO_Shutdown", ())
+SEAM_VOID(IO_Clear, "IO_Clear", ())
+SEAM_VOID(IO_KeyboardEvents, "IO_KeyboardEvents", ())
+SEAM_VOID(IO_MouseEvents, "IO_MouseEvents", ())
+SEAM_VOID(Joystick_Events, "Joystick_Events", ())
+SEAM_VOID(IO_DrawVirtualKeys, "IO_DrawVirtualKeys", ())
+SEAM_VOID(IO_InitVirtualButtons, "IO_InitVirtualButtons", (OptionsIni*))
+SEAM_VOID(VumoFunctions_Update, "VumoFunctions_Update", ())
+SEAM_VOID(VumoFunctions_Shutdown, "VumoFunctions_Shutdown", ())
+SEAM_VOID(Vumo_ProcessCallbacks, "Vumo_ProcessCallbacks", ())
+SEAM_VOID(Window_SetCursor, "Window_SetCursor", (int))
+SEAM_VOID(Gamepad_PostDiscovered, "Gamepad_PostDiscovered", ())
+SEAM_VOID(InitInteractionFunctions, "InitInteractionFunctions", ())
+SEAM_VOID(InitGamepadFunctions, "InitGamepadFunctions", ())
+SEAM_VOID(InitPushFunctions, "InitPushFunctions", ())
+SEAM_VOID(InitVumoFunctions, "InitVumoFunctions", ())
+SEAM_VOID(InitWin8Functions, "InitWin8Functions", ())
+SEAM_VOID(Window_DispatchEvent, "the window procedure", (const WindowEvent*))
+
+// ---- Files, data structures and buffers ----
+SEAM_RESULT(char*, ChooseGameFileDialog, "ChooseGameFileDialog", (), nullptr)
+SEAM_VOID(DeleteTempDirectory, "DeleteTempDirectory", ())
+SEAM_VOID(File_CloseAllOpenFiles, "File_CloseAllOpenFiles", ())
+SEAM_VOID(Function_File_Init, "Function_File_Init", ())
+SEAM_VOID(Function_Data_Structures_Init, "Function_Data_Structures_Init", ())
+SEAM_VOID(Function_Buffer_Init, "Function_Buffer_Init", ())
+SEAM_VOID(DsMutex_Lock, "DsLock", ())
+SEAM_VOID(DsMutex_Unlock, "DsLock", ())
+SEAM_RESULT(int, CreateDsMap, "CreateDsMap", (int, const DsMapEntry*), -1)
+SEAM_VOID(DsMap_Delete, "CDS_Map::~CDS_Map", (int))
+
+// ---- Audio ----
+SEAM_VOID(Audio_StartUp, "Audio_StartUp", ())
+SEAM_RESULT(bool, Sound_Prepare, "Sound_Prepare", (), false)
+SEAM_VOID(Audio_Prepare, "Audio_Prepare", ())
+SEAM_VOID(Audio_Update, "Audio_Update", ())
+SEAM_VOID(Audio_StopAll, "Audio_StopAll", (bool))
+SEAM_VOID(Audio_ShutDown, "Audio_ShutDown", ())
+SEAM_VOID(Sound_DeleteAll, "Sound_DeleteAll", ())
+SEAM_VOID(Function_Audio_Init, "Function_Audio_Init", ())
+
+// ---- Physics and particles ----
+SEAM_VOID(Particle_Init, "Particle_Init", ())
+SEAM_VOID(Particle_CreateTextures, "Particle_CreateTextures", ())
+SEAM_VOID(Particle_Free, "Particle_Free", ())
+SEAM_VOID(ParticleSystem_UpdateAll, "ParticleSystem_UpdateAll", ())
+SEAM_VOID(CPhysicsWorld_Update, "CPhysicsWorld::Update", (CPhysicsWorld*, double, bool))
+SEAM_VOID(Physics_SetAssertHandler, "Physics_SetAssertHandler", ())
+SEAM_VOID(Function_Particle_Init, "Function_Particle_Init", ())
+SEAM_VOID(Function_Physics_Init, "Function_Physics_Init", ())
+
+// ---- Network, Steam, extensions and the debugger link ----
+SEAM_RESULT(bool, Extension_Prepare, "Extension_Prepare", (), false)
+SEAM_RESULT(bool, Extension_RunInitFunctions, "Extension_RunInitFunctions", (), false)
+SEAM_RESULT(bool, Extension_RunFinalFunctions, "Extension_RunFinalFunctions", (), false)
+SEAM_VOID(Network_Process, "Network_Process", ())
+SEAM_VOID(Steam_Process, "Steam_Process", ())
+SEAM_VOID(HTTP_Process, "HTTP_Process", ())
+SEAM_VOID(Network_Shutdown, "Network_Shutdown", ())
+SEAM_VOID(Steam_Shutdown, "Steam_Shutdown", ())
+SEAM_VOID(InitNetworkFunctions, "InitNetworkFunctions", ())
+SEAM_VOID(InitSteamFunctions, "InitSteamFunctions", ())
+SEAM_VOID(TickDebugger, "TickDebugger", ())
+SEAM_VOID(UsagePing_Send, "UsagePing_Send", ())
+SEAM_RESULT(bool, Debug_IsConnected, "Debug_IsConnected", (), false)
+SEAM_VOID(Debug_BreakLoop, "Debug_BreakLoop", (const char*))
+
+// ---- Script objects and the bytecode machine ----
+SEAM_VOID(CollectGarbage, "CollectGarbage", ())
+SEAM_VOID(VM_Init, "VM_Init", ())
+
+// ---- The profiler ----
+SEAM_VOID(CProfiler_Init, "CProfiler::Init", (const char*, int))
+SEAM_VOID(CProfiler_BeginFrame, "CProfiler::BeginFrame", ())
+SEAM_VOID(CProfiler_EndFrame, "CProfiler::EndFrame", ())
+SEAM_VOID(CProfiler_BeginStep, "CProfiler::BeginStep", ())
+SEAM_VOID(CProfiler_EndStep, "CProfiler::EndStep", ())
+SEAM_VOID(CProfiler_DumpAtEnd, "CProfiler::DumpAtEnd", ())
+SEAM_VOID(CProfiler_Shutdown, "CProfiler::Shutdown", ())
+ZINDRAL_WEAK int64_t ProfilerLastOverhead = 0;

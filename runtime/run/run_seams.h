@@ -1,0 +1,311 @@
+// What the start-up, the run loop and its event passes call in subsystems that
+// are not part of this build yet. Each entry reports "<name>: not available in
+// this build" through Error_Runtime; they are weak definitions, replaced by the
+// subsystem's own definition when it is linked in.
+#pragma once
+
+#include <cstdint>
+
+#include "runtime/core/fwd.h"
+
+class CRoom;
+class CObjectZD;
+class CPhysicsWorld;
+class tagIConsole;
+class OptionsIni;
+
+// ---- Instances, objects, rooms, constants, built-in variables, options ----
+
+// The instance fields the run loop reads and writes. Writes go through the
+// instance's own setter where it has one (path positions are clamped).
+enum class InstanceFloat : int {
+    X,
+    Y,
+    XPrevious,
+    YPrevious,
+    HSpeed,
+    VSpeed,
+    PathPosition,
+    PathPositionPrevious,
+    TimelinePosition,
+    TimelinePositionPrevious,
+    TimelineSpeed,
+};
+enum class InstanceInt : int {
+    PathIndex,
+    TimelineIndex,
+    SpriteIndex,
+    MaskIndex,
+    BBoxLeft,
+    BBoxTop,
+    BBoxRight,
+    BBoxBottom,
+};
+enum class InstanceFlag : int {
+    TimelineRunning,
+    TimelineLoop,
+    OutsideRoom,
+    BBoxStale,
+    Persistent,
+};
+float CInstance_GetFloat(CInstance* instance, InstanceFloat field);
+void CInstance_SetFloat(CInstance* instance, InstanceFloat field, float value);
+int CInstance_GetInt(CInstance* instance, InstanceInt field);
+bool CInstance_GetFlag(CInstance* instance, InstanceFlag field);
+void CInstance_SetFlag(CInstance* instance, InstanceFlag field, bool value);
+// The pass counter's value when the instance was created.
+uint64_t CInstance_GetCreationStamp(CInstance* instance);
+int CInstance_GetAlarm(CInstance* instance, int alarm);
+void CInstance_SetAlarm(CInstance* instance, int alarm, int value);
+void CInstance_ApplyFrictionGravity(CInstance* instance);
+// True when the path's end was reached in this call.
+bool CInstance_FollowPath(CInstance* instance);
+void CInstance_SetPosition(CInstance* instance, float x, float y);
+void CInstance_ComputeBoundingBox(CInstance* instance, bool force);
+void CInstance_RelinkAfterObjectChange(CInstance* instance);
+// Destroys and frees an instance that is in no list (the persistent copies).
+void CInstance_Delete(CInstance* instance);
+
+void PerformEvent(CInstance* self, CInstance* other, int objectIndex, int type, int subtype);
+void PerformEvent_Instance(CInstance* self, CInstance* other, int type, int subtype);
+void Run_AnimateInstance(CInstance* instance);
+
+void ObjectLists_Build();
+// The objects that have the event (own or inherited), in the list's order.
+void ObjectLists_Get(int type, int subtype, int* count, const int** objects);
+// Walks the object's own instance list: start with *cursor NULL; NULL at the end.
+CInstance* CObjectZD_NextInstance(CObjectZD* object, void** cursor);
+
+// A view of a room as the other-events pass reads it.
+struct RoomViewInfo {
+    bool visible;
+    float x, y, width, height;
+    float angle;
+    int cameraId;
+};
+int CRoom_GetSpeed(CRoom* room);
+void CRoom_SetSpeed(CRoom* room, int speed);
+int CRoom_GetWidth(CRoom* room);
+int CRoom_GetHeight(CRoom* room);
+bool CRoom_GetViewsEnabled(CRoom* room);
+void CRoom_GetView(CRoom* room, int view, RoomViewInfo* out);
+CPhysicsWorld* CRoom_GetPhysicsWorld(CRoom* room);
+void CRoom_ScrollBackgrounds(CRoom* room);
+void CRoom_StepLayers(CRoom* room);
+void CRoom_PurgeDestroyed(CRoom* room);
+void CRoom_ApplyActivation(CRoom* room);
+void CRoom_Delete(CRoom* room);
+void InstanceList_Remove(CRoom* room, CInstance* instance);
+void InstanceList_InsertByDepth(CRoom* room, CInstance* instance);
+
+void StartRoom(int room, bool gameStart);
+void EndRoom(bool gameEnds);
+void SwitchRoom(int room);
+int Room_First();
+int Room_Count();
+bool Room_Prepare();
+void Room_Shutdown();
+void Game_Load(const char* file);
+// Applies a game load queued by game_load; false when none was queued.
+bool Game_ApplyQueuedLoad();
+// Empties the queue of instances whose object changed.
+void ChangedObjectQueue_Clear();
+
+void Code_Constant_Init();
+bool Code_Constant_Prepare();
+void Code_Constant_Free();
+void Variable_BuiltIn_Init();
+bool Object_Prepare();
+void Object_Free();
+void ObjectClass_Shutdown();
+void ObjectLists_FreeAll();
+void ObjectLists_FreeExtra();
+void ObjectLists_Shutdown();
+void Instance_DeleteAll();
+void Function_Game_Init();
+void Function_Action_Init();
+void Function_Misc_Init();
+
+// Timelines.
+bool TimeLine_Prepare();
+void TimeLine_Free();
+// The moments of a timeline; 0 for an index that names none.
+int TimeLine_GetMomentCount(int timeline);
+int TimeLine_GetMomentTime(int timeline, int moment);
+int TimeLine_FindFirstAtOrAfter(int timeline, double t);
+int TimeLine_FindLastAtOrBefore(int timeline, double t);
+void TimeLine_PerformMoment(CInstance* self, CInstance* other, int timeline, int moment);
+
+// Paths (collision and motion).
+void Path_Init();
+void Path_Free();
+void MotionGrid_FreeAll();
+// The collision events of the step.
+void Collision_Pass();
+
+// Game options (defaults until the options chunk is read).
+extern bool OptionFreezeWhenInactive;
+extern bool OptionErrorsAreFatal;
+extern bool OptionShowCursor;
+extern bool OptionChangeDisplayMode;
+extern int OptionColourDepth;
+extern int OptionResolution;
+extern int OptionFrequency;
+extern bool OptionInterpolatePixels;
+extern uint32_t OptionDrawColour;
+
+// ---- Renderer ----
+void GR_BuiltinImages_Init();
+void GR_Draw_InitCirclePrecision();
+bool Window_CreateMain(int width, int height);
+void Window_Destroy();
+// The main window is the active window.
+bool Window_IsActive();
+// Gives the main window the keyboard focus.
+void Window_SetFocus();
+bool GR_D3D_Init(int width, int height, uint32_t windowOptions);
+void GR_Display_SetAll(int width, int height, int frequency, int colourDepth);
+void GR_D3D_InitDone();
+void GR_D3D_StartFrame();
+void GR_D3D_EndFrame(bool present);
+void GR_D3D_ApplyWindowSize();
+void GR_D3D_ResetAndRestore();
+void GR_D3D_LeaveFullscreen();
+void GR_D3D_Shutdown();
+void GR_Texture_FreeAll();
+void VertexFormat_FreeAll();
+void GR_SetTextureInterpolation(bool on);
+bool GR_GetTextureInterpolation();
+void GR_Draw_Clear(uint32_t colour);
+// The current draw colour (DrawState).
+void GR_SetDrawColour(uint32_t colour);
+void GPUState_ForceAll();
+void GPUState_Reset();
+// The splash: a device texture from PNG data, and one textured quad filling
+// the given rectangle of a width x height window.
+int GR_D3D_CreateTextureFromImage(const uint8_t* data, int size, int* width, int* height);
+void GR_Draw_SplashQuad(int texture, float windowWidth, float windowHeight, float left, float top, float right, float bottom);
+void GR_Window_GetSize(int* width, int* height);
+void InitD3DFunctions();
+void InitShaderFunctions();
+void InitVertexFormatFunctions();
+void InitVertexFunctions();
+
+// ---- Sprites, fonts, layers and views ----
+bool Sprite_Exists(int index);
+void Room_Draw();
+void GR_ResetDrawState();
+void GR_Text_Shutdown();
+void SpriteClass_Shutdown();
+void Sprite_Free();
+void Background_Free();
+void Font_Shutdown();
+void Background_InitTextures();
+void Sprite_InitTextures();
+void Font_InitTextures();
+void InitCameraFunctions();
+void InitGraphicFunctions();
+void InitResourceFunctions();
+void InitLayerFunctions();
+// The inverse view-projection matrix of a camera (updated first when it needs
+// it), row-major with row vectors; false when there is no such camera.
+bool Camera_GetInvViewProjMat(int camera, float matrix[16]);
+
+// ---- Input, window and system services ----
+void IO_InitTempDirectory();
+void GraphicsWindow_Init();
+void Highscore_Init();
+void Highscore_Load();
+void Highscore_SaveOnExit();
+void IO_Init();
+void IO_Update();
+void IO_Shutdown();
+void IO_Clear();
+void IO_KeyboardEvents();
+void IO_MouseEvents();
+void Joystick_Events();
+void IO_DrawVirtualKeys();
+void IO_InitVirtualButtons(OptionsIni* ini);
+void VumoFunctions_Update();
+void VumoFunctions_Shutdown();
+void Vumo_ProcessCallbacks();
+void Window_SetCursor(int cursor);
+void Gamepad_PostDiscovered();
+void InitInteractionFunctions();
+void InitGamepadFunctions();
+void InitPushFunctions();
+void InitVumoFunctions();
+void InitWin8Functions();
+// Hands one window event to the window procedure.
+struct WindowEvent;
+void Window_DispatchEvent(const WindowEvent* event);
+
+// ---- Files, data structures and buffers ----
+// An open-file dialog; a memory-manager UTF-8 path, or NULL when cancelled.
+char* ChooseGameFileDialog();
+void DeleteTempDirectory();
+void File_CloseAllOpenFiles();
+void Function_File_Init();
+void Function_Data_Structures_Init();
+void Function_Buffer_Init();
+void DsMutex_Lock();
+void DsMutex_Unlock();
+// A new ds map with count (key, number, text or NULL) entries; its id.
+struct DsMapEntry {
+    const char* key;
+    double number;
+    const char* text;
+};
+int CreateDsMap(int count, const DsMapEntry* entries);
+// Deletes the map and clears its slot.
+void DsMap_Delete(int id);
+
+// ---- Audio ----
+void Audio_StartUp();
+bool Sound_Prepare();
+void Audio_Prepare();
+void Audio_Update();
+void Audio_StopAll(bool flag);
+void Audio_ShutDown();
+void Sound_DeleteAll();
+void Function_Audio_Init();
+
+// ---- Physics and particles ----
+void Particle_Init();
+void Particle_CreateTextures();
+void Particle_Free();
+void ParticleSystem_UpdateAll();
+void CPhysicsWorld_Update(CPhysicsWorld* world, double frameRate, bool anyPath);
+void Physics_SetAssertHandler();
+void Function_Particle_Init();
+void Function_Physics_Init();
+
+// ---- Network, Steam, extensions and the debugger link ----
+bool Extension_Prepare();
+bool Extension_RunInitFunctions();
+bool Extension_RunFinalFunctions();
+void Network_Process();
+void Steam_Process();
+void HTTP_Process();
+void Network_Shutdown();
+void Steam_Shutdown();
+void InitNetworkFunctions();
+void InitSteamFunctions();
+void TickDebugger();
+void UsagePing_Send();
+bool Debug_IsConnected();
+void Debug_BreakLoop(const char* text);
+
+// ---- Script objects and the bytecode machine ----
+void CollectGarbage();
+void VM_Init();
+
+// ---- The profiler ----
+void CProfiler_Init(const char* dumpPath, int interval);
+void CProfiler_BeginFrame();
+void CProfiler_EndFrame();
+void CProfiler_BeginStep();
+void CProfiler_EndStep();
+void CProfiler_DumpAtEnd();
+void CProfiler_Shutdown();
+extern int64_t ProfilerLastOverhead;

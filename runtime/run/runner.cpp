@@ -1,0 +1,613 @@
+#include "runtime/run/runner.h"
+
+#include <chrono>
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <exception>
+#include <filesystem>
+#include <string>
+#include <system_error>
+#include <thread>
+#include <vector>
+
+#include "platform/events.h"
+#include "platform/timing.h"
+#include "platform/window.h"
+#include "runtime/core/code.h"
+#include "runtime/core/console.h"
+#include "runtime/core/crc32.h"
+#include "runtime/core/error.h"
+#include "runtime/core/functions.h"
+#include "runtime/core/memory_manager.h"
+#include "runtime/core/object_base.h"
+#include "runtime/core/strings.h"
+#include "runtime/core/variable_access.h"
+#include "runtime/core/variable_names.h"
+#include "runtime/run/archive.h"
+#include "runtime/run/async_queue.h"
+#include "runtime/run/command_line.h"
+#include "runtime/run/debug_markers.h"
+#include "runtime/run/error_report.h"
+#include "runtime/run/game_load.h"
+#include "runtime/run/run_globals.h"
+#include "runtime/run/run_loop.h"
+#include "runtime/run/run_seams.h"
+#include "runtime/run/run_state.h"
+#include "runtime/run/script_table.h"
+
+char* CommandLineText = nullptr;
+bool RestartRequested = false;
+bool FirstRun = true;
+
+namespace {
+constexpr unsigned kRandomSeed = 2101988;
+constexpr int kRestartLine = 4096;
+constexpr int kSplashFrames = 5;
+
+bool g_atFilesMoved = false;
+bool g_crashHandlersInstalled = false;
+bool g_audioStarted = false;
+std::string g_executablePath;
+bool g_executablePathSet = false;
+std::string g_gameDirectory;
+bool g_gameDirectorySet = false;
+std::string g_savePrePend;
+bool g_savePrePendSet = false;
+
+// ---- crash handlers of "-headless" ----
+
+namespace fs = std::filesystem;
+
+void WriteRaw(const char* text) {
+    std::fputs(text, stdout);
+    std::fflush(stdout);
+}
+
+void CrashSignal(int) {
+    WriteRaw("Exception detected during the unit tests!\n");
+    std::_Exit(1);
+}
+
+void RuntimeLibraryError(const char* function) {
+    char line[512];
+    std::snprintf(line, sizeof(line), "Error type %d at %s line %d in %s", 2, "<unknown>", 0, function);
+    WriteRaw(line);
+    std::_Exit(1);
+}
+
+void AbortSignal(int) { RuntimeLibraryError("abort"); }
+
+void Terminated() { RuntimeLibraryError("std::terminate"); }
+
+void InstallCrashHandlers() {
+    if (g_crashHandlersInstalled) return;
+    g_crashHandlersInstalled = true;
+#ifndef ZINDRAL_SANITIZE
+    // The sanitizers keep their own reports of faults.
+    std::signal(SIGSEGV, &CrashSignal);
+    std::signal(SIGBUS, &CrashSignal);
+    std::signal(SIGILL, &CrashSignal);
+    std::signal(SIGFPE, &CrashSignal);
+    std::signal(SIGABRT, &AbortSignal);
+#endif
+    std::set_terminate(&Terminated);
+}
+
+bool FileReadable(const std::string& path) {
+    FILE* f = std::fopen(path.c_str(), "rb");
+    if (f == nullptr) return false;
+    std::fclose(f);
+    return true;
+}
+
+bool IsPlainFile(const std::string& path) {
+    std::error_code error;
+    return !path.empty() && fs::is_regular_file(path, error);
+}
+
+std::string MakeAbsolute(const char* path) {
+    if (path == nullptr || path[0] == '\0' || path[0] == '/') return path != nullptr ? path : "";
+    std::error_code error;
+    const fs::path full = fs::absolute(path, error);
+    return error ? std::string(path) : full.string();
+}
+
+void SetOwned(char** slot, const char* text) {
+    char* copy = text != nullptr ? String_Copy(text) : nullptr;
+    MEM_FREE(*slot);
+    *slot = copy;
+}
+
+// ---- the splash ----
+struct SplashState {
+    uint8_t* data = nullptr;
+    int size = 0;
+    bool tried = false;
+    int texture = -1;
+    int width = 0;
+    int height = 0;
+    int calls = 0;
+};
+SplashState g_splash;
+
+std::string SplashPath() {
+    const std::string beside = std::string(GetGameDirectory()) + "splash.png";
+    const std::string saved = std::string(GetSavePrePend()) + "splash.png";
+    if (GetSavePrePend()[0] != '\0' && IsPlainFile(saved)) return saved;
+    if (IsPlainFile(beside)) return beside;
+    return std::string();
+}
+}  // namespace
+
+// ---- paths ----
+
+void Runner_SetExecutablePath(const char* path) {
+    g_executablePath = path != nullptr ? path : "";
+    g_executablePathSet = path != nullptr;
+}
+
+const char* GetExecutablePath() {
+    if (!g_executablePathSet) {
+        std::error_code error;
+        const fs::path self = fs::read_symlink("/proc/self/exe", error);
+        g_executablePath = error ? std::string() : self.string();
+        g_executablePathSet = true;
+    }
+    return g_executablePath.c_str();
+}
+
+const char* GetGameDirectory() {
+    if (!g_gameDirectorySet) {
+        const char* path = GameFilePath != nullptr ? GameFilePath : "";
+        const char* cut = std::strrchr(path, '/');
+        if (cut == nullptr) cut = std::strrchr(path, '\\');
+        // A path without a folder stays in the working folder, never the root.
+        g_gameDirectory = cut != nullptr ? std::string(path, static_cast<size_t>(cut - path)) + "/" : "./";
+        g_gameDirectorySet = true;
+    }
+    return g_gameDirectory.c_str();
+}
+
+const char* GetSavePrePend() {
+    if (!g_savePrePendSet && GameProjectName != nullptr && GameProjectName[0] != '\0') {
+        std::string folder;
+        const char* data = std::getenv("XDG_DATA_HOME");
+        if (data != nullptr && data[0] == '/') {
+            folder = data;
+        } else {
+            const char* home = std::getenv("HOME");
+            if (home != nullptr && home[0] != '\0') folder = std::string(home) + "/.local/share";
+        }
+        if (!folder.empty()) {
+            while (folder.size() > 1 && folder.back() == '/') folder.pop_back();
+            g_savePrePend = folder + "/" + GameProjectName + "/";
+            g_savePrePendSet = true;
+            ReleaseConsole->Output("SavePrePend = %s\n", g_savePrePend.c_str());
+        }
+    }
+    return g_savePrePend.c_str();
+}
+
+void Runner_SetSavePrePend(const char* prefix) {
+    g_savePrePend = prefix != nullptr ? prefix : "";
+    g_savePrePendSet = prefix != nullptr && prefix[0] != '\0';
+}
+
+// ---- the command line ----
+
+char* Runner_JoinArguments(int argc, char** argv) {
+    std::string line;
+    for (int i = 0; i < argc; ++i) {
+        const char* arg = argv[i] != nullptr ? argv[i] : "";
+        if (i > 0) line += ' ';
+        bool quote = arg[0] == '\0';
+        for (const char* p = arg; *p != '\0'; ++p)
+            if (static_cast<unsigned char>(*p) < 33) quote = true;
+        if (quote) line += '"';
+        line += arg;
+        if (quote) line += '"';
+    }
+    return String_Copy(line.c_str());
+}
+
+// ---- "@" files ----
+
+bool MoveAtFile(const char* name) {
+    if (name == nullptr || std::strchr(name, '@') == nullptr) return false;
+    // Every part must be a plain name: no empty part, "." or "..", no separator.
+    std::string part;
+    std::string target;
+    std::vector<std::string> folders;
+    for (const char* p = name;; ++p) {
+        if (*p == '@' || *p == '\0') {
+            if (part.empty() || part == "." || part == "..") return false;
+            target += part;
+            if (*p == '\0') break;
+            folders.push_back(target);
+            target += '/';
+            part.clear();
+        } else if (*p == '/' || *p == '\\') {
+            return false;
+        } else {
+            part += *p;
+        }
+    }
+    std::error_code error;
+    for (const std::string& folder : folders) {
+        fs::create_directory(folder, error);
+        if (error || !fs::is_directory(folder, error)) return false;
+    }
+    // An existing file of that name is never replaced.
+    if (fs::exists(target, error)) return false;
+    fs::rename(name, target, error);
+    return !error;
+}
+
+void MoveAtFiles() {
+    std::error_code error;
+    std::vector<std::string> names;
+    for (fs::directory_iterator it(".", error), end; !error && it != end; it.increment(error)) {
+        const std::string name = it->path().filename().string();
+        if (name.empty() || name[0] == '.') continue;  // hidden
+        if (name.find('@') == std::string::npos) continue;
+        const fs::file_status status = it->symlink_status(error);
+        if (error || !fs::is_regular_file(status)) continue;                       // folders, links, devices
+        if ((status.permissions() & fs::perms::owner_write) == fs::perms::none) continue;  // read-only
+        names.push_back(name);
+    }
+    for (const std::string& name : names) MoveAtFile(name.c_str());
+}
+
+// ---- the splash ----
+
+bool Splash_IsPresent() { return !SplashPath().empty(); }
+
+void Splash_FitQuad(float W, float H, float imageWidth, float imageHeight, float out[4]) {
+    out[0] = 0.0f;
+    out[1] = 0.0f;
+    out[2] = W;
+    out[3] = H;
+    if (W == 0.0f || H == 0.0f || imageWidth == 0.0f || imageHeight == 0.0f) return;
+    const float A = imageWidth / imageHeight;
+    const float B = W / H;
+    if (B > A) {
+        const float m = (1.0f - A / B) * 0.5f;
+        out[0] = W * m;
+        out[2] = W * (1.0f - m);
+    } else if (A > B) {
+        const float m = (1.0f - B / A) * 0.5f;
+        out[1] = H * m;
+        out[3] = H * (1.0f - m);
+    }
+}
+
+void Splash_DrawFrame(int frame) {
+    if (frame < 0) {
+        MEM_FREE(g_splash.data);
+        g_splash.data = nullptr;
+        g_splash.size = 0;
+        return;
+    }
+    if (!g_splash.tried) {
+        g_splash.tried = true;
+        const std::string path = SplashPath();
+        FILE* f = path.empty() ? nullptr : std::fopen(path.c_str(), "rb");
+        if (f != nullptr) {
+            long length = -1;
+            if (std::fseek(f, 0, SEEK_END) == 0) length = std::ftell(f);
+            if (length > 0 && length <= 0x7FFFFFFF && std::fseek(f, 0, SEEK_SET) == 0) {
+                g_splash.data = static_cast<uint8_t*>(MEM_ALLOC(static_cast<uint32_t>(length)));
+                if (g_splash.data != nullptr &&
+                    std::fread(g_splash.data, 1, static_cast<size_t>(length), f) == static_cast<size_t>(length)) {
+                    g_splash.size = static_cast<int>(length);
+                } else {
+                    MEM_FREE(g_splash.data);
+                    g_splash.data = nullptr;
+                }
+            }
+            std::fclose(f);
+        }
+        if (g_splash.data != nullptr)
+            g_splash.texture = GR_D3D_CreateTextureFromImage(g_splash.data, g_splash.size, &g_splash.width, &g_splash.height);
+    }
+    if (g_splash.texture >= 0) {
+        int w = 0, h = 0;
+        GR_Window_GetSize(&w, &h);
+        float quad[4];
+        Splash_FitQuad(static_cast<float>(w), static_cast<float>(h), static_cast<float>(g_splash.width),
+                       static_cast<float>(g_splash.height), quad);
+        GR_Draw_SplashQuad(g_splash.texture, static_cast<float>(w), static_cast<float>(h), quad[0], quad[1], quad[2],
+                           quad[3]);
+    }
+    if (g_splash.calls > 0) std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    ++g_splash.calls;
+}
+
+void ShowSplash() {
+    if (HeadlessMode || !Splash_IsPresent()) return;
+    const bool interpolation = GR_GetTextureInterpolation();
+    GR_SetTextureInterpolation(true);
+    for (int frame = 0; frame < kSplashFrames; ++frame) {
+        GR_D3D_StartFrame();
+        GR_Draw_Clear(0xFF000000u);
+        Splash_DrawFrame(frame);
+        GR_D3D_EndFrame(true);
+        ProcessMessages();
+    }
+    GR_SetTextureInterpolation(interpolation);
+    Splash_DrawFrame(-1);
+}
+
+// ---- the start cycle ----
+
+bool Runner_InitSubsystems() {
+    GR_BuiltinImages_Init();
+    Timing_Init();
+    CRC32_InitTable();
+    // Common controls and GDI+ have nothing to start here.
+    std::memset(PointerStateLive, 0, sizeof(PointerStateLive));
+    IO_InitTempDirectory();
+    GR_Draw_InitCirclePrecision();
+    Code_Constant_Init();
+    GraphicsWindow_Init();
+    Particle_Init();
+    Run_InitGlobals();
+    // The legacy sound start has nothing to do.
+    Variable_BuiltIn_Init();
+    Path_Init();
+    Highscore_Init();
+    Run_ResetDeferred();
+    InitCameraFunctions();
+    ProcessMessages();
+    return true;
+}
+
+void Runner_StartUp(GetCompiledGameLink link) {
+    const std::string stars(39, '*');
+    ReleaseConsole->Output("\n%s\n*     Vumo Dazev Ovevav v%d.%d(%d)[r%d]    *\n%s\t \n", stars.c_str(), 1, 0, 999, 32908,
+                           stars.c_str());
+    MemoryManager_SetMainThread(true);
+    RunnerLoadGame(link);
+
+    ReleaseConsole->Output("Get Resolution\n");
+    Code_Load(GameArchive, GameArchiveSize);
+
+    ReleaseConsole->Output("Create Window\n");
+    Runner_MainWindowCreated =
+        Window_CreateMain(static_cast<int>(ArchiveHeader.windowWidth), static_cast<int>(ArchiveHeader.windowHeight));
+
+    ReleaseConsole->Output("Init Graphics\n");
+    if (!Graphics_InitAll()) return;
+
+    ReleaseConsole->Output("IO Init\n");
+    IO_Init();
+    Runner_InputStarted = true;
+
+    ReleaseConsole->Output("Process Messages\n");
+    ProcessMessages();
+
+    ReleaseConsole->Output("Splash!\n");
+    ShowSplash();
+
+    ReleaseConsole->Output("Start Frame\n");
+    GR_D3D_StartFrame();
+
+    ReleaseConsole->Output("Part Create Textures\n");
+    Particle_CreateTextures();
+
+    // The remote debugger's link is not started by the start-up.
+    ReleaseConsole->Output("Debug Init Remote Interface\n");
+
+    ReleaseConsole->Output("VM Init\n");
+    VM_Init();
+
+    // The score and load forms hold nothing until they are shown.
+    ReleaseConsole->Output("Create Score Form\n");
+    ReleaseConsole->Output("Create Load Form\n");
+
+    ReleaseConsole->Output("Create Error Form\n");
+    ErrorForm_Create();
+
+    ReleaseConsole->Output("Do The Work\n");
+    StartGame();
+}
+
+bool StartGame() {
+    std::srand(kRandomSeed);
+    if (!LoadGameData()) {
+        DebugConsole->Output("Failed to load the game\n");
+        return false;
+    }
+    Variable_Global_InitFlags();
+    ReleaseConsole->Output("PrepareGame()\n");
+    if (!PrepareGame()) return false;
+    g_audioStarted = true;
+    ReleaseConsole->Output("Run_Start\n");
+    Run_Start();
+    return true;
+}
+
+void Runner_StopIO() {
+    if (Runner_InputStarted) {
+        IO_Shutdown();
+        Runner_InputStarted = false;
+    }
+    if (g_audioStarted) {
+        Audio_ShutDown();
+        g_audioStarted = false;
+    }
+    if (ProfilerStarted && ProfileDumpPath != nullptr) CProfiler_DumpAtEnd();
+}
+
+void Runner_Shutdown() {
+    VumoFunctions_Shutdown();
+    Network_Shutdown();
+    Steam_Shutdown();
+    Highscore_SaveOnExit();
+    Code_Constant_Free();
+    Function_Free();
+    Code_Main_Shutdown();
+    Code_Variable_Shutdown();
+    MotionGrid_FreeAll();
+    Room_Shutdown();
+    Instance_DeleteAll();
+    Run_FreePersistentList();
+    ObjectLists_FreeAll();
+    Object_Free();
+    ObjectClass_Shutdown();
+    Particle_Free();
+    SpriteClass_Shutdown();
+    Sprite_Free();
+    DeleteTempDirectory();
+    VertexFormat_FreeAll();
+    Debug_PrintFpsStats();
+    Background_Free();
+    GR_Texture_FreeAll();
+    Script_Free();
+    Variable_BuiltIn_Free();
+    Font_Shutdown();
+    GR_Text_Shutdown();
+    ObjectLists_FreeExtra();
+    File_CloseAllOpenFiles();
+    TimeLine_Free();
+    Game_FreeData();
+    Sound_DeleteAll();
+    ObjectLists_Shutdown();
+    if (ProfilerStarted) {
+        CProfiler_Shutdown();
+        ProfilerStarted = false;
+    }
+    GR_D3D_Shutdown();
+    if (Runner_MainWindowCreated) {
+        Window_Destroy();
+        Runner_MainWindowCreated = false;
+        // Messages of the destroyed window go with it.
+        Events_Pump();
+        Events_Clear();
+    }
+    // GDI+ has nothing to stop here.
+    Async_ClearQueue();
+    Game_FreeArchiveFile();
+}
+
+void BuildRestartCommandLine() {
+    char line[kRestartLine];
+    if (PlayerRunRequest != nullptr) {
+        const char* game = PlayerRunRequest->gameFile != nullptr ? PlayerRunRequest->gameFile : "";
+        if (PlayerRunRequest->returnGame != nullptr) {
+            std::snprintf(line, sizeof(line), "-game \"%s\" -exit \"%s\"", game, PlayerRunRequest->returnGame);
+            std::printf("%s\n", line);
+            std::fflush(stdout);
+            PlayerMode = true;
+        } else {
+            std::snprintf(line, sizeof(line), "-game \"%s\"", game);
+        }
+        SetOwned(&CommandLineText, line);
+        RestartRequested = true;
+        Runner_SetSavePrePend(PlayerRunRequest->saveFolder);
+        PlayerRunRequest_Free();
+    } else if (ExitGamePath != nullptr) {
+        std::snprintf(line, sizeof(line), "-game \"%s\"", ExitGamePath);
+        SetOwned(&CommandLineText, line);
+        PlayerMode = false;
+        FatalErrorShown = false;
+        RestartRequested = true;
+        CommandLine_SetPath(&ExitGamePath, nullptr);
+        Runner_SetSavePrePend("");
+        MEM_FREE(GameProjectName);
+        GameProjectName = nullptr;
+    }
+}
+
+void Run_ResetGlobals() {
+    Run_FreeGlobals();
+    MEM_FREE(PendingLoadFile);
+    PendingLoadFile = nullptr;
+    CommandLine_SetPath(&GameFilePath, nullptr);
+    g_gameDirectory.clear();
+    g_gameDirectorySet = false;
+    ApplicationSurfaceWidth = -1;
+    ApplicationSurfaceHeight = -1;
+    RequestedSurfaceWidth = -1;
+    RequestedSurfaceHeight = -1;
+    ArchiveHeader.gameId = 0;
+    std::memset(ArchiveHeader.guid, 0, sizeof(ArchiveHeader.guid));
+    SurfaceResizePending = false;
+    CurrentViewTarget = 0;
+    ApplicationSurface = APPLICATION_SURFACE_NONE;
+    ApplicationSurfaceDrawEnable = true;
+    if (GlobalObject != nullptr) {
+        TKObjectBase::Free(GlobalObject);
+        GlobalObject = nullptr;
+    }
+    TKObjectBase::FreePool();
+}
+
+int Runner_Main(int argc, char** argv, GetCompiledGameLink link) {
+    SetOwned(&CommandLineText, nullptr);
+    CommandLineText = Runner_JoinArguments(argc, argv);
+    if (!g_atFilesMoved) {
+        g_atFilesMoved = true;
+        MoveAtFiles();
+    }
+    Error_SetPresenter(&Error_DefaultPresenter);
+    do {
+        RestartRequested = false;
+        std::string beside = GetExecutablePath();
+        const size_t slash = beside.rfind('/');
+        beside = (slash != std::string::npos ? beside.substr(0, slash + 1) : std::string()) + "data.win";
+        if (FileReadable(beside)) CommandLine_SetPath(&GameFilePath, beside.c_str());
+
+        ParseCommandLine(CommandLineText);
+        if (HeadlessMode) InstallCrashHandlers();
+        if (GameFilePath != nullptr) {
+            const std::string absolute = MakeAbsolute(GameFilePath);
+            CommandLine_SetPath(&GameFilePath, absolute.c_str());
+        }
+        if (!Runner_InitSubsystems()) return 0;
+        Runner_StartUp(link);
+        if (Runner_MainWindowCreated) Window_SetFocus();
+
+        while (RunState.running == 1) {
+            std::memcpy(PointerStateFrame, PointerStateLive, sizeof(PointerStateFrame));
+            Run_Frame();
+            ProcessMessages();
+        }
+
+        Run_EndGame();
+        Runner_StopIO();
+        Runner_PostQuit();
+        Runner_Shutdown();
+        BuildRestartCommandLine();
+        Run_ResetGlobals();
+        FirstRun = false;
+    } while (RestartRequested);
+    return 0;
+}
+
+void Runner_ResetProcessState() {
+    SetOwned(&CommandLineText, nullptr);
+    RestartRequested = false;
+    FirstRun = true;
+    Runner_MainWindowCreated = false;
+    Runner_InputStarted = false;
+    g_audioStarted = false;
+    g_atFilesMoved = false;
+    g_executablePath.clear();
+    g_executablePathSet = false;
+    g_gameDirectory.clear();
+    g_gameDirectorySet = false;
+    g_savePrePend.clear();
+    g_savePrePendSet = false;
+    MEM_FREE(g_splash.data);
+    g_splash = SplashState{};
+    MEM_FREE(ReturnGamePath);
+    ReturnGamePath = nullptr;
+    PlayerRunRequest_Free();
+    ProfilerStarted = false;
+    DebuggerLinkStarted = false;
+    PendingWindowResize = 0;
+    Error_SetPresenter(nullptr);
+}

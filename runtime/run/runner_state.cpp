@@ -1,0 +1,38 @@
+// The small pieces of the runner that the error reports use too: the main
+// window's and the input's state, the message pump and the quit request.
+#include "platform/events.h"
+#include "platform/window.h"
+#include "runtime/run/archive.h"
+#include "runtime/run/run_seams.h"
+#include "runtime/run/run_state.h"
+#include "runtime/run/runner.h"
+
+bool Runner_MainWindowCreated = false;
+bool Runner_InputStarted = false;
+bool DebuggerLinkStarted = false;
+
+
+void ProcessMessages() {
+    // Before the main window exists there is nothing to pump.
+    if (!Runner_MainWindowCreated) return;
+    Events_Pump();
+    WindowEvent event;
+    while (Events_Poll(&event)) {
+        if (event.type == WindowEventType::Quit) {
+            RunState.running = 0;
+            return;
+        }
+        Window_DispatchEvent(&event);
+    }
+}
+
+void Runner_PostQuit() {
+    if (Runner_MainWindowCreated) Events_PostQuit();
+}
+
+void Runner_ShowMessageBox(const char* text) {
+    const MessageBoxButton ok = {1, "OK"};
+    const char* caption = GameDisplayName != nullptr ? GameDisplayName : "";
+    MessageBox_Show(text, caption, &ok, 1, 1, 1, MessageBoxIcon::Information, nullptr);
+}
+
