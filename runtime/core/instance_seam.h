@@ -1,7 +1,7 @@
 // What the variable access and `with` need of instances, objects and the
-// current room, reached through one table of entry points. The instance
-// subsystem installs its own; until it does, every entry reports
-// "<name>: not available in this build".
+// current room, reached through one table of entry points. The table in use
+// by default is the instance subsystem's own (runtime/instance); a test or a
+// tool may install another world for a while.
 #pragma once
 
 #include "runtime/core/fwd.h"
@@ -47,7 +47,7 @@ struct InstanceServices {
     InstanceQueueView (*activationQueue)();
 };
 
-// Installs a table (NULL restores the unavailable one); returns the previous.
+// Installs a table (NULL restores the instance subsystem's); returns the previous.
 const InstanceServices* InstanceServices_Install(const InstanceServices* services);
 extern const InstanceServices* Instances;
 

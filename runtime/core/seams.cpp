@@ -2,7 +2,6 @@
 
 #include "runtime/core/code.h"
 #include "runtime/core/error.h"
-#include "runtime/core/instance_seam.h"
 
 namespace {
 
@@ -84,38 +83,3 @@ void VM_Exec(CCode*, CInstance*, CInstance*, RValue*, TKObjectBase*, int, RValue
 
 // No bytecode machine runs in this build.
 const char* VM_CurrentCodeName() { return nullptr; }
-
-// Instances, objects and the room.
-namespace {
-
-void InstanceUnavailable(const char* name) { NotAvailable(name); }
-
-const InstanceServices UnavailableInstances = {
-    [](int) -> CInstance* { InstanceUnavailable("Instance_Find"); return nullptr; },
-    [](CInstance*) -> TKObjectBase* { InstanceUnavailable("CInstance variable store"); return nullptr; },
-    [](CInstance*) -> int { InstanceUnavailable("CInstance object_index"); return -1; },
-    [](CInstance*) -> bool { InstanceUnavailable("CInstance marked flag"); return true; },
-    [](CInstance*) -> bool { InstanceUnavailable("CInstance deactivated flag"); return true; },
-    [](CInstance*) -> WithCollectNode* { InstanceUnavailable("CInstance with-collect node"); return nullptr; },
-    []() -> CInstance* { InstanceUnavailable("CRoom instance list"); return nullptr; },
-    []() -> CInstance* { InstanceUnavailable("CRoom instance list"); return nullptr; },
-    [](CInstance*) -> CInstance* { InstanceUnavailable("CRoom instance list"); return nullptr; },
-    [](CInstance*) -> CInstance* { InstanceUnavailable("CRoom instance list"); return nullptr; },
-    [](int) -> CObjectZD* { InstanceUnavailable("Object_Find"); return nullptr; },
-    [](int) -> const char* { InstanceUnavailable("Object_Name"); return "<undefined>"; },
-    [](CObjectZD*) -> CObjectZD* { InstanceUnavailable("CObjectZD parent"); return nullptr; },
-    [](CObjectZD*) -> int { InstanceUnavailable("CObjectZD index"); return -1; },
-    [](CObjectZD*, void**) -> CInstance* { InstanceUnavailable("CObjectZD inherited-instance list"); return nullptr; },
-    []() -> InstanceQueueView { InstanceUnavailable("ChangedObjectQueue"); return {0, nullptr}; },
-    []() -> InstanceQueueView { InstanceUnavailable("ActivationQueue"); return {0, nullptr}; },
-};
-
-}  // namespace
-
-const InstanceServices* Instances = &UnavailableInstances;
-
-const InstanceServices* InstanceServices_Install(const InstanceServices* services) {
-    const InstanceServices* previous = Instances;
-    Instances = services != nullptr ? services : &UnavailableInstances;
-    return previous;
-}

@@ -1,0 +1,66 @@
+#include "runtime/instance/dispatch.h"
+
+#include "runtime/core/error.h"
+#include "runtime/instance/event.h"
+#include "runtime/instance/instance.h"
+#include "runtime/instance/instance_list.h"
+#include "runtime/instance/object.h"
+#include "runtime/run/run_state.h"
+
+void PerformEvent(CInstance* self, CInstance* other, int objectIndex, int type, int subtype) {
+    int owner = objectIndex;
+    CEvent* event = Object_FindEvent(objectIndex, type, subtype, &owner);
+    if (event == nullptr) return;
+    if (++EventNestingDepth > EVENT_NESTING_LIMIT) {
+        Error_Runtime("PerformEvent recursion depth failure - check for infinite loops, check objects for parenting");
+        --EventNestingDepth;
+        return;
+    }
+    int savedObject = CurrentEventObject;
+    int savedType = CurrentEventType;
+    int savedNumber = CurrentEventNumber;
+    CurrentEventObject = owner;
+    CurrentEventType = type;
+    CurrentEventNumber = subtype;
+    event->Execute(self, other);
+    --EventNestingDepth;
+    CurrentEventObject = savedObject;
+    CurrentEventType = savedType;
+    CurrentEventNumber = savedNumber;
+}
+
+bool PerformEvent_Allowed(int type, bool instancePersistent, bool roomPersistent) {
+    if (type == EV_CLEAN_UP) return !RuntimeErrorRaised;
+    if (PendingRoom == ROOM_NONE) return true;
+    if (!instancePersistent && !roomPersistent) return false;
+    return type == EV_CREATE || type == EV_PRE_CREATE || type == EV_DESTROY || type == EV_ALARM || type == EV_OTHER;
+}
+
+void PerformEvent_Filtered(CInstance* self, CInstance* other, int objectIndex, int type, int subtype) {
+    bool instancePersistent = self != nullptr && self->persistent != 0;
+    bool roomPersistent = type != EV_CLEAN_UP && PendingRoom != ROOM_NONE && Room_CurrentIsPersistent();
+    if (!PerformEvent_Allowed(type, instancePersistent, roomPersistent)) return;
+    PerformEvent(self, other, objectIndex, type, subtype);
+}
+
+void PerformEvent_Instance(CInstance* self, CInstance* other, int type, int subtype) {
+    if (self == nullptr) return;
+    PerformEvent_Filtered(self, other, self->object_index, type, subtype);
+}
+
+void PerformEvent_All(int type, int subtype) {
+    if (PendingRoom != ROOM_NONE) return;
+    for (CInstance* instance = Room_FirstInstance(); instance != nullptr;) {
+        CInstance* next = instance->next;
+        if (!instance->marked && !instance->deactivated)
+            PerformEvent_Filtered(instance, instance, instance->object_index, type, subtype);
+        instance = next;
+    }
+}
+
+void Event_Inherited(CInstance* self, CInstance* other) {
+    CObjectZD* current = ObjectMap_Find(CurrentEventObject);
+    if (current == nullptr) return;
+    if (ObjectMap_Find(current->parent) == nullptr) return;
+    PerformEvent_Filtered(self, other, current->parent, CurrentEventType, CurrentEventNumber);
+}

@@ -1,0 +1,69 @@
+#include "runtime/instance/instance_list.h"
+
+#include "runtime/instance/instance.h"
+#include "runtime/instance/instance_seams.h"
+#include "runtime/run/run_state.h"
+
+void InstanceList_InsertByDepth(CInstanceList* list, CInstance* instance) {
+    ++list->count;
+    instance->sortedDepth = instance->depth;
+    CInstance* after = list->last;
+    while (after != nullptr && after->sortedDepth > instance->depth) after = after->prev;
+    if (after == nullptr) {
+        instance->prev = nullptr;
+        instance->next = list->first;
+        if (list->first != nullptr) list->first->prev = instance;
+        else list->last = instance;
+        list->first = instance;
+        return;
+    }
+    instance->prev = after;
+    instance->next = after->next;
+    if (after->next != nullptr) after->next->prev = instance;
+    else list->last = instance;
+    after->next = instance;
+}
+
+void InstanceList_Append(CInstanceList* list, CInstance* instance) {
+    ++list->count;
+    instance->next = nullptr;
+    instance->prev = list->last;
+    if (list->last != nullptr) list->last->next = instance;
+    else list->first = instance;
+    list->last = instance;
+}
+
+bool InstanceList_Contains(const CInstanceList* list, const CInstance* instance) {
+    for (const CInstance* i = list->first; i != nullptr; i = i->next)
+        if (i == instance) return true;
+    return false;
+}
+
+void InstanceList_Remove(CInstanceList* list, CInstance* instance) {
+    // An instance that is not linked into this list is left alone.
+    if (instance->prev == nullptr && list->first != instance) return;
+    if (instance->prev != nullptr) instance->prev->next = instance->next;
+    else list->first = instance->next;
+    if (instance->next != nullptr) instance->next->prev = instance->prev;
+    else list->last = instance->prev;
+    instance->next = nullptr;
+    instance->prev = nullptr;
+    --list->count;
+}
+
+void InstanceList_RemoveFree(CInstanceList* list, CInstance* instance, int mode) {
+    InstanceList_Remove(list, instance);
+    if (mode == INSTANCE_DISPOSE_DELETE) {
+        delete instance;
+    } else if (mode == INSTANCE_DISPOSE_FREE) {
+        MEM_FREE(instance);
+    }
+}
+
+CInstanceList* Room_CurrentActiveList() { return CurrentRoom != nullptr ? CRoom_GetActiveList(CurrentRoom) : nullptr; }
+
+CInstanceList* Room_CurrentDeactivatedList() {
+    return CurrentRoom != nullptr ? CRoom_GetDeactivatedList(CurrentRoom) : nullptr;
+}
+
+bool Room_CurrentIsPersistent() { return CurrentRoom != nullptr && CRoom_IsPersistent(CurrentRoom); }

@@ -1,0 +1,223 @@
+#include "runtime/instance/lifecycle.h"
+
+#include <cmath>
+#include <cstdio>
+
+#include "runtime/core/console.h"
+#include "runtime/core/error.h"
+#include "runtime/instance/dispatch.h"
+#include "runtime/instance/instance.h"
+#include "runtime/instance/instance_list.h"
+#include "runtime/instance/instance_seams.h"
+#include "runtime/instance/object.h"
+#include "runtime/run/archive.h"
+#include "runtime/run/error_report.h"
+#include "runtime/run/run_state.h"
+
+namespace {
+
+void ReportWithNumber(const char* message, int n) {
+    char text[128];
+    std::snprintf(text, sizeof(text), "%s%d", message, n);
+    Error_ReportRuntime(text, false);
+}
+
+bool ObjectExistsForCreate(int objectIndex) {
+    if (ObjectMap_Find(objectIndex) != nullptr) return true;
+    ReportWithNumber("Creating instance for non-existing object: ", objectIndex);
+    return false;
+}
+
+CInstance* Created(CInstance* instance) {
+    if (instance != nullptr) Instance_RunCreateEvents(instance);
+    return instance;
+}
+
+void ShowPhysicsMessage(const char* format, const char* objectName) {
+    char text[512];
+    std::snprintf(text, sizeof(text), format, objectName != nullptr ? objectName : "");
+    Error_ShowMessage(text, false);
+}
+
+// Destroys the instance's body in the room's world and frees it.
+void DropPhysicsBody(CInstance* instance, CRoom* room) {
+    if (instance->physics == nullptr) return;
+    CPhysicsWorld* world = room != nullptr ? CRoom_GetPhysicsWorld(room) : nullptr;
+    if (world != nullptr) CPhysicsWorld_DestroyBody(world, instance->physics);
+    CPhysicsObject_Delete(instance->physics);
+    instance->physics = nullptr;
+}
+
+}  // namespace
+
+// ---- creation ----
+
+void Instance_RunCreateEvents(CInstance* instance) {
+    PerformEvent_Instance(instance, instance, EV_PRE_CREATE, 0);
+    PerformEvent_Instance(instance, instance, EV_CREATE, 0);
+    instance->createDone = 1;
+}
+
+CInstance* Command_InstanceCreate(int objectIndex, float x, float y) {
+    if (!ObjectExistsForCreate(objectIndex) || CurrentRoom == nullptr) return nullptr;
+    return Created(CRoom_CreateInstance(CurrentRoom, x, y, objectIndex));
+}
+
+CInstance* Command_InstanceCreateDepth(int objectIndex, float x, float y, int depth) {
+    if (!ObjectExistsForCreate(objectIndex) || CurrentRoom == nullptr) return nullptr;
+    return Created(CRoom_CreateInstanceAtDepth(CurrentRoom, x, y, depth, objectIndex));
+}
+
+CInstance* Command_InstanceCreateLayer(int objectIndex, float x, float y, int layerId) {
+    if (!ObjectExistsForCreate(objectIndex) || CurrentRoom == nullptr) return nullptr;
+    CRoomLayer* layer = Layer_FindById(CurrentRoom, layerId);
+    if (layer == nullptr) {
+        DebugConsole->Output("Specified layer does not exist");
+        return nullptr;
+    }
+    return Created(CRoom_CreateInstanceOnLayer(CurrentRoom, x, y, layer, objectIndex));
+}
+
+CInstance* Command_InstanceCreateLayerByName(int objectIndex, float x, float y, const char* layerName) {
+    if (!ObjectExistsForCreate(objectIndex) || CurrentRoom == nullptr) return nullptr;
+    CRoomLayer* layer = Layer_FindByName(CurrentRoom, layerName);
+    if (layer == nullptr) {
+        Error_Runtime("instance_create_layer :: specified layer \"%s\" does not exist", layerName != nullptr ? layerName : "");
+        return nullptr;
+    }
+    return Created(CRoom_CreateInstanceOnLayer(CurrentRoom, x, y, layer, objectIndex));
+}
+
+// ---- destruction ----
+
+void CInstance::RunDestroyEvents() {
+    if (destroyEventsDone) return;
+    destroyEventsDone = 1;
+    PerformEvent_Instance(this, this, EV_DESTROY, 0);
+    PerformEvent_Instance(this, this, EV_CLEAN_UP, 0);
+    marked = 1;
+    ++DestroyedCount;
+}
+
+void Instance_DeleteAll() {
+    if (InstanceIdMap.buckets != nullptr) {
+        for (int b = 0; b <= InstanceIdMap.mask; ++b) {
+            while (InstanceIdMap.buckets[b].first != nullptr) {
+                CInstance* instance = InstanceIdMap.buckets[b].first->value;
+                InstanceIdMap.Delete(InstanceIdMap.buckets[b].first->key, HASH_KEEP_VALUE);
+                delete instance;
+            }
+        }
+    }
+    InstanceIdMap.Clear(HASH_DELETE_VALUE);
+}
+
+// ---- object change ----
+
+void Instance_Change(CInstance* instance, int newObject, bool withEvents) {
+    if (ObjectMap_Find(newObject) == nullptr) {
+        ReportWithNumber("Asking to change into non-existing object: ", newObject);
+        return;
+    }
+    if (newObject == instance->object_index) return;
+    if (withEvents && !instance->destroyEventsDone) {
+        PerformEvent_Instance(instance, instance, EV_DESTROY, 0);
+        PerformEvent_Instance(instance, instance, EV_CLEAN_UP, 0);
+    }
+    instance->ChangeObject(newObject);
+    if (withEvents) {
+        PerformEvent_Instance(instance, instance, EV_PRE_CREATE, 0);
+        PerformEvent_Instance(instance, instance, EV_CREATE, 0);
+    }
+}
+
+void CInstance::ChangeObject(int newObject) {
+    InstanceQueue_AddUnique(&ObjectChangeQueue, this);
+    if (previousObject == nullptr) previousObject = object;
+    object_index = newObject;
+    object = ObjectMap_Find(newObject);
+    if (object == nullptr) return;
+    mask_index = object->mask;
+    if (!ArchiveHasLayers) depth = static_cast<float>(object->depth);
+    solid = (object->flags & OBJECT_FLAG_SOLID) != 0;
+    visible = (object->flags & OBJECT_FLAG_VISIBLE) != 0;
+    persistent = (object->flags & OBJECT_FLAG_PERSISTENT) != 0;
+    SetSpriteIndex(object->sprite);
+    if (!ArchiveHasLayers) DepthChangedQueue_Add(this);
+    DropPhysicsBody(this, CurrentRoom);
+    if (object->usesPhysics) CreatePhysicsBody(CurrentRoom);
+    MarkMoved();
+}
+
+void CInstance::RelinkAfterObjectChange() {
+    if (previousObject != nullptr) previousObject->RemoveInstance(this);
+    previousObject = nullptr;
+    if (object != nullptr) object->AddInstance(this);
+    if (deactivated) return;
+    CInstanceList* list = Room_CurrentActiveList();
+    if (list == nullptr) return;
+    InstanceList_Remove(list, this);
+    InstanceList_InsertByDepth(list, this);
+}
+
+void ObjectChangeQueue_Apply() {
+    // Relinking never queues; the count is read once per item all the same.
+    for (int i = 0; i < ObjectChangeQueue.count; ++i) ObjectChangeQueue.items[i]->RelinkAfterObjectChange();
+    InstanceQueue_Clear(&ObjectChangeQueue);
+}
+
+// ---- physics bodies ----
+
+void CInstance::CreatePhysicsBody(CRoom* room) {
+    if (object == nullptr || !object->usesPhysics) return;
+    if (sprite_index < 0 || !Sprite_Exists(sprite_index)) return;
+    CPhysicsWorld* world = room != nullptr ? CRoom_GetPhysicsWorld(room) : nullptr;
+    if (world == nullptr) return;
+
+    float scale = CPhysicsWorld_GetPixelToMetreScale(world);
+    float offsetX = 0.0f;
+    float offsetY = 0.0f;
+    CPhysicsFixture* fixture = PhysicsFixture_Create();
+    if (object->shape == PHYSICS_SHAPE_CIRCLE) {
+        if (object->pointCount < 2) {
+            // No centre and radius point: no body.
+            ShowPhysicsMessage("Corrupt shape data for %s\n", object->name);
+            PhysicsFixture_Delete(fixture);
+            return;
+        }
+        float s = image_xscale;
+        if (std::fabs(static_cast<double>(image_xscale) - static_cast<double>(image_yscale)) >= 0.0001) {
+            ShowPhysicsMessage("Image scale for physics object using circle collision should not vary across axes: %s\n",
+                               object->name);
+            s = 1.0f;
+        }
+        offsetX = -object->points[0] * s;
+        offsetY = -object->points[1] * s;
+        CPhysicsFixture_SetCircleShape(fixture, object->points[2] * scale * s);
+    } else {
+        bool mirrored = image_xscale * image_yscale < 0.0f;
+        for (int i = 0; i < object->pointCount; ++i) {
+            int p = mirrored ? object->pointCount - 1 - i : i;
+            CPhysicsFixture_AddPoint(fixture, object->points[p * 2] * scale * image_xscale,
+                                     object->points[p * 2 + 1] * scale * image_yscale);
+        }
+    }
+    PhysicsFixtureFields fields;
+    fields.linearDamping = object->linearDamping;
+    fields.angularDamping = object->angularDamping;
+    fields.sensor = object->sensor != 0;
+    fields.group = static_cast<int16_t>(object->group);
+    fields.density = object->density;
+    fields.restitution = object->restitution;
+    fields.friction = object->friction;
+    fields.awake = object->awake != 0;
+    fields.kinematic = object->kinematic != 0;
+    CPhysicsFixture_SetFields(fixture, &fields);
+    CPhysicsWorld_BindFixture(world, fixture, this, offsetX, offsetY);
+    PhysicsFixture_Delete(fixture);
+}
+
+void CInstance::RecreatePhysicsBody(CRoom* room) {
+    DropPhysicsBody(this, room);
+    if (object != nullptr && object->usesPhysics) CreatePhysicsBody(room);
+}

@@ -1,0 +1,324 @@
+#include "runtime/instance/object.h"
+
+#include <cstring>
+
+#include "runtime/core/error.h"
+#include "runtime/core/strings.h"
+#include "runtime/instance/dispatch.h"
+#include "runtime/instance/event.h"
+#include "runtime/run/archive.h"
+#include "runtime/run/archive_view.h"
+
+CHash<CObjectZD*> ObjectMap;
+int ObjectCount = 0;
+bool ObjectMarkerSeen = false;
+
+namespace {
+
+constexpr int kObjectMapBuckets = 512;
+constexpr int kMaxTypeLists = EVENT_TYPE_COUNT;
+// Largest event table a record may ask for (a subtype is a key code, an
+// object index or an event number; this bounds the allocation).
+constexpr int32_t kMaxEventSubtype = 0xFFFFFF;
+// Words of the fixed part, of the physics part, and before the points.
+constexpr uint32_t kFixedWords = 8;
+constexpr uint32_t kPhysicsWordsOld = 9;
+constexpr uint32_t kPhysicsWordsNew = 12;
+
+// No acyclic parent chain is longer than the number of objects; a chain that
+// is (a parent cycle in the data) stops there.
+int ChainLimit() { return ObjectMap.count + 16; }
+
+bool ValidEventArgument(int type, int subtype) {
+    if (type < 0 || type >= EVENT_TYPE_COUNT || subtype < 0) {
+        Error_Runtime("Invalid event argument");
+        return false;
+    }
+    return true;
+}
+
+// The event on obj's table or its ancestors' (by parent index); owner gets
+// the object whose table has it.
+CEvent* FindOnChain(const CObjectZD* obj, int type, int subtype, int* owner) {
+    int steps = ChainLimit();
+    while (obj != nullptr && steps-- > 0) {
+        CEvent* event = obj->GetEvent(type, subtype);
+        if (event != nullptr) {
+            if (owner != nullptr) *owner = obj->index;
+            return event;
+        }
+        if (obj->parent < 0) break;
+        obj = ObjectMap_Find(obj->parent);
+    }
+    return nullptr;
+}
+
+// The dispatch search from obj (see Object_FindEvent).
+CEvent* FindFrom(const CObjectZD* obj, int objectIndex, int type, int subtype, int* owner) {
+    if (owner != nullptr) *owner = objectIndex;
+    CEvent* event = FindOnChain(obj, type, subtype, owner);
+    if (event != nullptr || type != EV_COLLISION) return event;
+    CObjectZD* other = ObjectMap_Find(subtype);
+    if (other == nullptr) return nullptr;
+    int steps = ChainLimit();
+    for (int a = other->parent; a >= 0 && steps-- > 0;) {
+        CObjectZD* ancestor = ObjectMap_Find(a);
+        if (ancestor == nullptr) break;
+        if (owner != nullptr) *owner = objectIndex;
+        event = FindOnChain(obj, type, a, owner);
+        if (event != nullptr) return event;
+        a = ancestor->parent;
+    }
+    return nullptr;
+}
+
+bool ReadRange(uint64_t offset, uint64_t words, const char* what) {
+    if (Archive_RangeOk(offset, words * 4)) return true;
+    Archive_ReportDamage("%s at 0x%llx does not lie inside the archive", what, static_cast<unsigned long long>(offset));
+    return false;
+}
+
+}  // namespace
+
+// ---- the map ----
+
+CObjectZD* ObjectMap_Find(int index) {
+    CObjectZD** found = ObjectMap.Find(index);
+    return found != nullptr ? *found : nullptr;
+}
+
+bool Object_Exists(int index) { return ObjectMap_Find(index) != nullptr; }
+
+const char* ObjectMap_Name(int index) {
+    CObjectZD* object = ObjectMap_Find(index);
+    return object != nullptr && object->name != nullptr ? object->name : "<undefined>";
+}
+
+void ObjectMap_Insert(CObjectZD* object) {
+    if (ObjectMap.buckets == nullptr) ObjectMap.Init(kObjectMapBuckets);
+    ObjectMap.Insert(object->index, object);
+}
+
+CEvent* Object_FindEvent(int objectIndex, int type, int subtype, int* owner) {
+    return FindFrom(ObjectMap_Find(objectIndex), objectIndex, type, subtype, owner);
+}
+
+// ---- the record ----
+
+CObjectZD::CObjectZD(int objectIndex) {
+    Reset();
+    index = objectIndex;
+}
+
+CObjectZD::~CObjectZD() {
+    Reset();
+    FreePoints();
+    instances.Clear();
+    instancesInherited.Clear();
+}
+
+void CObjectZD::FreeEvents() {
+    for (CObjectEventList& list : events) {
+        for (int i = 0; i < list.count; ++i) delete list.items[i];
+        MEM_FREE(list.items);
+        list.items = nullptr;
+        list.count = 0;
+    }
+}
+
+void CObjectZD::FreePoints() {
+    MEM_FREE(points);
+    points = nullptr;
+    pointCount = 0;
+}
+
+void CObjectZD::Reset() {
+    sprite = -1;
+    parent = -1;
+    mask = -1;
+    flags = OBJECT_FLAGS_DEFAULT;
+    depth = 0;
+    parentObject = nullptr;
+    MEM_FREE(name);
+    name = nullptr;
+    FreeEvents();
+}
+
+void CObjectZD::SetName(const char* text) {
+    MEM_FREE(name);
+    name = text != nullptr && text[0] != '\0' ? String_Copy(text) : nullptr;
+}
+
+void CObjectZD::TakeName(char* text) {
+    MEM_FREE(name);
+    name = text;
+    if (name != nullptr && name[0] == '\0') {
+        MEM_FREE(name);
+        name = nullptr;
+    }
+}
+
+bool CObjectZD::LoadFromArchive(const uint8_t* record) {
+    Reset();
+    usesPhysics = 0;
+    FreePoints();
+
+    uint32_t at = Archive_OffsetOf(record);
+    if (!ReadRange(at, kFixedWords, "Object record")) return false;
+    auto word = [&](uint32_t n) { return Archive_U32(ArchiveBase + at + n * 4); };
+    auto real = [&](uint32_t n) { return Archive_F32(ArchiveBase + at + n * 4); };
+
+    uint32_t spriteWord = word(1);
+    if ((spriteWord & 0x70000000u) == 0) {
+        if ((spriteWord & 0x80000000u) != 0) ObjectMarkerSeen = true;
+        spriteWord &= 0x7FFFFFFFu;
+    }
+    sprite = static_cast<int32_t>(spriteWord);
+    auto setFlag = [&](uint32_t bit, bool on) { flags = on ? (flags | bit) : (flags & ~bit); };
+    setFlag(1u << 1, word(2) != 0);
+    setFlag(1u << 0, word(3) != 0);
+    depth = static_cast<int32_t>(word(4));
+    setFlag(1u << 2, word(5) != 0);
+    parent = static_cast<int32_t>(word(6));
+    mask = static_cast<int32_t>(word(7));
+
+    uint32_t next = kFixedWords;
+    uint8_t version = ArchiveHeader.bytecodeVersion;
+    if (version >= 6) {
+        bool newLayout = version >= 9;
+        uint32_t physicsWords = newLayout ? kPhysicsWordsNew : kPhysicsWordsOld;
+        if (!ReadRange(at + next * 4, physicsWords, "Object physics settings")) return false;
+        usesPhysics = word(8) != 0;
+        sensor = word(9) != 0;
+        shape = static_cast<int32_t>(word(10));
+        density = real(11);
+        restitution = real(12);
+        group = static_cast<int32_t>(word(13));
+        linearDamping = real(14);
+        angularDamping = real(15);
+        uint32_t n = word(16);
+        if (newLayout) {
+            friction = real(17);
+            awake = word(18) != 0;
+            kinematic = word(19) != 0;
+        } else {
+            friction = 0.2f;
+            awake = 1;
+            kinematic = 0;
+        }
+        next += physicsWords;
+        if (!ReadRange(at + next * 4, static_cast<uint64_t>(n) * 2, "Object shape points")) return false;
+        if (n > 0) {
+            points = static_cast<float*>(MEM_ALLOC(n * 2 * static_cast<uint32_t>(sizeof(float))));
+            for (uint32_t i = 0; i < n * 2; ++i) points[i] = real(next + i);
+            pointCount = static_cast<int32_t>(n);
+        }
+        next += n * 2;
+    }
+
+    // The event part: T type lists, each {count, event record offsets}.
+    if (!ReadRange(at + next * 4, 1, "Object event lists")) return false;
+    uint32_t typeCount = word(next);
+    if (!ReadRange(at + (next + 1) * 4, typeCount, "Object event lists")) return false;
+    for (uint32_t t = 0; t < typeCount && t < static_cast<uint32_t>(kMaxTypeLists); ++t) {
+        uint32_t listOffset = word(next + 1 + t);
+        if (listOffset == 0) continue;
+        if (!ReadRange(listOffset, 1, "Object event list")) return false;
+        uint32_t count = Archive_U32(ArchiveBase + listOffset);
+        if (!ReadRange(listOffset + 4, count, "Object event list")) return false;
+        for (uint32_t e = 0; e < count; ++e) {
+            uint32_t eventOffset = Archive_U32(ArchiveBase + listOffset + 4 + e * 4);
+            if (eventOffset == 0) continue;
+            if (!ReadRange(eventOffset, 2, "Object event record")) return false;
+            int32_t subtype = Archive_I32(ArchiveBase + eventOffset);
+            if (subtype < 0 || subtype > kMaxEventSubtype) {
+                Archive_ReportDamage("Object event record at 0x%x has the subtype %d", eventOffset, subtype);
+                return false;
+            }
+            CEvent** entry = EventEntry(static_cast<int>(t), subtype);
+            if (entry == nullptr) return false;
+            if (*entry == nullptr) *entry = new CEvent();
+            if (!(*entry)->Load(ArchiveBase + eventOffset + 4, ArchiveBase)) return false;
+        }
+    }
+    return true;
+}
+
+bool CObjectZD::Compile() {
+    for (int t = 0; t < EVENT_TYPE_COUNT; ++t) {
+        for (int s = 0; s < events[t].count; ++s) {
+            CEvent* event = events[t].items[s];
+            if (event == nullptr) continue;
+            CurrentEventType = t;
+            CurrentEventNumber = s;
+            if (!event->Compile()) return false;
+        }
+    }
+    return true;
+}
+
+// ---- the event table ----
+
+CEvent* CObjectZD::GetEvent(int type, int subtype) const {
+    if (!ValidEventArgument(type, subtype)) return nullptr;
+    const CObjectEventList& list = events[type];
+    if (subtype >= list.count) return nullptr;
+    CEvent* event = list.items[subtype];
+    return event != nullptr && event->IsLoaded() ? event : nullptr;
+}
+
+CEvent* CObjectZD::FindEvent(int type, int subtype) const { return FindFrom(this, index, type, subtype, nullptr); }
+
+bool CObjectZD::HasEvent(int type, int subtype) const { return FindOnChain(this, type, subtype, nullptr) != nullptr; }
+
+bool CObjectZD::HasAncestor(int objectIndex) const {
+    int steps = ChainLimit();
+    for (int p = parent; p >= 0 && steps-- > 0;) {
+        if (p == objectIndex) return true;
+        CObjectZD* ancestor = ObjectMap_Find(p);
+        if (ancestor == nullptr) return false;
+        p = ancestor->parent;
+    }
+    return false;
+}
+
+CEvent** CObjectZD::EventEntry(int type, int subtype) {
+    if (!ValidEventArgument(type, subtype)) return nullptr;
+    CObjectEventList& list = events[type];
+    if (subtype >= list.count) {
+        uint32_t newCount = static_cast<uint32_t>(subtype) + 1;
+        list.items = static_cast<CEvent**>(MEM_REALLOC(list.items, newCount * static_cast<uint32_t>(sizeof(CEvent*))));
+        for (uint32_t i = static_cast<uint32_t>(list.count); i < newCount; ++i) list.items[i] = nullptr;
+        list.count = static_cast<int32_t>(newCount);
+    }
+    return &list.items[subtype];
+}
+
+void CObjectZD::SetEvent(int type, int subtype, CEvent* event) {
+    CEvent** entry = EventEntry(type, subtype);
+    if (entry == nullptr) {
+        delete event;
+        return;
+    }
+    if (*entry != event) delete *entry;
+    *entry = event;
+}
+
+// ---- instance lists ----
+
+void CObjectZD::AddInstance(CInstance* instance) {
+    instances.Append(instance);
+    int steps = ChainLimit();
+    for (CObjectZD* o = this; o != nullptr && steps-- > 0; o = o->parentObject) o->instancesInherited.Append(instance);
+}
+
+void CObjectZD::RemoveInstance(CInstance* instance) {
+    instances.Remove(instance);
+    int steps = ChainLimit();
+    for (CObjectZD* o = this; o != nullptr && steps-- > 0; o = o->parentObject) o->instancesInherited.Remove(instance);
+}
+
+void CObjectZD::ClearInstanceLists() {
+    instances.Clear();
+    instancesInherited.Clear();
+}
