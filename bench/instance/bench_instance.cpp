@@ -72,7 +72,7 @@ BENCHMARK(BM_CreateDestroy10000)->Unit(benchmark::kMillisecond);
 void BM_DispatchThroughThreeLevels(benchmark::State& state) {
     EnsureObjects();
     CInstance* i = new CInstance(0.0f, 0.0f, INSTANCE_ID_BASE, 2, true);
-    for (auto _ : state) PerformEvent_Instance(i, i, EV_STEP, 0);
+    for (auto _ : state) PerformEvent_Filtered(i, i, i->object_index, EV_STEP, 0);
     benchmark::DoNotOptimize(g_runs);
     state.SetItemsProcessed(state.iterations());
     delete i;
@@ -82,7 +82,7 @@ BENCHMARK(BM_DispatchThroughThreeLevels);
 void BM_DispatchMiss(benchmark::State& state) {
     EnsureObjects();
     CInstance* i = new CInstance(0.0f, 0.0f, INSTANCE_ID_BASE, 2, true);
-    for (auto _ : state) PerformEvent_Instance(i, i, EV_ALARM, 3);
+    for (auto _ : state) PerformEvent_Filtered(i, i, i->object_index, EV_ALARM, 3);
     state.SetItemsProcessed(state.iterations());
     delete i;
 }

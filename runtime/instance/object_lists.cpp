@@ -125,3 +125,7 @@ void ObjectLists_FreeAll() {
     }
     FreePairs();
 }
+
+void ObjectLists_FreeExtra() { ObjectLists_FreeAll(); }
+
+void ObjectLists_Shutdown() { ObjectLists_FreeAll(); }

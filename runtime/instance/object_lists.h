@@ -37,3 +37,7 @@ void ObjectLists_Build();
 void ObjectLists_Get(int type, int subtype, int* count, const int** objects);
 // Frees every list's items and the pair list (shutdown).
 void ObjectLists_FreeAll();
+// The later shutdown steps: whatever the lists still hold is freed (the
+// lists and their counts are static storage, so nothing else remains).
+void ObjectLists_FreeExtra();
+void ObjectLists_Shutdown();

@@ -105,3 +105,25 @@ TEST_F(InstanceTest, TreeModeOnlyMarks) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(InstanceTest, ShutdownFreesTheLists) {
+    world.AddObject(0, "obj");
+    world.AddObject(1, "obj");
+    world.AddEvent(0, EV_STEP, 0, "step");
+    world.AddEvent(0, EV_COLLISION, 1, "0 with 1");
+    ObjectLists_Build();
+    EXPECT_EQ(Listed(EV_STEP, 0).size(), 1u);
+    ObjectLists_FreeAll();
+    EXPECT_TRUE(Listed(EV_STEP, 0).empty());
+    EXPECT_EQ(ObjectLists[EV_STEP][0].items, nullptr);
+    EXPECT_EQ(CollisionPairs.count, 0);
+    ObjectLists_FreeExtra();
+    ObjectLists_Shutdown();
+    // The lists build again after a new start.
+    ObjectLists_Build();
+    EXPECT_EQ(Listed(EV_STEP, 0), (std::vector<int>{0}));
+}
+
+}  // namespace
