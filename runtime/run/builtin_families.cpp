@@ -2,53 +2,54 @@
 #include "runtime/core/console.h"
 #include "runtime/core/function_math.h"
 #include "runtime/run/run_seams.h"
+#include "runtime/run/run_services.h"
 #include "runtime/run/runner.h"
 
 void InitZDLFunctions() {
     ReleaseConsole->Output("HighScore..");
-    Highscore_Load();
+    RUN(Highscore_Load)();
     ReleaseConsole->Output("Game..");
-    Function_Game_Init();
+    RUN(Function_Game_Init)();
     ReleaseConsole->Output("Math..");
     Math_RegisterFunctions();
     ReleaseConsole->Output("Graphic..");
-    InitGraphicFunctions();
+    RUN(InitGraphicFunctions)();
     ReleaseConsole->Output("Action..");
-    Function_Action_Init();
+    RUN(Function_Action_Init)();
     ReleaseConsole->Output("File..");
-    Function_File_Init();
+    RUN(Function_File_Init)();
     ReleaseConsole->Output("Resource..");
-    InitResourceFunctions();
+    RUN(InitResourceFunctions)();
     ReleaseConsole->Output("Interaction..");
-    InitInteractionFunctions();
+    RUN(InitInteractionFunctions)();
     ReleaseConsole->Output("3D..");
-    InitD3DFunctions();
+    RUN(InitD3DFunctions)();
     ReleaseConsole->Output("Particle..");
-    Function_Particle_Init();
+    RUN(Function_Particle_Init)();
     ReleaseConsole->Output("Misc..");
-    Function_Misc_Init();
+    RUN(Function_Misc_Init)();
     ReleaseConsole->Output("DS..");
-    Function_Data_Structures_Init();
+    RUN(Function_Data_Structures_Init)();
     ReleaseConsole->Output("Sound..");
-    Function_Audio_Init();
+    RUN(Function_Audio_Init)();
     ReleaseConsole->Output("Physics..");
-    Function_Physics_Init();
+    RUN(Function_Physics_Init)();
     ReleaseConsole->Output("Gamepad..");
-    InitGamepadFunctions();
+    RUN(InitGamepadFunctions)();
     ReleaseConsole->Output("Buffers..");
-    Function_Buffer_Init();
-    InitVertexFunctions();
+    RUN(Function_Buffer_Init)();
+    RUN(InitVertexFunctions)();
     ReleaseConsole->Output("Networking..");
-    InitNetworkFunctions();
+    RUN(InitNetworkFunctions)();
     ReleaseConsole->Output("Shaders..");
-    InitShaderFunctions();
-    InitVertexFormatFunctions();
-    InitSteamFunctions();
-    InitPushFunctions();
+    RUN(InitShaderFunctions)();
+    RUN(InitVertexFormatFunctions)();
+    RUN(InitSteamFunctions)();
+    RUN(InitPushFunctions)();
     ReleaseConsole->Output("Vumo..");
-    InitVumoFunctions();
-    InitWin8Functions();
-    InitLayerFunctions();
+    RUN(InitVumoFunctions)();
+    RUN(InitWin8Functions)();
+    RUN(InitLayerFunctions)();
     ReleaseConsole->Output("Fini\n");
 }
 

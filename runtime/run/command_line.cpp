@@ -14,6 +14,7 @@
 #include "runtime/run/error_report.h"
 #include "runtime/run/options_ini.h"
 #include "runtime/run/run_seams.h"
+#include "runtime/run/run_services.h"
 
 int ProgramArgumentCount = 0;
 char* ProgramArguments[PROGRAM_ARGUMENTS_MAX] = {};
@@ -101,7 +102,7 @@ namespace {
 void SetDebugOn() {
     DebugMode = true;
     DebugOverlayMask = 2;
-    Physics_SetAssertHandler();
+    RUN(Physics_SetAssertHandler)();
 }
 
 void SetLaunchArguments(const char* token) {
@@ -320,7 +321,7 @@ void Options_ReadFile(const char* gamePath) {
     if (ini != nullptr && ini->Load(path)) {
         Options_Free();
         RunnerOptions = ini;
-        IO_InitVirtualButtons(RunnerOptions);
+        RUN(IO_InitVirtualButtons)(RunnerOptions);
         // The platform's and the audio engine's option steps have nothing to read here.
         Options_ReadStartup(RunnerOptions);
     } else {

@@ -16,6 +16,7 @@
 #include "runtime/run/command_line.h"
 #include "runtime/run/event_names.h"
 #include "runtime/run/run_seams.h"
+#include "runtime/run/run_services.h"
 #include "runtime/run/run_state.h"
 #include "runtime/run/runner.h"
 
@@ -119,7 +120,7 @@ void Error_ShowMessage(const char* text, bool fatal) {
     if (OptionErrorsAreFatal) fatal = true;
     if (g_presenter != nullptr) fatal = g_presenter(text, fatal);
     // Keys held when the dialog opened do not stay down.
-    if (Runner_InputStarted) IO_Clear();
+    if (Runner_InputStarted) RUN(IO_Clear)();
 
     RefString* last = new (std::nothrow) RefString(text);
     RefString::Release(ErrorLastString);
@@ -136,7 +137,7 @@ void Error_ShowMessage(const char* text, bool fatal) {
 
 bool Error_DefaultPresenter(const char* text, bool fatal) {
     if (HeadlessMode) return fatal;
-    if (Runner_MainWindowCreated) GR_D3D_LeaveFullscreen();
+    if (Runner_MainWindowCreated) RUN(GR_D3D_LeaveFullscreen)();
     if (ErrorDialogFlag == 1) {
         if (fatal) Error_ShowDialog(text, false);
         else if (Error_ShowDialog(text, true)) fatal = true;
@@ -169,11 +170,11 @@ std::string Error_BuildDialogText(const char* text) {
 }
 
 bool Error_ShowDialog(const char* text, bool canContinue) {
-    if (Runner_MainWindowCreated) GR_D3D_LeaveFullscreen();
+    if (Runner_MainWindowCreated) RUN(GR_D3D_LeaveFullscreen)();
     ErrorForm.text = Error_BuildDialogText(text);
     ErrorForm.canContinue = canContinue;
-    if (DebuggerLinkStarted && Debug_IsConnected()) {
-        Debug_BreakLoop(ErrorForm.text.c_str());
+    if (DebuggerLinkStarted && RUN(Debug_IsConnected)()) {
+        RUN(Debug_BreakLoop)(ErrorForm.text.c_str());
         return false;
     }
     return ErrorForm_Show() == kAbort;

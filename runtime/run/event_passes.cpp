@@ -8,6 +8,7 @@
 #include "runtime/run/archive.h"
 #include "runtime/run/async_queue.h"
 #include "runtime/run/run_seams.h"
+#include "runtime/run/run_services.h"
 #include "runtime/run/run_state.h"
 
 namespace {
@@ -24,7 +25,7 @@ void ProfilerPop() {
 
 // Not marked destroyed, not deactivated, and created before the pass began.
 bool Eligible(CInstance* instance, uint64_t pass) {
-    return Instance_IsActive(instance) && CInstance_GetCreationStamp(instance) < pass;
+    return Instance_IsActive(instance) && RUN(CInstance_GetCreationStamp)(instance) < pass;
 }
 
 // Calls fn(instance) for every eligible instance of every object that has the event.
@@ -32,13 +33,13 @@ template <typename Fn>
 void ForEachListed(int type, int subtype, uint64_t pass, Fn&& fn) {
     int count = 0;
     const int* objects = nullptr;
-    ObjectLists_Get(type, subtype, &count, &objects);
+    RUN(ObjectLists_Get)(type, subtype, &count, &objects);
     for (int i = 0; i < count; ++i) {
         CObjectZD* object = Object_Find(objects[i]);
         if (object == nullptr) continue;
         void* cursor = nullptr;
-        for (CInstance* instance = CObjectZD_NextInstance(object, &cursor); instance != nullptr;
-             instance = CObjectZD_NextInstance(object, &cursor)) {
+        for (CInstance* instance = RUN(CObjectZD_NextInstance)(object, &cursor); instance != nullptr;
+             instance = RUN(CObjectZD_NextInstance)(object, &cursor)) {
             if (Eligible(instance, pass)) fn(instance);
         }
     }
@@ -53,16 +54,16 @@ struct Shape {
 
 Shape ShapeOf(CInstance* instance) {
     Shape s{};
-    s.x = CInstance_GetFloat(instance, InstanceFloat::X);
-    s.y = CInstance_GetFloat(instance, InstanceFloat::Y);
-    s.point = !Sprite_Exists(CInstance_GetInt(instance, InstanceInt::SpriteIndex)) &&
-              !Sprite_Exists(CInstance_GetInt(instance, InstanceInt::MaskIndex));
+    s.x = RUN(CInstance_GetFloat)(instance, InstanceFloat::X);
+    s.y = RUN(CInstance_GetFloat)(instance, InstanceFloat::Y);
+    s.point = !RUN(Sprite_Exists)(RUN(CInstance_GetInt)(instance, InstanceInt::SpriteIndex)) &&
+              !RUN(Sprite_Exists)(RUN(CInstance_GetInt)(instance, InstanceInt::MaskIndex));
     if (!s.point) {
-        if (CInstance_GetFlag(instance, InstanceFlag::BBoxStale)) CInstance_ComputeBoundingBox(instance, false);
-        s.left = CInstance_GetInt(instance, InstanceInt::BBoxLeft);
-        s.top = CInstance_GetInt(instance, InstanceInt::BBoxTop);
-        s.right = CInstance_GetInt(instance, InstanceInt::BBoxRight);
-        s.bottom = CInstance_GetInt(instance, InstanceInt::BBoxBottom);
+        if (RUN(CInstance_GetFlag)(instance, InstanceFlag::BBoxStale)) RUN(CInstance_ComputeBoundingBox)(instance, false);
+        s.left = RUN(CInstance_GetInt)(instance, InstanceInt::BBoxLeft);
+        s.top = RUN(CInstance_GetInt)(instance, InstanceInt::BBoxTop);
+        s.right = RUN(CInstance_GetInt)(instance, InstanceInt::BBoxRight);
+        s.bottom = RUN(CInstance_GetInt)(instance, InstanceInt::BBoxBottom);
     }
     return s;
 }
@@ -211,7 +212,7 @@ void Events_Step(int subtype) {
     ProfilerPush(4);
     const uint64_t pass = Run_AdvancePass();
     ForEachListed(EVENT_STEP, subtype, pass,
-                  [&](CInstance* instance) { PerformEvent_Instance(instance, instance, EVENT_STEP, subtype); });
+                  [&](CInstance* instance) { RUN(PerformEvent_Instance)(instance, instance, EVENT_STEP, subtype); });
     ProfilerPop();
 }
 
@@ -220,11 +221,11 @@ void Events_Alarms() {
     const uint64_t pass = Run_AdvancePass();
     for (int n = 0; n < kAlarms; ++n) {
         ForEachListed(EVENT_ALARM, n, pass, [&](CInstance* instance) {
-            int alarm = CInstance_GetAlarm(instance, n);
+            int alarm = RUN(CInstance_GetAlarm)(instance, n);
             if (alarm < 0) return;
             --alarm;
-            CInstance_SetAlarm(instance, n, alarm);
-            if (alarm == 0) PerformEvent_Instance(instance, instance, EVENT_ALARM, n);
+            RUN(CInstance_SetAlarm)(instance, n, alarm);
+            if (alarm == 0) RUN(PerformEvent_Instance)(instance, instance, EVENT_ALARM, n);
         });
     }
     ProfilerPop();
@@ -235,40 +236,40 @@ void Events_TimeLines() {
     if (CurrentRoom == nullptr) return;
     for (CInstance* instance = Room_FirstInstance(); instance != nullptr;) {
         CInstance* next = Room_NextInstance(instance);
-        if (Eligible(instance, pass) && CInstance_GetFlag(instance, InstanceFlag::TimelineRunning)) {
-            const int timeline = CInstance_GetInt(instance, InstanceInt::TimelineIndex);
-            const int moments = timeline >= 0 ? TimeLine_GetMomentCount(timeline) : 0;
+        if (Eligible(instance, pass) && RUN(CInstance_GetFlag)(instance, InstanceFlag::TimelineRunning)) {
+            const int timeline = RUN(CInstance_GetInt)(instance, InstanceInt::TimelineIndex);
+            const int moments = timeline >= 0 ? RUN(TimeLine_GetMomentCount)(timeline) : 0;
             if (moments > 0) {
-                const float position = CInstance_GetFloat(instance, InstanceFloat::TimelinePosition);
-                const float previous = CInstance_GetFloat(instance, InstanceFloat::TimelinePositionPrevious);
-                const float speed = CInstance_GetFloat(instance, InstanceFloat::TimelineSpeed);
+                const float position = RUN(CInstance_GetFloat)(instance, InstanceFloat::TimelinePosition);
+                const float previous = RUN(CInstance_GetFloat)(instance, InstanceFloat::TimelinePositionPrevious);
+                const float speed = RUN(CInstance_GetFloat)(instance, InstanceFloat::TimelineSpeed);
                 const float target = position + speed;
                 if (speed == 0.0f) {
-                    const int from = TimeLine_FindFirstAtOrAfter(timeline, previous);
-                    const int to = TimeLine_FindFirstAtOrAfter(timeline, position);
-                    for (int i = from; i < to; ++i) TimeLine_PerformMoment(instance, instance, timeline, i);
+                    const int from = RUN(TimeLine_FindFirstAtOrAfter)(timeline, previous);
+                    const int to = RUN(TimeLine_FindFirstAtOrAfter)(timeline, position);
+                    for (int i = from; i < to; ++i) RUN(TimeLine_PerformMoment)(instance, instance, timeline, i);
                 } else if (speed > 0.0f) {
-                    const int from = TimeLine_FindFirstAtOrAfter(timeline, position);
-                    const int to = TimeLine_FindFirstAtOrAfter(timeline, target);
-                    for (int i = from; i < to; ++i) TimeLine_PerformMoment(instance, instance, timeline, i);
+                    const int from = RUN(TimeLine_FindFirstAtOrAfter)(timeline, position);
+                    const int to = RUN(TimeLine_FindFirstAtOrAfter)(timeline, target);
+                    for (int i = from; i < to; ++i) RUN(TimeLine_PerformMoment)(instance, instance, timeline, i);
                 } else {
-                    const int from = TimeLine_FindLastAtOrBefore(timeline, position);
-                    const int to = TimeLine_FindFirstAtOrAfter(timeline, target);
-                    for (int i = from; i > to; --i) TimeLine_PerformMoment(instance, instance, timeline, i);
+                    const int from = RUN(TimeLine_FindLastAtOrBefore)(timeline, position);
+                    const int to = RUN(TimeLine_FindFirstAtOrAfter)(timeline, target);
+                    for (int i = from; i > to; --i) RUN(TimeLine_PerformMoment)(instance, instance, timeline, i);
                 }
-                float now = CInstance_GetFloat(instance, InstanceFloat::TimelinePosition);
+                float now = RUN(CInstance_GetFloat)(instance, InstanceFloat::TimelinePosition);
                 if (now == position) {
                     now = target;
-                    CInstance_SetFloat(instance, InstanceFloat::TimelinePosition, now);
+                    RUN(CInstance_SetFloat)(instance, InstanceFloat::TimelinePosition, now);
                 }
-                CInstance_SetFloat(instance, InstanceFloat::TimelinePositionPrevious, position);
-                if (CInstance_GetFlag(instance, InstanceFlag::TimelineLoop)) {
-                    const int count = TimeLine_GetMomentCount(timeline);
+                RUN(CInstance_SetFloat)(instance, InstanceFloat::TimelinePositionPrevious, position);
+                if (RUN(CInstance_GetFlag)(instance, InstanceFlag::TimelineLoop)) {
+                    const int count = RUN(TimeLine_GetMomentCount)(timeline);
                     if (count > 0) {
-                        const float last = static_cast<float>(TimeLine_GetMomentTime(timeline, count - 1));
-                        if (speed >= 0.0f && now > last) CInstance_SetFloat(instance, InstanceFloat::TimelinePosition, 0.0f);
+                        const float last = static_cast<float>(RUN(TimeLine_GetMomentTime)(timeline, count - 1));
+                        if (speed >= 0.0f && now > last) RUN(CInstance_SetFloat)(instance, InstanceFloat::TimelinePosition, 0.0f);
                         else if (speed < 0.0f && now < 0.0f)
-                            CInstance_SetFloat(instance, InstanceFloat::TimelinePosition, last);
+                            RUN(CInstance_SetFloat)(instance, InstanceFloat::TimelinePosition, last);
                     }
                 }
             }
@@ -284,10 +285,10 @@ void Events_Other() {
         ProfilerPop();
         return;
     }
-    const float W = static_cast<float>(CRoom_GetWidth(room));
-    const float H = static_cast<float>(CRoom_GetHeight(room));
-    const int iW = CRoom_GetWidth(room);
-    const int iH = CRoom_GetHeight(room);
+    const float W = static_cast<float>(RUN(CRoom_GetWidth)(room));
+    const float H = static_cast<float>(RUN(CRoom_GetHeight)(room));
+    const int iW = RUN(CRoom_GetWidth)(room);
+    const int iH = RUN(CRoom_GetHeight)(room);
 
     // Outside room: once each time the instance leaves.
     uint64_t pass = Run_AdvancePass();
@@ -296,12 +297,12 @@ void Events_Other() {
         const bool outside = s.point ? (s.x < 0.0f || s.x > W || s.y < 0.0f || s.y > H)
                                      : !(s.right >= 0 && s.left <= iW && s.bottom >= 0 && s.top <= iH);
         if (!outside) {
-            CInstance_SetFlag(instance, InstanceFlag::OutsideRoom, false);
+            RUN(CInstance_SetFlag)(instance, InstanceFlag::OutsideRoom, false);
             return;
         }
-        if (!CInstance_GetFlag(instance, InstanceFlag::OutsideRoom))
-            PerformEvent_Instance(instance, instance, EVENT_OTHER, EVENT_OTHER_OUTSIDE);
-        CInstance_SetFlag(instance, InstanceFlag::OutsideRoom, true);
+        if (!RUN(CInstance_GetFlag)(instance, InstanceFlag::OutsideRoom))
+            RUN(PerformEvent_Instance)(instance, instance, EVENT_OTHER, EVENT_OTHER_OUTSIDE);
+        RUN(CInstance_SetFlag)(instance, InstanceFlag::OutsideRoom, true);
     });
 
     // Intersect boundary: every step the condition holds.
@@ -310,21 +311,21 @@ void Events_Other() {
         const Shape s = ShapeOf(instance);
         const bool hit = s.point ? (s.x < 0.0f || s.x > W || s.y < 0.0f || s.y > H)
                                  : !(s.left >= 0 && s.right <= iW && s.top >= 0 && s.bottom <= iH);
-        if (hit) PerformEvent_Instance(instance, instance, EVENT_OTHER, EVENT_OTHER_BOUNDARY);
+        if (hit) RUN(PerformEvent_Instance)(instance, instance, EVENT_OTHER, EVENT_OTHER_BOUNDARY);
     });
 
     // The views.
     ViewRect views[kViews];
     bool visible[kViews] = {};
-    if (CRoom_GetViewsEnabled(room)) {
+    if (RUN(CRoom_GetViewsEnabled)(room)) {
         for (int n = 0; n < kViews; ++n) {
             RoomViewInfo info{};
-            CRoom_GetView(room, n, &info);
+            RUN(CRoom_GetView)(room, n, &info);
             if (!info.visible) continue;
             visible[n] = true;
             if (ArchiveHasLayers) {
                 float matrix[16];
-                if (info.cameraId >= 0 && Camera_GetInvViewProjMat(info.cameraId, matrix)) {
+                if (info.cameraId >= 0 && RUN(Camera_GetInvViewProjMat)(info.cameraId, matrix)) {
                     ViewRect_FromMatrix(matrix, &views[n]);
                 } else {
                     views[n] = ViewRect{};
@@ -344,7 +345,7 @@ void Events_Other() {
             const Shape s = ShapeOf(instance);
             const bool outside =
                 s.point ? ViewRect_PointOutside(v, s.x, s.y) : ViewRect_BoxOutside(v, s.left, s.top, s.right, s.bottom);
-            if (outside) PerformEvent_Instance(instance, instance, EVENT_OTHER, EVENT_OTHER_OUTSIDE_VIEW0 + n);
+            if (outside) RUN(PerformEvent_Instance)(instance, instance, EVENT_OTHER, EVENT_OTHER_OUTSIDE_VIEW0 + n);
         });
     }
 
@@ -356,7 +357,7 @@ void Events_Other() {
             const Shape s = ShapeOf(instance);
             if (s.point) return;
             if (ViewRect_BoxOnBoundary(v, s.left, s.top, s.right, s.bottom))
-                PerformEvent_Instance(instance, instance, EVENT_OTHER, EVENT_OTHER_BOUNDARY_VIEW0 + n);
+                RUN(PerformEvent_Instance)(instance, instance, EVENT_OTHER, EVENT_OTHER_BOUNDARY_VIEW0 + n);
         });
     }
     ProfilerPop();
@@ -368,7 +369,7 @@ bool IsDeliveredAsync(int subtype) {
 }
 
 void DeleteAsyncMap() {
-    if (AsyncLoadMapId >= 0) DsMap_Delete(AsyncLoadMapId);
+    if (AsyncLoadMapId >= 0) RUN(DsMap_Delete)(AsyncLoadMapId);
     AsyncLoadMapId = -1;
 }
 }  // namespace
@@ -377,7 +378,7 @@ void Async_DispatchEvent(int subtype) {
     if (!IsDeliveredAsync(subtype)) return;
     const uint64_t pass = Run_AdvancePass();
     ForEachListed(EVENT_OTHER, subtype, pass, [&](CInstance* instance) {
-        PerformEvent(instance, instance, Instance_GetObjectIndex(instance), EVENT_OTHER, subtype);
+        RUN(PerformEvent)(instance, instance, Instance_GetObjectIndex(instance), EVENT_OTHER, subtype);
     });
 }
 
@@ -389,15 +390,15 @@ int Async_HttpProgressMap(HTTP_REQ_CONTEXT* request, void*, int* mapId) {
         {"contentLength", static_cast<double>(request->contentLength), nullptr},
         {"sizeDownloaded", static_cast<double>(request->bytesReceived), nullptr},
     };
-    *mapId = CreateDsMap(5, entries);
+    *mapId = RUN(CreateDsMap)(5, entries);
     return EVENT_OTHER_ASYNC_HTTP;
 }
 
 void Async_ProcessQueue() {
     // Push notifications have nothing to poll on this platform.
-    Vumo_ProcessCallbacks();
-    HTTP_Process();
-    DsMutex_Lock();
+    RUN(Vumo_ProcessCallbacks)();
+    RUN(HTTP_Process)();
+    RUN(DsMutex_Lock)();
     // After a finished request the walk starts again from the head; requests
     // handled earlier in this walk are passed over, so none reports twice.
     static uint64_t walk = 0;
@@ -433,5 +434,5 @@ void Async_ProcessQueue() {
             request = request->next;
         }
     }
-    DsMutex_Unlock();
+    RUN(DsMutex_Unlock)();
 }

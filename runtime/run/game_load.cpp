@@ -17,6 +17,7 @@
 #include "runtime/run/command_line.h"
 #include "runtime/run/run_globals.h"
 #include "runtime/run/run_seams.h"
+#include "runtime/run/run_services.h"
 #include "runtime/run/run_state.h"
 #include "runtime/run/runner.h"
 #include "runtime/run/script_table.h"
@@ -96,7 +97,7 @@ bool RunnerLoadGame(GetCompiledGameLink link) {
         }
         ReleaseConsole->Output("RunnerLoadGame() - %s\n", found.c_str());
     } else if (!HeadlessMode) {
-        char* chosen = ChooseGameFileDialog();
+        char* chosen = RUN(ChooseGameFileDialog)();
         if (chosen != nullptr) {
             found = chosen;
             MEM_FREE(chosen);
@@ -159,16 +160,16 @@ bool PrepareGame() {
         const char* failure;
     };
     static const Step steps[] = {
-        {"Extension_Prepare() \n", &Extension_Prepare, "Failed to prepare extension packages."},
-        {"Code_Constant_Prepare() \n", &Code_Constant_Prepare, "Failed to define the constants."},
+        {"Extension_Prepare() \n", [] { return RUN(Extension_Prepare)(); }, "Failed to prepare extension packages."},
+        {"Code_Constant_Prepare() \n", [] { return RUN(Code_Constant_Prepare)(); }, "Failed to define the constants."},
         {"Script_Prepare() \n", &Script_Prepare, "Failed to compile the scripts."},
-        {"TimeLine_Prepare() \n", &TimeLine_Prepare, "Failed to compile the actions in the time lines."},
-        {"Object_Prepare() \n", &Object_Prepare, "Failed to compile the actions in the objects."},
-        {"Room_Prepare() \n", &Room_Prepare, nullptr},
+        {"TimeLine_Prepare() \n", [] { return RUN(TimeLine_Prepare)(); }, "Failed to compile the actions in the time lines."},
+        {"Object_Prepare() \n", [] { return RUN(Object_Prepare)(); }, "Failed to compile the actions in the objects."},
+        {"Room_Prepare() \n", [] { return RUN(Room_Prepare)(); }, nullptr},
         {"Sound_Prepare() \n",
          [] {
-             Audio_StartUp();
-             return Sound_Prepare();
+             RUN(Audio_StartUp)();
+             return RUN(Sound_Prepare)();
          },
          "Failed to prepare the sounds."},
     };
@@ -179,7 +180,7 @@ bool PrepareGame() {
             return false;
         }
     }
-    Audio_Prepare();
+    RUN(Audio_Prepare)();
     ReleaseConsole->Output("InitGraphics() \n");
     ReleaseConsole->Output("Finished PrepareGame() \n");
     return true;
@@ -194,25 +195,25 @@ bool Graphics_InitAll() {
         const int depth = OptionColourDepth >= 1 && OptionColourDepth <= 2 ? depths[OptionColourDepth] : -1;
         const int size = OptionResolution >= 1 && OptionResolution <= 6 ? OptionResolution : 0;
         const int rate = OptionFrequency >= 1 && OptionFrequency <= 5 ? rates[OptionFrequency] : -1;
-        GR_Display_SetAll(widths[size], heights[size], rate, depth);
+        RUN(GR_Display_SetAll)(widths[size], heights[size], rate, depth);
     }
     ReleaseConsole->Output("GR_D3D_Init()\n");
-    if (!GR_D3D_Init(static_cast<int>(ArchiveHeader.windowWidth), static_cast<int>(ArchiveHeader.windowHeight),
+    if (!RUN(GR_D3D_Init)(static_cast<int>(ArchiveHeader.windowWidth), static_cast<int>(ArchiveHeader.windowHeight),
                      ArchiveHeader.infoFlags))
         return false;
     ReleaseConsole->Output("Background_InitTextures()\n");
-    Background_InitTextures();
+    RUN(Background_InitTextures)();
     ReleaseConsole->Output("Sprite_InitTextures()\n");
-    Sprite_InitTextures();
+    RUN(Sprite_InitTextures)();
     ReleaseConsole->Output("Font_InitTextures()\n");
-    Font_InitTextures();
-    GR_D3D_InitDone();
+    RUN(Font_InitTextures)();
+    RUN(GR_D3D_InitDone)();
     return true;
 }
 
 void Game_FreeData() {
-    Path_Free();
-    TimeLine_Free();
+    RUN(Path_Free)();
+    RUN(TimeLine_Free)();
     GameArchive = nullptr;
     GameArchiveSize = 0;
     MEM_FREE(GameLink);

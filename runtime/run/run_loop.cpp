@@ -15,6 +15,7 @@
 #include "runtime/run/event_passes.h"
 #include "runtime/run/run_globals.h"
 #include "runtime/run/run_seams.h"
+#include "runtime/run/run_services.h"
 #include "runtime/run/run_state.h"
 #include "runtime/run/runner.h"
 
@@ -102,51 +103,51 @@ void Run_Start() {
     RunState.debuggerPause = false;
     Run_MainLoopBanner();
     if (ArchiveHeader.releaseFlag == 0) {
-        CProfiler_Init(ProfileDumpPath, ProfileDumpPath != nullptr ? ProfileDumpInterval : 0);
+        RUN(CProfiler_Init)(ProfileDumpPath, ProfileDumpPath != nullptr ? ProfileDumpInterval : 0);
         ProfilerStarted = true;
     }
 }
 
 void Run_BeginGame() {
-    if (ArchiveHasLayers) GR_SetDrawColour(OptionDrawColour);
-    ObjectLists_Build();
+    if (ArchiveHasLayers) RUN(GR_SetDrawColour)(OptionDrawColour);
+    RUN(ObjectLists_Build)();
     Score = 0;
     Lives = -1;
     CursorSprite = -1;
     TransitionKind = 0;
     RunState.frameCounter = 0;
-    if (!Extension_RunInitFunctions()) return;
-    Window_SetCursor(OptionShowCursor ? 0 : -1);
-    GR_SetTextureInterpolation(OptionInterpolatePixels);
+    if (!RUN(Extension_RunInitFunctions)()) return;
+    RUN(Window_SetCursor)(OptionShowCursor ? 0 : -1);
+    RUN(GR_SetTextureInterpolation)(OptionInterpolatePixels);
     RoomArray_SetLength(0);
-    RoomArray_SetLength(Room_Count());
+    RoomArray_SetLength(RUN(Room_Count)());
     PersistentList.count = 0;
-    PendingRoom = Room_First();
-    StartRoom(PendingRoom, true);
-    if (PendingRoom >= 0) SwitchRoom(PendingRoom);
+    PendingRoom = RUN(Room_First)();
+    RUN(StartRoom)(PendingRoom, true);
+    if (PendingRoom >= 0) RUN(SwitchRoom)(PendingRoom);
     MemoryManager::PrintTotalUsed();
 }
 
 void Run_EndGame() {
-    EndRoom(true);
+    RUN(EndRoom)(true);
     RoomArray_SetLength(0);
     Run_SetCurrentRoom(nullptr);
-    if (!Extension_RunFinalFunctions()) return;
-    Window_SetCursor(0);
-    Audio_StopAll(true);
-    GR_ResetDrawState();
-    GPUState_Reset();
-    CollectGarbage();
+    if (!RUN(Extension_RunFinalFunctions)()) return;
+    RUN(Window_SetCursor)(0);
+    RUN(Audio_StopAll)(true);
+    RUN(GR_ResetDrawState)();
+    RUN(GPUState_Reset)();
+    RUN(CollectGarbage)();
 }
 
 void Run_ApplyPendingLoad() {
     PendingRoom = ROOM_NONE;
-    IO_Clear();
-    Game_Load(PendingLoadFile);
+    RUN(IO_Clear)();
+    RUN(Game_Load)(PendingLoadFile);
 }
 
 void Run_Frame() {
-    if (ProfilerStarted) CProfiler_BeginFrame();
+    if (ProfilerStarted) RUN(CProfiler_BeginFrame)();
     MemoryManager::NextFrame();
     const int64_t frameStart = Timing_GetTime();
     if (frameStart < RunState.lastWaitEnd) RunState.lastWaitEnd = frameStart;
@@ -158,10 +159,10 @@ void Run_Frame() {
         frameRate = FrameRateTimer.GetFps();
         noWait = FrameRateTimer.targetFps <= 0.0;
     } else if (CurrentRoom != nullptr) {
-        int speed = CRoom_GetSpeed(CurrentRoom);
+        int speed = RUN(CRoom_GetSpeed)(CurrentRoom);
         if (speed < 1) {
             speed = 1;
-            CRoom_SetSpeed(CurrentRoom, speed);
+            RUN(CRoom_SetSpeed)(CurrentRoom, speed);
         }
         frameRate = speed;
     }
@@ -178,7 +179,7 @@ void Run_Frame() {
         DebugMarker_End();
     }
     if (RunState.running == 0) {
-        if (ProfilerStarted) CProfiler_EndFrame();
+        if (ProfilerStarted) RUN(CProfiler_EndFrame)();
         return;
     }
 
@@ -192,22 +193,22 @@ void Run_Frame() {
     }
     ++RunState.framesCounted;
 
-    Audio_Update();
+    RUN(Audio_Update)();
 
     if (!RunState.debuggerPause) {
         if (PendingWindowResize > 1) {
-            GR_D3D_ApplyWindowSize();
+            RUN(GR_D3D_ApplyWindowSize)();
             --PendingWindowResize;
         } else if (PendingWindowResize == 1) {
-            GR_D3D_ResetAndRestore();
+            RUN(GR_D3D_ResetAndRestore)();
             PendingWindowResize = 0;
         }
-        GR_D3D_StartFrame();
-        if (ProfilerStarted) CProfiler_BeginStep();
+        RUN(GR_D3D_StartFrame)();
+        if (ProfilerStarted) RUN(CProfiler_BeginStep)();
         Run_Step();
-        if (ProfilerStarted) CProfiler_EndStep();
-        IO_DrawVirtualKeys();
-        GR_D3D_EndFrame(PendingRoom < 0 && RunState.drawEventEnabled);
+        if (ProfilerStarted) RUN(CProfiler_EndStep)();
+        RUN(IO_DrawVirtualKeys)();
+        RUN(GR_D3D_EndFrame)(PendingRoom < 0 && RunState.drawEventEnabled);
 
         if (PlayerRunRequest != nullptr) PendingRoom = ROOM_ABORT_GAME;
         switch (PendingRoom) {
@@ -217,7 +218,7 @@ void Run_Frame() {
             return;
         case ROOM_RESTART_GAME:
             Run_EndGame();
-            Gamepad_PostDiscovered();
+            RUN(Gamepad_PostDiscovered)();
             Run_BeginGame();
             std::srand(kRandomSeed);
             break;
@@ -227,12 +228,12 @@ void Run_Frame() {
         case ROOM_NONE:
             break;
         default:
-            SwitchRoom(PendingRoom);
+            RUN(SwitchRoom)(PendingRoom);
             break;
         }
     }
-    if (ProfilerStarted) CProfiler_EndFrame();
-    if (DebuggerLinkStarted) TickDebugger();
+    if (ProfilerStarted) RUN(CProfiler_EndFrame)();
+    if (DebuggerLinkStarted) RUN(TickDebugger)();
 }
 
 void Run_Step() {
@@ -241,18 +242,18 @@ void Run_Step() {
     RunState.lastStepTime = now;
 
     DebugMarker_Begin(0xFF808080u, "Garbage Collector");
-    CollectGarbage();
+    RUN(CollectGarbage)();
     DebugMarker_End();
 
-    GPUState_ForceAll();
-    Game_ApplyQueuedLoad();
+    RUN(GPUState_ForceAll)();
+    RUN(Game_ApplyQueuedLoad)();
 
     DebugMarker_Begin(0xFF00FF00u, "IO&Vumo");
-    IO_Update();
-    VumoFunctions_Update();
+    RUN(IO_Update)();
+    RUN(VumoFunctions_Update)();
     DebugMarker_End();
 
-    if (OptionFreezeWhenInactive && !Window_IsActive()) return;
+    if (OptionFreezeWhenInactive && !RUN(Window_IsActive)()) return;
 
     DebugMarker_Begin(0xFF0000FFu, "Update");
     bool anyTimeline = false;
@@ -260,16 +261,16 @@ void Run_Step() {
     if (CurrentRoom != nullptr) {
         for (CInstance* instance = Room_FirstInstance(); instance != nullptr;) {
             CInstance* next = Room_NextInstance(instance);
-            CInstance_SetFloat(instance, InstanceFloat::XPrevious, CInstance_GetFloat(instance, InstanceFloat::X));
-            CInstance_SetFloat(instance, InstanceFloat::YPrevious, CInstance_GetFloat(instance, InstanceFloat::Y));
-            CInstance_SetFloat(instance, InstanceFloat::PathPositionPrevious,
-                               CInstance_GetFloat(instance, InstanceFloat::PathPosition));
-            Run_AnimateInstance(instance);
-            if (CInstance_GetFlag(instance, InstanceFlag::TimelineRunning)) anyTimeline = true;
-            if (CInstance_GetInt(instance, InstanceInt::PathIndex) >= 0) anyPath = true;
+            RUN(CInstance_SetFloat)(instance, InstanceFloat::XPrevious, RUN(CInstance_GetFloat)(instance, InstanceFloat::X));
+            RUN(CInstance_SetFloat)(instance, InstanceFloat::YPrevious, RUN(CInstance_GetFloat)(instance, InstanceFloat::Y));
+            RUN(CInstance_SetFloat)(instance, InstanceFloat::PathPositionPrevious,
+                               RUN(CInstance_GetFloat)(instance, InstanceFloat::PathPosition));
+            RUN(Run_AnimateInstance)(instance);
+            if (RUN(CInstance_GetFlag)(instance, InstanceFlag::TimelineRunning)) anyTimeline = true;
+            if (RUN(CInstance_GetInt)(instance, InstanceInt::PathIndex) >= 0) anyPath = true;
             instance = next;
         }
-        if (ArchiveHasLayers) CRoom_StepLayers(CurrentRoom);
+        if (ArchiveHasLayers) RUN(CRoom_StepLayers)(CurrentRoom);
     }
 
     bool ended = false;
@@ -281,46 +282,46 @@ void Run_Step() {
     bool physicsStepped = false;
     pass([] { Events_Step(EVENT_STEP_BEGIN); });
     pass([] {
-        Network_Process();
-        Steam_Process();
+        RUN(Network_Process)();
+        RUN(Steam_Process)();
     });
     pass([&] {
         if (anyTimeline) Events_TimeLines();
     });
     pass([] { Events_Alarms(); });
-    pass([] { IO_KeyboardEvents(); });
-    pass([] { Joystick_Events(); });
-    pass([] { IO_MouseEvents(); });
+    pass([] { RUN(IO_KeyboardEvents)(); });
+    pass([] { RUN(Joystick_Events)(); });
+    pass([] { RUN(IO_MouseEvents)(); });
     pass([] { Events_Step(EVENT_STEP_NORMAL); });
     pass([&] { physicsStepped = Run_Motion(anyPath); });
     pass([] { Events_Other(); });
     pass([] { Async_ProcessQueue(); });
     pass([&] {
-        if (!physicsStepped) Collision_Pass();
+        if (!physicsStepped) RUN(Collision_Pass)();
     });
     pass([] { Events_Step(EVENT_STEP_END); });
     if (ended) {
         DebugMarker_End();
         return;
     }
-    ParticleSystem_UpdateAll();
+    RUN(ParticleSystem_UpdateAll)();
     DebugMarker_End();
 
     DebugMarker_Begin(0xFF00FFFFu, "Draw");
-    if (CurrentRoom != nullptr) CRoom_PurgeDestroyed(CurrentRoom);
+    if (CurrentRoom != nullptr) RUN(CRoom_PurgeDestroyed)(CurrentRoom);
     if (RunState.drawEventEnabled) {
-        Room_Draw();
+        RUN(Room_Draw)();
         Run_ProcessDeferred();
     }
     DebugMarker_End();
 
     if (!RunState.usagePingDone && ArchiveHasLayers && ArchiveHeader.usageBlock != nullptr) {
         RunState.usagePingDone = true;
-        UsagePing_Send();
+        RUN(UsagePing_Send)();
     }
 
     DebugMarker_Begin(0xFF008080u, "Scroll");
-    if (CurrentRoom != nullptr) CRoom_ScrollBackgrounds(CurrentRoom);
+    if (CurrentRoom != nullptr) RUN(CRoom_ScrollBackgrounds)(CurrentRoom);
     Run_ProcessDeferred();
     ++RunState.frameCounter;
     DebugMarker_End();
@@ -328,10 +329,10 @@ void Run_Step() {
 
 bool Run_Motion(bool anyPath) {
     ProfilerPush(5);
-    CPhysicsWorld* world = CurrentRoom != nullptr ? CRoom_GetPhysicsWorld(CurrentRoom) : nullptr;
+    CPhysicsWorld* world = CurrentRoom != nullptr ? RUN(CRoom_GetPhysicsWorld)(CurrentRoom) : nullptr;
     if (world != nullptr) {
-        const double rate = ArchiveHasLayers ? FrameRateTimer.GetFps() : CRoom_GetSpeed(CurrentRoom);
-        CPhysicsWorld_Update(world, rate, anyPath);
+        const double rate = ArchiveHasLayers ? FrameRateTimer.GetFps() : RUN(CRoom_GetSpeed)(CurrentRoom);
+        RUN(CPhysicsWorld_Update)(world, rate, anyPath);
         ProfilerPop();
         return true;
     }
@@ -340,14 +341,14 @@ bool Run_Motion(bool anyPath) {
         for (CInstance* instance = Room_FirstInstance(); instance != nullptr;) {
             CInstance* next = Room_NextInstance(instance);
             if (Instance_IsActive(instance)) {
-                CInstance_ApplyFrictionGravity(instance);
-                if (CInstance_FollowPath(instance) && CInstance_GetCreationStamp(instance) < pass)
-                    PerformEvent_Instance(instance, instance, EVENT_OTHER, EVENT_OTHER_END_OF_PATH);
-                CInstance_SetPosition(instance,
-                                      CInstance_GetFloat(instance, InstanceFloat::X) +
-                                          CInstance_GetFloat(instance, InstanceFloat::HSpeed),
-                                      CInstance_GetFloat(instance, InstanceFloat::Y) +
-                                          CInstance_GetFloat(instance, InstanceFloat::VSpeed));
+                RUN(CInstance_ApplyFrictionGravity)(instance);
+                if (RUN(CInstance_FollowPath)(instance) && RUN(CInstance_GetCreationStamp)(instance) < pass)
+                    RUN(PerformEvent_Instance)(instance, instance, EVENT_OTHER, EVENT_OTHER_END_OF_PATH);
+                RUN(CInstance_SetPosition)(instance,
+                                      RUN(CInstance_GetFloat)(instance, InstanceFloat::X) +
+                                          RUN(CInstance_GetFloat)(instance, InstanceFloat::HSpeed),
+                                      RUN(CInstance_GetFloat)(instance, InstanceFloat::Y) +
+                                          RUN(CInstance_GetFloat)(instance, InstanceFloat::VSpeed));
             }
             instance = next;
         }
@@ -358,7 +359,7 @@ bool Run_Motion(bool anyPath) {
 
 void Run_ProcessDeferred() {
     ProfilerPush(7);
-    if (ActivationQueue_View().count > 0 && CurrentRoom != nullptr) CRoom_ApplyActivation(CurrentRoom);
+    if (ActivationQueue_View().count > 0 && CurrentRoom != nullptr) RUN(CRoom_ApplyActivation)(CurrentRoom);
     if (ChangedObjectQueue_View().count > 0) Run_RelinkChangedObjects();
     if (DepthChangedQueue.count > 0) Run_ResortDepthChanged();
     ProfilerPop();
@@ -368,20 +369,20 @@ void Run_RelinkChangedObjects() {
     for (int i = 0;; ++i) {
         const InstanceQueueView queue = ChangedObjectQueue_View();
         if (i >= queue.count) break;
-        CInstance_RelinkAfterObjectChange(queue.items[i]);
+        RUN(CInstance_RelinkAfterObjectChange)(queue.items[i]);
     }
-    ChangedObjectQueue_Clear();
+    RUN(ChangedObjectQueue_Clear)();
 }
 
 void Run_ResortDepthChanged() {
     if (CurrentRoom != nullptr) {
         for (int i = 0; i < DepthChangedQueue.count; ++i) {
             CInstance* instance = DepthChangedQueue.items[i];
-            if (!Instance_IsDeactivated(instance)) InstanceList_Remove(CurrentRoom, instance);
+            if (!Instance_IsDeactivated(instance)) RUN(InstanceList_Remove)(CurrentRoom, instance);
         }
         for (int i = 0; i < DepthChangedQueue.count; ++i) {
             CInstance* instance = DepthChangedQueue.items[i];
-            if (!Instance_IsDeactivated(instance)) InstanceList_InsertByDepth(CurrentRoom, instance);
+            if (!Instance_IsDeactivated(instance)) RUN(InstanceList_InsertByDepth)(CurrentRoom, instance);
         }
     }
     DepthChangedQueue.count = 0;

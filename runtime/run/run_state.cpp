@@ -6,6 +6,7 @@
 #include "runtime/core/memory_manager.h"
 #include "runtime/run/archive_seams.h"
 #include "runtime/run/run_seams.h"
+#include "runtime/run/run_services.h"
 
 int PendingRoom = ROOM_NONE;
 
@@ -40,7 +41,7 @@ void RoomArray_SetLength(int length) {
         RuntimeRooms.items[i] = nullptr;
         if (room != nullptr) {
             if (room == CurrentRoom) CurrentRoom = nullptr;
-            CRoom_Delete(room);
+            RUN(CRoom_Delete)(room);
         }
     }
     if (length == 0) {
@@ -80,7 +81,7 @@ void Run_FreePersistentList() {
     for (int i = 0; i < PersistentList.count; ++i) {
         CInstance* instance = PersistentList.items[i];
         PersistentList.items[i] = nullptr;
-        if (instance != nullptr) CInstance_Delete(instance);
+        if (instance != nullptr) RUN(CInstance_Delete)(instance);
     }
     PersistentList.count = 0;
     PersistentList_SetLength(0);

@@ -34,6 +34,7 @@
 #include "runtime/run/run_globals.h"
 #include "runtime/run/run_loop.h"
 #include "runtime/run/run_seams.h"
+#include "runtime/run/run_services.h"
 #include "runtime/run/run_state.h"
 #include "runtime/run/script_table.h"
 
@@ -310,15 +311,15 @@ void Splash_DrawFrame(int frame) {
             std::fclose(f);
         }
         if (g_splash.data != nullptr)
-            g_splash.texture = GR_D3D_CreateTextureFromImage(g_splash.data, g_splash.size, &g_splash.width, &g_splash.height);
+            g_splash.texture = RUN(GR_D3D_CreateTextureFromImage)(g_splash.data, g_splash.size, &g_splash.width, &g_splash.height);
     }
     if (g_splash.texture >= 0) {
         int w = 0, h = 0;
-        GR_Window_GetSize(&w, &h);
+        RUN(GR_Window_GetSize)(&w, &h);
         float quad[4];
         Splash_FitQuad(static_cast<float>(w), static_cast<float>(h), static_cast<float>(g_splash.width),
                        static_cast<float>(g_splash.height), quad);
-        GR_Draw_SplashQuad(g_splash.texture, static_cast<float>(w), static_cast<float>(h), quad[0], quad[1], quad[2],
+        RUN(GR_Draw_SplashQuad)(g_splash.texture, static_cast<float>(w), static_cast<float>(h), quad[0], quad[1], quad[2],
                            quad[3]);
     }
     if (g_splash.calls > 0) std::this_thread::sleep_for(std::chrono::milliseconds(500));
@@ -327,39 +328,39 @@ void Splash_DrawFrame(int frame) {
 
 void ShowSplash() {
     if (HeadlessMode || !Splash_IsPresent()) return;
-    const bool interpolation = GR_GetTextureInterpolation();
-    GR_SetTextureInterpolation(true);
+    const bool interpolation = RUN(GR_GetTextureInterpolation)();
+    RUN(GR_SetTextureInterpolation)(true);
     for (int frame = 0; frame < kSplashFrames; ++frame) {
-        GR_D3D_StartFrame();
-        GR_Draw_Clear(0xFF000000u);
+        RUN(GR_D3D_StartFrame)();
+        RUN(GR_Draw_Clear)(0xFF000000u);
         Splash_DrawFrame(frame);
-        GR_D3D_EndFrame(true);
+        RUN(GR_D3D_EndFrame)(true);
         ProcessMessages();
     }
-    GR_SetTextureInterpolation(interpolation);
+    RUN(GR_SetTextureInterpolation)(interpolation);
     Splash_DrawFrame(-1);
 }
 
 // ---- the start cycle ----
 
 bool Runner_InitSubsystems() {
-    GR_BuiltinImages_Init();
+    RUN(GR_BuiltinImages_Init)();
     Timing_Init();
     CRC32_InitTable();
     // Common controls and GDI+ have nothing to start here.
     std::memset(PointerStateLive, 0, sizeof(PointerStateLive));
-    IO_InitTempDirectory();
-    GR_Draw_InitCirclePrecision();
-    Code_Constant_Init();
-    GraphicsWindow_Init();
-    Particle_Init();
+    RUN(IO_InitTempDirectory)();
+    RUN(GR_Draw_InitCirclePrecision)();
+    RUN(Code_Constant_Init)();
+    RUN(GraphicsWindow_Init)();
+    RUN(Particle_Init)();
     Run_InitGlobals();
     // The legacy sound start has nothing to do.
-    Variable_BuiltIn_Init();
-    Path_Init();
-    Highscore_Init();
+    RUN(Variable_BuiltIn_Init)();
+    RUN(Path_Init)();
+    RUN(Highscore_Init)();
     Run_ResetDeferred();
-    InitCameraFunctions();
+    RUN(InitCameraFunctions)();
     ProcessMessages();
     return true;
 }
@@ -373,16 +374,21 @@ void Runner_StartUp(GetCompiledGameLink link) {
 
     ReleaseConsole->Output("Get Resolution\n");
     Code_Load(GameArchive, GameArchiveSize);
+    if (ArchiveHeaderRead && ArchiveHeader.bytecodeVersion >= 8) {
+        // The header's window size is also the application surface's.
+        ApplicationSurfaceWidth = static_cast<int>(ArchiveHeader.windowWidth);
+        ApplicationSurfaceHeight = static_cast<int>(ArchiveHeader.windowHeight);
+    }
 
     ReleaseConsole->Output("Create Window\n");
     Runner_MainWindowCreated =
-        Window_CreateMain(static_cast<int>(ArchiveHeader.windowWidth), static_cast<int>(ArchiveHeader.windowHeight));
+        RUN(Window_CreateMain)(static_cast<int>(ArchiveHeader.windowWidth), static_cast<int>(ArchiveHeader.windowHeight));
 
     ReleaseConsole->Output("Init Graphics\n");
     if (!Graphics_InitAll()) return;
 
     ReleaseConsole->Output("IO Init\n");
-    IO_Init();
+    RUN(IO_Init)();
     Runner_InputStarted = true;
 
     ReleaseConsole->Output("Process Messages\n");
@@ -392,16 +398,16 @@ void Runner_StartUp(GetCompiledGameLink link) {
     ShowSplash();
 
     ReleaseConsole->Output("Start Frame\n");
-    GR_D3D_StartFrame();
+    RUN(GR_D3D_StartFrame)();
 
     ReleaseConsole->Output("Part Create Textures\n");
-    Particle_CreateTextures();
+    RUN(Particle_CreateTextures)();
 
     // The remote debugger's link is not started by the start-up.
     ReleaseConsole->Output("Debug Init Remote Interface\n");
 
     ReleaseConsole->Output("VM Init\n");
-    VM_Init();
+    RUN(VM_Init)();
 
     // The score and load forms hold nothing until they are shown.
     ReleaseConsole->Output("Create Score Form\n");
@@ -431,57 +437,57 @@ bool StartGame() {
 
 void Runner_StopIO() {
     if (Runner_InputStarted) {
-        IO_Shutdown();
+        RUN(IO_Shutdown)();
         Runner_InputStarted = false;
     }
     if (g_audioStarted) {
-        Audio_ShutDown();
+        RUN(Audio_ShutDown)();
         g_audioStarted = false;
     }
-    if (ProfilerStarted && ProfileDumpPath != nullptr) CProfiler_DumpAtEnd();
+    if (ProfilerStarted && ProfileDumpPath != nullptr) RUN(CProfiler_DumpAtEnd)();
 }
 
 void Runner_Shutdown() {
-    VumoFunctions_Shutdown();
-    Network_Shutdown();
-    Steam_Shutdown();
-    Highscore_SaveOnExit();
-    Code_Constant_Free();
+    RUN(VumoFunctions_Shutdown)();
+    RUN(Network_Shutdown)();
+    RUN(Steam_Shutdown)();
+    RUN(Highscore_SaveOnExit)();
+    RUN(Code_Constant_Free)();
     Function_Free();
     Code_Main_Shutdown();
     Code_Variable_Shutdown();
-    MotionGrid_FreeAll();
-    Room_Shutdown();
-    Instance_DeleteAll();
+    RUN(MotionGrid_FreeAll)();
+    RUN(Room_Shutdown)();
+    RUN(Instance_DeleteAll)();
     Run_FreePersistentList();
-    ObjectLists_FreeAll();
-    Object_Free();
-    ObjectClass_Shutdown();
-    Particle_Free();
-    SpriteClass_Shutdown();
-    Sprite_Free();
-    DeleteTempDirectory();
-    VertexFormat_FreeAll();
+    RUN(ObjectLists_FreeAll)();
+    RUN(Object_Free)();
+    RUN(ObjectClass_Shutdown)();
+    RUN(Particle_Free)();
+    RUN(SpriteClass_Shutdown)();
+    RUN(Sprite_Free)();
+    RUN(DeleteTempDirectory)();
+    RUN(VertexFormat_FreeAll)();
     Debug_PrintFpsStats();
-    Background_Free();
-    GR_Texture_FreeAll();
+    RUN(Background_Free)();
+    RUN(GR_Texture_FreeAll)();
     Script_Free();
     Variable_BuiltIn_Free();
-    Font_Shutdown();
-    GR_Text_Shutdown();
-    ObjectLists_FreeExtra();
-    File_CloseAllOpenFiles();
-    TimeLine_Free();
+    RUN(Font_Shutdown)();
+    RUN(GR_Text_Shutdown)();
+    RUN(ObjectLists_FreeExtra)();
+    RUN(File_CloseAllOpenFiles)();
+    RUN(TimeLine_Free)();
     Game_FreeData();
-    Sound_DeleteAll();
-    ObjectLists_Shutdown();
+    RUN(Sound_DeleteAll)();
+    RUN(ObjectLists_Shutdown)();
     if (ProfilerStarted) {
-        CProfiler_Shutdown();
+        RUN(CProfiler_Shutdown)();
         ProfilerStarted = false;
     }
-    GR_D3D_Shutdown();
+    RUN(GR_D3D_Shutdown)();
     if (Runner_MainWindowCreated) {
-        Window_Destroy();
+        RUN(Window_Destroy)();
         Runner_MainWindowCreated = false;
         // Messages of the destroyed window go with it.
         Events_Pump();
@@ -568,7 +574,7 @@ int Runner_Main(int argc, char** argv, GetCompiledGameLink link) {
         }
         if (!Runner_InitSubsystems()) return 0;
         Runner_StartUp(link);
-        if (Runner_MainWindowCreated) Window_SetFocus();
+        if (Runner_MainWindowCreated) RUN(Window_SetFocus)();
 
         while (RunState.running == 1) {
             std::memcpy(PointerStateFrame, PointerStateLive, sizeof(PointerStateFrame));

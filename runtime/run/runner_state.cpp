@@ -4,6 +4,7 @@
 #include "platform/window.h"
 #include "runtime/run/archive.h"
 #include "runtime/run/run_seams.h"
+#include "runtime/run/run_services.h"
 #include "runtime/run/run_state.h"
 #include "runtime/run/runner.h"
 
@@ -22,7 +23,7 @@ void ProcessMessages() {
             RunState.running = 0;
             return;
         }
-        Window_DispatchEvent(&event);
+        RUN(Window_DispatchEvent)(&event);
     }
 }
 

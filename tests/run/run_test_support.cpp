@@ -6,8 +6,11 @@
 #include <sstream>
 #include <unistd.h>
 
+#include "runtime/core/callstack.h"
+#include "runtime/core/code.h"
 #include "runtime/core/console.h"
 #include "runtime/core/error.h"
+#include "runtime/core/functions.h"
 #include "runtime/run/archive.h"
 #include "runtime/run/archive_seams.h"
 #include "runtime/run/command_line.h"
@@ -18,6 +21,7 @@
 #include "runtime/run/runner.h"
 
 TestWorld* g_world = nullptr;
+CInstance* Double_CObjectZD_NextInstance(CObjectZD* object, void** cursor);
 std::string* g_capturedOutput = nullptr;
 int* g_exitCalls = nullptr;
 int* g_exitCode = nullptr;
@@ -84,7 +88,7 @@ const InstanceServices kWorldServices = {
     },
     [](CObjectZD*) -> CObjectZD* { return nullptr; },
     [](CObjectZD* o) -> int { return ObjectIndexOf(o); },
-    [](CObjectZD* o, void** cursor) -> CInstance* { return CObjectZD_NextInstance(o, cursor); },
+    [](CObjectZD* o, void** cursor) -> CInstance* { return Double_CObjectZD_NextInstance(o, cursor); },
     []() -> InstanceQueueView { return {0, nullptr}; },
     []() -> InstanceQueueView { return {0, nullptr}; },
 };
@@ -155,6 +159,7 @@ void RunWorldTest::SetUp() {
     TConsole_SetCapture(&Capture, nullptr);
     g_previousHook = Runtime_SetExitHook(&RecordExit);
     InstanceServices_Install(&kWorldServices);
+    RunServices_Install(&TestRunServices);
     Error_ResetState();
     RunState_Reset();
     DebugStats_Reset();
@@ -167,6 +172,11 @@ void RunWorldTest::TearDown() {
     RoomArray_SetLength(0);
     PersistentList_SetLength(0);
     Runner_ResetProcessState();
+    CompiledCodeFlag = false;
+    CompiledFunctionTable = nullptr;
+    CompiledFunctionCount = 0;
+    CodeEntryCount = 0;
+    CallStack_SetHeadAddress(nullptr);
     CommandLine_ResetAll();
     Archive_Reset();
     Error_SetEventSource(nullptr);
@@ -175,6 +185,7 @@ void RunWorldTest::TearDown() {
     ErrorForm_SetMessageBox(nullptr);
     Error_ResetState();
     InstanceServices_Install(nullptr);
+    RunServices_Install(nullptr);
     Runtime_SetExitHook(g_previousHook);
     TConsole_SetCapture(nullptr, nullptr);
     PlayerMode = false;
@@ -202,7 +213,7 @@ std::string MakeTempFolder(const char* tag) {
 
 // ---- the world's side of the instance, room and timeline seams ----
 
-float CInstance_GetFloat(CInstance* i, InstanceFloat field) {
+float Double_CInstance_GetFloat(CInstance* i, InstanceFloat field) {
     TestInstance* t = FromInstance(i);
     switch (field) {
     case InstanceFloat::X: return t->x;
@@ -220,7 +231,7 @@ float CInstance_GetFloat(CInstance* i, InstanceFloat field) {
     return 0.0f;
 }
 
-void CInstance_SetFloat(CInstance* i, InstanceFloat field, float value) {
+void Double_CInstance_SetFloat(CInstance* i, InstanceFloat field, float value) {
     TestInstance* t = FromInstance(i);
     switch (field) {
     case InstanceFloat::X: t->x = value; break;
@@ -237,7 +248,7 @@ void CInstance_SetFloat(CInstance* i, InstanceFloat field, float value) {
     }
 }
 
-int CInstance_GetInt(CInstance* i, InstanceInt field) {
+int Double_CInstance_GetInt(CInstance* i, InstanceInt field) {
     TestInstance* t = FromInstance(i);
     switch (field) {
     case InstanceInt::PathIndex: return t->pathIndex;
@@ -252,7 +263,7 @@ int CInstance_GetInt(CInstance* i, InstanceInt field) {
     return -1;
 }
 
-bool CInstance_GetFlag(CInstance* i, InstanceFlag field) {
+bool Double_CInstance_GetFlag(CInstance* i, InstanceFlag field) {
     TestInstance* t = FromInstance(i);
     switch (field) {
     case InstanceFlag::TimelineRunning: return t->timelineRunning;
@@ -264,7 +275,7 @@ bool CInstance_GetFlag(CInstance* i, InstanceFlag field) {
     return false;
 }
 
-void CInstance_SetFlag(CInstance* i, InstanceFlag field, bool value) {
+void Double_CInstance_SetFlag(CInstance* i, InstanceFlag field, bool value) {
     TestInstance* t = FromInstance(i);
     switch (field) {
     case InstanceFlag::TimelineRunning: t->timelineRunning = value; break;
@@ -275,25 +286,25 @@ void CInstance_SetFlag(CInstance* i, InstanceFlag field, bool value) {
     }
 }
 
-uint64_t CInstance_GetCreationStamp(CInstance* i) { return FromInstance(i)->stamp; }
-int CInstance_GetAlarm(CInstance* i, int n) { return n >= 0 && n < 12 ? FromInstance(i)->alarm[n] : -1; }
-void CInstance_SetAlarm(CInstance* i, int n, int value) {
+uint64_t Double_CInstance_GetCreationStamp(CInstance* i) { return FromInstance(i)->stamp; }
+int Double_CInstance_GetAlarm(CInstance* i, int n) { return n >= 0 && n < 12 ? FromInstance(i)->alarm[n] : -1; }
+void Double_CInstance_SetAlarm(CInstance* i, int n, int value) {
     if (n >= 0 && n < 12) FromInstance(i)->alarm[n] = value;
 }
-bool CInstance_FollowPath(CInstance* i) { return FromInstance(i)->pathEnds; }
-void CInstance_SetPosition(CInstance* i, float x, float y) {
+bool Double_CInstance_FollowPath(CInstance* i) { return FromInstance(i)->pathEnds; }
+void Double_CInstance_SetPosition(CInstance* i, float x, float y) {
     FromInstance(i)->x = x;
     FromInstance(i)->y = y;
 }
-void CInstance_ComputeBoundingBox(CInstance* i, bool) {
+void Double_CInstance_ComputeBoundingBox(CInstance* i, bool) {
     RunLog("ComputeBoundingBox");
     FromInstance(i)->bboxStale = false;
 }
 
-void PerformEvent(CInstance* self, CInstance*, int, int type, int subtype) { Perform(self, type, subtype); }
-void PerformEvent_Instance(CInstance* self, CInstance*, int type, int subtype) { Perform(self, type, subtype); }
+void Double_PerformEvent(CInstance* self, CInstance*, int, int type, int subtype) { Perform(self, type, subtype); }
+void Double_PerformEvent_Instance(CInstance* self, CInstance*, int type, int subtype) { Perform(self, type, subtype); }
 
-void ObjectLists_Get(int type, int subtype, int* count, const int** objects) {
+void Double_ObjectLists_Get(int type, int subtype, int* count, const int** objects) {
     *count = 0;
     *objects = nullptr;
     if (g_world == nullptr) return;
@@ -303,7 +314,7 @@ void ObjectLists_Get(int type, int subtype, int* count, const int** objects) {
     *objects = it->second.data();
 }
 
-CInstance* CObjectZD_NextInstance(CObjectZD* object, void** cursor) {
+CInstance* Double_CObjectZD_NextInstance(CObjectZD* object, void** cursor) {
     if (g_world == nullptr) return nullptr;
     const int index = ObjectIndexOf(object);
     size_t at = static_cast<size_t>(reinterpret_cast<intptr_t>(*cursor));
@@ -317,17 +328,17 @@ CInstance* CObjectZD_NextInstance(CObjectZD* object, void** cursor) {
     return nullptr;
 }
 
-int CRoom_GetSpeed(CRoom*) { return g_world != nullptr ? g_world->roomSpeed : 30; }
-void CRoom_SetSpeed(CRoom*, int speed) {
+int Double_CRoom_GetSpeed(CRoom*) { return g_world != nullptr ? g_world->roomSpeed : 30; }
+void Double_CRoom_SetSpeed(CRoom*, int speed) {
     if (g_world != nullptr) g_world->roomSpeed = speed;
 }
-int CRoom_GetWidth(CRoom*) { return g_world != nullptr ? g_world->roomWidth : 0; }
-int CRoom_GetHeight(CRoom*) { return g_world != nullptr ? g_world->roomHeight : 0; }
-bool CRoom_GetViewsEnabled(CRoom*) { return g_world != nullptr && g_world->viewsEnabled; }
-void CRoom_GetView(CRoom*, int n, RoomViewInfo* out) { *out = g_world != nullptr ? g_world->views[n] : RoomViewInfo{}; }
-CPhysicsWorld* CRoom_GetPhysicsWorld(CRoom*) { return nullptr; }
+int Double_CRoom_GetWidth(CRoom*) { return g_world != nullptr ? g_world->roomWidth : 0; }
+int Double_CRoom_GetHeight(CRoom*) { return g_world != nullptr ? g_world->roomHeight : 0; }
+bool Double_CRoom_GetViewsEnabled(CRoom*) { return g_world != nullptr && g_world->viewsEnabled; }
+void Double_CRoom_GetView(CRoom*, int n, RoomViewInfo* out) { *out = g_world != nullptr ? g_world->views[n] : RoomViewInfo{}; }
+CPhysicsWorld* Double_CRoom_GetPhysicsWorld(CRoom*) { return nullptr; }
 
-void StartRoom(int room, bool gameStart) {
+void Double_StartRoom(int room, bool gameStart) {
     RunLog("StartRoom " + std::to_string(room) + (gameStart ? " game start" : ""));
     PendingRoom = ROOM_NONE;
     if (g_world != nullptr && g_world->startRoomMakesRoom) {
@@ -335,13 +346,13 @@ void StartRoom(int room, bool gameStart) {
         Run_SetCurrentRoom(TestRoomPointer());
     }
 }
-void EndRoom(bool gameEnds) { RunLog(gameEnds ? "EndRoom game end" : "EndRoom"); }
-void SwitchRoom(int room) {
+void Double_EndRoom(bool gameEnds) { RunLog(gameEnds ? "EndRoom game end" : "EndRoom"); }
+void Double_SwitchRoom(int room) {
     RunLog("SwitchRoom " + std::to_string(room));
     PendingRoom = ROOM_NONE;
 }
-int Room_First() { return 0; }
-int Room_Count() { return 1; }
+int Double_Room_First() { return 0; }
+int Double_Room_Count() { return 1; }
 
 namespace {
 const std::vector<int>* Moments(int timeline) {
@@ -351,22 +362,22 @@ const std::vector<int>* Moments(int timeline) {
 }
 }  // namespace
 
-int TimeLine_GetMomentCount(int timeline) {
+int Double_TimeLine_GetMomentCount(int timeline) {
     const auto* m = Moments(timeline);
     return m != nullptr ? static_cast<int>(m->size()) : 0;
 }
-int TimeLine_GetMomentTime(int timeline, int moment) {
+int Double_TimeLine_GetMomentTime(int timeline, int moment) {
     const auto* m = Moments(timeline);
     return m != nullptr && moment >= 0 && moment < static_cast<int>(m->size()) ? (*m)[static_cast<size_t>(moment)] : 0;
 }
-int TimeLine_FindFirstAtOrAfter(int timeline, double t) {
+int Double_TimeLine_FindFirstAtOrAfter(int timeline, double t) {
     const auto* m = Moments(timeline);
     if (m == nullptr) return 0;
     for (size_t i = 0; i < m->size(); ++i)
         if ((*m)[i] >= t) return static_cast<int>(i);
     return static_cast<int>(m->size());
 }
-int TimeLine_FindLastAtOrBefore(int timeline, double t) {
+int Double_TimeLine_FindLastAtOrBefore(int timeline, double t) {
     const auto* m = Moments(timeline);
     if (m == nullptr) return -1;
     int last = -1;
@@ -374,56 +385,57 @@ int TimeLine_FindLastAtOrBefore(int timeline, double t) {
         if ((*m)[i] <= t) last = static_cast<int>(i);
     return last;
 }
-void TimeLine_PerformMoment(CInstance* self, CInstance*, int, int moment) {
+void Double_TimeLine_PerformMoment(CInstance* self, CInstance*, int, int moment) {
     if (g_world != nullptr) g_world->moments.emplace_back(FromInstance(self)->id, moment);
 }
 
-bool Sprite_Exists(int index) {
+bool Double_Sprite_Exists(int index) {
     if (g_world == nullptr) return false;
     for (int s : g_world->sprites)
         if (s == index) return true;
     return false;
 }
 
-void IO_Update() {
+void Double_IO_Update() {
     RunLog("IO_Update");
     if (g_world == nullptr) return;
     ++g_world->frame;
     if (g_world->onStep) g_world->onStep(g_world->frame);
 }
 
-int CreateDsMap(int count, const DsMapEntry*) {
+int Double_CreateDsMap(int count, const DsMapEntry*) {
     RunLog("CreateDsMap " + std::to_string(count));
     return g_nextDsMap++;
 }
 
-void GR_Window_GetSize(int* width, int* height) {
+void Double_GR_Window_GetSize(int* width, int* height) {
     *width = 640;
     *height = 360;
 }
 
 
-// ---- the archive walks' calls ----
+// ---- the archive walks' calls (weak: a subsystem's own definition, once
+// linked in, takes their place) ----
 
-void Sound_Free() { RunLog("Sound_Free"); }
-void Sprite_Reset() { RunLog("Sprite_Reset"); }
-void Background_Reset() { RunLog("Background_Reset"); }
-void Path_Reset() { RunLog("Path_Reset"); }
-void Font_Init() { RunLog("Font_Init"); }
-void TimeLine_Reset() { RunLog("TimeLine_Reset"); }
-void Object_Init() { RunLog("Object_Init"); }
-void Room_Init() { RunLog("Room_Init"); }
-void Option_Reset() {
+__attribute__((weak)) void Sound_Free() { RunLog("Sound_Free"); }
+__attribute__((weak)) void Sprite_Reset() { RunLog("Sprite_Reset"); }
+__attribute__((weak)) void Background_Reset() { RunLog("Background_Reset"); }
+__attribute__((weak)) void Path_Reset() { RunLog("Path_Reset"); }
+__attribute__((weak)) void Font_Init() { RunLog("Font_Init"); }
+__attribute__((weak)) void TimeLine_Reset() { RunLog("TimeLine_Reset"); }
+__attribute__((weak)) void Object_Init() { RunLog("Object_Init"); }
+__attribute__((weak)) void Room_Init() { RunLog("Room_Init"); }
+__attribute__((weak)) void Option_Reset() {
     RunLog("Option_Reset");
     ErrorDialogFlag = 1;
 }
-void Room_SetLastInstanceID(int32_t) { RunLog("Room_SetLastInstanceID"); }
-void Room_SetLastTileID(int32_t) { RunLog("Room_SetLastTileID"); }
-bool Room_LoadOrder(const uint8_t*) {
+__attribute__((weak)) void Room_SetLastInstanceID(int32_t) { RunLog("Room_SetLastInstanceID"); }
+__attribute__((weak)) void Room_SetLastTileID(int32_t) { RunLog("Room_SetLastTileID"); }
+__attribute__((weak)) bool Room_LoadOrder(const uint8_t*) {
     RunLog("Room_LoadOrder");
     return true;
 }
-int GR_Texture_CreateFromImageFile(const uint8_t*, int, int, uint32_t) {
+__attribute__((weak)) int GR_Texture_CreateFromImageFile(const uint8_t*, int, int, uint32_t) {
     RunLog("GR_Texture_CreateFromImageFile");
     return 1;
 }

@@ -13,6 +13,7 @@
 
 #include "runtime/core/instance_seam.h"
 #include "runtime/run/run_seams.h"
+#include "runtime/run/run_services.h"
 
 struct TestInstance {
     int id = 0;
@@ -70,6 +71,10 @@ struct TestWorld {
 };
 
 extern TestWorld* g_world;
+// The doubles of every service of the run loop (installed by RunWorldTest).
+extern const RunServicesTable TestRunServices;
+// Answer of a double with a bool result (set by SetTestResult).
+bool TestResult(const char* name, bool fallback);
 // Sets the answer of a double with a bool result.
 void SetTestResult(const char* name, bool value);
 // Appends to the world's log (nothing without a world).

@@ -13,6 +13,7 @@
 namespace testgame {
 
 ScriptRecord g_args;
+GlobalInitRecord g_globalInit;
 
 namespace {
 
@@ -41,10 +42,18 @@ RValue* scr_args(CInstance*, CInstance*, RValue* result, int argc, RValue** args
     return result;
 }
 
+// A global initialisation code: runs with the global object as self and other.
+void glob_init(CInstance* self, CInstance* other) {
+    ++g_globalInit.calls;
+    g_globalInit.self = self;
+    g_globalInit.other = other;
+}
+
 const ScriptTableEntry kFunctions[] = {
     {"zdl_Script_scr_outer", {.script = &scr_outer}},
     {"zdl_Script_scr_fail", {.script = &scr_fail}},
     {"zdl_Script_scr_args", {.script = &scr_args}},
+    {"zdl_Global_init", {.event = &glob_init}},
 };
 
 VariableRef g_ownVariable = {"test_total", 0};
@@ -58,7 +67,7 @@ std::vector<uint8_t> g_embedded;
 void FillCommon(GameLinkRecord* record) {
     record->globalVariableCount = 1;
     record->instanceVariableCount = 1;
-    record->compiledFunctionCount = 3;
+    record->compiledFunctionCount = 4;
     record->variableRefs = g_variables;
     record->functionRefs = g_functions;
     record->compiledFunctions = kFunctions;
@@ -80,6 +89,7 @@ std::vector<uint8_t> ArchiveBytes(const std::string& gameName) {
     content.scripts.push_back(archive::ScriptContent{"scr_fail", 1});
     content.scripts.push_back(archive::ScriptContent{"scr_args", 2});
     content.scripts.push_back(archive::ScriptContent{"scr_args", 2});
+    content.globalInitCodes = {3};
     return archive::BuildArchive(content);
 }
 

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "runtime/core/fwd.h"
 #include "runtime/run/link_record.h"
 
 namespace testgame {
@@ -33,5 +34,13 @@ struct ScriptRecord {
     double sum = 0;
 };
 extern ScriptRecord g_args;
+
+// What the global initialisation code saw.
+struct GlobalInitRecord {
+    int calls = 0;
+    CInstance* self = nullptr;
+    CInstance* other = nullptr;
+};
+extern GlobalInitRecord g_globalInit;
 
 }  // namespace testgame

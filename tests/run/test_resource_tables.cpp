@@ -8,6 +8,8 @@
 #include "run_test_support.h"
 #include "runtime/core/code.h"
 #include "runtime/core/functions.h"
+#include "runtime/core/object_base.h"
+#include "runtime/core/variable_access.h"
 #include "runtime/core/rvalue.h"
 #include "runtime/core/strings.h"
 #include "runtime/run/archive.h"
@@ -170,6 +172,19 @@ TEST_F(ScriptTableTest, ScriptRunConsumesItsArgumentsAndRestoresTheArgumentState
     EXPECT_EQ(testgame::g_args.calls, 2);
     ArgumentCount = 0;
     ArgumentArray = nullptr;
+}
+
+TEST_F(ScriptTableTest, PreparationRunsTheGlobalInitialisationCodesOnTheGlobalObject) {
+    testgame::g_globalInit = {};
+    TKObjectBase* global = TKObjectBase::Alloc(1, KIND_UNSET, 1);
+    GlobalObject = global;
+    ASSERT_TRUE(Script_Prepare());
+    EXPECT_EQ(testgame::g_globalInit.calls, 1);
+    EXPECT_EQ(testgame::g_globalInit.self, Script_GlobalSelf());
+    EXPECT_EQ(testgame::g_globalInit.other, Script_GlobalSelf());
+    EXPECT_EQ(reinterpret_cast<TKObjectBase*>(testgame::g_globalInit.self), global);
+    GlobalObject = nullptr;
+    TKObjectBase::Free(global);
 }
 
 TEST_F(ScriptTableTest, AScriptWhoseCodeIsEmptyRunsNothing) {
