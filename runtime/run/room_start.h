@@ -1,0 +1,28 @@
+// Entering, leaving and switching rooms, the room requests of the game, and
+// the per-instance animation step.
+#pragma once
+
+#include "runtime/core/fwd.h"
+
+// Enters the room: builds its runtime room from the template (or re-enters
+// the kept runtime room of a persistent room), brings in the persistent
+// instances, runs the creation events and codes, game start (gameStart), the
+// room's creation code and room start.
+void StartRoom(int room, bool gameStart);
+// Leaves the current room: room end (and the game-end events when the game
+// ends), the persistent instances put aside, the runtime room kept or deleted.
+void EndRoom(bool gameEnds);
+void SwitchRoom(int room);
+
+// room_goto: the room to switch to after the step; a missing room ends the
+// game with "Unexisting room number: ".
+void Room_Goto(int room);
+// room_goto_previous and room_goto_next in the room order; before the first
+// or after the last room they end the game.
+void Room_GotoPrevious();
+void Room_GotoNext();
+// room_restart: room_goto of the current room.
+void Room_Restart();
+
+// One step of an instance's image animation with its animation-end event.
+void Run_AnimateInstance(CInstance* instance);
