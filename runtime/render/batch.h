@@ -60,6 +60,7 @@ public:
     void Unlock();
     void Update(const void* data, int bytes);
     void Release();
+    int SizeInBytes() const;
 
     D3DVertexBuffer* prev;
     D3DVertexBuffer* next;
@@ -72,6 +73,9 @@ public:
     int capacity;
     uint8_t* lockPointer;
     uint64_t lastFrame;
+    // The buffer's CPU block: writes go here; an unlock sends the written range to the device.
+    uint8_t* cpu;
+    uint32_t lockFlags;
 };
 
 // Room for count vertices; the caller writes exactly count vertices of the kind's layout.
@@ -84,6 +88,8 @@ void GR_Batch_Flush();
 void GR_Batch_Draw(int primType, int count, const void* data, int vertexKind);
 void GR_Batch_EndFrame();
 void GR_Batch_Free();
+// The pending batch's vertices and their count (null when nothing is pending).
+const void* GR_Batch_Pending(int* count, int* primType, DeviceTexture** texture);
 // Forgets the texture if it is the pending batch's (the texture is being freed).
 void GR_Batch_DropTexture(const DeviceTexture* texture);
 // Draws a whole vertex buffer.

@@ -38,6 +38,7 @@ extern bool KeepAspect;
 extern bool TextureInterpolation;
 extern bool ManualClears, IntelWorkarounds;
 extern int SceneDepth;
+// The window has been shown (by the first present).
 extern bool WindowShown;
 // Microseconds of the last frame's paced wait and present (frame statistics).
 extern int64_t GR_LastVSyncWaitMicros;
@@ -114,4 +115,6 @@ void GR_D3D_SetMultisample(int samples);
 void GR_D3D_SetVSync(bool on);
 bool GR_D3D_ShadersSupported();
 void GR_D3D_Shutdown();
+// Drops the device itself (the last step of the device objects' release at shutdown).
+void GR_D3D_ReleaseDevice();
 void GR_D3D_ErrorBox(const char* utf8Text);

@@ -23,7 +23,7 @@ extern bool WindowHasFocus;
 extern bool WindowIgnoreNextSize;
 // The full-screen flag as the window code sees it.
 extern bool WindowFullScreenMirror;
-// The show-cursor and Alt+Enter options of the options chunk.
+// The show-cursor option of the options chunk (kept with the options) and its Alt+Enter option.
 extern bool OptionShowCursor;
 extern bool OptionAltEnterFullscreen;
 // Another game is to start when this one ends (Alt+F4 ends the game instead of closing).

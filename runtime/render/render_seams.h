@@ -7,22 +7,6 @@
 
 #include "platform/gfx/gfx_types.h"
 
-// --- Surfaces, 3D mode, shaders and pixel transfers ---
-// Frees every surface; the application surface id becomes 0xFEEEDEAD.
-void GR_Surface_FreeAll();
-// The frame timer of the statistics (device start-up, every scene end).
-void GR_D3D_InitFrameTimer();
-void GR_D3D_UpdateFrameTimer();
-// Device shutdown: saved targets, the statistics texture, the device and its interface.
-void GR_D3D_ReleaseObjects();
-// 1 table fog, 2 vertex fog, 0 none.
-int GR_D3D_GetFogCaps();
-// A block of width x height 0xAARRGGBB pixels (memory manager, the caller frees it) read from
-// the current render target; the clipped size is written back; null when nothing was read.
-uint32_t* GR_D3D_ReadTargetPixels(int areaWidth, int areaHeight, int x, int y, int* width, int* height);
-// Uploads the five engine matrices to the current shader's "zd_Matrices".
-void Shader_UploadEngineMatrices();
-
 // --- Vertex formats ---
 // Stride of a vertex-format id (0 when there is no such format) and its declaration.
 int VertexFormat_GetStride(int formatId);
@@ -64,9 +48,6 @@ void IO_Clear();
 void OS_RequestPauseEvent();
 void Gamepad_InitXInputPads();
 void DirectInput_Init();
-void Gamepad_Detect();
-void XInput_Rescan();
-void DirectInput_Rescan();
 bool Window_GetFullscreen();
 void Window_SetFullscreen(bool on);
 void Window_SetCaption(const char* caption, bool force);

@@ -30,11 +30,6 @@ ZINDRAL_WEAK bool Room_LoadOrder(const uint8_t*) {
 ZINDRAL_WEAK void JS_InitStandardObjects() { NotAvailable("JS_InitStandardObjects"); }
 ZINDRAL_WEAK void JS_InitResourceObject() { NotAvailable("JS_InitResourceObject"); }
 
-ZINDRAL_WEAK int GR_Texture_CreateFromImageFile(const uint8_t*, int, int, uint32_t) {
-    NotAvailable("GR_Texture_CreateFromImageFile");
-    return -1;
-}
-ZINDRAL_WEAK void GR_Texture_SetPageExtra(int, uint32_t) { NotAvailable("GR_Texture_SetPageExtra"); }
 
 ZINDRAL_WEAK bool OptionUseNewAudio = false;
 
@@ -59,7 +54,6 @@ CHUNK_READER_SEAM(Font_Load)
 CHUNK_READER_SEAM(TimeLine_Load)
 CHUNK_READER_SEAM(Object_Load)
 CHUNK_READER_SEAM(Room_Load)
-CHUNK_READER_SEAM(GR_EmbeddedImages_Load)
 #undef CHUNK_READER_SEAM
 
 ZINDRAL_WEAK void Particle_FindShapeImages() { NotAvailable("Particle_FindShapeImages"); }

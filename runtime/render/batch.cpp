@@ -1,0 +1,521 @@
+#include "runtime/render/batch.h"
+
+#include <cstring>
+
+#include "platform/gfx/gfx_device.h"
+#include "runtime/core/error.h"
+#include "runtime/core/memory_manager.h"
+#include "runtime/core/seams.h"
+#include "runtime/render/device.h"
+#include "runtime/render/device_texture.h"
+#include "runtime/render/gpu_state.h"
+#include "runtime/render/render_seams.h"
+#include "runtime/render/shader_state.h"
+#include "runtime/run/command_line.h"
+
+int GR_FrameDrawCalls = 0;
+uint64_t GR_TotalDrawCalls = 0;
+uint32_t GR_LastFVF36 = 0;
+
+namespace {
+
+constexpr int kInitialBytes = 294912;
+constexpr int kPoolMinimum = 16384;
+constexpr int kPoolMinimumIntel = 4096;
+
+// Stands in for "a texture that matches no texture" after a flush.
+DeviceTexture* const kNoTexture = reinterpret_cast<DeviceTexture*>(~uintptr_t(0));
+
+struct BatchState {
+    int primType = -1;
+    DeviceTexture* texture = kNoTexture;
+    int vertexKind = 0;
+    uint32_t fvf = 0;
+    int stride = 0;
+    bool noAppend = true;
+    D3DVertexBuffer* currentVB = nullptr;
+    uint8_t* lockBase = nullptr;
+    uint8_t* memory = nullptr;  // method 2
+    int memoryCapacity = kInitialBytes;
+    int memoryUsed = 0;  // vertices
+    D3DVertexBuffer* batchVB = nullptr;  // method 0
+    int batchVBCapacity = kInitialBytes;
+    uint64_t frame = 10;
+    int poolMinimum = kPoolMinimum;
+    int buffersMade = 0;
+    int64_t bytesMade = 0;
+    D3DVertexBuffer* listHead = nullptr;
+    D3DVertexBuffer* listTail = nullptr;
+    // Where callers write when no memory could be had (a failed buffer); never drawn.
+    uint8_t* scratch = nullptr;
+};
+
+BatchState B;
+
+uint8_t* Scratch() {
+    if (B.scratch == nullptr)
+        B.scratch = static_cast<uint8_t*>(MEM_ALLOC(static_cast<uint32_t>(GR_Batch_MaxVerts()) * 64u));
+    return B.scratch;
+}
+
+void CountDraw() {
+    ++GR_FrameDrawCalls;
+    ++GR_TotalDrawCalls;
+}
+
+void ApplyVertexLayout(uint32_t fvf) {
+    if (fvf & VERTEX_FORMAT_ID_BIT) {
+        D3DDevice->SetVertexDeclaration(VertexFormat_GetDeclaration(static_cast<int>(fvf)));
+    } else {
+        D3DDevice->SetFVF(fvf);
+    }
+}
+
+void ReportBufferFailure(int bytes) {
+    Error_Runtime("Fatal Error: Can not create vertex buffer of size %d bytes\n%d vertex buffers allocated with total "
+                  "size of %d KB\n",
+                  bytes, B.buffersMade, static_cast<int>(B.bytesMade / 1024));
+}
+
+// Room left in the buffer for count vertices of the batch's stride.
+bool BufferHasRoom(const D3DVertexBuffer* vb, int count) {
+    if (vb == nullptr) return false;
+    if (vb->flags & D3DVertexBuffer::FLAG_BYTES) return vb->used + B.stride * count <= vb->capacity;
+    return vb->used + count <= vb->capacity;
+}
+
+uint8_t* TakeFromBuffer(D3DVertexBuffer* vb, int count) {
+    uint8_t* p;
+    if (vb->flags & D3DVertexBuffer::FLAG_BYTES) {
+        p = B.lockBase + (vb->used - vb->lockStart);
+        vb->used += B.stride * count;
+    } else {
+        p = B.lockBase + static_cast<size_t>(vb->used - vb->lockStart) * static_cast<size_t>(B.stride);
+        vb->used += count;
+    }
+    return p;
+}
+
+}  // namespace
+
+// --- Vertex buffers ---
+//
+// Writes land in the buffer's own CPU block from the lock pointer on; unlocking hands the
+// device exactly the range written since the lock.
+
+D3DVertexBuffer::D3DVertexBuffer()
+    : prev(nullptr),
+      next(nullptr),
+      flags(0),
+      buffer(),
+      fvf(0),
+      stride(0),
+      lockStart(0),
+      used(0),
+      capacity(0),
+      lockPointer(nullptr),
+      lastFrame(0),
+      cpu(nullptr),
+      lockFlags(0) {}
+
+bool D3DVertexBuffer::Create(uint32_t fvfOrFormat, int cap, uint32_t createFlags) {
+    fvf = fvfOrFormat;
+    stride = GR_VertexSizeFromFVF(fvfOrFormat);
+    capacity = cap;
+    lastFrame = 0;
+    flags = createFlags & FLAG_BYTES;
+    const int64_t size64 = (flags & FLAG_BYTES) ? int64_t(cap) : int64_t(cap) * stride;
+    const int size = static_cast<int>(size64);
+    if (D3DDevice == nullptr || size64 <= 0 || size64 > 0x7FFFFFFF) {
+        ReportBufferFailure(size);
+        return false;
+    }
+    const bool dynamic = (createFlags & FLAG_DYNAMIC) != 0;
+    const uint32_t deviceFvf = (fvfOrFormat & VERTEX_FORMAT_ID_BIT) ? 0 : fvfOrFormat;
+    GfxResult r = D3DDevice->CreateVertexBuffer(
+        static_cast<uint32_t>(size), dynamic ? GFX_USAGE_DYNAMIC : GFX_USAGE_WRITEONLY, deviceFvf,
+        dynamic ? GFX_POOL_SYSTEMMEM : static_cast<uint32_t>(ManagedPoolMode), &buffer);
+    bool madeDynamic = dynamic && GfxSucceeded(r);
+    if (GfxFailed(r)) {
+        r = D3DDevice->CreateVertexBuffer(static_cast<uint32_t>(size), GFX_USAGE_WRITEONLY, deviceFvf,
+                                          GFX_POOL_DEFAULT, &buffer);
+        if (GfxFailed(r)) {
+            buffer = GfxVertexBuffer{};
+            ReportBufferFailure(size);
+            return false;
+        }
+    }
+    if (madeDynamic) flags |= FLAG_DYNAMIC;
+    cpu = static_cast<uint8_t*>(MEM_ALLOC_CLEAR(static_cast<uint32_t>(size)));
+    B.bytesMade += size;
+    ++B.buffersMade;
+    return true;
+}
+
+int D3DVertexBuffer::SizeInBytes() const {
+    return (flags & FLAG_BYTES) ? capacity : capacity * stride;
+}
+
+void D3DVertexBuffer::Lock() {
+    if (flags & FLAG_LOCKED) return;
+    if (!buffer || cpu == nullptr) return;  // never created: nothing to lock
+    const bool bytes = (flags & FLAG_BYTES) != 0;
+    const int offset = bytes ? used : used * stride;
+    lockStart = used;
+    if (!bytes && !(flags & FLAG_LOCKED_THIS_FRAME)) {
+        flags |= FLAG_LOCKED_THIS_FRAME;
+        lockFlags = (flags & FLAG_DYNAMIC) ? uint32_t(GFX_LOCK_DISCARD) : 0u;
+    } else if (flags & FLAG_DYNAMIC) {
+        lockFlags = offset == 0 ? GFX_LOCK_DISCARD : GFX_LOCK_NOOVERWRITE;
+    } else {
+        lockFlags = 0;
+    }
+    lockPointer = cpu + offset;
+    flags |= FLAG_LOCKED;
+}
+
+void D3DVertexBuffer::Unlock() {
+    if (!(flags & FLAG_LOCKED)) return;
+    const bool bytes = (flags & FLAG_BYTES) != 0;
+    const int from = bytes ? lockStart : lockStart * stride;
+    const int to = bytes ? used : used * stride;
+    if (to > from && D3DDevice != nullptr) {
+        void* data = nullptr;
+        if (GfxSucceeded(D3DDevice->LockVertexBuffer(buffer, static_cast<uint32_t>(from),
+                                                     static_cast<uint32_t>(to - from), &data, lockFlags))) {
+            std::memcpy(data, cpu + from, static_cast<size_t>(to - from));
+            D3DDevice->UnlockVertexBuffer(buffer);
+        }
+    }
+    flags &= ~FLAG_LOCKED;
+    lockPointer = nullptr;
+}
+
+void D3DVertexBuffer::Update(const void* data, int bytes) {
+    if ((flags & FLAG_LOCKED) || data == nullptr || !buffer || D3DDevice == nullptr) return;
+    const int size = bytes < SizeInBytes() ? bytes : SizeInBytes();
+    if (size <= 0) return;
+    void* dest = nullptr;
+    if (GfxFailed(D3DDevice->LockVertexBuffer(buffer, 0, static_cast<uint32_t>(size), &dest,
+                                              (flags & FLAG_DYNAMIC) ? uint32_t(GFX_LOCK_DISCARD) : 0u))) {
+        Error_Runtime("Error: Could not update vertex buffer");
+        return;
+    }
+    std::memcpy(dest, data, static_cast<size_t>(size));
+    std::memcpy(cpu, data, static_cast<size_t>(size));
+    if (GfxFailed(D3DDevice->UnlockVertexBuffer(buffer))) Error_Runtime("Error: Could not unlock vertex buffer");
+}
+
+void D3DVertexBuffer::Release() {
+    Unlock();
+    if (buffer && D3DDevice != nullptr) D3DDevice->Release(buffer);
+    buffer = GfxVertexBuffer{};
+    MEM_FREE(cpu);
+    cpu = nullptr;
+}
+
+void GR_VBList_Add(D3DVertexBuffer* vb) {
+    vb->prev = B.listTail;
+    vb->next = nullptr;
+    if (B.listTail != nullptr)
+        B.listTail->next = vb;
+    else
+        B.listHead = vb;
+    B.listTail = vb;
+}
+
+void GR_VBList_Remove(D3DVertexBuffer* vb) {
+    if (vb->prev != nullptr)
+        vb->prev->next = vb->next;
+    else if (B.listHead == vb)
+        B.listHead = vb->next;
+    if (vb->next != nullptr)
+        vb->next->prev = vb->prev;
+    else if (B.listTail == vb)
+        B.listTail = vb->prev;
+    vb->prev = vb->next = nullptr;
+}
+
+D3DVertexBuffer* GR_VBPool_Get(int count, uint32_t fvf) {
+    for (D3DVertexBuffer* vb = B.listHead; vb != nullptr; vb = vb->next) {
+        if (vb->fvf == fvf && (vb->flags & D3DVertexBuffer::FLAG_BYTES) == 0 && vb->capacity - vb->used >= count &&
+            vb->lastFrame + 4 < B.frame)
+            return vb;
+    }
+    return GR_VBPool_New(fvf, count);
+}
+
+D3DVertexBuffer* GR_VBPool_New(uint32_t fvf, int count) {
+    auto* vb = new D3DVertexBuffer();
+    const int cap = count > B.poolMinimum ? count : B.poolMinimum;
+    vb->Create(fvf, cap, D3DVertexBuffer::FLAG_DYNAMIC);
+    GR_VBList_Add(vb);
+    vb->lastFrame = B.frame - 7;
+    return vb;
+}
+
+// --- Sizes ---
+
+int GR_VertexSizeFromFVF(uint32_t fvf) {
+    if (fvf & VERTEX_FORMAT_ID_BIT) return VertexFormat_GetStride(static_cast<int>(fvf));
+    int size = 0;
+    switch (fvf & GFX_FVF_POSITION_MASK) {
+        case GFX_FVF_XYZ: size += 12; break;
+        case GFX_FVF_XYZRHW: size += 16; break;
+        default: break;
+    }
+    if (fvf & GFX_FVF_NORMAL) size += 12;
+    if (fvf & GFX_FVF_DIFFUSE) size += 4;
+    if ((fvf & GFX_FVF_TEXCOUNT_MASK) == GFX_FVF_TEX1) size += 8;
+    return size;
+}
+
+uint32_t GR_FVFFromVertexSize(int size) {
+    switch (size) {
+        case VERTEX_KIND_COLOUR: return GFX_FVF_XYZ | GFX_FVF_DIFFUSE;
+        case VERTEX_KIND_TEXTURED: return GFX_FVF_XYZ | GFX_FVF_DIFFUSE | GFX_FVF_TEX1;
+        case VERTEX_KIND_NORMAL:
+            GR_LastFVF36 = GFX_FVF_XYZ | GFX_FVF_NORMAL | GFX_FVF_DIFFUSE | GFX_FVF_TEX1;
+            return GR_LastFVF36;
+        default: return static_cast<uint32_t>(size);
+    }
+}
+
+int GR_PrimitiveCount(int primType, int count) {
+    switch (primType) {
+        case GFX_PT_POINTLIST: return count;
+        case GFX_PT_LINELIST: return count / 2;
+        case GFX_PT_LINESTRIP: return count - 1;
+        case GFX_PT_TRIANGLELIST: return count / 3;
+        case GFX_PT_TRIANGLESTRIP:
+        case GFX_PT_TRIANGLEFAN: return count - 2;
+        default: return count;
+    }
+}
+
+// --- The batch ---
+
+void* GR_Batch_Alloc(int primType, DeviceTexture* texture, int vertexKind, int count) {
+    if (count < 0) count = 0;
+    // Append to the pending batch.
+    if (primType == B.primType && texture == B.texture && vertexKind == B.vertexKind && g_GPUState.IsClean() &&
+        !B.noAppend) {
+        if (VertexBufferMethod == 2) {
+            if (static_cast<int64_t>(B.memoryUsed + count) * B.stride <= B.memoryCapacity && B.memory != nullptr) {
+                uint8_t* p = B.memory + static_cast<size_t>(B.memoryUsed) * static_cast<size_t>(B.stride);
+                B.memoryUsed += count;
+                return p;
+            }
+        } else if (B.currentVB != nullptr && B.lockBase != nullptr && BufferHasRoom(B.currentVB, count)) {
+            return TakeFromBuffer(B.currentVB, count);
+        }
+    }
+
+    GR_Batch_Flush();
+    B.primType = primType;
+    B.texture = texture;
+    B.vertexKind = vertexKind;
+    B.fvf = GR_FVFFromVertexSize(vertexKind);
+    B.stride = GR_VertexSizeFromFVF(B.fvf);
+    B.noAppend = (primType == GFX_PT_LINESTRIP || primType == GFX_PT_TRIANGLESTRIP || primType == GFX_PT_TRIANGLEFAN);
+    const int64_t bytes = static_cast<int64_t>(B.stride) * count;
+
+    if (VertexBufferMethod == 2) {
+        if (B.memory != nullptr && B.memoryCapacity < bytes) {
+            MEM_FREE(B.memory);
+            B.memory = nullptr;
+        }
+        while (B.memoryCapacity < bytes) B.memoryCapacity *= 2;
+        if (B.memory == nullptr) B.memory = static_cast<uint8_t*>(MEM_ALLOC(static_cast<uint32_t>(B.memoryCapacity)));
+        B.memoryUsed = count;
+        return B.memory;
+    }
+
+    if (VertexBufferMethod == 0) {
+        if (B.batchVB != nullptr && B.batchVB->capacity < bytes) {
+            GR_VBList_Remove(B.batchVB);
+            B.batchVB->Release();
+            delete B.batchVB;
+            B.batchVB = nullptr;
+        }
+        while (B.batchVBCapacity < bytes) B.batchVBCapacity *= 2;
+        if (B.batchVB == nullptr) {
+            B.batchVB = new D3DVertexBuffer();
+            B.batchVB->Create(0, B.batchVBCapacity, D3DVertexBuffer::FLAG_DYNAMIC | D3DVertexBuffer::FLAG_BYTES);
+            GR_VBList_Add(B.batchVB);
+            B.batchVB->lastFrame = B.frame - 7;
+        }
+        if (B.batchVB->used + bytes > B.batchVB->capacity) B.batchVB->used = 0;
+        B.currentVB = B.batchVB;
+    } else {
+        B.currentVB = GR_VBPool_Get(count, B.fvf);
+    }
+    B.currentVB->Lock();
+    B.lockBase = B.currentVB->lockPointer;
+    if (B.lockBase == nullptr) {
+        // The buffer could not be made (already reported): the vertices go nowhere.
+        B.primType = -1;
+        B.texture = kNoTexture;
+        B.noAppend = true;
+        B.currentVB = nullptr;
+        return Scratch();
+    }
+    return TakeFromBuffer(B.currentVB, count);
+}
+
+void GR_Batch_Unalloc(int count) {
+    if (VertexBufferMethod == 2) {
+        B.memoryUsed -= count;
+        if (B.memoryUsed < 0) B.memoryUsed = 0;
+        return;
+    }
+    D3DVertexBuffer* vb = B.currentVB;
+    if (vb == nullptr) return;
+    if (vb->flags & D3DVertexBuffer::FLAG_BYTES)
+        vb->used -= B.stride * count;
+    else
+        vb->used -= count;
+    if (vb->used < vb->lockStart) vb->used = vb->lockStart;
+}
+
+void GR_Batch_Flush() {
+    const bool profile = ProfilerActive;
+    if (profile) Profiler_Push(6, 14);
+    if (B.primType != -1) {
+        if (D3DDevice != nullptr) {
+            GR_D3D_SetTexture(BaseTextureStage, B.texture == kNoTexture ? nullptr : B.texture);
+            if (VertexBufferMethod == 2) {
+                GR_Batch_Draw(B.primType, B.memoryUsed, B.memory, B.vertexKind);
+                B.memoryUsed = 0;
+            } else if (B.currentVB != nullptr) {
+                D3DVertexBuffer* vb = B.currentVB;
+                if (vb->flags & D3DVertexBuffer::FLAG_BYTES) {
+                    GR_Batch_Draw(B.primType, B.stride > 0 ? (vb->used - vb->lockStart) / B.stride : 0,
+                                  vb->lockPointer, B.vertexKind);
+                } else {
+                    GR_Batch_Draw(B.primType, vb->used - vb->lockStart, vb->lockPointer, B.vertexKind);
+                    if (IntelWorkarounds) vb->used = vb->capacity;
+                }
+            }
+        } else {
+            B.memoryUsed = 0;
+        }
+        B.primType = -1;
+        B.noAppend = true;
+        B.texture = kNoTexture;
+        B.vertexKind = 0;
+    }
+    g_GPUState.Flush();
+    if (profile) Profiler_Pop();
+}
+
+void GR_Batch_Draw(int primType, int count, const void* data, int vertexKind) {
+    const int primitives = GR_PrimitiveCount(primType, count);
+    if (primitives < 1 || D3DDevice == nullptr) {
+        if (B.currentVB != nullptr && VertexBufferMethod != 2) B.currentVB->Unlock();
+        return;
+    }
+    const uint32_t fvf = GR_FVFFromVertexSize(vertexKind);
+    const int stride = GR_VertexSizeFromFVF(fvf);
+    if (VertexBufferMethod == 2) {
+        ApplyVertexLayout(fvf);
+        D3DDevice->DrawPrimitiveUP(static_cast<uint32_t>(primType), static_cast<uint32_t>(primitives), data,
+                                   static_cast<uint32_t>(stride));
+    } else {
+        D3DVertexBuffer* vb = B.currentVB;
+        if (vb == nullptr) return;
+        vb->Unlock();
+        if (VertexBufferMethod == 0) {
+            ApplyVertexLayout(fvf);
+            D3DDevice->SetStreamSource(0, vb->buffer, static_cast<uint32_t>(vb->lockStart),
+                                       static_cast<uint32_t>(stride));
+        } else {
+            ApplyVertexLayout(vb->fvf);
+            D3DDevice->SetStreamSource(0, vb->buffer, static_cast<uint32_t>(vb->lockStart * vb->stride),
+                                       static_cast<uint32_t>(vb->stride));
+        }
+        D3DDevice->DrawPrimitive(static_cast<uint32_t>(primType), 0, static_cast<uint32_t>(primitives));
+    }
+    CountDraw();
+}
+
+void GR_Batch_EndFrame() {
+    for (D3DVertexBuffer* vb = B.listHead; vb != nullptr; vb = vb->next) {
+        vb->Unlock();
+        if (vb->flags & D3DVertexBuffer::FLAG_LOCKED_THIS_FRAME) {
+            if (!(vb->flags & D3DVertexBuffer::FLAG_BYTES)) vb->used = 0;
+            vb->lastFrame = B.frame;
+            vb->flags &= ~D3DVertexBuffer::FLAG_LOCKED_THIS_FRAME;
+        }
+    }
+    ++B.frame;
+    B.currentVB = nullptr;
+    B.lockBase = nullptr;
+    B.primType = -1;
+    B.texture = kNoTexture;
+    B.vertexKind = 0;
+    B.noAppend = true;
+    if (IntelWorkarounds) B.poolMinimum = kPoolMinimumIntel;
+}
+
+void GR_Batch_Free() {
+    D3DVertexBuffer* vb = B.listHead;
+    while (vb != nullptr) {
+        D3DVertexBuffer* next = vb->next;
+        vb->Release();
+        delete vb;
+        vb = next;
+    }
+    B.listHead = B.listTail = nullptr;
+    B.batchVB = nullptr;
+    B.batchVBCapacity = kInitialBytes;
+    B.currentVB = nullptr;
+    B.lockBase = nullptr;
+    MEM_FREE(B.memory);
+    B.memory = nullptr;
+    B.memoryCapacity = kInitialBytes;
+    B.memoryUsed = 0;
+    MEM_FREE(B.scratch);
+    B.scratch = nullptr;
+    B.primType = -1;
+    B.texture = kNoTexture;
+    B.vertexKind = 0;
+    B.noAppend = true;
+    B.buffersMade = 0;
+    B.bytesMade = 0;
+}
+
+const void* GR_Batch_Pending(int* count, int* primType, DeviceTexture** texture) {
+    *count = 0;
+    *primType = B.primType;
+    *texture = B.texture == kNoTexture ? nullptr : B.texture;
+    if (B.primType == -1) return nullptr;
+    if (VertexBufferMethod == 2) {
+        *count = B.memoryUsed;
+        return B.memory;
+    }
+    const D3DVertexBuffer* vb = B.currentVB;
+    if (vb == nullptr || vb->lockPointer == nullptr) return nullptr;
+    *count = (vb->flags & D3DVertexBuffer::FLAG_BYTES) ? (B.stride > 0 ? (vb->used - vb->lockStart) / B.stride : 0)
+                                                       : vb->used - vb->lockStart;
+    return vb->lockPointer;
+}
+
+void GR_Batch_DropTexture(const DeviceTexture* texture) {
+    if (texture != nullptr && B.texture == texture) B.texture = nullptr;
+}
+
+void GR_DrawVertexBuffer(int primType, int count, DeviceTexture* texture, D3DVertexBuffer* vb) {
+    if (vb == nullptr || count <= 0) return;
+    GR_Batch_Flush();
+    if (D3DDevice == nullptr) return;
+    GR_D3D_SetTexture(BaseTextureStage, texture);
+    const int primitives = GR_PrimitiveCount(primType, count);
+    if (primitives < 1 || !vb->buffer) return;
+    vb->Unlock();
+    ApplyVertexLayout(vb->fvf);
+    D3DDevice->SetStreamSource(0, vb->buffer, static_cast<uint32_t>(vb->lockStart * vb->stride),
+                               static_cast<uint32_t>(vb->stride));
+    D3DDevice->DrawPrimitive(static_cast<uint32_t>(primType), 0, static_cast<uint32_t>(primitives));
+    CountDraw();
+}

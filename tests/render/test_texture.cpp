@@ -1,0 +1,295 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "render_fixture.h"
+#include "runtime/render/draw_state.h"
+
+namespace {
+
+TexturePageEntry Entry(int16_t sx, int16_t sy, int16_t sw, int16_t sh, int16_t tx, int16_t ty, int16_t bw,
+                       int16_t bh, int texture) {
+    TexturePageEntry e;
+    e.x = sx;
+    e.y = sy;
+    e.width = sw;
+    e.height = sh;
+    e.xOffset = tx;
+    e.yOffset = ty;
+    e.cropWidth = sw;
+    e.cropHeight = sh;
+    e.boundWidth = bw;
+    e.boundHeight = bh;
+    e.texture = static_cast<int16_t>(texture);
+    return e;
+}
+
+using TextureTest = RenderTest;
+
+TEST_F(TextureTest, PageFromPNGHasImageSize) {
+    const int id = MakePage();
+    ASSERT_TRUE(GR_Texture_Exists(id));
+    TextureRecord* r = GR_Texture_Get(id);
+    ASSERT_NE(r, nullptr);
+    EXPECT_EQ(r->width, 16);
+    EXPECT_EQ(r->height, 16);
+    EXPECT_FLOAT_EQ(r->texelWidth, 1.0f / 16);
+    ASSERT_NE(r->texture, nullptr);
+    EXPECT_EQ(r->texture->flags & DEVTEX_POOL_MANAGED, DEVTEX_POOL_MANAGED);
+}
+
+TEST_F(TextureTest, EntryQuadReadsBackExactly) {
+    const int id = MakePage();
+    // A 5 x 4 image at (3, 6) on the page, trimmed: stored at (2, 1) inside a 9 x 7 image.
+    TexturePageEntry e = Entry(3, 6, 5, 4, 2, 1, 9, 7, id);
+    ASSERT_TRUE(GR_TPE_Draw(&e, 10, 20));
+    const auto px = ReadBackBuffer();
+    for (int y = 0; y < 4; ++y)
+        for (int x = 0; x < 5; ++x) EXPECT_EQ(At(px, 12 + x, 21 + y), PagePixel(3 + x, 6 + y)) << x << "," << y;
+    // Nothing around it.
+    EXPECT_EQ(At(px, 11, 21), 0xFF000000u);
+    EXPECT_EQ(At(px, 17, 21), 0xFF000000u);
+    EXPECT_EQ(At(px, 12, 20), 0xFF000000u);
+    EXPECT_EQ(At(px, 12, 25), 0xFF000000u);
+}
+
+TEST_F(TextureTest, EntryExtScalesAboutTheOrigin) {
+    const int id = MakePage();
+    TexturePageEntry e = Entry(0, 0, 4, 4, 0, 0, 4, 4, id);
+    // Origin (2, 2), scale 2: the image spans (30 - 4, 30 - 4) to (30 + 4, 30 + 4).
+    ASSERT_TRUE(GR_TPE_DrawExt(&e, 2, 2, 30, 30, 2, 2, 0, 0xFFFFFF, 1.0f));
+    const auto px = ReadBackBuffer();
+    for (int y = 0; y < 8; ++y)
+        for (int x = 0; x < 8; ++x) EXPECT_EQ(At(px, 26 + x, 26 + y), PagePixel(x / 2, y / 2)) << x << "," << y;
+    EXPECT_EQ(At(px, 25, 26), 0xFF000000u);
+    EXPECT_EQ(At(px, 34, 26), 0xFF000000u);
+}
+
+TEST_F(TextureTest, EntryPartClipsToTheStoredImage) {
+    const int id = MakePage();
+    TexturePageEntry e = Entry(4, 4, 6, 6, 5, 0, 11, 6, id);
+    // A part starting 5 pixels left of the stored image: drawn 5 pixels further right, 5 narrower.
+    ASSERT_TRUE(GR_TPE_DrawPart(&e, 0, 0, 8, 3, 10, 10, 1, 1, 0, 0xFFFFFF, 1.0f));
+    const auto px = ReadBackBuffer();
+    for (int y = 0; y < 3; ++y)
+        for (int x = 0; x < 3; ++x) EXPECT_EQ(At(px, 15 + x, 10 + y), PagePixel(4 + x, 4 + y)) << x << "," << y;
+    EXPECT_EQ(At(px, 14, 10), 0xFF000000u);
+    EXPECT_EQ(At(px, 18, 10), 0xFF000000u);
+    // Entirely left of the stored image: nothing, and still true.
+    GR_Batch_Flush();
+    const int calls = GR_FrameDrawCalls;
+    EXPECT_TRUE(GR_TPE_DrawPart(&e, 0, 0, 4, 3, 40, 40, 1, 1, 0, 0xFFFFFF, 1.0f));
+    GR_Batch_Flush();
+    EXPECT_EQ(GR_FrameDrawCalls, calls);
+}
+
+TEST_F(TextureTest, ZeroTargetSizeDrawsAsOneAndStays) {
+    const int id = MakePage();
+    TexturePageEntry e = Entry(0, 0, 1, 1, 0, 0, 1, 1, id);
+    e.cropWidth = 0;
+    ASSERT_TRUE(GR_TPE_Draw(&e, 5, 5));
+    EXPECT_EQ(e.cropWidth, 1);
+    EXPECT_EQ(At(ReadBackBuffer(), 5, 5), PagePixel(0, 0));
+}
+
+TEST_F(TextureTest, TextureIdsThatAreNotLiveAreRefused) {
+    const int id = MakePage();
+    EXPECT_FALSE(GR_Texture_Draw(id + 100, 0, 0));
+    EXPECT_FALSE(GR_Texture_Draw(-1, 0, 0));
+    EXPECT_FALSE(GR_Texture_DrawExt(5000, 0, 0, 0, 0, 1, 1, 0, 0xFFFFFF, 1));
+    EXPECT_FLOAT_EQ(GR_Texture_GetWidth(5000), 1.0f);
+    EXPECT_EQ(GR_Texture_GetD3D(5000), nullptr);
+    TexturePageEntry e = Entry(0, 0, 4, 4, 0, 0, 4, 4, id);
+    GR_Texture_Free(id);
+    EXPECT_FALSE(GR_Texture_Exists(id));
+    EXPECT_FALSE(GR_Texture_Draw(id, 0, 0));
+    EXPECT_FALSE(GR_TPE_Draw(&e, 0, 0));
+    EXPECT_FALSE(GR_TPE_Draw(nullptr, 0, 0));
+    // The freed row is reused by the next texture.
+    EXPECT_EQ(GR_Texture_Create(8, 8, false, false, 0), id);
+    GR_Batch_Flush();
+    EXPECT_EQ(GR_FrameDrawCalls, 0);
+}
+
+TEST_F(TextureTest, HandlesAreCheckedNumbers) {
+    const int id = MakePage();
+    TexturePageEntry a = Entry(0, 0, 4, 4, 0, 0, 4, 4, id);
+    TexturePageEntry b = Entry(4, 0, 4, 4, 0, 0, 4, 4, id);
+    const int32_t ha = GR_TPE_ToHandle(&a), hb = GR_TPE_ToHandle(&b);
+    EXPECT_GT(ha, 16384);
+    EXPECT_NE(ha, hb);
+    EXPECT_EQ(GR_TPE_ToHandle(&a), ha);
+    EXPECT_EQ(GR_TPE_FromHandle(ha), &a);
+    int tid = 0;
+    TexturePageEntry* entry = nullptr;
+    EXPECT_TRUE(GR_TextureHandle_Resolve(hb, &tid, &entry));
+    EXPECT_EQ(entry, &b);
+    EXPECT_EQ(tid, id);
+    EXPECT_TRUE(GR_TextureHandle_Resolve(id, &tid, &entry));
+    EXPECT_EQ(entry, nullptr);
+    // Stray numbers name nothing.
+    for (int32_t stray : {-1, 5000, 16385, hb + 1, TPE_HANDLE_BASE - 1, 0x7FFFFFFF})
+        EXPECT_FALSE(GR_TextureHandle_Resolve(stray, &tid, &entry)) << stray;
+    GR_TPE_Unregister(&a);
+    EXPECT_EQ(GR_TPE_FromHandle(ha), nullptr);
+    EXPECT_EQ(GR_TPE_FromHandle(hb), &b);
+    GR_TPE_ClearHandles();
+    EXPECT_EQ(GR_TPE_FromHandle(hb), nullptr);
+}
+
+TEST_F(TextureTest, WidthIsTheUsedFraction) {
+    std::vector<uint32_t> px(100 * 4, 0xFFFFFFFFu);
+    const int id = GR_Texture_CreateFromPixels(100, 4, px.data(), static_cast<uint32_t>(px.size() * 4));
+    EXPECT_FLOAT_EQ(GR_Texture_GetWidth(id), 0.78125f);
+    EXPECT_EQ(GR_Texture_GetD3D(id)->width, 128);
+}
+
+TEST_F(TextureTest, RawBlockPixelsReachTheDeviceInItsOrder) {
+    // "RAW " kind 0: bytes R, G, B, A.
+    uint8_t block[16 + 4] = {'R', 'A', 'W', ' ', 1, 0, 0, 0, 1, 0, 0, 0, 0, 0, 0, 0, 10, 20, 30, 40};
+    const uint8_t before[4] = {10, 20, 30, 40};
+    const int id = GR_Texture_CreateFromPixels(1, 1, block, sizeof(block));
+    ASSERT_TRUE(GR_Texture_Exists(id));
+    EXPECT_EQ(std::memcmp(block + 16, before, 4), 0);  // the caller's block is left alone
+    DeviceTexture* t = GR_Texture_GetD3D(id);
+    ASSERT_NE(t, nullptr);
+    GfxLockedRect lr;
+    ASSERT_EQ(D3DDevice->LockRect(t->texture, 0, &lr, nullptr, GFX_LOCK_READONLY), GFX_OK);
+    uint32_t word;
+    std::memcpy(&word, lr.pBits, 4);
+    D3DDevice->UnlockRect(t->texture, 0);
+    EXPECT_EQ(word, 0x280A141Eu);  // A 40, R 10, G 20, B 30
+}
+
+TEST_F(TextureTest, AlphaMapIsWhiteWithCoverage) {
+    const uint8_t coverage[4] = {0, 64, 128, 255};
+    const int id = GR_Texture_CreateFromAlphaMap(2, 2, coverage);
+    ASSERT_TRUE(GR_Texture_Exists(id));
+    DeviceTexture* t = GR_Texture_GetD3D(id);
+    GfxLockedRect lr;
+    ASSERT_EQ(D3DDevice->LockRect(t->texture, 0, &lr, nullptr, GFX_LOCK_READONLY), GFX_OK);
+    uint32_t row0[2], row1[2];
+    std::memcpy(row0, lr.pBits, 8);
+    std::memcpy(row1, static_cast<uint8_t*>(lr.pBits) + lr.Pitch, 8);
+    D3DDevice->UnlockRect(t->texture, 0);
+    EXPECT_EQ(row0[0], 0x00FFFFFFu);
+    EXPECT_EQ(row0[1], 0x40FFFFFFu);
+    EXPECT_EQ(row1[0], 0x80FFFFFFu);
+    EXPECT_EQ(row1[1], 0xFFFFFFFFu);
+}
+
+TEST_F(TextureTest, EmptyRowGrowsToEightInExt) {
+    const int id = GR_Texture_Register(nullptr, 0, 0);
+    ASSERT_TRUE(GR_Texture_DrawExt(id, 0, 0, 0, 0, 1, 1, 0, 0xFFFFFF, 1));
+    TextureRecord* r = GR_Texture_Get(id);
+    EXPECT_EQ(r->width, 8);
+    EXPECT_EQ(r->height, 8);
+    EXPECT_FLOAT_EQ(r->texelWidth, 0.125f);
+}
+
+TEST_F(TextureTest, CornerMarksFollowTheScreenCorners) {
+    const int id = MakePage();
+    TexturePageEntry e = Entry(0, 0, 4, 4, 0, 0, 4, 4, id);
+    CornerIdEnabled = true;
+    GR_Batch_Flush();
+    ASSERT_TRUE(GR_TPE_DrawExt(&e, 0, 0, 10, 10, 1, 1, 0, 0xFFFFFF, 1.0f));
+    int count = 0, type = 0;
+    DeviceTexture* tex = nullptr;
+    const auto* v = static_cast<const Vertex24*>(GR_Batch_Pending(&count, &type, &tex));
+    ASSERT_NE(v, nullptr);
+    ASSERT_EQ(count, 6);
+    // Triangles: top-left, top-right, bottom-right, bottom-right, bottom-left, top-left.
+    EXPECT_EQ(v[0].colour, 0xFFFEFFFEu);
+    EXPECT_EQ(v[1].colour, 0xFFFEFFFFu);
+    EXPECT_EQ(v[2].colour, 0xFFFFFFFEu);
+    EXPECT_EQ(v[4].colour, 0xFFFFFFFFu);
+    EXPECT_EQ(v[0].x, 10.0f);
+    EXPECT_EQ(v[2].x, 14.0f);
+    EXPECT_EQ(v[4].y, 14.0f);
+}
+
+TEST_F(TextureTest, RotationThresholdsDiffer) {
+    const int id = MakePage();
+    TexturePageEntry e = Entry(0, 0, 4, 4, 0, 0, 4, 4, id);
+    int count = 0, type = 0;
+    DeviceTexture* tex = nullptr;
+    GR_Batch_Flush();
+    GR_TPE_DrawExt(&e, 0, 0, 10, 10, 1, 1, 0.0009f, 0xFFFFFF, 1.0f);
+    auto* v = static_cast<const Vertex24*>(GR_Batch_Pending(&count, &type, &tex));
+    EXPECT_EQ(v[1].x, 14.0f);
+    EXPECT_EQ(v[1].y, 10.0f);
+    GR_Batch_Flush();
+    GR_TPE_DrawGeneral(&e, 0, 0, 4, 4, 10, 10, 1, 1, 0.0009f, 0xFFFFFF, 0xFFFFFF, 0xFFFFFF, 0xFFFFFF, 1.0f);
+    v = static_cast<const Vertex24*>(GR_Batch_Pending(&count, &type, &tex));
+    EXPECT_NE(v[1].y, 10.0f);  // turned: the top-right corner rises
+    EXPECT_LT(v[1].y, 10.0f);
+}
+
+TEST_F(TextureTest, TiledEntryWithoutTilingIsOneExtQuad) {
+    const int id = MakePage();
+    TexturePageEntry e = Entry(0, 0, 4, 4, 0, 0, 4, 4, id);
+    EXPECT_FALSE(GR_TPE_DrawTiled(&e, 0, 0, 0, 0, 0.0f, 1, true, true, 0, 0, 0, 0, 0xFFFFFF, 1));
+    GR_Batch_Flush();
+    ASSERT_TRUE(GR_TPE_DrawTiled(&e, 0, 0, 5, 5, 1, 1, false, false, 0, 0, 0, 0, 0xFFFFFF, 1));
+    int count = 0, type = 0;
+    DeviceTexture* tex = nullptr;
+    GR_Batch_Pending(&count, &type, &tex);
+    EXPECT_EQ(count, 6);
+}
+
+TEST_F(TextureTest, TiledEntryCoversTheView) {
+    const int id = MakePage();
+    TexturePageEntry e = Entry(0, 0, 4, 4, 0, 0, 4, 4, id);
+    ASSERT_TRUE(GR_TPE_DrawTiled(&e, 0, 0, 1, 2, 1, 1, true, true, 0, 0, 0, 0, 0xFFFFFF, 1));
+    const auto px = ReadBackBuffer();
+    // Every pixel of the 64 x 64 view shows the tile anchored at (1, 2).
+    int bad = 0;
+    for (int y = 0; y < kSize; ++y)
+        for (int x = 0; x < kSize; ++x)
+            if (At(px, x, y) != PagePixel(((x - 1) % 4 + 4) % 4, ((y - 2) % 4 + 4) % 4)) ++bad;
+    EXPECT_EQ(bad, 0);
+}
+
+TEST_F(TextureTest, TiledTextureIdRefusesSubPixelTiles) {
+    const int id = MakePage();
+    EXPECT_FALSE(GR_Texture_DrawTiled(id, 0, 0, 0, 0, 0.01f, 1, true, true, 0, 0, 64, 64, 0xFFFFFF, 1));
+    ASSERT_TRUE(GR_Texture_DrawTiled(id, 0, 0, 3, 0, 1, 1, true, false, 0, 0, 64, 64, 0xFFFFFF, 1));
+    const auto px = ReadBackBuffer();
+    int bad = 0;
+    for (int x = 0; x < kSize; ++x)
+        if (At(px, x, 5) != PagePixel(((x - 3) % 16 + 16) % 16, 5)) ++bad;
+    EXPECT_EQ(bad, 0);
+    EXPECT_EQ(At(px, 5, 20), 0xFF000000u);
+}
+
+TEST_F(TextureTest, DrawUsesTheDrawAlpha) {
+    const int id = GR_Texture_Create(2, 2, false, false, 0);
+    (void)id;
+    DrawState.alpha = 128;
+    GR_Batch_Flush();
+    GR_Texture_Draw(WhiteTextureId, 0, 0);
+    int count = 0, type = 0;
+    DeviceTexture* tex = nullptr;
+    const auto* v = static_cast<const Vertex24*>(GR_Batch_Pending(&count, &type, &tex));
+    ASSERT_NE(v, nullptr);
+    EXPECT_EQ(v[0].colour, 0x80FFFFFFu);
+    DrawState.alpha = 255;
+}
+
+TEST(EmbeddedImages, FindExactOrPartial) {
+    static char names[2][16] = {"pt_shape_snow", "pt_shape_star"};
+    static TexturePageEntry entries[2];
+    EmbeddedImage table[2] = {{names[0], &entries[0]}, {names[1], &entries[1]}};
+    EmbeddedImage* saved = EmbeddedImages;
+    const int savedCount = EmbeddedImageCount;
+    EmbeddedImages = table;
+    EmbeddedImageCount = 2;
+    EXPECT_EQ(GR_EmbeddedImage_Find("snow", true), &table[0]);
+    EXPECT_EQ(GR_EmbeddedImage_Find("snow", false), nullptr);
+    EXPECT_EQ(GR_EmbeddedImage_Find("pt_shape_star", false), &table[1]);
+    EXPECT_EQ(GR_EmbeddedImage_Find(nullptr, true), nullptr);
+    EmbeddedImages = saved;
+    EmbeddedImageCount = savedCount;
+}
+
+}  // namespace
