@@ -17,31 +17,8 @@ void NotAvailable(const char* name) { Error_Runtime("%s: not available in this b
     }
 
 // ---- Instances, objects, rooms ----
-SEAM_RESULT(float, CInstance_GetFloat, "CInstance fields", (CInstance*, InstanceFloat), 0.0f)
-SEAM_VOID(CInstance_SetFloat, "CInstance fields", (CInstance*, InstanceFloat, float))
-SEAM_RESULT(int, CInstance_GetInt, "CInstance fields", (CInstance*, InstanceInt), -1)
-SEAM_RESULT(bool, CInstance_GetFlag, "CInstance fields", (CInstance*, InstanceFlag), false)
-SEAM_VOID(CInstance_SetFlag, "CInstance fields", (CInstance*, InstanceFlag, bool))
-SEAM_RESULT(uint64_t, CInstance_GetCreationStamp, "CInstance creation stamp", (CInstance*), UINT64_MAX)
-SEAM_RESULT(int, CInstance_GetAlarm, "CInstance::GetAlarm", (CInstance*, int), -1)
-SEAM_VOID(CInstance_SetAlarm, "CInstance::SetAlarm", (CInstance*, int, int))
-SEAM_VOID(CInstance_ApplyFrictionGravity, "CInstance::ApplyFrictionGravity", (CInstance*))
-SEAM_RESULT(bool, CInstance_FollowPath, "CInstance::FollowPath", (CInstance*), false)
-SEAM_VOID(CInstance_SetPosition, "CInstance::SetPosition", (CInstance*, float, float))
-SEAM_VOID(CInstance_ComputeBoundingBox, "CInstance::ComputeBoundingBox", (CInstance*, bool))
-SEAM_VOID(CInstance_RelinkAfterObjectChange, "CInstance::RelinkAfterObjectChange", (CInstance*))
-SEAM_VOID(CInstance_Delete, "CInstance::~CInstance", (CInstance*))
 
-SEAM_VOID(PerformEvent, "PerformEvent", (CInstance*, CInstance*, int, int, int))
-SEAM_VOID(PerformEvent_Instance, "PerformEvent_Instance", (CInstance*, CInstance*, int, int))
 SEAM_VOID(Run_AnimateInstance, "Run_AnimateInstance", (CInstance*))
-SEAM_VOID(ObjectLists_Build, "ObjectLists_Build", ())
-ZINDRAL_WEAK void ObjectLists_Get(int, int, int* count, const int** objects) {
-    *count = 0;
-    *objects = nullptr;
-    NotAvailable("ObjectLists_Get");
-}
-SEAM_RESULT(CInstance*, CObjectZD_NextInstance, "CObjectZD instance list", (CObjectZD*, void**), nullptr)
 
 SEAM_RESULT(int, CRoom_GetSpeed, "CRoom speed", (CRoom*), 30)
 SEAM_VOID(CRoom_SetSpeed, "CRoom speed", (CRoom*, int))
@@ -58,8 +35,6 @@ SEAM_VOID(CRoom_StepLayers, "CRoom::StepLayers", (CRoom*))
 SEAM_VOID(CRoom_PurgeDestroyed, "CRoom::PurgeDestroyed", (CRoom*))
 SEAM_VOID(CRoom_ApplyActivation, "CRoom::ApplyActivation", (CRoom*))
 SEAM_VOID(CRoom_Delete, "CRoom::~CRoom", (CRoom*))
-SEAM_VOID(InstanceList_Remove, "InstanceList_Remove", (CRoom*, CInstance*))
-SEAM_VOID(InstanceList_InsertByDepth, "InstanceList_InsertByDepth", (CRoom*, CInstance*))
 
 SEAM_VOID(StartRoom, "StartRoom", (int, bool))
 SEAM_VOID(EndRoom, "EndRoom", (bool))
@@ -70,7 +45,6 @@ SEAM_RESULT(bool, Room_Prepare, "Room_Prepare", (), false)
 SEAM_VOID(Room_Shutdown, "Room_Shutdown", ())
 SEAM_VOID(Game_Load, "Game_Load", (const char*))
 SEAM_RESULT(bool, Game_ApplyQueuedLoad, "Game_ApplyQueuedLoad", (), false)
-SEAM_VOID(ChangedObjectQueue_Clear, "ChangedObjectQueue", ())
 
 SEAM_VOID(Code_Constant_Init, "Code_Constant_Init", ())
 SEAM_RESULT(bool, Code_Constant_Prepare, "Code_Constant_Prepare", (), false)
@@ -79,10 +53,6 @@ SEAM_VOID(Variable_BuiltIn_Init, "Variable_BuiltIn_Init", ())
 SEAM_RESULT(bool, Object_Prepare, "Object_Prepare", (), false)
 SEAM_VOID(Object_Free, "Object_Free", ())
 SEAM_VOID(ObjectClass_Shutdown, "ObjectClass_Shutdown", ())
-SEAM_VOID(ObjectLists_FreeAll, "ObjectLists_FreeAll", ())
-SEAM_VOID(ObjectLists_FreeExtra, "ObjectLists_FreeExtra", ())
-SEAM_VOID(ObjectLists_Shutdown, "ObjectLists_Shutdown", ())
-SEAM_VOID(Instance_DeleteAll, "Instance_DeleteAll", ())
 SEAM_VOID(Function_Game_Init, "Function_Game_Init", ())
 SEAM_VOID(Function_Action_Init, "Function_Action_Init", ())
 SEAM_VOID(Function_Misc_Init, "Function_Misc_Init", ())
