@@ -272,6 +272,15 @@ void Events_Pump() {
     while (SDL_PollEvent(&ev)) Translate(ev);
 }
 
+bool Events_Wait(int timeoutMs) {
+    if (!Video_Init()) return false;
+    SDL_Event ev;
+    if (!SDL_WaitEventTimeout(&ev, timeoutMs < 0 ? 0 : timeoutMs)) return false;
+    Translate(ev);
+    while (SDL_PollEvent(&ev)) Translate(ev);
+    return true;
+}
+
 bool Events_Poll(WindowEvent* event) {
     if (g_queue.empty()) return false;
     *event = g_queue.front();

@@ -58,6 +58,9 @@ struct WindowEvent {
 
 // Moves waiting system events into the queue.
 void Events_Pump();
+// Waits up to timeoutMs for a system event and queues it (with any others
+// already waiting); true when one arrived.
+bool Events_Wait(int timeoutMs);
 // Takes the oldest queued event; false when the queue is empty.
 bool Events_Poll(WindowEvent* event);
 // Queues a Quit event at the system level (seen by the next pump).

@@ -383,6 +383,8 @@ void Runner_StartUp(GetCompiledGameLink link) {
     ReleaseConsole->Output("Create Window\n");
     Runner_MainWindowCreated =
         RUN(Window_CreateMain)(static_cast<int>(ArchiveHeader.windowWidth), static_cast<int>(ArchiveHeader.windowHeight));
+    // With a window, the end of each frame's wait sleeps on its events.
+    if (Runner_MainWindowCreated) Runner_SetEventWait(&Events_Wait);
 
     ReleaseConsole->Output("Init Graphics\n");
     if (!Graphics_InitAll()) return;
@@ -487,6 +489,7 @@ void Runner_Shutdown() {
     }
     RUN(GR_D3D_Shutdown)();
     if (Runner_MainWindowCreated) {
+        Runner_SetEventWait(nullptr);
         RUN(Window_Destroy)();
         Runner_MainWindowCreated = false;
         // Messages of the destroyed window go with it.
