@@ -274,21 +274,6 @@ int GR_Texture_CreateFromPixels(int width, int height, const void* data, uint32_
     return FillRow(t, width, height, Inverse(info.width), Inverse(info.height));
 }
 
-int GR_Texture_CreateFromImageFile(const uint8_t* data, int length, int, uint32_t) {
-    TextureImageInfo info{};
-    DeviceTexture* t = GR_D3D_CreateTextureFromImage(data, length > 0 ? static_cast<uint32_t>(length) : 0, &info,
-                                                     TEXFMT_A8R8G8B8, 0);
-    if (t == nullptr) return FillRow(nullptr, 0, 0, 1.0f, 1.0f);
-    return FillRow(t, info.width, info.height, Inverse(info.width), Inverse(info.height));
-}
-
-void GR_Texture_SetPageExtra(int textureId, uint32_t extra) {
-    DeviceTexture* t = GR_Texture_GetD3D(textureId);
-    if (t == nullptr) return;
-    t->levels = static_cast<int>(extra);
-    t->flags |= DEVTEX_PAGE_EXTRA;
-}
-
 int GR_Texture_CreateFromAlphaMap(int width, int height, const uint8_t* coverage) {
     if (width <= 0 || height <= 0 || coverage == nullptr) return -1;
     const uint32_t n = static_cast<uint32_t>(width) * static_cast<uint32_t>(height);
