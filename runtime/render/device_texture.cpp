@@ -172,8 +172,85 @@ bool CreateFromDecoded(DeviceTexture* t, const uint32_t* pixels, int w, int h) {
     return true;
 }
 
+// DDS files: DXT1..5 and 32-bit RGB, level 0.
+struct DDSImage {
+    int width, height, format;
+    bool alphaFromMask;  // 32-bit RGB without an alpha mask: alpha 255
+    const uint8_t* bits;
+    uint32_t bytes;
+};
+
+bool ParseDDS(const uint8_t* data, uint32_t size, DDSImage* out) {
+    if (data == nullptr || size < 128 || ReadU32(data) != 0x20534444u || ReadU32(data + 4) != 124) return false;
+    const uint32_t h = ReadU32(data + 12), w = ReadU32(data + 16);
+    if (w == 0 || h == 0 || w > 16384 || h > 16384) return false;
+    const uint32_t pfFlags = ReadU32(data + 80), fourCC = ReadU32(data + 84);
+    DDSImage img{static_cast<int>(w), static_cast<int>(h), 0, false, data + 128, 0};
+    const uint64_t blocks = uint64_t((w + 3) / 4) * ((h + 3) / 4);
+    if (pfFlags & 0x4) {
+        switch (fourCC) {
+            case GFX_FMT_DXT1: img.format = TEXFMT_DXT1; img.bytes = static_cast<uint32_t>(blocks * 8); break;
+            case GFX_FMT_DXT2: img.format = TEXFMT_DXT2; img.bytes = static_cast<uint32_t>(blocks * 16); break;
+            case GFX_FMT_DXT3: img.format = TEXFMT_DXT3; img.bytes = static_cast<uint32_t>(blocks * 16); break;
+            case GFX_FMT_DXT4: img.format = TEXFMT_DXT4; img.bytes = static_cast<uint32_t>(blocks * 16); break;
+            case GFX_FMT_DXT5: img.format = TEXFMT_DXT5; img.bytes = static_cast<uint32_t>(blocks * 16); break;
+            default: return false;
+        }
+    } else if ((pfFlags & 0x40) && ReadU32(data + 88) == 32 && ReadU32(data + 92) == 0xFF0000u &&
+               ReadU32(data + 96) == 0xFF00u && ReadU32(data + 100) == 0xFFu) {
+        img.format = TEXFMT_A8R8G8B8;
+        img.alphaFromMask = !((pfFlags & 0x1) && ReadU32(data + 104) == 0xFF000000u);
+        img.bytes = w * h * 4;
+    } else {
+        return false;
+    }
+    if (img.bytes > size - 128) return false;
+    *out = img;
+    return true;
+}
+
+bool CreateFromDDS(DeviceTexture* t, const DDSImage& img) {
+    if (D3DDevice == nullptr) return false;
+    DeviceTexture_SetFlagBits(t, ManagedPoolMode);
+    if (GfxFailed(D3DDevice->CreateTexture(static_cast<uint32_t>(img.width), static_cast<uint32_t>(img.height), 1, 0,
+                                           TextureFormat_ToDevice(img.format), GFX_POOL_MANAGED, &t->texture)))
+        return false;
+    const bool compressed = img.format != TEXFMT_A8R8G8B8;
+    const uint32_t blockBytes = img.format == TEXFMT_DXT1 ? 8 : 16;
+    const uint32_t rowBytes = compressed ? static_cast<uint32_t>((img.width + 3) / 4) * blockBytes
+                                         : static_cast<uint32_t>(img.width) * 4;
+    const uint32_t rows = compressed ? static_cast<uint32_t>((img.height + 3) / 4) : static_cast<uint32_t>(img.height);
+    GfxLockedRect lr;
+    if (GfxSucceeded(D3DDevice->LockRect(t->texture, 0, &lr, nullptr, 0))) {
+        for (uint32_t r = 0; r < rows; ++r) {
+            uint8_t* dst = static_cast<uint8_t*>(lr.pBits) + static_cast<size_t>(r) * lr.Pitch;
+            std::memcpy(dst, img.bits + static_cast<size_t>(r) * rowBytes, rowBytes);
+            if (img.alphaFromMask)
+                for (uint32_t x = 0; x < rowBytes; x += 4) dst[x + 3] = 0xFF;
+        }
+        D3DDevice->UnlockRect(t->texture, 0);
+    }
+    D3DDevice->GetSurfaceLevel(t->texture, 0, &t->surface);
+    return true;
+}
+
+// Size and format of an encoded image (PNG or DDS); false for anything else.
+bool ReadImageInfo(const uint8_t* data, uint32_t size, int* width, int* height, int* format) {
+    DDSImage dds;
+    if (ParseDDS(data, size, &dds)) {
+        *width = dds.width;
+        *height = dds.height;
+        *format = dds.format;
+        return true;
+    }
+    *format = TEXFMT_A8R8G8B8;
+    return Image_ReadPNGSize(data, size, width, height, false);
+}
+
 // Creates the device texture of an encoded image at the wrapper's size (scaled when smaller).
 bool CreateFromEncoded(DeviceTexture* t, const uint8_t* data, uint32_t size) {
+    DDSImage dds;
+    if (ParseDDS(data, size, &dds)) return CreateFromDDS(t, dds);
     int w = 0, h = 0;
     uint32_t* pixels = Image_DecodePNG(data, size, &w, &h);
     if (pixels == nullptr) return false;
@@ -384,27 +461,29 @@ DeviceTexture* GR_D3D_CreateTextureFromImage(const uint8_t* data, uint32_t size,
         MEM_FREE(converted);
         return t;
     }
+    int w = 0, h = 0, fileFormat = TEXFMT_A8R8G8B8;
+    if (!ReadImageInfo(data, size, &w, &h, &fileFormat)) {
+        DebugConsole->Output("an error occured");
+        return nullptr;
+    }
     if (!CreateTexturesOnDemand) {
-        int w = 0, h = 0;
-        if (!Image_ReadPNGSize(data, size, &w, &h, false)) {
-            DebugConsole->Output("an error occured");
-            return nullptr;
-        }
         DeviceTexture* t = NewWrapper(w, h, format);
-        t->format = TEXFMT_A8R8G8B8;
+        t->format = fileFormat;
         if (!CreateFromEncoded(t, data, size)) ReleaseObjects(t);
         DeviceTexture_SetFlagBits(t, ManagedPoolMode);
         if (info != nullptr) *info = TextureImageInfo{w, h, 32, 1, t->format, 3, 3};
         return t;
     }
-    if (!IsPNG(data, size)) {
-        DebugConsole->Output("an error occured");
-        return nullptr;
-    }
     DeviceTexture* t = NewWrapper(1, 1, format);
     t->imageData = data;
     t->imageSize = size;
-    DeviceTexture_DecodeImage(t);
+    if (IsPNG(data, size)) {
+        DeviceTexture_DecodeImage(t);
+    } else {
+        t->width = w;
+        t->height = h;
+        t->format = fileFormat;
+    }
     DeviceTexture_SetFlagBits(t, ManagedPoolMode);
     if (info != nullptr) *info = TextureImageInfo{t->width, t->height, t->format == TEXFMT_A8R8G8B8 ? 32 : 16, 1,
                                                   t->format, 3, 3};

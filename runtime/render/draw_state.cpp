@@ -54,6 +54,11 @@ void GR_Draw_ClearAlpha(uint32_t colour, float alpha) {
     GR_D3D_Clear((colour & 0x00FFFFFFu) | (a << 24), 1.0f, 0, CLEAR_TARGET | CLEAR_ZBUFFER | CLEAR_STENCIL);
 }
 
+void GR_SetDrawColour(uint32_t word) {
+    DrawState.colour = word;
+    DrawState.alpha = word >> 24;
+}
+
 uint32_t Colour_FromRGB(int r, int g, int b) {
     return (static_cast<uint32_t>(r) & 0xFFu) | ((static_cast<uint32_t>(g) & 0xFFu) << 8) |
            ((static_cast<uint32_t>(b) & 0xFFu) << 16);

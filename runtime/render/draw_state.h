@@ -44,6 +44,9 @@ void GR_Draw_InitCirclePrecision();
 // Colour, depth 1.0 and stencil 0 through GR_D3D_Clear (alpha byte 0).
 void GR_Draw_Clear(uint32_t colour);
 void GR_Draw_ClearAlpha(uint32_t colour, float alpha);
+// Writes the draw colour word as stored (device ARGB; the top byte becomes the
+// draw alpha): the game's starting draw colour from the options.
+void GR_SetDrawColour(uint32_t word);
 // r | g << 8 | b << 16.
 uint32_t Colour_FromRGB(int r, int g, int b);
 

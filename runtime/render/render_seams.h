@@ -27,6 +27,11 @@ public:
     virtual void Unlock() = 0;
 };
 IBitmap* TBitmap_Create();
+// A decoded 32-bit image: its size and 0xAARRGGBB pixels.
+class CBitmap32;
+int CBitmap32_GetWidth(const CBitmap32* bitmap);
+int CBitmap32_GetHeight(const CBitmap32* bitmap);
+const uint32_t* CBitmap32_GetBits(const CBitmap32* bitmap);
 class CCamera;
 CCamera* CCameraManager_GetActiveCamera();
 bool CCamera_IsOrtho2D(const CCamera* camera);

@@ -7,6 +7,7 @@
 #include <cstdint>
 
 #include "platform/gfx/gfx_types.h"
+#include "runtime/render/shader_state.h"
 
 // Source text slots: four (vertex, fragment) pairs.
 enum : int {
@@ -76,14 +77,8 @@ struct Shader {
 
 extern Shader** ShaderTable;
 extern int ShaderCount;
-// The shader bound to the device (null: the fixed-function pipeline), the one
-// asked for, and whether they differ.
-extern Shader* CurrentShader;
-extern Shader* PendingShader;
-extern bool ShaderChangePending;
-// The texture stage the batcher binds its texture to: 0 without a shader, else
-// the current shader's base-texture sampler register (negative: none).
-extern int BaseTextureStage;
+// CurrentShader, PendingShader, ShaderChangePending and BaseTextureStage
+// (shader_state.h) are defined with the shaders.
 
 // SHDR: (chunk data, chunk length, archive base). Always true; damaged
 // records are reported through the archive's damage report and skipped.
@@ -94,6 +89,9 @@ Shader* Shader_Create(const char* name, uint32_t type, const char* const sources
                       const uint32_t extensionValues[4], int32_t attributeCount, const char* const* attributes);
 // Frees every record; the table becomes empty and no shader is current.
 void Shader_FreeAll();
+// Device shutdown: every compiled program is released (the records stay, with
+// no program) and no shader is current.
+void Shader_ReleaseDeviceObjects();
 Shader* Shader_Get(int index);
 bool Shader_Exists(int index);
 int Shader_Find(const char* name);

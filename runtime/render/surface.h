@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "runtime/core/hashmap.h"
+#include "runtime/run/run_globals.h"
 
 class IBitmap;
 
@@ -16,16 +17,13 @@ struct SurfaceRecord {
     int height;
 };
 
-// The sentinel of ApplicationSurfaceId when there is no application surface.
-constexpr int APPLICATION_SURFACE_NONE = static_cast<int>(0xFEEEDEADu);
-
 extern CHash<SurfaceRecord*> SurfaceMap;
 // The next id to try (ids are never reused below it).
 extern int SurfaceIdCounter;
+// The application surface's id, APPLICATION_SURFACE_NONE (0xFEEEDEAD) when
+// there is none. Its kept size is ApplicationSurfaceWidth and
+// ApplicationSurfaceHeight (run_globals.h, -1 at start).
 extern int ApplicationSurfaceId;
-// The application surface's kept size (-1 at start).
-extern int ApplicationSurfaceWidth;
-extern int ApplicationSurfaceHeight;
 // Surface ids set as render target on stages 0..3 (-1 none).
 extern int SurfaceTargetIds[4];
 
@@ -66,7 +64,17 @@ void GR_Surface_DrawTiled(int id, float x, float y, float xscale, float yscale, 
 // A new 32-bit bitmap of that rectangle, or null.
 IBitmap* GR_Surface_CopyToBitmap(int id, int x, int y, int width, int height);
 void GR_Surface_FreeAll();
+// True when every surface_set_target was reset; otherwise shows "Unbalanced
+// surface stack. You MUST use surface_reset_target() for each set." (not
+// fatal) and answers false (the room draw pass checks it after the views).
+bool GR_Surface_CheckStackBalanced();
 
-// The GUI pass of the room draw is being drawn: resetting a target applies
-// the GUI view instead of the saved one.
-extern bool DrawingGUI;
+// Set by the room draw pass while its GUI events run: resetting a target then
+// applies the GUI view instead of the saved one.
+extern bool GUIPassActive;
+
+// The room draw pass and the cameras: the GUI view set-up (whole window,
+// identity world and view, GUI projection) and the default camera's view of a
+// rectangle in the layer layout.
+void GR_SetupGUIView();
+void Camera_SetupView(float x, float y, float width, float height, float angle);

@@ -274,6 +274,13 @@ int GR_Texture_CreateFromPixels(int width, int height, const void* data, uint32_
     return FillRow(t, width, height, Inverse(info.width), Inverse(info.height));
 }
 
+int GR_Texture_CreateFromBitmap(const CBitmap32* bitmap) {
+    if (bitmap == nullptr) return -1;
+    const int w = CBitmap32_GetWidth(bitmap), h = CBitmap32_GetHeight(bitmap);
+    const uint64_t size = static_cast<uint64_t>(w > 0 ? w : 0) * static_cast<uint64_t>(h > 0 ? h : 0) * 4u;
+    return GR_Texture_CreateFromPixels(w, h, CBitmap32_GetBits(bitmap), static_cast<uint32_t>(size));
+}
+
 int GR_Texture_CreateFromAlphaMap(int width, int height, const uint8_t* coverage) {
     if (width <= 0 || height <= 0 || coverage == nullptr) return -1;
     const uint32_t n = static_cast<uint32_t>(width) * static_cast<uint32_t>(height);

@@ -62,6 +62,9 @@ int GR_Texture_AllocSlot();
 int GR_Texture_Create(int width, int height, bool renderTarget, bool withDepth, int surfaceFormat);
 int GR_Texture_Register(DeviceTexture* texture, int width, int height);
 int GR_Texture_CreateFromPixels(int width, int height, const void* data, uint32_t size);
+class CBitmap32;
+// -1 for a null bitmap.
+int GR_Texture_CreateFromBitmap(const CBitmap32* bitmap);
 int GR_Texture_CreateFromImageFile(const uint8_t* data, int length, int unused, uint32_t flags);
 // A newer-layout page's extra word: the level count, flags bit 4.
 void GR_Texture_SetPageExtra(int textureId, uint32_t extra);

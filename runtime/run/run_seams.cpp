@@ -83,7 +83,6 @@ ZINDRAL_WEAK uint32_t OptionDrawColour = 0xFFFFFFFFu;
 
 // ---- Renderer ----
 SEAM_VOID(GR_BuiltinImages_Init, "GR_BuiltinImages_Init", ())
-SEAM_VOID(GR_Draw_InitCirclePrecision, "GR_Draw_InitCirclePrecision", ())
 SEAM_RESULT(bool, Window_CreateMain, "Window_CreateMain", (int, int), false)
 SEAM_VOID(Window_Destroy, "Window_Destroy", ())
 SEAM_RESULT(bool, Window_IsActive, "Window_IsActive", (), false)
@@ -101,8 +100,6 @@ SEAM_VOID(GR_Texture_FreeAll, "GR_Texture_FreeAll", ())
 SEAM_VOID(VertexFormat_FreeAll, "VertexFormat_FreeAll", ())
 SEAM_VOID(GR_SetTextureInterpolation, "GR_SetTextureInterpolation", (bool))
 SEAM_RESULT(bool, GR_GetTextureInterpolation, "GR_GetTextureInterpolation", (), false)
-SEAM_VOID(GR_Draw_Clear, "GR_Draw_Clear", (uint32_t))
-SEAM_VOID(GR_SetDrawColour, "DrawState colour", (uint32_t))
 SEAM_VOID(GPUState_ForceAll, "GPUState::ForceAll", ())
 SEAM_VOID(GPUState_Reset, "GPUState::GPUState", ())
 SEAM_RESULT(int, GR_D3D_CreateTextureFromImage, "GR_D3D_CreateTextureFromImage", (const uint8_t*, int, int*, int*), -1)
@@ -113,7 +110,6 @@ ZINDRAL_WEAK void GR_Window_GetSize(int* width, int* height) {
     NotAvailable("Window_GetGameWidth");
 }
 SEAM_VOID(InitD3DFunctions, "InitD3DFunctions", ())
-SEAM_VOID(InitShaderFunctions, "InitShaderFunctions", ())
 SEAM_VOID(InitVertexFormatFunctions, "InitVertexFormatFunctions", ())
 SEAM_VOID(InitVertexFunctions, "InitVertexFunctions", ())
 

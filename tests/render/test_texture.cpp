@@ -293,3 +293,67 @@ TEST(EmbeddedImages, FindExactOrPartial) {
 }
 
 }  // namespace
+
+namespace {
+
+// A DDS file: header, then the level-0 bits.
+std::vector<uint8_t> MakeDDS(uint32_t w, uint32_t h, uint32_t pfFlags, uint32_t fourCC, const std::vector<uint8_t>& bits,
+                             uint32_t alphaMask) {
+    std::vector<uint8_t> f(128, 0);
+    auto put = [&](size_t at, uint32_t v) {
+        for (int i = 0; i < 4; ++i) f[at + i] = uint8_t(v >> (8 * i));
+    };
+    put(0, 0x20534444u);
+    put(4, 124);
+    put(12, h);
+    put(16, w);
+    put(76, 32);
+    put(80, pfFlags);
+    put(84, fourCC);
+    if (pfFlags & 0x40) {
+        put(88, 32);
+        put(92, 0xFF0000u);
+        put(96, 0xFF00u);
+        put(100, 0xFFu);
+        put(104, alphaMask);
+    }
+    f.insert(f.end(), bits.begin(), bits.end());
+    return f;
+}
+
+using DDSTest = RenderTest;
+
+TEST_F(DDSTest, UncompressedAndDXT1ImagesDraw) {
+    // 2 x 1 X8R8G8B8: alpha comes out opaque.
+    const std::vector<uint8_t> rgb = {0x30, 0x20, 0x10, 0x00, 0x01, 0x02, 0x03, 0x00};
+    const std::vector<uint8_t> file = MakeDDS(2, 1, 0x40, 0, rgb, 0);
+    const int id = GR_Texture_CreateFromImageFile(file.data(), static_cast<int>(file.size()), 0, 0);
+    ASSERT_TRUE(GR_Texture_Exists(id));
+    EXPECT_EQ(GR_Texture_Get(id)->width, 2);
+    ASSERT_NE(GR_Texture_GetD3D(id), nullptr);
+    ASSERT_TRUE(GR_Texture_Draw(id, 4, 4));
+    auto px = ReadBackBuffer();
+    EXPECT_EQ(At(px, 4, 4), 0xFF102030u);
+    EXPECT_EQ(At(px, 5, 4), 0xFF030201u);
+
+    if (GfxFailed(D3DDevice->CheckDeviceFormat(0, GFX_FMT_DXT1))) GTEST_SKIP() << "no S3TC on this device";
+    // One DXT1 block, colour 0 pure red in 5:6:5, every index 0.
+    const std::vector<uint8_t> block = {0x00, 0xF8, 0x00, 0x00, 0, 0, 0, 0};
+    const std::vector<uint8_t> dxt = MakeDDS(4, 4, 0x4, GFX_FMT_DXT1, block, 0);
+    const int d = GR_Texture_CreateFromImageFile(dxt.data(), static_cast<int>(dxt.size()), 0, 0);
+    ASSERT_NE(GR_Texture_GetD3D(d), nullptr);
+    EXPECT_EQ(GR_Texture_GetD3D(d)->format, TEXFMT_DXT1);
+    ASSERT_TRUE(GR_Texture_Draw(d, 20, 20));
+    px = ReadBackBuffer();
+    EXPECT_EQ(At(px, 21, 22), 0xFFFF0000u);
+}
+
+TEST_F(DDSTest, UnknownDataIsRefused) {
+    const uint8_t junk[32] = {1, 2, 3};
+    const int id = GR_Texture_CreateFromImageFile(junk, sizeof(junk), 0, 0);
+    EXPECT_TRUE(GR_Texture_Exists(id));  // the row is taken all the same
+    EXPECT_EQ(GR_Texture_GetD3D(id), nullptr);
+    EXPECT_FALSE(GR_TPE_Draw(nullptr, 0, 0));
+}
+
+}  // namespace

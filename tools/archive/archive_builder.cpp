@@ -59,9 +59,14 @@ const std::map<std::string, ChunkWriteFn>& ChunkWriters() {
         {"GEN8", WriteChunk_GEN8}, {"SCPT", WriteChunk_SCPT},  {"GLOB", WriteChunk_GLOB},
         {"DAFL", WriteChunk_Empty}, {"TPAG", WriteChunk_TPAG}, {"CODE", WriteChunk_Empty},
         {"VARI", WriteChunk_Empty}, {"FUNC", WriteChunk_Empty}, {"STRG", WriteChunk_STRG},
-        {"TXTR", WriteChunk_TXTR},
+        {"TXTR", WriteChunk_TXTR},  {"SHDR", WriteChunk_SHDR},
     };
     return writers;
+}
+
+bool ChunkPresent(const std::string& id, const ArchiveContent& content) {
+    if (id == "SHDR") return !content.shaders.empty();
+    return true;
 }
 
 PreparedContent PrepareContent(const ArchiveContent& content) {
@@ -108,7 +113,7 @@ std::vector<uint8_t> BuildArchive(const ArchiveContent& content) {
     const auto& writers = ChunkWriters();
     for (const std::string& id : ChunkOrder()) {
         auto it = writers.find(id);
-        if (it == writers.end()) continue;
+        if (it == writers.end() || !ChunkPresent(id, content)) continue;
         out.Bytes(id.data(), 4);
         const uint32_t lengthPos = out.Pos();
         out.U32(0);

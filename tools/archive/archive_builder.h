@@ -77,6 +77,24 @@ struct PackedImageContent {
     bool trim = false;  // store only the part inside the transparent margins
 };
 
+// One SHDR record. sources holds four (vertex, fragment) pairs: GLSL ES, GLSL
+// 1.20, HLSL and an unused fourth; an absent text is written as offset 0.
+struct ShaderExtensionContent {
+    uint32_t count = 0;                           // 1: four blocks; 2 and more: three more words
+    std::array<std::vector<uint8_t>, 4> blocks;   // data blocks; empty: offset 0
+    std::array<uint32_t, 4> values{};
+    std::array<std::vector<uint8_t>, 2> moreBlocks;
+    uint32_t unusedWord = 0;                      // between the two further offsets
+};
+
+struct ShaderContent {
+    std::string name;
+    uint32_t type = 1;  // bits 0..30
+    std::array<std::optional<std::string>, 8> sources;
+    std::vector<std::string> attributes;
+    std::optional<ShaderExtensionContent> extension;  // sets type bit 31
+};
+
 struct PackOptions {
     uint32_t pageSize = 2048;  // width and height of each page
     uint32_t padding = 2;      // transparent pixels kept between images
@@ -91,6 +109,8 @@ struct ArchiveContent {
     std::vector<TexturePageEntryContent> pageEntries;
     std::vector<PackedImageContent> images;
     PackOptions pack;
+    // SHDR is written only when this holds a slot; an empty slot is offset 0.
+    std::vector<std::optional<ShaderContent>> shaders;
     // Texts to put into STRG even when nothing refers to them.
     std::vector<std::string> extraStrings;
 };
@@ -151,6 +171,8 @@ struct ChunkWriter {
 const std::vector<std::string>& ChunkOrder();
 // Writers by chunk id.
 const std::map<std::string, ChunkWriteFn>& ChunkWriters();
+// Chunks written only when the content has records for them.
+bool ChunkPresent(const std::string& id, const ArchiveContent& content);
 
 // Packs images, then writes every chunk of ChunkOrder() that has a writer.
 std::vector<uint8_t> BuildArchive(const ArchiveContent& content);
@@ -165,6 +187,7 @@ void WriteChunk_TPAG(const PreparedContent& content, ArchiveLayout& layout);
 void WriteChunk_TXTR(const PreparedContent& content, ArchiveLayout& layout);
 void WriteChunk_STRG(const PreparedContent& content, ArchiveLayout& layout);
 void WriteChunk_Empty(const PreparedContent& content, ArchiveLayout& layout);
+void WriteChunk_SHDR(const PreparedContent& content, ArchiveLayout& layout);
 
 // Room-order position inside GEN8 for a bytecode version.
 uint32_t HeaderRoomOrderOffset(uint8_t bytecodeVersion);

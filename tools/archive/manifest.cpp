@@ -243,6 +243,59 @@ void LoadTextures(const std::string& path, const fs::path& dir, ArchiveContent& 
     }
 }
 
+// shaders.json: {"shaders": [{"name", "type", "attributes", "glsl_es", "glsl",
+// "hlsl"}, null, ...]}; each language is {"vertex": file, "fragment": file}
+// with the files beside the manifest.
+void LoadShaders(const std::string& path, const fs::path& dir, ArchiveContent& content) {
+    Json json(path);
+    json_object* root = json.Root();
+    CheckKeys(root, {"shaders"}, path);
+    json_object* list = nullptr;
+    if (!json_object_object_get_ex(root, "shaders", &list)) return;
+    Array(list, path + ": shaders");
+    for (size_t i = 0; i < json_object_array_length(list); ++i) {
+        json_object* item = json_object_array_get_idx(list, i);
+        const std::string where = path + ": shaders[" + std::to_string(i) + "]";
+        if (item == nullptr) {
+            content.shaders.emplace_back();
+            continue;
+        }
+        CheckKeys(item, {"name", "type", "attributes", "glsl_es", "glsl", "hlsl"}, where);
+        ShaderContent shader;
+        json_object* v = nullptr;
+        if (!json_object_object_get_ex(item, "name", &v)) Fail(where, "missing \"name\"");
+        shader.name = Text(v, where + ".name");
+        if (json_object_object_get_ex(item, "type", &v))
+            shader.type = static_cast<uint32_t>(Integer(v, where + ".type", 0, 0x7FFFFFFF));
+        if (json_object_object_get_ex(item, "attributes", &v)) {
+            Array(v, where + ".attributes");
+            for (size_t a = 0; a < json_object_array_length(v); ++a)
+                shader.attributes.push_back(Text(json_object_array_get_idx(v, a), where + ".attributes"));
+        }
+        const char* languages[3] = {"glsl_es", "glsl", "hlsl"};
+        for (int pair = 0; pair < 3; ++pair) {
+            json_object* lang = nullptr;
+            if (!json_object_object_get_ex(item, languages[pair], &lang)) continue;
+            const std::string at = where + "." + languages[pair];
+            CheckKeys(lang, {"vertex", "fragment"}, at);
+            const char* stages[2] = {"vertex", "fragment"};
+            for (int stage = 0; stage < 2; ++stage) {
+                json_object* file = nullptr;
+                if (!json_object_object_get_ex(lang, stages[stage], &file)) continue;
+                fs::path p = dir / Text(file, at + "." + stages[stage]);
+                std::vector<uint8_t> bytes;
+                try {
+                    bytes = File_ReadAll(p.string());
+                } catch (const BuildError& e) {
+                    Fail(at, e.what());
+                }
+                shader.sources[static_cast<size_t>(pair * 2 + stage)] = std::string(bytes.begin(), bytes.end());
+            }
+        }
+        content.shaders.emplace_back(std::move(shader));
+    }
+}
+
 }  // namespace
 
 ArchiveContent Manifest_Load(const std::string& contentDir) {
@@ -255,6 +308,8 @@ ArchiveContent Manifest_Load(const std::string& contentDir) {
     if (fs::exists(scripts)) LoadScripts(scripts.string(), content);
     const fs::path textures = dir / "textures.json";
     if (fs::exists(textures)) LoadTextures(textures.string(), dir, content);
+    const fs::path shaders = dir / "shaders.json";
+    if (fs::exists(shaders)) LoadShaders(shaders.string(), dir, content);
     return content;
 }
 

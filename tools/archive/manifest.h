@@ -7,7 +7,7 @@
 
 namespace archive {
 
-// game.json is required; scripts.json and textures.json are optional.
+// game.json is required; scripts.json, textures.json and shaders.json are optional.
 // Throws BuildError naming the file and the key at fault.
 ArchiveContent Manifest_Load(const std::string& contentDir);
 

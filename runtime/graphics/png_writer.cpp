@@ -1,0 +1,171 @@
+#include "runtime/graphics/png_writer.h"
+
+#include <png.h>
+#include <sys/stat.h>
+
+#include <cerrno>
+#include <csetjmp>
+#include <cstdio>
+#include <cstring>
+#include <vector>
+
+#include "runtime/core/console.h"
+#include "runtime/core/memory_manager.h"
+#include "runtime/run/runner.h"
+
+namespace {
+
+// The engine's buffered output file: bytes collect in memory and reach the
+// disk when the handle is closed.
+struct SaveFile {
+    std::FILE* file = nullptr;
+    std::vector<uint8_t> bytes;
+};
+
+SaveFile* SaveFile_Open(const char* path) {
+    std::FILE* f = std::fopen(path, "wb");
+    if (f == nullptr) return nullptr;
+    SaveFile* handle = new SaveFile;
+    handle->file = f;
+    return handle;
+}
+
+void SaveFile_Write(SaveFile* handle, const void* data, size_t size, size_t count) {
+    const uint8_t* p = static_cast<const uint8_t*>(data);
+    handle->bytes.insert(handle->bytes.end(), p, p + size * count);
+}
+
+// Writes the collected bytes and closes; false when the disk refused them.
+bool SaveFile_Close(SaveFile* handle) {
+    bool ok = handle->bytes.empty() ||
+              std::fwrite(handle->bytes.data(), 1, handle->bytes.size(), handle->file) == handle->bytes.size();
+    if (std::fclose(handle->file) != 0) ok = false;
+    delete handle;
+    return ok;
+}
+
+void PNG_WriteCallback(png_structp png, png_bytep data, png_size_t length) {
+    SaveFile_Write(static_cast<SaveFile*>(png_get_io_ptr(png)), data, 1, length);
+}
+
+void PNG_FlushCallback(png_structp) {}
+
+// Creates the folders of a file path, one after the other.
+void CreateDirectoryForFile(const std::string& path) {
+    size_t slash = path.find_last_of('/');
+    if (slash == std::string::npos || slash == 0) return;
+    std::string folder;
+    for (size_t i = 0; i <= slash; ++i) {
+        if (path[i] == '/' && i > 0) ::mkdir(folder.c_str(), 0777);
+        folder += path[i];
+    }
+}
+
+bool IsSymbolicLink(const std::string& path) {
+    struct stat st;
+    return ::lstat(path.c_str(), &st) == 0 && S_ISLNK(st.st_mode);
+}
+
+}  // namespace
+
+bool PNG_ResolveSavePath(const char* name, std::string* out) {
+    if (name == nullptr || name[0] == '\0') return false;
+    std::string relative(name);
+    for (char& c : relative)
+        if (c == '\\') c = '/';
+    if (relative[0] == '/' || relative.back() == '/' || (relative.size() >= 2 && relative[1] == ':')) return false;
+
+    const char* root = GetSavePrePend();
+    if (root == nullptr || root[0] == '\0') root = GetGameDirectory();
+    std::string path(root);
+    if (!path.empty() && path.back() != '/') path += '/';
+
+    // Every part is checked: no "..", and no existing part may be a link.
+    size_t start = 0;
+    while (start <= relative.size()) {
+        size_t end = relative.find('/', start);
+        if (end == std::string::npos) end = relative.size();
+        std::string part = relative.substr(start, end - start);
+        if (part == "..") return false;
+        if (!part.empty() && part != ".") {
+            if (path.back() != '/') path += '/';
+            path += part;
+            if (IsSymbolicLink(path)) return false;
+        }
+        start = end + 1;
+    }
+    if (path.back() == '/') return false;  // a folder, not a file
+    *out = path;
+    return true;
+}
+
+bool write_png_file(const char* name, const uint8_t* pixels, int width, int height) {
+    std::string path;
+    if (!PNG_ResolveSavePath(name, &path)) return false;
+    CreateDirectoryForFile(path);
+
+    SaveFile* file = SaveFile_Open(path.c_str());
+    if (file == nullptr) return false;
+
+    // Values that change between the set-up of the error jump and a jump back.
+    volatile bool ok = true;
+    png_bytep* volatile rows = nullptr;
+    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+    png_infop info = nullptr;
+
+    if (png == nullptr) {
+        DebugConsole->Output("[write_png_file] png_create_write_struct failed\n");
+        ok = false;
+    } else {
+        info = png_create_info_struct(png);
+        if (info == nullptr) {
+            DebugConsole->Output("[write_png_file] png_create_info_struct failed\n");
+            ok = false;
+        }
+    }
+
+    if (ok) {
+        if (setjmp(png_jmpbuf(png))) {
+            DebugConsole->Output("[write_png_file] Error during init_io\n");
+            ok = false;
+        } else {
+            png_set_write_fn(png, file, PNG_WriteCallback, PNG_FlushCallback);
+        }
+    }
+    if (ok) {
+        if (setjmp(png_jmpbuf(png))) {
+            DebugConsole->Output("[write_png_file] Error during writing header\n");
+            ok = false;
+        } else {
+            png_set_IHDR(png, info, static_cast<png_uint_32>(width), static_cast<png_uint_32>(height), 8,
+                         PNG_COLOR_TYPE_RGB_ALPHA, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
+                         PNG_FILTER_TYPE_DEFAULT);
+            png_write_info(png, info);
+        }
+    }
+    if (ok) {
+        if (setjmp(png_jmpbuf(png))) {
+            DebugConsole->Output("[write_png_file] Error during writing bytes");
+            ok = false;
+        } else {
+            rows = static_cast<png_bytep*>(MEM_ALLOC(static_cast<uint32_t>(sizeof(png_bytep)) *
+                                                     static_cast<uint32_t>(height > 0 ? height : 1)));
+            const size_t pitch = static_cast<size_t>(width) * 4;
+            for (int i = 0; i < height; ++i) rows[i] = const_cast<png_bytep>(pixels + pitch * static_cast<size_t>(i));
+            png_write_image(png, rows);
+        }
+    }
+    if (ok) {
+        if (setjmp(png_jmpbuf(png))) {
+            DebugConsole->Output("[write_png_file] Error during end of write");
+            ok = false;
+        } else {
+            png_write_end(png, nullptr);
+        }
+    }
+
+    if (rows != nullptr) MEM_FREE(rows);
+    if (png != nullptr) png_destroy_write_struct(&png, info != nullptr ? &info : nullptr);
+    if (!SaveFile_Close(file)) ok = false;
+    return ok;
+}

@@ -1,0 +1,3 @@
+#include "draw_test_fixture.h"
+
+DrawTest* DrawTest::s_current = nullptr;
