@@ -15,17 +15,10 @@ ZINDRAL_WEAK void Path_Reset() { NotAvailable("Path_Reset"); }
 ZINDRAL_WEAK void Font_Init() { NotAvailable("Font_Init"); }
 ZINDRAL_WEAK void TimeLine_Reset() { NotAvailable("TimeLine_Reset"); }
 ZINDRAL_WEAK void Object_Init() { NotAvailable("Object_Init"); }
-ZINDRAL_WEAK void Room_Init() { NotAvailable("Room_Init"); }
 ZINDRAL_WEAK void Option_Reset() { NotAvailable("Option_Reset"); }
 ZINDRAL_WEAK void CameraManager_Clear() { NotAvailable("CCameraManager::Clear"); }
 ZINDRAL_WEAK void Camera_CreateDefault() { NotAvailable("Camera_CreateDefault"); }
 
-ZINDRAL_WEAK void Room_SetLastInstanceID(int32_t) { NotAvailable("Room_SetLastInstanceID"); }
-ZINDRAL_WEAK void Room_SetLastTileID(int32_t) { NotAvailable("Room_SetLastTileID"); }
-ZINDRAL_WEAK bool Room_LoadOrder(const uint8_t*) {
-    NotAvailable("Room_LoadOrder");
-    return false;
-}
 
 ZINDRAL_WEAK void JS_InitStandardObjects() { NotAvailable("JS_InitStandardObjects"); }
 ZINDRAL_WEAK void JS_InitResourceObject() { NotAvailable("JS_InitResourceObject"); }
@@ -52,7 +45,6 @@ CHUNK_READER_SEAM(Path_Load)
 CHUNK_READER_SEAM(Font_Load)
 CHUNK_READER_SEAM(TimeLine_Load)
 CHUNK_READER_SEAM(Object_Load)
-CHUNK_READER_SEAM(Room_Load)
 #undef CHUNK_READER_SEAM
 
 ZINDRAL_WEAK void Particle_FindShapeImages() { NotAvailable("Particle_FindShapeImages"); }

@@ -6,6 +6,10 @@
 
 #include <cstdint>
 
+// The room table's entries of the walks (Room_Init, Room_Load, Room_LoadOrder,
+// Room_SetLastInstanceID, Room_SetLastTileID) are declared with it.
+#include "runtime/run/room_table.h"
+
 // Start-up: every built-in family.
 void InitZDLFunctions();
 
@@ -18,15 +22,11 @@ void Script_Reset();
 void Font_Init();
 void TimeLine_Reset();
 void Object_Init();
-void Room_Init();
 void Option_Reset();
 void CameraManager_Clear();
 void Camera_CreateDefault();
 
-// The header's values for the rooms and the run loop.
-void Room_SetLastInstanceID(int32_t id);
-void Room_SetLastTileID(int32_t id);
-bool Room_LoadOrder(const uint8_t* header);
+// The header's value for the run loop.
 void FrameRateTimer_SetFps(double fps);
 
 // Script-object mode.
@@ -58,6 +58,5 @@ bool Shader_Load(uint8_t* data, uint32_t length, uint8_t* base);
 bool Font_Load(uint8_t* data, uint32_t length, uint8_t* base);
 bool TimeLine_Load(uint8_t* data, uint32_t length, uint8_t* base);
 bool Object_Load(uint8_t* data, uint32_t length, uint8_t* base);
-bool Room_Load(uint8_t* data, uint32_t length, uint8_t* base);
 bool GR_EmbeddedImages_Load(uint8_t* data, uint32_t length, uint8_t* base);
 void Particle_FindShapeImages();

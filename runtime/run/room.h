@@ -32,6 +32,11 @@ constexpr uint32_t ROOM_VIEW_RECORD_SIZE = 56;
 constexpr uint32_t ROOM_INSTANCE_RECORD_SIZE = 40;
 constexpr uint32_t ROOM_TILE_RECORD_SIZE = 48;
 
+// The object an instance is made with when a copy or a saved record gives
+// it its object right after: it starts in no object's lists, so that taking
+// the real object searches none of them.
+constexpr int INSTANCE_NO_OBJECT = -1;
+
 // More destroyed instances than this since the last purge make a large
 // purge (the collision tree is dropped and rebuilt once).
 constexpr int ROOM_LARGE_PURGE = 250;

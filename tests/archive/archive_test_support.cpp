@@ -43,12 +43,6 @@ void ArchiveTest::TearDown() {
 // Doubles of the subsystems the walks call that are not built yet; they
 // record what they were handed.
 void InitZDLFunctions() { ++g_seams.initZdlFunctions; }
-void Room_SetLastInstanceID(int32_t id) { g_seams.lastInstanceIds.push_back(id); }
-void Room_SetLastTileID(int32_t id) { g_seams.lastTileIds.push_back(id); }
-bool Room_LoadOrder(const uint8_t* header) {
-    g_seams.roomOrderHeaders.push_back(header);
-    return true;
-}
 int GR_Texture_CreateFromImageFile(const uint8_t* data, int length, int, uint32_t flags) {
     g_seams.textures.push_back({data, length, flags});
     return kFirstTextureId + static_cast<int>(g_seams.textures.size()) - 1;

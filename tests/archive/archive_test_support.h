@@ -11,9 +11,6 @@
 
 struct SeamCalls {
     int initZdlFunctions = 0;
-    std::vector<int32_t> lastInstanceIds;
-    std::vector<int32_t> lastTileIds;
-    std::vector<const uint8_t*> roomOrderHeaders;
     struct Texture {
         const uint8_t* data;
         int length;

@@ -9,6 +9,8 @@
 #include "runtime/core/console.h"
 #include "runtime/run/archive.h"
 #include "runtime/run/archive_view.h"
+#include "runtime/run/room.h"
+#include "runtime/run/room_table.h"
 #include "runtime/run/run_state.h"
 #include "tools/archive/archive_builder.h"
 
@@ -160,12 +162,12 @@ TEST_F(ArchiveRoundTrip, SecondWalkReadsEveryChunk) {
                   "Process Chunk: STRG   " + std::to_string(Archive_U32(&a[FindChunk(a, "STRG") + 4])) + "\n" +
                   "Process Chunk: TXTR   " + std::to_string(Archive_U32(&a[FindChunk(a, "TXTR") + 4])) + "\n");
 
-    // GEN8: the room values.
-    ASSERT_EQ(g_seams.lastInstanceIds.size(), 1u);
-    EXPECT_EQ(g_seams.lastInstanceIds[0], 100123);
-    EXPECT_EQ(g_seams.lastTileIds[0], 10000456);
-    ASSERT_EQ(g_seams.roomOrderHeaders.size(), 1u);
-    EXPECT_EQ(g_seams.roomOrderHeaders[0], a.data() + FindChunk(a, "GEN8") + 8);
+    // GEN8: the room values went to the room table.
+    EXPECT_EQ(InstanceIdCounter, 100123);
+    EXPECT_EQ(TileIdCounter, 10000456);
+    ASSERT_EQ(RoomOrder.count, static_cast<int32_t>(content.header.roomOrder.size()));
+    for (size_t i = 0; i < content.header.roomOrder.size(); ++i)
+        EXPECT_EQ(RoomOrder.items[i], content.header.roomOrder[i]);
 
     // SCPT went to the script reader: its records name the scripts.
     ASSERT_EQ(g_seams.scripts.size(), 1u);
@@ -289,9 +291,10 @@ TEST_F(ArchiveRoundTrip, GEN7HeaderSetsGeneration700) {
     std::memcpy(&a[FindChunk(a, "GEN8")], "GEN7", 4);
     ASSERT_TRUE(Code_Load(a.data(), static_cast<uint32_t>(a.size())));
     EXPECT_EQ(HeaderGeneration, 800);
+    InstanceIdCounter = 0;
     ASSERT_TRUE(Archive_ProcessChunkList(a.data(), static_cast<uint32_t>(a.size())));
     EXPECT_EQ(HeaderGeneration, 700);
-    EXPECT_EQ(g_seams.lastInstanceIds.size(), 1u);
+    EXPECT_EQ(InstanceIdCounter, 100123);  // the GEN7 chunk went to the header reader
 }
 
 TEST_F(ArchiveRoundTrip, InfoFlagsSetTheirStates) {

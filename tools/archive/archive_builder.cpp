@@ -59,13 +59,14 @@ const std::map<std::string, ChunkWriteFn>& ChunkWriters() {
         {"GEN8", WriteChunk_GEN8}, {"SCPT", WriteChunk_SCPT},  {"GLOB", WriteChunk_GLOB},
         {"DAFL", WriteChunk_Empty}, {"TPAG", WriteChunk_TPAG}, {"CODE", WriteChunk_Empty},
         {"VARI", WriteChunk_Empty}, {"FUNC", WriteChunk_Empty}, {"STRG", WriteChunk_STRG},
-        {"TXTR", WriteChunk_TXTR},  {"SHDR", WriteChunk_SHDR},
+        {"TXTR", WriteChunk_TXTR},  {"SHDR", WriteChunk_SHDR}, {"ROOM", WriteChunk_ROOM},
     };
     return writers;
 }
 
 bool ChunkPresent(const std::string& id, const ArchiveContent& content) {
     if (id == "SHDR") return !content.shaders.empty();
+    if (id == "ROOM") return content.rooms.has_value();
     return true;
 }
 

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "tools/archive/byte_writer.h"
+#include "tools/archive/chunks/rooms_content.h"
 #include "tools/archive/png_io.h"
 
 namespace archive {
@@ -113,6 +114,8 @@ struct ArchiveContent {
     std::vector<std::optional<ShaderContent>> shaders;
     // Texts to put into STRG even when nothing refers to them.
     std::vector<std::string> extraStrings;
+    // ROOM (chunks/rooms_content.h): written when set.
+    std::optional<RoomsContent> rooms;
 };
 
 // What the layout knows while chunks are written: the string pool, the

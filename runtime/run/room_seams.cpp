@@ -1,0 +1,92 @@
+#include "runtime/run/room_seams.h"
+
+#include "runtime/core/error.h"
+
+#define ZINDRAL_WEAK __attribute__((weak))
+
+namespace {
+void NotAvailable(const char* name) { Error_Runtime("%s: not available in this build", name); }
+}  // namespace
+
+#define SEAM_VOID(NAME, LABEL, PARAMS) \
+    ZINDRAL_WEAK void NAME PARAMS { NotAvailable(LABEL); }
+#define SEAM_RESULT(TYPE, NAME, LABEL, PARAMS, FAIL) \
+    ZINDRAL_WEAK TYPE NAME PARAMS {                  \
+        NotAvailable(LABEL);                         \
+        return FAIL;                                 \
+    }
+
+// Sprites, backgrounds, layers and views.
+SEAM_RESULT(bool, Background_Exists, "Background_Exists", (int), false)
+SEAM_RESULT(CBackground*, Background_Get, "Background_Get", (int), nullptr)
+SEAM_RESULT(int, CBackground_GetWidth, "CBackground::GetWidth", (CBackground*), 0)
+SEAM_RESULT(int, CBackground_GetHeight, "CBackground::GetHeight", (CBackground*), 0)
+SEAM_RESULT(float, CSprite_GetPlaybackSpeed, "CSprite playback speed", (CSprite*), 0.0f)
+SEAM_RESULT(int, CSprite_GetPlaybackSpeedType, "CSprite playback speed type", (CSprite*), 0)
+SEAM_VOID(Room_SetWindowSize, "Room_SetWindowSize", ())
+SEAM_VOID(Room_CreateLayerInstances, "Room_CreateLayerInstances", (CRoom*))
+SEAM_VOID(Room_EndLayers, "Room_EndLayers", (CRoom*))
+SEAM_VOID(Room_CopyLayers, "Room_CopyLayers", (CRoom*, const CRoom*))
+SEAM_VOID(Room_ClearLayers, "Room_ClearLayers", (CRoom*))
+SEAM_VOID(Room_LoadLayersFromArchive, "Room_LoadLayersFromArchive", (CRoom*, const uint8_t*))
+SEAM_RESULT(bool, Room_LoadLayersFromSave, "Room_LoadLayersFromSave", (CRoom*, IBuffer*), false)
+SEAM_VOID(Room_WriteLayers, "CRoom::WriteLayer", (CRoom*, IBuffer*))
+SEAM_VOID(Room_UpdateLayers, "Room_UpdateLayers", (CRoom*))
+SEAM_VOID(Layer_AddInstance, "Layer_AddInstance", (CRoom*, CRoomLayer*, CInstance*))
+SEAM_VOID(Layer_RemoveInstance, "Layer_RemoveInstance", (CRoom*, CInstance*))
+SEAM_VOID(Layer_AddInstanceToRoom, "Layer_AddInstanceToRoom", (CRoom*, CInstance*))
+SEAM_RESULT(int, Layer_GetInstanceLayerId, "Layer_GetInstanceLayerId", (CRoom*, int), -1)
+SEAM_RESULT(int, CRoomLayer_GetDepth, "CRoomLayer depth", (CRoomLayer*), 0)
+SEAM_RESULT(int, CCameraManager_CreateCameraFromView, "CCameraManager::CreateCameraFromView", (const uint8_t*), -1)
+SEAM_RESULT(int, CCameraManager_CloneCamera, "CCameraManager::CloneCamera", (int), -1)
+SEAM_VOID(CCameraManager_DeleteCamera, "CCameraManager::DeleteCamera", (int))
+SEAM_VOID(CCameraManager_CreateScriptInstance, "CCameraManager::CreateScriptInstance", ())
+SEAM_VOID(CCameraManager_DeleteScriptInstance, "CCameraManager::DeleteScriptInstance", ())
+SEAM_VOID(CCameraManager_WriteToBuffer, "CCameraManager::WriteToBuffer", (IBuffer*))
+SEAM_RESULT(bool, CCameraManager_ReadFromBuffer, "CCameraManager::ReadFromBuffer", (IBuffer*), false)
+
+// The collision tree.
+SEAM_VOID(Collision_DeleteTree, "Collision_DeleteTree", ())
+SEAM_VOID(Collision_RebuildTree, "Collision_RebuildTree", (CRoom*))
+
+// Physics and particles.
+SEAM_RESULT(CPhysicsWorld*, CPhysicsWorld_Create, "CPhysicsWorld::CPhysicsWorld", (float, int), nullptr)
+SEAM_VOID(CPhysicsWorld_SetGravity, "CPhysicsWorld::SetGravity", (CPhysicsWorld*, float, float))
+SEAM_RESULT(CPhysicsWorld*, CPhysicsWorld_Copy, "CPhysicsWorld copy", (const CPhysicsWorld*), nullptr)
+SEAM_VOID(CPhysicsWorld_Delete, "CPhysicsWorld::~CPhysicsWorld", (CPhysicsWorld*))
+SEAM_VOID(Effect_Clear, "Effect_Clear", ())
+SEAM_VOID(ParticleSystems_StartRoom, "ParticleSystems_StartRoom", ())
+SEAM_VOID(ParticleSystems_EndRoom, "ParticleSystems_EndRoom", ())
+
+// Input.
+SEAM_VOID(IO_ResetVirtualKeys, "IO_ResetVirtualKeys", ())
+SEAM_VOID(IO_WriteToSave, "IO_WriteToSave", (IBuffer*))
+SEAM_RESULT(bool, IO_ReadFromSave, "IO_ReadFromSave", (IBuffer*), false)
+
+// Files and buffers.
+SEAM_RESULT(int, BufferManager_Create, "BufferManager_Create", (int, int, int), -1)
+SEAM_RESULT(IBuffer*, BufferManager_Get, "BufferManager_Get", (int), nullptr)
+SEAM_VOID(BufferManager_Free, "BufferManager_Free", (int))
+SEAM_RESULT(bool, LoadSave_SaveFileExists, "LoadSave_SaveFileExists", (const char*), false)
+SEAM_RESULT(bool, LoadSave_ReadFileExists, "LoadSave_ReadFileExists", (const char*), false)
+ZINDRAL_WEAK void LoadSave_GetSaveFileName(char* out, int size, const char*) {
+    if (out != nullptr && size > 0) out[0] = '\0';
+    NotAvailable("LoadSave_GetSaveFileName");
+}
+ZINDRAL_WEAK void LoadSave_GetReadFileName(char* out, int size, const char*) {
+    if (out != nullptr && size > 0) out[0] = '\0';
+    NotAvailable("LoadSave_GetReadFileName");
+}
+SEAM_RESULT(bool, LoadSave_WriteFile, "LoadSave_WriteFile", (const char*, const void*, int), false)
+SEAM_RESULT(LoadSaveFile*, LoadSaveFile_Open, "LoadSaveFile_Open", (const char*, const char*), nullptr)
+SEAM_VOID(LoadSaveFile_Seek, "LoadSaveFile_Seek", (LoadSaveFile*, int, int))
+SEAM_RESULT(int, LoadSaveFile_Tell, "LoadSaveFile_Tell", (LoadSaveFile*), 0)
+SEAM_RESULT(int, LoadSaveFile_Read, "LoadSaveFile_Read", (void*, int, int, LoadSaveFile*), 0)
+SEAM_VOID(LoadSaveFile_Close, "LoadSaveFile_Close", (LoadSaveFile*))
+
+// Network and the debugger link.
+ZINDRAL_WEAK void Debug_AddTag(int, const char*, ...) { NotAvailable("Debug_AddTag"); }
+
+// The allocation log: off until it exists.
+ZINDRAL_WEAK bool MemoryLogActive = false;
+SEAM_VOID(MemoryManager_LogEvent, "MemoryManager::LogEvent", (const char*))

@@ -1,0 +1,340 @@
+#include "runtime/run/room_start.h"
+
+#include <cmath>
+#include <cstdio>
+
+#include "runtime/core/code.h"
+#include "runtime/core/error.h"
+#include "runtime/core/rvalue.h"
+#include "runtime/core/variable_access.h"
+#include "runtime/instance/dispatch.h"
+#include "runtime/instance/instance.h"
+#include "runtime/instance/instance_seams.h"
+#include "runtime/instance/lifecycle.h"
+#include "runtime/instance/object.h"
+#include "runtime/run/archive.h"
+#include "runtime/run/command_line.h"
+#include "runtime/run/error_report.h"
+#include "runtime/run/room.h"
+#include "runtime/run/room_seams.h"
+#include "runtime/run/room_table.h"
+#include "runtime/run/run_globals.h"
+#include "runtime/run/run_seams.h"
+#include "runtime/run/run_state.h"
+
+namespace {
+
+constexpr int kPersistentStart = 10;
+constexpr int kPersistentGrowth = 5;
+
+// Runs one code of a room entry, its result released before and after.
+void RunCode(CInstance* self, CCode* code, int flag) {
+    RValue result;
+    RValue_SetUndefined(&result);
+    Code_ExecuteChecked(self, self, code, &result, flag);
+    RValue_Free(&result);
+}
+
+CInstance* FindActiveById(CRoom* room, int id) {
+    for (CInstance* i = room->active.first; i != nullptr; i = i->next)
+        if (i->id == id) return i;
+    return nullptr;
+}
+
+CInstance* FindById(int id) {
+    CInstance** found = InstanceIdMap.Find(id);
+    return found != nullptr ? *found : nullptr;
+}
+
+void RemoveFromIdMap(CInstance* instance) {
+    if (InstanceIdMap.buckets == nullptr) return;
+    auto* b = InstanceIdMap.BucketOf(instance->id);
+    for (auto* e = b->first; e != nullptr; e = e->next) {
+        if (e->key != instance->id || e->value != instance) continue;
+        if (e->prev != nullptr) e->prev->next = e->next;
+        else b->first = e->next;
+        if (e->next != nullptr) e->next->prev = e->prev;
+        else b->last = e->prev;
+        MEM_FREE(e);
+        --InstanceIdMap.count;
+        return;
+    }
+}
+
+// The persistent instances of the room being left, carried into this one.
+void CarryPersistentInstances(CRoom* room) {
+    for (int i = 0; i < PersistentList.count; ++i) {
+        CInstance* p = PersistentList.items[i];
+        if (p == nullptr) continue;
+        CInstance* instance = FindActiveById(room, p->id);
+        if (instance != nullptr) {
+            instance->CopyFrom(*p, true);
+            instance->RecreatePhysicsBody(room);
+        } else {
+            instance = new CInstance(p->x, p->y, p->id, INSTANCE_NO_OBJECT, false);
+            if (ArchiveHasLayers) instance->depth = p->depth;
+            instance->CopyFrom(*p, true);
+            instance->RecreatePhysicsBody(room);
+            InstanceList_InsertByDepth(&room->active, instance);
+            InstanceIdMap_Insert(instance);
+            instance->layer = -1;
+            if (ArchiveHasLayers) Layer_AddInstanceToRoom(room, instance);
+        }
+        instance->reentered = 1;
+        delete p;
+        PersistentList.items[i] = nullptr;
+    }
+    PersistentList.count = 0;
+    PersistentList_SetLength(0);
+}
+
+// Pre-create, pre-create code, create and creation code of the placed
+// instances, in record order.
+void RunCreation(CRoom* room) {
+    for (int32_t k = 0; k < room->creationIdCount; ++k) {
+        CInstance* instance = FindById(room->creationIds[k]);
+        if (instance == nullptr) continue;
+        if (instance->reentered) {
+            instance->reentered = 0;
+            continue;
+        }
+        if (instance->marked) continue;
+        PerformEvent_Instance(instance, instance, EV_PRE_CREATE, 0);
+        if (instance->preCreationCode != nullptr) RunCode(instance, instance->preCreationCode, 1);
+        PerformEvent_Instance(instance, instance, EV_CREATE, 0);
+        if (instance->creationCode != nullptr) RunCode(instance, instance->creationCode, 1);
+        instance->createDone = 1;
+    }
+    MEM_FREE(room->creationIds);
+    room->creationIds = nullptr;
+    room->creationIdCount = 0;
+}
+
+void RunRoomCreationCode(CRoom* room) {
+    if (room->creationCodeText == nullptr || room->creationCode == nullptr) return;
+    if (ScriptObjectMode) {
+        CInstance* global = reinterpret_cast<CInstance*>(GlobalObject);
+        RunCode(global, room->creationCode, 0);
+        return;
+    }
+    CInstance* temp = new CInstance(0.0f, 0.0f, 0, 0, false);
+    RunCode(temp, room->creationCode, 0);
+    delete temp;
+}
+
+void ReportAndAbort(const char* text) {
+    Error_ReportRuntime(text, true);
+    PendingRoom = ROOM_ABORT_GAME;
+}
+
+}  // namespace
+
+void StartRoom(int room, bool gameStart) {
+    PendingRoom = ROOM_NONE;
+    if (gameStart) IO_Clear();
+    Effect_Clear();
+    if (room < 0) {
+        CurrentRoomIndex = room;
+        Run_SetCurrentRoom(nullptr);
+        return;
+    }
+    if (room >= RuntimeRooms.length) RoomArray_SetLength(room + 1);
+    CurrentRoomIndex = room;
+    CRoom* current = RuntimeRooms.items[room];
+    const bool newlyMade = current == nullptr;
+    if (!newlyMade) {
+        Run_SetCurrentRoom(current);
+        for (CInstance* i = current->active.first; i != nullptr; i = i->next) {
+            if (i->object != nullptr) i->object->AddInstance(i);
+            InstanceIdMap_Insert(i);
+        }
+    } else {
+        current = new CRoom();
+        RuntimeRooms.items[room] = current;
+        Run_SetCurrentRoom(current);
+        current->CopyFrom(Room_Get(room), true);
+    }
+    if (ArchiveHasLayers) {
+        CCameraManager_CreateScriptInstance();
+        Room_CreateLayerInstances(current);
+        ParticleSystems_StartRoom();
+    }
+    Room_SetWindowSize();
+
+    CarryPersistentInstances(current);
+    if (newlyMade) RunCreation(current);
+    current->PurgeDestroyed();
+
+    if (gameStart) {
+        PerformEvent_All(EV_OTHER, 2);
+        current->PurgeDestroyed();
+    }
+    if (newlyMade) {
+        RunRoomCreationCode(current);
+        if (HeadlessMode) {
+            Runtime_Exit(0);
+            return;
+        }
+    }
+    PerformEvent_All(EV_OTHER, 4);
+    current->PurgeDestroyed();
+}
+
+void EndRoom(bool gameEnds) {
+    if (ArchiveHasLayers) {
+        Room_EndLayers(CurrentRoom);
+        CCameraManager_DeleteScriptInstance();
+    }
+    CRoom* room = CurrentRoom;
+    if (room == nullptr) return;
+    room->PurgeDestroyed();
+    const int savedPending = PendingRoom;
+    PendingRoom = ROOM_NONE;
+    PerformEvent_All(EV_OTHER, 5);
+    room->PurgeDestroyed();
+    if (gameEnds) {
+        room->CleanUpPersistent();
+        PerformEvent_All(EV_OTHER, 3);
+        room->PurgeDestroyed();
+    }
+    PendingRoom = savedPending;
+    if (ArchiveHasLayers) ParticleSystems_EndRoom();
+    IO_ResetVirtualKeys();
+
+    // The persistent instances go aside as copies; the originals are purged
+    // without events.
+    Run_FreePersistentList();
+    PersistentList_SetLength(kPersistentStart);
+    for (CInstance* i = room->active.first; i != nullptr; i = i->next) {
+        if (i->marked || i->deactivated || !i->persistent) continue;
+        if (PersistentList.count >= PersistentList.capacity)
+            PersistentList_SetLength(PersistentList.count + kPersistentGrowth);
+        CInstance* copy = new CInstance(i->x, i->y, i->id, INSTANCE_NO_OBJECT, false);
+        copy->CopyFrom(*i, false);
+        PersistentList.items[PersistentList.count++] = copy;
+        i->marked = 1;
+        ++DestroyedCount;
+    }
+    room->PurgeDestroyed();
+
+    if (room->persistent) {
+        for (CInstance* i = room->active.first; i != nullptr; i = i->next) {
+            if (i->marked || i->deactivated || i->persistent) continue;
+            if (i->object != nullptr) i->object->RemoveInstance(i);
+            if (i->onLayer) Layer_RemoveInstance(room, i);
+            RemoveFromIdMap(i);
+        }
+    } else if (CurrentRoomIndex >= 0 && CurrentRoomIndex < RuntimeRooms.length &&
+               RuntimeRooms.items[CurrentRoomIndex] == room) {
+        RuntimeRooms.items[CurrentRoomIndex] = nullptr;
+        delete room;
+    }
+    InstanceQueue_Clear(&ActivationQueue);
+}
+
+void SwitchRoom(int room) {
+    if (ArchiveHasLayers && ArchiveHeader.releaseFlag == 0)
+        Debug_AddTag(2, "Room switch from %s to %s", Room_Name(CurrentRoomIndex), Room_Name(room));
+    if (MemoryLogActive) {
+        char text[512];
+        std::snprintf(text, sizeof(text), "SwitchRoom to %s", Room_Name(room));
+        MemoryManager_LogEvent(text);
+    }
+    EndRoom(false);
+    StartRoom(room, false);
+}
+
+// ---- the game's room requests ----
+
+void Room_Goto(int room) {
+    PendingRoom = room;
+    TransitionKind = 0;
+    if (!Room_Exists(room)) {
+        char text[96];
+        std::snprintf(text, sizeof(text), "Unexisting room number: %d", room);
+        ReportAndAbort(text);
+    }
+}
+
+void Room_GotoPrevious() {
+    if (CurrentRoomIndex == Room_First()) {
+        ReportAndAbort("Moving to previous room before the first room.");
+        return;
+    }
+    Room_Goto(Room_Previous(CurrentRoomIndex));
+}
+
+void Room_GotoNext() {
+    if (CurrentRoomIndex == Room_Last()) {
+        ReportAndAbort("Moving to next room after the last room.");
+        return;
+    }
+    Room_Goto(Room_Next(CurrentRoomIndex));
+}
+
+void Room_Restart() { Room_Goto(CurrentRoomIndex); }
+
+// ---- animation ----
+
+void Run_AnimateInstance(CInstance* instance) {
+    double index = static_cast<double>(instance->image_index);
+    const double imageSpeed = static_cast<double>(instance->image_speed);
+    CSprite* sprite = nullptr;
+    if (ArchiveHasLayers && instance->sprite_index >= 0 && Sprite_Exists(instance->sprite_index))
+        sprite = Sprite_Get(instance->sprite_index);
+    if (sprite == nullptr) {
+        index += imageSpeed;
+    } else if (CSprite_GetPlaybackSpeedType(sprite) == 1) {
+        index += imageSpeed * static_cast<double>(CSprite_GetPlaybackSpeed(sprite));
+    } else {
+        const float g = static_cast<float>(FrameRateTimer.GetFps());
+        if (g != 0.0f) index += static_cast<double>(CSprite_GetPlaybackSpeed(sprite)) / static_cast<double>(g) * imageSpeed;
+    }
+    instance->image_index = static_cast<float>(index);
+    const int n = instance->GetImageNumber();
+    if (std::trunc(static_cast<double>(instance->image_index)) >= n) {
+        instance->image_index = static_cast<float>(static_cast<double>(instance->image_index) - n);
+        PerformEvent_Instance(instance, instance, EV_OTHER, 7);
+    } else if (instance->image_index < 0.0f) {
+        instance->image_index = static_cast<float>(static_cast<double>(instance->image_index) + n);
+        PerformEvent_Instance(instance, instance, EV_OTHER, 7);
+    }
+}
+
+// ---- the run loop's calls into rooms ----
+
+int CRoom_GetSpeed(CRoom* room) { return room != nullptr ? room->speed : 30; }
+void CRoom_SetSpeed(CRoom* room, int value) {
+    if (room != nullptr) room->speed = value;
+}
+int CRoom_GetWidth(CRoom* room) { return room != nullptr ? room->width : 0; }
+int CRoom_GetHeight(CRoom* room) { return room != nullptr ? room->height : 0; }
+bool CRoom_GetViewsEnabled(CRoom* room) { return room != nullptr && room->viewsEnabled != 0; }
+void CRoom_GetView(CRoom* room, int view, RoomViewInfo* out) {
+    *out = RoomViewInfo{};
+    if (room == nullptr || view < 0 || view >= ROOM_VIEW_COUNT) return;
+    const CRoomView* v = room->views[view];
+    out->visible = v->visible != 0;
+    out->x = v->xview;
+    out->y = v->yview;
+    out->width = v->wview;
+    out->height = v->hview;
+    out->angle = v->angle;
+    out->cameraId = v->cameraId;
+}
+CPhysicsWorld* CRoom_GetPhysicsWorld(CRoom* room) { return room != nullptr ? room->physicsWorld : nullptr; }
+void CRoom_ScrollBackgrounds(CRoom* room) {
+    if (room != nullptr) room->ScrollBackgrounds();
+}
+void CRoom_StepLayers(CRoom* room) {
+    if (room != nullptr) room->StepLayers();
+}
+void CRoom_PurgeDestroyed(CRoom* room) {
+    if (room != nullptr) room->PurgeDestroyed();
+}
+// The deferred work's activation step: the changes applied, the queue emptied.
+void CRoom_ApplyActivation(CRoom* room) {
+    if (room != nullptr) room->ApplyActivation();
+    InstanceQueue_Clear(&ActivationQueue);
+}
+void CRoom_Delete(CRoom* room) { delete room; }

@@ -1,0 +1,360 @@
+#include "room_world.h"
+
+#include <array>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <utility>
+
+#include "runtime/core/code.h"
+#include "runtime/core/console.h"
+#include "runtime/core/error.h"
+#include "runtime/core/functions.h"
+#include "runtime/core/object_base.h"
+#include "runtime/core/strings.h"
+#include "runtime/core/variable_access.h"
+#include "runtime/core/variable_names.h"
+#include "runtime/instance/dispatch.h"
+#include "runtime/instance/event.h"
+#include "runtime/instance/instance.h"
+#include "runtime/instance/instance_seams.h"
+#include "runtime/instance/lifecycle.h"
+#include "runtime/instance/object.h"
+#include "runtime/instance/object_lists.h"
+#include "runtime/run/archive.h"
+#include "runtime/run/command_line.h"
+#include "runtime/run/error_report.h"
+#include "runtime/run/game_save.h"
+#include "runtime/run/room.h"
+#include "runtime/run/room_save_items.h"
+#include "runtime/run/room_seams.h"
+#include "runtime/run/room_table.h"
+#include "runtime/run/run_globals.h"
+#include "runtime/run/run_seams.h"
+#include "runtime/run/run_state.h"
+
+namespace roomworld {
+
+namespace {
+
+constexpr int kSlots = 256;
+World* g_world = nullptr;
+
+void RunSlot(int slot, CInstance* self) {
+    if (g_world == nullptr || slot >= static_cast<int>(g_world->slots.size())) return;
+    World::Slot& s = g_world->slots[static_cast<size_t>(slot)];
+    g_world->runs.push_back({s.label, self != nullptr ? self->id : -1});
+    if (s.action) s.action(self);
+}
+
+template <int N>
+void SlotFunction(CInstance* self, CInstance*) {
+    RunSlot(N, self);
+}
+
+template <int... N>
+std::array<ScriptTableEntry, sizeof...(N)> MakeTable(std::integer_sequence<int, N...>) {
+    return {ScriptTableEntry{"test_code", {.event = &SlotFunction<N>}}...};
+}
+
+const std::array<ScriptTableEntry, kSlots>& Table() {
+    static const auto table = MakeTable(std::make_integer_sequence<int, kSlots>{});
+    return table;
+}
+
+void OnExit(int code) {
+    Seams().exitCode = code;
+    ++Seams().exits;
+}
+
+void OnText(const TConsole* console, const char* text, void*) {
+    if (console->isDebug) Seams().debugText += text;
+}
+
+// ---- buffers and files of the doubles ----
+std::vector<std::unique_ptr<TestByteBuffer>>& Buffers() {
+    static std::vector<std::unique_ptr<TestByteBuffer>> buffers;
+    return buffers;
+}
+
+}  // namespace
+
+SeamLog& Seams() {
+    static SeamLog log;
+    return log;
+}
+
+World::World() {
+    g_world = this;
+    Seams() = SeamLog();
+    Buffers().clear();
+    Runtime_SetExitHook(OnExit);
+    TConsole_SetCapture(OnText, nullptr);
+    Error_ResetState();
+    RunState_Reset();
+    GameSave_Reset();
+    CompiledCodeFlag = true;
+    CompiledFunctionTable = Table().data();
+    CompiledFunctionCount = kSlots;
+    CodeEntryCount = kSlots;
+    savedInstanceVariables = InstanceVariableCount;
+    savedGlobalVariables = GlobalVariableCount;
+    InstanceVariableCount = 2;
+    GlobalVariableCount = 2;
+    GlobalObject = TKObjectBase::Alloc(2, KIND_UNSET, 1);
+    Room_Init();
+    Room_SetLastInstanceID(100000);
+    Room_SetLastTileID(10000000);
+    ArchiveHasLayers = false;
+    HeadlessMode = false;
+    CollisionTreeMode = false;
+    Score = 0;
+    Lives = -1;
+    Health = 100.0;
+    CursorSprite = -1;
+}
+
+World::~World() {
+    RoomArray_SetLength(0);
+    Run_SetCurrentRoom(nullptr);
+    Run_FreePersistentList();
+    RoomTable_Free();
+    GameSave_Reset();
+    InstanceIdMap.Destroy(HASH_KEEP_VALUE);
+    ObjectLists_FreeAll();
+    ObjectMap.Destroy(HASH_DELETE_VALUE);
+    ObjectCount = 0;
+    InstanceQueue_Free(&ObjectChangeQueue);
+    InstanceQueue_Free(&ActivationQueue);
+    MEM_FREE(DepthChangedQueue.items);
+    DepthChangedQueue = {0, 0, nullptr};
+    DestroyedCount = 0;
+    Code_FreeTable();
+    if (GlobalObject != nullptr) TKObjectBase::Free(GlobalObject);
+    GlobalObject = nullptr;
+    TKObjectBase::FreePool();
+    InstanceVariableCount = savedInstanceVariables;
+    GlobalVariableCount = savedGlobalVariables;
+    CompiledCodeFlag = false;
+    CompiledFunctionTable = nullptr;
+    CompiledFunctionCount = 0;
+    CodeEntryCount = 0;
+    CurrentEventObject = -1;
+    EventNestingDepth = 0;
+    HeadlessMode = false;
+    CollisionTreeMode = false;
+    RunState_Reset();
+    Error_ResetState();
+    Buffers().clear();
+    TConsole_SetCapture(nullptr, nullptr);
+    Runtime_SetExitHook(nullptr);
+    g_world = nullptr;
+}
+
+int World::Code(const std::string& label, Action action) {
+    slots.push_back({label, std::move(action)});
+    const int slot = static_cast<int>(slots.size()) - 1;
+    EXPECT_LT(slot, kSlots);
+    return slot;
+}
+
+CObjectZD* World::AddObject(int index, const char* name, int parent, bool persistent) {
+    CObjectZD* o = new CObjectZD(index);
+    o->SetName(name);
+    o->parent = parent;
+    o->parentObject = parent >= 0 ? ObjectMap_Find(parent) : nullptr;
+    if (persistent) o->flags |= OBJECT_FLAG_PERSISTENT;
+    ObjectMap_Insert(o);
+    if (index + 1 > ObjectCount) ObjectCount = index + 1;
+    return o;
+}
+
+void World::AddEvent(int object, int type, int subtype, const std::string& label, Action action) {
+    const int slot = Code(label, std::move(action));
+    CEvent* event = new CEvent();
+    event->SetCode(new CCode(slot));
+    ObjectMap_Find(object)->SetEvent(type, subtype, event);
+}
+
+int World::AddRoom(const RoomSpec& spec) {
+    CRoom* room = new CRoom();
+    room->SetName(spec.name.c_str());
+    room->hasRecord = true;
+    room->recordNamesTiles = true;
+    room->persistent = spec.persistent ? 1 : 0;
+    room->width = spec.width;
+    room->height = spec.height;
+    room->speed = spec.speed;
+    room->creationCodeText = String_Copy("");
+    if (spec.creationCode >= 0) {
+        room->creationCode = new CCode(spec.creationCode);
+        room->ownsCreationCode = true;
+    }
+    if (!spec.instances.empty()) {
+        room->instanceRecords = RoomInstanceList_Create(static_cast<int32_t>(spec.instances.size()), true);
+        for (size_t i = 0; i < spec.instances.size(); ++i) {
+            const InstanceSpec& s = spec.instances[i];
+            RoomInstanceRecord* r = room->instanceRecords->items[i];
+            r->x = s.x;
+            r->y = s.y;
+            r->object = s.object;
+            r->id = s.id;
+            r->xscale = s.xscale;
+            r->yscale = s.yscale;
+            r->colour = s.colour;
+            r->rotation = s.rotation;
+            r->creationCode = s.creationCode >= 0 ? Code_Add(s.creationCode) : -1;
+            r->preCreateCode = s.preCreateCode >= 0 ? Code_Add(s.preCreateCode) : -1;
+        }
+    }
+    room->tileRecords = RoomTileList_Create(0, false);
+    const int index = RoomTable.count;
+    RoomTable_SetLength(index + 1);
+    RoomTable.items[index] = room;
+    RoomTable.names[index] = String_Copy(spec.name.c_str());
+    RoomOrder.items = static_cast<int32_t*>(MEM_REALLOC(RoomOrder.items, static_cast<uint32_t>(4 * (RoomOrder.count + 1))));
+    RoomOrder.items[RoomOrder.count++] = index;
+    return index;
+}
+
+std::vector<std::string> World::Labels() const {
+    std::vector<std::string> out;
+    for (const CodeRun& r : runs) out.push_back(r.label);
+    return out;
+}
+
+CInstance* Find(int id) {
+    if (CurrentRoom == nullptr) return nullptr;
+    for (CInstance* i = CurrentRoom->active.first; i != nullptr; i = i->next)
+        if (i->id == id) return i;
+    return nullptr;
+}
+
+std::vector<int> ActiveIds() {
+    std::vector<int> ids;
+    if (CurrentRoom == nullptr) return ids;
+    for (CInstance* i = CurrentRoom->active.first; i != nullptr; i = i->next) ids.push_back(i->id);
+    return ids;
+}
+
+}  // namespace roomworld
+
+using roomworld::Seams;
+
+// ---- doubles of the subsystems not built yet ----
+
+void IO_Clear() { Seams().calls.push_back("IO_Clear"); }
+void Effect_Clear() { Seams().calls.push_back("Effect_Clear"); }
+void Room_SetWindowSize() { Seams().calls.push_back("Room_SetWindowSize"); }
+void IO_ResetVirtualKeys() { Seams().calls.push_back("IO_ResetVirtualKeys"); }
+void Collision_DeleteTree() { Seams().calls.push_back("Collision_DeleteTree"); }
+void Collision_RebuildTree(CRoom*) { Seams().calls.push_back("Collision_RebuildTree"); }
+void Collision_AddInstance(CInstance*) {}
+void Collision_RemoveInstance(CInstance*) {}
+void Collision_MarkMoved(CInstance*) {}
+
+void CInstance::ComputeBoundingBox(bool) { boxDirty = 0; }
+
+bool Sprite_Exists(int index) { return Seams().spriteFrames.count(std::to_string(index)) != 0; }
+CSprite* Sprite_Get(int index) {
+    return Sprite_Exists(index) ? reinterpret_cast<CSprite*>(static_cast<intptr_t>(index) + 1) : nullptr;
+}
+int CSprite_GetFrameCount(CSprite* sprite) {
+    return Seams().spriteFrames[std::to_string(reinterpret_cast<intptr_t>(sprite) - 1)];
+}
+bool CSprite_IsSkeleton(CSprite*) { return false; }
+
+// The cameras' piece: a count.
+void CCameraManager_WriteToBuffer(IBuffer* buffer) { SaveWriter(buffer).S32(Seams().cameraCount); }
+bool CCameraManager_ReadFromBuffer(IBuffer* buffer) {
+    SaveReader r(buffer);
+    const int32_t count = r.S32();
+    if (!r.ok || count < 0) return false;
+    Seams().cameraCount = count;
+    return true;
+}
+
+// The input state's piece: the marker, then one value.
+void IO_WriteToSave(IBuffer* buffer) {
+    SaveWriter w(buffer);
+    w.S32(851);
+    w.S32(Seams().inputValue);
+}
+bool IO_ReadFromSave(IBuffer* buffer) {
+    SaveReader r(buffer);
+    const int32_t marker = r.S32();
+    const int32_t value = r.S32();
+    if (!r.ok || marker != 851 || Seams().inputReadFails) return false;
+    Seams().inputValue = value;
+    return true;
+}
+
+// Buffers: the test's byte buffer by index.
+int BufferManager_Create(int, int, int) {
+    auto& buffers = roomworld::Buffers();
+    for (size_t i = 0; i < buffers.size(); ++i) {
+        if (!buffers[i]) {
+            buffers[i] = std::make_unique<TestByteBuffer>();
+            ++Seams().liveBuffers;
+            return static_cast<int>(i);
+        }
+    }
+    buffers.push_back(std::make_unique<TestByteBuffer>());
+    ++Seams().liveBuffers;
+    return static_cast<int>(buffers.size()) - 1;
+}
+IBuffer* BufferManager_Get(int index) {
+    auto& buffers = roomworld::Buffers();
+    if (index < 0 || index >= static_cast<int>(buffers.size())) return nullptr;
+    return buffers[static_cast<size_t>(index)].get();
+}
+void BufferManager_Free(int index) {
+    auto& buffers = roomworld::Buffers();
+    if (index < 0 || index >= static_cast<int>(buffers.size()) || !buffers[static_cast<size_t>(index)]) return;
+    buffers[static_cast<size_t>(index)].reset();
+    --Seams().liveBuffers;
+}
+
+// Files: names resolve inside the test's save folder.
+namespace {
+std::string SavePath(const char* name) { return Seams().saveFolder + "/" + name; }
+}  // namespace
+bool LoadSave_SaveFileExists(const char* name) { return std::filesystem::is_regular_file(SavePath(name)); }
+bool LoadSave_ReadFileExists(const char*) { return false; }
+void LoadSave_GetSaveFileName(char* out, int size, const char* name) {
+    std::snprintf(out, static_cast<size_t>(size), "%s", SavePath(name).c_str());
+}
+void LoadSave_GetReadFileName(char* out, int size, const char*) {
+    if (size > 0) out[0] = '\0';
+}
+bool LoadSave_WriteFile(const char* path, const void* data, int length) {
+    std::ofstream f(path, std::ios::binary);
+    if (!f) return false;
+    f.write(static_cast<const char*>(data), length);
+    return true;
+}
+struct LoadSaveFile {
+    std::vector<uint8_t> bytes;
+    size_t position = 0;
+};
+LoadSaveFile* LoadSaveFile_Open(const char* path, const char*) {
+    std::ifstream f(path, std::ios::binary);
+    if (!f) return nullptr;
+    auto* file = new LoadSaveFile();
+    file->bytes.assign(std::istreambuf_iterator<char>(f), std::istreambuf_iterator<char>());
+    return file;
+}
+void LoadSaveFile_Seek(LoadSaveFile* file, int offset, int origin) {
+    file->position = origin == 2 ? file->bytes.size() : static_cast<size_t>(offset);
+}
+int LoadSaveFile_Tell(LoadSaveFile* file) { return static_cast<int>(file->position); }
+int LoadSaveFile_Read(void* destination, int size, int count, LoadSaveFile* file) {
+    const size_t want = static_cast<size_t>(size) * static_cast<size_t>(count);
+    const size_t have = file->bytes.size() - file->position;
+    const size_t n = want < have ? want : have;
+    std::memcpy(destination, file->bytes.data() + file->position, n);
+    file->position += n;
+    return static_cast<int>(n / static_cast<size_t>(size));
+}
+void LoadSaveFile_Close(LoadSaveFile* file) { delete file; }

@@ -1,0 +1,364 @@
+// ROOM: the room records with their four lists (backgrounds, views, placed
+// instances, tiles), and the rooms.json manifest.
+#include <json-c/json.h>
+
+#include <cerrno>
+#include <cmath>
+#include <filesystem>
+#include <set>
+
+#include "tools/archive/archive_builder.h"
+#include "tools/archive/chunks/rooms_content.h"
+
+namespace archive {
+
+namespace {
+
+constexpr size_t kSlots = 8;
+constexpr uint32_t kRecordSize = 88;
+
+uint32_t Flag(bool b) { return b ? 1u : 0u; }
+
+// A pointer list: the count, then one offset per record; the records follow.
+// write(i) writes record i at the writer's position.
+template <typename Write>
+uint32_t WriteList(ByteWriter& out, size_t count, Write write) {
+    const uint32_t list = out.Pos();
+    out.U32(static_cast<uint32_t>(count));
+    const uint32_t table = out.Pos();
+    out.Zeros(count * 4);
+    for (size_t i = 0; i < count; ++i) {
+        out.PatchU32(table + static_cast<uint32_t>(i) * 4, out.Pos());
+        write(i);
+    }
+    return list;
+}
+
+void WriteRoom(const RoomContent& r, ArchiveLayout& layout) {
+    ByteWriter& out = layout.Out();
+    if (r.backgrounds.size() > kSlots) throw BuildError("room '" + r.name + "': more than 8 backgrounds");
+    if (r.views.size() > kSlots) throw BuildError("room '" + r.name + "': more than 8 views");
+    const uint32_t at = out.Pos();
+    layout.StringRef(r.name);
+    if (r.caption) layout.StringRef(*r.caption);
+    else out.U32(0);
+    out.I32(r.width);
+    out.I32(r.height);
+    out.I32(r.speed);
+    out.U32(Flag(r.persistent));
+    out.U32(r.colour);
+    out.U32(Flag(r.showColour));
+    out.I32(r.creationCode);
+    const uint32_t flags = (r.viewsEnabled ? 1u : 0u) | (r.clearViewBackground ? 2u : 0u) |
+                           (r.clearDisplayBuffer ? 0u : 4u) | (uint32_t(uint16_t(r.version)) << 16);
+    out.U32(flags);
+    const uint32_t lists = out.Pos();
+    out.Zeros(16);  // the four list offsets, patched below
+    out.U32(Flag(r.physicsWorld));
+    out.I32(r.physicsTop);
+    out.I32(r.physicsLeft);
+    out.I32(r.physicsRight);
+    out.I32(r.physicsBottom);
+    out.F32(r.gravityX);
+    out.F32(r.gravityY);
+    out.F32(r.pixelsToMetres);
+    if (out.Pos() - at != kRecordSize) throw BuildError("room record layout");
+    if (r.version >= 2) out.U32(0);  // no layer list
+
+    out.PatchU32(lists + 0, WriteList(out, r.backgrounds.size(), [&](size_t i) {
+        const RoomBackgroundContent& b = r.backgrounds[i];
+        out.U32(Flag(b.visible));
+        out.U32(Flag(b.foreground));
+        out.I32(b.background);
+        out.I32(b.x);
+        out.I32(b.y);
+        out.U32(Flag(b.htiled));
+        out.U32(Flag(b.vtiled));
+        out.I32(b.hspeed);
+        out.I32(b.vspeed);
+        out.U32(Flag(b.stretch));
+    }));
+    out.PatchU32(lists + 4, WriteList(out, r.views.size(), [&](size_t i) {
+        const RoomViewContent& v = r.views[i];
+        out.U32(Flag(v.visible));
+        for (int32_t w : {v.xview, v.yview, v.wview, v.hview, v.xport, v.yport, v.wport, v.hport, v.hborder, v.vborder,
+                          v.hspeed, v.vspeed, v.object})
+            out.I32(w);
+    }));
+    out.PatchU32(lists + 8, WriteList(out, r.instances.size(), [&](size_t i) {
+        const RoomInstanceContent& n = r.instances[i];
+        out.I32(n.x);
+        out.I32(n.y);
+        out.I32(n.object);
+        out.I32(n.id);
+        out.I32(n.creationCode);
+        out.F32(n.xscale);
+        out.F32(n.yscale);
+        out.U32(n.colour);
+        out.F32(n.rotation);
+        out.I32(n.preCreateCode);
+    }));
+    out.PatchU32(lists + 12, WriteList(out, r.tiles.size(), [&](size_t i) {
+        const RoomTileContent& t = r.tiles[i];
+        for (int32_t w : {t.x, t.y, t.background, t.left, t.top, t.width, t.height, t.depth, t.id}) out.I32(w);
+        out.F32(t.xscale);
+        out.F32(t.yscale);
+        out.U32(t.colour);
+    }));
+}
+
+// ---- rooms.json ----
+
+namespace fs = std::filesystem;
+
+class Json {
+public:
+    explicit Json(const std::string& path) {
+        std::vector<uint8_t> bytes = File_ReadAll(path);
+        std::string text(bytes.begin(), bytes.end());
+        json_tokener* tok = json_tokener_new();
+        root_ = json_tokener_parse_ex(tok, text.c_str(), static_cast<int>(text.size()));
+        json_tokener_error err = json_tokener_get_error(tok);
+        json_tokener_free(tok);
+        if (root_ == nullptr || err != json_tokener_success)
+            throw BuildError(path + ": invalid JSON (" + json_tokener_error_desc(err) + ")");
+    }
+    ~Json() { json_object_put(root_); }
+    Json(const Json&) = delete;
+    Json& operator=(const Json&) = delete;
+    json_object* Root() const { return root_; }
+
+private:
+    json_object* root_ = nullptr;
+};
+
+[[noreturn]] void Fail(const std::string& where, const std::string& what) { throw BuildError(where + ": " + what); }
+
+void CheckKeys(json_object* obj, const std::set<std::string>& allowed, const std::string& where) {
+    if (!json_object_is_type(obj, json_type_object)) Fail(where, "expected an object");
+    json_object_object_foreach(obj, key, value) {
+        (void)value;
+        if (!allowed.count(key)) Fail(where, std::string("unknown key \"") + key + "\"");
+    }
+}
+
+json_object* Member(json_object* obj, const char* key) {
+    json_object* v = nullptr;
+    return json_object_object_get_ex(obj, key, &v) ? v : nullptr;
+}
+
+int64_t Integer(json_object* v, const std::string& where, int64_t lo, int64_t hi) {
+    if (!json_object_is_type(v, json_type_int)) Fail(where, "expected an integer");
+    errno = 0;
+    const int64_t n = json_object_get_int64(v);
+    if (errno != 0 || n < lo || n > hi) Fail(where, "integer out of range");
+    return n;
+}
+
+// Reads an optional member into a field.
+void Get(json_object* obj, const char* key, const std::string& where, int32_t* out) {
+    if (json_object* v = Member(obj, key)) *out = static_cast<int32_t>(Integer(v, where + "." + key, INT32_MIN, INT32_MAX));
+}
+void Get(json_object* obj, const char* key, const std::string& where, uint32_t* out) {
+    if (json_object* v = Member(obj, key)) *out = static_cast<uint32_t>(Integer(v, where + "." + key, 0, UINT32_MAX));
+}
+void Get(json_object* obj, const char* key, const std::string& where, bool* out) {
+    if (json_object* v = Member(obj, key)) {
+        if (!json_object_is_type(v, json_type_boolean)) Fail(where + "." + key, "expected true or false");
+        *out = json_object_get_boolean(v) != 0;
+    }
+}
+void Get(json_object* obj, const char* key, const std::string& where, float* out) {
+    if (json_object* v = Member(obj, key)) {
+        if (!json_object_is_type(v, json_type_int) && !json_object_is_type(v, json_type_double))
+            Fail(where + "." + key, "expected a number");
+        const double d = json_object_get_double(v);
+        if (!std::isfinite(d)) Fail(where + "." + key, "expected a finite number");
+        *out = static_cast<float>(d);
+    }
+}
+
+json_object* Array(json_object* obj, const char* key, const std::string& where) {
+    json_object* v = Member(obj, key);
+    if (v != nullptr && !json_object_is_type(v, json_type_array)) Fail(where + "." + key, "expected a list");
+    return v;
+}
+
+RoomContent ReadRoom(json_object* item, const std::string& where) {
+    CheckKeys(item,
+              {"name", "caption", "width", "height", "speed", "persistent", "colour", "show_colour", "creation_code",
+               "views_enabled", "clear_view_background", "clear_display_buffer", "version", "backgrounds", "views",
+               "instances", "tiles", "physics"},
+              where);
+    json_object* name = Member(item, "name");
+    if (name == nullptr || !json_object_is_type(name, json_type_string)) Fail(where, "missing \"name\" text");
+    RoomContent r = Room_WithSlots(json_object_get_string(name));
+    if (json_object* c = Member(item, "caption")) {
+        if (!json_object_is_type(c, json_type_string)) Fail(where + ".caption", "expected a text");
+        r.caption = json_object_get_string(c);
+    }
+    Get(item, "width", where, &r.width);
+    Get(item, "height", where, &r.height);
+    Get(item, "speed", where, &r.speed);
+    Get(item, "persistent", where, &r.persistent);
+    Get(item, "colour", where, &r.colour);
+    Get(item, "show_colour", where, &r.showColour);
+    Get(item, "creation_code", where, &r.creationCode);
+    Get(item, "views_enabled", where, &r.viewsEnabled);
+    Get(item, "clear_view_background", where, &r.clearViewBackground);
+    Get(item, "clear_display_buffer", where, &r.clearDisplayBuffer);
+    if (json_object* v = Member(item, "version")) r.version = static_cast<int16_t>(Integer(v, where + ".version", 0, 32767));
+    if (json_object* list = Array(item, "backgrounds", where)) {
+        if (json_object_array_length(list) > kSlots) Fail(where + ".backgrounds", "more than 8 backgrounds");
+        for (size_t i = 0; i < json_object_array_length(list); ++i) {
+            json_object* b = json_object_array_get_idx(list, i);
+            const std::string at = where + ".backgrounds[" + std::to_string(i) + "]";
+            CheckKeys(b, {"visible", "foreground", "background", "x", "y", "htiled", "vtiled", "hspeed", "vspeed", "stretch"}, at);
+            RoomBackgroundContent& s = r.backgrounds[i];
+            Get(b, "visible", at, &s.visible);
+            Get(b, "foreground", at, &s.foreground);
+            Get(b, "background", at, &s.background);
+            Get(b, "x", at, &s.x);
+            Get(b, "y", at, &s.y);
+            Get(b, "htiled", at, &s.htiled);
+            Get(b, "vtiled", at, &s.vtiled);
+            Get(b, "hspeed", at, &s.hspeed);
+            Get(b, "vspeed", at, &s.vspeed);
+            Get(b, "stretch", at, &s.stretch);
+        }
+    }
+    if (json_object* list = Array(item, "views", where)) {
+        if (json_object_array_length(list) > kSlots) Fail(where + ".views", "more than 8 views");
+        for (size_t i = 0; i < json_object_array_length(list); ++i) {
+            json_object* v = json_object_array_get_idx(list, i);
+            const std::string at = where + ".views[" + std::to_string(i) + "]";
+            CheckKeys(v, {"visible", "xview", "yview", "wview", "hview", "xport", "yport", "wport", "hport", "hborder",
+                          "vborder", "hspeed", "vspeed", "object"},
+                      at);
+            RoomViewContent& s = r.views[i];
+            Get(v, "visible", at, &s.visible);
+            Get(v, "xview", at, &s.xview);
+            Get(v, "yview", at, &s.yview);
+            Get(v, "wview", at, &s.wview);
+            Get(v, "hview", at, &s.hview);
+            Get(v, "xport", at, &s.xport);
+            Get(v, "yport", at, &s.yport);
+            Get(v, "wport", at, &s.wport);
+            Get(v, "hport", at, &s.hport);
+            Get(v, "hborder", at, &s.hborder);
+            Get(v, "vborder", at, &s.vborder);
+            Get(v, "hspeed", at, &s.hspeed);
+            Get(v, "vspeed", at, &s.vspeed);
+            Get(v, "object", at, &s.object);
+        }
+    }
+    if (json_object* list = Array(item, "instances", where)) {
+        for (size_t i = 0; i < json_object_array_length(list); ++i) {
+            json_object* n = json_object_array_get_idx(list, i);
+            const std::string at = where + ".instances[" + std::to_string(i) + "]";
+            CheckKeys(n, {"x", "y", "object", "id", "creation_code", "xscale", "yscale", "colour", "rotation",
+                          "pre_create_code"},
+                      at);
+            RoomInstanceContent s;
+            Get(n, "x", at, &s.x);
+            Get(n, "y", at, &s.y);
+            Get(n, "object", at, &s.object);
+            Get(n, "id", at, &s.id);
+            Get(n, "creation_code", at, &s.creationCode);
+            Get(n, "xscale", at, &s.xscale);
+            Get(n, "yscale", at, &s.yscale);
+            Get(n, "colour", at, &s.colour);
+            Get(n, "rotation", at, &s.rotation);
+            Get(n, "pre_create_code", at, &s.preCreateCode);
+            r.instances.push_back(s);
+        }
+    }
+    if (json_object* list = Array(item, "tiles", where)) {
+        for (size_t i = 0; i < json_object_array_length(list); ++i) {
+            json_object* t = json_object_array_get_idx(list, i);
+            const std::string at = where + ".tiles[" + std::to_string(i) + "]";
+            CheckKeys(t, {"x", "y", "background", "left", "top", "width", "height", "depth", "id", "xscale", "yscale",
+                          "colour"},
+                      at);
+            RoomTileContent s;
+            Get(t, "x", at, &s.x);
+            Get(t, "y", at, &s.y);
+            Get(t, "background", at, &s.background);
+            Get(t, "left", at, &s.left);
+            Get(t, "top", at, &s.top);
+            Get(t, "width", at, &s.width);
+            Get(t, "height", at, &s.height);
+            Get(t, "depth", at, &s.depth);
+            Get(t, "id", at, &s.id);
+            Get(t, "xscale", at, &s.xscale);
+            Get(t, "yscale", at, &s.yscale);
+            Get(t, "colour", at, &s.colour);
+            r.tiles.push_back(s);
+        }
+    }
+    if (json_object* p = Member(item, "physics")) {
+        const std::string at = where + ".physics";
+        CheckKeys(p, {"world", "top", "left", "right", "bottom", "gravity_x", "gravity_y", "pixels_to_metres"}, at);
+        Get(p, "world", at, &r.physicsWorld);
+        Get(p, "top", at, &r.physicsTop);
+        Get(p, "left", at, &r.physicsLeft);
+        Get(p, "right", at, &r.physicsRight);
+        Get(p, "bottom", at, &r.physicsBottom);
+        Get(p, "gravity_x", at, &r.gravityX);
+        Get(p, "gravity_y", at, &r.gravityY);
+        Get(p, "pixels_to_metres", at, &r.pixelsToMetres);
+    }
+    return r;
+}
+
+}  // namespace
+
+RoomContent Room_WithSlots(const std::string& name) {
+    RoomContent r;
+    r.name = name;
+    r.backgrounds.resize(kSlots);
+    r.views.resize(kSlots);
+    return r;
+}
+
+void WriteChunk_ROOM(const PreparedContent& prepared, ArchiveLayout& layout) {
+    const RoomsContent& rooms = *prepared.content->rooms;
+    // The first instance record of the archive runs no code: a record that
+    // room_instance_add makes at run time uses that code-list slot.
+    for (const auto& room : rooms) {
+        if (!room || room->instances.empty()) continue;
+        const RoomInstanceContent& first = room->instances.front();
+        if (first.creationCode != -1 || first.preCreateCode != -1)
+            throw BuildError("room '" + room->name + "': the archive's first instance record carries code");
+        break;
+    }
+    ByteWriter& out = layout.Out();
+    out.U32(static_cast<uint32_t>(rooms.size()));
+    const uint32_t table = out.Pos();
+    out.Zeros(rooms.size() * 4);
+    for (size_t i = 0; i < rooms.size(); ++i) {
+        if (!rooms[i]) continue;
+        out.PatchU32(table + static_cast<uint32_t>(i) * 4, out.Pos());
+        WriteRoom(*rooms[i], layout);
+    }
+}
+
+void Manifest_LoadRooms(const std::string& contentDir, ArchiveContent& content) {
+    const fs::path path = fs::path(contentDir) / "rooms.json";
+    if (!fs::exists(path)) return;
+    const std::string where = path.string();
+    Json json(where);
+    CheckKeys(json.Root(), {"rooms"}, where);
+    json_object* list = Array(json.Root(), "rooms", where);
+    RoomsContent rooms;
+    if (list != nullptr) {
+        for (size_t i = 0; i < json_object_array_length(list); ++i) {
+            json_object* item = json_object_array_get_idx(list, i);
+            if (item == nullptr) rooms.emplace_back();
+            else rooms.push_back(ReadRoom(item, where + ": rooms[" + std::to_string(i) + "]"));
+        }
+    }
+    content.rooms = std::move(rooms);
+}
+
+}  // namespace archive
