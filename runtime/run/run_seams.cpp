@@ -83,25 +83,7 @@ ZINDRAL_WEAK uint32_t OptionDrawColour = 0xFFFFFFFFu;
 
 // ---- Renderer ----
 SEAM_VOID(GR_BuiltinImages_Init, "GR_BuiltinImages_Init", ())
-SEAM_RESULT(bool, Window_CreateMain, "Window_CreateMain", (int, int), false)
-SEAM_VOID(Window_Destroy, "Window_Destroy", ())
-SEAM_RESULT(bool, Window_IsActive, "Window_IsActive", (), false)
-SEAM_VOID(Window_SetFocus, "Window_SetFocus", ())
-SEAM_RESULT(bool, GR_D3D_Init, "GR_D3D_Init", (int, int, uint32_t), false)
-SEAM_VOID(GR_Display_SetAll, "GR_Display_SetAll", (int, int, int, int))
-SEAM_VOID(GR_D3D_InitDone, "GR_D3D_InitDone", ())
-SEAM_VOID(GR_D3D_StartFrame, "GR_D3D_StartFrame", ())
-SEAM_VOID(GR_D3D_EndFrame, "GR_D3D_EndFrame", (bool))
-SEAM_VOID(GR_D3D_ApplyWindowSize, "GR_D3D_ApplyWindowSize", ())
-SEAM_VOID(GR_D3D_ResetAndRestore, "GR_D3D_ResetAndRestore", ())
-SEAM_VOID(GR_D3D_LeaveFullscreen, "GR_D3D_LeaveFullscreen", ())
-SEAM_VOID(GR_D3D_Shutdown, "GR_D3D_Shutdown", ())
-SEAM_VOID(GR_Texture_FreeAll, "GR_Texture_FreeAll", ())
 SEAM_VOID(VertexFormat_FreeAll, "VertexFormat_FreeAll", ())
-SEAM_VOID(GR_SetTextureInterpolation, "GR_SetTextureInterpolation", (bool))
-SEAM_RESULT(bool, GR_GetTextureInterpolation, "GR_GetTextureInterpolation", (), false)
-SEAM_VOID(GPUState_ForceAll, "GPUState::ForceAll", ())
-SEAM_VOID(GPUState_Reset, "GPUState::GPUState", ())
 SEAM_RESULT(int, GR_D3D_CreateTextureFromImage, "GR_D3D_CreateTextureFromImage", (const uint8_t*, int, int*, int*), -1)
 SEAM_VOID(GR_Draw_SplashQuad, "GR_Batch_Alloc", (int, float, float, float, float, float, float))
 ZINDRAL_WEAK void GR_Window_GetSize(int* width, int* height) {
@@ -156,7 +138,6 @@ SEAM_VOID(InitGamepadFunctions, "InitGamepadFunctions", ())
 SEAM_VOID(InitPushFunctions, "InitPushFunctions", ())
 SEAM_VOID(InitVumoFunctions, "InitVumoFunctions", ())
 SEAM_VOID(InitWin8Functions, "InitWin8Functions", ())
-SEAM_VOID(Window_DispatchEvent, "the window procedure", (const WindowEvent*))
 
 // ---- Files, data structures and buffers ----
 SEAM_RESULT(char*, ChooseGameFileDialog, "ChooseGameFileDialog", (), nullptr)

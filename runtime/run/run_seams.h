@@ -164,12 +164,12 @@ bool Window_IsActive();
 // Gives the main window the keyboard focus.
 void Window_SetFocus();
 bool GR_D3D_Init(int width, int height, uint32_t windowOptions);
-void GR_Display_SetAll(int width, int height, int frequency, int colourDepth);
+bool GR_Display_SetAll(int width, int height, int frequency, int colourDepth);
 void GR_D3D_InitDone();
-void GR_D3D_StartFrame();
-void GR_D3D_EndFrame(bool present);
+bool GR_D3D_StartFrame();
+bool GR_D3D_EndFrame(bool present);
 void GR_D3D_ApplyWindowSize();
-void GR_D3D_ResetAndRestore();
+bool GR_D3D_ResetAndRestore();
 void GR_D3D_LeaveFullscreen();
 void GR_D3D_Shutdown();
 void GR_Texture_FreeAll();

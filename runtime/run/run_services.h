@@ -86,12 +86,12 @@ struct WindowEvent;
     X(bool, Window_IsActive, (), ()) \
     X(void, Window_SetFocus, (), ()) \
     X(bool, GR_D3D_Init, (int a0, int a1, uint32_t a2), (a0, a1, a2)) \
-    X(void, GR_Display_SetAll, (int a0, int a1, int a2, int a3), (a0, a1, a2, a3)) \
+    X(bool, GR_Display_SetAll, (int a0, int a1, int a2, int a3), (a0, a1, a2, a3)) \
     X(void, GR_D3D_InitDone, (), ()) \
-    X(void, GR_D3D_StartFrame, (), ()) \
-    X(void, GR_D3D_EndFrame, (bool a0), (a0)) \
+    X(bool, GR_D3D_StartFrame, (), ()) \
+    X(bool, GR_D3D_EndFrame, (bool a0), (a0)) \
     X(void, GR_D3D_ApplyWindowSize, (), ()) \
-    X(void, GR_D3D_ResetAndRestore, (), ()) \
+    X(bool, GR_D3D_ResetAndRestore, (), ()) \
     X(void, GR_D3D_LeaveFullscreen, (), ()) \
     X(void, GR_D3D_Shutdown, (), ()) \
     X(void, GR_Texture_FreeAll, (), ()) \

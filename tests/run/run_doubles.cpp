@@ -77,12 +77,24 @@ bool Double_GR_D3D_Init(int, int, uint32_t) {
     RunLog("GR_D3D_Init");
     return TestResult("GR_D3D_Init", true);
 }
-void Double_GR_Display_SetAll(int, int, int, int) { RunLog("GR_Display_SetAll"); }
+bool Double_GR_Display_SetAll(int, int, int, int) {
+    RunLog("GR_Display_SetAll");
+    return true;
+}
 void Double_GR_D3D_InitDone() { RunLog("GR_D3D_InitDone"); }
-void Double_GR_D3D_StartFrame() { RunLog("GR_D3D_StartFrame"); }
-void Double_GR_D3D_EndFrame(bool) { RunLog("GR_D3D_EndFrame"); }
+bool Double_GR_D3D_StartFrame() {
+    RunLog("GR_D3D_StartFrame");
+    return true;
+}
+bool Double_GR_D3D_EndFrame(bool) {
+    RunLog("GR_D3D_EndFrame");
+    return true;
+}
 void Double_GR_D3D_ApplyWindowSize() { RunLog("GR_D3D_ApplyWindowSize"); }
-void Double_GR_D3D_ResetAndRestore() { RunLog("GR_D3D_ResetAndRestore"); }
+bool Double_GR_D3D_ResetAndRestore() {
+    RunLog("GR_D3D_ResetAndRestore");
+    return true;
+}
 void Double_GR_D3D_LeaveFullscreen() { RunLog("GR_D3D_LeaveFullscreen"); }
 void Double_GR_D3D_Shutdown() { RunLog("GR_D3D_Shutdown"); }
 void Double_GR_Texture_FreeAll() { RunLog("GR_Texture_FreeAll"); }
