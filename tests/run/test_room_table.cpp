@@ -7,6 +7,8 @@
 #include "room_world.h"
 #include "runtime/instance/instance.h"
 #include "runtime/instance/object.h"
+#include "runtime/instance/lifecycle.h"
+#include "runtime/run/globals_defaults.h"
 #include "runtime/run/room.h"
 #include "runtime/run/room_start.h"
 #include "runtime/run/room_table.h"
@@ -270,6 +272,42 @@ TEST_F(Tiles, LayerOperationsActOnExactDepthsOnly) {
     EXPECT_EQ(Depths(), (std::vector<float>{9.0f}));
     CurrentRoom->DeleteTileLayer(9.0f);
     EXPECT_EQ(CurrentRoom->tiles, nullptr);
+}
+
+}  // namespace
+
+// ---- the start state of the process-wide tables and their release ----
+
+namespace {
+
+class GlobalsDefaults : public RoomTest {};
+
+TEST_F(GlobalsDefaults, InstalledOnceWithTheirStartSizesAndReleasedWhole) {
+    // The room table's reset installs them.
+    EXPECT_TRUE(GlobalsDefaults_Installed());
+    GlobalsDefaults_Install();  // again: nothing changes
+
+    // A game in progress: rooms, instances, a persistent copy, queued work.
+    world.AddObject(0, "obj_a", -1, true);
+    world.AddRoom({"rm_a", false, -1, 640, 480, 30, {{1, 1, 0, 100001}}});
+    world.AddRoom({"rm_b"});
+    StartRoom(0, false);
+    ASSERT_NE(InstanceIdMap.buckets, nullptr);
+    EXPECT_EQ(InstanceIdMap.mask + 1, GLOBALS_INSTANCE_ID_BUCKETS);
+    DepthChangedQueue_Add(Find(100001));
+    EndRoom(false);
+    EXPECT_EQ(PersistentList.count, 1);
+
+    GlobalsDefaults_ReleaseAll();
+    EXPECT_EQ(PersistentList.count, 0);
+    EXPECT_EQ(PersistentList.items, nullptr);
+    EXPECT_EQ(DepthChangedQueue.items, nullptr);
+    EXPECT_EQ(ActivationQueue.items, nullptr);
+    EXPECT_EQ(InstanceIdMap.buckets, nullptr);
+    EXPECT_EQ(Room_Count(), 0);
+    EXPECT_EQ(RoomOrder.count, 0);
+    EXPECT_EQ(RuntimeRooms.length, 0);
+    EXPECT_EQ(CurrentRoom, nullptr);
 }
 
 }  // namespace
