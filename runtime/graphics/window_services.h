@@ -38,5 +38,5 @@ void Window_SetMousePosition(int x, int y);
 // The mouse in the room coordinates of a view, and through the views.
 float Window_ViewMouseX(int view);
 float Window_ViewMouseY(int view);
-float GetMouseRoomX(int device);
-float GetMouseRoomY(int device);
+double GetMouseRoomX(int device);
+double GetMouseRoomY(int device);

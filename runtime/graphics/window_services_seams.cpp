@@ -63,11 +63,11 @@ ZINDRAL_WEAK float Window_ViewMouseY(int) {
     NotAvailable("Window_ViewMouseY");
     return 0.0f;
 }
-ZINDRAL_WEAK float GetMouseRoomX(int) {
+ZINDRAL_WEAK double GetMouseRoomX(int) {
     NotAvailable("GetMouseRoomX");
-    return 0.0f;
+    return 0.0;
 }
-ZINDRAL_WEAK float GetMouseRoomY(int) {
+ZINDRAL_WEAK double GetMouseRoomY(int) {
     NotAvailable("GetMouseRoomY");
-    return 0.0f;
+    return 0.0;
 }
