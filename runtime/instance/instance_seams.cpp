@@ -14,34 +14,6 @@ void NotAvailable(const char* name) { Error_Runtime("%s: not available in this b
 }  // namespace
 
 // Rooms and layers.
-ZINDRAL_WEAK CInstanceList* CRoom_GetActiveList(CRoom*) {
-    NotAvailable("CRoom active instance list");
-    return nullptr;
-}
-ZINDRAL_WEAK CInstanceList* CRoom_GetDeactivatedList(CRoom*) {
-    NotAvailable("CRoom deactivated instance list");
-    return nullptr;
-}
-ZINDRAL_WEAK bool CRoom_IsPersistent(CRoom*) {
-    NotAvailable("CRoom persistent flag");
-    return false;
-}
-ZINDRAL_WEAK CPhysicsWorld* CRoom_GetPhysicsWorld(CRoom*) {
-    NotAvailable("CRoom physics world");
-    return nullptr;
-}
-ZINDRAL_WEAK CInstance* CRoom_CreateInstance(CRoom*, float, float, int) {
-    NotAvailable("CRoom::CreateInstance");
-    return nullptr;
-}
-ZINDRAL_WEAK CInstance* CRoom_CreateInstanceAtDepth(CRoom*, float, float, int, int) {
-    NotAvailable("CRoom::CreateInstanceAtDepth");
-    return nullptr;
-}
-ZINDRAL_WEAK CInstance* CRoom_CreateInstanceOnLayer(CRoom*, float, float, CRoomLayer*, int) {
-    NotAvailable("CRoom::CreateInstanceOnLayer");
-    return nullptr;
-}
 ZINDRAL_WEAK CRoomLayer* Layer_FindById(CRoom*, int) {
     NotAvailable("Layer_FindById");
     return nullptr;

@@ -9,6 +9,7 @@
 #include "runtime/render/device.h"
 #include "runtime/render/render_seams.h"
 #include "runtime/run/archive.h"
+#include "runtime/run/run_state.h"
 
 PlatformWindow* MainWindow = nullptr;
 uint32_t WindowedStyle = WINDOW_STYLE_FIXED;

@@ -30,18 +30,8 @@ SEAM_RESULT(CCamera*, CCameraManager_GetActiveCamera, "CCameraManager::GetActive
 SEAM_RESULT(bool, CCamera_IsOrtho2D, "CCamera::IsOrtho2D", (const CCamera*), false)
 
 // Frame statistics of the debug overlay.
-SEAM_VOID(Debug_FrameStats, "Debug_FrameStats", ())
 
 // Input, window and system services.
-SEAM_VOID(IO_OnKeyDown, "IO_OnKeyDown", (int*, uint32_t, uint32_t))
-SEAM_VOID(IO_OnKeyUp, "IO_OnKeyUp", (int*, uint32_t))
-SEAM_VOID(IO_OnCharMessage, "IO_OnCharMessage", (uint16_t*))
-SEAM_VOID(IO_OnMouseDown, "IO_OnMouseDown", (int, int, int))
-SEAM_VOID(IO_OnMouseUp, "IO_OnMouseUp", (int, int, int))
-SEAM_VOID(IO_OnMouseWheelUp, "IO_OnMouseWheelUp", (uint32_t, int, int, bool*))
-SEAM_VOID(IO_OnMouseWheelDown, "IO_OnMouseWheelDown", (uint32_t, int, int, bool*))
-SEAM_VOID(IO_SetMousePosition, "MousePosition", (int, int))
-SEAM_VOID(IO_Clear, "IO_Clear", ())
 SEAM_VOID(OS_RequestPauseEvent, "OS_RequestPauseEvent", ())
 SEAM_VOID(Gamepad_InitXInputPads, "Gamepad_InitXInputPads", ())
 SEAM_VOID(DirectInput_Init, "DirectInput_Init", ())
@@ -49,4 +39,3 @@ SEAM_RESULT(bool, Window_GetFullscreen, "Window_GetFullscreen", (), false)
 SEAM_VOID(Window_SetFullscreen, "Window_SetFullscreen", (bool))
 SEAM_VOID(Window_SetCaption, "Window_SetCaption", (const char*, bool))
 SEAM_RESULT(const char*, Window_GetCaption, "Window_GetCaption", (), "")
-SEAM_VOID(Game_RequestEnd, "Game_RequestEnd", ())

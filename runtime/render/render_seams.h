@@ -57,5 +57,3 @@ bool Window_GetFullscreen();
 void Window_SetFullscreen(bool on);
 void Window_SetCaption(const char* caption, bool force);
 const char* Window_GetCaption();
-// The game's end was asked for (a chained game on Alt+F4).
-void Game_RequestEnd();

@@ -18,33 +18,8 @@ void NotAvailable(const char* name) { Error_Runtime("%s: not available in this b
 
 // ---- Instances, objects, rooms ----
 
-SEAM_VOID(Run_AnimateInstance, "Run_AnimateInstance", (CInstance*))
 
-SEAM_RESULT(int, CRoom_GetSpeed, "CRoom speed", (CRoom*), 30)
-SEAM_VOID(CRoom_SetSpeed, "CRoom speed", (CRoom*, int))
-SEAM_RESULT(int, CRoom_GetWidth, "CRoom width", (CRoom*), 0)
-SEAM_RESULT(int, CRoom_GetHeight, "CRoom height", (CRoom*), 0)
-SEAM_RESULT(bool, CRoom_GetViewsEnabled, "CRoom views", (CRoom*), false)
-ZINDRAL_WEAK void CRoom_GetView(CRoom*, int, RoomViewInfo* out) {
-    *out = RoomViewInfo{};
-    NotAvailable("CRoom views");
-}
-SEAM_RESULT(CPhysicsWorld*, CRoom_GetPhysicsWorld, "CRoom physics world", (CRoom*), nullptr)
-SEAM_VOID(CRoom_ScrollBackgrounds, "CRoom::ScrollBackgrounds", (CRoom*))
-SEAM_VOID(CRoom_StepLayers, "CRoom::StepLayers", (CRoom*))
-SEAM_VOID(CRoom_PurgeDestroyed, "CRoom::PurgeDestroyed", (CRoom*))
-SEAM_VOID(CRoom_ApplyActivation, "CRoom::ApplyActivation", (CRoom*))
-SEAM_VOID(CRoom_Delete, "CRoom::~CRoom", (CRoom*))
 
-SEAM_VOID(StartRoom, "StartRoom", (int, bool))
-SEAM_VOID(EndRoom, "EndRoom", (bool))
-SEAM_VOID(SwitchRoom, "SwitchRoom", (int))
-SEAM_RESULT(int, Room_First, "Room_First", (), -1)
-SEAM_RESULT(int, Room_Count, "Room_Count", (), 0)
-SEAM_RESULT(bool, Room_Prepare, "Room_Prepare", (), false)
-SEAM_VOID(Room_Shutdown, "Room_Shutdown", ())
-SEAM_VOID(Game_Load, "Game_Load", (const char*))
-SEAM_RESULT(bool, Game_ApplyQueuedLoad, "Game_ApplyQueuedLoad", (), false)
 
 SEAM_VOID(Code_Constant_Init, "Code_Constant_Init", ())
 SEAM_RESULT(bool, Code_Constant_Prepare, "Code_Constant_Prepare", (), false)
@@ -119,12 +94,6 @@ SEAM_VOID(GraphicsWindow_Init, "GraphicsWindow_Init", ())
 SEAM_VOID(Highscore_Init, "Highscore_Init", ())
 SEAM_VOID(Highscore_Load, "Highscore_Load", ())
 SEAM_VOID(Highscore_SaveOnExit, "Highscore_SaveOnExit", ())
-SEAM_VOID(IO_Init, "IO_Init", ())
-SEAM_VOID(IO_Update, "IO_Update", ())
-SEAM_VOID(IO_Shutdown, "IO_Shutdown", ())
-SEAM_VOID(IO_Clear, "IO_Clear", ())
-SEAM_VOID(IO_KeyboardEvents, "IO_KeyboardEvents", ())
-SEAM_VOID(IO_MouseEvents, "IO_MouseEvents", ())
 SEAM_VOID(Joystick_Events, "Joystick_Events", ())
 SEAM_VOID(IO_DrawVirtualKeys, "IO_DrawVirtualKeys", ())
 SEAM_VOID(IO_InitVirtualButtons, "IO_InitVirtualButtons", (OptionsIni*))
