@@ -11,11 +11,7 @@ void NotAvailable(const char* name) { Error_Runtime("%s: not available in this b
 ZINDRAL_WEAK void Sound_Free() { NotAvailable("Sound_Free"); }
 ZINDRAL_WEAK void Sprite_Reset() { NotAvailable("Sprite_Reset"); }
 ZINDRAL_WEAK void Background_Reset() { NotAvailable("Background_Reset"); }
-ZINDRAL_WEAK void Path_Reset() { NotAvailable("Path_Reset"); }
 ZINDRAL_WEAK void Font_Init() { NotAvailable("Font_Init"); }
-ZINDRAL_WEAK void TimeLine_Reset() { NotAvailable("TimeLine_Reset"); }
-ZINDRAL_WEAK void Object_Init() { NotAvailable("Object_Init"); }
-ZINDRAL_WEAK void Option_Reset() { NotAvailable("Option_Reset"); }
 ZINDRAL_WEAK void CameraManager_Clear() { NotAvailable("CCameraManager::Clear"); }
 ZINDRAL_WEAK void Camera_CreateDefault() { NotAvailable("Camera_CreateDefault"); }
 
@@ -24,15 +20,11 @@ ZINDRAL_WEAK void JS_InitStandardObjects() { NotAvailable("JS_InitStandardObject
 ZINDRAL_WEAK void JS_InitResourceObject() { NotAvailable("JS_InitResourceObject"); }
 
 
-ZINDRAL_WEAK bool OptionUseNewAudio = false;
-
 #define CHUNK_READER_SEAM(NAME)                                  \
     ZINDRAL_WEAK bool NAME(uint8_t*, uint32_t, uint8_t*) {       \
         NotAvailable(#NAME);                                     \
         return false;                                            \
     }
-CHUNK_READER_SEAM(Option_Load)
-CHUNK_READER_SEAM(Language_Load)
 CHUNK_READER_SEAM(Extension_Load)
 CHUNK_READER_SEAM(Sound_Init)
 CHUNK_READER_SEAM(Audio_Load)
@@ -41,10 +33,7 @@ CHUNK_READER_SEAM(Wave_Init)
 CHUNK_READER_SEAM(Audio_WAVs)
 CHUNK_READER_SEAM(Sprite_Load)
 CHUNK_READER_SEAM(Background_Load)
-CHUNK_READER_SEAM(Path_Load)
 CHUNK_READER_SEAM(Font_Load)
-CHUNK_READER_SEAM(TimeLine_Load)
-CHUNK_READER_SEAM(Object_Load)
 #undef CHUNK_READER_SEAM
 
 ZINDRAL_WEAK void Particle_FindShapeImages() { NotAvailable("Particle_FindShapeImages"); }

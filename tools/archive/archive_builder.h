@@ -17,6 +17,7 @@
 
 #include "tools/archive/byte_writer.h"
 #include "tools/archive/chunks/rooms_content.h"
+#include "tools/archive/chunks/tables_content.h"
 #include "tools/archive/png_io.h"
 
 namespace archive {
@@ -114,6 +115,8 @@ struct ArchiveContent {
     std::vector<std::optional<ShaderContent>> shaders;
     // Texts to put into STRG even when nothing refers to them.
     std::vector<std::string> extraStrings;
+    // OPTN, LANG, PATH, TMLN, OBJT (chunks/tables_content.h).
+    TableChunksContent tables;
     // ROOM (chunks/rooms_content.h): written when set.
     std::optional<RoomsContent> rooms;
 };

@@ -310,6 +310,7 @@ ArchiveContent Manifest_Load(const std::string& contentDir) {
     if (fs::exists(textures)) LoadTextures(textures.string(), dir, content);
     const fs::path shaders = dir / "shaders.json";
     if (fs::exists(shaders)) LoadShaders(shaders.string(), dir, content);
+    Manifest_LoadTables(contentDir, content);
     Manifest_LoadRooms(contentDir, content);
     return content;
 }

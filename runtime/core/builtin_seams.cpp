@@ -1,0 +1,75 @@
+// Calls of the built-in variables and constants into subsystems that are not
+// part of this build yet. Each reports "<name>: not available in this build";
+// they are weak definitions, replaced by the subsystem's own when it is
+// linked in.
+#include <ctime>
+
+#include "runtime/core/builtin_vars_global.h"
+#include "runtime/core/builtin_vars_instance.h"
+#include "runtime/core/constants.h"
+#include "runtime/core/error.h"
+
+#define ZINDRAL_WEAK __attribute__((weak))
+
+namespace {
+void NotAvailable(const char* name) { Error_Runtime("%s: not available in this build", name); }
+}  // namespace
+
+#define SEAM_VOID(NAME, LABEL, PARAMS) \
+    ZINDRAL_WEAK void NAME PARAMS { NotAvailable(LABEL); }
+#define SEAM_RESULT(TYPE, NAME, LABEL, PARAMS, FAIL) \
+    ZINDRAL_WEAK TYPE NAME PARAMS {                  \
+        NotAvailable(LABEL);                         \
+        return FAIL;                                 \
+    }
+
+// Asset lookups by name.
+SEAM_RESULT(int, Sprite_FindByName, "Sprite_FindByName", (const char*), -1)
+SEAM_RESULT(int, Sound_Find, "Sound_Find", (const char*), -1)
+SEAM_RESULT(int, Audio_Find, "Audio_Find", (const char*), -1)
+SEAM_RESULT(int, Background_FindByName, "Background_FindByName", (const char*), -1)
+SEAM_RESULT(int, Font_FindByName, "Font_FindByName", (const char*), -1)
+SEAM_VOID(InitOSConstants, "InitOSConstants", ())
+SEAM_VOID(InitOSVariables, "InitOSVariables", ())
+
+// Sprites and layers.
+SEAM_RESULT(int, CSprite_GetWidth, "CSprite width", (CSprite*), 0)
+SEAM_RESULT(int, CSprite_GetHeight, "CSprite height", (CSprite*), 0)
+SEAM_RESULT(int, CSprite_GetXOrigin, "CSprite x origin", (CSprite*), 0)
+SEAM_RESULT(int, CSprite_GetYOrigin, "CSprite y origin", (CSprite*), 0)
+SEAM_RESULT(bool, CRoomLayer_IsDynamic, "CRoomLayer dynamic flag", (CRoomLayer*), false)
+SEAM_RESULT(int, CRoomLayer_GetId, "CRoomLayer id", (CRoomLayer*), -1)
+SEAM_VOID(Layer_UpdateInstanceDepth, "Layer_UpdateInstanceDepth", (CRoom*, CInstance*))
+SEAM_RESULT(int64_t, Font_GetTexturePageSize, "font texture page size", (), 0)
+SEAM_VOID(Font_SetTexturePageSize, "font texture page size", (int64_t))
+SEAM_RESULT(int, Event_GetDataMap, "event data map", (), -1)
+
+// Physics bodies.
+ZINDRAL_WEAK void CPhysicsObject_GetState(CPhysicsObject*, PhysicsBodyState* out) {
+    *out = PhysicsBodyState{};
+    NotAvailable("CPhysicsObject body state");
+}
+SEAM_VOID(CPhysicsObject_SetPosition, "CPhysicsObject::SetPosition", (CPhysicsObject*, float, float))
+SEAM_VOID(CPhysicsObject_SetRotation, "CPhysicsObject::SetRotation", (CPhysicsObject*, float))
+SEAM_VOID(CPhysicsObject_SetLinearVelocity, "CPhysicsObject::SetLinearVelocity", (CPhysicsObject*, float, float))
+SEAM_VOID(CPhysicsObject_SetAngularVelocity, "CPhysicsObject::SetAngularVelocity", (CPhysicsObject*, float))
+SEAM_VOID(CPhysicsObject_SetAngularDamping, "b2Body angular damping", (CPhysicsObject*, float))
+SEAM_VOID(CPhysicsObject_SetLinearDamping, "b2Body linear damping", (CPhysicsObject*, float))
+SEAM_VOID(CPhysicsObject_SetBullet, "b2Body bullet flag", (CPhysicsObject*, bool))
+SEAM_VOID(CPhysicsObject_SetFixedRotation, "b2Body::SetFixedRotation", (CPhysicsObject*, bool))
+SEAM_VOID(CPhysicsObject_SetActive, "b2Body::SetActive", (CPhysicsObject*, bool))
+SEAM_RESULT(int, CPhysicsWorld_GetCollisionPointCount, "CPhysicsWorld::GetCollisionPointCount",
+            (CPhysicsWorld*, CInstance*), 0)
+SEAM_RESULT(bool, CPhysicsWorld_GetCollisionPoint, "CPhysicsWorld::GetCollisionPoint",
+            (CPhysicsWorld*, CInstance*, int, float*, float*), false)
+SEAM_RESULT(bool, CPhysicsWorld_GetCollisionNormal, "CPhysicsWorld::GetCollisionNormal",
+            (CPhysicsWorld*, CInstance*, int, float*, float*), false)
+
+// Input and system services.
+SEAM_RESULT(double, GetMouseRoomX, "GetMouseRoomX", (int), 0.0)
+SEAM_RESULT(double, GetMouseRoomY, "GetMouseRoomY", (int), 0.0)
+SEAM_RESULT(char*, IO_GetTempDirectory, "IO_GetTempDirectory", (), nullptr)
+ZINDRAL_WEAK struct tm Date_CurrentTm() {
+    NotAvailable("Date_CurrentTm");
+    return tm{};
+}

@@ -1,0 +1,16 @@
+// The constant table's start-up, preparation and shutdown steps.
+#include "runtime/core/constants.h"
+#include "runtime/run/options.h"
+
+void Code_Constant_Init() {
+    Code_Constant_AddRuntimeConstants();
+    InitOSConstants();
+}
+
+bool Code_Constant_Prepare() {
+    for (int i = 0; i < OptionConstants.count; ++i)
+        if (!Code_Constant_AddExtension(OptionConstants.names[i], OptionConstants.values[i])) return false;
+    return true;
+}
+
+void Code_Constant_Free() { Code_Constant_Clear(); }

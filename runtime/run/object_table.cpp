@@ -1,0 +1,92 @@
+#include "runtime/run/object_table.h"
+
+#include <cstdio>
+#include <cstring>
+
+#include "runtime/core/hashmap.h"
+#include "runtime/core/memory_manager.h"
+#include "runtime/core/strings.h"
+#include "runtime/instance/object.h"
+#include "runtime/run/archive_view.h"
+
+namespace {
+
+// Parent indices above this are not object indices (instance ids start at 100000).
+constexpr uint32_t kMaxParentIndex = 99999;
+// Words of the fixed part of a record (its name word among them).
+constexpr uint32_t kRecordWords = 8;
+
+}  // namespace
+
+bool Object_Load(uint8_t* data, uint32_t length, uint8_t*) {
+    uint32_t count = 0;
+    const uint8_t* offsets = nullptr;
+    if (!Archive_ChunkTable(data, length, "OBJT", &count, &offsets)) return false;
+    if (count > 0x7FFFFFFFu) {
+        Archive_ReportDamage("OBJT: count %u is not an object count", count);
+        return false;
+    }
+    ObjectCount = static_cast<int>(count);
+    for (uint32_t i = 0; i < count; ++i) {
+        const uint32_t offset = Archive_U32(offsets + 4 * i);
+        if (offset == 0) continue;
+        const uint8_t* record = Archive_Record(offset, kRecordWords * 4, "OBJT record");
+        if (record == nullptr) return false;
+        const char* name = nullptr;
+        if (!Archive_Text(Archive_U32(record), &name, "OBJT record name")) return false;
+        CObjectZD* object = new CObjectZD(static_cast<int>(i));
+        if (!object->LoadFromArchive(record)) {
+            delete object;
+            return false;
+        }
+        object->SetName(name);
+        ObjectMap_Insert(object);
+    }
+    Object_LinkParents();
+    return true;
+}
+
+void Object_LinkParents() {
+    if (ObjectMap.buckets == nullptr) return;
+    CHashIterator<CObjectZD*> it;
+    for (CObjectZD* object = it.Begin(&ObjectMap); it.Current() != nullptr; object = it.Next()) {
+        if (object == nullptr || static_cast<uint32_t>(object->parent) > kMaxParentIndex) continue;
+        CObjectZD* parent = ObjectMap_Find(object->parent);
+        if (parent != nullptr) object->parentObject = parent;
+    }
+}
+
+int Object_Add() {
+    const int index = ObjectCount;
+    char text[32];
+    std::snprintf(text, sizeof(text), "__newobject%d", index);
+    CObjectZD* object = new CObjectZD(index);
+    object->TakeName(String_Copy(text));
+    ObjectMap_Insert(object);
+    ObjectCount = index + 1;
+    return index;
+}
+
+bool Object_Delete(int index) {
+    if (ObjectMap.buckets != nullptr) ObjectMap.Delete(index, HASH_DELETE_VALUE);
+    return true;
+}
+
+int Object_FindByName(const char* name) {
+    if (name == nullptr || ObjectMap.buckets == nullptr) return -1;
+    CHashIterator<CObjectZD*> it;
+    for (CObjectZD* object = it.Begin(&ObjectMap); it.Current() != nullptr; object = it.Next())
+        if (object != nullptr && object->name != nullptr && std::strcmp(object->name, name) == 0) return object->index;
+    return -1;
+}
+
+int Object_Count() { return ObjectCount; }
+
+void Object_ClearInstanceLists() {
+    if (ObjectMap.buckets == nullptr) return;
+    CHashIterator<CObjectZD*> it;
+    for (CObjectZD* object = it.Begin(&ObjectMap); it.Current() != nullptr; object = it.Next())
+        if (object != nullptr) object->ClearInstanceLists();
+}
+
+void ObjectEventClear_Stub() {}

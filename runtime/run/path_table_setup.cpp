@@ -1,0 +1,6 @@
+// The path table's start-up, reset and shutdown steps.
+#include "runtime/run/path_table.h"
+
+void Path_Reset() { PathTable().Free(); }
+void Path_Init() { PathTable().Free(); }
+void Path_Free() { PathTable().Free(); }

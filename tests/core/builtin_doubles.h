@@ -1,0 +1,40 @@
+// Stand-ins for the sprite, background, room-order, input, system, layer and
+// physics services that the built-in variables and constants call, with the
+// values they answer and a record of what they were handed.
+#pragma once
+
+#include <ctime>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "runtime/core/builtin_vars_instance.h"
+
+struct BuiltinDoubles {
+    // Assets by name: kind -> (name -> index).
+    std::map<std::string, std::map<std::string, int>> assets;
+    // Sprites by index: {width, height, x origin, y origin, frames}.
+    struct Sprite {
+        int width, height, xorigin, yorigin, frames;
+    };
+    std::map<int, Sprite> sprites;
+    std::map<int, std::pair<int, int>> backgrounds;  // index -> width, height
+    double mouseX = 0, mouseY = 0;
+    std::tm now{};
+    int64_t fontPageSize = 1024;
+    int eventDataMap = -1;
+    int depthUpdates = 0;
+    int osVariables = 0;
+    int osConstants = 0;
+    // The body every instance with a physics pointer has.
+    PhysicsBodyState body{};
+    std::vector<std::string> bodyCalls;
+    float worldScale = 0.1f;
+    int collisionPoints = 0;
+};
+BuiltinDoubles& Doubles();
+// Box computations made by the bounding-box double.
+extern int g_boxComputations;
+void ResetDoubles();
+// Drops the built-in variables' name map, so the next registration starts afresh.
+void ForgetBuiltinNames();
