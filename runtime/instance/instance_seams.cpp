@@ -116,12 +116,6 @@ ZINDRAL_WEAK int CPhysicsWorld_BindFixture(CPhysicsWorld*, CPhysicsFixture*, CIn
 ZINDRAL_WEAK void CPhysicsWorld_DestroyBody(CPhysicsWorld*, CPhysicsObject*) { NotAvailable("CPhysicsWorld::DestroyBody"); }
 ZINDRAL_WEAK void CPhysicsObject_Delete(CPhysicsObject*) { NotAvailable("CPhysicsObject::~CPhysicsObject"); }
 
-// Timelines read event code from the archive.
-ZINDRAL_WEAK bool CEvent::Load(const uint8_t*, const uint8_t*) {
-    NotAvailable("CEvent::Load");
-    return false;
-}
-
 // Script-object mode.
 ZINDRAL_WEAK int StoreObjectTable_Add(TKObjectBase*) {
     NotAvailable("StoreObjectTable::Add");

@@ -22,7 +22,6 @@ int RightShiftScanCode = 0;
 bool WindowHasFocus = false;
 bool WindowIgnoreNextSize = true;
 bool WindowFullScreenMirror = false;
-bool OptionAltEnterFullscreen = false;
 bool ChainedGamePending = false;
 
 namespace {

@@ -30,9 +30,10 @@ bool CollisionRoundBoxes = false;
 int GameVersionMajor = 0;
 int GameVersionMinor = 0;
 uint32_t OptionDrawColour = 0xFFFFFFFFu;
-// The window code reads these two and keeps definitions of its own; either serves.
-__attribute__((weak)) bool OptionShowCursor = true;
-__attribute__((weak)) bool OptionAltEnterFullscreen = true;
+bool OptionShowCursor = true;
+bool OptionAltEnterFullscreen = true;
+// Texture interpolation at game start: no flag of the options chunk sets it.
+bool OptionInterpolatePixels = false;
 
 uint32_t OptionStoredFlags = OPTION_RESET_TRUE_BITS;
 int32_t OptionStoredWord9 = 0;

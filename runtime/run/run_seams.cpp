@@ -21,40 +21,15 @@ void NotAvailable(const char* name) { Error_Runtime("%s: not available in this b
 
 
 
-SEAM_VOID(Code_Constant_Init, "Code_Constant_Init", ())
-SEAM_RESULT(bool, Code_Constant_Prepare, "Code_Constant_Prepare", (), false)
-SEAM_VOID(Code_Constant_Free, "Code_Constant_Free", ())
-SEAM_VOID(Variable_BuiltIn_Init, "Variable_BuiltIn_Init", ())
-SEAM_RESULT(bool, Object_Prepare, "Object_Prepare", (), false)
-SEAM_VOID(Object_Free, "Object_Free", ())
 SEAM_VOID(ObjectClass_Shutdown, "ObjectClass_Shutdown", ())
 SEAM_VOID(Function_Game_Init, "Function_Game_Init", ())
 SEAM_VOID(Function_Action_Init, "Function_Action_Init", ())
 SEAM_VOID(Function_Misc_Init, "Function_Misc_Init", ())
 
-SEAM_RESULT(bool, TimeLine_Prepare, "TimeLine_Prepare", (), false)
-SEAM_VOID(TimeLine_Free, "TimeLine_Free", ())
-SEAM_RESULT(int, TimeLine_GetMomentCount, "CTimeLine::GetMomentCount", (int), 0)
-SEAM_RESULT(int, TimeLine_GetMomentTime, "CTimeLine::GetMomentTime", (int, int), 0)
-SEAM_RESULT(int, TimeLine_FindFirstAtOrAfter, "CTimeLine::FindFirstAtOrAfter", (int, double), 0)
-SEAM_RESULT(int, TimeLine_FindLastAtOrBefore, "CTimeLine::FindLastAtOrBefore", (int, double), -1)
-SEAM_VOID(TimeLine_PerformMoment, "TimeLine_PerformMoment", (CInstance*, CInstance*, int, int))
 
-SEAM_VOID(Path_Init, "Path_Init", ())
-SEAM_VOID(Path_Free, "Path_Free", ())
 SEAM_VOID(MotionGrid_FreeAll, "MotionGrid_FreeAll", ())
 SEAM_VOID(Collision_Pass, "Collision_Pass", ())
 
-// The options' defaults before the options chunk is read.
-ZINDRAL_WEAK bool OptionFreezeWhenInactive = false;
-ZINDRAL_WEAK bool OptionErrorsAreFatal = false;
-ZINDRAL_WEAK bool OptionShowCursor = true;
-ZINDRAL_WEAK bool OptionChangeDisplayMode = false;
-ZINDRAL_WEAK int OptionColourDepth = 0;
-ZINDRAL_WEAK int OptionResolution = 0;
-ZINDRAL_WEAK int OptionFrequency = 0;
-ZINDRAL_WEAK bool OptionInterpolatePixels = false;
-ZINDRAL_WEAK uint32_t OptionDrawColour = 0xFFFFFFFFu;
 
 // ---- Renderer ----
 SEAM_VOID(GR_BuiltinImages_Init, "GR_BuiltinImages_Init", ())
