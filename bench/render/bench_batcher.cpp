@@ -13,8 +13,7 @@
 #include "runtime/render/texture.h"
 #include "runtime/run/command_line.h"
 
-// The debug overlay's statistics and the vertex buffers are not part of this program.
-void Debug_FrameStats() {}
+// The vertex buffers are not part of this program.
 void VertexBuffer_ReleaseAllDevice() {}
 
 namespace {

@@ -143,7 +143,6 @@ BENCHMARK(BM_SaveAndLoadARoomOf10000Instances)->Unit(benchmark::kMillisecond);
 }  // namespace
 
 // The calls of room entry and of the save into subsystems not built yet.
-void IO_Clear() {}
 void Effect_Clear() {}
 void Room_SetWindowSize() {}
 void IO_ResetVirtualKeys() {}

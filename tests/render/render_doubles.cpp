@@ -6,5 +6,4 @@
 
 RenderDoubleCounts g_renderDoubles;
 
-void Debug_FrameStats() { ++g_renderDoubles.frameStats; }
 void VertexBuffer_ReleaseAllDevice() { ++g_renderDoubles.vertexBuffersReleased; }

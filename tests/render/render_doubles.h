@@ -2,7 +2,6 @@
 #pragma once
 
 struct RenderDoubleCounts {
-    int frameStats = 0;
     int vertexBuffersReleased = 0;
 };
 extern RenderDoubleCounts g_renderDoubles;

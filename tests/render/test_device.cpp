@@ -3,6 +3,7 @@
 #include "render_fixture.h"
 #include "runtime/render/main_window.h"
 #include "runtime/render/surface.h"
+#include "runtime/run/debug_markers.h"
 #include "runtime/run/error_report.h"
 
 #include <string>
@@ -33,14 +34,14 @@ TEST_F(DeviceTest, StartUpState) {
 }
 
 TEST_F(DeviceTest, FrameBeginsAndEndsOnce) {
-    const int stats = g_renderDoubles.frameStats;
+    const int stats = DebugStatsFrameCount;
     GR_D3D_BeginScene();  // already open: ignored
     EXPECT_EQ(SceneDepth, 1);
     EXPECT_TRUE(GR_D3D_EndFrame(true));
     EXPECT_EQ(SceneDepth, 0);
-    EXPECT_EQ(g_renderDoubles.frameStats, stats + 1);
+    EXPECT_EQ(DebugStatsFrameCount, stats + 1);
     GR_D3D_EndScene();  // already closed: ignored
-    EXPECT_EQ(g_renderDoubles.frameStats, stats + 1);
+    EXPECT_EQ(DebugStatsFrameCount, stats + 1);
     EXPECT_TRUE(GR_D3D_StartFrame());
 }
 

@@ -244,7 +244,6 @@ using roomworld::Seams;
 
 // ---- doubles of the subsystems not built yet ----
 
-void IO_Clear() { Seams().calls.push_back("IO_Clear"); }
 void Effect_Clear() { Seams().calls.push_back("Effect_Clear"); }
 void Room_SetWindowSize() { Seams().calls.push_back("Room_SetWindowSize"); }
 void IO_ResetVirtualKeys() { Seams().calls.push_back("IO_ResetVirtualKeys"); }

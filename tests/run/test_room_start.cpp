@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "room_world.h"
+#include "runtime/io/io_state.h"
 #include "runtime/core/error.h"
 #include "runtime/instance/dispatch.h"
 #include "runtime/instance/instance.h"
@@ -92,12 +93,13 @@ TEST_F(RoomEntry, GameStartRunsAfterTheCreationCodesAndBeforeTheRoomCode) {
     room.creationCode = world.Code("room code");
     room.instances = {Placed(100001), Placed(100002)};
     world.AddRoom(room);
+    IO_SetKeyboardString("typed before the start");
     StartRoom(0, true);
     EXPECT_EQ(Runs(), (Labels{"pre 100001", "pre code 100001", "create 100001", "creation code 100001",
                               "pre 100002", "pre code 100002", "create 100002", "creation code 100002",
                               "game start 100001", "game start 100002", "room code 0", "room start 100001",
                               "room start 100002"}));
-    EXPECT_EQ(Seams().calls.front(), "IO_Clear");  // input cleared at game start
+    EXPECT_STREQ(IO_GetKeyboardString(), "");  // input cleared at game start
 }
 
 TEST_F(RoomEntry, RoomGotoDuringCreationStopsLaterCreateEventsAndRoomStart) {
