@@ -15,6 +15,7 @@
 #include "runtime/render/matrix.h"
 #include "runtime/render/shader.h"
 #include "runtime/run/archive.h"
+#include "runtime/run/debug_overlay.h"
 
 bool Mode3DEnabled = false;
 float ProjectionNear = 1.0f;
@@ -198,11 +199,12 @@ int GR_D3D_GetFogCaps() {
 
 void GR_D3D_InitFrameTimer() {
     SceneDepth = 0;
+    Debug_InitTiming();
     FrameStats = FrameStatsRecord{};
     FrameStats.frequency = 1000000;  // the microsecond clock
     FrameStats.lastCounter = Timing_GetTime();
 
-    if (StatsFontTexture != nullptr) return;
+    // "font.png" of the working folder; a missing or unreadable file changes nothing.
     std::FILE* f = std::fopen("font.png", "rb");
     if (f == nullptr) return;
     std::vector<uint8_t> data;
@@ -212,8 +214,11 @@ void GR_D3D_InitFrameTimer() {
     std::fclose(f);
     if (data.empty()) return;
     TextureImageInfo info{};
-    StatsFontTexture = GR_D3D_CreateTextureFromImage(data.data(), static_cast<uint32_t>(data.size()), &info,
-                                                     TEXFMT_A8R8G8B8, 0);
+    DeviceTexture* texture =
+        GR_D3D_CreateTextureFromImage(data.data(), static_cast<uint32_t>(data.size()), &info, TEXFMT_A8R8G8B8, 0);
+    if (texture == nullptr) return;
+    if (StatsFontTexture != nullptr) GR_D3D_FreeTexture(StatsFontTexture);
+    StatsFontTexture = texture;
 }
 
 void GR_D3D_UpdateFrameTimer() {

@@ -1,15 +1,22 @@
 // The 3D switch, the drawing depth, the projection setters, the clear and the
 // fixed-function lights.
+#include <unistd.h>
+
+#include <climits>
 #include <cmath>
+#include <filesystem>
 
 #include "draw_test_fixture.h"
 #include "platform/gfx/gfx_device.h"
+#include "runtime/graphics/png_writer.h"
 #include "runtime/render/d3d3d.h"
+#include "runtime/render/device_texture.h"
 #include "runtime/render/draw_state.h"
 #include "runtime/render/gpu_state.h"
 #include "runtime/render/lights.h"
 #include "runtime/render/matrix.h"
 #include "runtime/render/view.h"
+#include "runtime/run/runner.h"
 
 namespace {
 
@@ -185,6 +192,26 @@ TEST_F(D3D3DTest, FrameTimerCountsFramesAndTicks) {
     GR_D3D_UpdateFrameTimer();
     EXPECT_EQ(FrameStats.framesLastSecond, before + 3);
     EXPECT_EQ(FrameStats.framesThisSecond, 0);
+}
+
+TEST_F(D3D3DTest, DeviceStartUpLoadsFontPngFromTheWorkingFolder) {
+    char folder[] = "/tmp/zindral-font-XXXXXX";
+    ASSERT_NE(mkdtemp(folder), nullptr);
+    Runner_SetSavePrePend((std::string(folder) + "/").c_str());
+    const uint8_t pixels[2 * 2 * 4] = {255, 255, 255, 255, 0, 0, 0, 255, 0, 0, 0, 255, 255, 255, 255, 255};
+    ASSERT_TRUE(write_png_file("font.png", pixels, 2, 2));
+    Runner_SetSavePrePend(nullptr);
+    char previous[PATH_MAX];
+    ASSERT_NE(getcwd(previous, sizeof(previous)), nullptr);
+    ASSERT_EQ(chdir(folder), 0);
+    GR_D3D_InitFrameTimer();
+    ASSERT_EQ(chdir(previous), 0);
+    std::filesystem::remove_all(folder);
+    ASSERT_NE(StatsFontTexture, nullptr);
+    EXPECT_EQ(StatsFontTexture->width, 2);
+    EXPECT_EQ(StatsFontTexture->height, 2);
+    EXPECT_EQ(SceneDepth, 0);
+    SceneDepth = 1;  // the fixture's frame is still open
 }
 
 // --- Lights ---
