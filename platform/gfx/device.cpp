@@ -263,12 +263,14 @@ GfxResult GfxDevice::CreateHeadless(const GfxPresentParameters& params, std::uni
 GfxDevice::~GfxDevice() {
     Impl& d = *impl_;
     SDL_GL_MakeCurrent(d.sdlWindow, d.context);
+    // Texture levels go with their textures: pick the objects while every one
+    // is still alive, since destroying a texture frees its level surfaces.
     std::vector<Object*> all;
-    d.handles.ForEach([&](Object* o) { all.push_back(o); });
-    for (Object* o : all) {
-        if (o->kind == GFX_OBJ_SURFACE && static_cast<Surface*>(o)->type == SURF_TEXLEVEL) continue;
-        d.DestroyObject(o);
-    }
+    d.handles.ForEach([&](Object* o) {
+        if (o->kind == GFX_OBJ_SURFACE && static_cast<Surface*>(o)->type == SURF_TEXLEVEL) return;
+        all.push_back(o);
+    });
+    for (Object* o : all) d.DestroyObject(o);
     for (auto& kv : d.ffPrograms) glDeleteProgram(kv.second.gl);
     glDeleteSamplers(GFX_SAMPLER_STAGES, d.samplers);
     glDeleteBuffers(1, &d.streamVbo);

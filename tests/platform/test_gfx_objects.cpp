@@ -347,3 +347,22 @@ TEST(GfxDeviceMultisample, ResolvedBackBufferReadsBack) {
 }
 
 }  // namespace
+
+// Destroying the device with textures still alive (one bound, one with its
+// level surface taken) frees everything without touching freed objects.
+TEST(GfxDeviceShutdown, LiveTexturesAndTheirLevelsGoWithTheDevice) {
+    GfxPresentParameters pp;
+    pp.BackBufferWidth = 8;
+    pp.BackBufferHeight = 8;
+    std::unique_ptr<GfxDevice> dev;
+    std::string err;
+    ASSERT_EQ(GfxDevice::CreateHeadless(pp, &dev, &err), GFX_OK) << err;
+    GfxTexture bound, leveled;
+    ASSERT_EQ(dev->CreateTexture(4, 4, 0, 0, GFX_FMT_A8R8G8B8, GFX_POOL_MANAGED, &bound), GFX_OK);
+    ASSERT_EQ(dev->CreateTexture(4, 4, 1, GFX_USAGE_RENDERTARGET, GFX_FMT_A8R8G8B8, GFX_POOL_DEFAULT, &leveled), GFX_OK);
+    GfxSurface level;
+    ASSERT_EQ(dev->GetSurfaceLevel(leveled, 0, &level), GFX_OK);
+    ASSERT_EQ(dev->SetTexture(0, bound), GFX_OK);
+    dev.reset();
+    SUCCEED();
+}
