@@ -3,25 +3,12 @@
 // they are weak definitions, replaced by the subsystem's own when it is
 // linked in.
 #include <ctime>
+#include "runtime/core/seam.h"
 
 #include "runtime/core/builtin_vars_global.h"
 #include "runtime/core/builtin_vars_instance.h"
 #include "runtime/core/constants.h"
 #include "runtime/core/error.h"
-
-#define ZINDRAL_WEAK __attribute__((weak))
-
-namespace {
-void NotAvailable(const char* name) { Error_Runtime("%s: not available in this build", name); }
-}  // namespace
-
-#define SEAM_VOID(NAME, LABEL, PARAMS) \
-    ZINDRAL_WEAK void NAME PARAMS { NotAvailable(LABEL); }
-#define SEAM_RESULT(TYPE, NAME, LABEL, PARAMS, FAIL) \
-    ZINDRAL_WEAK TYPE NAME PARAMS {                  \
-        NotAvailable(LABEL);                         \
-        return FAIL;                                 \
-    }
 
 // Asset lookups by name.
 SEAM_RESULT(int, Sprite_FindByName, "Sprite_FindByName", (const char*), -1)
@@ -47,7 +34,7 @@ SEAM_RESULT(int, Event_GetDataMap, "event data map", (), -1)
 // Physics bodies.
 ZINDRAL_WEAK void CPhysicsObject_GetState(CPhysicsObject*, PhysicsBodyState* out) {
     *out = PhysicsBodyState{};
-    NotAvailable("CPhysicsObject body state");
+    Seam_NotAvailable("CPhysicsObject body state");
 }
 SEAM_VOID(CPhysicsObject_SetPosition, "CPhysicsObject::SetPosition", (CPhysicsObject*, float, float))
 SEAM_VOID(CPhysicsObject_SetRotation, "CPhysicsObject::SetRotation", (CPhysicsObject*, float))
@@ -70,6 +57,6 @@ SEAM_RESULT(double, GetMouseRoomX, "GetMouseRoomX", (int), 0.0)
 SEAM_RESULT(double, GetMouseRoomY, "GetMouseRoomY", (int), 0.0)
 SEAM_RESULT(char*, IO_GetTempDirectory, "IO_GetTempDirectory", (), nullptr)
 ZINDRAL_WEAK struct tm Date_CurrentTm() {
-    NotAvailable("Date_CurrentTm");
+    Seam_NotAvailable("Date_CurrentTm");
     return tm{};
 }

@@ -1,37 +1,32 @@
 #include "runtime/core/seams.h"
+#include "runtime/core/seam.h"
 
 #include "runtime/core/code.h"
 #include "runtime/core/error.h"
 
-namespace {
-
-void NotAvailable(const char* name) { Error_Runtime("%s: not available in this build", name); }
-
-}  // namespace
-
-void ShowMessageBox(const char*) { NotAvailable("ShowMessageBox"); }
+void ShowMessageBox(const char*) { Seam_NotAvailable("ShowMessageBox"); }
 
 void JS_CallGetter(TKObjectBase*, RValue* out, const RValue*) {
-    NotAvailable("JS_CallGetter");
+    Seam_NotAvailable("JS_CallGetter");
     RValue_Free(out);
 }
-void JS_CallSetter(TKObjectBase*, const RValue*, const RValue*) { NotAvailable("JS_CallSetter"); }
+void JS_CallSetter(TKObjectBase*, const RValue*, const RValue*) { Seam_NotAvailable("JS_CallSetter"); }
 TKObjectBase* RValue_NewObject(RValue* v) {
-    NotAvailable("RValue_NewObject");
+    Seam_NotAvailable("RValue_NewObject");
     RValue_SetUndefined(v);
     return nullptr;
 }
-void TKObjectBase_AddPtr(TKObjectBase*, const char*, void*, uint32_t) { NotAvailable("TKObjectBase::AddPtr"); }
+void TKObjectBase_AddPtr(TKObjectBase*, const char*, void*, uint32_t) { Seam_NotAvailable("TKObjectBase::AddPtr"); }
 
 // No profiler runs in this build, so no code section is ever opened.
 bool ProfilerActive = false;
-void Profiler_Push(int, int) { NotAvailable("CProfiler::Push"); }
-void Profiler_Pop() { NotAvailable("CProfiler::Pop"); }
+void Profiler_Push(int, int) { Seam_NotAvailable("CProfiler::Push"); }
+void Profiler_Pop() { Seam_NotAvailable("CProfiler::Pop"); }
 
 // The bytecode machine.
 #define VM_SEAM_HANDLER(NAME)                                         \
     uint8_t* NAME(uint32_t, uint8_t* sp, uint32_t*, VMExec*) {       \
-        NotAvailable(#NAME);                                          \
+        Seam_NotAvailable(#NAME);                                          \
         return sp;                                                    \
     }
 VM_SEAM_HANDLER(Push)
@@ -78,7 +73,7 @@ const VMHandler VM_OpcodeTable[32] = {
 };
 
 void VM_Exec(CCode*, CInstance*, CInstance*, RValue*, TKObjectBase*, int, RValue*, int, TKObjectBase*) {
-    NotAvailable("VM_Exec");
+    Seam_NotAvailable("VM_Exec");
 }
 
 // No bytecode machine runs in this build.

@@ -1,73 +1,68 @@
 // Weak definitions of the window services: each reports
 // "<name>: not available in this build" until the real ones are linked in.
 #include "runtime/core/error.h"
+#include "runtime/core/seam.h"
 #include "runtime/graphics/window_services.h"
 
-#define ZINDRAL_WEAK __attribute__((weak))
-
-namespace {
-void NotAvailable(const char* name) { Error_Runtime("%s: not available in this build", name); }
-}  // namespace
-
 ZINDRAL_WEAK int Window_GetCursor() {
-    NotAvailable("Window_GetCursor");
+    Seam_NotAvailable("Window_GetCursor");
     return 0;
 }
-ZINDRAL_WEAK void Window_SetColour(int) { NotAvailable("Window_SetColour"); }
+ZINDRAL_WEAK void Window_SetColour(int) { Seam_NotAvailable("Window_SetColour"); }
 ZINDRAL_WEAK int Window_GetColour() {
-    NotAvailable("Window_GetColour");
+    Seam_NotAvailable("Window_GetColour");
     return 0;
 }
-ZINDRAL_WEAK void Window_SetMinWidth(int) { NotAvailable("Window_SetMinWidth"); }
-ZINDRAL_WEAK void Window_SetMaxWidth(int) { NotAvailable("Window_SetMaxWidth"); }
-ZINDRAL_WEAK void Window_SetMinHeight(int) { NotAvailable("Window_SetMinHeight"); }
-ZINDRAL_WEAK void Window_SetMaxHeight(int) { NotAvailable("Window_SetMaxHeight"); }
-ZINDRAL_WEAK void Window_SetPosition(int, int) { NotAvailable("Window_SetPosition"); }
-ZINDRAL_WEAK void Window_SetSize(int, int) { NotAvailable("Window_SetSize"); }
-ZINDRAL_WEAK void Window_SetRectangle(int, int, int, int) { NotAvailable("Window_SetRectangle"); }
-ZINDRAL_WEAK void Window_Center() { NotAvailable("Window_Center"); }
+ZINDRAL_WEAK void Window_SetMinWidth(int) { Seam_NotAvailable("Window_SetMinWidth"); }
+ZINDRAL_WEAK void Window_SetMaxWidth(int) { Seam_NotAvailable("Window_SetMaxWidth"); }
+ZINDRAL_WEAK void Window_SetMinHeight(int) { Seam_NotAvailable("Window_SetMinHeight"); }
+ZINDRAL_WEAK void Window_SetMaxHeight(int) { Seam_NotAvailable("Window_SetMaxHeight"); }
+ZINDRAL_WEAK void Window_SetPosition(int, int) { Seam_NotAvailable("Window_SetPosition"); }
+ZINDRAL_WEAK void Window_SetSize(int, int) { Seam_NotAvailable("Window_SetSize"); }
+ZINDRAL_WEAK void Window_SetRectangle(int, int, int, int) { Seam_NotAvailable("Window_SetRectangle"); }
+ZINDRAL_WEAK void Window_Center() { Seam_NotAvailable("Window_Center"); }
 ZINDRAL_WEAK int Window_GetX() {
-    NotAvailable("Window_GetX");
+    Seam_NotAvailable("Window_GetX");
     return 0;
 }
 ZINDRAL_WEAK int Window_GetY() {
-    NotAvailable("Window_GetY");
+    Seam_NotAvailable("Window_GetY");
     return 0;
 }
 ZINDRAL_WEAK int Window_GetClientWidth() {
-    NotAvailable("Window_GetClientWidth");
+    Seam_NotAvailable("Window_GetClientWidth");
     return 0;
 }
 ZINDRAL_WEAK int Window_GetClientHeight() {
-    NotAvailable("Window_GetClientHeight");
+    Seam_NotAvailable("Window_GetClientHeight");
     return 0;
 }
 ZINDRAL_WEAK int Window_GetVisibleRects(double, double, double, double, double*, int) {
-    NotAvailable("Window_GetVisibleRects");
+    Seam_NotAvailable("Window_GetVisibleRects");
     return 0;
 }
 ZINDRAL_WEAK int Window_GetMouseX() {
-    NotAvailable("Window_GetMouseX");
+    Seam_NotAvailable("Window_GetMouseX");
     return 0;
 }
 ZINDRAL_WEAK int Window_GetMouseY() {
-    NotAvailable("Window_GetMouseY");
+    Seam_NotAvailable("Window_GetMouseY");
     return 0;
 }
-ZINDRAL_WEAK void Window_SetMousePosition(int, int) { NotAvailable("Window_SetMousePosition"); }
+ZINDRAL_WEAK void Window_SetMousePosition(int, int) { Seam_NotAvailable("Window_SetMousePosition"); }
 ZINDRAL_WEAK float Window_ViewMouseX(int) {
-    NotAvailable("Window_ViewMouseX");
+    Seam_NotAvailable("Window_ViewMouseX");
     return 0.0f;
 }
 ZINDRAL_WEAK float Window_ViewMouseY(int) {
-    NotAvailable("Window_ViewMouseY");
+    Seam_NotAvailable("Window_ViewMouseY");
     return 0.0f;
 }
 ZINDRAL_WEAK double GetMouseRoomX(int) {
-    NotAvailable("GetMouseRoomX");
+    Seam_NotAvailable("GetMouseRoomX");
     return 0.0;
 }
 ZINDRAL_WEAK double GetMouseRoomY(int) {
-    NotAvailable("GetMouseRoomY");
+    Seam_NotAvailable("GetMouseRoomY");
     return 0.0;
 }

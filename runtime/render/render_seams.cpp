@@ -1,20 +1,7 @@
 #include "runtime/render/render_seams.h"
+#include "runtime/core/seam.h"
 
 #include "runtime/core/error.h"
-
-#define ZINDRAL_WEAK __attribute__((weak))
-
-namespace {
-void NotAvailable(const char* name) { Error_Runtime("%s: not available in this build", name); }
-}  // namespace
-
-#define SEAM_VOID(NAME, LABEL, PARAMS) \
-    ZINDRAL_WEAK void NAME PARAMS { NotAvailable(LABEL); }
-#define SEAM_RESULT(TYPE, NAME, LABEL, PARAMS, FAIL) \
-    ZINDRAL_WEAK TYPE NAME PARAMS {                  \
-        NotAvailable(LABEL);                         \
-        return FAIL;                                 \
-    }
 
 // Vertex formats.
 SEAM_RESULT(int, VertexFormat_GetStride, "VertexFormat_Get", (int), 0)

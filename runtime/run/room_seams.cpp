@@ -1,20 +1,7 @@
 #include "runtime/run/room_seams.h"
+#include "runtime/core/seam.h"
 
 #include "runtime/core/error.h"
-
-#define ZINDRAL_WEAK __attribute__((weak))
-
-namespace {
-void NotAvailable(const char* name) { Error_Runtime("%s: not available in this build", name); }
-}  // namespace
-
-#define SEAM_VOID(NAME, LABEL, PARAMS) \
-    ZINDRAL_WEAK void NAME PARAMS { NotAvailable(LABEL); }
-#define SEAM_RESULT(TYPE, NAME, LABEL, PARAMS, FAIL) \
-    ZINDRAL_WEAK TYPE NAME PARAMS {                  \
-        NotAvailable(LABEL);                         \
-        return FAIL;                                 \
-    }
 
 // Sprites, backgrounds, layers and views.
 SEAM_RESULT(bool, Background_Exists, "Background_Exists", (int), false)
@@ -71,11 +58,11 @@ SEAM_RESULT(bool, LoadSave_SaveFileExists, "LoadSave_SaveFileExists", (const cha
 SEAM_RESULT(bool, LoadSave_ReadFileExists, "LoadSave_ReadFileExists", (const char*), false)
 ZINDRAL_WEAK void LoadSave_GetSaveFileName(char* out, int size, const char*) {
     if (out != nullptr && size > 0) out[0] = '\0';
-    NotAvailable("LoadSave_GetSaveFileName");
+    Seam_NotAvailable("LoadSave_GetSaveFileName");
 }
 ZINDRAL_WEAK void LoadSave_GetReadFileName(char* out, int size, const char*) {
     if (out != nullptr && size > 0) out[0] = '\0';
-    NotAvailable("LoadSave_GetReadFileName");
+    Seam_NotAvailable("LoadSave_GetReadFileName");
 }
 SEAM_RESULT(bool, LoadSave_WriteFile, "LoadSave_WriteFile", (const char*, const void*, int), false)
 SEAM_RESULT(LoadSaveFile*, LoadSaveFile_Open, "LoadSaveFile_Open", (const char*, const char*), nullptr)
@@ -85,7 +72,7 @@ SEAM_RESULT(int, LoadSaveFile_Read, "LoadSaveFile_Read", (void*, int, int, LoadS
 SEAM_VOID(LoadSaveFile_Close, "LoadSaveFile_Close", (LoadSaveFile*))
 
 // Network and the debugger link.
-ZINDRAL_WEAK void Debug_AddTag(int, const char*, ...) { NotAvailable("Debug_AddTag"); }
+ZINDRAL_WEAK void Debug_AddTag(int, const char*, ...) { Seam_NotAvailable("Debug_AddTag"); }
 
 // The allocation log: off until it exists.
 ZINDRAL_WEAK bool MemoryLogActive = false;

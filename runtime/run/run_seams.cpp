@@ -1,35 +1,17 @@
 #include "runtime/run/run_seams.h"
+#include "runtime/core/seam.h"
 
 #include "runtime/core/error.h"
 
-#define ZINDRAL_WEAK __attribute__((weak))
-
-namespace {
-void NotAvailable(const char* name) { Error_Runtime("%s: not available in this build", name); }
-}  // namespace
-
-#define SEAM_VOID(NAME, LABEL, PARAMS) \
-    ZINDRAL_WEAK void NAME PARAMS { NotAvailable(LABEL); }
-#define SEAM_RESULT(TYPE, NAME, LABEL, PARAMS, FAIL) \
-    ZINDRAL_WEAK TYPE NAME PARAMS {                  \
-        NotAvailable(LABEL);                         \
-        return FAIL;                                 \
-    }
-
 // ---- Instances, objects, rooms ----
-
-
-
 
 SEAM_VOID(ObjectClass_Shutdown, "ObjectClass_Shutdown", ())
 SEAM_VOID(Function_Game_Init, "Function_Game_Init", ())
 SEAM_VOID(Function_Action_Init, "Function_Action_Init", ())
 SEAM_VOID(Function_Misc_Init, "Function_Misc_Init", ())
 
-
 SEAM_VOID(MotionGrid_FreeAll, "MotionGrid_FreeAll", ())
 SEAM_VOID(Collision_Pass, "Collision_Pass", ())
-
 
 // ---- Renderer ----
 SEAM_VOID(GR_BuiltinImages_Init, "GR_BuiltinImages_Init", ())
@@ -39,7 +21,7 @@ SEAM_VOID(GR_Draw_SplashQuad, "GR_Batch_Alloc", (int, float, float, float, float
 ZINDRAL_WEAK void GR_Window_GetSize(int* width, int* height) {
     *width = 0;
     *height = 0;
-    NotAvailable("Window_GetGameWidth");
+    Seam_NotAvailable("Window_GetGameWidth");
 }
 SEAM_VOID(InitD3DFunctions, "InitD3DFunctions", ())
 SEAM_VOID(InitVertexFormatFunctions, "InitVertexFormatFunctions", ())
