@@ -1,4 +1,5 @@
 #include "tools/archive/manifest.h"
+#include "tools/archive/json_document.h"
 
 #include <json-c/json.h>
 
@@ -14,28 +15,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-class Json {
-public:
-    explicit Json(const std::string& path) : path_(path) {
-        std::vector<uint8_t> bytes = File_ReadAll(path);
-        std::string text(bytes.begin(), bytes.end());
-        json_tokener* tok = json_tokener_new();
-        root_ = json_tokener_parse_ex(tok, text.c_str(), static_cast<int>(text.size()));
-        json_tokener_error err = json_tokener_get_error(tok);
-        json_tokener_free(tok);
-        if (root_ == nullptr || err != json_tokener_success)
-            throw BuildError(path + ": invalid JSON (" + json_tokener_error_desc(err) + ")");
-    }
-    ~Json() { json_object_put(root_); }
-    Json(const Json&) = delete;
-    Json& operator=(const Json&) = delete;
-    json_object* Root() const { return root_; }
-    const std::string& Path() const { return path_; }
-
-private:
-    std::string path_;
-    json_object* root_ = nullptr;
-};
+using Json = JsonDocument;
 
 [[noreturn]] void Fail(const std::string& where, const std::string& what) { throw BuildError(where + ": " + what); }
 

@@ -9,6 +9,7 @@
 
 #include "tools/archive/archive_builder.h"
 #include "tools/archive/chunks/rooms_content.h"
+#include "tools/archive/json_document.h"
 
 namespace archive {
 
@@ -111,26 +112,7 @@ void WriteRoom(const RoomContent& r, ArchiveLayout& layout) {
 
 namespace fs = std::filesystem;
 
-class Json {
-public:
-    explicit Json(const std::string& path) {
-        std::vector<uint8_t> bytes = File_ReadAll(path);
-        std::string text(bytes.begin(), bytes.end());
-        json_tokener* tok = json_tokener_new();
-        root_ = json_tokener_parse_ex(tok, text.c_str(), static_cast<int>(text.size()));
-        json_tokener_error err = json_tokener_get_error(tok);
-        json_tokener_free(tok);
-        if (root_ == nullptr || err != json_tokener_success)
-            throw BuildError(path + ": invalid JSON (" + json_tokener_error_desc(err) + ")");
-    }
-    ~Json() { json_object_put(root_); }
-    Json(const Json&) = delete;
-    Json& operator=(const Json&) = delete;
-    json_object* Root() const { return root_; }
-
-private:
-    json_object* root_ = nullptr;
-};
+using Json = JsonDocument;
 
 [[noreturn]] void Fail(const std::string& where, const std::string& what) { throw BuildError(where + ": " + what); }
 

@@ -13,30 +13,11 @@
 
 #include "tools/archive/byte_writer.h"
 #include "tools/archive/png_io.h"
+#include "tools/archive/json_document.h"
 
 namespace archive::tablejson {
 
-class Document {
-public:
-    explicit Document(const std::string& path) : path_(path) {
-        std::vector<uint8_t> bytes = File_ReadAll(path);
-        std::string text(bytes.begin(), bytes.end());
-        json_tokener* tok = json_tokener_new();
-        root_ = json_tokener_parse_ex(tok, text.c_str(), static_cast<int>(text.size()));
-        json_tokener_error err = json_tokener_get_error(tok);
-        json_tokener_free(tok);
-        if (root_ == nullptr || err != json_tokener_success)
-            throw BuildError(path + ": invalid JSON (" + json_tokener_error_desc(err) + ")");
-    }
-    ~Document() { json_object_put(root_); }
-    Document(const Document&) = delete;
-    Document& operator=(const Document&) = delete;
-    json_object* Root() const { return root_; }
-
-private:
-    std::string path_;
-    json_object* root_ = nullptr;
-};
+using Document = JsonDocument;
 
 [[noreturn]] inline void Fail(const std::string& where, const std::string& what) { throw BuildError(where + ": " + what); }
 
