@@ -69,6 +69,29 @@ void BM_CreateDestroy10000(benchmark::State& state) {
 }
 BENCHMARK(BM_CreateDestroy10000)->Unit(benchmark::kMillisecond);
 
+// 10,000 instances outside the object lists (room-kept copies) made, copied
+// and destroyed while 10,000 others of the same object are listed.
+void BM_UnlistedCreateCopyDestroy10000(benchmark::State& state) {
+    EnsureObjects();
+    std::vector<CInstance*> listed;
+    listed.reserve(10000);
+    for (int n = 0; n < 10000; ++n) listed.push_back(new CInstance(0.0f, 0.0f, INSTANCE_ID_BASE + n, 2, true));
+    std::vector<CInstance*> made;
+    made.reserve(10000);
+    for (auto _ : state) {
+        for (int n = 0; n < 10000; ++n) {
+            CInstance* i = new CInstance(static_cast<float>(n), 0.0f, INSTANCE_ID_BASE + 20000 + n, 2, false);
+            i->CopyFrom(*listed[static_cast<size_t>(n)], false);
+            made.push_back(i);
+        }
+        for (CInstance* i : made) delete i;
+        made.clear();
+    }
+    for (CInstance* i : listed) delete i;
+    state.SetItemsProcessed(state.iterations() * 10000);
+}
+BENCHMARK(BM_UnlistedCreateCopyDestroy10000)->Unit(benchmark::kMillisecond);
+
 void BM_DispatchThroughThreeLevels(benchmark::State& state) {
     EnsureObjects();
     CInstance* i = new CInstance(0.0f, 0.0f, INSTANCE_ID_BASE, 2, true);

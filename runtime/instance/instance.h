@@ -139,6 +139,9 @@ public:
     // While an object change waits to be applied: the object whose lists
     // still hold the instance.
     CObjectZD* previousObject = nullptr;
+    // How many times an object's own instance list holds the instance (its
+    // inherited lists hold it with it); at 0 no object list is searched for it.
+    int32_t objectListings = 0;
 
     int32_t layer = -1;
     uint8_t onLayer = 0;

@@ -6,6 +6,7 @@
 #include "runtime/core/strings.h"
 #include "runtime/instance/dispatch.h"
 #include "runtime/instance/event.h"
+#include "runtime/instance/instance.h"
 #include "runtime/run/archive.h"
 #include "runtime/run/archive_view.h"
 
@@ -308,12 +309,15 @@ void CObjectZD::SetEvent(int type, int subtype, CEvent* event) {
 
 void CObjectZD::AddInstance(CInstance* instance) {
     instances.Append(instance);
+    ++instance->objectListings;
     int steps = ChainLimit();
     for (CObjectZD* o = this; o != nullptr && steps-- > 0; o = o->parentObject) o->instancesInherited.Append(instance);
 }
 
 void CObjectZD::RemoveInstance(CInstance* instance) {
-    instances.Remove(instance);
+    // Not in any object's lists: nothing to search.
+    if (instance->objectListings <= 0) return;
+    if (instances.Remove(instance)) --instance->objectListings;
     int steps = ChainLimit();
     for (CObjectZD* o = this; o != nullptr && steps-- > 0; o = o->parentObject) o->instancesInherited.Remove(instance);
 }

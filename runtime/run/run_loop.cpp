@@ -121,7 +121,8 @@ void Run_BeginGame() {
     RUN(GR_SetTextureInterpolation)(OptionInterpolatePixels);
     RoomArray_SetLength(0);
     RoomArray_SetLength(RUN(Room_Count)());
-    PersistentList.count = 0;
+    // The persistent copies a restart carries over are freed with their list.
+    Run_FreePersistentList();
     PendingRoom = RUN(Room_First)();
     RUN(StartRoom)(PendingRoom, true);
     if (PendingRoom >= 0) RUN(SwitchRoom)(PendingRoom);

@@ -274,3 +274,18 @@ TEST_F(RunLoopTest, FramesAreCountedPerWholeSecond) {
     Frame(nullptr);
     EXPECT_LE(RunState.countStart, Timing_GetTime());
 }
+
+TEST_F(RunLoopTest, ARestartFreesThePersistentCopiesItCarried) {
+    alignas(CInstance*) char copies[2][8] = {};
+    PersistentList_SetLength(4);
+    PersistentList.items[0] = reinterpret_cast<CInstance*>(copies[0]);
+    PersistentList.items[1] = reinterpret_cast<CInstance*>(copies[1]);
+    PersistentList.count = 2;
+    Frame([](int) { PendingRoom = ROOM_RESTART_GAME; });
+    int deleted = 0;
+    for (const auto& entry : world.log) deleted += entry == "CInstance_Delete" ? 1 : 0;
+    EXPECT_EQ(deleted, 2);
+    EXPECT_EQ(PersistentList.count, 0);
+    EXPECT_EQ(PersistentList.items, nullptr);
+    EXPECT_LT(world.LogIndex("CInstance_Delete"), world.LogIndex("StartRoom 0 game start"));
+}
