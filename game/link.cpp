@@ -2,6 +2,12 @@
 
 #include "runtime/core/callstack.h"
 
+#if DRASSEL_EMBEDDED_ARCHIVE
+// The ends of the archive that game/embedded_archive.S links in.
+extern "C" uint8_t drassel_embedded_archive[];
+extern "C" uint8_t drassel_embedded_archive_end[];
+#endif
+
 namespace game {
 
 namespace {
@@ -11,10 +17,15 @@ FunctionRef* g_functionRefs[] = {nullptr};
 }  // namespace
 
 void GetCompiledGameLink(GameLinkRecord* record) {
-    // No archive is embedded yet: the runtime reads "data.win" beside the
+#if DRASSEL_EMBEDDED_ARCHIVE
+    record->archive = drassel_embedded_archive;
+    record->archiveSize = static_cast<uint32_t>(drassel_embedded_archive_end - drassel_embedded_archive);
+#else
+    // Built without an archive: the runtime reads "data.win" beside the
     // program or the "-game" file.
     record->archive = nullptr;
     record->archiveSize = 0;
+#endif
     record->globalVariableCount = 0;
     record->instanceVariableCount = 0;
     record->compiledFunctionCount = 0;
