@@ -50,7 +50,7 @@ TEST_F(DisplayBuiltinTest, DisplaySizeAndModeComeFromThePlatformsDesktop) {
     EXPECT_EQ(Call("display_get_colordepth").val, desktop.bitsPerPixel);
     EXPECT_EQ(Call("display_get_frequency").val, desktop.refreshRate > 0 ? desktop.refreshRate : -1);
     EXPECT_EQ(Call("display_get_orientation").val, 0.0);
-    EXPECT_EQ(Call("display_test_all", {desktop.width, desktop.height, 0, 0}).val, 1.0);
+    EXPECT_EQ(Call("display_test_all", {double(desktop.width), double(desktop.height), 0, 0}).val, 1.0);
 }
 
 TEST_F(DisplayBuiltinTest, VertexBufferMethodTakesOnlyItsThreeValues) {
@@ -61,7 +61,7 @@ TEST_F(DisplayBuiltinTest, VertexBufferMethodTakesOnlyItsThreeValues) {
     EXPECT_EQ(Call("display_get_windows_vertex_buffer_method").val, 2.0);
     Call("display_set_windows_vertex_buffer_method", {1});
     EXPECT_EQ(Call("display_get_windows_vertex_buffer_method").val, 1.0);
-    Call("display_set_windows_vertex_buffer_method", {saved});
+    Call("display_set_windows_vertex_buffer_method", {double(saved)});
 }
 
 TEST_F(DisplayBuiltinTest, AlternateSyncIsRefusedWithoutTheCompositorInterface) {

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cstring>
+
 #include <cmath>
 
 #include "render_fixture.h"
@@ -317,7 +319,9 @@ std::vector<uint8_t> MakeDDS(uint32_t w, uint32_t h, uint32_t pfFlags, uint32_t 
         put(100, 0xFFu);
         put(104, alphaMask);
     }
-    f.insert(f.end(), bits.begin(), bits.end());
+    const size_t header = f.size();
+    f.resize(header + bits.size());
+    if (!bits.empty()) std::memcpy(f.data() + header, bits.data(), bits.size());
     return f;
 }
 

@@ -45,7 +45,7 @@ struct RoomSpec {
     bool persistent = false;
     int creationCode = -1;   // code slot, -1 none
     int width = 640, height = 480, speed = 30;
-    std::vector<InstanceSpec> instances;
+    std::vector<InstanceSpec> instances{};
 };
 
 // What the doubles saw.

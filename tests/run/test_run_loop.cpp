@@ -58,7 +58,9 @@ TEST_F(RunLoopTest, PendingRoomCodesEndOrRestartTheLoop) {
         const int code = c.code;
         Frame([code](int) { PendingRoom = code; });
         EXPECT_EQ(RunState.running, c.runningAfter);
-        if (c.logged != nullptr) EXPECT_TRUE(world.Logged(c.logged));
+        if (c.logged != nullptr) {
+            EXPECT_TRUE(world.Logged(c.logged));
+        }
         if (c.code == ROOM_RESTART_GAME) {
             EXPECT_LT(world.LogIndex("EndRoom game end"), world.LogIndex("Gamepad_PostDiscovered"));
             EXPECT_LT(world.LogIndex("Gamepad_PostDiscovered"), world.LogIndex("StartRoom 0 game start"));
@@ -67,7 +69,9 @@ TEST_F(RunLoopTest, PendingRoomCodesEndOrRestartTheLoop) {
             EXPECT_LT(world.LogIndex("IO_Clear"), world.LogIndex("Game_Load"));
             EXPECT_EQ(PendingRoom, ROOM_NONE);
         }
-        if (c.code == ROOM_END_GAME || c.code == ROOM_ABORT_GAME) EXPECT_FALSE(world.Logged("SwitchRoom " + std::to_string(c.code)));
+        if (c.code == ROOM_END_GAME || c.code == ROOM_ABORT_GAME) {
+            EXPECT_FALSE(world.Logged("SwitchRoom " + std::to_string(c.code)));
+        }
     }
 }
 
@@ -114,7 +118,9 @@ TEST_F(RunLoopTest, ThePhasesAreMarkedByName) {
     const uint32_t colours[] = {0xFF000080u, 0xFF804040u, 0xFF808080u, 0xFF00FF00u, 0xFF0000FFu, 0xFF00FFFFu, 0xFF008080u};
     for (int i = 0; i < DebugMarkerCount; ++i) {
         EXPECT_EQ(DebugMarkers[i].colour, colours[i]) << names[static_cast<size_t>(i)];
-        if (i > 0) EXPECT_GE(DebugMarkers[i].end, DebugMarkers[i].start) << names[static_cast<size_t>(i)];
+        if (i > 0) {
+            EXPECT_GE(DebugMarkers[i].end, DebugMarkers[i].start) << names[static_cast<size_t>(i)];
+        }
     }
     EXPECT_EQ(DebugMarkerDepth, 1) << "only the frame's Total marker stays open";
 }

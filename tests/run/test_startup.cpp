@@ -360,7 +360,9 @@ TEST_F(StartupTest, SaveAreaFollowsXdgDataHome) {
     Runner_ResetProcessState();
     ::unsetenv("XDG_DATA_HOME");
     const std::string home = std::getenv("HOME") != nullptr ? std::getenv("HOME") : "";
-    if (!home.empty()) EXPECT_EQ(std::string(GetSavePrePend()), home + "/.local/share/MyGame/");
+    if (!home.empty()) {
+        EXPECT_EQ(std::string(GetSavePrePend()), home + "/.local/share/MyGame/");
+    }
     if (savedXdg != nullptr) ::setenv("XDG_DATA_HOME", keepXdg.c_str(), 1);
 }
 
