@@ -36,6 +36,38 @@ ZINDRAL_WEAK bool CSprite_IsSkeleton(CSprite*) {
     Seam_NotAvailable("CSprite kind");
     return false;
 }
+ZINDRAL_WEAK SpriteMaskBox CSprite_GetBBox(CSprite*) {
+    Seam_NotAvailable("CSprite bounding box");
+    return SpriteMaskBox{0, 0, -1, -1};
+}
+ZINDRAL_WEAK bool CSprite_IsPrecise(CSprite*) {
+    Seam_NotAvailable("CSprite precise flag");
+    return false;
+}
+ZINDRAL_WEAK bool CSprite_PointCollision(CSprite*, int, const CollisionBox&, int, int, float, float, float, int, int) {
+    Seam_NotAvailable("CSprite::PointCollision");
+    return false;
+}
+ZINDRAL_WEAK bool CSprite_RectangleCollision(CSprite*, int, const CollisionBox&, int, int, float, float, float,
+                                             const CollisionBox&) {
+    Seam_NotAvailable("CSprite::RectangleCollision");
+    return false;
+}
+ZINDRAL_WEAK bool CSprite_EllipseCollision(CSprite*, int, const CollisionBox&, int, int, float, float, float,
+                                           const CollisionBox&) {
+    Seam_NotAvailable("CSprite::EllipseCollision");
+    return false;
+}
+ZINDRAL_WEAK bool CSprite_LineCollision(CSprite*, int, const CollisionBox&, int, int, float, float, float, int, int,
+                                        int, int) {
+    Seam_NotAvailable("CSprite::LineCollision");
+    return false;
+}
+ZINDRAL_WEAK bool CSprite_CollisionSprite(CSprite*, int, const CollisionBox&, int, int, float, float, float, CSprite*,
+                                          int, const CollisionBox&, int, int, float, float, float) {
+    Seam_NotAvailable("CSprite::CollisionSprite");
+    return false;
+}
 ZINDRAL_WEAK CSkeletonInstance* CSkeletonInstance_Create(CSprite*) {
     Seam_NotAvailable("CSkeletonInstance::CSkeletonInstance");
     return nullptr;

@@ -43,6 +43,32 @@ bool Sprite_Exists(int index);
 CSprite* Sprite_Get(int index);
 int CSprite_GetFrameCount(CSprite* sprite);
 bool CSprite_IsSkeleton(CSprite* sprite);
+// What the bounding box reads of a mask sprite: its own box (inclusive) and
+// its precise (per-pixel) flag. Origin and size: CSprite_GetXOrigin and the
+// others of runtime/core/builtin_vars_instance.h.
+struct SpriteMaskBox {
+    int32_t left, top, right, bottom;
+};
+SpriteMaskBox CSprite_GetBBox(CSprite* sprite);
+bool CSprite_IsPrecise(CSprite* sprite);
+// Per-pixel tests of one frame of a sprite (CSprite::PointCollision and the
+// others). box is the instance's bounding box {left, top, right, bottom};
+// (x, y) the instance position as integers; rectangles {left, top, right,
+// bottom} with integer corners.
+struct CollisionBox {
+    int32_t left, top, right, bottom;
+};
+bool CSprite_PointCollision(CSprite* sprite, int frame, const CollisionBox& box, int x, int y, float xscale,
+                            float yscale, float angle, int px, int py);
+bool CSprite_RectangleCollision(CSprite* sprite, int frame, const CollisionBox& box, int x, int y, float xscale,
+                                float yscale, float angle, const CollisionBox& rect);
+bool CSprite_EllipseCollision(CSprite* sprite, int frame, const CollisionBox& box, int x, int y, float xscale,
+                              float yscale, float angle, const CollisionBox& ellipseRect);
+bool CSprite_LineCollision(CSprite* sprite, int frame, const CollisionBox& box, int x, int y, float xscale,
+                           float yscale, float angle, int x1, int y1, int x2, int y2);
+bool CSprite_CollisionSprite(CSprite* sprite, int frame, const CollisionBox& box, int x, int y, float xscale,
+                             float yscale, float angle, CSprite* other, int otherFrame, const CollisionBox& otherBox,
+                             int otherX, int otherY, float otherXScale, float otherYScale, float otherAngle);
 // CSkeletonInstance::CSkeletonInstance from a skeleton sprite's data, the
 // copy constructor, CSkeletonInstance::Free, and the frame count of the
 // state's current animation.
