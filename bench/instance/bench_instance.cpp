@@ -69,6 +69,33 @@ void BM_CreateDestroy10000(benchmark::State& state) {
 }
 BENCHMARK(BM_CreateDestroy10000)->Unit(benchmark::kMillisecond);
 
+// The same, destroyed newest first: each leaves its object lists from the
+// far end.
+void BM_CreateDestroy10000Reversed(benchmark::State& state) {
+    EnsureObjects();
+    CInstanceList room = {nullptr, nullptr, 0};
+    std::vector<CInstance*> made;
+    made.reserve(10000);
+    for (auto _ : state) {
+        for (int n = 0; n < 10000; ++n) {
+            CInstance* i = new CInstance(static_cast<float>(n), 0.0f, INSTANCE_ID_BASE + n, 2, true);
+            InstanceList_InsertByDepth(&room, i);
+            InstanceIdMap_Insert(i);
+            Instance_RunCreateEvents(i);
+            made.push_back(i);
+        }
+        for (auto it = made.rbegin(); it != made.rend(); ++it) {
+            (*it)->RunDestroyEvents();
+            InstanceIdMap_Delete((*it)->id);
+            InstanceList_RemoveFree(&room, *it, INSTANCE_DISPOSE_DELETE);
+        }
+        made.clear();
+        DestroyedCount = 0;
+    }
+    state.SetItemsProcessed(state.iterations() * 10000);
+}
+BENCHMARK(BM_CreateDestroy10000Reversed)->Unit(benchmark::kMillisecond);
+
 // 10,000 instances outside the object lists (room-kept copies) made, copied
 // and destroyed while 10,000 others of the same object are listed.
 void BM_UnlistedCreateCopyDestroy10000(benchmark::State& state) {

@@ -142,6 +142,15 @@ public:
     // How many times an object's own instance list holds the instance (its
     // inherited lists hold it with it); at 0 no object list is searched for it.
     int32_t objectListings = 0;
+    // The object list nodes that hold the instance, so leaving a list needs
+    // no search (listings beyond the table fall back to a search).
+    static constexpr int LIST_NODE_SLOTS = 8;
+    struct ListNodeRef {
+        void* list;
+        void* node;
+    };
+    ListNodeRef listNodes[LIST_NODE_SLOTS];
+    int32_t listNodeCount = 0;
 
     int32_t layer = -1;
     uint8_t onLayer = 0;

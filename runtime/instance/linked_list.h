@@ -34,15 +34,20 @@ struct SLinkedList {
     bool Remove(T item) {
         for (Node* node = first; node != nullptr; node = node->next) {
             if (node->item != item) continue;
-            if (node->prev != nullptr) node->prev->next = node->next;
-            else first = node->next;
-            if (node->next != nullptr) node->next->prev = node->prev;
-            else last = node->prev;
-            MEM_FREE(node);
-            --count;
+            Unlink(node);
             return true;
         }
         return false;
+    }
+
+    // Unlinks and frees a node of this list.
+    void Unlink(Node* node) {
+        if (node->prev != nullptr) node->prev->next = node->next;
+        else first = node->next;
+        if (node->next != nullptr) node->next->prev = node->prev;
+        else last = node->prev;
+        MEM_FREE(node);
+        --count;
     }
 
     bool Contains(T item) const {

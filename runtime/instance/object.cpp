@@ -307,22 +307,71 @@ void CObjectZD::SetEvent(int type, int subtype, CEvent* event) {
 
 // ---- instance lists ----
 
+namespace {
+
+using InstanceList = SLinkedList<CInstance*>;
+
+void ForgetNode(CInstance* instance, int slot) {
+    for (int i = slot + 1; i < instance->listNodeCount; ++i) instance->listNodes[i - 1] = instance->listNodes[i];
+    --instance->listNodeCount;
+}
+
+void ListAppend(InstanceList& list, CInstance* instance) {
+    list.Append(instance);
+    if (instance->listNodeCount < CInstance::LIST_NODE_SLOTS)
+        instance->listNodes[instance->listNodeCount++] = {&list, list.last};
+}
+
+// Removes the earliest node of the list that holds the instance (the first
+// one in list order, since nodes are only appended).
+bool ListRemove(InstanceList& list, CInstance* instance) {
+    for (int i = 0; i < instance->listNodeCount; ++i) {
+        if (instance->listNodes[i].list != &list) continue;
+        auto* node = static_cast<InstanceList::Node*>(instance->listNodes[i].node);
+        ForgetNode(instance, i);
+        list.Unlink(node);
+        return true;
+    }
+    for (InstanceList::Node* node = list.first; node != nullptr; node = node->next) {
+        if (node->item != instance) continue;
+        list.Unlink(node);
+        return true;
+    }
+    return false;
+}
+
+// Frees every node, dropping the instances' references to them.
+void ListClear(InstanceList& list) {
+    for (InstanceList::Node* node = list.first; node != nullptr; node = node->next) {
+        CInstance* instance = node->item;
+        for (int i = 0; i < instance->listNodeCount; ++i) {
+            if (instance->listNodes[i].node == node) {
+                ForgetNode(instance, i);
+                break;
+            }
+        }
+    }
+    list.Clear();
+}
+
+}  // namespace
+
 void CObjectZD::AddInstance(CInstance* instance) {
-    instances.Append(instance);
+    ListAppend(instances, instance);
     ++instance->objectListings;
     int steps = ChainLimit();
-    for (CObjectZD* o = this; o != nullptr && steps-- > 0; o = o->parentObject) o->instancesInherited.Append(instance);
+    for (CObjectZD* o = this; o != nullptr && steps-- > 0; o = o->parentObject) ListAppend(o->instancesInherited, instance);
 }
 
 void CObjectZD::RemoveInstance(CInstance* instance) {
     // Not in any object's lists: nothing to search.
     if (instance->objectListings <= 0) return;
-    if (instances.Remove(instance)) --instance->objectListings;
+    if (ListRemove(instances, instance)) --instance->objectListings;
     int steps = ChainLimit();
-    for (CObjectZD* o = this; o != nullptr && steps-- > 0; o = o->parentObject) o->instancesInherited.Remove(instance);
+    for (CObjectZD* o = this; o != nullptr && steps-- > 0; o = o->parentObject) ListRemove(o->instancesInherited, instance);
 }
 
 void CObjectZD::ClearInstanceLists() {
-    instances.Clear();
-    instancesInherited.Clear();
+    ListClear(instances);
+    ListClear(instancesInherited);
 }

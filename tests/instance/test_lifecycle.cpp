@@ -259,3 +259,52 @@ TEST_F(InstanceTest, CreationCommandsCheckTheObjectFirst) {
 }
 
 }  // namespace
+
+namespace {
+
+std::vector<CInstance*> Listed(const SLinkedList<CInstance*>& list) {
+    std::vector<CInstance*> out;
+    for (auto* node = list.first; node != nullptr; node = node->next) out.push_back(node->item);
+    return out;
+}
+
+}  // namespace
+
+TEST_F(InstanceTest, ListedInstancesLeaveTheirListsInAnyOrder) {
+    CObjectZD* parent = world.AddObject(0, "obj_parent");
+    CObjectZD* child = world.AddObject(1, "obj_child", 0);
+    ObjectLists_Build();
+    std::vector<CInstance*> made;
+    for (int n = 0; n < 6; ++n) {
+        made.push_back(new CInstance(0.0f, 0.0f, 100900 + n, 1, false));
+        child->AddInstance(made.back());
+    }
+    // The same instance listed twice: the earlier node goes first.
+    child->AddInstance(made[2]);
+    EXPECT_EQ(made[2]->objectListings, 2);
+    child->RemoveInstance(made[2]);
+    EXPECT_EQ(Listed(child->instances), (std::vector<CInstance*>{made[0], made[1], made[3], made[4], made[5], made[2]}));
+
+    for (int n : {5, 0, 3}) child->RemoveInstance(made[n]);
+    std::vector<CInstance*> left{made[1], made[4], made[2]};
+    EXPECT_EQ(Listed(child->instances), left);
+    EXPECT_EQ(Listed(child->instancesInherited), left);
+    EXPECT_EQ(Listed(parent->instancesInherited), left);
+    EXPECT_EQ(parent->instancesInherited.count, 3);
+
+    // A cleared list leaves no references behind: listing again and leaving works.
+    child->ClearInstanceLists();
+    parent->ClearInstanceLists();
+    for (CInstance* i : made) {
+        EXPECT_EQ(i->listNodeCount, 0);
+        i->objectListings = 0;
+    }
+    child->AddInstance(made[4]);
+    child->RemoveInstance(made[4]);
+    EXPECT_EQ(child->instances.count, 0);
+    EXPECT_EQ(parent->instancesInherited.count, 0);
+    for (CInstance* i : made) {
+        i->object = nullptr;
+        delete i;
+    }
+}
