@@ -319,6 +319,7 @@ void TBitmap::LoadFromStream(const uint8_t* data, uint32_t size, uint32_t* posit
 }
 
 void TBitmap::CopyFrom(const IBitmap* other) {
+    if (other == this) return;
     FreePixels();
     width_ = other != nullptr ? other->GetWidth() : 0;
     height_ = other != nullptr ? other->GetHeight() : 0;

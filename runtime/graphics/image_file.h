@@ -14,6 +14,8 @@ constexpr uint32_t IMAGE_MAX_PIXELS = 64u * 1024u * 1024u;
 // PNG: the pixels of the image held in the one decode slot (a held image is
 // returned again without reading the new data); null with width and height -1
 // on failure ("Not a PNG", "ReadPNG :: a PNG error occured" on DebugConsole).
+// Channels of 16 bits are reduced to 8. The scale flag has no effect (every
+// caller passes false).
 uint32_t* ReadPNG(const uint8_t* data, uint32_t size, int* width, int* height, bool scale);
 // Releases the held image; nothing when none is held.
 void ReadPNG_Free();

@@ -259,6 +259,24 @@ TEST_F(BackgroundTest, BuiltinsMakeAndQueryBackgrounds) {
     EXPECT_EQ(Call(F_BackgroundReplace, {N(5), S("a.png"), N(1), N(0), N(0)}).val, 1);
     EXPECT_EQ(Call(F_BackgroundGetTransparent, {N(5)}).val, 1);
 
+    // Prefetching a list: entries of the wrong kind and missing ids are logged
+    // and passed over.
+    RValue list;
+    RValue_SetUndefined(&list);
+    const RValue entries[3] = {N(0), S("text"), N(42)};
+    for (int i = 0; i < 3; ++i) RValue_SetElement(&list, &entries[i], i);
+    EXPECT_EQ(Call(F_BackgroundPrefetchMulti, {list}).val, 0);
+    EXPECT_TRUE(console.Has("background_prefetch_multi: array entry 1 has wrong type\n")) << console.text;
+    EXPECT_TRUE(console.Has("background_prefetch_multi: Background id 42 not found\n"));
+    RValue entry = S("x");
+    RValue two;
+    RValue_SetUndefined(&two);
+    RValue_SetElement(&two, &entry, ARRAY_INDEX_STRIDE);  // a second row
+    EXPECT_EQ(Call(F_BackgroundPrefetchMulti, {two}).val, -1);
+    EXPECT_TRUE(console.Has("background_prefetch_multi: array parameter invalid\n"));
+    RValue_Free(&entry);
+    RValue_Free(const_cast<RValue*>(&entries[1]));
+
     int levels800 = 0, levels700 = 0;
     for (int i = 0; i < BackgroundBuiltinCount; ++i) {
         if (BackgroundBuiltins[i].level != 700) ++levels800;
