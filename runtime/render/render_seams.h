@@ -15,23 +15,8 @@ GfxVertexDecl VertexFormat_GetDeclaration(int formatId);
 void VertexBuffer_ReleaseAllDevice();
 
 // --- Bitmaps and cameras ---
-// A 32-bit image in memory.
-class IBitmap {
-public:
-    virtual ~IBitmap() = default;
-    virtual void SetWidth(int width) = 0;
-    virtual void SetHeight(int height) = 0;
-    virtual void SetFormat(int format) = 0;  // 7: 32-bit
-    // The pixels and the row pitch in bytes (allocated on first use).
-    virtual void Lock(uint8_t** pixels, int* pitch) = 0;
-    virtual void Unlock() = 0;
-};
-IBitmap* TBitmap_Create();
-// A decoded 32-bit image: its size and 0xAARRGGBB pixels.
-class CBitmap32;
-int CBitmap32_GetWidth(const CBitmap32* bitmap);
-int CBitmap32_GetHeight(const CBitmap32* bitmap);
-const uint32_t* CBitmap32_GetBits(const CBitmap32* bitmap);
+// IBitmap, TBitmap_Create and the CBitmap32 accessors.
+#include "runtime/graphics/bitmap.h"
 class CCamera;
 CCamera* CCameraManager_GetActiveCamera();
 bool CCamera_IsOrtho2D(const CCamera* camera);

@@ -285,12 +285,12 @@ IBitmap* GR_Surface_CopyToBitmap(int id, int x, int y, int width, int height) {
         bitmap->SetHeight(height);
         uint8_t* rows = nullptr;
         int pitch = 0;
-        bitmap->Lock(&rows, &pitch);
+        bitmap->Lock(0, &rows, &pitch);
         if (rows != nullptr)
             for (int r = 0; r < height; ++r)
                 std::memcpy(rows + static_cast<size_t>(r) * static_cast<size_t>(pitch),
                             pixels + static_cast<size_t>(r) * static_cast<size_t>(width), static_cast<size_t>(width) * 4);
-        bitmap->Unlock();
+        bitmap->Unlock(rows);
     }
     MEM_FREE(pixels);
     return bitmap;

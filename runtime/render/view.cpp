@@ -135,11 +135,11 @@ IBitmap* GR_D3D_GrabScreenToSprite(int x, int y, int width, int height) {
     if (pixels != nullptr) {
         uint8_t* bits = nullptr;
         int pitch = 0;
-        bitmap->Lock(&bits, &pitch);
+        bitmap->Lock(0, &bits, &pitch);
         for (int row = 0; row < height; ++row)
             std::copy_n(reinterpret_cast<const uint8_t*>(pixels + static_cast<size_t>(row) * width),
                         static_cast<size_t>(width) * 4, bits + static_cast<size_t>(row) * pitch);
-        bitmap->Unlock();
+        bitmap->Unlock(bits);
         MEM_FREE(pixels);
     }
     return bitmap;

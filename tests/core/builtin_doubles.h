@@ -1,4 +1,4 @@
-// Stand-ins for the sprite, background, room-order, input, system, layer and
+// Stand-ins for the sprite, room-order, input, system, layer and
 // physics services that the built-in variables and constants call, with the
 // values they answer and a record of what they were handed.
 #pragma once
@@ -18,7 +18,6 @@ struct BuiltinDoubles {
         int width, height, xorigin, yorigin, frames;
     };
     std::map<int, Sprite> sprites;
-    std::map<int, std::pair<int, int>> backgrounds;  // index -> width, height
     double mouseX = 0, mouseY = 0;
     std::tm now{};
     int64_t fontPageSize = 1024;

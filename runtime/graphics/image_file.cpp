@@ -1,0 +1,430 @@
+#include "runtime/graphics/image_file.h"
+
+#include <algorithm>
+#include <csetjmp>
+#include <cstdio>
+#include <cstring>
+
+#include <gif_lib.h>
+#include <jpeglib.h>
+#include <png.h>
+
+#include "runtime/core/console.h"
+#include "runtime/core/memory_manager.h"
+#include "runtime/render/device_texture.h"
+
+namespace {
+
+// The most pixels a byte of compressed data may stand for: deflate stops near
+// 1032 bytes per input byte; a LZW code or an entropy-coded block of a flat
+// image stays well under this.
+constexpr uint64_t kPixelsPerInputByte = 16384;
+
+bool SizeAllowed(uint64_t width, uint64_t height, uint32_t inputSize) {
+    return width > 0 && height > 0 && width <= IMAGE_MAX_SIDE && height <= IMAGE_MAX_SIDE &&
+           width * height <= IMAGE_MAX_PIXELS && width * height <= uint64_t(inputSize) * kPixelsPerInputByte;
+}
+
+// ---------------------------------------------------------------- PNG
+
+const uint8_t kPngSignature[8] = {0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A};
+
+struct PNGDecode {
+    const uint8_t* data;
+    uint32_t size;
+    uint32_t position;
+    int width;
+    int height;
+    png_structp png;
+    png_infop info;
+    png_infop endInfo;
+    uint8_t* pixels;
+    png_bytep* rows;
+};
+
+void PNGRead(png_structp png, png_bytep out, png_size_t length) {
+    auto* d = static_cast<PNGDecode*>(png_get_io_ptr(png));
+    if (length > d->size - d->position) png_error(png, "read past the end of the data");
+    std::memcpy(out, d->data + d->position, length);
+    d->position += static_cast<uint32_t>(length);
+}
+
+void PNGError(png_structp png, png_const_charp) { png_longjmp(png, 1); }
+void PNGWarning(png_structp, png_const_charp) {}
+
+void PNGDestroy(PNGDecode* d) {
+    if (d->png != nullptr) png_destroy_read_struct(&d->png, &d->info, &d->endInfo);
+    d->png = nullptr;
+    MEM_FREE(d->rows);
+    d->rows = nullptr;
+}
+
+// Signature, structures, header and the transforms into B, G, R, A bytes; the
+// info updated. False on any failure (a libpng error included).
+bool PNGReadHeader(PNGDecode* d) {
+    if (d->size < 8 || std::memcmp(d->data, kPngSignature, 8) != 0) {
+        DebugConsole->Output("Not a PNG\n");
+        return false;
+    }
+    d->png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, PNGError, PNGWarning);
+    if (d->png == nullptr) return false;
+    d->info = png_create_info_struct(d->png);
+    d->endInfo = png_create_info_struct(d->png);
+    if (d->info == nullptr || d->endInfo == nullptr) return false;
+    if (setjmp(png_jmpbuf(d->png))) return false;
+    png_set_user_limits(d->png, IMAGE_MAX_SIDE, IMAGE_MAX_SIDE);
+    png_set_chunk_malloc_max(d->png, 8u * 1024u * 1024u);
+    d->position = 8;
+    png_set_read_fn(d->png, d, PNGRead);
+    png_set_sig_bytes(d->png, 8);
+    png_read_info(d->png, d->info);
+
+    png_uint_32 w = 0, h = 0;
+    int depth = 0, colourType = 0, interlace = 0;
+    png_get_IHDR(d->png, d->info, &w, &h, &depth, &colourType, &interlace, nullptr, nullptr);
+    int channels = png_get_channels(d->png, d->info);
+    // The filtered rows need at least this many inflated bytes.
+    const uint64_t rowBytes = (uint64_t(w) * uint64_t(channels) * uint64_t(depth) + 7) / 8;
+    if (w > uint32_t(IMAGE_MAX_SIDE) || h > uint32_t(IMAGE_MAX_SIDE) || uint64_t(w) * h > IMAGE_MAX_PIXELS ||
+        rowBytes * h > uint64_t(d->size) * 1032u)
+        png_error(d->png, "image larger than its data");
+
+    bool transparency = false;
+    if (colourType == PNG_COLOR_TYPE_PALETTE && png_get_valid(d->png, d->info, PNG_INFO_tRNS)) {
+        png_bytep alpha = nullptr;
+        int count = 0;
+        png_get_tRNS(d->png, d->info, &alpha, &count, nullptr);
+        transparency = count >= 1;
+    }
+    if (depth == 16) png_set_strip_16(d->png);
+    if (colourType == PNG_COLOR_TYPE_GRAY && depth < 8) png_set_expand_gray_1_2_4_to_8(d->png);
+    if (colourType == PNG_COLOR_TYPE_GRAY || colourType == PNG_COLOR_TYPE_GRAY_ALPHA) png_set_gray_to_rgb(d->png);
+    if (colourType == PNG_COLOR_TYPE_PALETTE) {
+        png_set_palette_to_rgb(d->png);
+        if (transparency) png_set_tRNS_to_alpha(d->png);
+    }
+    if (colourType == PNG_COLOR_TYPE_RGB || colourType == PNG_COLOR_TYPE_GRAY ||
+        (colourType == PNG_COLOR_TYPE_PALETTE && !transparency))
+        png_set_filler(d->png, 0xFF, PNG_FILLER_AFTER);
+    png_set_bgr(d->png);
+    png_set_interlace_handling(d->png);
+    png_read_update_info(d->png, d->info);
+    d->width = static_cast<int>(w);
+    d->height = static_cast<int>(h);
+    return true;
+}
+
+bool PNGReadPixels(PNGDecode* d) {
+    if (setjmp(png_jmpbuf(d->png))) return false;
+    const png_size_t rowBytes = png_get_rowbytes(d->png, d->info);
+    if (rowBytes != static_cast<png_size_t>(d->width) * 4u) png_error(d->png, "unexpected row size");
+    d->pixels = static_cast<uint8_t*>(MEM_ALLOC(static_cast<uint32_t>(rowBytes * d->height)));
+    d->rows = static_cast<png_bytep*>(MEM_ALLOC(static_cast<uint32_t>(sizeof(png_bytep) * d->height)));
+    for (int y = 0; y < d->height; ++y) d->rows[y] = d->pixels + rowBytes * static_cast<size_t>(y);
+    png_read_image(d->png, d->rows);
+    return true;
+}
+
+// The one decode slot of ReadPNG.
+uint32_t* g_heldPixels = nullptr;
+int g_heldWidth = -1;
+int g_heldHeight = -1;
+
+// ---------------------------------------------------------------- JPEG
+
+struct JPEGError {
+    jpeg_error_mgr base;
+    jmp_buf jump;
+};
+
+void JPEGErrorExit(j_common_ptr cinfo) { std::longjmp(reinterpret_cast<JPEGError*>(cinfo->err)->jump, 1); }
+void JPEGMessage(j_common_ptr, int) {}
+
+struct JPEGSource {
+    jpeg_source_mgr base;
+    const uint8_t* data;
+    uint32_t size;
+    bool exhausted;  // the decoder asked for bytes past the end
+};
+
+const JOCTET kFakeEOI[2] = {0xFF, JPEG_EOI};
+
+void JPEGInitSource(j_decompress_ptr) {}
+void JPEGTermSource(j_decompress_ptr) {}
+boolean JPEGFill(j_decompress_ptr cinfo) {
+    // The whole buffer was handed over at the start: what is asked now lies past
+    // the end. An end marker stops the decoder; the image is refused.
+    auto* src = reinterpret_cast<JPEGSource*>(cinfo->src);
+    src->exhausted = true;
+    src->base.next_input_byte = kFakeEOI;
+    src->base.bytes_in_buffer = 2;
+    return TRUE;
+}
+void JPEGSkip(j_decompress_ptr cinfo, long count) {
+    if (count <= 0) return;
+    auto* src = reinterpret_cast<JPEGSource*>(cinfo->src);
+    if (static_cast<unsigned long>(count) > src->base.bytes_in_buffer) {
+        src->base.next_input_byte += src->base.bytes_in_buffer;
+        src->base.bytes_in_buffer = 0;
+        src->exhausted = true;
+        return;
+    }
+    src->base.next_input_byte += count;
+    src->base.bytes_in_buffer -= static_cast<size_t>(count);
+}
+
+// ---------------------------------------------------------------- GIF
+
+struct GIFSource {
+    const uint8_t* data;
+    uint32_t size;
+    uint32_t position;
+};
+
+int GIFRead(GifFileType* gif, GifByteType* out, int length) {
+    auto* s = static_cast<GIFSource*>(gif->UserData);
+    if (length <= 0) return 0;
+    const uint32_t n = std::min<uint32_t>(static_cast<uint32_t>(length), s->size - s->position);
+    std::memcpy(out, s->data + s->position, n);
+    s->position += n;
+    return static_cast<int>(n);
+}
+
+// Reads the records up to the first image's descriptor; the transparent index
+// from its graphics-control blocks (the last that qualifies). False on errors
+// or a file without an image.
+bool GIFFindFirstImage(GifFileType* gif, int* transparent) {
+    *transparent = -1;
+    for (;;) {
+        GifRecordType type;
+        if (DGifGetRecordType(gif, &type) == GIF_ERROR) return false;
+        if (type == IMAGE_DESC_RECORD_TYPE) return DGifGetImageDesc(gif) != GIF_ERROR;
+        if (type == TERMINATE_RECORD_TYPE) return false;
+        if (type != EXTENSION_RECORD_TYPE) return false;
+        int code = 0;
+        GifByteType* block = nullptr;
+        if (DGifGetExtension(gif, &code, &block) == GIF_ERROR) return false;
+        bool first = true;
+        while (block != nullptr) {
+            if (first && code == GRAPHICS_EXT_FUNC_CODE && block[0] == 4 && (block[1] & 1) != 0)
+                *transparent = block[4];
+            first = false;
+            if (DGifGetExtensionNext(gif, &block) == GIF_ERROR) return false;
+        }
+    }
+}
+
+uint32_t* GIFDecodeFile(GifFileType* gif, uint32_t inputSize, int* width, int* height) {
+    int transparent = -1;
+    if (!GIFFindFirstImage(gif, &transparent)) return nullptr;
+    const int sw = gif->SWidth, sh = gif->SHeight;
+    const GifImageDesc& desc = gif->Image;
+    if (!SizeAllowed(uint64_t(sw > 0 ? sw : 0), uint64_t(sh > 0 ? sh : 0), inputSize)) return nullptr;
+    if (!SizeAllowed(uint64_t(desc.Width > 0 ? desc.Width : 0), uint64_t(desc.Height > 0 ? desc.Height : 0),
+                     inputSize))
+        return nullptr;
+    const ColorMapObject* map = desc.ColorMap != nullptr ? desc.ColorMap : gif->SColorMap;
+    if (map == nullptr || map->Colors == nullptr || map->ColorCount <= 0) return nullptr;
+
+    const int fw = desc.Width, fh = desc.Height;
+    auto* raster = static_cast<GifPixelType*>(MEM_ALLOC(static_cast<uint32_t>(fw) * static_cast<uint32_t>(fh)));
+    // Interlaced rows arrive in four passes.
+    static const int kStart[4] = {0, 4, 2, 1};
+    static const int kStep[4] = {8, 8, 4, 2};
+    bool ok = true;
+    if (desc.Interlace) {
+        for (int pass = 0; pass < 4 && ok; ++pass)
+            for (int y = kStart[pass]; y < fh && ok; y += kStep[pass])
+                ok = DGifGetLine(gif, raster + static_cast<size_t>(y) * fw, fw) != GIF_ERROR;
+    } else {
+        for (int y = 0; y < fh && ok; ++y) ok = DGifGetLine(gif, raster + static_cast<size_t>(y) * fw, fw) != GIF_ERROR;
+    }
+    uint32_t* pixels = nullptr;
+    if (ok) {
+        const uint32_t count = static_cast<uint32_t>(sw) * static_cast<uint32_t>(sh);
+        pixels = static_cast<uint32_t*>(MEM_ALLOC_CLEAR(count * 4u));
+        // The frame at its place on the screen; the rest of the screen stays
+        // transparent.
+        for (int y = 0; y < fh && ok; ++y) {
+            const int sy = desc.Top + y;
+            for (int x = 0; x < fw; ++x) {
+                const int index = raster[static_cast<size_t>(y) * fw + x];
+                if (index >= map->ColorCount) {
+                    ok = false;
+                    break;
+                }
+                const int sx = desc.Left + x;
+                if (sx < 0 || sx >= sw || sy < 0 || sy >= sh) continue;
+                const GifColorType& c = map->Colors[index];
+                const uint32_t alpha = index == transparent ? 0u : 0xFFu;
+                pixels[static_cast<size_t>(sy) * sw + sx] =
+                    (alpha << 24) | (uint32_t(c.Red) << 16) | (uint32_t(c.Green) << 8) | c.Blue;
+            }
+        }
+        if (!ok) {
+            MEM_FREE(pixels);
+            pixels = nullptr;
+        }
+    }
+    MEM_FREE(raster);
+    if (pixels != nullptr) {
+        *width = sw;
+        *height = sh;
+    }
+    return pixels;
+}
+
+}  // namespace
+
+bool Image_IsJPEG(const uint8_t* data, uint32_t size) {
+    return data != nullptr && size >= 3 && data[0] == 0xFF && data[1] == 0xD8 && data[2] == 0xFF;
+}
+bool Image_IsGIF(const uint8_t* data, uint32_t size) {
+    return data != nullptr && size >= 4 && std::memcmp(data, "GIF8", 4) == 0;
+}
+bool Image_IsPNG(const uint8_t* data, uint32_t size) {
+    return data != nullptr && size >= 4 && data[0] == 0x89 && std::memcmp(data + 1, "PNG", 3) == 0;
+}
+
+uint32_t* ReadPNG(const uint8_t* data, uint32_t size, int* width, int* height, bool) {
+    if (g_heldPixels != nullptr) {
+        *width = g_heldWidth;
+        *height = g_heldHeight;
+        return g_heldPixels;
+    }
+    PNGDecode d{};
+    d.data = data;
+    d.size = data != nullptr ? size : 0;
+    const bool ok = PNGReadHeader(&d) && PNGReadPixels(&d);
+    PNGDestroy(&d);
+    if (!ok) {
+        MEM_FREE(d.pixels);
+        DebugConsole->Output("ReadPNG :: a PNG error occured\n");
+        *width = -1;
+        *height = -1;
+        return nullptr;
+    }
+    g_heldPixels = reinterpret_cast<uint32_t*>(d.pixels);
+    g_heldWidth = d.width;
+    g_heldHeight = d.height;
+    *width = d.width;
+    *height = d.height;
+    return g_heldPixels;
+}
+
+void ReadPNG_Free() {
+    MEM_FREE(g_heldPixels);
+    g_heldPixels = nullptr;
+    g_heldWidth = -1;
+    g_heldHeight = -1;
+}
+
+bool ReadPNG_Page(const uint8_t* data, uint32_t size, int* width, int* height, bool scaled) {
+    PNGDecode d{};
+    d.data = data;
+    d.size = data != nullptr ? size : 0;
+    const bool ok = PNGReadHeader(&d);
+    PNGDestroy(&d);
+    if (!ok) {
+        *width = -1;
+        *height = -1;
+        return false;
+    }
+    *width = d.width;
+    *height = d.height;
+    if (scaled && TextureGlobalScale > 1) {
+        *width /= TextureGlobalScale;
+        *height /= TextureGlobalScale;
+    }
+    return true;
+}
+
+uint32_t* JPEG_Decode(const uint8_t* data, uint32_t size, int* width, int* height) {
+    if (data == nullptr || size == 0) return nullptr;
+    jpeg_decompress_struct cinfo;
+    JPEGError error;
+    JPEGSource source;
+    std::memset(&cinfo, 0, sizeof(cinfo));
+    cinfo.err = jpeg_std_error(&error.base);
+    error.base.error_exit = JPEGErrorExit;
+    error.base.emit_message = JPEGMessage;
+    // Set before the jump point so the failure path sees them.
+    uint32_t* volatile pixels = nullptr;
+    uint8_t* volatile row = nullptr;
+    if (setjmp(error.jump)) {
+        jpeg_destroy_decompress(&cinfo);
+        MEM_FREE(row);
+        MEM_FREE(pixels);
+        return nullptr;
+    }
+    jpeg_create_decompress(&cinfo);
+    source.base.init_source = JPEGInitSource;
+    source.base.fill_input_buffer = JPEGFill;
+    source.base.skip_input_data = JPEGSkip;
+    source.base.resync_to_restart = jpeg_resync_to_restart;
+    source.base.term_source = JPEGTermSource;
+    source.base.next_input_byte = data;
+    source.base.bytes_in_buffer = size;
+    source.data = data;
+    source.size = size;
+    source.exhausted = false;
+    cinfo.src = &source.base;
+
+    int result;
+    do {
+        result = jpeg_read_header(&cinfo, FALSE);
+    } while (result == JPEG_HEADER_TABLES_ONLY && !source.exhausted);
+    if (result != JPEG_HEADER_OK || source.exhausted ||
+        !SizeAllowed(cinfo.image_width, cinfo.image_height, size)) {
+        jpeg_destroy_decompress(&cinfo);
+        return nullptr;
+    }
+    jpeg_start_decompress(&cinfo);
+    const int w = static_cast<int>(cinfo.output_width), h = static_cast<int>(cinfo.output_height);
+    const int components = cinfo.output_components;
+    if (!SizeAllowed(uint64_t(w), uint64_t(h), size) || components <= 0) {
+        jpeg_destroy_decompress(&cinfo);
+        return nullptr;
+    }
+    pixels = static_cast<uint32_t*>(MEM_ALLOC_CLEAR(static_cast<uint32_t>(w) * static_cast<uint32_t>(h) * 4u));
+    row = static_cast<uint8_t*>(MEM_ALLOC(static_cast<uint32_t>(w) * static_cast<uint32_t>(components)));
+    while (cinfo.output_scanline < cinfo.output_height && !source.exhausted) {
+        const int y = static_cast<int>(cinfo.output_scanline);
+        JSAMPROW rows[1] = {row};
+        if (jpeg_read_scanlines(&cinfo, rows, 1) != 1) break;
+        uint32_t* out = pixels + static_cast<size_t>(y) * w;
+        for (int x = 0; x < w; ++x) {
+            const uint8_t* c = row + static_cast<size_t>(x) * components;
+            switch (components) {
+                case 1: out[x] = 0xFF000000u | (uint32_t(c[0]) << 16) | (uint32_t(c[0]) << 8) | c[0]; break;
+                case 3: out[x] = 0xFF000000u | (uint32_t(c[0]) << 16) | (uint32_t(c[1]) << 8) | c[2]; break;
+                case 4:
+                    out[x] = (uint32_t(c[3]) << 24) | (uint32_t(c[0]) << 16) | (uint32_t(c[1]) << 8) | c[2];
+                    break;
+                default: break;
+            }
+        }
+    }
+    const bool complete = cinfo.output_scanline == cinfo.output_height && !source.exhausted;
+    if (complete) jpeg_finish_decompress(&cinfo);
+    jpeg_destroy_decompress(&cinfo);
+    MEM_FREE(row);
+    if (!complete || source.exhausted) {
+        MEM_FREE(pixels);
+        return nullptr;
+    }
+    *width = w;
+    *height = h;
+    return pixels;
+}
+
+uint32_t* GIF_Decode(const uint8_t* data, uint32_t size, int* width, int* height) {
+    if (data == nullptr || size == 0) return nullptr;
+    GIFSource source{data, size, 0};
+    int error = 0;
+    GifFileType* gif = DGifOpen(&source, GIFRead, &error);
+    if (gif == nullptr) return nullptr;
+    uint32_t* pixels = GIFDecodeFile(gif, size, width, height);
+    DGifCloseFile(gif, &error);
+    return pixels;
+}
