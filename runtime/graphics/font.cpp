@@ -125,8 +125,8 @@ bool GlyphCache::Init(int cellW, int cellH, int side) {
     return textureId >= 0;
 }
 
-void GlyphCache::Insert(GlyphRecord* glyph, int64_t frame, int ascender) {
-    if (last == nullptr || glyph == nullptr) return;
+GlyphCacheCell* GlyphCache::Insert(GlyphRecord* glyph, int64_t frame, int ascender) {
+    if (last == nullptr || glyph == nullptr) return nullptr;
     GlyphCacheCell* cell = last;
     if (cell != first) {
         last = cell->prev;
@@ -147,7 +147,7 @@ void GlyphCache::Insert(GlyphRecord* glyph, int64_t frame, int ascender) {
     cell->lastFrame = frame;
 
     DeviceTexture* t = GR_Texture_GetD3D(textureId);
-    if (t == nullptr || t->pixels == nullptr) return;
+    if (t == nullptr || t->pixels == nullptr) return cell;
     const int w = std::min(cellWidth, t->width - cell->x);
     const int h = std::min(cellHeight, t->height - cell->y);
     for (int row = 0; row < h; ++row)
@@ -183,6 +183,7 @@ void GlyphCache::Insert(GlyphRecord* glyph, int64_t frame, int ascender) {
         }
     }
     GR_D3D_UpdateTextureRect(t, cell->x, cell->y, cellWidth, cellHeight);
+    return cell;
 }
 
 void GlyphCache::Free() {
@@ -532,15 +533,14 @@ GlyphRecord* CFontZD::GetGlyph(int ch) {
             const int mid = (lo + hi) / 2;
             GlyphRecord* g = glyphs[mid];
             if (g->ch == ch) {
-                if (cache.face != nullptr) {
+                if (cache.face != nullptr && cacheCells != nullptr) {
+                    // A resident glyph's cell is the one recorded for it; a glyph
+                    // whose cell was taken by another is placed again.
                     if (g->x == GLYPH_NOT_CACHED && g->y == GLYPH_NOT_CACHED)
-                        cache.Insert(g, RunState.frameCounter,
-                                     static_cast<int>(static_cast<FT_Face>(cache.face)->size->metrics.ascender));
-                    for (GlyphCacheCell* c = cache.first; c != nullptr; c = c->next)
-                        if (c->glyph == g) {
-                            c->lastFrame = RunState.frameCounter;
-                            break;
-                        }
+                        cacheCells[mid] = cache.Insert(
+                            g, RunState.frameCounter,
+                            static_cast<int>(static_cast<FT_Face>(cache.face)->size->metrics.ascender));
+                    if (cacheCells[mid] != nullptr) cacheCells[mid]->lastFrame = RunState.frameCounter;
                 }
                 return g;
             }

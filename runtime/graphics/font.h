@@ -52,8 +52,8 @@ struct GlyphCache {
     GlyphCacheCell* cells = nullptr;  // the block every cell lives in
 
     bool Init(int cellW, int cellH, int side);
-    // Places the glyph in the oldest cell and renders it there.
-    void Insert(GlyphRecord* glyph, int64_t frame, int ascender);
+    // Places the glyph in the oldest cell, renders it there and answers the cell.
+    GlyphCacheCell* Insert(GlyphRecord* glyph, int64_t frame, int ascender);
     void Free();
 };
 

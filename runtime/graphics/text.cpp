@@ -407,6 +407,12 @@ void CFontZD::DrawLineTransformed(float x, float y, const uint16_t* line, float 
     for (const uint16_t* p = line; *p != 0; ++p) {
         GlyphRecord* g = GetGlyph(*p);
         if (g == nullptr) continue;
+        if (g->x == GLYPH_NOT_CACHED && cache.face != nullptr) {
+            // A glyph cache without a cell for it: the pen only advances.
+            penX += c * g->shift * xs;
+            penY -= s * g->shift * xs;
+            continue;
+        }
         if (!Source(&device, &tw, &th, &pageX, &pageY)) return;
         const float w = g->width * xs, h = g->height * ys;
         float qx[4], qy[4];
@@ -480,6 +486,8 @@ void CFontZD::DrawGlyphsColour(float x, float y, const uint16_t* line, float xs,
                 CSprite_DrawGeneral(spr, g->width, 0.0f, 0.0f, static_cast<float>(CSprite_GetWidth(spr)),
                                     static_cast<float>(CSprite_GetHeight(spr)), ox, oy, xs, ys, angle, tl, tr, br, bl,
                                     alpha);
+        } else if (g->x == GLYPH_NOT_CACHED && cache.face != nullptr) {
+            // No cell for the glyph: nothing to draw.
         } else if (pageEntry != nullptr) {
             GR_TPE_DrawGeneral(pageEntry, g->x, g->y, g->width, g->height, ox, oy, xs, ys, a, tl, tr, br, bl, alpha);
         } else {
