@@ -177,6 +177,35 @@ TEST_F(TextDrawTest, TheBuiltInFontDrawsFromTheOverlayImage) {
     GR_D3D_FreeTexture(overlay);
 }
 
+TEST_F(TextDrawTest, ColourGradientsAndTurnedText) {
+    DeviceTexture* overlay = DeviceTexture_Create(256, 128, 0, 0, TEXFMT_A8R8G8B8);
+    std::vector<uint32_t> white(256 * 128, 0xFFFFFFFFu);
+    ASSERT_TRUE(DeviceTexture_CreateFromPixels(overlay, 0, 256, 128, white.data()));
+    DeviceTexture* saved = StatsFontTexture;
+    StatsFontTexture = overlay;
+    GR_Text_SetFont(-1);
+    // Blue on the left edge, red on the right, across the whole line of four glyphs (44 pixels).
+    std::vector<uint32_t> px = DrawInSurface(64, 48, [] {
+        GR_Text_DrawColour(2, 2, "AAAA", -1, -1, 0xFF0000, 0x0000FF, 0x0000FF, 0xFF0000, 1.0f);
+    });
+    const uint32_t left = px[8 * 64 + 3], right = px[8 * 64 + 44];
+    EXPECT_GT(left & 0xFF, 0xC0u) << std::hex << left;
+    EXPECT_LT((left >> 16) & 0xFF, 0x40u) << std::hex << left;
+    EXPECT_GT((right >> 16) & 0xFF, 0xC0u) << std::hex << right;
+    EXPECT_LT(right & 0xFF, 0x40u) << std::hex << right;
+    // A quarter turn: the line runs up the screen from its start.
+    GR_Draw_SetColour(0xFFFFFF);
+    px = DrawInSurface(64, 48, [] { GR_Text_DrawTransformed(10, 46, "AAA", -1, -1, 1.0f, 1.0f, 90.0f); });
+    const std::array<int, 4> box = InkBox(px, 64);
+    EXPECT_NEAR(box[3], 46, 1);
+    EXPECT_NEAR(box[1], 46 - 33, 1) << "three glyphs of 11";
+    EXPECT_NEAR(box[0], 10, 1);
+    EXPECT_NEAR(box[2], 10 + 13, 1);
+    GR_Text_Shutdown();
+    StatsFontTexture = saved;
+    GR_D3D_FreeTexture(overlay);
+}
+
 TEST_F(TextDrawTest, ClearsAndReadingPixelsBack) {
     Call("draw_clear", {Num(0x0000FF)});
     EXPECT_EQ(NumberOf(Call("draw_getpixel", {Num(3), Num(3)})), 255.0);
