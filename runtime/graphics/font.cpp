@@ -250,6 +250,11 @@ CFontZD::CFontZD(int spriteIndex, const char* chars, bool proportional, int sepa
     if (static_cast<int>(characters.size()) > frames) characters.resize(frames > 0 ? static_cast<size_t>(frames) : 0);
     if (!hasSpace) characters.push_back(' ');
     const int count = static_cast<int>(characters.size());
+    // A sprite without frames and a string with a space of its own: no glyphs.
+    if (count == 0) {
+        lineHeight = spriteHeight;
+        return;
+    }
     auto* block = static_cast<uint8_t*>(
         MEM_ALLOC_CLEAR(static_cast<uint32_t>(count * (sizeof(GlyphRecord*) + sizeof(GlyphRecord)))));
     glyphs = reinterpret_cast<GlyphRecord**>(block);

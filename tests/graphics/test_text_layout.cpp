@@ -246,6 +246,10 @@ TEST_F(TextTest, SpriteFontsSpaceAndProportions) {
     EXPECT_STREQ(Font_Name(coded), "__newfont4") << "a replaced font keeps its name";
     EXPECT_FALSE(Font_ReplaceSprite(99, 2, 65, false, 0));
     EXPECT_EQ(Font_AddSpriteExt(77, "a", false, 0), -1) << "no such sprite";
+    GDoubles().sprites[3] = SpriteDouble{10, 8, 0, {}};
+    const int frameless = Font_AddSpriteExt(3, "a b", true, 0);
+    EXPECT_EQ(Font_Get(frameless)->glyphCount, 0) << "a sprite without frames gives no glyphs";
+    EXPECT_EQ(Font_Get(frameless)->GetCharWidth('a'), 0);
     EXPECT_TRUE(Font_Delete(spaced));
     EXPECT_FALSE(Font_Exists(spaced));
     EXPECT_FALSE(Font_Delete(spaced));
