@@ -40,3 +40,6 @@ float Window_ViewMouseX(int view);
 float Window_ViewMouseY(int view);
 double GetMouseRoomX(int device);
 double GetMouseRoomY(int device);
+// A room position to a window position through the port and camera recorded
+// when that view was drawn.
+void Window_MapFromView(int view, float x, float y, int* windowX, int* windowY);

@@ -66,3 +66,4 @@ ZINDRAL_WEAK double GetMouseRoomY(int) {
     Seam_NotAvailable("GetMouseRoomY");
     return 0.0;
 }
+ZINDRAL_WEAK void Window_MapFromView(int, float, float, int*, int*) { Seam_NotAvailable("Window_MapFromView"); }
