@@ -87,7 +87,7 @@ ZINDRAL_WEAK void Collision_MarkMoved(CInstance*) { Seam_NotAvailable("Collision
 ZINDRAL_WEAK void Collision_AddInstance(CInstance*) { Seam_NotAvailable("Collision_AddInstance"); }
 ZINDRAL_WEAK void Collision_RemoveInstance(CInstance*) { Seam_NotAvailable("Collision_RemoveInstance"); }
 
-// Boxes, collision tests and paths of an instance.
+// Boxes and collision tests of an instance.
 ZINDRAL_WEAK void CInstance::ComputeBoundingBox(bool) { Seam_NotAvailable("CInstance::ComputeBoundingBox"); }
 ZINDRAL_WEAK bool CInstance::CollisionPoint(float, float, bool) {
     Seam_NotAvailable("CInstance::CollisionPoint");
@@ -111,11 +111,6 @@ ZINDRAL_WEAK bool CInstance::CollidesWith(CInstance*, bool) {
 }
 ZINDRAL_WEAK bool CInstance::CollisionSkeleton(CInstance*, bool) {
     Seam_NotAvailable("CInstance::CollisionSkeleton");
-    return false;
-}
-ZINDRAL_WEAK void CInstance::StartPath(int, float, float, float, bool, int) { Seam_NotAvailable("CInstance::StartPath"); }
-ZINDRAL_WEAK bool CInstance::FollowPath() {
-    Seam_NotAvailable("CInstance::FollowPath");
     return false;
 }
 
