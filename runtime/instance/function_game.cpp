@@ -17,6 +17,8 @@
 #include "runtime/instance/instance_seams.h"
 #include "runtime/instance/iterator.h"
 #include "runtime/instance/lifecycle.h"
+#include "runtime/instance/motion_planning.h"
+#include "runtime/instance/path_follow.h"
 #include "runtime/instance/object.h"
 #include "runtime/run/archive.h"
 #include "runtime/run/game_save.h"
@@ -97,16 +99,6 @@ void F_MoveWrap(RValue&, CInstance* self, CInstance*, int, RValue* args) {
         if (self->y > height + margin) self->SetPosition(self->x, static_cast<float>(self->y - height - 2.0 * margin));
     }
 }
-
-void F_PathStart(RValue&, CInstance* self, CInstance*, int, RValue* args) {
-    const int path = TKGetInt32(args, 0);
-    const float speed = TKGetFloat(args, 1);
-    const int endAction = TKGetInt32(args, 2);
-    const bool absolute = TKGetBool(args, 3);
-    self->StartPath(path, speed, 1.0f, 0.0f, !absolute, endAction);
-}
-
-void F_PathEnd(RValue&, CInstance* self, CInstance*, int, RValue*) { self->StartPath(-1, 0.0f, 1.0f, 0.0f, false, 0); }
 
 #if GAME_QUERY_MEMBERS
 void F_MoveRandom(RValue&, CInstance* self, CInstance*, int, RValue* args) {
@@ -678,6 +670,27 @@ void Function_Game_Init() {
     Function_Add("path_start", F_PathStart, 4);
     Function_Add("path_end", F_PathEnd, 0);
 #if GAME_QUERY_MEMBERS
+    Function_Add("mp_linear_step", F_MpLinearStep, 4);
+    Function_Add("mp_linear_step_object", F_MpLinearStepObject, 4);
+    Function_Add("mp_linear_path", F_MpLinearPath, 5);
+    Function_Add("mp_linear_path_object", F_MpLinearPathObject, 5);
+    Function_Add("mp_potential_settings", F_MpPotentialSettings, 4);
+    Function_Add("mp_potential_step", F_MpPotentialStep, 4);
+    Function_Add("mp_potential_step_object", F_MpPotentialStepObject, 4);
+    Function_Add("mp_potential_path", F_MpPotentialPath, 6);
+    Function_Add("mp_potential_path_object", F_MpPotentialPathObject, 6);
+    Function_Add("mp_grid_create", F_MpGridCreate, 6);
+    Function_Add("mp_grid_destroy", F_MpGridDestroy, 1);
+    Function_Add("mp_grid_clear_all", F_MpGridClearAll, 1);
+    Function_Add("mp_grid_clear_cell", F_MpGridClearCell, 3);
+    Function_Add("mp_grid_add_cell", F_MpGridAddCell, 3);
+    Function_Add("mp_grid_get_cell", F_MpGridGetCell, 3);
+    Function_Add("mp_grid_clear_rectangle", F_MpGridClearRectangle, 5);
+    Function_Add("mp_grid_add_rectangle", F_MpGridAddRectangle, 5);
+    Function_Add("mp_grid_add_instances", F_MpGridAddInstances, 3);
+    Function_Add("mp_grid_path", F_MpGridPath, 7);
+    Function_Add("mp_grid_draw", F_MpGridDraw, 1);
+    Function_Add("mp_grid_to_ds_grid", F_MpGridToDsGrid, 2);
     Function_Add("collision_point", F_CollisionPoint, 5);
     Function_Add("collision_rectangle", F_CollisionRectangle, 7);
     Function_Add("collision_ellipse", F_CollisionEllipse, 7);
