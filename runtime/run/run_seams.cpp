@@ -11,7 +11,6 @@ SEAM_VOID(Function_Action_Init, "Function_Action_Init", ())
 SEAM_VOID(Function_Misc_Init, "Function_Misc_Init", ())
 
 SEAM_VOID(MotionGrid_FreeAll, "MotionGrid_FreeAll", ())
-SEAM_VOID(Collision_Pass, "Collision_Pass", ())
 
 // ---- Renderer ----
 SEAM_VOID(GR_BuiltinImages_Init, "GR_BuiltinImages_Init", ())
