@@ -8,7 +8,6 @@
 SEAM_VOID(ObjectClass_Shutdown, "ObjectClass_Shutdown", ())
 SEAM_VOID(Function_Action_Init, "Function_Action_Init", ())
 
-SEAM_VOID(Collision_Pass, "Collision_Pass", ())
 
 // ---- Renderer ----
 SEAM_VOID(GR_BuiltinImages_Init, "GR_BuiltinImages_Init", ())
