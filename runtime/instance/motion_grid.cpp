@@ -293,10 +293,13 @@ void MotionGrid_FreeAll() {
 
 void MotionGrid_ToDsGrid(int id, int dsGrid) {
     CGrid* grid = MotionGrid_Get(id);
-    int dsCount = 0;
-    CDS_Grid** dsGrids = DsGrid_GetArray(&dsCount);
-    CDS_Grid* target = dsGrid >= 0 && dsGrid < dsCount && dsGrids != nullptr ? dsGrids[dsGrid] : nullptr;
-    if (grid == nullptr || target == nullptr) {
+    CDS_Grid* target = nullptr;
+    if (grid != nullptr) {
+        int dsCount = 0;
+        CDS_Grid** dsGrids = DsGrid_GetArray(&dsCount);
+        if (dsGrids != nullptr && dsGrid >= 0 && dsGrid < dsCount) target = dsGrids[dsGrid];
+    }
+    if (target == nullptr) {
         Error_ReportRuntime("Invalid source or destination grid", false);
         return;
     }
