@@ -28,12 +28,6 @@
 #include "runtime/run/run_seams.h"
 #include "runtime/run/run_state.h"
 
-// The collision and place queries and motion planning are linked in by their
-// own modules; the members that call them are built while this is set.
-#ifndef GAME_QUERY_MEMBERS
-#define GAME_QUERY_MEMBERS 0
-#endif
-
 namespace {
 
 void SetNumber(RValue& result, double value) { RValue_SetNumber(&result, value); }
@@ -59,7 +53,7 @@ void SetInstanceResult(RValue& result, CInstance* instance, double failure) {
 }
 
 // self (-1) and other (-2) as the ids of the caller and the other instance.
-[[maybe_unused]] int TranslateSelfOther(int target, CInstance* self, CInstance* other) {
+int TranslateSelfOther(int target, CInstance* self, CInstance* other) {
     if (target == TARGET_SELF) return IdOf(self);
     if (target == TARGET_OTHER) return IdOf(other);
     return target;
@@ -100,7 +94,6 @@ void F_MoveWrap(RValue&, CInstance* self, CInstance*, int, RValue* args) {
     }
 }
 
-#if GAME_QUERY_MEMBERS
 void F_MoveRandom(RValue&, CInstance* self, CInstance*, int, RValue* args) {
     Command_MoveRandom(self, TKGetFloat(args, 0), TKGetFloat(args, 1));
 }
@@ -217,7 +210,6 @@ void F_PositionChange(RValue&, CInstance*, CInstance*, int, RValue* args) {
 void F_InstanceNumber(RValue& result, CInstance* self, CInstance* other, int, RValue* args) {
     SetNumber(result, Instance_Number(self, other, TKGetInt32(args, 0)));
 }
-#endif  // GAME_QUERY_MEMBERS
 
 void F_InstanceExists(RValue& result, CInstance* self, CInstance* other, int, RValue* args) {
     SetTruth(result, Instance_Exists(self, other, TKGetInt32(args, 0)));
@@ -584,7 +576,6 @@ bool Instance_Exists(CInstance* self, CInstance* other, int target) {
     return false;
 }
 
-#if GAME_QUERY_MEMBERS
 int Instance_Number(CInstance* self, CInstance* other, int target) {
     if (target == TARGET_SELF || target == TARGET_OTHER) {
         CInstance* instance = target == TARGET_SELF ? self : other;
@@ -596,7 +587,6 @@ int Instance_Number(CInstance* self, CInstance* other, int target) {
 bool Position_Meeting(CInstance* self, CInstance* other, float x, float y, int target) {
     return Collision_PositionMeeting(x, y, TranslateSelfOther(target, self, other));
 }
-#endif
 
 int Instance_Create(float x, float y, int object) {
     CInstance* instance = Command_InstanceCreate(object, x, y);
@@ -653,7 +643,6 @@ void Function_Game_Init() {
     Function_Add("move_towards_point", F_MoveTowardsPoint, 3);
     Function_Add("move_snap", F_MoveSnap, 2);
     Function_Add("move_wrap", F_MoveWrap, 3);
-#if GAME_QUERY_MEMBERS
     Function_Add("move_random", F_MoveRandom, 2);
     Function_Add("place_snapped", F_PlaceSnapped, 2);
     Function_Add("move_contact", F_MoveContact, 1);
@@ -666,10 +655,8 @@ void Function_Game_Init() {
     Function_Add("move_bounce_all", F_MoveBounceAll, 1);
     Function_Add("distance_to_point", F_DistanceToPoint, 2);
     Function_Add("distance_to_object", F_DistanceToObject, 1);
-#endif
     Function_Add("path_start", F_PathStart, 4);
     Function_Add("path_end", F_PathEnd, 0);
-#if GAME_QUERY_MEMBERS
     Function_Add("mp_linear_step", F_MpLinearStep, 4);
     Function_Add("mp_linear_step_object", F_MpLinearStepObject, 4);
     Function_Add("mp_linear_path", F_MpLinearPath, 5);
@@ -707,11 +694,8 @@ void Function_Game_Init() {
     Function_Add("position_meeting", F_PositionMeeting, 3);
     Function_Add("position_destroy", F_PositionDestroy, 2);
     Function_Add("position_change", F_PositionChange, 4);
-#endif
     Function_Add("instance_exists", F_InstanceExists, 1);
-#if GAME_QUERY_MEMBERS
     Function_Add("instance_number", F_InstanceNumber, 1);
-#endif
     Function_Add("instance_find", F_InstanceFind, 2);
     Function_Add("instance_id_get", F_InstanceIdGet, 1);
     if (!ArchiveHasLayers) Function_Add("instance_create", F_InstanceCreate, 3);

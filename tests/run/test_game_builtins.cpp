@@ -83,22 +83,34 @@ protected:
 
 TEST_F(GameBuiltins, RegistrationRowsInTableOrder) {
     const std::vector<std::pair<const char*, int>> rows = {
-        {"motion_set", 2},         {"motion_add", 2},          {"move_towards_point", 3},
-        {"move_snap", 2},          {"move_wrap", 3},           {"path_start", 4},
-        {"path_end", 0},           {"instance_exists", 1},     {"instance_find", 2},
-        {"instance_id_get", 1},    {"instance_create", 3},     {"instance_create_depth", 4},
-        {"instance_create_layer", 4}, {"instance_copy", 1},    {"instance_destroy", -1},
-        {"instance_change", 2},    {"instance_sprite", 1},     {"instance_deactivate_all", 1},
-        {"instance_deactivate_object", 1}, {"instance_deactivate_region", 6}, {"instance_activate_all", 0},
-        {"instance_activate_object", 1}, {"instance_activate_region", 5},
+        {"motion_set", 2}, {"motion_add", 2}, {"move_towards_point", 3}, {"move_snap", 2}, {"move_wrap", 3},
+        {"move_random", 2}, {"place_snapped", 2}, {"move_contact", 1}, {"move_contact_solid", 2},
+        {"move_contact_all", 2}, {"move_outside_solid", 2}, {"move_outside_all", 2}, {"move_bounce", 1},
+        {"move_bounce_solid", 1}, {"move_bounce_all", 1}, {"distance_to_point", 2}, {"distance_to_object", 1},
+        {"path_start", 4}, {"path_end", 0}, {"mp_linear_step", 4}, {"mp_linear_step_object", 4},
+        {"mp_linear_path", 5}, {"mp_linear_path_object", 5}, {"mp_potential_settings", 4},
+        {"mp_potential_step", 4}, {"mp_potential_step_object", 4}, {"mp_potential_path", 6},
+        {"mp_potential_path_object", 6}, {"mp_grid_create", 6}, {"mp_grid_destroy", 1},
+        {"mp_grid_clear_all", 1}, {"mp_grid_clear_cell", 3}, {"mp_grid_add_cell", 3}, {"mp_grid_get_cell", 3},
+        {"mp_grid_clear_rectangle", 5}, {"mp_grid_add_rectangle", 5}, {"mp_grid_add_instances", 3},
+        {"mp_grid_path", 7}, {"mp_grid_draw", 1}, {"mp_grid_to_ds_grid", 2}, {"collision_point", 5},
+        {"collision_rectangle", 7}, {"collision_ellipse", 7}, {"collision_circle", 6}, {"collision_line", 7},
+        {"instance_position", 3}, {"instance_place", 3}, {"instance_nearest", 3}, {"instance_furthest", 3},
+        {"place_meeting", 3}, {"place_free", 2}, {"place_empty", 2}, {"position_empty", 2},
+        {"position_meeting", 3}, {"position_destroy", 2}, {"position_change", 4}, {"instance_exists", 1},
+        {"instance_number", 1}, {"instance_find", 2}, {"instance_id_get", 1}, {"instance_create", 3},
+        {"instance_create_depth", 4}, {"instance_create_layer", 4}, {"instance_copy", 1},
+        {"instance_destroy", -1}, {"instance_change", 2}, {"instance_sprite", 1},
+        {"instance_deactivate_all", 1}, {"instance_deactivate_object", 1}, {"instance_deactivate_region", 6},
+        {"instance_activate_all", 0}, {"instance_activate_object", 1}, {"instance_activate_region", 5},
         {"instance_deactivate_region_special", 8}, {"room_goto", 1}, {"room_goto_previous", 0},
-        {"room_goto_next", 0},     {"room_restart", 0},        {"room_previous", 1},
-        {"room_next", 1},          {"game_end", 0},            {"game_restart", 0},
-        {"game_save", 1},          {"game_load", 1},           {"game_save_buffer", 1},
-        {"game_load_buffer", 1},   {"transition_define", 2},   {"transition_exists", 1},
-        {"sleep", 1},              {"point_in_rectangle", 6},  {"point_in_triangle", 8},
-        {"point_in_circle", 5},    {"rectangle_in_rectangle", 8}, {"rectangle_in_triangle", 10},
-        {"rectangle_in_circle", 7}};
+        {"room_goto_next", 0}, {"room_restart", 0}, {"room_previous", 1}, {"room_next", 1}, {"game_end", 0},
+        {"game_restart", 0}, {"game_save", 1}, {"game_load", 1}, {"game_save_buffer", 1},
+        {"game_load_buffer", 1}, {"transition_define", 2}, {"transition_exists", 1}, {"sleep", 1},
+        {"point_in_rectangle", 6}, {"point_in_triangle", 8}, {"point_in_circle", 5},
+        {"rectangle_in_rectangle", 8}, {"rectangle_in_triangle", 10}, {"rectangle_in_circle", 7}};
+    ASSERT_EQ(rows.size(), 95u);
+    EXPECT_EQ(FunctionTableCount, 95);
     int previous = -1;
     for (const auto& [name, count] : rows) {
         EXPECT_EQ(builtincall::ArgCount(name), count) << name;
@@ -439,7 +451,28 @@ TEST_F(GameBuiltins, ArgumentErrorsAndMessages) {
     EXPECT_EQ(Number("instance_create_depth", a, a, {0.0, 0.0, 0.0, 43.0}), -1);
 }
 
-TEST_F(GameBuiltins, GameRestartTagsOnlyDebugBuildsWithLayers) {
+TEST_F(GameBuiltins, QueryMembersTranslateSelfAndOther) {
+    CInstance* a = Create(0);
+    CInstance* b = Create(1);
+    Create(2);
+    int index = -1;
+    ASSERT_TRUE(Function_Find("instance_number", &index));
+    const struct {
+        double target, expected;
+    } counts[] = {{-1, 1}, {-2, 1}, {0, 2}, {1, 1}, {2, 1}, {-3, 3}, {5, 0}};
+    for (const auto& c : counts) EXPECT_EQ(Number("instance_number", a, b, {c.target}), c.expected) << c.target;
+    b->marked = 1;
+    EXPECT_EQ(Number("instance_number", a, b, {-2.0}), 0);
+    EXPECT_EQ(Instance_Number(a, b, TARGET_OTHER), 0);
+    EXPECT_EQ(Number("instance_number", a, b, {0.0}), 1);
+    // noone meets nothing without asking; position_meeting answers a boolean.
+    EXPECT_EQ(Number("place_meeting", a, b, {0.0, 0.0, -4.0}), 0);
+    RValue r = Call("position_meeting", a, b, {0.0, 0.0, -4.0});
+    EXPECT_EQ(r.Kind(), static_cast<uint32_t>(KIND_BOOL));
+    RValue_Free(&r);
+}
+
+TEST_F(GameBuiltins, GameRestartRequestsTheRestartCode) {
     Game_Restart();
     EXPECT_EQ(PendingRoom, ROOM_RESTART_GAME);
 }
