@@ -234,8 +234,7 @@ void F_InstanceFind(RValue& result, CInstance* self, CInstance* other, int, RVal
 
 void F_InstanceIdGet(RValue& result, CInstance* self, CInstance*, int, RValue* args) {
     const int n = TKGetInt32(args, 0);
-    static int variable = -1;
-    if (variable < 0) variable = Variable_BuiltIn_Find("instance_id");
+    const int variable = Variable_BuiltIn_Find("instance_id");
     if (variable >= 0) Variable_GetValue(self, variable, n, &result);
 }
 
