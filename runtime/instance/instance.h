@@ -153,6 +153,9 @@ public:
     float sortedDepth = 0.0f;
 
     int32_t collisionStamp = -1;
+    // The instance tree holding an entry for the instance (its generation; 0
+    // for none), so that upkeep never searches a tree for a missing entry.
+    uint32_t treeGeneration = 0;
     InstanceLink candidateLink;
     InstanceLink boxUpdateLink;
     WithCollectNode withNode;

@@ -10,7 +10,6 @@ SEAM_VOID(Function_Game_Init, "Function_Game_Init", ())
 SEAM_VOID(Function_Action_Init, "Function_Action_Init", ())
 SEAM_VOID(Function_Misc_Init, "Function_Misc_Init", ())
 
-SEAM_VOID(Collision_Pass, "Collision_Pass", ())
 
 // ---- Renderer ----
 SEAM_VOID(GR_BuiltinImages_Init, "GR_BuiltinImages_Init", ())
