@@ -146,7 +146,6 @@ BENCHMARK(BM_SaveAndLoadARoomOf10000Instances)->Unit(benchmark::kMillisecond);
 void Effect_Clear() {}
 void Room_SetWindowSize() {}
 void IO_ResetVirtualKeys() {}
-void CInstance::ComputeBoundingBox(bool) { boxDirty = 0; }
 void CCameraManager_WriteToBuffer(IBuffer* buffer) {
     RValue_SetNumber(&buffer->scratch, 0);
     buffer->Write(buffer_s32, &buffer->scratch);

@@ -82,40 +82,34 @@ ZINDRAL_WEAK int CSkeletonInstance_GetFrameCount(CSkeletonInstance*) {
     return 0;
 }
 
-// The collision tree.
-ZINDRAL_WEAK void Collision_MarkMoved(CInstance*) { Seam_NotAvailable("Collision_MarkMoved"); }
-ZINDRAL_WEAK void Collision_AddInstance(CInstance*) { Seam_NotAvailable("Collision_AddInstance"); }
-ZINDRAL_WEAK void Collision_RemoveInstance(CInstance*) { Seam_NotAvailable("Collision_RemoveInstance"); }
-
-// Boxes, collision tests and paths of an instance.
-ZINDRAL_WEAK void CInstance::ComputeBoundingBox(bool) { Seam_NotAvailable("CInstance::ComputeBoundingBox"); }
-ZINDRAL_WEAK bool CInstance::CollisionPoint(float, float, bool) {
-    Seam_NotAvailable("CInstance::CollisionPoint");
+// Skeleton collision.
+ZINDRAL_WEAK bool CSkeletonInstance_GetBoundingBox(CSkeletonInstance*, CInstance*, CollisionBox*) {
+    Seam_NotAvailable("CSkeletonInstance::GetBoundingBox");
     return false;
 }
-ZINDRAL_WEAK bool CInstance::CollisionRectangle(float, float, float, float, bool) {
-    Seam_NotAvailable("CInstance::CollisionRectangle");
+ZINDRAL_WEAK bool CSkeletonInstance_PointCollision(CSkeletonInstance*, CInstance*, float, float) {
+    Seam_NotAvailable("CSkeletonInstance::PointCollision");
     return false;
 }
-ZINDRAL_WEAK bool CInstance::CollisionEllipse(float, float, float, float, bool) {
-    Seam_NotAvailable("CInstance::CollisionEllipse");
+ZINDRAL_WEAK bool CSkeletonInstance_RectangleCollision(CSkeletonInstance*, CInstance*, float, float, float, float) {
+    Seam_NotAvailable("CSkeletonInstance::RectangleCollision");
     return false;
 }
-ZINDRAL_WEAK bool CInstance::CollisionLine(float, float, float, float, bool) {
-    Seam_NotAvailable("CInstance::CollisionLine");
+ZINDRAL_WEAK bool CSkeletonInstance_EllipseCollision(CSkeletonInstance*, CInstance*, int, int, const CollisionBox&) {
+    Seam_NotAvailable("CSkeletonInstance::EllipseCollision");
     return false;
 }
-ZINDRAL_WEAK bool CInstance::CollidesWith(CInstance*, bool) {
-    Seam_NotAvailable("CInstance::CollidesWith");
+ZINDRAL_WEAK bool CSkeletonInstance_LineCollision(CSkeletonInstance*, CInstance*, float, float, float, float) {
+    Seam_NotAvailable("CSkeletonInstance::LineCollision");
     return false;
 }
-ZINDRAL_WEAK bool CInstance::CollisionSkeleton(CInstance*, bool) {
-    Seam_NotAvailable("CInstance::CollisionSkeleton");
+ZINDRAL_WEAK bool CSkeletonInstance_SkeletonCollision(CSkeletonInstance*, CInstance*, CSkeletonInstance*, CInstance*) {
+    Seam_NotAvailable("CSkeletonInstance::SkeletonCollision");
     return false;
 }
-ZINDRAL_WEAK void CInstance::StartPath(int, float, float, float, bool, int) { Seam_NotAvailable("CInstance::StartPath"); }
-ZINDRAL_WEAK bool CInstance::FollowPath() {
-    Seam_NotAvailable("CInstance::FollowPath");
+ZINDRAL_WEAK bool CSkeletonInstance_MaskCollision(CSkeletonInstance*, CInstance*, CSprite*, int, const CollisionBox&,
+                                                  float, float, float, float, float) {
+    Seam_NotAvailable("CSkeletonInstance::MaskCollision");
     return false;
 }
 

@@ -77,6 +77,25 @@ CSkeletonInstance* CSkeletonInstance_Copy(const CSkeletonInstance* source);
 void CSkeletonInstance_Free(CSkeletonInstance* skeleton);
 int CSkeletonInstance_GetFrameCount(CSkeletonInstance* skeleton);
 
+// The skeleton's collision: the box of its attachments for the instance's
+// current frame, position, scale and angle (false when it has none), and its
+// per-attachment tests (CSkeletonInstance::GetBoundingBox and the others).
+bool CSkeletonInstance_GetBoundingBox(CSkeletonInstance* skeleton, CInstance* instance, CollisionBox* box);
+bool CSkeletonInstance_PointCollision(CSkeletonInstance* skeleton, CInstance* instance, float px, float py);
+bool CSkeletonInstance_RectangleCollision(CSkeletonInstance* skeleton, CInstance* instance, float x1, float y1,
+                                          float x2, float y2);
+bool CSkeletonInstance_EllipseCollision(CSkeletonInstance* skeleton, CInstance* instance, int x, int y,
+                                        const CollisionBox& ellipseRect);
+bool CSkeletonInstance_LineCollision(CSkeletonInstance* skeleton, CInstance* instance, float x1, float y1, float x2,
+                                     float y2);
+bool CSkeletonInstance_SkeletonCollision(CSkeletonInstance* skeleton, CInstance* instance, CSkeletonInstance* other,
+                                         CInstance* otherInstance);
+// The skeleton against another instance's mask sprite (its frame, box, float
+// position, scales and angle).
+bool CSkeletonInstance_MaskCollision(CSkeletonInstance* skeleton, CInstance* instance, CSprite* mask, int frame,
+                                     const CollisionBox& box, float x, float y, float xscale, float yscale,
+                                     float angle);
+
 // The collision tree's upkeep (tree mode only; callers test CollisionTreeMode).
 void Collision_MarkMoved(CInstance* instance);
 void Collision_AddInstance(CInstance* instance);

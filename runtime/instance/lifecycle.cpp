@@ -5,6 +5,7 @@
 
 #include "runtime/core/console.h"
 #include "runtime/core/error.h"
+#include "runtime/instance/commands.h"
 #include "runtime/instance/dispatch.h"
 #include "runtime/instance/instance.h"
 #include "runtime/instance/instance_list.h"
@@ -16,11 +17,7 @@
 
 namespace {
 
-void ReportWithNumber(const char* message, int n) {
-    char text[128];
-    std::snprintf(text, sizeof(text), "%s%d", message, n);
-    Error_ReportRuntime(text, false);
-}
+void ReportWithNumber(const char* message, int n) { Error_ReportRuntime(Message_WithNumber(message, n), false); }
 
 bool ObjectExistsForCreate(int objectIndex) {
     if (ObjectMap_Find(objectIndex) != nullptr) return true;

@@ -153,15 +153,21 @@ void CPath::ComputeLength() {
     time = 0.0f;
     if (sampleCount == 0) return;
     samples[0].length = 0.0f;
-    for (int i = 1; i < sampleCount; ++i) {
-        const double dx = double(samples[i].x) - samples[i - 1].x;
-        const double dy = double(samples[i].y) - samples[i - 1].y;
-        const double d = std::sqrt(static_cast<double>(static_cast<float>(dx * dx + dy * dy)));
-        length = static_cast<float>(length + d);
-        samples[i].length = length;
-        const double meanSpeed = (double(samples[i - 1].speed) + samples[i].speed) / 2 / 100;
-        time = static_cast<float>(time + d / meanSpeed);
+    for (int i = 1; i < sampleCount; ++i) AddSegment(i);
+}
+
+void CPath::AddSegment(int i) {
+    if (i == 0) {
+        samples[0].length = 0.0f;
+        return;
     }
+    const double dx = double(samples[i].x) - samples[i - 1].x;
+    const double dy = double(samples[i].y) - samples[i - 1].y;
+    const double d = std::sqrt(static_cast<double>(static_cast<float>(dx * dx + dy * dy)));
+    length = static_cast<float>(length + d);
+    samples[i].length = length;
+    const double meanSpeed = (double(samples[i - 1].speed) + samples[i].speed) / 2 / 100;
+    time = static_cast<float>(time + d / meanSpeed);
 }
 
 PathSample CPath::GetPosition(float p) const {
@@ -169,13 +175,15 @@ PathSample CPath::GetPosition(float p) const {
     if (sampleCount == 1 || length == 0.0f || p <= 0.0f) return samples[0];
     if (p >= 1.0f) return samples[sampleCount - 1];
     const float target = length * p;
-    int i = sampleCount - 2;
-    for (int k = 0; k <= sampleCount - 3; ++k) {
-        if (target < samples[k + 1].length) {
-            i = k;
-            break;
-        }
+    // The first i in 0..count - 3 with target < length(i + 1), else count - 2;
+    // the lengths never decrease, so a binary search finds it.
+    int lo = 0, hi = sampleCount - 2;
+    while (lo < hi) {
+        const int mid = lo + (hi - lo) / 2;
+        if (target < samples[mid + 1].length) hi = mid;
+        else lo = mid + 1;
     }
+    const int i = lo;
     const PathSample& a = samples[i];
     const PathSample& b = samples[i + 1];
     if (a.length == b.length) return a;
@@ -200,6 +208,13 @@ void CPath::InsertPoint(int index, float x, float y, float speed) {
     for (int i = pointCount; i > index; --i) points[i] = points[i - 1];
     points[index] = {x, y, speed};
     ++pointCount;
+    // A point appended to an open straight path only appends its sample and
+    // one more segment: the rebuild would give the same samples and sums.
+    if (index == pointCount - 1 && kind != PATH_KIND_SMOOTH && !closed && sampleCount == pointCount - 1) {
+        AddSample(x, y, speed);
+        AddSegment(sampleCount - 1);
+        return;
+    }
     Rebuild();
 }
 

@@ -95,6 +95,8 @@ private:
     void Rebuild();
     void ReservePoints(int count);
     void AddSample(float x, float y, float speed);
+    // Adds the segment ending at sample i to the length and time (sample 0 starts at length 0).
+    void AddSegment(int i);
     void Subdivide(const PathSample& s, const PathSample& k, const PathSample& e, int depth);
     template <typename Transform>
     void TransformAboutCentre(Transform transform);

@@ -28,10 +28,6 @@ SEAM_VOID(CCameraManager_DeleteScriptInstance, "CCameraManager::DeleteScriptInst
 SEAM_VOID(CCameraManager_WriteToBuffer, "CCameraManager::WriteToBuffer", (IBuffer*))
 SEAM_RESULT(bool, CCameraManager_ReadFromBuffer, "CCameraManager::ReadFromBuffer", (IBuffer*), false)
 
-// The collision tree.
-SEAM_VOID(Collision_DeleteTree, "Collision_DeleteTree", ())
-SEAM_VOID(Collision_RebuildTree, "Collision_RebuildTree", (CRoom*))
-
 // Physics and particles.
 SEAM_RESULT(CPhysicsWorld*, CPhysicsWorld_Create, "CPhysicsWorld::CPhysicsWorld", (float, int), nullptr)
 SEAM_VOID(CPhysicsWorld_SetGravity, "CPhysicsWorld::SetGravity", (CPhysicsWorld*, float, float))

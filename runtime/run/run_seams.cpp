@@ -6,12 +6,8 @@
 // ---- Instances, objects, rooms ----
 
 SEAM_VOID(ObjectClass_Shutdown, "ObjectClass_Shutdown", ())
-SEAM_VOID(Function_Game_Init, "Function_Game_Init", ())
 SEAM_VOID(Function_Action_Init, "Function_Action_Init", ())
-SEAM_VOID(Function_Misc_Init, "Function_Misc_Init", ())
 
-SEAM_VOID(MotionGrid_FreeAll, "MotionGrid_FreeAll", ())
-SEAM_VOID(Collision_Pass, "Collision_Pass", ())
 
 // ---- Renderer ----
 SEAM_VOID(GR_BuiltinImages_Init, "GR_BuiltinImages_Init", ())

@@ -99,13 +99,12 @@ void CPhysicsObject_SetBullet(CPhysicsObject*, bool on) { Doubles().bodyCalls.pu
 float CPhysicsWorld_GetPixelToMetreScale(CPhysicsWorld*) { return Doubles().worldScale; }
 int CPhysicsWorld_GetCollisionPointCount(CPhysicsWorld*, CInstance*) { return Doubles().collisionPoints; }
 
-// Boxes: the box of a 16 x 16 mask at the instance's position.
+// Masks: each sprite's mask is its whole image, never precise; every box
+// computation reads the mask's box once.
 int g_boxComputations = 0;
-void CInstance::ComputeBoundingBox(bool) {
+SpriteMaskBox CSprite_GetBBox(CSprite* s) {
     ++g_boxComputations;
-    bbox_left = static_cast<int32_t>(x);
-    bbox_top = static_cast<int32_t>(y);
-    bbox_right = bbox_left + 15;
-    bbox_bottom = bbox_top + 15;
-    boxDirty = 0;
+    const BuiltinDoubles::Sprite* sprite = SpriteOf(SpriteIndex(s));
+    return SpriteMaskBox{0, 0, sprite->width - 1, sprite->height - 1};
 }
+bool CSprite_IsPrecise(CSprite*) { return false; }

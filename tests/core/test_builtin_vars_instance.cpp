@@ -238,6 +238,8 @@ TEST_F(InstanceVarsTest, SpriteIndexAndSpriteMeasures) {
 }
 
 TEST_F(InstanceVarsTest, TheBoxIsRecomputedWhenStale) {
+    Doubles().sprites[2] = {16, 16, 0, 0, 1};  // a 16 x 16 mask
+    self->sprite_index = 2;
     self->boxDirty = 0;
     Set("x", 5);
     EXPECT_EQ(self->boxDirty, 1);

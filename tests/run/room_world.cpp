@@ -247,14 +247,6 @@ using roomworld::Seams;
 void Effect_Clear() { Seams().calls.push_back("Effect_Clear"); }
 void Room_SetWindowSize() { Seams().calls.push_back("Room_SetWindowSize"); }
 void IO_ResetVirtualKeys() { Seams().calls.push_back("IO_ResetVirtualKeys"); }
-void Collision_DeleteTree() { Seams().calls.push_back("Collision_DeleteTree"); }
-void Collision_RebuildTree(CRoom*) { Seams().calls.push_back("Collision_RebuildTree"); }
-void Collision_AddInstance(CInstance*) {}
-void Collision_RemoveInstance(CInstance*) {}
-void Collision_MarkMoved(CInstance*) {}
-
-void CInstance::ComputeBoundingBox(bool) { boxDirty = 0; }
-
 bool Sprite_Exists(int index) { return Seams().spriteFrames.count(std::to_string(index)) != 0; }
 CSprite* Sprite_Get(int index) {
     return Sprite_Exists(index) ? reinterpret_cast<CSprite*>(static_cast<intptr_t>(index) + 1) : nullptr;
@@ -263,6 +255,11 @@ int CSprite_GetFrameCount(CSprite* sprite) {
     return Seams().spriteFrames[std::to_string(reinterpret_cast<intptr_t>(sprite) - 1)];
 }
 bool CSprite_IsSkeleton(CSprite*) { return false; }
+// Every sprite of the doubles: a 16 x 16 rectangle mask with its origin at (0, 0).
+SpriteMaskBox CSprite_GetBBox(CSprite*) { return SpriteMaskBox{0, 0, 15, 15}; }
+bool CSprite_IsPrecise(CSprite*) { return false; }
+int CSprite_GetXOrigin(CSprite*) { return 0; }
+int CSprite_GetYOrigin(CSprite*) { return 0; }
 
 // The cameras' piece: a count.
 void CCameraManager_WriteToBuffer(IBuffer* buffer) { SaveWriter(buffer).S32(Seams().cameraCount); }

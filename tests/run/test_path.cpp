@@ -262,3 +262,45 @@ TEST_F(PathTableTest, AssigningAPathToItselfIsReported) {
     ASSERT_NE(Error_LastText(), nullptr);
     EXPECT_NE(std::string(Error_LastText()).find("ERROR: Can not assign a path to itself!"), std::string::npos);
 }
+
+TEST(Path, AppendingToAnOpenStraightPathMatchesAFullRebuild) {
+    // Irregular points with repeats (segments of length 0) and mixed speeds.
+    CPath built;
+    built.SetClosed(false);
+    uint32_t seed = 12345u;
+    auto next = [&seed] {
+        seed = seed * 1103515245u + 12345u;
+        return static_cast<float>((seed >> 16) % 1000) / 7.0f;
+    };
+    for (int k = 0; k < 200; ++k) {
+        const float x = k % 17 == 3 ? built.GetPoint(k - 1).x : next();
+        const float y = k % 17 == 3 ? built.GetPoint(k - 1).y : next();
+        EXPECT_EQ(built.AddPoint(x, y, 20.0f + next()), k);
+    }
+    CPath rebuilt;
+    rebuilt.Assign(built);
+    ASSERT_EQ(built.GetSampleCount(), rebuilt.GetSampleCount());
+    EXPECT_EQ(built.GetLength(), rebuilt.GetLength());
+    EXPECT_EQ(built.GetTime(), rebuilt.GetTime());
+    for (int k = 0; k < built.GetSampleCount(); ++k)
+        EXPECT_EQ(built.GetSamples()[k].length, rebuilt.GetSamples()[k].length) << k;
+
+    // Positions: the segment is the first whose end lies beyond the point.
+    for (int n = 0; n <= 1000; ++n) {
+        const float p = static_cast<float>(n) / 1000.0f;
+        const PathSample got = built.GetPosition(p);
+        const float target = built.GetLength() * p;
+        int i = built.GetSampleCount() - 2;
+        for (int k = 0; k <= built.GetSampleCount() - 3; ++k)
+            if (target < built.GetSamples()[k + 1].length) {
+                i = k;
+                break;
+            }
+        const PathSample& a = built.GetSamples()[i];
+        const PathSample& b = built.GetSamples()[i + 1];
+        if (p <= 0.0f || p >= 1.0f || a.length == b.length) continue;
+        const double t = (double(target) - a.length) / (double(b.length) - a.length);
+        EXPECT_EQ(got.x, static_cast<float>(a.x + (double(b.x) - a.x) * t)) << p;
+        EXPECT_EQ(got.y, static_cast<float>(a.y + (double(b.y) - a.y) * t)) << p;
+    }
+}

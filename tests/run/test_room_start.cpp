@@ -10,6 +10,7 @@
 #include "runtime/io/io_state.h"
 #include "runtime/core/error.h"
 #include "runtime/instance/dispatch.h"
+#include "runtime/instance/collision_tree.h"
 #include "runtime/instance/instance.h"
 #include "runtime/instance/lifecycle.h"
 #include "runtime/instance/object.h"
@@ -395,18 +396,30 @@ TEST_F(RoomEntry, LargePurgesDropAndRebuildTheCollisionTreeOnce) {
         bool large;
     };
     for (const Case& c : {Case{250, false}, Case{251, true}}) {
-        Seams().calls.clear();
+        Collision_FreeAll();
+        CInstance* kept = CurrentRoom->CreateInstance(3.0f, 4.0f, 0);
         for (int i = 0; i < c.destroyed; ++i) CurrentRoom->CreateInstance(0.0f, 0.0f, 0)->marked = 1;
         DestroyedCount = c.destroyed;
         CurrentRoom->PurgeDestroyed();
-        const bool dropped = std::find(Seams().calls.begin(), Seams().calls.end(), "Collision_DeleteTree") != Seams().calls.end();
-        const bool rebuilt = std::find(Seams().calls.begin(), Seams().calls.end(), "Collision_RebuildTree") != Seams().calls.end();
-        EXPECT_EQ(dropped, c.large) << c.destroyed;
-        EXPECT_EQ(rebuilt, c.large) << c.destroyed;
-        EXPECT_EQ(CurrentRoom->active.count, 0);
+        // A rebuilt tree is fresh: no node was ever released into its pool.
+        ASSERT_NE(InstanceTree, nullptr);
+        EXPECT_EQ(InstanceTree->FreeNodeCount() == 0, c.large) << c.destroyed;
+        // Either way the tree holds the instance that stayed, and only it.
+        std::vector<CInstance*> found;
+        const int all[2] = {-100000, -100000};
+        const int far[2] = {100000, 100000};
+        InstanceTree->Search(all, far, [](CInstance* i, void* out) {
+            static_cast<std::vector<CInstance*>*>(out)->push_back(i);
+            return true;
+        }, &found);
+        EXPECT_EQ(found, std::vector<CInstance*>{kept}) << c.destroyed;
+        EXPECT_EQ(CurrentRoom->active.count, 1);
         EXPECT_EQ(DestroyedCount, 0);
-        EXPECT_EQ(InstanceIdMap.count, 0);
+        EXPECT_EQ(InstanceIdMap.count, 1);
+        kept->marked = 1;
+        CurrentRoom->PurgeDestroyed();
     }
+    Collision_FreeAll();
 }
 
 TEST_F(RoomEntry, PurgeDropsDestroyedInstancesFromTheDepthQueue) {

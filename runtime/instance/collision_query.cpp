@@ -1,0 +1,494 @@
+// The collision and place queries, the position commands and the moves up to
+// and out of obstacles. A query walks its target's candidates with the
+// instance tests, or in tree mode searches the instance tree with a box.
+#include "runtime/instance/collision_query.h"
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <type_traits>
+
+#include "runtime/core/random.h"
+#include "runtime/instance/collision_tree.h"
+#include "runtime/instance/iterator.h"
+#include "runtime/instance/lifecycle.h"
+#include "runtime/instance/object.h"
+#include "runtime/run/error_report.h"
+#include "runtime/run/room.h"
+#include "runtime/run/run_state.h"
+
+namespace {
+
+constexpr int kTargetAll = -3;
+// The single-precision pi carried in double precision.
+constexpr double kPi = 3.1415927410125732;
+
+bool Active(const CInstance* i) { return !i->marked && !i->deactivated; }
+
+// Walks the target's candidates (skipping destroyed and deactivated ones);
+// the first for which test holds.
+template <typename F>
+CInstance* WalkTarget(int target, F&& test) {
+    if (target == kTargetAll) {
+        for (CInstance* i = Room_FirstInstance(); i != nullptr; i = i->next)
+            if (Active(i) && test(i)) return i;
+        return nullptr;
+    }
+    if (target >= INSTANCE_ID_BASE) {
+        CInstance* i = Instance_Find(target);
+        return i != nullptr && Active(i) && test(i) ? i : nullptr;
+    }
+    CObjectZD* object = Object_Find(target);
+    if (object == nullptr) return nullptr;
+    for (auto* node = object->instancesInherited.first; node != nullptr; node = node->next) {
+        CInstance* i = node->item;
+        if (i != nullptr && Active(i) && test(i)) return i;
+    }
+    return nullptr;
+}
+
+// The tree search's filter of an entry against a target.
+bool PassesFilter(const CInstance* i, int target) {
+    if (!Active(i) || i->objectKind != OBJKIND_INSTANCE) return false;
+    if (target == kTargetAll) return true;
+    if (target >= INSTANCE_ID_BASE) return i->id == target;
+    return i->object_index == target || (i->object != nullptr && i->object->HasAncestor(target));
+}
+
+template <typename F>
+struct TreeQuery {
+    F* accept;
+    CInstance* hit;
+    static bool Visit(CInstance* i, void* context) {
+        auto* q = static_cast<TreeQuery*>(context);
+        if (!(*q->accept)(i)) return true;
+        q->hit = i;
+        return false;
+    }
+};
+
+// The first entry of the tree inside the box that accept takes.
+template <typename F>
+CInstance* TreeFind(const int min[2], const int max[2], F&& accept) {
+    if (InstanceTree == nullptr) return nullptr;
+    TreeQuery<std::remove_reference_t<F>> q{&accept, nullptr};
+    InstanceTree->Search(min, max, &TreeQuery<std::remove_reference_t<F>>::Visit, &q);
+    return q.hit;
+}
+
+template <typename F>
+CInstance* TreeFindOnSegment(int x1, int y1, int x2, int y2, F&& accept) {
+    if (InstanceTree == nullptr) return nullptr;
+    TreeQuery<std::remove_reference_t<F>> q{&accept, nullptr};
+    InstanceTree->SearchSegment(x1, y1, x2, y2, &TreeQuery<std::remove_reference_t<F>>::Visit, &q);
+    return q.hit;
+}
+
+void OrderedBox(float x1, float y1, float x2, float y2, int min[2], int max[2]) {
+    const int ax = Collision_Trunc(x1), bx = Collision_Trunc(x2);
+    const int ay = Collision_Trunc(y1), by = Collision_Trunc(y2);
+    min[0] = ax < bx ? ax : bx;
+    max[0] = ax < bx ? bx : ax;
+    min[1] = ay < by ? ay : by;
+    max[1] = ay < by ? by : ay;
+}
+
+// Place free and place empty: no (solid) instance would collide with the
+// caller at (x, y).
+bool PlaceClear(CInstance* caller, float x, float y, bool solidOnly) {
+    const float ox = caller->x, oy = caller->y;
+    bool clear = true;
+    if (!CollisionTreeMode) {
+        caller->SetPosition(x, y);
+        for (CInstance* c = Room_FirstInstance(); c != nullptr; c = c->next) {
+            if (solidOnly && !c->solid) continue;
+            if (c->CollidesWith(caller, true)) {
+                clear = false;
+                break;
+            }
+        }
+    } else {
+        Collision_UpdateBoxes();
+        caller->SetPosition(x, y);
+        if (caller->boxDirty) caller->ComputeBoundingBox(true);
+        int min[2], max[2];
+        Collision_NormalisedBox(caller, min, max);
+        clear = TreeFind(min, max, [&](CInstance* e) {
+                    return Active(e) && e->objectKind == OBJKIND_INSTANCE && e->id != caller->id &&
+                           (!solidOnly || e->solid) && e->CollidesWith(caller, true);
+                }) == nullptr;
+    }
+    caller->SetPosition(ox, oy);
+    return clear;
+}
+
+bool PlaceIsFree(CInstance* caller, float x, float y, bool all) {
+    return all ? Command_PlaceEmpty(caller, x, y) : Command_PlaceFree(caller, x, y);
+}
+
+int MoveSteps(float maxDistance) { return maxDistance > 0.0f ? Collision_Round(maxDistance) : 1000; }
+
+// Integer gap between two inclusive ranges, 0 when they overlap.
+int64_t Gap(int32_t aLo, int32_t aHi, int32_t bLo, int32_t bHi) {
+    if (bLo > aHi) return static_cast<int64_t>(bLo) - aHi;
+    if (aLo > bHi) return static_cast<int64_t>(aLo) - bHi;
+    return 0;
+}
+
+}  // namespace
+
+CollisionQueryMethod Collision_QueryMethod(int target, CObjectZD** object) {
+    if (object != nullptr) *object = nullptr;
+    if (!CollisionTreeMode || target >= INSTANCE_ID_BASE) return COLLISION_QUERY_WALK;
+    if (target == kTargetAll) return COLLISION_QUERY_TREE;
+    CObjectZD* found = Object_Find(target);
+    if (object != nullptr) *object = found;
+    if (found == nullptr) return COLLISION_QUERY_NOTHING;
+    const int height = InstanceTree != nullptr ? InstanceTree->Height() : 0;
+    return found->instancesInherited.count < height ? COLLISION_QUERY_WALK : COLLISION_QUERY_TREE;
+}
+
+// ---- collision queries ----
+
+CInstance* Command_CollisionPoint(CInstance* caller, float x, float y, int target, bool precise, bool notMe) {
+    return WalkTarget(target, [&](CInstance* i) { return !(notMe && i == caller) && i->CollisionPoint(x, y, precise); });
+}
+
+CInstance* Command_CollisionRectangle(CInstance* caller, float x1, float y1, float x2, float y2, int target,
+                                      bool precise, bool notMe) {
+    switch (Collision_QueryMethod(target, nullptr)) {
+        case COLLISION_QUERY_WALK:
+            return WalkTarget(target, [&](CInstance* i) {
+                return !(notMe && i == caller) && i->CollisionRectangle(x1, y1, x2, y2, precise);
+            });
+        case COLLISION_QUERY_TREE: {
+            Collision_UpdateBoxes();
+            int min[2], max[2];
+            OrderedBox(x1, y1, x2, y2, min, max);
+            return TreeFind(min, max, [&](CInstance* i) {
+                return PassesFilter(i, target) && !(notMe && i == caller) &&
+                       i->CollisionRectangle(x1, y1, x2, y2, precise);
+            });
+        }
+        default:
+            return nullptr;
+    }
+}
+
+CInstance* Command_CollisionEllipse(CInstance* caller, float x1, float y1, float x2, float y2, int target,
+                                    bool precise, bool notMe) {
+    return WalkTarget(target, [&](CInstance* i) {
+        return !(notMe && i == caller) && i->CollisionEllipse(x1, y1, x2, y2, precise);
+    });
+}
+
+CInstance* Command_CollisionLine(CInstance* caller, float x1, float y1, float x2, float y2, int target, bool precise,
+                                 bool notMe) {
+    switch (Collision_QueryMethod(target, nullptr)) {
+        case COLLISION_QUERY_WALK:
+            return WalkTarget(target, [&](CInstance* i) {
+                return !(notMe && i == caller) && i->CollisionLine(x1, y1, x2, y2, precise);
+            });
+        case COLLISION_QUERY_TREE:
+            Collision_UpdateBoxes();
+            return TreeFindOnSegment(Collision_Trunc(x1), Collision_Trunc(y1), Collision_Trunc(x2), Collision_Trunc(y2),
+                                     [&](CInstance* i) {
+                                         return PassesFilter(i, target) && !(notMe && i == caller) &&
+                                                i->CollisionLine(x1, y1, x2, y2, precise);
+                                     });
+        default:
+            return nullptr;
+    }
+}
+
+// ---- position queries ----
+
+CInstance* Command_InstancePosition(float x, float y, int target) {
+    return WalkTarget(target, [&](CInstance* i) { return i->CollisionPoint(x, y, true); });
+}
+
+bool Command_PositionMeeting(float x, float y, int target) { return Command_InstancePosition(x, y, target) != nullptr; }
+
+bool Collision_PositionMeeting(float x, float y, int target) {
+    switch (Collision_QueryMethod(target, nullptr)) {
+        case COLLISION_QUERY_WALK:
+            return Command_PositionMeeting(x, y, target);
+        case COLLISION_QUERY_TREE: {
+            Collision_UpdateBoxes();
+            const int px = Collision_Trunc(x), py = Collision_Trunc(y);
+            const int min[2] = {px, py};
+            const int max[2] = {px, py};
+            const float fx = static_cast<float>(px), fy = static_cast<float>(py);
+            return TreeFind(min, max, [&](CInstance* i) {
+                       return PassesFilter(i, target) && i->CollisionPoint(fx, fy, true);
+                   }) != nullptr;
+        }
+        default:
+            return false;
+    }
+}
+
+// ---- place queries ----
+
+CInstance* Command_InstancePlace(CInstance* caller, float x, float y, int target) {
+    const CollisionQueryMethod method = Collision_QueryMethod(target, nullptr);
+    if (method == COLLISION_QUERY_NOTHING) return nullptr;
+    const float ox = caller->x, oy = caller->y;
+    CInstance* hit = nullptr;
+    if (method == COLLISION_QUERY_WALK) {
+        caller->SetPosition(x, y);
+        hit = WalkTarget(target, [&](CInstance* c) { return c->CollidesWith(caller, true); });
+    } else {
+        Collision_UpdateBoxes();
+        caller->SetPosition(x, y);
+        if (caller->boxDirty) caller->ComputeBoundingBox(false);
+        int min[2], max[2];
+        Collision_NormalisedBox(caller, min, max);
+        hit = TreeFind(min, max, [&](CInstance* e) {
+            return e != caller && PassesFilter(e, target) && e->CollidesWith(caller, true);
+        });
+    }
+    caller->SetPosition(ox, oy);
+    return hit;
+}
+
+bool Command_PlaceMeeting(CInstance* caller, int target, float x, float y) {
+    return Command_InstancePlace(caller, x, y, target) != nullptr;
+}
+
+bool Command_PlaceFree(CInstance* caller, float x, float y) { return PlaceClear(caller, x, y, true); }
+
+bool Command_PlaceEmpty(CInstance* caller, float x, float y) { return PlaceClear(caller, x, y, false); }
+
+// ---- nearest, furthest, number ----
+
+namespace {
+
+template <typename Better>
+CInstance* Extreme(float x, float y, int target, double start, Better better) {
+    if (target >= INSTANCE_ID_BASE) return nullptr;
+    CInstance* best = nullptr;
+    double bestDistance = start;
+    auto consider = [&](CInstance* i, bool single) {
+        const double dx = static_cast<double>(i->x) - x;
+        const double dy = static_cast<double>(i->y) - y;
+        double d = dx * dx + dy * dy;
+        if (single) d = static_cast<float>(d);
+        if (better(d, bestDistance)) {
+            bestDistance = d;
+            best = i;
+        }
+    };
+    if (target == kTargetAll) {
+        for (CInstance* i = Room_FirstInstance(); i != nullptr; i = i->next)
+            if (Active(i)) consider(i, false);
+        return best;
+    }
+    CObjectZD* object = Object_Find(target);
+    if (object == nullptr) return nullptr;
+    for (auto* node = object->instancesInherited.first; node != nullptr; node = node->next)
+        if (node->item != nullptr && Active(node->item)) consider(node->item, true);
+    return best;
+}
+
+}  // namespace
+
+CInstance* Command_InstanceNearest(float x, float y, int target) {
+    return Extreme(x, y, target, 3.4028234663852886e38, [](double d, double best) { return d < best; });
+}
+
+CInstance* Command_InstanceFurthest(float x, float y, int target) {
+    return Extreme(x, y, target, -1.0, [](double d, double best) { return d > best; });
+}
+
+int Command_InstanceNumber(int target) {
+    if (target == kTargetAll) {
+        int n = 0;
+        for (CInstance* i = Room_FirstInstance(); i != nullptr; i = i->next)
+            if (Active(i)) ++n;
+        return n;
+    }
+    if (target >= INSTANCE_ID_BASE) {
+        CInstance* i = Instance_Find(target);
+        return i != nullptr && Active(i) ? 1 : 0;
+    }
+    CObjectZD* object = Object_Find(target);
+    if (object == nullptr) return 0;
+    int n = 0;
+    for (auto* node = object->instancesInherited.first; node != nullptr; node = node->next)
+        if (node->item != nullptr && Active(node->item)) ++n;
+    const InstanceQueueView changed = ChangedObjectQueue_View();
+    for (int k = 0; k < changed.count; ++k) {
+        CInstance* i = changed.items[k];
+        if (i->object_index == target && Active(i)) ++n;
+    }
+    return n;
+}
+
+// ---- position commands ----
+
+void Command_PositionDestroy(float x, float y) {
+    for (CInstance* i = Room_FirstInstance(); i != nullptr; i = i->next)
+        if (!i->destroyEventsDone && i->CollisionPoint(x, y, true)) i->RunDestroyEvents();
+}
+
+void Command_PositionChange(float x, float y, int objectIndex, bool performEvents) {
+    if (Object_Find(objectIndex) == nullptr) {
+        char text[96];
+        std::snprintf(text, sizeof(text), "Asking to change into non-existing object: %d", objectIndex);
+        Error_ReportRuntime(text, false);
+        return;
+    }
+    for (CInstance* i = Room_FirstInstance(); i != nullptr; i = i->next)
+        if (i->CollisionPoint(x, y, true)) Instance_Change(i, objectIndex, performEvents);
+}
+
+// ---- moves ----
+
+namespace {
+
+struct UnitStep {
+    float x, y;
+};
+
+UnitStep StepOf(float direction) {
+    const float a = static_cast<float>(static_cast<double>(direction) * kPi / 180.0);
+    return {static_cast<float>(std::cos(static_cast<double>(a))), static_cast<float>(-std::sin(static_cast<double>(a)))};
+}
+
+}  // namespace
+
+void Command_MoveContact(CInstance* caller, float direction, float maxDistance, bool all) {
+    const int n = MoveSteps(maxDistance);
+    const UnitStep step = StepOf(direction);
+    if (n < 1 || !PlaceIsFree(caller, caller->x, caller->y, all)) return;
+    for (int i = 1; i <= n; ++i) {
+        const float nx = caller->x + step.x;
+        const float ny = caller->y + step.y;
+        if (!PlaceIsFree(caller, nx, ny, all)) break;
+        caller->SetPosition(nx, ny);
+    }
+}
+
+bool Command_MoveOutside(CInstance* caller, float direction, float maxDistance, bool all) {
+    const int n = MoveSteps(maxDistance);
+    const UnitStep step = StepOf(direction);
+    bool free = PlaceIsFree(caller, caller->x, caller->y, all);
+    if (free || n < 1) return free;
+    for (int i = 1; i <= n && !free; ++i) {
+        caller->SetPosition(caller->x + step.x, caller->y + step.y);
+        free = PlaceIsFree(caller, caller->x, caller->y, all);
+    }
+    return free;
+}
+
+void Command_MoveBounce(CInstance* caller, bool advanced, bool all) {
+    bool collided = false;
+    if (!PlaceIsFree(caller, caller->x, caller->y, all)) {
+        caller->SetPosition(caller->xprevious, caller->yprevious);
+        collided = true;
+    }
+    const float x0 = caller->x, y0 = caller->y;
+    if (!advanced) {
+        const bool a = PlaceIsFree(caller, x0 + caller->hspeed, y0, all);
+        const bool b = PlaceIsFree(caller, x0, y0 + caller->vspeed, all);
+        const bool c = PlaceIsFree(caller, x0 + caller->hspeed, y0 + caller->vspeed, all);
+        if (!a) {
+            caller->SetHSpeed(-caller->hspeed);
+            if (!b) caller->SetVSpeed(-caller->vspeed);
+        } else if (b && !c) {
+            caller->SetHSpeed(-caller->hspeed);
+            caller->SetVSpeed(-caller->vspeed);
+        } else if (!b) {
+            caller->SetVSpeed(-caller->vspeed);
+        }
+        return;
+    }
+    const double speed = caller->speed;
+    const int d0 = Collision_Round(static_cast<double>(caller->direction) / 10.0) * 10;
+    auto freeAt = [&](int d) {
+        const double a = d * kPi / 180.0;
+        return PlaceIsFree(caller, static_cast<float>(x0 + std::cos(a) * speed),
+                           static_cast<float>(y0 - std::sin(a) * speed), all);
+    };
+    int dc = d0 - 350;
+    for (int k = 1; k <= 35; ++k) {
+        if (freeAt(d0 - 10 * k)) {
+            dc = d0 - 10 * k;
+            break;
+        }
+        collided = true;
+    }
+    int da = d0 + 350;
+    for (int k = 1; k <= 35; ++k) {
+        if (freeAt(d0 + 10 * k)) {
+            da = d0 + 10 * k;
+            break;
+        }
+        collided = true;
+    }
+    if (collided) caller->SetDirection(static_cast<float>(da + dc + 180 - d0));
+}
+
+// ---- distances, random places, snapping ----
+
+double Command_DistanceToPoint(CInstance* caller, double x, double y) {
+    Collision_FreshenBox(caller);
+    double dx = 0.0, dy = 0.0;
+    if (x > caller->bbox_right) dx = x - caller->bbox_right;
+    else if (caller->bbox_left > x) dx = x - caller->bbox_left;
+    if (y > caller->bbox_bottom) dy = y - caller->bbox_bottom;
+    else if (caller->bbox_top > y) dy = y - caller->bbox_top;
+    return std::sqrt(dx * dx + dy * dy);
+}
+
+double Command_DistanceToObject(CInstance* caller, CInstance* other, int target) {
+    float best = 1000000.0f;
+    InstanceIterator it;
+    it.Init(target, caller, other);
+    for (CInstance* i = it.Current(); i != nullptr; it.Next(), i = it.Current()) {
+        if (i == caller || !Active(i)) continue;
+        Collision_FreshenBox(caller);
+        Collision_FreshenBox(i);
+        const int64_t dx = Gap(caller->bbox_left, caller->bbox_right, i->bbox_left, i->bbox_right);
+        const int64_t dy = Gap(caller->bbox_top, caller->bbox_bottom, i->bbox_top, i->bbox_bottom);
+        // Squares in double precision: 32-bit sums would overflow beyond 46340 pixels.
+        const double sx = static_cast<double>(dx), sy = static_cast<double>(dy);
+        const float d = static_cast<float>(std::sqrt(sx * sx + sy * sy));
+        if (d < best) best = d;
+    }
+    return best;
+}
+
+void Command_MoveRandom(CInstance* caller, float hsnap, float vsnap) {
+    const int width = CurrentRoom != nullptr ? CurrentRoom->width : 0;
+    const int height = CurrentRoom != nullptr ? CurrentRoom->height : 0;
+    int x1 = 0, x2 = width, y1 = 0, y2 = height;
+    if (Collision_MaskSprite(caller) != nullptr ||
+        (caller->sprite_index >= 0 && Sprite_Exists(caller->sprite_index))) {
+        Collision_FreshenBox(caller);
+        x1 = Collision_Round(static_cast<double>(caller->x) - caller->bbox_left);
+        x2 = Collision_Round(static_cast<double>(width) + caller->x - caller->bbox_right);
+        y1 = Collision_Round(static_cast<double>(caller->y) - caller->bbox_top);
+        y2 = Collision_Round(static_cast<double>(height) + caller->y - caller->bbox_bottom);
+    }
+    const int spanX = static_cast<int>(std::abs(static_cast<int64_t>(x2) - x1));
+    const int spanY = static_cast<int>(std::abs(static_cast<int64_t>(y2) - y1));
+    for (int tries = 0; tries < 100; ++tries) {
+        double nx = static_cast<double>(x1) + static_cast<int32_t>(Random_Int(spanX));
+        if (hsnap > 0.0f) nx = std::floor(nx / hsnap) * hsnap;
+        double ny = static_cast<double>(y1) + static_cast<int32_t>(Random_Int(spanY));
+        if (vsnap > 0.0f) ny = std::floor(ny / vsnap) * vsnap;
+        if (Command_PlaceFree(caller, static_cast<float>(nx), static_cast<float>(ny))) {
+            caller->SetPosition(static_cast<float>(nx), static_cast<float>(ny));
+            return;
+        }
+    }
+}
+
+bool Command_PlaceSnapped(CInstance* caller, double hsnap, double vsnap) {
+    auto off = [](double v, double snap) {
+        return snap > 0.0 && std::fabs(v - std::nearbyint(v / snap) * snap) >= 0.001;
+    };
+    return !off(caller->x, hsnap) && !off(caller->y, vsnap);
+}

@@ -1,0 +1,72 @@
+// Collision and place queries: which instance touches a point, rectangle,
+// ellipse or line; which one the caller would touch elsewhere; whether a place
+// is free; nearest and furthest instances; and the moves that go up to or out
+// of obstacles. Targets: -3 (all) the room's active list, 100000 or more an
+// instance id, anything else an object index (its inherited list); -1 and -2
+// are not translated here and find nothing. Results are instances, NULL for
+// none.
+#pragma once
+
+#include "runtime/core/fwd.h"
+
+class CObjectZD;
+
+// How a query looks for candidates.
+enum CollisionQueryMethod {
+    COLLISION_QUERY_NOTHING = 0,  // tree mode, an object index without an object
+    COLLISION_QUERY_WALK = 1,     // walk the target's list
+    COLLISION_QUERY_TREE = 2,     // search the instance tree
+};
+// The choice for a target; *object receives the object record when one was
+// looked up (NULL otherwise).
+CollisionQueryMethod Collision_QueryMethod(int target, CObjectZD** object);
+
+CInstance* Command_CollisionPoint(CInstance* caller, float x, float y, int target, bool precise, bool notMe);
+CInstance* Command_CollisionRectangle(CInstance* caller, float x1, float y1, float x2, float y2, int target,
+                                      bool precise, bool notMe);
+CInstance* Command_CollisionEllipse(CInstance* caller, float x1, float y1, float x2, float y2, int target,
+                                    bool precise, bool notMe);
+CInstance* Command_CollisionLine(CInstance* caller, float x1, float y1, float x2, float y2, int target,
+                                 bool precise, bool notMe);
+
+// The first instance covering the point (precise where its mask is); walk only.
+CInstance* Command_InstancePosition(float x, float y, int target);
+bool Command_PositionMeeting(float x, float y, int target);
+// position_meeting's back end after the built-in translated self and other:
+// in tree mode a search at the point truncated toward zero, else the walk.
+bool Collision_PositionMeeting(float x, float y, int target);
+
+// The caller stood at (x, y): the first instance it would collide with.
+CInstance* Command_InstancePlace(CInstance* caller, float x, float y, int target);
+bool Command_PlaceMeeting(CInstance* caller, int target, float x, float y);
+// No solid instance (place free) / no instance at all (place empty) would
+// collide with the caller at (x, y).
+bool Command_PlaceFree(CInstance* caller, float x, float y);
+bool Command_PlaceEmpty(CInstance* caller, float x, float y);
+
+CInstance* Command_InstanceNearest(float x, float y, int target);
+CInstance* Command_InstanceFurthest(float x, float y, int target);
+int Command_InstanceNumber(int target);
+
+// Destroys every instance covering the point (destroy and clean-up events).
+void Command_PositionDestroy(float x, float y);
+// Changes every instance covering the point into the object.
+void Command_PositionChange(float x, float y, int objectIndex, bool performEvents);
+
+// The moves; all selects every instance as an obstacle, else solid ones only.
+// maxDistance <= 0 means 1000 steps.
+void Command_MoveContact(CInstance* caller, float direction, float maxDistance, bool all);
+// True when the final position is free.
+bool Command_MoveOutside(CInstance* caller, float direction, float maxDistance, bool all);
+void Command_MoveBounce(CInstance* caller, bool advanced, bool all);
+
+// distance_to_point: from the caller's box to the point.
+double Command_DistanceToPoint(CInstance* caller, double x, double y);
+// distance_to_object: the smallest box-to-box distance to the instances the
+// target selects (self and other as the instance iterator reads them);
+// 1000000 when there is none.
+double Command_DistanceToObject(CInstance* caller, CInstance* other, int target);
+// move_random: up to 100 random free places inside the room, snapped.
+void Command_MoveRandom(CInstance* caller, float hsnap, float vsnap);
+// place_snapped: the position lies on the snap grid (within 0.001).
+bool Command_PlaceSnapped(CInstance* caller, double hsnap, double vsnap);

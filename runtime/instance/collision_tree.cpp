@@ -1,0 +1,138 @@
+// Upkeep of the instance tree: instances enter it when created, re-enter it
+// with their new box after they moved, and leave it when deleted; a large
+// purge drops it and builds it afresh from the room.
+#include <cstddef>
+#include <cstdlib>
+
+#include "runtime/instance/collision_tree.h"
+#include "runtime/instance/object.h"
+#include "runtime/run/room.h"
+#include "runtime/run/room_seams.h"
+
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Winvalid-offsetof"
+MovedInstanceList CollisionBoxUpdates = {nullptr, nullptr,
+                                         static_cast<ptrdiff_t>(offsetof(CInstance, boxUpdateLink))};
+MovedInstanceList CollisionCandidates = {nullptr, nullptr,
+                                         static_cast<ptrdiff_t>(offsetof(CInstance, candidateLink))};
+#pragma GCC diagnostic pop
+
+CInstanceTree* InstanceTree = nullptr;
+uint32_t InstanceTreeGeneration = 0;
+int32_t CollisionPassNumber = 0;
+CollisionPairArray CollisionFoundPairs = {0, 0, nullptr};
+
+namespace {
+
+void NewTree() {
+    delete InstanceTree;
+    InstanceTree = new CInstanceTree(INSTANCE_TREE_NODES_PER_BLOCK);
+    ++InstanceTreeGeneration;
+    if (InstanceTreeGeneration == 0) ++InstanceTreeGeneration;
+}
+
+bool InTree(const CInstance* instance) {
+    return InstanceTree != nullptr && instance->treeEntry.generation == InstanceTreeGeneration;
+}
+
+// Removes the instance's entry (with retry). The box it was entered with finds
+// it at once; any other box finds it through retry, and the tree ends the same.
+void Leave(CInstance* instance) {
+    InstanceTree->Remove(instance->treeEntry.min, instance->treeEntry.max, instance, true);
+    instance->treeEntry.generation = 0;
+}
+
+void Normalise(const CollisionBox& box, int min[2], int max[2]) {
+    min[0] = box.left < box.right ? box.left : box.right;
+    max[0] = box.left < box.right ? box.right : box.left;
+    min[1] = box.top < box.bottom ? box.top : box.bottom;
+    max[1] = box.top < box.bottom ? box.bottom : box.top;
+}
+
+void Enter(CInstance* instance) {
+    int min[2], max[2];
+    Collision_NormalisedBox(instance, min, max);
+    InstanceTree->Insert(min, max, instance);
+    instance->treeEntry = {InstanceTreeGeneration, {min[0], min[1]}, {max[0], max[1]}};
+}
+
+}  // namespace
+
+void Collision_NormalisedBox(const CInstance* instance, int min[2], int max[2]) {
+    Normalise({instance->bbox_left, instance->bbox_top, instance->bbox_right, instance->bbox_bottom}, min, max);
+}
+
+bool Collision_IsTreeMember(const CInstance* instance) {
+    return CollisionTreeMode && !instance->marked && !instance->deactivated && instance->object != nullptr &&
+           (instance->object->flags & OBJECT_FLAG_COLLISIONS) != 0;
+}
+
+// The old box is where the entry was made unless the box changed without the
+// tree (a skeleton's box, a box computed for a place query); the entry keeps
+// its own box, so it is removed by that.
+void Collision_UpdateInTree(CInstance* instance, const CollisionBox&) {
+    if (!Collision_IsTreeMember(instance)) return;
+    if (InstanceTree == nullptr) NewTree();
+    // Without an entry the removal would find nothing, even with retry.
+    if (InTree(instance)) Leave(instance);
+    Enter(instance);
+}
+
+void Collision_AddInstance(CInstance* instance) {
+    if (!CollisionTreeMode) return;
+    if (InstanceTree == nullptr) NewTree();
+    instance->ComputeBoundingBox(true);
+    Collision_LinkCandidate(instance);
+}
+
+void Collision_RemoveInstance(CInstance* instance) {
+    if (!CollisionTreeMode) return;
+    if (InTree(instance)) Leave(instance);
+    instance->treeEntry.generation = 0;
+    instance->candidateLink.Unlink();
+    instance->boxUpdateLink.Unlink();
+}
+
+void Collision_MarkMoved(CInstance* instance) {
+    if (!CollisionTreeMode) return;
+    instance->boxUpdateLink.PushFront(&CollisionBoxUpdates);
+    Collision_LinkCandidate(instance);
+}
+
+void Collision_LinkCandidate(CInstance* instance) {
+    if (!CollisionTreeMode) return;
+    instance->candidateLink.PushFront(&CollisionCandidates);
+}
+
+void Collision_UpdateBoxes() {
+    while (CollisionBoxUpdates.first != nullptr) {
+        InstanceLink* link = CollisionBoxUpdates.first;
+        CInstance* instance = CollisionBoxUpdates.InstanceOf(link);
+        link->Unlink();
+        if (!instance->marked && !instance->deactivated) instance->ComputeBoundingBox(true);
+    }
+}
+
+void Collision_DeleteTree() {
+    delete InstanceTree;
+    InstanceTree = nullptr;
+}
+
+void Collision_RebuildTree(CRoom* room) {
+    NewTree();
+    if (room == nullptr) return;
+    for (CInstance* instance = room->active.first; instance != nullptr; instance = instance->next) {
+        if (!Collision_IsTreeMember(instance)) continue;
+        if (instance->boxDirty) instance->ComputeBoundingBox(true);
+        else Enter(instance);
+    }
+}
+
+void Collision_FreeAll() {
+    Collision_DeleteTree();
+    while (CollisionBoxUpdates.first != nullptr) CollisionBoxUpdates.first->Unlink();
+    while (CollisionCandidates.first != nullptr) CollisionCandidates.first->Unlink();
+    std::free(CollisionFoundPairs.items);
+    CollisionFoundPairs = {0, 0, nullptr};
+    CollisionPassNumber = 0;
+}

@@ -1,0 +1,70 @@
+// The instance tree of the tree collision mode and its upkeep: the R-tree of
+// instance bounding boxes, the lists of instances whose box must be re-entered
+// and of instances the next collision pass searches with, and the pairs one
+// pass finds.
+#pragma once
+
+#include <cstdint>
+
+#include "runtime/instance/instance.h"
+#include "runtime/instance/instance_seams.h"
+#include "runtime/instance/rtree.h"
+
+class CRoom;
+class CSprite;
+
+using CInstanceTree = RTree<CInstance*, int, float, 6, 2>;
+constexpr int INSTANCE_TREE_NODES_PER_BLOCK = 1024;
+
+// NULL until the first instance is entered in tree mode.
+extern CInstanceTree* InstanceTree;
+// Raised each time a tree is made; an instance whose treeEntry.generation equals
+// it has an entry in the current tree.
+extern uint32_t InstanceTreeGeneration;
+extern MovedInstanceList CollisionBoxUpdates;
+extern MovedInstanceList CollisionCandidates;
+extern int32_t CollisionPassNumber;
+
+struct CollisionPair {
+    CInstance* first;
+    CInstance* second;
+};
+// The pairs found by the searches of one tree pass; grown to twice the larger
+// of the old capacity and 32.
+struct CollisionPairArray {
+    int count;
+    int capacity;
+    CollisionPair* items;
+};
+extern CollisionPairArray CollisionFoundPairs;
+
+// The rounding of boxes: truncation in tree mode unless boxes keep the
+// classic rounding, else to the nearest integer (ties to even).
+int32_t Collision_RoundBox(double v);
+// Nearest integer, ties to even.
+int32_t Collision_Round(double v);
+// Truncation toward zero.
+int32_t Collision_Trunc(double v);
+
+// The instance's collision mask sprite (mask_index when set, else
+// sprite_index), NULL when there is none.
+CSprite* Collision_MaskSprite(const CInstance* instance);
+// The mask exists and has frames.
+bool Collision_MaskHasFrames(CSprite* mask);
+// Box freshness: the skeleton's box when it has one, else the box
+// recomputed (re-entering the tree) when dirty.
+void Collision_FreshenBox(CInstance* instance);
+
+// An instance whose box goes into the tree: tree mode, neither destroyed nor
+// deactivated, its object's collisions enabled.
+bool Collision_IsTreeMember(const CInstance* instance);
+void Collision_UpdateInTree(CInstance* instance, const CollisionBox& oldBox);
+void Collision_LinkCandidate(CInstance* instance);
+// Recomputes and re-enters every box waiting on CollisionBoxUpdates.
+void Collision_UpdateBoxes();
+// The tree's search box of an instance: its box with min and max ordered.
+void Collision_NormalisedBox(const CInstance* instance, int min[2], int max[2]);
+
+// Drops the tree, empties both lists and frees the pair array (shutdown and
+// tests).
+void Collision_FreeAll();

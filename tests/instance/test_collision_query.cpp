@@ -1,0 +1,337 @@
+// The collision and place queries, nearest and furthest, counts, the position
+// commands and the contact, outside and bounce moves; and the tree searches
+// answering as the walks do on random scenes.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <random>
+#include <vector>
+
+#include "collision_world.h"
+#include "runtime/instance/collision_query.h"
+
+namespace instworld {
+namespace {
+
+constexpr int kAll = -3;
+
+class QueryTest : public CollisionTest {
+protected:
+    void SetUp() override {
+        CollisionTest::SetUp();
+        Mask(0);
+        wall = Object(0, 0, true);
+        ball = Object(1, 0);
+    }
+    CObjectZD* wall = nullptr;
+    CObjectZD* ball = nullptr;
+};
+
+class BothModes : public QueryTest, public ::testing::WithParamInterface<bool> {
+protected:
+    void SetUp() override {
+        QueryTest::SetUp();
+        CollisionTreeMode = GetParam();
+    }
+};
+
+TEST_P(BothModes, CollisionQueriesFindTheFirstTouchingInstance) {
+    CInstance* a = Spawn(1, 0.0f, 0.0f);
+    CInstance* b = Spawn(1, 100.0f, 0.0f);
+    EXPECT_EQ(Command_CollisionRectangle(nullptr, 90.0f, 5.0f, 101.0f, 6.0f, kAll, false, false), b);
+    EXPECT_EQ(Command_CollisionRectangle(nullptr, 16.0f, 0.0f, 99.0f, 20.0f, kAll, false, false), nullptr);
+    EXPECT_EQ(Command_CollisionLine(nullptr, -10.0f, 8.0f, 50.0f, 8.0f, 1, false, false), a);
+    EXPECT_EQ(Command_CollisionLine(nullptr, 20.0f, 8.0f, 99.5f, 8.0f, 1, false, false), nullptr);
+    EXPECT_EQ(Command_CollisionPoint(nullptr, 105.0f, 5.0f, b->id, false, false), b);
+    EXPECT_EQ(Command_CollisionEllipse(nullptr, 95.0f, 0.0f, 105.0f, 10.0f, kAll, false, false), b);
+    // Not me: the caller is skipped, and naming itself finds nothing.
+    EXPECT_EQ(Command_CollisionRectangle(a, 0.0f, 0.0f, 5.0f, 5.0f, kAll, false, true), nullptr);
+    EXPECT_EQ(Command_CollisionPoint(a, 5.0f, 5.0f, a->id, false, true), nullptr);
+    EXPECT_EQ(Command_CollisionRectangle(a, 0.0f, 0.0f, 5.0f, 5.0f, kAll, false, false), a);
+    // self (-1) and other (-2) name no object here.
+    EXPECT_EQ(Command_CollisionPoint(a, 5.0f, 5.0f, -1, false, false), nullptr);
+    EXPECT_EQ(Command_CollisionRectangle(a, 0.0f, 0.0f, 5.0f, 5.0f, -2, false, false), nullptr);
+    // A parent's index finds its children's instances; an unknown object nothing.
+    world.AddObject(5, "obj_child", 1);
+    CInstance* child = Spawn(5, 300.0f, 0.0f);
+    EXPECT_EQ(Command_CollisionRectangle(nullptr, 300.0f, 0.0f, 301.0f, 1.0f, 1, false, false), child);
+    EXPECT_EQ(Command_CollisionRectangle(nullptr, 300.0f, 0.0f, 301.0f, 1.0f, 0, false, false), nullptr);
+    EXPECT_EQ(Command_CollisionRectangle(nullptr, 300.0f, 0.0f, 301.0f, 1.0f, 77, false, false), nullptr);
+    // Destroyed and deactivated instances are not found.
+    child->marked = 1;
+    EXPECT_EQ(Command_CollisionRectangle(nullptr, 300.0f, 0.0f, 301.0f, 1.0f, kAll, false, false), nullptr);
+    b->deactivated = 1;
+    EXPECT_EQ(Command_CollisionPoint(nullptr, 105.0f, 5.0f, kAll, false, false), nullptr);
+}
+
+TEST_P(BothModes, PlaceQueriesTestTheCallerAtAnotherPosition) {
+    CInstance* w = Spawn(0, 32.0f, 0.0f);
+    CInstance* other = Spawn(1, 64.0f, 0.0f);
+    CInstance* me = Spawn(1, 0.0f, 0.0f);
+    EXPECT_TRUE(Command_PlaceFree(me, 0.0f, 0.0f)) << "its own position ignores the caller";
+    EXPECT_TRUE(Command_PlaceEmpty(me, 0.0f, 0.0f));
+    EXPECT_FALSE(Command_PlaceFree(me, 20.0f, 0.0f));
+    EXPECT_TRUE(Command_PlaceFree(me, 60.0f, 0.0f)) << "the ball there is not solid";
+    EXPECT_FALSE(Command_PlaceEmpty(me, 60.0f, 0.0f));
+    EXPECT_EQ(Command_InstancePlace(me, 20.0f, 0.0f, kAll), w);
+    EXPECT_EQ(Command_InstancePlace(me, 60.0f, 0.0f, 1), other);
+    EXPECT_EQ(Command_InstancePlace(me, 60.0f, 0.0f, 0), nullptr);
+    EXPECT_TRUE(Command_PlaceMeeting(me, w->id, 20.0f, 0.0f));
+    EXPECT_FALSE(Command_PlaceMeeting(me, me->id, 0.0f, 0.0f)) << "its own id never collides";
+    EXPECT_FALSE(Command_PlaceMeeting(me, kAll, 16.0f, 16.0f)) << "touching edges only";
+    // The caller is back where it was, its box following it.
+    EXPECT_EQ(me->x, 0.0f);
+    EXPECT_TRUE(me->CollisionPoint(1.0f, 1.0f, false));
+    EXPECT_EQ(Command_CollisionPoint(nullptr, 1.0f, 1.0f, kAll, false, false), me);
+}
+
+TEST_P(BothModes, PositionQueries) {
+    CInstance* a = Spawn(1, -10.0f, 0.0f);  // box -10..5
+    Spawn(0, 40.0f, 40.0f);
+    EXPECT_EQ(Command_InstancePosition(-9.5f, 3.0f, kAll), a);
+    EXPECT_TRUE(Collision_PositionMeeting(5.5f, 3.0f, kAll));
+    EXPECT_FALSE(Collision_PositionMeeting(6.0f, 3.0f, kAll));
+    EXPECT_TRUE(Collision_PositionMeeting(45.0f, 45.0f, 0));
+    EXPECT_FALSE(Collision_PositionMeeting(45.0f, 45.0f, 1));
+    EXPECT_FALSE(Collision_PositionMeeting(45.0f, 45.0f, 99));
+}
+
+TEST_P(BothModes, NearestFurthestAndNumber) {
+    CInstance* a = Spawn(1, 10.0f, 0.0f);
+    CInstance* b = Spawn(1, -10.0f, 0.0f);  // as near as a: the earlier one wins
+    CInstance* c = Spawn(0, 50.0f, 0.0f);
+    EXPECT_EQ(Command_InstanceNearest(0.0f, 0.0f, kAll), a);
+    EXPECT_EQ(Command_InstanceNearest(0.0f, 0.0f, 1), a);
+    EXPECT_EQ(Command_InstanceFurthest(0.0f, 0.0f, kAll), c);
+    EXPECT_EQ(Command_InstanceFurthest(0.0f, 0.0f, 1), a);
+    EXPECT_EQ(Command_InstanceNearest(0.0f, 0.0f, a->id), nullptr) << "an id finds nothing";
+    EXPECT_EQ(Command_InstanceNearest(0.0f, 0.0f, 42), nullptr);
+    EXPECT_EQ(Command_InstanceNumber(kAll), 3);
+    EXPECT_EQ(Command_InstanceNumber(1), 2);
+    EXPECT_EQ(Command_InstanceNumber(b->id), 1);
+    b->marked = 1;
+    EXPECT_EQ(Command_InstanceNumber(b->id), 0);
+    EXPECT_EQ(Command_InstanceNumber(kAll), 2);
+    EXPECT_EQ(Command_InstanceNearest(0.0f, 0.0f, 1), a);
+}
+
+TEST_F(QueryTest, AChangedInstanceCountsForItsNewObjectAtOnce) {
+    Spawn(1, 0.0f, 0.0f);
+    CInstance* b = Spawn(1, 50.0f, 0.0f);
+    Instance_Change(b, 0, false);
+    EXPECT_EQ(Command_InstanceNumber(0), 1);
+    ObjectChangeQueue_Apply();
+    EXPECT_EQ(Command_InstanceNumber(0), 1);
+    EXPECT_EQ(Command_InstanceNumber(1), 1);
+}
+
+TEST_F(QueryTest, InTreeModeAPointIsTruncatedForPositionMeeting) {
+    CInstance* a = Spawn(1, -16.0f, 0.0f);  // box -16..-1
+    // The walk tests -0.5 itself (inside, left of 0); the tree truncates it to 0 (outside).
+    EXPECT_TRUE(Collision_PositionMeeting(-0.5f, 3.0f, kAll));
+    a->marked = 1;
+    CollisionTreeMode = true;
+    CInstance* b = Spawn(1, -16.0f, 0.0f);
+    EXPECT_FALSE(Collision_PositionMeeting(-0.5f, 3.0f, kAll));
+    EXPECT_TRUE(Collision_PositionMeeting(-1.5f, 3.0f, kAll));
+    EXPECT_TRUE(Collision_PositionMeeting(-1.5f, 3.0f, b->id)) << "an id walks";
+    EXPECT_TRUE(Collision_PositionMeeting(-0.5f, 3.0f, b->id));
+}
+
+TEST_F(QueryTest, PositionDestroyAndChange) {
+    world.AddEvent(1, EV_DESTROY, 0, "destroy");
+    world.AddEvent(1, EV_CLEAN_UP, 0, "clean up");
+    CInstance* a = Spawn(1, 0.0f, 0.0f);
+    CInstance* b = Spawn(1, 100.0f, 0.0f);
+    Command_PositionDestroy(5.0f, 5.0f);
+    EXPECT_EQ(a->marked, 1);
+    EXPECT_EQ(b->marked, 0);
+    EXPECT_EQ(DestroyedCount, 1);
+    EXPECT_EQ(world.Labels(), (std::vector<std::string>{"destroy", "clean up"}));
+    Command_PositionDestroy(5.0f, 5.0f);
+    EXPECT_EQ(DestroyedCount, 1) << "destroy events run once";
+    Command_PositionChange(105.0f, 5.0f, 12, false);
+    EXPECT_NE(world.LastError().find("Asking to change into non-existing object: 12"), std::string::npos);
+    EXPECT_EQ(b->object_index, 1);
+    Command_PositionChange(105.0f, 5.0f, 0, false);
+    EXPECT_EQ(b->object_index, 0);
+}
+
+TEST_P(BothModes, MoveContactStopsBeforeTheObstacle) {
+    Spawn(0, 40.0f, 0.0f);  // solid, 40..55
+    CInstance* me = Spawn(1, 0.0f, 0.0f);
+    Command_MoveContact(me, 0.0f, -1.0f, false);
+    EXPECT_EQ(me->x, 24.0f);  // 24..39 touches 40 only at the edge
+    EXPECT_EQ(me->y, 0.0f);
+    // Blocked from the start: no move.
+    CInstance* stuck = Spawn(1, 45.0f, 0.0f);
+    Command_MoveContact(stuck, 0.0f, -1.0f, false);
+    EXPECT_EQ(stuck->x, 45.0f);
+    // The limit: at most the maximum distance, 1000 steps for none.
+    CInstance* far = Spawn(1, 100.0f, 0.0f);
+    Command_MoveContact(far, 0.0f, 5.4f, false);
+    EXPECT_EQ(far->x, 105.0f);
+    Command_MoveContact(far, 0.0f, 0.0f, false);
+    EXPECT_EQ(far->x, 1105.0f);
+    // Against all instances the non-solid one stops it too.
+    CInstance* mover = Spawn(1, 100.0f, 100.0f);
+    Spawn(1, 130.0f, 100.0f);
+    Command_MoveContact(mover, 0.0f, -1.0f, true);
+    EXPECT_EQ(mover->x, 114.0f);
+}
+
+TEST_P(BothModes, MoveOutsideStopsAtTheFirstFreePlace) {
+    Spawn(1, 0.0f, 0.0f);  // 0..15
+    CInstance* me = Spawn(1, 5.0f, 0.0f);
+    EXPECT_TRUE(Command_MoveOutside(me, 0.0f, -1.0f, true));
+    EXPECT_EQ(me->x, 16.0f);
+    EXPECT_TRUE(Command_MoveOutside(me, 180.0f, -1.0f, true)) << "already free";
+    EXPECT_EQ(me->x, 16.0f);
+    CInstance* deep = Spawn(1, 1.0f, 0.0f);
+    EXPECT_FALSE(Command_MoveOutside(deep, 0.0f, 3.0f, true));
+    EXPECT_EQ(deep->x, 4.0f);
+    EXPECT_TRUE(Command_MoveOutside(deep, 0.0f, 3.0f, false)) << "the balls are not solid: already free";
+    EXPECT_EQ(deep->x, 4.0f);
+}
+
+TEST_P(BothModes, MoveBounceAgainstAWallAndACorner) {
+    struct Case {
+        const char* what;
+        float wallX, wallY, wallXScale, wallYScale;
+        float expectH, expectV;
+    };
+    // The ball at (0, 0) moving by (4, 4); the wall 16 pixels times its scales.
+    for (const Case& c : {Case{"vertical wall", 18.0f, -40.0f, 1.0f, 4.0f, -4.0f, 4.0f},
+                          Case{"floor", -40.0f, 18.0f, 4.0f, 1.0f, 4.0f, -4.0f},
+                          Case{"corner, only the diagonal blocked", 18.0f, 18.0f, 1.0f, 4.0f, -4.0f, -4.0f},
+                          Case{"nothing", 100.0f, 100.0f, 1.0f, 1.0f, 4.0f, 4.0f}}) {
+        CInstance* w = Spawn(0, c.wallX, c.wallY);
+        w->SetImageXScale(c.wallXScale);
+        w->SetImageYScale(c.wallYScale);
+        CInstance* me = Spawn(1, 0.0f, 0.0f);
+        me->SetHSpeed(4.0f);
+        me->SetVSpeed(4.0f);
+        Command_MoveBounce(me, false, false);
+        EXPECT_EQ(me->hspeed, c.expectH) << c.what;
+        EXPECT_EQ(me->vspeed, c.expectV) << c.what;
+        w->marked = me->marked = 1;
+    }
+}
+
+TEST_P(BothModes, AdvancedBounceTurnsAroundTheObstacle) {
+    CInstance* w = Spawn(0, 18.0f, -100.0f);
+    w->SetImageYScale(20.0f);  // a tall wall at x 18..33
+    CInstance* me = Spawn(1, 0.0f, 0.0f);
+    me->SetDirection(0.0f);
+    me->SetSpeed(4.0f);
+    Command_MoveBounce(me, true, false);
+    // Free at d0 - 90 and d0 + 90 once past the wall's reach: 0 - 90 + 90 + 180 - 0.
+    EXPECT_EQ(me->direction, 180.0f);
+    // Nothing in the way: no change.
+    CInstance* free = Spawn(1, 0.0f, 400.0f);
+    free->SetDirection(30.0f);
+    free->SetSpeed(4.0f);
+    Command_MoveBounce(free, true, false);
+    EXPECT_EQ(free->direction, 30.0f);
+}
+
+TEST_P(BothModes, Distances) {
+    CInstance* me = Spawn(1, 0.0f, 0.0f);  // 0..15
+    EXPECT_DOUBLE_EQ(Command_DistanceToPoint(me, 18.0, 19.0), 5.0);
+    EXPECT_DOUBLE_EQ(Command_DistanceToPoint(me, 5.0, 5.0), 0.0);
+    EXPECT_DOUBLE_EQ(Command_DistanceToObject(me, nullptr, 0), 1000000.0) << "no instance";
+    EXPECT_DOUBLE_EQ(Command_DistanceToObject(me, nullptr, -1), 1000000.0) << "itself";
+    Spawn(0, 18.0f, 19.0f);   // gaps 3 and 4
+    Spawn(0, 100.0f, 0.0f);
+    EXPECT_DOUBLE_EQ(Command_DistanceToObject(me, nullptr, 0), 5.0);
+    EXPECT_DOUBLE_EQ(Command_DistanceToObject(me, nullptr, kAll), 5.0);
+    EXPECT_TRUE(Command_PlaceSnapped(me, 16.0, 8.0));
+    me->SetPosition(32.0005f, 8.0f);
+    EXPECT_TRUE(Command_PlaceSnapped(me, 16.0, 8.0));
+    me->SetPosition(32.5f, 8.0f);
+    EXPECT_FALSE(Command_PlaceSnapped(me, 16.0, 0.0));
+    EXPECT_TRUE(Command_PlaceSnapped(me, 0.0, 8.0));
+}
+
+INSTANTIATE_TEST_SUITE_P(CollisionModes, BothModes, ::testing::Bool(),
+                         [](const ::testing::TestParamInfo<bool>& p) { return p.param ? "Tree" : "Classic"; });
+
+TEST_F(QueryTest, TheQueryMethodFollowsTheModeAndTheTreeHeight) {
+    CObjectZD* object = nullptr;
+    EXPECT_EQ(Collision_QueryMethod(kAll, &object), COLLISION_QUERY_WALK);
+    CollisionTreeMode = true;
+    EXPECT_EQ(Collision_QueryMethod(kAll, &object), COLLISION_QUERY_TREE);
+    EXPECT_EQ(Collision_QueryMethod(100001, &object), COLLISION_QUERY_WALK);
+    EXPECT_EQ(Collision_QueryMethod(33, &object), COLLISION_QUERY_NOTHING);
+    for (int i = 0; i < 40; ++i) Spawn(0, static_cast<float>(i * 20), 0.0f);
+    ASSERT_GE(InstanceTree->Height(), 1);
+    EXPECT_EQ(Collision_QueryMethod(1, &object), COLLISION_QUERY_WALK) << "fewer instances than levels";
+    EXPECT_EQ(object, ball);
+    EXPECT_EQ(Collision_QueryMethod(0, &object), COLLISION_QUERY_TREE);
+}
+
+// Random scenes: each tree query answers as the walk over every instance does.
+TEST_F(QueryTest, TreeSearchesAnswerAsTheWalks) {
+    Mask(1, {0, 0, 7, 31});
+    Object(2, 1, true);
+    CollisionTreeMode = true;
+    std::mt19937 rng(1213);
+    auto coordinate = [&] { return static_cast<float>(std::uniform_real_distribution<double>(-200.0, 800.0)(rng)); };
+    // Whole numbers for the rectangles and lines: the tree searches with
+    // truncated corners, which near a box's edge may differ from the walk.
+    auto whole = [&] { return std::round(coordinate()); };
+    std::vector<CInstance*> all;
+    for (int i = 0; i < 300; ++i) all.push_back(Spawn(std::uniform_int_distribution<int>(0, 2)(rng), coordinate(), coordinate()));
+    CInstance* me = Spawn(1, 0.0f, 0.0f);
+    all.push_back(me);
+    for (int round = 0; round < 400; ++round) {
+        // Some instances move, some are destroyed, some deactivated.
+        for (int k = 0; k < 5; ++k) {
+            CInstance* i = all[std::uniform_int_distribution<size_t>(0, all.size() - 1)(rng)];
+            i->SetPosition(coordinate(), coordinate());
+        }
+        if (round % 40 == 0) all[std::uniform_int_distribution<size_t>(0, all.size() - 2)(rng)]->marked = 1;
+        if (round % 50 == 0) all[std::uniform_int_distribution<size_t>(0, all.size() - 2)(rng)]->deactivated = 1;
+        const float x1 = whole(), y1 = whole();
+        const float x2 = x1 + std::round(coordinate() / 8.0f), y2 = y1 + std::round(coordinate() / 8.0f);
+        // Lines run straight across or down (where the clipping of the tree
+        // and of the instance test agree).
+        const bool across = round % 2 == 0;
+        const float lx2 = across ? x2 : x1, ly2 = across ? y1 : y2;
+        const int target = std::uniform_int_distribution<int>(-3, 2)(rng) == -2 ? kAll
+                                                                                : std::uniform_int_distribution<int>(0, 2)(rng);
+        auto walk = [&](auto test) {
+            for (CInstance* i : all)
+                if (!i->marked && !i->deactivated && (target == kAll || i->object_index == target) && test(i)) return true;
+            return false;
+        };
+        CInstance* r = Command_CollisionRectangle(me, x1, y1, x2, y2, target, false, true);
+        EXPECT_EQ(r != nullptr, walk([&](CInstance* i) { return i != me && i->CollisionRectangle(x1, y1, x2, y2, false); }))
+            << "rectangle, round " << round;
+        CInstance* l = Command_CollisionLine(nullptr, x1, y1, lx2, ly2, target, false, false);
+        EXPECT_EQ(l != nullptr, walk([&](CInstance* i) { return i->CollisionLine(x1, y1, lx2, ly2, false); }))
+            << "line, round " << round;
+        CInstance* p = Command_InstancePlace(me, x1, y1, target);
+        me->SetPosition(x1, y1);
+        const bool placeExpected = walk([&](CInstance* i) { return i->CollidesWith(me, true); });
+        me->SetPosition(0.0f, 0.0f);
+        EXPECT_EQ(p != nullptr, placeExpected) << "place, round " << round;
+        if (p != nullptr) {
+            EXPECT_NE(p, me);
+        }
+        me->SetPosition(x1, y1);
+        bool solidHit = false;
+        for (CInstance* i : all) solidHit = solidHit || (i->solid && !i->deactivated && i->CollidesWith(me, true));
+        me->SetPosition(0.0f, 0.0f);
+        EXPECT_EQ(Command_PlaceFree(me, x1, y1), !solidHit) << "free, round " << round;
+        const float px = coordinate(), py = coordinate();
+        EXPECT_EQ(Collision_PositionMeeting(px, py, target),
+                  walk([&](CInstance* i) {
+                      return i->CollisionPoint(static_cast<float>(static_cast<int>(px)), static_cast<float>(static_cast<int>(py)), true);
+                  }))
+            << "position, round " << round;
+    }
+}
+
+}  // namespace
+}  // namespace instworld
