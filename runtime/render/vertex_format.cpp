@@ -1,5 +1,6 @@
 // Vertex formats: records built element by element by the vertex_format_* built-ins, kept in a
 // hash by id, each with its device vertex declaration.
+#include <cstdio>
 #include <cstring>
 
 #include "platform/gfx/gfx_device.h"

@@ -178,6 +178,22 @@ TEST_F(VertexTest, FrozenBufferDrawsTheSamePixels) {
     EXPECT_FALSE(FatalErrorShown) << LastError();
 }
 
+TEST_F(VertexTest, DeviceShutdownReleasesFrozenBuffers) {
+    const int format = Format({"vertex_format_add_position", "vertex_format_add_colour"});
+    const int b = NewBuffer();
+    Call("vertex_begin", {double(b), double(format)});
+    Rectangle(b, 0, 0, 8, 8, 0xFFFFFF);
+    Call("vertex_end", {double(b)});
+    Call("vertex_freeze", {double(b)});
+    ASSERT_NE(VertexBuffer_Get(b)->deviceBuffer, nullptr);
+    EXPECT_TRUE(VertexBuffer_Get(b)->deviceBuffer->buffer);
+    VertexBuffer_ReleaseAllDevice();
+    EXPECT_FALSE(VertexBuffer_Get(b)->deviceBuffer->buffer);
+    Call("vertex_submit", {double(b), kTriangleList, -1});
+    EXPECT_EQ(ReadBackBuffer()[0], 0xFF000000u) << "a released buffer draws nothing";
+    EXPECT_FALSE(FatalErrorShown) << LastError();
+}
+
 TEST_F(VertexTest, TexturedBufferSamplesItsTexture) {
     std::vector<uint32_t> green(4 * 4, 0xFF00FF00u);
     const int texture = GR_Texture_CreateFromPixels(4, 4, green.data(), 64);
