@@ -18,9 +18,8 @@
 #include "runtime/render/draw_state.h"
 #include "runtime/render/texture.h"
 
-// The vertex buffers and the file services are not part of this program: the
-// font file is read from the Debian package's folder.
-void VertexBuffer_ReleaseAllDevice() {}
+// The file services are not part of this program: the font file is read
+// from the Debian package's folder.
 bool LoadSave_SaveFileExists(const char*) { return false; }
 bool LoadSave_ReadFileExists(const char*) { return true; }
 void LoadSave_GetSaveFileName(char* out, int, const char*) { out[0] = 0; }

@@ -13,9 +13,6 @@
 #include "runtime/render/texture.h"
 #include "runtime/run/command_line.h"
 
-// The vertex buffers are not part of this program.
-void VertexBuffer_ReleaseAllDevice() {}
-
 namespace {
 
 constexpr int kSprites = 2000;

@@ -7,7 +7,7 @@
 #include "runtime/core/memory_manager.h"
 #include "runtime/data/ds_grid_seam.h"
 #include "runtime/net/extension.h"
-#include "runtime/render/vertex_release_seam.h"
+#include "runtime/render/vertex_buffer.h"
 #include "runtime/run/script_table.h"
 
 FunctionEntry* FunctionTable = nullptr;

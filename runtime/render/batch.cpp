@@ -10,6 +10,7 @@
 #include "runtime/render/device_texture.h"
 #include "runtime/render/gpu_state.h"
 #include "runtime/render/render_seams.h"
+#include "runtime/render/vertex_buffer.h"
 #include "runtime/render/shader_state.h"
 #include "runtime/run/command_line.h"
 

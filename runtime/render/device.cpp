@@ -24,6 +24,7 @@
 #include "runtime/render/main_window.h"
 #include "runtime/render/matrix.h"
 #include "runtime/render/render_seams.h"
+#include "runtime/render/vertex_buffer.h"
 #include "runtime/render/surface.h"
 #include "runtime/render/d3d3d.h"
 #include "runtime/render/shader_state.h"

@@ -2,6 +2,7 @@
 
 #include <png.h>
 
+#include <cstdio>
 #include <cstring>
 
 #include "platform/gfx/gfx_device.h"
@@ -12,6 +13,9 @@
 #include "runtime/run/archive_view.h"
 #include "runtime/run/command_line.h"
 #include "runtime/run/error_report.h"
+
+extern "C" const uint8_t zindral_builtin_image_table[];
+extern "C" const uint8_t zindral_builtin_font_glyphs[];
 
 DeviceTexture* DeviceTextureList = nullptr;
 int GR_FrameTextureSwaps = 0;
@@ -729,6 +733,13 @@ void GR_D3D_Texture_SetPriority(DeviceTexture*, uint32_t) {}
 
 // --- Built-in images ---
 
+const uint8_t* GR_BuiltinImages_Table() { return zindral_builtin_image_table; }
+
+const BuiltinGlyph* GR_BuiltinFont_Glyphs() {
+    static_assert(sizeof(BuiltinGlyph) == 4, "glyph records are 4 bytes");
+    return reinterpret_cast<const BuiltinGlyph*>(zindral_builtin_font_glyphs);
+}
+
 void GR_BuiltinImages_Init(const uint8_t* table) {
     BuiltinImageTable = table;
     BuiltinImageBytes = 0;
@@ -738,8 +749,14 @@ void GR_BuiltinImages_Init(const uint8_t* table) {
 }
 
 DeviceTexture* GR_BuiltinImages_CreateTexture(int index) {
-    if (BuiltinImageTable == nullptr || index < 0 || static_cast<uint32_t>(index) >= ReadU32(BuiltinImageTable))
+    // Before GR_BuiltinImages_Init there is no table to take data from (a device started on its own).
+    if (BuiltinImageTable == nullptr) return nullptr;
+    if (index < 0 || static_cast<uint32_t>(index) >= ReadU32(BuiltinImageTable)) {
+        char message[96];
+        std::snprintf(message, sizeof message, "GR_BuiltinImages_CreateTexture: no built-in image %d\n", index);
+        Error_ReportRuntime(message, false);
         return nullptr;
+    }
     const uint32_t size = ReadU32(BuiltinImageTable + 4 + 8 * index);
     const uint32_t offset = ReadU32(BuiltinImageTable + 8 + 8 * index);
     TextureImageInfo info;

@@ -117,9 +117,25 @@ void GR_D3D_Texture_PreLoad(DeviceTexture* texture);
 void GR_D3D_Texture_SetPriority(DeviceTexture* texture, uint32_t priority);
 
 // Built-in images: u32 count, count pairs {u32 size, u32 offset from the table start}, the files.
+// The program's table (drawn at build time) holds 17: 0 an unused magenta and black checkerboard,
+// 1 to 14 the 64 x 64 particle shapes, 15 the 256 x 128 overlay font (DXT5 DDS files), 16 the
+// 1024 x 1024 splash (PNG).
+constexpr int BUILTIN_IMAGE_COUNT = 17;
+const uint8_t* GR_BuiltinImages_Table();
 void GR_BuiltinImages_Init(const uint8_t* table);
+// Null before GR_BuiltinImages_Init; null after a runtime error that is not fatal for an index
+// outside the table.
 DeviceTexture* GR_BuiltinImages_CreateTexture(int index);
 bool GR_BuiltinImages_Contains(const void* address);
+
+// The overlay font's glyph records (image 15), made with its image: characters 32 to 136, in
+// texels of the 256 x 128 texture.
+struct BuiltinGlyph {
+    uint8_t x, y, width, height;
+};
+constexpr int BUILTIN_FONT_FIRST_CHAR = 32;
+constexpr int BUILTIN_FONT_GLYPHS = 105;
+const BuiltinGlyph* GR_BuiltinFont_Glyphs();
 
 // PNG decoding into 0xAARRGGBB pixels (memory manager block, rows width x 4 apart); null on failure.
 uint32_t* Image_DecodePNG(const uint8_t* data, uint32_t size, int* width, int* height);

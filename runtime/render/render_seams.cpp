@@ -2,11 +2,10 @@
 #include "runtime/core/seam.h"
 
 #include "runtime/core/error.h"
+#include "runtime/render/vertex_buffer.h"
 
-// Vertex formats.
-SEAM_RESULT(int, VertexFormat_GetStride, "VertexFormat_Get", (int), 0)
-SEAM_RESULT(GfxVertexDecl, VertexFormat_GetDeclaration, "VertexFormat_Get", (int), GfxVertexDecl{})
-SEAM_VOID(VertexBuffer_ReleaseAllDevice, "VertexBuffer_ReleaseAllDevice", ())
+// The script buffer's block that vertex buffers are made from.
+SEAM_RESULT(bool, IBuffer_GetBlock, "IBuffer data", (IBuffer*, BufferBlock*), false)
 
 // Cameras.
 SEAM_RESULT(CCamera*, CCameraManager_GetActiveCamera, "CCameraManager::GetActiveCamera", (), nullptr)

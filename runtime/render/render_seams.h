@@ -7,12 +7,9 @@
 
 #include "platform/gfx/gfx_types.h"
 
-// --- Vertex formats ---
-// Stride of a vertex-format id (0 when there is no such format) and its declaration.
-int VertexFormat_GetStride(int formatId);
-GfxVertexDecl VertexFormat_GetDeclaration(int formatId);
-// Releases every frozen vertex buffer's device buffer (device shutdown).
-void VertexBuffer_ReleaseAllDevice();
+// --- Script buffers ---
+// The block of a script buffer (IBuffer_GetBlock) is declared with the vertex buffers
+// (runtime/render/vertex_buffer.h).
 
 // --- Bitmaps and cameras ---
 // IBitmap, TBitmap_Create and the CBitmap32 accessors.

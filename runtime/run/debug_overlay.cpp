@@ -29,19 +29,6 @@ namespace {
 
 constexpr float kFrameScale = 66666.664f;
 
-struct Glyph {
-    uint8_t x, y, width, height;
-};
-
-// Characters 32..136 of the overlay font: 16 cells of 16 × 16 texels a row.
-struct GlyphTable {
-    Glyph glyphs[105];
-    GlyphTable() {
-        for (int i = 0; i < 105; ++i)
-            glyphs[i] = Glyph{static_cast<uint8_t>((i % 16) * 16), static_cast<uint8_t>((i / 16) * 16), 8, 14};
-    }
-};
-const GlyphTable Glyphs;
 
 struct Tap {
     uint8_t column, row, tolerance;
@@ -58,12 +45,17 @@ uint32_t SwapRB(uint32_t argb) {
     return (argb & 0xFF00FF00u) | ((argb & 0xFFu) << 16) | ((argb >> 16) & 0xFFu);
 }
 
-const Glyph* GlyphOf(int c) { return c >= 32 && c <= 136 ? &Glyphs.glyphs[c - 32] : nullptr; }
+// The overlay font's records (characters 32..136), made with built-in image 15.
+const BuiltinGlyph* GlyphOf(int c) {
+    return c >= BUILTIN_FONT_FIRST_CHAR && c < BUILTIN_FONT_FIRST_CHAR + BUILTIN_FONT_GLYPHS
+               ? &GR_BuiltinFont_Glyphs()[c - BUILTIN_FONT_FIRST_CHAR]
+               : nullptr;
+}
 
 // Advances of one character: tab to the next multiple of 64, else the glyph's width.
 float Advance(float pen, int c) {
     if (c == '\t') return std::floor(pen / 64.0f) * 64.0f + 64.0f;
-    const Glyph* g = GlyphOf(c);
+    const BuiltinGlyph* g = GlyphOf(c);
     return pen + (g != nullptr ? g->width : 0);
 }
 
@@ -71,7 +63,7 @@ void DrawTextPlain(float x, float y, uint32_t colour, const char* text) {
     float pen = x;
     for (const unsigned char* p = reinterpret_cast<const unsigned char*>(text); *p != 0; ++p) {
         const int c = *p;
-        const Glyph* g = GlyphOf(c);
+        const BuiltinGlyph* g = GlyphOf(c);
         if (c >= 33 && c <= 136 && g != nullptr && StatsFontTexture != nullptr) {
             auto* v = static_cast<Vertex24*>(GR_Batch_Alloc(4 /* triangle list */, StatsFontTexture, VERTEX_KIND_TEXTURED, 6));
             const float x0 = pen, y0 = y, x1 = pen + g->width, y1 = y + g->height;
@@ -217,7 +209,7 @@ void Debug_InitTiming() {
     DebugMarkerDepth = 0;
     if (StatsFontTexture == nullptr) StatsFontTexture = GR_BuiltinImages_CreateTexture(15);
     DebugMarkersStarted = false;
-    DebugLineHeight = Glyphs.glyphs['@' - 32].height + 2;
+    DebugLineHeight = GlyphOf('@')->height + 2;
 }
 
 void Debug_UpdateFpsStats(int64_t totalMicros, int64_t presentMicros) {

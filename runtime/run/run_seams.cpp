@@ -10,18 +10,7 @@ SEAM_VOID(Function_Action_Init, "Function_Action_Init", ())
 
 
 // ---- Renderer ----
-SEAM_VOID(GR_BuiltinImages_Init, "GR_BuiltinImages_Init", ())
-SEAM_VOID(VertexFormat_FreeAll, "VertexFormat_FreeAll", ())
-SEAM_RESULT(int, GR_D3D_CreateTextureFromImage, "GR_D3D_CreateTextureFromImage", (const uint8_t*, int, int*, int*), -1)
-SEAM_VOID(GR_Draw_SplashQuad, "GR_Batch_Alloc", (int, float, float, float, float, float, float))
-ZINDRAL_WEAK void GR_Window_GetSize(int* width, int* height) {
-    *width = 0;
-    *height = 0;
-    Seam_NotAvailable("Window_GetGameWidth");
-}
 SEAM_VOID(InitD3DFunctions, "InitD3DFunctions", ())
-SEAM_VOID(InitVertexFormatFunctions, "InitVertexFormatFunctions", ())
-SEAM_VOID(InitVertexFunctions, "InitVertexFunctions", ())
 
 // ---- Sprites, fonts, layers and views ----
 SEAM_RESULT(bool, Sprite_Exists, "Sprite_Exists", (int), false)

@@ -155,7 +155,9 @@ extern bool OptionInterpolatePixels;
 extern uint32_t OptionDrawColour;
 
 // ---- Renderer ----
-void GR_BuiltinImages_Init();
+// The engine's built-in image table (linked into the program) and its start-up.
+const uint8_t* GR_BuiltinImages_Table();
+void GR_BuiltinImages_Init(const uint8_t* table);
 void GR_Draw_InitCirclePrecision();
 bool Window_CreateMain(int width, int height);
 void Window_Destroy();
@@ -181,9 +183,12 @@ void GR_Draw_Clear(uint32_t colour);
 void GR_SetDrawColour(uint32_t colour);
 void GPUState_ForceAll();
 void GPUState_Reset();
-// The splash: a device texture from PNG data, and one textured quad filling
-// the given rectangle of a width x height window.
-int GR_D3D_CreateTextureFromImage(const uint8_t* data, int size, int* width, int* height);
+// The splash: a texture from the image file (its row in the texture table
+// gives the image size), and one textured quad filling the given rectangle of
+// a width x height window (the window's client size).
+struct TextureRecord;
+int GR_Texture_CreateFromImageFile(const uint8_t* data, int length, int unused, uint32_t flags);
+TextureRecord* GR_Texture_Get(int id);
 void GR_Draw_SplashQuad(int texture, float windowWidth, float windowHeight, float left, float top, float right, float bottom);
 void GR_Window_GetSize(int* width, int* height);
 void InitD3DFunctions();

@@ -79,7 +79,7 @@ struct WindowEvent;
     X(void, Path_Free, (), ()) \
     X(void, MotionGrid_FreeAll, (), ()) \
     X(void, Collision_Pass, (), ()) \
-    X(void, GR_BuiltinImages_Init, (), ()) \
+    X(void, GR_BuiltinImages_Init, (const uint8_t* a0), (a0)) \
     X(void, GR_Draw_InitCirclePrecision, (), ()) \
     X(bool, Window_CreateMain, (int a0, int a1), (a0, a1)) \
     X(void, Window_Destroy, (), ()) \
@@ -102,7 +102,8 @@ struct WindowEvent;
     X(void, GR_SetDrawColour, (uint32_t a0), (a0)) \
     X(void, GPUState_ForceAll, (), ()) \
     X(void, GPUState_Reset, (), ()) \
-    X(int, GR_D3D_CreateTextureFromImage, (const uint8_t* a0, int a1, int* a2, int* a3), (a0, a1, a2, a3)) \
+    X(int, GR_Texture_CreateFromImageFile, (const uint8_t* a0, int a1, int a2, uint32_t a3), (a0, a1, a2, a3)) \
+    X(TextureRecord*, GR_Texture_Get, (int a0), (a0)) \
     X(void, GR_Draw_SplashQuad, (int a0, float a1, float a2, float a3, float a4, float a5, float a6), (a0, a1, a2, a3, a4, a5, a6)) \
     X(void, GR_Window_GetSize, (int* a0, int* a1), (a0, a1)) \
     X(void, InitD3DFunctions, (), ()) \

@@ -25,6 +25,7 @@
 #include "runtime/core/strings.h"
 #include "runtime/core/variable_access.h"
 #include "runtime/core/variable_names.h"
+#include "runtime/render/texture.h"
 #include "runtime/run/archive.h"
 #include "runtime/run/async_queue.h"
 #include "runtime/run/command_line.h"
@@ -310,8 +311,15 @@ void Splash_DrawFrame(int frame) {
             }
             std::fclose(f);
         }
-        if (g_splash.data != nullptr)
-            g_splash.texture = RUN(GR_D3D_CreateTextureFromImage)(g_splash.data, g_splash.size, &g_splash.width, &g_splash.height);
+        if (g_splash.data != nullptr) {
+            const int id = RUN(GR_Texture_CreateFromImageFile)(g_splash.data, g_splash.size, 0, 0);
+            const TextureRecord* record = RUN(GR_Texture_Get)(id);
+            if (record != nullptr && record->texture != nullptr) {
+                g_splash.texture = id;
+                g_splash.width = record->width;
+                g_splash.height = record->height;
+            }
+        }
     }
     if (g_splash.texture >= 0) {
         int w = 0, h = 0;
@@ -344,7 +352,7 @@ void ShowSplash() {
 // ---- the start cycle ----
 
 bool Runner_InitSubsystems() {
-    RUN(GR_BuiltinImages_Init)();
+    RUN(GR_BuiltinImages_Init)(GR_BuiltinImages_Table());
     Timing_Init();
     CRC32_InitTable();
     // Common controls and GDI+ have nothing to start here.

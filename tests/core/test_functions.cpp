@@ -12,7 +12,6 @@
 #include "runtime/core/rvalue.h"
 #include "runtime/data/ds_grid_seam.h"
 #include "runtime/net/extension.h"
-#include "runtime/render/vertex_release_seam.h"
 #include "runtime/run/error_report.h"
 #include "runtime/run/script_table.h"
 
@@ -422,8 +421,8 @@ TEST_F(ReleaseModeTest, ThresholdIsOneHalfAndTheSelectorsAreCalled) {
     for (const auto& c : cases) {
         RValue_SetNumber(&v, c.arg);
         EXPECT_EQ(Call(v), c.checked) << c.arg;
-        // The grid and vertex selectors are not in this build: each reports itself.
-        EXPECT_EQ(g_exitCount, 2) << c.arg;
+        // The grid selector is not in this build and reports itself; the vertex selector takes the mode.
+        EXPECT_EQ(g_exitCount, 1) << c.arg;
         const char* text = Error_LastText();
         ASSERT_NE(text, nullptr);
         EXPECT_NE(std::string(text).find("DsGrid_SelectAccessors: not available in this build"), std::string::npos)
@@ -435,8 +434,7 @@ TEST_F(ReleaseModeTest, SelectorsNotInThisBuildReportThemselves) {
     const struct {
         void (*select)(uint8_t);
         const char* message;
-    } seams[] = {{DsGrid_SelectAccessors, "DsGrid_SelectAccessors: not available in this build"},
-                 {Vertex_SetReleaseMode, "Vertex_SetReleaseMode: not available in this build"}};
+    } seams[] = {{DsGrid_SelectAccessors, "DsGrid_SelectAccessors: not available in this build"}};
     for (const auto& seam : seams) {
         Error_ResetState();
         g_exitCount = 0;

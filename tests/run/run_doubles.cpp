@@ -61,7 +61,7 @@ void Double_Path_Init() { RunLog("Path_Init"); }
 void Double_Path_Free() { RunLog("Path_Free"); }
 void Double_MotionGrid_FreeAll() { RunLog("MotionGrid_FreeAll"); }
 void Double_Collision_Pass() { RunLog("Collision_Pass"); }
-void Double_GR_BuiltinImages_Init() { RunLog("GR_BuiltinImages_Init"); }
+void Double_GR_BuiltinImages_Init(const uint8_t*) { RunLog("GR_BuiltinImages_Init"); }
 void Double_GR_Draw_InitCirclePrecision() { RunLog("GR_Draw_InitCirclePrecision"); }
 bool Double_Window_CreateMain(int, int) {
     RunLog("Window_CreateMain");
@@ -108,10 +108,11 @@ void Double_GR_Draw_Clear(uint32_t) { RunLog("GR_Draw_Clear"); }
 void Double_GR_SetDrawColour(uint32_t) { RunLog("GR_SetDrawColour"); }
 void Double_GPUState_ForceAll() { RunLog("GPUState_ForceAll"); }
 void Double_GPUState_Reset() { RunLog("GPUState_Reset"); }
-int Double_GR_D3D_CreateTextureFromImage(const uint8_t*, int, int*, int*) {
-    RunLog("GR_D3D_CreateTextureFromImage");
+int Double_GR_Texture_CreateFromImageFile(const uint8_t*, int, int, uint32_t) {
+    RunLog("GR_Texture_CreateFromImageFile");
     return -1;
 }
+TextureRecord* Double_GR_Texture_Get(int) { return nullptr; }
 void Double_GR_Draw_SplashQuad(int, float, float, float, float, float, float) { RunLog("GR_Draw_SplashQuad"); }
 void Double_InitD3DFunctions() { RunLog("InitD3DFunctions"); }
 void Double_InitShaderFunctions() { RunLog("InitShaderFunctions"); }

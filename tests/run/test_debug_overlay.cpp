@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include "runtime/render/device_texture.h"
 #include "runtime/run/command_line.h"
 #include "runtime/run/debug_markers.h"
 #include "runtime/run/debug_overlay.h"
@@ -80,6 +81,14 @@ TEST_F(FrameStatsTest, TextWidthAdvancesByGlyphsAndTabs) {
     EXPECT_EQ(Debug_TextWidth("A\t", 10), 64);
     EXPECT_EQ(Debug_TextWidth("\t\t", 10), 128);
     EXPECT_EQ(Debug_TextWidth("\x01", 10), 0) << "outside 32..136 only advances by no glyph";
+}
+
+TEST_F(FrameStatsTest, GlyphsAndLineHeightComeFromTheBuiltinFont) {
+    const BuiltinGlyph* glyphs = GR_BuiltinFont_Glyphs();
+    EXPECT_EQ(Debug_TextWidth("@W", 10), glyphs['@' - 32].width + glyphs['W' - 32].width);
+    EXPECT_EQ(Debug_TextWidth("\x88", 10), glyphs[136 - 32].width) << "136 is the last character of the font";
+    Debug_InitTiming();
+    EXPECT_EQ(DebugLineHeight, glyphs['@' - 32].height + 2);
 }
 
 TEST_F(FrameStatsTest, OverlayMenuButtons) {
