@@ -64,28 +64,6 @@ std::vector<uint8_t> ReadWholeFile(const char* path) {
 
 }  // namespace
 
-// Characters 32..136 of the overlay font image, 16 cells of 16 x 16 a row.
-// Widths follow the image's proportional letters; characters reaching below
-// the base line are 15 high, the others 13.
-const uint8_t DefaultFontGlyphTable[105][4] = {
-#define G(i, w, h) {static_cast<uint8_t>(((i) % 16) * 16), static_cast<uint8_t>(((i) / 16) * 16), w, h}
-    G(0, 7, 13),   G(1, 4, 13),   G(2, 6, 13),   G(3, 11, 13),  G(4, 9, 15),   G(5, 12, 13),  G(6, 11, 13),
-    G(7, 3, 13),   G(8, 5, 15),   G(9, 5, 15),   G(10, 8, 13),  G(11, 10, 13), G(12, 4, 15),  G(13, 5, 13),
-    G(14, 4, 13),  G(15, 6, 13),  G(16, 9, 13),  G(17, 9, 13),  G(18, 9, 13),  G(19, 9, 13),  G(20, 9, 13),
-    G(21, 9, 13),  G(22, 9, 13),  G(23, 9, 13),  G(24, 9, 13),  G(25, 9, 13),  G(26, 4, 13),  G(27, 4, 15),
-    G(28, 10, 13), G(29, 10, 13), G(30, 10, 13), G(31, 8, 13),  G(32, 13, 15), G(33, 11, 13), G(34, 10, 13),
-    G(35, 10, 13), G(36, 11, 13), G(37, 9, 13),  G(38, 9, 13),  G(39, 11, 13), G(40, 11, 13), G(41, 4, 13),
-    G(42, 5, 15),  G(43, 10, 13), G(44, 8, 13),  G(45, 13, 13), G(46, 11, 13), G(47, 11, 13), G(48, 9, 13),
-    G(49, 11, 15), G(50, 10, 13), G(51, 9, 13),  G(52, 9, 13),  G(53, 11, 13), G(54, 11, 13), G(55, 14, 13),
-    G(56, 10, 13), G(57, 9, 13),  G(58, 10, 13), G(59, 5, 15),  G(60, 6, 13),  G(61, 5, 15),  G(62, 10, 13),
-    G(63, 8, 15),  G(64, 8, 13),  G(65, 9, 13),  G(66, 9, 13),  G(67, 8, 13),  G(68, 9, 13),  G(69, 9, 13),
-    G(70, 5, 13),  G(71, 9, 15),  G(72, 9, 13),  G(73, 4, 13),  G(74, 4, 15),  G(75, 8, 13),  G(76, 4, 13),
-    G(77, 14, 13), G(78, 9, 13),  G(79, 9, 13),  G(80, 9, 15),  G(81, 9, 15),  G(82, 6, 13),  G(83, 8, 13),
-    G(84, 6, 13),  G(85, 9, 13),  G(86, 8, 13),  G(87, 12, 13), G(88, 8, 13),  G(89, 8, 15),  G(90, 8, 13),
-    G(91, 9, 15),  G(92, 4, 15),  G(93, 9, 15),  G(94, 10, 13), G(95, 13, 13), G(96, 13, 13), G(97, 13, 13),
-    G(98, 13, 13), G(99, 13, 13), G(100, 13, 13), G(101, 13, 13), G(102, 13, 13), G(103, 13, 13), G(104, 13, 13),
-#undef G
-};
 
 // ---------------------------------------------------------------------------
 // Glyph cache
@@ -584,7 +562,9 @@ void Font_CreateDefault() {
     if (DefaultFont != nullptr) return;
     if (StatsFontTexture == nullptr) StatsFontTexture = GR_BuiltinImages_CreateTexture(15);
     const int textureId = StatsFontTexture != nullptr ? GR_Texture_Register(StatsFontTexture, 256, 128) : -1;
-    DefaultFont = new CFontZD(DefaultFontGlyphTable, DEFAULT_FONT_FIRST, DEFAULT_FONT_LAST, textureId);
+    // The glyph records made with the overlay image (4 bytes each: x, y, width, height).
+    const auto* table = reinterpret_cast<const uint8_t(*)[4]>(GR_BuiltinFont_Glyphs());
+    DefaultFont = new CFontZD(table, DEFAULT_FONT_FIRST, DEFAULT_FONT_LAST, textureId);
 }
 
 CFontZD* Font_GetDefault() { return DefaultFont; }

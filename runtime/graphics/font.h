@@ -141,8 +141,8 @@ private:
 };
 
 // --- The built-in font ---
-// Characters 32..136 on the 256 x 128 overlay font image: {x, y, width, height}.
-extern const uint8_t DefaultFontGlyphTable[105][4];
+// Characters 32..136 on the 256 x 128 overlay font image, with the image's
+// own glyph records.
 constexpr int DEFAULT_FONT_FIRST = 32;
 constexpr int DEFAULT_FONT_LAST = 136;
 // Makes the built-in font once; later calls do nothing.

@@ -165,12 +165,13 @@ TEST_F(TextDrawTest, TheBuiltInFontDrawsFromTheOverlayImage) {
     GR_Draw_SetColour(0x0000FF);
     const std::vector<uint32_t> px = DrawInSurface(64, 48, [] { GR_Text_Draw(4, 4, "A", -1, -1); });
     const std::array<int, 4> box = InkBox(px, 64);
-    // "A" is 11 x 13 on the image, widened by the half-pixel bias.
+    // The glyph record of "A" on the image, widened by the half-pixel bias.
+    const BuiltinGlyph a = GR_BuiltinFont_Glyphs()['A' - BUILTIN_FONT_FIRST_CHAR];
     EXPECT_NEAR(box[0], 4, 1);
     EXPECT_NEAR(box[1], 4, 1);
-    EXPECT_NEAR(box[2], 4 + 11, 1);
-    EXPECT_NEAR(box[3], 4 + 13, 1);
-    EXPECT_EQ(px[10 * 64 + 9], 0xFFFF0000u) << "red ink";
+    EXPECT_NEAR(box[2], 4 + a.width, 1);
+    EXPECT_NEAR(box[3], 4 + a.height, 1);
+    EXPECT_EQ(px[(4 + a.height / 2) * 64 + 4 + a.width / 2], 0xFFFF0000u) << "red ink";
     GR_Text_Shutdown();
     EXPECT_EQ(StatsFontTexture, overlay) << "the overlay image stays the renderer's";
     StatsFontTexture = saved;
@@ -184,11 +185,13 @@ TEST_F(TextDrawTest, ColourGradientsAndTurnedText) {
     DeviceTexture* saved = StatsFontTexture;
     StatsFontTexture = overlay;
     GR_Text_SetFont(-1);
-    // Blue on the left edge, red on the right, across the whole line of four glyphs (44 pixels).
+    // Blue on the left edge, red on the right, across the whole line of four glyphs.
+    const BuiltinGlyph a = GR_BuiltinFont_Glyphs()['A' - BUILTIN_FONT_FIRST_CHAR];
     std::vector<uint32_t> px = DrawInSurface(64, 48, [] {
         GR_Text_DrawColour(2, 2, "AAAA", -1, -1, 0xFF0000, 0x0000FF, 0x0000FF, 0xFF0000, 1.0f);
     });
-    const uint32_t left = px[8 * 64 + 3], right = px[8 * 64 + 44];
+    const int midRow = 2 + a.height / 2;
+    const uint32_t left = px[midRow * 64 + 3], right = px[midRow * 64 + 2 + 4 * a.width - 1];
     EXPECT_GT(left & 0xFF, 0xC0u) << std::hex << left;
     EXPECT_LT((left >> 16) & 0xFF, 0x40u) << std::hex << left;
     EXPECT_GT((right >> 16) & 0xFF, 0xC0u) << std::hex << right;
@@ -198,9 +201,9 @@ TEST_F(TextDrawTest, ColourGradientsAndTurnedText) {
     px = DrawInSurface(64, 48, [] { GR_Text_DrawTransformed(10, 46, "AAA", -1, -1, 1.0f, 1.0f, 90.0f); });
     const std::array<int, 4> box = InkBox(px, 64);
     EXPECT_NEAR(box[3], 46, 1);
-    EXPECT_NEAR(box[1], 46 - 33, 1) << "three glyphs of 11";
+    EXPECT_NEAR(box[1], 46 - 3 * a.width, 1) << "three glyphs";
     EXPECT_NEAR(box[0], 10, 1);
-    EXPECT_NEAR(box[2], 10 + 13, 1);
+    EXPECT_NEAR(box[2], 10 + a.height, 1);
     GR_Text_Shutdown();
     StatsFontTexture = saved;
     GR_D3D_FreeTexture(overlay);

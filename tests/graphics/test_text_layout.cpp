@@ -1,5 +1,8 @@
 // Line splitting, wrapping, measuring and alignment of text, with a fixed-width
 // sprite font whose glyph draws are recorded, and the built-in default font.
+#include <algorithm>
+
+#include "runtime/render/device_texture.h"
 #include "text_test_support.h"
 
 using Lines_ = std::vector<std::string>;
@@ -203,9 +206,15 @@ TEST_F(TextTest, SettersAndTheDefaultFont) {
     CFontZD* builtin = Font_GetDefault();
     ASSERT_NE(builtin, nullptr) << "made at once";
     EXPECT_STREQ(builtin->GetName(), "debug");
-    EXPECT_EQ(GR_Text_Width("A", -1, -1), 11);
-    EXPECT_EQ(GR_Text_Height("A", -1, -1), 15);
-    EXPECT_EQ(GR_Text_Height("A\nB", -1, -1), 30);
+    // Widths and the line height come from the overlay image's glyph records.
+    const BuiltinGlyph* glyphs = GR_BuiltinFont_Glyphs();
+    int tallest = 0;
+    for (int i = 0; i < BUILTIN_FONT_GLYPHS; ++i) tallest = std::max(tallest, static_cast<int>(glyphs[i].height));
+    EXPECT_EQ(GR_Text_Width("A", -1, -1), glyphs['A' - BUILTIN_FONT_FIRST_CHAR].width);
+    EXPECT_EQ(GR_Text_Width("AW", -1, -1),
+              glyphs['A' - BUILTIN_FONT_FIRST_CHAR].width + glyphs['W' - BUILTIN_FONT_FIRST_CHAR].width);
+    EXPECT_EQ(GR_Text_Height("A", -1, -1), tallest);
+    EXPECT_EQ(GR_Text_Height("A\nB", -1, -1), 2 * tallest);
     EXPECT_EQ(GR_Text_Font(), builtin) << "made once";
     draw_set_font_typed(font);
     EXPECT_EQ(TextCurrentFont, font);
