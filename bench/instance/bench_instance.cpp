@@ -2,6 +2,7 @@
 // and variable access on a real instance.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <vector>
 
 #include "runtime/core/code.h"
@@ -44,7 +45,9 @@ struct Objects {
 };
 void EnsureObjects() { static Objects objects; }
 
-void BM_CreateDestroy10000(benchmark::State& state) {
+// 10,000 instances made with their create events, then destroyed oldest or
+// newest first (newest first, each leaves its object lists from the far end).
+void CreateDestroy10000(benchmark::State& state, bool newestFirst) {
     EnsureObjects();
     CInstanceList room = {nullptr, nullptr, 0};
     std::vector<CInstance*> made;
@@ -57,6 +60,7 @@ void BM_CreateDestroy10000(benchmark::State& state) {
             Instance_RunCreateEvents(i);
             made.push_back(i);
         }
+        if (newestFirst) std::reverse(made.begin(), made.end());
         for (CInstance* i : made) {
             i->RunDestroyEvents();
             InstanceIdMap_Delete(i->id);
@@ -67,33 +71,9 @@ void BM_CreateDestroy10000(benchmark::State& state) {
     }
     state.SetItemsProcessed(state.iterations() * 10000);
 }
+void BM_CreateDestroy10000(benchmark::State& state) { CreateDestroy10000(state, false); }
 BENCHMARK(BM_CreateDestroy10000)->Unit(benchmark::kMillisecond);
-
-// The same, destroyed newest first: each leaves its object lists from the
-// far end.
-void BM_CreateDestroy10000Reversed(benchmark::State& state) {
-    EnsureObjects();
-    CInstanceList room = {nullptr, nullptr, 0};
-    std::vector<CInstance*> made;
-    made.reserve(10000);
-    for (auto _ : state) {
-        for (int n = 0; n < 10000; ++n) {
-            CInstance* i = new CInstance(static_cast<float>(n), 0.0f, INSTANCE_ID_BASE + n, 2, true);
-            InstanceList_InsertByDepth(&room, i);
-            InstanceIdMap_Insert(i);
-            Instance_RunCreateEvents(i);
-            made.push_back(i);
-        }
-        for (auto it = made.rbegin(); it != made.rend(); ++it) {
-            (*it)->RunDestroyEvents();
-            InstanceIdMap_Delete((*it)->id);
-            InstanceList_RemoveFree(&room, *it, INSTANCE_DISPOSE_DELETE);
-        }
-        made.clear();
-        DestroyedCount = 0;
-    }
-    state.SetItemsProcessed(state.iterations() * 10000);
-}
+void BM_CreateDestroy10000Reversed(benchmark::State& state) { CreateDestroy10000(state, true); }
 BENCHMARK(BM_CreateDestroy10000Reversed)->Unit(benchmark::kMillisecond);
 
 // 10,000 instances outside the object lists (room-kept copies) made, copied

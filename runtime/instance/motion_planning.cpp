@@ -46,24 +46,11 @@ struct SavedPlace {
     float x, y, direction;
 };
 
-// Adds 360 while at or below 0 and takes it away while at or above 360
-// (stopping where a step no longer changes a huge value).
-float NormaliseTried(float d) {
-    while (d <= 0.0f) {
-        const float n = d + 360.0f;
-        if (n == d) break;
-        d = n;
-    }
-    while (d >= 360.0f) {
-        const float n = d - 360.0f;
-        if (n == d) break;
-        d = n;
-    }
-    return d;
-}
-
-float NormaliseCurrent(float d) {
-    while (d < 0.0f) {
+// Brings d into 0..360 by whole turns, stopping where a step no longer
+// changes a huge value. The tried direction also turns 0 into 360; the
+// current one keeps 0.
+float NormaliseDirection(float d, bool zeroBecomes360) {
+    while (d < 0.0f || (zeroBecomes360 && d == 0.0f)) {
         const float n = d + 360.0f;
         if (n == d) break;
         d = n;
@@ -79,8 +66,8 @@ float NormaliseCurrent(float d) {
 // One potential move in the direction: within the maximum turn, free ahead
 // and at the step point.
 bool PotentialTry(CInstance* instance, float dir, float stepSize, int object, bool checkAll) {
-    dir = NormaliseTried(dir);
-    const float current = NormaliseCurrent(instance->direction);
+    dir = NormaliseDirection(dir, true);
+    const float current = NormaliseDirection(instance->direction, false);
     float turn = std::fabs(dir - current);
     if (turn > 180.0f) turn = 360.0f - turn;
     if (turn > MotionPotential.maxRotation) return false;
