@@ -220,7 +220,7 @@ TEST_F(InstanceVarsTest, ImageSingleAndImageIndex) {
 TEST_F(InstanceVarsTest, SpriteIndexAndSpriteMeasures) {
     EXPECT_EQ(Get("sprite_width"), 0.0) << "no sprite";
     EXPECT_EQ(Get("image_number"), 0.0);
-    Doubles().sprites[4] = {20, 10, 6, 3, 4};
+    AddTestSprite(4, {20, 10, 6, 3, 4});
     self->image_index = 6.5f;
     Set("sprite_index", 4.9);
     EXPECT_EQ(self->sprite_index, 4) << "truncated";

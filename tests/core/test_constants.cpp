@@ -128,7 +128,7 @@ TEST_F(ConstantsTest, FindAssetPrefersAssetsInKindOrderThenExactConstants) {
     EXPECT_TRUE(Code_Constant_FindAsset("c_red", &out));
     EXPECT_EQ(out.val, 255);
     // A sprite named like a constant shadows it.
-    Doubles().assets["sprite"]["c_red"] = 12;
+    AddTestSprite(12, {1, 1, 0, 0, 1}, "c_red");
     EXPECT_TRUE(Code_Constant_FindAsset("c_red", &out));
     EXPECT_EQ(out.val, 12);
     // Kinds shadow each other in their order: object before path and timeline,

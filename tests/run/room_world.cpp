@@ -7,6 +7,7 @@
 #include <memory>
 #include <utility>
 
+#include "runtime/graphics/sprite_table.h"
 #include "runtime/core/code.h"
 #include "runtime/core/console.h"
 #include "runtime/core/error.h"
@@ -88,6 +89,7 @@ SeamLog& Seams() {
 World::World() {
     g_world = this;
     Seams() = SeamLog();
+    Sprite_Reset();
     Buffers().clear();
     Runtime_SetExitHook(OnExit);
     TConsole_SetCapture(OnText, nullptr);
@@ -238,6 +240,13 @@ std::vector<int> ActiveIds() {
     return ids;
 }
 
+void AddTestSprite(int index, int frames) {
+    if (SpriteTable().Count() <= index) SpriteTable().SetLength(index + 1);
+    CSprite* sprite = new CSprite();
+    sprite->frameCount = frames;
+    SpriteTable().Set(index, sprite, nullptr);
+}
+
 }  // namespace roomworld
 
 using roomworld::Seams;
@@ -255,14 +264,6 @@ void Collision_MarkMoved(CInstance*) {}
 
 void CInstance::ComputeBoundingBox(bool) { boxDirty = 0; }
 
-bool Sprite_Exists(int index) { return Seams().spriteFrames.count(std::to_string(index)) != 0; }
-CSprite* Sprite_Get(int index) {
-    return Sprite_Exists(index) ? reinterpret_cast<CSprite*>(static_cast<intptr_t>(index) + 1) : nullptr;
-}
-int CSprite_GetFrameCount(CSprite* sprite) {
-    return Seams().spriteFrames[std::to_string(reinterpret_cast<intptr_t>(sprite) - 1)];
-}
-bool CSprite_IsSkeleton(CSprite*) { return false; }
 
 // The cameras' piece: a count.
 void CCameraManager_WriteToBuffer(IBuffer* buffer) { SaveWriter(buffer).S32(Seams().cameraCount); }

@@ -1,0 +1,47 @@
+// The sprite table: the archive's SPRT chunk and the sprites scripts add, by
+// index, with the name map SpriteNameMap.
+#pragma once
+
+#include <cstdint>
+
+#include "runtime/core/hashmap.h"
+#include "runtime/graphics/sprite.h"
+#include "runtime/run/resource_table.h"
+
+ResourceTable<CSprite>& SpriteTable();
+extern CHashMap SpriteNameMap;
+
+// SPRT. False (after a damage report) for a chunk or record that does not fit.
+bool Sprite_Load(uint8_t* data, uint32_t length, uint8_t* base);
+void Sprite_Reset();
+void Sprite_InitTextures();
+void Sprite_Free();
+void SpriteClass_Shutdown();
+
+bool Sprite_Exists(int index);
+CSprite* Sprite_Get(int index);
+const char* Sprite_GetName(int index);
+int Sprite_FindByName(const char* name);
+int Sprite_Count();
+
+// Run-time additions (file names are resolved in the save area, then the
+// program folder; URLs wait for the download).
+int Sprite_Add(const char* name, int frames, bool precise, bool transparent, bool smooth, bool preload, int xorigin,
+               int yorigin);
+bool Sprite_Replace(int index, const char* name, int frames, bool precise, bool transparent, bool smooth,
+                    bool preload, int xorigin, int yorigin);
+int Sprite_AddAlpha(const char* name, int frames, bool removeBackground, bool smooth, int xorigin, int yorigin);
+bool Sprite_ReplaceAlpha(int index, const char* name, int frames, bool removeBackground, bool smooth, int xorigin,
+                         int yorigin);
+int Sprite_AddEmpty();
+int Sprite_Duplicate(int index);
+bool Sprite_Assign(int destination, int source);
+bool Sprite_Delete(int index);
+
+// Every instance of the current room showing the sprite gets its box recomputed.
+void Sprite_RefreshInstanceBoxes(int index);
+
+// A name is a URL when it begins "http://" or "https://" (case-sensitive).
+bool Sprite_IsURL(const char* name);
+// Starts the download of a sprite image into a slot (the HTTP request).
+void Sprite_StartDownload(int index, const char* url, int frames, int xorigin, int yorigin, int flags);
