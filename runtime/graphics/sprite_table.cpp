@@ -140,7 +140,9 @@ void Sprite_Free() {
     SpriteNameMap.Init();
 }
 
-void SpriteClass_Shutdown() { Sprite_Free(); }
+// The class keeps no state beside the table in this build (its skeleton
+// renderer is not part of it); the table itself goes with Sprite_Free.
+void SpriteClass_Shutdown() {}
 
 bool Sprite_Exists(int index) { return SpriteTable().Exists(index); }
 CSprite* Sprite_Get(int index) { return SpriteTable().Get(index); }
