@@ -13,7 +13,6 @@
 // Asset lookups by name.
 SEAM_RESULT(int, Sound_Find, "Sound_Find", (const char*), -1)
 SEAM_RESULT(int, Audio_Find, "Audio_Find", (const char*), -1)
-SEAM_RESULT(int, Background_FindByName, "Background_FindByName", (const char*), -1)
 SEAM_RESULT(int, Font_FindByName, "Font_FindByName", (const char*), -1)
 SEAM_VOID(InitOSConstants, "InitOSConstants", ())
 SEAM_VOID(InitOSVariables, "InitOSVariables", ())

@@ -143,10 +143,14 @@ uint8_t* TBitmap::Lock(int row, uint8_t** rowPointer, int* pitch) {
         }
     }
     if (pitch != nullptr) *pitch = pitch_;
-    if (rowPointer != nullptr)
-        *rowPointer = pixels_ != nullptr && row >= 0 && row < height_
+    if (rowPointer != nullptr) {
+        // Only rows inside the block (the size may have been set again since).
+        const size_t end = static_cast<size_t>(row + 1) * static_cast<size_t>(pitch_);
+        *rowPointer = pixels_ != nullptr && row >= 0 && row < height_ &&
+                              end <= blockSize_ - static_cast<size_t>(pixels_ - block_)
                           ? pixels_ + static_cast<size_t>(row) * static_cast<size_t>(pitch_)
                           : nullptr;
+    }
     return pixels_;
 }
 

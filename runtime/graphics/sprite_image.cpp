@@ -10,6 +10,7 @@
 #include "runtime/core/console.h"
 #include "runtime/core/memory_manager.h"
 #include "runtime/graphics/bitmap.h"
+#include "runtime/graphics/graphics_seams.h"
 #include "runtime/graphics/image_file.h"
 #include "runtime/graphics/sprite.h"
 #include "runtime/render/pixel_transfer.h"
@@ -20,23 +21,9 @@ namespace {
 
 // A whole file in a memory-manager block; null when it cannot be read.
 uint8_t* ReadWholeFile(const char* path, uint32_t* size) {
-    *size = 0;
-    FILE* f = std::fopen(path, "rb");
-    if (f == nullptr) return nullptr;
-    uint8_t* data = nullptr;
-    if (std::fseek(f, 0, SEEK_END) == 0) {
-        const long length = std::ftell(f);
-        if (length > 0 && length < 0x7FFFFFFF && std::fseek(f, 0, SEEK_SET) == 0) {
-            data = static_cast<uint8_t*>(MEM_ALLOC(static_cast<uint32_t>(length)));
-            if (std::fread(data, 1, static_cast<size_t>(length), f) != static_cast<size_t>(length)) {
-                MEM_FREE(data);
-                data = nullptr;
-            } else {
-                *size = static_cast<uint32_t>(length);
-            }
-        }
-    }
-    std::fclose(f);
+    int length = 0;
+    uint8_t* data = LoadSave_ReadWholeFile(path, &length);
+    *size = data != nullptr && length > 0 ? static_cast<uint32_t>(length) : 0;
     return data;
 }
 

@@ -2,11 +2,17 @@
 
 #include <cstring>
 
+#include "runtime/graphics/image_file.h"
+
 #include "runtime/core/console.h"
 #include "runtime/instance/instance.h"
 #include "runtime/instance/instance_list.h"
 #include "runtime/render/texture.h"
+#include "runtime/graphics/graphics_seams.h"
 #include "runtime/run/archive_view.h"
+#include "runtime/run/async_queue.h"
+#include "runtime/run/resource_download.h"
+#include "runtime/run/run_seams.h"
 #include "runtime/run/room_seams.h"
 #include "runtime/run/run_state.h"
 
@@ -96,6 +102,17 @@ int DownloadFlags(bool precise, bool transparent, bool smooth, bool preload) {
     return (precise ? 1 : 0) | (transparent ? 2 : 0) | (smooth ? 4 : 0) | (preload ? 8 : 0);
 }
 
+void StartDownload(int index, const char* url, int frames, int xorigin, int yorigin, int flags) {
+    auto* request = static_cast<SpriteDownloadRequest*>(MEM_ALLOC(sizeof(SpriteDownloadRequest)));
+    request->index = index;
+    request->frames = frames;
+    request->xorigin = xorigin;
+    request->yorigin = yorigin;
+    request->flags = flags;
+    HttpUsedFlag = 1;
+    HTTP_Get(url, 0, Sprite_AsyncLoaded, Sprite_AsyncFree, request);
+}
+
 }  // namespace
 
 ResourceTable<CSprite>& SpriteTable() {
@@ -159,8 +176,38 @@ int Sprite_FindByName(const char* name) {
     return SpriteTable().FindByName(name);
 }
 
-bool Sprite_IsURL(const char* name) {
-    return name != nullptr && (std::strncmp(name, "http://", 7) == 0 || std::strncmp(name, "https://", 8) == 0);
+int Sprite_AsyncLoaded(HTTP_REQ_CONTEXT* request, void* payload, int* mapId) {
+    const auto* download = static_cast<const SpriteDownloadRequest*>(payload);
+    const DsMapEntry entries[4] = {
+        {"filename", 0.0, request->url != nullptr ? request->url : ""},
+        {"id", static_cast<double>(download->index), nullptr},
+        {"http_status", static_cast<double>(request->httpStatus), nullptr},
+        {"status", request->dataSize < 1 ? -1.0 : 0.0, nullptr},
+    };
+    *mapId = CreateDsMap(4, entries);
+    CSprite* sprite = Sprite_Get(download->index);
+    if (request->httpStatus != 200 || request->dataSize < 1 || sprite == nullptr) return 60;
+    const uint8_t* data = request->data;
+    const uint32_t size = static_cast<uint32_t>(request->dataSize);
+    const int size32 = static_cast<int>(size);
+    const bool precise = (download->flags & 1) != 0, transparent = (download->flags & 2) != 0;
+    const bool smooth = (download->flags & 4) != 0;
+    const int frames = download->frames, xo = download->xorigin, yo = download->yorigin;
+    bool ok = false;
+    if (Image_IsJPEG(data, size))
+        ok = sprite->LoadFromJPEG(data, size32, frames, precise, transparent, smooth, xo, yo, !transparent);
+    if (!ok && Image_IsGIF(data, size))
+        ok = sprite->LoadFromGIF(data, size32, frames, precise, transparent, smooth, xo, yo, !transparent);
+    if (!ok && Image_IsPNG(data, size))
+        ok = sprite->LoadFromPNG(data, size32, frames, precise, transparent, smooth, xo, yo, !transparent);
+    if (!ok) DebugConsole->Output("Failed to decode data in Sprite_Add %s\n", request->url != nullptr ? request->url : "");
+    Bind(download->index);
+    return 60;
+}
+
+void Sprite_AsyncFree(HTTP_REQ_CONTEXT* request) {
+    MEM_FREE(request->payload);
+    request->payload = nullptr;
 }
 
 int Sprite_Add(const char* name, int frames, bool precise, bool transparent, bool smooth, bool preload, int xorigin,
@@ -168,8 +215,8 @@ int Sprite_Add(const char* name, int frames, bool precise, bool transparent, boo
     if (name == nullptr) return -1;
     const int index = AddSlot(false);
     if (index < 0) return -1;
-    if (Sprite_IsURL(name)) {
-        Sprite_StartDownload(index, name, frames, xorigin, yorigin, DownloadFlags(precise, transparent, smooth, preload));
+    if (Resource_IsURL(name)) {
+        StartDownload(index, name, frames, xorigin, yorigin, DownloadFlags(precise, transparent, smooth, preload));
         MapInsert(index);
         return index;
     }
@@ -188,8 +235,8 @@ bool Sprite_Replace(int index, const char* name, int frames, bool precise, bool 
                     bool preload, int xorigin, int yorigin) {
     if (index < 0 || index >= Sprite_Count() || name == nullptr) return false;
     if (SpriteTable().Get(index) == nullptr) SpriteTable().Set(index, new CSprite(), nullptr);
-    if (Sprite_IsURL(name)) {
-        Sprite_StartDownload(index, name, frames, xorigin, yorigin, DownloadFlags(precise, transparent, smooth, preload));
+    if (Resource_IsURL(name)) {
+        StartDownload(index, name, frames, xorigin, yorigin, DownloadFlags(precise, transparent, smooth, preload));
         return false;
     }
     char path[kPathBytes];

@@ -41,7 +41,16 @@ bool Sprite_Delete(int index);
 // Every instance of the current room showing the sprite gets its box recomputed.
 void Sprite_RefreshInstanceBoxes(int index);
 
-// A name is a URL when it begins "http://" or "https://" (case-sensitive).
-bool Sprite_IsURL(const char* name);
-// Starts the download of a sprite image into a slot (the HTTP request).
-void Sprite_StartDownload(int index, const char* url, int frames, int xorigin, int yorigin, int flags);
+// The payload of a sprite download; flags bit 0 precise, 1 transparent, 2 smooth, 3 preload.
+struct SpriteDownloadRequest {
+    int index;
+    int frames;
+    int xorigin;
+    int yorigin;
+    int flags;
+};
+struct HTTP_REQ_CONTEXT;
+// The completion of a download (asynchronous event subtype 60, its map in
+// *mapId) and the release of its payload.
+int Sprite_AsyncLoaded(HTTP_REQ_CONTEXT* request, void* payload, int* mapId);
+void Sprite_AsyncFree(HTTP_REQ_CONTEXT* request);

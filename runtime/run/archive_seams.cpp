@@ -4,7 +4,6 @@
 #include "runtime/core/error.h"
 
 ZINDRAL_WEAK void Sound_Free() { Seam_NotAvailable("Sound_Free"); }
-ZINDRAL_WEAK void Background_Reset() { Seam_NotAvailable("Background_Reset"); }
 ZINDRAL_WEAK void Font_Init() { Seam_NotAvailable("Font_Init"); }
 ZINDRAL_WEAK void CameraManager_Clear() { Seam_NotAvailable("CCameraManager::Clear"); }
 ZINDRAL_WEAK void Camera_CreateDefault() { Seam_NotAvailable("Camera_CreateDefault"); }
@@ -23,7 +22,6 @@ CHUNK_READER_SEAM(Audio_Load)
 CHUNK_READER_SEAM(AudioGroup_Load)
 CHUNK_READER_SEAM(Wave_Init)
 CHUNK_READER_SEAM(Audio_WAVs)
-CHUNK_READER_SEAM(Background_Load)
 CHUNK_READER_SEAM(Font_Load)
 #undef CHUNK_READER_SEAM
 

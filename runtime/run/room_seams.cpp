@@ -4,10 +4,6 @@
 #include "runtime/core/error.h"
 
 // Sprites, backgrounds, layers and views.
-SEAM_RESULT(bool, Background_Exists, "Background_Exists", (int), false)
-SEAM_RESULT(CBackground*, Background_Get, "Background_Get", (int), nullptr)
-SEAM_RESULT(int, CBackground_GetWidth, "CBackground::GetWidth", (CBackground*), 0)
-SEAM_RESULT(int, CBackground_GetHeight, "CBackground::GetHeight", (CBackground*), 0)
 SEAM_VOID(Room_SetWindowSize, "Room_SetWindowSize", ())
 SEAM_VOID(Room_CreateLayerInstances, "Room_CreateLayerInstances", (CRoom*))
 SEAM_VOID(Room_EndLayers, "Room_EndLayers", (CRoom*))

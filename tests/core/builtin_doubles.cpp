@@ -64,7 +64,6 @@ void ForgetBuiltinNames() {
 // Asset lookups.
 int Sound_Find(const char* name) { return Asset("sound", name); }
 int Audio_Find(const char* name) { return Asset("audio", name); }
-int Background_FindByName(const char* name) { return Asset("background", name); }
 int Font_FindByName(const char* name) { return Asset("font", name); }
 void InitOSConstants() {
     ++Doubles().osConstants;
@@ -76,17 +75,6 @@ void InitOSVariables() {
         Variable_BuiltIn_Add(name, Zero, nullptr);
 }
 
-// Backgrounds.
-bool Background_Exists(int index) { return Doubles().backgrounds.count(index) != 0; }
-CBackground* Background_Get(int index) {
-    return Background_Exists(index) ? reinterpret_cast<CBackground*>(static_cast<intptr_t>(index + 1)) : nullptr;
-}
-int CBackground_GetWidth(CBackground* b) {
-    return Doubles().backgrounds[static_cast<int>(reinterpret_cast<intptr_t>(b)) - 1].first;
-}
-int CBackground_GetHeight(CBackground* b) {
-    return Doubles().backgrounds[static_cast<int>(reinterpret_cast<intptr_t>(b)) - 1].second;
-}
 void Layer_UpdateInstanceDepth(CRoom*, CInstance*) { ++Doubles().depthUpdates; }
 
 // Rooms, input and system services.

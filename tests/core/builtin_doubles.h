@@ -1,4 +1,4 @@
-// Stand-ins for the background, room-order, input, system, layer and
+// Stand-ins for the room-order, input, system, layer and
 // physics services that the built-in variables and constants call, with the
 // values they answer and a record of what they were handed.
 #pragma once
@@ -13,7 +13,6 @@
 struct BuiltinDoubles {
     // Assets by name: kind -> (name -> index).
     std::map<std::string, std::map<std::string, int>> assets;
-    std::map<int, std::pair<int, int>> backgrounds;  // index -> width, height
     double mouseX = 0, mouseY = 0;
     std::tm now{};
     int64_t fontPageSize = 1024;

@@ -20,6 +20,7 @@
 #include "runtime/instance/object.h"
 #include "runtime/io/io_state.h"
 #include "runtime/run/archive.h"
+#include "runtime/run/background_table.h"
 #include "runtime/run/debug_overlay.h"
 #include "runtime/run/error_report.h"
 #include "runtime/run/room.h"
@@ -157,9 +158,12 @@ TEST_F(GlobalVarsTest, ViewsAndBackgroundsBySlot) {
     EXPECT_EQ(room->backgrounds[0]->visible, 1);
     Set("background_index", 5, 4);
     EXPECT_EQ(Get("background_width", 4), 0.0) << "an index that names no background";
-    Doubles().backgrounds[5] = {64, 32};
+    BackgroundTable().SetLength(6);
+    BackgroundTable().Set(5, new CBackground(), nullptr);
+    Background_Get(5)->CreateFromColour(64, 32, 0, false);
     EXPECT_EQ(Get("background_width", 4), 64.0);
     EXPECT_EQ(Get("background_height", 4), 32.0);
+    Background_Reset();
     Set("background_colour", 255);
     EXPECT_EQ(Get("background_color"), 255.0);
     Set("background_showcolor", 0);

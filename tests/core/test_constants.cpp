@@ -10,8 +10,10 @@
 #include "instance_double.h"
 #include "runtime/core/constants.h"
 #include "runtime/core/memory_manager.h"
+#include "runtime/core/strings.h"
 #include "runtime/instance/object.h"
 #include "runtime/run/archive.h"
+#include "runtime/run/background_table.h"
 #include "runtime/run/object_table.h"
 #include "runtime/run/options.h"
 #include "runtime/run/path_table.h"
@@ -149,9 +151,11 @@ TEST_F(ConstantsTest, FindAssetPrefersAssetsInKindOrderThenExactConstants) {
     EXPECT_TRUE(Code_Constant_FindAsset("thing", &out));
     EXPECT_EQ(out.val, 2);
     Doubles().assets["font"]["late"] = 3;
-    Doubles().assets["background"]["late"] = 1;
+    BackgroundTable().SetLength(2);
+    BackgroundTable().Set(1, new CBackground(), String_Copy("late"));
     EXPECT_TRUE(Code_Constant_FindAsset("late", &out));
     EXPECT_EQ(out.val, 1);
+    Background_Reset();
     Code_Constant_AddReal("mine", 1);
     Code_Constant_AddReal("mine", 2);
     EXPECT_TRUE(Code_Constant_FindAsset("mine", &out));

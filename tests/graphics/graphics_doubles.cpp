@@ -1,26 +1,68 @@
-// Stand-ins for calls the sprite tests reach that are not built yet.
+#include "graphics_doubles.h"
+
+#include <cstring>
+
+#include "runtime/core/memory_manager.h"
+#include "runtime/graphics/graphics_seams.h"
 #include "runtime/render/render_seams.h"
-
-// No frozen vertex buffers exist in these tests.
-void VertexBuffer_ReleaseAllDevice() {}
-
-// Files: names resolve in the folder the test names (read location only).
-#include <string>
-#include <sys/stat.h>
-
-#include "graphics/graphics_doubles.h"
 #include "runtime/run/room_seams.h"
+#include "runtime/run/run_seams.h"
 
-std::string g_testFileFolder;
+GraphicsDoubles& GDoubles() {
+    static GraphicsDoubles doubles;
+    return doubles;
+}
 
-bool LoadSave_SaveFileExists(const char*) { return false; }
+void ResetGraphicsDoubles() {
+    for (auto& d : GDoubles().downloads) MEM_FREE(d.payload);
+    GDoubles() = GraphicsDoubles();
+}
+
+namespace {
+
+void Copy(char* out, int size, const std::string& text) {
+    std::strncpy(out, text.c_str(), static_cast<size_t>(size) - 1);
+    out[size - 1] = '\0';
+}
+
+}  // namespace
+
+bool LoadSave_SaveFileExists(const char* name) { return GDoubles().saveFiles.count(name) != 0; }
 bool LoadSave_ReadFileExists(const char* name) {
-    struct stat st {};
-    return name != nullptr && !g_testFileFolder.empty() && stat((g_testFileFolder + "/" + name).c_str(), &st) == 0;
+    return GDoubles().saveFiles.count(name) != 0 || GDoubles().gameFiles.count(name) != 0;
 }
-void LoadSave_GetSaveFileName(char* out, int size, const char* name) {
-    snprintf(out, size_t(size), "%s/%s", g_testFileFolder.c_str(), name);
-}
+void LoadSave_GetSaveFileName(char* out, int size, const char* name) { Copy(out, size, std::string("save/") + name); }
 void LoadSave_GetReadFileName(char* out, int size, const char* name) {
-    snprintf(out, size_t(size), "%s/%s", g_testFileFolder.c_str(), name);
+    Copy(out, size, std::string(GDoubles().saveFiles.count(name) != 0 ? "save/" : "game/") + name);
 }
+
+uint8_t* LoadSave_ReadWholeFile(const char* path, int* size) {
+    const std::string p(path);
+    const std::vector<uint8_t>* file = nullptr;
+    if (p.rfind("save/", 0) == 0 && GDoubles().saveFiles.count(p.substr(5))) file = &GDoubles().saveFiles[p.substr(5)];
+    if (p.rfind("game/", 0) == 0 && GDoubles().gameFiles.count(p.substr(5))) file = &GDoubles().gameFiles[p.substr(5)];
+    if (file == nullptr) return nullptr;
+    auto* block = static_cast<uint8_t*>(MEM_ALLOC(static_cast<uint32_t>(file->size() + 1)));
+    if (!file->empty()) std::memcpy(block, file->data(), file->size());
+    if (size != nullptr) *size = static_cast<int>(file->size());
+    return block;
+}
+
+bool HTTP_Get(const char* url, int, AsyncFinishFn, AsyncCleanupFn, void* payload) {
+    GDoubles().downloads.push_back({url, payload});
+    return true;
+}
+
+int CreateDsMap(int count, const DsMapEntry* entries) {
+    GraphicsDoubles::Map map;
+    for (int i = 0; i < count; ++i) {
+        if (entries[i].text != nullptr)
+            map.texts[entries[i].key] = entries[i].text;
+        else
+            map.numbers[entries[i].key] = entries[i].number;
+    }
+    GDoubles().maps.push_back(std::move(map));
+    return static_cast<int>(GDoubles().maps.size()) - 1;
+}
+
+void VertexBuffer_ReleaseAllDevice() {}

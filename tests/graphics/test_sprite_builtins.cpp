@@ -3,16 +3,14 @@
 #include <gtest/gtest.h>
 
 #include <png.h>
-#include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <filesystem>
 #include <string>
 #include <vector>
 
-#include "graphics/graphics_doubles.h"
+#include "graphics_doubles.h"
 #include "runtime/core/console.h"
 #include "runtime/core/error.h"
 #include "runtime/core/functions.h"
@@ -22,6 +20,9 @@
 #include "runtime/render/texture.h"
 #include "runtime/run/archive.h"
 #include "runtime/run/error_report.h"
+#include "runtime/run/async_queue.h"
+#include "runtime/core/strings.h"
+#include "runtime/core/memory_manager.h"
 
 void InitResourceFunctions();
 
@@ -47,17 +48,14 @@ protected:
         HeaderGeneration = 800;
         ArchiveHasLayers = false;
         InitResourceFunctions();
-        folder = std::filesystem::temp_directory_path() / ("sprite_builtins_" + std::to_string(getpid()));
-        std::filesystem::create_directories(folder);
-        g_testFileFolder = folder.string();
+        ResetGraphicsDoubles();
     }
     void TearDown() override {
         Sprite_Reset();
         Function_Free();
         GR_Texture_FreeAll();
         GR_D3D_Shutdown();
-        std::filesystem::remove_all(folder);
-        g_testFileFolder.clear();
+        ResetGraphicsDoubles();
         TConsole_SetCapture(nullptr, nullptr);
         Runtime_SetExitHook(previousHook_);
         Error_ResetState();
@@ -86,7 +84,7 @@ protected:
     }
     double Num(const char* name, std::vector<RValue> args) { return Call(name, std::move(args)).val; }
 
-    // A w x h PNG in the test folder; pixel (x, y) from the function (0xAARRGGBB).
+    // A w x h PNG among the program's files; pixel (x, y) from the function (0xAARRGGBB).
     template <typename F>
     void WritePNG(const char* name, int w, int h, F pixel) {
         std::vector<uint32_t> argb(size_t(w) * h);
@@ -98,10 +96,14 @@ protected:
         image.width = static_cast<png_uint_32>(w);
         image.height = static_cast<png_uint_32>(h);
         image.format = PNG_FORMAT_BGRA;
-        ASSERT_TRUE(png_image_write_to_file(&image, (folder / name).c_str(), 0, argb.data(), 0, nullptr));
+        png_alloc_size_t size = 0;
+        ASSERT_TRUE(png_image_write_to_memory(&image, nullptr, &size, 0, argb.data(), 0, nullptr));
+        std::vector<uint8_t> bytes(size);
+        ASSERT_TRUE(png_image_write_to_memory(&image, bytes.data(), &size, 0, argb.data(), 0, nullptr));
+        bytes.resize(size);
+        GDoubles().gameFiles[name] = bytes;
     }
 
-    std::filesystem::path folder;
     ExitHook previousHook_ = nullptr;
 };
 
@@ -243,6 +245,45 @@ TEST_F(SpriteBuiltins, DeleteEmptySlotsAndOffsets) {
     Call("sprite_merge", {N(0), N(1)});
     EXPECT_NE(std::string(Error_LastText()).find("sprite_merge() requires the source sprite"), std::string::npos)
         << Error_LastText();
+}
+
+TEST_F(SpriteBuiltins, AWebAddressFillsTheSlotWhenTheDownloadArrives) {
+    EXPECT_EQ(Num("sprite_add", {S("HTTP://host/a.png"), N(1), N(0), N(0), N(0), N(0)}), -1)
+        << "a scheme in capitals is a file name";
+    const int index = static_cast<int>(Num("sprite_add", {S("https://host/a.png"), N(2), N(0), N(0), N(1), N(1)}));
+    ASSERT_EQ(index, 0);
+    EXPECT_EQ(Num("sprite_exists", {N(0)}), 1) << "the slot exists before the image";
+    EXPECT_EQ(Num("sprite_get_number", {N(0)}), 0);
+    ASSERT_EQ(GDoubles().downloads.size(), 1u);
+    EXPECT_EQ(GDoubles().downloads[0].url, "https://host/a.png");
+
+    WritePNG("a.png", 8, 2, [](int x, int) { return x < 4 ? 0xFFFF0000u : 0xFF0000FFu; });
+    const std::vector<uint8_t>& png = GDoubles().gameFiles["a.png"];
+    HTTP_REQ_CONTEXT request;
+    request.url = String_Copy("https://host/a.png");
+    request.httpStatus = 200;
+    request.data = static_cast<uint8_t*>(MEM_ALLOC(static_cast<uint32_t>(png.size())));
+    std::memcpy(request.data, png.data(), png.size());
+    request.dataSize = static_cast<int>(png.size());
+    request.payload = GDoubles().downloads[0].payload;
+    GDoubles().downloads[0].payload = nullptr;
+    int map = -1;
+    EXPECT_EQ(Sprite_AsyncLoaded(&request, request.payload, &map), 60);
+    ASSERT_EQ(map, 0);
+    EXPECT_EQ(GDoubles().maps[0].texts["filename"], "https://host/a.png");
+    EXPECT_EQ(GDoubles().maps[0].numbers["id"], 0);
+    EXPECT_EQ(GDoubles().maps[0].numbers["http_status"], 200);
+    EXPECT_EQ(GDoubles().maps[0].numbers["status"], 0);
+    EXPECT_EQ(Num("sprite_get_number", {N(0)}), 2);
+    EXPECT_EQ(Num("sprite_get_width", {N(0)}), 4);
+    EXPECT_EQ(Num("sprite_get_xoffset", {N(0)}), 1);
+    // A 404 still raises the event, with the status and no image change.
+    request.httpStatus = 404;
+    EXPECT_EQ(Sprite_AsyncLoaded(&request, request.payload, &map), 60);
+    EXPECT_EQ(GDoubles().maps[1].numbers["http_status"], 404);
+    Sprite_AsyncFree(&request);
+    EXPECT_EQ(request.payload, nullptr);
+    EXPECT_EQ(g_exits, 0) << Error_LastText();
 }
 
 }  // namespace

@@ -60,7 +60,7 @@ const std::map<std::string, ChunkWriteFn>& ChunkWriters() {
         {"DAFL", WriteChunk_Empty}, {"TPAG", WriteChunk_TPAG}, {"CODE", WriteChunk_Empty},
         {"VARI", WriteChunk_Empty}, {"FUNC", WriteChunk_Empty}, {"STRG", WriteChunk_STRG},
         {"TXTR", WriteChunk_TXTR},  {"SHDR", WriteChunk_SHDR},
-        {"OPTN", WriteChunk_OPTN},  {"LANG", WriteChunk_LANG}, {"PATH", WriteChunk_PATH},
+        {"OPTN", WriteChunk_OPTN},  {"LANG", WriteChunk_LANG}, {"BGND", WriteChunk_BGND}, {"PATH", WriteChunk_PATH},
         {"TMLN", WriteChunk_TMLN},  {"OBJT", WriteChunk_OBJT}, {"ROOM", WriteChunk_ROOM},
         {"SPRT", WriteChunk_SPRT},
     };

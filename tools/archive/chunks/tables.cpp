@@ -1,4 +1,4 @@
-// Which of OPTN, LANG, PATH, TMLN and OBJT an archive holds, and their manifests.
+// Which of OPTN, LANG, BGND, PATH, TMLN and OBJT an archive holds, and their manifests.
 #include <filesystem>
 
 #include "tools/archive/archive_builder.h"
@@ -7,17 +7,19 @@ namespace archive {
 
 void Manifest_LoadOptions(const std::string& path, ArchiveContent& content);
 void Manifest_LoadLanguages(const std::string& path, ArchiveContent& content);
+void Manifest_LoadBackgrounds(const std::string& path, ArchiveContent& content);
 void Manifest_LoadPaths(const std::string& path, ArchiveContent& content);
 void Manifest_LoadTimelines(const std::string& path, ArchiveContent& content);
 void Manifest_LoadObjects(const std::string& path, ArchiveContent& content);
 
 bool TableChunk_Is(const std::string& id) {
-    return id == "OPTN" || id == "LANG" || id == "PATH" || id == "TMLN" || id == "OBJT";
+    return id == "OPTN" || id == "LANG" || id == "BGND" || id == "PATH" || id == "TMLN" || id == "OBJT";
 }
 
 bool TableChunk_Present(const std::string& id, const TableChunksContent& tables) {
     if (id == "OPTN") return tables.options.has_value();
     if (id == "LANG") return tables.languages.has_value();
+    if (id == "BGND") return tables.backgrounds.has_value();
     if (id == "PATH") return tables.paths.has_value();
     if (id == "TMLN") return tables.timelines.has_value();
     if (id == "OBJT") return tables.objects.has_value();
@@ -33,7 +35,7 @@ void Manifest_LoadTables(const std::string& contentDir, ArchiveContent& content)
     };
     static const File files[] = {
         {"options.json", Manifest_LoadOptions},     {"language.json", Manifest_LoadLanguages},
-        {"paths.json", Manifest_LoadPaths},         {"timelines.json", Manifest_LoadTimelines},
+        {"backgrounds.json", Manifest_LoadBackgrounds}, {"paths.json", Manifest_LoadPaths},         {"timelines.json", Manifest_LoadTimelines},
         {"objects.json", Manifest_LoadObjects},
     };
     for (const File& f : files) {

@@ -1,5 +1,6 @@
-// Content of the option, language, path, timeline and object chunks (OPTN,
-// LANG, PATH, TMLN, OBJT), their writers and their manifests.
+// Content of the option, language, background, path, timeline and object
+// chunks (OPTN, LANG, BGND, PATH, TMLN, OBJT), their writers and their
+// manifests.
 #pragma once
 
 #include <array>
@@ -41,6 +42,28 @@ struct LanguageContent {
 struct LanguagesContent {
     std::vector<std::string> entryNames;
     std::vector<LanguageContent> languages;
+};
+
+// BGND record. The page entry is a packed image's (by name) or a TPAG entry
+// given by index; neither: offset 0. In an archive of the new room layout
+// (header major version 2 or more) the record also holds the version word,
+// and from version 2 the tile-set words and the frame table.
+struct BackgroundTileSetContent {
+    int32_t tileWidth = 0, tileHeight = 0;
+    int32_t hBorder = 0, vBorder = 0, columns = 0, framesPerTile = 0;
+    int32_t tileCount = 0;
+    int64_t frameTime = 0;       // microseconds
+    std::vector<int32_t> frames;  // tileCount x framesPerTile words
+};
+struct BackgroundContent {
+    std::string name;
+    bool transparent = false;
+    bool smooth = false;
+    bool preload = false;
+    std::string image;
+    std::optional<uint32_t> pageEntry;
+    uint32_t version = 2;
+    BackgroundTileSetContent tileSet;
 };
 
 // PATH record.
@@ -104,17 +127,19 @@ struct ObjectsContent {
 struct TableChunksContent {
     std::optional<OptionsContent> options;
     std::optional<LanguagesContent> languages;
+    std::optional<std::vector<std::optional<BackgroundContent>>> backgrounds;
     std::optional<std::vector<std::optional<PathContent>>> paths;
     std::optional<std::vector<std::optional<TimelineContent>>> timelines;
     std::optional<ObjectsContent> objects;
 };
 
-// OPTN, LANG, PATH, TMLN and OBJT: whether the content holds the chunk.
+// OPTN, LANG, BGND, PATH, TMLN and OBJT: whether the content holds the chunk.
 bool TableChunk_Is(const std::string& id);
 bool TableChunk_Present(const std::string& id, const TableChunksContent& tables);
 
 void WriteChunk_OPTN(const PreparedContent& content, ArchiveLayout& layout);
 void WriteChunk_LANG(const PreparedContent& content, ArchiveLayout& layout);
+void WriteChunk_BGND(const PreparedContent& content, ArchiveLayout& layout);
 void WriteChunk_PATH(const PreparedContent& content, ArchiveLayout& layout);
 void WriteChunk_TMLN(const PreparedContent& content, ArchiveLayout& layout);
 void WriteChunk_OBJT(const PreparedContent& content, ArchiveLayout& layout);
@@ -123,8 +148,8 @@ void WriteChunk_OBJT(const PreparedContent& content, ArchiveLayout& layout);
 // holds the code index in word 8; answers the list's offset.
 uint32_t WriteActionList(ByteWriter& out, uint32_t codeIndex);
 
-// Reads options.json, language.json, paths.json, timelines.json and
-// objects.json of a content folder when present.
+// Reads options.json, language.json, backgrounds.json, paths.json,
+// timelines.json and objects.json of a content folder when present.
 void Manifest_LoadTables(const std::string& contentDir, ArchiveContent& content);
 
 }  // namespace archive

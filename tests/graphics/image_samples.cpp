@@ -1,0 +1,188 @@
+#include "image_samples.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include <gif_lib.h>
+#include <jpeglib.h>
+#include <png.h>
+
+namespace samples {
+
+namespace {
+
+void PNGWrite(png_structp png, png_bytep data, png_size_t length) {
+    auto* out = static_cast<Bytes*>(png_get_io_ptr(png));
+    out->insert(out->end(), data, data + length);
+}
+void PNGFlush(png_structp) {}
+
+void Put32(Bytes& b, size_t at, uint32_t v) { std::memcpy(&b[at], &v, 4); }
+void Put16(Bytes& b, size_t at, uint16_t v) { std::memcpy(&b[at], &v, 2); }
+
+int GIFWrite(GifFileType* gif, const GifByteType* data, int length) {
+    auto* out = static_cast<Bytes*>(gif->UserData);
+    out->insert(out->end(), data, data + length);
+    return length;
+}
+
+ColorMapObject* MakeMap(const std::vector<std::array<uint8_t, 3>>& colours) {
+    int count = 2;
+    while (count < static_cast<int>(colours.size())) count *= 2;
+    std::vector<GifColorType> c(static_cast<size_t>(count), GifColorType{0, 0, 0});
+    for (size_t i = 0; i < colours.size(); ++i) c[i] = GifColorType{colours[i][0], colours[i][1], colours[i][2]};
+    return GifMakeMapObject(count, c.data());
+}
+
+}  // namespace
+
+Bytes PNG_Raw(const PNGSpec& spec) {
+    Bytes out;
+    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+    png_infop info = png_create_info_struct(png);
+    if (setjmp(png_jmpbuf(png))) {
+        png_destroy_write_struct(&png, &info);
+        return {};
+    }
+    png_set_write_fn(png, &out, PNGWrite, PNGFlush);
+    png_set_IHDR(png, info, spec.width, spec.height, spec.depth, spec.colourType,
+                 spec.interlace ? PNG_INTERLACE_ADAM7 : PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
+                 PNG_FILTER_TYPE_DEFAULT);
+    std::vector<png_color> palette;
+    for (const auto& p : spec.palette) palette.push_back(png_color{p[0], p[1], p[2]});
+    if (!palette.empty()) png_set_PLTE(png, info, palette.data(), static_cast<int>(palette.size()));
+    if (!spec.trns.empty())
+        png_set_tRNS(png, info, const_cast<png_bytep>(spec.trns.data()), static_cast<int>(spec.trns.size()), nullptr);
+    png_write_info(png, info);
+    if (spec.depth == 16) png_set_swap(png);  // rows are given little-endian
+    std::vector<png_bytep> rows;
+    for (const auto& r : spec.rows) rows.push_back(const_cast<png_bytep>(r.data()));
+    png_write_image(png, rows.data());
+    png_write_end(png, nullptr);
+    png_destroy_write_struct(&png, &info);
+    return out;
+}
+
+Bytes PNG_RGBA(int w, int h, const std::vector<uint32_t>& argb) {
+    PNGSpec spec;
+    spec.width = w;
+    spec.height = h;
+    spec.colourType = PNG_COLOR_TYPE_RGB_ALPHA;
+    for (int y = 0; y < h; ++y) {
+        std::vector<uint8_t> row;
+        for (int x = 0; x < w; ++x) {
+            const uint32_t p = argb[size_t(y) * w + x];
+            row.insert(row.end(), {uint8_t(p >> 16), uint8_t(p >> 8), uint8_t(p), uint8_t(p >> 24)});
+        }
+        spec.rows.push_back(std::move(row));
+    }
+    return PNG_Raw(spec);
+}
+
+Bytes JPEG_RGB(int w, int h, const std::vector<uint32_t>& rgb, int quality, bool grey) {
+    jpeg_compress_struct cinfo;
+    jpeg_error_mgr err;
+    cinfo.err = jpeg_std_error(&err);
+    jpeg_create_compress(&cinfo);
+    unsigned char* buffer = nullptr;
+    unsigned long size = 0;
+    jpeg_mem_dest(&cinfo, &buffer, &size);
+    cinfo.image_width = static_cast<JDIMENSION>(w);
+    cinfo.image_height = static_cast<JDIMENSION>(h);
+    cinfo.input_components = grey ? 1 : 3;
+    cinfo.in_color_space = grey ? JCS_GRAYSCALE : JCS_RGB;
+    jpeg_set_defaults(&cinfo);
+    jpeg_set_quality(&cinfo, quality, TRUE);
+    jpeg_start_compress(&cinfo, TRUE);
+    std::vector<uint8_t> row(size_t(w) * (grey ? 1 : 3));
+    while (cinfo.next_scanline < cinfo.image_height) {
+        const int y = static_cast<int>(cinfo.next_scanline);
+        for (int x = 0; x < w; ++x) {
+            const uint32_t p = rgb[size_t(y) * w + x];
+            if (grey) {
+                row[size_t(x)] = uint8_t(p);
+            } else {
+                row[size_t(x) * 3] = uint8_t(p >> 16);
+                row[size_t(x) * 3 + 1] = uint8_t(p >> 8);
+                row[size_t(x) * 3 + 2] = uint8_t(p);
+            }
+        }
+        JSAMPROW r[1] = {row.data()};
+        jpeg_write_scanlines(&cinfo, r, 1);
+    }
+    jpeg_finish_compress(&cinfo);
+    Bytes out(buffer, buffer + size);
+    jpeg_destroy_compress(&cinfo);
+    free(buffer);
+    return out;
+}
+
+Bytes GIF_Make(int screenW, int screenH, const std::vector<std::array<uint8_t, 3>>& globalMap,
+               const std::vector<GIFFrame>& frames) {
+    Bytes out;
+    int error = 0;
+    GifFileType* gif = EGifOpen(&out, GIFWrite, &error);
+    EGifSetGifVersion(gif, true);
+    ColorMapObject* map = globalMap.empty() ? nullptr : MakeMap(globalMap);
+    EGifPutScreenDesc(gif, screenW, screenH, 8, 0, map);
+    for (const GIFFrame& f : frames) {
+        for (int t : f.controlBlocks) {
+            const uint8_t block[4] = {uint8_t(t >= 0 ? 1 : 0), 0, 0, uint8_t(t >= 0 ? t : 0)};
+            EGifPutExtension(gif, GRAPHICS_EXT_FUNC_CODE, 4, block);
+        }
+        ColorMapObject* local = f.localMap.empty() ? nullptr : MakeMap(f.localMap);
+        EGifPutImageDesc(gif, f.left, f.top, f.width, f.height, f.interlace, local);
+        if (local != nullptr) GifFreeMapObject(local);
+        std::vector<int> order;
+        if (f.interlace) {
+            static const int start[4] = {0, 4, 2, 1}, step[4] = {8, 8, 4, 2};
+            for (int pass = 0; pass < 4; ++pass)
+                for (int y = start[pass]; y < f.height; y += step[pass]) order.push_back(y);
+        } else {
+            for (int y = 0; y < f.height; ++y) order.push_back(y);
+        }
+        for (int y : order)
+            EGifPutLine(gif, const_cast<GifPixelType*>(&f.indices[size_t(y) * f.width]), f.width);
+    }
+    EGifCloseFile(gif, &error);
+    if (map != nullptr) GifFreeMapObject(map);
+    return out;
+}
+
+Bytes BMP_Make(int w, int h, int bits, const std::vector<std::vector<uint8_t>>& rows, bool topDown,
+               const std::vector<std::array<uint8_t, 4>>& palette) {
+    const size_t stride = (size_t(w) * bits + 31) / 32 * 4;
+    const size_t paletteBytes = palette.size() * 4;
+    const size_t offset = 14 + 40 + paletteBytes;
+    Bytes b(offset + stride * h, 0);
+    b[0] = 'B';
+    b[1] = 'M';
+    Put32(b, 2, static_cast<uint32_t>(b.size()));
+    Put32(b, 10, static_cast<uint32_t>(offset));
+    Put32(b, 14, 40);
+    Put32(b, 18, static_cast<uint32_t>(w));
+    Put32(b, 22, static_cast<uint32_t>(topDown ? -h : h));
+    Put16(b, 26, 1);
+    Put16(b, 28, static_cast<uint16_t>(bits));
+    Put32(b, 34, static_cast<uint32_t>(stride * h));
+    Put32(b, 46, static_cast<uint32_t>(palette.size()));
+    for (size_t i = 0; i < palette.size(); ++i) std::memcpy(&b[54 + i * 4], palette[i].data(), 4);
+    for (int y = 0; y < h; ++y) {
+        const int stored = topDown ? y : h - 1 - y;
+        std::memcpy(&b[offset + size_t(stored) * stride], rows[size_t(y)].data(), rows[size_t(y)].size());
+    }
+    return b;
+}
+
+std::vector<uint32_t> Picture(int w, int h) {
+    std::vector<uint32_t> px(size_t(w) * h);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x)
+            px[size_t(y) * w + x] =
+                0xFF000000u | (uint32_t(x * 37 + 11) & 0xFF) << 16 | (uint32_t(y * 53 + 7) & 0xFF) << 8 |
+                (uint32_t((x + y) * 29 + 3) & 0xFF);
+    return px;
+}
+
+}  // namespace samples

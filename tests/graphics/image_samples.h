@@ -1,0 +1,55 @@
+// Image files made in memory with the libraries themselves (PNG, JPEG, GIF)
+// or byte by byte (BMP), for the decoder tests.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <vector>
+
+namespace samples {
+
+using Bytes = std::vector<uint8_t>;
+
+// w x h 0xAARRGGBB pixels as an 8-bit RGBA PNG.
+Bytes PNG_RGBA(int w, int h, const std::vector<uint32_t>& argb);
+// A PNG of any colour type and depth from raw rows (libpng's own layout);
+// palette entries {r, g, b} and an optional tRNS block.
+struct PNGSpec {
+    int width = 0, height = 0;
+    int colourType = 0;
+    int depth = 8;
+    bool interlace = false;
+    std::vector<std::vector<uint8_t>> rows;
+    std::vector<std::array<uint8_t, 3>> palette;
+    std::vector<uint8_t> trns;
+};
+Bytes PNG_Raw(const PNGSpec& spec);
+
+// A baseline JPEG of w x h RGB pixels (0xRRGGBB words) at the quality; grey
+// when grey is set (one component).
+Bytes JPEG_RGB(int w, int h, const std::vector<uint32_t>& rgb, int quality, bool grey = false);
+
+// A GIF of one or more frames over a screen; each frame's indices, its place
+// and size, and the graphics-control blocks before it (transparent index or
+// -1 for a block without the flag).
+struct GIFFrame {
+    int left = 0, top = 0, width = 0, height = 0;
+    std::vector<uint8_t> indices;
+    std::vector<int> controlBlocks;
+    bool interlace = false;
+    std::vector<std::array<uint8_t, 3>> localMap;
+};
+Bytes GIF_Make(int screenW, int screenH, const std::vector<std::array<uint8_t, 3>>& globalMap,
+               const std::vector<GIFFrame>& frames);
+
+// A BMP file: bits 8 (palette), 24 or 32; rows given top-down as bytes per
+// pixel (8: index; 24: B, G, R; 32: B, G, R, A); topDown stores a negative
+// height and the rows in that order.
+Bytes BMP_Make(int w, int h, int bits, const std::vector<std::vector<uint8_t>>& rows, bool topDown,
+               const std::vector<std::array<uint8_t, 4>>& palette = {});
+
+// A small fixed test picture: distinct opaque colours.
+std::vector<uint32_t> Picture(int w, int h);
+
+}  // namespace samples

@@ -1,0 +1,508 @@
+// The PNG, JPEG, GIF and BMP readers: pixel round trips of files the libraries
+// make, the Part's colour-type rules, and refusal of damaged and hostile data.
+#include <gtest/gtest.h>
+
+#include <png.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <random>
+
+#include "console_recorder.h"
+#include "image_samples.h"
+#include "runtime/core/memory_manager.h"
+#include "runtime/graphics/bitmap.h"
+#include "runtime/graphics/image_file.h"
+#include "runtime/render/device_texture.h"
+
+using samples::Bytes;
+
+namespace {
+
+struct Decoded {
+    std::vector<uint32_t> pixels;
+    int width = -1, height = -1;
+    bool ok = false;
+};
+
+Decoded PNG(const Bytes& b) {
+    Decoded d;
+    const uint32_t* p = ReadPNG(b.data(), static_cast<uint32_t>(b.size()), &d.width, &d.height, false);
+    if (p != nullptr) {
+        d.ok = true;
+        d.pixels.assign(p, p + size_t(d.width) * d.height);
+    }
+    ReadPNG_Free();
+    return d;
+}
+
+template <uint32_t* (*Decode)(const uint8_t*, uint32_t, int*, int*)>
+Decoded Owned(const Bytes& b) {
+    Decoded d;
+    uint32_t* p = Decode(b.data(), static_cast<uint32_t>(b.size()), &d.width, &d.height);
+    if (p != nullptr) {
+        d.ok = true;
+        d.pixels.assign(p, p + size_t(d.width) * d.height);
+        MEM_FREE(p);
+    }
+    return d;
+}
+Decoded JPEG(const Bytes& b) { return Owned<JPEG_Decode>(b); }
+Decoded GIF(const Bytes& b) { return Owned<GIF_Decode>(b); }
+
+// A BMP read through TBitmap and made into a CBitmap32 keeping alpha (32-bit)
+// or opaque (24-bit).
+Decoded BMP(const Bytes& b) {
+    Decoded d;
+    TBitmap bitmap;
+    uint32_t position = 0;
+    bitmap.LoadFromStream(b.data(), static_cast<uint32_t>(b.size()), &position);
+    if (bitmap.Block() == nullptr) return d;
+    CBitmap32 image(&bitmap, false, false, bitmap.GetFormat() == BITMAP_FORMAT_32BIT);
+    if (!image.IsValid()) return d;
+    d.ok = true;
+    d.width = image.GetWidth();
+    d.height = image.GetHeight();
+    d.pixels.assign(image.Pixels(), image.Pixels() + size_t(d.width) * d.height);
+    return d;
+}
+
+uint32_t PngCrc(const uint8_t* p, size_t n) {
+    uint32_t c = 0xFFFFFFFFu;
+    for (size_t i = 0; i < n; ++i) {
+        c ^= p[i];
+        for (int k = 0; k < 8; ++k) c = (c >> 1) ^ (0xEDB88320u & (0u - (c & 1u)));
+    }
+    return ~c;
+}
+void PutBE32(uint8_t* p, uint32_t v) {
+    p[0] = uint8_t(v >> 24);
+    p[1] = uint8_t(v >> 16);
+    p[2] = uint8_t(v >> 8);
+    p[3] = uint8_t(v);
+}
+// The PNG with other IHDR dimensions (CRC fixed).
+Bytes PngWithSize(Bytes b, uint32_t w, uint32_t h) {
+    PutBE32(&b[16], w);
+    PutBE32(&b[20], h);
+    PutBE32(&b[29], PngCrc(&b[12], 17));
+    return b;
+}
+
+int Channel(uint32_t p, int shift) { return int((p >> shift) & 0xFF); }
+int MaxDiff(uint32_t a, uint32_t b) {
+    int m = 0;
+    for (int s : {0, 8, 16, 24}) m = std::max(m, std::abs(Channel(a, s) - Channel(b, s)));
+    return m;
+}
+
+std::vector<uint8_t> Row(std::initializer_list<int> bytes) {
+    std::vector<uint8_t> r;
+    for (int b : bytes) r.push_back(uint8_t(b));
+    return r;
+}
+
+// A 1 x 1 GIF with a two-colour map whose raster (codes of 3 bits: clear,
+// the index, end) holds the index; LZW codes of a one-bit image reach 0..3.
+Bytes GifOneBit(int index) {
+    const uint8_t code0 = static_cast<uint8_t>(0x04 | (index & 7) << 3 | 0x05 << 6);  // clear, index, end (low bits)
+    Bytes b = {'G', 'I', 'F', '8', '9', 'a', 1, 0, 1, 0, 0x80, 0, 0, 10, 20, 30, 40, 50, 60,
+               0x2C, 0, 0, 0, 0, 1, 0, 1, 0, 0, 2, 2, code0, 0x01, 0, 0x3B};
+    return b;
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------- PNG
+
+TEST(ReadPNG, RoundTripsRGBAPixels) {
+    std::vector<uint32_t> px = samples::Picture(7, 5);
+    px[3] = 0x00123456u;
+    px[9] = 0x80FF0000u;
+    const Decoded d = PNG(samples::PNG_RGBA(7, 5, px));
+    ASSERT_TRUE(d.ok);
+    EXPECT_EQ(d.width, 7);
+    EXPECT_EQ(d.height, 5);
+    EXPECT_EQ(d.pixels, px);
+}
+
+TEST(ReadPNG, ColourTypesBecomeBGRAWords) {
+    struct Case {
+        const char* what;
+        samples::PNGSpec spec;
+        std::vector<uint32_t> expected;
+    };
+    auto spec = [](int w, int h, int type, int depth, std::vector<std::vector<uint8_t>> rows) {
+        samples::PNGSpec s;
+        s.width = w;
+        s.height = h;
+        s.colourType = type;
+        s.depth = depth;
+        s.rows = std::move(rows);
+        return s;
+    };
+    std::vector<Case> cases;
+    {
+        samples::PNGSpec s = spec(3, 1, PNG_COLOR_TYPE_PALETTE, 8, {Row({0, 1, 2})});
+        s.palette = {{{255, 0, 0}}, {{0, 255, 0}}, {{0, 0, 255}}};
+        s.trns = {0, 128};
+        cases.push_back({"palette with tRNS keeps per-entry alpha", s, {0x00FF0000u, 0x8000FF00u, 0xFF0000FFu}});
+        s.trns.clear();
+        cases.push_back({"palette without tRNS is opaque", s, {0xFFFF0000u, 0xFF00FF00u, 0xFF0000FFu}});
+    }
+    cases.push_back({"grey becomes grey RGB, alpha 255", spec(2, 1, PNG_COLOR_TYPE_GRAY, 8, {Row({0x40, 0xC0})}),
+                     {0xFF404040u, 0xFFC0C0C0u}});
+    cases.push_back({"2-bit grey is widened", spec(4, 1, PNG_COLOR_TYPE_GRAY, 2, {Row({0x1B})}),
+                     {0xFF000000u, 0xFF555555u, 0xFFAAAAAAu, 0xFFFFFFFFu}});
+    cases.push_back({"grey with alpha keeps alpha", spec(1, 1, PNG_COLOR_TYPE_GRAY_ALPHA, 8, {Row({0x20, 0x70})}),
+                     {0x70202020u}});
+    cases.push_back({"RGB gets alpha 255", spec(1, 2, PNG_COLOR_TYPE_RGB, 8, {Row({1, 2, 3}), Row({250, 251, 252})}),
+                     {0xFF010203u, 0xFFFAFBFCu}});
+    cases.push_back({"16-bit channels are reduced to 8",
+                     spec(1, 1, PNG_COLOR_TYPE_RGB_ALPHA, 16, {Row({0x00, 0x12, 0x00, 0x34, 0x00, 0x56, 0xFF, 0xFF})}),
+                     {0xFF123456u}});
+    {
+        samples::PNGSpec s = spec(9, 9, PNG_COLOR_TYPE_RGB, 8, {});
+        std::vector<uint32_t> expected;
+        for (int y = 0; y < 9; ++y) {
+            std::vector<uint8_t> r;
+            for (int x = 0; x < 9; ++x) {
+                r.insert(r.end(), {uint8_t(x * 20), uint8_t(y * 20), uint8_t(x + y)});
+                expected.push_back(0xFF000000u | uint32_t(x * 20) << 16 | uint32_t(y * 20) << 8 | uint32_t(x + y));
+            }
+            s.rows.push_back(r);
+        }
+        s.interlace = true;
+        cases.push_back({"interlaced rows land in place", s, expected});
+    }
+    for (const Case& c : cases) {
+        const Decoded d = PNG(samples::PNG_Raw(c.spec));
+        ASSERT_TRUE(d.ok) << c.what;
+        EXPECT_EQ(d.width, c.spec.width) << c.what;
+        EXPECT_EQ(d.pixels, c.expected) << c.what;
+    }
+}
+
+TEST(ReadPNG, HoldsOneImageUntilFreed) {
+    const Bytes first = samples::PNG_RGBA(2, 1, {0xFF010101u, 0xFF020202u});
+    const Bytes second = samples::PNG_RGBA(1, 1, {0xFF999999u});
+    int w = 0, h = 0;
+    const uint32_t* a = ReadPNG(first.data(), uint32_t(first.size()), &w, &h, false);
+    ASSERT_NE(a, nullptr);
+    const uint32_t* b = ReadPNG(second.data(), uint32_t(second.size()), &w, &h, false);
+    EXPECT_EQ(b, a) << "a second read before ReadPNG_Free answers the held image";
+    EXPECT_EQ(w, 2);
+    ReadPNG_Free();
+    b = ReadPNG(second.data(), uint32_t(second.size()), &w, &h, false);
+    ASSERT_NE(b, nullptr);
+    EXPECT_EQ(w, 1);
+    EXPECT_EQ(b[0], 0xFF999999u);
+    ReadPNG_Free();
+    ReadPNG_Free();  // nothing held: nothing happens
+}
+
+TEST(ReadPNG, FailuresAreReportedWithMinusOne) {
+    ConsoleRecorder console;
+    const Bytes junk = {'n', 'o', 't', ' ', 'a', ' ', 'p', 'n', 'g', '!'};
+    int w = 0, h = 0;
+    EXPECT_EQ(ReadPNG(junk.data(), uint32_t(junk.size()), &w, &h, false), nullptr);
+    EXPECT_EQ(w, -1);
+    EXPECT_EQ(h, -1);
+    EXPECT_TRUE(console.Has("Not a PNG\n"));
+    EXPECT_TRUE(console.Has("ReadPNG :: a PNG error occured\n"));
+}
+
+TEST(ReadPNG, PageSizeFromTheHeader) {
+    ConsoleRecorder console;
+    const Bytes png = samples::PNG_RGBA(8, 6, samples::Picture(8, 6));
+    int w = 0, h = 0;
+    EXPECT_TRUE(ReadPNG_Page(png.data(), uint32_t(png.size()), &w, &h, false));
+    EXPECT_EQ(w, 8);
+    EXPECT_EQ(h, 6);
+    const int saved = TextureGlobalScale;
+    TextureGlobalScale = 2;
+    EXPECT_TRUE(ReadPNG_Page(png.data(), uint32_t(png.size()), &w, &h, true));
+    EXPECT_EQ(w, 4);
+    EXPECT_EQ(h, 3);
+    TextureGlobalScale = saved;
+    const Bytes jpeg = samples::JPEG_RGB(8, 8, samples::Picture(8, 8), 90);
+    EXPECT_FALSE(ReadPNG_Page(jpeg.data(), uint32_t(jpeg.size()), &w, &h, false));
+    EXPECT_EQ(w, -1);
+    EXPECT_EQ(h, -1);
+}
+
+// ---------------------------------------------------------------- JPEG
+
+TEST(JPEGDecode, RoundTripsWithinTolerance) {
+    const int w = 24, h = 16;
+    std::vector<uint32_t> px(size_t(w) * h);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) px[size_t(y) * w + x] = uint32_t(x * 8) << 16 | uint32_t(y * 12) << 8 | 0x60u;
+    const Decoded d = JPEG(samples::JPEG_RGB(w, h, px, 95));
+    ASSERT_TRUE(d.ok);
+    ASSERT_EQ(d.width, w);
+    ASSERT_EQ(d.height, h);
+    for (size_t i = 0; i < px.size(); ++i) {
+        EXPECT_EQ(d.pixels[i] >> 24, 0xFFu);
+        EXPECT_LE(MaxDiff(d.pixels[i], px[i] | 0xFF000000u), 10) << "pixel " << i;
+    }
+    const Decoded grey = JPEG(samples::JPEG_RGB(8, 8, std::vector<uint32_t>(64, 0x7A), 95, true));
+    ASSERT_TRUE(grey.ok);
+    for (uint32_t p : grey.pixels) {
+        EXPECT_EQ(Channel(p, 0), Channel(p, 8)) << "one component gives grey";
+        EXPECT_EQ(Channel(p, 8), Channel(p, 16));
+        EXPECT_LE(std::abs(Channel(p, 0) - 0x7A), 2);
+    }
+}
+
+// ---------------------------------------------------------------- GIF
+
+TEST(GIFDecode, IndicesThroughTheColourMapWithTransparency) {
+    const std::vector<std::array<uint8_t, 3>> map = {{{10, 20, 30}}, {{200, 100, 50}}, {{1, 2, 3}}, {{9, 9, 9}}};
+    samples::GIFFrame frame;
+    frame.width = 3;
+    frame.height = 2;
+    frame.indices = {0, 1, 2, 3, 2, 1};
+    // The transparent index is taken from the last block with the flag set.
+    frame.controlBlocks = {1, 2, -1};
+    samples::GIFFrame second = frame;
+    second.indices = {3, 3, 3, 3, 3, 3};
+    second.controlBlocks = {3};
+    const Decoded d = GIF(samples::GIF_Make(3, 2, map, {frame, second}));
+    ASSERT_TRUE(d.ok);
+    EXPECT_EQ(d.width, 3);
+    EXPECT_EQ(d.height, 2);
+    const std::vector<uint32_t> expected = {0xFF0A141Eu, 0xFFC86432u, 0x00010203u,
+                                            0xFF090909u, 0x00010203u, 0xFFC86432u};
+    EXPECT_EQ(d.pixels, expected) << "only the first frame, index 2 transparent";
+}
+
+TEST(GIFDecode, HandMadeOneBitRaster) {
+    const Decoded d = GIF(GifOneBit(1));
+    ASSERT_TRUE(d.ok) << "the hand-made stream is sound";
+    EXPECT_EQ(d.pixels, std::vector<uint32_t>{0xFF28323Cu});
+}
+
+TEST(GIFDecode, SmallerInterlacedFrameWithItsOwnMap) {
+    samples::GIFFrame frame;
+    frame.left = 1;
+    frame.top = 2;
+    frame.width = 2;
+    frame.height = 9;
+    frame.interlace = true;
+    for (int y = 0; y < 9; ++y) frame.indices.insert(frame.indices.end(), {uint8_t(y % 2), uint8_t(1 - y % 2)});
+    frame.localMap = {{{255, 0, 0}}, {{0, 0, 255}}};
+    const Decoded d = GIF(samples::GIF_Make(4, 12, {}, {frame}));
+    ASSERT_TRUE(d.ok);
+    ASSERT_EQ(d.width, 4);
+    ASSERT_EQ(d.height, 12);
+    for (int y = 0; y < 12; ++y)
+        for (int x = 0; x < 4; ++x) {
+            const uint32_t p = d.pixels[size_t(y) * 4 + x];
+            const bool inside = x >= 1 && x < 3 && y >= 2 && y < 11;
+            if (!inside) {
+                EXPECT_EQ(p, 0u) << x << "," << y << " outside the frame stays clear";
+                continue;
+            }
+            const int index = (y - 2) % 2 == 0 ? (x == 1 ? 0 : 1) : (x == 1 ? 1 : 0);
+            EXPECT_EQ(p, index == 0 ? 0xFFFF0000u : 0xFF0000FFu) << x << "," << y;
+        }
+}
+
+// ---------------------------------------------------------------- BMP
+
+TEST(BMPStream, BottomUpTopDownPaddedAndPaletteFiles) {
+    // 3 x 2, 24-bit: rows of 9 bytes padded to 12.
+    const std::vector<std::vector<uint8_t>> rgb = {Row({1, 2, 3, 4, 5, 6, 7, 8, 9}),
+                                                   Row({10, 11, 12, 13, 14, 15, 16, 17, 18})};
+    const std::vector<uint32_t> rgbExpected = {0xFF030201u, 0xFF060504u, 0xFF090807u,
+                                               0xFF0C0B0Au, 0xFF0F0E0Du, 0xFF121110u};
+    for (bool topDown : {false, true}) {
+        const Decoded d = BMP(samples::BMP_Make(3, 2, 24, rgb, topDown));
+        ASSERT_TRUE(d.ok) << topDown;
+        EXPECT_EQ(d.pixels, rgbExpected) << (topDown ? "top-down" : "bottom-up");
+    }
+    const std::vector<std::vector<uint8_t>> argb = {Row({1, 2, 3, 0x40}), Row({5, 6, 7, 0x80})};
+    const Decoded a = BMP(samples::BMP_Make(1, 2, 32, argb, false));
+    ASSERT_TRUE(a.ok);
+    EXPECT_EQ(a.pixels, (std::vector<uint32_t>{0x40030201u, 0x80070605u})) << "32-bit keeps its alpha";
+    const Decoded p = BMP(samples::BMP_Make(3, 1, 8, {Row({2, 0, 1})}, false,
+                                            {{{10, 20, 30, 0}}, {{40, 50, 60, 0}}, {{70, 80, 90, 0}}}));
+    ASSERT_TRUE(p.ok);
+    EXPECT_EQ(p.pixels, (std::vector<uint32_t>{0xFF5A5046u, 0xFF1E140Au, 0xFF3C3228u})) << "palette expanded";
+}
+
+TEST(BMPStream, NotABitmapLeavesNothing) {
+    TBitmap bitmap;
+    const Bytes text = {'P', 'K', 3, 4, 0, 0};
+    uint32_t position = 0;
+    bitmap.LoadFromStream(text.data(), uint32_t(text.size()), &position);
+    EXPECT_EQ(bitmap.Block(), nullptr);
+    EXPECT_EQ(position, 2u) << "only the magic was read";
+    position = 6;
+    bitmap.LoadFromStream(text.data(), uint32_t(text.size()), &position);
+    EXPECT_EQ(position, 6u) << "at the end nothing happens";
+}
+
+// ---------------------------------------------------------------- damaged and hostile data
+
+namespace {
+
+using DecodeFn = Decoded (*)(const Bytes&);
+
+struct Hostile {
+    const char* what;
+    DecodeFn decode;
+    Bytes data;
+};
+
+Bytes Truncated(Bytes b, size_t keep) {
+    b.resize(std::min(b.size(), keep));
+    return b;
+}
+
+Bytes Patched(Bytes b, size_t at, std::initializer_list<uint8_t> bytes) {
+    for (uint8_t v : bytes) b.at(at++) = v;
+    return b;
+}
+
+// Offset of the first JPEG marker FF <code>.
+size_t JpegMarker(const Bytes& b, uint8_t code) {
+    for (size_t i = 0; i + 1 < b.size(); ++i)
+        if (b[i] == 0xFF && b[i + 1] == code) return i;
+    return 0;
+}
+
+std::vector<Hostile> HostileCases() {
+    const Bytes png = samples::PNG_RGBA(16, 16, samples::Picture(16, 16));
+    const Bytes jpeg = samples::JPEG_RGB(16, 16, samples::Picture(16, 16), 80);
+    const std::vector<std::array<uint8_t, 3>> map = {{{1, 1, 1}}, {{2, 2, 2}}};
+    samples::GIFFrame frame;
+    frame.width = 8;
+    frame.height = 8;
+    frame.indices.assign(64, 1);
+    const Bytes gif = samples::GIF_Make(8, 8, map, {frame});
+    std::vector<std::vector<uint8_t>> rows(4, std::vector<uint8_t>(12, 0x55));
+    const Bytes bmp = samples::BMP_Make(4, 4, 24, rows, false);
+    const Bytes bmp8 = samples::BMP_Make(4, 1, 8, {Row({0, 1, 2, 3})}, false, {{{1, 2, 3, 0}}, {{4, 5, 6, 0}}});
+    const size_t sof = JpegMarker(jpeg, 0xC0);
+    return {
+        {"PNG cut inside the image data", PNG, Truncated(png, png.size() / 2)},
+        {"PNG cut inside the header", PNG, Truncated(png, 20)},
+        {"PNG claiming 30000 x 30000", PNG, PngWithSize(png, 30000, 30000)},
+        {"PNG claiming 16384 x 16384 from a few bytes", PNG, PngWithSize(png, 16384, 16384)},
+        {"PNG of width 0", PNG, PngWithSize(png, 0, 16)},
+        {"JPEG cut in the scan", JPEG, Truncated(jpeg, jpeg.size() * 2 / 3)},
+        {"JPEG cut in the header", JPEG, Truncated(jpeg, 30)},
+        {"JPEG claiming 65000 x 65000", JPEG, Patched(jpeg, sof + 5, {0xFD, 0xE8, 0xFD, 0xE8})},
+        {"JPEG of height 0", JPEG, Patched(jpeg, sof + 5, {0x00, 0x00})},
+        {"GIF cut in the raster", GIF, Truncated(gif, gif.size() - 6)},
+        {"GIF cut in the colour map", GIF, Truncated(gif, 16)},
+        {"GIF screen 65535 x 65535", GIF, Patched(gif, 6, {0xFF, 0xFF, 0xFF, 0xFF})},
+        {"GIF index outside its colour map", GIF, GifOneBit(2)},
+        {"GIF without any image", GIF, Truncated(gif, 13 + 6)},
+        {"BMP cut in the rows", BMP, Truncated(bmp, bmp.size() - 10)},
+        {"BMP cut in the header", BMP, Truncated(bmp, 30)},
+        {"BMP pixel offset past the file", BMP, Patched(bmp, 10, {0xFF, 0xFF, 0x00, 0x00})},
+        {"BMP pixel offset inside the header", BMP, Patched(bmp, 10, {0x04, 0x00, 0x00, 0x00})},
+        {"BMP claiming 40000 x 40000", BMP, Patched(bmp, 18, {0x40, 0x9C, 0, 0, 0x40, 0x9C, 0, 0})},
+        {"BMP height INT_MIN", BMP, Patched(bmp, 22, {0, 0, 0, 0x80})},
+        {"BMP of 7 bits per pixel", BMP, Patched(bmp, 28, {7, 0})},
+        {"BMP run-length compressed", BMP, Patched(bmp, 30, {1, 0, 0, 0})},
+        {"BMP palette index past its two colours", BMP, bmp8},
+        {"BMP info header claiming 4 GB", BMP, Patched(bmp, 14, {0xFF, 0xFF, 0xFF, 0xFF})},
+    };
+}
+
+}  // namespace
+
+TEST(HostileImages, AreRefused) {
+    ConsoleRecorder console;  // the readers' diagnostics stay out of the test log
+    for (const Hostile& c : HostileCases()) {
+        const Decoded d = c.decode(c.data);
+        EXPECT_FALSE(d.ok) << c.what;
+    }
+}
+
+TEST(HostileImages, BMPRefusalsNameTheirCause) {
+    ConsoleRecorder console;
+    std::vector<std::vector<uint8_t>> rows(2, std::vector<uint8_t>(8, 1));
+    const Bytes bmp = samples::BMP_Make(2, 2, 32, rows, false);
+    EXPECT_FALSE(BMP(Truncated(bmp, bmp.size() - 1)).ok);
+    EXPECT_TRUE(console.Has("TBitmap::LoadFromStream :: pixel data truncated\n")) << console.text;
+}
+
+// Mutations of valid files of every kind (fixed seed and count): the readers
+// either decode within the limits or refuse; they never read outside the data
+// (the sanitizer build checks that) nor allocate more than the limits allow.
+TEST(HostileImages, MutatedFilesNeverCrash) {
+    ConsoleRecorder console;
+    const std::vector<std::array<uint8_t, 3>> map = {{{1, 1, 1}}, {{2, 2, 2}}, {{3, 3, 3}}, {{4, 4, 4}}};
+    samples::GIFFrame frame;
+    frame.width = 12;
+    frame.height = 10;
+    for (int i = 0; i < 120; ++i) frame.indices.push_back(uint8_t(i % 4));
+    frame.controlBlocks = {2};
+    samples::GIFFrame interlaced = frame;
+    interlaced.interlace = true;
+    std::vector<std::vector<uint8_t>> rows24(10, std::vector<uint8_t>(36, 0x33));
+    std::vector<std::vector<uint8_t>> rows8(10, std::vector<uint8_t>(12, 1));
+    samples::PNGSpec palette;
+    palette.width = 12;
+    palette.height = 10;
+    palette.colourType = PNG_COLOR_TYPE_PALETTE;
+    palette.rows.assign(10, std::vector<uint8_t>(12, 1));
+    palette.palette = {{{1, 2, 3}}, {{4, 5, 6}}};
+    palette.trns = {7};
+    const struct {
+        DecodeFn decode;
+        Bytes data;
+    } seeds[] = {
+        {PNG, samples::PNG_RGBA(12, 10, samples::Picture(12, 10))},
+        {PNG, samples::PNG_Raw(palette)},
+        {JPEG, samples::JPEG_RGB(12, 10, samples::Picture(12, 10), 75)},
+        {GIF, samples::GIF_Make(12, 10, map, {frame, frame})},
+        {GIF, samples::GIF_Make(12, 10, map, {interlaced})},
+        {BMP, samples::BMP_Make(12, 10, 24, rows24, false)},
+        {BMP, samples::BMP_Make(12, 10, 8, rows8, true, {{{1, 2, 3, 0}}, {{4, 5, 6, 0}}})},
+    };
+    std::mt19937 random(20261213u);
+    constexpr int kRounds = 400;
+    const uint32_t extremes[] = {0u, 1u, 0x7FFFFFFFu, 0x80000000u, 0xFFFFFFFFu, 0x0000FFFFu, 0x00010000u};
+    int decoded = 0, refused = 0;
+    for (const auto& seed : seeds) {
+        for (int round = 0; round < kRounds; ++round) {
+            Bytes b = seed.data;
+            const int kind = static_cast<int>(random() % 4);
+            if (kind == 0) {
+                const int flips = 1 + static_cast<int>(random() % 8);
+                for (int i = 0; i < flips; ++i) b[random() % b.size()] ^= uint8_t(1u << (random() % 8));
+            } else if (kind == 1) {
+                b.resize(random() % b.size());
+            } else if (kind == 2) {
+                const uint32_t v = extremes[random() % (sizeof(extremes) / sizeof(extremes[0]))];
+                const size_t at = random() % (b.size() - 4);
+                std::memcpy(&b[at], &v, 4);
+            } else {
+                const size_t at = random() % b.size();
+                const size_t n = 1 + random() % 16;
+                Bytes junk(n);
+                for (uint8_t& j : junk) j = uint8_t(random());
+                b.insert(b.begin() + static_cast<long>(at), junk.begin(), junk.end());
+            }
+            const Decoded d = seed.decode(b);
+            if (!d.ok) {
+                ++refused;
+                continue;
+            }
+            ++decoded;
+            ASSERT_GT(d.width, 0);
+            ASSERT_GT(d.height, 0);
+            ASSERT_LE(d.width, IMAGE_MAX_SIDE);
+            ASSERT_LE(d.height, IMAGE_MAX_SIDE);
+            ASSERT_LE(uint64_t(d.width) * uint64_t(d.height), uint64_t(b.size()) * 16384u);
+        }
+    }
+    EXPECT_GT(refused, 0);
+    EXPECT_GT(decoded, 0);
+}
