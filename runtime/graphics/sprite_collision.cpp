@@ -11,6 +11,9 @@ namespace {
 
 constexpr float kPi = 3.1415927f;
 constexpr float kAngleEpsilon = 0.0001f;
+// The profiler's engine section of the pair test.
+constexpr int kProfilerEngine = 6;
+constexpr int kSectionPreciseCollision = 3;
 
 // The inverse transform of one sprite placement.
 struct Placement {
@@ -182,7 +185,7 @@ bool CSprite::CollisionSprite(int frame, const CollisionBox& box, int x, int y, 
                               int otherY, float otherXScale, float otherYScale, float otherAngle) {
     if (other == nullptr || frameCount <= 0 || other->frameCount <= 0) return false;
     const bool profiled = ProfilerActive;
-    if (profiled) Profiler_Push(0, index);
+    if (profiled) Profiler_Push(kProfilerEngine, kSectionPreciseCollision);
     UnpackArchiveMasks();
     other->UnpackArchiveMasks();
     const PairSide a(this, frame, x, y, xscale, yscale, angle);

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "runtime/core/console.h"
+#include "runtime/core/seams.h"
 #include "runtime/graphics/sprite.h"
 #include "runtime/render/render_seams.h"
 #include "runtime/render/texture.h"
@@ -13,6 +14,26 @@
 namespace {
 
 constexpr float kPi = 3.1415927f;
+// The profiler's engine sections of the two common draws.
+constexpr int kProfilerEngine = 6;
+constexpr int kSectionSpriteDraw = 15;
+constexpr int kSectionSpriteDrawSimple = 16;
+
+// Opens a profiler section for the scope when the profiler runs.
+class ProfilerSection {
+public:
+    explicit ProfilerSection(int id) : open_(ProfilerActive) {
+        if (open_) Profiler_Push(kProfilerEngine, id);
+    }
+    ~ProfilerSection() {
+        if (open_) Profiler_Pop();
+    }
+    ProfilerSection(const ProfilerSection&) = delete;
+    ProfilerSection& operator=(const ProfilerSection&) = delete;
+
+private:
+    bool open_;
+};
 
 float Radians(float degrees) { return degrees * kPi / 180.0f; }
 
@@ -39,6 +60,7 @@ void ReportFailure(const CSprite* sprite) {
 }  // namespace
 
 void CSprite::Draw(int frame, float x, float y) {
+    const ProfilerSection section(kSectionSpriteDrawSimple);
     if (frameCount <= 0) return;
     if (kind == SPRITE_KIND_SKELETON) return;  // no skeleton data in this build
     const int f = FrameIndex(frame);
@@ -59,6 +81,7 @@ void CSprite::Draw(int frame, float x, float y) {
 
 void CSprite::DrawExt(int frame, float x, float y, float xscale, float yscale, float angle, uint32_t colour,
                       float alpha) {
+    const ProfilerSection section(kSectionSpriteDraw);
     if (frameCount <= 0) return;
     if (kind == SPRITE_KIND_SKELETON) return;
     const int f = FrameIndex(frame);
