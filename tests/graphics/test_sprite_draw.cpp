@@ -12,6 +12,8 @@
 #include "runtime/core/error.h"
 #include "runtime/core/memory_manager.h"
 #include "runtime/graphics/sprite.h"
+#include "runtime/graphics/bitmap.h"
+#include "runtime/graphics/sprite_table.h"
 #include "runtime/render/batch.h"
 #include "runtime/render/device.h"
 #include "runtime/render/texture.h"
@@ -234,6 +236,47 @@ TEST_F(SpriteDraw, AMissingEntryIsLoggedByName) {
     s.Draw(0, 5, 5);
     EXPECT_EQ(g_debug, "Error attempting to draw sprite spr_broken\n");
     s.name = nullptr;
+}
+
+TEST_F(SpriteDraw, DuplicatingAnArchiveSpriteReadsItsFramesBackFromThePage) {
+    // A 16 x 8 page holding two 4 x 4 frames; frame 1 is stored trimmed to 2 x 4 at offset (1, 0).
+    std::vector<uint32_t> page(16 * 8, 0);
+    for (int y = 0; y < 4; ++y)
+        for (int x = 0; x < 4; ++x) page[size_t(y) * 16 + x] = kFrame[(x + y) % 3];
+    for (int y = 0; y < 4; ++y)
+        for (int x = 0; x < 2; ++x) page[size_t(y) * 16 + 8 + x] = 0xFFFFFFFFu;
+    const int texture = GR_Texture_CreateFromPixels(16, 8, page.data(), uint32_t(page.size() * 4));
+    ASSERT_GE(texture, 0);
+    std::vector<TexturePageEntry> entries(2);
+    entries[0] = TexturePageEntry{0, 0, 4, 4, 0, 0, 4, 4, 4, 4, static_cast<int16_t>(texture)};
+    entries[1] = TexturePageEntry{8, 0, 2, 4, 1, 0, 2, 4, 4, 4, static_cast<int16_t>(texture)};
+    Sprite_Reset();
+    SpriteTable().SetLength(1);
+    CSprite* archive = new CSprite();
+    archive->width = archive->height = 4;
+    archive->frameCount = 2;
+    archive->pageEntries = static_cast<TexturePageEntry**>(MEM_ALLOC(2 * sizeof(TexturePageEntry*)));
+    archive->pageEntries[0] = &entries[0];
+    archive->pageEntries[1] = &entries[1];
+    SpriteTable().Set(0, archive, nullptr);
+    ASSERT_TRUE(archive->SharesArchiveEntries());
+
+    const int copy = Sprite_Duplicate(0);
+    ASSERT_EQ(copy, 1);
+    CSprite* d = Sprite_Get(copy);
+    ASSERT_EQ(d->bitmapCount, 2);
+    EXPECT_TRUE(d->ownsPageEntries);
+    EXPECT_EQ(d->frameCount, 2);
+    for (int y = 0; y < 4; ++y)
+        for (int x = 0; x < 4; ++x) {
+            EXPECT_EQ(d->bitmaps[0]->Pixels()[y * 4 + x], kFrame[(x + y) % 3]) << x << " " << y;
+            EXPECT_EQ(d->bitmaps[1]->Pixels()[y * 4 + x], (x == 1 || x == 2) ? 0xFFFFFFFFu : 0u) << x << " " << y;
+        }
+    // The copy draws from its own textures: frame 1 at (10, 10) fills columns 11 and 12.
+    d->Draw(1, 10, 10);
+    const auto px = Read();
+    EXPECT_EQ(Drawn(px), (std::vector<int>{11, 10, 12, 13}));
+    Sprite_Reset();
 }
 
 TEST_F(SpriteDraw, NoFramesDrawsNothing) {
