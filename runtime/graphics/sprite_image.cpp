@@ -1,7 +1,5 @@
 // Sprites made at run time: frames from image files, from screen and surface
 // grabs and from other sprites, each frame a CBitmap32 with its own texture.
-#include <strings.h>
-
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -42,11 +40,6 @@ private:
     int index_;
 };
 
-bool EndsWithJson(const char* path) {
-    const size_t n = std::strlen(path);
-    return n >= 5 && strcasecmp(path + n - 5, ".json") == 0;
-}
-
 // An image of w x h pixel words as an IBitmap (32-bit).
 IBitmap* BitmapFromPixels(const uint32_t* pixels, int w, int h) {
     BitmapLoader* loader = BitmapLoader::Create(pixels, w, h);
@@ -86,9 +79,8 @@ void CSprite::RebuildAfterFrames() {
 bool CSprite::LoadFromFile(const char* path, int frames, bool precise, bool transparent, bool smooth, bool,
                            int xorigin, int yorigin, bool keepAlpha) {
     if (path == nullptr) return false;
-    // A ".json" file would be a skeleton; the skeleton kit is not in this build,
-    // so it is read as an image.
-    (void)EndsWithJson(path);
+    // A ".json" file is tried as a skeleton first; the skeleton kit is not in
+    // this build, so every file is read as an image.
     uint32_t size = 0;
     uint8_t* data = ReadWholeFile(path, &size);
     if (data == nullptr) return false;

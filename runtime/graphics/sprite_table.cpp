@@ -1,5 +1,6 @@
 #include "runtime/graphics/sprite_table.h"
 
+#include <cctype>
 #include <cstring>
 
 #include "runtime/graphics/image_file.h"
@@ -87,9 +88,14 @@ bool ResolveFile(const char* name, char* path) {
     return false;
 }
 
+// The extension (from the last ".") is ".tks", in any case.
 bool IsVectorFile(const char* name) {
     const char* dot = std::strrchr(name, '.');
-    return dot != nullptr && strcasecmp(dot, ".tks") == 0;
+    if (dot == nullptr || std::strlen(dot) != 4) return false;
+    const char* ext = ".tks";
+    for (int i = 0; i < 4; ++i)
+        if (std::tolower(static_cast<unsigned char>(dot[i])) != ext[i]) return false;
+    return true;
 }
 
 bool LoadFile(CSprite* sprite, const char* path, int frames, bool precise, bool transparent, bool smooth,
