@@ -8,13 +8,11 @@ SEAM_RESULT(int, VertexFormat_GetStride, "VertexFormat_Get", (int), 0)
 SEAM_RESULT(GfxVertexDecl, VertexFormat_GetDeclaration, "VertexFormat_Get", (int), GfxVertexDecl{})
 SEAM_VOID(VertexBuffer_ReleaseAllDevice, "VertexBuffer_ReleaseAllDevice", ())
 
-// Bitmaps and cameras.
+// Bitmaps.
 SEAM_RESULT(IBitmap*, TBitmap_Create, "TBitmap::Create", (), nullptr)
 SEAM_RESULT(int, CBitmap32_GetWidth, "CBitmap32::GetWidth", (const CBitmap32*), 0)
 SEAM_RESULT(int, CBitmap32_GetHeight, "CBitmap32::GetHeight", (const CBitmap32*), 0)
 SEAM_RESULT(const uint32_t*, CBitmap32_GetBits, "CBitmap32::GetBits", (const CBitmap32*), nullptr)
-SEAM_RESULT(CCamera*, CCameraManager_GetActiveCamera, "CCameraManager::GetActiveCamera", (), nullptr)
-SEAM_RESULT(bool, CCamera_IsOrtho2D, "CCamera::IsOrtho2D", (const CCamera*), false)
 
 // Frame statistics of the debug overlay.
 

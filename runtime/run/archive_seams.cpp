@@ -7,8 +7,6 @@ ZINDRAL_WEAK void Sound_Free() { Seam_NotAvailable("Sound_Free"); }
 ZINDRAL_WEAK void Sprite_Reset() { Seam_NotAvailable("Sprite_Reset"); }
 ZINDRAL_WEAK void Background_Reset() { Seam_NotAvailable("Background_Reset"); }
 ZINDRAL_WEAK void Font_Init() { Seam_NotAvailable("Font_Init"); }
-ZINDRAL_WEAK void CameraManager_Clear() { Seam_NotAvailable("CCameraManager::Clear"); }
-ZINDRAL_WEAK void Camera_CreateDefault() { Seam_NotAvailable("Camera_CreateDefault"); }
 
 ZINDRAL_WEAK void JS_InitStandardObjects() { Seam_NotAvailable("JS_InitStandardObjects"); }
 ZINDRAL_WEAK void JS_InitResourceObject() { Seam_NotAvailable("JS_InitResourceObject"); }

@@ -29,7 +29,6 @@ SEAM_VOID(InitVertexFunctions, "InitVertexFunctions", ())
 
 // ---- Sprites, fonts, layers and views ----
 SEAM_RESULT(bool, Sprite_Exists, "Sprite_Exists", (int), false)
-SEAM_VOID(Room_Draw, "Room_Draw", ())
 SEAM_VOID(GR_ResetDrawState, "GR_ResetDrawState", ())
 SEAM_VOID(GR_Text_Shutdown, "GR_Text_Shutdown", ())
 SEAM_VOID(SpriteClass_Shutdown, "SpriteClass_Shutdown", ())
@@ -43,7 +42,6 @@ SEAM_VOID(InitCameraFunctions, "InitCameraFunctions", ())
 SEAM_VOID(InitGraphicFunctions, "InitGraphicFunctions", ())
 SEAM_VOID(InitResourceFunctions, "InitResourceFunctions", ())
 SEAM_VOID(InitLayerFunctions, "InitLayerFunctions", ())
-SEAM_RESULT(bool, Camera_GetInvViewProjMat, "CCamera::GetInvViewProjMat", (int, float*), false)
 
 // ---- Input, window and system services ----
 SEAM_VOID(IO_InitTempDirectory, "IO_InitTempDirectory", ())

@@ -245,7 +245,6 @@ using roomworld::Seams;
 // ---- doubles of the subsystems not built yet ----
 
 void Effect_Clear() { Seams().calls.push_back("Effect_Clear"); }
-void Room_SetWindowSize() { Seams().calls.push_back("Room_SetWindowSize"); }
 void IO_ResetVirtualKeys() { Seams().calls.push_back("IO_ResetVirtualKeys"); }
 void Collision_DeleteTree() { Seams().calls.push_back("Collision_DeleteTree"); }
 void Collision_RebuildTree(CRoom*) { Seams().calls.push_back("Collision_RebuildTree"); }
@@ -263,16 +262,6 @@ int CSprite_GetFrameCount(CSprite* sprite) {
     return Seams().spriteFrames[std::to_string(reinterpret_cast<intptr_t>(sprite) - 1)];
 }
 bool CSprite_IsSkeleton(CSprite*) { return false; }
-
-// The cameras' piece: a count.
-void CCameraManager_WriteToBuffer(IBuffer* buffer) { SaveWriter(buffer).S32(Seams().cameraCount); }
-bool CCameraManager_ReadFromBuffer(IBuffer* buffer) {
-    SaveReader r(buffer);
-    const int32_t count = r.S32();
-    if (!r.ok || count < 0) return false;
-    Seams().cameraCount = count;
-    return true;
-}
 
 // The input state's piece: the marker, then one value.
 void IO_WriteToSave(IBuffer* buffer) {
