@@ -15,7 +15,6 @@ SEAM_RESULT(int, Sprite_FindByName, "Sprite_FindByName", (const char*), -1)
 SEAM_RESULT(int, Sound_Find, "Sound_Find", (const char*), -1)
 SEAM_RESULT(int, Audio_Find, "Audio_Find", (const char*), -1)
 SEAM_RESULT(int, Background_FindByName, "Background_FindByName", (const char*), -1)
-SEAM_RESULT(int, Font_FindByName, "Font_FindByName", (const char*), -1)
 SEAM_VOID(InitOSConstants, "InitOSConstants", ())
 SEAM_VOID(InitOSVariables, "InitOSVariables", ())
 
@@ -27,8 +26,6 @@ SEAM_RESULT(int, CSprite_GetYOrigin, "CSprite y origin", (CSprite*), 0)
 SEAM_RESULT(bool, CRoomLayer_IsDynamic, "CRoomLayer dynamic flag", (CRoomLayer*), false)
 SEAM_RESULT(int, CRoomLayer_GetId, "CRoomLayer id", (CRoomLayer*), -1)
 SEAM_VOID(Layer_UpdateInstanceDepth, "Layer_UpdateInstanceDepth", (CRoom*, CInstance*))
-SEAM_RESULT(int64_t, Font_GetTexturePageSize, "font texture page size", (), 0)
-SEAM_VOID(Font_SetTexturePageSize, "font texture page size", (int64_t))
 SEAM_RESULT(int, Event_GetDataMap, "event data map", (), -1)
 
 // Physics bodies.

@@ -10,7 +10,6 @@ SEAM_VOID(Room_DrawLayers, "Room_DrawLayers", (const CullRectRec&))
 SEAM_RESULT(bool, Room_PerformLayerDrawEvent, "Layer_RunScript", (CRoom*, int, int, bool), false)
 
 SEAM_VOID(CSprite_Draw, "CSprite::Draw", (CSprite*, int, float, float))
-SEAM_VOID(CSprite_DrawExt, "CSprite::DrawExt", (CSprite*, int, float, float, float, float, float, uint32_t, float))
 SEAM_VOID(CBackground_DrawTiled, "CBackground::DrawTiled",
           (CBackground*, float, float, float, float, bool, bool, float, float, float, float, uint32_t, float))
 SEAM_VOID(CBackground_DrawPart, "CBackground::DrawPart",

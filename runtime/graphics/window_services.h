@@ -46,3 +46,6 @@ void Window_SetViewMapping(int slot, float portX, float portY, float portWidth, 
 void Window_ClearViewMapping(int slot);
 // Where the application surface lies in the window.
 void Window_GetApplicationRect(int* x, int* y, int* width, int* height);
+// A room position to a window position through the port and camera recorded
+// when that view was drawn.
+void Window_MapFromView(int view, float x, float y, int* windowX, int* windowY);

@@ -74,3 +74,4 @@ ZINDRAL_WEAK void Window_GetApplicationRect(int* x, int* y, int* width, int* hei
     *x = *y = *width = *height = 0;
     Seam_NotAvailable("Window_GetApplicationRect");
 }
+ZINDRAL_WEAK void Window_MapFromView(int, float, float, int*, int*) { Seam_NotAvailable("Window_MapFromView"); }

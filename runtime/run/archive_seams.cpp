@@ -6,7 +6,6 @@
 ZINDRAL_WEAK void Sound_Free() { Seam_NotAvailable("Sound_Free"); }
 ZINDRAL_WEAK void Sprite_Reset() { Seam_NotAvailable("Sprite_Reset"); }
 ZINDRAL_WEAK void Background_Reset() { Seam_NotAvailable("Background_Reset"); }
-ZINDRAL_WEAK void Font_Init() { Seam_NotAvailable("Font_Init"); }
 
 ZINDRAL_WEAK void JS_InitStandardObjects() { Seam_NotAvailable("JS_InitStandardObjects"); }
 ZINDRAL_WEAK void JS_InitResourceObject() { Seam_NotAvailable("JS_InitResourceObject"); }
@@ -24,7 +23,6 @@ CHUNK_READER_SEAM(Wave_Init)
 CHUNK_READER_SEAM(Audio_WAVs)
 CHUNK_READER_SEAM(Sprite_Load)
 CHUNK_READER_SEAM(Background_Load)
-CHUNK_READER_SEAM(Font_Load)
 #undef CHUNK_READER_SEAM
 
 ZINDRAL_WEAK void Particle_FindShapeImages() { Seam_NotAvailable("Particle_FindShapeImages"); }

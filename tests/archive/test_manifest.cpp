@@ -105,3 +105,32 @@ TEST_F(ArchiveManifest, MistakesAreRefusedWithTheirPlace) {
     fs::remove(dir / "game.json");
     EXPECT_THROW(Manifest_Load(dir.string()), BuildError);
 }
+
+TEST_F(ArchiveManifest, FontsAreRasterisedFromTheNamedFiles) {
+    Write("game.json", R"({"bytecode_version": 16, "game_name": "Drassel", "room_order": []})");
+    Write("fonts.json", R"({"fonts": [
+        {"name": "fnt_a", "file": "/usr/share/fonts/truetype/dejavu/DejaVuSansMono.ttf", "size": 9,
+         "bold": false, "italic": true, "first": 48, "last": 57, "charset": 0, "antialias": 1},
+        null]})");
+    ArchiveContent content = Manifest_Load(dir.string());
+    ASSERT_EQ(content.fonts.size(), 2u);
+    ASSERT_TRUE(content.fonts[0].has_value());
+    EXPECT_FALSE(content.fonts[1].has_value());
+    const FontContent& f = *content.fonts[0];
+    EXPECT_EQ(f.faceName, "DejaVu Sans Mono");
+    EXPECT_TRUE(f.italic);
+    ASSERT_EQ(f.glyphs.size(), 10u) << "the digits";
+    EXPECT_EQ(f.glyphs.front().ch, '0');
+    ASSERT_EQ(content.images.size(), 1u);
+    EXPECT_EQ(content.images[0].name, "font:fnt_a");
+
+    Write("fonts.json", R"({"fonts": [{"name": "fnt_b", "file": "missing.ttf"}]})");
+    try {
+        Manifest_Load(dir.string());
+        ADD_FAILURE() << "a missing font file is an error";
+    } catch (const BuildError& e) {
+        EXPECT_NE(std::string(e.what()).find("fonts[0]"), std::string::npos) << e.what();
+    }
+    Write("fonts.json", R"({"fonts": [{"name": "fnt_c", "file": "x.ttf", "colour": 1}]})");
+    EXPECT_THROW(Manifest_Load(dir.string()), BuildError);
+}

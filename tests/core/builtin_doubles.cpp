@@ -57,7 +57,6 @@ int Sprite_FindByName(const char* name) { return Asset("sprite", name); }
 int Sound_Find(const char* name) { return Asset("sound", name); }
 int Audio_Find(const char* name) { return Asset("audio", name); }
 int Background_FindByName(const char* name) { return Asset("background", name); }
-int Font_FindByName(const char* name) { return Asset("font", name); }
 void InitOSConstants() {
     ++Doubles().osConstants;
     Code_Constant_AddReal("os_linux", 6);
@@ -94,8 +93,6 @@ double GetMouseRoomX(int) { return Doubles().mouseX; }
 double GetMouseRoomY(int) { return Doubles().mouseY; }
 char* IO_GetTempDirectory() { return String_Copy("/tmp/drassel/"); }
 struct tm Date_CurrentTm() { return Doubles().now; }
-int64_t Font_GetTexturePageSize() { return Doubles().fontPageSize; }
-void Font_SetTexturePageSize(int64_t size) { Doubles().fontPageSize = size; }
 int Event_GetDataMap() { return Doubles().eventDataMap; }
 
 // Physics.

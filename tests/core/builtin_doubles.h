@@ -21,7 +21,6 @@ struct BuiltinDoubles {
     std::map<int, std::pair<int, int>> backgrounds;  // index -> width, height
     double mouseX = 0, mouseY = 0;
     std::tm now{};
-    int64_t fontPageSize = 1024;
     int eventDataMap = -1;
     int depthUpdates = 0;
     int osVariables = 0;

@@ -393,7 +393,7 @@ TEST_F(GlobalVarsTest, TimeAndFrames) {
     EXPECT_EQ(Get("fps_real"), 1234.5);
     DebugFpsReal = 0.0f;
     Set("font_texture_page_size", 2048.7);
-    EXPECT_EQ(Doubles().fontPageSize, 2048);
+    EXPECT_EQ(Font_GetTexturePageSize(), 2048);
     EXPECT_EQ(Get("font_texture_page_size"), 2048.0);
     CurrentEventType = 7;
     CurrentEventNumber = 10;

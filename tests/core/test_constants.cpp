@@ -7,6 +7,7 @@
 #include <string>
 
 #include "builtin_doubles.h"
+#include "runtime/graphics/font.h"
 #include "instance_double.h"
 #include "runtime/core/constants.h"
 #include "runtime/core/memory_manager.h"
@@ -148,10 +149,18 @@ TEST_F(ConstantsTest, FindAssetPrefersAssetsInKindOrderThenExactConstants) {
     Doubles().assets["sound"]["thing"] = 2;
     EXPECT_TRUE(Code_Constant_FindAsset("thing", &out));
     EXPECT_EQ(out.val, 2);
-    Doubles().assets["font"]["late"] = 3;
-    Doubles().assets["background"]["late"] = 1;
-    EXPECT_TRUE(Code_Constant_FindAsset("late", &out));
+    // A font (sprite form on a stand-in sprite) is "__newfont0"; a background of that name shadows it.
+    Font_Init();
+    Doubles().sprites[7] = {8, 8, 0, 0, 2};
+    const int font = Font_AddSpriteExt(7, "ab", false, 0);
+    ASSERT_GE(font, 0);
+    const std::string fontName = "__newfont" + std::to_string(font);
+    EXPECT_TRUE(Code_Constant_FindAsset(fontName.c_str(), &out));
+    EXPECT_EQ(out.val, font);
+    Doubles().assets["background"][fontName] = 1;
+    EXPECT_TRUE(Code_Constant_FindAsset(fontName.c_str(), &out));
     EXPECT_EQ(out.val, 1);
+    Font_Init();
     Code_Constant_AddReal("mine", 1);
     Code_Constant_AddReal("mine", 2);
     EXPECT_TRUE(Code_Constant_FindAsset("mine", &out));

@@ -421,7 +421,6 @@ __attribute__((weak)) void Sound_Free() { RunLog("Sound_Free"); }
 __attribute__((weak)) void Sprite_Reset() { RunLog("Sprite_Reset"); }
 __attribute__((weak)) void Background_Reset() { RunLog("Background_Reset"); }
 __attribute__((weak)) void Path_Reset() { RunLog("Path_Reset"); }
-__attribute__((weak)) void Font_Init() { RunLog("Font_Init"); }
 __attribute__((weak)) void TimeLine_Reset() { RunLog("TimeLine_Reset"); }
 __attribute__((weak)) void Object_Init() { RunLog("Object_Init"); }
 __attribute__((weak)) void Room_Init() { RunLog("Room_Init"); }

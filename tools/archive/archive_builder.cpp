@@ -59,7 +59,7 @@ const std::map<std::string, ChunkWriteFn>& ChunkWriters() {
         {"GEN8", WriteChunk_GEN8}, {"SCPT", WriteChunk_SCPT},  {"GLOB", WriteChunk_GLOB},
         {"DAFL", WriteChunk_Empty}, {"TPAG", WriteChunk_TPAG}, {"CODE", WriteChunk_Empty},
         {"VARI", WriteChunk_Empty}, {"FUNC", WriteChunk_Empty}, {"STRG", WriteChunk_STRG},
-        {"TXTR", WriteChunk_TXTR},  {"SHDR", WriteChunk_SHDR},
+        {"TXTR", WriteChunk_TXTR},  {"SHDR", WriteChunk_SHDR}, {"FONT", WriteChunk_FONT},
         {"OPTN", WriteChunk_OPTN},  {"LANG", WriteChunk_LANG}, {"PATH", WriteChunk_PATH},
         {"TMLN", WriteChunk_TMLN},  {"OBJT", WriteChunk_OBJT}, {"ROOM", WriteChunk_ROOM},
     };
@@ -69,6 +69,7 @@ const std::map<std::string, ChunkWriteFn>& ChunkWriters() {
 bool ChunkPresent(const std::string& id, const ArchiveContent& content) {
     if (id == "SHDR") return !content.shaders.empty();
     if (id == "ROOM") return content.rooms.has_value();
+    if (id == "FONT") return !content.fonts.empty();
     if (TableChunk_Is(id)) return TableChunk_Present(id, content.tables);
     return true;
 }

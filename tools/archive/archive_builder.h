@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "tools/archive/byte_writer.h"
+#include "tools/archive/chunks/fonts_content.h"
 #include "tools/archive/chunks/rooms_content.h"
 #include "tools/archive/chunks/tables_content.h"
 #include "tools/archive/png_io.h"
@@ -119,6 +120,9 @@ struct ArchiveContent {
     TableChunksContent tables;
     // ROOM (chunks/rooms_content.h): written when set.
     std::optional<RoomsContent> rooms;
+    // FONT (chunks/fonts_content.h): written when it holds a slot; an empty slot is offset 0.
+    std::vector<std::optional<FontContent>> fonts;
+    std::array<uint16_t, 256> fontCodeTable = Font_DefaultCodeTable();
 };
 
 // What the layout knows while chunks are written: the string pool, the
@@ -194,6 +198,11 @@ void WriteChunk_TXTR(const PreparedContent& content, ArchiveLayout& layout);
 void WriteChunk_STRG(const PreparedContent& content, ArchiveLayout& layout);
 void WriteChunk_Empty(const PreparedContent& content, ArchiveLayout& layout);
 void WriteChunk_SHDR(const PreparedContent& content, ArchiveLayout& layout);
+void WriteChunk_FONT(const PreparedContent& content, ArchiveLayout& layout);
+
+// Rasterises a font file with FreeType: its glyph image goes into content.images
+// (named "font:" + name) and its record into content.fonts. Throws BuildError.
+void Font_Rasterise(const FontSource& source, ArchiveContent& content);
 
 // Room-order position inside GEN8 for a bytecode version.
 uint32_t HeaderRoomOrderOffset(uint8_t bytecodeVersion);

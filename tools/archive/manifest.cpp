@@ -276,6 +276,46 @@ void LoadShaders(const std::string& path, const fs::path& dir, ArchiveContent& c
     }
 }
 
+// fonts.json: {"fonts": [{"name", "file", "size", "bold", "italic", "first",
+// "last", "charset", "antialias"}, null, ...]}; "file" is a TrueType file
+// beside the manifest or an absolute path (a Debian font package's file).
+void LoadFonts(const std::string& path, const fs::path& dir, ArchiveContent& content) {
+    Json json(path);
+    json_object* root = json.Root();
+    CheckKeys(root, {"fonts"}, path);
+    json_object* list = nullptr;
+    if (!json_object_object_get_ex(root, "fonts", &list)) return;
+    Array(list, path + ": fonts");
+    for (size_t i = 0; i < json_object_array_length(list); ++i) {
+        json_object* item = json_object_array_get_idx(list, i);
+        const std::string where = path + ": fonts[" + std::to_string(i) + "]";
+        if (item == nullptr) {
+            content.fonts.emplace_back();
+            continue;
+        }
+        CheckKeys(item, {"name", "file", "size", "bold", "italic", "first", "last", "charset", "antialias"}, where);
+        FontSource source;
+        json_object* v = nullptr;
+        if (!json_object_object_get_ex(item, "name", &v)) Fail(where, "missing \"name\"");
+        source.name = Text(v, where + ".name");
+        if (!json_object_object_get_ex(item, "file", &v)) Fail(where, "missing \"file\"");
+        const fs::path file(Text(v, where + ".file"));
+        source.file = (file.is_absolute() ? file : dir / file).string();
+        if (json_object_object_get_ex(item, "size", &v)) source.size = static_cast<int32_t>(Integer(v, where + ".size", 1, 512));
+        if (json_object_object_get_ex(item, "bold", &v)) source.bold = Bool(v, where + ".bold");
+        if (json_object_object_get_ex(item, "italic", &v)) source.italic = Bool(v, where + ".italic");
+        if (json_object_object_get_ex(item, "first", &v)) source.first = static_cast<uint16_t>(Integer(v, where + ".first", 0, 0xFFFF));
+        if (json_object_object_get_ex(item, "last", &v)) source.last = static_cast<uint32_t>(Integer(v, where + ".last", 0, 0xFFFF));
+        if (json_object_object_get_ex(item, "charset", &v)) source.charset = static_cast<uint8_t>(Integer(v, where + ".charset", 0, 255));
+        if (json_object_object_get_ex(item, "antialias", &v)) source.antialias = static_cast<uint8_t>(Integer(v, where + ".antialias", 0, 254));
+        try {
+            Font_Rasterise(source, content);
+        } catch (const BuildError& e) {
+            Fail(where, e.what());
+        }
+    }
+}
+
 }  // namespace
 
 ArchiveContent Manifest_Load(const std::string& contentDir) {
@@ -290,6 +330,8 @@ ArchiveContent Manifest_Load(const std::string& contentDir) {
     if (fs::exists(textures)) LoadTextures(textures.string(), dir, content);
     const fs::path shaders = dir / "shaders.json";
     if (fs::exists(shaders)) LoadShaders(shaders.string(), dir, content);
+    const fs::path fonts = dir / "fonts.json";
+    if (fs::exists(fonts)) LoadFonts(fonts.string(), dir, content);
     Manifest_LoadTables(contentDir, content);
     Manifest_LoadRooms(contentDir, content);
     return content;
