@@ -1,0 +1,66 @@
+// A small room on a headless device for the draw-pass, view and camera tests:
+// objects whose events are test functions, instances placed by depth, and the
+// doubles of the window services, particle systems and sprite and background
+// drawers, with a log of what was drawn in which order.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "runtime/core/fwd.h"
+
+class CRoom;
+class CObjectZD;
+
+struct ViewsDoubles {
+    std::vector<std::string> log;
+    int windowColour = 0x000000;
+    std::vector<int> mappedSlots;
+    std::vector<double> particleDepths;      // descending
+    std::map<int, uint32_t> backgrounds;     // background index -> fill colour (0xBBGGRR)
+    struct SpriteDraw {
+        int sprite, frame;
+        float x, y;
+    };
+    std::vector<SpriteDraw> spriteDraws;     // CSprite::Draw
+};
+ViewsDoubles& VDoubles();
+
+// Fills [x1, x2) x [y1, y2) with an opaque engine colour through the primitives.
+void FillRect(float x1, float y1, float x2, float y2, uint32_t colour);
+
+class ViewsWorldTest : public ::testing::Test {
+protected:
+    static constexpr int kWidth = 64;
+    static constexpr int kHeight = 48;
+    using Action = std::function<void(CInstance*)>;
+
+    void SetUp() override;
+    void TearDown() override;
+
+    CObjectZD* AddObject(int index);
+    // An event that logs label and runs action.
+    void AddEvent(int object, int type, int subtype, const std::string& label, Action action = nullptr);
+    CInstance* AddInstance(float x, float y, int object, float depth);
+    // One whole pass, the frame left open.
+    void Draw();
+    // Pixels (0xAARRGGBB) of the back buffer.
+    std::vector<uint32_t> Window();
+    uint32_t At(const std::vector<uint32_t>& px, int x, int y) const { return px[size_t(y) * kWidth + x]; }
+
+    CRoom* room = nullptr;
+    std::vector<std::string> messages;
+    int nextId = 100000;
+    int savedInstanceVariables = 0;
+    int savedGlobalVariables = 0;
+};
+
+// 0xBBGGRR colours and their back-buffer words.
+constexpr uint32_t kRed = 0x0000FF, kGreen = 0x00FF00, kBlue = 0xFF0000, kYellow = 0x00FFFF, kWhite = 0xFFFFFF,
+                   kMagenta = 0xFF00FF;
+uint32_t Argb(uint32_t colour);
