@@ -35,7 +35,6 @@ SEAM_VOID(Background_Free, "Background_Free", ())
 SEAM_VOID(Background_InitTextures, "Background_InitTextures", ())
 SEAM_VOID(Sprite_InitTextures, "Sprite_InitTextures", ())
 SEAM_VOID(InitCameraFunctions, "InitCameraFunctions", ())
-SEAM_VOID(InitGraphicFunctions, "InitGraphicFunctions", ())
 SEAM_VOID(InitResourceFunctions, "InitResourceFunctions", ())
 SEAM_VOID(InitLayerFunctions, "InitLayerFunctions", ())
 
