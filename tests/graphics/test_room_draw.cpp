@@ -307,4 +307,21 @@ TEST_F(RoomDraw, TheGUISizeScalesGUICoordinates) {
     EXPECT_EQ(ViewCullRect.right, kWidth);
 }
 
+TEST_F(RoomDraw, TheWindowTakesTheSizeOfTheVisiblePorts) {
+    room->viewsEnabled = 1;
+    for (int i = 0; i < 3; ++i) *room->views[i] = CRoomView{};
+    room->views[0]->visible = 1;
+    room->views[0]->wport = 40;
+    room->views[0]->hport = 30;
+    room->views[1]->visible = 1;
+    room->views[1]->xport = 40;
+    room->views[1]->wport = 20;
+    room->views[1]->hport = 44;
+    room->views[2]->wport = 500;  // not visible
+    room->views[2]->hport = 500;
+    Room_SetWindowSize();
+    EXPECT_EQ(ScreenWidth, 60);
+    EXPECT_EQ(ScreenHeight, 44);
+}
+
 }  // namespace
