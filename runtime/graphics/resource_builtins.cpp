@@ -1,10 +1,14 @@
 // The resource family of built-ins, registered in the family's order.
 #include "runtime/core/functions.h"
+#include "runtime/core/rvalue.h"
 #include "runtime/graphics/background_builtins.h"
 #include "runtime/graphics/sprite_builtins.h"
 #include "runtime/run/archive.h"
 
 namespace {
+
+// The font cache size is fixed here: the call answers 0 and changes nothing.
+void F_FontSetCacheSize(RValue& result, CInstance*, CInstance*, int, RValue*) { RValue_SetNumber(&result, 0.0); }
 
 void InitBackgroundFunctions() {
     Function_Add("background_name", F_BackgroundGetName, 1);
@@ -51,6 +55,7 @@ void InitBackgroundFunctions() {
 
 void InitResourceFunctions() {
     InitSpriteFunctions_Queries();
+    Function_Add("font_set_cache_size", F_FontSetCacheSize, 2);
     InitSpriteFunctions_Setters();
     InitSpriteFunctions_Creation();
     InitBackgroundFunctions();

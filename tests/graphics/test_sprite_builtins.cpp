@@ -128,6 +128,15 @@ TEST_F(SpriteBuiltins, RegisteredForThisGamesArchive) {
     Function_Find("sprite_name", &first);
     Function_Find("sprite_flush_multi", &last);
     EXPECT_LT(first, last);
+    // The font cache call sits between the two sprite cache calls and sprite_get_tpe.
+    int cacheExt = -1, fontCache = -1, tpe = -1;
+    Function_Find("sprite_set_cache_size_ext", &cacheExt);
+    ASSERT_TRUE(Function_Find("font_set_cache_size", &fontCache));
+    Function_Find("sprite_get_tpe", &tpe);
+    EXPECT_EQ(fontCache, cacheExt + 1);
+    EXPECT_EQ(tpe, fontCache + 1);
+    EXPECT_EQ(FunctionTable[fontCache].argCount, 2);
+    EXPECT_EQ(Num("font_set_cache_size", {N(0), N(64)}), 0);
 }
 
 TEST_F(SpriteBuiltins, MissingSpritesAnswerTheirPresets) {
