@@ -13,6 +13,8 @@
 
 #include "runtime/core/builtin_vars_instance.h"
 #include "runtime/core/code.h"
+#include "runtime/graphics/sprite.h"
+#include "runtime/graphics/sprite_table.h"
 #include "runtime/instance/collision_query.h"
 #include "runtime/instance/collision_tree.h"
 #include "runtime/instance/event.h"
@@ -38,6 +40,15 @@ void EnsureObjects() {
     static bool made = false;
     if (made) return;
     made = true;
+    // The one sprite of the sprite table: a 16 x 16 rectangle mask, origin (0, 0).
+    CSprite* sprite = new CSprite();
+    sprite->width = sprite->height = 16;
+    sprite->frameCount = 1;
+    sprite->bboxMode = 2;
+    sprite->bboxLeft = sprite->bboxTop = 0;
+    sprite->bboxRight = sprite->bboxBottom = 15;
+    if (SpriteTable().Count() <= kSprite) SpriteTable().SetLength(kSprite + 1);
+    SpriteTable().Set(kSprite, sprite, nullptr);
     for (int index : {kWall, kMover}) {
         CObjectZD* o = new CObjectZD(index);
         o->sprite = kSprite;
@@ -172,13 +183,3 @@ BENCHMARK(BM_CollisionPass_Tree)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(bench
 BENCHMARK(BM_CollisionPass_Classic)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
 
 }  // namespace
-
-// The sprite calls of the boxes: every sprite is a 16 x 16 rectangle mask.
-bool Sprite_Exists(int index) { return index == kSprite; }
-CSprite* Sprite_Get(int index) { return index == kSprite ? reinterpret_cast<CSprite*>(uintptr_t{1}) : nullptr; }
-int CSprite_GetFrameCount(CSprite*) { return 1; }
-bool CSprite_IsSkeleton(CSprite*) { return false; }
-SpriteMaskBox CSprite_GetBBox(CSprite*) { return SpriteMaskBox{0, 0, 15, 15}; }
-bool CSprite_IsPrecise(CSprite*) { return false; }
-int CSprite_GetXOrigin(CSprite*) { return 0; }
-int CSprite_GetYOrigin(CSprite*) { return 0; }

@@ -50,7 +50,6 @@ RunServicesTable StepServices() {
     t.Joystick_Events = [] {};
     t.IO_MouseEvents = [] {};
     t.CInstance_FollowPath = [](CInstance*) { return false; };
-    t.Sprite_Exists = [](int) { return false; };
     t.Vumo_ProcessCallbacks = [] {};
     t.HTTP_Process = [] {};
     t.DsMutex_Lock = [] {};

@@ -11,17 +11,12 @@
 #include "runtime/core/error.h"
 
 // Asset lookups by name.
-SEAM_RESULT(int, Sprite_FindByName, "Sprite_FindByName", (const char*), -1)
 SEAM_RESULT(int, Sound_Find, "Sound_Find", (const char*), -1)
 SEAM_RESULT(int, Audio_Find, "Audio_Find", (const char*), -1)
 SEAM_VOID(InitOSConstants, "InitOSConstants", ())
 SEAM_VOID(InitOSVariables, "InitOSVariables", ())
 
 // Sprites and layers.
-SEAM_RESULT(int, CSprite_GetWidth, "CSprite width", (CSprite*), 0)
-SEAM_RESULT(int, CSprite_GetHeight, "CSprite height", (CSprite*), 0)
-SEAM_RESULT(int, CSprite_GetXOrigin, "CSprite x origin", (CSprite*), 0)
-SEAM_RESULT(int, CSprite_GetYOrigin, "CSprite y origin", (CSprite*), 0)
 SEAM_RESULT(bool, CRoomLayer_IsDynamic, "CRoomLayer dynamic flag", (CRoomLayer*), false)
 SEAM_RESULT(int, CRoomLayer_GetId, "CRoomLayer id", (CRoomLayer*), -1)
 SEAM_VOID(Layer_UpdateInstanceDepth, "Layer_UpdateInstanceDepth", (CRoom*, CInstance*))

@@ -1,5 +1,5 @@
-// What sprite fonts need of the sprite resource. Until the sprite module is
-// linked in, each of these reports "<name>: not available in this build".
+// What sprite fonts need of the sprite resource (defined with the sprite
+// table, runtime/graphics/sprite_table.cpp).
 #pragma once
 
 #include <cstdint>

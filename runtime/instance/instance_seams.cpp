@@ -19,55 +19,7 @@ ZINDRAL_WEAK CRoomLayer* Layer_FindByName(CRoom*, const char*) {
 }
 ZINDRAL_WEAK void Layer_ReorderInstance(CRoom*, CInstance*) { Seam_NotAvailable("Layer_ReorderInstance"); }
 
-// Sprites and skeletons.
-ZINDRAL_WEAK bool Sprite_Exists(int) {
-    Seam_NotAvailable("Sprite_Exists");
-    return false;
-}
-ZINDRAL_WEAK CSprite* Sprite_Get(int) {
-    Seam_NotAvailable("Sprite_Get");
-    return nullptr;
-}
-ZINDRAL_WEAK int CSprite_GetFrameCount(CSprite*) {
-    Seam_NotAvailable("CSprite frame count");
-    return 0;
-}
-ZINDRAL_WEAK bool CSprite_IsSkeleton(CSprite*) {
-    Seam_NotAvailable("CSprite kind");
-    return false;
-}
-ZINDRAL_WEAK SpriteMaskBox CSprite_GetBBox(CSprite*) {
-    Seam_NotAvailable("CSprite bounding box");
-    return SpriteMaskBox{0, 0, -1, -1};
-}
-ZINDRAL_WEAK bool CSprite_IsPrecise(CSprite*) {
-    Seam_NotAvailable("CSprite precise flag");
-    return false;
-}
-ZINDRAL_WEAK bool CSprite_PointCollision(CSprite*, int, const CollisionBox&, int, int, float, float, float, int, int) {
-    Seam_NotAvailable("CSprite::PointCollision");
-    return false;
-}
-ZINDRAL_WEAK bool CSprite_RectangleCollision(CSprite*, int, const CollisionBox&, int, int, float, float, float,
-                                             const CollisionBox&) {
-    Seam_NotAvailable("CSprite::RectangleCollision");
-    return false;
-}
-ZINDRAL_WEAK bool CSprite_EllipseCollision(CSprite*, int, const CollisionBox&, int, int, float, float, float,
-                                           const CollisionBox&) {
-    Seam_NotAvailable("CSprite::EllipseCollision");
-    return false;
-}
-ZINDRAL_WEAK bool CSprite_LineCollision(CSprite*, int, const CollisionBox&, int, int, float, float, float, int, int,
-                                        int, int) {
-    Seam_NotAvailable("CSprite::LineCollision");
-    return false;
-}
-ZINDRAL_WEAK bool CSprite_CollisionSprite(CSprite*, int, const CollisionBox&, int, int, float, float, float, CSprite*,
-                                          int, const CollisionBox&, int, int, float, float, float) {
-    Seam_NotAvailable("CSprite::CollisionSprite");
-    return false;
-}
+// Skeletons.
 ZINDRAL_WEAK CSkeletonInstance* CSkeletonInstance_Create(CSprite*) {
     Seam_NotAvailable("CSkeletonInstance::CSkeletonInstance");
     return nullptr;

@@ -4,7 +4,6 @@
 #include "runtime/core/error.h"
 
 ZINDRAL_WEAK void Sound_Free() { Seam_NotAvailable("Sound_Free"); }
-ZINDRAL_WEAK void Sprite_Reset() { Seam_NotAvailable("Sprite_Reset"); }
 ZINDRAL_WEAK void CameraManager_Clear() { Seam_NotAvailable("CCameraManager::Clear"); }
 ZINDRAL_WEAK void Camera_CreateDefault() { Seam_NotAvailable("Camera_CreateDefault"); }
 
@@ -22,7 +21,6 @@ CHUNK_READER_SEAM(Audio_Load)
 CHUNK_READER_SEAM(AudioGroup_Load)
 CHUNK_READER_SEAM(Wave_Init)
 CHUNK_READER_SEAM(Audio_WAVs)
-CHUNK_READER_SEAM(Sprite_Load)
 #undef CHUNK_READER_SEAM
 
 ZINDRAL_WEAK void Particle_FindShapeImages() { Seam_NotAvailable("Particle_FindShapeImages"); }

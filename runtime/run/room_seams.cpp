@@ -4,8 +4,6 @@
 #include "runtime/core/error.h"
 
 // Sprites, backgrounds, layers and views.
-SEAM_RESULT(float, CSprite_GetPlaybackSpeed, "CSprite playback speed", (CSprite*), 0.0f)
-SEAM_RESULT(int, CSprite_GetPlaybackSpeedType, "CSprite playback speed type", (CSprite*), 0)
 SEAM_VOID(Room_SetWindowSize, "Room_SetWindowSize", ())
 SEAM_VOID(Room_CreateLayerInstances, "Room_CreateLayerInstances", (CRoom*))
 SEAM_VOID(Room_EndLayers, "Room_EndLayers", (CRoom*))

@@ -13,14 +13,9 @@ SEAM_VOID(Function_Action_Init, "Function_Action_Init", ())
 SEAM_VOID(InitD3DFunctions, "InitD3DFunctions", ())
 
 // ---- Sprites, fonts, layers and views ----
-SEAM_RESULT(bool, Sprite_Exists, "Sprite_Exists", (int), false)
 SEAM_VOID(Room_Draw, "Room_Draw", ())
-SEAM_VOID(SpriteClass_Shutdown, "SpriteClass_Shutdown", ())
-SEAM_VOID(Sprite_Free, "Sprite_Free", ())
-SEAM_VOID(Sprite_InitTextures, "Sprite_InitTextures", ())
 SEAM_VOID(InitCameraFunctions, "InitCameraFunctions", ())
 SEAM_VOID(InitGraphicFunctions, "InitGraphicFunctions", ())
-SEAM_VOID(InitResourceFunctions, "InitResourceFunctions", ())
 SEAM_VOID(InitLayerFunctions, "InitLayerFunctions", ())
 SEAM_RESULT(bool, Camera_GetInvViewProjMat, "CCamera::GetInvViewProjMat", (int, float*), false)
 

@@ -9,6 +9,7 @@
 #include "runtime/core/memory_manager.h"
 #include "runtime/core/strings.h"
 #include "runtime/core/variable_access.h"
+#include "runtime/graphics/sprite_table.h"
 #include "runtime/instance/instance.h"
 #include "runtime/instance/instance_seams.h"
 #include "runtime/run/room_seams.h"
@@ -23,13 +24,6 @@ int Asset(const char* kind, const char* name) {
     return it != table.end() ? it->second : -1;
 }
 
-const BuiltinDoubles::Sprite* SpriteOf(int index) {
-    auto it = Doubles().sprites.find(index);
-    return it != Doubles().sprites.end() ? &it->second : nullptr;
-}
-
-CSprite* SpriteHandle(int index) { return reinterpret_cast<CSprite*>(static_cast<intptr_t>(index + 1)); }
-int SpriteIndex(CSprite* s) { return static_cast<int>(reinterpret_cast<intptr_t>(s)) - 1; }
 
 bool Zero(CInstance*, int, RValue* out) {
     RValue_SetNumber(out, 0);
@@ -43,7 +37,28 @@ BuiltinDoubles& Doubles() {
     return *g_doubles;
 }
 
-void ResetDoubles() { Doubles() = BuiltinDoubles(); }
+void ResetDoubles() {
+    Doubles() = BuiltinDoubles();
+    Sprite_Reset();
+}
+
+void AddTestSprite(int index, const TestSprite& s, const char* name) {
+    if (SpriteTable().Count() <= index) SpriteTable().SetLength(index + 1);
+    CSprite* sprite = new CSprite();
+    sprite->width = s.width;
+    sprite->height = s.height;
+    sprite->xOrigin = s.xorigin;
+    sprite->yOrigin = s.yorigin;
+    sprite->frameCount = s.frames;
+    // The mask is the whole image.
+    sprite->bboxMode = 2;
+    sprite->bboxLeft = 0;
+    sprite->bboxTop = 0;
+    sprite->bboxRight = s.width - 1;
+    sprite->bboxBottom = s.height - 1;
+    SpriteTable().Set(index, sprite, String_Copy(name));
+    SpriteNameMap.Insert(SpriteTable().Names()[index], index);
+}
 
 void ForgetBuiltinNames() {
     if (BuiltinVariableNameMap == nullptr) return;
@@ -53,7 +68,6 @@ void ForgetBuiltinNames() {
 }
 
 // Asset lookups.
-int Sprite_FindByName(const char* name) { return Asset("sprite", name); }
 int Sound_Find(const char* name) { return Asset("sound", name); }
 int Audio_Find(const char* name) { return Asset("audio", name); }
 void InitOSConstants() {
@@ -66,15 +80,6 @@ void InitOSVariables() {
         Variable_BuiltIn_Add(name, Zero, nullptr);
 }
 
-// Sprites and backgrounds.
-bool Sprite_Exists(int index) { return SpriteOf(index) != nullptr; }
-CSprite* Sprite_Get(int index) { return SpriteOf(index) != nullptr ? SpriteHandle(index) : nullptr; }
-int CSprite_GetFrameCount(CSprite* s) { return SpriteOf(SpriteIndex(s))->frames; }
-bool CSprite_IsSkeleton(CSprite*) { return false; }
-int CSprite_GetWidth(CSprite* s) { return SpriteOf(SpriteIndex(s))->width; }
-int CSprite_GetHeight(CSprite* s) { return SpriteOf(SpriteIndex(s))->height; }
-int CSprite_GetXOrigin(CSprite* s) { return SpriteOf(SpriteIndex(s))->xorigin; }
-int CSprite_GetYOrigin(CSprite* s) { return SpriteOf(SpriteIndex(s))->yorigin; }
 void Layer_UpdateInstanceDepth(CRoom*, CInstance*) { ++Doubles().depthUpdates; }
 
 // Rooms, input and system services.
@@ -99,12 +104,3 @@ void CPhysicsObject_SetBullet(CPhysicsObject*, bool on) { Doubles().bodyCalls.pu
 float CPhysicsWorld_GetPixelToMetreScale(CPhysicsWorld*) { return Doubles().worldScale; }
 int CPhysicsWorld_GetCollisionPointCount(CPhysicsWorld*, CInstance*) { return Doubles().collisionPoints; }
 
-// Masks: each sprite's mask is its whole image, never precise; every box
-// computation reads the mask's box once.
-int g_boxComputations = 0;
-SpriteMaskBox CSprite_GetBBox(CSprite* s) {
-    ++g_boxComputations;
-    const BuiltinDoubles::Sprite* sprite = SpriteOf(SpriteIndex(s));
-    return SpriteMaskBox{0, 0, sprite->width - 1, sprite->height - 1};
-}
-bool CSprite_IsPrecise(CSprite*) { return false; }

@@ -1,4 +1,4 @@
-// Stand-ins for the sprite, room-order, input, system, layer and
+// Stand-ins for the room-order, input, system, layer and
 // physics services that the built-in variables and constants call, with the
 // values they answer and a record of what they were handed.
 #pragma once
@@ -13,11 +13,6 @@
 struct BuiltinDoubles {
     // Assets by name: kind -> (name -> index).
     std::map<std::string, std::map<std::string, int>> assets;
-    // Sprites by index: {width, height, x origin, y origin, frames}.
-    struct Sprite {
-        int width, height, xorigin, yorigin, frames;
-    };
-    std::map<int, Sprite> sprites;
     double mouseX = 0, mouseY = 0;
     std::tm now{};
     int eventDataMap = -1;
@@ -31,8 +26,12 @@ struct BuiltinDoubles {
     int collisionPoints = 0;
 };
 BuiltinDoubles& Doubles();
-// Box computations made by the bounding-box double.
-extern int g_boxComputations;
+// A sprite of the sprite table at the index (the table grows to hold it):
+// {width, height, x origin, y origin, frames}; its mask box is the whole image.
+struct TestSprite {
+    int width, height, xorigin, yorigin, frames;
+};
+void AddTestSprite(int index, const TestSprite& sprite, const char* name = "spr_test");
 void ResetDoubles();
 // Drops the built-in variables' name map, so the next registration starts afresh.
 void ForgetBuiltinNames();

@@ -11,6 +11,7 @@
 #include "runtime/core/builtin_vars_global.h"
 #include "runtime/core/builtin_vars_instance.h"
 #include "runtime/core/variable_access.h"
+#include "runtime/graphics/sprite_table.h"
 #include "runtime/instance/instance.h"
 #include "runtime/run/async_queue.h"
 #include "runtime/run/room.h"
@@ -22,7 +23,6 @@ class InstanceVarsTest : public ::testing::Test {
 protected:
     void SetUp() override {
         ResetDoubles();
-        g_boxComputations = 0;
         Variable_BuiltIn_Init();
         self = new CInstance(10.0f, 20.0f, 100001, -1, false);
         RValue_SetUndefined(&out);
@@ -220,7 +220,7 @@ TEST_F(InstanceVarsTest, ImageSingleAndImageIndex) {
 TEST_F(InstanceVarsTest, SpriteIndexAndSpriteMeasures) {
     EXPECT_EQ(Get("sprite_width"), 0.0) << "no sprite";
     EXPECT_EQ(Get("image_number"), 0.0);
-    Doubles().sprites[4] = {20, 10, 6, 3, 4};
+    AddTestSprite(4, {20, 10, 6, 3, 4});
     self->image_index = 6.5f;
     Set("sprite_index", 4.9);
     EXPECT_EQ(self->sprite_index, 4) << "truncated";
@@ -238,17 +238,18 @@ TEST_F(InstanceVarsTest, SpriteIndexAndSpriteMeasures) {
 }
 
 TEST_F(InstanceVarsTest, TheBoxIsRecomputedWhenStale) {
-    Doubles().sprites[2] = {16, 16, 0, 0, 1};  // a 16 x 16 mask
+    AddTestSprite(2, {16, 16, 0, 0, 1});  // a 16 x 16 mask
     self->sprite_index = 2;
     self->boxDirty = 0;
     Set("x", 5);
     EXPECT_EQ(self->boxDirty, 1);
     EXPECT_EQ(Get("bbox_left"), 5.0);
     EXPECT_EQ(Get("bbox_right"), 20.0);
-    EXPECT_EQ(g_boxComputations, 1);
+    // A box computed again would see the wider mask.
+    Sprite_Get(2)->bboxRight = 31;
     Set("x", 5);  // the same position: not moved
     EXPECT_EQ(Get("bbox_left"), 5.0);
-    EXPECT_EQ(g_boxComputations, 1);
+    EXPECT_EQ(Get("bbox_right"), 20.0) << "not recomputed";
     Set("image_xscale", 1);  // its value already
     EXPECT_EQ(self->boxDirty, 0);
     Set("image_angle", 45);

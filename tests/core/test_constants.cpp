@@ -131,7 +131,7 @@ TEST_F(ConstantsTest, FindAssetPrefersAssetsInKindOrderThenExactConstants) {
     EXPECT_TRUE(Code_Constant_FindAsset("c_red", &out));
     EXPECT_EQ(out.val, 255);
     // A sprite named like a constant shadows it.
-    Doubles().assets["sprite"]["c_red"] = 12;
+    AddTestSprite(12, {1, 1, 0, 0, 1}, "c_red");
     EXPECT_TRUE(Code_Constant_FindAsset("c_red", &out));
     EXPECT_EQ(out.val, 12);
     // Kinds shadow each other in their order: object before path and timeline,
@@ -151,9 +151,9 @@ TEST_F(ConstantsTest, FindAssetPrefersAssetsInKindOrderThenExactConstants) {
     Doubles().assets["sound"]["thing"] = 2;
     EXPECT_TRUE(Code_Constant_FindAsset("thing", &out));
     EXPECT_EQ(out.val, 2);
-    // A font (sprite form on a stand-in sprite) is "__newfont0"; a background of that name shadows it.
+    // A font (sprite form) is "__newfont0"; a background of that name shadows it.
     Font_Init();
-    Doubles().sprites[7] = {8, 8, 0, 0, 2};
+    AddTestSprite(7, {8, 8, 0, 0, 2});
     const int font = Font_AddSpriteExt(7, "ab", false, 0);
     ASSERT_GE(font, 0);
     const std::string fontName = "__newfont" + std::to_string(font);

@@ -4,7 +4,6 @@
 #include <cstring>
 
 #include "runtime/core/memory_manager.h"
-#include "runtime/graphics/font_sprite.h"
 #include "runtime/graphics/graphics_seams.h"
 #include "runtime/render/render_seams.h"
 #include "runtime/run/room_seams.h"
@@ -27,39 +26,7 @@ void Copy(char* out, int size, const std::string& text) {
     std::snprintf(out, static_cast<size_t>(size), "%s", text.c_str());
 }
 
-CSprite* Handle(int index) { return reinterpret_cast<CSprite*>(static_cast<intptr_t>(index + 1)); }
-int Index(CSprite* s) { return static_cast<int>(reinterpret_cast<intptr_t>(s)) - 1; }
-SpriteDouble* Of(CSprite* s) {
-    auto it = GDoubles().sprites.find(Index(s));
-    return it != GDoubles().sprites.end() ? &it->second : nullptr;
-}
-
 }  // namespace
-
-// Sprites.
-bool Sprite_Exists(int index) { return GDoubles().sprites.count(index) != 0; }
-CSprite* Sprite_Get(int index) { return Sprite_Exists(index) ? Handle(index) : nullptr; }
-int CSprite_GetFrameCount(CSprite* s) { return Of(s)->frames; }
-int CSprite_GetWidth(CSprite* s) { return Of(s)->width; }
-int CSprite_GetHeight(CSprite* s) { return Of(s)->height; }
-TexturePageEntry* CSprite_GetFramePageEntry(CSprite*, int) { return nullptr; }
-void CSprite_GetFrameBBox(CSprite* s, int frame, int box[4]) {
-    const SpriteDouble* d = Of(s);
-    box[0] = box[1] = box[2] = box[3] = 0;
-    if (frame >= 0 && frame < static_cast<int>(d->boxes.size())) {
-        box[0] = d->boxes[static_cast<size_t>(frame)].first;
-        box[2] = d->boxes[static_cast<size_t>(frame)].second;
-        box[3] = d->height;
-    }
-}
-void CSprite_DrawExt(CSprite* s, int frame, float x, float y, float xscale, float yscale, float angle, uint32_t colour,
-                     float alpha) {
-    GDoubles().drawn.push_back({Index(s), frame, x, y, xscale, yscale, angle, colour, alpha, false});
-}
-void CSprite_DrawGeneral(CSprite* s, int frame, float, float, float, float, float x, float y, float xscale,
-                         float yscale, float angle, uint32_t c1, uint32_t, uint32_t, uint32_t, float alpha) {
-    GDoubles().drawn.push_back({Index(s), frame, x, y, xscale, yscale, angle, c1, alpha, true});
-}
 
 // Files.
 bool LoadSave_SaveFileExists(const char* name) { return GDoubles().saveFiles.count(name) != 0; }

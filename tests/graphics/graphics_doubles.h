@@ -1,8 +1,8 @@
-// Doubles of the sprite, file, HTTP, ds-map, window and vertex-buffer services
-// the image, background, font and text code calls that are not in this build
+// Doubles of the file, HTTP, ds-map and window services the image,
+// background, sprite, font and text code calls that are not in this build
 // yet. Files live in maps from name to bytes (names resolve to "save/<name>"
 // when the save area holds them, else "game/<name>"), or name a real file
-// through readFiles. Sprite frames drawn are recorded.
+// through readFiles.
 #pragma once
 
 #include <cstdint>
@@ -10,21 +10,6 @@
 #include <string>
 #include <utility>
 #include <vector>
-
-struct SpriteDouble {
-    int width = 10, height = 12, frames = 1;
-    // Per-frame {left, right} of the frame's bounding box.
-    std::vector<std::pair<int, int>> boxes;
-};
-
-struct DrawnFrame {
-    int sprite;
-    int frame;
-    float x, y, xscale, yscale, angle;
-    uint32_t colour;   // DrawExt: the colour; DrawGeneral: the top-left colour
-    float alpha;
-    bool general;
-};
 
 struct GraphicsDoubles {
     std::map<std::string, std::vector<uint8_t>> saveFiles;  // by name
@@ -41,8 +26,6 @@ struct GraphicsDoubles {
         std::map<std::string, std::string> texts;
     };
     std::vector<Map> maps;
-    std::map<int, SpriteDouble> sprites;
-    std::vector<DrawnFrame> drawn;
 };
 GraphicsDoubles& GDoubles();
 void ResetGraphicsDoubles();

@@ -1,8 +1,15 @@
 // Line splitting, wrapping, measuring and alignment of text, with a fixed-width
-// sprite font whose glyph draws are recorded, and the built-in default font.
+// sprite font (its glyphs drawn on the offscreen device and found again by
+// their marker pixels), and the built-in default font.
 #include <algorithm>
+#include <cstdlib>
+#include <cstring>
 
+#include "platform/gfx/gfx_device.h"
+#include "runtime/render/batch.h"
+#include "runtime/render/device.h"
 #include "runtime/render/device_texture.h"
+#include "runtime/render/view.h"
 #include "text_test_support.h"
 
 using Lines_ = std::vector<std::string>;
@@ -85,104 +92,209 @@ TEST_F(TextTest, MeasuringWithSeparationAndWidth) {
     RValue_Free(&text);
 }
 
-TEST_F(TextTest, MultiByteAndMissingCharacters) {
+// The font's sprite drawn for real: each glyph leaves its marker pixel at the
+// glyph's top-left corner (unscaled, one pixel per glyph).
+class GlyphDrawTest : public TextTest {
+protected:
+    static constexpr int kCanvas = 192;
+    static constexpr uint32_t kBlack = 0xFF000000u;
+
+    void SetUp() override {
+        setenv("SDL_VIDEODRIVER", "offscreen", 1);
+        TextTest::SetUp();
+        ASSERT_TRUE(GR_D3D_InitHeadless(kCanvas, kCanvas, 0));
+        ASSERT_TRUE(GR_D3D_StartFrame());
+        GR_SetViewCullRect(0, 0, kCanvas, kCanvas, 0);
+        GR_MarkViewDirty();
+        SkipSpriteCulling = false;
+        Mode3DEnabled = false;
+        FontSprite_AddMarked(0, 10, 12, static_cast<int>(frameChars.size()));
+        GR_Draw_SetColour(0xFFFFFF);  // white: the markers keep their colours
+        Clear();
+    }
+    void TearDown() override {
+        GR_D3D_EndFrame(false);
+        Sprite_Reset();
+        GR_Texture_FreeAll();
+        GR_D3D_Shutdown();
+        TextTest::TearDown();
+    }
+
+    void Clear() {
+        GR_Batch_Flush();
+        D3DDevice->Clear(0, nullptr, GFX_CLEAR_TARGET, kBlack, 1.0f, 0);
+    }
+    std::vector<uint32_t> Read() {
+        GR_Batch_Flush();
+        GfxSurface bb;
+        EXPECT_EQ(D3DDevice->GetBackBuffer(0, &bb), GFX_OK);
+        GfxSurfaceDesc desc{};
+        D3DDevice->GetSurfaceDesc(bb, &desc);
+        GfxSurface sys;
+        EXPECT_EQ(D3DDevice->CreateOffscreenPlainSurface(desc.Width, desc.Height, desc.Format, GFX_POOL_SYSTEMMEM, &sys),
+                  GFX_OK);
+        EXPECT_EQ(D3DDevice->GetRenderTargetData(bb, sys), GFX_OK);
+        GfxLockedRect lr{};
+        EXPECT_EQ(D3DDevice->LockSurface(sys, &lr, nullptr, GFX_LOCK_READONLY), GFX_OK);
+        std::vector<uint32_t> px(size_t(desc.Width) * desc.Height);
+        for (uint32_t y = 0; y < desc.Height; ++y)
+            std::memcpy(&px[size_t(y) * desc.Width], static_cast<uint8_t*>(lr.pBits) + size_t(y) * lr.Pitch,
+                        desc.Width * 4);
+        D3DDevice->UnlockSurface(sys);
+        D3DDevice->Release(sys);
+        D3DDevice->Release(bb);
+        return px;
+    }
+
+    // A drawn pixel: where, its colour, and the sprite and frame its marker names.
+    struct Mark {
+        int x, y;
+        uint32_t colour;
+        int sprite, frame;
+    };
+    // Every pixel that is not black, in reading order (top row first).
+    std::vector<Mark> Marks() {
+        const std::vector<uint32_t> px = Read();
+        std::vector<Mark> out;
+        for (int y = 0; y < kCanvas; ++y)
+            for (int x = 0; x < kCanvas; ++x) {
+                const uint32_t c = px[size_t(y) * kCanvas + x];
+                if (c == kBlack) continue;
+                out.push_back({x, y, c, static_cast<int>(c & 0xFF) - 1, static_cast<int>((c >> 8) & 0xFF) - 1});
+            }
+        return out;
+    }
+    // The text of the marks of sprite 0, in reading order.
+    std::string DrawnText() {
+        std::string s;
+        for (const Mark& m : Marks()) {
+            if (m.sprite != 0 || m.frame < 0 || m.frame >= static_cast<int>(frameChars.size())) return s + "?";
+            char buf[4];
+            char* p = buf;
+            UTF8_EncodeAndAdvance(&p, frameChars[static_cast<size_t>(m.frame)]);
+            s.append(buf, p);
+        }
+        return s;
+    }
+    // The marks of one frame of sprite 0.
+    std::vector<std::pair<int, int>> PixelsOf(const std::vector<Mark>& marks, int frame) {
+        std::vector<std::pair<int, int>> out;
+        for (const Mark& m : marks)
+            if (m.sprite == 0 && m.frame == frame) out.emplace_back(m.x, m.y);
+        return out;
+    }
+    int FrameOf(char16_t c) const { return static_cast<int>(frameChars.find(c)); }
+};
+
+TEST_F(GlyphDrawTest, MultiByteAndMissingCharacters) {
     EXPECT_EQ(GR_Text_Width("\xC3\xA9\xE2\x82\xAC", -1, -1), 20) << "two multi-byte characters of the font";
     EXPECT_EQ(GR_Text_Width("a\xE2\x98\x83" "b", -1, -1), 20) << "a character the font lacks measures 0";
     EXPECT_EQ(Lines("\xE2\x82\xAC\xE2\x82\xAC \xC3\xA9\xC3\xA9", 30), (Lines_{"\xE2\x82\xAC\xE2\x82\xAC", "\xC3\xA9\xC3\xA9"}));
     // A font holding the box character shows it for every missing character.
-    GDoubles().sprites[1] = SpriteDouble{7, 9, 2, {}};
+    FontSprite_AddMarked(1, 7, 9, 2);
     const int boxed = Font_AddSpriteExt(1, "x\xE2\x96\xAF", false, 0);
     GR_Text_SetFont(boxed);
     EXPECT_EQ(GR_Text_Width("x\xE2\x98\x83y", -1, -1), 21);
-    GDoubles().drawn.clear();
     GR_Text_Draw(0, 0, "\xE2\x98\x83", -1, -1);
-    ASSERT_EQ(GDoubles().drawn.size(), 1u);
-    EXPECT_EQ(GDoubles().drawn[0].frame, 1) << "the box's frame";
+    const std::vector<Mark> marks = Marks();
+    ASSERT_EQ(marks.size(), 1u);
+    EXPECT_EQ(marks[0].sprite, 1);
+    EXPECT_EQ(marks[0].frame, 1) << "the box's frame";
 }
 
-TEST_F(TextTest, HorizontalAlignmentOffsetsEachLine) {
+TEST_F(GlyphDrawTest, HorizontalAlignmentOffsetsEachLine) {
     const struct {
         int halign;
-        float firstX, secondX;
+        int firstX, secondX;
     } cases[] = {{0, 100, 100}, {1, 100 - 20, 100 - 10}, {2, 100 - 40, 100 - 20}, {5, 100, 100}, {-1, 100, 100}};
     for (const auto& c : cases) {
-        GDoubles().drawn.clear();
+        Clear();
         GR_Text_SetHAlign(c.halign);
         GR_Text_Draw(100, 50, "abcd\nef", -1, -1);
-        ASSERT_EQ(GDoubles().drawn.size(), 6u);
-        EXPECT_EQ(GDoubles().drawn[0].x, c.firstX) << c.halign;
-        EXPECT_EQ(GDoubles().drawn[1].x, c.firstX + 10) << c.halign;
-        EXPECT_EQ(GDoubles().drawn[4].x, c.secondX) << c.halign;
-        EXPECT_EQ(GDoubles().drawn[4].y, 62) << "the second line one line height lower";
+        const std::vector<Mark> m = Marks();
+        ASSERT_EQ(m.size(), 6u);
+        EXPECT_EQ(m[0].x, c.firstX) << c.halign;
+        EXPECT_EQ(m[0].y, 50) << c.halign;
+        EXPECT_EQ(m[1].x, c.firstX + 10) << c.halign;
+        EXPECT_EQ(m[4].x, c.secondX) << c.halign;
+        EXPECT_EQ(m[4].y, 62) << "the second line one line height lower";
+        EXPECT_EQ(DrawnText(), "abcdef");
     }
 }
 
-TEST_F(TextTest, VerticalAlignmentMovesTheFirstLine) {
+TEST_F(GlyphDrawTest, VerticalAlignmentMovesTheFirstLine) {
     const struct {
         int valign;
-        float top;
+        int top;
     } cases[] = {{0, 50}, {1, 50 - 22}, {2, 50 - 45}, {3, 50}};
     for (const auto& c : cases) {
-        GDoubles().drawn.clear();
+        Clear();
         GR_Text_SetVAlign(c.valign);
         GR_Text_Draw(0, 50, "a\nb\nc", 15, -1);
-        ASSERT_EQ(GDoubles().drawn.size(), 3u);
-        EXPECT_EQ(GDoubles().drawn[0].y, c.top) << c.valign << ": 45 / 2 in integers";
-        EXPECT_EQ(GDoubles().drawn[2].y, c.top + 30);
+        const std::vector<Mark> m = Marks();
+        ASSERT_EQ(m.size(), 3u);
+        EXPECT_EQ(m[0].y, c.top) << c.valign << ": 45 / 2 in integers";
+        EXPECT_EQ(m[2].y, c.top + 30);
     }
 }
 
-TEST_F(TextTest, SpacesAdvanceWithoutDrawing) {
+TEST_F(GlyphDrawTest, SpacesAdvanceWithoutDrawing) {
     GR_Text_Draw(0, 0, "a b", -1, -1);
-    ASSERT_EQ(GDoubles().drawn.size(), 2u);
-    EXPECT_EQ(GDoubles().drawn[1].x, 20);
+    const std::vector<Mark> m = Marks();
+    ASSERT_EQ(m.size(), 2u);
+    EXPECT_EQ(m[1].x, 20);
     EXPECT_EQ(DrawnText(), "ab");
 }
 
-TEST_F(TextTest, TransformedTextTurnsTheLineSteps) {
+TEST_F(GlyphDrawTest, TransformedTextTurnsTheLineSteps) {
     GR_Text_DrawTransformed(100, 100, "ab\ncd", -1, -1, 2.0f, 1.0f, 90.0f);
-    ASSERT_EQ(GDoubles().drawn.size(), 4u);
-    // 90 degrees: the pen runs up the screen; lines step to the right.
-    EXPECT_NEAR(GDoubles().drawn[0].x, 100, 1e-3);
-    EXPECT_NEAR(GDoubles().drawn[0].y, 100, 1e-3);
-    EXPECT_NEAR(GDoubles().drawn[1].x, 100, 1e-3);
-    EXPECT_NEAR(GDoubles().drawn[1].y, 80, 1e-3) << "shift 10 x scale 2";
-    EXPECT_NEAR(GDoubles().drawn[2].x, 112, 1e-3) << "one line height (12 x y scale 1)";
-    EXPECT_NEAR(GDoubles().drawn[2].y, 100, 1e-3);
-    EXPECT_EQ(GDoubles().drawn[0].angle, 90.0f);
-    EXPECT_EQ(GDoubles().drawn[0].xscale, 2.0f);
+    const std::vector<Mark> m = Marks();
+    ASSERT_EQ(m.size(), 8u) << "four glyphs, their marker pixel 2 x 1 after the scale";
+    // 90 degrees: the pen runs up the screen; lines step to the right. The
+    // marker's two pixels run up from the glyph's corner (x scale 2, turned).
+    using Px = std::vector<std::pair<int, int>>;
+    EXPECT_EQ(PixelsOf(m, FrameOf(u'a')), (Px{{100, 98}, {100, 99}})) << "corner (100, 100)";
+    EXPECT_EQ(PixelsOf(m, FrameOf(u'b')), (Px{{100, 78}, {100, 79}})) << "shift 10 x scale 2: corner (100, 80)";
+    EXPECT_EQ(PixelsOf(m, FrameOf(u'c')), (Px{{112, 98}, {112, 99}})) << "one line height (12 x y scale 1)";
+    EXPECT_EQ(PixelsOf(m, FrameOf(u'd')), (Px{{112, 78}, {112, 79}}));
 }
 
-TEST_F(TextTest, DrawTextShowsTheValueAsText) {
+TEST_F(GlyphDrawTest, DrawTextShowsTheValueAsText) {
     const struct {
         RValue value;
         const char* text;
     } cases[] = {{Num(3), "3"}, {Num(3.14159), "3.14"}, {Num(-0.5), "-0.50"}, {Num(12), "12"}};
     for (const auto& c : cases) {
-        GDoubles().drawn.clear();
+        Clear();
         Call("draw_text", {Num(0), Num(0), c.value});
         EXPECT_EQ(DrawnText(), c.text);
     }
     RValue s = Str("ab\xC3\xA9");
-    GDoubles().drawn.clear();
+    Clear();
     Call("draw_text_ext", {Num(0), Num(0), s, Num(-1), Num(-1)});
     EXPECT_EQ(DrawnText(), "ab\xC3\xA9");
     RValue_Free(&s);
 }
 
-TEST_F(TextTest, ColourFormsLeaveTheDrawStateAlone) {
+TEST_F(GlyphDrawTest, ColourFormsLeaveTheDrawStateAlone) {
     GR_Draw_SetColour(0x123456);
     GR_Draw_SetAlpha(0.5f);
+    // The marker (red 255) at the glyph's top-left takes colour 1 (red) at alpha 0.25.
     Call("draw_text_colour", {Num(0), Num(0), Num(7), Num(0xFF), Num(0xFF00), Num(0xFF0000), Num(0), Num(0.25)});
-    ASSERT_EQ(GDoubles().drawn.size(), 1u);
-    EXPECT_TRUE(GDoubles().drawn[0].general);
-    EXPECT_EQ(GDoubles().drawn[0].colour, 0xFFu) << "the first glyph's top-left is colour 1";
-    EXPECT_FLOAT_EQ(GDoubles().drawn[0].alpha, 0.25f);
-    GDoubles().drawn.clear();
+    std::vector<Mark> m = Marks();
+    ASSERT_EQ(m.size(), 1u);
+    EXPECT_EQ(m[0].x, 0);
+    EXPECT_EQ(m[0].y, 0);
+    const int red = static_cast<int>((m[0].colour >> 16) & 0xFF);
+    EXPECT_NEAR(red, 0.25 * 255 * 0.9, 12) << "the first glyph's top-left is colour 1, alpha 0.25";
+    EXPECT_LT(static_cast<int>((m[0].colour >> 8) & 0xFF), 4);
+    EXPECT_LT(static_cast<int>(m[0].colour & 0xFF), 4);
+    // The plain form draws in the draw state's colour (red 0x56) and alpha 0.5.
+    Clear();
     Call("draw_text", {Num(0), Num(0), Num(7)});
-    ASSERT_EQ(GDoubles().drawn.size(), 1u);
-    EXPECT_EQ(GDoubles().drawn[0].colour, 0x123456u);
-    EXPECT_NEAR(GDoubles().drawn[0].alpha, 0.5f, 1.0f / 255);
+    m = Marks();
+    ASSERT_EQ(m.size(), 1u);
+    EXPECT_NEAR(static_cast<int>((m[0].colour >> 16) & 0xFF), 0x56 / 2, 2);
 }
 
 TEST_F(TextTest, StringWidthOfANumberIsATypeErrorAndZero) {
@@ -230,7 +342,7 @@ TEST_F(TextTest, SettersAndTheDefaultFont) {
 
 TEST_F(TextTest, SpriteFontsSpaceAndProportions) {
     // Frames 0..2 with boxes 2..6, 0..10, 3..5 on a 10-wide sprite; separation 1.
-    GDoubles().sprites[2] = SpriteDouble{10, 8, 3, {{2, 6}, {0, 10}, {3, 5}}};
+    FontSprite_AddCropped(2, 10, 8, {{2, 6}, {0, 10}, {3, 5}});
     const int proportional = Font_AddSpriteExt(2, "ijk", true, 1);
     CFontZD* f = Font_Get(proportional);
     ASSERT_NE(f, nullptr);
@@ -255,7 +367,7 @@ TEST_F(TextTest, SpriteFontsSpaceAndProportions) {
     EXPECT_STREQ(Font_Name(coded), "__newfont4") << "a replaced font keeps its name";
     EXPECT_FALSE(Font_ReplaceSprite(99, 2, 65, false, 0));
     EXPECT_EQ(Font_AddSpriteExt(77, "a", false, 0), -1) << "no such sprite";
-    GDoubles().sprites[3] = SpriteDouble{10, 8, 0, {}};
+    FontSprite_AddPlain(3, 10, 8, 0);
     const int frameless = Font_AddSpriteExt(3, "a b", true, 0);
     EXPECT_EQ(Font_Get(frameless)->glyphCount, 0) << "a sprite without frames gives no glyphs";
     EXPECT_EQ(Font_Get(frameless)->GetCharWidth('a'), 0);

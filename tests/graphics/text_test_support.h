@@ -1,6 +1,6 @@
 // A font table holding one fixed-width sprite font (every character 10 pixels
-// wide, lines 12 high) on a stand-in sprite, the text state reset around each
-// test, and helpers that split, call built-ins and read back drawn frames.
+// wide, lines 12 high) on a sprite of the sprite table, the text state reset
+// around each test, and helpers that split and call built-ins.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "font_sprites.h"
 #include "graphics_doubles.h"
 #include "runtime/core/console.h"
 #include "runtime/core/error.h"
@@ -37,7 +38,8 @@ protected:
         GR_Text_Shutdown();
         ArchiveHasLayers = true;
         frameChars = Decode(kChars);
-        GDoubles().sprites[0] = SpriteDouble{10, 12, static_cast<int>(frameChars.size()), {}};
+        Sprite_Reset();
+        FontSprite_AddPlain(0, 10, 12, static_cast<int>(frameChars.size()));
         font = Font_AddSpriteExt(0, kChars, false, 0);
         ASSERT_EQ(font, 0);
         GR_Text_SetFont(font);
@@ -52,6 +54,7 @@ protected:
     void TearDown() override {
         GR_Text_Shutdown();
         Font_Shutdown();
+        Sprite_Reset();
         ArchiveHasLayers = false;
         TConsole_SetCapture(nullptr, nullptr);
         Runtime_SetExitHook(previousHook_);
@@ -112,18 +115,6 @@ protected:
         return r;
     }
     static double NumberOf(const RValue& r) { return r.val; }
-
-    // The text the sprite font drew, from the frames recorded, and the frames themselves.
-    std::string DrawnText() const {
-        std::string s;
-        for (const DrawnFrame& f : GDoubles().drawn) {
-            char buf[4];
-            char* p = buf;
-            UTF8_EncodeAndAdvance(&p, frameChars[static_cast<size_t>(f.frame)]);
-            s.append(buf, p);
-        }
-        return s;
-    }
 
     std::u16string frameChars;
     int font = -1;

@@ -10,7 +10,6 @@
 namespace instworld {
 namespace {
 
-using maskdoubles::Calls;
 
 struct BoxOf {
     int left, top, right, bottom;
@@ -187,74 +186,60 @@ TEST_F(BoxTest, TheEllipseTestUsesTheCornersAndTheCentre) {
 }
 
 TEST_F(BoxTest, PreciseTestsAskTheSpriteWithRoundedValues) {
-    Mask(0, {0, 0, 15, 15}, true, 3);
+    // Frame f is solid at the one pixel (f, f) of its 16 x 16 box.
+    Mask(0, {0, 0, 15, 15}, true, 3, 0, 0, [](int f, int x, int y) { return x == f && y == f; });
     Object(0, 0);
     CInstance* i = world.Make(0, 10.5f, 20.5f);
     i->image_index = 2.9f;
     i->image_xscale = 1.0f;
-    maskdoubles::Answer() = [](const maskdoubles::PixelCall&) { return true; };
-    EXPECT_TRUE(i->CollisionPoint(12.5f, 22.5f, true));
-    ASSERT_EQ(Calls().size(), 1u);
-    const maskdoubles::PixelCall& p = Calls()[0];
-    EXPECT_EQ(p.kind, "point");
-    EXPECT_EQ(p.frame, 2);
-    EXPECT_EQ(p.x, 10);  // 10.5 and 20.5 round to the even integer
-    EXPECT_EQ(p.y, 20);
-    EXPECT_EQ(p.a, 12);
-    EXPECT_EQ(p.b, 22);
-    EXPECT_EQ(p.box.left, i->bbox_left);
+    // Frame 2 (the index truncated) placed at (10, 20) (10.5 and 20.5 round to
+    // the even integer): its pixel is (12, 22) of the room.
+    EXPECT_TRUE(i->CollisionPoint(12.5f, 22.5f, true)) << "12.5, 22.5 round to 12, 22";
+    EXPECT_TRUE(i->CollisionPoint(11.5f, 21.5f, true)) << "11.5, 21.5 round to 12, 22";
+    EXPECT_FALSE(i->CollisionPoint(13.0f, 23.0f, true));
+    EXPECT_FALSE(i->CollisionPoint(11.0f, 21.0f, true)) << "frame 1's pixel: not the frame shown";
+    EXPECT_FALSE(i->CollisionPoint(10.0f, 20.0f, true)) << "frame 0's pixel";
 
-    Calls().clear();
+    // The rectangle's corners rounded and put in order: {12, 22, 21, 30} holds the pixel.
     EXPECT_TRUE(i->CollisionRectangle(20.6f, 30.4f, 11.5f, 21.5f, true));
-    ASSERT_EQ(Calls().size(), 1u);
-    EXPECT_EQ(Calls()[0].kind, "rectangle");
-    EXPECT_EQ((std::vector<int>{Calls()[0].a, Calls()[0].b, Calls()[0].c, Calls()[0].d}),
-              (std::vector<int>{12, 22, 21, 30}));
+    EXPECT_FALSE(i->CollisionRectangle(20.6f, 30.4f, 12.6f, 22.6f, true)) << "{13, 23, 21, 30} misses it";
 
-    // Without precision the sprite is not asked.
-    Calls().clear();
-    EXPECT_TRUE(i->CollisionPoint(12.5f, 22.5f, false));
-    EXPECT_TRUE(Calls().empty());
+    // Without precision the sprite is not asked: the box decides.
+    EXPECT_FALSE(i->CollisionPoint(13.0f, 23.0f, true));
+    EXPECT_TRUE(i->CollisionPoint(13.0f, 23.0f, false));
 }
 
 TEST_F(BoxTest, ADegenerateEllipseIsTestedAsARectangle) {
-    Mask(0, {0, 0, 15, 15}, true);
+    // Solid only at (2, 2) and (5, 2): corners of the rectangles below.
+    Mask(0, {0, 0, 15, 15}, true, 1, 0, 0, [](int, int x, int y) { return y == 2 && (x == 2 || x == 5); });
     Object(0, 0);
     CInstance* i = world.Make(0, 0.0f, 0.0f);
     i->ComputeBoundingBox(false);
-    EXPECT_TRUE(i->CollisionEllipse(5.0f, 2.0f, 5.2f, 12.0f, false));
-    EXPECT_TRUE(Calls().empty());
-    EXPECT_FALSE(i->CollisionEllipse(5.0f, 2.0f, 5.2f, 12.0f, true));
-    ASSERT_EQ(Calls().size(), 1u);
-    EXPECT_EQ(Calls()[0].kind, "rectangle");
-    Calls().clear();
+    EXPECT_TRUE(i->CollisionEllipse(5.0f, 3.0f, 5.2f, 12.0f, false));
+    EXPECT_FALSE(i->CollisionEllipse(5.0f, 3.0f, 5.2f, 12.0f, true)) << "no solid pixel in 5..5 x 3..12";
+    EXPECT_TRUE(i->CollisionEllipse(5.0f, 2.0f, 5.2f, 12.0f, true)) << "as a rectangle it holds (5, 2)";
+    // A proper ellipse misses its bounding rectangle's corner.
+    EXPECT_TRUE(i->CollisionRectangle(2.0f, 2.0f, 12.0f, 12.0f, true));
     EXPECT_FALSE(i->CollisionEllipse(2.0f, 2.0f, 12.0f, 12.0f, true));
-    ASSERT_EQ(Calls().size(), 1u);
-    EXPECT_EQ(Calls()[0].kind, "ellipse");
 }
 
 TEST_F(BoxTest, PairPositionsAreTruncatedInTreeModeAndRoundedOtherwise) {
-    Mask(0, {0, 0, 15, 15}, true);
+    // Sprite 0 is solid at its pixel (2, 2) only; sprite 1 is a plain 16 x 16 box.
+    Mask(0, {0, 0, 15, 15}, true, 1, 0, 0, [](int, int x, int y) { return x == 2 && y == 2; });
     Mask(1);
     Object(0, 0);
     Object(1, 1);
     for (bool tree : {true, false}) {
         CollisionTreeMode = tree;
         CollisionRoundBoxes = true;  // boxes alike in both modes; only the positions differ
-        Calls().clear();
+        // a at (11, 3) truncated or (12, 4) rounded: its pixel at (13, 5) or (14, 6);
+        // b's box starts at (14, 6).
         CInstance* a = world.Make(0, 11.5f, 3.5f);
-        CInstance* b = world.Make(1, 13.5f, 5.5f);
-        a->CollidesWith(b, true);
-        ASSERT_EQ(Calls().size(), 1u);
-        EXPECT_EQ(Calls()[0].kind, "sprite");
-        EXPECT_EQ(Calls()[0].x, tree ? 11 : 12);
-        EXPECT_EQ(Calls()[0].y, tree ? 3 : 4);
-        EXPECT_EQ(Calls()[0].otherX, tree ? 13 : 14);
-        EXPECT_EQ(Calls()[0].otherY, tree ? 5 : 6);
+        CInstance* b = world.Make(1, 14.0f, 6.0f);
+        EXPECT_EQ(a->CollidesWith(b, true), !tree) << (tree ? "tree" : "classic");
+        EXPECT_EQ(b->CollidesWith(a, true), !tree) << (tree ? "tree" : "classic");
         // Neither mask precise: the boxes decide.
-        Calls().clear();
         EXPECT_TRUE(b->CollidesWith(world.Make(1, 14.0f, 6.0f), true));
-        EXPECT_TRUE(Calls().empty());
     }
 }
 

@@ -219,7 +219,9 @@ TEST_F(PlanningTest, BuiltInsAnswerOneOrZeroAndCheckThePath) {
 }
 
 TEST_F(PlanningTest, GridMarksInstanceShapesPreciselyOrByBox) {
-    Mask(4, {0, 0, 19, 19}, true);  // precise, 20 x 20
+    // Precise, 20 x 20, solid in its columns 5..14 only: at x 5 that is room
+    // column 10..19, the grid's column 1.
+    Mask(4, {0, 0, 19, 19}, true, 1, 0, 0, [](int, int x, int) { return x >= 5 && x <= 14; });
     world.AddObject(4, "shape")->sprite = 4;
     Spawn(4, 5.0f, 5.0f);  // box 5..24: cells 0..2 of 10 pixels on both axes
     CGrid* box = MotionGrid_Get(MotionGrid_Create(0, 0, 4, 4, 10, 10));
@@ -230,20 +232,22 @@ TEST_F(PlanningTest, GridMarksInstanceShapesPreciselyOrByBox) {
     EXPECT_EQ(forbidden, 9);
 
     // Precise: only the cells whose pixels the shape covers (here: column 1),
-    // and a cell forbidden already is not asked about.
+    // and a cell forbidden already stays so.
     CGrid* exact = MotionGrid_Get(MotionGrid_Create(0, 0, 4, 4, 10, 10));
     exact->AddCell(0, 0);
-    maskdoubles::Answer() = [](const maskdoubles::PixelCall& call) { return call.kind == "rectangle" && call.a == 10; };
-    maskdoubles::Calls().clear();
     exact->AddInstances(mover, nullptr, 4, true);
-    EXPECT_EQ(maskdoubles::Calls().size(), 8u);
     for (int c = 0; c < 4; ++c)
         for (int r = 0; r < 4; ++r)
             EXPECT_EQ(exact->GetCell(c, r) < 0, (c == 1 && r <= 2) || (c == 0 && r == 0)) << c << "," << r;
-    for (const auto& call : maskdoubles::Calls()) {
-        EXPECT_EQ(call.c - call.a, 9);  // the cell's area, right and bottom inclusive
-        EXPECT_EQ(call.d - call.b, 9);
-    }
+    // The cell's area is tested with right and bottom inclusive: a shape
+    // solid in room column 19 only forbids column 1, not column 2.
+    Mask(5, {0, 0, 19, 19}, true, 1, 0, 0, [](int, int x, int) { return x == 14; });
+    world.AddObject(5, "edge")->sprite = 5;
+    Spawn(5, 5.0f, 5.0f);
+    CGrid* edge = MotionGrid_Get(MotionGrid_Create(0, 0, 4, 4, 10, 10));
+    edge->AddInstances(mover, nullptr, 5, true);
+    for (int c = 0; c < 4; ++c)
+        for (int r = 0; r < 4; ++r) EXPECT_EQ(edge->GetCell(c, r) < 0, c == 1 && r <= 2) << c << "," << r;
 }
 
 }  // namespace

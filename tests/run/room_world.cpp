@@ -7,6 +7,7 @@
 #include <memory>
 #include <utility>
 
+#include "runtime/graphics/sprite_table.h"
 #include "runtime/core/code.h"
 #include "runtime/core/console.h"
 #include "runtime/core/error.h"
@@ -88,6 +89,7 @@ SeamLog& Seams() {
 World::World() {
     g_world = this;
     Seams() = SeamLog();
+    Sprite_Reset();
     Buffers().clear();
     Runtime_SetExitHook(OnExit);
     TConsole_SetCapture(OnText, nullptr);
@@ -238,6 +240,13 @@ std::vector<int> ActiveIds() {
     return ids;
 }
 
+void AddTestSprite(int index, int frames) {
+    if (SpriteTable().Count() <= index) SpriteTable().SetLength(index + 1);
+    CSprite* sprite = new CSprite();
+    sprite->frameCount = frames;
+    SpriteTable().Set(index, sprite, nullptr);
+}
+
 }  // namespace roomworld
 
 using roomworld::Seams;
@@ -247,19 +256,6 @@ using roomworld::Seams;
 void Effect_Clear() { Seams().calls.push_back("Effect_Clear"); }
 void Room_SetWindowSize() { Seams().calls.push_back("Room_SetWindowSize"); }
 void IO_ResetVirtualKeys() { Seams().calls.push_back("IO_ResetVirtualKeys"); }
-bool Sprite_Exists(int index) { return Seams().spriteFrames.count(std::to_string(index)) != 0; }
-CSprite* Sprite_Get(int index) {
-    return Sprite_Exists(index) ? reinterpret_cast<CSprite*>(static_cast<intptr_t>(index) + 1) : nullptr;
-}
-int CSprite_GetFrameCount(CSprite* sprite) {
-    return Seams().spriteFrames[std::to_string(reinterpret_cast<intptr_t>(sprite) - 1)];
-}
-bool CSprite_IsSkeleton(CSprite*) { return false; }
-// Every sprite of the doubles: a 16 x 16 rectangle mask with its origin at (0, 0).
-SpriteMaskBox CSprite_GetBBox(CSprite*) { return SpriteMaskBox{0, 0, 15, 15}; }
-bool CSprite_IsPrecise(CSprite*) { return false; }
-int CSprite_GetXOrigin(CSprite*) { return 0; }
-int CSprite_GetYOrigin(CSprite*) { return 0; }
 
 // The cameras' piece: a count.
 void CCameraManager_WriteToBuffer(IBuffer* buffer) { SaveWriter(buffer).S32(Seams().cameraCount); }

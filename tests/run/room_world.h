@@ -57,11 +57,14 @@ struct SeamLog {
     int exitCode = -1000;       // the last Runtime_Exit code, -1000 none
     int exits = 0;
     std::string debugText;
-    std::map<std::string, int> spriteFrames;  // sprite index (as text) -> frames
     std::string saveFolder;     // LoadSave doubles resolve names in here
     int liveBuffers = 0;
 };
 SeamLog& Seams();
+
+// A sprite of the sprite table at the index with the frame count (the table
+// grows to hold it).
+void AddTestSprite(int index, int frames);
 
 class World {
 public:

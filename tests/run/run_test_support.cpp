@@ -418,7 +418,6 @@ void Double_GR_Window_GetSize(int* width, int* height) {
 // linked in, takes their place) ----
 
 __attribute__((weak)) void Sound_Free() { RunLog("Sound_Free"); }
-__attribute__((weak)) void Sprite_Reset() { RunLog("Sprite_Reset"); }
 __attribute__((weak)) void Path_Reset() { RunLog("Path_Reset"); }
 __attribute__((weak)) void TimeLine_Reset() { RunLog("TimeLine_Reset"); }
 __attribute__((weak)) void Object_Init() { RunLog("Object_Init"); }

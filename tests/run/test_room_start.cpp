@@ -467,7 +467,7 @@ TEST_F(RoomEntry, AnimationWrapsOncePerStepWithOneAnimationEndEvent) {
     world.AddEvent(0, EV_OTHER, 7, "animation end");
     world.AddRoom({"rm_first"});
     StartRoom(0, false);
-    Seams().spriteFrames["3"] = 4;
+    AddTestSprite(3, 4);
     struct Case {
         float speed, start, expected;
         bool event;

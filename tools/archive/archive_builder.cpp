@@ -62,6 +62,7 @@ const std::map<std::string, ChunkWriteFn>& ChunkWriters() {
         {"TXTR", WriteChunk_TXTR},  {"SHDR", WriteChunk_SHDR}, {"FONT", WriteChunk_FONT},
         {"OPTN", WriteChunk_OPTN},  {"LANG", WriteChunk_LANG}, {"BGND", WriteChunk_BGND}, {"PATH", WriteChunk_PATH},
         {"TMLN", WriteChunk_TMLN},  {"OBJT", WriteChunk_OBJT}, {"ROOM", WriteChunk_ROOM},
+        {"SPRT", WriteChunk_SPRT},
     };
     return writers;
 }
@@ -70,6 +71,7 @@ bool ChunkPresent(const std::string& id, const ArchiveContent& content) {
     if (id == "SHDR") return !content.shaders.empty();
     if (id == "ROOM") return content.rooms.has_value();
     if (id == "FONT") return !content.fonts.empty();
+    if (id == "SPRT") return content.sprites.has_value();
     if (TableChunk_Is(id)) return TableChunk_Present(id, content.tables);
     return true;
 }
@@ -79,7 +81,16 @@ PreparedContent PrepareContent(const ArchiveContent& content) {
     prepared.content = &content;
     prepared.pages = content.pages;
     prepared.pageEntries = content.pageEntries;
-    PackResult packed = PackImages(content.images, content.pack);
+    // The sprites' frames are packed after the listed images.
+    std::vector<PackedImageContent> images = content.images;
+    if (content.sprites)
+        for (size_t s = 0; s < content.sprites->size(); ++s) {
+            const auto& sprite = (*content.sprites)[s];
+            if (!sprite) continue;
+            for (size_t f = 0; f < sprite->frames.size(); ++f)
+                images.push_back(PackedImageContent{SpriteFrameImageName(s, f), sprite->frames[f], sprite->trim});
+        }
+    PackResult packed = PackImages(images, content.pack);
     const uint32_t firstPage = static_cast<uint32_t>(prepared.pages.size());
     for (Image& page : packed.pages) {
         TexturePageContent p;
@@ -89,8 +100,8 @@ PreparedContent PrepareContent(const ArchiveContent& content) {
     for (size_t i = 0; i < packed.entries.size(); ++i) {
         TexturePageEntryContent e = packed.entries[i];
         e.page = static_cast<uint16_t>(e.page + firstPage);
-        if (!prepared.imageEntries.emplace(content.images[i].name, static_cast<uint32_t>(prepared.pageEntries.size())).second)
-            throw BuildError("two images are named '" + content.images[i].name + "'");
+        if (!prepared.imageEntries.emplace(images[i].name, static_cast<uint32_t>(prepared.pageEntries.size())).second)
+            throw BuildError("two images are named '" + images[i].name + "'");
         prepared.pageEntries.push_back(e);
     }
     for (TexturePageContent& page : prepared.pages) {

@@ -18,6 +18,7 @@
 #include "tools/archive/byte_writer.h"
 #include "tools/archive/chunks/fonts_content.h"
 #include "tools/archive/chunks/rooms_content.h"
+#include "tools/archive/chunks/sprites_content.h"
 #include "tools/archive/chunks/tables_content.h"
 #include "tools/archive/png_io.h"
 
@@ -118,6 +119,8 @@ struct ArchiveContent {
     std::vector<std::string> extraStrings;
     // OPTN, LANG, PATH, TMLN, OBJT (chunks/tables_content.h).
     TableChunksContent tables;
+    // SPRT (chunks/sprites_content.h): written when set; an empty slot is offset 0.
+    std::optional<std::vector<std::optional<SpriteContent>>> sprites;
     // ROOM (chunks/rooms_content.h): written when set.
     std::optional<RoomsContent> rooms;
     // FONT (chunks/fonts_content.h): written when it holds a slot; an empty slot is offset 0.

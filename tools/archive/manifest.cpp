@@ -334,6 +334,7 @@ ArchiveContent Manifest_Load(const std::string& contentDir) {
     if (fs::exists(fonts)) LoadFonts(fonts.string(), dir, content);
     Manifest_LoadTables(contentDir, content);
     Manifest_LoadRooms(contentDir, content);
+    Manifest_LoadSprites(contentDir, content);
     return content;
 }
 

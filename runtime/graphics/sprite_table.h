@@ -1,0 +1,56 @@
+// The sprite table: the archive's SPRT chunk and the sprites scripts add, by
+// index, with the name map SpriteNameMap.
+#pragma once
+
+#include <cstdint>
+
+#include "runtime/core/hashmap.h"
+#include "runtime/graphics/sprite.h"
+#include "runtime/run/resource_table.h"
+
+ResourceTable<CSprite>& SpriteTable();
+extern CHashMap SpriteNameMap;
+
+// SPRT. False (after a damage report) for a chunk or record that does not fit.
+bool Sprite_Load(uint8_t* data, uint32_t length, uint8_t* base);
+void Sprite_Reset();
+void Sprite_InitTextures();
+void Sprite_Free();
+void SpriteClass_Shutdown();
+
+bool Sprite_Exists(int index);
+CSprite* Sprite_Get(int index);
+const char* Sprite_GetName(int index);
+int Sprite_FindByName(const char* name);
+int Sprite_Count();
+
+// Run-time additions (file names are resolved in the save area, then the
+// program folder; URLs wait for the download).
+int Sprite_Add(const char* name, int frames, bool precise, bool transparent, bool smooth, bool preload, int xorigin,
+               int yorigin);
+bool Sprite_Replace(int index, const char* name, int frames, bool precise, bool transparent, bool smooth,
+                    bool preload, int xorigin, int yorigin);
+int Sprite_AddAlpha(const char* name, int frames, bool removeBackground, bool smooth, int xorigin, int yorigin);
+bool Sprite_ReplaceAlpha(int index, const char* name, int frames, bool removeBackground, bool smooth, int xorigin,
+                         int yorigin);
+int Sprite_AddEmpty();
+int Sprite_Duplicate(int index);
+bool Sprite_Assign(int destination, int source);
+bool Sprite_Delete(int index);
+
+// Every instance of the current room showing the sprite gets its box recomputed.
+void Sprite_RefreshInstanceBoxes(int index);
+
+// The payload of a sprite download; flags bit 0 precise, 1 transparent, 2 smooth, 3 preload.
+struct SpriteDownloadRequest {
+    int index;
+    int frames;
+    int xorigin;
+    int yorigin;
+    int flags;
+};
+struct HTTP_REQ_CONTEXT;
+// The completion of a download (asynchronous event subtype 60, its map in
+// *mapId) and the release of its payload.
+int Sprite_AsyncLoaded(HTTP_REQ_CONTEXT* request, void* payload, int* mapId);
+void Sprite_AsyncFree(HTTP_REQ_CONTEXT* request);

@@ -1,0 +1,297 @@
+// The sprite_* built-ins and the sprite table behind them: registration,
+// queries of missing sprites, files cut into frames, box modes, masks, delete.
+#include <gtest/gtest.h>
+
+#include <png.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "graphics_doubles.h"
+#include "runtime/core/console.h"
+#include "runtime/core/error.h"
+#include "runtime/core/functions.h"
+#include "runtime/core/rvalue.h"
+#include "runtime/graphics/sprite_table.h"
+#include "runtime/render/device.h"
+#include "runtime/render/texture.h"
+#include "runtime/run/archive.h"
+#include "runtime/run/error_report.h"
+#include "runtime/run/async_queue.h"
+#include "runtime/core/strings.h"
+#include "runtime/core/memory_manager.h"
+
+void InitResourceFunctions();
+
+namespace {
+
+int g_exits = 0;
+std::string g_log;
+void OnExit(int) { ++g_exits; }
+void Capture(const TConsole*, const char* text, void*) { g_log += text; }
+
+class SpriteBuiltins : public ::testing::Test {
+protected:
+    void SetUp() override {
+        setenv("SDL_VIDEODRIVER", "offscreen", 1);
+        g_exits = 0;
+        g_log.clear();
+        previousHook_ = Runtime_SetExitHook(&OnExit);
+        Error_ResetState();
+        TConsole_SetCapture(&Capture, nullptr);
+        ASSERT_TRUE(GR_D3D_InitHeadless(32, 32, 0));
+        Sprite_Reset();
+        Function_Free();
+        HeaderGeneration = 800;
+        ArchiveHasLayers = false;
+        InitResourceFunctions();
+        ResetGraphicsDoubles();
+    }
+    void TearDown() override {
+        Sprite_Reset();
+        Function_Free();
+        GR_Texture_FreeAll();
+        GR_D3D_Shutdown();
+        ResetGraphicsDoubles();
+        TConsole_SetCapture(nullptr, nullptr);
+        Runtime_SetExitHook(previousHook_);
+        Error_ResetState();
+    }
+
+    // Calls a registered built-in with number and text arguments.
+    RValue Call(const char* name, std::vector<RValue> args) {
+        int id = -1;
+        EXPECT_TRUE(Function_Find(name, &id)) << name;
+        RValue result;
+        RValue_SetUndefined(&result);
+        if (id >= 0) FunctionTable[id].fn(result, nullptr, nullptr, static_cast<int>(args.size()), args.data());
+        for (RValue& a : args) RValue_Free(&a);
+        return result;
+    }
+    static RValue N(double d) {
+        RValue v;
+        RValue_SetNumber(&v, d);
+        return v;
+    }
+    static RValue S(const char* text) {
+        RValue v;
+        RValue_SetUndefined(&v);
+        RValue_AssignString(&v, text);
+        return v;
+    }
+    double Num(const char* name, std::vector<RValue> args) { return Call(name, std::move(args)).val; }
+
+    // A w x h PNG among the program's files; pixel (x, y) from the function (0xAARRGGBB).
+    template <typename F>
+    void WritePNG(const char* name, int w, int h, F pixel) {
+        std::vector<uint32_t> argb(size_t(w) * h);
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x) argb[size_t(y) * w + x] = pixel(x, y);
+        png_image image;
+        std::memset(&image, 0, sizeof(image));
+        image.version = PNG_IMAGE_VERSION;
+        image.width = static_cast<png_uint_32>(w);
+        image.height = static_cast<png_uint_32>(h);
+        image.format = PNG_FORMAT_BGRA;
+        png_alloc_size_t size = 0;
+        ASSERT_TRUE(png_image_write_to_memory(&image, nullptr, &size, 0, argb.data(), 0, nullptr));
+        std::vector<uint8_t> bytes(size);
+        ASSERT_TRUE(png_image_write_to_memory(&image, bytes.data(), &size, 0, argb.data(), 0, nullptr));
+        bytes.resize(size);
+        GDoubles().gameFiles[name] = bytes;
+    }
+
+    ExitHook previousHook_ = nullptr;
+};
+
+TEST_F(SpriteBuiltins, RegisteredForThisGamesArchive) {
+    struct Row {
+        const char* name;
+        int args;
+    } rows[] = {{"sprite_name", 1},         {"sprite_get_number", 1},    {"sprite_collision_mask", 9},
+                {"sprite_set_cache_size_ext", 3}, {"sprite_set_bbox", 5}, {"sprite_add", 6},
+                {"sprite_replace", 7},      {"sprite_create_from_surface", 9}, {"sprite_add_from_screen", 7},
+                {"sprite_save", 3},         {"sprite_flush_multi", 1}};
+    for (const Row& r : rows) {
+        int id = -1;
+        ASSERT_TRUE(Function_Find(r.name, &id)) << r.name;
+        EXPECT_EQ(FunctionTable[id].argCount, r.args) << r.name;
+    }
+    int id = -1;
+    EXPECT_FALSE(Function_Find("sprite_add_alpha", &id)) << "level 700 only";
+    EXPECT_FALSE(Function_Find("sprite_set_speed", &id)) << "new layout only";
+    // In order: sprite_name first, the flush pair last.
+    int first = -1, last = -1;
+    Function_Find("sprite_name", &first);
+    Function_Find("sprite_flush_multi", &last);
+    EXPECT_LT(first, last);
+}
+
+TEST_F(SpriteBuiltins, MissingSpritesAnswerTheirPresets) {
+    EXPECT_EQ(Num("sprite_exists", {N(3)}), 0);
+    for (const char* q : {"sprite_get_width", "sprite_get_number", "sprite_get_xoffset", "sprite_get_bbox_mode",
+                          "sprite_get_precise"})
+        EXPECT_EQ(Num(q, {N(3)}), -1) << q;
+    RValue name = Call("sprite_get_name", {N(3)});
+    EXPECT_STREQ(RValue_GetCString(&name), "<undefined>");
+    RValue_Free(&name);
+    EXPECT_EQ(Num("sprite_replace", {N(3), S("x.png"), N(1), N(0), N(0), N(0), N(0)}), -1);
+    EXPECT_EQ(Num("sprite_delete", {N(3)}), -1);
+    EXPECT_EQ(Num("sprite_add", {S("missing.png"), N(1), N(0), N(0), N(0), N(0)}), -1);
+    EXPECT_EQ(Sprite_Count(), 0) << "a failed add leaves the table as it was";
+    EXPECT_EQ(Num("sprite_add_sprite", {N(0)}), -1);
+    EXPECT_NE(g_log.find("unsupported function"), std::string::npos);
+    EXPECT_EQ(g_exits, 0);
+}
+
+TEST_F(SpriteBuiltins, AFileIsCutIntoFramesAndTheLastColumnsDropped) {
+    // 100 x 4: three frames of 33 columns; column x is solid where x % 33 >= y.
+    WritePNG("strip.png", 100, 4, [](int x, int y) { return x % 33 >= y ? 0xFF20A040u : 0x00000000u; });
+    const int index = static_cast<int>(Num("sprite_add", {S("strip.png"), N(3), N(0), N(0), N(4), N(2)}));
+    ASSERT_EQ(index, 0);
+    EXPECT_EQ(Num("sprite_get_number", {N(0)}), 3);
+    EXPECT_EQ(Num("sprite_get_width", {N(0)}), 33);
+    EXPECT_EQ(Num("sprite_get_height", {N(0)}), 4);
+    EXPECT_EQ(Num("sprite_get_xoffset", {N(0)}), 4);
+    EXPECT_EQ(Num("sprite_get_yoffset", {N(0)}), 2);
+    RValue name = Call("sprite_get_name", {N(0)});
+    EXPECT_STREQ(RValue_GetCString(&name), "__newsprite0");
+    RValue_Free(&name);
+    CSprite* s = Sprite_Get(0);
+    EXPECT_EQ(s->bitmapCount, 3);
+    EXPECT_TRUE(s->ownsPageEntries);
+    // Automatic box of the frames' pixels: x from 0 to 32, y from 0 to 3.
+    EXPECT_EQ(s->bboxLeft, 0);
+    EXPECT_EQ(s->bboxRight, 32);
+    EXPECT_EQ(s->bboxBottom, 3);
+    // sprite_add makes no masks (not precise): the box is solid.
+    EXPECT_FALSE(s->masksBuilt);
+    // A frame count of 0 makes one frame.
+    EXPECT_EQ(Num("sprite_add", {S("strip.png"), N(0), N(0), N(0), N(0), N(0)}), 1);
+    EXPECT_EQ(Num("sprite_get_width", {N(1)}), 100);
+    EXPECT_EQ(Num("sprite_get_number", {N(1)}), 1);
+    EXPECT_EQ(Sprite_FindByName("__newsprite1"), 1);
+    // Replace keeps the index and the name.
+    EXPECT_EQ(Num("sprite_replace", {N(1), S("strip.png"), N(4), N(0), N(0), N(0), N(0)}), 1);
+    EXPECT_EQ(Num("sprite_get_width", {N(1)}), 25);
+    EXPECT_EQ(Num("sprite_replace", {N(1), S("gone.png"), N(4), N(0), N(0), N(0), N(0)}), 0);
+    // A ".JSON" name that holds no skeleton is read as an image.
+    GDoubles().gameFiles["pic.JSON"] = GDoubles().gameFiles["strip.png"];
+    EXPECT_EQ(Num("sprite_add", {S("pic.JSON"), N(2), N(0), N(0), N(0), N(0)}), 2);
+    EXPECT_EQ(Num("sprite_get_width", {N(2)}), 50);
+    // Data no decoder takes fails, and the table shrinks back.
+    GDoubles().gameFiles["junk.png"] = {1, 2, 3, 4, 5};
+    EXPECT_EQ(Num("sprite_add", {S("junk.png"), N(1), N(0), N(0), N(0), N(0)}), -1);
+    EXPECT_EQ(Sprite_Count(), 3);
+    EXPECT_EQ(g_exits, 0) << Error_LastText();
+}
+
+TEST_F(SpriteBuiltins, BoxModesAndCollisionMasks) {
+    // Two 4 x 4 frames: frame 0 solid at (0, 0), frame 1 solid at (3, 3).
+    WritePNG("two.png", 8, 4, [](int x, int y) { return (x == 0 && y == 0) || (x == 7 && y == 3) ? 0xFFFFFFFFu : 0u; });
+    ASSERT_EQ(Num("sprite_add", {S("two.png"), N(2), N(0), N(0), N(0), N(0)}), 0);
+    CSprite* s = Sprite_Get(0);
+    // The current mode or one above 2 changes nothing; the box is set only in mode 2.
+    Call("sprite_set_bbox_mode", {N(0), N(3)});
+    EXPECT_EQ(s->bboxMode, 0);
+    Call("sprite_set_bbox", {N(0), N(1), N(1), N(2), N(2)});
+    EXPECT_EQ(s->bboxRight, 3);
+    Call("sprite_set_bbox_mode", {N(0), N(2)});
+    Call("sprite_set_bbox", {N(0), N(1), N(1), N(2), N(2)});
+    EXPECT_EQ(Num("sprite_get_bbox_left", {N(0)}), 1);
+    EXPECT_EQ(Num("sprite_get_bbox_bottom", {N(0)}), 2);
+    Call("sprite_set_bbox_mode", {N(0), N(1)});
+    EXPECT_EQ(Num("sprite_get_bbox_right", {N(0)}), 3);
+
+    // Precise masks, not separate: mask 1 is frame 1 joined with frame 0.
+    Call("sprite_collision_mask", {N(0), N(0), N(0), N(0), N(0), N(0), N(0), N(0), N(0)});
+    EXPECT_EQ(Num("sprite_get_precise", {N(0)}), 1);
+    ASSERT_TRUE(s->masksBuilt);
+    ASSERT_EQ(s->maskCount, 2);
+    const uint8_t* m0 = s->FrameMask(0);
+    const uint8_t* m1 = s->FrameMask(1);
+    EXPECT_EQ(m0[0], 1);
+    EXPECT_EQ(m0[15], 0);
+    EXPECT_EQ(m1[0], 1);
+    EXPECT_EQ(m1[15], 1);
+    EXPECT_EQ(s->bboxLeft, 0);
+    EXPECT_EQ(s->bboxRight, 3);
+    const CollisionBox box{0, 0, 3, 3};
+    EXPECT_TRUE(s->PointCollision(1, box, 0, 0, 1, 1, 0, 0, 0));
+    EXPECT_FALSE(s->PointCollision(0, box, 0, 0, 1, 1, 0, 3, 3));
+    // Separate rectangle masks inside a manual box clamped to the frame.
+    Call("sprite_collision_mask", {N(0), N(1), N(2), N(1), N(-5), N(9), N(2), N(1), N(0)});
+    EXPECT_EQ(s->bboxTop, 0);
+    EXPECT_EQ(s->bboxRight, 3);
+    EXPECT_EQ(s->FrameMask(0)[0], 0);
+    EXPECT_EQ(s->FrameMask(0)[1], 1);
+    EXPECT_EQ(s->FrameMask(1)[2 * 4 + 3], 1);
+    EXPECT_EQ(s->FrameMask(1)[3 * 4 + 3], 0);
+    EXPECT_EQ(g_exits, 0) << Error_LastText();
+}
+
+TEST_F(SpriteBuiltins, DeleteEmptySlotsAndOffsets) {
+    EXPECT_EQ(Sprite_AddEmpty(), 0);
+    EXPECT_EQ(Sprite_AddEmpty(), 1);
+    RValue name = Call("sprite_get_name", {N(1)});
+    EXPECT_STREQ(RValue_GetCString(&name), "__newsprite1");
+    RValue_Free(&name);
+    Call("sprite_set_offset", {N(1), N(7), N(-3)});
+    EXPECT_EQ(Num("sprite_get_xoffset", {N(1)}), 7);
+    EXPECT_EQ(Num("sprite_get_yoffset", {N(1)}), -3);
+    EXPECT_EQ(Num("sprite_delete", {N(0)}), 1);
+    EXPECT_EQ(Num("sprite_exists", {N(0)}), 0);
+    EXPECT_EQ(Sprite_FindByName("__newsprite0"), -1);
+    EXPECT_EQ(Sprite_AddEmpty(), 2) << "a deleted slot is not reused";
+    EXPECT_FALSE(Sprite_Assign(9, 1)) << "destination out of range";
+    EXPECT_TRUE(Sprite_Assign(0, 1));
+    EXPECT_EQ(Num("sprite_get_xoffset", {N(0)}), 7);
+    // Merging into a sprite without frames of its own is refused for the source here.
+    Call("sprite_merge", {N(0), N(1)});
+    EXPECT_NE(std::string(Error_LastText()).find("sprite_merge() requires the source sprite"), std::string::npos)
+        << Error_LastText();
+}
+
+TEST_F(SpriteBuiltins, AWebAddressFillsTheSlotWhenTheDownloadArrives) {
+    EXPECT_EQ(Num("sprite_add", {S("HTTP://host/a.png"), N(1), N(0), N(0), N(0), N(0)}), -1)
+        << "a scheme in capitals is a file name";
+    const int index = static_cast<int>(Num("sprite_add", {S("https://host/a.png"), N(2), N(0), N(0), N(1), N(1)}));
+    ASSERT_EQ(index, 0);
+    EXPECT_EQ(Num("sprite_exists", {N(0)}), 1) << "the slot exists before the image";
+    EXPECT_EQ(Num("sprite_get_number", {N(0)}), 0);
+    ASSERT_EQ(GDoubles().downloads.size(), 1u);
+    EXPECT_EQ(GDoubles().downloads[0].url, "https://host/a.png");
+
+    WritePNG("a.png", 8, 2, [](int x, int) { return x < 4 ? 0xFFFF0000u : 0xFF0000FFu; });
+    const std::vector<uint8_t>& png = GDoubles().gameFiles["a.png"];
+    HTTP_REQ_CONTEXT request;
+    request.url = String_Copy("https://host/a.png");
+    request.httpStatus = 200;
+    request.data = static_cast<uint8_t*>(MEM_ALLOC(static_cast<uint32_t>(png.size())));
+    std::memcpy(request.data, png.data(), png.size());
+    request.dataSize = static_cast<int>(png.size());
+    request.payload = GDoubles().downloads[0].payload;
+    GDoubles().downloads[0].payload = nullptr;
+    int map = -1;
+    EXPECT_EQ(Sprite_AsyncLoaded(&request, request.payload, &map), 60);
+    ASSERT_EQ(map, 0);
+    EXPECT_EQ(GDoubles().maps[0].texts["filename"], "https://host/a.png");
+    EXPECT_EQ(GDoubles().maps[0].numbers["id"], 0);
+    EXPECT_EQ(GDoubles().maps[0].numbers["http_status"], 200);
+    EXPECT_EQ(GDoubles().maps[0].numbers["status"], 0);
+    EXPECT_EQ(Num("sprite_get_number", {N(0)}), 2);
+    EXPECT_EQ(Num("sprite_get_width", {N(0)}), 4);
+    EXPECT_EQ(Num("sprite_get_xoffset", {N(0)}), 1);
+    // A 404 still raises the event, with the status and no image change.
+    request.httpStatus = 404;
+    EXPECT_EQ(Sprite_AsyncLoaded(&request, request.payload, &map), 60);
+    EXPECT_EQ(GDoubles().maps[1].numbers["http_status"], 404);
+    Sprite_AsyncFree(&request);
+    EXPECT_EQ(request.payload, nullptr);
+    EXPECT_EQ(g_exits, 0) << Error_LastText();
+}
+
+}  // namespace
