@@ -143,15 +143,7 @@ BENCHMARK(BM_SaveAndLoadARoomOf10000Instances)->Unit(benchmark::kMillisecond);
 
 // The calls of room entry and of the save into subsystems not built yet.
 void Effect_Clear() {}
-void Room_SetWindowSize() {}
 void IO_ResetVirtualKeys() {}
-void CCameraManager_WriteToBuffer(IBuffer* buffer) {
-    RValue_SetNumber(&buffer->scratch, 0);
-    buffer->Write(buffer_s32, &buffer->scratch);
-}
-bool CCameraManager_ReadFromBuffer(IBuffer* buffer) {
-    return buffer->Read(buffer_s32, &buffer->scratch) == BUFFER_OK;
-}
 void IO_WriteToSave(IBuffer* buffer) {
     RValue_SetNumber(&buffer->scratch, 851);
     buffer->Write(buffer_s32, &buffer->scratch);

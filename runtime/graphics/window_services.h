@@ -40,6 +40,12 @@ float Window_ViewMouseX(int view);
 float Window_ViewMouseY(int view);
 double GetMouseRoomX(int device);
 double GetMouseRoomY(int device);
+// How view slot 0-31 was drawn (the mouse mapping reads it); slots 32 and up are ignored.
+void Window_SetViewMapping(int slot, float portX, float portY, float portWidth, float portHeight, float viewX,
+                           float viewY, float viewWidth, float viewHeight, float angle, int surface, int camera);
+void Window_ClearViewMapping(int slot);
+// Where the application surface lies in the window.
+void Window_GetApplicationRect(int* x, int* y, int* width, int* height);
 // A room position to a window position through the port and camera recorded
 // when that view was drawn.
 void Window_MapFromView(int view, float x, float y, int* windowX, int* windowY);

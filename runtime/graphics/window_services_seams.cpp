@@ -66,4 +66,12 @@ ZINDRAL_WEAK double GetMouseRoomY(int) {
     Seam_NotAvailable("GetMouseRoomY");
     return 0.0;
 }
+ZINDRAL_WEAK void Window_SetViewMapping(int, float, float, float, float, float, float, float, float, float, int, int) {
+    Seam_NotAvailable("Window_SetViewMapping");
+}
+ZINDRAL_WEAK void Window_ClearViewMapping(int) { Seam_NotAvailable("Window_ClearViewMapping"); }
+ZINDRAL_WEAK void Window_GetApplicationRect(int* x, int* y, int* width, int* height) {
+    *x = *y = *width = *height = 0;
+    Seam_NotAvailable("Window_GetApplicationRect");
+}
 ZINDRAL_WEAK void Window_MapFromView(int, float, float, int*, int*) { Seam_NotAvailable("Window_MapFromView"); }

@@ -7,9 +7,6 @@
 // The script buffer's block that vertex buffers are made from.
 SEAM_RESULT(bool, IBuffer_GetBlock, "IBuffer data", (IBuffer*, BufferBlock*), false)
 
-// Cameras.
-SEAM_RESULT(CCamera*, CCameraManager_GetActiveCamera, "CCameraManager::GetActiveCamera", (), nullptr)
-SEAM_RESULT(bool, CCamera_IsOrtho2D, "CCamera::IsOrtho2D", (const CCamera*), false)
 
 // Frame statistics of the debug overlay.
 

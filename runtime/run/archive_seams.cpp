@@ -4,8 +4,6 @@
 #include "runtime/core/error.h"
 
 ZINDRAL_WEAK void Sound_Free() { Seam_NotAvailable("Sound_Free"); }
-ZINDRAL_WEAK void CameraManager_Clear() { Seam_NotAvailable("CCameraManager::Clear"); }
-ZINDRAL_WEAK void Camera_CreateDefault() { Seam_NotAvailable("Camera_CreateDefault"); }
 
 ZINDRAL_WEAK void JS_InitStandardObjects() { Seam_NotAvailable("JS_InitStandardObjects"); }
 ZINDRAL_WEAK void JS_InitResourceObject() { Seam_NotAvailable("JS_InitResourceObject"); }

@@ -4,7 +4,6 @@
 #include "runtime/core/error.h"
 
 // Sprites, backgrounds, layers and views.
-SEAM_VOID(Room_SetWindowSize, "Room_SetWindowSize", ())
 SEAM_VOID(Room_CreateLayerInstances, "Room_CreateLayerInstances", (CRoom*))
 SEAM_VOID(Room_EndLayers, "Room_EndLayers", (CRoom*))
 SEAM_VOID(Room_CopyLayers, "Room_CopyLayers", (CRoom*, const CRoom*))
@@ -18,13 +17,6 @@ SEAM_VOID(Layer_RemoveInstance, "Layer_RemoveInstance", (CRoom*, CInstance*))
 SEAM_VOID(Layer_AddInstanceToRoom, "Layer_AddInstanceToRoom", (CRoom*, CInstance*))
 SEAM_RESULT(int, Layer_GetInstanceLayerId, "Layer_GetInstanceLayerId", (CRoom*, int), -1)
 SEAM_RESULT(int, CRoomLayer_GetDepth, "CRoomLayer depth", (CRoomLayer*), 0)
-SEAM_RESULT(int, CCameraManager_CreateCameraFromView, "CCameraManager::CreateCameraFromView", (const uint8_t*), -1)
-SEAM_RESULT(int, CCameraManager_CloneCamera, "CCameraManager::CloneCamera", (int), -1)
-SEAM_VOID(CCameraManager_DeleteCamera, "CCameraManager::DeleteCamera", (int))
-SEAM_VOID(CCameraManager_CreateScriptInstance, "CCameraManager::CreateScriptInstance", ())
-SEAM_VOID(CCameraManager_DeleteScriptInstance, "CCameraManager::DeleteScriptInstance", ())
-SEAM_VOID(CCameraManager_WriteToBuffer, "CCameraManager::WriteToBuffer", (IBuffer*))
-SEAM_RESULT(bool, CCameraManager_ReadFromBuffer, "CCameraManager::ReadFromBuffer", (IBuffer*), false)
 
 // Physics and particles.
 SEAM_RESULT(CPhysicsWorld*, CPhysicsWorld_Create, "CPhysicsWorld::CPhysicsWorld", (float, int), nullptr)

@@ -13,11 +13,8 @@ SEAM_VOID(Function_Action_Init, "Function_Action_Init", ())
 SEAM_VOID(InitD3DFunctions, "InitD3DFunctions", ())
 
 // ---- Sprites, fonts, layers and views ----
-SEAM_VOID(Room_Draw, "Room_Draw", ())
 SEAM_VOID(InitCameraFunctions, "InitCameraFunctions", ())
-SEAM_VOID(InitGraphicFunctions, "InitGraphicFunctions", ())
 SEAM_VOID(InitLayerFunctions, "InitLayerFunctions", ())
-SEAM_RESULT(bool, Camera_GetInvViewProjMat, "CCamera::GetInvViewProjMat", (int, float*), false)
 
 // ---- Input, window and system services ----
 SEAM_VOID(IO_InitTempDirectory, "IO_InitTempDirectory", ())

@@ -254,18 +254,7 @@ using roomworld::Seams;
 // ---- doubles of the subsystems not built yet ----
 
 void Effect_Clear() { Seams().calls.push_back("Effect_Clear"); }
-void Room_SetWindowSize() { Seams().calls.push_back("Room_SetWindowSize"); }
 void IO_ResetVirtualKeys() { Seams().calls.push_back("IO_ResetVirtualKeys"); }
-
-// The cameras' piece: a count.
-void CCameraManager_WriteToBuffer(IBuffer* buffer) { SaveWriter(buffer).S32(Seams().cameraCount); }
-bool CCameraManager_ReadFromBuffer(IBuffer* buffer) {
-    SaveReader r(buffer);
-    const int32_t count = r.S32();
-    if (!r.ok || count < 0) return false;
-    Seams().cameraCount = count;
-    return true;
-}
 
 // The input state's piece: the marker, then one value.
 void IO_WriteToSave(IBuffer* buffer) {

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "room_world.h"
+#include "runtime/graphics/camera.h"
 #include "runtime/core/rvalue.h"
 #include "runtime/core/serialise.h"
 #include "runtime/core/variable_access.h"
@@ -70,7 +71,7 @@ Fingerprint Take() {
     f.tileCounter = TileIdCounter;
     f.rooms = RuntimeRooms.length;
     f.mapped = InstanceIdMap.count;
-    f.cameras = Seams().cameraCount;
+    f.cameras = CameraManager.count;
     f.input = Seams().inputValue;
     f.tiles = CurrentRoom != nullptr ? CurrentRoom->tileCount : -1;
     RValue* g = TKObjectBase::GetSlot(GlobalObject, 0);
@@ -112,7 +113,7 @@ protected:
         TransitionKind = 2;
         RunState.frameCounter = 99;
         Seams().inputValue = 5;
-        Seams().cameraCount = 0;
+        CameraManager.Clear();
         RValue_SetNumber(TKObjectBase::GetSlot(GlobalObject, 0), 8.25);
         RValue_SetNumber(Find(100002)->GetVarSlot(1), -3.0);
         CRoomTile tile{};
@@ -455,12 +456,12 @@ TEST_F(GameSave, ARefusedInputStateRestoresTheCameras) {
     TestByteBuffer b;
     Game_SaveToBuffer(&b);
     b.position = 0;
-    Seams().cameraCount = 3;
+    for (int i = 0; i < 3; ++i) CameraManager.CreateCamera();
     Seams().inputReadFails = true;
     const Fingerprint before = Take();
     EXPECT_FALSE(Game_LoadFromBuffer(&b));
     EXPECT_EQ(Take(), before);
-    EXPECT_EQ(Seams().cameraCount, 3);
+    EXPECT_EQ(CameraManager.count, 3);
 }
 
 TEST_F(GameSave, SavingARoomWithPhysicsReportsAndStillWrites) {

@@ -1,0 +1,17 @@
+#include "runtime/graphics/draw_seams.h"
+
+#include "runtime/core/seam.h"
+
+SEAM_RESULT(double, ParticleSystem_GetMaxDepth, "ParticleSystem_GetMaxDepth", (), -1e9)
+SEAM_RESULT(double, ParticleSystem_GetNextDepth, "ParticleSystem_GetNextDepth", (double), -1e9)
+SEAM_VOID(ParticleSystem_DrawDepth, "ParticleSystem_DrawDepth", (double))
+
+SEAM_VOID(Room_DrawLayers, "Room_DrawLayers", (const CullRectRec&))
+SEAM_RESULT(bool, Room_PerformLayerDrawEvent, "Layer_RunScript", (CRoom*, int, int, bool), false)
+
+SEAM_RESULT(bool, CSprite_ShapeCollision, "CSprite::ShapeCollision",
+            (CSprite*, int, float, float, float, float, float, float, float), false)
+SEAM_VOID(CSprite_DrawShape, "CSprite::DrawShape",
+          (CSprite*, int, int, int, float, float, float, float, float, int, int, float))
+SEAM_VOID(Sprite_DrawShapeString, "Sprite_DrawShapeString",
+          (int, const char*, float, float, float, float, float, int, int, float))
