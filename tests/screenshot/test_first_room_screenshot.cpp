@@ -14,7 +14,6 @@
 
 #include <algorithm>
 #include <cstdint>
-#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -259,7 +258,6 @@ TEST_F(FirstRoomScreenshot, TheFirstRoomMatchesTheExpectedFrame) {
     ASSERT_GE(Font_FindByName("fnt_serif"), 0);
     // The first walk registers every built-in family, whose parts not in this
     // build report themselves; from here on nothing may be missing.
-    std::fprintf(stderr, "%s", g_consoleText.c_str());
     g_consoleText.clear();
     StartGame();
     if (HasFatalFailure()) return;
