@@ -256,7 +256,7 @@ TEST_F(FirstRoomScreenshot, TheFirstRoomMatchesTheExpectedFrame) {
     if (HasFatalFailure()) return;
     ASSERT_EQ(Font_Count(), 2);
     ASSERT_GE(Font_FindByName("fnt_serif"), 0);
-    // The first walk registers every built-in family, whose parts not in this
+    // The first walk registers every built-in family; the families not in this
     // build report themselves; from here on nothing may be missing.
     g_consoleText.clear();
     StartGame();
