@@ -40,14 +40,17 @@ bool OutsideBox(const CInstance* i, float x1, float y1, float x2, float y2) {
 
 // The point lies in the ellipse of the integer rectangle e.
 bool Ellipse_ContainsPoint(const CollisionBox& e, int px, int py) {
-    const int cx = (e.left + e.right) / 2;
-    const int cy = (e.top + e.bottom) / 2;
-    const int rx = (e.right - e.left) / 2;
-    const int ry = (e.bottom - e.top) / 2;
-    const double dx = static_cast<double>(px - cx) / rx;
-    const double dy = static_cast<double>(py - cy) / ry;
+    const int64_t cx = (static_cast<int64_t>(e.left) + e.right) / 2;
+    const int64_t cy = (static_cast<int64_t>(e.top) + e.bottom) / 2;
+    const int64_t rx = (static_cast<int64_t>(e.right) - e.left) / 2;
+    const int64_t ry = (static_cast<int64_t>(e.bottom) - e.top) / 2;
+    const double dx = static_cast<double>(px - cx) / static_cast<double>(rx);
+    const double dy = static_cast<double>(py - cy) / static_cast<double>(ry);
     return dx * dx + dy * dy <= 1.0;
 }
+
+// v - 1 with the 32-bit wrap (a side far outside the integer range).
+int32_t Less1(int32_t v) { return static_cast<int32_t>(static_cast<uint32_t>(v) - 1u); }
 
 struct ProfilerSection {
     bool active;
@@ -107,8 +110,8 @@ void CInstance::ComputeBoundingBox(bool updateTree) {
         if (image_angle == 0.0f) {
             // Each side: R(offset * scale + position), the far side from the near one.
             auto axis = [](int lo, int hi, int origin, float scale, float pos, int32_t* outLo, int32_t* outHi) {
-                const int size = hi - lo + 1;
-                int32_t a = Collision_RoundBox(static_cast<double>(static_cast<float>(lo - origin)) * scale +
+                const int64_t size = static_cast<int64_t>(hi) - lo + 1;
+                int32_t a = Collision_RoundBox(static_cast<double>(static_cast<float>(static_cast<int64_t>(lo) - origin)) * scale +
                                                static_cast<double>(pos));
                 int32_t c = Collision_RoundBox(static_cast<double>(static_cast<float>(size)) * scale +
                                                static_cast<double>(static_cast<float>(a)));
@@ -118,15 +121,17 @@ void CInstance::ComputeBoundingBox(bool updateTree) {
                     c = t;
                 }
                 *outLo = a;
-                *outHi = c - 1;
+                *outHi = Less1(c);
             };
             axis(b.left, b.right, xo, image_xscale, x, &bbox_left, &bbox_right);
             axis(b.top, b.bottom, yo, image_yscale, y, &bbox_top, &bbox_bottom);
         } else {
-            const float x1 = static_cast<float>((std::min(b.left, b.right) - xo) * static_cast<double>(image_xscale));
-            const float x2 = static_cast<float>((std::max(b.left, b.right) - xo + 1) * static_cast<double>(image_xscale));
-            const float y1 = static_cast<float>((std::min(b.top, b.bottom) - yo) * static_cast<double>(image_yscale));
-            const float y2 = static_cast<float>((std::max(b.top, b.bottom) - yo + 1) * static_cast<double>(image_yscale));
+            const double l = std::min(b.left, b.right), r = std::max(b.left, b.right);
+            const double t = std::min(b.top, b.bottom), bt = std::max(b.top, b.bottom);
+            const float x1 = static_cast<float>((l - xo) * static_cast<double>(image_xscale));
+            const float x2 = static_cast<float>((r - xo + 1.0) * static_cast<double>(image_xscale));
+            const float y1 = static_cast<float>((t - yo) * static_cast<double>(image_yscale));
+            const float y2 = static_cast<float>((bt - yo + 1.0) * static_cast<double>(image_yscale));
             const float a = static_cast<float>(static_cast<double>(image_angle) * kPi / 180.0);
             const float c = static_cast<float>(std::cos(static_cast<double>(a)));
             const float s = static_cast<float>(std::sin(static_cast<double>(a)));
@@ -134,9 +139,9 @@ void CInstance::ComputeBoundingBox(bool updateTree) {
             const float sx1 = s * x1, sx2 = s * x2, sy1 = s * y1, sy2 = s * y2;
             const double px = x, py = y;
             bbox_left = Collision_RoundBox(px + std::min(cx1, cx2) + std::min(sy1, sy2));
-            bbox_right = Collision_RoundBox(px + std::max(cx1, cx2) + std::max(sy1, sy2)) - 1;
+            bbox_right = Less1(Collision_RoundBox(px + std::max(cx1, cx2) + std::max(sy1, sy2)));
             bbox_top = Collision_RoundBox(py + std::min(cy1, cy2) - std::max(sx1, sx2));
-            bbox_bottom = Collision_RoundBox(py + std::max(cy1, cy2) - std::min(sx1, sx2)) - 1;
+            bbox_bottom = Less1(Collision_RoundBox(py + std::max(cy1, cy2) - std::min(sx1, sx2)));
         }
         precise = CSprite_IsPrecise(mask) ? 1 : 0;
     }

@@ -452,7 +452,9 @@ double Command_DistanceToObject(CInstance* caller, CInstance* other, int target)
         Collision_FreshenBox(i);
         const int64_t dx = Gap(caller->bbox_left, caller->bbox_right, i->bbox_left, i->bbox_right);
         const int64_t dy = Gap(caller->bbox_top, caller->bbox_bottom, i->bbox_top, i->bbox_bottom);
-        const float d = static_cast<float>(std::sqrt(static_cast<double>(dx * dx + dy * dy)));
+        // Squares in double precision: 32-bit sums would overflow beyond 46340 pixels.
+        const double sx = static_cast<double>(dx), sy = static_cast<double>(dy);
+        const float d = static_cast<float>(std::sqrt(sx * sx + sy * sy));
         if (d < best) best = d;
     }
     return best;

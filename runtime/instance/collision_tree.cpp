@@ -32,7 +32,14 @@ void NewTree() {
 }
 
 bool InTree(const CInstance* instance) {
-    return InstanceTree != nullptr && instance->treeGeneration == InstanceTreeGeneration;
+    return InstanceTree != nullptr && instance->treeEntry.generation == InstanceTreeGeneration;
+}
+
+// Removes the instance's entry (with retry). The box it was entered with finds
+// it at once; any other box finds it through retry, and the tree ends the same.
+void Leave(CInstance* instance) {
+    InstanceTree->Remove(instance->treeEntry.min, instance->treeEntry.max, instance, true);
+    instance->treeEntry.generation = 0;
 }
 
 void Normalise(const CollisionBox& box, int min[2], int max[2]) {
@@ -46,7 +53,7 @@ void Enter(CInstance* instance) {
     int min[2], max[2];
     Collision_NormalisedBox(instance, min, max);
     InstanceTree->Insert(min, max, instance);
-    instance->treeGeneration = InstanceTreeGeneration;
+    instance->treeEntry = {InstanceTreeGeneration, {min[0], min[1]}, {max[0], max[1]}};
 }
 
 }  // namespace
@@ -60,16 +67,14 @@ bool Collision_IsTreeMember(const CInstance* instance) {
            (instance->object->flags & OBJECT_FLAG_COLLISIONS) != 0;
 }
 
-void Collision_UpdateInTree(CInstance* instance, const CollisionBox& oldBox) {
+// The old box is where the entry was made unless the box changed without the
+// tree (a skeleton's box, a box computed for a place query); the entry keeps
+// its own box, so it is removed by that.
+void Collision_UpdateInTree(CInstance* instance, const CollisionBox&) {
     if (!Collision_IsTreeMember(instance)) return;
     if (InstanceTree == nullptr) NewTree();
     // Without an entry the removal would find nothing, even with retry.
-    if (InTree(instance)) {
-        int min[2], max[2];
-        Normalise(oldBox, min, max);
-        InstanceTree->Remove(min, max, instance, true);
-        instance->treeGeneration = 0;
-    }
+    if (InTree(instance)) Leave(instance);
     Enter(instance);
 }
 
@@ -82,12 +87,8 @@ void Collision_AddInstance(CInstance* instance) {
 
 void Collision_RemoveInstance(CInstance* instance) {
     if (!CollisionTreeMode) return;
-    if (InTree(instance)) {
-        int min[2], max[2];
-        Collision_NormalisedBox(instance, min, max);
-        InstanceTree->Remove(min, max, instance, true);
-    }
-    instance->treeGeneration = 0;
+    if (InTree(instance)) Leave(instance);
+    instance->treeEntry.generation = 0;
     instance->candidateLink.Unlink();
     instance->boxUpdateLink.Unlink();
 }

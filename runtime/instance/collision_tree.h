@@ -18,7 +18,7 @@ constexpr int INSTANCE_TREE_NODES_PER_BLOCK = 1024;
 
 // NULL until the first instance is entered in tree mode.
 extern CInstanceTree* InstanceTree;
-// Raised each time a tree is made; an instance whose treeGeneration equals
+// Raised each time a tree is made; an instance whose treeEntry.generation equals
 // it has an entry in the current tree.
 extern uint32_t InstanceTreeGeneration;
 extern MovedInstanceList CollisionBoxUpdates;

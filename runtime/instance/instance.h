@@ -153,9 +153,14 @@ public:
     float sortedDepth = 0.0f;
 
     int32_t collisionStamp = -1;
-    // The instance tree holding an entry for the instance (its generation; 0
-    // for none), so that upkeep never searches a tree for a missing entry.
-    uint32_t treeGeneration = 0;
+    // The instance's entry in the instance tree: the tree's generation (0 for
+    // none) and the box it was entered with, so that upkeep finds the entry
+    // without searching the whole tree.
+    struct TreeEntry {
+        uint32_t generation;
+        int32_t min[2];
+        int32_t max[2];
+    } treeEntry = {0, {0, 0}, {0, 0}};
     InstanceLink candidateLink;
     InstanceLink boxUpdateLink;
     WithCollectNode withNode;
