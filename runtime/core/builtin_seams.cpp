@@ -46,7 +46,6 @@ SEAM_RESULT(bool, CPhysicsWorld_GetCollisionNormal, "CPhysicsWorld::GetCollision
 // Input and system services.
 SEAM_RESULT(double, GetMouseRoomX, "GetMouseRoomX", (int), 0.0)
 SEAM_RESULT(double, GetMouseRoomY, "GetMouseRoomY", (int), 0.0)
-SEAM_RESULT(char*, IO_GetTempDirectory, "IO_GetTempDirectory", (), nullptr)
 ZINDRAL_WEAK struct tm Date_CurrentTm() {
     Seam_NotAvailable("Date_CurrentTm");
     return tm{};

@@ -17,7 +17,6 @@ SEAM_VOID(InitCameraFunctions, "InitCameraFunctions", ())
 SEAM_VOID(InitLayerFunctions, "InitLayerFunctions", ())
 
 // ---- Input, window and system services ----
-SEAM_VOID(IO_InitTempDirectory, "IO_InitTempDirectory", ())
 SEAM_VOID(GraphicsWindow_Init, "GraphicsWindow_Init", ())
 SEAM_VOID(Highscore_Init, "Highscore_Init", ())
 SEAM_VOID(Highscore_Load, "Highscore_Load", ())
@@ -38,7 +37,6 @@ SEAM_VOID(InitWin8Functions, "InitWin8Functions", ())
 
 // ---- Files, data structures and buffers ----
 SEAM_RESULT(char*, ChooseGameFileDialog, "ChooseGameFileDialog", (), nullptr)
-SEAM_VOID(DeleteTempDirectory, "DeleteTempDirectory", ())
 SEAM_VOID(File_CloseAllOpenFiles, "File_CloseAllOpenFiles", ())
 SEAM_VOID(Function_File_Init, "Function_File_Init", ())
 SEAM_VOID(Function_Data_Structures_Init, "Function_Data_Structures_Init", ())

@@ -85,7 +85,6 @@ void Layer_UpdateInstanceDepth(CRoom*, CInstance*) { ++Doubles().depthUpdates; }
 // Rooms, input and system services.
 double GetMouseRoomX(int) { return Doubles().mouseX; }
 double GetMouseRoomY(int) { return Doubles().mouseY; }
-char* IO_GetTempDirectory() { return String_Copy("/tmp/drassel/"); }
 struct tm Date_CurrentTm() { return Doubles().now; }
 int Event_GetDataMap() { return Doubles().eventDataMap; }
 

@@ -3,7 +3,10 @@
 // the working directory.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <filesystem>
 #include <string>
+#include <unistd.h>
 #include <vector>
 
 #include "builtin_doubles.h"
@@ -13,6 +16,7 @@
 #include "runtime/core/code.h"
 #include "runtime/core/functions.h"
 #include "runtime/core/variable_access.h"
+#include "runtime/data/temp_folder.h"
 #include "runtime/instance/dispatch.h"
 #include "runtime/instance/event.h"
 #include "runtime/instance/instance.h"
@@ -372,7 +376,22 @@ TEST_F(GlobalVarsTest, DirectoriesAndNames) {
     Runner_SetExecutablePath("/opt/drassel/bin/drassel");
     EXPECT_EQ(GetText("program_directory"), "/opt/drassel/bin");
     Runner_SetExecutablePath(nullptr);
-    EXPECT_EQ(GetText("temp_directory"), "/tmp/drassel/");
+    // temp_directory: the program's own folder inside $TMPDIR, made at start-up.
+    const std::string parent =
+        (std::filesystem::temp_directory_path() / ("drassel_vars_" + std::to_string(::getpid()))).string();
+    std::filesystem::create_directories(parent);
+    const char* oldTmp = std::getenv("TMPDIR");
+    const std::string savedTmp = oldTmp != nullptr ? oldTmp : "";
+    ::setenv("TMPDIR", parent.c_str(), 1);
+    IO_InitTempDirectory();
+    const std::string temp = GetText("temp_directory");
+    EXPECT_EQ(temp.rfind(parent + "/drassel-", 0), 0u) << temp;
+    EXPECT_EQ(temp.back(), '/');
+    EXPECT_TRUE(std::filesystem::is_directory(temp));
+    DeleteTempDirectory();
+    EXPECT_EQ(GetText("temp_directory"), "");
+    if (oldTmp != nullptr) ::setenv("TMPDIR", savedTmp.c_str(), 1); else ::unsetenv("TMPDIR");
+    std::filesystem::remove_all(parent);
 }
 
 TEST_F(GlobalVarsTest, TimeAndFrames) {
