@@ -2,6 +2,11 @@
 
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <system_error>
+
+#include <unistd.h>
 
 #include "runtime/core/memory_manager.h"
 #include "runtime/graphics/graphics_seams.h"
@@ -14,9 +19,15 @@ GraphicsDoubles& GDoubles() {
     return *doubles;
 }
 
+namespace {
+std::filesystem::path FilesFolder();
+}  // namespace
+
 void ResetGraphicsDoubles() {
     for (auto& d : GDoubles().downloads) MEM_FREE(d.payload);
     GDoubles() = GraphicsDoubles();
+    std::error_code error;
+    std::filesystem::remove_all(FilesFolder(), error);
 }
 
 namespace {
@@ -24,6 +35,25 @@ namespace {
 void Copy(char* out, int size, const std::string& text) {
     if (size <= 0) return;
     std::snprintf(out, static_cast<size_t>(size), "%s", text.c_str());
+}
+
+std::filesystem::path FilesFolder() {
+    return std::filesystem::temp_directory_path() / ("drassel_gfx_files_" + std::to_string(::getpid()));
+}
+
+// The real file behind "save/<name>" or "game/<name>": the bytes the test put
+// in the save or game map are written there, so the real whole-file reader
+// reads them; a name in neither map gives a path that does not exist.
+std::string Place(const std::string& area, const char* name) {
+    const std::filesystem::path path = FilesFolder() / (area + name);
+    const auto& files = area == "save/" ? GDoubles().saveFiles : GDoubles().gameFiles;
+    auto bytes = files.find(name);
+    if (bytes != files.end()) {
+        std::filesystem::create_directories(path.parent_path());
+        std::ofstream(path, std::ios::binary)
+            .write(reinterpret_cast<const char*>(bytes->second.data()), static_cast<std::streamsize>(bytes->second.size()));
+    }
+    return path.string();
 }
 
 }  // namespace
@@ -34,26 +64,14 @@ bool LoadSave_ReadFileExists(const char* name) {
     return name != nullptr && (GDoubles().saveFiles.count(name) != 0 || GDoubles().gameFiles.count(name) != 0 ||
                                GDoubles().readFiles.count(name) != 0);
 }
-void LoadSave_GetSaveFileName(char* out, int size, const char* name) { Copy(out, size, std::string("save/") + name); }
+void LoadSave_GetSaveFileName(char* out, int size, const char* name) { Copy(out, size, Place("save/", name)); }
 void LoadSave_GetReadFileName(char* out, int size, const char* name) {
     auto real = GDoubles().readFiles.find(name);
     if (real != GDoubles().readFiles.end()) {
         Copy(out, size, real->second);
         return;
     }
-    Copy(out, size, std::string(GDoubles().saveFiles.count(name) != 0 ? "save/" : "game/") + name);
-}
-
-uint8_t* LoadSave_ReadWholeFile(const char* path, int* size) {
-    const std::string p(path);
-    const std::vector<uint8_t>* file = nullptr;
-    if (p.rfind("save/", 0) == 0 && GDoubles().saveFiles.count(p.substr(5))) file = &GDoubles().saveFiles[p.substr(5)];
-    if (p.rfind("game/", 0) == 0 && GDoubles().gameFiles.count(p.substr(5))) file = &GDoubles().gameFiles[p.substr(5)];
-    if (file == nullptr) return nullptr;
-    auto* block = static_cast<uint8_t*>(MEM_ALLOC(static_cast<uint32_t>(file->size() + 1)));
-    if (!file->empty()) std::memcpy(block, file->data(), file->size());
-    if (size != nullptr) *size = static_cast<int>(file->size());
-    return block;
+    Copy(out, size, Place(GDoubles().saveFiles.count(name) != 0 ? "save/" : "game/", name));
 }
 
 bool HTTP_Get(const char* url, int, AsyncFinishFn, AsyncCleanupFn, void* payload) {

@@ -1,8 +1,9 @@
 // Doubles of the file, HTTP, ds-map and window services the image,
 // background, sprite, font and text code calls that are not in this build
-// yet. Files live in maps from name to bytes (names resolve to "save/<name>"
-// when the save area holds them, else "game/<name>"), or name a real file
-// through readFiles.
+// yet. Files live in maps from name to bytes (names resolve to the real files
+// "<temporary folder>/save/<name>" when the save area holds them, else
+// ".../game/<name>", written from the maps as they resolve and read by the
+// real whole-file reader), or name a real file through readFiles.
 #pragma once
 
 #include <cstdint>

@@ -4,6 +4,7 @@
 
 #include <cstring>
 #include <memory>
+#include <string>
 
 #include "console_recorder.h"
 #include "graphics_doubles.h"
@@ -24,6 +25,7 @@
 #include "runtime/run/background_table.h"
 #include "runtime/run/error_report.h"
 #include "runtime/run/resource_download.h"
+#include "runtime/run/room_seams.h"
 #include "runtime/run/run_state.h"
 
 namespace {
@@ -130,7 +132,10 @@ TEST_F(BackgroundTest, MissingAndUndecodableFiles) {
     GDoubles().gameFiles["fake.gif"] = {'G', 'I', 'F', '8', '9', 'a', 0x89, 'P', 'N', 'G'};
     const int index = Background_Add("fake.gif", false, false, false);
     EXPECT_EQ(index, 0) << "the loader answers true whatever the data";
-    EXPECT_TRUE(console.Has("Failed to decode background data in game/fake.gif\n")) << console.text;
+    char fakePath[1024];
+    LoadSave_GetReadFileName(fakePath, sizeof fakePath, "fake.gif");
+    EXPECT_EQ(std::string(fakePath).substr(std::string(fakePath).size() - 14), "/game/fake.gif");
+    EXPECT_TRUE(console.Has(std::string("Failed to decode background data in ") + fakePath + "\n")) << console.text;
     EXPECT_FALSE(console.Has("Not a PNG"));
     EXPECT_EQ(Background_Get(index)->GetTexture(), -1);
     EXPECT_FALSE(Background_Replace(5, "fake.gif", false, false, false)) << "out of range";
