@@ -17,15 +17,7 @@
 #include "runtime/render/device.h"
 #include "runtime/render/draw_state.h"
 #include "runtime/render/texture.h"
-
-// The file services are not part of this program: the font file is read
-// from the Debian package's folder.
-bool LoadSave_SaveFileExists(const char*) { return false; }
-bool LoadSave_ReadFileExists(const char*) { return true; }
-void LoadSave_GetSaveFileName(char* out, int, const char*) { out[0] = 0; }
-void LoadSave_GetReadFileName(char* out, int size, const char* name) {
-    std::snprintf(out, static_cast<size_t>(size), "/usr/share/fonts/truetype/dejavu/%s", name);
-}
+#include "runtime/run/runner.h"
 
 namespace {
 
@@ -36,6 +28,8 @@ struct Scene {
     Scene() {
         setenv("SDL_VIDEODRIVER", "offscreen", 1);
         ok = GR_D3D_InitHeadless(640, 480, 0);
+        // The font file is read from the Debian package's folder as the game folder.
+        Runner_SetGameDirectory("/usr/share/fonts/truetype/dejavu/");
         Font_Init();
         font = Font_Add("DejaVuSans.ttf", 10, false, false, 32, 127);
         // A plain overlay image for the built-in font.

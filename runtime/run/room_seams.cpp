@@ -36,17 +36,6 @@ SEAM_RESULT(bool, IO_ReadFromSave, "IO_ReadFromSave", (IBuffer*), false)
 SEAM_RESULT(int, BufferManager_Create, "BufferManager_Create", (int, int, int), -1)
 SEAM_RESULT(IBuffer*, BufferManager_Get, "BufferManager_Get", (int), nullptr)
 SEAM_VOID(BufferManager_Free, "BufferManager_Free", (int))
-SEAM_RESULT(bool, LoadSave_SaveFileExists, "LoadSave_SaveFileExists", (const char*), false)
-SEAM_RESULT(bool, LoadSave_ReadFileExists, "LoadSave_ReadFileExists", (const char*), false)
-ZINDRAL_WEAK void LoadSave_GetSaveFileName(char* out, int size, const char*) {
-    if (out != nullptr && size > 0) out[0] = '\0';
-    Seam_NotAvailable("LoadSave_GetSaveFileName");
-}
-ZINDRAL_WEAK void LoadSave_GetReadFileName(char* out, int size, const char*) {
-    if (out != nullptr && size > 0) out[0] = '\0';
-    Seam_NotAvailable("LoadSave_GetReadFileName");
-}
-SEAM_RESULT(bool, LoadSave_WriteFile, "LoadSave_WriteFile", (const char*, const void*, int), false)
 SEAM_RESULT(LoadSaveFile*, LoadSaveFile_Open, "LoadSaveFile_Open", (const char*, const char*), nullptr)
 SEAM_VOID(LoadSaveFile_Seek, "LoadSaveFile_Seek", (LoadSaveFile*, int, int))
 SEAM_RESULT(int, LoadSaveFile_Tell, "LoadSaveFile_Tell", (LoadSaveFile*), 0)

@@ -172,6 +172,11 @@ const char* GetGameDirectory() {
     return g_gameDirectory.c_str();
 }
 
+void Runner_SetGameDirectory(const char* folder) {
+    g_gameDirectory = folder != nullptr ? folder : "";
+    g_gameDirectorySet = folder != nullptr;
+}
+
 const char* GetSavePrePend() {
     if (!g_savePrePendSet && GameProjectName != nullptr && GameProjectName[0] != '\0') {
         std::string folder;

@@ -49,6 +49,8 @@ void ProcessMessages();
 const char* GetExecutablePath();
 // The folder of GameFilePath with a trailing "/" ("./" when it has none), computed once.
 const char* GetGameDirectory();
+// Sets the game folder (tests); null computes it again from GameFilePath.
+void Runner_SetGameDirectory(const char* folder);
 // The save area: $XDG_DATA_HOME (else ~/.local/share), then the game's name
 // and "/"; empty while the game has no name. Computed once.
 const char* GetSavePrePend();

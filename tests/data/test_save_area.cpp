@@ -1,4 +1,5 @@
-// Whole files read at a resolved path.
+// File names resolved inside the save area and the game folder, and whole
+// files read at a resolved path.
 #include <gtest/gtest.h>
 
 #include <unistd.h>
@@ -10,7 +11,10 @@
 #include <vector>
 
 #include "runtime/core/memory_manager.h"
+#include "runtime/core/console.h"
 #include "runtime/graphics/graphics_seams.h"
+#include "runtime/run/room_seams.h"
+#include "runtime/run/runner.h"
 
 namespace fs = std::filesystem;
 
@@ -66,6 +70,129 @@ TEST_F(WholeFileTest, WhatDoesNotOpenGivesNullAndLeavesTheSize) {
         EXPECT_EQ(LoadSave_ReadWholeFile(path, &size), nullptr) << (path ? path : "null");
         EXPECT_EQ(size, -7) << (path ? path : "null");
     }
+}
+
+class SaveAreaTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        root = fs::temp_directory_path() / ("drassel_area_" + std::to_string(::getpid()));
+        fs::remove_all(root);
+        fs::create_directories(root / "save");
+        fs::create_directories(root / "game");
+        fs::create_directories(root / "elsewhere");
+        save = (root / "save").string() + "/";
+        game = (root / "game").string() + "/";
+        Runner_SetSavePrePend(save.c_str());
+        Runner_SetGameDirectory(game.c_str());
+    }
+    void TearDown() override {
+        Runner_SetSavePrePend(nullptr);
+        Runner_SetGameDirectory(nullptr);
+        fs::remove_all(root);
+    }
+    static std::string SaveName(const char* name, int size = 1024) {
+        std::vector<char> out(static_cast<size_t>(size), 'x');
+        LoadSave_GetSaveFileName(out.data(), size, name);
+        return out.data();
+    }
+    static std::string ReadName(const char* name, int size = 1024) {
+        std::vector<char> out(static_cast<size_t>(size), 'x');
+        LoadSave_GetReadFileName(out.data(), size, name);
+        return out.data();
+    }
+    fs::path root;
+    std::string save, game;
+};
+
+TEST_F(SaveAreaTest, NamesResolveInsideTheirPlace) {
+    const struct {
+        const char* name;
+        std::string relative;  // "" when refused
+    } cases[] = {
+        {"config.ini", "config.ini"},
+        {"a/b.txt", "a/b.txt"},
+        {"a\\b.txt", "a/b.txt"},
+        {"./a//b.txt", "a/b.txt"},
+        {"..", ""},
+        {"../x.txt", ""},
+        {"a/../../x.txt", ""},
+        {"a/../x.txt", ""},
+        {"..\\x.txt", ""},
+        {"/etc/passwd", ""},
+        {"\\x.txt", ""},
+        {"C:\\x.txt", ""},
+        {"c:x.txt", ""},
+        {"", ""},
+        {".", ""},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(SaveName(c.name), c.relative.empty() ? "" : save + c.relative) << c.name;
+        EXPECT_EQ(ReadName(c.name), c.relative.empty() ? "" : game + c.relative) << c.name;
+    }
+    EXPECT_EQ(SaveName(nullptr), "");
+    EXPECT_EQ(ReadName(nullptr), "");
+}
+
+TEST_F(SaveAreaTest, FullPathsInsideThePlaceStayThere) {
+    EXPECT_EQ(SaveName((save + "slot.sav").c_str()), save + "slot.sav");
+    EXPECT_EQ(ReadName((game + "level.txt").c_str()), game + "level.txt");
+    EXPECT_EQ(SaveName((game + "level.txt").c_str()), "") << "the game folder is not written";
+    EXPECT_EQ(SaveName((save + "../x").c_str()), "");
+    EXPECT_EQ(SaveName((root / "saveother" / "x").c_str()), "") << "a longer folder name is not inside";
+}
+
+TEST_F(SaveAreaTest, LinksOnTheWayAreRefused) {
+    fs::create_directory_symlink(root / "elsewhere", root / "save" / "out");
+    fs::create_directory_symlink(root / "elsewhere", root / "game" / "out");
+    std::ofstream(root / "elsewhere" / "secret.txt") << "s";
+    fs::create_symlink(root / "elsewhere" / "secret.txt", root / "save" / "link.txt");
+    for (const char* name : {"out/secret.txt", "out/new.txt", "link.txt"}) {
+        EXPECT_EQ(SaveName(name), "") << name;
+        EXPECT_FALSE(LoadSave_SaveFileExists(name)) << name;
+        EXPECT_FALSE(LoadSave_WriteFile(name, "x", 1)) << name;
+    }
+    EXPECT_EQ(ReadName("out/secret.txt"), "");
+    EXPECT_FALSE(LoadSave_ReadFileExists("out/secret.txt"));
+    std::ifstream kept(root / "elsewhere" / "secret.txt");
+    std::string text;
+    kept >> text;
+    EXPECT_EQ(text, "s") << "the target is untouched";
+    EXPECT_FALSE(fs::exists(root / "elsewhere" / "new.txt"));
+}
+
+TEST_F(SaveAreaTest, ResultsThatDoNotFitGiveEmpty) {
+    const std::string full = save + "abc.txt";
+    EXPECT_EQ(SaveName("abc.txt", static_cast<int>(full.size()) + 1), full);
+    EXPECT_EQ(SaveName("abc.txt", static_cast<int>(full.size())), "");
+    EXPECT_EQ(ReadName(std::string(3000, 'a').c_str(), 2048), "");
+}
+
+TEST_F(SaveAreaTest, WriteExistsAndWholeFile) {
+    EXPECT_FALSE(LoadSave_SaveFileExists("deep/er/file.bin"));
+    ASSERT_TRUE(LoadSave_WriteFile("deep/er/file.bin", "\x01\x02\x03", 3)) << "folders are made first";
+    EXPECT_TRUE(LoadSave_SaveFileExists("deep/er/file.bin"));
+    EXPECT_FALSE(LoadSave_ReadFileExists("deep/er/file.bin")) << "reads look in the game folder";
+    EXPECT_FALSE(LoadSave_SaveFileExists("deep/er")) << "a folder is not a file";
+    const std::string path = SaveName("deep/er/file.bin");
+    int size = 0;
+    uint8_t* block = LoadSave_ReadWholeFile(path.c_str(), &size);
+    ASSERT_NE(block, nullptr);
+    EXPECT_EQ(std::vector<uint8_t>(block, block + size), (std::vector<uint8_t>{1, 2, 3}));
+    MEM_FREE(block);
+    ASSERT_TRUE(LoadSave_WriteFile("deep/er/file.bin", nullptr, 0)) << "an empty write truncates";
+    EXPECT_EQ(fs::file_size(path), 0u);
+    std::ofstream(root / "game" / "level.txt") << "L";
+    EXPECT_TRUE(LoadSave_ReadFileExists("level.txt"));
+    EXPECT_FALSE(LoadSave_SaveFileExists("level.txt"));
+    EXPECT_FALSE(LoadSave_WriteFile("../level.txt", "x", 1));
+    EXPECT_FALSE(LoadSave_WriteFile("/tmp/x.txt", "x", 1));
+    EXPECT_FALSE(fs::exists(root / "level.txt"));
+}
+
+TEST_F(SaveAreaTest, NoSaveAreaRefusesEveryWrite) {
+    Runner_SetSavePrePend("");
+    EXPECT_EQ(SaveName("a.txt"), "");
+    EXPECT_FALSE(LoadSave_WriteFile("a.txt", "x", 1));
 }
 
 }  // namespace

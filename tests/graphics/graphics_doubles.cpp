@@ -1,6 +1,7 @@
 #include "graphics_doubles.h"
 
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -13,6 +14,7 @@
 #include "runtime/render/render_seams.h"
 #include "runtime/run/room_seams.h"
 #include "runtime/run/run_seams.h"
+#include "runtime/run/runner.h"
 
 GraphicsDoubles& GDoubles() {
     static GraphicsDoubles* doubles = new GraphicsDoubles();
@@ -21,6 +23,7 @@ GraphicsDoubles& GDoubles() {
 
 namespace {
 std::filesystem::path FilesFolder();
+void Put(const std::string& area, const std::string& name, const std::vector<uint8_t>& bytes);
 }  // namespace
 
 void ResetGraphicsDoubles() {
@@ -28,6 +31,18 @@ void ResetGraphicsDoubles() {
     GDoubles() = GraphicsDoubles();
     std::error_code error;
     std::filesystem::remove_all(FilesFolder(), error);
+    std::filesystem::create_directories(FilesFolder() / "save", error);
+    std::filesystem::create_directories(FilesFolder() / "game", error);
+    Runner_SetSavePrePend((FilesFolder() / "save/").string().c_str());
+    Runner_SetGameDirectory((FilesFolder() / "game/").string().c_str());
+    static const bool cleanAtExit = [] {
+        std::atexit([] {
+            std::error_code ignored;
+            std::filesystem::remove_all(FilesFolder(), ignored);
+        });
+        return true;
+    }();
+    (void)cleanAtExit;
 }
 
 namespace {
@@ -41,38 +56,20 @@ std::filesystem::path FilesFolder() {
     return std::filesystem::temp_directory_path() / ("drassel_gfx_files_" + std::to_string(::getpid()));
 }
 
-// The real file behind "save/<name>" or "game/<name>": the bytes the test put
-// in the save or game map are written there, so the real whole-file reader
-// reads them; a name in neither map gives a path that does not exist.
-std::string Place(const std::string& area, const char* name) {
+void Put(const std::string& area, const std::string& name, const std::vector<uint8_t>& bytes) {
+    (area == "save/" ? GDoubles().saveFiles : GDoubles().gameFiles)[name] = bytes;
     const std::filesystem::path path = FilesFolder() / (area + name);
-    const auto& files = area == "save/" ? GDoubles().saveFiles : GDoubles().gameFiles;
-    auto bytes = files.find(name);
-    if (bytes != files.end()) {
-        std::filesystem::create_directories(path.parent_path());
-        std::ofstream(path, std::ios::binary)
-            .write(reinterpret_cast<const char*>(bytes->second.data()), static_cast<std::streamsize>(bytes->second.size()));
-    }
-    return path.string();
+    std::filesystem::create_directories(path.parent_path());
+    std::ofstream(path, std::ios::binary)
+        .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
 }
 
 }  // namespace
 
-// Files.
-bool LoadSave_SaveFileExists(const char* name) { return GDoubles().saveFiles.count(name) != 0; }
-bool LoadSave_ReadFileExists(const char* name) {
-    return name != nullptr && (GDoubles().saveFiles.count(name) != 0 || GDoubles().gameFiles.count(name) != 0 ||
-                               GDoubles().readFiles.count(name) != 0);
-}
-void LoadSave_GetSaveFileName(char* out, int size, const char* name) { Copy(out, size, Place("save/", name)); }
-void LoadSave_GetReadFileName(char* out, int size, const char* name) {
-    auto real = GDoubles().readFiles.find(name);
-    if (real != GDoubles().readFiles.end()) {
-        Copy(out, size, real->second);
-        return;
-    }
-    Copy(out, size, Place(GDoubles().saveFiles.count(name) != 0 ? "save/" : "game/", name));
-}
+// Files: the real resolvers place names in a save area and a game folder of
+// this test run.
+void PutSaveFile(const std::string& name, const std::vector<uint8_t>& bytes) { Put("save/", name, bytes); }
+void PutGameFile(const std::string& name, const std::vector<uint8_t>& bytes) { Put("game/", name, bytes); }
 
 bool HTTP_Get(const char* url, int, AsyncFinishFn, AsyncCleanupFn, void* payload) {
     GDoubles().downloads.push_back({url, payload});

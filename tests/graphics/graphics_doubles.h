@@ -1,9 +1,8 @@
-// Doubles of the file, HTTP, ds-map and window services the image,
-// background, sprite, font and text code calls that are not in this build
-// yet. Files live in maps from name to bytes (names resolve to the real files
-// "<temporary folder>/save/<name>" when the save area holds them, else
-// ".../game/<name>", written from the maps as they resolve and read by the
-// real whole-file reader), or name a real file through readFiles.
+// Doubles of the HTTP, ds-map and window services the image, background,
+// sprite, font and text code calls that are not in this build yet. Files are
+// real: ResetGraphicsDoubles points the save area and the game folder at
+// folders of this test run, and PutSaveFile / PutGameFile write a file there
+// (keeping its bytes in saveFiles / gameFiles for comparisons).
 #pragma once
 
 #include <cstdint>
@@ -15,8 +14,6 @@
 struct GraphicsDoubles {
     std::map<std::string, std::vector<uint8_t>> saveFiles;  // by name
     std::map<std::string, std::vector<uint8_t>> gameFiles;  // by name
-    // Names that resolve to a real file (name -> path).
-    std::map<std::string, std::string> readFiles;
     struct Download {
         std::string url;
         void* payload;
@@ -30,6 +27,8 @@ struct GraphicsDoubles {
 };
 GraphicsDoubles& GDoubles();
 void ResetGraphicsDoubles();
+void PutSaveFile(const std::string& name, const std::vector<uint8_t>& bytes);
+void PutGameFile(const std::string& name, const std::vector<uint8_t>& bytes);
 
 // The DejaVu fonts of the Debian package.
 constexpr const char* kDejaVuFolder = "/usr/share/fonts/truetype/dejavu/";

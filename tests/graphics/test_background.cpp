@@ -95,11 +95,11 @@ TEST_F(BackgroundTest, EmptySlotsAreNamedByIndex) {
 TEST_F(BackgroundTest, AddFromFilesByContent) {
     std::vector<uint32_t> px = samples::Picture(5, 4);
     px[0] = 0x80336699u;
-    GDoubles().gameFiles["sky.png"] = samples::PNG_RGBA(5, 4, px);
-    GDoubles().gameFiles["sky.jpg"] = samples::JPEG_RGB(8, 8, std::vector<uint32_t>(64, 0x204060), 95);
-    GDoubles().gameFiles["sky.gif"] = samples::GIF_Make(2, 1, {{{1, 2, 3}}, {{4, 5, 6}}}, {{0, 0, 2, 1, {1, 0}, {}, false, {}}});
+    PutGameFile("sky.png", samples::PNG_RGBA(5, 4, px));
+    PutGameFile("sky.jpg", samples::JPEG_RGB(8, 8, std::vector<uint32_t>(64, 0x204060), 95));
+    PutGameFile("sky.gif", samples::GIF_Make(2, 1, {{{1, 2, 3}}, {{4, 5, 6}}}, {{0, 0, 2, 1, {1, 0}, {}, false, {}}}));
     // The save area is looked at first.
-    GDoubles().saveFiles["sky.gif"] = samples::GIF_Make(1, 1, {{{9, 9, 9}}, {{8, 8, 8}}}, {{0, 0, 1, 1, {0}, {}, false, {}}});
+    PutSaveFile("sky.gif", samples::GIF_Make(1, 1, {{{9, 9, 9}}, {{8, 8, 8}}}, {{0, 0, 1, 1, {0}, {}, false, {}}}));
 
     const int png = Background_Add("sky.png", false, false, false);
     ASSERT_GE(png, 0);
@@ -129,7 +129,7 @@ TEST_F(BackgroundTest, MissingAndUndecodableFiles) {
     EXPECT_EQ(Background_Count(), 0) << "a failed add leaves the count";
     EXPECT_EQ(Background_Add(nullptr, false, false, false), -1);
     // Looks like a GIF, is not one, and is not tried as PNG.
-    GDoubles().gameFiles["fake.gif"] = {'G', 'I', 'F', '8', '9', 'a', 0x89, 'P', 'N', 'G'};
+    PutGameFile("fake.gif", {'G', 'I', 'F', '8', '9', 'a', 0x89, 'P', 'N', 'G'});
     const int index = Background_Add("fake.gif", false, false, false);
     EXPECT_EQ(index, 0) << "the loader answers true whatever the data";
     char fakePath[1024];
@@ -257,7 +257,7 @@ TEST_F(BackgroundTest, BuiltinsMakeAndQueryBackgrounds) {
     Call(F_BackgroundSave, {N(4), S("empty.png")});
     EXPECT_TRUE(console.Has("background_save() failed - no bitmap data available\n"));
 
-    GDoubles().gameFiles["a.png"] = samples::PNG_RGBA(1, 1, {0xFF000000u});
+    PutGameFile("a.png", samples::PNG_RGBA(1, 1, {0xFF000000u}));
     EXPECT_EQ(Call(F_BackgroundAdd, {S("a.png"), N(0), N(1)}).val, 5);
     EXPECT_EQ(Call(F_BackgroundGetSmooth, {N(5)}).val, 1);
     EXPECT_EQ(Call(F_BackgroundReplace, {N(5), S("missing.png"), N(0), N(0)}).val, 0);

@@ -101,7 +101,7 @@ protected:
         std::vector<uint8_t> bytes(size);
         ASSERT_TRUE(png_image_write_to_memory(&image, bytes.data(), &size, 0, argb.data(), 0, nullptr));
         bytes.resize(size);
-        GDoubles().gameFiles[name] = bytes;
+        PutGameFile(name, bytes);
     }
 
     ExitHook previousHook_ = nullptr;
@@ -188,11 +188,11 @@ TEST_F(SpriteBuiltins, AFileIsCutIntoFramesAndTheLastColumnsDropped) {
     EXPECT_EQ(Num("sprite_get_width", {N(1)}), 25);
     EXPECT_EQ(Num("sprite_replace", {N(1), S("gone.png"), N(4), N(0), N(0), N(0), N(0)}), 0);
     // A ".JSON" name that holds no skeleton is read as an image.
-    GDoubles().gameFiles["pic.JSON"] = GDoubles().gameFiles["strip.png"];
+    PutGameFile("pic.JSON", GDoubles().gameFiles["strip.png"]);
     EXPECT_EQ(Num("sprite_add", {S("pic.JSON"), N(2), N(0), N(0), N(0), N(0)}), 2);
     EXPECT_EQ(Num("sprite_get_width", {N(2)}), 50);
     // Data no decoder takes fails, and the table shrinks back.
-    GDoubles().gameFiles["junk.png"] = {1, 2, 3, 4, 5};
+    PutGameFile("junk.png", {1, 2, 3, 4, 5});
     EXPECT_EQ(Num("sprite_add", {S("junk.png"), N(1), N(0), N(0), N(0), N(0)}), -1);
     EXPECT_EQ(Sprite_Count(), 3);
     EXPECT_EQ(g_exits, 0) << Error_LastText();

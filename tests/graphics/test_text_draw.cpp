@@ -3,6 +3,7 @@
 #include <array>
 #include <cstdlib>
 
+#include "runtime/run/runner.h"
 #include "runtime/render/batch.h"
 #include "runtime/render/d3d3d.h"
 #include "runtime/render/device.h"
@@ -21,8 +22,8 @@ protected:
         TextTest::SetUp();
         ASSERT_TRUE(GR_D3D_InitHeadless(64, 48, 0));
         ASSERT_TRUE(GR_D3D_StartFrame());
-        GDoubles().readFiles["DejaVuSans.ttf"] = std::string(kDejaVuFolder) + "DejaVuSans.ttf";
-        GDoubles().readFiles["DejaVuSansMono.ttf"] = std::string(kDejaVuFolder) + "DejaVuSansMono.ttf";
+        // The fonts are read from the Debian package's folder as the game folder.
+        Runner_SetGameDirectory(kDejaVuFolder);
     }
     void TearDown() override {
         while (SurfaceStackTop > 0) GR_Surface_ResetTarget();

@@ -297,24 +297,8 @@ void BufferManager_Free(int index) {
     --Seams().liveBuffers;
 }
 
-// Files: names resolve inside the test's save folder.
-namespace {
-std::string SavePath(const char* name) { return Seams().saveFolder + "/" + name; }
-}  // namespace
-bool LoadSave_SaveFileExists(const char* name) { return std::filesystem::is_regular_file(SavePath(name)); }
-bool LoadSave_ReadFileExists(const char*) { return false; }
-void LoadSave_GetSaveFileName(char* out, int size, const char* name) {
-    std::snprintf(out, static_cast<size_t>(size), "%s", SavePath(name).c_str());
-}
-void LoadSave_GetReadFileName(char* out, int size, const char*) {
-    if (size > 0) out[0] = '\0';
-}
-bool LoadSave_WriteFile(const char* path, const void* data, int length) {
-    std::ofstream f(path, std::ios::binary);
-    if (!f) return false;
-    f.write(static_cast<const char*>(data), length);
-    return true;
-}
+// Files: the real resolvers place names in the save area the test sets
+// (Runner_SetSavePrePend); the open file handles are doubles.
 struct LoadSaveFile {
     std::vector<uint8_t> bytes;
     size_t position = 0;

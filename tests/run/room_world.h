@@ -56,7 +56,6 @@ struct SeamLog {
     int exitCode = -1000;       // the last Runtime_Exit code, -1000 none
     int exits = 0;
     std::string debugText;
-    std::string saveFolder;     // LoadSave doubles resolve names in here
     int liveBuffers = 0;
 };
 SeamLog& Seams();

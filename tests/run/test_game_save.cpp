@@ -17,6 +17,7 @@
 #include "runtime/core/variable_access.h"
 #include "runtime/instance/instance.h"
 #include "runtime/instance/object.h"
+#include "runtime/run/runner.h"
 #include "runtime/run/archive.h"
 #include "runtime/run/error_report.h"
 #include "runtime/run/game_save.h"
@@ -84,7 +85,7 @@ protected:
     void SetUp() override {
         folder = std::filesystem::temp_directory_path() / ("drassel_rooms_" + std::to_string(::getpid()));
         std::filesystem::create_directories(folder);
-        Seams().saveFolder = folder.string();
+        Runner_SetSavePrePend((folder.string() + "/").c_str());
         world.AddObject(0, "obj_a");
         world.AddObject(1, "obj_keeper", -1, true);
         world.AddEvent(0, EV_CREATE, 0, "create");
@@ -130,6 +131,7 @@ protected:
         RefString::Release(CaptionHealth);
         CaptionScore = CaptionLives = CaptionHealth = nullptr;
         std::filesystem::remove_all(folder);
+        Runner_SetSavePrePend(nullptr);
         ArchiveHeader.gameId = 0;
     }
     static void SetCaption(RefString** slot, const char* text) {
