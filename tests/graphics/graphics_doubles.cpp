@@ -1,6 +1,5 @@
 #include "graphics_doubles.h"
 
-#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -46,11 +45,6 @@ void ResetGraphicsDoubles() {
 }
 
 namespace {
-
-void Copy(char* out, int size, const std::string& text) {
-    if (size <= 0) return;
-    std::snprintf(out, static_cast<size_t>(size), "%s", text.c_str());
-}
 
 std::filesystem::path FilesFolder() {
     return std::filesystem::temp_directory_path() / ("drassel_gfx_files_" + std::to_string(::getpid()));
