@@ -43,11 +43,11 @@ protected:
         font = Font_AddSpriteExt(0, kChars, false, 0);
         ASSERT_EQ(font, 0);
         GR_Text_SetFont(font);
-        static bool registered = false;
-        if (!registered) {
+        // Registered once per built-in table (other suites free the table).
+        int id = -1;
+        if (!Function_Find("draw_text", &id)) {
             RegisterTextBuiltins();
             RegisterColourBuiltins();
-            registered = true;
         }
     }
 
