@@ -294,6 +294,13 @@ Matrix4x4 AxisRotation(float ax, float ay, float az, float angle) {
     return m;
 }
 
+// A rotation about one axis, made by that axis's builder.
+Matrix4x4 Rotation(void (*build)(Matrix4x4*, float), float angle) {
+    Matrix4x4 m;
+    build(&m, angle);
+    return m;
+}
+
 }  // namespace
 
 void GR_3D_SetWorldIdentity() {
@@ -303,39 +310,15 @@ void GR_3D_SetWorldIdentity() {
 }
 void GR_3D_SetWorldTranslation(float x, float y, float z) { SetWorld(Translation(x, y, z)); }
 void GR_3D_SetWorldScaling(float x, float y, float z) { SetWorld(Scaling(x, y, z)); }
-void GR_3D_SetWorldRotationX(float angle) {
-    Matrix4x4 m;
-    Matrix_BuildRotationX(&m, angle);
-    SetWorld(m);
-}
-void GR_3D_SetWorldRotationY(float angle) {
-    Matrix4x4 m;
-    Matrix_BuildRotationY(&m, angle);
-    SetWorld(m);
-}
-void GR_3D_SetWorldRotationZ(float angle) {
-    Matrix4x4 m;
-    Matrix_BuildRotationZ(&m, angle);
-    SetWorld(m);
-}
+void GR_3D_SetWorldRotationX(float angle) { SetWorld(Rotation(Matrix_BuildRotationX, angle)); }
+void GR_3D_SetWorldRotationY(float angle) { SetWorld(Rotation(Matrix_BuildRotationY, angle)); }
+void GR_3D_SetWorldRotationZ(float angle) { SetWorld(Rotation(Matrix_BuildRotationZ, angle)); }
 void GR_3D_SetWorldRotationAxis(float ax, float ay, float az, float angle) { SetWorld(AxisRotation(ax, ay, az, angle)); }
 void GR_3D_AddWorldTranslation(float x, float y, float z) { AddWorld(Translation(x, y, z)); }
 void GR_3D_AddWorldScaling(float x, float y, float z) { AddWorld(Scaling(x, y, z)); }
-void GR_3D_AddWorldRotationX(float angle) {
-    Matrix4x4 m;
-    Matrix_BuildRotationX(&m, angle);
-    AddWorld(m);
-}
-void GR_3D_AddWorldRotationY(float angle) {
-    Matrix4x4 m;
-    Matrix_BuildRotationY(&m, angle);
-    AddWorld(m);
-}
-void GR_3D_AddWorldRotationZ(float angle) {
-    Matrix4x4 m;
-    Matrix_BuildRotationZ(&m, angle);
-    AddWorld(m);
-}
+void GR_3D_AddWorldRotationX(float angle) { AddWorld(Rotation(Matrix_BuildRotationX, angle)); }
+void GR_3D_AddWorldRotationY(float angle) { AddWorld(Rotation(Matrix_BuildRotationY, angle)); }
+void GR_3D_AddWorldRotationZ(float angle) { AddWorld(Rotation(Matrix_BuildRotationZ, angle)); }
 void GR_3D_AddWorldRotationAxis(float ax, float ay, float az, float angle) { AddWorld(AxisRotation(ax, ay, az, angle)); }
 
 void GR_3D_WorldStackClear() { WorldStackTop = -1; }

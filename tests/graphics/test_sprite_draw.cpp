@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "common/back_buffer.h"
 #include "platform/gfx/gfx_device.h"
 #include "runtime/core/console.h"
 #include "runtime/core/error.h"
@@ -80,27 +81,7 @@ protected:
         ASSERT_EQ(sprite->width, w);
     }
 
-    std::vector<uint32_t> Read() {
-        GR_Batch_Flush();
-        GfxSurface bb;
-        EXPECT_EQ(D3DDevice->GetBackBuffer(0, &bb), GFX_OK);
-        GfxSurfaceDesc desc{};
-        D3DDevice->GetSurfaceDesc(bb, &desc);
-        GfxSurface sys;
-        EXPECT_EQ(D3DDevice->CreateOffscreenPlainSurface(desc.Width, desc.Height, desc.Format, GFX_POOL_SYSTEMMEM, &sys),
-                  GFX_OK);
-        EXPECT_EQ(D3DDevice->GetRenderTargetData(bb, sys), GFX_OK);
-        GfxLockedRect lr{};
-        EXPECT_EQ(D3DDevice->LockSurface(sys, &lr, nullptr, GFX_LOCK_READONLY), GFX_OK);
-        std::vector<uint32_t> px(size_t(desc.Width) * desc.Height);
-        for (uint32_t y = 0; y < desc.Height; ++y)
-            std::memcpy(&px[size_t(y) * desc.Width], static_cast<uint8_t*>(lr.pBits) + size_t(y) * lr.Pitch,
-                        desc.Width * 4);
-        D3DDevice->UnlockSurface(sys);
-        D3DDevice->Release(sys);
-        D3DDevice->Release(bb);
-        return px;
-    }
+    std::vector<uint32_t> Read() { return ReadBackBufferPixels(); }
     static uint32_t At(const std::vector<uint32_t>& px, int x, int y) { return px[size_t(y) * kSize + x]; }
 
     // The box of the pixels that are not black: {left, top, right, bottom} inclusive.

@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "common/back_buffer.h"
 #include "platform/gfx/gfx_device.h"
 #include "runtime/render/batch.h"
 #include "runtime/render/device.h"
@@ -124,27 +125,7 @@ protected:
         GR_Batch_Flush();
         D3DDevice->Clear(0, nullptr, GFX_CLEAR_TARGET, kBlack, 1.0f, 0);
     }
-    std::vector<uint32_t> Read() {
-        GR_Batch_Flush();
-        GfxSurface bb;
-        EXPECT_EQ(D3DDevice->GetBackBuffer(0, &bb), GFX_OK);
-        GfxSurfaceDesc desc{};
-        D3DDevice->GetSurfaceDesc(bb, &desc);
-        GfxSurface sys;
-        EXPECT_EQ(D3DDevice->CreateOffscreenPlainSurface(desc.Width, desc.Height, desc.Format, GFX_POOL_SYSTEMMEM, &sys),
-                  GFX_OK);
-        EXPECT_EQ(D3DDevice->GetRenderTargetData(bb, sys), GFX_OK);
-        GfxLockedRect lr{};
-        EXPECT_EQ(D3DDevice->LockSurface(sys, &lr, nullptr, GFX_LOCK_READONLY), GFX_OK);
-        std::vector<uint32_t> px(size_t(desc.Width) * desc.Height);
-        for (uint32_t y = 0; y < desc.Height; ++y)
-            std::memcpy(&px[size_t(y) * desc.Width], static_cast<uint8_t*>(lr.pBits) + size_t(y) * lr.Pitch,
-                        desc.Width * 4);
-        D3DDevice->UnlockSurface(sys);
-        D3DDevice->Release(sys);
-        D3DDevice->Release(bb);
-        return px;
-    }
+    std::vector<uint32_t> Read() { return ReadBackBufferPixels(); }
 
     // A drawn pixel: where, its colour, and the sprite and frame its marker names.
     struct Mark {
