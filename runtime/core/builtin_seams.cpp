@@ -13,8 +13,6 @@
 // Asset lookups by name.
 SEAM_RESULT(int, Sound_Find, "Sound_Find", (const char*), -1)
 SEAM_RESULT(int, Audio_Find, "Audio_Find", (const char*), -1)
-SEAM_VOID(InitOSConstants, "InitOSConstants", ())
-SEAM_VOID(InitOSVariables, "InitOSVariables", ())
 
 // Sprites and layers.
 SEAM_RESULT(bool, CRoomLayer_IsDynamic, "CRoomLayer dynamic flag", (CRoomLayer*), false)

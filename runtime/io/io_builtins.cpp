@@ -150,6 +150,12 @@ void F_IoHandle(RValue& result, CInstance*, CInstance*, int, RValue*) {
 
 bool keyboard_check_typed(int key) { return KeyRule(key, IO_KeyDown); }
 
+bool IO_DeviceMouseCheck(int device, int button, int mode) {
+    const ButtonGetter flag =
+        mode == 1 ? IO_GetMouseButtonPressed : mode == 2 ? IO_GetMouseButtonReleased : IO_GetMouseButtonDown;
+    return ButtonRule(button, device, flag);
+}
+
 void InitKeyboardMouseFunctions() {
     Function_Add("keyboard_check", F_KeyboardCheck, 1);
     Function_Add("keyboard_check_pressed", F_KeyboardCheckPressed, 1);

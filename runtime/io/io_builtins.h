@@ -5,3 +5,5 @@
 void InitKeyboardMouseFunctions();
 // keyboard_check's typed entry for compiled code.
 bool keyboard_check_typed(int key);
+// The mouse-button rules on a device 0-9: mode 0 held, 1 pressed, 2 released.
+bool IO_DeviceMouseCheck(int device, int button, int mode);

@@ -24,12 +24,6 @@ int Asset(const char* kind, const char* name) {
     return it != table.end() ? it->second : -1;
 }
 
-
-bool Zero(CInstance*, int, RValue* out) {
-    RValue_SetNumber(out, 0);
-    return true;
-}
-
 }  // namespace
 
 BuiltinDoubles& Doubles() {
@@ -70,15 +64,6 @@ void ForgetBuiltinNames() {
 // Asset lookups.
 int Sound_Find(const char* name) { return Asset("sound", name); }
 int Audio_Find(const char* name) { return Asset("audio", name); }
-void InitOSConstants() {
-    ++Doubles().osConstants;
-    Code_Constant_AddReal("os_linux", 6);
-}
-void InitOSVariables() {
-    ++Doubles().osVariables;
-    for (const char* name : {"os_type", "os_device", "os_version", "os_browser", "browser_width", "browser_height"})
-        Variable_BuiltIn_Add(name, Zero, nullptr);
-}
 
 void Layer_UpdateInstanceDepth(CRoom*, CInstance*) { ++Doubles().depthUpdates; }
 

@@ -17,8 +17,6 @@ struct BuiltinDoubles {
     std::tm now{};
     int eventDataMap = -1;
     int depthUpdates = 0;
-    int osVariables = 0;
-    int osConstants = 0;
     // The body every instance with a physics pointer has.
     PhysicsBodyState body{};
     std::vector<std::string> bodyCalls;

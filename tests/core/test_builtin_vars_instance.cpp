@@ -70,7 +70,6 @@ protected:
 TEST_F(InstanceVarsTest, TheRegistration) {
     EXPECT_EQ(BuiltinVariableCount, 209);
     EXPECT_EQ(BuiltinInstanceVariableCount, 85);
-    EXPECT_EQ(Doubles().osVariables, 1);
     struct Case {
         const char* name;
         int id;

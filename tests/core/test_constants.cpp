@@ -94,9 +94,13 @@ TEST_F(ConstantsTest, TheRuntimesRowsWithoutAndWithLayers) {
 }
 
 TEST_F(ConstantsTest, InitAddsTheSystemServicesConstantsLast) {
+    Code_Constant_AddRuntimeConstants();
+    const int runtimeRows = ConstantTable.count;
+    Code_Constant_Clear();
     Code_Constant_Init();
-    EXPECT_EQ(Doubles().osConstants, 1);
-    EXPECT_STREQ(ConstantTable.names[ConstantTable.count - 1], "os_linux");
+    EXPECT_EQ(ConstantTable.count, runtimeRows + 93);
+    EXPECT_STREQ(ConstantTable.names[runtimeRows], "os_unknown");
+    EXPECT_STREQ(ConstantTable.names[ConstantTable.count - 1], "fb_login_forcing_safari");
     Code_Constant_Free();
     EXPECT_EQ(ConstantTable.count, 0);
     EXPECT_EQ(ConstantTable.names, nullptr);

@@ -1,0 +1,19 @@
+// Calls of the service built-ins into subsystems that are not part of this
+// build yet. Each reports "<name>: not available in this build"; they are
+// weak definitions, replaced by the subsystem's own when it is linked in.
+#include "runtime/core/seam.h"
+#include "runtime/io/achievement.h"
+#include "runtime/io/gui_builtins.h"
+#include "runtime/io/service_builtins.h"
+
+// The digest, Base64 and URL family of the service registrar.
+SEAM_VOID(VumoFunctions_AddDigestAndURL, "VumoFunctions_AddDigestAndURL", ())
+// The script object runtime's built-ins.
+SEAM_VOID(InitJSFunctions, "InitJSFunctions", ())
+// The async request list's counter.
+SEAM_RESULT(int, AsyncRequest_PeekNextId, "async request counter", (), 0)
+// The virtual-key table.
+SEAM_RESULT(int, IO_FindFreeVirtualKey, "IO_FindFreeVirtualKey", (), -1)
+SEAM_VOID(IO_DeleteVirtualKey, "IO_DeleteVirtualKey", (int))
+SEAM_VOID(IO_SetVirtualKey, "virtual key record", (int, int, int, int, int, int))
+SEAM_VOID(IO_ShowVirtualKey, "virtual key record", (int, bool))

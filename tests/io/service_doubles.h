@@ -1,0 +1,23 @@
+// Stand-ins for what the service built-ins call in other subsystems, with the
+// values they answer and a record of what they were handed.
+#pragma once
+
+#include <map>
+#include <string>
+#include <vector>
+
+struct ServiceDoubles {
+    // Virtual-key table: slots in use, and the last fill.
+    bool slotUsed[128] = {};
+    bool slotShown[128] = {};
+    int filled[6] = {};
+    int deletes = 0;
+    int nextRequestId = 0;
+    int digestRegistrations = 0;
+    int jsRegistrations = 0;
+    // The ds maps made: id -> (key -> number or text).
+    std::vector<std::map<std::string, std::string>> maps;
+    int appX = 0, appY = 0, appW = 0, appH = 0;
+};
+ServiceDoubles& Services();
+void ResetServiceDoubles();
