@@ -13,6 +13,8 @@
 #include "runtime/io/service_builtins.h"
 #include "runtime/run/room_seams.h"
 
+#include "runtime/io/service_common.h"
+
 namespace {
 
 AchievementCacheEntry* g_head = nullptr;
@@ -32,8 +34,6 @@ struct CacheLock {
 };
 
 void Real(RValue& result, double value) { RValue_SetNumber(&result, value); }
-void F_Nothing(RValue&, CInstance*, CInstance*, int, RValue*) {}
-void F_Zero(RValue& result, CInstance*, CInstance*, int, RValue*) { Real(result, 0.0); }
 void F_LoggedIn(RValue& result, CInstance*, CInstance*, int, RValue*) {
     Real(result, g_loggedIn ? 1.0 : 0.0);
 }
@@ -51,7 +51,6 @@ void F_AchievementShow(RValue&, CInstance*, CInstance*, int, RValue* args) {
     TKGetReal(args, 1);
 }
 
-void F_EmptyString(RValue& result, CInstance*, CInstance*, int, RValue*) { RValue_AssignString(&result, ""); }
 
 bool IsText(const RValue& v) { return v.Kind() == KIND_STRING; }
 
@@ -84,11 +83,6 @@ void F_CloudFileSave(RValue& result, CInstance*, CInstance*, int argc, RValue* a
 
 void F_CloudSynchronise(RValue& result, CInstance*, CInstance*, int, RValue*) {
     Real(result, static_cast<double>(AsyncRequest_PeekNextId()));
-}
-
-void Add(const char* name, BuiltinFunction fn, int argc, const char* twin = nullptr) {
-    Function_Add(name, fn, argc);
-    if (twin != nullptr) Function_Add(twin, fn, argc);
 }
 
 }  // namespace
@@ -195,36 +189,36 @@ void Achievement_UpdateCache() {
 }
 
 void Achievement_AddFunctions() {
-    Add("achievement_login", F_Nothing, 0, "Vumo_LoginAchievements");
-    Add("achievement_logout", F_Nothing, 0, "Vumo_LogoutAchievements");
-    Add("achievement_available", F_LoggedIn, 0, "Vumo_AchievementsAvailable");
-    Add("achievement_login_status", F_LoggedIn, 0, "Vumo_OF_IsOnline");
-    Add("achievement_post", F_Post, 2, "Vumo_PostAchievement");
-    Add("achievement_increment", F_Post, 2);
-    Add("achievement_post_score", F_Post, 2, "Vumo_PostScore");
-    Add("achievement_event", F_AchievementEvent, 1);
-    Add("achievement_show_achievements", F_Nothing, 0);
-    Add("achievement_show_leaderboards", F_Nothing, 0);
-    Add("achievement_load_friends", F_Nothing, 0);
-    Add("achievement_get_challenges", F_Nothing, 0);
-    Add("achievement_reset", F_Nothing, 0);
-    Add("openfeint_start", F_Nothing, 0, "Vumo_OF_StartDashboard");
-    Add("achievement_show", F_AchievementShow, 2);
-    Add("achievement_get_pic", F_Nothing, 1);
-    Add("achievement_get_info", F_Zero, 1);
-    Add("achievement_load_leaderboard", F_Zero, 4);
-    Add("achievement_load_progress", F_Zero, 0);
-    Add("achievement_send_challenge", F_Zero, 5);
-    Add("achievement_show_challenge_notifications", F_Nothing, 3);
-    Add("achievement_map_achievement", F_Nothing, 2, "Vumo_OF_AddAchievement");
-    Add("achievement_map_leaderboard", F_Nothing, 3, "Vumo_OF_AddLeaderboard");
-    Add("openfeint_send_challenge", F_Nothing, 3, "Vumo_OF_SendChallenge");
-    Add("openfeint_send_invite", F_Nothing, 1, "Vumo_OF_SendInvite");
-    Add("openfeint_send_social", F_Nothing, 3, "Vumo_OF_SendSocial");
-    Add("openfeint_set_url", F_Nothing, 1, "Vumo_OF_SetURL");
-    Add("openfeint_send_result", F_Nothing, 2, "Vumo_OF_SendChallengeResult");
-    Add("openfeint_accept_challenge", F_EmptyString, 0, "Vumo_OF_AcceptChallenge");
-    Add("cloud_string_save", F_CloudStringSave, 2);
-    Add("cloud_file_save", F_CloudFileSave, 2);
-    Add("cloud_synchronise", F_CloudSynchronise, 0);
+    Service_Add("achievement_login", F_ServiceNothing, 0, "Vumo_LoginAchievements");
+    Service_Add("achievement_logout", F_ServiceNothing, 0, "Vumo_LogoutAchievements");
+    Service_Add("achievement_available", F_LoggedIn, 0, "Vumo_AchievementsAvailable");
+    Service_Add("achievement_login_status", F_LoggedIn, 0, "Vumo_OF_IsOnline");
+    Service_Add("achievement_post", F_Post, 2, "Vumo_PostAchievement");
+    Service_Add("achievement_increment", F_Post, 2);
+    Service_Add("achievement_post_score", F_Post, 2, "Vumo_PostScore");
+    Service_Add("achievement_event", F_AchievementEvent, 1);
+    Service_Add("achievement_show_achievements", F_ServiceNothing, 0);
+    Service_Add("achievement_show_leaderboards", F_ServiceNothing, 0);
+    Service_Add("achievement_load_friends", F_ServiceNothing, 0);
+    Service_Add("achievement_get_challenges", F_ServiceNothing, 0);
+    Service_Add("achievement_reset", F_ServiceNothing, 0);
+    Service_Add("openfeint_start", F_ServiceNothing, 0, "Vumo_OF_StartDashboard");
+    Service_Add("achievement_show", F_AchievementShow, 2);
+    Service_Add("achievement_get_pic", F_ServiceNothing, 1);
+    Service_Add("achievement_get_info", F_ServiceZero, 1);
+    Service_Add("achievement_load_leaderboard", F_ServiceZero, 4);
+    Service_Add("achievement_load_progress", F_ServiceZero, 0);
+    Service_Add("achievement_send_challenge", F_ServiceZero, 5);
+    Service_Add("achievement_show_challenge_notifications", F_ServiceNothing, 3);
+    Service_Add("achievement_map_achievement", F_ServiceNothing, 2, "Vumo_OF_AddAchievement");
+    Service_Add("achievement_map_leaderboard", F_ServiceNothing, 3, "Vumo_OF_AddLeaderboard");
+    Service_Add("openfeint_send_challenge", F_ServiceNothing, 3, "Vumo_OF_SendChallenge");
+    Service_Add("openfeint_send_invite", F_ServiceNothing, 1, "Vumo_OF_SendInvite");
+    Service_Add("openfeint_send_social", F_ServiceNothing, 3, "Vumo_OF_SendSocial");
+    Service_Add("openfeint_set_url", F_ServiceNothing, 1, "Vumo_OF_SetURL");
+    Service_Add("openfeint_send_result", F_ServiceNothing, 2, "Vumo_OF_SendChallengeResult");
+    Service_Add("openfeint_accept_challenge", F_ServiceEmptyString, 0, "Vumo_OF_AcceptChallenge");
+    Service_Add("cloud_string_save", F_CloudStringSave, 2);
+    Service_Add("cloud_file_save", F_CloudFileSave, 2);
+    Service_Add("cloud_synchronise", F_CloudSynchronise, 0);
 }

@@ -11,6 +11,7 @@
 #include "runtime/io/io_builtins.h"
 #include "runtime/io/io_state.h"
 #include "runtime/io/os_queries.h"
+#include "runtime/io/service_common.h"
 #include "runtime/render/surface.h"
 #include "runtime/run/error_report.h"
 #include "runtime/run/run_globals.h"
@@ -150,11 +151,6 @@ void F_ApplicationGetPosition(RValue& result, CInstance*, CInstance*, int, RValu
     CreateArray(&result, 4, values);
 }
 
-void Add(const char* name, BuiltinFunction fn, int argc, const char* twin = nullptr) {
-    Function_Add(name, fn, argc);
-    if (twin != nullptr) Function_Add(twin, fn, argc);
-}
-
 }  // namespace
 
 void Display_WindowToGUI(float x, float y, float* guiX, float* guiY) {
@@ -167,25 +163,25 @@ int Display_DeviceMouseRawX(int device) { return ValidDevice(device) ? IODeviceM
 int Display_DeviceMouseRawY(int device) { return ValidDevice(device) ? IODeviceMouseY[device] : 0; }
 
 void Gui_AddFunctions() {
-    Add("display_set_gui_size", F_DisplaySetGuiSize, 2);
-    Add("display_set_gui_maximise", F_DisplaySetGuiMaximise, -1);
-    Add("display_get_gui_width", F_DisplayGetGuiWidth, 0);
-    Add("display_get_gui_height", F_DisplayGetGuiHeight, 0);
-    Add("device_mouse_x_to_gui", F_DeviceMouseXToGui, 1);
-    Add("device_mouse_y_to_gui", F_DeviceMouseYToGui, 1);
-    Add("device_mouse_x", F_DeviceMouseX, 1, "Vumo_MouseX");
-    Add("device_mouse_y", F_DeviceMouseY, 1, "Vumo_MouseY");
-    Add("device_mouse_raw_x", F_DeviceMouseRawX, 1, "Vumo_MouseXRaw");
-    Add("device_mouse_raw_y", F_DeviceMouseRawY, 1, "Vumo_MouseYRaw");
-    Add("device_mouse_check_button", F_DeviceMouseCheckButton<0>, 2, "Vumo_MouseCheckButton");
-    Add("device_mouse_check_button_pressed", F_DeviceMouseCheckButton<1>, 2, "Vumo_MouseCheckButtonPressed");
-    Add("device_mouse_check_button_released", F_DeviceMouseCheckButton<2>, 2, "Vumo_MouseCheckButtonReleased");
-    Add("virtual_key_add", F_VirtualKeyAdd, 5, "Vumo_AddVirtualKey");
-    Add("virtual_key_delete", F_VirtualKeyDelete, 1, "Vumo_DeleteVirtualKey");
-    Add("virtual_key_show", F_VirtualKeyShow, 1, "Vumo_ShowVirtualKey");
-    Add("virtual_key_hide", F_VirtualKeyHide, 1, "Vumo_HideVirtualKey");
-    Add("application_surface_enable", F_ApplicationSurfaceEnable, 1);
-    Add("application_surface_draw_enable", F_ApplicationSurfaceDrawEnable, 1);
-    Add("application_surface_is_enabled", F_ApplicationSurfaceIsEnabled, 0);
-    Add("application_get_position", F_ApplicationGetPosition, 0);
+    Service_Add("display_set_gui_size", F_DisplaySetGuiSize, 2);
+    Service_Add("display_set_gui_maximise", F_DisplaySetGuiMaximise, -1);
+    Service_Add("display_get_gui_width", F_DisplayGetGuiWidth, 0);
+    Service_Add("display_get_gui_height", F_DisplayGetGuiHeight, 0);
+    Service_Add("device_mouse_x_to_gui", F_DeviceMouseXToGui, 1);
+    Service_Add("device_mouse_y_to_gui", F_DeviceMouseYToGui, 1);
+    Service_Add("device_mouse_x", F_DeviceMouseX, 1, "Vumo_MouseX");
+    Service_Add("device_mouse_y", F_DeviceMouseY, 1, "Vumo_MouseY");
+    Service_Add("device_mouse_raw_x", F_DeviceMouseRawX, 1, "Vumo_MouseXRaw");
+    Service_Add("device_mouse_raw_y", F_DeviceMouseRawY, 1, "Vumo_MouseYRaw");
+    Service_Add("device_mouse_check_button", F_DeviceMouseCheckButton<0>, 2, "Vumo_MouseCheckButton");
+    Service_Add("device_mouse_check_button_pressed", F_DeviceMouseCheckButton<1>, 2, "Vumo_MouseCheckButtonPressed");
+    Service_Add("device_mouse_check_button_released", F_DeviceMouseCheckButton<2>, 2, "Vumo_MouseCheckButtonReleased");
+    Service_Add("virtual_key_add", F_VirtualKeyAdd, 5, "Vumo_AddVirtualKey");
+    Service_Add("virtual_key_delete", F_VirtualKeyDelete, 1, "Vumo_DeleteVirtualKey");
+    Service_Add("virtual_key_show", F_VirtualKeyShow, 1, "Vumo_ShowVirtualKey");
+    Service_Add("virtual_key_hide", F_VirtualKeyHide, 1, "Vumo_HideVirtualKey");
+    Service_Add("application_surface_enable", F_ApplicationSurfaceEnable, 1);
+    Service_Add("application_surface_draw_enable", F_ApplicationSurfaceDrawEnable, 1);
+    Service_Add("application_surface_is_enabled", F_ApplicationSurfaceIsEnabled, 0);
+    Service_Add("application_get_position", F_ApplicationGetPosition, 0);
 }

@@ -6,17 +6,15 @@
 #include "runtime/core/functions.h"
 #include "runtime/run/error_report.h"
 
+#include "runtime/io/service_common.h"
+
 namespace {
 
 constexpr const char* kPhoneLine = "Windows Phone functionality not supported on this platform\n";
 
 void Real(RValue& result, double value) { RValue_SetNumber(&result, value); }
 
-void F_Nothing(RValue&, CInstance*, CInstance*, int, RValue*) {}
-void F_Zero(RValue& result, CInstance*, CInstance*, int, RValue*) { Real(result, 0.0); }
-void F_MinusOne(RValue& result, CInstance*, CInstance*, int, RValue*) { Real(result, -1.0); }
 void F_Idle(RValue& result, CInstance*, CInstance*, int, RValue*) { RValue_AssignString(&result, "IDLE"); }
-void F_EmptyString(RValue& result, CInstance*, CInstance*, int, RValue*) { RValue_AssignString(&result, ""); }
 // A real that keeps the number the caller preset.
 void F_KeepNumber(RValue& result, CInstance*, CInstance*, int, RValue*) {
     result.kind = KIND_NUMBER;
@@ -203,30 +201,30 @@ void PlatformServices_AddVumoFunctions() {
     AddAll({{"Vumo_EnableAds", 5}, {"ads_enable", 3}, {"ads_setup", 2}, {"ads_set_reward_callback", 1},
             {"ads_event", 1}, {"ads_event_preload", 1}, {"ads_engagement_launch", 1}, {"ads_move", 3},
             {"ads_disable", 1}, {"Vumo_DisableAds", 0}},
-           F_Nothing);
+           F_ServiceNothing);
     AddAll({{"ads_engagement_available", 1}, {"ads_engagement_active", 1}, {"ads_interstitial_available", 0},
             {"ads_interstitial_display", 0}},
-           F_Zero);
+           F_ServiceZero);
     Function_Add("ads_get_display_width", F_AdsDisplaySize, 1);
     Function_Add("ads_get_display_height", F_AdsDisplaySize, 1);
     // Clickable web overlays and the shop rating.
     AddAll({{"clickable_add", 6}, {"clickable_add_ext", 8}, {"clickable_change", 4}, {"clickable_change_ext", 5},
             {"clickable_delete", 1}, {"clickable_exists", 1}, {"clickable_set_style", 2}, {"shop_leave_rating", 4},
             {"Vumo_LeaveRating", 4}},
-           F_Nothing);
+           F_ServiceNothing);
     // The social network.
     AddAll({{"facebook_init", 0}, {"facebook_login", 2}, {"facebook_graph_request", 4}, {"facebook_dialog", 3},
             {"facebook_launch_offerwall", 1}, {"facebook_post_message", 7}, {"facebook_send_invite", 5},
             {"facebook_logout", 0}},
-           F_Zero);
+           F_ServiceZero);
     Function_Add("facebook_status", F_Idle, 0);
-    Function_Add("facebook_user_id", F_EmptyString, 0);
-    Function_Add("facebook_accesstoken", F_EmptyString, 0);
+    Function_Add("facebook_user_id", F_ServiceEmptyString, 0);
+    Function_Add("facebook_accesstoken", F_ServiceEmptyString, 0);
     AddAll({{"facebook_check_permission", 1}, {"facebook_request_read_permissions", 1},
             {"facebook_request_publish_permissions", 1}},
            F_KeepNumber);
     // Analytics.
-    Function_Add("analytics_event", F_Nothing, 1);
+    Function_Add("analytics_event", F_ServiceNothing, 1);
     Function_Add("analytics_event_ext", F_AnalyticsEventExt, -1);
     // Phone tiles.
     AddPhoneTileTexts(std::make_integer_sequence<int, 12>());
@@ -236,7 +234,7 @@ void PlatformServices_AddVumoFunctions() {
     Function_Add("winphone_tile_background_colour", F_PhoneLine, 1);
     Function_Add("winphone_tile_cycle_images", F_PhoneTileCycleImages, -1);
     // Console services and video.
-    AddAll(kConsoleRows, F_MinusOne);
+    AddAll(kConsoleRows, F_ServiceMinusOne);
 }
 
 void InitWin8Functions() { AddAll(kWin8Rows, F_Win8); }
@@ -244,7 +242,7 @@ void InitWin8Functions() { AddAll(kWin8Rows, F_Win8); }
 void InitPushFunctions() {
     DebugConsole->Output("InitPushFunctions...");
     Function_Add("push_local_notification", F_PushLocalNotification, 4);
-    Function_Add("push_get_first_local_notification", F_MinusOne, 1);
-    Function_Add("push_get_next_local_notification", F_MinusOne, 1);
-    Function_Add("push_cancel_local_notification", F_MinusOne, 1);
+    Function_Add("push_get_first_local_notification", F_ServiceMinusOne, 1);
+    Function_Add("push_get_next_local_notification", F_ServiceMinusOne, 1);
+    Function_Add("push_cancel_local_notification", F_ServiceMinusOne, 1);
 }

@@ -1,6 +1,5 @@
 #include "runtime/io/service_builtins.h"
 
-#include <cstdio>
 #include <cstring>
 
 #include "platform/threads.h"
@@ -17,6 +16,7 @@
 #include "runtime/io/gui_builtins.h"
 #include "runtime/io/os_queries.h"
 #include "runtime/io/platform_services.h"
+#include "runtime/io/service_common.h"
 #include "runtime/render/device.h"
 #include "runtime/render/main_window.h"
 #include "runtime/run/archive.h"
@@ -118,10 +118,7 @@ void F_OSGetRegion(RValue& result, CInstance*, CInstance*, int, RValue*) {
     RValue_AssignString(&result, region);
     MEM_FREE(region);
 }
-void F_Zero(RValue& result, CInstance*, CInstance*, int, RValue*) { Real(result, 0.0); }
 void F_One(RValue& result, CInstance*, CInstance*, int, RValue*) { Real(result, 1.0); }
-void F_MinusOne(RValue& result, CInstance*, CInstance*, int, RValue*) { Real(result, -1.0); }
-void F_Nothing(RValue&, CInstance*, CInstance*, int, RValue*) {}
 void F_OSIsPaused(RValue& result, CInstance*, CInstance*, int, RValue*) { Real(result, OS_IsPaused() ? 1.0 : 0.0); }
 void F_OSIsNetworkConnected(RValue& result, CInstance*, CInstance*, int, RValue*) {
     Real(result, OS_IsNetworkConnected() ? 1.0 : 0.0);
@@ -158,14 +155,6 @@ void F_PlayerRun(RValue&, CInstance*, CInstance*, int, RValue* args) {
     PlayerRunRequest->gameFile = String_Copy(gamePath);
     PlayerRunRequest->saveFolder = String_Copy(exitPath);
     PlayerRunRequest->returnGame = String_Copy(ReturnGamePath != nullptr ? ReturnGamePath : GameFilePath);
-}
-
-void F_StubString(RValue& result, CInstance*, CInstance*, int, RValue*) { RValue_AssignString(&result, ""); }
-
-// A built-in under its name and, when given, its older "Vumo_" name.
-void Add(const char* name, BuiltinFunction fn, int argc, const char* twin = nullptr) {
-    Function_Add(name, fn, argc);
-    if (twin != nullptr) Function_Add(twin, fn, argc);
 }
 
 }  // namespace
@@ -205,35 +194,35 @@ bool OS_IsPaused() { return PausedThisFrame; }
 void OS_ResetPauseEvent() { PauseRequested = PausedThisFrame = false; }
 
 void VumoFunctions_AddSystem() {
-    Add("get_timer", F_GetTimer, 0, "Vumo_GetTimer");
-    Add("os_get_config", F_OSGetConfig, 0, "Vumo_GetConfig");
-    Add("os_get_info", F_OSGetInfo, 0);
-    Add("os_get_language", F_OSGetLanguage, 0);
-    Add("os_get_region", F_OSGetRegion, 0);
-    Add("os_request_permission", F_Zero, 1);
-    Add("os_check_permission", F_Zero, 1);
-    Add("os_is_paused", F_OSIsPaused, 0, "Vumo_OSPauseEvent");
-    Add("os_is_network_connected", F_OSIsNetworkConnected, 0);
-    Add("os_powersave_enable", F_Nothing, 1);
-    Add("os_lock_orientation", F_OSLockOrientation, 1);
-    Add("code_is_compiled", F_One, 0);
-    Add("window_has_focus", F_WindowHasFocus, 0);
-    Add("display_get_dpi_x", F_DisplayGetDpiX, 0);
-    Add("display_get_dpi_y", F_DisplayGetDpiY, 0);
-    Add("device_get_tilt_x", F_Zero, 0, "Vumo_GetTiltX");
-    Add("device_get_tilt_y", F_Zero, 0, "Vumo_GetTiltY");
-    Add("device_get_tilt_z", F_Zero, 0, "Vumo_GetTiltZ");
-    Add("device_is_keypad_open", F_Zero, 0, "Vumo_IsKeypadOpen");
-    Add("Vumo_GetPlatform", F_Zero, 0);
-    Add("Vumo_GetDevice", F_MinusOne, 0);
-    Add("Vumo_GetCPUDetails", F_Zero, 0);
-    Add("Vumo_GetSessionKey", F_Zero, 0);
-    Add("zdl_release_mode", F_ZdlReleaseMode, 1);
-    Add("tkg_player_launch_args", F_LaunchArgs, 0);
-    Add("tkg_player_restarted", F_PlayerRestarted, 0);
-    Add("tkg_player_run", F_PlayerRun, 4);
-    Add("extension_stubfunc_real", F_Zero, 0);
-    Add("extension_stubfunc_string", F_StubString, 0);
+    Service_Add("get_timer", F_GetTimer, 0, "Vumo_GetTimer");
+    Service_Add("os_get_config", F_OSGetConfig, 0, "Vumo_GetConfig");
+    Service_Add("os_get_info", F_OSGetInfo, 0);
+    Service_Add("os_get_language", F_OSGetLanguage, 0);
+    Service_Add("os_get_region", F_OSGetRegion, 0);
+    Service_Add("os_request_permission", F_ServiceZero, 1);
+    Service_Add("os_check_permission", F_ServiceZero, 1);
+    Service_Add("os_is_paused", F_OSIsPaused, 0, "Vumo_OSPauseEvent");
+    Service_Add("os_is_network_connected", F_OSIsNetworkConnected, 0);
+    Service_Add("os_powersave_enable", F_ServiceNothing, 1);
+    Service_Add("os_lock_orientation", F_OSLockOrientation, 1);
+    Service_Add("code_is_compiled", F_One, 0);
+    Service_Add("window_has_focus", F_WindowHasFocus, 0);
+    Service_Add("display_get_dpi_x", F_DisplayGetDpiX, 0);
+    Service_Add("display_get_dpi_y", F_DisplayGetDpiY, 0);
+    Service_Add("device_get_tilt_x", F_ServiceZero, 0, "Vumo_GetTiltX");
+    Service_Add("device_get_tilt_y", F_ServiceZero, 0, "Vumo_GetTiltY");
+    Service_Add("device_get_tilt_z", F_ServiceZero, 0, "Vumo_GetTiltZ");
+    Service_Add("device_is_keypad_open", F_ServiceZero, 0, "Vumo_IsKeypadOpen");
+    Service_Add("Vumo_GetPlatform", F_ServiceZero, 0);
+    Service_Add("Vumo_GetDevice", F_ServiceMinusOne, 0);
+    Service_Add("Vumo_GetCPUDetails", F_ServiceZero, 0);
+    Service_Add("Vumo_GetSessionKey", F_ServiceZero, 0);
+    Service_Add("zdl_release_mode", F_ZdlReleaseMode, 1);
+    Service_Add("tkg_player_launch_args", F_LaunchArgs, 0);
+    Service_Add("tkg_player_restarted", F_PlayerRestarted, 0);
+    Service_Add("tkg_player_run", F_PlayerRun, 4);
+    Service_Add("extension_stubfunc_real", F_ServiceZero, 0);
+    Service_Add("extension_stubfunc_string", F_ServiceEmptyString, 0);
 }
 
 void InitVumoFunctions() {
