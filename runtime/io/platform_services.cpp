@@ -2,6 +2,7 @@
 
 #include <utility>
 
+#include "runtime/core/argget.h"
 #include "runtime/core/console.h"
 #include "runtime/core/functions.h"
 #include "runtime/run/error_report.h"
@@ -22,8 +23,8 @@ void F_KeepNumber(RValue& result, CInstance*, CInstance*, int, RValue*) {
 }
 
 void F_AdsDisplaySize(RValue& result, CInstance* self, CInstance* other, int argc, RValue* args) {
-    const double index = RValue_ToReal(&args[0]);
-    if (index >= 0 && index <= 4 && index == static_cast<double>(static_cast<int>(index))) Real(result, 0.0);
+    const int index = TKGetInt32(args, 0);
+    if (index >= 0 && index <= 4) Real(result, 0.0);
     else F_KeepNumber(result, self, other, argc, args);
 }
 
