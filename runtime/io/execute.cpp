@@ -32,9 +32,14 @@ bool IsExecutableFile(const std::filesystem::path& path) {
     return (status.permissions() & (perms::owner_exec | perms::group_exec | perms::others_exec)) != perms::none;
 }
 
-// A program named with a folder part, or found on PATH.
-bool IsProgram(const std::string& name) {
-    if (name.find('/') != std::string::npos) return IsExecutableFile(name);
+// A program named with a folder part (a relative one from the folder it will
+// run in), or found on PATH.
+bool IsProgram(const std::string& name, const char* folder) {
+    if (name.find('/') != std::string::npos) {
+        std::filesystem::path path(name);
+        if (path.is_relative() && folder != nullptr && folder[0] != '\0') path = std::filesystem::path(folder) / path;
+        return IsExecutableFile(path);
+    }
     const char* path = std::getenv("PATH");
     if (path == nullptr) return false;
     std::string list = path;
@@ -97,7 +102,7 @@ bool IO_ExecuteShell(const char* file, const char* parameters, const char* folde
         if (!OS_IsOpenableURL(name.c_str())) return false;
         return Start({"xdg-open", name}, folder, false);
     }
-    if (IsProgram(name)) {
+    if (IsProgram(name, folder)) {
         std::vector<std::string> argv{name};
         for (std::string& a : IO_SplitArguments(parameters)) argv.push_back(std::move(a));
         return Start(argv, folder, false);

@@ -164,7 +164,7 @@ int Display_DeviceMouseRawY(int device) { return ValidDevice(device) ? IODeviceM
 
 void Gui_AddFunctions() {
     Service_Add("display_set_gui_size", F_DisplaySetGuiSize, 2);
-    Service_Add("display_set_gui_maximise", F_DisplaySetGuiMaximise, -1);
+    Service_Add("display_set_gui_maximise", F_DisplaySetGuiMaximise, 2);
     Service_Add("display_get_gui_width", F_DisplayGetGuiWidth, 0);
     Service_Add("display_get_gui_height", F_DisplayGetGuiHeight, 0);
     Service_Add("device_mouse_x_to_gui", F_DeviceMouseXToGui, 1);

@@ -2,6 +2,7 @@
 #include <filesystem>
 
 #include "io/service_fixture.h"
+#include "platform/timing.h"
 #include "runtime/io/execute.h"
 
 TEST(ExecuteArguments, SplitsOnBlanksWithQuotes) {
@@ -44,4 +45,13 @@ TEST_F(ExecuteTest, ShellOpensProgramsAndRefusesOtherSchemes) {
     EXPECT_FALSE(IO_ExecuteShell("", nullptr, nullptr));
     EXPECT_FALSE(IO_ExecuteShell((folder / "absent.txt").c_str(), nullptr, nullptr));
     EXPECT_TRUE(IO_ExecuteShell("true", nullptr, folder.c_str()));
+}
+
+TEST_F(ExecuteTest, ShellFindsARelativeProgramInItsFolder) {
+    const std::filesystem::path tool = folder / "tool.sh";
+    std::ofstream(tool) << "#!/bin/sh\ntouch \"$1\"\n";
+    std::filesystem::permissions(tool, std::filesystem::perms::owner_all);
+    ASSERT_TRUE(IO_ExecuteShell("./tool.sh", "made", folder.c_str()));
+    for (int i = 0; i < 200 && !std::filesystem::exists(folder / "made"); ++i) SleepMicros(10000);
+    EXPECT_TRUE(std::filesystem::exists(folder / "made"));
 }
