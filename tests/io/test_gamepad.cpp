@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "runtime/core/functions.h"
+#include "runtime/core/instance_seam.h"
 #include "runtime/core/rvalue.h"
 #include "runtime/io/dinput.h"
 #include "runtime/io/gamepad.h"
@@ -428,3 +429,97 @@ TEST_F(GamepadTest, ExtraDevicesBeyondThePoolGetNoPad) {
 }
 
 }  // namespace
+
+// ---- Legacy joystick events ----
+
+namespace {
+
+std::vector<int> RequestedSubtypes;
+bool JoystickObjects = true;
+void JoystickLists(int type, int subtype, int* count, const int** objects) {
+    static const int kObject[1] = {0};
+    RequestedSubtypes.push_back(type == 6 ? subtype : -1);
+    *count = JoystickObjects && subtype == 21 ? 1 : 0;
+    *objects = kObject;
+}
+CObjectZD* NoObject(int) { return nullptr; }
+
+class JoystickTest : public GamepadTest {
+protected:
+    void SetUp() override {
+        GamepadTest::SetUp();
+        table = *RunServices;
+        table.ObjectLists_Get = JoystickLists;
+        previousTable = RunServices_Install(&table);
+        instances = *Instances;
+        instances.objectFind = NoObject;
+        previousInstances = InstanceServices_Install(&instances);
+        RequestedSubtypes.clear();
+        JoystickObjects = true;
+        Joystick_Reset();
+    }
+    void TearDown() override {
+        Joystick_Reset();
+        InstanceServices_Install(previousInstances);
+        RunServices_Install(previousTable);
+        GamepadTest::TearDown();
+    }
+    // The subtypes raised by one pass (the first pass also computes the any-object flag).
+    std::vector<int> RaisedBy() {
+        RequestedSubtypes.clear();
+        Joystick_Events();
+        return RequestedSubtypes;
+    }
+    RunServicesTable table;
+    const RunServicesTable* previousTable = nullptr;
+    InstanceServices instances;
+    const InstanceServices* previousInstances = nullptr;
+};
+
+}  // namespace
+
+TEST_F(JoystickTest, DirectionsAndButtonsRaiseTheirEvents) {
+    pads.legacy[0] = true;
+    pads.legacyX[0] = 10000;         // left
+    pads.legacyY[0] = 50000;         // down
+    pads.legacyButtons[0] = 1u << 2;  // button 3
+    std::vector<int> first = RaisedBy();
+    ASSERT_GE(first.size(), 24u);
+    first.erase(first.begin(), first.begin() + 24);  // the any-object count
+    EXPECT_EQ(first, (std::vector<int>{16, 19, 23}));
+    pads.legacyX[0] = 32767;
+    pads.legacyY[0] = 32767;
+    pads.legacyButtons[0] = 0;
+    EXPECT_TRUE(RaisedBy().empty());
+}
+
+TEST_F(JoystickTest, SecondJoystickAndDetection) {
+    pads.legacy[1] = true;
+    pads.legacyX[1] = 60000;  // right
+    pads.legacyButtons[1] = 1u << 7;  // button 8
+    std::vector<int> first = RaisedBy();
+    first.erase(first.begin(), first.begin() + 24);
+    EXPECT_EQ(first, (std::vector<int>{32, 43}));
+    // Unplugged: found absent at the next detection only.
+    pads.legacy[1] = false;
+    EXPECT_TRUE(RaisedBy().empty());  // the read fails: nothing this frame
+    pads.legacy[1] = true;
+    Joystick_Detect();
+    EXPECT_EQ(RaisedBy(), (std::vector<int>{32, 43}));
+    pads.legacy[1] = false;
+    Joystick_Detect();
+    pads.legacy[1] = true;
+    EXPECT_TRUE(RaisedBy().empty());  // not present since the detection
+}
+
+TEST_F(JoystickTest, NothingWithoutJoystickObjectsOrWithNoDirectInput) {
+    pads.legacy[0] = true;
+    pads.legacyButtons[0] = 1;
+    NoDirectInput = true;
+    EXPECT_TRUE(RaisedBy().empty());
+    NoDirectInput = false;
+    JoystickObjects = false;
+    EXPECT_EQ(RaisedBy().size(), 24u);  // the count, computed once
+    JoystickObjects = true;
+    EXPECT_TRUE(RaisedBy().empty());  // never computed again
+}

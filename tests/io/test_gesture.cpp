@@ -1,6 +1,9 @@
 // Touch tracking and the gesture recognisers, driven frame by frame through
 // the devices' button 1 and positions with a clock of the test's making.
 #include <cmath>
+#include <cstdint>
+#include <map>
+#include <memory>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -8,6 +11,9 @@
 #include <gtest/gtest.h>
 
 #include "runtime/core/functions.h"
+#include "runtime/core/instance_seam.h"
+#include "runtime/instance/instance.h"
+#include "runtime/io/io_events.h"
 #include "runtime/core/rvalue.h"
 #include "runtime/graphics/room_draw.h"
 #include "runtime/io/gesture.h"
@@ -349,3 +355,103 @@ TEST_F(GestureTest, SettingsBuiltins) {
 }
 
 }  // namespace
+
+// ---- Delivery to instances ----
+
+namespace {
+
+// Object 7 has the instance tap event, object 8 the global one.
+struct DeliveryWorld {
+    std::vector<std::unique_ptr<CInstance>> instances;
+    std::map<CInstance*, int> objectOf;
+    std::vector<std::pair<int, int>> performed;  // instance id, subtype
+    std::vector<int> dataMaps;                   // event_data while each ran
+};
+DeliveryWorld* World = nullptr;
+
+void DeliveryLists(int type, int subtype, int* count, const int** objects) {
+    static const int kSeven[1] = {7}, kEight[1] = {8};
+    *count = 0;
+    *objects = nullptr;
+    if (type != EVENT_GESTURE) return;
+    if (subtype == GE_TAP) {
+        *count = 1;
+        *objects = kSeven;
+    } else if (subtype == GESTURE_GLOBAL_BASE + GE_TAP) {
+        *count = 1;
+        *objects = kEight;
+    }
+}
+CObjectZD* FakeObject(int index) { return reinterpret_cast<CObjectZD*>(static_cast<uintptr_t>(index) * 16 + 16); }
+CInstance* NextOfObject(CObjectZD* object, void** cursor) {
+    const int index = static_cast<int>(reinterpret_cast<uintptr_t>(object) / 16 - 1);
+    size_t at = reinterpret_cast<uintptr_t>(*cursor);
+    for (; at < World->instances.size(); ++at) {
+        CInstance* i = World->instances[at].get();
+        if (World->objectOf[i] == index) {
+            *cursor = reinterpret_cast<void*>(at + 1);
+            return i;
+        }
+    }
+    *cursor = reinterpret_cast<void*>(at);
+    return nullptr;
+}
+CInstance* FindById(int id) {
+    for (auto& i : World->instances)
+        if (i->id == id) return i.get();
+    return nullptr;
+}
+int ObjectIndexOf(CInstance* i) { return World->objectOf[i]; }
+bool Never(CInstance*) { return false; }
+uint64_t StampZero(CInstance*) { return 0; }
+void Perform(CInstance* self, CInstance*, int type, int subtype) {
+    EXPECT_EQ(type, EVENT_GESTURE);
+    World->performed.push_back({self->id, subtype});
+    World->dataMaps.push_back(GestureEventDataMap);
+}
+bool Near(CInstance* i, float x, float y) { return std::fabs(i->x - x) < 10 && std::fabs(i->y - y) < 10; }
+
+}  // namespace
+
+TEST_F(GestureTest, TapReachesInstancesUnderItAndGlobalEventsEverywhere) {
+    DeliveryWorld world;
+    World = &world;
+    auto add = [&](int id, int object, float x, float y) {
+        world.instances.push_back(std::make_unique<CInstance>(x, y, id, -1, false));
+        world.objectOf[world.instances.back().get()] = object;
+    };
+    add(1, 7, 50, 50);
+    add(2, 7, 300, 300);
+    add(3, 8, 600, 600);
+    RunServicesTable t = table;
+    t.ObjectLists_Get = DeliveryLists;
+    t.CObjectZD_NextInstance = NextOfObject;
+    t.CInstance_GetCreationStamp = StampZero;
+    t.PerformEvent_Instance = Perform;
+    RunServices_Install(&t);
+    InstanceServices s = *Instances;
+    s.find = FindById;
+    s.objectIndex = ObjectIndexOf;
+    s.isDestroyed = Never;
+    s.isDeactivated = Never;
+    s.objectFind = FakeObject;
+    const InstanceServices* previousInstances = InstanceServices_Install(&s);
+    bool (*previousTest)(CInstance*, float, float) = IO_InstanceContainsPoint;
+    IO_InstanceContainsPoint = Near;
+
+    Finger(0, true, 52, 48);
+    Pass();
+    Finger(0, false);
+    Pass();
+    Pass();
+    ASSERT_EQ(GestureEvents.size(), 1u);
+    EXPECT_EQ(GestureEvents[0].targets, std::vector<int>{1});
+    EXPECT_EQ(world.performed, (std::vector<std::pair<int, int>>{{1, GE_TAP}, {3, GESTURE_GLOBAL_BASE + GE_TAP}}));
+    EXPECT_EQ(world.dataMaps, (std::vector<int>{GestureEvents[0].map, GestureEvents[0].map}));
+    EXPECT_EQ(GestureEventDataMap, -1);
+
+    IO_InstanceContainsPoint = previousTest;
+    InstanceServices_Install(previousInstances);
+    RunServices_Install(&table);
+    World = nullptr;
+}
