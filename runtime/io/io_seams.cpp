@@ -5,7 +5,6 @@
 #define IO_SEAM_VOID(fn, label, params) \
     __attribute__((weak)) void fn params { Error_Runtime(label ": not available in this build"); }
 
-IO_SEAM_VOID(IO_GesturePass, "IO_GesturePass", ())
 IO_SEAM_VOID(Keys_SetNumLock, "Keys_SetNumLock", (bool))
 
 __attribute__((weak)) bool Keys_GetNumLock() {

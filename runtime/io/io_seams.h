@@ -1,5 +1,7 @@
-// Calls of the input state into input parts not in this build yet (gamepads,
-// virtual keys, num lock). Each reports "<name>: not available in this build".
+// Calls of the input state into the gamepad, virtual-key and gesture passes,
+// and into parts not in this build yet (num lock, the async request list, the
+// window's view mapping, the display DPI, skeleton events); each of those
+// reports "<name>: not available in this build".
 #pragma once
 
 void Gamepad_Update();
