@@ -1,6 +1,7 @@
 // The pad table: XInput and DirectInput pads through a pad system of the
 // test's making, the code mapping, dead zones, thresholds and the events.
 #include <cmath>
+#include <cstring>
 #include <string>
 
 #include <gtest/gtest.h>
@@ -522,4 +523,29 @@ TEST_F(JoystickTest, NothingWithoutJoystickObjectsOrWithNoDirectInput) {
     EXPECT_EQ(RaisedBy().size(), 24u);  // the count, computed once
     JoystickObjects = true;
     EXPECT_TRUE(RaisedBy().empty());  // never computed again
+}
+
+// The system's own pad layer answers out-of-range requests without a device.
+TEST(SdlPadSystem, OutOfRangeRequestsFindNothing) {
+    PadSystem_Set(nullptr);
+    PadSystem* system = PadSystem_Get();
+    PadXInputState state;
+    uint8_t subType = 0;
+    for (int user : {-1, 4, 9}) {
+        EXPECT_EQ(system->XInputGetState(user, &state), PAD_XINPUT_NOT_CONNECTED) << user;
+        EXPECT_EQ(system->XInputGetCapabilities(user, 0, &subType), PAD_XINPUT_NOT_CONNECTED) << user;
+        EXPECT_EQ(system->XInputSetState(user, 1, 1), PAD_XINPUT_NOT_CONNECTED) << user;
+    }
+    uint32_t x = 0, y = 0, buttons = 0;
+    for (int id : {-1, 2}) {
+        EXPECT_FALSE(system->JoyGetPos(id)) << id;
+        EXPECT_FALSE(system->JoyGetPosEx(id, &x, &y, &buttons)) << id;
+    }
+    if (system->DInputLoad()) {
+        PadGuid unknown;
+        std::memset(unknown.bytes, 0xEE, sizeof unknown.bytes);
+        EXPECT_EQ(system->DInputCreateDevice(unknown), nullptr);
+        std::vector<PadDeviceInstance> found;
+        EXPECT_TRUE(system->DInputEnumDevices(&found));
+    }
 }
