@@ -143,14 +143,6 @@ BENCHMARK(BM_SaveAndLoadARoomOf10000Instances)->Unit(benchmark::kMillisecond);
 
 // The calls of room entry and of the save into subsystems not built yet.
 void Effect_Clear() {}
-void IO_ResetVirtualKeys() {}
-void IO_WriteToSave(IBuffer* buffer) {
-    RValue_SetNumber(&buffer->scratch, 851);
-    buffer->Write(buffer_s32, &buffer->scratch);
-}
-bool IO_ReadFromSave(IBuffer* buffer) {
-    return buffer->Read(buffer_s32, &buffer->scratch) == BUFFER_OK && buffer->scratch.val == 851.0;
-}
 std::vector<TestByteBuffer*> g_buffers;
 int BufferManager_Create(int, int, int) {
     g_buffers.push_back(new TestByteBuffer());

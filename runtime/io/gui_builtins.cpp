@@ -12,6 +12,7 @@
 #include "runtime/io/io_state.h"
 #include "runtime/io/os_queries.h"
 #include "runtime/io/service_common.h"
+#include "runtime/io/virtual_keys.h"
 #include "runtime/render/surface.h"
 #include "runtime/run/error_report.h"
 #include "runtime/run/run_globals.h"
@@ -98,13 +99,7 @@ void F_VirtualKeyAdd(RValue& result, CInstance*, CInstance*, int, RValue* args) 
     const int w = TKGetInt32(args, 2);
     const int h = TKGetInt32(args, 3);
     const int key = TKGetInt32(args, 4);
-    const int slot = IO_FindFreeVirtualKey();
-    if (slot < 0) {
-        Real(result, -1.0);
-        return;
-    }
-    IO_SetVirtualKey(slot, x, y, w, h, key);
-    Real(result, static_cast<double>(slot + 1));
+    Real(result, static_cast<double>(IO_AddVirtualKey(x, y, w, h, key)));
 }
 
 // The slot of a handle, or -1 after reporting an illegal one.

@@ -12,8 +12,3 @@ SEAM_VOID(VumoFunctions_AddDigestAndURL, "VumoFunctions_AddDigestAndURL", ())
 SEAM_VOID(InitJSFunctions, "InitJSFunctions", ())
 // The async request list's counter.
 SEAM_RESULT(int, AsyncRequest_PeekNextId, "async request counter", (), 0)
-// The virtual-key table.
-SEAM_RESULT(int, IO_FindFreeVirtualKey, "IO_FindFreeVirtualKey", (), -1)
-SEAM_VOID(IO_DeleteVirtualKey, "IO_DeleteVirtualKey", (int))
-SEAM_VOID(IO_SetVirtualKey, "virtual key record", (int, int, int, int, int, int))
-SEAM_VOID(IO_ShowVirtualKey, "virtual key record", (int, bool))

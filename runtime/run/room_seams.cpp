@@ -28,9 +28,6 @@ SEAM_VOID(ParticleSystems_StartRoom, "ParticleSystems_StartRoom", ())
 SEAM_VOID(ParticleSystems_EndRoom, "ParticleSystems_EndRoom", ())
 
 // Input.
-SEAM_VOID(IO_ResetVirtualKeys, "IO_ResetVirtualKeys", ())
-SEAM_VOID(IO_WriteToSave, "IO_WriteToSave", (IBuffer*))
-SEAM_RESULT(bool, IO_ReadFromSave, "IO_ReadFromSave", (IBuffer*), false)
 
 // Files and buffers.
 SEAM_RESULT(int, BufferManager_Create, "BufferManager_Create", (int, int, int), -1)

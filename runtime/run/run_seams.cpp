@@ -21,13 +21,8 @@ SEAM_VOID(GraphicsWindow_Init, "GraphicsWindow_Init", ())
 SEAM_VOID(Highscore_Init, "Highscore_Init", ())
 SEAM_VOID(Highscore_Load, "Highscore_Load", ())
 SEAM_VOID(Highscore_SaveOnExit, "Highscore_SaveOnExit", ())
-SEAM_VOID(Joystick_Events, "Joystick_Events", ())
-SEAM_VOID(IO_DrawVirtualKeys, "IO_DrawVirtualKeys", ())
-SEAM_VOID(IO_InitVirtualButtons, "IO_InitVirtualButtons", (OptionsIni*))
 SEAM_VOID(Window_SetCursor, "Window_SetCursor", (int))
-SEAM_VOID(Gamepad_PostDiscovered, "Gamepad_PostDiscovered", ())
 SEAM_VOID(InitInteractionFunctions, "InitInteractionFunctions", ())
-SEAM_VOID(InitGamepadFunctions, "InitGamepadFunctions", ())
 
 // ---- Files, data structures and buffers ----
 SEAM_RESULT(char*, ChooseGameFileDialog, "ChooseGameFileDialog", (), nullptr)

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "runtime/core/builtin_vars_global.h"
+#include "runtime/io/io_seams.h"
 #include "runtime/core/constants.h"
 #include "runtime/core/hashmap.h"
 #include "runtime/core/memory_manager.h"
@@ -71,7 +72,7 @@ void Layer_UpdateInstanceDepth(CRoom*, CInstance*) { ++Doubles().depthUpdates; }
 double GetMouseRoomX(int) { return Doubles().mouseX; }
 double GetMouseRoomY(int) { return Doubles().mouseY; }
 struct tm Date_CurrentTm() { return Doubles().now; }
-int Event_GetDataMap() { return Doubles().eventDataMap; }
+int Skeleton_EventDataMap() { return Doubles().eventDataMap; }
 
 // Physics.
 void CPhysicsObject_GetState(CPhysicsObject*, PhysicsBodyState* out) { *out = Doubles().body; }

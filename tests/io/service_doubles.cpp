@@ -14,22 +14,6 @@ ServiceDoubles& Services() {
 }
 void ResetServiceDoubles() { Services() = ServiceDoubles(); }
 
-int IO_FindFreeVirtualKey() {
-    for (int i = 0; i < VIRTUAL_KEY_SLOTS; ++i)
-        if (!Services().slotUsed[i]) return i;
-    return -1;
-}
-void IO_DeleteVirtualKey(int slot) {
-    ++Services().deletes;
-    Services().slotUsed[slot] = false;
-}
-void IO_SetVirtualKey(int slot, int x, int y, int width, int height, int key) {
-    Services().slotUsed[slot] = true;
-    const int values[6] = {slot, x, y, width, height, key};
-    for (int i = 0; i < 6; ++i) Services().filled[i] = values[i];
-}
-void IO_ShowVirtualKey(int slot, bool shown) { Services().slotShown[slot] = shown; }
-
 int AsyncRequest_PeekNextId() { return Services().nextRequestId; }
 void VumoFunctions_AddDigestAndURL() { ++Services().digestRegistrations; }
 void InitJSFunctions() { ++Services().jsRegistrations; }

@@ -7,11 +7,6 @@
 #include <vector>
 
 struct ServiceDoubles {
-    // Virtual-key table: slots in use, and the last fill.
-    bool slotUsed[128] = {};
-    bool slotShown[128] = {};
-    int filled[6] = {};
-    int deletes = 0;
     int nextRequestId = 0;
     int digestRegistrations = 0;
     int jsRegistrations = 0;

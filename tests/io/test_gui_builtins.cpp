@@ -4,6 +4,7 @@
 #include "io/service_fixture.h"
 #include "runtime/graphics/room_draw.h"
 #include "runtime/io/gui_builtins.h"
+#include "runtime/io/virtual_keys.h"
 #include "runtime/io/io_state.h"
 #include "runtime/render/device.h"
 #include "runtime/run/run_globals.h"
@@ -119,19 +120,23 @@ TEST_F(GuiBuiltinsTest, DeviceMouseButtonsUseTheDevice) {
 }
 
 TEST_F(GuiBuiltinsTest, VirtualKeyHandles) {
+    IO_VirtualKeys_Create();
     EXPECT_EQ(Number("virtual_key_add", {10.0, 20.0, 30.0, 40.0, 65.0}), 1.0);
-    const int expected[6] = {0, 10, 20, 30, 40, 65};
-    for (int i = 0; i < 6; ++i) EXPECT_EQ(Services().filled[i], expected[i]) << i;
+    const VirtualKey& k = VirtualKeys[0];
+    const int expected[6] = {10, 20, 30, 40, 40, 60};
+    const int got[6] = {k.left, k.top, k.width, k.height, k.right, k.bottom};
+    for (int i = 0; i < 6; ++i) EXPECT_EQ(got[i], expected[i]) << i;
+    EXPECT_EQ(k.key, 65);
     EXPECT_EQ(Number("Vumo_AddVirtualKey", {0.0, 0.0, 1.0, 1.0, 0.0}), 2.0);
     RValue r = builtincall::Call("virtual_key_show", nullptr, nullptr, {2.0});
     RValue_Free(&r);
-    EXPECT_TRUE(Services().slotShown[1]);
+    EXPECT_TRUE(VirtualKeys[1].flags & VIRTUAL_KEY_SHOWN);
     r = builtincall::Call("virtual_key_hide", nullptr, nullptr, {2.0});
     RValue_Free(&r);
-    EXPECT_FALSE(Services().slotShown[1]);
+    EXPECT_FALSE(VirtualKeys[1].flags & VIRTUAL_KEY_SHOWN);
     r = builtincall::Call("virtual_key_delete", nullptr, nullptr, {1.0});
     RValue_Free(&r);
-    EXPECT_FALSE(Services().slotUsed[0]);
+    EXPECT_EQ(VirtualKeys[0].flags, 0);
     EXPECT_EQ(LastError(), "");
 
     for (double handle : {0.0, 129.0, -3.0}) {
@@ -140,10 +145,10 @@ TEST_F(GuiBuiltinsTest, VirtualKeyHandles) {
         RValue_Free(&r);
         EXPECT_NE(LastError().find("Illegal virtual key handle"), std::string::npos) << handle;
     }
-    EXPECT_EQ(Services().deletes, 1);
 
-    for (bool& used : Services().slotUsed) used = true;
+    for (VirtualKey& key : VirtualKeys) key.flags = VIRTUAL_KEY_IN_USE;
     EXPECT_EQ(Number("virtual_key_add", {0.0, 0.0, 1.0, 1.0, 65.0}), -1.0);
+    IO_VirtualKeys_Create();
 }
 
 TEST_F(GuiBuiltinsTest, ApplicationSurfaceSwitchesAndPosition) {

@@ -254,23 +254,6 @@ using roomworld::Seams;
 // ---- doubles of the subsystems not built yet ----
 
 void Effect_Clear() { Seams().calls.push_back("Effect_Clear"); }
-void IO_ResetVirtualKeys() { Seams().calls.push_back("IO_ResetVirtualKeys"); }
-
-// The input state's piece: the marker, then one value.
-void IO_WriteToSave(IBuffer* buffer) {
-    SaveWriter w(buffer);
-    w.S32(851);
-    w.S32(Seams().inputValue);
-}
-bool IO_ReadFromSave(IBuffer* buffer) {
-    SaveReader r(buffer);
-    const int32_t marker = r.S32();
-    const int32_t value = r.S32();
-    if (!r.ok || marker != 851 || Seams().inputReadFails) return false;
-    Seams().inputValue = value;
-    return true;
-}
-
 // Buffers: the test's byte buffer by index.
 int BufferManager_Create(int, int, int) {
     auto& buffers = roomworld::Buffers();

@@ -51,8 +51,6 @@ struct RoomSpec {
 // What the doubles saw.
 struct SeamLog {
     std::vector<std::string> calls;
-    int inputValue = 0;         // the input state that the save carries
-    bool inputReadFails = false;
     int exitCode = -1000;       // the last Runtime_Exit code, -1000 none
     int exits = 0;
     std::string debugText;

@@ -16,6 +16,7 @@
 #include "runtime/core/serialise.h"
 #include "runtime/core/variable_access.h"
 #include "runtime/instance/instance.h"
+#include "runtime/io/virtual_keys.h"
 #include "runtime/instance/object.h"
 #include "runtime/run/runner.h"
 #include "runtime/run/archive.h"
@@ -37,6 +38,9 @@ int32_t S32At(const std::vector<uint8_t>& b, size_t at) {
     std::memcpy(&v, b.data() + at, 4);
     return v;
 }
+// The input block that closes a save: marker, count, 128 slots of 44 bytes.
+constexpr size_t kInputBlock = 8 + 128 * 44;
+
 void PutS32(std::vector<uint8_t>& b, size_t at, int32_t v) { std::memcpy(b.data() + at, &v, 4); }
 
 // Everything a load may change, to compare before and after a refusal.
@@ -73,7 +77,7 @@ Fingerprint Take() {
     f.rooms = RuntimeRooms.length;
     f.mapped = InstanceIdMap.count;
     f.cameras = CameraManager.count;
-    f.input = Seams().inputValue;
+    f.input = VirtualKeys[0].key;
     f.tiles = CurrentRoom != nullptr ? CurrentRoom->tileCount : -1;
     RValue* g = TKObjectBase::GetSlot(GlobalObject, 0);
     f.global0 = g->Kind() == KIND_NUMBER ? g->val : -1.0;
@@ -113,7 +117,7 @@ protected:
         CursorSprite = 4;
         TransitionKind = 2;
         RunState.frameCounter = 99;
-        Seams().inputValue = 5;
+        VirtualKeys[0].key = 5;
         CameraManager.Clear();
         RValue_SetNumber(TKObjectBase::GetSlot(GlobalObject, 0), 8.25);
         RValue_SetNumber(Find(100002)->GetVarSlot(1), -3.0);
@@ -219,8 +223,9 @@ TEST_F(GameSave, SaveWritesTheHeaderRoomsAndInputInOrder) {
     EXPECT_EQ(s32(), 3);       // active instances
     EXPECT_EQ(s32(), 100001);  // the first record's id
     // The input state closes the save.
-    EXPECT_EQ(S32At(b, b.size() - 8), 851);
-    EXPECT_EQ(S32At(b, b.size() - 4), 5);
+    EXPECT_EQ(S32At(b, b.size() - kInputBlock), 851);
+    EXPECT_EQ(S32At(b, b.size() - kInputBlock + 4), 128);
+    EXPECT_EQ(S32At(b, b.size() - kInputBlock + 44), 5);  // slot 0's key
 }
 
 TEST_F(GameSave, LoadTakesEffectAtTheNextStepAndRestoresTheGame) {
@@ -240,7 +245,7 @@ TEST_F(GameSave, LoadTakesEffectAtTheNextStepAndRestoresTheGame) {
     Health = 1.0;
     CursorSprite = -1;
     RunState.frameCounter = 500;
-    Seams().inputValue = 0;
+    VirtualKeys[0].key = 0;
     RValue_SetNumber(TKObjectBase::GetSlot(GlobalObject, 0), 0.0);
     const Fingerprint playing = Take();
     world.runs.clear();
@@ -459,7 +464,7 @@ TEST_F(GameSave, ARefusedInputStateRestoresTheCameras) {
     Game_SaveToBuffer(&b);
     b.position = 0;
     for (int i = 0; i < 3; ++i) CameraManager.CreateCamera();
-    Seams().inputReadFails = true;
+    b.bytes[b.bytes.size() - kInputBlock] = 0;  // the input block's marker
     const Fingerprint before = Take();
     EXPECT_FALSE(Game_LoadFromBuffer(&b));
     EXPECT_EQ(Take(), before);
@@ -472,7 +477,7 @@ TEST_F(GameSave, SavingARoomWithPhysicsReportsAndStillWrites) {
     ASSERT_NE(Error_LastText(), nullptr);
     EXPECT_NE(std::string(Error_LastText()).find("ERROR: game_save unavailable for rooms using physics"),
               std::string::npos);
-    EXPECT_EQ(S32At(b, b.size() - 8), 851);
+    EXPECT_EQ(S32At(b, b.size() - kInputBlock), 851);
     CurrentRoom->physicsWorldFlag = 0;
 }
 
