@@ -144,8 +144,19 @@ bool CDS_Map::Add(const RValue* key, const RValue* value) {
     return true;
 }
 
+DsMapPair* CDS_Map::FindEqual(const RValue* key) const {
+    if (DsMapPair* pair = Find(key)) return pair;
+    // Equal texts have equal hashes; other keys equal within the precision may not.
+    if (key->Kind() == KIND_STRING) return nullptr;
+    DsMapPair* found = nullptr;
+    for (int32_t b = 0; b <= hash->mask && found == nullptr; ++b)
+        for (DsMapElement* e = hash->buckets[b].first; e != nullptr && found == nullptr; e = e->next)
+            if (CompareValues(&e->pair->key, key, DsPrecision) == 0) found = e->pair;
+    return found;
+}
+
 void CDS_Map::Set(const RValue* key, const RValue* value, RValue* out) {
-    if (DsMapPair* pair = Find(key)) {
+    if (DsMapPair* pair = FindEqual(key)) {
         if (out != nullptr) RValue_Assign(out, &pair->value);
         RValue_Assign(&pair->key, key);
         RValue_Assign(&pair->value, value);
