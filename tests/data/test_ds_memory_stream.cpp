@@ -13,6 +13,8 @@
 #include "runtime/core/memory_manager.h"
 #include "runtime/data/memory_stream.h"
 #include "runtime/run/archive.h"
+#include "runtime/run/runner.h"
+#include <unistd.h>
 
 namespace {
 
@@ -142,6 +144,41 @@ TEST(MemoryStreamTest, DecompressInflatesALengthPrefixedBlock) {
     bad.WriteInteger(0x12345678);
     bad.SetPosition(0);
     EXPECT_EQ(bad.Decompress(), nullptr);
+}
+
+TEST(MemoryStreamTest, LoadFromFilePrefersTheSaveAreaAndSkipsTheOffset) {
+    namespace fs = std::filesystem;
+    const fs::path root = fs::temp_directory_path() / ("drassel_stream_" + std::to_string(::getpid()));
+    fs::remove_all(root);
+    fs::create_directories(root / "save");
+    fs::create_directories(root / "game");
+    const std::string save = (root / "save").string() + "/", game = (root / "game").string() + "/";
+    Runner_SetSavePrePend(save.c_str());
+    Runner_SetGameDirectory(game.c_str());
+    std::ofstream(root / "game" / "both.bin") << "GAMEDATA";
+    std::ofstream(root / "save" / "both.bin") << "SAVEDATA";
+    std::ofstream(root / "game" / "game.bin") << "0123456789";
+    const struct {
+        const char* name;
+        int offset;
+        const char* bytes;
+    } cases[] = {{"both.bin", 0, "SAVEDATA"}, {"game.bin", 4, "456789"}, {"game.bin", 10, ""}};
+    for (const auto& c : cases) {
+        CStream s(0);
+        s.WriteInteger(5);
+        s.LoadFromFile(c.name, c.offset);
+        EXPECT_EQ(s.GetSize(), std::strlen(c.bytes)) << c.name;
+        if (s.GetSize() > 0) {
+            EXPECT_EQ(std::memcmp(s.GetMemory(), c.bytes, s.GetSize()), 0) << c.name;
+        }
+        EXPECT_EQ(s.GetPosition(), 4u) << "the position is not changed";
+    }
+    CStream missing(0);
+    missing.LoadFromFile("none.bin", 0);
+    EXPECT_EQ(missing.GetSize(), 0u);
+    Runner_SetSavePrePend(nullptr);
+    Runner_SetGameDirectory(nullptr);
+    fs::remove_all(root);
 }
 
 TEST(MemoryStreamTest, PermuteBytesInvertsTheForwardTable) {
