@@ -1,7 +1,5 @@
 #include "runtime/data/ds_tables.h"
 
-#include <mutex>
-
 #include "platform/threads.h"
 #include "runtime/data/ds_list.h"
 #include "runtime/data/ds_map.h"
@@ -19,21 +17,17 @@ double DsPrecision = 1e-8;
 
 namespace {
 
-// Made once, on first use, and kept for the rest of the process.
-Mutex* TheDsMutex() {
-    static std::once_flag made;
-    static Mutex* mutex = nullptr;
-    std::call_once(made, [] {
-        mutex = new Mutex();
-        mutex->Init("DsMutex");
-    });
-    return mutex;
-}
+// Constant-initialised, so it is usable before any start-up code runs; it
+// is named when the program starts and lives for the whole process.
+constinit Mutex TheDsMutex;
+struct DsMutexName {
+    DsMutexName() { TheDsMutex.Init("DsMutex"); }
+} const NameTheDsMutex;
 
 }  // namespace
 
-void DsMutex_Lock() { TheDsMutex()->Lock(); }
-void DsMutex_Unlock() { TheDsMutex()->Unlock(); }
+void DsMutex_Lock() { TheDsMutex.Lock(); }
+void DsMutex_Unlock() { TheDsMutex.Unlock(); }
 
 DsLock::DsLock() { DsMutex_Lock(); }
 DsLock::~DsLock() { DsMutex_Unlock(); }

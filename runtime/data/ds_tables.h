@@ -51,7 +51,7 @@ extern DsIdTable<CDS_Grid> DsGridTable;
 // Epsilon of every container comparison; always stored without sign.
 extern double DsPrecision;
 
-// Scoped hold of the process-wide recursive "DsMutex" (made on first use).
+// Scoped hold of the process-wide recursive "DsMutex".
 class DsLock {
 public:
     DsLock();
