@@ -10,8 +10,6 @@ struct ServiceDoubles {
     int nextRequestId = 0;
     int digestRegistrations = 0;
     int jsRegistrations = 0;
-    // The ds maps made: id -> (key -> number or text).
-    std::vector<std::map<std::string, std::string>> maps;
     int appX = 0, appY = 0, appW = 0, appH = 0;
 };
 ServiceDoubles& Services();

@@ -1,5 +1,6 @@
 // The operating-system queries: language and region tables, URL checks and
 // opening, machine facts.
+#include <cstdio>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -8,6 +9,8 @@
 
 #include "io/service_doubles.h"
 #include "runtime/core/memory_manager.h"
+#include "runtime/data/ds_map.h"
+#include "runtime/run/run_seams.h"
 #include "runtime/io/os_queries.h"
 #include "runtime/render/device.h"
 #include "runtime/run/error_report.h"
@@ -183,11 +186,24 @@ TEST_F(OSQueriesTest, VideoAdapterMapHasFiveKeysPerAdapter) {
     const int map = OS_GetVideoAdapterInfo();
     DisplayModeLists = savedLists;
     DisplayModeListCount = savedCount;
-    ASSERT_EQ(map, 0);
-    const auto& keys = Services().maps[0];
-    EXPECT_EQ(keys.size(), 20u);
-    EXPECT_EQ(keys.at("video_adapter_3_name"), "adapter 3");
-    EXPECT_EQ(keys.at("video_adapter_2_device_name"), "display2");
-    EXPECT_EQ(keys.at("video_adapter_0_driver_version_high"), "0");
-    EXPECT_EQ(keys.at("video_adapter_1_device_identifier"), "{00000000-0000-0000-0000-000000000000}");
+    CDS_Map* keys = GetDsMap(map);
+    ASSERT_NE(keys, nullptr);
+    EXPECT_EQ(keys->Size(), 20);
+    // The value of a key as text (numbers in their shortest exact form).
+    auto text = [&](const char* key) {
+        RValue k;
+        RValue_SetNewString(&k, key);
+        const DsMapPair* pair = keys->Find(&k);
+        RValue_Free(&k);
+        if (pair == nullptr) return std::string("(missing)");
+        if (pair->value.Kind() == KIND_STRING) return std::string(RValue_GetCString(&pair->value));
+        char number[64];
+        std::snprintf(number, sizeof(number), "%.17g", pair->value.val);
+        return std::string(number);
+    };
+    EXPECT_EQ(text("video_adapter_3_name"), "adapter 3");
+    EXPECT_EQ(text("video_adapter_2_device_name"), "display2");
+    EXPECT_EQ(text("video_adapter_0_driver_version_high"), "0");
+    EXPECT_EQ(text("video_adapter_1_device_identifier"), "{00000000-0000-0000-0000-000000000000}");
+    DsMap_Delete(map);
 }
