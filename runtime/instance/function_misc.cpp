@@ -16,6 +16,7 @@
 #include "runtime/instance/dispatch.h"
 #include "runtime/instance/instance.h"
 #include "runtime/instance/iterator.h"
+#include "runtime/io/date_builtins.h"
 #include "runtime/run/archive.h"
 #include "runtime/run/command_line.h"
 #include "runtime/run/error_report.h"
@@ -313,6 +314,7 @@ void Function_Misc_Init() {
     Function_Add("variable_instance_get", F_VariableInstanceGet, 2);
     Function_Add("variable_instance_set", F_VariableInstanceSet, 3);
     Function_Add("variable_instance_get_names", F_VariableInstanceGetNames, 1);
+    InitDateFunctions();
     Function_Add("game_set_speed", F_GameSetSpeed, 2);
     Function_Add("game_get_speed", F_GameGetSpeed, 2);
 }

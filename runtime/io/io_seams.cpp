@@ -11,9 +11,3 @@ IO_SEAM_VOID(IO_VirtualKeys_Create, "IO_VirtualKeys_Create", ())
 IO_SEAM_VOID(IO_VirtualKeys_Update, "IO_VirtualKeys_Update", ())
 IO_SEAM_VOID(IO_VirtualKeys_Free, "IO_VirtualKeys_Free", ())
 IO_SEAM_VOID(IO_GesturePass, "IO_GesturePass", ())
-IO_SEAM_VOID(Keys_SetNumLock, "Keys_SetNumLock", (bool))
-
-__attribute__((weak)) bool Keys_GetNumLock() {
-    Error_Runtime("Keys_GetNumLock: not available in this build");
-    return false;
-}

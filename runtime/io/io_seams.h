@@ -1,5 +1,5 @@
 // Calls of the input state into input parts not in this build yet (gamepads,
-// virtual keys, num lock). Each reports "<name>: not available in this build".
+// virtual keys). Each reports "<name>: not available in this build".
 #pragma once
 
 void Gamepad_Update();
@@ -7,7 +7,5 @@ void Gamepad_Shutdown();
 void IO_VirtualKeys_Create();
 void IO_VirtualKeys_Update();
 void IO_VirtualKeys_Free();
-bool Keys_GetNumLock();
-void Keys_SetNumLock(bool on);
 // The touch gesture pass at the start of the mouse events.
 void IO_GesturePass();

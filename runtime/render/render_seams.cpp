@@ -14,7 +14,3 @@ SEAM_RESULT(bool, IBuffer_GetBlock, "IBuffer data", (IBuffer*, BufferBlock*), fa
 SEAM_VOID(OS_RequestPauseEvent, "OS_RequestPauseEvent", ())
 SEAM_VOID(Gamepad_InitXInputPads, "Gamepad_InitXInputPads", ())
 SEAM_VOID(DirectInput_Init, "DirectInput_Init", ())
-SEAM_RESULT(bool, Window_GetFullscreen, "Window_GetFullscreen", (), false)
-SEAM_VOID(Window_SetFullscreen, "Window_SetFullscreen", (bool))
-SEAM_VOID(Window_SetCaption, "Window_SetCaption", (const char*, bool))
-SEAM_RESULT(const char*, Window_GetCaption, "Window_GetCaption", (), "")

@@ -83,9 +83,6 @@ void InitOSVariables() {
 void Layer_UpdateInstanceDepth(CRoom*, CInstance*) { ++Doubles().depthUpdates; }
 
 // Rooms, input and system services.
-double GetMouseRoomX(int) { return Doubles().mouseX; }
-double GetMouseRoomY(int) { return Doubles().mouseY; }
-struct tm Date_CurrentTm() { return Doubles().now; }
 int Event_GetDataMap() { return Doubles().eventDataMap; }
 
 // Physics.

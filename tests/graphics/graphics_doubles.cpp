@@ -82,8 +82,3 @@ int CreateDsMap(int count, const DsMapEntry* entries) {
     return static_cast<int>(GDoubles().maps.size()) - 1;
 }
 
-// The view mapping (identity).
-void Window_MapFromView(int, float x, float y, int* wx, int* wy) {
-    *wx = static_cast<int>(x);
-    *wy = static_cast<int>(y);
-}
