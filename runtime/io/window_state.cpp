@@ -4,6 +4,7 @@
 #include <cstring>
 #include <string>
 
+#include "platform/timing.h"
 #include "platform/window.h"
 #include "runtime/core/console.h"
 #include "runtime/graphics/room_draw.h"
@@ -12,6 +13,7 @@
 #include "runtime/render/device.h"
 #include "runtime/render/main_window.h"
 #include "runtime/run/archive.h"
+#include "runtime/run/runner.h"
 
 ViewMappingRecord ViewMapping[VIEW_MAPPING_SLOTS];
 uint32_t WindowColour = 0xFF000000u;
@@ -62,6 +64,8 @@ void ApplyLimits() {
 }  // namespace
 
 void GraphicsWindow_Init() {
+    // Sleeps of the main thread keep the window answering.
+    Timing_SetMessagePump(&ProcessMessages);
     ApplicationSurfaceEnabled = true;
     ApplicationSurfaceInUse = true;
     for (ViewMappingRecord& r : ViewMapping) r = ViewMappingRecord{};
