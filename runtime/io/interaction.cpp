@@ -333,7 +333,8 @@ void F_ReadTwoInts(RValue&, CInstance*, CInstance*, int, RValue* args) {
 }  // namespace
 
 void InitInteractionFunctions() {
-    Window_SetCaption(GameDisplayName != nullptr ? GameDisplayName : "Made with Zindral: Kavern", false);
+    const bool named = GameDisplayName != nullptr && GameDisplayName[0] != '\0';
+    Window_SetCaption(named ? GameDisplayName : "Made with Zindral: Kavern", false);
 
     Function_Add("splash_set_caption", F_ReadText, 1);
     Function_Add("splash_set_fullscreen", F_ReadBool, 1);

@@ -105,7 +105,8 @@ TEST_F(InteractionTest, RegistersTheFamilyInOrder) {
     for (const auto& r : rows) EXPECT_STREQ(FunctionTable[r.index].name, r.name) << r.index;
     int index = -1;
     EXPECT_FALSE(Function_Find("joystick_exists", &index));
-    EXPECT_STREQ(Window_GetCaption(), GameDisplayName != nullptr ? GameDisplayName : "Made with Zindral: Kavern");
+    const bool named = GameDisplayName != nullptr && GameDisplayName[0] != '\0';
+    EXPECT_STREQ(Window_GetCaption(), named ? GameDisplayName : "Made with Zindral: Kavern");
 }
 
 TEST_F(InteractionTest, OlderMembersLogTheirLines) {
