@@ -356,3 +356,10 @@ int Keys_SidedKeyFromName(const char* name) {
     if (!name) return 0;
     return Keys_SidedKeyFromSDL(SDL_GetKeyFromName(name));
 }
+
+bool Keys_GetNumLock() { return (SDL_GetModState() & KMOD_NUM) != 0; }
+
+void Keys_SetNumLock(bool on) {
+    const SDL_Keymod mod = SDL_GetModState();
+    SDL_SetModState(static_cast<SDL_Keymod>(on ? (mod | KMOD_NUM) : (mod & ~KMOD_NUM)));
+}

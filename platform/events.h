@@ -72,6 +72,10 @@ void Events_Clear();
 bool Keys_IsDown(int virtualKey);
 // Current modifier state as KEYMOD_* bits.
 uint32_t Keys_GetModifiers();
+// The Num Lock state as the keyboard reports it; setting it changes the state the keypad keys
+// are read with.
+bool Keys_GetNumLock();
+void Keys_SetNumLock(bool on);
 // Forgets which keys are down (focus loss).
 void Keys_ClearState();
 // The virtual key of an SDL key name ("A", "Left Shift", "Keypad 5", "F1", ...), 0 when unknown;

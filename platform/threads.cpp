@@ -1,6 +1,13 @@
 #include "platform/threads.h"
 
 #include <atomic>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <new>
+#include <system_error>
+
+#include "platform/window.h"
 
 void Mutex::Init(const char* name) { (void)name; }
 
@@ -45,4 +52,84 @@ std::thread Thread_Start(std::function<void()> fn) {
         if (slot != TLS_NO_SLOT) TLS_SetValue(slot, nullptr);
         if (body) body();
     });
+}
+
+// ---- worker threads ----
+
+Thread::Thread() {
+    termMutex = new (std::nothrow) Mutex();
+    if (termMutex != nullptr) termMutex->Init("TermMutex");
+}
+
+Thread::~Thread() {
+    if (handle_.joinable()) handle_.join();
+    delete termMutex;
+}
+
+bool Thread::Start(Proc procedure, void* data) {
+    userData = data;
+    proc = procedure;
+    running = 1;
+    try {
+        handle_ = std::thread([this]() {
+            const uint32_t slot = Thread_GetMarkerSlot();
+            if (slot != TLS_NO_SLOT) TLS_SetValue(slot, nullptr);
+            exitCode_ = proc != nullptr ? proc(this) : 0;
+            running = 0;
+        });
+    } catch (const std::system_error& e) {
+        lastError = static_cast<uint32_t>(e.code().value());
+        running = 0;
+        return false;
+    }
+    started = true;
+    return true;
+}
+
+uint32_t Thread::WaitForExit() {
+    if (handle_.joinable()) handle_.join();
+    return exitCode_;
+}
+
+bool Thread::StopRequested() {
+    if (termMutex == nullptr) return stopRequested != 0;
+    termMutex->Lock();
+    const bool stop = stopRequested != 0;
+    termMutex->Unlock();
+    return stop;
+}
+
+void Thread::RequestStop() {
+    if (termMutex != nullptr) termMutex->Lock();
+    stopRequested = 1;
+    if (termMutex != nullptr) termMutex->Unlock();
+}
+
+void Thread_Sleep(uint32_t milliseconds) { std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds)); }
+
+// ---- out of memory ----
+
+namespace {
+std::atomic<bool> g_oomHeadless{false};
+
+void OnNewFailure() { OutOfMemory_Report(0); }
+
+// Installed before the program entry runs.
+struct OutOfMemoryInstaller {
+    OutOfMemoryInstaller() { OutOfMemory_Install(); }
+} g_oomInstaller;
+}  // namespace
+
+void OutOfMemory_SetHeadless(bool headless) { g_oomHeadless.store(headless); }
+
+void OutOfMemory_Install() { std::set_new_handler(&OnNewFailure); }
+
+void OutOfMemory_Report(size_t requested) {
+    if (!g_oomHeadless.load()) {
+        const MessageBoxButton ok = {1, "OK"};
+        MessageBox_Show("Out of Memory!", "Fatal Memory Error", &ok, 1, 1, 1, MessageBoxIcon::Error);
+    }
+    std::printf("Out of Memory allocating %zu bytes\n", requested);
+    std::fflush(stdout);
+    std::_Exit(-1);
 }

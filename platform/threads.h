@@ -1,6 +1,7 @@
 // Locks, thread-local slots and the runtime's thread wrapper.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <mutex>
@@ -40,3 +41,48 @@ uint32_t Thread_GetMarkerSlot();
 
 // Starts a runtime worker: it stores 0 in the marker slot, then runs fn.
 std::thread Thread_Start(std::function<void()> fn);
+
+// A worker thread with a cooperative stop flag guarded by its own lock ("TermMutex").
+// Stopping: lock termMutex, set stopRequested, unlock, WaitForExit, then delete the record.
+class Thread {
+public:
+    using Proc = uint32_t (*)(Thread* thread);
+
+    Thread();
+    ~Thread();
+    Thread(const Thread&) = delete;
+    Thread& operator=(const Thread&) = delete;
+
+    // Runs proc with this record on a new thread (after clearing the marker slot); false, with
+    // lastError set and running 0, when the thread cannot be made.
+    bool Start(Proc proc, void* userData);
+    // Waits for the procedure to return; its result (0 when never started).
+    uint32_t WaitForExit();
+    // Reads the stop flag under termMutex.
+    bool StopRequested();
+    // Sets it under termMutex.
+    void RequestStop();
+
+    bool started = false;     // a thread handle is held
+    uint32_t lastError = 0;   // the system's error when the start failed
+    uint8_t stopRequested = 0;
+    std::atomic<uint8_t> running{0};
+    void* userData = nullptr;
+    Proc proc = nullptr;
+    Mutex* termMutex = nullptr;
+
+private:
+    std::thread handle_;
+    uint32_t exitCode_ = 0;
+};
+
+// Plain sleep of the calling thread.
+void Thread_Sleep(uint32_t milliseconds);
+
+// Running out of memory: unless headless, a top-most message box "Out of Memory!" captioned
+// "Fatal Memory Error"; then "Out of Memory allocating %zu bytes" on standard output and the
+// process ends with -1. Installed as the allocation failure handler at start.
+[[noreturn]] void OutOfMemory_Report(size_t requested);
+void OutOfMemory_SetHeadless(bool headless);
+// Installs the handler that operator new calls when memory runs out (done at static start).
+void OutOfMemory_Install();

@@ -8,6 +8,7 @@
 namespace {
 std::atomic<int64_t> g_startCount{0};
 std::atomic<int64_t> g_sleepMargin{10000};
+std::atomic<MessagePumpFn> g_pump{nullptr};
 constexpr int64_t kMaxSleep = 3000000;
 
 int64_t MonotonicNanos() {
@@ -27,19 +28,31 @@ void Timing_SetSleepMargin(int64_t micros) { g_sleepMargin.store(micros < 0 ? 0 
 
 int64_t Timing_GetSleepMargin() { return g_sleepMargin.load(); }
 
-void SleepMicros(int64_t micros) {
+void Timing_SetMessagePump(MessagePumpFn pump) { g_pump.store(pump); }
+
+void Timing_Sleep(int64_t micros) {
     if (micros <= 0) return;
     if (micros > kMaxSleep) micros = kMaxSleep;
-    const int64_t start = MonotonicNanos();
-    const int64_t end = start + micros * 1000;
-    const int64_t coarse = micros - g_sleepMargin.load();
-    if (coarse > 0) {
-        const int64_t wake = start + coarse * 1000;
+    const int64_t start = Timing_GetTime();
+    const int64_t deadline = start + micros;
+    // Coarse wait in whole milliseconds, one margin short of the deadline.
+    const int64_t coarseMs = (micros - g_sleepMargin.load()) / 1000;
+    if (coarseMs > 0) {
+        const int64_t wake = MonotonicNanos() + coarseMs * 1000000LL;
         timespec ts;
         ts.tv_sec = static_cast<time_t>(wake / 1000000000LL);
         ts.tv_nsec = static_cast<long>(wake % 1000000000LL);
         while (clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &ts, nullptr) == EINTR) {
         }
     }
-    while (MonotonicNanos() < end) sched_yield();
+    // Fine wait: pump at least once; a clock seen running backwards ends it.
+    int64_t now = start;
+    do {
+        const MessagePumpFn pump = g_pump.load();
+        if (pump != nullptr) pump();
+        sched_yield();
+        now = Timing_GetTime();
+    } while (start <= now && now < deadline);
 }
+
+void SleepMicros(int64_t micros) { Timing_Sleep(micros); }

@@ -279,6 +279,17 @@ bool Display_GetBounds(int display, int* x, int* y, int* width, int* height) {
     return true;
 }
 
+bool Display_GetUsableBounds(int display, int* x, int* y, int* width, int* height) {
+    if (!Video_Init()) return false;
+    SDL_Rect r{};
+    if (SDL_GetDisplayUsableBounds(display, &r) != 0) return false;
+    if (x) *x = r.x;
+    if (y) *y = r.y;
+    if (width) *width = r.w;
+    if (height) *height = r.h;
+    return true;
+}
+
 void Display_GetGlobalMouse(int* x, int* y) {
     int gx = 0, gy = 0;
     if (Video_Init()) SDL_GetGlobalMouseState(&gx, &gy);

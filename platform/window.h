@@ -130,6 +130,8 @@ std::vector<DisplayModeInfo> Display_GetModes(int display);
 bool Display_HasMode(int display, const DisplayModeInfo& mode);
 // Position and size of a display on the desktop.
 bool Display_GetBounds(int display, int* x, int* y, int* width, int* height);
+// The part of a display left to windows (without panels and docks).
+bool Display_GetUsableBounds(int display, int* x, int* y, int* width, int* height);
 // Mouse position on the desktop.
 void Display_GetGlobalMouse(int* x, int* y);
 // Moves the mouse on the desktop.

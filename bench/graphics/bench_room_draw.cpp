@@ -59,14 +59,6 @@ const ScriptTableEntry kCode[] = {{"gui_text", {.event = &DrawText}}};
 }  // namespace
 
 // ---- Stand-ins ----
-int Window_GetColour() { return 0; }
-void Window_SetViewMapping(int, float, float, float, float, float, float, float, float, float, int, int) {}
-void Window_ClearViewMapping(int) {}
-void Window_GetApplicationRect(int* x, int* y, int* width, int* height) {
-    *x = *y = 0;
-    *width = BackBufferWidth;
-    *height = BackBufferHeight;
-}
 double ParticleSystem_GetMaxDepth() { return -1e9; }
 double ParticleSystem_GetNextDepth(double) { return -1e9; }
 void ParticleSystem_DrawDepth(double) {}

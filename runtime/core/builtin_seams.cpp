@@ -40,10 +40,3 @@ SEAM_RESULT(bool, CPhysicsWorld_GetCollisionPoint, "CPhysicsWorld::GetCollisionP
 SEAM_RESULT(bool, CPhysicsWorld_GetCollisionNormal, "CPhysicsWorld::GetCollisionNormal",
             (CPhysicsWorld*, CInstance*, int, float*, float*), false)
 
-// Input and system services.
-SEAM_RESULT(double, GetMouseRoomX, "GetMouseRoomX", (int), 0.0)
-SEAM_RESULT(double, GetMouseRoomY, "GetMouseRoomY", (int), 0.0)
-ZINDRAL_WEAK struct tm Date_CurrentTm() {
-    Seam_NotAvailable("Date_CurrentTm");
-    return tm{};
-}

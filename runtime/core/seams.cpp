@@ -4,7 +4,6 @@
 #include "runtime/core/code.h"
 #include "runtime/core/error.h"
 
-void ShowMessageBox(const char*) { Seam_NotAvailable("ShowMessageBox"); }
 
 void JS_CallGetter(TKObjectBase*, RValue* out, const RValue*) {
     Seam_NotAvailable("JS_CallGetter");

@@ -17,6 +17,7 @@
 #include "runtime/instance/instance.h"
 #include "runtime/instance/iterator.h"
 #include "runtime/io/clipboard.h"
+#include "runtime/io/date_builtins.h"
 #include "runtime/run/archive.h"
 #include "runtime/run/command_line.h"
 #include "runtime/run/error_report.h"
@@ -317,6 +318,7 @@ void Function_Misc_Init() {
     Function_Add("clipboard_has_text", F_ClipboardHasText, 0);
     Function_Add("clipboard_set_text", F_ClipboardSetText, 1);
     Function_Add("clipboard_get_text", F_ClipboardGetText, 0);
+    InitDateFunctions();
     Function_Add("game_set_speed", F_GameSetSpeed, 2);
     Function_Add("game_get_speed", F_GameGetSpeed, 2);
 }

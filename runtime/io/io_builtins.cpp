@@ -156,11 +156,7 @@ bool IO_DeviceMouseCheck(int device, int button, int mode) {
     return ButtonRule(button, device, flag);
 }
 
-void InitKeyboardMouseFunctions() {
-    Function_Add("keyboard_check", F_KeyboardCheck, 1);
-    Function_Add("keyboard_check_pressed", F_KeyboardCheckPressed, 1);
-    Function_Add("keyboard_check_released", F_KeyboardCheckReleased, 1);
-    Function_Add("keyboard_check_direct", F_KeyboardCheckDirect, 1);
+void InitKeyboardMouseCheckFunctions() {
     Function_Add("keyboard_get_numlock", F_KeyboardGetNumlock, 0);
     Function_Add("keyboard_set_numlock", F_KeyboardSetNumlock, 1);
     Function_Add("keyboard_key_press", F_KeyboardKeyPress, 1);
@@ -168,15 +164,27 @@ void InitKeyboardMouseFunctions() {
     Function_Add("keyboard_set_map", F_KeyboardSetMap, 2);
     Function_Add("keyboard_get_map", F_KeyboardGetMap, 1);
     Function_Add("keyboard_unset_map", F_KeyboardUnsetMap, 0);
-    Function_Add("keyboard_clear", F_KeyboardClear, 1);
-    Function_Add("keyboard_wait", F_KeyboardWait, 0);
+    Function_Add("keyboard_check", F_KeyboardCheck, 1);
+    Function_Add("keyboard_check_pressed", F_KeyboardCheckPressed, 1);
+    Function_Add("keyboard_check_released", F_KeyboardCheckReleased, 1);
+    Function_Add("keyboard_check_direct", F_KeyboardCheckDirect, 1);
     Function_Add("mouse_check_button", F_MouseCheckButton, 1);
     Function_Add("mouse_check_button_pressed", F_MouseCheckButtonPressed, 1);
     Function_Add("mouse_check_button_released", F_MouseCheckButtonReleased, 1);
     Function_Add("mouse_wheel_up", F_MouseWheelUp, 0);
     Function_Add("mouse_wheel_down", F_MouseWheelDown, 0);
+}
+
+void InitInputClearFunctions() {
+    Function_Add("keyboard_clear", F_KeyboardClear, 1);
     Function_Add("mouse_clear", F_MouseClear, 1);
-    Function_Add("mouse_wait", F_MouseWait, 0);
     Function_Add("io_clear", F_IoClear, 0);
     Function_Add("io_handle", F_IoHandle, 0);
+    Function_Add("keyboard_wait", F_KeyboardWait, 0);
+    Function_Add("mouse_wait", F_MouseWait, 0);
+}
+
+void InitKeyboardMouseFunctions() {
+    InitKeyboardMouseCheckFunctions();
+    InitInputClearFunctions();
 }

@@ -16,6 +16,7 @@
 #include "runtime/io/io_seams.h"
 #include "runtime/io/io_state.h"
 #include "runtime/io/os_queries.h"
+#include "runtime/io/window_state.h"
 #include "runtime/run/archive.h"
 #include "runtime/run/run_services.h"
 #include "runtime/run/run_state.h"

@@ -11,7 +11,3 @@ SEAM_RESULT(bool, IBuffer_GetBlock, "IBuffer data", (IBuffer*, BufferBlock*), fa
 // Frame statistics of the debug overlay.
 
 // Input, window and system services.
-SEAM_RESULT(bool, Window_GetFullscreen, "Window_GetFullscreen", (), false)
-SEAM_VOID(Window_SetFullscreen, "Window_SetFullscreen", (bool))
-SEAM_VOID(Window_SetCaption, "Window_SetCaption", (const char*, bool))
-SEAM_RESULT(const char*, Window_GetCaption, "Window_GetCaption", (), "")

@@ -6,6 +6,7 @@
 #include <new>
 #include <string>
 
+#include "platform/threads.h"
 #include "runtime/core/code.h"
 #include "runtime/core/console.h"
 #include "runtime/core/memory_manager.h"
@@ -188,6 +189,7 @@ void ParseCommandLine(const char* commandLine) {
         } else if (std::strcmp(t, "-headless") == 0) {
             HeadlessMode = true;
             TConsole_SetQuiet(true);
+            OutOfMemory_SetHeadless(true);
         } else if (std::strcmp(t, "-profiledump") == 0) {
             CommandLine_SetPath(&ProfileDumpPath, next());
             ProfileDumpInterval = std::atoi(next());
@@ -238,6 +240,7 @@ void CommandLine_ResetAll() {
     Console_EnableReleaseOutput(false);
     HeadlessMode = false;
     TConsole_SetQuiet(false);
+    OutOfMemory_SetHeadless(false);
     CommandLine_SetPath(&ProfileDumpPath, nullptr);
     ProfileDumpInterval = 0;
     CommandLine_SetPath(&LaunchArguments, nullptr);

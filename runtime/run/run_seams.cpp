@@ -17,12 +17,6 @@ SEAM_VOID(InitCameraFunctions, "InitCameraFunctions", ())
 SEAM_VOID(InitLayerFunctions, "InitLayerFunctions", ())
 
 // ---- Input, window and system services ----
-SEAM_VOID(GraphicsWindow_Init, "GraphicsWindow_Init", ())
-SEAM_VOID(Highscore_Init, "Highscore_Init", ())
-SEAM_VOID(Highscore_Load, "Highscore_Load", ())
-SEAM_VOID(Highscore_SaveOnExit, "Highscore_SaveOnExit", ())
-SEAM_VOID(Window_SetCursor, "Window_SetCursor", (int))
-SEAM_VOID(InitInteractionFunctions, "InitInteractionFunctions", ())
 
 // ---- Files, data structures and buffers ----
 SEAM_RESULT(char*, ChooseGameFileDialog, "ChooseGameFileDialog", (), nullptr)

@@ -20,8 +20,6 @@
 
 TableSeamCalls g_tableSeams;
 
-// Double of the window.
-void Window_SetColour(int colour) { g_tableSeams.windowColours.push_back(colour); }
 
 namespace {
 

@@ -25,7 +25,6 @@ struct CodeRun {
 
 // What the double of the window was handed.
 struct TableSeamCalls {
-    std::vector<int> windowColours;
 };
 extern TableSeamCalls g_tableSeams;
 

@@ -7,6 +7,7 @@
 
 #include "runtime/core/variable_list.h"
 #include "runtime/instance/instance.h"
+#include "runtime/io/window_state.h"
 #include "runtime/render/draw_state.h"
 #include "runtime/run/archive.h"
 #include "runtime/run/archive_view.h"
@@ -68,7 +69,8 @@ TEST_F(OptionsRoundTrip, TheGamesOptionsAreApplied) {
     EXPECT_EQ(SleepMarginMs, 1);
     EXPECT_EQ(OptionDrawColour, 0xFFFFFFFFu);
     EXPECT_EQ(DrawState.colour, 0xFFFFFFFFu);
-    EXPECT_EQ(g_tableSeams.windowColours, std::vector<int>{0x123456});
+    EXPECT_EQ(Window_GetColour(), 0x123456);
+    EXPECT_EQ(WindowColour, 0xFF123456u) << "kept with full alpha";
     EXPECT_EQ(OptionConstants.count, 0);
     // Stored bits 11 to 14, 18 and 23 are kept; 19 is not read.
     EXPECT_EQ(OptionStoredFlags & OPTION_STORED_BITS, (0xFu << 11) | (1u << 18) | (1u << 23));

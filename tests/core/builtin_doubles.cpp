@@ -69,9 +69,6 @@ int Audio_Find(const char* name) { return Asset("audio", name); }
 void Layer_UpdateInstanceDepth(CRoom*, CInstance*) { ++Doubles().depthUpdates; }
 
 // Rooms, input and system services.
-double GetMouseRoomX(int) { return Doubles().mouseX; }
-double GetMouseRoomY(int) { return Doubles().mouseY; }
-struct tm Date_CurrentTm() { return Doubles().now; }
 int Skeleton_EventDataMap() { return Doubles().eventDataMap; }
 
 // Physics.

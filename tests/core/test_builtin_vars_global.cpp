@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <ctime>
 #include <filesystem>
 #include <string>
 #include <unistd.h>
@@ -22,6 +23,7 @@
 #include "runtime/instance/instance.h"
 #include "runtime/instance/instance_list.h"
 #include "runtime/instance/object.h"
+#include "runtime/io/date_builtins.h"
 #include "runtime/io/io_state.h"
 #include "runtime/run/archive.h"
 #include "runtime/run/background_table.h"
@@ -279,8 +281,12 @@ TEST_F(GlobalVarsTest, Input) {
     EXPECT_EQ(Get("mouse_lastbutton"), 2.0);
     Set("mouse_button", 1);
     EXPECT_EQ(IO_GetMouseButton(0), 1);
-    Doubles().mouseX = 12.75;
-    EXPECT_EQ(Get("mouse_x"), 12.75);
+    // Without a room the mouse's window position is its room position.
+    IODeviceMouseX[0] = 12;
+    IODeviceMouseY[0] = 7;
+    EXPECT_EQ(Get("mouse_x"), 12.0);
+    EXPECT_EQ(Get("mouse_y"), 7.0);
+    IODeviceMouseX[0] = IODeviceMouseY[0] = 0;
     IO_Clear();
 }
 
@@ -395,20 +401,24 @@ TEST_F(GlobalVarsTest, DirectoriesAndNames) {
 }
 
 TEST_F(GlobalVarsTest, TimeAndFrames) {
-    Doubles().now.tm_year = 124;
-    Doubles().now.tm_mon = 1;
-    Doubles().now.tm_mday = 29;
-    Doubles().now.tm_wday = 4;
-    Doubles().now.tm_hour = 23;
-    Doubles().now.tm_min = 59;
-    Doubles().now.tm_sec = 58;
-    EXPECT_EQ(Get("current_year"), 2024.0);
-    EXPECT_EQ(Get("current_month"), 2.0);
-    EXPECT_EQ(Get("current_day"), 29.0);
-    EXPECT_EQ(Get("current_weekday"), 4.0);
-    EXPECT_EQ(Get("current_hour"), 23.0);
-    EXPECT_EQ(Get("current_minute"), 59.0);
-    EXPECT_EQ(Get("current_second"), 58.0);
+    // The clock in UTC, read until a second passes unseen between the reads.
+    Date_SetTimezone(DATE_TIMEZONE_UTC);
+    bool compared = false;
+    for (int attempt = 0; attempt < 5 && !compared; ++attempt) {
+        const time_t before = std::time(nullptr);
+        const std::vector<double> seen = {Get("current_year"),    Get("current_month"),  Get("current_day"),
+                                          Get("current_weekday"), Get("current_hour"),   Get("current_minute"),
+                                          Get("current_second")};
+        if (std::time(nullptr) != before) continue;
+        std::tm t{};
+        gmtime_r(&before, &t);
+        EXPECT_EQ(seen, (std::vector<double>{t.tm_year + 1900.0, t.tm_mon + 1.0, double(t.tm_mday),
+                                             double(t.tm_wday), double(t.tm_hour), double(t.tm_min),
+                                             double(t.tm_sec)}));
+        compared = true;
+    }
+    EXPECT_TRUE(compared);
+    Date_SetTimezone(DATE_TIMEZONE_LOCAL);
     EXPECT_GE(Get("current_time"), 0.0);
     RunState.fps = 57;
     EXPECT_EQ(Get("fps"), 57.0);

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "builtin_doubles.h"
+#include "platform/window.h"
 #include "runtime/graphics/font.h"
 #include "instance_double.h"
 #include "runtime/core/constants.h"
@@ -220,10 +221,14 @@ TEST_F(ConstantsTest, AnInvalidOptionConstantStopsThePreparation) {
     OptionConstants.values[0] = String_Copy("1");
     OptionConstants.names[1] = String_Copy("good");
     OptionConstants.values[1] = String_Copy("2");
+    MessageBox_SetHeadless(true);
+    testing::internal::CaptureStderr();
     EXPECT_FALSE(Code_Constant_Prepare());
+    const std::string shown = testing::internal::GetCapturedStderr();
+    MessageBox_SetHeadless(false);
     EXPECT_EQ(ConstantTable.count, 0);
-    // The message box is shown (and, in this build, reported as missing).
-    EXPECT_NE(errors.LastError().find("ShowMessageBox"), std::string::npos) << errors.LastError();
+    // The message box is shown (on standard error without a display).
+    EXPECT_NE(shown.find("Constant name 1bad  is not valid."), std::string::npos) << shown;
     EXPECT_FALSE(Code_Constant_AddExtension("a-b", "1"));
     EXPECT_TRUE(Code_Constant_AddExtension(" ok ", "1"));
     EXPECT_EQ(Value("ok"), 0);

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "instance_double.h"
+#include "platform/window.h"
 #include "runtime/core/code.h"
 #include "runtime/core/object_base.h"
 #include "runtime/core/variable_access.h"
@@ -97,12 +98,17 @@ TEST_F(VariableAccessTest, TheFiveHundredAndFirstBuiltinIsRefused) {
     std::vector<std::string> names;
     for (int i = 0; i < BUILTIN_VARIABLE_MAX + 1; ++i) names.push_back("v" + std::to_string(i));
     Variable_BuiltIn_Clear();
+    MessageBox_SetHeadless(true);
+    testing::internal::CaptureStderr();
     for (auto& n : names) Variable_BuiltIn_Add(n.c_str(), &XField::Get, nullptr);
+    const std::string shown = testing::internal::GetCapturedStderr();
+    MessageBox_SetHeadless(false);
     EXPECT_EQ(BuiltinVariableCount, BUILTIN_VARIABLE_MAX);
     EXPECT_EQ(Variable_BuiltIn_Find("v499"), 499);
-    // The message box is not built yet: the attempt must be loud.
-    EXPECT_EQ(errors.Exits(), 1);
-    EXPECT_NE(errors.LastError().find("ShowMessageBox: not available in this build"), std::string::npos);
+    EXPECT_EQ(Variable_BuiltIn_Find("v500"), -1);
+    // The attempt is shown to the player (on standard error without a display).
+    EXPECT_NE(shown.find("INTERNAL ERROR: Adding too many variables"), std::string::npos) << shown;
+    EXPECT_EQ(errors.Exits(), 0);
 }
 
 TEST_F(VariableAccessTest, UserSlotsReadAndWriteWithArrayIndices) {

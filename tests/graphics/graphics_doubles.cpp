@@ -96,8 +96,3 @@ std::string MapText(int mapId, const char* key) {
     return text != nullptr ? text : "";
 }
 
-// The view mapping (identity).
-void Window_MapFromView(int, float x, float y, int* wx, int* wy) {
-    *wx = static_cast<int>(x);
-    *wy = static_cast<int>(y);
-}

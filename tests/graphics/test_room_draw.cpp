@@ -8,6 +8,7 @@
 #include "runtime/graphics/room_draw.h"
 #include "runtime/instance/instance.h"
 #include "runtime/instance/object.h"
+#include "runtime/io/window_state.h"
 #include "runtime/render/device.h"
 #include "runtime/render/draw_state.h"
 #include "runtime/render/surface.h"
@@ -217,7 +218,11 @@ TEST_F(RoomDraw, TwoViewsDrawTheRoomThroughTheirOwnPorts) {
     AddInstance(0, 0, 1, 0.0f);
     Draw();
     EXPECT_EQ(views, (std::vector<int>{0, 1}));
-    EXPECT_EQ(VDoubles().mappedSlots, (std::vector<int>{0, 1}));
+    EXPECT_TRUE(ViewMapping[0].recorded);
+    EXPECT_TRUE(ViewMapping[1].recorded);
+    EXPECT_FALSE(ViewMapping[2].recorded);
+    EXPECT_EQ(ViewMapping[1].viewX, 96.0f);
+    EXPECT_EQ(ViewMapping[1].portX, 32.0f);
     EXPECT_EQ(PortScaleX, 1.0f);
     const std::vector<uint32_t> px = Window();
     EXPECT_EQ(At(px, 40, 15), Argb(kRed));    // room x 100 seen through port 1
@@ -235,16 +240,29 @@ TEST_F(RoomDraw, TwoViewsDrawTheRoomThroughTheirOwnPorts) {
 
 TEST_F(RoomDraw, TheWindowClearWaitsForThePostDrawWhenNoPreDrawEventRuns) {
     room->clearDisplayBuffer = 1;
+    Window_SetColour(static_cast<int>(kGreen));
     AddObject(0);
-    AddEvent(0, EV_DRAW, 77, "post");
+    // Each event sees the window's corner (its colour, the clear leaves alpha as it is), then
+    // paints it red.
+    std::vector<uint32_t> seen;
+    auto look = [this, &seen](CInstance*) {
+        seen.push_back(At(Window(), 0, 0) & 0xFFFFFFu);
+        FillRect(0, 0, 1, 1, kRed);
+    };
+    AddEvent(0, EV_DRAW, 77, "post", look);
     AddInstance(0, 0, 0, 0.0f);
     Draw();
-    EXPECT_EQ(Without(VDoubles().log, "text:"), (Log{"clear", "post"}));
+    EXPECT_EQ(Without(VDoubles().log, "text:"), (Log{"post"}));
+    EXPECT_EQ(seen, (std::vector<uint32_t>{Argb(kGreen) & 0xFFFFFFu})) << "cleared before the post-draw";
 
     VDoubles().log.clear();
-    AddEvent(0, EV_DRAW, 76, "pre");
+    seen.clear();
+    AddEvent(0, EV_DRAW, 76, "pre", look);
     Draw();
-    EXPECT_EQ(Without(VDoubles().log, "text:"), (Log{"clear", "pre", "post"}));
+    EXPECT_EQ(Without(VDoubles().log, "text:"), (Log{"pre", "post"}));
+    EXPECT_EQ(seen, (std::vector<uint32_t>{Argb(kGreen) & 0xFFFFFFu, Argb(kRed) & 0xFFFFFFu}))
+        << "cleared once, before the pre-draw";
+    Window_SetColour(0);
 }
 
 TEST_F(RoomDraw, AnUnbalancedSurfaceStackSkipsTheCopyAndTheGUI) {

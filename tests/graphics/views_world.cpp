@@ -221,21 +221,6 @@ std::vector<uint32_t> ViewsWorldTest::Window() {
 
 // ---- Doubles ----
 
-int Window_GetColour() {
-    VDoubles().log.push_back("clear");
-    return VDoubles().windowColour;
-}
-void Window_SetViewMapping(int slot, float, float, float, float, float, float, float, float, float, int, int) {
-    VDoubles().mappedSlots.push_back(slot);
-}
-void Window_ClearViewMapping(int) {}
-void Window_GetApplicationRect(int* x, int* y, int* width, int* height) {
-    *x = 0;
-    *y = 0;
-    *width = BackBufferWidth;
-    *height = BackBufferHeight;
-}
-
 double ParticleSystem_GetMaxDepth() {
     const auto& d = VDoubles().particleDepths;
     return d.empty() ? -1e9 : d.front();

@@ -17,10 +17,3 @@ void ResetServiceDoubles() { Services() = ServiceDoubles(); }
 int AsyncRequest_PeekNextId() { return Services().nextRequestId; }
 void VumoFunctions_AddDigestAndURL() { ++Services().digestRegistrations; }
 void InitJSFunctions() { ++Services().jsRegistrations; }
-
-void Window_GetApplicationRect(int* x, int* y, int* width, int* height) {
-    *x = Services().appX;
-    *y = Services().appY;
-    *width = Services().appW;
-    *height = Services().appH;
-}

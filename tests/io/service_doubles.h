@@ -10,7 +10,6 @@ struct ServiceDoubles {
     int nextRequestId = 0;
     int digestRegistrations = 0;
     int jsRegistrations = 0;
-    int appX = 0, appY = 0, appW = 0, appH = 0;
 };
 ServiceDoubles& Services();
 void ResetServiceDoubles();

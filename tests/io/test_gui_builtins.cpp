@@ -172,15 +172,24 @@ TEST_F(GuiBuiltinsTest, ApplicationSurfaceSwitchesAndPosition) {
     RValue_Free(&r);
     EXPECT_FALSE(ApplicationSurfaceDrawEnable);
 
-    Services().appX = 112;
-    Services().appY = 0;
-    Services().appW = 800;
-    Services().appH = 576;
+    // An 800 x 576 surface kept in aspect in a 1024 x 576 window: bars left and right.
+    const int backW = BackBufferWidth, backH = BackBufferHeight;
+    const bool keep = KeepAspect, inUse = ApplicationSurfaceInUse;
+    BackBufferWidth = 1024;
+    BackBufferHeight = 576;
+    KeepAspect = true;
+    ApplicationSurfaceInUse = true;
+    ApplicationSurfaceWidth = 800;
+    ApplicationSurfaceHeight = 576;
     r = builtincall::Call("application_get_position", nullptr, nullptr, {});
     ASSERT_EQ(r.Kind(), static_cast<uint32_t>(KIND_ARRAY));
     const double expected[4] = {112, 0, 912, 576};
     for (int i = 0; i < 4; ++i) EXPECT_EQ(RValue_ArrayRead(&r, i)->val, expected[i]) << i;
     RValue_Free(&r);
+    BackBufferWidth = backW;
+    BackBufferHeight = backH;
+    KeepAspect = keep;
+    ApplicationSurfaceInUse = inUse;
     ApplicationSurfaceEnabled = enabled;
     ApplicationSurfaceDrawEnable = drawEnabled;
     ApplicationSurfaceWidth = width;
