@@ -273,29 +273,3 @@ bool IO_ReadFromSave(IBuffer* buffer) {
     return true;
 }
 
-// Files: the real resolvers place names in the save area the test sets
-// (Runner_SetSavePrePend); the open file handles are doubles.
-struct LoadSaveFile {
-    std::vector<uint8_t> bytes;
-    size_t position = 0;
-};
-LoadSaveFile* LoadSaveFile_Open(const char* path, const char*) {
-    std::ifstream f(path, std::ios::binary);
-    if (!f) return nullptr;
-    auto* file = new LoadSaveFile();
-    file->bytes.assign(std::istreambuf_iterator<char>(f), std::istreambuf_iterator<char>());
-    return file;
-}
-void LoadSaveFile_Seek(LoadSaveFile* file, int offset, int origin) {
-    file->position = origin == 2 ? file->bytes.size() : static_cast<size_t>(offset);
-}
-int LoadSaveFile_Tell(LoadSaveFile* file) { return static_cast<int>(file->position); }
-int LoadSaveFile_Read(void* destination, int size, int count, LoadSaveFile* file) {
-    const size_t want = static_cast<size_t>(size) * static_cast<size_t>(count);
-    const size_t have = file->bytes.size() - file->position;
-    const size_t n = want < have ? want : have;
-    std::memcpy(destination, file->bytes.data() + file->position, n);
-    file->position += n;
-    return static_cast<int>(n / static_cast<size_t>(size));
-}
-void LoadSaveFile_Close(LoadSaveFile* file) { delete file; }
