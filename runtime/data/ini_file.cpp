@@ -4,6 +4,9 @@
 #include <cstdlib>
 #include <cstring>
 
+#include <string>
+
+#include "platform/file_dialog.h"
 #include "runtime/core/argget.h"
 #include "runtime/core/memory_manager.h"
 #include "runtime/core/strings.h"
@@ -11,6 +14,7 @@
 #include "runtime/data/ini_parse.h"
 #include "runtime/data/load_save.h"
 #include "runtime/run/error_report.h"
+#include "runtime/run/run_seams.h"
 
 IniFile* OpenIniFile = nullptr;
 
@@ -352,4 +356,12 @@ void F_IniKeyDelete(RValue&, CInstance*, CInstance*, int, RValue* args) {
 void F_IniSectionDelete(RValue&, CInstance*, CInstance*, int, RValue* args) {
     const char* section = TKGetString(args, 0);
     if (ChangeableIni()) OpenIniFile->DeleteSection(section);
+}
+
+// ---- the game file chosen at start-up ----
+
+char* ChooseGameFileDialog() {
+    std::string chosen;
+    if (!Platform_OpenFileDialog("", "All Files (*.*) | *", &chosen)) return nullptr;
+    return String_Copy(chosen.c_str());
 }

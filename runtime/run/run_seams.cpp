@@ -36,7 +36,6 @@ SEAM_VOID(InitVumoFunctions, "InitVumoFunctions", ())
 SEAM_VOID(InitWin8Functions, "InitWin8Functions", ())
 
 // ---- Files, data structures and buffers ----
-SEAM_RESULT(char*, ChooseGameFileDialog, "ChooseGameFileDialog", (), nullptr)
 SEAM_VOID(Function_Buffer_Init, "Function_Buffer_Init", ())
 
 // ---- Audio ----

@@ -1,9 +1,11 @@
 // Ini files: parsing, lookups, writes, flushes and the ini built-ins.
+#include <cstdlib>
 #include <cstring>
 #include <string>
 
 #include "runtime/core/memory_manager.h"
 #include "runtime/data/ini_file.h"
+#include "runtime/run/run_seams.h"
 #include "test_file_fixture.h"
 
 namespace {
@@ -185,6 +187,44 @@ TEST_F(IniFileTest, NoOpenIniReports) {
             EXPECT_EQ(r.number, 4);
         }
     }
+}
+
+}  // namespace
+
+namespace {
+
+// The start-up's game chooser runs the dialog program found on PATH.
+class GameChooserTest : public FileAreaTest {
+protected:
+    void SetUp() override {
+        FileAreaTest::SetUp();
+        const char* path = std::getenv("PATH");
+        oldPath = path != nullptr ? path : "";
+    }
+    void TearDown() override {
+        ::setenv("PATH", oldPath.c_str(), 1);
+        FileAreaTest::TearDown();
+    }
+    void FakeDialog(const std::string& script) {
+        const std::string bin = (root / "bin").string();
+        Put(bin + "/zenity", "#!/bin/sh\n" + script);
+        std::filesystem::permissions(bin + "/zenity", std::filesystem::perms::owner_all);
+        ::setenv("PATH", bin.c_str(), 1);
+    }
+    std::string oldPath;
+};
+
+TEST_F(GameChooserTest, ChosenPathCancelAndNoDialogProgram) {
+    FakeDialog("for a in \"$@\"; do echo \"$a\" >> \"${0%/*}/args\"; done\necho '/games/d\xC3\xA9j\xC3\xA0 vu.win'\n");
+    char* chosen = ChooseGameFileDialog();
+    ASSERT_NE(chosen, nullptr);
+    EXPECT_STREQ(chosen, "/games/d\xC3\xA9j\xC3\xA0 vu.win") << "the path stays whole";
+    MEM_FREE(chosen);
+    EXPECT_EQ(Get((root / "bin" / "args").string()), "--file-selection\n--title=\n--file-filter=All Files (*.*) | *\n");
+    FakeDialog("exit 1\n");
+    EXPECT_EQ(ChooseGameFileDialog(), nullptr) << "cancelled";
+    ::setenv("PATH", (root / "nothing").c_str(), 1);
+    EXPECT_EQ(ChooseGameFileDialog(), nullptr) << "no dialog program";
 }
 
 }  // namespace
