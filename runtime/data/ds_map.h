@@ -44,7 +44,10 @@ public:
     DsMapPair* Find(const RValue* key) const;
     bool Exists(const RValue* key) const { return Find(key) != nullptr; }
     bool Add(const RValue* key, const RValue* value);
+    // Overwrites the pair of an equal key (found by hash, else by a walk for
+    // keys that are not texts), keeping the element's hash; else adds.
     void Set(const RValue* key, const RValue* value, RValue* out);
+    DsMapPair* FindEqual(const RValue* key) const;
     bool Replace(const RValue* key, const RValue* value);
     // Removes the first pair whose key has the key's hash.
     void Delete(const RValue* key);

@@ -23,18 +23,15 @@ std::vector<const void*>& EncodePath() {
     return path;
 }
 
+bool OnEncodePath(const void* container) {
+    for (const void* p : EncodePath())
+        if (p == container) return true;
+    return false;
+}
+
 struct PathGuard {
-    bool entered;
-    explicit PathGuard(const void* container) {
-        auto& path = EncodePath();
-        entered = true;
-        for (const void* p : path)
-            if (p == container) entered = false;
-        if (entered) path.push_back(container);
-    }
-    ~PathGuard() {
-        if (entered) EncodePath().pop_back();
-    }
+    explicit PathGuard(const void* container) { EncodePath().push_back(container); }
+    ~PathGuard() { EncodePath().pop_back(); }
     PathGuard(const PathGuard&) = delete;
     PathGuard& operator=(const PathGuard&) = delete;
 };
@@ -145,6 +142,7 @@ std::string Json_Print(json_object* object) {
 }
 
 json_object* CDS_MapToJson(const CDS_Map* map) {
+    PathGuard guard(map);
     json_object* object = json_object_new_object();
     map->ForEach([object](DsMapPair* pair) {
         const RValue* key = &pair->key;
@@ -163,6 +161,7 @@ json_object* CDS_MapToJson(const CDS_Map* map) {
 }
 
 json_object* CDS_ListToJson(const CDS_List* list) {
+    PathGuard guard(list);
     json_object* array = json_object_new_array();
     for (int32_t i = 0; i < list->count; ++i) json_object_array_add(array, DsMapToJson(&list->items[i]));
     return array;
@@ -181,15 +180,11 @@ json_object* DsMapToJson(const RValue* value) {
     DsLock lock;
     if (IsPlainMarked(value, DS_MARK_MAP)) {
         const CDS_Map* map = DsMapTable.Get(Real_TruncToInt32(value->val));
-        if (map == nullptr) return nullptr;
-        PathGuard guard(map);
-        return guard.entered ? CDS_MapToJson(map) : nullptr;
+        return map != nullptr && !OnEncodePath(map) ? CDS_MapToJson(map) : nullptr;
     }
     if (IsPlainMarked(value, DS_MARK_LIST)) {
         const CDS_List* list = DsListTable.Get(Real_TruncToInt32(value->val));
-        if (list == nullptr) return nullptr;
-        PathGuard guard(list);
-        return guard.entered ? CDS_ListToJson(list) : nullptr;
+        return list != nullptr && !OnEncodePath(list) ? CDS_ListToJson(list) : nullptr;
     }
     char text[32];
     switch (value->Kind()) {

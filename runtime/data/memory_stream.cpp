@@ -238,8 +238,11 @@ void CStream::FromHex(const char* text) {
     data = static_cast<uint8_t*>(MEM_ALLOC(static_cast<uint32_t>(count)));
     if (data == nullptr) return;
     size = count;
-    for (int64_t i = 0; i < count; ++i)
-        data[i] = static_cast<uint8_t>(HexDigit(text[2 * i]) * 16 + HexDigit(text[2 * i + 1]));
+    // Pairs that are not two hex digits are skipped, as the count skipped them.
+    int64_t n = 0;
+    for (size_t i = 0; i + 1 < length && n < count; i += 2)
+        if (IsHexDigit(text[i]) && IsHexDigit(text[i + 1]))
+            data[n++] = static_cast<uint8_t>(HexDigit(text[i]) * 16 + HexDigit(text[i + 1]));
 }
 
 int CStream::InflateStream(CStream* input, CStream* output) {
