@@ -94,7 +94,9 @@ protected:
         return id;
     }
     // The test destroyed the container itself.
-    void Forget(int id) { std::erase_if(made, [id](const auto& m) { return m.first == id; }); }
+    void Forget(int id, const char* destroy) {
+        std::erase_if(made, [&](const auto& m) { return m.first == id && m.second == destroy; });
+    }
 
     FunctionEntry* savedTable = nullptr;
     int savedCount = 0;

@@ -56,7 +56,7 @@ TEST_F(GridBuiltins, SetPreAndPost) {
 TEST_F(GridBuiltins, InvalidIdsReport) {
     const int g = Grid(2, 2);
     Call("ds_grid_destroy", {Num(g)});
-    Forget(g);
+    Forget(g, "ds_grid_destroy");
     const struct { const char* name; std::vector<RValue> args; double preset, expect; } cases[] = {
         {"ds_grid_width", {Num(g)}, 42, 0},
         {"ds_grid_height", {Num(-1)}, 42, 0},
@@ -147,7 +147,7 @@ TEST_F(GridBuiltins, CopyClearSortAndIds) {
     EXPECT_EQ(Number("ds_grid_height", {Num(b)}), 3.0);
     EXPECT_EQ(Number("ds_grid_get", {Num(b), Num(1), Num(2)}), 7.0);
     Call("ds_grid_destroy", {Num(a)});
-    Forget(a);
+    Forget(a, "ds_grid_destroy");
     EXPECT_EQ(Grid(1, 1), a) << "the lowest free id is reused";
 }
 

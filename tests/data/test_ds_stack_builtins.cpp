@@ -91,7 +91,7 @@ TEST_F(SequenceBuiltins, DestroyedIdsReportAndAreReused) {
     for (const auto& k : kinds) {
         const int a = Make(k.create, k.destroy);
         Call(k.destroy, {Num(a)});
-        Forget(a);
+        Forget(a, k.destroy);
         ResetErrors();
         Call(k.destroy, {Num(a)});
         EXPECT_TRUE(ReportedNoSuchDs()) << k.destroy;
