@@ -1,6 +1,8 @@
 // The stack, queue and priority built-ins and the runtime's queue entry points.
 #include <gtest/gtest.h>
 
+#include <iterator>
+
 #include "data/ds_builtins_fixture.h"
 #include "runtime/data/ds_queue.h"
 
@@ -144,6 +146,42 @@ TEST_F(SequenceBuiltins, QueueEntryPoints) {
     EXPECT_EQ(DsQueue_Size(-1), 0);
     DsQueue_Enqueue(-1, 1, entries);
     EXPECT_EQ(LastError(), "") << "negative ids are skipped without a report";
+}
+
+TEST_F(SequenceBuiltins, FamiliesRegisterInOrderWithTheirCounts) {
+    const struct {
+        const char* name;
+        int args;
+    } rows[] = {
+        {"ds_stack_create", 0}, {"ds_stack_destroy", 1}, {"ds_stack_clear", 1}, {"ds_stack_copy", 2},
+        {"ds_stack_size", 1}, {"ds_stack_empty", 1}, {"ds_stack_push", -1}, {"ds_stack_pop", 1},
+        {"ds_stack_top", 1}, {"ds_stack_write", 1}, {"ds_stack_read", 2},
+        {"ds_queue_create", 0}, {"ds_queue_destroy", 1}, {"ds_queue_clear", 1}, {"ds_queue_copy", 2},
+        {"ds_queue_size", 1}, {"ds_queue_empty", 1}, {"ds_queue_enqueue", -1}, {"ds_queue_dequeue", 1},
+        {"ds_queue_head", 1}, {"ds_queue_tail", 1}, {"ds_queue_write", 1}, {"ds_queue_read", 2},
+        {"ds_priority_create", 0}, {"ds_priority_destroy", 1}, {"ds_priority_clear", 1}, {"ds_priority_copy", 2},
+        {"ds_priority_size", 1}, {"ds_priority_empty", 1}, {"ds_priority_add", 3},
+        {"ds_priority_change_priority", 3}, {"ds_priority_find_priority", 2}, {"ds_priority_delete_value", 2},
+        {"ds_priority_delete_min", 1}, {"ds_priority_find_min", 1}, {"ds_priority_delete_max", 1},
+        {"ds_priority_find_max", 1}, {"ds_priority_write", 1}, {"ds_priority_read", 2},
+        {"ds_grid_create", 2}, {"ds_grid_destroy", 1}, {"ds_grid_copy", 2}, {"ds_grid_resize", 3},
+        {"ds_grid_width", 1}, {"ds_grid_height", 1}, {"ds_grid_clear", 2}, {"ds_grid_set", 4},
+        {"ds_grid_set_pre", 4}, {"ds_grid_set_post", 4}, {"ds_grid_get", 3}, {"ds_grid_add", 4},
+        {"ds_grid_multiply", 4}, {"ds_grid_set_region", 6}, {"ds_grid_add_region", 6},
+        {"ds_grid_multiply_region", 6}, {"ds_grid_set_disk", 5}, {"ds_grid_add_disk", 5},
+        {"ds_grid_multiply_disk", 5}, {"ds_grid_set_grid_region", 8}, {"ds_grid_add_grid_region", 8},
+        {"ds_grid_multiply_grid_region", 8}, {"ds_grid_get_sum", 5}, {"ds_grid_get_max", 5},
+        {"ds_grid_get_min", 5}, {"ds_grid_get_mean", 5}, {"ds_grid_get_disk_sum", 4}, {"ds_grid_get_disk_max", 4},
+        {"ds_grid_get_disk_min", 4}, {"ds_grid_get_disk_mean", 4}, {"ds_grid_value_exists", 6},
+        {"ds_grid_value_x", 6}, {"ds_grid_value_y", 6}, {"ds_grid_value_disk_exists", 5},
+        {"ds_grid_value_disk_x", 5}, {"ds_grid_value_disk_y", 5}, {"ds_grid_shuffle", 1}, {"ds_grid_write", 1},
+        {"ds_grid_read", 2}, {"ds_grid_sort", 3},
+    };
+    ASSERT_EQ(FunctionTableCount, static_cast<int>(std::size(rows)));
+    for (int i = 0; i < FunctionTableCount; ++i) {
+        EXPECT_STREQ(FunctionTable[i].name, rows[i].name) << i;
+        EXPECT_EQ(FunctionTable[i].argCount, rows[i].args) << rows[i].name;
+    }
 }
 
 }  // namespace
