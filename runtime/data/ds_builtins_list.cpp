@@ -18,7 +18,6 @@ void Mark(RValue& result, RValue* args, uint32_t mark) {
     }
     element->kind |= mark;
     Ds_ResultCopy(result, element, true);
-    result.kind &= 0x00FFFFFFu;
 }
 
 }  // namespace
@@ -101,7 +100,6 @@ void F_DsListFindValue(RValue& result, CInstance*, CInstance*, int, RValue* args
     if (list == nullptr) return;
     if (RValue* element = list->GetValue(TKGetInt32(args, 1))) {
         Ds_ResultCopy(result, element, true);
-        result.kind &= 0x00FFFFFFu;
     } else {
         Ds_ResultUndefined(result);
     }

@@ -23,7 +23,7 @@ struct Args {
     Args& operator=(const Args&) = delete;
 };
 
-void CallMapAdd(int32_t id, const char* key, const RValue& value, void (*builtin)(RValue&, CInstance*, CInstance*, int, RValue*)) {
+void CallMapAdd(int32_t id, const char* key, const RValue& value, BuiltinFunction builtin) {
     Args a;
     RValue_SetNumber(&a.v[0], id);
     RValue_AssignString(&a.v[1], key);

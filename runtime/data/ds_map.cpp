@@ -57,7 +57,8 @@ const char* ReadOldField(const char* p, bool isString, RValue* out) {
     } else {
         uint64_t bits = 0;
         for (size_t i = 0; i < pairs && i < 8; ++i) {
-            const uint64_t byte = static_cast<uint64_t>((OldHexDigit(p[2 * i]) * 16 + OldHexDigit(p[2 * i + 1])) & 0xFF);
+            const int digits = OldHexDigit(p[2 * i]) * 16 + OldHexDigit(p[2 * i + 1]);
+            const uint64_t byte = static_cast<uint64_t>(digits & 0xFF);
             bits |= byte << (8 * (7 - i));
         }
         double d;
@@ -99,9 +100,16 @@ uint32_t DsMap_KeyHash(const RValue* key) {
 }
 
 CDS_Map::CDS_Map(int32_t bucketCount) {
-    if (bucketCount < 1) bucketCount = 256;
     hash = static_cast<CHash*>(MEM_ALLOC_CLEAR(sizeof(CHash)));
-    hash->buckets = static_cast<DsMapBucket*>(MEM_ALLOC_CLEAR(static_cast<uint32_t>(bucketCount) * sizeof(DsMapBucket)));
+    // A count below 1, or one whose bucket array cannot be made, gets 256 buckets.
+    DsMapBucket* buckets = nullptr;
+    if (bucketCount >= 1 && static_cast<uint64_t>(bucketCount) * sizeof(DsMapBucket) <= 0x7FFFFFFFu)
+        buckets = static_cast<DsMapBucket*>(MEM_ALLOC_CLEAR(static_cast<uint32_t>(bucketCount) * sizeof(DsMapBucket)));
+    if (buckets == nullptr) {
+        bucketCount = 256;
+        buckets = static_cast<DsMapBucket*>(MEM_ALLOC_CLEAR(256 * sizeof(DsMapBucket)));
+    }
+    hash->buckets = buckets;
     hash->mask = bucketCount - 1;
     hash->count = 0;
 }

@@ -1,6 +1,8 @@
 // ds_map: key hashes and equality, the walking order, marks that own
 // nested containers, and the map built-ins.
 #include <algorithm>
+#include <set>
+#include <thread>
 
 #include "ds_test_support.h"
 #include "runtime/data/ds_builtins.h"
@@ -125,6 +127,25 @@ TEST_F(DsMapTest, CopyKeepsTheBucketCountAndDropsOldMarksAlive) {
     EXPECT_NE(DsListTable.Get(0), nullptr);
 }
 
+TEST_F(DsMapTest, BucketCounts) {
+    const struct {
+        int32_t asked, buckets;
+    } cases[] = {{1, 1}, {64, 64}, {100, 100}, {0, 256}, {-5, 256}, {1 << 30, 256}};
+    for (const auto& c : cases) {
+        CDS_Map m(c.asked);
+        EXPECT_EQ(m.BucketCount(), c.buckets) << c.asked;
+        for (int k = 0; k < 300; ++k) {
+            const Val key(k), v(k);
+            m.Add(&key.v, &v.v);
+        }
+        int walked = 0;
+        m.ForEach([&](DsMapPair*) { ++walked; });
+        EXPECT_EQ(walked, 300) << c.asked;
+    }
+    EXPECT_EQ(DsMapTable.Get(static_cast<int>(Call(F_DsMapCreate, {64}).Num()))->BucketCount(), 64);
+    EXPECT_EQ(DsMapTable.Get(static_cast<int>(Call(F_DsMapCreate, {}).Num()))->BucketCount(), 256);
+}
+
 TEST_F(DsMapTest, AddAndReplaceResults) {
     const Val m = Call(F_DsMapCreate, {});
     EXPECT_EQ(Call(F_DsMapAdd, {m, "k", 1}).Num(), 1);
@@ -210,6 +231,37 @@ TEST_F(DsMapTest, EventMapEntryPoints) {
     EXPECT_EQ(GetDsMap(id), nullptr);
     EXPECT_FALSE(DsMap_AddPairs(id, "c", 5));
     EXPECT_EQ(GetDsMap(1000), nullptr);
+    EXPECT_EQ(Errors(), 0);
+}
+
+TEST_F(DsMapTest, WorkerThreadsBuildEventMapsWhileTheMainThreadUsesMaps) {
+    constexpr int kWorkers = 4, kMaps = 200;
+    std::vector<std::vector<int>> ids(kWorkers);
+    std::vector<std::thread> workers;
+    for (int w = 0; w < kWorkers; ++w) {
+        workers.emplace_back([w, &ids] {
+            for (int i = 0; i < kMaps; ++i) {
+                const DsMapEntry entries[] = {{"worker", static_cast<double>(w), nullptr},
+                                              {"i", static_cast<double>(i), nullptr}};
+                ids[w].push_back(CreateDsMap(2, entries));
+            }
+        });
+    }
+    for (int i = 0; i < kMaps; ++i) {
+        const Val m = Call(F_DsMapCreate, {});
+        Call(F_DsMapAdd, {m, "main", i});
+        Call(F_DsMapDestroy, {m});
+    }
+    for (std::thread& t : workers) t.join();
+    std::set<int> seen;
+    for (int w = 0; w < kWorkers; ++w) {
+        for (int i = 0; i < kMaps; ++i) {
+            const int id = ids[w][i];
+            EXPECT_TRUE(seen.insert(id).second) << "id " << id << " handed out twice";
+            EXPECT_EQ(Call(F_DsMapFindValue, {id, "worker"}).Num(), w);
+            EXPECT_EQ(Call(F_DsMapFindValue, {id, "i"}).Num(), i);
+        }
+    }
     EXPECT_EQ(Errors(), 0);
 }
 
