@@ -29,6 +29,8 @@ void BufferSetPosition(IBuffer* buffer, int position) { buffer->position = posit
 
 }  // namespace
 
+uint8_t* Buffer_GetDataPointer(IBuffer* buffer) { return buffer != nullptr ? buffer->data : nullptr; }
+
 // ---- handles ----
 
 LoadSaveFile* LoadSaveFile_Open(const char* path, const char* mode) {

@@ -17,6 +17,9 @@ struct LoadSaveFile {
     uint8_t writeBack;  // "w", "a" or "+" in the open mode
 };
 
+// The buffer's aligned data (NULL for no buffer).
+uint8_t* Buffer_GetDataPointer(IBuffer* buffer);
+
 // A resolved path and a mode ("r", "w", "a", "+", "t"); NULL when a read-only
 // open finds no file. Nothing reaches the disk before the close.
 LoadSaveFile* LoadSaveFile_Open(const char* path, const char* mode);

@@ -34,6 +34,8 @@ TEST_F(FileHandleTest, HandlesHoldTheWholeFileUntilClose) {
     ASSERT_NE(file, nullptr);
     EXPECT_EQ(LoadSaveFile_Tell(file), 3) << "append starts at the end";
     LoadSaveFile_Write("de", 1, 2, file);
+    EXPECT_EQ(std::string(reinterpret_cast<char*>(Buffer_GetDataPointer(file->buffer)), 5), "abcde");
+    EXPECT_EQ(Buffer_GetDataPointer(nullptr), nullptr);
     EXPECT_EQ(Get(save + "h.bin"), "abc") << "nothing on disk before the close";
     EXPECT_EQ(LoadSaveFile_Seek(file, 1, 0), 1);
     char two[2];
