@@ -10,7 +10,7 @@
 #include "runtime/core/error.h"
 #include "runtime/core/functions.h"
 #include "runtime/core/rvalue.h"
-#include "runtime/data/ds_grid_seam.h"
+#include "runtime/data/ds_registrars.h"
 #include "runtime/net/extension.h"
 #include "runtime/run/error_report.h"
 #include "runtime/run/script_table.h"
@@ -414,35 +414,26 @@ protected:
     uint8_t savedMode = 1;
 };
 
-TEST_F(ReleaseModeTest, ThresholdIsOneHalfAndTheSelectorsAreCalled) {
+TEST_F(ReleaseModeTest, ThresholdIsOneHalfAndTheGridAccessorsFollow) {
     Function_Add("zdl_release_mode", F_ZdlReleaseMode, 1);
+    DsFunctions_AddGrid();
+    const auto fnOf = [](const char* name) {
+        int id = -1;
+        EXPECT_TRUE(Function_Find(name, &id)) << name;
+        return id >= 0 ? FunctionTable[id].fn : nullptr;
+    };
+    const BuiltinFunction checkedSet = fnOf("ds_grid_set");
+    const BuiltinFunction checkedGet = fnOf("ds_grid_get");
+    const BuiltinFunction setPre = fnOf("ds_grid_set_pre");
     RValue v;
     const struct { double arg; uint8_t checked; } cases[] = {{1.0, 0}, {0.5, 0}, {0.49, 1}, {0.0, 1}, {-3.0, 1}};
     for (const auto& c : cases) {
         RValue_SetNumber(&v, c.arg);
         EXPECT_EQ(Call(v), c.checked) << c.arg;
-        // The grid selector is not in this build and reports itself; the vertex selector takes the mode.
-        EXPECT_EQ(g_exitCount, 1) << c.arg;
-        const char* text = Error_LastText();
-        ASSERT_NE(text, nullptr);
-        EXPECT_NE(std::string(text).find("DsGrid_SelectAccessors: not available in this build"), std::string::npos)
-            << text;
-    }
-}
-
-TEST_F(ReleaseModeTest, SelectorsNotInThisBuildReportThemselves) {
-    const struct {
-        void (*select)(uint8_t);
-        const char* message;
-    } seams[] = {{DsGrid_SelectAccessors, "DsGrid_SelectAccessors: not available in this build"}};
-    for (const auto& seam : seams) {
-        Error_ResetState();
-        g_exitCount = 0;
-        seam.select(1);
-        EXPECT_EQ(g_exitCount, 1);
-        const char* text = Error_LastText();
-        ASSERT_NE(text, nullptr);
-        EXPECT_NE(std::string(text).find(seam.message), std::string::npos) << text;
+        EXPECT_EQ(g_exitCount, 0) << c.arg;
+        EXPECT_EQ(fnOf("ds_grid_set") == checkedSet, c.checked == 1) << c.arg;
+        EXPECT_EQ(fnOf("ds_grid_get") == checkedGet, c.checked == 1) << c.arg;
+        EXPECT_EQ(fnOf("ds_grid_set_pre"), setPre) << "never swapped";
     }
 }
 
