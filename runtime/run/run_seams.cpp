@@ -39,12 +39,7 @@ SEAM_VOID(InitWin8Functions, "InitWin8Functions", ())
 SEAM_RESULT(char*, ChooseGameFileDialog, "ChooseGameFileDialog", (), nullptr)
 SEAM_VOID(File_CloseAllOpenFiles, "File_CloseAllOpenFiles", ())
 SEAM_VOID(Function_File_Init, "Function_File_Init", ())
-SEAM_VOID(Function_Data_Structures_Init, "Function_Data_Structures_Init", ())
 SEAM_VOID(Function_Buffer_Init, "Function_Buffer_Init", ())
-SEAM_VOID(DsMutex_Lock, "DsLock", ())
-SEAM_VOID(DsMutex_Unlock, "DsLock", ())
-SEAM_RESULT(int, CreateDsMap, "CreateDsMap", (int, const DsMapEntry*), -1)
-SEAM_VOID(DsMap_Delete, "CDS_Map::~CDS_Map", (int))
 
 // ---- Audio ----
 SEAM_VOID(Audio_StartUp, "Audio_StartUp", ())

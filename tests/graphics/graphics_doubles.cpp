@@ -1,5 +1,6 @@
 #include "graphics_doubles.h"
 
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -9,6 +10,7 @@
 #include <unistd.h>
 
 #include "runtime/core/memory_manager.h"
+#include "runtime/data/ds_map.h"
 #include "runtime/graphics/graphics_seams.h"
 #include "runtime/render/render_seams.h"
 #include "runtime/run/room_seams.h"
@@ -70,16 +72,28 @@ bool HTTP_Get(const char* url, int, AsyncFinishFn, AsyncCleanupFn, void* payload
     return true;
 }
 
-int CreateDsMap(int count, const DsMapEntry* entries) {
-    GraphicsDoubles::Map map;
-    for (int i = 0; i < count; ++i) {
-        if (entries[i].text != nullptr)
-            map.texts[entries[i].key] = entries[i].text;
-        else
-            map.numbers[entries[i].key] = entries[i].number;
-    }
-    GDoubles().maps.push_back(std::move(map));
-    return static_cast<int>(GDoubles().maps.size()) - 1;
+namespace {
+const RValue* MapValue(int mapId, const char* key) {
+    CDS_Map* map = GetDsMap(mapId);
+    if (map == nullptr) return nullptr;
+    RValue k;
+    RValue_SetUndefined(&k);
+    RValue_AssignString(&k, key);
+    const DsMapPair* pair = map->Find(&k);
+    RValue_Free(&k);
+    return pair != nullptr ? &pair->value : nullptr;
+}
+}  // namespace
+
+double MapNumber(int mapId, const char* key) {
+    const RValue* v = MapValue(mapId, key);
+    return v != nullptr && v->kind == KIND_NUMBER ? v->val : std::nan("");
+}
+
+std::string MapText(int mapId, const char* key) {
+    const RValue* v = MapValue(mapId, key);
+    const char* text = v != nullptr ? RValue_GetCString(v) : nullptr;
+    return text != nullptr ? text : "";
 }
 
 // The view mapping (identity).

@@ -1,4 +1,4 @@
-// Doubles of the HTTP, ds-map and window services the image, background,
+// Doubles of the HTTP and window services the image, background,
 // sprite, font and text code calls that are not in this build yet. Files are
 // real: ResetGraphicsDoubles points the save area and the game folder at
 // folders of this test run, and PutSaveFile / PutGameFile write a file there
@@ -19,16 +19,15 @@ struct GraphicsDoubles {
         void* payload;
     };
     std::vector<Download> downloads;
-    struct Map {
-        std::map<std::string, double> numbers;
-        std::map<std::string, std::string> texts;
-    };
-    std::vector<Map> maps;
 };
 GraphicsDoubles& GDoubles();
 void ResetGraphicsDoubles();
 void PutSaveFile(const std::string& name, const std::vector<uint8_t>& bytes);
 void PutGameFile(const std::string& name, const std::vector<uint8_t>& bytes);
+// A value of a real ds map under a string key: its number (NaN when absent
+// or not a number) or its text ("" when absent or not a text).
+double MapNumber(int mapId, const char* key);
+std::string MapText(int mapId, const char* key);
 
 // The DejaVu fonts of the Debian package.
 constexpr const char* kDejaVuFolder = "/usr/share/fonts/truetype/dejavu/";

@@ -167,11 +167,11 @@ TEST_F(BackgroundTest, DownloadCompletion) {
     int map = -1;
     request.httpStatus = 404;
     EXPECT_EQ(Background_AsyncLoaded(&request, &payload, &map), 60);
-    ASSERT_EQ(map, 0);
-    EXPECT_EQ(GDoubles().maps[0].texts["filename"], "http://host/a.png");
-    EXPECT_EQ(GDoubles().maps[0].numbers["id"], index);
-    EXPECT_EQ(GDoubles().maps[0].numbers["http_status"], 404);
-    EXPECT_EQ(GDoubles().maps[0].numbers["status"], -1) << "no data";
+    ASSERT_GE(map, 0);
+    EXPECT_EQ(MapText(map, "filename"), "http://host/a.png");
+    EXPECT_EQ(MapNumber(map, "id"), index);
+    EXPECT_EQ(MapNumber(map, "http_status"), 404);
+    EXPECT_EQ(MapNumber(map, "status"), -1) << "no data";
     EXPECT_EQ(Background_Get(index)->GetBitmap(), nullptr);
 
     const samples::Bytes png = samples::PNG_RGBA(2, 2, std::vector<uint32_t>(4, 0xFF112233u));
@@ -180,7 +180,7 @@ TEST_F(BackgroundTest, DownloadCompletion) {
     std::memcpy(request.data, png.data(), png.size());
     request.dataSize = static_cast<int>(png.size());
     EXPECT_EQ(Background_AsyncLoaded(&request, &payload, &map), 60);
-    EXPECT_EQ(GDoubles().maps[1].numbers["status"], 0);
+    EXPECT_EQ(MapNumber(map, "status"), 0);
     EXPECT_EQ(Background_Get(index)->GetWidth(), 2);
     EXPECT_EQ(BitmapPixels(Background_Get(index))[3], 0xFF112233u);
 }

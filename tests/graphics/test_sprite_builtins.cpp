@@ -286,18 +286,18 @@ TEST_F(SpriteBuiltins, AWebAddressFillsTheSlotWhenTheDownloadArrives) {
     GDoubles().downloads[0].payload = nullptr;
     int map = -1;
     EXPECT_EQ(Sprite_AsyncLoaded(&request, request.payload, &map), 60);
-    ASSERT_EQ(map, 0);
-    EXPECT_EQ(GDoubles().maps[0].texts["filename"], "https://host/a.png");
-    EXPECT_EQ(GDoubles().maps[0].numbers["id"], 0);
-    EXPECT_EQ(GDoubles().maps[0].numbers["http_status"], 200);
-    EXPECT_EQ(GDoubles().maps[0].numbers["status"], 0);
+    ASSERT_GE(map, 0);
+    EXPECT_EQ(MapText(map, "filename"), "https://host/a.png");
+    EXPECT_EQ(MapNumber(map, "id"), 0);
+    EXPECT_EQ(MapNumber(map, "http_status"), 200);
+    EXPECT_EQ(MapNumber(map, "status"), 0);
     EXPECT_EQ(Num("sprite_get_number", {N(0)}), 2);
     EXPECT_EQ(Num("sprite_get_width", {N(0)}), 4);
     EXPECT_EQ(Num("sprite_get_xoffset", {N(0)}), 1);
     // A 404 still raises the event, with the status and no image change.
     request.httpStatus = 404;
     EXPECT_EQ(Sprite_AsyncLoaded(&request, request.payload, &map), 60);
-    EXPECT_EQ(GDoubles().maps[1].numbers["http_status"], 404);
+    EXPECT_EQ(MapNumber(map, "http_status"), 404);
     Sprite_AsyncFree(&request);
     EXPECT_EQ(request.payload, nullptr);
     EXPECT_EQ(g_exits, 0) << Error_LastText();

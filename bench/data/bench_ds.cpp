@@ -1,0 +1,118 @@
+// ds lists and maps and JSON: append, search, key lookup, text form and
+// JSON encoding and decoding.
+#include <benchmark/benchmark.h>
+
+#include <string>
+
+#include "runtime/core/memory_manager.h"
+#include "runtime/data/ds_builtins.h"
+#include "runtime/data/ds_list.h"
+#include "runtime/data/ds_map.h"
+#include "runtime/data/ds_registrars.h"
+#include "runtime/data/ds_tables.h"
+
+namespace {
+
+void BM_ListAdd(benchmark::State& state) {
+    RValue v;
+    RValue_SetNumber(&v, 1.0);
+    for (auto _ : state) {
+        CDS_List list;
+        for (int64_t i = 0; i < state.range(0); ++i) list.Add(&v);
+        benchmark::DoNotOptimize(list.items);
+    }
+    state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+BENCHMARK(BM_ListAdd)->Arg(1000)->Arg(100000);
+
+void BM_ListFindIndex(benchmark::State& state) {
+    CDS_List list;
+    RValue v;
+    for (int64_t i = 0; i < state.range(0); ++i) {
+        RValue_SetNumber(&v, static_cast<double>(i));
+        list.Add(&v);
+    }
+    RValue_SetNumber(&v, static_cast<double>(state.range(0) - 1));
+    for (auto _ : state) benchmark::DoNotOptimize(list.FindIndex(&v));
+}
+BENCHMARK(BM_ListFindIndex)->Arg(1000);
+
+void BM_MapStringKeyLookup(benchmark::State& state) {
+    CDS_Map map;
+    RValue key, value;
+    RValue_SetUndefined(&key);
+    RValue_SetNumber(&value, 1.0);
+    for (int64_t i = 0; i < state.range(0); ++i) {
+        RValue_AssignString(&key, ("key" + std::to_string(i)).c_str());
+        map.Add(&key, &value);
+    }
+    RValue_AssignString(&key, "key7");
+    for (auto _ : state) benchmark::DoNotOptimize(map.Find(&key));
+    RValue_Free(&key);
+}
+BENCHMARK(BM_MapStringKeyLookup)->Arg(100)->Arg(10000);
+
+void BM_ListTextForm(benchmark::State& state) {
+    CDS_List list;
+    RValue v;
+    RValue_SetUndefined(&v);
+    for (int i = 0; i < 1000; ++i) {
+        if (i % 2 == 0) {
+            RValue_AssignString(&v, "level-entry");
+        } else {
+            RValue_Free(&v);
+            RValue_SetNumber(&v, i);
+        }
+        list.Add(&v);
+    }
+    RValue_Free(&v);
+    for (auto _ : state) {
+        char* text = nullptr;
+        list.WriteToString(&text);
+        CDS_List back;
+        back.ReadFromString(text, false);
+        MEM_FREE(text);
+    }
+}
+BENCHMARK(BM_ListTextForm);
+
+// A level-like map: 50 keys and a nested list of 200 numbers.
+void BM_JsonRoundTrip(benchmark::State& state) {
+    RValue result, args[3];
+    RValue_SetUndefined(&result);
+    F_DsMapCreate(result, nullptr, nullptr, 0, args);
+    const double map = result.val;
+    F_DsListCreate(result, nullptr, nullptr, 0, args);
+    const double list = result.val;
+    RValue_SetNumber(&args[0], list);
+    for (int i = 0; i < 200; ++i) {
+        RValue_SetNumber(&args[1], i * 0.5);
+        F_DsListAdd(result, nullptr, nullptr, 2, args);
+    }
+    RValue_SetNumber(&args[0], map);
+    RValue_SetUndefined(&args[1]);
+    for (int i = 0; i < 50; ++i) {
+        RValue_AssignString(&args[1], ("k" + std::to_string(i)).c_str());
+        RValue_SetNumber(&args[2], i);
+        F_DsMapAdd(result, nullptr, nullptr, 3, args);
+    }
+    RValue_AssignString(&args[1], "cells");
+    RValue_SetNumber(&args[2], list);
+    F_DsMapAddList(result, nullptr, nullptr, 3, args);
+    RValue_Free(&args[1]);
+    for (auto _ : state) {
+        RValue text, decoded, id;
+        RValue_SetUndefined(&text);
+        RValue_SetUndefined(&decoded);
+        RValue_SetNumber(&id, map);
+        F_JsonEncode(text, nullptr, nullptr, 1, &id);
+        F_JsonDecode(decoded, nullptr, nullptr, 1, &text);
+        F_DsMapDestroy(result, nullptr, nullptr, 1, &decoded);
+        RValue_Free(&text);
+    }
+    RValue_SetNumber(&args[0], map);
+    F_DsMapDestroy(result, nullptr, nullptr, 1, args);
+}
+BENCHMARK(BM_JsonRoundTrip);
+
+}  // namespace
