@@ -22,7 +22,7 @@
 #include "runtime/run/run_loop.h"
 #include "runtime/run/run_services.h"
 #include "runtime/run/run_state.h"
-#include "tests/core/test_buffer_double.h"
+#include "runtime/data/ibuffer.h"
 
 namespace {
 
@@ -117,9 +117,9 @@ void BM_SaveARoomOf10000Instances(benchmark::State& state) {
     World& w = TheWorld();
     EnterFresh(w.room);
     for (auto _ : state) {
-        TestByteBuffer buffer;
+        Buffer_Standard buffer;
         Game_SaveToBuffer(&buffer);
-        benchmark::DoNotOptimize(buffer.bytes.data());
+        benchmark::DoNotOptimize(buffer.data);
     }
 }
 BENCHMARK(BM_SaveARoomOf10000Instances)->Unit(benchmark::kMillisecond);
@@ -129,10 +129,10 @@ void BM_SaveAndLoadARoomOf10000Instances(benchmark::State& state) {
     EnterFresh(w.room);
     size_t bytes = 0;
     for (auto _ : state) {
-        TestByteBuffer buffer;
+        Buffer_Standard buffer;
         Game_SaveToBuffer(&buffer);
         buffer.position = 0;
-        bytes = buffer.bytes.size();
+        bytes = static_cast<size_t>(buffer.usedSize);
         if (!Game_LoadFromBuffer(&buffer)) state.SkipWithError("load refused");
     }
     state.counters["save bytes"] = static_cast<double>(bytes);
@@ -150,17 +150,4 @@ void IO_WriteToSave(IBuffer* buffer) {
 }
 bool IO_ReadFromSave(IBuffer* buffer) {
     return buffer->Read(buffer_s32, &buffer->scratch) == BUFFER_OK && buffer->scratch.val == 851.0;
-}
-std::vector<TestByteBuffer*> g_buffers;
-int BufferManager_Create(int, int, int) {
-    g_buffers.push_back(new TestByteBuffer());
-    return static_cast<int>(g_buffers.size()) - 1;
-}
-IBuffer* BufferManager_Get(int index) {
-    return index >= 0 && index < static_cast<int>(g_buffers.size()) ? g_buffers[static_cast<size_t>(index)] : nullptr;
-}
-void BufferManager_Free(int index) {
-    if (index < 0 || index >= static_cast<int>(g_buffers.size())) return;
-    delete g_buffers[static_cast<size_t>(index)];
-    g_buffers[static_cast<size_t>(index)] = nullptr;
 }

@@ -91,10 +91,6 @@ bool LoadSave_ReadFileExists(const char* name);
 // The path a file of that name is written to, or read from.
 void LoadSave_GetSaveFileName(char* out, int size, const char* name);
 void LoadSave_GetReadFileName(char* out, int size, const char* name);
-// A new memory-manager block with the whole file of that name at the read
-// path (the save path), or NULL; its size goes to *size when not NULL.
-uint8_t* LoadSave_ReadFile(const char* name, int* size);
-uint8_t* LoadSave_ReadSaveFile(const char* name, int* size);
 // Writes the block to the path ("wb"); false when the file cannot be opened.
 bool LoadSave_WriteFile(const char* path, const void* data, int length);
 // A file handle over a buffer: "rb" reads the whole file; NULL on failure.
