@@ -4,6 +4,7 @@
 
 HTTP_REQ_CONTEXT* AsyncEventQueue = nullptr;
 int AsyncLoadMapId = -1;
+int AsyncRequestCounter = 0;
 
 HTTP_REQ_CONTEXT::~HTTP_REQ_CONTEXT() {
     MEM_FREE(url);

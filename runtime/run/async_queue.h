@@ -42,6 +42,11 @@ struct HTTP_REQ_CONTEXT {
     uint64_t walkMark = 0;             // the asynchronous pass's walk that last handled it
 };
 
+// The process-wide request counter: the id of the next request (from 0).
+extern int AsyncRequestCounter;
+// Takes the next request id.
+inline int Async_NextRequestId() { return AsyncRequestCounter++; }
+
 // Head of the queue; new requests go to the tail.
 extern HTTP_REQ_CONTEXT* AsyncEventQueue;
 // Appends a request (taken over by the queue). Callers hold "DsMutex".
