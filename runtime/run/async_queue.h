@@ -46,6 +46,8 @@ struct HTTP_REQ_CONTEXT {
 extern int AsyncRequestCounter;
 // Takes the next request id.
 inline int Async_NextRequestId() { return AsyncRequestCounter++; }
+// The id the next request will get.
+int AsyncRequest_PeekNextId();
 
 // Head of the queue; new requests go to the tail.
 extern HTTP_REQ_CONTEXT* AsyncEventQueue;
