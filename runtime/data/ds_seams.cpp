@@ -6,13 +6,4 @@
 SEAM_VOID(GC_MarkValue, "GC_MarkValue", (RValue*, uint32_t, uint32_t))
 
 
-// The secure map file forms.
-#include "runtime/data/ds_builtins.h"
-#define DS_SEAM_BUILTIN(NAME, LABEL) \
-    SEAM_VOID(NAME, LABEL, (RValue&, CInstance*, CInstance*, int, RValue*))
-DS_SEAM_BUILTIN(F_DsMapSecureSave, "ds_map_secure_save")
-DS_SEAM_BUILTIN(F_DsMapSecureLoad, "ds_map_secure_load")
-DS_SEAM_BUILTIN(F_DsMapSecureLoadBuffer, "ds_map_secure_load_buffer")
-DS_SEAM_BUILTIN(F_DsMapSecureSaveBuffer, "ds_map_secure_save_buffer")
-
 SEAM_RESULT(json_object*, JS_ObjectToJson, "JS_ObjectToJson", (const RValue*), nullptr)

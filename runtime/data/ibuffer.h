@@ -95,12 +95,46 @@ public:
     // Stores one item at an offset, the position untouched; an item that does
     // not fit (non-wrap kinds) is not stored.
     virtual void Poke(int32_t offset, int32_t type, const RValue* value);
+    // Writes the clamped range as the whole file (save-area name); false when it cannot.
+    virtual bool Save(const char* name, int32_t offset, int32_t size);
+    // Copies a file's bytes (srcLength -1: all from srcOffset) to dstOffset;
+    // 1 when loaded, 0 for URLs and missing or unreadable files.
+    virtual int32_t Load(const char* name, int32_t srcOffset, int32_t srcLength, int32_t dstOffset);
+    // out becomes the Base64 text of the clamped range.
+    virtual void Base64Encode(RValue* out, int32_t offset, int32_t size);
+    // Decodes the text into a block of (3 x length) / 4 + 4 bytes and copies
+    // count of them (-1 all) to dstOffset; CopyFromMemory's result, 0 for NULL.
+    virtual int32_t Base64Decode(const char* text, int32_t dstOffset, int32_t count);
+    // out becomes the lower-case hex digest of the range (wrapped for wrap buffers).
+    virtual void MD5(RValue* out, int32_t offset, int32_t size);
+    virtual void SHA1(RValue* out, int32_t offset, int32_t size);
     // Reallocates to the new size (kept bytes copied, the rest zero); returns the used size.
     virtual int32_t Resize(int32_t newSize);
+    // Copies a range of this buffer into another (growing or wrapping as its kind says).
+    virtual void Copy(int32_t srcOffset, int32_t size, IBuffer* destination, int32_t dstOffset);
+    // Repeats an item over a range: at multiples of the alignment (stride below
+    // 1) or every stride bytes; the bytes between items are zeroed when zeroGaps.
+    virtual void Fill(int32_t offset, int32_t size, int32_t type, const RValue* value, int32_t stride, bool zeroGaps);
+    // A surface's pixels into the buffer, row r at offset + r x (width x 4 + rowGap).
+    virtual void GetSurface(int32_t surface, int32_t mode, int32_t offset, int32_t rowGap);
+    // width x height pixels from offset on into the surface (rows one after another).
+    virtual void SetSurface(int32_t surface, int32_t offset, int32_t rowGap);
     // Bytes that typed reads can still consume from the position before they
     // fail (0 at or past the end). A wrap buffer, which never runs out, gives
     // its size: no item sequence read back from it can be longer.
     virtual int64_t BytesLeft() const;
+
+    // The copy engine: count bytes (-1 all) from a source block at srcOffset into
+    // the destination at dstOffset. Returns -1 on bad arguments, else the
+    // destination offset after the last byte (modulo its size when it wrapped).
+    static int32_t CopyMemory(IBuffer* destination, const uint8_t* source, int32_t sourceSize, int32_t srcOffset,
+                              int32_t count, int32_t dstOffset, bool grow, bool dstWraps, bool srcWraps);
+    // Memory into this buffer with its kind's copy flags; 1, or 0 for NULL.
+    int32_t CopyFromMemory(const uint8_t* source, int32_t sourceSize, int32_t srcOffset, int32_t count,
+                           int32_t dstOffset);
+    // A new zero-filled memory-manager copy of the clamped range (never wraps);
+    // the caller frees it.
+    void GetRangeCopy(uint8_t** block, int32_t* length, int32_t offset, int32_t size);
 
     // Unformatted bytes at the position (fwrite/fread style); the number of bytes moved.
     int32_t WriteBytes(const void* source, int32_t elementSize, int32_t count);
@@ -160,6 +194,11 @@ protected:
     void GetWrapped(int32_t offset, uint8_t* bytes, int32_t length) const;
     static void SetItemValue(int32_t type, const uint8_t* bytes, RValue* out);
 };
+
+// The copy engine between two plain blocks, never growing (vertex buffers).
+int32_t Buffer_CopyRegionWrapped(uint8_t* destination, int32_t destinationSize, const uint8_t* source,
+                                 int32_t sourceSize, int32_t srcOffset, int32_t count, int32_t dstOffset,
+                                 bool dstWraps, bool srcWraps);
 
 // Kinds 0, 1, 2 and 4, loaded and decoded buffers, file handles' buffers.
 class Buffer_Standard : public IBuffer {

@@ -6,6 +6,9 @@
 
 HTTP_REQ_CONTEXT* AsyncEventQueue = nullptr;
 int AsyncLoadMapId = -1;
+int AsyncRequestCounter = 0;
+
+int AsyncRequest_PeekNextId() { return AsyncRequestCounter; }
 
 HTTP_REQ_CONTEXT::~HTTP_REQ_CONTEXT() {
     MEM_FREE(url);

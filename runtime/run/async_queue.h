@@ -51,6 +51,13 @@ struct HTTP_REQ_CONTEXT {
     void SetResponseHeaders(const char* text);
 };
 
+// The process-wide request counter: the id of the next request (from 0).
+extern int AsyncRequestCounter;
+// Takes the next request id.
+inline int Async_NextRequestId() { return AsyncRequestCounter++; }
+// The id the next request will get.
+int AsyncRequest_PeekNextId();
+
 // Head of the queue; new requests go to the tail.
 extern HTTP_REQ_CONTEXT* AsyncEventQueue;
 // Appends a request (taken over by the queue). Callers hold "DsMutex".

@@ -19,7 +19,6 @@ SEAM_VOID(InitLayerFunctions, "InitLayerFunctions", ())
 // ---- Input, window and system services ----
 
 // ---- Files, data structures and buffers ----
-SEAM_VOID(Function_Buffer_Init, "Function_Buffer_Init", ())
 
 // ---- Audio ----
 SEAM_VOID(Audio_StartUp, "Audio_StartUp", ())

@@ -8,6 +8,7 @@
 #include "runtime/core/functions.h"
 #include "runtime/data/buffer_manager.h"
 #include "runtime/data/ibuffer.h"
+#include "runtime/run/run_seams.h"
 #include "runtime/render/draw_state.h"
 #include "runtime/core/rvalue.h"
 #include "runtime/render/vertex_buffer.h"
@@ -432,6 +433,58 @@ TEST_F(VertexTest, BuffersFromScriptBuffersTakeTheirBytes) {
     Call("vertex_create_buffer_from_buffer_ext", {double(grow), 99, 0, 1});
     EXPECT_NE(LastError().find("vertex_create_buffer_from_buffer_ext: specified vertex format doesn't exist"),
               std::string::npos);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(VertexTest, ScriptBuffersTakeVertexBytes) {
+    int index = 0;
+    if (!Function_Find("buffer_create", &index)) Function_Buffer_Init();
+    const int format = Format({"vertex_format_add_position", "vertex_format_add_colour"});  // stride 12
+    const int b = NewBuffer();
+    Call("vertex_begin", {double(b), double(format)});
+    Rectangle(b, 1, 2, 3, 4, 0x0000FF);
+    Call("vertex_end", {double(b)});
+    const uint8_t* vertices = VertexBuffer_Get(b)->data;
+
+    const int whole = static_cast<int>(Call("buffer_create_from_vertex_buffer", {double(b), buffer_fixed, 1}));
+    ASSERT_NE(BufferManager_Get(whole), nullptr);
+    EXPECT_EQ(BufferManager_Get(whole)->size, 72);
+    EXPECT_EQ(std::memcmp(BufferManager_Get(whole)->data, vertices, 72), 0);
+
+    // From vertex 4, five asked: cut to the two that are left.
+    const int part = static_cast<int>(Call("buffer_create_from_vertex_buffer_ext", {double(b), buffer_grow, 1, 4, 5}));
+    ASSERT_NE(BufferManager_Get(part), nullptr);
+    EXPECT_EQ(BufferManager_Get(part)->size, 24);
+    EXPECT_EQ(std::memcmp(BufferManager_Get(part)->data, vertices + 48, 24), 0);
+
+    // Into a grow buffer past its end: it grows to take the vertex.
+    Call("buffer_copy_from_vertex_buffer", {double(b), 5, 1, double(part), 30});
+    EXPECT_EQ(BufferManager_Get(part)->size, 42);
+    EXPECT_EQ(std::memcmp(BufferManager_Get(part)->data + 30, vertices + 60, 12), 0);
+
+    const struct {
+        const char* name;
+        std::vector<double> args;
+        const char* message;
+    } refusals[] = {
+        {"buffer_create_from_vertex_buffer", {99, 0, 1}, "buffer_create_from_vertex_buffer: Specified vertex buffer doesn't exist."},
+        {"buffer_create_from_vertex_buffer", {double(b), 0, 2048}, "buffer_create_from_vertex_buffer: Illegal alignment size"},
+        {"buffer_create_from_vertex_buffer_ext", {double(b), 0, 1, 0, 0}, "buffer_create_from_vertex_buffer_ext: Specified number of verts invalid."},
+        {"buffer_create_from_vertex_buffer_ext", {double(b), 0, 1, 6, 1}, "buffer_create_from_vertex_buffer_ext: Specified start vertex out of range."},
+        {"buffer_copy_from_vertex_buffer", {double(b), 0, 1, 77, 0}, "buffer_copy_from_vertex_buffer: Illegal Destination Buffer Index"},
+    };
+    for (const auto& r : refusals) {
+        Error_ResetState();
+        Call(r.name, r.args);
+        EXPECT_NE(LastError().find(r.message), std::string::npos) << r.message << ": " << LastError();
+    }
+    Call("vertex_freeze", {double(b)});
+    Error_ResetState();
+    EXPECT_EQ(Call("buffer_create_from_vertex_buffer", {double(b), 0, 1}), -1);
+    EXPECT_NE(LastError().find("Can't create buffer from frozen vertex buffer."), std::string::npos);
 }
 
 }  // namespace
