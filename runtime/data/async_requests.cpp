@@ -17,7 +17,6 @@
 #include "runtime/run/room_seams.h"
 #include "runtime/run/run_seams.h"
 
-int HttpRequestCounter = 0;
 uint8_t HttpLogErrors = 0;
 
 HTTP_REQ_CONTEXT::HTTP_REQ_CONTEXT(const char* requestUrl, int bufferSize, AsyncFinishFn process,
@@ -46,7 +45,7 @@ HTTP_REQ_CONTEXT::HTTP_REQ_CONTEXT(const char* requestUrl, int bufferSize, Async
     poll = nullptr;
     payload = payloadWord;
     url = requestUrl != nullptr ? String_Copy(requestUrl) : nullptr;
-    id = HttpRequestCounter++;
+    id = AsyncRequestCounter++;
     httpStatus = 200;
     headersMap = CreateDsMap(0, nullptr);
 }
@@ -244,7 +243,7 @@ void F_HttpGet(RValue& result, CInstance*, CInstance*, int, RValue* args) {
     BeginHttp(result);
     const char* url = HttpUrl(args);
     if (url == nullptr) return;
-    const int id = HttpRequestCounter;
+    const int id = AsyncRequestCounter;
     if (HTTP_Get(url, 0, Http_TextResult, nullptr, nullptr)) File_SetResultReal(result, id);
 }
 
@@ -256,7 +255,7 @@ void F_HttpGetFile(RValue& result, CInstance*, CInstance*, int, RValue* args) {
     char path[1024];
     LoadSave_GetSaveFileName(path, sizeof(path), name);
     CreateDirectoryForFile(path);
-    const int id = HttpRequestCounter;
+    const int id = AsyncRequestCounter;
     char* payload = String_Copy(path);
     if (HTTP_Get(url, 0, Http_FileResult, nullptr, payload))
         File_SetResultReal(result, id);
@@ -267,7 +266,7 @@ void F_HttpPostString(RValue& result, CInstance*, CInstance*, int, RValue* args)
     const char* url = HttpUrl(args);
     const char* text = TKGetString(args, 1);
     if (url == nullptr) return;
-    const int id = HttpRequestCounter;
+    const int id = AsyncRequestCounter;
     if (HTTP_Post(url, String_Copy(text != nullptr ? text : ""), Http_TextResult, nullptr, nullptr))
         File_SetResultReal(result, id);
 }
@@ -280,7 +279,7 @@ void F_HttpRequest(RValue& result, CInstance*, CInstance*, int, RValue* args) {
     if (url == nullptr) return;
     int bodyLength = -1;
     char* headers = HeaderText(headerMap, &bodyLength);
-    const int id = HttpRequestCounter;
+    const int id = AsyncRequestCounter;
     bool started;
     const char* bodyText = args[3].Kind() == KIND_STRING ? RValue_GetCString(&args[3]) : nullptr;
     if (bodyText != nullptr && bodyText[0] != '\0') {

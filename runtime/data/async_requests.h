@@ -7,8 +7,6 @@
 #include "runtime/core/functions.h"
 #include "runtime/run/async_queue.h"
 
-// The id the next request gets (starts at 0).
-extern int HttpRequestCounter;
 
 // The transfers of the HTTP layer; false when the request was not started.
 bool HTTP_Post(const char* url, char* text, AsyncFinishFn process, AsyncCleanupFn cleanup, void* payload);

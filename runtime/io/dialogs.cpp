@@ -1,4 +1,5 @@
 #include "runtime/io/dialogs.h"
+#include "runtime/run/async_queue.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -122,7 +123,7 @@ int Queue(int kind, const char* text1, const char* text2, const char* text3) {
     // The process callback is attached with the answer, so the pass waits quietly until then.
     request->finish = nullptr;
     DsMutex_Lock();
-    request->id = HTTP_REQ_CONTEXT_TakeId();
+    request->id = Async_NextRequestId();
     request->next = AsyncEventQueue;
     AsyncEventQueue = request;
     DsMutex_Unlock();

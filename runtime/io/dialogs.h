@@ -61,8 +61,6 @@ void FileDialog_DefaultExtension(const char* filter, char* out, int size);
 bool FileDialog_WasChosenForReading(const char* path);
 bool FileDialog_WasChosenForWriting(const char* path);
 
-// Request ids: the async request list's counter, taken by every new request.
-int HTTP_REQ_CONTEXT_TakeId();
 // The debugger's keep-alive thread around a modal dialog (only while a debugger is connected).
 void Debug_StartModalThread();
 void Debug_StopModalThread();

@@ -6,9 +6,5 @@
 #include "runtime/io/gui_builtins.h"
 #include "runtime/io/service_builtins.h"
 
-// The digest, Base64 and URL family of the service registrar.
-SEAM_VOID(VumoFunctions_AddDigestAndURL, "VumoFunctions_AddDigestAndURL", ())
 // The script object runtime's built-ins.
 SEAM_VOID(InitJSFunctions, "InitJSFunctions", ())
-// The async request list's counter.
-SEAM_RESULT(int, AsyncRequest_PeekNextId, "async request counter", (), 0)

@@ -3,6 +3,5 @@
 #include "runtime/core/seam.h"
 #include "runtime/io/dialogs.h"
 
-SEAM_RESULT(int, HTTP_REQ_CONTEXT_TakeId, "HTTP_REQ_CONTEXT request counter", (), -1)
 SEAM_VOID(Debug_StartModalThread, "Debug_StartModalThread", ())
 SEAM_VOID(Debug_StopModalThread, "Debug_StopModalThread", ())

@@ -51,7 +51,7 @@ protected:
 };
 
 TEST_F(AsyncRequestTest, RequestsTakeIdsAndLinkAtTheHeadOrTheTail) {
-    const int first = HttpRequestCounter;
+    const int first = AsyncRequestCounter;
     auto* a = new HTTP_REQ_CONTEXT("http://a", 4, nullptr, nullptr, nullptr, false);
     auto* b = new HTTP_REQ_CONTEXT(nullptr, 0, nullptr, nullptr, nullptr, true);
     auto* c = new HTTP_REQ_CONTEXT("http://c", 0, nullptr, nullptr, nullptr, false);
@@ -158,12 +158,12 @@ TEST_F(AsyncRequestTest, FileAndBufferResults) {
 
 TEST_F(AsyncRequestTest, OnlyHttpUrlsStartRequests) {
     for (const char* url : {"ftp://x", "HTTP://x", "http:/x", "", "https:"}) {
-        const int before = HttpRequestCounter;
+        const int before = AsyncRequestCounter;
         EXPECT_EQ(CallBuiltin(F_HttpGet, {url}).number, -1) << url;
         EXPECT_EQ(CallBuiltin(F_HttpPostString, {url, "t"}).number, -1) << url;
         EXPECT_EQ(CallBuiltin(F_HttpGetFile, {url, "f.txt"}).number, -1) << url;
         EXPECT_EQ(CallBuiltin(F_HttpRequest, {url, "GET", -1, ""}).number, -1) << url;
-        EXPECT_EQ(HttpRequestCounter, before);
+        EXPECT_EQ(AsyncRequestCounter, before);
     }
     EXPECT_EQ(CallBuiltin(F_HttpGet, {5}).number, -1) << "not a text";
     EXPECT_EQ(AsyncEventQueue, nullptr);

@@ -3,6 +3,7 @@
 #include "runtime/data/ds_map.h"
 #include "runtime/data/ds_tables.h"
 #include "runtime/io/dialogs.h"
+#include "runtime/run/async_queue.h"
 #include "runtime/run/run_seams.h"
 
 std::vector<DialogMap>& DialogMaps() {
@@ -29,10 +30,5 @@ void ClearDialogMaps() {
         if (DsMapTable.entries[id] != nullptr) DsMap_Delete(id);
 }
 
-int& NextRequestId() {
-    static int id = 0;
-    return id;
-}
-
-int HTTP_REQ_CONTEXT_TakeId() { return NextRequestId()++; }
+int& NextRequestId() { return AsyncRequestCounter; }
 

@@ -14,6 +14,4 @@ ServiceDoubles& Services() {
 }
 void ResetServiceDoubles() { Services() = ServiceDoubles(); }
 
-int AsyncRequest_PeekNextId() { return Services().nextRequestId; }
-void VumoFunctions_AddDigestAndURL() { ++Services().digestRegistrations; }
 void InitJSFunctions() { ++Services().jsRegistrations; }

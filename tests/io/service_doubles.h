@@ -7,8 +7,6 @@
 #include <vector>
 
 struct ServiceDoubles {
-    int nextRequestId = 0;
-    int digestRegistrations = 0;
     int jsRegistrations = 0;
 };
 ServiceDoubles& Services();

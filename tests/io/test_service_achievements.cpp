@@ -5,6 +5,7 @@
 #include "io/service_fixture.h"
 #include "runtime/io/achievement.h"
 #include "runtime/io/service_builtins.h"
+#include "runtime/run/async_queue.h"
 
 namespace {
 
@@ -112,7 +113,7 @@ TEST_F(AchievementTest, PostsAreDroppedWhileLoggedOut) {
 
 TEST_F(AchievementTest, CloudCallsAnswerTheNextRequestId) {
     InitVumoFunctions();
-    Services().nextRequestId = 7;
+    AsyncRequestCounter = 7;
     EXPECT_EQ(Number("cloud_synchronise"), 7.0);
     EXPECT_EQ(Number("cloud_synchronise"), 7.0);
     EXPECT_EQ(Number("cloud_string_save", {std::string("data"), 1.0}), 7.0);

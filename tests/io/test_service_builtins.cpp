@@ -94,22 +94,23 @@ TEST_F(ServiceBuiltinsTest, OsVariablesReadThePlatformFacts) {
 }
 
 TEST_F(ServiceBuiltinsTest, RegistrarOrderTwinsAndSeams) {
-    EXPECT_EQ(Services().digestRegistrations, 1);
     EXPECT_EQ(Services().jsRegistrations, 1);
-    // The families in order: system, achievements, GUI, other platforms.
-    int timer = -1, login = -1, gui = -1, ads = -1, video = -1;
+    // The families in order: system, achievements, GUI, digests and URLs, other platforms.
+    int timer = -1, login = -1, gui = -1, md5 = -1, ads = -1, video = -1;
     ASSERT_TRUE(Function_Find("get_timer", &timer));
     ASSERT_TRUE(Function_Find("achievement_login", &login));
     ASSERT_TRUE(Function_Find("display_set_gui_size", &gui));
+    ASSERT_TRUE(Function_Find("md5_string_utf8", &md5));
     ASSERT_TRUE(Function_Find("Vumo_EnableAds", &ads));
     ASSERT_TRUE(Function_Find("video_set_volume", &video));
     EXPECT_EQ(timer, 0);
     EXPECT_LT(timer, login);
     EXPECT_LT(login, gui);
-    EXPECT_LT(gui, ads);
+    EXPECT_LT(gui, md5);
+    EXPECT_LT(md5, ads);
     EXPECT_EQ(video, FunctionTableCount - 1);
-    // Every member the families list, without the 15 digest and URL ones.
-    EXPECT_EQ(FunctionTableCount, 324);
+    // Every member the families list, the 15 digest and URL ones among them.
+    EXPECT_EQ(FunctionTableCount, 339);
     const std::pair<const char*, const char*> twins[] = {
         {"get_timer", "Vumo_GetTimer"},           {"os_is_paused", "Vumo_OSPauseEvent"},
         {"achievement_post", "Vumo_PostAchievement"}, {"virtual_key_add", "Vumo_AddVirtualKey"},
