@@ -142,7 +142,6 @@ BENCHMARK(BM_SaveAndLoadARoomOf10000Instances)->Unit(benchmark::kMillisecond);
 }  // namespace
 
 // The calls of room entry and of the save into subsystems not built yet.
-void Effect_Clear() {}
 void IO_ResetVirtualKeys() {}
 void IO_WriteToSave(IBuffer* buffer) {
     RValue_SetNumber(&buffer->scratch, 851);

@@ -253,7 +253,6 @@ using roomworld::Seams;
 
 // ---- doubles of the subsystems not built yet ----
 
-void Effect_Clear() { Seams().calls.push_back("Effect_Clear"); }
 void IO_ResetVirtualKeys() { Seams().calls.push_back("IO_ResetVirtualKeys"); }
 
 // The input state's piece: the marker, then one value.
