@@ -197,4 +197,30 @@ TEST_F(ParticleDraw, DepthQueriesWalkTheAutomaticallyDrawnSystemsDownward) {
     EXPECT_EQ(At(px, 50, 50), kRedPx);
 }
 
+TEST_F(ParticleDraw, AnEmbeddedImageNamedLikeTheShapeReplacesItsTexture) {
+    std::vector<uint32_t> green(64 * 64, kGreenPx);
+    const int id = GR_Texture_CreateFromPixels(64, 64, green.data(), uint32_t(green.size() * 4));
+    ASSERT_GE(id, 0);
+    TexturePageEntry entry{0, 0, 64, 64, 0, 0, 64, 64, 64, 64, int16_t(id)};
+    EmbeddedImage images[2] = {{"other", &entry}, {"PT_Shape_Disk", &entry}};
+    EmbeddedImage* savedImages = EmbeddedImages;
+    const int savedCount = EmbeddedImageCount;
+    const int disk = Type(1, 0.25f, 0xFFFFFF);
+    ParticleSystem_CreateParticles(ps, 32, 32, disk, 1);
+    ParticleSystem_DrawIt(ps);
+    EXPECT_EQ(At(Pixels(), 25, 25), kBlack);  // the disk texture is clear at the square's corner
+    EmbeddedImages = images;
+    EmbeddedImageCount = 2;
+    Particle_FindShapeImages();
+    ParticleSystem_DrawIt(ps);
+    EXPECT_EQ(At(Pixels(), 25, 25), kGreenPx);
+    EXPECT_EQ(At(Pixels(), 32, 32), kGreenPx);
+    EmbeddedImages = savedImages;
+    EmbeddedImageCount = savedCount;
+    Particle_FindShapeImages();
+    D3DDevice->Clear(0, nullptr, GFX_CLEAR_TARGET, kBlack, 1.0f, 0);
+    ParticleSystem_DrawIt(ps);
+    EXPECT_EQ(At(Pixels(), 25, 25), kBlack);
+}
+
 }  // namespace
