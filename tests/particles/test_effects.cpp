@@ -40,7 +40,7 @@ TEST_F(Effects, TheSpeedFactorFollowsRoomSpeedAndMeasuredRate) {
     };
     const Case cases[] = {{30, 30, 1.0f},        {20, 60, 1.0f},        {60, 30, 1.0f},
                           {60, 60, 0.5f},        {60, 55, 0.5f},        {60, 45, 30.0f / 45.0f},
-                          {120, 90, 30.0f / 120}, {60, 50, 30.0f / 50.0f}};
+                          {120, 90, 30.0f / 90.0f}, {120, 110, 30.0f / 120.0f}, {60, 50, 30.0f / 50.0f}};
     for (const Case& c : cases) {
         SetSpeed(c.speed, c.fps);
         EXPECT_FLOAT_EQ(Effect_SpeedFactor(), c.factor) << c.speed << " " << c.fps;
@@ -129,10 +129,11 @@ TEST_F(Effects, ClearEmptiesBothSystemsAndADestroyedSystemIsMadeAgain) {
     const int above = EffectSystemAbove;
     ParticleSystem_Destroy(EffectSystemBelow);
     Effect_Clear();
-    const int user = ParticleSystem_Create(-1, true);
+    EXPECT_FALSE(ParticleSystem_Exists(EffectSystemBelow));
     Effect_Create(true, EFFECT_SPARK, 0, 0, 0, 0);
     EXPECT_EQ(EffectSystemAbove, above);
-    EXPECT_NE(EffectSystemBelow, user);
+    ASSERT_TRUE(ParticleSystem_Exists(EffectSystemBelow));
+    EXPECT_EQ(ParticleSystem_Get(EffectSystemBelow)->depth, 100000.0f);
     EXPECT_EQ(ParticleSystem_ParticleCount(EffectSystemBelow), 1);
 }
 
