@@ -223,4 +223,15 @@ TEST_F(ParticleDraw, AnEmbeddedImageNamedLikeTheShapeReplacesItsTexture) {
     EXPECT_EQ(At(Pixels(), 25, 25), kBlack);
 }
 
+TEST_F(ParticleDraw, TheParticleAlphaBlendsTheShapeOverWhatIsBelow) {
+    const int t = Type(2, 0.25f, kRed);
+    ParticleType_Alpha1(t, 0.5f);
+    ParticleSystem_CreateParticles(ps, 32, 32, t, 1);
+    ParticleSystem_Update(ps);  // the alpha rule applies from the first step
+    ParticleSystem_DrawIt(ps);
+    const uint32_t px = At(Pixels(), 32, 32);
+    EXPECT_NEAR(int((px >> 16) & 0xFF), 127, 2);
+    EXPECT_EQ(px & 0xFFFF, 0u);
+}
+
 }  // namespace
