@@ -44,7 +44,7 @@ enum BufferSeekBase : int32_t {
 // Status codes of the typed access.
 constexpr int32_t BUFFER_OK = 0;
 constexpr int32_t BUFFER_BAD_TYPE = -1;    // bad type, missing text, or a read past the end
-constexpr int32_t BUFFER_NO_ROOM = -2;     // no room in a fixed buffer
+constexpr int32_t BUFFER_NO_ROOM = -2;     // no room in a fixed buffer, or a fast read at the end
 constexpr int32_t BUFFER_FAST_TYPE = -4;   // a fast buffer asked for a type other than buffer_u8
 // Value a failed read past the end leaves in its output.
 constexpr double BUFFER_READ_PAST_END = -3.0;
@@ -60,10 +60,21 @@ inline int32_t Buffer_SizeOfType(int32_t type) {
     }
 }
 
+// Alignment as stored: the request masked with 511, raised to a power of two (1 to 512).
+int32_t Buffer_Alignment(int32_t requested);
+
+// The buffer: the typed access with the cursor, alignment, wrapping and
+// growing of every kind, and the block operations over byte ranges.
 class IBuffer {
 public:
-    IBuffer() { RValue_SetUndefined(&scratch); }
-    virtual ~IBuffer() = default;
+    // The empty buffer: size 0, grow, alignment 1; it grows to take what is loaded.
+    IBuffer();
+    // A zero-filled buffer of the size, kind and requested alignment.
+    IBuffer(int32_t size, int32_t kind, int32_t alignment);
+    // A buffer over existing memory (not copied, not re-aligned); when owns is
+    // set the memory is a memory-manager block that the buffer frees.
+    IBuffer(void* memory, int32_t size, int32_t kind, int32_t alignment, bool owns);
+    virtual ~IBuffer();
     IBuffer(const IBuffer&) = delete;
     IBuffer& operator=(const IBuffer&) = delete;
 
@@ -71,17 +82,29 @@ public:
     // (BUFFER_OK, BUFFER_BAD_TYPE, BUFFER_NO_ROOM, BUFFER_FAST_TYPE).
     // Types 6/5/1-4 take the value through the int32/uint32 getters, 8 and 9 the
     // float/real getters, 12 the int64 getter, 11 and 13 need a string value.
-    virtual int32_t Write(int32_t type, const RValue* value) = 0;
+    virtual int32_t Write(int32_t type, const RValue* value);
     // Reads one item at the position into out (overwritten, not released) and
     // advances. Types 1-6, 8-10 give a number, 11 and 13 a string, 12 an int64.
     // A read past the end leaves the number -3 and returns BUFFER_BAD_TYPE.
-    virtual int32_t Read(int32_t type, RValue* out) = 0;
+    virtual int32_t Read(int32_t type, RValue* out);
     // Moves the position (base: buffer_seek_start, _relative, _end); returns it.
-    virtual int32_t Seek(int32_t base, int32_t offset) = 0;
+    virtual int32_t Seek(int32_t base, int32_t offset);
+    // One item at an offset, the position untouched. out becomes a number
+    // (0 for the texts, u64 and f16); left as it was (as a number) outside.
+    virtual void Peek(int32_t offset, int32_t type, RValue* out);
+    // Stores one item at an offset, the position untouched; an item that does
+    // not fit (non-wrap kinds) is not stored.
+    virtual void Poke(int32_t offset, int32_t type, const RValue* value);
+    // Reallocates to the new size (kept bytes copied, the rest zero); returns the used size.
+    virtual int32_t Resize(int32_t newSize);
     // Bytes that typed reads can still consume from the position before they
     // fail (0 at or past the end). A wrap buffer, which never runs out, gives
     // its size: no item sequence read back from it can be longer.
-    virtual int64_t BytesLeft() const = 0;
+    virtual int64_t BytesLeft() const;
+
+    // Unformatted bytes at the position (fwrite/fread style); the number of bytes moved.
+    int32_t WriteBytes(const void* source, int32_t elementSize, int32_t count);
+    int32_t ReadBytes(void* destination, int32_t elementSize, int32_t count);
 
     // A buffer_string item of the text (NULL writes the empty text).
     int32_t WriteString(const char* text) {
@@ -107,7 +130,54 @@ public:
     // (defined with the value serialisation).
     int32_t WriteU64(uint32_t low, uint32_t high);
 
+    uint8_t* rawBlock = nullptr;  // the allocation; data lies inside it
+    int32_t allocatedSize = 0;    // size + alignment
+    uint8_t* data = nullptr;      // first byte (aligned inside the raw block)
+    int32_t size = 0;
+    int32_t alignment = 1;        // power of two, 1 to 512
+    int32_t kind = buffer_grow;
+    int32_t position = 0;
+    int32_t usedSize = 0;         // end of the data stored so far, at most size
+    int32_t phase = 0;            // wrap buffers: stream offset (mod alignment) of data offset 0
     // Filled by callers before a typed write and read after a typed read;
     // undefined between calls.
     RValue scratch;
+    bool ownsData = true;
+
+protected:
+    // Raises the position to the alignment, counted from the phase.
+    void AlignPosition();
+    // Wrap buffers: brings the position below the size, moving the phase.
+    void WrapPosition();
+    // Raises the used size to end (at most the size).
+    void RaiseUsed(int64_t end);
+    // Converts a value into the item bytes of a type; -1 when it cannot.
+    // poke selects the poke form (u32 through the int32 getter).
+    static int32_t Stage(int32_t type, const RValue* value, bool poke, uint8_t* staging, const uint8_t** bytes,
+                         int32_t* length);
+    // Stores length bytes from offset on, wrapping at the end; returns the offset after them.
+    int32_t PutWrapped(int32_t offset, const uint8_t* bytes, int32_t length);
+    void GetWrapped(int32_t offset, uint8_t* bytes, int32_t length) const;
+    static void SetItemValue(int32_t type, const uint8_t* bytes, RValue* out);
+};
+
+// Kinds 0, 1, 2 and 4, loaded and decoded buffers, file handles' buffers.
+class Buffer_Standard : public IBuffer {
+public:
+    Buffer_Standard() = default;
+    Buffer_Standard(int32_t size, int32_t kind, int32_t alignment) : IBuffer(size, kind, alignment) {}
+    Buffer_Standard(void* memory, int32_t size, int32_t kind, int32_t alignment, bool owns)
+        : IBuffer(memory, size, kind, alignment, owns) {}
+    ~Buffer_Standard() override;
+};
+
+// Kind 3: bytes only (buffer_u8), no alignment, no used-size tracking.
+class Buffer_Fast : public IBuffer {
+public:
+    Buffer_Fast(int32_t size, int32_t alignment) : IBuffer(size, buffer_fast, alignment) {}
+    ~Buffer_Fast() override;
+    int32_t Write(int32_t type, const RValue* value) override;
+    int32_t Read(int32_t type, RValue* out) override;
+    void Peek(int32_t offset, int32_t type, RValue* out) override;
+    void Poke(int32_t offset, int32_t type, const RValue* value) override;
 };

@@ -8,8 +8,12 @@
 #include <filesystem>
 #include <system_error>
 
+#include "runtime/data/load_save.h"
+
 #include "runtime/core/memory_manager.h"
 #include "runtime/core/console.h"
+#include "runtime/core/strings.h"
+#include "runtime/core/utf8.h"
 #include "runtime/graphics/graphics_seams.h"
 #include "runtime/run/room_seams.h"
 #include "runtime/run/runner.h"
@@ -120,19 +124,90 @@ const char* InsideBase(const char* name, const char* base) {
     return name;
 }
 
+// An absolute name in its plain form ("\\" read as "/", "." and ".." parts
+// folded); "" for a relative name.
+std::string FullPath(const char* name) {
+    if (name == nullptr) return std::string();
+    std::string text(name);
+    for (char& c : text)
+        if (c == '\\') c = '/';
+    if (text.empty() || text[0] != '/') return std::string();
+    return std::filesystem::path(text).lexically_normal().string();
+}
+
+// Code points compared, letters A to Z without case.
+bool SameFolded(const char* a, const char* b) {
+    for (;;) {
+        int ca = UTF8_DecodeAndAdvance(&a);
+        int cb = UTF8_DecodeAndAdvance(&b);
+        if (ca >= 'A' && ca <= 'Z') ca += 'a' - 'A';
+        if (cb >= 'A' && cb <= 'Z') cb += 'a' - 'A';
+        if (ca != cb) return false;
+        if (ca == 0) return true;
+    }
+}
+
+// The path lies in the folder of a prefix node: the node's characters match
+// and the path goes on with a separator there (or the node ends with one).
+bool InsidePrefix(const char* node, const char* path) {
+    const int count = UTF8_Length(node);
+    const char* a = node;
+    const char* b = path;
+    for (int i = 0; i < count; ++i) {
+        const int ca = UTF8_DecodeAndAdvance(&a);
+        const int cb = UTF8_DecodeAndAdvance(&b);
+        if (ca != cb || cb == 0) return false;
+    }
+    return *b == '\0' || *b == '/' || (a > node && a[-1] == '/');
+}
+
+// The node of the list that lets the path through, NULL when none does.
+const PathListNode* FindNode(const PathListNode* head, const char* path, bool prefixOnly) {
+    if (path == nullptr) return nullptr;
+    for (const PathListNode* node = head; node != nullptr; node = node->next) {
+        if (node->path == nullptr) continue;
+        if (node->prefix != 0) {
+            if (InsidePrefix(node->path, path)) return node;
+        } else if (!prefixOnly && SameFolded(node->path, path)) {
+            return node;
+        }
+    }
+    return nullptr;
+}
+
+// The full path when a list lets it through: an exact node as picked, a
+// prefix node only with no link below the folder.
+std::string Listed(const PathListNode* head, const std::string& full) {
+    if (full.empty()) return std::string();
+    const PathListNode* node = FindNode(head, full.c_str(), false);
+    if (node == nullptr) return std::string();
+    if (node->prefix == 0) return full;
+    std::string folder(node->path);
+    while (folder.size() > 1 && folder.back() == '/') folder.pop_back();
+    if (full.size() <= folder.size()) return full;
+    return Under(folder.c_str(), full.substr(folder.size() + 1));
+}
+
 std::string ReadPath(const char* name) {
     std::string relative;
     const char* base = GetGameDirectory();
-    return SafeRelative(InsideBase(name, base), relative) ? Under(base, relative) : std::string();
+    if (SafeRelative(InsideBase(name, base), relative)) return Under(base, relative);
+    return Listed(ReadPathList, FullPath(name));
 }
 
 std::string SavePath(const char* name, bool log) {
     std::string relative;
     std::string path;
     const char* base = GetSavePrePend();
+    const std::string full = FullPath(name);
+    const bool listed = !full.empty() && FindNode(SavePathList, full.c_str(), false) != nullptr;
     if (SafeRelative(InsideBase(name, base), relative)) path = Under(base, relative);
-    if (path.empty() && log && name != nullptr)
-        DebugConsole->Output("Error! not allowing save with filename '%s'\n", name);
+    if (!path.empty()) {
+        if (listed && log) DebugConsole->Output("Warning! Save location - redirected to: '%s'\n", path.c_str());
+        return path;
+    }
+    if (listed) return Listed(SavePathList, full);
+    if (log && name != nullptr) DebugConsole->Output("Error! not allowing save with filename '%s'\n", name);
     return path;
 }
 
@@ -156,4 +231,60 @@ bool LoadSave_WriteFile(const char* name, const void* data, int length) {
     if (length > 0) std::fwrite(data, 1, static_cast<size_t>(length), file);
     std::fclose(file);
     return true;
+}
+
+uint8_t* LoadSave_ReadFile(const char* name, int* size) {
+    const std::string path = ReadPath(name);
+    return path.empty() ? nullptr : LoadSave_ReadWholeFile(path.c_str(), size);
+}
+
+uint8_t* LoadSave_ReadSaveFile(const char* name, int* size) {
+    const std::string path = SavePath(name, false);
+    return path.empty() ? nullptr : LoadSave_ReadWholeFile(path.c_str(), size);
+}
+
+bool LoadSave_CanOpen(const char* path) { return path != nullptr && OpensForReading(path); }
+
+bool LoadSave_DeleteFile(const char* name) {
+    const std::string path = SavePath(name, true);
+    if (path.empty()) return false;
+    // Only a plain file (or a link itself, never its target) is deleted here.
+    std::error_code error;
+    const auto type = std::filesystem::symlink_status(path, error).type();
+    if (type == std::filesystem::file_type::directory) return false;
+    return std::remove(path.c_str()) == 0;
+}
+
+std::FILE* LoadSave_fopen(const char* path, const char* mode) {
+    if (path == nullptr || mode == nullptr) return nullptr;
+    return std::fopen(path, mode);
+}
+
+// ---- the lists of places the user opened up ----
+
+PathListNode* ReadPathList = nullptr;
+PathListNode* SavePathList = nullptr;
+
+void PathList_Add(PathListNode*& head, const char* path, uint8_t prefix) {
+    if (path == nullptr) return;
+    auto* node = static_cast<PathListNode*>(MEM_ALLOC(sizeof(PathListNode)));
+    node->path = String_Copy(path);
+    node->prefix = prefix;
+    node->next = head;
+    head = node;
+}
+
+bool MatchesPathPrefixList(const PathListNode* head, const char* path) {
+    return FindNode(head, path, false) != nullptr;
+}
+
+bool MatchesPathList(const PathListNode* head, const char* path) { return FindNode(head, path, true) != nullptr; }
+
+void PathList_Clear(PathListNode*& head) {
+    while (head != nullptr) {
+        PathListNode* node = head;
+        head = node->next;
+        MEM_FREE(node->path);
+        MEM_FREE(node);
+    }
 }

@@ -6,6 +6,7 @@
 #include <system_error>
 
 #include "platform/folders.h"
+#include "runtime/data/load_save.h"
 #include "runtime/core/strings.h"
 
 namespace {
@@ -41,9 +42,8 @@ char* IO_GetTempDirectory() { return String_Copy(g_tempDirectory.c_str()); }
 
 void DeleteTempDirectory() {
     if (!g_ownFolder.empty()) {
-        // remove_all removes links themselves and never follows them.
-        std::error_code error;
-        std::filesystem::remove_all(g_ownFolder, error);
+        // Links inside are removed themselves, never followed.
+        IO_DirectoryDestroy(g_ownFolder.c_str());
     }
     g_ownFolder.clear();
     g_tempDirectory.clear();

@@ -4,10 +4,6 @@
 #include "runtime/core/error.h"
 #include "runtime/render/vertex_buffer.h"
 
-// The script buffer's block that vertex buffers are made from.
-SEAM_RESULT(bool, IBuffer_GetBlock, "IBuffer data", (IBuffer*, BufferBlock*), false)
-
-
 // Frame statistics of the debug overlay.
 
 // Input, window and system services.

@@ -7,10 +7,6 @@
 
 #include "platform/gfx/gfx_types.h"
 
-// --- Script buffers ---
-// The block of a script buffer (IBuffer_GetBlock) is declared with the vertex buffers
-// (runtime/render/vertex_buffer.h).
-
 // --- Bitmaps and cameras ---
 // IBitmap, TBitmap_Create and the CBitmap32 accessors.
 #include "runtime/graphics/bitmap.h"

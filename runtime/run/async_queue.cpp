@@ -1,6 +1,8 @@
 #include "runtime/run/async_queue.h"
 
 #include "runtime/core/memory_manager.h"
+#include "runtime/data/ds_map.h"
+#include "runtime/run/run_seams.h"
 
 HTTP_REQ_CONTEXT* AsyncEventQueue = nullptr;
 int AsyncLoadMapId = -1;
@@ -8,6 +10,12 @@ int AsyncLoadMapId = -1;
 HTTP_REQ_CONTEXT::~HTTP_REQ_CONTEXT() {
     MEM_FREE(url);
     MEM_FREE(data);
+    if (headersMap != -1) {
+        DsMutex_Lock();
+        // Scripts may have destroyed the map already.
+        if (GetDsMap(headersMap) != nullptr) DsMap_Delete(headersMap);
+        DsMutex_Unlock();
+    }
 }
 
 void Async_AddRequest(HTTP_REQ_CONTEXT* request) {

@@ -21,6 +21,10 @@ using AsyncCleanupFn = void (*)(HTTP_REQ_CONTEXT* request);
 // is deleted through the virtual destructor.
 struct HTTP_REQ_CONTEXT {
     HTTP_REQ_CONTEXT() = default;
+    // A request with its own id and response-headers map, linked into the
+    // queue at once: at the head, or with `append` at the tail (under DsMutex).
+    HTTP_REQ_CONTEXT(const char* url, int bufferSize, AsyncFinishFn process, AsyncCleanupFn cleanup, void* payload,
+                     bool append);
     virtual ~HTTP_REQ_CONTEXT();
     HTTP_REQ_CONTEXT(const HTTP_REQ_CONTEXT&) = delete;
     HTTP_REQ_CONTEXT& operator=(const HTTP_REQ_CONTEXT&) = delete;
@@ -40,6 +44,11 @@ struct HTTP_REQ_CONTEXT {
     int64_t bytesReceived = 0;
     void* payload = nullptr;           // freed by the clean-up callback
     uint64_t walkMark = 0;             // the asynchronous pass's walk that last handled it
+    int headersMap = -1;               // ds map of the response headers, destroyed with the request
+    int ownerWord = 0;                 // kept for the derived requests (dialogs)
+
+    // Adds each "name: value" line of the text to the headers map.
+    void SetResponseHeaders(const char* text);
 };
 
 // Head of the queue; new requests go to the tail.

@@ -33,14 +33,6 @@ SEAM_VOID(IO_WriteToSave, "IO_WriteToSave", (IBuffer*))
 SEAM_RESULT(bool, IO_ReadFromSave, "IO_ReadFromSave", (IBuffer*), false)
 
 // Files and buffers.
-SEAM_RESULT(int, BufferManager_Create, "BufferManager_Create", (int, int, int), -1)
-SEAM_RESULT(IBuffer*, BufferManager_Get, "BufferManager_Get", (int), nullptr)
-SEAM_VOID(BufferManager_Free, "BufferManager_Free", (int))
-SEAM_RESULT(LoadSaveFile*, LoadSaveFile_Open, "LoadSaveFile_Open", (const char*, const char*), nullptr)
-SEAM_VOID(LoadSaveFile_Seek, "LoadSaveFile_Seek", (LoadSaveFile*, int, int))
-SEAM_RESULT(int, LoadSaveFile_Tell, "LoadSaveFile_Tell", (LoadSaveFile*), 0)
-SEAM_RESULT(int, LoadSaveFile_Read, "LoadSaveFile_Read", (void*, int, int, LoadSaveFile*), 0)
-SEAM_VOID(LoadSaveFile_Close, "LoadSaveFile_Close", (LoadSaveFile*))
 
 // Network and the debugger link.
 ZINDRAL_WEAK void Debug_AddTag(int, const char*, ...) { Seam_NotAvailable("Debug_AddTag"); }

@@ -96,7 +96,7 @@ bool LoadSave_WriteFile(const char* path, const void* data, int length);
 // A file handle over a buffer: "rb" reads the whole file; NULL on failure.
 struct LoadSaveFile;
 LoadSaveFile* LoadSaveFile_Open(const char* path, const char* mode);
-void LoadSaveFile_Seek(LoadSaveFile* file, int offset, int origin);
+int LoadSaveFile_Seek(LoadSaveFile* file, int offset, int origin);
 int LoadSaveFile_Tell(LoadSaveFile* file);
 int LoadSaveFile_Read(void* destination, int elementSize, int count, LoadSaveFile* file);
 void LoadSaveFile_Close(LoadSaveFile* file);

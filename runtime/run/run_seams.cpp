@@ -37,8 +37,6 @@ SEAM_VOID(InitWin8Functions, "InitWin8Functions", ())
 
 // ---- Files, data structures and buffers ----
 SEAM_RESULT(char*, ChooseGameFileDialog, "ChooseGameFileDialog", (), nullptr)
-SEAM_VOID(File_CloseAllOpenFiles, "File_CloseAllOpenFiles", ())
-SEAM_VOID(Function_File_Init, "Function_File_Init", ())
 SEAM_VOID(Function_Buffer_Init, "Function_Buffer_Init", ())
 
 // ---- Audio ----

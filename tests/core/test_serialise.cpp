@@ -12,7 +12,7 @@
 #include "runtime/core/memory_manager.h"
 #include "runtime/core/rvalue.h"
 #include "runtime/core/serialise.h"
-#include "test_buffer_double.h"
+#include "common/grow_buffer.h"
 
 namespace {
 
@@ -80,10 +80,10 @@ RValue Arr(std::initializer_list<std::initializer_list<RValue>> rows) {
 }
 
 Bytes Serialise(const RValue& v) {
-    TestByteBuffer buffer;
+    GrowBuffer buffer;
     RValue_Serialise(&v, &buffer);
     EXPECT_EQ(buffer.scratch.Kind(), static_cast<uint32_t>(KIND_UNDEFINED));
-    return buffer.bytes;
+    return buffer.Bytes();
 }
 
 // Structural equality: same kind word, same payload, arrays row by row.
@@ -199,11 +199,11 @@ TEST(Serialise, NestedArraysAreWrittenRowByRowRecursively) {
     Put32(expected, 5);
     EXPECT_EQ(Serialise(v), expected);
 
-    TestByteBuffer buffer(expected);
+    GrowBuffer buffer(expected);
     RValue back;
     RValue_SetUndefined(&back);
     ASSERT_TRUE(RValue_Deserialise(&back, &buffer));
-    EXPECT_EQ(buffer.position, expected.size());
+    EXPECT_EQ(static_cast<size_t>(buffer.position), expected.size());
     ExpectSameValue(v, back, "nested");
     ExpectOwnedArrays(&back);
     RValue_Free(&back);
@@ -216,7 +216,7 @@ TEST(Serialise, RoundTripKeepsEveryKindAndPayload) {
         I64(INT64_MAX), I64(-1), Raw(KIND_PTR, 0x00007FFF12345678ull), Raw(KIND_UNDEFINED), Raw(KIND_NULL),
         Raw(KIND_UNSET), Raw(200), Arr({}), Arr({{}, {}, {Str("deep"), Arr({{Arr({{Num(3.0)}})}})}}),
     };
-    TestByteBuffer buffer;
+    GrowBuffer buffer;
     for (const RValue& v : values) RValue_Serialise(&v, &buffer);
     buffer.Seek(buffer_seek_start, 0);
     int index = 0;
@@ -230,8 +230,8 @@ TEST(Serialise, RoundTripKeepsEveryKindAndPayload) {
         RValue_Free(&v);
         ++index;
     }
-    EXPECT_EQ(buffer.BytesLeft(), 0);
-    EXPECT_EQ(buffer.readsPastEnd, 0);
+    // Exactly the written bytes were consumed.
+    EXPECT_EQ(buffer.position, buffer.usedSize);
 }
 
 // Numbers go through the buffer's typed f64 write, which takes them with the
@@ -246,7 +246,7 @@ TEST(Serialise, NonFiniteNumbersAreStoredAsZero) {
 }
 
 TEST(Serialise, ObjectAndStringWithoutTextReadBackAsNullObjectAndEmptyText) {
-    TestByteBuffer buffer({6, 0, 0, 0, 1, 0, 0, 0, 0});
+    GrowBuffer buffer({6, 0, 0, 0, 1, 0, 0, 0, 0});
     RValue object;
     RValue_SetNumber(&object, 99.0);  // overwritten without release
     ASSERT_TRUE(RValue_Deserialise(&object, &buffer));
@@ -287,22 +287,22 @@ TEST(Serialise, SelfContainingArrayIsWrittenWithoutRecursingForever) {
 }
 
 TEST(Serialise, WriteU64StoresTheHalvesAsOneLittleEndianItem) {
-    TestByteBuffer buffer;
+    GrowBuffer buffer;
     EXPECT_EQ(buffer.WriteU64(0x44332211u, 0x88776655u), BUFFER_OK);
-    EXPECT_EQ(buffer.bytes, (Bytes{0x11, 0x22, 0x33, 0x44, 0x55, 0x66, 0x77, 0x88}));
+    EXPECT_EQ(buffer.Bytes(), (Bytes{0x11, 0x22, 0x33, 0x44, 0x55, 0x66, 0x77, 0x88}));
     EXPECT_EQ(buffer.scratch.Kind(), static_cast<uint32_t>(KIND_UNDEFINED));
 }
 
 // Reads what the buffer holds from its start and expects a clean failure:
 // false, the value undefined, and the position inside the data.
 void ExpectRejected(const Bytes& data, const std::string& what) {
-    TestByteBuffer buffer(data);
+    GrowBuffer buffer(data);
     RValue v;
     RValue_SetUndefined(&v);
     EXPECT_FALSE(RValue_Deserialise(&v, &buffer)) << what;
     EXPECT_EQ(v.kind, static_cast<uint32_t>(KIND_UNDEFINED)) << what;
     EXPECT_EQ(v.v64, 0) << what;
-    EXPECT_LE(buffer.position, data.size() + 1) << what;  // a text read may step one past its missing NUL
+    EXPECT_LE(static_cast<size_t>(buffer.position), data.size() + 1) << what;  // a text read may step one past its missing NUL
 }
 
 TEST(Serialise, TruncatedDataFailsAtEveryCutPoint) {
@@ -364,7 +364,7 @@ TEST(Serialise, DeepNestingIsRefusedWithoutExhaustingTheStack) {
         Put32(shallow, 1);
     }
     Put32(shallow, 5);
-    TestByteBuffer buffer(shallow);
+    GrowBuffer buffer(shallow);
     RValue v;
     RValue_SetUndefined(&v);
     ASSERT_TRUE(RValue_Deserialise(&v, &buffer));

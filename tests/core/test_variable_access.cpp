@@ -10,7 +10,7 @@
 #include "runtime/core/variable_access.h"
 #include "runtime/core/variable_list.h"
 #include "runtime/core/variable_names.h"
-#include "test_buffer_double.h"
+#include "common/grow_buffer.h"
 
 namespace {
 
@@ -283,11 +283,11 @@ TEST_F(GlobalVariablesTest, SaveFormRoundTripsValuesAndFlags) {
     RValue_Free(&text);
     GlobalFlagTable.flags[2] = 1;
 
-    TestByteBuffer buffer;
+    GrowBuffer buffer;
     Variable_Global_Serialise(&buffer);
     // 3 slots (unset slot 1 is one kind word), then 10,000 flag words.
     int32_t first;
-    std::memcpy(&first, buffer.bytes.data(), 4);
+    std::memcpy(&first, buffer.Bytes().data(), 4);
     EXPECT_EQ(first, 3);
 
     TKObjectBase::Free(GlobalObject);
@@ -306,11 +306,11 @@ TEST_F(GlobalVariablesTest, SaveFormRoundTripsValuesAndFlags) {
     EXPECT_TRUE(Variable_Global_IsFlagged(100002));
     EXPECT_FALSE(Variable_Global_IsFlagged(100001));
     EXPECT_FALSE(Variable_Global_IsFlagged(100000 + GLOBAL_FLAG_TABLE_SIZE));
-    EXPECT_EQ(buffer.BytesLeft(), 0);
+    EXPECT_EQ(buffer.position, buffer.usedSize);  // exactly the written bytes were read
 }
 
 TEST_F(GlobalVariablesTest, SaveWithADifferentGlobalCountIsReportedAndRead) {
-    TestByteBuffer buffer;
+    GrowBuffer buffer;
     Variable_Global_Serialise(&buffer);
     Code_Variable_Init(4, 3);
     buffer.position = 0;
@@ -341,7 +341,7 @@ TEST_F(GlobalVariablesTest, SaveFormWithImpossibleCountsIsRefused) {
     word(negative, -1);
     for (auto* bytes : {&hugeGlobals, &hugeFlags, &cutValue, &negative}) {
         errors.Reset();
-        TestByteBuffer buffer(*bytes);
+        GrowBuffer buffer(*bytes);
         EXPECT_FALSE(Variable_Global_Deserialise(&buffer));
         EXPECT_GE(errors.Exits(), 1);
         EXPECT_NE(errors.LastError().find("Load game failed"), std::string::npos) << errors.LastError();

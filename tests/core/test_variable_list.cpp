@@ -7,7 +7,7 @@
 #include "runtime/core/serialise.h"
 #include "runtime/core/variable_list.h"
 #include "runtime/core/variable_names.h"
-#include "test_buffer_double.h"
+#include "common/grow_buffer.h"
 
 namespace {
 
@@ -144,11 +144,11 @@ TEST_F(VariableListTest, SaveFormRoundTripsAndSkipsUnknownNames) {
     RValue arr = Number(3);
     list.SetValue(gone, ARRAY_INDEX_STRIDE, &arr);
 
-    TestByteBuffer buffer;
+    GrowBuffer buffer;
     list.Serialise(&buffer);
     // Count first.
     int32_t count;
-    std::memcpy(&count, buffer.bytes.data(), 4);
+    std::memcpy(&count, buffer.Bytes().data(), 4);
     EXPECT_EQ(count, 3);
 
     // Load into a game where "gone" no longer exists.
@@ -163,7 +163,7 @@ TEST_F(VariableListTest, SaveFormRoundTripsAndSkipsUnknownNames) {
     EXPECT_STREQ(RValue_GetCString(&loaded.FindById(hp2)->value), "Kit");
     EXPECT_EQ(loaded.FindById(name2)->hash, static_cast<uint32_t>(name2));
     EXPECT_NE(errors.debugText.find("WARNING: Load game failed to find variable \"gone\"\n"), std::string::npos);
-    EXPECT_EQ(buffer.BytesLeft(), 0);
+    EXPECT_EQ(buffer.position, buffer.usedSize);  // exactly the written bytes were read
     EXPECT_EQ(errors.Exits(), 0);
 }
 
@@ -182,7 +182,7 @@ TEST_F(VariableListTest, SaveFormWithImpossibleCountsIsRefused) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         errors.Reset();
-        TestByteBuffer buffer(c.bytes);
+        GrowBuffer buffer(c.bytes);
         CVariableList list;
         EXPECT_FALSE(list.Deserialise(&buffer));
         EXPECT_EQ(errors.Exits(), 1);

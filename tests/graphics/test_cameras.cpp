@@ -11,7 +11,7 @@
 #include "runtime/instance/object.h"
 #include "runtime/render/view.h"
 #include "runtime/run/room.h"
-#include "tests/core/test_buffer_double.h"
+#include "common/grow_buffer.h"
 #include "views_world.h"
 
 namespace {
@@ -147,7 +147,7 @@ TEST_F(Cameras, SavedCamerasComeBackWithTheirIdsAndFields) {
     b->BuildPerspectiveView(10, 20);
     b->viewSet = 1;
     const CCamera savedA = *a, savedB = *b;
-    TestByteBuffer buffer;
+    GrowBuffer buffer;
     CameraManager.WriteToBuffer(&buffer);
     CameraManager.Clear();
     CameraManager.nextId = 10;
@@ -168,7 +168,8 @@ TEST_F(Cameras, SavedCamerasComeBackWithTheirIdsAndFields) {
     EXPECT_TRUE(rb->IsViewSet());
     EXPECT_EQ(CameraManager.CreateCamera()->id, 10);
     // A cut-short piece is refused.
-    TestByteBuffer cut(std::vector<uint8_t>(buffer.bytes.begin(), buffer.bytes.begin() + 40));
+    const std::vector<uint8_t> written = buffer.Bytes();
+    GrowBuffer cut(std::vector<uint8_t>(written.begin(), written.begin() + 40));
     EXPECT_FALSE(CameraManager.ReadFromBuffer(&cut));
 }
 

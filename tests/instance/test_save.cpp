@@ -2,7 +2,7 @@
 // refusal of data that is cut short or holds counts it cannot contain.
 #include <cstring>
 
-#include "core/test_buffer_double.h"
+#include "common/grow_buffer.h"
 #include "instance_world.h"
 
 using instworld::InstanceTest;
@@ -10,14 +10,14 @@ using instworld::World;
 
 namespace {
 
-int32_t S32At(const TestByteBuffer& b, size_t item) {
+int32_t S32At(const GrowBuffer& b, size_t item) {
     int32_t v;
-    std::memcpy(&v, b.bytes.data() + item * 4, 4);
+    std::memcpy(&v, b.Bytes().data() + item * 4, 4);
     return v;
 }
-float F32At(const TestByteBuffer& b, size_t item) {
+float F32At(const GrowBuffer& b, size_t item) {
     float v;
-    std::memcpy(&v, b.bytes.data() + item * 4, 4);
+    std::memcpy(&v, b.Bytes().data() + item * 4, 4);
     return v;
 }
 
@@ -53,10 +53,10 @@ protected:
 
 TEST_F(SaveTest, ByteLayout) {
     CInstance* i = Saved();
-    TestByteBuffer b;
+    GrowBuffer b;
     i->WriteSave(&b);
     // 64 fixed items, the count, then four values.
-    ASSERT_GE(b.bytes.size(), 65u * 4);
+    ASSERT_GE(b.Bytes().size(), 65u * 4);
     EXPECT_EQ(S32At(b, 0), i->id);
     EXPECT_EQ(S32At(b, 1), 0);            // deactivated
     EXPECT_EQ(S32At(b, 2), 0);            // object_index
@@ -84,13 +84,13 @@ TEST_F(SaveTest, ByteLayout) {
 
 TEST_F(SaveTest, RoundTrip) {
     CInstance* i = Saved();
-    TestByteBuffer b;
+    GrowBuffer b;
     i->WriteSave(&b);
     b.Seek(buffer_seek_start, 0);
 
     CInstance back(0.0f, 0.0f, 0, 1, false);
     ASSERT_TRUE(back.ReadSave(&b, true));
-    EXPECT_EQ(b.BytesLeft(), 0);
+    EXPECT_EQ(b.position, b.usedSize);  // exactly the written bytes were read
     EXPECT_EQ(back.id, i->id);
     EXPECT_EQ(back.object_index, 0);
     EXPECT_EQ(back.object, ObjectMap_Find(0));
@@ -122,7 +122,7 @@ TEST_F(SaveTest, RoundTrip) {
 TEST_F(SaveTest, DeactivatedRecordDoesNotJoinTheObjectLists) {
     CInstance* i = Saved();
     i->deactivated = 1;
-    TestByteBuffer b;
+    GrowBuffer b;
     i->WriteSave(&b);
     b.Seek(buffer_seek_start, 0);
     CInstance back(0.0f, 0.0f, 0, -1, false);
@@ -135,7 +135,7 @@ TEST_F(SaveTest, DeactivatedRecordDoesNotJoinTheObjectLists) {
 
 TEST_F(SaveTest, VariableCountMismatchWarnsAndLoads) {
     CInstance* i = Saved();
-    TestByteBuffer b;
+    GrowBuffer b;
     i->WriteSave(&b);
     b.Seek(buffer_seek_start, 0);
     InstanceVariableCount = 5;  // the game now declares one more
@@ -149,7 +149,7 @@ TEST_F(SaveTest, VariableCountMismatchWarnsAndLoads) {
 
 TEST_F(SaveTest, ShortOrMiscountedRecordsAreRefused) {
     CInstance* i = Saved();
-    TestByteBuffer whole;
+    GrowBuffer whole;
     i->WriteSave(&whole);
     struct Case {
         const char* what;
@@ -165,9 +165,9 @@ TEST_F(SaveTest, ShortOrMiscountedRecordsAreRefused) {
     for (const Case& c : cases) {
         Error_ResetState();
         int exits = World::Exits();
-        std::vector<uint8_t> bytes = whole.bytes;
+        std::vector<uint8_t> bytes = whole.Bytes();
         c.damage(bytes);
-        TestByteBuffer b(bytes);
+        GrowBuffer b(bytes);
         CInstance back(0.0f, 0.0f, 0, -1, false);
         EXPECT_FALSE(back.ReadSave(&b, false)) << c.what;
         EXPECT_EQ(World::Exits(), exits + 1) << c.what;

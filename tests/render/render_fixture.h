@@ -12,7 +12,6 @@
 
 #include "common/back_buffer.h"
 #include "platform/gfx/gfx_device.h"
-#include "render_doubles.h"
 #include "runtime/render/batch.h"
 #include "runtime/render/device.h"
 #include "runtime/render/device_texture.h"

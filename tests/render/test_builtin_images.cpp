@@ -5,7 +5,6 @@
 #include <vector>
 
 #include "platform/gfx/gfx_device.h"
-#include "render_doubles.h"
 #include "runtime/core/error.h"
 #include "runtime/render/batch.h"
 #include "runtime/render/device.h"

@@ -5,8 +5,9 @@
 #include <vector>
 
 #include "draw_test_fixture.h"
-#include "render_doubles.h"
 #include "runtime/core/functions.h"
+#include "runtime/data/buffer_manager.h"
+#include "runtime/data/ibuffer.h"
 #include "runtime/render/draw_state.h"
 #include "runtime/core/rvalue.h"
 #include "runtime/render/vertex_buffer.h"
@@ -32,7 +33,7 @@ protected:
         for (int b : buffers)
             if (VertexBuffer_Get(b) != nullptr) Call("vertex_delete_buffer", {double(b)});
         Vertex_SetReleaseMode(1);
-        g_testScriptBuffer = TestScriptBuffer{};
+        BufferManager_FreeAll();
         VertexFormat_FreeAll();
         DrawTest::TearDown();
     }
@@ -394,11 +395,13 @@ TEST_F(VertexTest, LargeListsAreDrawnInRunsAndLargeStripsNotAtAll) {
 
 TEST_F(VertexTest, BuffersFromScriptBuffersTakeTheirBytes) {
     const int format = Format({"vertex_format_add_position", "vertex_format_add_colour"});  // stride 12
-    g_testScriptBuffer.exists = true;
-    g_testScriptBuffer.bytes.resize(64);
-    for (size_t i = 0; i < 64; ++i) g_testScriptBuffer.bytes[i] = static_cast<uint8_t>(i);
-    g_testScriptBuffer.usedSize = 40;
-    const int b = static_cast<int>(Call("vertex_create_buffer_from_buffer", {0, double(format)}));
+    // 40 bytes written into a grow buffer that was then enlarged to 64: used size 40.
+    uint8_t bytes[64];
+    for (int i = 0; i < 64; ++i) bytes[i] = static_cast<uint8_t>(i);
+    const int grow = BufferManager_Create(40, buffer_grow, 1);
+    BufferManager_Get(grow)->WriteBytes(bytes, 1, 40);
+    BufferManager_Get(grow)->Resize(64);
+    const int b = static_cast<int>(Call("vertex_create_buffer_from_buffer", {double(grow), double(format)}));
     buffers.push_back(b);
     const VertexBuffer* vb = VertexBuffer_Get(b);
     ASSERT_NE(vb, nullptr);
@@ -410,8 +413,9 @@ TEST_F(VertexTest, BuffersFromScriptBuffersTakeTheirBytes) {
     EXPECT_EQ(vb->data[39], 39);
 
     // From offset 60 of a wrap buffer: 60..63 then 0..19.
-    g_testScriptBuffer.kind = 2;
-    const int w = static_cast<int>(Call("vertex_create_buffer_from_buffer_ext", {0, double(format), 60, 2}));
+    const int wrap = BufferManager_Create(64, buffer_wrap, 1);
+    BufferManager_Get(wrap)->WriteBytes(bytes, 1, 64);
+    const int w = static_cast<int>(Call("vertex_create_buffer_from_buffer_ext", {double(wrap), double(format), 60, 2}));
     buffers.push_back(w);
     const VertexBuffer* wb = VertexBuffer_Get(w);
     ASSERT_NE(wb, nullptr);
@@ -425,7 +429,7 @@ TEST_F(VertexTest, BuffersFromScriptBuffersTakeTheirBytes) {
     Call("vertex_create_buffer_from_buffer", {3, double(format)});
     EXPECT_NE(LastError().find("vertex_create_buffer_from_buffer: specified buffer doesn't exists"), std::string::npos);
     Error_ResetState();
-    Call("vertex_create_buffer_from_buffer_ext", {0, 99, 0, 1});
+    Call("vertex_create_buffer_from_buffer_ext", {double(grow), 99, 0, 1});
     EXPECT_NE(LastError().find("vertex_create_buffer_from_buffer_ext: specified vertex format doesn't exist"),
               std::string::npos);
 }

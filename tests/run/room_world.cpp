@@ -30,6 +30,7 @@
 #include "runtime/run/room.h"
 #include "runtime/run/room_save_items.h"
 #include "runtime/run/room_seams.h"
+#include "runtime/data/buffer_manager.h"
 #include "runtime/run/room_table.h"
 #include "runtime/run/run_globals.h"
 #include "runtime/run/run_seams.h"
@@ -73,13 +74,14 @@ void OnText(const TConsole* console, const char* text, void*) {
     if (console->isDebug) Seams().debugText += text;
 }
 
-// ---- buffers and files of the doubles ----
-std::vector<std::unique_ptr<TestByteBuffer>>& Buffers() {
-    static std::vector<std::unique_ptr<TestByteBuffer>> buffers;
-    return buffers;
-}
-
 }  // namespace
+
+int LiveBuffers() {
+    int live = 0;
+    for (int i = 0; i < BufferTableCount; ++i)
+        if (BufferTable[i] != nullptr) ++live;
+    return live;
+}
 
 SeamLog& Seams() {
     static SeamLog log;
@@ -90,7 +92,7 @@ World::World() {
     g_world = this;
     Seams() = SeamLog();
     Sprite_Reset();
-    Buffers().clear();
+    BufferManager_FreeAll();
     Runtime_SetExitHook(OnExit);
     TConsole_SetCapture(OnText, nullptr);
     Error_ResetState();
@@ -148,7 +150,7 @@ World::~World() {
     CollisionTreeMode = false;
     RunState_Reset();
     Error_ResetState();
-    Buffers().clear();
+    BufferManager_FreeAll();
     TConsole_SetCapture(nullptr, nullptr);
     Runtime_SetExitHook(nullptr);
     g_world = nullptr;
@@ -271,55 +273,3 @@ bool IO_ReadFromSave(IBuffer* buffer) {
     return true;
 }
 
-// Buffers: the test's byte buffer by index.
-int BufferManager_Create(int, int, int) {
-    auto& buffers = roomworld::Buffers();
-    for (size_t i = 0; i < buffers.size(); ++i) {
-        if (!buffers[i]) {
-            buffers[i] = std::make_unique<TestByteBuffer>();
-            ++Seams().liveBuffers;
-            return static_cast<int>(i);
-        }
-    }
-    buffers.push_back(std::make_unique<TestByteBuffer>());
-    ++Seams().liveBuffers;
-    return static_cast<int>(buffers.size()) - 1;
-}
-IBuffer* BufferManager_Get(int index) {
-    auto& buffers = roomworld::Buffers();
-    if (index < 0 || index >= static_cast<int>(buffers.size())) return nullptr;
-    return buffers[static_cast<size_t>(index)].get();
-}
-void BufferManager_Free(int index) {
-    auto& buffers = roomworld::Buffers();
-    if (index < 0 || index >= static_cast<int>(buffers.size()) || !buffers[static_cast<size_t>(index)]) return;
-    buffers[static_cast<size_t>(index)].reset();
-    --Seams().liveBuffers;
-}
-
-// Files: the real resolvers place names in the save area the test sets
-// (Runner_SetSavePrePend); the open file handles are doubles.
-struct LoadSaveFile {
-    std::vector<uint8_t> bytes;
-    size_t position = 0;
-};
-LoadSaveFile* LoadSaveFile_Open(const char* path, const char*) {
-    std::ifstream f(path, std::ios::binary);
-    if (!f) return nullptr;
-    auto* file = new LoadSaveFile();
-    file->bytes.assign(std::istreambuf_iterator<char>(f), std::istreambuf_iterator<char>());
-    return file;
-}
-void LoadSaveFile_Seek(LoadSaveFile* file, int offset, int origin) {
-    file->position = origin == 2 ? file->bytes.size() : static_cast<size_t>(offset);
-}
-int LoadSaveFile_Tell(LoadSaveFile* file) { return static_cast<int>(file->position); }
-int LoadSaveFile_Read(void* destination, int size, int count, LoadSaveFile* file) {
-    const size_t want = static_cast<size_t>(size) * static_cast<size_t>(count);
-    const size_t have = file->bytes.size() - file->position;
-    const size_t n = want < have ? want : have;
-    std::memcpy(destination, file->bytes.data() + file->position, n);
-    file->position += n;
-    return static_cast<int>(n / static_cast<size_t>(size));
-}
-void LoadSaveFile_Close(LoadSaveFile* file) { delete file; }

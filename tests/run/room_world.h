@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "runtime/core/fwd.h"
-#include "tests/core/test_buffer_double.h"
+#include "common/grow_buffer.h"
 
 class CRoom;
 class CObjectZD;
@@ -56,9 +56,10 @@ struct SeamLog {
     int exitCode = -1000;       // the last Runtime_Exit code, -1000 none
     int exits = 0;
     std::string debugText;
-    int liveBuffers = 0;
 };
 SeamLog& Seams();
+// Buffers held in the buffer table.
+int LiveBuffers();
 
 // A sprite of the sprite table at the index with the frame count (the table
 // grows to hold it).

@@ -139,9 +139,9 @@ protected:
         *slot = new RefString(text);
     }
     std::vector<uint8_t> Save() {
-        TestByteBuffer b;
+        GrowBuffer b;
         Game_SaveToBuffer(&b);
-        return b.bytes;
+        return b.Bytes();
     }
     std::filesystem::path folder;
 };
@@ -186,8 +186,8 @@ TEST_F(GameSave, SaveWritesTheHeaderRoomsAndInputInOrder) {
     EXPECT_EQ(s32(), 1);   // draw events enabled
 
     // The globals' form: its count, then the values, then the flags.
-    TestByteBuffer rest(std::vector<uint8_t>(b.begin() + static_cast<long>(at), b.end()));
-    EXPECT_EQ(S32At(rest.bytes, 0), 2);
+    GrowBuffer rest(std::vector<uint8_t>(b.begin() + static_cast<long>(at), b.end()));
+    EXPECT_EQ(S32At(rest.Bytes(), 0), 2);
     rest.position = 4;
     RValue v;
     RValue_SetUndefined(&v);
@@ -197,7 +197,7 @@ TEST_F(GameSave, SaveWritesTheHeaderRoomsAndInputInOrder) {
     RValue_SetUndefined(&v);
     ASSERT_TRUE(RValue_Deserialise(&v, &rest));
     RValue_Free(&v);
-    const int32_t flags = S32At(rest.bytes, rest.position);
+    const int32_t flags = S32At(rest.Bytes(), rest.position);
     at += rest.position + 4 + 4 * static_cast<size_t>(flags);
 
     EXPECT_EQ(s32(), 0);         // the cameras' piece
@@ -230,7 +230,7 @@ TEST_F(GameSave, LoadTakesEffectAtTheNextStepAndRestoresTheGame) {
     char head[4];
     f.read(head, 4);
     EXPECT_EQ(std::memcmp(head, "\x53\x03\x00\x00", 4), 0);
-    EXPECT_EQ(Seams().liveBuffers, 0);
+    EXPECT_EQ(LiveBuffers(), 0);
     const Fingerprint saved = Take();
 
     // Play on: another room, other values.
@@ -251,7 +251,7 @@ TEST_F(GameSave, LoadTakesEffectAtTheNextStepAndRestoresTheGame) {
     EXPECT_TRUE(Game_ApplyQueuedLoad());
     EXPECT_EQ(QueuedLoadBuffer, nullptr);
     EXPECT_EQ(QueuedLoadFileBuffer, -1);
-    EXPECT_EQ(Seams().liveBuffers, 0);
+    EXPECT_EQ(LiveBuffers(), 0);
     const Fingerprint loaded = Take();
     EXPECT_EQ(loaded.score, 12);
     EXPECT_EQ(loaded.lives, 3);
@@ -285,7 +285,7 @@ TEST_F(GameSave, KeptPersistentRoomIsRestoredWithUnregisteredInstances) {
     SwitchRoom(1);
     SwitchRoom(0);
     ASSERT_NE(RuntimeRooms.items[1], nullptr);
-    TestByteBuffer b;
+    GrowBuffer b;
     Game_SaveToBuffer(&b);
     b.position = 0;
     ASSERT_TRUE(Game_LoadFromBuffer(&b));
@@ -302,7 +302,7 @@ TEST_F(GameSave, KeptPersistentRoomIsRestoredWithUnregisteredInstances) {
 
 TEST_F(GameSave, SavedTilesKeepTheirIdsAndTheCounterStays) {
     const int saved = CurrentRoom->tiles[0].id;
-    TestByteBuffer b;
+    GrowBuffer b;
     Game_SaveToBuffer(&b);
     b.position = 0;
     CurrentRoom->DeleteTile(0);
@@ -322,10 +322,10 @@ TEST_F(GameSave, TwoLoadsInOneStepKeepTheFirstAndLeaveNoBuffer) {
     Game_Load("two.sav");
     EXPECT_NE(Seams().debugText.find("WARNING: Load game being ignored due to load game already queued\n"),
               std::string::npos);
-    EXPECT_EQ(Seams().liveBuffers, 1);
+    EXPECT_EQ(LiveBuffers(), 1);
     EXPECT_TRUE(Game_ApplyQueuedLoad());
     EXPECT_EQ(Score, 12);
-    EXPECT_EQ(Seams().liveBuffers, 0);
+    EXPECT_EQ(LiveBuffers(), 0);
     EXPECT_FALSE(Game_ApplyQueuedLoad());  // nothing queued any more
 }
 
@@ -349,7 +349,7 @@ TEST_F(GameSave, BufferFormsSaveAndQueueByIndex) {
     ASSERT_TRUE(Game_LoadBuffer(index));
     EXPECT_TRUE(Game_ApplyQueuedLoad());
     EXPECT_EQ(Score, 12);
-    EXPECT_EQ(Seams().liveBuffers, 1);  // the game's own buffer is not freed
+    EXPECT_EQ(LiveBuffers(), 1);  // the game's own buffer is not freed
     BufferManager_Free(index);
 }
 
@@ -362,7 +362,7 @@ TEST_F(GameSave, NamesThatLeaveTheSaveAreaAreRefused) {
         EXPECT_EQ(QueuedLoadBuffer, nullptr) << name;
     }
     EXPECT_FALSE(std::filesystem::exists(folder.parent_path() / "escape.sav"));
-    EXPECT_EQ(Seams().liveBuffers, 0);
+    EXPECT_EQ(LiveBuffers(), 0);
 }
 
 TEST_F(GameSave, AWrongMarkerIsNotAppliedAndTheFileBufferIsFreed) {
@@ -377,7 +377,7 @@ TEST_F(GameSave, AWrongMarkerIsNotAppliedAndTheFileBufferIsFreed) {
     Game_Load("bad.sav");
     EXPECT_FALSE(Game_ApplyQueuedLoad());
     EXPECT_EQ(Take(), before);
-    EXPECT_EQ(Seams().liveBuffers, 0);
+    EXPECT_EQ(LiveBuffers(), 0);
     EXPECT_NE(Seams().debugText.find("WARNING: Game load failed"), std::string::npos);
 }
 
@@ -387,13 +387,13 @@ TEST_F(GameSave, EverySaveCutShortIsRefusedAndTheGameUnchanged) {
     Find(100001)->SetPosition(-5.0f, -5.0f);
     const Fingerprint before = Take();
     for (size_t cut = 0; cut < good.size(); cut += (cut < 200 || good.size() - cut < 200) ? 1 : 7) {
-        TestByteBuffer b(std::vector<uint8_t>(good.begin(), good.begin() + static_cast<long>(cut)));
+        GrowBuffer b(std::vector<uint8_t>(good.begin(), good.begin() + static_cast<long>(cut)));
         Seams().debugText.clear();
         EXPECT_FALSE(Game_LoadFromBuffer(&b)) << cut;
         ASSERT_EQ(Take(), before) << "cut at " << cut;
         EXPECT_NE(Seams().debugText.find("WARNING: Game load failed"), std::string::npos) << cut;
     }
-    TestByteBuffer whole(good);
+    GrowBuffer whole(good);
     EXPECT_TRUE(Game_LoadFromBuffer(&whole));
     EXPECT_EQ(Score, 12);
 }
@@ -404,7 +404,7 @@ TEST_F(GameSave, SavesWithCountsThatDoNotFitAreRefused) {
     size_t header = 4 * 8;
     header += std::strlen("Points: ") + 1 + 4 * 2 + std::strlen("Lives: ") + 1 + 8 + 4 + std::strlen("Health: ") + 1 + 4 * 3;
     const size_t globals = header;
-    TestByteBuffer probe(std::vector<uint8_t>(good.begin() + static_cast<long>(globals), good.end()));
+    GrowBuffer probe(std::vector<uint8_t>(good.begin() + static_cast<long>(globals), good.end()));
     probe.position = 4;
     for (int i = 0; i < 2; ++i) {
         RValue v;
@@ -446,7 +446,7 @@ TEST_F(GameSave, SavesWithCountsThatDoNotFitAreRefused) {
     for (const Case& c : cases) {
         std::vector<uint8_t> bad = good;
         PutS32(bad, c.at, c.value);
-        TestByteBuffer b(bad);
+        GrowBuffer b(bad);
         Seams().debugText.clear();
         EXPECT_FALSE(Game_LoadFromBuffer(&b)) << c.what << " " << c.value;
         ASSERT_EQ(Take(), before) << c.what << " " << c.value;
@@ -455,7 +455,7 @@ TEST_F(GameSave, SavesWithCountsThatDoNotFitAreRefused) {
 }
 
 TEST_F(GameSave, ARefusedInputStateRestoresTheCameras) {
-    TestByteBuffer b;
+    GrowBuffer b;
     Game_SaveToBuffer(&b);
     b.position = 0;
     for (int i = 0; i < 3; ++i) CameraManager.CreateCamera();

@@ -1,0 +1,33 @@
+// Requests that finish later than the built-in that started them: posted
+// events, response headers, and the http_* built-ins with their result maps.
+#pragma once
+
+#include <cstdint>
+
+#include "runtime/core/functions.h"
+#include "runtime/run/async_queue.h"
+
+// The id the next request gets (starts at 0).
+extern int HttpRequestCounter;
+
+// The transfers of the HTTP layer; false when the request was not started.
+bool HTTP_Post(const char* url, char* text, AsyncFinishFn process, AsyncCleanupFn cleanup, void* payload);
+bool HTTP_Request(const char* url, const char* method, const char* headers, const uint8_t* body,
+                  AsyncFinishFn process, AsyncCleanupFn cleanup, void* payload, int bodyLength);
+// Set by the http_* built-ins: the HTTP layer then logs request errors.
+extern uint8_t HttpLogErrors;
+
+// Queues a finished request that delivers the map as async_load with the
+// subtype; the map (and the buffer) are freed after the event.
+void PostAsyncEventWithMap(int mapIndex, int subtype);
+void PostAsyncEventWithMapAndBuffer(int mapIndex, int bufferIndex, int subtype);
+
+// The process callbacks of the http_* requests (subtype 62).
+int Http_TextResult(HTTP_REQ_CONTEXT* request, void* payload, int* mapIndex);
+int Http_BufferResult(HTTP_REQ_CONTEXT* request, void* payload, int* mapIndex);
+int Http_FileResult(HTTP_REQ_CONTEXT* request, void* payload, int* mapIndex);
+
+void F_HttpGet(RValue& result, CInstance* self, CInstance* other, int argc, RValue* args);
+void F_HttpGetFile(RValue& result, CInstance* self, CInstance* other, int argc, RValue* args);
+void F_HttpPostString(RValue& result, CInstance* self, CInstance* other, int argc, RValue* args);
+void F_HttpRequest(RValue& result, CInstance* self, CInstance* other, int argc, RValue* args);

@@ -1,0 +1,73 @@
+// The save area and the path rules: names from scripts resolved for reading
+// (the game folder) and writing (the save area), whole files, the lists of
+// places the user opened up (dialog picks, Workshop folders), folders and the
+// parts of a path.
+#pragma once
+
+#include <cstdint>
+#include <cstdio>
+
+// ---- resolution and whole files ----
+// The path to read from or write to; "" when the name is not allowed or the
+// result does not fit the buffer.
+void LoadSave_GetReadFileName(char* out, int size, const char* name);
+void LoadSave_GetSaveFileName(char* out, int size, const char* name);
+// Whether the read or save path of the name opens for reading.
+bool LoadSave_ReadFileExists(const char* name);
+bool LoadSave_SaveFileExists(const char* name);
+// A new block (memory manager) with the whole file at the read or save path
+// of the name; NULL when it does not open. *size is left alone on failure.
+uint8_t* LoadSave_ReadFile(const char* name, int* size);
+uint8_t* LoadSave_ReadSaveFile(const char* name, int* size);
+// The whole file at a resolved path.
+uint8_t* LoadSave_ReadWholeFile(const char* path, int* size);
+// Whether a resolved path opens for reading.
+bool LoadSave_CanOpen(const char* path);
+// Writes the bytes to the save path of the name, folders made first.
+bool LoadSave_WriteFile(const char* name, const void* data, int length);
+// Deletes the file at the save path of the name; true when it was deleted.
+bool LoadSave_DeleteFile(const char* name);
+// Opens the path unchanged (no resolution).
+std::FILE* LoadSave_fopen(const char* path, const char* mode);
+
+// ---- places outside the save area and the game folder ----
+struct PathListNode {
+    PathListNode* next;
+    char* path;      // own copy
+    uint8_t prefix;  // 1: every path below it, 0: this path only
+};
+// Paths picked in open dialogs.
+extern PathListNode* ReadPathList;
+// Paths picked in save dialogs, Workshop item folders and "temprloc" folders.
+extern PathListNode* SavePathList;
+void PathList_Add(PathListNode*& head, const char* path, uint8_t prefix);
+// A prefix node the path lies in, or an exact node equal to the path
+// (A to Z compared without case).
+bool MatchesPathPrefixList(const PathListNode* head, const char* path);
+// Prefix nodes only.
+bool MatchesPathList(const PathListNode* head, const char* path);
+// Empties a list (tests and shutdown).
+void PathList_Clear(PathListNode*& head);
+
+// ---- folders, path parts and the environment ----
+bool File_Exists(const char* path);
+bool Directory_Exists(const char* path);
+bool CreateDirectoryUTF8(const char* path);
+// Creates the folder and every missing parent; cuts one trailing separator
+// off the text. True when the folder exists afterwards.
+bool CreateDirectoryRecursive(char* path);
+// Creates the folder part of a file path with all parents.
+void CreateDirectoryForFile(const char* path);
+// Removes a folder with everything in it; links are removed, never followed.
+void IO_DirectoryDestroy(const char* path);
+bool DeleteDirectoryTree(const char* path);
+// New copies (memory manager) of the current folder and of the parts of a path.
+char* GetCurrentDirectoryUTF8();
+char* GetDirectoryPart(const char* path);
+char* GetFileNamePart(const char* path);
+char* GetFileExtension(const char* path);
+char* GetDrivePart(const char* path);
+// Removes one trailing separator from a text of two or more characters.
+void StripTrailingBackslash(char* text);
+// A new copy of the variable's value, NULL when it is not set.
+char* GetEnvUTF8(const char* name);
