@@ -96,13 +96,10 @@ int32_t CDS_List::FindIndex(const RValue* value) const {
 
 void CDS_List::Clear() {
     DsLock lock;
+    DsClearing clearing(this);
     for (int32_t p = 0; p < count; ++p) {
         RValue* item = &items[p];
-        // A list marked as holding itself is not destroyed from inside its own clear.
-        const bool self = (item->kind & 0xFFFFu) == 0 && (item->kind & DS_MARK_MAP) == 0 &&
-                          (item->kind & DS_MARK_LIST) != 0 &&
-                          DsListTable.Get(Real_TruncToInt32(item->val)) == this;
-        if (!self) Ds_DestroyMarked(item);
+        Ds_DestroyMarked(item);
         item->kind &= 0x0000FFFFu;
         RValue_Free(item);
     }

@@ -34,11 +34,6 @@ void FreePair(DsMapPair* pair) {
     MEM_FREE(pair);
 }
 
-bool IsOwnMapMark(const CDS_Map* map, const RValue* value) {
-    return (value->kind & 0xFFFFu) == 0 && (value->kind & DS_MARK_MAP) != 0 &&
-           DsMapTable.Get(Real_TruncToInt32(value->val)) == map;
-}
-
 // The old text form: a hex string up to the next ":" or "," (an odd last
 // digit dropped), or a number of up to 16 digits, most significant byte first.
 int OldHexDigit(char c) { return c < 'A' ? c - '0' : c - 55; }
@@ -200,9 +195,9 @@ void CDS_Map::Delete(const RValue* key) {
 
 void CDS_Map::RemoveAll(bool destroyMarked) {
     if (destroyMarked) {
-        ForEach([this](DsMapPair* pair) {
-            // A map marked as holding itself is not destroyed from inside its own clear.
-            if (!IsOwnMapMark(this, &pair->value)) Ds_DestroyMarked(&pair->value);
+        DsClearing clearing(this);
+        ForEach([](DsMapPair* pair) {
+            Ds_DestroyMarked(&pair->value);
             RValue_Free(&pair->key);
             RValue_Free(&pair->value);
         });

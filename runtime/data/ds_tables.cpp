@@ -1,6 +1,6 @@
 #include "runtime/data/ds_tables.h"
 
-#include <mutex>
+#include <vector>
 
 #include "platform/threads.h"
 #include "runtime/data/ds_list.h"
@@ -19,21 +19,17 @@ double DsPrecision = 1e-8;
 
 namespace {
 
-// Made once, on first use, and kept for the rest of the process.
-Mutex* TheDsMutex() {
-    static std::once_flag made;
-    static Mutex* mutex = nullptr;
-    std::call_once(made, [] {
-        mutex = new Mutex();
-        mutex->Init("DsMutex");
-    });
-    return mutex;
-}
+// Constant-initialised, so it is usable before any start-up code runs; it
+// is named when the program starts and lives for the whole process.
+constinit Mutex TheDsMutex;
+struct DsMutexName {
+    DsMutexName() { TheDsMutex.Init("DsMutex"); }
+} const NameTheDsMutex;
 
 }  // namespace
 
-void DsMutex_Lock() { TheDsMutex()->Lock(); }
-void DsMutex_Unlock() { TheDsMutex()->Unlock(); }
+void DsMutex_Lock() { TheDsMutex.Lock(); }
+void DsMutex_Unlock() { TheDsMutex.Unlock(); }
 
 DsLock::DsLock() { DsMutex_Lock(); }
 DsLock::~DsLock() { DsMutex_Unlock(); }
@@ -62,15 +58,33 @@ CDS_Priority** DsPriority_GetArray(int32_t* count) {
 
 void Ds_ReportBadIndex() { Error_ReportRuntime(DS_BAD_INDEX_MESSAGE, false); }
 
+namespace {
+
+std::vector<const void*>& ClearingNow() {
+    static thread_local std::vector<const void*> clearing;
+    return clearing;
+}
+
+bool BeingCleared(const void* container) {
+    for (const void* c : ClearingNow())
+        if (c == container) return true;
+    return false;
+}
+
+}  // namespace
+
+DsClearing::DsClearing(const void* container) { ClearingNow().push_back(container); }
+DsClearing::~DsClearing() { ClearingNow().pop_back(); }
+
 void Ds_DestroyMarked(const RValue* value) {
     if ((value->kind & 0xFFFFu) != 0 || (value->kind & (DS_MARK_LIST | DS_MARK_MAP)) == 0) return;
     const int32_t id = Real_TruncToInt32(value->val);
     if ((value->kind & DS_MARK_MAP) != 0) {
-        if (CDS_Map* map = DsMapTable.Get(id)) {
+        if (CDS_Map* map = DsMapTable.Get(id); map != nullptr && !BeingCleared(map)) {
             DsMapTable.entries[id] = nullptr;
             delete map;
         }
-    } else if (CDS_List* list = DsListTable.Get(id)) {
+    } else if (CDS_List* list = DsListTable.Get(id); list != nullptr && !BeingCleared(list)) {
         DsListTable.entries[id] = nullptr;
         delete list;
     }

@@ -51,7 +51,7 @@ extern DsIdTable<CDS_Grid> DsGridTable;
 // Epsilon of every container comparison; always stored without sign.
 extern double DsPrecision;
 
-// Scoped hold of the process-wide recursive "DsMutex" (made on first use).
+// Scoped hold of the process-wide recursive "DsMutex".
 class DsLock {
 public:
     DsLock();
@@ -86,5 +86,15 @@ T* Ds_Checked(const DsIdTable<T>& table, const RValue* args, int index) {
 constexpr uint32_t DS_MARK_LIST = 0x40000000u;
 constexpr uint32_t DS_MARK_MAP = 0x80000000u;
 // Destroys the container a marked plain number names (map mark first) and
-// empties its entry; other values and dead ids are skipped. The caller holds the DsMutex.
+// empties its entry; other values, dead ids and containers that are being
+// cleared on this thread (nesting cycles) are skipped. The caller holds the DsMutex.
 void Ds_DestroyMarked(const RValue* value);
+
+// Marks a container as being cleared for the life of the scope.
+class DsClearing {
+public:
+    explicit DsClearing(const void* container);
+    ~DsClearing();
+    DsClearing(const DsClearing&) = delete;
+    DsClearing& operator=(const DsClearing&) = delete;
+};

@@ -166,6 +166,28 @@ TEST_F(DsListTest, AListMarkedAsHoldingItselfClearsWithoutEnd) {
     EXPECT_EQ(DsListTable.Get(0), nullptr);
 }
 
+TEST_F(DsListTest, ClearingAContainerInANestingCycleEnds) {
+    // list a owns map b, which owns list a again
+    const Val a = Call(F_DsListCreate, {});
+    const Val b = Call(F_DsMapCreate, {});
+    Call(F_DsListAdd, {a, b});
+    Call(F_DsListMarkAsMap, {a, 0});
+    Call(F_DsMapAddList, {b, "back", a});
+    Call(F_DsListClear, {a});
+    EXPECT_EQ(DsMapTable.Get(0), nullptr);
+    ASSERT_NE(DsListTable.Get(0), nullptr) << "the list being cleared is not destroyed from inside";
+    EXPECT_EQ(Call(F_DsListSize, {a}).Num(), 0);
+
+    const Val c = Call(F_DsMapCreate, {});
+    Call(F_DsListAdd, {a, c});
+    Call(F_DsListMarkAsMap, {a, 0});
+    Call(F_DsMapAddList, {c, "back", a});
+    Call(F_DsMapClear, {c});
+    EXPECT_EQ(DsListTable.Get(0), nullptr);
+    ASSERT_NE(DsMapTable.Get(0), nullptr);
+    EXPECT_EQ(Errors(), 0);
+}
+
 TEST_F(DsListTest, AddNeedsAValueAndAppendsInOrder) {
     const Val l = Call(F_DsListCreate, {});
     Call(F_DsListAdd, {l});
