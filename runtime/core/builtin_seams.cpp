@@ -10,9 +10,7 @@
 #include "runtime/core/constants.h"
 #include "runtime/core/error.h"
 
-// Asset lookups by name.
-SEAM_RESULT(int, Sound_Find, "Sound_Find", (const char*), -1)
-SEAM_RESULT(int, Audio_Find, "Audio_Find", (const char*), -1)
+// Operating-system constants and variables.
 SEAM_VOID(InitOSConstants, "InitOSConstants", ())
 SEAM_VOID(InitOSVariables, "InitOSVariables", ())
 

@@ -46,16 +46,6 @@ SEAM_VOID(DsMutex_Unlock, "DsLock", ())
 SEAM_RESULT(int, CreateDsMap, "CreateDsMap", (int, const DsMapEntry*), -1)
 SEAM_VOID(DsMap_Delete, "CDS_Map::~CDS_Map", (int))
 
-// ---- Audio ----
-SEAM_VOID(Audio_StartUp, "Audio_StartUp", ())
-SEAM_RESULT(bool, Sound_Prepare, "Sound_Prepare", (), false)
-SEAM_VOID(Audio_Prepare, "Audio_Prepare", ())
-SEAM_VOID(Audio_Update, "Audio_Update", ())
-SEAM_VOID(Audio_StopAll, "Audio_StopAll", (bool))
-SEAM_VOID(Audio_ShutDown, "Audio_ShutDown", ())
-SEAM_VOID(Sound_DeleteAll, "Sound_DeleteAll", ())
-SEAM_VOID(Function_Audio_Init, "Function_Audio_Init", ())
-
 // ---- Physics and particles ----
 SEAM_VOID(Particle_Init, "Particle_Init", ())
 SEAM_VOID(Particle_CreateTextures, "Particle_CreateTextures", ())

@@ -18,13 +18,6 @@ namespace {
 
 BuiltinDoubles* g_doubles = nullptr;
 
-int Asset(const char* kind, const char* name) {
-    auto& table = Doubles().assets[kind];
-    auto it = table.find(name != nullptr ? name : "");
-    return it != table.end() ? it->second : -1;
-}
-
-
 bool Zero(CInstance*, int, RValue* out) {
     RValue_SetNumber(out, 0);
     return true;
@@ -67,9 +60,6 @@ void ForgetBuiltinNames() {
     BuiltinVariableNameMap = nullptr;
 }
 
-// Asset lookups.
-int Sound_Find(const char* name) { return Asset("sound", name); }
-int Audio_Find(const char* name) { return Asset("audio", name); }
 void InitOSConstants() {
     ++Doubles().osConstants;
     Code_Constant_AddReal("os_linux", 6);

@@ -12,7 +12,6 @@
 
 struct BuiltinDoubles {
     // Assets by name: kind -> (name -> index).
-    std::map<std::string, std::map<std::string, int>> assets;
     double mouseX = 0, mouseY = 0;
     std::tm now{};
     int eventDataMap = -1;
