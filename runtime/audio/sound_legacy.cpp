@@ -293,6 +293,8 @@ void Sound_Play(int index, bool loop) {
 
 // ---- Back end ----
 
+DeviceSound* LegacySound_Device(int slot) { return SlotInside(slot) ? Slots[static_cast<size_t>(slot)].device : nullptr; }
+
 void LegacySound_Play(const char* name, int slot, bool loop) {
     if (AudioDisabled) return;
     if (EndsWith(name, ".mp3")) {

@@ -62,6 +62,8 @@ struct SoundHardware {
     static const char* MusicFileName();
 };
 
+// The device sound of a hardware slot; NULL for a music slot or a slot outside the table.
+DeviceSound* LegacySound_Device(int slot);
 void LegacySound_Play(const char* name, int slot, bool loop);
 void LegacySound_Stop(const char* name, int slot);
 bool LegacySound_IsPlaying(const char* name, int slot);
