@@ -3,6 +3,8 @@
 #include <AL/al.h>
 
 #include <cstdlib>
+#include <filesystem>
+#include <unistd.h>
 #include <fstream>
 #include <iterator>
 
@@ -180,10 +182,41 @@ std::vector<uint8_t> OggFixture(const char* name) {
     return std::vector<uint8_t>((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
 }
 
+// ---- The output device ----
+
+namespace {
+
+namespace fs = std::filesystem;
+
+fs::path OutputFolder() {
+    static const fs::path folder = fs::temp_directory_path() / ("drassel_audio_" + std::to_string(::getpid()));
+    return folder;
+}
+
+// OpenAL reads its configuration once per process, at its first call: the
+// whole test program runs on the wave back end, which records every device's
+// mix into one file (written anew for each device).
+const bool g_waveBackEnd = [] {
+    fs::create_directories(OutputFolder());
+    const fs::path conf = OutputFolder() / "alsoft.conf";
+    std::ofstream(conf) << "[general]\nfrequency = 22050\nsample-type = int16\n[wave]\nfile = "
+                        << (OutputFolder() / "mixed.wav").string() << "\n";
+    setenv("ALSOFT_DRIVERS", "wave", 1);
+    setenv("ALSOFT_CONF", conf.c_str(), 1);
+    std::atexit([] {
+        std::error_code error;
+        fs::remove_all(OutputFolder(), error);
+    });
+    return true;
+}();
+
+}  // namespace
+
+std::string MixedOutputPath() { return (OutputFolder() / "mixed.wav").string(); }
+
 // ---- The fixture ----
 
 void AudioTest::SetUp() {
-    setenv("ALSOFT_DRIVERS", "null", 0);
     Doubles() = AudioDoubles();
     AudioDisabled = false;
     OptionUseNewAudio = true;

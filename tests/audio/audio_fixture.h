@@ -1,4 +1,4 @@
-// The audio tests' fixture: OpenAL on its null (or wave) back end, a sound
+// The audio tests' fixture: OpenAL on its wave back end, a sound
 // bank laid out like an archive's SOND, AGRP and AUDO chunks, and doubles of
 // the ds maps, posted events and buffers the audio system hands out.
 #pragma once
@@ -64,6 +64,9 @@ std::vector<uint8_t> Tone(uint32_t frames, uint32_t rate = 22050, uint32_t chann
 // An Ogg image written at build time (tone_mono_1s.ogg, tone_stereo_2s.ogg, tone_short.ogg).
 std::vector<uint8_t> OggFixture(const char* name);
 std::string OggFixturePath(const char* name);
+
+// The file in which OpenAL's wave back end records the current device's mix.
+std::string MixedOutputPath();
 
 class AudioTest : public ::testing::Test {
 protected:

@@ -15,7 +15,6 @@ protected:
     void SetUp() override {
         OptionUseNewAudio = false;
         AudioDisabled = false;
-        setenv("ALSOFT_DRIVERS", "null", 0);
         Doubles() = AudioDoubles();
         Audio_StartUp();
         BankSound wav;
