@@ -68,9 +68,12 @@ int PlaySound(int voice, CAudioSound* sound, bool loop, float start, uint32_t ma
         return -1;
     }
     if (group == -1) {
+        // A voice past the channels the threads cover (a channel count that is
+        // not a multiple of the thread count) gets no stream.
+        if (ThreadCountT <= 0 || voice < 0 || voice / ThreadCountT >= ChannelTotal / ThreadCountT) return -1;
         int channel = 0;
         if (OggStreamThread* t = GetThread(voice, &channel)) t->PlayChannel(channel, sound, loop, start, mask);
-        return ThreadCountT > 0 ? voice / ThreadCountT : 0;
+        return voice / ThreadCountT;
     }
     std::vector<OggSyncGroup*>& groups = OggSyncGroups();
     if (group >= 0 && static_cast<size_t>(group) < groups.size() && groups[static_cast<size_t>(group)] != nullptr) {

@@ -3,6 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <unistd.h>
 
 #include "runtime/audio/audio.h"
 #include "runtime/audio/audio_internal.h"
@@ -179,4 +182,36 @@ TEST(WaveBuild, HeaderAndSamples) {
         EXPECT_EQ(dataSize, data);
         EXPECT_EQ(std::memcmp(&wav[36], "data", 4), 0);
     }
+}
+
+TEST(SoundsManifest, TonesBecomeRecordsAndImages) {
+    const std::string dir = ::testing::TempDir() + "sounds_manifest_" + std::to_string(::getpid());
+    std::filesystem::create_directories(dir);
+    const std::string path = dir + "/sounds.json";
+    std::ofstream(path) << R"({"groups": ["audiogroup_default"], "sounds": [
+        {"name": "snd_hit", "kind": "wav", "volume": 0.5,
+         "tone": {"rate": 8000, "channels": 2, "bits": 8, "seconds": 0.5, "frequency": 200}},
+        null,
+        {"name": "snd_bell", "kind": "wav"}]})";
+    ArchiveContent content;
+    Manifest_LoadSounds(path, content);
+    ASSERT_TRUE(content.audio.sounds.has_value());
+    ASSERT_EQ(content.audio.sounds->size(), 3u);
+    EXPECT_FALSE((*content.audio.sounds)[1].has_value());
+    const SoundContent& hit = *(*content.audio.sounds)[0];
+    EXPECT_EQ(hit.kind, SOUND_KIND_UNCOMPRESSED);
+    EXPECT_EQ(hit.fileName, "snd_hit.wav");
+    EXPECT_FLOAT_EQ(hit.volume, 0.5f);
+    EXPECT_EQ(hit.dataIndex, 0);
+    EXPECT_EQ((*content.audio.sounds)[2]->dataIndex, 1);
+    ASSERT_EQ(content.audio.audio->size(), 2u);
+    EXPECT_EQ((*content.audio.audio)[0].size(), 44u + 4000u * 2u) << "half a second of 8-bit stereo at 8000 Hz";
+    EXPECT_EQ(*content.audio.groups, std::vector<std::string>{"audiogroup_default"});
+
+    // Ogg needs the encoder, which only the builder command links.
+    std::ofstream(path) << R"({"sounds": [{"name": "snd_ogg", "kind": "ogg"}]})";
+    EXPECT_THROW(Manifest_LoadSounds(path, content), BuildError);
+    std::ofstream(path) << R"({"sounds": [{"name": "snd_x", "kind": "mp3"}]})";
+    EXPECT_THROW(Manifest_LoadSounds(path, content), BuildError);
+    std::filesystem::remove_all(dir);
 }

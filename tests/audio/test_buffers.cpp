@@ -142,3 +142,17 @@ TEST_F(Buffers, StreamsOpenFromFilesAndAreDestroyed) {
     EXPECT_FALSE(Audio_IsPlaying(id));
     Runner_SetGameDirectory(nullptr);
 }
+
+TEST_F(Buffers, RecordingWithoutCaptureDevices) {
+    LogCapture log;
+    EXPECT_EQ(Audio_StartRecording(0), -1) << "the device list is empty before it is counted";
+    EXPECT_TRUE(log.Has("audio_start_recording: device 0 not available\n"));
+    const int count = Audio_GetRecorderCount();
+    EXPECT_EQ(Audio_StartRecording(count + 1), -1);
+    EXPECT_TRUE(log.Has("audio_start_recording: device " + std::to_string(count + 1) + " out of range\n"));
+    EXPECT_EQ(Audio_GetRecorderInfo(count), -1);
+    EXPECT_TRUE(log.Has("audio_get_recorder_info: device " + std::to_string(count) + " no longer attached\n"));
+    EXPECT_EQ(Audio_GetRecorderInfo(-1), -1);
+    EXPECT_TRUE(log.Has("audio_get_recorder_info: device -1 not available\n"));
+    EXPECT_EQ(Audio_StopRecording(0), -1);
+}

@@ -202,3 +202,13 @@ TEST_F(Ogg, GainRampMixesAndClamps) {
     Ogg_ApplyGainRamp(&group, src, 1, 1.0f, 1.0f);
     EXPECT_EQ(dst[1], 250) << "less than one sample does nothing";
 }
+
+TEST_F(Ogg, AVoicePastTheThreadsChannelsGetsNoStream) {
+    Audio_SetChannelCount(3);  // six sources: four threads of one channel each, voices 4 and 5 have none
+    ASSERT_EQ(AudioSources.size(), 6u);
+    std::vector<int> ids;
+    for (int i = 0; i < 6; ++i) ids.push_back(Audio_PlaySimpleSound(0, 1, 1));
+    for (int i = 0; i < 4; ++i) EXPECT_TRUE(Audio_IsPlaying(ids[static_cast<size_t>(i)])) << i;
+    EXPECT_FALSE(AudioVoices[4]->active);
+    EXPECT_FALSE(Audio_IsPlaying(ids[4]));
+}
