@@ -102,3 +102,20 @@ TEST_F(MixedOutput, AStreamedOggSoundReachesTheOutput) {
     RunFor(400);
     EXPECT_GT(Peak(), 0.2);
 }
+
+TEST_F(MixedOutput, ASyncGroupMixesItsMembersIntoItsOwnSource) {
+    BankSound s;
+    s.name = "snd_ogg";
+    s.kind = 102;
+    s.image = OggFixture("tone_mono_1s.ogg");
+    BankSound silent = s;
+    silent.name = "snd_silent";
+    silent.volume = 0.0f;  // below 0.01: never decoded
+    Load({s, silent});
+    const int group = Audio_CreateSyncGroup(true);
+    ASSERT_EQ(Audio_PlayInSyncGroup(group, 0), 0);
+    ASSERT_EQ(Audio_PlayInSyncGroup(group, 1), 1);
+    Audio_StartSyncGroup(group);
+    RunFor(400);
+    EXPECT_GT(Peak(), 0.2);
+}

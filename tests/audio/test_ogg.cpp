@@ -212,3 +212,34 @@ TEST_F(Ogg, AVoicePastTheThreadsChannelsGetsNoStream) {
     EXPECT_FALSE(AudioVoices[4]->active);
     EXPECT_FALSE(Audio_IsPlaying(ids[4]));
 }
+
+TEST_F(Ogg, ASyncGroupWhoseMemberCannotOpenIsDestroyedByTheTick) {
+    CAudioSound* mono = Audio_GetSound(0);
+    static uint8_t junk[64] = {'n', 'o', 't', ' ', 'o', 'g', 'g'};
+    mono->compressedData = junk;
+    mono->compressedSize = sizeof junk;
+    const int group = Audio_CreateSyncGroup(false);
+    Audio_PlayInSyncGroup(group, 0);
+    LogCapture log;
+    Audio_StartSyncGroup(group);
+    EXPECT_TRUE(TickUntil([&] { return Audio_GetSyncGroupTrackPos(group) == -1.0f; }));
+    EXPECT_TRUE(log.Has("(0): failed to open stream file!"));
+    EXPECT_EQ(COggAudio::SyncGroupCount(), 0);
+}
+
+TEST_F(Ogg, AOneShotStreamsPositionStopsAtItsLength) {
+    const int id = Audio_PlaySimpleSound(2, 1, 0);  // two seconds, stereo
+    ASSERT_GT(id, 0);
+    CAudioVoice* voice = Audio_FindVoice(id);
+    ASSERT_TRUE(TickUntil([&] { return State(AudioSources[static_cast<size_t>(voice->source)]) == AL_PLAYING; }));
+    SOggChannel* channel = COggAudio::GetChannel(voice->source, -1);
+    ASSERT_NE(channel, nullptr);
+    // A position past the end, as the block count would give it late in the stream.
+    channel->blocksPlayed = 1000;
+    EXPECT_FLOAT_EQ(Audio_GetTrackPos(id), 2.0f);
+    voice->loop = true;
+    const float wrapped = Audio_GetTrackPos(id);
+    EXPECT_LT(wrapped, 2.0f);
+    EXPECT_GE(wrapped, 0.0f);
+    channel->blocksPlayed = 0;
+}
