@@ -9,7 +9,6 @@
 #include <iterator>
 
 #include "runtime/audio/audio_services.h"
-#include "runtime/data/ibuffer.h"
 #include "runtime/render/vertex_buffer.h"
 #include "runtime/run/command_line.h"
 #include "runtime/run/options.h"
@@ -41,15 +40,13 @@ void PostAsyncEventWithMapAndBuffer(int mapId, int bufferId, int subtype) {
 
 namespace {
 
-class TestBuffer : public IBuffer {
-public:
-    int32_t Write(int32_t, const RValue*) override { return BUFFER_BAD_TYPE; }
-    int32_t Read(int32_t, RValue*) override { return BUFFER_BAD_TYPE; }
-    int32_t Seek(int32_t, int32_t) override { return 0; }
-    int64_t BytesLeft() const override { return 0; }
+// Handed out as an opaque IBuffer pointer: only these doubles look inside.
+struct TestBuffer {
     std::vector<uint8_t> bytes;
     int usedSize = 0;
 };
+
+TestBuffer* Inside(IBuffer* buffer) { return reinterpret_cast<TestBuffer*>(buffer); }
 
 std::vector<TestBuffer*>& Buffers() {
     static std::vector<TestBuffer*> buffers;
@@ -72,12 +69,14 @@ void TestBuffer_Clear() {
 }
 
 IBuffer* BufferManager_Get(int index) {
-    return index >= 0 && static_cast<size_t>(index) < Buffers().size() ? Buffers()[static_cast<size_t>(index)] : nullptr;
+    return index >= 0 && static_cast<size_t>(index) < Buffers().size()
+               ? reinterpret_cast<IBuffer*>(Buffers()[static_cast<size_t>(index)])
+               : nullptr;
 }
 
 bool IBuffer_GetBlock(IBuffer* buffer, BufferBlock* out) {
     if (buffer == nullptr) return false;
-    TestBuffer* b = static_cast<TestBuffer*>(buffer);
+    TestBuffer* b = Inside(buffer);
     out->data = b->bytes.data();
     out->size = static_cast<int>(b->bytes.size());
     out->usedSize = b->usedSize;
@@ -87,10 +86,10 @@ bool IBuffer_GetBlock(IBuffer* buffer, BufferBlock* out) {
 
 void IBuffer_AddUseCount(IBuffer* buffer, int delta) {
     for (size_t i = 0; i < Buffers().size(); ++i)
-        if (Buffers()[i] == buffer) Doubles().useCounts[static_cast<int>(i)] += delta;
+        if (Buffers()[i] == Inside(buffer)) Doubles().useCounts[static_cast<int>(i)] += delta;
 }
 
-void IBuffer_SetUsedSize(IBuffer* buffer, int usedSize) { static_cast<TestBuffer*>(buffer)->usedSize = usedSize; }
+void IBuffer_SetUsedSize(IBuffer* buffer, int usedSize) { Inside(buffer)->usedSize = usedSize; }
 
 int BufferManager_Create(int size, int, int) { return TestBuffer_Create(std::vector<uint8_t>(static_cast<size_t>(size))); }
 
