@@ -312,3 +312,23 @@ TEST(VmBreakpoints, PatchAndRestoreLeaveCodeUnchanged) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(VmStack, ReadingAnUnsetSelfVariableNamesItsIdAndIndex) {
+    vardouble::FakeWorld world;
+    world.AddObject(0, "obj_a");
+    CInstance* self = world.AddInstance(0);
+    vardouble::ErrorCapture errors;
+    vmtest::Stack s;
+    s.vm.self = self;
+    uint32_t ref = vmtest::Ref(100003);
+    s.Run(Push, vmtest::Word(0xC0, VM_VARIABLE, 0, static_cast<uint16_t>(-1)), &ref);
+    EXPECT_EQ(s.Depth(), 16u);
+    const std::string text = errors.LastError();
+    EXPECT_NE(text.find("not set before reading it."), std::string::npos) << text;
+    EXPECT_NE(text.find("(100003, -2147483648)"), std::string::npos) << text;
+    RValue_Free(s.TopValue());
+}
+
+}  // namespace

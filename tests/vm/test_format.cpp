@@ -136,7 +136,7 @@ TEST(VmFormat, LineLookupFollowsPairsAndDirectives) {
     EXPECT_STREQ(Debug_GetSourceLine(pairs + 2, source), "c = 3;");
     EXPECT_STREQ(Debug_GetSourceLine(nullptr, source), "<unknown source line>");
     // positions count characters for the source line
-    int32_t second[2] = {0, 9};
+    int32_t second[2] = {0, 6};
     EXPECT_STREQ(Debug_GetSourceLine(second, "\xc3\xa9\xc3\xa9\xc3\xa9\nxyz\nq"), "xyz");
 }
 

@@ -105,6 +105,7 @@ TEST(VmWith, LeavingAListBlockEarlyRestoresSelfAndOther) {
 TEST(VmWith, GlobalAndLocalAreRefused) {
     ErrorCapture errors;
     for (int target : {-5, -7}) {
+        errors.Reset();
         Stack s;
         s.PushI32(target);
         s.Run(PushEnv, kPushEnv);
