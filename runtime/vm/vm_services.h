@@ -20,3 +20,10 @@ bool JS_StrictEquals(const RValue* x, const RValue* y);
 void Extension_Call(int index, int argc, RValue* args, RValue* result);
 // Runs a breakpoint's condition code; the value it gives.
 double Debug_EvaluateCondition(const void* condition, uint32_t size);
+// Array-style member read of an object whose class is "Array"; 0 on success.
+int JS_GetMember(const RValue* object, const RValue* key, RValue* result);
+// Named property read through the prototype chain (getters run); 0 on success.
+int JS_Get(TKObjectBase* object, RValue* result, const char* name);
+// Named property store; refused stores throw only when the flag is set.
+void JS_Put(TKObjectBase* object, const RValue* value, const char* name, bool throwOnRefusal);
+bool JS_CanPut(TKObjectBase* object, const char* name);

@@ -1,9 +1,11 @@
 // The value stack: constant and variable pushes, variable stores, dup and
 // swap, and the growth of the stack at script calls.
+#include <cstdio>
 #include <cstring>
 #include <new>
 
 #include "runtime/core/error.h"
+#include "runtime/core/functions.h"
 #include "runtime/core/instance_seam.h"
 #include "runtime/core/object_base.h"
 #include "runtime/core/seam.h"
@@ -13,7 +15,11 @@
 #include "runtime/run/archive.h"
 #include "runtime/run/script_table.h"
 #include "runtime/vm/vm_exec.h"
+#include "runtime/core/seams.h"
+#include "runtime/scriptobj/js_convert.h"
+#include "runtime/scriptobj/js_seams.h"
 #include "runtime/vm/vm_internal.h"
+#include "runtime/vm/vm_services.h"
 
 namespace {
 
@@ -111,6 +117,169 @@ RValue* ArgumentCell(VMExec* vm, int id) {
     return TKObjectBase::GetSlot(store->obj, id & 0xFF);
 }
 
+
+bool IsAccessor(const RValue* v) {
+    return v->Kind() == KIND_OBJECT && v->obj != nullptr && v->obj->objectKind == OBJKIND_ACCESSOR;
+}
+
+// The object an object value stands for: objects and pointers directly,
+// other kinds converted; NULL (after the TypeError) when it cannot be.
+bool ToObject(const RValue* v, TKObjectBase** out) {
+    if (v->Kind() == KIND_OBJECT || v->Kind() == KIND_PTR) {
+        *out = v->obj;
+        return true;
+    }
+    RValue converted;
+    RValue_SetUnset(&converted);
+    if (F_JS_ToObject(&converted, v) != 0) {
+        JS_ThrowTypeError("unable to convert to object");
+        return false;
+    }
+    *out = converted.obj;
+    return true;
+}
+
+// Scope -9: the named property (or slot) of an object through its prototypes.
+void ReadMember(VMExec* vm, const RValue* objectValue, const Reference& ref, RValue* result) {
+    if (objectValue->Kind() == KIND_UNSET || objectValue->Kind() == KIND_UNDEFINED) {
+        RValue_SetUndefined(result);
+        return;
+    }
+    TKObjectBase* object = nullptr;
+    if (!ToObject(objectValue, &object)) return;
+    const char* name = VarName(vm, ref.scope, ref.id);
+    for (TKObjectBase* o = object; o != nullptr && result->Kind() == KIND_UNSET; o = o->prototype) {
+        VariableListNode* node = o->properties != nullptr ? o->properties->FindByName(name) : nullptr;
+        RValue* cell = node != nullptr ? &node->value : TKObjectBase::FindSlot(o, ref.id - VARIABLE_ID_USER_BASE);
+        if (cell != nullptr && cell->Kind() != KIND_UNSET) RefArray_GetElement(result, cell, ref.arrayIndex);
+        if (IsAccessor(result)) {
+            RValue accessor = *result;
+            RValue_SetUnset(result);
+            JS_CallGetter(o, result, &accessor);
+            RValue_Free(&accessor);
+        }
+    }
+    if (result->Kind() == KIND_UNSET) RValue_SetUndefined(result);
+}
+
+// Scope -10: object[key].
+void ReadKeyed(VMExec* vm, const RValue* objectValue, const RValue* key, const Reference& ref, RValue* result) {
+    if (objectValue->Kind() == KIND_UNSET || objectValue->Kind() == KIND_UNDEFINED) {
+        char message[256];
+        snprintf(message, sizeof(message), "Variable %s.%s(%d, %d) cannot be resolved.", TargetName(Owner(vm, ref.scope)),
+                 VarName(vm, ref.scope, ref.id), ref.id, ref.arrayIndex);
+        if (objectValue->Kind() == KIND_UNSET) {
+            RValue_SetUndefined(result);
+            JS_ThrowReferenceError(message);
+        } else {
+            JS_ThrowTypeError(message);
+        }
+        return;
+    }
+    TKObjectBase* object = nullptr;
+    if (!ToObject(objectValue, &object)) return;
+    if (object != nullptr && object->className != nullptr && std::strcmp(object->className, "Array") == 0) {
+        RValue holder;
+        holder.obj = object;
+        holder.flags = 0;
+        holder.kind = KIND_OBJECT;
+        JS_GetMember(&holder, key, result);
+        return;
+    }
+    RValue name;
+    RValue_SetUndefined(&name);
+    if (F_JS_ToString(&name, key) != 0) return;
+    const char* text = RValue_GetCString(&name);
+    JS_Get(object, result, text != nullptr ? text : "");
+    RValue_Free(&name);
+}
+
+// Calls the object's [[Delete]] with the name; the bool result is pushed.
+uint8_t* DeleteMember(TKObjectBase* object, const char* name, uint8_t* sp) {
+    RValue fn;
+    RValue_SetUnset(&fn);
+    JS_GetProperty(object, &fn, "[[Delete]]");
+    sp -= 16;
+    RValue* result = vm::AsValue(sp);
+    RValue_SetUndefined(result);
+    if (fn.Kind() == KIND_PTR && fn.ptr != nullptr) {
+        RValue args[2];
+        RValue_SetUndefined(&args[0]);
+        RValue_SetNewString(&args[0], name);
+        args[0].flags = 0;
+        RValue_SetNumber(&args[1], 0);
+        auto native = reinterpret_cast<BuiltinFunction>(fn.ptr);
+        native(*result, reinterpret_cast<CInstance*>(object), nullptr, 2, args);
+        RValue_Free(&args[0]);
+    }
+    return sp;
+}
+
+// Scope -9 store (or delete); returns the stack position after a pushed result.
+uint8_t* WriteMember(VMExec* vm, const RValue* objectValue, const Reference& ref, RValue* value, bool isDelete, uint8_t* sp) {
+    if (objectValue->Kind() != KIND_OBJECT && objectValue->Kind() != KIND_PTR) {
+        if (isDelete) {
+            sp -= 16;
+            RValue_SetNumber(vm::AsValue(sp), 0);
+        }
+        return sp;
+    }
+    TKObjectBase* object = objectValue->obj;
+    if (object == nullptr) return sp;
+    const char* name = VarName(vm, ref.scope, ref.id);
+    RValue* cell = TKObjectBase::FindSlot(object, ref.id - VARIABLE_ID_USER_BASE);
+    if (cell == nullptr || cell->Kind() == KIND_UNSET) {
+        if (object->properties == nullptr) object->properties = new CVariableList();
+        VariableListNode* node = object->properties->FindByName(name);
+        if (node == nullptr) {
+            node = CVariableList::NewNamedNode(name);
+            RValue_SetUnset(&node->value);
+            object->properties->Add(node);
+        }
+        cell = &node->value;
+    }
+    if (IsAccessor(cell)) {
+        if (!isDelete) JS_CallSetter(object, value, cell);
+        return sp;
+    }
+    if (isDelete) return DeleteMember(object, name, sp);
+    if (!JS_CanPut(object, name)) return sp;
+    if (cell->Kind() == KIND_UNSET) {
+        if (TKObjectBase::IsExtensible(object)) RValue_SetElement(cell, value, ref.arrayIndex);
+        else RValue_SetUndefined(cell);
+    } else if ((cell->flags & 4u) != 0) {
+        RValue_SetElement(cell, value, ref.arrayIndex);
+    }
+    return sp;
+}
+
+// Scope -10 store (or delete).
+uint8_t* WriteKeyed(const RValue* objectValue, const RValue* key, RValue* value, bool isDelete, uint8_t* sp) {
+    if (objectValue->Kind() != KIND_OBJECT || objectValue->obj == nullptr) return sp;
+    TKObjectBase* object = objectValue->obj;
+    RValue name;
+    RValue_SetUndefined(&name);
+    if (F_JS_ToString(&name, key) != 0) {
+        JS_ThrowTypeError("could not convert array-style access key to a string");
+        return sp;
+    }
+    const char* text = RValue_GetCString(&name) != nullptr ? RValue_GetCString(&name) : "";
+    if (isDelete) {
+        sp = DeleteMember(object, text, sp);
+    } else {
+        VariableListNode* node = object->properties != nullptr ? object->properties->FindByName(text) : nullptr;
+        RValue* cell = node != nullptr ? &node->value : nullptr;
+        if (cell == nullptr) {
+            int slot = Code_Variable_FindForObject(object, text);
+            if (slot >= 0) cell = TKObjectBase::FindSlot(object, slot);
+        }
+        if (cell != nullptr && IsAccessor(cell)) JS_CallSetter(object, value, cell);
+        else JS_Put(object, value, text, false);
+    }
+    RValue_Free(&name);
+    return sp;
+}
+
 }  // namespace
 
 uint8_t* PushI(uint32_t word, uint8_t* sp, uint32_t*, VMExec*) {
@@ -161,9 +330,16 @@ namespace {
 uint8_t* PushVariable(uint32_t word, uint8_t* sp, uint32_t* operand, VMExec* vm) {
     Reference ref;
     sp = DecodeReference(word, operand, sp, &ref);
+    RValue objectValue, key;
+    RValue_SetUnset(&objectValue);
+    RValue_SetUnset(&key);
     if (ref.scope == -9 || ref.scope == -10) {
-        Seam_NotAvailable("Push :: script-object member access");
-        return sp;
+        std::memcpy(&objectValue, sp, 16);
+        sp += 16;
+        if (ref.scope == -10) {
+            std::memcpy(&key, sp, 16);
+            sp += 16;
+        }
     }
     sp -= 16;
     RValue* result = vm::AsValue(sp);
@@ -211,6 +387,14 @@ uint8_t* PushVariable(uint32_t word, uint8_t* sp, uint32_t* operand, VMExec* vm)
             break;
         }
         case -14: found = true; break;
+        case -9:
+            found = true;
+            ReadMember(vm, &objectValue, ref, result);
+            break;
+        case -10:
+            found = true;
+            ReadKeyed(vm, &objectValue, &key, ref, result);
+            break;
         default:
             found = Variable_GetValueByTarget(ref.scope, ref.id, ref.arrayIndex, result);
             if (!found && !ArrayIndexError.set && VariableNotFound)
@@ -232,6 +416,8 @@ uint8_t* PushVariable(uint32_t word, uint8_t* sp, uint32_t* operand, VMExec* vm)
             VM_Error(vm, "Push :: Execution Error - Variable Get %d.%s(%d, %d)", Owner(vm, ref.scope),
                      VarName(vm, ref.scope, ref.id), ref.id, ref.arrayIndex);
     }
+    RValue_Free(&objectValue);
+    RValue_Free(&key);
     return sp;
 }
 
@@ -340,6 +526,9 @@ uint8_t* Pop(uint32_t word, uint8_t* sp, uint32_t* operand, VMExec* vm) {
     };
 
     Reference ref{};
+    RValue objectValue, key;
+    RValue_SetUnset(&objectValue);
+    RValue_SetUnset(&key);
     if (type1 == VM_INT32) {
         if (!takeValue(false)) return sp;
         sp = DecodeReference(word, ref_operand, sp, &ref);
@@ -347,11 +536,19 @@ uint8_t* Pop(uint32_t word, uint8_t* sp, uint32_t* operand, VMExec* vm) {
     } else {
         sp = DecodeReference(word, ref_operand, sp, &ref);
         if (ref.scope == -9 || ref.scope == -10) {
-            Seam_NotAvailable("Pop :: script-object member access");
-            return sp;
+            std::memcpy(&objectValue, sp, 16);
+            sp += 16;
+            if (ref.scope == -10) {
+                std::memcpy(&key, sp, 16);
+                sp += 16;
+            }
         }
         if (type2 == VM_DELETE) {
             isDelete = true;
+            if ((ref.scope == -9 || ref.scope == -10) && objectValue.Kind() == KIND_UNSET) {
+                JS_ThrowReferenceError("Cannot find variable to delete");
+                return sp;
+            }
         } else if (type2 == VM_UNDEFINED) {
             if (ref.scope == -12 && ref.id != VARIABLE_ID_USER_BASE) {
                 for (TKObjectBase* o = vm->locals; o != nullptr; o = o->scopeLink) {
@@ -372,7 +569,11 @@ uint8_t* Pop(uint32_t word, uint8_t* sp, uint32_t* operand, VMExec* vm) {
     }
     RValue* v = inPlace != nullptr ? inPlace : &value;
     if (ScriptObjectMode && !isDelete && v->Kind() == KIND_UNSET) {
-        Seam_NotAvailable("JS_ThrowReferenceError");
+        char message[256];
+        snprintf(message, sizeof(message), "Attempting to set variable %s to an invalid value", VarName(vm, ref.scope, ref.id));
+        JS_ThrowReferenceError(message);
+        RValue_Free(&objectValue);
+        RValue_Free(&key);
         return sp;
     }
 
@@ -433,6 +634,8 @@ uint8_t* Pop(uint32_t word, uint8_t* sp, uint32_t* operand, VMExec* vm) {
             }
             break;
         }
+        case -9: sp = WriteMember(vm, &objectValue, ref, v, isDelete, sp); break;
+        case -10: sp = WriteKeyed(&objectValue, &key, v, isDelete, sp); break;
         case -13: {
             if (isDelete) {
                 pushBool(false);
@@ -466,6 +669,8 @@ uint8_t* Pop(uint32_t word, uint8_t* sp, uint32_t* operand, VMExec* vm) {
         VM_Error(vm, "Pop :: Execution Error - Variable set failed %s - read only variable?", VarName(vm, ref.scope, ref.id));
     if (inPlace != nullptr) RValue_Free(inPlace);
     else RValue_Free(&value);
+    RValue_Free(&objectValue);
+    RValue_Free(&key);
     return sp;
 }
 

@@ -332,3 +332,43 @@ TEST(VmStack, ReadingAnUnsetSelfVariableNamesItsIdAndIndex) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(VmStack, MemberReadWalksThePrototypeChain) {
+    TKObjectBase* proto = TKObjectBase::Alloc(4, KIND_UNSET, 1);
+    TKObjectBase* object = TKObjectBase::Alloc(4, KIND_UNSET, 1);
+    object->prototype = proto;
+    RValue_SetNumber(TKObjectBase::GetSlot(proto, 2), 17);
+    uint32_t ref = vmtest::Ref(100002);
+    const uint32_t word = vmtest::Word(0xC0, VM_VARIABLE, 0, static_cast<uint16_t>(-9));
+    {
+        vmtest::Stack s;
+        RValue holder = vmtest::Kinded(KIND_OBJECT);
+        holder.obj = object;
+        s.PushValue(holder);
+        s.Run(Push, word, &ref);
+        EXPECT_EQ(s.Depth(), 16u) << "the object value is replaced by the result";
+        EXPECT_EQ(s.TopValue()->Kind(), static_cast<uint32_t>(KIND_NUMBER));
+        EXPECT_EQ(s.TopValue()->val, 17.0);
+    }
+    {
+        RValue_SetNumber(TKObjectBase::GetSlot(object, 2), 5);
+        vmtest::Stack s;
+        RValue holder = vmtest::Kinded(KIND_OBJECT);
+        holder.obj = object;
+        s.PushValue(holder);
+        s.Run(Push, word, &ref);
+        EXPECT_EQ(s.TopValue()->val, 5.0) << "an own slot shadows the prototype's";
+    }
+    {
+        vmtest::Stack s;
+        s.PushValue(vmtest::Kinded(KIND_UNDEFINED));
+        s.Run(Push, word, &ref);
+        EXPECT_EQ(s.TopValue()->Kind(), static_cast<uint32_t>(KIND_UNDEFINED));
+    }
+    TKObjectBase::Free(object);
+    TKObjectBase::Free(proto);
+}
+
+}  // namespace
