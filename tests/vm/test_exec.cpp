@@ -131,6 +131,19 @@ TEST_F(VmExec, LoopWithLocalsBranchesAndReturn) {
     EXPECT_EQ(r.Kind(), static_cast<uint32_t>(KIND_NUMBER));
     EXPECT_EQ(r.val, 55.0);
     EXPECT_EQ(CurrentVM, nullptr);
+
+    // with a debugger connected the loop dispatches through the opcode table
+    DebuggerConnected = true;
+    r = Run(a);
+    DebuggerConnected = false;
+    EXPECT_EQ(r.val, 55.0);
+
+    // a code object runs through Code_Execute, which hands the result back
+    TestCode code(a.words);
+    RValue viaCode;
+    RValue_SetUndefined(&viaCode);
+    EXPECT_TRUE(Code_Execute(nullptr, nullptr, code.code, &viaCode, 0));
+    EXPECT_EQ(viaCode.val, 55.0);
 }
 
 TEST_F(VmExec, BuiltinCallSeesItsRowAndArgumentsInOrder) {
