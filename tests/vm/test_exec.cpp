@@ -385,3 +385,41 @@ TEST(VmStack, MemberReadWalksThePrototypeChain) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(VmStack, StoresToSelfReadBackAndArrayIndexErrorsAreReported) {
+    vardouble::FakeWorld world;
+    world.AddObject(0, "obj_a");
+    CInstance* self = world.AddInstance(0);
+    vardouble::ErrorCapture errors;
+    uint32_t ref = vmtest::Ref(100001);
+    {
+        vmtest::Stack s;  // pop.i.d: the double lies on top of the reference's parts
+        s.vm.self = self;
+        s.PushF64(2.5);
+        s.Run(Pop, vmtest::Word(0x45, VM_INT32, VM_DOUBLE, static_cast<uint16_t>(-1)), &ref);
+        EXPECT_EQ(s.Depth(), 0u);
+        s.Run(Push, vmtest::Word(0xC0, VM_VARIABLE, 0, static_cast<uint16_t>(-1)), &ref);
+        EXPECT_EQ(s.TopValue()->Kind(), static_cast<uint32_t>(KIND_NUMBER));
+        EXPECT_EQ(s.TopValue()->val, 2.5);
+        EXPECT_EQ(errors.Exits(), 0);
+    }
+    {
+        vmtest::Stack s;  // an indexed read past the end of a one-element array
+        s.vm.self = self;
+        s.PushValue(vmtest::Number(1));
+        uint32_t indexed = (1u << 29) | 100002;
+        s.PushI32(0);
+        s.Run(Pop, vmtest::Word(0x45, VM_VARIABLE, VM_VARIABLE, static_cast<uint16_t>(-1)), &indexed);
+        EXPECT_EQ(errors.Exits(), 0);
+        s.PushI32(5);
+        s.Run(Push, vmtest::Word(0xC0, VM_VARIABLE, 0, static_cast<uint16_t>(-1)), &indexed);
+        EXPECT_NE(errors.LastError().find("Push :: Execution Error - Variable Index [0,5] out of range [1,1]"),
+                  std::string::npos)
+            << errors.LastError();
+        RValue_Free(s.TopValue());
+    }
+}
+
+}  // namespace
