@@ -390,3 +390,70 @@ TEST(VmConv, ValuesConvertByTheirKind) {
 }
 
 }  // namespace
+
+namespace {
+
+using namespace vmtest;
+
+TEST(VmScriptRules, AddModAndConvFollowTheScriptConversions) {
+    {
+        Stack s;  // mode 1: a string operand makes the add a join
+        s.PushValue(Number(1));
+        s.PushValue(Str("2"));
+        s.Run(DoAdd, Word(0x0C, VM_VARIABLE, VM_VARIABLE, 1 << 8));
+        ASSERT_EQ(s.TopValue()->Kind(), static_cast<uint32_t>(KIND_STRING));
+        EXPECT_STREQ(s.TopValue()->str->text, "12");
+        RValue_Free(s.TopValue());
+    }
+    {
+        Stack s;  // mode 2: numbers only
+        s.PushValue(Number(1));
+        s.PushValue(Str("2"));
+        s.Run(DoAdd, Word(0x0C, VM_VARIABLE, VM_VARIABLE, 2 << 8));
+        EXPECT_EQ(s.TopValue()->Kind(), static_cast<uint32_t>(KIND_NUMBER));
+        EXPECT_EQ(s.TopValue()->val, 3.0);
+    }
+    const struct {
+        double l, r;
+        double expected;
+    } mods[] = {{5, 0, NAN}, {5, INFINITY, 5}, {-7, 2, -1}, {INFINITY, 2, NAN}};
+    for (const auto& m : mods) {
+        Stack s;
+        s.PushF64(m.l);
+        s.PushF64(m.r);
+        s.Run(DoMod, Word(0x0B, VM_DOUBLE, VM_DOUBLE, 1 << 8));
+        ASSERT_EQ(s.Depth(), 16u);
+        if (std::isnan(m.expected)) EXPECT_TRUE(std::isnan(s.TopValue()->val)) << m.l << " % " << m.r;
+        else EXPECT_EQ(s.TopValue()->val, m.expected) << m.l << " % " << m.r;
+    }
+    {
+        Stack s;  // conv with mode bit 9: to a number value
+        s.PushValue(Str(" 12 "));
+        s.Run(DoConv, Word(0x07, VM_VARIABLE, VM_DOUBLE, 2 << 8));
+        ASSERT_EQ(s.Depth(), 16u);
+        EXPECT_EQ(s.TopValue()->val, 12.0);
+    }
+    {
+        Stack s;  // conv with mode bit 8: to a bool entry
+        s.PushValue(Str(""));
+        s.Run(DoConv, Word(0x07, VM_VARIABLE, VM_BOOL, 1 << 8));
+        ASSERT_EQ(s.Depth(), 4u);
+        EXPECT_EQ(s.TopI32(), 0);
+    }
+    {
+        Stack s;  // logical not of mode 1 pushes a 4-byte bool
+        s.PushF64(0.0);
+        s.Run(DoNot, Word(0x12, VM_DOUBLE, 0, 1 << 8));
+        ASSERT_EQ(s.Depth(), 4u);
+        EXPECT_EQ(s.TopI32(), 1);
+    }
+    {
+        Stack s;  // unsigned shift right under the script rules
+        s.PushF64(-8);
+        s.PushF64(1);
+        s.Run(DoShr, Word(0x14, VM_DOUBLE, VM_DOUBLE, (1 << 8) | 0x8000));
+        EXPECT_EQ(s.TopValue()->val, 2147483644.0);
+    }
+}
+
+}  // namespace
