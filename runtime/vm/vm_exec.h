@@ -101,6 +101,10 @@ extern int32_t DebugStepDepth;
 extern int32_t DebugPollCounter;
 extern int64_t DebugLastTick;
 extern int32_t VMBranchCounter;
+// Runs in progress one inside another (through built-ins that start runs), and
+// the depth at which a new run reports "Stack overflow..." instead of running.
+extern int32_t VMNestedRuns;
+constexpr int32_t VM_MAX_NESTED_RUNS = 256;
 // Disassembles every code object before it runs; nothing turns it on.
 extern bool VMDisassembleSwitch;
 // The debugger's string table of an expression being evaluated.

@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "platform/timing.h"
+#include "platform/window.h"
 #include "runtime/core/argget.h"
 #include "runtime/core/callstack.h"
 #include "runtime/core/console.h"
@@ -37,6 +38,7 @@ int32_t DebugPollCounter = 0;
 int64_t DebugLastTick = 0;
 int32_t VMBranchCounter = 0;
 bool VMDisassembleSwitch = false;
+int32_t VMNestedRuns = 0;
 const char* const* DebugStringTable = nullptr;
 int32_t DebugStringTableCount = 0;
 BreakpointRow BreakpointTable[VM_BREAKPOINT_ROWS];
@@ -310,6 +312,14 @@ void VM_Interpret(VMExec* vm, RValue* result, int) { RunGuarded(vm, result, true
 void VM_Exec(CCode* code, CInstance* self, CInstance* other, RValue* result, TKObjectBase* locals, int argc,
              RValue* args, int, TKObjectBase* argumentsObject) {
     if (code == nullptr || code->code == nullptr) return;
+    // Runs nest natively only through built-ins and script objects that start
+    // new runs; past the limit the native stack is deemed exhausted.
+    if (VMNestedRuns >= VM_MAX_NESTED_RUNS) {
+        const MessageBoxButton ok = {1, "OK"};
+        MessageBox_Show("Stack overflow...", code->name != nullptr ? code->name : "", &ok, 1, 1, 1, MessageBoxIcon::Error);
+        return;
+    }
+    ++VMNestedRuns;
     if (TraceBytecode) DebugConsole->Output("script = %s\n", code->name != nullptr ? code->name : "");
     if (VMDisassembleSwitch) VM_Disassemble(code->name, code->code, DebugConsole);
     VMExec vm;
@@ -363,6 +373,7 @@ void VM_Exec(CCode* code, CInstance* self, CInstance* other, RValue* result, TKO
     ArgumentArray = savedArray;
     if (!vm.localsGiven && vm.locals != nullptr) TKObjectBase::Free(vm.locals);
     MEM_FREE(vm.stackBase);
+    --VMNestedRuns;
 }
 
 uint8_t* VM_CallScript(CScript* script, int argc, uint8_t* args, VMExec* vm, TKObjectBase* locals,

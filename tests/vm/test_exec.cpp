@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "core/instance_double.h"
+#include "platform/window.h"
 #include "runtime/core/object_base.h"
 #include "runtime/run/script_table.h"
 #include "vm/vm_asm.h"
@@ -37,6 +38,13 @@ void Descend(RValue& result, CInstance*, CInstance*, int, RValue*) {
 void Check(RValue& result, CInstance*, CInstance*, int, RValue*) {
     g_check.push_back(ArgumentArray[0].val);
     RValue_SetNumber(&result, 0);
+}
+
+CCode* g_reenterCode = nullptr;
+int g_reenterDepth = 0;
+void Reenter(RValue& result, CInstance*, CInstance*, int, RValue*) {
+    ++g_reenterDepth;
+    VM_Exec(g_reenterCode, nullptr, nullptr, &result, nullptr, 0, nullptr, 0, nullptr);
 }
 
 void Twice(RValue& result, CInstance*, CInstance*, int argc, RValue* args) {
@@ -215,6 +223,22 @@ TEST_F(VmExec, DeepRecursionGrowsTheStackAndKeepsArguments) {
     for (int i = 0; i <= depth; ++i) EXPECT_EQ(g_descend[i], depth - i);
     ASSERT_EQ(g_check.size(), static_cast<size_t>(depth));
     for (int i = 0; i < depth; ++i) EXPECT_EQ(g_check[i], i + 1);
+}
+
+TEST_F(VmExec, RunsNestedPastTheLimitStopWithAStackOverflowBox) {
+    MessageBox_SetHeadless(true);
+    const int reenterId = FindOrAdd("vm_test_reenter", Reenter);
+    Asm a;
+    a.Call(reenterId, 0).Ret();
+    TestCode code(a.words);
+    g_reenterCode = code.code;
+    g_reenterDepth = 0;
+    RValue result;
+    RValue_SetNumber(&result, 0);
+    VM_Exec(code.code, nullptr, nullptr, &result, nullptr, 0, nullptr, 0, nullptr);
+    EXPECT_EQ(g_reenterDepth, VM_MAX_NESTED_RUNS);
+    EXPECT_EQ(VMNestedRuns, 0);
+    EXPECT_EQ(CurrentVM, nullptr);
 }
 
 TEST_F(VmExec, MissingScriptIsReported) {
