@@ -251,7 +251,7 @@ void RunGuarded(VMExec* vm, RValue* result, bool debugger) {
                         }
                     }
                     bool stop = DebugBreakRequested;
-                    if (DebugStepMode >= 0 && vm->sourceText != nullptr && vm->debugTable != nullptr) {
+                    if (DebugStepMode >= 0 && vm->sourceText != nullptr && vm->sourceText[0] != '\0') {
                         int line = Debug_GetLineNumber(Debug_FindLineEntry(vm->debugTable, at), vm->sourceText, nullptr);
                         if (!(vm->sourceText == DebugStepText && line == DebugStepLine)) {
                             if (DebugStepMode == 0) stop = true;
