@@ -241,6 +241,31 @@ TEST_F(VmExec, RunsNestedPastTheLimitStopWithAStackOverflowBox) {
     EXPECT_EQ(CurrentVM, nullptr);
 }
 
+TEST_F(VmExec, AStepStopHoldsTheGameThenRunsTheRealInstruction) {
+    ErrorCapture errors;
+    Asm a;
+    a.PushImm(5).Conv(VM_INT32, VM_VARIABLE).Ret();
+    TestCode code(a.words);
+    int32_t pairs[2] = {0, 0};
+    VMBuffer table;
+    table.code = reinterpret_cast<uint32_t*>(pairs);
+    table.size = sizeof(pairs);
+    code.code->sourceText = "return 5;";
+    code.code->debugTable = &table;
+    DebuggerConnected = true;
+    DebugStepMode = 0;
+    RValue result;
+    RValue_SetUndefined(&result);
+    VM_Exec(code.code, nullptr, nullptr, &result, nullptr, 0, nullptr, 0, nullptr);
+    DebuggerConnected = false;
+    code.code->debugTable = nullptr;
+    EXPECT_EQ(DebugStepMode, -1) << "a stop ends the step";
+    // the link that holds the game is not in this build: its seam reports
+    EXPECT_NE(errors.LastError().find("Debug_BreakLoop"), std::string::npos) << errors.LastError();
+    EXPECT_EQ(result.val, 5.0);
+    EXPECT_EQ(code.words[0], Word(0x84, VM_INT32, 0, 5)) << "the code is left as it was";
+}
+
 TEST_F(VmExec, MissingScriptIsReported) {
     ErrorCapture errors;
     AddScripts({});
