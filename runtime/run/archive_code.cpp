@@ -13,6 +13,7 @@
 #include "runtime/core/variable_access.h"
 #include "runtime/core/variable_names.h"
 #include "runtime/run/archive.h"
+#include "runtime/vm/vm_exec.h"
 #include "runtime/run/archive_view.h"
 #include "runtime/run/error_report.h"
 #include "runtime/run/link_record.h"
@@ -180,6 +181,7 @@ bool VARI_Load(uint8_t* data, uint32_t length, uint8_t*) {
         ReleaseConsole->Output("got %d global variables\n", globals);
         ReleaseConsole->Output("got %d instance variables\n", instances);
         ReleaseConsole->Output("got %d local variables\n", locals);
+        MaxLocalVariableCount = locals > 0 ? locals : 0;
         for (uint32_t pos = 12; length - pos >= 20; pos += 20) {
             const uint8_t* e = data + pos;
             const char* name;

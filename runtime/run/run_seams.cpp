@@ -39,7 +39,6 @@ SEAM_VOID(Debug_BreakLoop, "Debug_BreakLoop", (const char*))
 
 // ---- Script objects and the bytecode machine ----
 SEAM_VOID(CollectGarbage, "CollectGarbage", ())
-SEAM_VOID(VM_Init, "VM_Init", ())
 
 // ---- The profiler ----
 SEAM_VOID(CProfiler_Init, "CProfiler::Init", (const char*, int))

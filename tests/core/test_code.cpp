@@ -282,12 +282,6 @@ TEST_F(CodeTest, BytecodeEntriesGetBuffersAndPreparedHandlers) {
     c.code->Prepare();
     EXPECT_EQ(c.code->handlers, first);
 
-    // Running it needs the bytecode machine, which is not in this build.
-    RValue result;
-    RValue_SetUndefined(&result);
-    Code_Execute(nullptr, nullptr, &c, &result, 0);
-    EXPECT_NE(errors.LastError().find("VM_Exec: not available in this build"), std::string::npos);
-
     // An entry outside the archive gets no buffer and is reported.
     errors.Reset();
     CCode bad(1);

@@ -1,0 +1,474 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "core/instance_double.h"
+#include "platform/window.h"
+#include "runtime/core/object_base.h"
+#include "runtime/run/script_table.h"
+#include "vm/vm_asm.h"
+
+namespace {
+
+using namespace vmtest;
+using vardouble::ErrorCapture;
+
+std::vector<double> g_descend;
+std::vector<double> g_check;
+std::string g_calledName;
+int g_builtinArgc = -1;
+
+void SumArgs(RValue& result, CInstance*, CInstance*, int argc, RValue* args) {
+    g_calledName = CurrentFunction != nullptr ? CurrentFunction->name : "";
+    g_builtinArgc = argc;
+    double total = 0;
+    double scale = 1;
+    for (int i = 0; i < ArgumentCount; ++i, scale *= 10) total += ArgumentArray[i].val * scale;
+    (void)args;
+    RValue_SetNumber(&result, total);
+}
+
+void Descend(RValue& result, CInstance*, CInstance*, int, RValue*) {
+    double d = ArgumentArray[0].val;
+    g_descend.push_back(d);
+    RValue_SetNumber(&result, d > 0 ? d - 1 : -1);
+}
+
+void Check(RValue& result, CInstance*, CInstance*, int, RValue*) {
+    g_check.push_back(ArgumentArray[0].val);
+    RValue_SetNumber(&result, 0);
+}
+
+CCode* g_reenterCode = nullptr;
+int g_reenterDepth = 0;
+void Reenter(RValue& result, CInstance*, CInstance*, int, RValue*) {
+    ++g_reenterDepth;
+    VM_Exec(g_reenterCode, nullptr, nullptr, &result, nullptr, 0, nullptr, 0, nullptr);
+}
+
+void Twice(RValue& result, CInstance*, CInstance*, int argc, RValue* args) {
+    RValue_SetNumber(&result, argc == 1 ? args[0].val * 2 : -1);
+}
+
+int FindOrAdd(const char* name, BuiltinFunction fn) {
+    int id = -1;
+    if (!Function_Find(name, &id)) {
+        Function_Add(name, fn, -1);
+        Function_Find(name, &id);
+    }
+    return id;
+}
+
+CCode* NewCode(const std::vector<uint32_t>& words, std::vector<std::vector<uint32_t>>& keep, int locals = 4) {
+    keep.push_back(words);
+    CCode* c = new CCode(-1);
+    c->compiledEntry = nullptr;
+    c->name = "gml_Script_part";
+    c->locals = locals;
+    c->code = new VMBuffer();
+    c->code->code = keep.back().data();
+    c->code->size = static_cast<int32_t>(keep.back().size() * 4);
+    return c;
+}
+
+class VmExec : public ::testing::Test {
+protected:
+    void SetUp() override {
+        savedCompiled = CompiledCodeFlag;
+        CompiledCodeFlag = false;
+        MaxLocalVariableCount = 4;
+        sumId = FindOrAdd("vm_test_sum_args", SumArgs);
+        descendId = FindOrAdd("vm_test_descend", Descend);
+        checkId = FindOrAdd("vm_test_check", Check);
+        twiceId = FindOrAdd("vm_test_twice", Twice);
+        g_descend.clear();
+        g_check.clear();
+        keep.reserve(32);
+    }
+    void TearDown() override {
+        for (CScript* s : scripts) CScript_Delete(s);
+        ScriptTableItems = savedItems;
+        ScriptTableCount = savedCount;
+        CompiledCodeFlag = savedCompiled;
+        MaxLocalVariableCount = 0;
+    }
+    void AddScripts(const std::vector<std::vector<uint32_t>>& bodies) {
+        for (const auto& body : bodies) {
+            CScript* s = new CScript("script");
+            s->code = NewCode(body, keep);
+            scripts.push_back(s);
+        }
+        savedItems = ScriptTableItems;
+        savedCount = ScriptTableCount;
+        ScriptTableItems = scripts.data();
+        ScriptTableCount = static_cast<int>(scripts.size());
+    }
+    RValue Run(const Asm& a, double preset = -99) {
+        TestCode code(a.words);
+        RValue result;
+        RValue_SetNumber(&result, preset);
+        VM_Exec(code.code, nullptr, nullptr, &result, nullptr, 0, nullptr, 0, nullptr);
+        return result;
+    }
+
+    bool savedCompiled = true;
+    CScript** savedItems = nullptr;
+    int savedCount = 0;
+    std::vector<CScript*> scripts;
+    std::vector<std::vector<uint32_t>> keep;
+    int sumId = -1, descendId = -1, checkId = -1, twiceId = -1;
+};
+
+TEST_F(VmExec, LoopWithLocalsBranchesAndReturn) {
+    // i = 0; sum = 0; while (i < 10) { i = i + 1; sum = sum + i; } return sum;
+    Asm a;
+    a.PushImm(0).Conv(VM_INT32, VM_VARIABLE).PopLocal(0);
+    a.PushImm(0).Conv(VM_INT32, VM_VARIABLE).PopLocal(1);
+    const int loop = a.Here();
+    a.PushLocal(0).PushImm(10).Set(1, VM_INT32, VM_VARIABLE);
+    const int exitBranch = a.Here();
+    a.Emit(0);
+    a.PushLocal(0).PushImm(1).Op(0x0C, VM_INT32, VM_VARIABLE).PopLocal(0);
+    a.PushLocal(1).PushLocal(0).Op(0x0C, VM_VARIABLE, VM_VARIABLE).PopLocal(1);
+    a.Branch(0xB6, loop);
+    const int end = a.Here();
+    a.PushLocal(1).Ret();
+    a.words[exitBranch] = (0xB8u << 24) | (static_cast<uint32_t>(end - exitBranch) & 0x7FFFFF);
+    RValue r = Run(a);
+    EXPECT_EQ(r.Kind(), static_cast<uint32_t>(KIND_NUMBER));
+    EXPECT_EQ(r.val, 55.0);
+    EXPECT_EQ(CurrentVM, nullptr);
+
+    // with a debugger connected the loop dispatches through the opcode table
+    DebuggerConnected = true;
+    r = Run(a);
+    DebuggerConnected = false;
+    EXPECT_EQ(r.val, 55.0);
+
+    // a code object runs through Code_Execute, which hands the result back
+    TestCode code(a.words);
+    RValue viaCode;
+    RValue_SetUndefined(&viaCode);
+    EXPECT_TRUE(Code_Execute(nullptr, nullptr, code.code, &viaCode, 0));
+    EXPECT_EQ(viaCode.val, 55.0);
+}
+
+TEST_F(VmExec, BuiltinCallSeesItsRowAndArgumentsInOrder) {
+    Asm a;
+    a.PushImm(4).Conv(VM_INT32, VM_VARIABLE).Call(twiceId, 1).Ret();
+    RValue r = Run(a);
+    EXPECT_EQ(r.val, 8.0);
+
+    // script 0 sums the caller's arguments through ArgumentArray
+    Asm s0;
+    s0.Call(sumId, 0).Ret();
+    AddScripts({s0.words});
+    Asm m;
+    m.PushImm(7).Conv(VM_INT32, VM_VARIABLE).PushImm(5).Conv(VM_INT32, VM_VARIABLE).Call(100000, 2).Ret();
+    r = Run(m);
+    EXPECT_EQ(r.val, 75.0) << "argument 0 is the top entry";
+    EXPECT_EQ(g_calledName, "vm_test_sum_args");
+    EXPECT_EQ(g_builtinArgc, 0);
+    EXPECT_EQ(ArgumentCount, 0);
+}
+
+TEST_F(VmExec, ScriptsRunningOffTheirEndOrExitingReturnZero) {
+    Asm offEnd;
+    offEnd.PushImm(3).Popz(VM_INT32);
+    Asm exits;
+    exits.PushImm(4).Conv(VM_INT32, VM_VARIABLE).ExitOp();
+    Asm third;
+    third.Call(sumId, 0).Ret();
+    Asm fourth;
+    fourth.Call(sumId, 0).Ret();
+    AddScripts({offEnd.words, exits.words, third.words, fourth.words});
+    for (int id : {100000, 100001}) {
+        Asm m;
+        m.Call(id, 0).Ret();
+        RValue r = Run(m);
+        EXPECT_EQ(r.Kind(), static_cast<uint32_t>(KIND_NUMBER)) << id;
+        EXPECT_EQ(r.val, 0.0) << id;
+    }
+    // script_execute(3, 9): script 3 with the one argument 9
+    Asm m;
+    m.PushImm(9).Conv(VM_INT32, VM_VARIABLE).PushImm(3).Conv(VM_INT32, VM_VARIABLE).Call(499999, 2).Ret();
+    EXPECT_EQ(Run(m).val, 9.0);
+    // exit at the outermost level leaves the result as it was
+    Asm bare;
+    bare.ExitOp();
+    EXPECT_EQ(Run(bare, 42).val, 42.0);
+}
+
+TEST_F(VmExec, DeepRecursionGrowsTheStackAndKeepsArguments) {
+    Asm s;
+    s.Call(descendId, 0);
+    s.Emit(Word(0x86, VM_VARIABLE, 0, 0));  // dup.v 0
+    s.PushImm(-1).Set(3, VM_INT32, VM_VARIABLE);
+    const int stopBranch = s.Here();
+    s.Emit(0);
+    s.Call(100000, 1).Popz(VM_VARIABLE);
+    s.Call(checkId, 0).Popz(VM_VARIABLE);
+    s.ExitOp();
+    const int stop = s.Here();
+    s.Popz(VM_VARIABLE).ExitOp();
+    s.words[stopBranch] = (0xB7u << 24) | (static_cast<uint32_t>(stop - stopBranch) & 0x7FFFFF);
+    AddScripts({s.words});
+    const int depth = 400;
+    Asm m;
+    m.PushI32(depth).Conv(VM_INT32, VM_VARIABLE).Call(100000, 1).Ret();
+    RValue r = Run(m);
+    EXPECT_EQ(r.val, 0.0);
+    ASSERT_EQ(g_descend.size(), static_cast<size_t>(depth + 1));
+    for (int i = 0; i <= depth; ++i) EXPECT_EQ(g_descend[i], depth - i);
+    ASSERT_EQ(g_check.size(), static_cast<size_t>(depth));
+    for (int i = 0; i < depth; ++i) EXPECT_EQ(g_check[i], i + 1);
+}
+
+TEST_F(VmExec, RunsNestedPastTheLimitStopWithAStackOverflowBox) {
+    MessageBox_SetHeadless(true);
+    const int reenterId = FindOrAdd("vm_test_reenter", Reenter);
+    Asm a;
+    a.Call(reenterId, 0).Ret();
+    TestCode code(a.words);
+    g_reenterCode = code.code;
+    g_reenterDepth = 0;
+    RValue result;
+    RValue_SetNumber(&result, 0);
+    VM_Exec(code.code, nullptr, nullptr, &result, nullptr, 0, nullptr, 0, nullptr);
+    EXPECT_EQ(g_reenterDepth, VM_MAX_NESTED_RUNS);
+    EXPECT_EQ(VMNestedRuns, 0);
+    EXPECT_EQ(CurrentVM, nullptr);
+}
+
+TEST_F(VmExec, AStepStopHoldsTheGameThenRunsTheRealInstruction) {
+    ErrorCapture errors;
+    Asm a;
+    a.PushImm(5).Conv(VM_INT32, VM_VARIABLE).Ret();
+    TestCode code(a.words);
+    int32_t pairs[2] = {0, 0};
+    VMBuffer table;
+    table.code = reinterpret_cast<uint32_t*>(pairs);
+    table.size = sizeof(pairs);
+    code.code->sourceText = "return 5;";
+    code.code->debugTable = &table;
+    DebuggerConnected = true;
+    DebugStepMode = 0;
+    RValue result;
+    RValue_SetUndefined(&result);
+    VM_Exec(code.code, nullptr, nullptr, &result, nullptr, 0, nullptr, 0, nullptr);
+    DebuggerConnected = false;
+    code.code->debugTable = nullptr;
+    EXPECT_EQ(DebugStepMode, -1) << "a stop ends the step";
+    // the link that holds the game is not in this build: its seam reports
+    EXPECT_NE(errors.LastError().find("Debug_BreakLoop"), std::string::npos) << errors.LastError();
+    EXPECT_EQ(result.val, 5.0);
+    EXPECT_EQ(code.words[0], Word(0x84, VM_INT32, 0, 5)) << "the code is left as it was";
+}
+
+TEST_F(VmExec, MissingScriptIsReported) {
+    ErrorCapture errors;
+    AddScripts({});
+    Asm m;
+    m.Call(100005, 0).Ret();
+    Run(m);
+    EXPECT_NE(errors.LastError().find("call to non-existent script"), std::string::npos);
+}
+
+TEST(VmBreak, ArrayIndexCheck) {
+    ErrorCapture errors;
+    const struct {
+        int32_t index;
+        const char* message;
+    } cases[] = {{31999, nullptr}, {32000, "Array index must be < 32000"}, {-1, "Array index must be positive"}};
+    for (const auto& c : cases) {
+        errors.Reset();
+        Stack s;
+        s.PushI32(c.index);
+        s.Run(DoPopNull, Word(0xFF, 15, 0, 0xFFFF));
+        EXPECT_EQ(s.Depth(), 4u) << "the index stays";
+        if (c.message == nullptr) EXPECT_EQ(errors.Exits(), 0);
+        else EXPECT_NE(errors.LastError().find(c.message), std::string::npos) << c.message;
+    }
+}
+
+TEST(VmStack, PushDupSwapAndGrow) {
+    Stack s;
+    s.Run(PushI, Word(0x84, VM_INT32, 0, 0xFFFF));
+    EXPECT_EQ(s.TopI32(), -1);
+
+    Stack d;  // dup 1 on A (top), B gives A, B, A, B
+    d.PushI32(2);  // B
+    d.PushI32(1);  // A
+    d.Run(DoDup, Word(0x86, VM_INT32, 0, 1));
+    ASSERT_EQ(d.Depth(), 16u);
+    EXPECT_EQ(vm::ReadI32(d.sp), 1);
+    EXPECT_EQ(vm::ReadI32(d.sp + 4), 2);
+    EXPECT_EQ(vm::ReadI32(d.sp + 8), 1);
+    EXPECT_EQ(vm::ReadI32(d.sp + 12), 2);
+
+    Stack w;  // swap a = 1, b = 2 on values: top-to-bottom A, B, C becomes C, A, B
+    w.PushValue(Number(3));  // C
+    w.PushValue(Number(2));  // B
+    w.PushValue(Number(1));  // A
+    w.Run(DoDup, Word(0x86, VM_VARIABLE, 0, 0x0100 | (2 << 4) | 1));
+    EXPECT_EQ(vm::AsValue(w.sp)[0].val, 3.0);
+    EXPECT_EQ(vm::AsValue(w.sp)[1].val, 1.0);
+    EXPECT_EQ(vm::AsValue(w.sp)[2].val, 2.0);
+
+    Stack p;  // the swap form of pop exchanges the top entry with the n bytes beneath it
+    p.PushI32(20);
+    p.PushI32(10);
+    p.Run(Pop, Word(0x45, VM_IMMEDIATE, VM_INT32, 1));
+    EXPECT_EQ(vm::ReadI32(p.sp), 20);
+    EXPECT_EQ(vm::ReadI32(p.sp + 4), 10);
+
+    Stack n;  // a string whose table row is 0 pushes a null entry
+    uint32_t zero = 0;
+    n.Run(Push, Word(0xC0, VM_STRING, 0, 0), &zero);
+    EXPECT_EQ(n.Depth(), 4u);
+    EXPECT_EQ(vm::PeekString(n.sp), nullptr);
+    // dup of a string entry copies the text
+    Stack t;
+    t.PushString("hey");
+    t.Run(DoDup, Word(0x86, VM_STRING, 0, 0));
+    EXPECT_NE(vm::PeekString(t.sp), vm::PeekString(t.sp + 4));
+    EXPECT_EQ(t.TakeTopString(), "hey");
+    EXPECT_EQ(t.TakeTopString(), "hey");
+}
+
+TEST(VmStack, PopToAllIsRefused) {
+    ErrorCapture errors;
+    Stack s;
+    s.PushValue(Number(1));
+    uint32_t ref = Ref(100000);
+    s.Run(Pop, Word(0x45, VM_VARIABLE, VM_VARIABLE, static_cast<uint16_t>(-3)), &ref);
+    EXPECT_NE(errors.LastError().find("Pop :: Execution Error - Variable references invalid object (-3)"),
+              std::string::npos);
+    EXPECT_EQ(s.Depth(), 0u);
+}
+
+TEST(VmBreakpoints, PatchAndRestoreLeaveCodeUnchanged) {
+    VM_Init();
+    uint32_t code[3] = {0x11111111u, 0x22222222u, 0x33333333u};
+    VM_AddBreakpoint(&code[1], 0, nullptr);
+    VM_AddBreakpoint(&code[1], 0, nullptr);
+    VM_AddBreakpoint(&code[2], 0, nullptr);
+    int used = 0;
+    for (const BreakpointRow& row : BreakpointTable) used += row.address != nullptr;
+    EXPECT_EQ(used, 2);
+    VM_PatchBreakpoints();
+    EXPECT_EQ(code[1], VM_BREAKPOINT_WORD);
+    EXPECT_EQ(code[0], 0x11111111u);
+    VM_RestoreBreakpoints();
+    EXPECT_EQ(code[1], 0x22222222u);
+    EXPECT_EQ(code[2], 0x33333333u);
+    std::vector<uint32_t> many(300, 7u);
+    VM_Init();
+    for (uint32_t& w : many) VM_AddBreakpoint(&w, 0, nullptr);
+    EXPECT_EQ(VM_FindBreakpoint(&many[255]) != nullptr, true);
+    EXPECT_EQ(VM_FindBreakpoint(&many[256]), nullptr) << "the 257th address is ignored";
+    VM_RemoveBreakpoint(&many[0]);
+    EXPECT_EQ(VM_FindBreakpoint(&many[0]), nullptr);
+    VM_Init();
+}
+
+}  // namespace
+
+namespace {
+
+TEST(VmStack, ReadingAnUnsetSelfVariableNamesItsIdAndIndex) {
+    vardouble::FakeWorld world;
+    world.AddObject(0, "obj_a");
+    CInstance* self = world.AddInstance(0);
+    vardouble::ErrorCapture errors;
+    vmtest::Stack s;
+    s.vm.self = self;
+    uint32_t ref = vmtest::Ref(100003);
+    s.Run(Push, vmtest::Word(0xC0, VM_VARIABLE, 0, static_cast<uint16_t>(-1)), &ref);
+    EXPECT_EQ(s.Depth(), 16u);
+    const std::string text = errors.LastError();
+    EXPECT_NE(text.find("not set before reading it."), std::string::npos) << text;
+    EXPECT_NE(text.find("(100003, -2147483648)"), std::string::npos) << text;
+    RValue_Free(s.TopValue());
+}
+
+}  // namespace
+
+namespace {
+
+TEST(VmStack, MemberReadWalksThePrototypeChain) {
+    TKObjectBase* proto = TKObjectBase::Alloc(4, KIND_UNSET, 1);
+    TKObjectBase* object = TKObjectBase::Alloc(4, KIND_UNSET, 1);
+    object->prototype = proto;
+    RValue_SetNumber(TKObjectBase::GetSlot(proto, 2), 17);
+    uint32_t ref = vmtest::Ref(100002);
+    const uint32_t word = vmtest::Word(0xC0, VM_VARIABLE, 0, static_cast<uint16_t>(-9));
+    {
+        vmtest::Stack s;
+        RValue holder = vmtest::Kinded(KIND_OBJECT);
+        holder.obj = object;
+        s.PushValue(holder);
+        s.Run(Push, word, &ref);
+        EXPECT_EQ(s.Depth(), 16u) << "the object value is replaced by the result";
+        EXPECT_EQ(s.TopValue()->Kind(), static_cast<uint32_t>(KIND_NUMBER));
+        EXPECT_EQ(s.TopValue()->val, 17.0);
+    }
+    {
+        RValue_SetNumber(TKObjectBase::GetSlot(object, 2), 5);
+        vmtest::Stack s;
+        RValue holder = vmtest::Kinded(KIND_OBJECT);
+        holder.obj = object;
+        s.PushValue(holder);
+        s.Run(Push, word, &ref);
+        EXPECT_EQ(s.TopValue()->val, 5.0) << "an own slot shadows the prototype's";
+    }
+    {
+        vmtest::Stack s;
+        s.PushValue(vmtest::Kinded(KIND_UNDEFINED));
+        s.Run(Push, word, &ref);
+        EXPECT_EQ(s.TopValue()->Kind(), static_cast<uint32_t>(KIND_UNDEFINED));
+    }
+    TKObjectBase::Free(object);
+    TKObjectBase::Free(proto);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(VmStack, StoresToSelfReadBackAndArrayIndexErrorsAreReported) {
+    vardouble::FakeWorld world;
+    world.AddObject(0, "obj_a");
+    CInstance* self = world.AddInstance(0);
+    vardouble::ErrorCapture errors;
+    uint32_t ref = vmtest::Ref(100001);
+    {
+        vmtest::Stack s;  // pop.i.d: the double lies on top of the reference's parts
+        s.vm.self = self;
+        s.PushF64(2.5);
+        s.Run(Pop, vmtest::Word(0x45, VM_INT32, VM_DOUBLE, static_cast<uint16_t>(-1)), &ref);
+        EXPECT_EQ(s.Depth(), 0u);
+        s.Run(Push, vmtest::Word(0xC0, VM_VARIABLE, 0, static_cast<uint16_t>(-1)), &ref);
+        EXPECT_EQ(s.TopValue()->Kind(), static_cast<uint32_t>(KIND_NUMBER));
+        EXPECT_EQ(s.TopValue()->val, 2.5);
+        EXPECT_EQ(errors.Exits(), 0);
+    }
+    {
+        vmtest::Stack s;  // an indexed read past the end of a one-element array
+        s.vm.self = self;
+        s.PushValue(vmtest::Number(1));
+        uint32_t indexed = (1u << 29) | 100002;
+        s.PushI32(0);
+        s.Run(Pop, vmtest::Word(0x45, VM_VARIABLE, VM_VARIABLE, static_cast<uint16_t>(-1)), &indexed);
+        EXPECT_EQ(errors.Exits(), 0);
+        s.PushI32(5);
+        s.Run(Push, vmtest::Word(0xC0, VM_VARIABLE, 0, static_cast<uint16_t>(-1)), &indexed);
+        EXPECT_NE(errors.LastError().find("Push :: Execution Error - Variable Index [0,5] out of range [1,1]"),
+                  std::string::npos)
+            << errors.LastError();
+        RValue_Free(s.TopValue());
+    }
+}
+
+}  // namespace
