@@ -206,6 +206,13 @@ void AddModelCommand(Args args, int kind, int valueCount, unsigned integerMask) 
     Model3D_AddCommandById(I(args, 0), kind, values);
 }
 
+// The primitive type is read as an integer and stored as a float of equal value.
+BUILTIN(F_ModelPrimitiveBegin) {
+    UNUSED_ARGS;
+    ModelCommand::Value values[10] = {};
+    values[0].f = static_cast<float>(I(args, 1));
+    Model3D_AddCommandById(I(args, 0), 0, values);
+}
 BUILTIN(F_ModelCreate) { UNUSED_ARGS; RValue_SetNumber(&result, Model3D_Create()); }
 BUILTIN(F_ModelDestroy) { UNUSED_ARGS; Model3D_Destroy(I(args, 0)); }
 BUILTIN(F_ModelClear) { UNUSED_ARGS; Model3D_ClearById(I(args, 0)); }
@@ -250,7 +257,6 @@ BUILTIN(F_ModelDraw) {
 // Kind, value count and the mask of integer values of each command built-in.
 #define MODEL_COMMAND(fn, kind, count, mask) \
     BUILTIN(fn) { UNUSED_ARGS; AddModelCommand(args, kind, count, mask); }
-MODEL_COMMAND(F_ModelPrimitiveBegin, 0, 1, 0x1)
 MODEL_COMMAND(F_ModelPrimitiveEnd, 1, 0, 0)
 MODEL_COMMAND(F_ModelVertex, 2, 3, 0)
 MODEL_COMMAND(F_ModelVertexColour, 3, 5, 1u << 3)
