@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <cstdio>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -559,6 +560,37 @@ TEST_F(D3DBuiltins, GpuStateMovesThroughADsMap) {
     DsMapTable.entries[id] = nullptr;
     delete m;
     DsMapTable.entries[map] = nullptr;
+}
+
+}  // namespace
+
+namespace {
+
+TEST(ModelFile, WritesFixedWidthLinesWithCarriageReturns) {
+    Model3D m;
+    ModelCommand::Value v[10] = {};
+    v[0].f = 1.23456f;
+    v[8].i = 1;
+    v[9].i = 24;
+    m.AddCommand(11, v);
+    const std::string path = ::testing::TempDir() + "model_file_test.d3d";
+    ASSERT_TRUE(Model3D_SaveFile(&m, path.c_str()));
+    std::FILE* f = std::fopen(path.c_str(), "rb");
+    ASSERT_NE(f, nullptr);
+    char text[512] = {};
+    const size_t n = std::fread(text, 1, sizeof text - 1, f);
+    std::fclose(f);
+    EXPECT_EQ(std::string(text, n),
+              "100\r\n1\r\n11     1.2346     0.0000     0.0000     0.0000     0.0000     0.0000     0.0000"
+              "     0.0000     1.0000    24.0000\r\n");
+    Model3D back;
+    ASSERT_TRUE(Model3D_LoadFile(&back, path.c_str()));
+    ASSERT_EQ(back.count, 1);
+    EXPECT_FLOAT_EQ(back.commands[0]->v[0].f, 1.2346f);
+    EXPECT_EQ(back.commands[0]->v[9].i, 24);
+    std::remove(path.c_str());
+    EXPECT_FALSE(Model3D_LoadFile(&back, path.c_str()));
+    EXPECT_EQ(back.count, 0);
 }
 
 }  // namespace
