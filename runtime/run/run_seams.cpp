@@ -10,10 +10,8 @@ SEAM_VOID(Function_Action_Init, "Function_Action_Init", ())
 
 
 // ---- Renderer ----
-SEAM_VOID(InitD3DFunctions, "InitD3DFunctions", ())
 
 // ---- Sprites, fonts, layers and views ----
-SEAM_VOID(InitCameraFunctions, "InitCameraFunctions", ())
 SEAM_VOID(InitLayerFunctions, "InitLayerFunctions", ())
 
 // ---- Physics ----
