@@ -19,10 +19,6 @@ SEAM_RESULT(int, Layer_GetInstanceLayerId, "Layer_GetInstanceLayerId", (CRoom*, 
 SEAM_RESULT(int, CRoomLayer_GetDepth, "CRoomLayer depth", (CRoomLayer*), 0)
 
 // Physics and particles.
-SEAM_RESULT(CPhysicsWorld*, CPhysicsWorld_Create, "CPhysicsWorld::CPhysicsWorld", (float, int), nullptr)
-SEAM_VOID(CPhysicsWorld_SetGravity, "CPhysicsWorld::SetGravity", (CPhysicsWorld*, float, float))
-SEAM_RESULT(CPhysicsWorld*, CPhysicsWorld_Copy, "CPhysicsWorld copy", (const CPhysicsWorld*), nullptr)
-SEAM_VOID(CPhysicsWorld_Delete, "CPhysicsWorld::~CPhysicsWorld", (CPhysicsWorld*))
 SEAM_VOID(Effect_Clear, "Effect_Clear", ())
 SEAM_VOID(ParticleSystems_StartRoom, "ParticleSystems_StartRoom", ())
 SEAM_VOID(ParticleSystems_EndRoom, "ParticleSystems_EndRoom", ())

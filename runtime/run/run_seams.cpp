@@ -35,10 +35,7 @@ SEAM_VOID(Particle_Init, "Particle_Init", ())
 SEAM_VOID(Particle_CreateTextures, "Particle_CreateTextures", ())
 SEAM_VOID(Particle_Free, "Particle_Free", ())
 SEAM_VOID(ParticleSystem_UpdateAll, "ParticleSystem_UpdateAll", ())
-SEAM_VOID(CPhysicsWorld_Update, "CPhysicsWorld::Update", (CPhysicsWorld*, double, bool))
-SEAM_VOID(Physics_SetAssertHandler, "Physics_SetAssertHandler", ())
 SEAM_VOID(Function_Particle_Init, "Function_Particle_Init", ())
-SEAM_VOID(Function_Physics_Init, "Function_Physics_Init", ())
 
 // ---- Network, Steam, extensions and the debugger link ----
 SEAM_RESULT(bool, Extension_Prepare, "Extension_Prepare", (), false)
