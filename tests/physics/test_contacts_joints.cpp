@@ -213,7 +213,7 @@ TEST_F(PhysicsTest, BuiltinsReportWhatIsMissing) {
         CallNumber("physics_joint_revolute_create", self,
                    {-1.0, static_cast<double>(second->id), 200.0, 100.0, -45.0, 45.0, 1.0, 0.0, 0.0, 0.0, 0.0});
     EXPECT_NEAR(CallNumber("physics_joint_get_value", self, {joint, 20.0}), 45, 1e-3);
-    EXPECT_EQ(CallNumber("physics_joint_revolute_create", self, {-1.0, 100999.0, 0, 0, 0, 0, 0, 0, 0, 0, 0}), -1.0);
+    EXPECT_EQ(CallNumber("physics_joint_revolute_create", self, {-1.0, 100999.0, 0.0, 0.0, 0.0, 0.0, 0.0, 0.0, 0.0, 0.0, 0.0}), -1.0);
     EXPECT_NE(world.LastError().find("Unable to find instance: 100999"), std::string::npos);
     EXPECT_EQ(CallNumber("physics_remove_fixture", self, {-1.0, 0.0}), 1.0);
     EXPECT_EQ(CallNumber("physics_remove_fixture", self, {-1.0, 0.0}), 0.0);

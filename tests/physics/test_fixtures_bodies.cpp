@@ -122,6 +122,7 @@ TEST_F(PhysicsTest, BindWithoutShapeIsRefused) {
     CPhysicsFixture* f = PhysicsFixture_New();
     EXPECT_EQ(pw->BindFixture(f, i, 0, 0), -1);
     EXPECT_NE(world.LastError().find("No fixture shape data present for obj_a"), std::string::npos);
+    Error_ResetState();  // a fatal report drops the later ones
     f->SetPolygonShape();
     f->AddPoint(0, 0);
     f->AddPoint(10, 0);
