@@ -16,24 +16,3 @@ SEAM_RESULT(bool, CRoomLayer_IsDynamic, "CRoomLayer dynamic flag", (CRoomLayer*)
 SEAM_RESULT(int, CRoomLayer_GetId, "CRoomLayer id", (CRoomLayer*), -1)
 SEAM_VOID(Layer_UpdateInstanceDepth, "Layer_UpdateInstanceDepth", (CRoom*, CInstance*))
 
-// Physics bodies.
-ZINDRAL_WEAK void CPhysicsObject_GetState(CPhysicsObject*, PhysicsBodyState* out) {
-    *out = PhysicsBodyState{};
-    Seam_NotAvailable("CPhysicsObject body state");
-}
-SEAM_VOID(CPhysicsObject_SetPosition, "CPhysicsObject::SetPosition", (CPhysicsObject*, float, float))
-SEAM_VOID(CPhysicsObject_SetRotation, "CPhysicsObject::SetRotation", (CPhysicsObject*, float))
-SEAM_VOID(CPhysicsObject_SetLinearVelocity, "CPhysicsObject::SetLinearVelocity", (CPhysicsObject*, float, float))
-SEAM_VOID(CPhysicsObject_SetAngularVelocity, "CPhysicsObject::SetAngularVelocity", (CPhysicsObject*, float))
-SEAM_VOID(CPhysicsObject_SetAngularDamping, "b2Body angular damping", (CPhysicsObject*, float))
-SEAM_VOID(CPhysicsObject_SetLinearDamping, "b2Body linear damping", (CPhysicsObject*, float))
-SEAM_VOID(CPhysicsObject_SetBullet, "b2Body bullet flag", (CPhysicsObject*, bool))
-SEAM_VOID(CPhysicsObject_SetFixedRotation, "b2Body::SetFixedRotation", (CPhysicsObject*, bool))
-SEAM_VOID(CPhysicsObject_SetActive, "b2Body::SetActive", (CPhysicsObject*, bool))
-SEAM_RESULT(int, CPhysicsWorld_GetCollisionPointCount, "CPhysicsWorld::GetCollisionPointCount",
-            (CPhysicsWorld*, CInstance*), 0)
-SEAM_RESULT(bool, CPhysicsWorld_GetCollisionPoint, "CPhysicsWorld::GetCollisionPoint",
-            (CPhysicsWorld*, CInstance*, int, float*, float*), false)
-SEAM_RESULT(bool, CPhysicsWorld_GetCollisionNormal, "CPhysicsWorld::GetCollisionNormal",
-            (CPhysicsWorld*, CInstance*, int, float*, float*), false)
-

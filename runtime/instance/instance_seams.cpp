@@ -65,30 +65,6 @@ ZINDRAL_WEAK bool CSkeletonInstance_MaskCollision(CSkeletonInstance*, CInstance*
     return false;
 }
 
-// Physics.
-ZINDRAL_WEAK CPhysicsFixture* PhysicsFixture_Create() {
-    Seam_NotAvailable("PhysicsFixture_Create");
-    return nullptr;
-}
-ZINDRAL_WEAK void PhysicsFixture_Delete(CPhysicsFixture*) { Seam_NotAvailable("PhysicsFixture_Delete"); }
-ZINDRAL_WEAK void CPhysicsFixture_SetCircleShape(CPhysicsFixture*, float) {
-    Seam_NotAvailable("CPhysicsFixture::SetCircleShape");
-}
-ZINDRAL_WEAK void CPhysicsFixture_AddPoint(CPhysicsFixture*, float, float) { Seam_NotAvailable("CPhysicsFixture::AddPoint"); }
-ZINDRAL_WEAK void CPhysicsFixture_SetFields(CPhysicsFixture*, const PhysicsFixtureFields*) {
-    Seam_NotAvailable("CPhysicsFixture fields");
-}
-ZINDRAL_WEAK float CPhysicsWorld_GetPixelToMetreScale(CPhysicsWorld*) {
-    Seam_NotAvailable("CPhysicsWorld pixel-to-metre scale");
-    return 0.0f;
-}
-ZINDRAL_WEAK int CPhysicsWorld_BindFixture(CPhysicsWorld*, CPhysicsFixture*, CInstance*, float, float) {
-    Seam_NotAvailable("CPhysicsWorld::BindFixture");
-    return -1;
-}
-ZINDRAL_WEAK void CPhysicsWorld_DestroyBody(CPhysicsWorld*, CPhysicsObject*) { Seam_NotAvailable("CPhysicsWorld::DestroyBody"); }
-ZINDRAL_WEAK void CPhysicsObject_Delete(CPhysicsObject*) { Seam_NotAvailable("CPhysicsObject::~CPhysicsObject"); }
-
 // Script-object mode.
 ZINDRAL_WEAK int StoreObjectTable_Add(TKObjectBase*) {
     Seam_NotAvailable("StoreObjectTable::Add");

@@ -18,11 +18,6 @@ SEAM_VOID(Layer_AddInstanceToRoom, "Layer_AddInstanceToRoom", (CRoom*, CInstance
 SEAM_RESULT(int, Layer_GetInstanceLayerId, "Layer_GetInstanceLayerId", (CRoom*, int), -1)
 SEAM_RESULT(int, CRoomLayer_GetDepth, "CRoomLayer depth", (CRoomLayer*), 0)
 
-// Physics.
-SEAM_RESULT(CPhysicsWorld*, CPhysicsWorld_Create, "CPhysicsWorld::CPhysicsWorld", (float, int), nullptr)
-SEAM_VOID(CPhysicsWorld_SetGravity, "CPhysicsWorld::SetGravity", (CPhysicsWorld*, float, float))
-SEAM_RESULT(CPhysicsWorld*, CPhysicsWorld_Copy, "CPhysicsWorld copy", (const CPhysicsWorld*), nullptr)
-SEAM_VOID(CPhysicsWorld_Delete, "CPhysicsWorld::~CPhysicsWorld", (CPhysicsWorld*))
 
 // Input.
 

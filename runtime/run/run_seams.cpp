@@ -14,10 +14,6 @@ SEAM_VOID(Function_Action_Init, "Function_Action_Init", ())
 // ---- Sprites, fonts, layers and views ----
 SEAM_VOID(InitLayerFunctions, "InitLayerFunctions", ())
 
-// ---- Physics ----
-SEAM_VOID(CPhysicsWorld_Update, "CPhysicsWorld::Update", (CPhysicsWorld*, double, bool))
-SEAM_VOID(Physics_SetAssertHandler, "Physics_SetAssertHandler", ())
-SEAM_VOID(Function_Physics_Init, "Function_Physics_Init", ())
 
 // ---- Network, Steam, extensions and the debugger link ----
 SEAM_RESULT(bool, Extension_Prepare, "Extension_Prepare", (), false)

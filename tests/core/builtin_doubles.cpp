@@ -62,18 +62,4 @@ void Layer_UpdateInstanceDepth(CRoom*, CInstance*) { ++Doubles().depthUpdates; }
 // Rooms, input and system services.
 int Skeleton_EventDataMap() { return Doubles().eventDataMap; }
 
-// Physics.
-void CPhysicsObject_GetState(CPhysicsObject*, PhysicsBodyState* out) { *out = Doubles().body; }
-void CPhysicsObject_SetPosition(CPhysicsObject*, float x, float y) {
-    Doubles().bodyCalls.push_back("position " + std::to_string(x) + " " + std::to_string(y));
-}
-void CPhysicsObject_SetRotation(CPhysicsObject*, float degrees) {
-    Doubles().bodyCalls.push_back("rotation " + std::to_string(degrees));
-}
-void CPhysicsObject_SetLinearVelocity(CPhysicsObject*, float x, float y) {
-    Doubles().bodyCalls.push_back("velocity " + std::to_string(x) + " " + std::to_string(y));
-}
-void CPhysicsObject_SetBullet(CPhysicsObject*, bool on) { Doubles().bodyCalls.push_back(on ? "bullet 1" : "bullet 0"); }
-float CPhysicsWorld_GetPixelToMetreScale(CPhysicsWorld*) { return Doubles().worldScale; }
-int CPhysicsWorld_GetCollisionPointCount(CPhysicsWorld*, CInstance*) { return Doubles().collisionPoints; }
 

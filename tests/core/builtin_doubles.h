@@ -14,11 +14,6 @@ struct BuiltinDoubles {
     // Assets by name: kind -> (name -> index).
     int eventDataMap = -1;
     int depthUpdates = 0;
-    // The body every instance with a physics pointer has.
-    PhysicsBodyState body{};
-    std::vector<std::string> bodyCalls;
-    float worldScale = 0.1f;
-    int collisionPoints = 0;
 };
 BuiltinDoubles& Doubles();
 // A sprite of the sprite table at the index (the table grows to hold it):

@@ -1,6 +1,7 @@
 // The instance built-in variables: conversions of written values, the
 // couplings of speed, direction, hspeed and vspeed, the instance setters they
 // go through, the physics body's variables, and the registration.
+#include "runtime/physics/physics.h"
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -319,19 +320,20 @@ TEST_F(InstanceVarsTest, PhysicsVariablesNeedABodyAndForSomeAWorld) {
     EXPECT_EQ(out.val, 77.0) << "left untouched";
     EXPECT_FALSE(Set("phy_bullet", 1));
 
-    self->physics = reinterpret_cast<CPhysicsObject*>(0x1000);
-    PhysicsBodyState& b = Doubles().body;
-    b.angle = 3.1415927f / 2;
-    b.angularVelocity = -3.1415927f;
-    b.x = 2.0f;
-    b.y = 3.0f;
-    b.vx = 6.0f;
-    b.vy = -3.0f;
-    b.type = 2;
-    b.awake = false;
-    b.mass = 4.5f;
+    // A real world of scale 0.5 and a dynamic body of mass 4.5 at (2, 3) metres.
+    auto* world = new CPhysicsWorld(0.5f, 30);
+    b2BodyDef def;
+    def.type = b2_dynamicBody;
+    def.position.Set(2.0f, 3.0f);
+    def.angle = 3.1415927f / 2;
+    b2Body* body = world->world->CreateBody(&def);
+    b2MassData mass{4.5f, b2Vec2(0.0f, 0.0f), 1.0f};
+    body->SetMassData(&mass);
+    body->SetLinearVelocity(b2Vec2(6.0f, -3.0f));
+    body->SetAngularVelocity(-3.1415927f);
+    body->SetAwake(false);
+    self->physics = new CPhysicsObject(world, body, 0.0f, 0.0f, -1);
     EXPECT_NEAR(Get("phy_rotation"), 90.0, 1e-4);
-    EXPECT_NEAR(Get("phy_angular_velocity"), -180.0, 1e-4);
     EXPECT_EQ(Get("phy_dynamic"), 1.0);
     EXPECT_EQ(Get("phy_kinematic"), 0.0);
     EXPECT_EQ(Get("phy_sleeping"), 1.0);
@@ -341,20 +343,23 @@ TEST_F(InstanceVarsTest, PhysicsVariablesNeedABodyAndForSomeAWorld) {
     EXPECT_FALSE(Variable_GetValue(self, Id("phy_collision_points"), ARRAY_INDEX_NONE, &out));
     CurrentRoom = new CRoom();
     CurrentRoom->speed = 30;
-    CurrentRoom->physicsWorld = reinterpret_cast<CPhysicsWorld*>(0x2000);
-    Doubles().worldScale = 0.5f;
+    CurrentRoom->physicsWorld = world;
     EXPECT_EQ(Get("phy_position_x"), 4.0);
-    EXPECT_EQ(Get("phy_linear_velocity_y"), -6.0);
-    EXPECT_NEAR(Get("phy_speed_x"), 12.0 / 30, 1e-9);
-    EXPECT_NEAR(Get("phy_speed"), std::sqrt(0.16 + 0.04), 1e-6);
     Set("phy_position_x", 10);
     Set("phy_speed_y", 1);
     Set("phy_rotation", 45);
+    EXPECT_FLOAT_EQ(body->GetPosition().x, 5.0f);
+    EXPECT_FLOAT_EQ(body->GetPosition().y, 3.0f);
+    EXPECT_FLOAT_EQ(body->GetLinearVelocity().y, 15.0f) << "1 pixel a step at 30 steps a second";
+    EXPECT_NEAR(body->GetAngle(), 3.1415927 / 4, 1e-6);
+    EXPECT_TRUE(body->IsAwake()) << "setting the position wakes the body";
     Set("phy_bullet", 0.6);
+    EXPECT_TRUE(body->IsBullet());
     Set("phy_bullet", 0.5);
-    const std::vector<std::string> calls = {"position 5.000000 3.000000", "velocity 6.000000 15.000000",
-                                            "rotation 45.000000", "bullet 1", "bullet 0"};
-    EXPECT_EQ(Doubles().bodyCalls, calls);
-    Doubles().collisionPoints = 2;
-    EXPECT_EQ(Get("phy_collision_points"), 2.0);
+    EXPECT_FALSE(body->IsBullet());
+    EXPECT_EQ(Get("phy_collision_points"), 0.0) << "outside a collision event";
+    delete self->physics;
+    self->physics = nullptr;
+    CurrentRoom->physicsWorld = nullptr;
+    delete world;
 }

@@ -1,0 +1,4 @@
+// Registration of the physics_* built-in functions.
+#pragma once
+
+void Physics_RegisterBuiltins();
