@@ -46,7 +46,6 @@ SEAM_RESULT(bool, Extension_RunInitFunctions, "Extension_RunInitFunctions", (), 
 SEAM_RESULT(bool, Extension_RunFinalFunctions, "Extension_RunFinalFunctions", (), false)
 SEAM_VOID(Network_Process, "Network_Process", ())
 SEAM_VOID(Steam_Process, "Steam_Process", ())
-SEAM_VOID(HTTP_Process, "HTTP_Process", ())
 SEAM_VOID(Network_Shutdown, "Network_Shutdown", ())
 SEAM_VOID(Steam_Shutdown, "Steam_Shutdown", ())
 SEAM_VOID(InitNetworkFunctions, "InitNetworkFunctions", ())
