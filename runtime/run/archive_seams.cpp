@@ -13,7 +13,6 @@ ZINDRAL_WEAK void JS_InitResourceObject() { Seam_NotAvailable("JS_InitResourceOb
         Seam_NotAvailable(#NAME);                                     \
         return false;                                            \
     }
-CHUNK_READER_SEAM(Extension_Load)
 CHUNK_READER_SEAM(Sound_Init)
 CHUNK_READER_SEAM(Audio_Load)
 CHUNK_READER_SEAM(AudioGroup_Load)

@@ -41,9 +41,6 @@ SEAM_VOID(Function_Particle_Init, "Function_Particle_Init", ())
 SEAM_VOID(Function_Physics_Init, "Function_Physics_Init", ())
 
 // ---- Network, Steam, extensions and the debugger link ----
-SEAM_RESULT(bool, Extension_Prepare, "Extension_Prepare", (), false)
-SEAM_RESULT(bool, Extension_RunInitFunctions, "Extension_RunInitFunctions", (), false)
-SEAM_RESULT(bool, Extension_RunFinalFunctions, "Extension_RunFinalFunctions", (), false)
 SEAM_VOID(TickDebugger, "TickDebugger", ())
 SEAM_VOID(UsagePing_Send, "UsagePing_Send", ())
 SEAM_RESULT(bool, Debug_IsConnected, "Debug_IsConnected", (), false)
