@@ -42,7 +42,6 @@ SEAM_VOID(Function_Physics_Init, "Function_Physics_Init", ())
 
 // ---- Network, Steam, extensions and the debugger link ----
 SEAM_VOID(TickDebugger, "TickDebugger", ())
-SEAM_VOID(UsagePing_Send, "UsagePing_Send", ())
 SEAM_RESULT(bool, Debug_IsConnected, "Debug_IsConnected", (), false)
 SEAM_VOID(Debug_BreakLoop, "Debug_BreakLoop", (const char*))
 
