@@ -1,5 +1,7 @@
 #include "runtime/instance/function_misc.h"
 
+#include "runtime/net/dll.h"
+
 #include <cstring>
 
 #include "runtime/core/argget.h"
@@ -315,6 +317,7 @@ void Function_Misc_Init() {
     Function_Add("variable_instance_get", F_VariableInstanceGet, 2);
     Function_Add("variable_instance_set", F_VariableInstanceSet, 3);
     Function_Add("variable_instance_get_names", F_VariableInstanceGetNames, 1);
+    DLL_AddFunctions();
     Function_Add("clipboard_has_text", F_ClipboardHasText, 0);
     Function_Add("clipboard_set_text", F_ClipboardSetText, 1);
     Function_Add("clipboard_get_text", F_ClipboardGetText, 0);

@@ -11,6 +11,5 @@ ZINDRAL_WEAK void JS_InitResourceObject() { Seam_NotAvailable("JS_InitResourceOb
         Seam_NotAvailable(#NAME);                                     \
         return false;                                            \
     }
-CHUNK_READER_SEAM(Extension_Load)
 #undef CHUNK_READER_SEAM
 

@@ -16,18 +16,7 @@ SEAM_VOID(InitLayerFunctions, "InitLayerFunctions", ())
 
 
 // ---- Network, Steam, extensions and the debugger link ----
-SEAM_RESULT(bool, Extension_Prepare, "Extension_Prepare", (), false)
-SEAM_RESULT(bool, Extension_RunInitFunctions, "Extension_RunInitFunctions", (), false)
-SEAM_RESULT(bool, Extension_RunFinalFunctions, "Extension_RunFinalFunctions", (), false)
-SEAM_VOID(Network_Process, "Network_Process", ())
-SEAM_VOID(Steam_Process, "Steam_Process", ())
-SEAM_VOID(HTTP_Process, "HTTP_Process", ())
-SEAM_VOID(Network_Shutdown, "Network_Shutdown", ())
-SEAM_VOID(Steam_Shutdown, "Steam_Shutdown", ())
-SEAM_VOID(InitNetworkFunctions, "InitNetworkFunctions", ())
-SEAM_VOID(InitSteamFunctions, "InitSteamFunctions", ())
 SEAM_VOID(TickDebugger, "TickDebugger", ())
-SEAM_VOID(UsagePing_Send, "UsagePing_Send", ())
 SEAM_RESULT(bool, Debug_IsConnected, "Debug_IsConnected", (), false)
 SEAM_VOID(Debug_BreakLoop, "Debug_BreakLoop", (const char*))
 

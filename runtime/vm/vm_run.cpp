@@ -12,6 +12,7 @@
 #include "runtime/core/object_base.h"
 #include "runtime/core/seam.h"
 #include "runtime/core/seams.h"
+#include "runtime/net/extension.h"
 #include "runtime/run/archive.h"
 #include "runtime/run/command_line.h"
 #include "runtime/run/run_seams.h"

@@ -8,7 +8,6 @@ SEAM_RESULT(TKObjectBase*, JS_CreateArgumentsObject, "JS_CreateArgumentsObject",
 SEAM_RESULT(int, JS_RelationalCompare, "JS_RelationalCompare", (RValue*, const RValue*, const RValue*, bool), 2)
 SEAM_RESULT(int, JS_Equals, "JS_Equals", (RValue*, const RValue*, const RValue*), 2)
 SEAM_RESULT(bool, JS_StrictEquals, "JS_StrictEquals", (const RValue*, const RValue*), false)
-SEAM_VOID(Extension_Call, "Extension_Call", (int, int, RValue*, RValue*))
 SEAM_RESULT(double, Debug_EvaluateCondition, "Debug_EvaluateCondition", (const void*, uint32_t), 1.0)
 SEAM_RESULT(int, JS_GetMember, "JS_GetMember", (const RValue*, const RValue*, RValue*), 2)
 SEAM_RESULT(int, JS_Get, "JS_Get", (TKObjectBase*, RValue*, const char*), 2)

@@ -17,7 +17,6 @@ int JS_RelationalCompare(RValue* result, const RValue* x, const RValue* y, bool 
 // 0 on success; the result is a number.
 int JS_Equals(RValue* result, const RValue* x, const RValue* y);
 bool JS_StrictEquals(const RValue* x, const RValue* y);
-void Extension_Call(int index, int argc, RValue* args, RValue* result);
 // Runs a breakpoint's condition code; the value it gives.
 double Debug_EvaluateCondition(const void* condition, uint32_t size);
 // Array-style member read of an object whose class is "Array"; 0 on success.

@@ -6,12 +6,15 @@
 #include <filesystem>
 #include <fstream>
 #include <system_error>
+#include <thread>
+#include <chrono>
 
 #include <unistd.h>
 
 #include "runtime/core/memory_manager.h"
 #include "runtime/data/ds_map.h"
 #include "runtime/graphics/graphics_seams.h"
+#include "runtime/net/http.h"
 #include "runtime/render/render_seams.h"
 #include "runtime/run/room_seams.h"
 #include "runtime/run/run_seams.h"
@@ -28,7 +31,12 @@ void Put(const std::string& area, const std::string& name, const std::vector<uin
 }  // namespace
 
 void ResetGraphicsDoubles() {
-    for (auto& d : GDoubles().downloads) MEM_FREE(d.payload);
+    // Downloads started by a test end before their requests are dropped.
+    while (HTTP_RunningCount() > 0) {
+        HTTP_Process();
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    Async_ClearQueue();
     GDoubles() = GraphicsDoubles();
     std::error_code error;
     std::filesystem::remove_all(FilesFolder(), error);
@@ -67,9 +75,11 @@ void Put(const std::string& area, const std::string& name, const std::vector<uin
 void PutSaveFile(const std::string& name, const std::vector<uint8_t>& bytes) { Put("save/", name, bytes); }
 void PutGameFile(const std::string& name, const std::vector<uint8_t>& bytes) { Put("game/", name, bytes); }
 
-bool HTTP_Get(const char* url, int, AsyncFinishFn, AsyncCleanupFn, void* payload) {
-    GDoubles().downloads.push_back({url, payload});
-    return true;
+std::vector<QueuedDownload> QueuedDownloads() {
+    std::vector<QueuedDownload> found;
+    for (HTTP_REQ_CONTEXT* r = AsyncEventQueue; r != nullptr; r = r->next)
+        if (r->url != nullptr) found.insert(found.begin(), {r->url, r->payload});
+    return found;
 }
 
 namespace {

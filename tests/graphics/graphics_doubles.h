@@ -1,4 +1,4 @@
-// Doubles of the HTTP and window services the image, background,
+// Doubles of the window services the image, background,
 // sprite, font and text code calls that are not in this build yet. Files are
 // real: ResetGraphicsDoubles points the save area and the game folder at
 // folders of this test run, and PutSaveFile / PutGameFile write a file there
@@ -14,12 +14,13 @@
 struct GraphicsDoubles {
     std::map<std::string, std::vector<uint8_t>> saveFiles;  // by name
     std::map<std::string, std::vector<uint8_t>> gameFiles;  // by name
-    struct Download {
-        std::string url;
-        void* payload;
-    };
-    std::vector<Download> downloads;
 };
+// The requests of the asynchronous list that carry a web address, oldest first.
+struct QueuedDownload {
+    std::string url;
+    void* payload;
+};
+std::vector<QueuedDownload> QueuedDownloads();
 GraphicsDoubles& GDoubles();
 void ResetGraphicsDoubles();
 void PutSaveFile(const std::string& name, const std::vector<uint8_t>& bytes);

@@ -144,19 +144,19 @@ TEST_F(BackgroundTest, MissingAndUndecodableFiles) {
 }
 
 TEST_F(BackgroundTest, WebAddressesStartDownloads) {
-    const int index = Background_Add("https://example.org/bg.png", true, false, true);
+    const int index = Background_Add("https://127.0.0.1:1/bg.png", true, false, true);
     EXPECT_EQ(index, 0);
     EXPECT_EQ(HttpUsedFlag, 1);
-    ASSERT_EQ(GDoubles().downloads.size(), 1u);
-    EXPECT_EQ(GDoubles().downloads[0].url, "https://example.org/bg.png");
-    const auto* request = static_cast<BackgroundDownloadRequest*>(GDoubles().downloads[0].payload);
+    ASSERT_EQ(QueuedDownloads().size(), 1u);
+    EXPECT_EQ(QueuedDownloads()[0].url, "https://127.0.0.1:1/bg.png");
+    const auto* request = static_cast<BackgroundDownloadRequest*>(QueuedDownloads()[0].payload);
     EXPECT_EQ(request->index, 0);
     EXPECT_EQ(request->flags, 1 | 4);
     EXPECT_EQ(Background_Add("HTTP://example.org/bg.png", false, false, false), -1)
         << "a scheme in capitals is a file name";
-    EXPECT_FALSE(Background_Replace(0, "http://example.org/other.png", false, false, false))
+    EXPECT_FALSE(Background_Replace(0, "http://127.0.0.1:1/other.png", false, false, false))
         << "the download runs, the answer is false";
-    EXPECT_EQ(GDoubles().downloads.size(), 2u);
+    EXPECT_EQ(QueuedDownloads().size(), 2u);
 }
 
 TEST_F(BackgroundTest, DownloadCompletion) {

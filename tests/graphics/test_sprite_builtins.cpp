@@ -267,12 +267,14 @@ TEST_F(SpriteBuiltins, DeleteEmptySlotsAndOffsets) {
 TEST_F(SpriteBuiltins, AWebAddressFillsTheSlotWhenTheDownloadArrives) {
     EXPECT_EQ(Num("sprite_add", {S("HTTP://host/a.png"), N(1), N(0), N(0), N(0), N(0)}), -1)
         << "a scheme in capitals is a file name";
-    const int index = static_cast<int>(Num("sprite_add", {S("https://host/a.png"), N(2), N(0), N(0), N(1), N(1)}));
+    const int index =
+        static_cast<int>(Num("sprite_add", {S("https://127.0.0.1:1/a.png"), N(2), N(0), N(0), N(1), N(1)}));
     ASSERT_EQ(index, 0);
     EXPECT_EQ(Num("sprite_exists", {N(0)}), 1) << "the slot exists before the image";
     EXPECT_EQ(Num("sprite_get_number", {N(0)}), 0);
-    ASSERT_EQ(GDoubles().downloads.size(), 1u);
-    EXPECT_EQ(GDoubles().downloads[0].url, "https://host/a.png");
+    const std::vector<QueuedDownload> downloads = QueuedDownloads();
+    ASSERT_EQ(downloads.size(), 1u);
+    EXPECT_EQ(downloads[0].url, "https://127.0.0.1:1/a.png");
 
     WritePNG("a.png", 8, 2, [](int x, int) { return x < 4 ? 0xFFFF0000u : 0xFF0000FFu; });
     const std::vector<uint8_t>& png = GDoubles().gameFiles["a.png"];
@@ -282,8 +284,7 @@ TEST_F(SpriteBuiltins, AWebAddressFillsTheSlotWhenTheDownloadArrives) {
     request.data = static_cast<uint8_t*>(MEM_ALLOC(static_cast<uint32_t>(png.size())));
     std::memcpy(request.data, png.data(), png.size());
     request.dataSize = static_cast<int>(png.size());
-    request.payload = GDoubles().downloads[0].payload;
-    GDoubles().downloads[0].payload = nullptr;
+    request.payload = downloads[0].payload;  // freed with the queued request
     int map = -1;
     EXPECT_EQ(Sprite_AsyncLoaded(&request, request.payload, &map), 60);
     ASSERT_GE(map, 0);
