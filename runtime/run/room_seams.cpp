@@ -18,14 +18,11 @@ SEAM_VOID(Layer_AddInstanceToRoom, "Layer_AddInstanceToRoom", (CRoom*, CInstance
 SEAM_RESULT(int, Layer_GetInstanceLayerId, "Layer_GetInstanceLayerId", (CRoom*, int), -1)
 SEAM_RESULT(int, CRoomLayer_GetDepth, "CRoomLayer depth", (CRoomLayer*), 0)
 
-// Physics and particles.
+// Physics.
 SEAM_RESULT(CPhysicsWorld*, CPhysicsWorld_Create, "CPhysicsWorld::CPhysicsWorld", (float, int), nullptr)
 SEAM_VOID(CPhysicsWorld_SetGravity, "CPhysicsWorld::SetGravity", (CPhysicsWorld*, float, float))
 SEAM_RESULT(CPhysicsWorld*, CPhysicsWorld_Copy, "CPhysicsWorld copy", (const CPhysicsWorld*), nullptr)
 SEAM_VOID(CPhysicsWorld_Delete, "CPhysicsWorld::~CPhysicsWorld", (CPhysicsWorld*))
-SEAM_VOID(Effect_Clear, "Effect_Clear", ())
-SEAM_VOID(ParticleSystems_StartRoom, "ParticleSystems_StartRoom", ())
-SEAM_VOID(ParticleSystems_EndRoom, "ParticleSystems_EndRoom", ())
 
 // Input.
 
