@@ -10,9 +10,6 @@
 #include "runtime/core/constants.h"
 #include "runtime/core/error.h"
 
-// Asset lookups by name.
-SEAM_RESULT(int, Sound_Find, "Sound_Find", (const char*), -1)
-SEAM_RESULT(int, Audio_Find, "Audio_Find", (const char*), -1)
 
 // Sprites and layers.
 SEAM_RESULT(bool, CRoomLayer_IsDynamic, "CRoomLayer dynamic flag", (CRoomLayer*), false)

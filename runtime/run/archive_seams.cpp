@@ -3,8 +3,6 @@
 
 #include "runtime/core/error.h"
 
-ZINDRAL_WEAK void Sound_Free() { Seam_NotAvailable("Sound_Free"); }
-
 ZINDRAL_WEAK void JS_InitStandardObjects() { Seam_NotAvailable("JS_InitStandardObjects"); }
 ZINDRAL_WEAK void JS_InitResourceObject() { Seam_NotAvailable("JS_InitResourceObject"); }
 
@@ -14,10 +12,5 @@ ZINDRAL_WEAK void JS_InitResourceObject() { Seam_NotAvailable("JS_InitResourceOb
         return false;                                            \
     }
 CHUNK_READER_SEAM(Extension_Load)
-CHUNK_READER_SEAM(Sound_Init)
-CHUNK_READER_SEAM(Audio_Load)
-CHUNK_READER_SEAM(AudioGroup_Load)
-CHUNK_READER_SEAM(Wave_Init)
-CHUNK_READER_SEAM(Audio_WAVs)
 #undef CHUNK_READER_SEAM
 

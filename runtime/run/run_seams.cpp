@@ -15,20 +15,6 @@ SEAM_VOID(InitD3DFunctions, "InitD3DFunctions", ())
 SEAM_VOID(InitCameraFunctions, "InitCameraFunctions", ())
 SEAM_VOID(InitLayerFunctions, "InitLayerFunctions", ())
 
-// ---- Input, window and system services ----
-
-// ---- Files, data structures and buffers ----
-
-// ---- Audio ----
-SEAM_VOID(Audio_StartUp, "Audio_StartUp", ())
-SEAM_RESULT(bool, Sound_Prepare, "Sound_Prepare", (), false)
-SEAM_VOID(Audio_Prepare, "Audio_Prepare", ())
-SEAM_VOID(Audio_Update, "Audio_Update", ())
-SEAM_VOID(Audio_StopAll, "Audio_StopAll", (bool))
-SEAM_VOID(Audio_ShutDown, "Audio_ShutDown", ())
-SEAM_VOID(Sound_DeleteAll, "Sound_DeleteAll", ())
-SEAM_VOID(Function_Audio_Init, "Function_Audio_Init", ())
-
 // ---- Physics ----
 SEAM_VOID(CPhysicsWorld_Update, "CPhysicsWorld::Update", (CPhysicsWorld*, double, bool))
 SEAM_VOID(Physics_SetAssertHandler, "Physics_SetAssertHandler", ())

@@ -433,11 +433,13 @@ TEST_F(ArchiveRoundTrip, DamagedArchivesAreRefused) {
 
 // Until their subsystems exist, the table resets before the walk fail loudly:
 // the first one reached is reported as a runtime error through the exit hook.
-TEST_F(ArchiveRoundTrip, ProcessChunksReportsTheFirstMissingSubsystem) {
+TEST_F(ArchiveRoundTrip, ProcessChunksMeetsNoMissingSubsystem) {
+    // Every reader the builder's full archive reaches is built (the sound
+    // readers were the last missing ones).
     std::vector<uint8_t> a = BuildArchive(FullContent());
     ASSERT_TRUE(Code_Load(a.data(), static_cast<uint32_t>(a.size())));
     ProcessChunks(a.data(), static_cast<uint32_t>(a.size()));
-    EXPECT_GE(captured.exitCalls, 1);
-    EXPECT_NE(captured.output.find("Sound_Free: not available in this build"), std::string::npos) << captured.output;
+    EXPECT_EQ(captured.exitCalls, 0);
+    EXPECT_EQ(captured.output.find("not available in this build"), std::string::npos) << captured.output;
     PendingRoom = ROOM_NONE;
 }

@@ -19,12 +19,6 @@ namespace {
 
 BuiltinDoubles* g_doubles = nullptr;
 
-int Asset(const char* kind, const char* name) {
-    auto& table = Doubles().assets[kind];
-    auto it = table.find(name != nullptr ? name : "");
-    return it != table.end() ? it->second : -1;
-}
-
 }  // namespace
 
 BuiltinDoubles& Doubles() {
@@ -62,9 +56,6 @@ void ForgetBuiltinNames() {
     BuiltinVariableNameMap = nullptr;
 }
 
-// Asset lookups.
-int Sound_Find(const char* name) { return Asset("sound", name); }
-int Audio_Find(const char* name) { return Asset("audio", name); }
 
 void Layer_UpdateInstanceDepth(CRoom*, CInstance*) { ++Doubles().depthUpdates; }
 

@@ -4,12 +4,15 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
+#include <vector>
 #include <string>
 
 #include "builtin_doubles.h"
 #include "platform/window.h"
 #include "runtime/graphics/font.h"
 #include "instance_double.h"
+#include "runtime/audio/audio.h"
 #include "runtime/core/constants.h"
 #include "runtime/core/memory_manager.h"
 #include "runtime/core/strings.h"
@@ -153,9 +156,17 @@ TEST_F(ConstantsTest, FindAssetPrefersAssetsInKindOrderThenExactConstants) {
     EXPECT_EQ(out.val, path);
     EXPECT_TRUE(Code_Constant_FindAsset("__newtimeline0", &out));
     EXPECT_EQ(out.val, timeline);
-    Doubles().assets["sound"]["thing"] = 2;
+    // A legacy sound table of three slots whose slot 2 is "thing".
+    std::vector<uint8_t> sond(64, 0);
+    const uint32_t words[] = {3, 0, 0, 16};
+    std::memcpy(sond.data(), words, sizeof words);
+    const uint32_t nameOffset = 52;
+    std::memcpy(sond.data() + 16, &nameOffset, 4);
+    std::memcpy(sond.data() + 52, "thing", 6);
+    ASSERT_TRUE(Sound_Init(sond.data(), static_cast<uint32_t>(sond.size()), sond.data()));
     EXPECT_TRUE(Code_Constant_FindAsset("thing", &out));
     EXPECT_EQ(out.val, 2);
+    Sound_Free();
     // A font (sprite form) is "__newfont0"; a background of that name shadows it.
     Font_Init();
     AddTestSprite(7, {8, 8, 0, 0, 2});

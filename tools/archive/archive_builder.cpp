@@ -62,7 +62,8 @@ const std::map<std::string, ChunkWriteFn>& ChunkWriters() {
         {"TXTR", WriteChunk_TXTR},  {"SHDR", WriteChunk_SHDR}, {"FONT", WriteChunk_FONT},
         {"OPTN", WriteChunk_OPTN},  {"LANG", WriteChunk_LANG}, {"BGND", WriteChunk_BGND}, {"PATH", WriteChunk_PATH},
         {"TMLN", WriteChunk_TMLN},  {"OBJT", WriteChunk_OBJT}, {"ROOM", WriteChunk_ROOM},
-        {"SPRT", WriteChunk_SPRT},
+        {"SPRT", WriteChunk_SPRT},  {"SOND", WriteChunk_SOND}, {"AGRP", WriteChunk_AGRP},
+        {"AUDO", WriteChunk_AUDO},
     };
     return writers;
 }
@@ -72,6 +73,9 @@ bool ChunkPresent(const std::string& id, const ArchiveContent& content) {
     if (id == "ROOM") return content.rooms.has_value();
     if (id == "FONT") return !content.fonts.empty();
     if (id == "SPRT") return content.sprites.has_value();
+    if (id == "SOND") return content.audio.sounds.has_value();
+    if (id == "AGRP") return content.audio.groups.has_value();
+    if (id == "AUDO") return content.audio.audio.has_value();
     if (TableChunk_Is(id)) return TableChunk_Present(id, content.tables);
     return true;
 }

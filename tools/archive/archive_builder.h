@@ -18,6 +18,7 @@
 #include "tools/archive/byte_writer.h"
 #include "tools/archive/chunks/fonts_content.h"
 #include "tools/archive/chunks/rooms_content.h"
+#include "tools/archive/chunks/sounds_content.h"
 #include "tools/archive/chunks/sprites_content.h"
 #include "tools/archive/chunks/tables_content.h"
 #include "tools/archive/png_io.h"
@@ -126,6 +127,8 @@ struct ArchiveContent {
     // FONT (chunks/fonts_content.h): written when it holds a slot; an empty slot is offset 0.
     std::vector<std::optional<FontContent>> fonts;
     std::array<uint16_t, 256> fontCodeTable = Font_DefaultCodeTable();
+    // SOND, AGRP, AUDO (chunks/sounds_content.h).
+    SoundChunksContent audio;
 };
 
 // What the layout knows while chunks are written: the string pool, the

@@ -6,8 +6,10 @@
 
 #include "tools/archive/archive_builder.h"
 #include "tools/archive/manifest.h"
+#include "tools/archive/ogg/ogg_encode.h"
 
 int main(int argc, char** argv) {
+    archive::SetOggEncoder(archive::Ogg_EncodeVorbis);
     std::string content;
     std::string output;
     for (int i = 1; i < argc; ++i) {

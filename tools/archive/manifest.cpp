@@ -335,6 +335,8 @@ ArchiveContent Manifest_Load(const std::string& contentDir) {
     Manifest_LoadTables(contentDir, content);
     Manifest_LoadRooms(contentDir, content);
     Manifest_LoadSprites(contentDir, content);
+    const fs::path sounds = dir / "sounds.json";
+    if (fs::exists(sounds)) Manifest_LoadSounds(sounds.string(), content);
     return content;
 }
 

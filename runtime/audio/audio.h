@@ -1,0 +1,61 @@
+// The audio subsystem's entry points for the rest of the runtime: the chunk
+// readers, start-up, the frame step, shutdown, the legacy sound table and the
+// built-in registration.
+#pragma once
+
+#include <cstdint>
+
+#include "runtime/core/constants.h"     // Sound_Find, Audio_Find
+#include "runtime/run/archive_seams.h"  // Audio_Load, AudioGroup_Load, Audio_WAVs, Sound_Init, Wave_Init
+#include "runtime/run/run_seams.h"      // Audio_StartUp ... Function_Audio_Init
+
+void Sound_Free();
+
+// The debug overlay's audio parts: the playing sources (overlay bit 16) and
+// the described sync group (overlay bit 32).
+void Audio_DrawDebug();
+void Audio_DebugOggStreams();
+
+// ---- Legacy sound table ----
+struct CSound;
+bool Sound_Exists(int index);
+CSound* Sound_Get(int index);
+const char* Sound_GetName(int index);
+int Sound_GetCount();
+int Sound_Add(const char* path, int kind, bool preload);
+bool Sound_Replace(int index, const char* path, int kind, bool preload);
+bool Sound_Delete(int index);
+void Sound_Play(int index, bool loop);
+
+// ---- Music channel and CD player ----
+void MCI_Init();
+void MCI_Tick();
+void MCI_PlayMusic(const char* name, bool loop);
+void MCI_StopMusic();
+bool MCI_MusicIsActive();
+bool MCI_MusicIsPlaying();
+void MCI_SetMusicVolume(float volume);
+void MCI_Shutdown();
+// Sends one command string; answer (may be NULL) gets the reply. 0 on success.
+int MCI_SendString(const char* command, char* answer, int answerSize);
+// The text of an error code.
+void MCI_GetErrorString(int code, char* out, int size);
+
+int CD_Init();
+bool CD_Present();
+bool CD_Playing();
+bool CD_Paused();
+int CD_Number();
+int CD_Track();
+int CD_Length();
+int CD_Position();
+int CD_TrackPosition();
+int CD_TrackLength(int track);
+int CD_Play(int first, int last);
+int CD_Stop();
+int CD_Pause();
+int CD_Resume();
+int CD_SetPosition(int ms);
+int CD_SetTrackPosition(int ms);
+int CD_OpenDoor();
+int CD_CloseDoor();

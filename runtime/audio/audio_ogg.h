@@ -1,0 +1,145 @@
+// Ogg Vorbis streaming: stream channels, the stream threads that feed voice
+// sources, the compressed-sound player and synchronised groups.
+#pragma once
+
+#include <tremor/ivorbisfile.h>
+
+#include <cstdint>
+#include <vector>
+
+#include "runtime/audio/audio_internal.h"
+
+constexpr int OGG_BLOCK_BYTES = 16384;
+
+struct OggMessageTarget {
+    char message[2048] = {0};
+    bool messagePending = false;
+    Mutex lock;
+    int index = -1;
+
+    OggMessageTarget() { lock.Init("OggMutex"); }
+    void PostMessage(const char* format, ...) __attribute__((format(printf, 2, 3)));
+    // Writes a pending message on the debug console, prefixed with the index.
+    void FlushMessages();
+};
+
+struct SOggChannel {
+    OggVorbis_File decoder;
+    vorbis_info* info = nullptr;
+    uint8_t* decodeBuffer = nullptr;
+    uint8_t* halves[2] = {nullptr, nullptr};
+    int32_t currentHalf = 0;
+    uint32_t buffers[2] = {0, 0};
+    uint32_t source = 0;
+    int32_t voiceIndex = -1;
+    CAudioSound* currentSound = nullptr;
+    uint32_t memoryPosition = 0;
+    int32_t state = 0;  // 0 idle, 1 playing, 2 looping, 3 draining
+    bool buffersGenerated = false;
+    bool decoderOpen = false;
+    bool active = false;
+    uint8_t command = 0;
+    CAudioSound* requestedSound = nullptr;
+    uint32_t listenerMask = 0;
+    int32_t blocksPlayed = 0;
+    int32_t startMilliseconds = 0;
+    float startSeconds = 0.0f;
+    float gain = 1.0f;
+    int64_t totalSamples = INT64_MAX;
+
+    SOggChannel();
+    ~SOggChannel();
+    SOggChannel(const SOggChannel&) = delete;
+    SOggChannel& operator=(const SOggChannel&) = delete;
+
+    void Init(uint32_t sourceName);
+    bool OpenFile(const char* path, OggMessageTarget* target);
+    bool OpenMemory(OggMessageTarget* target);
+    void ClearDecoder();
+    // Reads up to one block into the current half (no OpenAL call); bytes read.
+    int ReadBlock(OggMessageTarget* target, bool loop);
+    int Decode(OggMessageTarget* target, uint32_t buffer, bool loop);
+    void Start(OggMessageTarget* target, bool loop, int startMs);
+    void SetPosition(OggMessageTarget* target, int ms);
+    void Refill(OggMessageTarget* target, bool loop);
+    void Stop();
+};
+
+extern ov_callbacks OggMemoryCallbacks;
+
+struct OggStreamThread : OggMessageTarget {
+    bool quit = false;
+    bool created = false;
+    SOggChannel* channels = nullptr;
+    int32_t channelCount = 0;
+    uint8_t* snapshot = nullptr;
+    AudioThread thread;
+
+    ~OggStreamThread() { Quit(); }
+    bool Create(int i, int threadCount, int channelsPerThread);
+    void PlayChannel(int channel, CAudioSound* sound, bool loop, float startSeconds, uint32_t mask);
+    void PauseChannel(int channel, bool paused);
+    void StopChannel(int channel);
+    void SetChannelPosition(int channel, float seconds);
+    void Quit();
+    static void ThreadProc(AudioThread* thread, void* self);
+};
+
+struct OggSyncGroup : OggMessageTarget {
+    bool finished = false;
+    bool quit = false;
+    bool created = false;
+    SOggChannel* slots = nullptr;
+    int32_t slotCount = 0;
+    int32_t soundsAdded = 0;
+    int64_t nextCounter = 0;
+    int64_t sampleCounter = 0;
+    int32_t restarts = 0;
+    uint8_t* snapshot = nullptr;
+    AudioThread* thread = nullptr;
+    bool autoSlot = false;
+    bool stopRequest = false, startRequest = false, pauseRequest = false, resumeRequest = false;
+    bool loop = false;
+    bool playing = false;
+    uint8_t* mixMemory = nullptr;
+    uint8_t* mixHalves[2] = {nullptr, nullptr};
+    uint32_t buffers[2] = {0, 0};
+    uint32_t source = 0;
+    int32_t mixHalf = 0;
+
+    ~OggSyncGroup() { Destroy(); }
+    bool Create(int index, int threadCount, int slotCount, bool mixing);
+    void AddSound(int* slot, CAudioSound* sound, bool loop, float start, uint32_t mask);
+    void Destroy();
+    static void ThreadProc(AudioThread* thread, void* self);
+    int SamplesPerBlock() const;
+};
+
+void Ogg_ApplyGainRamp(OggSyncGroup* group, const int16_t* src, int bytes, float from, float to);
+
+namespace COggAudio {
+void Init(int threadCount, int sourceCount);
+void Shutdown();
+OggStreamThread* GetThread(int voice, int* channel);
+int PlaySound(int voice, CAudioSound* sound, bool loop, float start, uint32_t mask, int group);
+void StopSound(int voice);
+void SetPosition(int voice, float seconds);
+void PauseSound(int voice);
+void ResumeSound(int voice);
+SOggChannel* GetChannel(int voice, int group);
+void GetSoundInfo(CAudioSound* sound);
+uint32_t DecompressOgg(CAudioSound* sound);
+void Tick();
+int CreateSyncGroup(bool loop);
+void DestroySyncGroup(int id);
+void StartSyncGroup(int id);
+void StopSyncGroup(int id);
+void PauseSyncGroup(int id);
+void ResumeSyncGroup(int id);
+bool SyncGroupIsPlaying(int id);
+float GetSyncGroupTrackPos(int id);
+void SetSyncGroupDebug(int id);
+void DrawDebug();
+int SyncGroupCount();
+int ThreadCount();
+}  // namespace COggAudio

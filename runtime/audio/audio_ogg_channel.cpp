@@ -1,0 +1,392 @@
+// Ogg stream channels and the stream threads that feed voice sources.
+#include <AL/al.h>
+
+#include <chrono>
+#include <cstdarg>
+#include <cstdio>
+#include <cstring>
+#include <thread>
+
+#include "platform/timing.h"
+#include "runtime/audio/audio_ogg.h"
+#include "runtime/core/console.h"
+#include "runtime/core/memory_manager.h"
+
+namespace {
+
+size_t MemRead(void* dst, size_t size, size_t count, void* source) {
+    SOggChannel* c = static_cast<SOggChannel*>(source);
+    const CAudioSound* sound = c->currentSound;
+    int64_t n = static_cast<int64_t>(size * count);
+    const int64_t left = static_cast<int64_t>(sound->compressedSize) - static_cast<int64_t>(c->memoryPosition);
+    if (n > left) n = left;
+    if (n <= 0) return 0;
+    std::memcpy(dst, sound->compressedData + c->memoryPosition, static_cast<size_t>(n));
+    c->memoryPosition += static_cast<uint32_t>(n);
+    return static_cast<size_t>(n);
+}
+
+int MemSeek(void* source, ogg_int64_t offset, int whence) {
+    SOggChannel* c = static_cast<SOggChannel*>(source);
+    const uint32_t length = static_cast<uint32_t>(c->currentSound->compressedSize);
+    const uint32_t low = static_cast<uint32_t>(offset);
+    switch (whence) {
+        case SEEK_SET: c->memoryPosition = low; break;
+        case SEEK_CUR: c->memoryPosition += low; break;
+        case SEEK_END: c->memoryPosition = length + low; break;
+        default: return -1;
+    }
+    if (c->memoryPosition > length) {
+        c->memoryPosition = length;
+        return -1;
+    }
+    return 0;
+}
+
+int MemClose(void*) { return 0; }
+
+long MemTell(void* source) { return static_cast<long>(static_cast<SOggChannel*>(source)->memoryPosition); }
+
+void UnqueueAll(ALuint source) {
+    ALint queued = 0;
+    alGetSourcei(source, AL_BUFFERS_QUEUED, &queued);
+    for (ALint i = 0; i < queued; ++i) {
+        ALuint buffer = 0;
+        alSourceUnqueueBuffers(source, 1, &buffer);
+    }
+}
+
+}  // namespace
+
+ov_callbacks OggMemoryCallbacks = {MemRead, MemSeek, MemClose, MemTell};
+
+void OggMessageTarget::PostMessage(const char* format, ...) {
+    char text[256];
+    va_list args;
+    va_start(args, format);
+    std::vsnprintf(text, sizeof text, format, args);
+    va_end(args);
+    lock.Lock();
+    messagePending = true;
+    const size_t used = std::strlen(message);
+    const size_t room = sizeof message - 1 - used;
+    std::strncat(message, text, room);
+    lock.Unlock();
+}
+
+void OggMessageTarget::FlushMessages() {
+    lock.Lock();
+    if (messagePending) {
+        DebugConsole->Output("(%d): ", index);
+        DebugConsole->Output("%s", message);
+        message[0] = '\0';
+        messagePending = false;
+    }
+    lock.Unlock();
+}
+
+SOggChannel::SOggChannel() { std::memset(&decoder, 0, sizeof decoder); }
+
+SOggChannel::~SOggChannel() {
+    if (buffersGenerated) {
+        alDeleteBuffers(2, buffers);
+        buffersGenerated = false;
+    }
+    MEM_FREE(decodeBuffer);
+    ClearDecoder();
+}
+
+void SOggChannel::ClearDecoder() {
+    if (decoderOpen) ov_clear(&decoder);
+    decoderOpen = false;
+}
+
+void SOggChannel::Init(uint32_t sourceName) {
+    source = sourceName;
+    Audio_CheckALError("SOggChannel before alGenBuffers");
+    alGenBuffers(2, buffers);
+    Audio_CheckALError("SOggChannel alGenBuffers");
+    buffersGenerated = true;
+    decodeBuffer = static_cast<uint8_t*>(MEM_ALLOC_CLEAR(2 * OGG_BLOCK_BYTES));
+    halves[0] = decodeBuffer;
+    halves[1] = decodeBuffer + OGG_BLOCK_BYTES;
+}
+
+bool SOggChannel::OpenFile(const char* path, OggMessageTarget* target) {
+    ClearDecoder();
+    std::FILE* file = path != nullptr ? std::fopen(path, "rb") : nullptr;
+    if (file == nullptr) {
+        if (target != nullptr) target->PostMessage("Could not open Ogg file %s\n", path != nullptr ? path : "");
+        return false;
+    }
+    const int code = ov_open(file, &decoder, nullptr, 0);
+    if (code != 0) {
+        std::fclose(file);
+        if (target != nullptr) target->PostMessage("ov_open error %d\n", code);
+        return false;
+    }
+    decoderOpen = true;
+    return true;
+}
+
+bool SOggChannel::OpenMemory(OggMessageTarget* target) {
+    ClearDecoder();
+    memoryPosition = 0;
+    const int code = ov_open_callbacks(this, &decoder, nullptr, 0, OggMemoryCallbacks);
+    if (code != 0) {
+        if (target != nullptr) target->PostMessage("ov_open_callbacks error %d\n", code);
+        return false;
+    }
+    decoderOpen = true;
+    return true;
+}
+
+int SOggChannel::ReadBlock(OggMessageTarget* target, bool loop) {
+    int got = 0;
+    uint8_t* dst = halves[currentHalf];
+    while (got < OGG_BLOCK_BYTES) {
+        const long r = ov_read(&decoder, reinterpret_cast<char*>(dst + got), OGG_BLOCK_BYTES - got, nullptr);
+        if (r > 0) {
+            got += static_cast<int>(r);
+        } else if (r < 0) {
+            if (target != nullptr) target->PostMessage("ov_read error: %d\n", static_cast<int>(r));
+            return -1;
+        } else {
+            if (!loop) break;
+            const int code = ov_raw_seek(&decoder, 0);
+            if (code != 0) {
+                if (target != nullptr) target->PostMessage("ov_raw_seek error %d\n", code);
+                break;
+            }
+        }
+    }
+    return got;
+}
+
+int SOggChannel::Decode(OggMessageTarget* target, uint32_t buffer, bool loop) {
+    const int got = ReadBlock(target, loop);
+    if (got < 0) {
+        currentHalf ^= 1;
+        return 0;
+    }
+    if (got > 0 && info != nullptr) {
+        alBufferData(buffer, info->channels == 1 ? AL_FORMAT_MONO16 : AL_FORMAT_STEREO16, halves[currentHalf], got,
+                     static_cast<ALsizei>(info->rate));
+    }
+    currentHalf ^= 1;
+    return got;
+}
+
+void SOggChannel::Start(OggMessageTarget* target, bool loop, int startMs) {
+    if (currentSound == nullptr) return;
+    const bool opened = currentSound->streamed ? OpenFile(currentSound->resolvedPath, target) : OpenMemory(target);
+    if (!opened) return;
+    state = loop ? 2 : 1;
+    info = ov_info(&decoder, -1);
+    blocksPlayed = 0;
+    alSourcei(source, AL_BUFFER, 0);
+    ALenum error = alGetError();
+    if (error != AL_NO_ERROR && target != nullptr) target->PostMessage("AL Error %x detaching buffer", error);
+    alSourcei(source, AL_LOOPING, AL_FALSE);
+    error = alGetError();
+    if (error != AL_NO_ERROR && target != nullptr) target->PostMessage("AL Error %x set looping to false", error);
+    if (startMs > 0) ov_time_seek(&decoder, startMs);
+    currentHalf = 0;
+    if (Decode(target, buffers[0], loop) <= 0) {
+        Stop();
+        if (target != nullptr) target->lock.Lock();
+        active = false;
+        if (target != nullptr) target->lock.Unlock();
+        return;
+    }
+    const int second = Decode(target, buffers[1], loop);
+    alSourceQueueBuffers(source, second > 0 ? 2 : 1, buffers);
+    alSourcePlay(source);
+}
+
+void SOggChannel::SetPosition(OggMessageTarget* target, int ms) {
+    if (state == 0) return;
+    ALint sourceState = AL_INITIAL;
+    alGetSourcei(source, AL_SOURCE_STATE, &sourceState);
+    const bool paused = sourceState == AL_PAUSED;
+    alSourceStop(source);
+    UnqueueAll(source);
+    blocksPlayed = 0;
+    ov_time_seek(&decoder, ms);
+    const bool loop = state == 2;
+    currentHalf = 0;
+    if (Decode(target, buffers[0], loop) <= 0) {
+        Stop();
+        target->lock.Lock();
+        active = false;
+        target->lock.Unlock();
+        return;
+    }
+    const int second = Decode(target, buffers[1], loop);
+    alSourceQueueBuffers(source, second > 0 ? 2 : 1, buffers);
+    alSourcePlay(source);
+    alSourcef(source, AL_SAMPLE_OFFSET, 0.0f);
+    if (paused) alSourcePause(source);
+}
+
+void SOggChannel::Refill(OggMessageTarget* target, bool loop) {
+    ALint processed = 0;
+    alGetSourcei(source, AL_BUFFERS_PROCESSED, &processed);
+    for (ALint i = 0; i < processed; ++i) {
+        ALuint buffer = 0;
+        alSourceUnqueueBuffers(source, 1, &buffer);
+        ++blocksPlayed;
+        if (Decode(target, buffer, loop) > 0) alSourceQueueBuffers(source, 1, &buffer);
+        else state = 3;
+    }
+    ALint sourceState = AL_INITIAL;
+    alGetSourcei(source, AL_SOURCE_STATE, &sourceState);
+    if (sourceState == AL_STOPPED) {
+        if (state == 3) {
+            Stop();
+            target->lock.Lock();
+            active = false;
+            target->lock.Unlock();
+        } else {
+            alSourcePlay(source);
+        }
+    }
+}
+
+void SOggChannel::Stop() {
+    if (state == 0) return;
+    if (source != 0) {
+        alSourceStop(source);
+        UnqueueAll(source);
+    }
+    ClearDecoder();
+    state = 0;
+    blocksPlayed = 0;
+}
+
+bool OggStreamThread::Create(int i, int threadCount, int channelsPerThread) {
+    if (channelsPerThread < 1 || static_cast<size_t>((channelsPerThread - 1) * threadCount + i) >= AudioSources.size())
+        return false;
+    channelCount = channelsPerThread;
+    channels = new SOggChannel[static_cast<size_t>(channelsPerThread)];
+    messagePending = quit = false;
+    index = i;
+    for (int k = 0; k < channelsPerThread; ++k) {
+        const int v = i + k * threadCount;
+        channels[k].Init(AudioSources[static_cast<size_t>(v)]);
+        channels[k].voiceIndex = v;
+    }
+    snapshot = static_cast<uint8_t*>(MEM_ALLOC_CLEAR(static_cast<size_t>(channelsPerThread)));
+    if (!thread.Start(ThreadProc, this)) {
+        DebugConsole->Output("Error %d creating ogg thread\n", thread.errorCode);
+        delete[] channels;
+        channels = nullptr;
+        MEM_FREE(snapshot);
+        snapshot = nullptr;
+        return false;
+    }
+    created = true;
+    return true;
+}
+
+void OggStreamThread::PlayChannel(int channel, CAudioSound* sound, bool loop, float startSeconds, uint32_t mask) {
+    if (channel < 0 || channel >= channelCount) return;
+    SOggChannel& c = channels[channel];
+    lock.Lock();
+    c.command = loop ? 3 : 1;
+    if (startSeconds > 0.0f) {
+        c.command |= 16;
+        c.startSeconds = startSeconds;
+    } else {
+        c.startSeconds = 0.0f;
+    }
+    c.requestedSound = sound;
+    c.listenerMask = mask;
+    c.active = true;
+    c.blocksPlayed = 0;
+    lock.Unlock();
+}
+
+void OggStreamThread::PauseChannel(int channel, bool paused) {
+    if (channel < 0 || channel >= channelCount) return;
+    lock.Lock();
+    SOggChannel& c = channels[channel];
+    if (c.command & 1) c.command = paused ? (c.command | 4) : (c.command & ~4);
+    lock.Unlock();
+}
+
+void OggStreamThread::StopChannel(int channel) {
+    if (channel < 0 || channel >= channelCount) return;
+    lock.Lock();
+    channels[channel].command = 8;
+    lock.Unlock();
+}
+
+void OggStreamThread::SetChannelPosition(int channel, float seconds) {
+    if (channel < 0 || channel >= channelCount) return;
+    lock.Lock();
+    channels[channel].command |= 16;
+    channels[channel].startSeconds = seconds;
+    lock.Unlock();
+}
+
+void OggStreamThread::ThreadProc(AudioThread*, void* self) {
+    OggStreamThread* t = static_cast<OggStreamThread*>(self);
+    for (;;) {
+        const int64_t t0 = Timing_GetTime();
+        t->lock.Lock();
+        const bool quit = t->quit;
+        for (int k = 0; k < t->channelCount; ++k) {
+            SOggChannel& c = t->channels[k];
+            t->snapshot[k] = c.command;
+            c.currentSound = c.requestedSound;
+            c.startMilliseconds = static_cast<int32_t>(c.startSeconds * 1000.0);
+            c.command = 0;
+        }
+        t->lock.Unlock();
+        if (quit) {
+            for (int k = 0; k < t->channelCount; ++k) {
+                SOggChannel& c = t->channels[k];
+                if (c.state != 0) {
+                    c.Stop();
+                    t->lock.Lock();
+                    c.active = false;
+                    t->lock.Unlock();
+                }
+            }
+            return;
+        }
+        for (int k = 0; k < t->channelCount; ++k) {
+            SOggChannel& c = t->channels[k];
+            const uint8_t cmd = t->snapshot[k];
+            if (cmd == 0 && c.state == 0) continue;
+            if (((cmd & 1) || cmd == 8) && c.state != 0) {
+                c.Stop();
+                if (cmd == 8) {
+                    t->lock.Lock();
+                    c.active = false;
+                    t->lock.Unlock();
+                }
+            }
+            if (cmd & 1) c.Start(t, (cmd & 2) != 0, (cmd & 16) ? c.startMilliseconds : 0);
+            else if (cmd & 16) c.SetPosition(t, c.startMilliseconds);
+            if (c.state != 0) c.Refill(t, c.state == 2);
+        }
+        const int64_t elapsed = (Timing_GetTime() - t0) / 1000;
+        if (16 - elapsed > 0) std::this_thread::sleep_for(std::chrono::milliseconds(16 - elapsed));
+    }
+}
+
+void OggStreamThread::Quit() {
+    if (!created) return;
+    lock.Lock();
+    quit = true;
+    lock.Unlock();
+    thread.WaitForExit();
+    delete[] channels;
+    channels = nullptr;
+    channelCount = 0;
+    MEM_FREE(snapshot);
+    snapshot = nullptr;
+    created = false;
+}

@@ -1,0 +1,245 @@
+// Ogg streaming: memory callbacks, block decoding, stream threads feeding
+// voice sources, streamed files, and synchronised groups.
+#include <AL/al.h>
+
+#include <chrono>
+#include <filesystem>
+#include <thread>
+
+#include "audio_fixture.h"
+#include "console_capture.h"
+#include "runtime/audio/audio_ogg.h"
+#include "runtime/core/memory_manager.h"
+#include "runtime/core/strings.h"
+#include "runtime/run/runner.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// Waits up to two seconds, ticking the audio step, until the condition holds.
+template <typename Cond>
+bool TickUntil(Cond cond) {
+    for (int i = 0; i < 200; ++i) {
+        Audio_Update();
+        if (cond()) return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return false;
+}
+
+class Ogg : public AudioTest {
+protected:
+    void SetUp() override {
+        AudioTest::SetUp();
+        BankSound mono;
+        mono.name = "snd_mono";
+        mono.kind = 102;
+        mono.image = OggFixture("tone_mono_1s.ogg");
+        BankSound shortOne = mono;
+        shortOne.name = "snd_short";
+        shortOne.image = OggFixture("tone_short.ogg");
+        BankSound stereo = mono;
+        stereo.name = "snd_stereo";
+        stereo.image = OggFixture("tone_stereo_2s.ogg");
+        // Streamed files are looked for beside the program.
+        gameDirectory = std::string(ZINDRAL_AUDIO_FIXTURES) + "/";
+        Runner_SetGameDirectory(gameDirectory.c_str());
+        BankSound file;
+        file.name = "snd_file";
+        file.kind = 100;
+        file.fileName = "tone_mono_1s.ogg";
+        Load({mono, shortOne, stereo, file});
+    }
+    void TearDown() override {
+        AudioTest::TearDown();
+        Runner_SetGameDirectory(nullptr);
+    }
+    std::string gameDirectory;
+};
+
+}  // namespace
+
+TEST_F(Ogg, MemorySeekClampsAndRefusesUnknownOrigins) {
+    CAudioSound sound;
+    uint8_t data[10] = {};
+    sound.compressedData = data;
+    sound.compressedSize = 10;
+    SOggChannel channel;
+    channel.currentSound = &sound;
+    const struct {
+        int64_t offset;
+        int whence, result;
+        uint32_t position;
+    } cases[] = {{4, SEEK_SET, 0, 4}, {3, SEEK_CUR, 0, 7}, {-2, SEEK_END, 0, 8}, {20, SEEK_SET, -1, 10},
+                 {0, 7, -1, 10},      {-10, SEEK_END, 0, 0}};
+    for (const auto& c : cases) {
+        EXPECT_EQ(OggMemoryCallbacks.seek_func(&channel, c.offset, c.whence), c.result) << c.offset;
+        EXPECT_EQ(channel.memoryPosition, c.position) << c.offset;
+    }
+    uint8_t out[8];
+    channel.memoryPosition = 6;
+    EXPECT_EQ(OggMemoryCallbacks.read_func(out, 2, 4, &channel), 4u) << "a read stops at the end";
+    EXPECT_EQ(OggMemoryCallbacks.tell_func(&channel), 10);
+    EXPECT_EQ(OggMemoryCallbacks.read_func(out, 1, 8, &channel), 0u);
+}
+
+TEST_F(Ogg, ABlockLoopsAcrossTheEndWithoutAGap) {
+    SOggChannel channel;
+    channel.Init(0);
+    channel.currentSound = Audio_GetSound(1);  // 2205 frames: 4410 bytes
+    ASSERT_TRUE(channel.OpenMemory(nullptr));
+    channel.info = ov_info(&channel.decoder, -1);
+    EXPECT_EQ(channel.ReadBlock(nullptr, false), 4410);
+    ov_raw_seek(&channel.decoder, 0);
+    EXPECT_EQ(channel.ReadBlock(nullptr, true), OGG_BLOCK_BYTES) << "a looping stream fills the whole block";
+}
+
+TEST_F(Ogg, CompressedSoundStreamsOnAVoiceAndEndsByItself) {
+    const int id = Audio_PlaySimpleSound(1, 1, 0);  // shorter than one block
+    ASSERT_GT(id, 0);
+    CAudioVoice* voice = Audio_FindVoice(id);
+    ASSERT_NE(voice, nullptr);
+    EXPECT_TRUE(voice->streamed);
+    EXPECT_TRUE(Audio_IsPlaying(id));
+    EXPECT_TRUE(TickUntil([&] { return !voice->active; })) << "the tick releases the voice once the stream ended";
+    EXPECT_FALSE(Audio_IsPlaying(id));
+}
+
+TEST_F(Ogg, LoopingStreamKeepsPlayingAndStopsWhenAsked) {
+    const int id = Audio_PlaySimpleSound(0, 1, 1);
+    ASSERT_GT(id, 0);
+    const unsigned source = SourceOf(id);
+    ASSERT_TRUE(TickUntil([&] { return State(source) == AL_PLAYING; }));
+    std::this_thread::sleep_for(std::chrono::milliseconds(1200));
+    Tick();
+    EXPECT_TRUE(Audio_IsPlaying(id)) << "past its one-second length";
+    EXPECT_EQ(State(source), AL_PLAYING);
+    SOggChannel* channel = COggAudio::GetChannel(0, -1);
+    ASSERT_NE(channel, nullptr);
+    EXPECT_GT(channel->blocksPlayed, 0);
+    const float position = Audio_GetTrackPos(id);
+    EXPECT_GE(position, 0.0f);
+    EXPECT_LT(position, 1.0f) << "the position of a looping stream wraps at its length";
+    Audio_StopVoice(Audio_FindVoice(id), true);
+    EXPECT_TRUE(TickUntil([&] { return !AudioVoices[0]->active; }));
+    EXPECT_NE(State(source), AL_PLAYING);
+}
+
+TEST_F(Ogg, StreamedFileIsFoundWhenItFirstPlays) {
+    CAudioSound* file = Audio_GetSound(3);
+    EXPECT_EQ(file->resolvedPath, nullptr);
+    const int id = Audio_PlaySimpleSound(3, 1, 0);
+    ASSERT_GT(id, 0);
+    ASSERT_NE(file->resolvedPath, nullptr);
+    const unsigned source = SourceOf(id);
+    EXPECT_TRUE(TickUntil([&] { return State(source) == AL_PLAYING; }));
+    EXPECT_NEAR(Audio_GetLength(3), 1.0f, 1e-3);
+}
+
+TEST_F(Ogg, MissingStreamedFileIsReported) {
+    CAudioSound* file = Audio_GetSound(3);
+    MEM_FREE(file->fileName);
+    file->fileName = String_Copy("no_such_sound.ogg");
+    LogCapture log;
+    Audio_PlaySimpleSound(3, 1, 0);
+    EXPECT_TRUE(log.Has("COggAudio::PlaySound- could not find audio file for sound no_such_sound.ogg\n"));
+    EXPECT_FALSE(Audio_IsPlaying(3));
+}
+
+TEST_F(Ogg, SyncGroupOfMissingIdsAndTooManySounds) {
+    EXPECT_EQ(Audio_GetSyncGroupTrackPos(7), -1.0f);
+    EXPECT_FALSE(Audio_SyncGroupIsPlaying(7));
+    Audio_StartSyncGroup(7);
+    Audio_DestroySyncGroup(7);
+    const int group = Audio_CreateSyncGroup(true);
+    EXPECT_EQ(group, 0);
+    Audio_StartSyncGroup(group);
+    EXPECT_FALSE(Audio_SyncGroupIsPlaying(group)) << "nothing added: no start";
+    LogCapture log;
+    EXPECT_EQ(Audio_PlayInSyncGroup(group, 0), 0);
+    EXPECT_EQ(Audio_PlayInSyncGroup(group, 2), 1);
+    EXPECT_EQ(Audio_PlayInSyncGroup(5, 0), 0) << "no group: 0";
+    EXPECT_EQ(Audio_PlayInSyncGroup(group, 77), -1);
+    const int slots = static_cast<int>(AudioSources.size()) / 4;
+    for (int i = 2; i < slots; ++i) Audio_PlayInSyncGroup(group, 0);
+    EXPECT_FALSE(log.Has("Too many sounds"));
+    Audio_PlayInSyncGroup(group, 0);
+    EXPECT_TRUE(log.Has("Too many sounds added to sync group, not adding this one.\n"));
+    Audio_DestroySyncGroup(group);
+    EXPECT_EQ(Audio_GetSyncGroupTrackPos(group), -1.0f);
+}
+
+TEST_F(Ogg, SyncGroupPlaysItsMembersTogether) {
+    const int group = Audio_CreateSyncGroup(true);
+    Audio_PlayInSyncGroup(group, 0);
+    Audio_PlayInSyncGroup(group, 1);
+    Audio_StartSyncGroup(group);
+    EXPECT_TRUE(Audio_SyncGroupIsPlaying(group));
+    EXPECT_TRUE(TickUntil([&] { return Audio_GetSyncGroupTrackPos(group) > 0.05f; }));
+    LogCapture log;
+    Audio_StartSyncGroup(group);
+    EXPECT_TRUE(TickUntil([&] { return log.Has("OggSyncThread already playing, ignoring new play request\n"); }));
+    Audio_StopSyncGroup(group);
+    EXPECT_FALSE(Audio_SyncGroupIsPlaying(group));
+    Audio_DestroySyncGroup(group);
+}
+
+TEST_F(Ogg, GainRampMixesAndClamps) {
+    OggSyncGroup group;
+    alignas(16) uint8_t mix[2 * OGG_BLOCK_BYTES] = {};
+    group.mixHalves[0] = mix;
+    group.mixHalf = 0;
+    int16_t* dst = reinterpret_cast<int16_t*>(mix);
+    dst[0] = 100;
+    dst[3] = 32500;
+    const int16_t src[4] = {1000, 1000, 1000, 1000};
+    Ogg_ApplyGainRamp(&group, src, 8, 0.0f, 1.0f);
+    EXPECT_EQ(dst[0], 100) << "the ramp starts at the from gain";
+    EXPECT_EQ(dst[1], 250);
+    EXPECT_EQ(dst[2], 500);
+    EXPECT_EQ(dst[3], 32767) << "clamped";
+    Ogg_ApplyGainRamp(&group, src, 1, 1.0f, 1.0f);
+    EXPECT_EQ(dst[1], 250) << "less than one sample does nothing";
+}
+
+TEST_F(Ogg, AVoicePastTheThreadsChannelsGetsNoStream) {
+    Audio_SetChannelCount(3);  // six sources: four threads of one channel each, voices 4 and 5 have none
+    ASSERT_EQ(AudioSources.size(), 6u);
+    std::vector<int> ids;
+    for (int i = 0; i < 6; ++i) ids.push_back(Audio_PlaySimpleSound(0, 1, 1));
+    for (int i = 0; i < 4; ++i) EXPECT_TRUE(Audio_IsPlaying(ids[static_cast<size_t>(i)])) << i;
+    EXPECT_FALSE(AudioVoices[4]->active);
+    EXPECT_FALSE(Audio_IsPlaying(ids[4]));
+}
+
+TEST_F(Ogg, ASyncGroupWhoseMemberCannotOpenIsDestroyedByTheTick) {
+    CAudioSound* mono = Audio_GetSound(0);
+    static uint8_t junk[64] = {'n', 'o', 't', ' ', 'o', 'g', 'g'};
+    mono->compressedData = junk;
+    mono->compressedSize = sizeof junk;
+    const int group = Audio_CreateSyncGroup(false);
+    Audio_PlayInSyncGroup(group, 0);
+    LogCapture log;
+    Audio_StartSyncGroup(group);
+    EXPECT_TRUE(TickUntil([&] { return Audio_GetSyncGroupTrackPos(group) == -1.0f; }));
+    EXPECT_TRUE(log.Has("(0): failed to open stream file!"));
+    EXPECT_EQ(COggAudio::SyncGroupCount(), 0);
+}
+
+TEST_F(Ogg, AOneShotStreamsPositionStopsAtItsLength) {
+    const int id = Audio_PlaySimpleSound(2, 1, 0);  // two seconds, stereo
+    ASSERT_GT(id, 0);
+    CAudioVoice* voice = Audio_FindVoice(id);
+    ASSERT_TRUE(TickUntil([&] { return State(AudioSources[static_cast<size_t>(voice->source)]) == AL_PLAYING; }));
+    SOggChannel* channel = COggAudio::GetChannel(voice->source, -1);
+    ASSERT_NE(channel, nullptr);
+    // A position past the end, as the block count would give it late in the stream.
+    channel->blocksPlayed = 1000;
+    EXPECT_FLOAT_EQ(Audio_GetTrackPos(id), 2.0f);
+    voice->loop = true;
+    const float wrapped = Audio_GetTrackPos(id);
+    EXPECT_LT(wrapped, 2.0f);
+    EXPECT_GE(wrapped, 0.0f);
+    channel->blocksPlayed = 0;
+}
