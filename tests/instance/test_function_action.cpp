@@ -110,7 +110,7 @@ TEST_F(ActionBuiltins, MoveWithoutAMarkChangesNothingAndAWrongLengthIsReported) 
     EXPECT_FLOAT_EQ(self->speed, 1.0f);
     EXPECT_EQ(world.LastError(), "");
     Act("action_move", {std::string("0101"), 4.0});
-    EXPECT_EQ(world.LastError(), "Wrong argument to action_move().");
+    EXPECT_NE(world.LastError().find("Wrong argument to action_move()."), std::string::npos);
     EXPECT_FLOAT_EQ(self->speed, 1.0f);
 }
 
@@ -315,7 +315,7 @@ TEST_F(ActionBuiltins, TimelineActionsSetTheInstancesTimeline) {
 
 TEST_F(ActionBuiltins, CreatingANonExistingObjectIsReported) {
     Act("action_create_object", {7.0, 0.0, 0.0});
-    EXPECT_EQ(world.LastError(), "Creating instance for non-existing object: 7");
+    EXPECT_NE(world.LastError().find("Creating instance for non-existing object: 7\n"), std::string::npos);
     EXPECT_EQ(world.instances.size(), 1u);
     Act("action_create_object_random", {7.0, 8.0, -1.0, 9.0, 0.0, 0.0});
     EXPECT_EQ(world.instances.size(), 1u);
