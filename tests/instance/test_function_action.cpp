@@ -12,6 +12,8 @@
 #include "runtime/instance/event.h"
 #include "runtime/instance/function_action.h"
 #include "runtime/io/io_state.h"
+#include "runtime/particles/particle_system.h"
+#include "runtime/particles/particle_types.h"
 #include "runtime/run/room.h"
 #include "runtime/run/run_globals.h"
 #include "runtime/run/run_seams.h"
@@ -369,6 +371,74 @@ TEST_F(ActionBuiltins, HighscoreTableIsCentredInTheRoom) {
     EXPECT_EQ(HighscoreBox, (std::vector<double>{300, -99, 500, 101}));
     CurrentRoom = nullptr;
     delete room;
+}
+
+class ActionParticles : public ActionBuiltins {
+protected:
+    void SetUp() override {
+        ActionBuiltins::SetUp();
+        Particle_Init();
+    }
+    void TearDown() override {
+        Particle_Free();
+        ActionBuiltins::TearDown();
+    }
+    int ParticleCount() const { return ParticleSystem_ParticleCount(ActionParticleSystem); }
+};
+
+TEST_F(ActionParticles, BurstBeforeTheEmitterIsCreatedIsReported) {
+    Act("action_partsyst_create", {-5.0});
+    ASSERT_TRUE(ParticleSystem_Exists(ActionParticleSystem));
+    EXPECT_FLOAT_EQ(ParticleSystem_Get(ActionParticleSystem)->depth, -5.0f);
+    for (int k = 0; k < ACTION_PARTICLE_SLOTS; ++k) {
+        EXPECT_EQ(ActionParticleTypes[k], -1);
+        EXPECT_EQ(ActionParticleEmitters[k], -1);
+    }
+    Act("action_partemit_burst", {0.0, 0.0, 10.0});
+    EXPECT_NE(world.LastError().find("The particle emitter must first be created."), std::string::npos);
+    EXPECT_EQ(ParticleCount(), 0);
+    Act("action_partemit_create", {0.0, 0.0, 10.0, 20.0, 30.0, 40.0});
+    ASSERT_GE(ActionParticleEmitters[0], 0);
+    Act("action_parttype_life", {1.0, 50.0, 60.0});
+    Act("action_partemit_burst", {0.0, 1.0, 10.0});
+    EXPECT_EQ(ParticleCount(), 10);
+    Act("action_partsyst_clear");
+    EXPECT_EQ(ParticleCount(), 0);
+}
+
+TEST_F(ActionParticles, TypeSlotsGetTypesOnFirstUse) {
+    Act("action_partsyst_create", {0.0});
+    Act("action_parttype_speed", {2.0, 1.0, 3.0, 10.0, 20.0, 0.5});
+    ASSERT_GE(ActionParticleTypes[2], 0);
+    const ParticleType* t = ParticleType_Get(ActionParticleTypes[2]);
+    ASSERT_NE(t, nullptr);
+    EXPECT_FLOAT_EQ(t->speedMin, 1.0f);
+    EXPECT_FLOAT_EQ(t->speedMax, 3.0f);
+    EXPECT_FLOAT_EQ(t->speedIncrement, -0.5f);
+    EXPECT_FLOAT_EQ(t->directionMax, 20.0f);
+    Act("action_parttype_secondary", {2.0, 3.0, 4.0, 5.0, 6.0});
+    ASSERT_GE(ActionParticleTypes[3], 0);
+    ASSERT_GE(ActionParticleTypes[5], 0);
+    EXPECT_EQ(t->stepType, ActionParticleTypes[3]);
+    EXPECT_EQ(t->stepNumber, 4);
+    EXPECT_EQ(t->deathType, ActionParticleTypes[5]);
+    EXPECT_EQ(t->deathNumber, 6);
+    const int before = ActionParticleTypes[2];
+    Act("action_parttype_life", {2.0, 7.0, 9.0});
+    EXPECT_EQ(ActionParticleTypes[2], before);
+    EXPECT_EQ(t->lifeMin, 7);
+    Act("action_parttype_life", {16.0, 7.0, 9.0});  // outside the slot table: nothing
+    Act("action_partsyst_destroy");
+    EXPECT_EQ(ActionParticleSystem, -1);
+}
+
+TEST_F(ActionParticles, BeforeTheSystemIsCreatedTheSlotsAddressTypeAndEmitterZero) {
+    const int type = ParticleType_Create();
+    ASSERT_EQ(type, 0);
+    Act("action_parttype_life", {4.0, 11.0, 12.0});
+    EXPECT_TRUE(ParticleSystem_Exists(ActionParticleSystem));
+    EXPECT_EQ(ActionParticleTypes[4], 0);
+    EXPECT_EQ(ParticleType_Get(0)->lifeMax, 12);
 }
 
 class ActionCollision : public CollisionTest {
