@@ -6,7 +6,6 @@
 // ---- Instances, objects, rooms ----
 
 SEAM_VOID(ObjectClass_Shutdown, "ObjectClass_Shutdown", ())
-SEAM_VOID(Function_Action_Init, "Function_Action_Init", ())
 
 
 // ---- Renderer ----
