@@ -15,9 +15,6 @@ SEAM_RESULT(int, Sound_Find, "Sound_Find", (const char*), -1)
 SEAM_RESULT(int, Audio_Find, "Audio_Find", (const char*), -1)
 
 // Sprites and layers.
-SEAM_RESULT(bool, CRoomLayer_IsDynamic, "CRoomLayer dynamic flag", (CRoomLayer*), false)
-SEAM_RESULT(int, CRoomLayer_GetId, "CRoomLayer id", (CRoomLayer*), -1)
-SEAM_VOID(Layer_UpdateInstanceDepth, "Layer_UpdateInstanceDepth", (CRoom*, CInstance*))
 
 // Physics bodies.
 ZINDRAL_WEAK void CPhysicsObject_GetState(CPhysicsObject*, PhysicsBodyState* out) {

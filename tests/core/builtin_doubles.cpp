@@ -66,7 +66,6 @@ void ForgetBuiltinNames() {
 int Sound_Find(const char* name) { return Asset("sound", name); }
 int Audio_Find(const char* name) { return Asset("audio", name); }
 
-void Layer_UpdateInstanceDepth(CRoom*, CInstance*) { ++Doubles().depthUpdates; }
 
 // Rooms, input and system services.
 int Skeleton_EventDataMap() { return Doubles().eventDataMap; }

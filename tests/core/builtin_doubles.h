@@ -14,7 +14,6 @@ struct BuiltinDoubles {
     // Assets by name: kind -> (name -> index).
     std::map<std::string, std::map<std::string, int>> assets;
     int eventDataMap = -1;
-    int depthUpdates = 0;
     // The body every instance with a physics pointer has.
     PhysicsBodyState body{};
     std::vector<std::string> bodyCalls;
