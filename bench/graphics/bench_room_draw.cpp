@@ -3,8 +3,8 @@
 // window, and a GUI event that writes 200 lines of text, on llvmpipe.
 //
 // The sprite is a real one of the sprite table whose frames are page entries
-// of one texture page, as an archive's are; the window services and particle
-// systems the pass asks for are stand-ins of this program.
+// of one texture page, as an archive's are; the window services the pass asks
+// for are stand-ins of this program.
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
@@ -59,9 +59,6 @@ const ScriptTableEntry kCode[] = {{"gui_text", {.event = &DrawText}}};
 }  // namespace
 
 // ---- Stand-ins ----
-double ParticleSystem_GetMaxDepth() { return -1e9; }
-double ParticleSystem_GetNextDepth(double) { return -1e9; }
-void ParticleSystem_DrawDepth(double) {}
 
 namespace {
 

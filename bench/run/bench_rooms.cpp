@@ -142,4 +142,3 @@ BENCHMARK(BM_SaveAndLoadARoomOf10000Instances)->Unit(benchmark::kMillisecond);
 }  // namespace
 
 // The calls of room entry and of the save into subsystems not built yet.
-void Effect_Clear() {}

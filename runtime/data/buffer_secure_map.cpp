@@ -1,3 +1,4 @@
+#include "runtime/io/os_queries.h"
 #include "runtime/data/buffer_secure_map.h"
 
 #include <cstdint>

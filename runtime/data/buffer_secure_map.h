@@ -6,7 +6,3 @@
 char* DsMapSecure_MakeTag();
 // True when the 80 characters equal a freshly made tag.
 bool DsMapSecure_CheckTag(const char* text);
-
-// The machine id as an owned text (MEM_FREE); "NOT SUPPORTED" when it cannot be read
-// (operating-system services).
-void OS_GetMachineGuid(char** out);

@@ -7,21 +7,14 @@
 #include "runtime/data/ds_grid.h"
 #include "runtime/data/ds_registrars.h"
 #include "runtime/data/ds_tables.h"
+#include "runtime/data/load_save.h"
 #include "runtime/data/memory_stream.h"
-#include "runtime/graphics/graphics_seams.h"
 #include "runtime/run/error_report.h"
-#include "runtime/run/room_seams.h"
 
 namespace {
 
-using Resolver = void (*)(char* out, int size, const char* name);
-
-// The whole file at the resolved name, NUL-terminated; NULL when it cannot be read.
-char* ReadText(const char* name, Resolver resolve) {
-    char path[2048];
-    resolve(path, sizeof path, name);
-    int size = 0;
-    uint8_t* bytes = LoadSave_ReadWholeFile(path, &size);
+// The file's bytes as a NUL-terminated text; NULL when there are none.
+char* TakeText(uint8_t* bytes, int size) {
     if (bytes == nullptr) return nullptr;
     char* text = static_cast<char*>(MEM_ALLOC(static_cast<uint32_t>(size) + 1));
     if (text != nullptr) {
@@ -125,9 +118,11 @@ bool FillGridFromCsvLines(char** lines, int lineCount, int /*width*/, int gridId
 }
 
 int LoadCsvToGrid(const char* name) {
-    char* text = nullptr;
-    if (LoadSave_SaveFileExists(name)) text = ReadText(name, LoadSave_GetSaveFileName);
-    else if (LoadSave_ReadFileExists(name)) text = ReadText(name, LoadSave_GetReadFileName);
+    int size = 0;
+    uint8_t* bytes = nullptr;
+    if (LoadSave_SaveFileExists(name)) bytes = LoadSave_ReadSaveFile(name, &size);
+    else if (LoadSave_ReadFileExists(name)) bytes = LoadSave_ReadFile(name, &size);
+    char* text = TakeText(bytes, size);
     if (text == nullptr) return -1;
 
     const int rows = CountLines(text);

@@ -3,7 +3,3 @@
 
 // Registers md5_*, sha1_*, base64_*, url_open (and its "Vumo_" twins) and url_get_domain.
 void VumoFunctions_AddDigestAndURL();
-
-// Opens a URL with the system's handler: 0 when started, 1 after a failure
-// (operating-system services).
-double OS_OpenURL(const char* url);

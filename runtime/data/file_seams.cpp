@@ -3,8 +3,6 @@
 #include "runtime/data/async_requests.h"
 #include "runtime/data/fs_functions.h"
 
-SEAM_RESULT(bool, IO_ExecuteProgram, "IO_ExecuteProgram", (const char*, const char*, const char*, bool), false)
-SEAM_RESULT(bool, IO_ExecuteShell, "IO_ExecuteShell", (const char*, const char*, const char*), false)
 SEAM_RESULT(bool, HTTP_Post, "HTTP_Post", (const char*, char*, AsyncFinishFn, AsyncCleanupFn, void*), false)
 SEAM_RESULT(bool, HTTP_Request, "HTTP_Request",
             (const char*, const char*, const char*, const uint8_t*, AsyncFinishFn, AsyncCleanupFn, void*, int), false)

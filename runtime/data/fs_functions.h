@@ -5,12 +5,7 @@
 #pragma once
 
 #include "runtime/core/functions.h"
-
-// Starts a program with its arguments in the folder (each may be NULL),
-// waiting for its end with the wait flag; true when it started.
-bool IO_ExecuteProgram(const char* program, const char* arguments, const char* folder, bool wait);
-// Opens a program, document or URL; true when it started.
-bool IO_ExecuteShell(const char* file, const char* parameters, const char* folder);
+#include "runtime/io/execute.h"
 
 // The search list of file_find_first.
 void FileFind_Clear();

@@ -2,10 +2,6 @@
 
 #include "runtime/core/seam.h"
 
-SEAM_RESULT(double, ParticleSystem_GetMaxDepth, "ParticleSystem_GetMaxDepth", (), -1e9)
-SEAM_RESULT(double, ParticleSystem_GetNextDepth, "ParticleSystem_GetNextDepth", (double), -1e9)
-SEAM_VOID(ParticleSystem_DrawDepth, "ParticleSystem_DrawDepth", (double))
-
 SEAM_VOID(Room_DrawLayers, "Room_DrawLayers", (const CullRectRec&))
 SEAM_RESULT(bool, Room_PerformLayerDrawEvent, "Layer_RunScript", (CRoom*, int, int, bool), false)
 

@@ -1,3 +1,4 @@
+#include "runtime/data/async_requests.h"
 #include "runtime/io/gamepad.h"
 
 #include <algorithm>

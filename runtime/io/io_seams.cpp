@@ -5,7 +5,6 @@
 #define IO_SEAM_VOID(fn, label, params) \
     __attribute__((weak)) void fn params { Error_Runtime(label ": not available in this build"); }
 
-IO_SEAM_VOID(PostAsyncEventWithMap, "PostAsyncEventWithMap", (int, int))
 
 #define IO_SEAM_RESULT(type, fn, label, params, fail)                    \
     __attribute__((weak)) type fn params {                               \

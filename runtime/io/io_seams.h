@@ -1,6 +1,6 @@
 // Calls of the input state into the gamepad, virtual-key and gesture passes,
-// and into parts not in this build yet (the async request list, skeleton
-// events); each of those reports "<name>: not available in this build".
+// and into parts not in this build yet (skeleton events); each of those
+// reports "<name>: not available in this build".
 #pragma once
 
 void Gamepad_Update();
@@ -10,8 +10,5 @@ void IO_VirtualKeys_Update();
 void IO_VirtualKeys_Free();
 // The touch gesture pass at the start of the mouse events.
 void IO_GesturePass();
-// Queues a finished asynchronous event that delivers the ds map as async_load
-// with the subtype (the async request list).
-void PostAsyncEventWithMap(int map, int subtype);
 // The skeleton event's map while a skeleton event runs, else -1.
 int Skeleton_EventDataMap();

@@ -21,4 +21,3 @@ CHUNK_READER_SEAM(Wave_Init)
 CHUNK_READER_SEAM(Audio_WAVs)
 #undef CHUNK_READER_SEAM
 
-ZINDRAL_WEAK void Particle_FindShapeImages() { Seam_NotAvailable("Particle_FindShapeImages"); }

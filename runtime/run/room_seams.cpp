@@ -3,14 +3,11 @@
 
 #include "runtime/core/error.h"
 
-// Physics and particles.
+// Physics.
 SEAM_RESULT(CPhysicsWorld*, CPhysicsWorld_Create, "CPhysicsWorld::CPhysicsWorld", (float, int), nullptr)
 SEAM_VOID(CPhysicsWorld_SetGravity, "CPhysicsWorld::SetGravity", (CPhysicsWorld*, float, float))
 SEAM_RESULT(CPhysicsWorld*, CPhysicsWorld_Copy, "CPhysicsWorld copy", (const CPhysicsWorld*), nullptr)
 SEAM_VOID(CPhysicsWorld_Delete, "CPhysicsWorld::~CPhysicsWorld", (CPhysicsWorld*))
-SEAM_VOID(Effect_Clear, "Effect_Clear", ())
-SEAM_VOID(ParticleSystems_StartRoom, "ParticleSystems_StartRoom", ())
-SEAM_VOID(ParticleSystems_EndRoom, "ParticleSystems_EndRoom", ())
 
 // Input.
 

@@ -30,14 +30,9 @@ SEAM_VOID(Audio_ShutDown, "Audio_ShutDown", ())
 SEAM_VOID(Sound_DeleteAll, "Sound_DeleteAll", ())
 SEAM_VOID(Function_Audio_Init, "Function_Audio_Init", ())
 
-// ---- Physics and particles ----
-SEAM_VOID(Particle_Init, "Particle_Init", ())
-SEAM_VOID(Particle_CreateTextures, "Particle_CreateTextures", ())
-SEAM_VOID(Particle_Free, "Particle_Free", ())
-SEAM_VOID(ParticleSystem_UpdateAll, "ParticleSystem_UpdateAll", ())
+// ---- Physics ----
 SEAM_VOID(CPhysicsWorld_Update, "CPhysicsWorld::Update", (CPhysicsWorld*, double, bool))
 SEAM_VOID(Physics_SetAssertHandler, "Physics_SetAssertHandler", ())
-SEAM_VOID(Function_Particle_Init, "Function_Particle_Init", ())
 SEAM_VOID(Function_Physics_Init, "Function_Physics_Init", ())
 
 // ---- Network, Steam, extensions and the debugger link ----

@@ -15,10 +15,6 @@
 #include "runtime/data/json.h"
 #include "test_file_fixture.h"
 
-// The machine id for these tests, until the operating-system services give one;
-// weak, so the real one wins once it exists.
-__attribute__((weak)) void OS_GetMachineGuid(char** out) { *out = String_Copy("0f1e2d3c-4b5a-6978-8796-a5b4c3d2e1f0"); }
-
 namespace {
 
 class SecureMapTest : public FileAreaTest {

@@ -9,6 +9,8 @@
 #include "runtime/instance/instance.h"
 #include "runtime/instance/object.h"
 #include "runtime/io/window_state.h"
+#include "runtime/particles/particle_system.h"
+#include "runtime/particles/particle_types.h"
 #include "runtime/render/device.h"
 #include "runtime/render/draw_state.h"
 #include "runtime/render/surface.h"
@@ -87,8 +89,14 @@ TEST_F(RoomDraw, OneFrameDrawsBackgroundTilesAndInstancesByDepthThenTheGUI) {
 
 TEST_F(RoomDraw, AtEqualDepthInstancesComeBeforeParticlesAndParticlesBeforeTiles) {
     AddBackground(2, kGreen);
-    VDoubles().particleDepths = {10.0};
-    VDoubles().particleRect = {0, 0, 6, 6, kBlue};
+    // One particle of an 8 x 8 sprite (origin 0, 0) at size 0.75: it covers [0, 6) x [0, 6).
+    AddSprite(3, 1);
+    const int ps = ParticleSystem_Create(-1, true);
+    ParticleSystem_SetDepth(ps, 10.0f);
+    const int type = ParticleType_Create();
+    ParticleType_Sprite(type, 3, false, false, false);
+    ParticleType_Size(type, 0.75f, 0.75f, 0.0f, 0.0f);
+    ParticleSystem_CreateParticles(ps, 0.0f, 0.0f, type, 1);
     CRoomTile tile{};
     tile.background = 2;
     tile.width = tile.height = 4;
@@ -102,11 +110,12 @@ TEST_F(RoomDraw, AtEqualDepthInstancesComeBeforeParticlesAndParticlesBeforeTiles
     AddEvent(0, EV_DRAW, 0, "draw", [](CInstance*) { FillRect(0, 0, 8, 8, kRed); });
     AddInstance(0, 0, 0, 10.0f);
     Draw();
-    EXPECT_EQ(Without(VDoubles().log, "text:"), (Log{"draw", "particles 10"}));
+    EXPECT_EQ(Without(VDoubles().log, "text:"), (Log{"draw"}));
     // Each later one covers the earlier: the instance, the particles, the tile.
     const std::vector<uint32_t> px = Window();
     EXPECT_EQ(At(px, 7, 7), Argb(kRed));
-    EXPECT_EQ(At(px, 5, 5), Argb(kBlue));
+    EXPECT_EQ(At(px, 6, 6), Argb(kRed));
+    EXPECT_EQ(At(px, 5, 5), Argb(FrameColour(0)));
     EXPECT_EQ(At(px, 1, 1), Argb(kGreen));
 }
 

@@ -26,6 +26,7 @@
 #include "runtime/instance/instance.h"
 #include "runtime/instance/instance_list.h"
 #include "runtime/instance/object.h"
+#include "runtime/particles/particle_system.h"
 #include "runtime/render/batch.h"
 #include "runtime/render/device.h"
 #include "runtime/render/draw_state.h"
@@ -127,6 +128,7 @@ void ViewsWorldTest::SetUp() {
 }
 
 void ViewsWorldTest::TearDown() {
+    Particle_Init();
     while (SurfaceStackTop > 0) GR_Surface_ResetTarget();
     Run_SetCurrentRoom(nullptr);
     delete room;
@@ -217,21 +219,4 @@ std::vector<uint32_t> ViewsWorldTest::Window() {
     std::vector<uint32_t> px(block, block + size_t(w) * h);
     MEM_FREE(block);
     return px;
-}
-
-// ---- Doubles ----
-
-double ParticleSystem_GetMaxDepth() {
-    const auto& d = VDoubles().particleDepths;
-    return d.empty() ? -1e9 : d.front();
-}
-double ParticleSystem_GetNextDepth(double depth) {
-    for (double d : VDoubles().particleDepths)
-        if (d < depth) return d;
-    return -1e9;
-}
-void ParticleSystem_DrawDepth(double depth) {
-    VDoubles().log.push_back("particles " + std::to_string(int(depth)));
-    const auto& r = VDoubles().particleRect;
-    if (r.colour != 0) FillRect(r.x1, r.y1, r.x2, r.y2, r.colour);
 }

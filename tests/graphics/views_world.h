@@ -1,6 +1,6 @@
 // A small room on a headless device for the draw-pass, view and camera tests:
 // objects whose events are test functions, instances placed by depth, and the
-// doubles of the particle systems, real sprites and
+// real window services, particle systems, sprites and
 // backgrounds, with a log of what was drawn in which order.
 #pragma once
 
@@ -19,12 +19,6 @@ class CObjectZD;
 
 struct ViewsDoubles {
     std::vector<std::string> log;
-    std::vector<double> particleDepths;      // descending
-    // What the particle systems fill when drawn (colour 0: nothing).
-    struct {
-        float x1, y1, x2, y2;
-        uint32_t colour;
-    } particleRect{0, 0, 0, 0, 0};
 };
 ViewsDoubles& VDoubles();
 

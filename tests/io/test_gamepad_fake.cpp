@@ -1,5 +1,6 @@
 #include "test_gamepad_fake.h"
 
+#include "runtime/data/async_requests.h"
 #include "runtime/io/gamepad.h"
 #include "runtime/io/io_seams.h"
 

@@ -252,7 +252,3 @@ void AddTestSprite(int index, int frames) {
 }  // namespace roomworld
 
 using roomworld::Seams;
-
-// ---- doubles of the subsystems not built yet ----
-
-void Effect_Clear() { Seams().calls.push_back("Effect_Clear"); }
