@@ -14,7 +14,6 @@ SEAM_VOID(InitD3DFunctions, "InitD3DFunctions", ())
 
 // ---- Sprites, fonts, layers and views ----
 SEAM_VOID(InitCameraFunctions, "InitCameraFunctions", ())
-SEAM_VOID(InitLayerFunctions, "InitLayerFunctions", ())
 
 // ---- Input, window and system services ----
 
