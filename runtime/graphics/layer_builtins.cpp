@@ -11,6 +11,9 @@
 #include "runtime/graphics/background.h"
 #include "runtime/graphics/graphic_builtins.h"
 #include "runtime/graphics/layer.h"
+#include "runtime/graphics/layer_draw.h"
+#include "runtime/render/view.h"
+#include "runtime/render/draw_state.h"
 #include "runtime/instance/instance.h"
 #include "runtime/run/background_table.h"
 #include "runtime/run/error_report.h"
@@ -865,6 +868,38 @@ void F_TilemapGetFrame(RValue& r, CInstance*, CInstance*, int argc, Args args) {
     else Num(r, t->frame);
 }
 
+void F_DrawTilemap(RValue& r, CInstance*, CInstance*, int argc, Args args) {
+    Num(r, -1);
+    if (!CountNamed(argc, 3, "draw_tilemap")) return;
+    CTilemapElement* t = TilemapArg(args);
+    if (t == nullptr) {
+        DebugConsole->Output("draw_tilemap() - couldn't find specified tilemap\n");
+        return;
+    }
+    if (t->cells == nullptr) {
+        Error_ShowMessage("draw_tilemap() - tilemap element corrupted", false);
+        return;
+    }
+    Layer_DrawTilemap(ViewCullRect, nullptr, t, TKGetFloat(args, 1), TKGetFloat(args, 2), DrawState.depth);
+}
+
+void F_DrawTile(RValue& r, CInstance* self, CInstance*, int argc, Args args) {
+    Num(r, -1);
+    if (!CountNamed(argc, 5, "draw_tile")) return;
+    CBackground* set = Background_Get(TKGetInt32(args, 0));
+    if (set == nullptr) {
+        DebugConsole->Output("draw_tile() - couldn't find specified tilemap\n");
+        return;
+    }
+    const uint32_t word = static_cast<uint32_t>(TKGetInt32(args, 1));
+    if (static_cast<int64_t>(word & TILE_INDEX_MASK) >= set->tileCount) {
+        DebugConsole->Output("draw_tile() - tile index outside tile set count\n");
+        return;
+    }
+    Tilemap_DrawTile(ViewCullRect, set, word, TKGetInt32(args, 2), TKGetFloat(args, 3), TKGetFloat(args, 4),
+                     self != nullptr ? self->depth : 0.0f);
+}
+
 // ---- single tiles ----
 
 CTileElement* TileArg(Args args) {
@@ -950,7 +985,7 @@ struct Entry {
     int args;
 };
 
-// In registration order. draw_tilemap and draw_tile join when the tilemap drawer lands.
+// In registration order.
 const Entry kEntries[] = {
     {"layer_get_id", F_LayerGetId, 1}, {"layer_get_id_at_depth", F_LayerGetIdAtDepth, 1},
     {"layer_get_depth", F_LayerGetDepth, 1}, {"layer_create", F_LayerCreate, 2},
@@ -1006,6 +1041,7 @@ const Entry kEntries[] = {
     {"tilemap_get_y", F_TilemapGetY, 1}, {"tilemap_get", F_TilemapGet, 3},
     {"tilemap_get_at_pixel", F_TilemapGetAtPixel, 3}, {"tilemap_get_cell_x_at_pixel", F_TilemapGetCellXAtPixel, 3},
     {"tilemap_get_cell_y_at_pixel", F_TilemapGetCellYAtPixel, 3}, {"tilemap_clear", F_TilemapClear, 2},
+    {"draw_tilemap", F_DrawTilemap, 3}, {"draw_tile", F_DrawTile, 5},
     {"tilemap_set_global_mask", F_TilemapSetGlobalMask, 1}, {"tilemap_get_global_mask", F_TilemapGetGlobalMask, 0},
     {"tilemap_set_mask", F_TilemapSetMask, 2}, {"tilemap_get_mask", F_TilemapGetMask, 1},
     {"tilemap_get_frame", F_TilemapGetFrame, 1}, {"tile_set_empty", F_TileSetEmpty, 1},

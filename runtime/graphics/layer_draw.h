@@ -16,5 +16,8 @@ void Layer_DrawTileElement(CRoomLayer* layer, CTileElement* element, const CullR
 // without one (draw_tilemap) at (x, y) and the given depth.
 void Layer_DrawTilemap(const CullRectRec& rect, CRoomLayer* layer, CTilemapElement* element, float x, float y,
                        float depth);
+class CBackground;
+// One cell value of a tile set at (x, y) (draw_tile).
+void Tilemap_DrawTile(const CullRectRec& rect, CBackground* set, uint32_t cell, int frame, float x, float y, float depth);
 // The whole viewport filled with a colour and alpha (a background element without a sprite).
 void Layer_FillViewport(uint32_t colour, float alpha);

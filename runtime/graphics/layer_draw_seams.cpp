@@ -1,5 +1,4 @@
 #include "runtime/core/seam.h"
 #include "runtime/graphics/layer_draw.h"
 
-SEAM_VOID(Layer_DrawTilemap, "Layer_DrawTilemap", (const CullRectRec&, CRoomLayer*, CTilemapElement*, float, float, float))
 SEAM_VOID(Layer_FillViewport, "Layer_DrawBackgroundElement (colour fill)", (uint32_t, float))
