@@ -12,7 +12,4 @@
 
 
 // Sprites and layers.
-SEAM_RESULT(bool, CRoomLayer_IsDynamic, "CRoomLayer dynamic flag", (CRoomLayer*), false)
-SEAM_RESULT(int, CRoomLayer_GetId, "CRoomLayer id", (CRoomLayer*), -1)
-SEAM_VOID(Layer_UpdateInstanceDepth, "Layer_UpdateInstanceDepth", (CRoom*, CInstance*))
 

@@ -2,8 +2,6 @@
 
 #include "runtime/core/seam.h"
 
-SEAM_VOID(Room_DrawLayers, "Room_DrawLayers", (const CullRectRec&))
-SEAM_RESULT(bool, Room_PerformLayerDrawEvent, "Layer_RunScript", (CRoom*, int, int, bool), false)
 
 SEAM_RESULT(bool, CSprite_ShapeCollision, "CSprite::ShapeCollision",
             (CSprite*, int, float, float, float, float, float, float, float), false)

@@ -8,17 +8,6 @@
 #include "runtime/instance/event.h"
 #include "runtime/instance/instance.h"
 
-// Rooms and layers.
-ZINDRAL_WEAK CRoomLayer* Layer_FindById(CRoom*, int) {
-    Seam_NotAvailable("Layer_FindById");
-    return nullptr;
-}
-ZINDRAL_WEAK CRoomLayer* Layer_FindByName(CRoom*, const char*) {
-    Seam_NotAvailable("Layer_FindByName");
-    return nullptr;
-}
-ZINDRAL_WEAK void Layer_ReorderInstance(CRoom*, CInstance*) { Seam_NotAvailable("Layer_ReorderInstance"); }
-
 // Skeletons.
 ZINDRAL_WEAK CSkeletonInstance* CSkeletonInstance_Create(CSprite*) {
     Seam_NotAvailable("CSkeletonInstance::CSkeletonInstance");

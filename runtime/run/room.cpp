@@ -144,7 +144,7 @@ void CRoom::Clear() {
     tileCount = 0;
     tileCapacity = 0;
     lastTileIndex = -1;
-    if (layers.count > 0 || layers.first != nullptr) Room_ClearLayers(this);
+    if (layers.count > 0 || layers.first != nullptr || layers.maps != nullptr) Room_ClearLayers(this);
 }
 
 void CRoom::SetName(const char* text) {

@@ -151,6 +151,7 @@ struct RoomLayerList {
     CRoomLayer* last;
     int32_t count;
     int32_t deletionMode;
+    struct RoomLayerMaps* maps;   // layer, element and instance-element maps
 };
 
 class CRoom {
@@ -217,7 +218,7 @@ public:
     // room_add and room_duplicate: copies of this room build their own lists.
     bool ownsRecords = false;
 
-    RoomLayerList layers = {nullptr, nullptr, 0, 1};
+    RoomLayerList layers = {nullptr, nullptr, 0, 1, nullptr};
 
     // Settings back to the defaults; instances, tiles and layers gone; the
     // record and its lists forgotten (name, base, creation code, physics

@@ -11,7 +11,6 @@ SEAM_VOID(ObjectClass_Shutdown, "ObjectClass_Shutdown", ())
 // ---- Renderer ----
 
 // ---- Sprites, fonts, layers and views ----
-SEAM_VOID(InitLayerFunctions, "InitLayerFunctions", ())
 
 
 // ---- Network, Steam, extensions and the debugger link ----

@@ -57,7 +57,6 @@ void ForgetBuiltinNames() {
 }
 
 
-void Layer_UpdateInstanceDepth(CRoom*, CInstance*) { ++Doubles().depthUpdates; }
 
 // Rooms, input and system services.
 int Skeleton_EventDataMap() { return Doubles().eventDataMap; }

@@ -13,7 +13,6 @@
 struct BuiltinDoubles {
     // Assets by name: kind -> (name -> index).
     int eventDataMap = -1;
-    int depthUpdates = 0;
 };
 BuiltinDoubles& Doubles();
 // A sprite of the sprite table at the index (the table grows to hold it):

@@ -2,6 +2,7 @@
 // couplings of speed, direction, hspeed and vspeed, the instance setters they
 // go through, the physics body's variables, and the registration.
 #include "runtime/physics/physics.h"
+#include "runtime/graphics/layer.h"
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -264,11 +265,20 @@ TEST_F(InstanceVarsTest, DepthQueuesTheInstanceOnce) {
     Set("depth", 4);
     EXPECT_EQ(self->depth, 4.0f);
     EXPECT_EQ(DepthChangedQueue.count, 1);
-    EXPECT_EQ(Doubles().depthUpdates, 0) << "an instance on no layer";
-    self->onLayer = 1;
+    EXPECT_EQ(self->layer, -1) << "an instance on no layer stays off layers";
+    // On a dynamic layer of its own, a new depth moves the layer with it.
+    CRoom* saved = CurrentRoom;
+    CRoom room;
+    CurrentRoom = &room;
+    CRoomLayer* layer = Layer_CreateDynamic(&room, 4);
+    Layer_AddInstance(&room, layer, self);
     Set("depth", 5);
-    EXPECT_EQ(Doubles().depthUpdates, 1);
-    self->onLayer = 0;
+    EXPECT_EQ(layer->depth, 5);
+    EXPECT_EQ(self->layer, layer->id);
+    EXPECT_EQ(Get("layer"), -1.0) << "a dynamic layer is not reported";
+    Layer_RemoveInstance(&room, self);
+    EXPECT_EQ(room.layers.count, 0) << "the emptied dynamic layer is deleted";
+    CurrentRoom = saved;
     EXPECT_EQ(Get("layer"), -1.0);
 }
 

@@ -35,6 +35,77 @@ uint32_t WriteList(ByteWriter& out, size_t count, Write write) {
     return list;
 }
 
+// The layer list of a version-2 room; its offset.
+uint32_t WriteLayers(const RoomContent& r, ArchiveLayout& layout) {
+    ByteWriter& out = layout.Out();
+    return WriteList(out, r.layers.size(), [&](size_t i) {
+        const RoomLayerContent& l = r.layers[i];
+        layout.StringRef(l.name);
+        out.I32(l.id);
+        out.I32(l.type);
+        out.I32(l.depth);
+        out.F32(l.x);
+        out.F32(l.y);
+        out.F32(l.hspeed);
+        out.F32(l.vspeed);
+        out.U32(Flag(l.visible));
+        switch (l.type) {
+            case 1:
+                out.U32(Flag(l.backgroundVisible));
+                out.U32(Flag(l.foreground));
+                out.I32(l.sprite);
+                out.U32(Flag(l.htiled));
+                out.U32(Flag(l.vtiled));
+                out.U32(Flag(l.stretch));
+                out.U32(l.colour);
+                out.F32(l.imageIndex);
+                out.F32(l.imageSpeed);
+                out.I32(l.speedType);
+                break;
+            case 2:
+                out.U32(static_cast<uint32_t>(l.instances.size()));
+                for (int32_t id : l.instances) out.I32(id);
+                break;
+            case 3: {
+                const uint32_t lists = out.Pos();
+                out.Zeros(8);
+                out.PatchU32(lists, WriteList(out, l.tiles.size(), [&](size_t k) {
+                    const RoomLayerTileContent& t = l.tiles[k];
+                    for (int32_t w : {t.x, t.y, t.background, t.left, t.top, t.width, t.height, 0, 0}) out.I32(w);
+                    out.F32(t.xscale);
+                    out.F32(t.yscale);
+                    out.U32(t.colour);
+                }));
+                out.PatchU32(lists + 4, WriteList(out, l.sprites.size(), [&](size_t k) {
+                    const RoomLayerSpriteContent& s = l.sprites[k];
+                    layout.StringRef(s.name);
+                    out.I32(s.sprite);
+                    out.I32(s.x);
+                    out.I32(s.y);
+                    out.F32(s.xscale);
+                    out.F32(s.yscale);
+                    out.U32(s.colour);
+                    out.F32(s.speed);
+                    out.I32(s.speedType);
+                    out.F32(s.imageIndex);
+                    out.F32(s.angle);
+                }));
+                break;
+            }
+            case 4:
+                if (l.cells.size() != static_cast<size_t>(l.mapWidth) * static_cast<size_t>(l.mapHeight) || l.mapWidth < 0 ||
+                    l.mapHeight < 0)
+                    throw BuildError("room '" + r.name + "': tilemap layer '" + l.name + "' cell count");
+                out.I32(l.tileset);
+                out.I32(l.mapWidth);
+                out.I32(l.mapHeight);
+                for (uint32_t c : l.cells) out.U32(c);
+                break;
+            default: break;
+        }
+    });
+}
+
 void WriteRoom(const RoomContent& r, ArchiveLayout& layout) {
     ByteWriter& out = layout.Out();
     if (r.backgrounds.size() > kSlots) throw BuildError("room '" + r.name + "': more than 8 backgrounds");
@@ -64,7 +135,9 @@ void WriteRoom(const RoomContent& r, ArchiveLayout& layout) {
     out.F32(r.gravityY);
     out.F32(r.pixelsToMetres);
     if (out.Pos() - at != kRecordSize) throw BuildError("room record layout");
-    if (r.version >= 2) out.U32(0);  // no layer list
+    const uint32_t layerListAt = out.Pos();
+    if (r.version >= 2) out.U32(0);  // the layer list, patched below
+    if (r.version < 2 && !r.layers.empty()) throw BuildError("room '" + r.name + "': layers need record version 2");
 
     out.PatchU32(lists + 0, WriteList(out, r.backgrounds.size(), [&](size_t i) {
         const RoomBackgroundContent& b = r.backgrounds[i];
@@ -106,6 +179,7 @@ void WriteRoom(const RoomContent& r, ArchiveLayout& layout) {
         out.F32(t.yscale);
         out.U32(t.colour);
     }));
+    if (r.version >= 2 && !r.layers.empty()) out.PatchU32(layerListAt, WriteLayers(r, layout));
 }
 
 // ---- rooms.json ----

@@ -53,6 +53,44 @@ struct RoomTileContent {
     uint32_t colour = 0xFFFFFFFFu;
 };
 
+// A layer of a version-2 room record. type: 1 background, 2 instances,
+// 3 assets (tiles and sprites), 4 tilemap; other types carry no words of their own.
+struct RoomLayerTileContent {
+    int32_t x = 0, y = 0, background = -1, left = 0, top = 0, width = 0, height = 0;
+    float xscale = 1.0f, yscale = 1.0f;
+    uint32_t colour = 0xFFFFFFFFu;   // alpha in the top byte
+};
+struct RoomLayerSpriteContent {
+    std::string name;
+    int32_t sprite = -1, x = 0, y = 0;
+    float xscale = 1.0f, yscale = 1.0f;
+    uint32_t colour = 0xFFFFFFFFu;
+    float speed = 1.0f;
+    int32_t speedType = 0;
+    float imageIndex = 0.0f, angle = 0.0f;
+};
+struct RoomLayerContent {
+    std::string name;
+    int32_t id = 0, type = 0, depth = 0;
+    float x = 0.0f, y = 0.0f, hspeed = 0.0f, vspeed = 0.0f;
+    bool visible = true;
+    // type 1
+    bool backgroundVisible = true, foreground = false;
+    int32_t sprite = -1;
+    bool htiled = false, vtiled = false, stretch = false;
+    uint32_t colour = 0xFFFFFFFFu;
+    float imageIndex = 0.0f, imageSpeed = 1.0f;
+    int32_t speedType = 0;
+    // type 2
+    std::vector<int32_t> instances;
+    // type 3
+    std::vector<RoomLayerTileContent> tiles;
+    std::vector<RoomLayerSpriteContent> sprites;
+    // type 4
+    int32_t tileset = -1, mapWidth = 0, mapHeight = 0;
+    std::vector<uint32_t> cells;   // mapWidth x mapHeight words
+};
+
 struct RoomContent {
     std::string name;
     std::optional<std::string> caption;  // absent: offset 0
@@ -66,8 +104,9 @@ struct RoomContent {
     bool clearViewBackground = false;
     bool clearDisplayBuffer = true;
     // The record version (bits 16 to 31 of the flags word); from 2 on the
-    // record carries a layer-list offset, written as 0 (no layers).
+    // record carries a layer-list offset (0 when there are no layers).
     int16_t version = 0;
+    std::vector<RoomLayerContent> layers;   // written with version 2 or more
     std::vector<RoomBackgroundContent> backgrounds;  // at most 8
     std::vector<RoomViewContent> views;              // at most 8
     std::vector<RoomInstanceContent> instances;
