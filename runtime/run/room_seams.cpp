@@ -31,6 +31,3 @@ SEAM_VOID(CPhysicsWorld_Delete, "CPhysicsWorld::~CPhysicsWorld", (CPhysicsWorld*
 // Network and the debugger link.
 ZINDRAL_WEAK void Debug_AddTag(int, const char*, ...) { Seam_NotAvailable("Debug_AddTag"); }
 
-// The allocation log: off until it exists.
-ZINDRAL_WEAK bool MemoryLogActive = false;
-SEAM_VOID(MemoryManager_LogEvent, "MemoryManager::LogEvent", (const char*))
