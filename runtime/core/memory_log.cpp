@@ -60,13 +60,6 @@ void MemoryLog::Flush() {
 
 void MemoryLog::Write(const void* bytes, uint32_t n) {
     if (used + n >= capacity) Flush();
-    if (n >= capacity) {
-        if (std::FILE* file = std::fopen(fileName, "ab")) {
-            std::fwrite(bytes, 1, n, file);
-            std::fclose(file);
-        }
-        return;
-    }
     std::memcpy(buffer + used, bytes, n);
     used += n;
 }

@@ -87,6 +87,7 @@ void CProfiler::Init(const char* path, int interval) {
     enabled = paused = inFrame = false;
     captureOn = path == nullptr && !ArchiveHasLayers;
     lastDumpTime = 0;
+    MEM_FREE(codeNames);
     codeNames = nullptr;
     codeNameCount = 0;
     frameCount = 0;
