@@ -205,8 +205,10 @@ void MemoryManager::LogEvent(const char* format, ...) {
 void MemoryManager_LogEvent(const char* text) { MemoryManager::LogEvent("%s", text != nullptr ? text : ""); }
 
 namespace {
-// Opens the log before the program entry when the command line asks for it.
+// Opens the log before the program entry when the command line asks for it,
+// and writes its buffered tail out at static termination.
 struct LogAtStart {
     LogAtStart() { MemoryManager::InitLog(); }
+    ~LogAtStart() { MemoryLog_Close(); }
 } g_logAtStart;
 }  // namespace
