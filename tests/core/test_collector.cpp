@@ -38,7 +38,9 @@ protected:
     void SetUp() override {
         savedMode = ScriptObjectMode;
         savedGlobal = GlobalObject;
+        savedVariables = InstanceVariableCount;
         GlobalObject = nullptr;
+        InstanceVariableCount = 1;
         for (int i = 0; i < ScriptObjectTable.length; ++i)
             if (ScriptObjectTable.items[i] != nullptr) before.insert(ScriptObjectTable.items[i]);
     }
@@ -49,9 +51,11 @@ protected:
                 TKObjectBase::Free(ScriptObjectTable.items[i]);
         ScriptObjectMode = savedMode;
         GlobalObject = savedGlobal;
+        InstanceVariableCount = savedVariables;
     }
     bool savedMode = false;
     TKObjectBase* savedGlobal = nullptr;
+    int32_t savedVariables = 0;
     std::set<TKObjectBase*> before;
 };
 
@@ -66,13 +70,11 @@ TEST_F(CollectorTest, CreatedObjectHasUnsetSlotsAndATableSlot) {
 }
 
 TEST_F(CollectorTest, NewObjectValueHasOneSlotPerInstanceVariable) {
-    const int32_t saved = InstanceVariableCount;
     InstanceVariableCount = 5;
     RValue v;
     v.kind = KIND_STRING;  // overwritten without a release
     v.ptr = nullptr;
     TKObjectBase* object = RValue_NewObject(&v);
-    InstanceVariableCount = saved;
     EXPECT_EQ(v.Kind(), static_cast<uint32_t>(KIND_OBJECT));
     EXPECT_EQ(v.obj, object);
     EXPECT_EQ(object->slotCount, 5);
