@@ -310,6 +310,9 @@ bool MemoryManager_IsMainThread() {
     return TLS_GetValue(slot) == reinterpret_cast<void*>(1);
 }
 
+MemoryManagerLock::MemoryManagerLock() { Lock().Lock(); }
+MemoryManagerLock::~MemoryManagerLock() { Lock().Unlock(); }
+
 void MemoryManager_SetLog(const MemoryLogHooks* hooks) {
     Guard guard;
     g_log = hooks;

@@ -16,6 +16,10 @@ public:
     static void NextFrame();
     static void DumpStats();
     static void Shutdown();
+    // Opens the allocation log when the command line asks for it (static initialisation).
+    static void InitLog();
+    // With the allocation log open: an event record with the formatted text.
+    static void LogEvent(const char* format, ...) __attribute__((format(printf, 1, 2)));
 
     // Live total of requested heap bytes (pool blocks not counted).
     static uint32_t TotalUsed();
@@ -35,6 +39,14 @@ bool MemoryManager_IsMainThread();
 struct MemoryLogHooks {
     void (*allocated)(void* p, uint32_t size, const char* file, int line);
     void (*freed)(void* p);
+};
+// Holds the manager's recursive lock for its lifetime.
+class MemoryManagerLock {
+public:
+    MemoryManagerLock();
+    ~MemoryManagerLock();
+    MemoryManagerLock(const MemoryManagerLock&) = delete;
+    MemoryManagerLock& operator=(const MemoryManagerLock&) = delete;
 };
 // Opens (hooks non-NULL) or closes (NULL) the log; the hooks object must outlive it.
 void MemoryManager_SetLog(const MemoryLogHooks* hooks);

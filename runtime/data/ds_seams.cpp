@@ -3,7 +3,5 @@
 #include "runtime/core/seam.h"
 #include "runtime/data/ds_registrars.h"
 
-SEAM_VOID(GC_MarkValue, "GC_MarkValue", (RValue*, uint32_t, uint32_t))
-
 
 SEAM_RESULT(json_object*, JS_ObjectToJson, "JS_ObjectToJson", (const RValue*), nullptr)

@@ -11,6 +11,3 @@
 // Network and the debugger link.
 ZINDRAL_WEAK void Debug_AddTag(int, const char*, ...) { Seam_NotAvailable("Debug_AddTag"); }
 
-// The allocation log: off until it exists.
-ZINDRAL_WEAK bool MemoryLogActive = false;
-SEAM_VOID(MemoryManager_LogEvent, "MemoryManager::LogEvent", (const char*))
