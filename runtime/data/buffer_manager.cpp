@@ -87,3 +87,12 @@ bool IBuffer_GetBlock(IBuffer* buffer, BufferBlock* out) {
     *out = BufferBlock{buffer->data, buffer->size, buffer->usedSize, buffer->kind};
     return true;
 }
+
+void IBuffer_AddUseCount(IBuffer* buffer, int delta) {
+    if (buffer != nullptr) buffer->useCount += delta;
+}
+
+void IBuffer_SetUsedSize(IBuffer* buffer, int usedSize) {
+    if (buffer == nullptr) return;
+    buffer->usedSize = usedSize < 0 ? 0 : (usedSize > buffer->size ? buffer->size : usedSize);
+}

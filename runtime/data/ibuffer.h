@@ -173,6 +173,7 @@ public:
     int32_t position = 0;
     int32_t usedSize = 0;         // end of the data stored so far, at most size
     int32_t phase = 0;            // wrap buffers: stream offset (mod alignment) of data offset 0
+    int32_t useCount = 0;         // users holding on to the bytes (buffer sounds made from it)
     // Filled by callers before a typed write and read after a typed read;
     // undefined between calls.
     RValue scratch;
@@ -194,6 +195,11 @@ protected:
     void GetWrapped(int32_t offset, uint8_t* bytes, int32_t length) const;
     static void SetItemValue(int32_t type, const uint8_t* bytes, RValue* out);
 };
+
+// Raises (or, with a negative delta, lowers) a buffer's use count.
+void IBuffer_AddUseCount(IBuffer* buffer, int delta);
+// Sets the count of data bytes of a buffer, clamped to 0..size.
+void IBuffer_SetUsedSize(IBuffer* buffer, int usedSize);
 
 // The copy engine between two plain blocks, never growing (vertex buffers).
 int32_t Buffer_CopyRegionWrapped(uint8_t* destination, int32_t destinationSize, const uint8_t* source,

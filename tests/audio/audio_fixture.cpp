@@ -3,95 +3,59 @@
 #include <AL/al.h>
 
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <unistd.h>
 #include <fstream>
 #include <iterator>
 
 #include "runtime/audio/audio_services.h"
-#include "runtime/render/vertex_buffer.h"
+#include "runtime/data/buffer_manager.h"
+#include "runtime/data/ds_map.h"
+#include "runtime/data/ds_tables.h"
 #include "runtime/run/command_line.h"
 #include "runtime/run/options.h"
-#include "runtime/run/room_seams.h"
-#include "runtime/run/run_seams.h"
 #include "tools/archive/byte_writer.h"
 
-AudioDoubles& Doubles() {
-    static AudioDoubles doubles;
-    return doubles;
+// ---- The ds maps, posted events and buffers ----
+
+MadeMap MapOf(int mapId) {
+    MadeMap made;
+    DsLock lock;
+    const CDS_Map* map = GetDsMap(mapId);
+    if (map == nullptr) return made;
+    map->ForEach([&](const DsMapPair* pair) {
+        const std::string key = RValue_GetCString(&pair->key);
+        if (pair->value.Kind() == KIND_STRING) made.texts[key] = RValue_GetCString(&pair->value);
+        else made.numbers[key] = RValue_ToReal(const_cast<RValue*>(&pair->value));
+    });
+    return made;
 }
 
-// ---- Doubles of the ds maps, posted events and buffers ----
-
-int CreateDsMap(int count, const DsMapEntry* entries) {
-    MadeMap map;
-    for (int i = 0; i < count; ++i) {
-        if (entries[i].text != nullptr) map.texts[entries[i].key] = entries[i].text;
-        else map.numbers[entries[i].key] = entries[i].number;
+std::vector<PostedEvent> PostedEvents() {
+    std::vector<PostedEvent> events;
+    DsLock lock;
+    for (HTTP_REQ_CONTEXT* r = AsyncEventQueue; r != nullptr; r = r->next) {
+        if (r->url != nullptr || r->state != ASYNC_STATE_FINISHED || r->finish == nullptr) continue;
+        int map = -1;
+        const int subtype = r->finish(r, r->payload, &map);
+        events.push_back({map, subtype});
     }
-    Doubles().maps.push_back(map);
-    return static_cast<int>(Doubles().maps.size()) - 1;
+    return events;
 }
 
-void PostAsyncEventWithMap(int mapId, int subtype) { Doubles().events.push_back({mapId, -1, subtype}); }
-void PostAsyncEventWithMapAndBuffer(int mapId, int bufferId, int subtype) {
-    Doubles().events.push_back({mapId, bufferId, subtype});
+int MakeBuffer(const std::vector<uint8_t>& bytes) {
+    const int id = BufferManager_Create(static_cast<int>(bytes.size()), buffer_fixed, 1);
+    IBuffer* buffer = BufferManager_Get(id);
+    if (!bytes.empty()) std::memcpy(buffer->data, bytes.data(), bytes.size());
+    buffer->usedSize = buffer->size;
+    return id;
 }
 
-namespace {
-
-// Handed out as an opaque IBuffer pointer: only these doubles look inside.
-struct TestBuffer {
-    std::vector<uint8_t> bytes;
-    int usedSize = 0;
-};
-
-TestBuffer* Inside(IBuffer* buffer) { return reinterpret_cast<TestBuffer*>(buffer); }
-
-std::vector<TestBuffer*>& Buffers() {
-    static std::vector<TestBuffer*> buffers;
-    return buffers;
+int UseCount(int bufferId) {
+    const IBuffer* buffer = BufferManager_Get(bufferId);
+    return buffer != nullptr ? buffer->useCount : -1;
 }
-
-}  // namespace
-
-int TestBuffer_Create(const std::vector<uint8_t>& bytes) {
-    TestBuffer* b = new TestBuffer();
-    b->bytes = bytes;
-    b->usedSize = static_cast<int>(bytes.size());
-    Buffers().push_back(b);
-    return static_cast<int>(Buffers().size()) - 1;
-}
-
-void TestBuffer_Clear() {
-    for (TestBuffer* b : Buffers()) delete b;
-    Buffers().clear();
-}
-
-IBuffer* BufferManager_Get(int index) {
-    return index >= 0 && static_cast<size_t>(index) < Buffers().size()
-               ? reinterpret_cast<IBuffer*>(Buffers()[static_cast<size_t>(index)])
-               : nullptr;
-}
-
-bool IBuffer_GetBlock(IBuffer* buffer, BufferBlock* out) {
-    if (buffer == nullptr) return false;
-    TestBuffer* b = Inside(buffer);
-    out->data = b->bytes.data();
-    out->size = static_cast<int>(b->bytes.size());
-    out->usedSize = b->usedSize;
-    out->kind = 0;
-    return true;
-}
-
-void IBuffer_AddUseCount(IBuffer* buffer, int delta) {
-    for (size_t i = 0; i < Buffers().size(); ++i)
-        if (Buffers()[i] == Inside(buffer)) Doubles().useCounts[static_cast<int>(i)] += delta;
-}
-
-void IBuffer_SetUsedSize(IBuffer* buffer, int usedSize) { Inside(buffer)->usedSize = usedSize; }
-
-int BufferManager_Create(int size, int, int) { return TestBuffer_Create(std::vector<uint8_t>(static_cast<size_t>(size))); }
 
 // ---- Sound banks ----
 
@@ -216,7 +180,7 @@ std::string MixedOutputPath() { return (OutputFolder() / "mixed.wav").string(); 
 // ---- The fixture ----
 
 void AudioTest::SetUp() {
-    Doubles() = AudioDoubles();
+    Async_ClearQueue();
     AudioDisabled = false;
     OptionUseNewAudio = true;
     AudioChannelCount = 127;
@@ -227,7 +191,8 @@ void AudioTest::TearDown() {
     Audio_ShutDown();
     Audio_FreeEmitters();
     Sound_DeleteAll();
-    TestBuffer_Clear();
+    Async_ClearQueue();
+    BufferManager_FreeAll();
     delete AudioTheListener;
     AudioTheListener = nullptr;
     AudioDefaultListenerMask = 1;

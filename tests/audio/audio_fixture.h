@@ -1,5 +1,5 @@
 // The audio tests' fixture: OpenAL on its wave back end, a sound
-// bank laid out like an archive's SOND, AGRP and AUDO chunks, and doubles of
+// bank laid out like an archive's SOND, AGRP and AUDO chunks, and readers of
 // the ds maps, posted events and buffers the audio system hands out.
 #pragma once
 
@@ -16,26 +16,26 @@
 #include "runtime/run/options.h"
 #include "tools/archive/chunks/sounds_content.h"
 
-// A ds map the audio system made: keys with numbers or texts.
+// A ds map the audio system made, read back: keys with numbers or texts.
 struct MadeMap {
     std::map<std::string, double> numbers;
     std::map<std::string, std::string> texts;
 };
+// The keys and values of a live ds map (empty for a dead id).
+MadeMap MapOf(int mapId);
+
+// An event posted to the asynchronous request list, as its finish answers it.
 struct PostedEvent {
     int map;
-    int buffer;  // -1 without one
     int subtype;
 };
-struct AudioDoubles {
-    std::vector<MadeMap> maps;  // id = index
-    std::vector<PostedEvent> events;
-    std::map<int, int> useCounts;  // buffer id -> use count
-};
-AudioDoubles& Doubles();
+// The posted events waiting in the request list, oldest first.
+std::vector<PostedEvent> PostedEvents();
 
-// A script buffer double: a block of bytes with a used size.
-int TestBuffer_Create(const std::vector<uint8_t>& bytes);
-void TestBuffer_Clear();
+// A fixed script buffer in the buffer table holding the bytes (used size = size).
+int MakeBuffer(const std::vector<uint8_t>& bytes);
+// The use count of the buffer of an index (-1 for an empty slot).
+int UseCount(int bufferId);
 
 // One sound of a bank: its SOND fields and its audio image (group 0 only;
 // empty: an AUDO offset of 0). Sounds of other groups take the entries of

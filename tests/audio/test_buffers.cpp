@@ -21,7 +21,7 @@ protected:
 }  // namespace
 
 TEST_F(Buffers, RatesLayoutsAndRanges) {
-    const int buffer = TestBuffer_Create(std::vector<uint8_t>(100, 128));
+    const int buffer = MakeBuffer(std::vector<uint8_t>(100, 128));
     const int first = Audio_CreateBufferSound(buffer, 1, 500, 10, 0, 0);
     EXPECT_EQ(first, AUDIO_BUFFER_BASE);
     const CAudioSound* s = Audio_GetSound(first);
@@ -30,7 +30,7 @@ TEST_F(Buffers, RatesLayoutsAndRanges) {
     ALint size = 0;
     alGetBufferi(static_cast<ALuint>(s->alBuffer), AL_SIZE, &size);
     EXPECT_EQ(size, 90) << "length 0: the rest from the offset";
-    EXPECT_EQ(Doubles().useCounts[buffer], 1);
+    EXPECT_EQ(UseCount(buffer), 1);
     const int second = Audio_CreateBufferSound(buffer, 4, 96000, 0, 40, 1);
     EXPECT_EQ(second, AUDIO_BUFFER_BASE + 1);
     EXPECT_EQ(Audio_GetSound(second)->sampleRate, 48000);
@@ -46,12 +46,12 @@ TEST_F(Buffers, RatesLayoutsAndRanges) {
 
     EXPECT_EQ(Audio_FreeBufferSound(first), 1);
     EXPECT_EQ(Audio_FreeBufferSound(first), 0);
-    EXPECT_EQ(Doubles().useCounts[buffer], 1);
+    EXPECT_EQ(UseCount(buffer), 1);
     EXPECT_EQ(Audio_CreateBufferSound(buffer, 1, 22050, 0, 0, 0), first) << "the freed slot is reused";
 }
 
 TEST_F(Buffers, OneSecondOfSixteenBitStereoIsOneSecond) {
-    const int buffer = TestBuffer_Create(std::vector<uint8_t>(8000 * 4, 0));
+    const int buffer = MakeBuffer(std::vector<uint8_t>(8000 * 4, 0));
     const int id = Audio_CreateBufferSound(buffer, 4, 8000, 0, 0, 1);
     EXPECT_FLOAT_EQ(Audio_GetSound(id)->length, 1.0f);
     EXPECT_FLOAT_EQ(Audio_GetLength(id), 1.0f);
@@ -60,24 +60,25 @@ TEST_F(Buffers, OneSecondOfSixteenBitStereoIsOneSecond) {
 TEST_F(Buffers, QueueHandsEveryBufferBackOnce) {
     const int queue = Audio_CreatePlayQueue(4, 22050, 0);
     EXPECT_EQ(queue, AUDIO_QUEUE_BASE);
-    const int a = TestBuffer_Create(std::vector<uint8_t>(441 * 2, 0));  // 20 ms each
-    const int b = TestBuffer_Create(std::vector<uint8_t>(441 * 2, 0));
-    const int c = TestBuffer_Create(std::vector<uint8_t>(441 * 2, 0));
+    const int a = MakeBuffer(std::vector<uint8_t>(441 * 2, 0));  // 20 ms each
+    const int b = MakeBuffer(std::vector<uint8_t>(441 * 2, 0));
+    const int c = MakeBuffer(std::vector<uint8_t>(441 * 2, 0));
     const int voiceId = Audio_QueueSound(queue, a, 0, 0);
     EXPECT_GT(voiceId, AUDIO_INSTANCE_BASE);
     EXPECT_EQ(Audio_QueueSound(queue, b, 0, 0), voiceId);
     EXPECT_EQ(Audio_QueueSound(queue, c, 0, 0), voiceId);
     EXPECT_EQ(Audio_PlaySimpleSound(queue, 1, 0), voiceId + 1);
-    for (int i = 0; i < 100 && Doubles().events.size() < 3; ++i) {
+    for (int i = 0; i < 100 && PostedEvents().size() < 3; ++i) {
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
         Tick();
     }
-    ASSERT_EQ(Doubles().events.size(), 3u);
+    const std::vector<PostedEvent> events = PostedEvents();
+    ASSERT_EQ(events.size(), 3u);
     const int expected[] = {a, b, c};
     for (size_t i = 0; i < 3; ++i) {
-        const PostedEvent& e = Doubles().events[i];
+        const PostedEvent& e = events[i];
         EXPECT_EQ(e.subtype, 74);
-        const MadeMap& m = Doubles().maps[static_cast<size_t>(e.map)];
+        const MadeMap m = MapOf(e.map);
         EXPECT_EQ(m.numbers.at("queue_id"), queue);
         EXPECT_EQ(m.numbers.at("buffer_id"), expected[i]);
         EXPECT_EQ(m.numbers.at("queue_shutdown"), 0);
@@ -88,14 +89,15 @@ TEST_F(Buffers, QueueHandsEveryBufferBackOnce) {
 
 TEST_F(Buffers, FreeingAQueueReportsItsQueuedBuffersAsShutDown) {
     const int queue = Audio_CreatePlayQueue(1, 8000, 0);
-    const int a = TestBuffer_Create(std::vector<uint8_t>(8000, 128));
-    const int b = TestBuffer_Create(std::vector<uint8_t>(8000, 128));
+    const int a = MakeBuffer(std::vector<uint8_t>(8000, 128));
+    const int b = MakeBuffer(std::vector<uint8_t>(8000, 128));
     Audio_QueueSound(queue, a, 0, 0);
     Audio_QueueSound(queue, b, 0, 0);
     EXPECT_EQ(Audio_FreePlayQueue(queue), 1);
-    ASSERT_EQ(Doubles().events.size(), 2u);
-    for (const PostedEvent& e : Doubles().events) {
-        const MadeMap& m = Doubles().maps[static_cast<size_t>(e.map)];
+    const std::vector<PostedEvent> events = PostedEvents();
+    ASSERT_EQ(events.size(), 2u);
+    for (const PostedEvent& e : events) {
+        const MadeMap m = MapOf(e.map);
         EXPECT_EQ(m.numbers.at("queue_shutdown"), 1);
         EXPECT_EQ(m.numbers.at("queue_id"), queue);
     }

@@ -26,7 +26,7 @@ TEST_F(Emitters, ListenerOtherIndicesDoNothing) {
     Audio_ListenerSetOrientation(0, 1, 0, 0, 0, 0, 1);
     const int map = Audio_ListenerGetData(0);
     ASSERT_GE(map, 0);
-    const MadeMap& m = Doubles().maps[static_cast<size_t>(map)];
+    const MadeMap m = MapOf(map);
     EXPECT_EQ(m.numbers.size(), 12u);
     EXPECT_EQ(m.numbers.at("x"), 5);
     EXPECT_EQ(m.numbers.at("z"), 7);
@@ -111,7 +111,7 @@ TEST_F(Emitters, InactiveEmitterRefusesAndAFinishedVoiceIsReleasedByTheTick) {
 TEST_F(Emitters, ListenerMasksAndInfo) {
     const int info = Audio_GetListenerInfo(0);
     ASSERT_GE(info, 0);
-    EXPECT_EQ(Doubles().maps[static_cast<size_t>(info)].texts.at("name"), "Default");
+    EXPECT_EQ(MapOf(info).texts.at("name"), "Default");
     EXPECT_EQ(Audio_GetListenerInfo(1), -1);
     EXPECT_EQ(Audio_GetListenerCount(), 1);
     Audio_SetListenerMask(6);

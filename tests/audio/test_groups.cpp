@@ -92,11 +92,12 @@ TEST_F(Groups, LoadPlayUnloadCycle) {
     EXPECT_FALSE(CAudioGroupManager::Load(1)) << "already loading";
     ASSERT_TRUE(WaitLoaded(1));
     EXPECT_TRUE(log.Has("Audio group 1 -> Loaded\n"));
-    ASSERT_EQ(Doubles().events.size(), 1u);
-    const PostedEvent& event = Doubles().events[0];
+    const std::vector<PostedEvent> events = PostedEvents();
+    ASSERT_EQ(events.size(), 1u);
+    const PostedEvent& event = events[0];
     EXPECT_EQ(event.subtype, 72);
-    EXPECT_EQ(Doubles().maps[static_cast<size_t>(event.map)].texts.at("type"), "audiogroup_load");
-    EXPECT_EQ(Doubles().maps[static_cast<size_t>(event.map)].numbers.at("group_id"), 1);
+    EXPECT_EQ(MapOf(event.map).texts.at("type"), "audiogroup_load");
+    EXPECT_EQ(MapOf(event.map).numbers.at("group_id"), 1);
     EXPECT_EQ(CAudioGroupManager::GetProgress(1), 100.0);
     EXPECT_FLOAT_EQ(Audio_GetLength(2), 1.0f) << "the second sound took the second image";
 
@@ -113,7 +114,7 @@ TEST_F(Groups, LoadPlayUnloadCycle) {
     EXPECT_EQ(CAudioGroupManager::Get(1)->state, 0);
     EXPECT_EQ(CAudioGroupManager::Get(1)->fileData, nullptr);
     EXPECT_EQ(Audio_GetSound(2)->alBuffer, -1);
-    EXPECT_EQ(Doubles().events.size(), 1u) << "nothing more is posted";
+    EXPECT_EQ(PostedEvents().size(), 1u) << "nothing more is posted";
 }
 
 TEST_F(Groups, GroupGainSetsEachSoundOfTheGroup) {

@@ -5,6 +5,7 @@
 #include "audio_fixture.h"
 #include "console_capture.h"
 #include "runtime/audio/sound_legacy.h"
+#include "runtime/run/async_queue.h"
 #include "runtime/run/options.h"
 #include "runtime/run/runner.h"
 
@@ -15,7 +16,7 @@ protected:
     void SetUp() override {
         OptionUseNewAudio = false;
         AudioDisabled = false;
-        Doubles() = AudioDoubles();
+        Async_ClearQueue();
         Audio_StartUp();
         BankSound wav;
         wav.name = "snd_wav";

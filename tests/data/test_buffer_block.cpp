@@ -137,6 +137,24 @@ TEST(BufferBlock, FillRaisesTheUsedSize) {
     EXPECT_EQ(b.usedSize, 7);
 }
 
+TEST(BufferBlock, UsedSizeIsSetWithinTheSize) {
+    Buffer_Standard buffer(16, buffer_fixed, 1);
+    const int cases[][2] = {{5, 5}, {0, 0}, {16, 16}, {17, 16}, {-3, 0}};
+    for (const auto& c : cases) {
+        IBuffer_SetUsedSize(&buffer, c[0]);
+        EXPECT_EQ(buffer.usedSize, c[1]) << c[0];
+    }
+}
+
+TEST(BufferBlock, UseCountRisesAndFalls) {
+    Buffer_Standard buffer(4, buffer_grow, 1);
+    EXPECT_EQ(buffer.useCount, 0);
+    IBuffer_AddUseCount(&buffer, 1);
+    IBuffer_AddUseCount(&buffer, 1);
+    IBuffer_AddUseCount(&buffer, -1);
+    EXPECT_EQ(buffer.useCount, 1);
+}
+
 TEST(BufferBlock, DigestsOfRanges) {
     Buffer_Standard b(3, buffer_fixed, 1);
     SetBytes(b, {'a', 'b', 'c'});
