@@ -262,7 +262,7 @@ GfxResult GfxDevice::CreateHeadless(const GfxPresentParameters& params, std::uni
 
 GfxDevice::~GfxDevice() {
     Impl& d = *impl_;
-    SDL_GL_MakeCurrent(d.sdlWindow, d.context);
+    d.contextLost = SDL_GL_MakeCurrent(d.sdlWindow, d.context) != 0;
     // Texture levels go with their textures: pick the objects while every one
     // is still alive, since destroying a texture frees its level surfaces.
     std::vector<Object*> all;
@@ -271,16 +271,18 @@ GfxDevice::~GfxDevice() {
         all.push_back(o);
     });
     for (Object* o : all) d.DestroyObject(o);
-    for (auto& kv : d.ffPrograms) glDeleteProgram(kv.second.gl);
-    glDeleteSamplers(GFX_SAMPLER_STAGES, d.samplers);
-    glDeleteBuffers(1, &d.streamVbo);
-    glDeleteBuffers(1, &d.streamIbo);
-    glDeleteFramebuffers(1, &d.drawFbo);
-    glDeleteFramebuffers(1, &d.readFbo);
-    glDeleteFramebuffers(1, &d.scratchFbo);
-    glDeleteVertexArrays(1, &d.vao);
-    SDL_GL_MakeCurrent(d.sdlWindow, nullptr);
-    SDL_GL_DeleteContext(d.context);
+    if (!d.contextLost) {
+        for (auto& kv : d.ffPrograms) glDeleteProgram(kv.second.gl);
+        glDeleteSamplers(GFX_SAMPLER_STAGES, d.samplers);
+        glDeleteBuffers(1, &d.streamVbo);
+        glDeleteBuffers(1, &d.streamIbo);
+        glDeleteFramebuffers(1, &d.drawFbo);
+        glDeleteFramebuffers(1, &d.readFbo);
+        glDeleteFramebuffers(1, &d.scratchFbo);
+        glDeleteVertexArrays(1, &d.vao);
+        SDL_GL_MakeCurrent(d.sdlWindow, nullptr);
+        SDL_GL_DeleteContext(d.context);
+    }
     if (d.ownWindow) SDL_DestroyWindow(d.ownWindow);
 }
 
@@ -335,28 +337,28 @@ void GfxDevice::Impl::DestroyObject(Object* obj) {
                 handles.Remove(s->handle);
                 delete s;
             }
-            if (t->gl) glDeleteTextures(1, &t->gl);
+            if (!contextLost && t->gl) glDeleteTextures(1, &t->gl);
             break;
         }
         case GFX_OBJ_SURFACE: {
             Surface* s = static_cast<Surface*>(obj);
-            if (s->glTex) glDeleteTextures(1, &s->glTex);
-            if (s->glRb) glDeleteRenderbuffers(1, &s->glRb);
+            if (!contextLost && s->glTex) glDeleteTextures(1, &s->glTex);
+            if (!contextLost && s->glRb) glDeleteRenderbuffers(1, &s->glRb);
             break;
         }
         case GFX_OBJ_VERTEXBUFFER:
         case GFX_OBJ_INDEXBUFFER: {
             Buffer* b = static_cast<Buffer*>(obj);
-            if (b->gl) glDeleteBuffers(1, &b->gl);
+            if (!contextLost && b->gl) glDeleteBuffers(1, &b->gl);
             break;
         }
         case GFX_OBJ_PROGRAM: {
             Program* p = static_cast<Program*>(obj);
-            if (currentGlProgram == p->gl) {
+            if (!contextLost && currentGlProgram == p->gl) {
                 glUseProgram(0);
                 currentGlProgram = 0;
             }
-            if (p->gl) glDeleteProgram(p->gl);
+            if (!contextLost && p->gl) glDeleteProgram(p->gl);
             break;
         }
         default: break;

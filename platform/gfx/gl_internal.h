@@ -232,6 +232,9 @@ struct GfxDevice::Impl {
     SDL_Window* sdlWindow = nullptr;
     SDL_Window* ownWindow = nullptr;  // headless: the hidden window holding the context
     void* context = nullptr;
+    // Set when the context can no longer be made current (the process is
+    // ending after the window went): objects are freed without GL calls.
+    bool contextLost = false;
     bool headless = false;
     GfxPresentParameters params{};
     GfxCaps caps{};

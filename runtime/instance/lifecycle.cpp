@@ -13,6 +13,7 @@
 #include "runtime/instance/object.h"
 #include "runtime/run/archive.h"
 #include "runtime/run/error_report.h"
+#include "runtime/run/run_seams.h"
 #include "runtime/run/run_state.h"
 
 namespace {
@@ -108,6 +109,10 @@ void Instance_DeleteAll() {
     }
     InstanceIdMap.Clear(HASH_DELETE_VALUE);
 }
+
+// The instance class's shutdown, after every instance went: the id map gives
+// back its buckets; the next instance made sets the map up again.
+void ObjectClass_Shutdown() { InstanceIdMap.Destroy(HASH_KEEP_VALUE); }
 
 // ---- object change ----
 

@@ -5,7 +5,6 @@
 
 // ---- Instances, objects, rooms ----
 
-SEAM_VOID(ObjectClass_Shutdown, "ObjectClass_Shutdown", ())
 
 
 // ---- Renderer ----

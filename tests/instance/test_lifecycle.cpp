@@ -1,6 +1,7 @@
 // Instance lifecycle: creation order, the creation stamp, destruction,
 // object changes and their deferred relinking, the room list order, copies.
 #include "instance_world.h"
+#include "runtime/run/run_seams.h"
 
 using instworld::InstanceTest;
 using instworld::World;
@@ -250,6 +251,15 @@ TEST_F(InstanceTest, DeleteAllEmptiesTheIdMap) {
     EXPECT_EQ(Instance_Find(100700), nullptr);
     EXPECT_EQ(ObjectMap_Find(0)->instances.count, 0);
     EXPECT_EQ(Instance_Find(-5), nullptr);
+
+    // The class shutdown gives the buckets back; a later instance sets them up again.
+    ObjectClass_Shutdown();
+    EXPECT_EQ(InstanceIdMap.buckets, nullptr);
+    EXPECT_EQ(Instance_Find(100700), nullptr);
+    CInstance* again = new CInstance(0.0f, 0.0f, 100800, 0, true);
+    InstanceIdMap_Insert(again);
+    EXPECT_EQ(Instance_Find(100800), again);
+    Instance_DeleteAll();
 }
 
 TEST_F(InstanceTest, CreationCommandsCheckTheObjectFirst) {
