@@ -263,9 +263,11 @@ uint8_t* DoPopNull(uint32_t word, uint8_t* sp, uint32_t* operand, VMExec* vm) {
         case VM_BOOL: return sp + 4;
         case VM_STRING: RefString::Release(vm::TakeString(sp)); return sp + 4;
         case VM_VARIABLE: {
-            RValue* v = vm::AsValue(sp);
-            if (v->Kind() == KIND_UNSET) JS_ThrowReferenceError("DoPopNull : Could not find variable");
-            RValue_Free(v);
+            // Stack entries are 4-byte aligned: release an aligned copy.
+            RValue v;
+            std::memcpy(static_cast<void*>(&v), sp, sizeof(RValue));
+            if (v.Kind() == KIND_UNSET) JS_ThrowReferenceError("DoPopNull : Could not find variable");
+            RValue_Free(&v);
             return sp + 16;
         }
         default: return sp;
