@@ -200,6 +200,8 @@ void F_MessageCaption(RValue&, CInstance*, CInstance*, int, RValue* args) {
     Log("message_caption(show,str) not impleneted\n");
 }
 
+// The engine has no pop-up menu, colour picker or folder picker: these
+// built-ins answer with their fixed message and an empty result, by design.
 void F_ShowMenu(RValue& result, CInstance*, CInstance*, int, RValue* args) {
     (void)TKGetString(args, 0);
     (void)TKGetInt32(args, 1);

@@ -90,6 +90,8 @@ void PerformNetworkEvent() {
     AsyncLoadMapId = -1;
 }
 
+// Kind 2 (Bluetooth) has no transport in the engine: it is reported, and the
+// slot is still made, as every other kind.
 int CreateSocketSlot(int kind) {
     if (kind == 2) Report("Error: Bluetooth not yet implemented");
     auto* socket = new tkSocket(kind);
