@@ -29,8 +29,10 @@ TEST(UsageReport, TextEndsWithTheGamepadMemberAndItsMask) {
     GamepadTable.clear();
     std::string text = UsageReport_BuildText();
     EXPECT_EQ(text.front(), '{');
-    // Without a started sound engine: no recorders and no output device.
-    EXPECT_NE(text.find("\"micN\" : \"0\", \"aud\" : \"\", "), std::string::npos) << text;
+    // The recorder count and the output device come from the sound engine.
+    const std::string audio = "\"micN\" : \"" + std::to_string(Audio_GetRecorderCount()) + "\", \"aud\" : \"" +
+                              Audio_GetDeviceName() + "\", ";
+    EXPECT_NE(text.find(audio), std::string::npos) << text;
     const std::string empty = "\"gpad\" : \"0,0x00000000,\" }";
     EXPECT_EQ(text.substr(text.size() - empty.size()), empty) << text;
     EXPECT_EQ(text.find("\"mID\" : \""), 1u);
