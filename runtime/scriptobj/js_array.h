@@ -7,15 +7,15 @@
 
 #include "runtime/core/functions.h"
 #include "runtime/core/rvalue.h"
+#include "runtime/scriptobj/js_object.h"
 
-// Numbered slot of an "Array" or "Arguments" object that holds its element store.
-constexpr int ELEMENT_STORE_SLOT = 1;
 // Most values an element store may hold (their bytes must fit in 32 bits).
 constexpr uint32_t JS_ARRAY_MAX_STORE_VALUES = 268435455u;
 
 // The element store: a TKObjectBase used only as a vector. `slots` holds one
 // value per index (KIND_UNSET is a hole), `slotCount` is the array's length and
-// `slotCapacity` the values allocated.
+// `slotCapacity` the values allocated. An array holds it in its numbered
+// slot ELEMENT_STORE_SLOT.
 using JSElementStore = TKObjectBase;
 
 // Array.prototype; null until JS_InitArrayObject has run.
@@ -45,9 +45,9 @@ void JS_Array_SetLength(RValue& result, CInstance* self, CInstance* other, int a
 void JS_Array_Construct(RValue& result, CInstance* self, CInstance* other, int argc, RValue* args);
 void JS_Array_isArray(RValue& result, CInstance* self, CInstance* other, int argc, RValue* args);
 // "@@NewArray@@": an Array object of the arguments (attribute word 7).
-void F_JS_NewArray(RValue& result, CInstance* self, CInstance* other, int argc, RValue* args);
+void JS_Builtin_NewArray(RValue& result, CInstance* self, CInstance* other, int argc, RValue* args);
 // "@@NewZDLArray@@": an engine array value of the arguments, row 0 first.
-void F_JS_NewZDLArray(RValue& result, CInstance* self, CInstance* other, int argc, RValue* args);
+void JS_Builtin_NewZDLArray(RValue& result, CInstance* self, CInstance* other, int argc, RValue* args);
 
 // --- Array.prototype -----------------------------------------------------------
 
