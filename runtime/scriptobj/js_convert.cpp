@@ -10,6 +10,8 @@
 #include "runtime/core/error.h"
 #include "runtime/core/text_parse.h"
 #include "runtime/core/utf8.h"
+#include "runtime/scriptobj/js_compare.h"
+#include "runtime/scriptobj/js_default_value.h"
 #include "runtime/scriptobj/js_dtoa.h"
 #include "runtime/scriptobj/js_seams.h"
 

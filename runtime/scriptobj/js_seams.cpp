@@ -2,6 +2,7 @@
 #include "runtime/core/seam.h"
 
 #include "runtime/core/error.h"
+#include "runtime/scriptobj/js_default_value.h"
 
 void JS_GetProperty(TKObjectBase*, RValue* result, const char*) {
     Seam_NotAvailable("JS_GetProperty");
