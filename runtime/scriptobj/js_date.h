@@ -4,9 +4,8 @@
 
 #include "runtime/core/functions.h"
 #include "runtime/core/rvalue.h"
+#include "runtime/scriptobj/js_object.h"  // JS_DatePrototype
 
-// Date.prototype once JS_InitDateObject has run; the prototype of every Date object.
-extern TKObjectBase* JS_DatePrototype;
 
 constexpr double msPerDay = 86400000.0;
 constexpr double msPerHour = 3600000.0;

@@ -6,9 +6,7 @@
 
 #include "runtime/core/functions.h"
 #include "runtime/core/rvalue.h"
-
-// Boolean.prototype once JS_InitBooleanObject has run; the prototype of every Boolean object.
-extern TKObjectBase* JS_BooleanPrototype;
+#include "runtime/scriptobj/js_object.h"  // JS_BooleanPrototype
 
 // Builds the Math object and binds it on the global object as "Math".
 // Needs Object.prototype and Function.prototype.

@@ -4,9 +4,8 @@
 
 #include "runtime/core/functions.h"
 #include "runtime/core/rvalue.h"
+#include "runtime/scriptobj/js_object.h"  // JS_NumberPrototype
 
-// Number.prototype once JS_InitNumberObject has run; the prototype of every Number object.
-extern TKObjectBase* JS_NumberPrototype;
 
 // Builds the Number constructor and Number.prototype and binds "Number".
 // Needs Object.prototype, Function.prototype and the global object.
