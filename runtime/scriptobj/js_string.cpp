@@ -15,8 +15,6 @@
 #include "runtime/scriptobj/js_function.h"
 #include "runtime/scriptobj/js_object.h"
 
-TKObjectBase* JS_StringPrototype = nullptr;
-
 namespace {
 
 constexpr int32_t kReplacementChar = 0xFFFD;

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "scriptobj/convert_fixture.h"
 #include "runtime/core/code.h"
 #include "runtime/core/object_base.h"
 #include "runtime/core/variable_access.h"
@@ -16,24 +17,9 @@
 
 namespace {
 
-RValue Str(const char* text) {
-    RValue v;
-    RValue_SetUndefined(&v);
-    RValue_AssignString(&v, text);
-    return v;
-}
-
-RValue Num(double d) {
-    RValue v;
-    RValue_SetNumber(&v, d);
-    return v;
-}
-
-RValue Undef() {
-    RValue v;
-    RValue_SetUndefined(&v);
-    return v;
-}
+using valtest::Num;
+using valtest::Str;
+using valtest::Undef;
 
 std::string TextOf(const RValue& v) {
     const char* s = RValue_GetCString(&v);
@@ -71,23 +57,17 @@ void Replacer(RValue& result, CInstance* self, CInstance*, int argc, RValue* arg
 
 void ReturnZz(RValue& result, CInstance*, CInstance*, int, RValue*) { RValue_AssignString(&result, "zz"); }
 
-class StringObjectTest : public ::testing::Test {
+class StringObjectTest : public convtest::ScriptObjects {
 protected:
     void SetUp() override {
-        savedMode_ = ScriptObjectMode;
-        ScriptObjectMode = true;
-        savedExit_ = Runtime_SetExitHook([](int) {});
+        ScriptObjects::SetUp();
         JS_InitFunctionObject();
         JS_InitErrorObjects();
         JS_InitStringObject();
     }
 
     void TearDown() override {
-        ClearException();
-        for (int32_t i = 0; i < ScriptObjectTable.length; ++i) {
-            if (ScriptObjectTable.items[i] != nullptr) TKObjectBase::Free(ScriptObjectTable.items[i]);
-        }
-        TKObjectBase::FreePool();
+        ScriptObjects::TearDown();
         JS_StringPrototype = nullptr;
         JS_FunctionPrototype = nullptr;
         for (TKObjectBase** p : {&JS_ErrorPrototype, &JS_EvalErrorPrototype, &JS_RangeErrorPrototype,
@@ -95,13 +75,6 @@ protected:
                                  &JS_URIErrorPrototype}) {
             *p = nullptr;
         }
-        Runtime_SetExitHook(savedExit_);
-        ScriptObjectMode = savedMode_;
-    }
-
-    static void ClearException() {
-        JSExceptionPending = false;
-        RValue_Free(&JSThrownValue);
     }
 
     static TKObjectBase* NewString(const char* text) {
@@ -126,12 +99,13 @@ protected:
         o.flags = result.flags;
         if (o.kind == KIND_STRING) o.text = TextOf(result);
         if (o.kind == KIND_NUMBER) o.number = result.val;
-        if (JSExceptionPending) {
-            TKObjectBase* error = JSThrownValue.Kind() == KIND_OBJECT ? JSThrownValue.obj : nullptr;
-            o.errorName = error != nullptr ? Property(error, "name") : "?";
-            o.errorMessage = error != nullptr ? Property(error, "message") : "?";
-            ClearException();
+        // With no executor run to catch it, a throw is reported as unhandled
+        // and leaves the thrown error behind.
+        if (JSThrownValue.Kind() == KIND_OBJECT) {
+            o.errorName = Property(JSThrownValue.obj, "name");
+            o.errorMessage = Property(JSThrownValue.obj, "message");
         }
+        ClearException();
         RValue_Free(&result);
         return o;
     }
@@ -173,9 +147,6 @@ protected:
         return parts;
     }
 
-private:
-    bool savedMode_ = false;
-    ExitHook savedExit_ = nullptr;
 };
 
 // --- String objects -----------------------------------------------------------
