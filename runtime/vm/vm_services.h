@@ -19,8 +19,8 @@ int JS_Equals(RValue* result, const RValue* x, const RValue* y);
 bool JS_StrictEquals(const RValue* x, const RValue* y);
 // Runs a breakpoint's condition code; the value it gives.
 double Debug_EvaluateCondition(const void* condition, uint32_t size);
-// Array-style member read of an object whose class is "Array"; 0 on success.
-int JS_GetMember(const RValue* object, const RValue* key, RValue* result);
+// Member read object[key] (runtime/scriptobj/js_member.h); false when not answered.
+bool JS_GetMember(const RValue* object, const RValue* key, RValue* result);
 // Named property read through the prototype chain (getters run); 0 on success.
 int JS_Get(TKObjectBase* object, RValue* result, const char* name);
 // Named property store; refused stores throw only when the flag is set.
