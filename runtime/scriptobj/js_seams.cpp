@@ -2,7 +2,6 @@
 #include "runtime/core/seam.h"
 
 #include "runtime/core/error.h"
-#include "runtime/scriptobj/js_default_value.h"
 
 void JS_GetProperty(TKObjectBase*, RValue* result, const char*) {
     Seam_NotAvailable("JS_GetProperty");
@@ -16,10 +15,5 @@ bool JS_IsCallable(const RValue*) {
 
 int JS_Call(TKObjectBase*, RValue*, const RValue*, int, RValue*) {
     Seam_NotAvailable("JS_Call");
-    return 1;
-}
-
-int JS_Object_DefaultValue(TKObjectBase*, RValue*, int) {
-    Seam_NotAvailable("JS_Object_DefaultValue");
     return 1;
 }
