@@ -41,6 +41,7 @@ public:
     uint32_t slotKind = KIND_UNSET;      // kind of a slot when it is made
     int32_t tableSlot = -1;              // index in ScriptObjectTable, -1 outside it
     TKObjectBase* nextFree = nullptr;    // free-list link while pooled
+    uint32_t gcStamp = 0;                // number of the collection that last marked it
 
     // The cell of slot n: from the slot array (grown when n is past its
     // capacity), otherwise the id-keyed node 100000 + n of the list, made with
@@ -56,6 +57,23 @@ public:
     // Destroys every pooled object.
     static void FreePool();
     static bool IsExtensible(const TKObjectBase* object) { return (object->flags & OBJECT_FLAG_EXTENSIBLE) != 0; }
+
+    // The cell of a named property: the numbered slot of a variable name below
+    // slotCount (global names for the global object), else the named-table
+    // entry, made (undefined) when missing.
+    static RValue* FindOrAddNamed(TKObjectBase* object, const char* name);
+    // Adders: on an extensible object the cell of name releases what it held
+    // and takes the value with flags as its flags word; nothing otherwise.
+    static void AddValue(TKObjectBase* object, const char* name, const RValue* value, uint32_t flags);
+    static void AddObject(TKObjectBase* object, const char* name, TKObjectBase* value, uint32_t flags);
+    static void AddInt(TKObjectBase* object, const char* name, int value, uint32_t flags);
+    static void AddReal(TKObjectBase* object, const char* name, double value, uint32_t flags);
+    static void AddBool(TKObjectBase* object, const char* name, bool value, uint32_t flags);
+    static void AddString(TKObjectBase* object, const char* name, const char* text, uint32_t flags);
+    static void AddPtr(TKObjectBase* object, const char* name, void* pointer, uint32_t flags);
+    // The collector's mark: the object, its prototype and every object held by
+    // an object or accessor value of its slots and named table.
+    static void MarkReachable(TKObjectBase* object, uint8_t* marks, int markCount);
 
     // Releases every slot value and every list node.
     void ReleaseValues();
