@@ -52,6 +52,8 @@ void ReturnTableSlot(int32_t slot) {
 
 }  // namespace
 
+int StoreObjectTable_Add(TKObjectBase* object) { return TakeTableSlot(object); }
+
 TKObjectBase::TKObjectBase() {
     if (ScriptObjectMode) properties = new CVariableList();
 }

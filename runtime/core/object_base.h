@@ -86,3 +86,5 @@ struct ScriptObjectTableType {
     TKObjectBase** items;     // NULL for a freed slot
 };
 extern ScriptObjectTableType ScriptObjectTable;
+// Enters an object made outside Alloc (an instance) in the table: its slot.
+int StoreObjectTable_Add(TKObjectBase* object);

@@ -17,8 +17,3 @@ int JS_Call(TKObjectBase*, RValue*, const RValue*, int, RValue*) {
     Seam_NotAvailable("JS_Call");
     return 1;
 }
-
-int JS_Object_DefaultValue(TKObjectBase*, RValue*, int) {
-    Seam_NotAvailable("JS_Object_DefaultValue");
-    return 1;
-}

@@ -11,5 +11,3 @@ void JS_GetProperty(TKObjectBase* object, RValue* result, const char* name);
 bool JS_IsCallable(const RValue* value);
 // Calls a function value with thisObject as this; 0 on success.
 int JS_Call(TKObjectBase* thisObject, RValue* result, const RValue* function, int argc, RValue* args);
-// [[DefaultValue]] of an object with a hint (0 number, 1 string); a completion status.
-int JS_Object_DefaultValue(TKObjectBase* object, RValue* result, int hint);

@@ -8,6 +8,7 @@
 #include <limits>
 #include <string>
 
+#include "runtime/scriptobj/js_compare.h"
 #include "runtime/scriptobj/js_convert.h"
 #include "runtime/scriptobj/js_dtoa.h"
 #include "values_test_util.h"
