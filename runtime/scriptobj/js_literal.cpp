@@ -32,7 +32,7 @@ void StoreMember(TKObjectBase* obj, const RValue* key, const RValue* value) {
 
 }  // namespace
 
-void F_JS_NewObject(RValue& result, CInstance*, CInstance*, int argc, RValue* args) {
+void JS_NewObjectLiteral(RValue& result, CInstance*, CInstance*, int argc, RValue* args) {
     RValue_Free(&result);
     RValue_SetUndefined(&result);
     JS_NewObject(&result);
@@ -45,7 +45,7 @@ void F_JS_NewObject(RValue& result, CInstance*, CInstance*, int argc, RValue* ar
     }
 }
 
-void F_JS_Delete(RValue& result, CInstance*, CInstance*, int argc, RValue* args) {
+void JS_delete(RValue& result, CInstance*, CInstance*, int argc, RValue* args) {
     if (argc > 0) {
         RValue_Free(&args[0]);
         RValue_SetUndefined(&args[0]);
