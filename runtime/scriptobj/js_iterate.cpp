@@ -109,10 +109,15 @@ bool JS_PropertyIterator_Step(JSPropertyIterator* it, RValue* name, RValue* valu
         RValue_Free(name);
         RValue_SetNewString(name, varName);
         name->flags = 0;
-        *value = *TKObjectBase::GetSlot(obj, it->index);
+        // A slot array is not grown for the read past its end (that would
+        // change the slot count the phase ends on): such a slot reads unset.
+        const int32_t count = obj->slotCount;
+        const bool pastArray = obj->slots != nullptr && it->index >= obj->slotCapacity;
+        const RValue* cell = pastArray ? nullptr : TKObjectBase::GetSlot(obj, it->index);
+        if (cell != nullptr) *value = *cell;
         ++it->index;
-        if (it->index >= obj->slotCount) {
-            if (obj->slotCount > 1) {
+        if (it->index >= count) {
+            if (count > 1) {
                 it->phase = JS_ITER_PHASE_ELEMENTS;
                 it->index = 0;
             } else {
