@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "runtime/core/rvalue.h"
+#include "runtime/scriptobj/js_compare.h"  // JS_IsNonFinite
 
 class CInstance;
 
