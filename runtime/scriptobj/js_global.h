@@ -25,8 +25,6 @@ void JS_InitResourceObject();
 // True for a built-in variable that belongs to the game as a whole (exact, case-sensitive).
 bool Variable_BuiltIn_IsGlobal(const char* name);
 
-// Instance construction in script-object mode: the instance's entry in the
-// script object table (its slot), and one accessor property per built-in
-// variable that is not game-wide.
-int StoreObjectTable_Add(TKObjectBase* object);
+// Instance construction in script-object mode: one accessor property per
+// built-in variable that is not game-wide.
 void CInstance_AddBuiltinAccessors(CInstance* instance);
