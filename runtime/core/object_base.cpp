@@ -1,8 +1,13 @@
 #include "runtime/core/object_base.h"
 
 #include <cstring>
+#include <unordered_set>
+#include <vector>
 
 #include "runtime/core/code.h"
+#include "runtime/core/collector.h"
+#include "runtime/core/seams.h"
+#include "runtime/core/variable_names.h"
 #include "runtime/core/variable_list.h"
 
 ScriptObjectTableType ScriptObjectTable = {0, 0, nullptr};
@@ -164,4 +169,125 @@ void TKObjectBase::FreePool() {
         FreeSlotCount = 0;
         FreeSlotCapacity = 0;
     }
+}
+
+RValue* TKObjectBase::FindOrAddNamed(TKObjectBase* object, const char* name) {
+    if (object == nullptr || name == nullptr) return nullptr;
+    const int slot = Code_Variable_FindForObject(object, name);
+    if (slot >= 0 && slot < object->slotCount) return GetSlot(object, slot);
+    if (object->properties == nullptr) object->properties = new CVariableList();
+    VariableListNode* node = object->properties->FindByName(name);
+    if (node == nullptr) {
+        node = CVariableList::NewNamedNode(name);
+        object->properties->Add(node);
+    }
+    return &node->value;
+}
+
+void TKObjectBase::AddValue(TKObjectBase* object, const char* name, const RValue* value, uint32_t flags) {
+    if (object == nullptr || !IsExtensible(object)) return;
+    RValue* cell = FindOrAddNamed(object, name);
+    if (cell == nullptr) return;
+    RValue_Assign(cell, value);
+    cell->flags = flags;
+}
+
+namespace {
+
+// Stores a value whose payload holds no reference.
+void AddPlain(TKObjectBase* object, const char* name, RValue value, uint32_t flags) {
+    if (object == nullptr || !TKObjectBase::IsExtensible(object)) return;
+    RValue* cell = TKObjectBase::FindOrAddNamed(object, name);
+    if (cell == nullptr) return;
+    RValue_Free(cell);
+    value.flags = flags;
+    *cell = value;
+}
+
+}  // namespace
+
+void TKObjectBase::AddObject(TKObjectBase* object, const char* name, TKObjectBase* value, uint32_t flags) {
+    RValue v;
+    v.obj = value;
+    v.flags = 0;
+    v.kind = KIND_OBJECT;
+    AddPlain(object, name, v, flags);
+}
+
+void TKObjectBase::AddInt(TKObjectBase* object, const char* name, int value, uint32_t flags) {
+    RValue v;
+    RValue_SetNumber(&v, static_cast<double>(value));
+    AddPlain(object, name, v, flags);
+}
+
+void TKObjectBase::AddReal(TKObjectBase* object, const char* name, double value, uint32_t flags) {
+    RValue v;
+    RValue_SetNumber(&v, value);
+    AddPlain(object, name, v, flags);
+}
+
+void TKObjectBase::AddBool(TKObjectBase* object, const char* name, bool value, uint32_t flags) {
+    RValue v;
+    RValue_SetNumber(&v, value ? 1.0 : 0.0);
+    v.kind = KIND_BOOL;
+    AddPlain(object, name, v, flags);
+}
+
+void TKObjectBase::AddString(TKObjectBase* object, const char* name, const char* text, uint32_t flags) {
+    if (object == nullptr || !IsExtensible(object)) return;
+    RValue* cell = FindOrAddNamed(object, name);
+    if (cell == nullptr) return;
+    RValue_AssignString(cell, text != nullptr ? text : "");
+    cell->flags = flags;
+}
+
+void TKObjectBase::AddPtr(TKObjectBase* object, const char* name, void* pointer, uint32_t flags) {
+    RValue v;
+    v.ptr = pointer;
+    v.flags = 0;
+    v.kind = KIND_PTR;
+    AddPlain(object, name, v, flags);
+}
+
+void TKObjectBase_AddPtr(TKObjectBase* object, const char* name, void* pointer, uint32_t flags) {
+    TKObjectBase::AddPtr(object, name, pointer, flags);
+}
+
+void TKObjectBase::MarkReachable(TKObjectBase* object, uint8_t* marks, int markCount) {
+    // An explicit work list: object graphs may be long chains.
+    // Objects without a mark byte (made while marking) are kept apart by a set.
+    std::vector<TKObjectBase*> pending;
+    std::unordered_set<TKObjectBase*> unmarked;
+    auto visit = [&](TKObjectBase* o) {
+        if (o == nullptr) return;
+        if (o->tableSlot >= 0 && o->tableSlot < markCount && marks != nullptr) {
+            if (marks[o->tableSlot] != 0) return;
+            marks[o->tableSlot] = 1;
+        } else if (!unmarked.insert(o).second) {
+            return;
+        }
+        pending.push_back(o);
+    };
+    auto visitValue = [&](const RValue& v) {
+        if ((v.Kind() == KIND_OBJECT || v.Kind() == KIND_ACCESSOR) && v.obj != nullptr) visit(v.obj);
+    };
+    visit(object);
+    while (!pending.empty()) {
+        TKObjectBase* o = pending.back();
+        pending.pop_back();
+        visit(o->prototype);
+        if (o->properties != nullptr) {
+            for (VariableListNode* head : o->properties->buckets)
+                for (VariableListNode* n = head; n != nullptr; n = n->nextInBucket) {
+                    visitValue(n->key);
+                    visitValue(n->value);
+                }
+        }
+        if (o->slots != nullptr)
+            for (int i = 0; i < o->slotCount && i < o->slotCapacity; ++i) visitValue(o->slots[i]);
+    }
+}
+
+void TKObjectBase_MarkReachable(TKObjectBase* object, uint8_t* marks, int markCount) {
+    TKObjectBase::MarkReachable(object, marks, markCount);
 }

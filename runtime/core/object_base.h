@@ -41,7 +41,6 @@ public:
     uint32_t slotKind = KIND_UNSET;      // kind of a slot when it is made
     int32_t tableSlot = -1;              // index in ScriptObjectTable, -1 outside it
     TKObjectBase* nextFree = nullptr;    // free-list link while pooled
-    uint32_t gcStamp = 0;                // number of the collection that last marked it
 
     // The cell of slot n: from the slot array (grown when n is past its
     // capacity), otherwise the id-keyed node 100000 + n of the list, made with

@@ -5,10 +5,4 @@
 #include "runtime/core/error.h"
 
 
-void JS_CallGetter(TKObjectBase*, RValue* out, const RValue*) {
-    Seam_NotAvailable("JS_CallGetter");
-    RValue_Free(out);
-}
-void JS_CallSetter(TKObjectBase*, const RValue*, const RValue*) { Seam_NotAvailable("JS_CallSetter"); }
-void TKObjectBase_AddPtr(TKObjectBase*, const char*, void*, uint32_t) { Seam_NotAvailable("TKObjectBase::AddPtr"); }
 

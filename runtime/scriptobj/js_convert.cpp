@@ -7,21 +7,21 @@
 #include <cstring>
 #include <limits>
 
+#include "runtime/core/console.h"
 #include "runtime/core/error.h"
 #include "runtime/core/text_parse.h"
 #include "runtime/core/utf8.h"
 #include "runtime/scriptobj/js_compare.h"
 #include "runtime/scriptobj/js_default_value.h"
 #include "runtime/scriptobj/js_dtoa.h"
-#include "runtime/scriptobj/js_seams.h"
+#include "runtime/scriptobj/js_function.h"
+#include "runtime/scriptobj/js_math.h"
+#include "runtime/scriptobj/js_number.h"
+#include "runtime/scriptobj/js_string.h"
 
 double JS_NaN() { return std::bit_cast<double>(JS_NAN_BITS); }
 
 constinit RValue JS_GlobalNaN = {{std::bit_cast<double>(JS_NAN_BITS)}, 0, KIND_NUMBER};
-
-bool JS_IsNonFinite(const double* d) {
-    return (std::bit_cast<uint64_t>(*d) & 0x7FF0000000000000ull) == 0x7FF0000000000000ull;
-}
 
 bool JS_IsWhiteSpace(int c) {
     switch (c) {
@@ -305,5 +305,153 @@ int F_JS_ToString(RValue* result, const RValue* value) {
     default:
         RValue_SetNewString(result, "[[unknown]]");
         return JS_COMPLETION_NORMAL;
+    }
+}
+
+namespace {
+
+// The wrapping constructor of a primitive kind; null for the kinds ToObject does not wrap.
+BuiltinFunction WrapperOf(uint32_t kind) {
+    switch (kind) {
+    case KIND_NUMBER:
+    case KIND_INT32:
+    case KIND_INT64:
+        return JS_Number_Construct;
+    case KIND_STRING:
+        return JS_String_Construct;
+    case KIND_BOOL:
+        return JS_Boolean_Construct;
+    default:
+        return nullptr;
+    }
+}
+
+}  // namespace
+
+int F_JS_ToObject(RValue* result, const RValue* value) {
+    uint32_t kind = value->Kind();
+    if (kind == KIND_OBJECT) {
+        RValue_Assign(result, value);
+        return JS_COMPLETION_NORMAL;
+    }
+    if (kind == KIND_UNDEFINED || kind == KIND_NULL) return JS_COMPLETION_FAILED;
+    BuiltinFunction wrap = WrapperOf(kind);
+    if (wrap == nullptr) {
+        Error_Runtime("unhandled type (%d) for F_JS_ToObject", static_cast<int>(value->kind));
+        return JS_COMPLETION_FAILED;
+    }
+    RValue arg = *value;  // read only by the constructor
+    wrap(*result, nullptr, nullptr, 1, &arg);
+    return JS_COMPLETION_NORMAL;
+}
+
+int JS_ToObjectArgument(RValue& result, CInstance*, CInstance*, int argc, RValue* args) {
+    const RValue* value = &args[0];
+    uint32_t kind = value->Kind();
+    if (kind == KIND_OBJECT) {
+        RValue_Assign(&result, value);
+        return JS_COMPLETION_NORMAL;
+    }
+    if (kind == KIND_UNDEFINED || kind == KIND_NULL) return JS_COMPLETION_FAILED;
+    BuiltinFunction wrap = WrapperOf(kind);
+    if (wrap == nullptr) {
+        Error_Runtime("Calling ToObject on an unhandled type %d", static_cast<int>(value->kind));
+        return JS_COMPLETION_NORMAL;
+    }
+    wrap(result, nullptr, nullptr, argc, args);
+    return JS_COMPLETION_NORMAL;
+}
+
+int JS_ToObjectNoWrap(RValue* result, const RValue* value) {
+    switch (value->Kind()) {
+    case KIND_OBJECT:
+        *result = *value;
+        return JS_COMPLETION_NORMAL;
+    case KIND_NUMBER:
+    case KIND_INT32:
+    case KIND_INT64:
+        DebugConsole->Output("should be converting this to a Boolean or Number but they don't exist yet\n");
+        return JS_COMPLETION_FAILED;
+    case KIND_STRING:
+        DebugConsole->Output("should be converting this to a String but they don't exist yet\n");
+        return JS_COMPLETION_FAILED;
+    case KIND_UNDEFINED:
+    case KIND_NULL:
+        return JS_COMPLETION_FAILED;
+    default:
+        Error_Runtime("unhandled type for F_JS_ToObject");
+        return JS_COMPLETION_FAILED;
+    }
+}
+
+void JS_typeof(RValue& result, CInstance*, CInstance*, int, RValue* args) {
+    const char* text;
+    switch (args[0].Kind()) {
+    case KIND_UNSET:
+    case KIND_UNDEFINED:
+        text = "undefined";
+        break;
+    case KIND_NUMBER:
+    case KIND_INT32:
+    case KIND_INT64:
+        text = "number";
+        break;
+    case KIND_STRING:
+        text = "string";
+        break;
+    case KIND_BOOL:
+        text = "boolean";
+        break;
+    case KIND_NULL:
+        text = "object";
+        break;
+    case KIND_OBJECT:
+        text = JS_HasCallProperty(args[0].obj) ? "function" : "object";
+        break;
+    default:
+        text = "[[unknown]]";
+        break;
+    }
+    RValue_AssignString(&result, text);
+}
+
+// The number of args[0] for isNaN and isFinite (+0 when its conversion failed).
+static double FirstArgumentNumber(RValue* args) {
+    RValue num;
+    RValue_SetUnset(&num);
+    F_JS_ToNumber(&num, &args[0]);
+    double d = num.Kind() == KIND_NUMBER ? num.val : 0.0;
+    RValue_Free(&num);
+    return d;
+}
+
+void JS_Global_isNaN(RValue& result, CInstance*, CInstance*, int, RValue* args) {
+    double d = FirstArgumentNumber(args);
+    result.val = std::isnan(d) ? 1.0 : 0.0;
+    result.kind = KIND_BOOL;
+}
+
+void JS_Global_isFinite(RValue& result, CInstance*, CInstance*, int, RValue* args) {
+    double d = FirstArgumentNumber(args);
+    result.val = JS_IsNonFinite(&d) ? 0.0 : 1.0;
+    result.kind = KIND_BOOL;
+}
+
+uint16_t JS_StringCodeUnitAt(const RValue* string, int index) {
+    const char* text = string->Kind() == KIND_STRING ? RValue_GetCString(string) : nullptr;
+    if (text == nullptr) return 0;
+    C_UTF8Reader reader(text);
+    for (int unit = 0;;) {
+        int32_t c = reader.Next();
+        if (c == 0) return 0;
+        if (c < 0x10000) {
+            if (unit == index) return static_cast<uint16_t>(c);
+            ++unit;
+        } else {
+            int32_t v = c - 0x10000;
+            if (unit == index) return static_cast<uint16_t>(0xD800 + (v >> 10));
+            if (unit + 1 == index) return static_cast<uint16_t>(0xDC00 + (v & 0x3FF));
+            unit += 2;
+        }
     }
 }

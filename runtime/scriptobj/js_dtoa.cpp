@@ -1,5 +1,6 @@
 #include "runtime/scriptobj/js_dtoa.h"
 
+#include <bit>
 #include <charconv>
 #include <cmath>
 #include <cstdlib>
@@ -29,22 +30,36 @@ char* dtoa(char* buf, const double* d, int ndigits, int size) {
     if (std::isinf(v)) return WriteText(buf, v < 0 ? "-Infinity" : "Infinity", size);
     if (v == 0.0) return WriteText(buf, std::signbit(v) ? "-0" : "0", size);
 
-    // d.ddddde[+-]x from the shortest (or correctly rounded) scientific form
-    char sci[64];
+    uint64_t bits = std::bit_cast<uint64_t>(v);
+    int negative = (bits >> 63) != 0 ? 1 : 0;
+    int biased = static_cast<int>((bits >> 52) & 0x7FF);
+    uint64_t significand = bits & 0xFFFFFFFFFFFFFull;
+    if (biased == 0) biased = 1;  // denormal: no implicit bit
+    else significand |= uint64_t(1) << 52;
+    char digits[DTOA_DIGITS_SIZE];
+    int n = 0;
+    char* digitsEnd = dtoa_Digits(digits, significand, biased - 1075, negative, ndigits, &n);
+    return dtoa_Layout(buf, digits, digitsEnd, n, negative, size);
+}
+
+char* dtoa_Digits(char* digits, uint64_t significand, int binaryExponent, int, int ndigits, int* n) {
+    // exact: the significand has at most 53 bits and the exponent stays in range
+    double v = std::ldexp(static_cast<double>(significand), binaryExponent);
+    if (ndigits > DTOA_DIGITS_SIZE - 1) ndigits = DTOA_DIGITS_SIZE - 1;
+    // d.ddddde[+-]x, shortest round-trip or correctly rounded to ndigits
+    char sci[DTOA_DIGITS_SIZE + 16];
     std::to_chars_result r = ndigits == 0
-                                 ? std::to_chars(sci, sci + sizeof sci, std::fabs(v), std::chars_format::scientific)
-                                 : std::to_chars(sci, sci + sizeof sci, std::fabs(v), std::chars_format::scientific,
-                                                 ndigits > 17 ? 16 : ndigits - 1);
+                                 ? std::to_chars(sci, sci + sizeof sci, v, std::chars_format::scientific)
+                                 : std::to_chars(sci, sci + sizeof sci, v, std::chars_format::scientific, ndigits - 1);
     *r.ptr = '\0';
-    char digits[40];
     int k = 0;
     const char* p = sci;
     for (; *p != 'e'; ++p)
         if (*p != '.') digits[k++] = *p;
-    int exponent = atoi(p + 1);
     while (k > 1 && digits[k - 1] == '0') --k;
     digits[k] = '\0';
-    return dtoa_Layout(buf, digits, digits + k, exponent + 1, v < 0, size);
+    *n = atoi(p + 1) + 1;
+    return digits + k;
 }
 
 char* dtoa_Layout(char* buf, const char* digits, const char* digitsEnd, int n, int negative, int size) {
@@ -59,7 +74,7 @@ char* dtoa_Layout(char* buf, const char* digits, const char* digitsEnd, int n, i
     };
     if (negative && !put('-')) return nullptr;
     if (n <= -6 || n > k + 20) {
-        put(digits[0]);
+        if (!put(digits[0])) return nullptr;
         if (k > 1) {
             if (!put('.')) return nullptr;
             for (int i = 1; i < k; ++i)
@@ -98,3 +113,30 @@ int JS_DigitValue(char c, int radix) {
 }
 
 bool JS_IsDigitInRadix(char c, int radix) { return JS_DigitValue(c, radix) >= 0; }
+
+void JS_IntegerToRadix(double value, int radix, char* out) {
+    const char* table = DigitTables + 72;
+    char reversed[1280];
+    int count = 0;
+    double r = radix;
+    double x = std::isfinite(value) && value >= 1.0 ? value : 0.0;
+    do {
+        reversed[count++] = table[static_cast<int>(std::fmod(x, r))];
+        x = std::floor(x / r);
+    } while (x > 0 && count < static_cast<int>(sizeof reversed) - 1);
+    for (int i = 0; i < count; ++i) out[i] = reversed[count - 1 - i];
+    out[count] = '\0';
+}
+
+void JS_FractionToRadix(double f, int radix, char* out) {
+    const char* table = DigitTables + 72;
+    double integral;
+    f = std::modf(f, &integral);  // only the fraction of a value counts
+    int count = 0;
+    while (f > 0 && count < JS_FRACTION_DIGITS_MAX) {
+        double digit;
+        f = std::modf(f * radix, &digit);
+        out[count++] = table[static_cast<int>(digit)];
+    }
+    out[count] = '\0';
+}

@@ -2,24 +2,6 @@
 #include "runtime/core/seam.h"
 
 #include "runtime/core/error.h"
-#include "runtime/scriptobj/js_default_value.h"
+#include "runtime/scriptobj/js_array.h"
 
-void JS_GetProperty(TKObjectBase*, RValue* result, const char*) {
-    Seam_NotAvailable("JS_GetProperty");
-    RValue_SetUnset(result);
-}
-
-bool JS_IsCallable(const RValue*) {
-    Seam_NotAvailable("JS_IsCallable");
-    return false;
-}
-
-int JS_Call(TKObjectBase*, RValue*, const RValue*, int, RValue*) {
-    Seam_NotAvailable("JS_Call");
-    return 1;
-}
-
-int JS_Object_DefaultValue(TKObjectBase*, RValue*, int) {
-    Seam_NotAvailable("JS_Object_DefaultValue");
-    return 1;
-}
+SEAM_VOID(JS_Array_Put, "JS_Array_Put", (TKObjectBase*, RValue*, const char*))

@@ -37,6 +37,9 @@ struct VMExec {
     int32_t nextOrdinal = 0;
     VMHandler* handlers = nullptr;
     int32_t* instructionIndex = nullptr;
+    // The argument globals of the caller, restored when the run ends.
+    int32_t savedArgumentCount = 0;
+    RValue* savedArgumentArray = nullptr;
 };
 
 // The caller's state a script call leaves on the value stack below its arguments.

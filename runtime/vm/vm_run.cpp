@@ -279,9 +279,11 @@ void RunGuarded(VMExec* vm, RValue* result, bool debugger) {
             }
             if (ExceptionPending) {
                 if (CurrentVM == ExceptionHandlerVM) {
+                    // The stack gets its own reference; the thrown value stays
+                    // valid until the next throw.
                     sp = ExceptionHandlerStack - 16;
-                    std::memcpy(sp, &ThrownValue, 16);
-                    RValue_SetUndefined(&ThrownValue);
+                    RValue_SetUndefined(vm::AsValue(sp));
+                    RValue_Assign(vm::AsValue(sp), &ThrownValue);
                     ExceptionPending = false;
                     vm->nextOrdinal = OrdinalAt(vm, vm->pc);
                 } else {
@@ -338,8 +340,8 @@ void VM_Exec(CCode* code, CInstance* self, CInstance* other, RValue* result, TKO
     frame->argumentsObject = argumentsObject;
     vm.framePosition = reinterpret_cast<uint8_t*>(frame);
 
-    const int savedCount = ArgumentCount;
-    RValue* savedArray = ArgumentArray;
+    vm.savedArgumentCount = ArgumentCount;
+    vm.savedArgumentArray = ArgumentArray;
     ArgumentCount = argc;
     ArgumentArray = vm::AsValue(argBase);
 
@@ -370,8 +372,8 @@ void VM_Exec(CCode* code, CInstance* self, CInstance* other, RValue* result, TKO
 
     if (vm.parent != nullptr) vm.parent->child = nullptr;
     CurrentVM = vm.parent;
-    ArgumentCount = savedCount;
-    ArgumentArray = savedArray;
+    ArgumentCount = vm.savedArgumentCount;
+    ArgumentArray = vm.savedArgumentArray;
     if (!vm.localsGiven && vm.locals != nullptr) TKObjectBase::Free(vm.locals);
     MEM_FREE(vm.stackBase);
     --VMNestedRuns;

@@ -203,14 +203,9 @@ uint8_t* DeleteMember(TKObjectBase* object, const char* name, uint8_t* sp) {
     RValue* result = vm::AsValue(sp);
     RValue_SetUndefined(result);
     if (fn.Kind() == KIND_PTR && fn.ptr != nullptr) {
-        RValue args[2];
-        RValue_SetUndefined(&args[0]);
-        RValue_SetNewString(&args[0], name);
-        args[0].flags = 0;
-        RValue_SetNumber(&args[1], 0);
-        auto native = reinterpret_cast<BuiltinFunction>(fn.ptr);
-        native(*result, reinterpret_cast<CInstance*>(object), nullptr, 2, args);
-        RValue_Free(&args[0]);
+        // The entry deletes an own property: (object, result, name, throwFlag).
+        using DeleteEntry = void (*)(TKObjectBase*, RValue*, const char*, bool);
+        reinterpret_cast<DeleteEntry>(fn.ptr)(object, result, name, false);
     }
     return sp;
 }

@@ -11,22 +11,6 @@
 #include "runtime/data/ds_list.h"
 #include "runtime/data/ds_tables.h"
 
-// The script-object runtime's marking, as the collector expects it: the object's
-// byte, then every object its slots hold.
-void TKObjectBase_MarkReachable(TKObjectBase* object, uint8_t* marks, int markCount) {
-    if (object == nullptr) return;
-    if (object->tableSlot >= 0 && object->tableSlot < markCount) {
-        if (marks[object->tableSlot] != 0) return;
-        marks[object->tableSlot] = 1;
-    }
-    TKObjectBase_MarkReachable(object->prototype, marks, markCount);
-    for (int i = 0; i < object->slotCapacity; ++i) {
-        const RValue& v = object->slots[i];
-        if ((v.Kind() == KIND_OBJECT || v.Kind() == KIND_ACCESSOR) && v.obj != nullptr)
-            TKObjectBase_MarkReachable(v.obj, marks, markCount);
-    }
-}
-
 namespace {
 
 bool Live(const TKObjectBase* object, int slot) {

@@ -159,13 +159,6 @@ TEST_F(JSConvert, ToInt32AndToUint32) {
     F_JS_ToUint32(&r, &s);
     EXPECT_EQ(r.val, 4294967295.0);  // the grammar gives -1 first
     RValue_Free(&s);
-
-    // an object hands the failure of its conversion on, result untouched
-    RValue o = Kind(KIND_OBJECT), keep = Num(5);
-    o.obj = reinterpret_cast<TKObjectBase*>(0x1000);
-    EXPECT_EQ(F_JS_ToInt32(&keep, &o), JS_COMPLETION_FAILED);
-    EXPECT_EQ(keep.val, 5.0);
-    EXPECT_TRUE(RaisedOnce("JS_Object_DefaultValue: not available in this build"));
 }
 
 TEST_F(JSConvert, ToIntegerAndNonFinite) {
@@ -273,12 +266,6 @@ TEST_F(JSConvert, ToPrimitive) {
     EXPECT_EQ(F_JS_ToPrimitive(&keep, &p, JS_HINT_NUMBER), JS_COMPLETION_FAILED);
     EXPECT_EQ(keep.val, 3.0);
     EXPECT_TRUE(RaisedOnce("unhandled type for F_JS_ToPrimitive"));
-
-    Reset();
-    RValue o = Kind(KIND_OBJECT), out = Num(0);
-    o.obj = reinterpret_cast<TKObjectBase*>(0x1000);
-    EXPECT_EQ(F_JS_ToString(&out, &o), JS_COMPLETION_FAILED);
-    EXPECT_TRUE(RaisedOnce("JS_Object_DefaultValue: not available in this build"));
     RValue_Free(&s);
 }
 
