@@ -18,6 +18,7 @@
 #include "runtime/run/run_services.h"
 #include "runtime/run/run_state.h"
 #include "runtime/run/runner.h"
+#include "runtime/scriptobj/js_math.h"
 
 int PendingWindowResize = 0;
 bool ProfilerStarted = false;
@@ -221,7 +222,7 @@ void Run_Frame() {
             Run_EndGame();
             RUN(Gamepad_PostDiscovered)();
             Run_BeginGame();
-            std::srand(kRandomSeed);
+            CRandom_Seed(kRandomSeed);
             break;
         case ROOM_LOAD_GAME:
             Run_ApplyPendingLoad();

@@ -38,6 +38,7 @@
 #include "runtime/run/run_services.h"
 #include "runtime/run/run_state.h"
 #include "runtime/run/script_table.h"
+#include "runtime/scriptobj/js_math.h"
 
 char* CommandLineText = nullptr;
 bool RestartRequested = false;
@@ -436,7 +437,7 @@ void Runner_StartUp(GetCompiledGameLink link) {
 }
 
 bool StartGame() {
-    std::srand(kRandomSeed);
+    CRandom_Seed(kRandomSeed);
     if (!LoadGameData()) {
         DebugConsole->Output("Failed to load the game\n");
         return false;

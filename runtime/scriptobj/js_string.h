@@ -47,8 +47,7 @@ void JS_UTF8_AppendCodePoint(std::string& text, int32_t codePoint);
 // non-low unit dropped), written as UTF-8 up to the first zero.
 void JS_UTF16UnitsToValue(RValue* out, const uint16_t* units, int32_t count);
 
-// String.prototype; null until JS_InitStringObject has run.
-extern TKObjectBase* JS_StringPrototype;
+// String.prototype is JS_StringPrototype (js_object.h), set by JS_InitStringObject.
 
 // The String constructor: "[[Call_Cpp]]", "[[Construct]]" and String.fromCharCode.
 // F_JS_ToObject wraps a primitive string with JS_String_Construct (argc 1).

@@ -2,4 +2,3 @@
 #include "runtime/vm/vm_services.h"
 
 SEAM_RESULT(double, Debug_EvaluateCondition, "Debug_EvaluateCondition", (const void*, uint32_t), 1.0)
-SEAM_RESULT(bool, JS_GetMember, "JS_GetMember", (const RValue*, const RValue*, RValue*), false)
