@@ -53,10 +53,3 @@ ZINDRAL_WEAK bool CSkeletonInstance_MaskCollision(CSkeletonInstance*, CInstance*
     Seam_NotAvailable("CSkeletonInstance::MaskCollision");
     return false;
 }
-
-// Script-object mode.
-ZINDRAL_WEAK int StoreObjectTable_Add(TKObjectBase*) {
-    Seam_NotAvailable("StoreObjectTable::Add");
-    return -1;
-}
-ZINDRAL_WEAK void CInstance_AddBuiltinAccessors(CInstance*) { Seam_NotAvailable("CInstance built-in accessors"); }

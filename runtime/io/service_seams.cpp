@@ -6,5 +6,3 @@
 #include "runtime/io/gui_builtins.h"
 #include "runtime/io/service_builtins.h"
 
-// The script object runtime's built-ins.
-SEAM_VOID(InitJSFunctions, "InitJSFunctions", ())

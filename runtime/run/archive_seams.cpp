@@ -3,9 +3,6 @@
 
 #include "runtime/core/error.h"
 
-ZINDRAL_WEAK void JS_InitStandardObjects() { Seam_NotAvailable("JS_InitStandardObjects"); }
-ZINDRAL_WEAK void JS_InitResourceObject() { Seam_NotAvailable("JS_InitResourceObject"); }
-
 #define CHUNK_READER_SEAM(NAME)                                  \
     ZINDRAL_WEAK bool NAME(uint8_t*, uint32_t, uint8_t*) {       \
         Seam_NotAvailable(#NAME);                                     \

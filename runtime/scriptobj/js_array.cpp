@@ -248,11 +248,11 @@ void JS_Array_isArray(RValue& result, CInstance*, CInstance*, int argc, RValue* 
     result.kind = KIND_BOOL;
 }
 
-void JS_NewArray(RValue& result, CInstance*, CInstance*, int argc, RValue* args) {
+void JS_Builtin_NewArray(RValue& result, CInstance*, CInstance*, int argc, RValue* args) {
     NewArrayOf(result, argc, args, JS_ATTR_ALL);
 }
 
-void JS_NewZDLArray(RValue& result, CInstance*, CInstance*, int argc, RValue* args) {
+void JS_Builtin_NewZDLArray(RValue& result, CInstance*, CInstance*, int argc, RValue* args) {
     RValue_Free(&result);
     result.arr = RefArray_Create(&result);
     result.flags = 0;

@@ -45,9 +45,9 @@ void JS_Array_SetLength(RValue& result, CInstance* self, CInstance* other, int a
 void JS_Array_Construct(RValue& result, CInstance* self, CInstance* other, int argc, RValue* args);
 void JS_Array_isArray(RValue& result, CInstance* self, CInstance* other, int argc, RValue* args);
 // "@@NewArray@@": an Array object of the arguments (attribute word 7).
-void JS_NewArray(RValue& result, CInstance* self, CInstance* other, int argc, RValue* args);
+void JS_Builtin_NewArray(RValue& result, CInstance* self, CInstance* other, int argc, RValue* args);
 // "@@NewZDLArray@@": an engine array value of the arguments, row 0 first.
-void JS_NewZDLArray(RValue& result, CInstance* self, CInstance* other, int argc, RValue* args);
+void JS_Builtin_NewZDLArray(RValue& result, CInstance* self, CInstance* other, int argc, RValue* args);
 
 // --- Array.prototype -----------------------------------------------------------
 

@@ -5,7 +5,6 @@
 #include "runtime/core/argget.h"
 #include "runtime/core/error.h"
 #include "runtime/core/object_base.h"
-#include "runtime/instance/instance.h"
 #include "runtime/scriptobj/js_array.h"
 #include "runtime/scriptobj/js_convert.h"
 #include "runtime/scriptobj/js_exception.h"
@@ -23,8 +22,6 @@ void SetObjectValue(RValue& result, TKObjectBase* object) {
     result.obj = object;
     result.kind = KIND_OBJECT;
 }
-
-TKObjectBase* AsObject(CInstance* instance) { return instance; }
 
 // An accessor holder slot: the function object of an object argument, else unset.
 void StoreAccessorSlot(TKObjectBase* holder, int slot, const RValue* argument) {
@@ -50,11 +47,11 @@ void JS_ReportTestFailure(RValue&, CInstance*, CInstance*, int, RValue* args) {
 }
 
 void JS_Builtin_This(RValue& result, CInstance* self, CInstance*, int, RValue*) {
-    SetObjectValue(result, AsObject(self));
+    SetObjectValue(result, JS_SelfObject(self));
 }
 
 void JS_Builtin_Other(RValue& result, CInstance*, CInstance* other, int, RValue*) {
-    SetObjectValue(result, AsObject(other));
+    SetObjectValue(result, JS_SelfObject(other));
 }
 
 void JS_Builtin_Null(RValue& result, CInstance*, CInstance*, int, RValue*) {
@@ -138,23 +135,23 @@ const Registration kRegistrations[] = {
     {"$ERROR", JS_ReportTestFailure, 1},
     {"ERROR", JS_ReportTestFailure, 1},
     {"testFailed", JS_ReportTestFailure, 1},
-    {"@@typeof@@", JS_typeof, 1},
-    {"@@new@@", JS_new, 1},
-    {"@@delete@@", JS_delete, 1},
-    {"@@try_hook@@", JS_try_hook, 2},
-    {"@@try_unhook@@", JS_try_unhook, 0},
-    {"@@throw@@", JS_throw, 1},
-    {"@@finish_catch@@", JS_finish_catch, 0},
-    {"@@finish_finally@@", JS_finish_finally, 0},
-    {"@@script_ref@@", JS_script_ref, 0},
-    {"@@instanceof@@", JS_instanceof, 2},
+    {"@@typeof@@", JS_Builtin_typeof, 1},
+    {"@@new@@", JS_New, 1},
+    {"@@delete@@", F_JS_Delete, 1},
+    {"@@try_hook@@", JS_TryHook, 2},
+    {"@@try_unhook@@", JS_TryUnhook, 0},
+    {"@@throw@@", JS_ThrowBuiltin, 1},
+    {"@@finish_catch@@", JS_FinishCatch, 0},
+    {"@@finish_finally@@", JS_FinishFinally, 0},
+    {"@@script_ref@@", JS_ScriptRef, 0},
+    {"@@instanceof@@", JS_InstanceOf, 2},
     {"@@This@@", JS_Builtin_This, 0},
     {"@@Null@@", JS_Builtin_Null, 0},
     {"@@Other@@", JS_Builtin_Other, 0},
     {"@@GlobalScope@@", JS_Builtin_GlobalScope, 0},
-    {"@@NewZDLArray@@", JS_NewZDLArray, 0},
-    {"@@NewArray@@", JS_NewArray, 0},
-    {"@@NewObject@@", JS_NewObjectLiteral, 0},
+    {"@@NewZDLArray@@", JS_Builtin_NewZDLArray, 0},
+    {"@@NewArray@@", JS_Builtin_NewArray, 0},
+    {"@@NewObject@@", F_JS_NewObject, 0},
     {"@@NewProperty@@", JS_Builtin_NewProperty, 0},
     {"@@ForInIterator@@", JS_Builtin_ForInIterator, 0},
     {"@@ForInIteratorGetNext@@", JS_Builtin_ForInIteratorGetNext, 0},

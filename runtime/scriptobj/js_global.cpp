@@ -21,7 +21,7 @@
 #include "runtime/run/room_table.h"
 #include "runtime/run/script_table.h"
 #include "runtime/run/timeline.h"
-#include "runtime/scriptobj/js_array_proto.h"
+#include "runtime/scriptobj/js_array.h"
 #include "runtime/scriptobj/js_convert.h"
 #include "runtime/scriptobj/js_date.h"
 #include "runtime/scriptobj/js_exception.h"
@@ -42,7 +42,6 @@ constinit RValue JS_GlobalInfinity = {{std::numeric_limits<double>::infinity()},
 namespace {
 
 constexpr uint32_t kEnumerableOnly = JS_ATTR_ENUMERABLE;
-constexpr uint32_t kMethod = JS_ATTR_CONFIGURABLE | JS_ATTR_WRITABLE;
 
 // The built-in variables that belong to the game as a whole, in table order.
 constexpr const char* kGlobalBuiltinVariableNames[] = {
@@ -70,13 +69,16 @@ constexpr const char* kGlobalBuiltinVariableNames[] = {
 
 // Adds a native function object of "length" 0 under name, attribute bits 6.
 void AddGlobalFunction(TKObjectBase* holder, const char* name, BuiltinFunction entry) {
-    TKObjectBase::AddObject(holder, name, JS_NewNativeFunction(entry, 0), kMethod);
+    JS_AddMethod(holder, name, entry, 0);
 }
 
 void AddBuiltinFunctions(TKObjectBase* holder) {
     for (int i = 0; i < FunctionTableCount; ++i) {
         const FunctionEntry& entry = FunctionTable[i];
-        TKObjectBase::AddObject(holder, entry.name, JS_NewNativeFunction(entry.fn, entry.argCount), kEnumerableOnly);
+        RValue function;
+        RValue_SetUndefined(&function);
+        TKObjectBase::AddObject(holder, entry.name, JS_NewNativeFunction(&function, entry.fn, entry.argCount),
+                                kEnumerableOnly);
     }
 }
 

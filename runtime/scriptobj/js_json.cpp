@@ -2,6 +2,7 @@
 
 #include <json-c/json.h>
 
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -17,8 +18,6 @@
 #include "runtime/scriptobj/js_object.h"
 
 namespace {
-
-constexpr uint32_t kMethod = JS_ATTR_CONFIGURABLE | JS_ATTR_WRITABLE;
 
 // Objects being converted further out: one met again converts to null, so a
 // self-containing object still ends.
@@ -63,7 +62,9 @@ void JS_ValueFromJson(json_object* json, RValue* out) {
 void JS_ArrayFromJson(json_object* json, RValue* out) {
     const size_t n = json_object_array_length(json);
     JS_NewArrayObject(out, nullptr, nullptr, static_cast<uint32_t>(n));
-    TKObjectBase* store = JS_Array_ElementStore(out->obj);
+    const RValue* storeValue = TKObjectBase::FindSlot(out->obj, ELEMENT_STORE_SLOT);
+    if (storeValue == nullptr || storeValue->Kind() != KIND_OBJECT || storeValue->obj == nullptr) return;
+    JSElementStore* store = storeValue->obj;
     for (size_t i = 0; i < n; ++i) {
         RValue* element = TKObjectBase::GetSlot(store, static_cast<int>(i));
         JS_ValueFromJson(json_object_array_get_idx(json, i), element);
@@ -108,7 +109,10 @@ void JSON_parse(RValue& result, CInstance*, CInstance*, int argc, RValue* args) 
     const int offset = static_cast<int>(json_tokener_get_parse_end(tokener));
     json_tokener_free(tokener);
     if (offset < n) {
-        JS_ThrowSyntaxError("JSON.parse - unexpected non-whitespace character at pos %d of input", offset);
+        char message[96];
+        std::snprintf(message, sizeof(message), "JSON.parse - unexpected non-whitespace character at pos %d of input",
+                      offset);
+        JS_ThrowSyntaxError(message);
     } else if (failed) {
         JS_ThrowSyntaxError("JSON.parse - error parsing input data");
     } else {
@@ -129,7 +133,7 @@ void JS_InitJSONObject() {
     RValue json;
     RValue_SetUndefined(&json);
     JS_NewObject(&json);
-    TKObjectBase::AddObject(json.obj, "parse", JS_NewNativeFunction(JSON_parse, 0), kMethod);
-    TKObjectBase::AddObject(json.obj, "stringify", JS_NewNativeFunction(JSON_stringify, 0), kMethod);
+    JS_AddMethod(json.obj, "parse", JSON_parse, 0);
+    JS_AddMethod(json.obj, "stringify", JSON_stringify, 0);
     TKObjectBase::AddObject(GlobalObject, "JSON", json.obj, 0);
 }

@@ -18,11 +18,16 @@ void JS_InitRegExpObject() {
     TKObjectBase::AddString(proto, "[[Class]]", "RegExp", 0);
     TKObjectBase::AddObject(proto, "[[Prototype]]", JS_ObjectPrototype, 0);
     TKObjectBase::AddBool(proto, "[[Extensible]]", true, 0);
-    TKObjectBase::AddObject(proto, "toString", JS_NewNativeFunction(JS_Unimplemented, 0), kMethod);
-    TKObjectBase::AddObject(proto, "exec", JS_NewNativeFunction(JS_Unimplemented, 0), kMethod);
-    TKObjectBase::AddObject(proto, "test", JS_NewNativeFunction(JS_Unimplemented, 0), kMethod);
+    JS_AddMethod(proto, "toString", JS_Unimplemented, 0);
+    JS_AddMethod(proto, "exec", JS_Unimplemented, 0);
+    JS_AddMethod(proto, "test", JS_Unimplemented, 0);
 
-    TKObjectBase* constructor = JS_NewNativeConstructor(JS_Unimplemented, JS_Unimplemented, 0);
+    // The constructor: "[[Construct]]" takes the native-entry layout, so the
+    // shared unimplemented entry serves for both call and construction.
+    RValue function;
+    RValue_SetUndefined(&function);
+    TKObjectBase* constructor = JS_NewNativeFunction(&function, JS_Unimplemented, 0);
+    TKObjectBase::AddPtr(constructor, "[[Construct]]", reinterpret_cast<void*>(JS_Unimplemented), 0);
     RValue* slot = TKObjectBase::GetSlot(constructor, 0);
     RValue_Free(slot);
     slot->obj = proto;

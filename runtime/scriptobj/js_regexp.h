@@ -2,10 +2,7 @@
 // but there is no regular-expression engine; each raises "unimplemented function".
 #pragma once
 
-class TKObjectBase;
-
-// RegExp.prototype (null until JS_InitRegExpObject has run).
-extern TKObjectBase* JS_RegExpPrototype;
+// RegExp.prototype is JS_RegExpPrototype (js_object.h), null until the set-up.
 
 // Makes RegExp.prototype and the RegExp constructor, bound on the global object as "RegExp".
 void JS_InitRegExpObject();

@@ -14,4 +14,3 @@ ServiceDoubles& Services() {
 }
 void ResetServiceDoubles() { Services() = ServiceDoubles(); }
 
-void InitJSFunctions() { ++Services().jsRegistrations; }

@@ -6,8 +6,6 @@
 #include <string>
 #include <vector>
 
-struct ServiceDoubles {
-    int jsRegistrations = 0;
-};
+struct ServiceDoubles {};
 ServiceDoubles& Services();
 void ResetServiceDoubles();

@@ -94,7 +94,11 @@ TEST_F(ServiceBuiltinsTest, OsVariablesReadThePlatformFacts) {
 }
 
 TEST_F(ServiceBuiltinsTest, RegistrarOrderTwinsAndSeams) {
-    EXPECT_EQ(Services().jsRegistrations, 1);
+    // The script object runtime's built-ins come last, once.
+    int jsFirst = -1, jsLast = -1;
+    ASSERT_TRUE(Function_Find("$ERROR", &jsFirst));
+    ASSERT_TRUE(Function_Find("@@ForInIteratorDelete@@", &jsLast));
+    EXPECT_EQ(jsLast - jsFirst, 23);
     // The families in order: system, achievements, GUI, digests and URLs, other platforms.
     int timer = -1, login = -1, gui = -1, md5 = -1, ads = -1, video = -1;
     ASSERT_TRUE(Function_Find("get_timer", &timer));
