@@ -288,7 +288,7 @@ TEST_F(FunctionTest, ScriptFunctionShapeAndConstruct) {
     RValue slot0 = *TKObjectBase::GetSlot(f, 0);
     ASSERT_EQ(slot0.Kind(), KIND_OBJECT);
     EXPECT_EQ(slot0.flags, 6u);
-    EXPECT_EQ(Own(slot0.obj, "constructor").obj, f);
+    EXPECT_EQ(slot0.obj->properties->FindByName("constructor")->value.obj, f);
 
     RValue fn = ObjectValue(f);
     RValue result = Num(0);
