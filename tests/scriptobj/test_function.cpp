@@ -329,3 +329,39 @@ TEST_F(FunctionTest, ScriptGetterUsesItsScopeAndSetterAFreshOne) {
 }
 
 }  // namespace
+
+namespace {
+
+using namespace coretest;
+
+void ToStringObj(RValue& r, CInstance*, CInstance*, int, RValue*) { RValue_AssignString(&r, "obj"); }
+
+class ObjectTextTest : public CoreObjects {
+protected:
+    static std::string TextOf(TKObjectBase* o) {
+        RValue v = ObjectValue(o);
+        TextBuffer tb;
+        TextBuffer_Init(&tb);
+        RValue_ToText(&tb, &v);
+        std::string s = TextBuffer_Text(&tb);
+        TextBuffer_Free(&tb);
+        return s;
+    }
+};
+
+TEST_F(ObjectTextTest, TheTextOfAnObjectIsItsToString) {
+    TKObjectBase* o = NewPlain();
+    EXPECT_EQ(TextOf(o), "");
+    JS_AddMethod(o, "toString", ToStringObj, 0);
+    EXPECT_EQ(TextOf(o), "obj");
+    // A "toString" that is no function gives no text and stays intact.
+    TKObjectBase* p = NewPlain();
+    TKObjectBase::AddString(p, "toString", "kept", JS_ATTR_ALL);
+    EXPECT_EQ(TextOf(p), "");
+    EXPECT_EQ(TextOf(p), "");
+    EXPECT_EQ(Text(Own(p, "toString")), "kept");
+    EXPECT_EQ(Own(p, "toString").str->refCount, 1);
+    EXPECT_EQ(Errors(), 0);
+}
+
+}  // namespace
