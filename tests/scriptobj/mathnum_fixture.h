@@ -69,6 +69,18 @@ inline bool SameNumber(double a, double b) {
     return a == b && std::signbit(a) == std::signbit(b);
 }
 
+// The own property of an object as it is stored (KIND_UNSET when absent).
+inline RValue Own(TKObjectBase* object, const char* name) {
+    RValue out;
+    RValue_SetUnset(&out);
+    JS_DefaultGetOwnProperty(object, &out, name);
+    return out;
+}
+inline TKObjectBase* OwnObject(TKObjectBase* object, const char* name) {
+    RValue v = Own(object, name);
+    return v.Kind() == KIND_OBJECT ? v.obj : nullptr;
+}
+
 class MathNumTest : public convtest::ScriptObjects {
 protected:
     void SetUp() override {
@@ -99,17 +111,6 @@ protected:
         GlobalObject = savedGlobal;
     }
 
-    // The own property of an object as it is stored (KIND_UNSET when absent).
-    static RValue Own(TKObjectBase* object, const char* name) {
-        RValue out;
-        RValue_SetUnset(&out);
-        JS_DefaultGetOwnProperty(object, &out, name);
-        return out;
-    }
-    static TKObjectBase* OwnObject(TKObjectBase* object, const char* name) {
-        RValue v = Own(object, name);
-        return v.Kind() == KIND_OBJECT ? v.obj : nullptr;
-    }
     TKObjectBase* Global(const char* name) { return OwnObject(GlobalObject, name); }
 
     // Calls holder.name with thisObject as this; the result is kept until TearDown.
