@@ -106,6 +106,8 @@ void JS_Builtin_ForInIteratorGetNext(RValue& result, CInstance*, CInstance*, int
     }
     auto* iterator = static_cast<JSPropertyIterator*>(args[0].ptr);
     if (iterator == nullptr || !JS_PropertyIterator_Next(iterator, &result)) {
+        // Ended for good: a further call must not walk the prototypes again.
+        if (iterator != nullptr) iterator->walkPrototypes = false;
         RValue_Free(&result);
         RValue_SetUndefined(&result);
     }

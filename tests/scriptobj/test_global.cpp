@@ -59,7 +59,9 @@ TEST_F(GlobalSetUp, PropertiesAndTheirAttributes) {
     for (const Row& r : rows) {
         const RValue v = Own(GlobalObject, r.name);
         ASSERT_EQ(v.Kind(), KIND_OBJECT) << r.name;
-        if (r.attributes >= 0) EXPECT_EQ(v.flags & JS_ATTR_ALL, static_cast<uint32_t>(r.attributes)) << r.name;
+        if (r.attributes >= 0) {
+            EXPECT_EQ(v.flags & JS_ATTR_ALL, static_cast<uint32_t>(r.attributes)) << r.name;
+        }
     }
     EXPECT_EQ(OwnObject(GlobalObject, "global"), GlobalObject);
     EXPECT_EQ(OwnObject(GlobalObject, "zd"), BuiltinsObject);
