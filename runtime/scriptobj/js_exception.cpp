@@ -60,6 +60,8 @@ std::string TextOf(TKObjectBase* object, const char* name) {
     RValue value;
     RValue_SetUnset(&value);
     JS_Get(object, &value, name);
+    // A missing property reads as undefined.
+    if (value.Kind() == KIND_UNSET) RValue_SetUndefined(&value);
     RValue text;
     RValue_SetUndefined(&text);
     F_JS_ToString(&text, &value);
@@ -134,13 +136,23 @@ void JS_Unwind() {
     }
     if (found) return;
     JSExceptionPending = false;
-    RValue text;
-    RValue_SetUndefined(&text);
-    const char* shown = "";
-    if (F_JS_ToString(&text, &JSThrownValue) == JS_COMPLETION_NORMAL && text.Kind() == KIND_STRING)
-        shown = RValue_GetCString(&text) != nullptr ? RValue_GetCString(&text) : "";
-    const std::string report = shown;
-    RValue_Free(&text);
+    // The text of the value may itself throw: that inner report stays plain.
+    static bool reporting = false;
+    std::string report;
+    if (!reporting) {
+        reporting = true;
+        RValue thrown;
+        RValue_SetUndefined(&thrown);
+        RValue_Assign(&thrown, &JSThrownValue);
+        RValue text;
+        RValue_SetUndefined(&text);
+        if (F_JS_ToString(&text, &thrown) == JS_COMPLETION_NORMAL && text.Kind() == KIND_STRING &&
+            RValue_GetCString(&text) != nullptr)
+            report = RValue_GetCString(&text);
+        RValue_Free(&text);
+        RValue_Free(&thrown);
+        reporting = false;
+    }
     Error_Runtime("Unable to find a handler for exception %s", report.c_str());
 }
 

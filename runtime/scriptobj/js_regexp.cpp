@@ -8,6 +8,7 @@
 
 TKObjectBase* JS_RegExpPrototype = nullptr;
 
+
 void JS_InitRegExpObject() {
     constexpr uint32_t kMethod = JS_ATTR_CONFIGURABLE | JS_ATTR_WRITABLE;
     RValue prototype;
