@@ -488,3 +488,70 @@ TEST_F(StringObjectTest, Split) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(StringObjectTest, ConversionFailuresOfTheConstructor) {
+    struct Case {
+        BuiltinFunction entry;
+        bool throwing;           // the argument's toString throws, else it has no methods
+        const char* errorMessage;  // of the TypeError raised; "" when the throw is passed on
+    } cases[] = {
+        {JS_String_Call, false, "NoMessage"},
+        {JS_String_Construct, false, "Could not convert argument to a string in new String"},
+        {JS_String_Call, true, ""},
+        {JS_String_Construct, true, ""},
+    };
+    for (const Case& c : cases) {
+        RValue arg = c.throwing ? Object({{"toString", convtest::ToStringThrows}}) : Object();
+        arg.obj->prototype = nullptr;
+        RValue result = Undef();
+        c.entry(result, nullptr, nullptr, 1, &arg);
+        if (c.throwing) {
+            EXPECT_TRUE(JSExceptionPending);
+            EXPECT_EQ(JSThrownValue.val, 98.0);
+            ClearException();
+        }
+        if (c.entry == JS_String_Construct) {
+            ASSERT_EQ(result.Kind(), static_cast<uint32_t>(KIND_OBJECT));
+            EXPECT_STREQ(result.obj->className, "String");
+            EXPECT_EQ(result.obj->properties->FindByName("[[PrimitiveValue]]"), nullptr);
+            EXPECT_EQ(result.obj->properties->FindByName("length"), nullptr);
+        } else {
+            EXPECT_EQ(result.Kind(), static_cast<uint32_t>(KIND_UNDEFINED));
+        }
+        Outcome o = Capture(result);
+        EXPECT_EQ(o.errorMessage, c.errorMessage);
+        if (*c.errorMessage != '\0') {
+            EXPECT_EQ(o.errorName, "TypeError");
+        }
+    }
+}
+
+TEST_F(StringObjectTest, FromCharCodeGoesOnAfterAPendingException) {
+    RValue args[3] = {Num(65), Object({{"valueOf", convtest::ValueOfThrows}}),
+                      Object({{"valueOf", convtest::ValueOfThrows}})};
+    args[1].obj->prototype = nullptr;
+    args[2].obj->prototype = nullptr;
+    convtest::CallLog.clear();
+    RValue result = Undef();
+    JS_String_fromCharCode(result, nullptr, nullptr, 3, args);
+    EXPECT_TRUE(JSExceptionPending);
+    EXPECT_EQ(convtest::CallLog, "valueOf;valueOf;");
+    ASSERT_EQ(result.Kind(), static_cast<uint32_t>(KIND_STRING));
+    EXPECT_EQ(TextOf(result).substr(0, 1), "A");
+    RValue_Free(&result);
+}
+
+TEST_F(StringObjectTest, ToObjectWrapsAString) {
+    RValue text = Str("h\xC3\xA9");
+    RValue wrapped = Undef();
+    EXPECT_EQ(F_JS_ToObject(&wrapped, &text), JS_COMPLETION_NORMAL);
+    ASSERT_EQ(wrapped.Kind(), static_cast<uint32_t>(KIND_OBJECT));
+    EXPECT_STREQ(wrapped.obj->className, "String");
+    EXPECT_EQ(Own(wrapped.obj, "length").number, 2.0);
+    EXPECT_EQ(Own(wrapped.obj, "1").text, "\xC3\xA9");
+    RValue_Free(&text);
+}
+
+}  // namespace
