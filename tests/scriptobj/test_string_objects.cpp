@@ -139,11 +139,11 @@ protected:
         std::vector<std::string> parts;
         EXPECT_EQ(result.Kind(), static_cast<uint32_t>(KIND_OBJECT));
         if (result.Kind() != KIND_OBJECT) return parts;
-        RValue length = Undef();
-        JS_Array_GetLength(length, JS_AsInstance(result.obj), JS_AsInstance(result.obj), 0, nullptr);
-        for (int i = 0; i < static_cast<int>(length.val); ++i) {
-            parts.push_back(Property(result.obj, std::to_string(i).c_str()));
-        }
+        // The elements, read straight from the element store.
+        RValue* store = TKObjectBase::GetSlot(result.obj, ELEMENT_STORE_SLOT);
+        EXPECT_EQ(store->Kind(), static_cast<uint32_t>(KIND_OBJECT));
+        if (store->Kind() != KIND_OBJECT) return parts;
+        for (int32_t i = 0; i < store->obj->slotCount; ++i) parts.push_back(TextOf(store->obj->slots[i]));
         return parts;
     }
 
