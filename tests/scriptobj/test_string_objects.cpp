@@ -90,6 +90,7 @@ protected:
         RValue_SetUnset(&out);
         JS_Get(object, &out, name);
         std::string text = TextOf(out);
+        RValue_Free(&out);
         return text;
     }
 
@@ -127,7 +128,10 @@ protected:
         RValue out;
         RValue_SetUndefined(&out);
         JS_String_GetOwnProperty(object, &out, name);
-        return Capture(out);
+        // The hook hands back a plain copy: take a reference of our own.
+        RValue owned = Undef();
+        RValue_Assign(&owned, &out);
+        return Capture(owned);
     }
 
     static std::vector<std::string> Split(const char* text, std::vector<RValue> args) {
