@@ -35,6 +35,7 @@ TEST_F(ArrayTest, ConstructorByArguments) {
         {"fractional count", {Num(3.5)}, "RangeError: NoMessage"},
         {"negative count", {Num(-1)}, "RangeError: NoMessage"},
         {"count above 2^32-1", {Num(4294967296.0)}, "RangeError: NoMessage"},
+        {"count no store can hold", {Num(268435456.0)}, "RangeError: Unable to resize array"},
         {"NaN reads as 0", {Num(JS_NaN())}, ""},
         {"Infinity reads as 0", {Num(inf)}, ""},
         {"int32 count", {Int32(2)}, "_,_"},
@@ -113,6 +114,18 @@ TEST_F(ArrayTest, AnIndexBeyondInt32SaturatesAndCannotBeStored) {
     EXPECT_EQ(Thrown(), "RangeError: Unable to resize array");
     EXPECT_EQ(StoreOf(a)->slotCount, 0);
     EXPECT_EQ(StoreOf(a)->slotCapacity, 0);
+}
+
+TEST_F(ArrayTest, TooLargeACountOrLengthIsRefused) {
+    TKObjectBase* a = NewArray(268435456u);
+    EXPECT_EQ(Thrown(), "RangeError: Unable to resize array");
+    EXPECT_EQ(StoreOf(a)->slotCount, 0);
+    ClearThrown();
+    TKObjectBase* b = Arr({Num(1)});
+    RValue huge = Num(268435456.0);
+    JS_Put(b, &huge, "length", false);
+    EXPECT_EQ(Thrown(), "RangeError: Unable to resize array");
+    EXPECT_EQ(StoreOf(b)->slotCapacity, 1);
 }
 
 TEST_F(ArrayTest, CapacityGrowsByHalf) {
