@@ -58,6 +58,15 @@ protected:
     }
 
 public:
+    // [[Get]] of a property; the value is released by the fixture.
+    RValue Get(TKObjectBase* object, const char* name) {
+        RValue v;
+        RValue_SetUnset(&v);
+        JS_Get(object, &v, name);
+        results.push_back(v);
+        return v;
+    }
+
     // Elements as text: numbers %g, strings in quotes, u undefined, _ hole, t/f booleans, o objects.
     static std::string Describe(const RValue& v) {
         char buf[64];

@@ -35,6 +35,7 @@ TEST_F(ArrayTest, ConstructorByArguments) {
         {"fractional count", {Num(3.5)}, "RangeError: NoMessage"},
         {"negative count", {Num(-1)}, "RangeError: NoMessage"},
         {"count above 2^32-1", {Num(4294967296.0)}, "RangeError: NoMessage"},
+        {"count no store can hold", {Num(268435456.0)}, "RangeError: Unable to resize array"},
         {"NaN reads as 0", {Num(JS_NaN())}, ""},
         {"Infinity reads as 0", {Num(inf)}, ""},
         {"int32 count", {Int32(2)}, "_,_"},
@@ -72,13 +73,9 @@ TEST_F(ArrayTest, HolesReadThroughToThePrototypeAndPastTheEndIsUndefined) {
     Put(JS_ArrayPrototype, "0", Str("proto"), 7);
     Put(JS_ArrayPrototype, "10", Str("proto"), 7);
     EXPECT_EQ(Own(a, "0").Kind(), KIND_UNSET);
-    RValue v = Undef();
-    JS_Get(a, &v, "0");
-    EXPECT_EQ(Text(v), "proto");
-    JS_Get(a, &v, "10");
-    EXPECT_EQ(v.Kind(), KIND_UNDEFINED);
-    JS_Get(a, &v, "2");
-    EXPECT_EQ(Describe(v), "2");
+    EXPECT_EQ(Text(Get(a, "0")), "proto");
+    EXPECT_EQ(Get(a, "10").Kind(), KIND_UNDEFINED);
+    EXPECT_EQ(Describe(Get(a, "2")), "2");
 }
 
 TEST_F(ArrayTest, IndexKeys) {
@@ -88,9 +85,7 @@ TEST_F(ArrayTest, IndexKeys) {
     EXPECT_EQ(Elements(a), "'x'");
     RValue seven = Num(7);
     JS_Put(a, &seven, "7", false);
-    RValue v = Undef();
-    JS_Get(a, &v, "007");
-    EXPECT_EQ(Describe(v), "7");
+    EXPECT_EQ(Describe(Get(a, "007")), "7");
     JS_Put(a, &seven, "7a", false);
     EXPECT_EQ(StoreOf(a)->slotCount, 8);
     EXPECT_EQ(Describe(Own(a, "7a")), "7");
@@ -101,9 +96,7 @@ TEST_F(ArrayTest, WritePastTheEndFillsTheGapWithUndefined) {
     RValue x = Num(9);
     JS_Put(a, &x, "5", false);
     EXPECT_EQ(Elements(a), "u,u,u,u,u,9");
-    RValue length = Undef();
-    JS_Get(a, &length, "length");
-    EXPECT_EQ(Describe(length), "6");
+    EXPECT_EQ(Describe(Get(a, "length")), "6");
 }
 
 TEST_F(ArrayTest, AnIndexBeyondInt32SaturatesAndCannotBeStored) {
@@ -113,6 +106,18 @@ TEST_F(ArrayTest, AnIndexBeyondInt32SaturatesAndCannotBeStored) {
     EXPECT_EQ(Thrown(), "RangeError: Unable to resize array");
     EXPECT_EQ(StoreOf(a)->slotCount, 0);
     EXPECT_EQ(StoreOf(a)->slotCapacity, 0);
+}
+
+TEST_F(ArrayTest, TooLargeACountOrLengthIsRefused) {
+    TKObjectBase* a = NewArray(268435456u);
+    EXPECT_EQ(Thrown(), "RangeError: Unable to resize array");
+    EXPECT_EQ(StoreOf(a)->slotCount, 0);
+    ClearThrown();
+    TKObjectBase* b = Arr({Num(1)});
+    RValue huge = Num(268435456.0);
+    JS_Put(b, &huge, "length", false);
+    EXPECT_EQ(Thrown(), "RangeError: Unable to resize array");
+    EXPECT_EQ(StoreOf(b)->slotCapacity, 1);
 }
 
 TEST_F(ArrayTest, CapacityGrowsByHalf) {
@@ -130,9 +135,7 @@ TEST_F(ArrayTest, LengthSetterReservesButShrinksAndReleases) {
     EXPECT_EQ(s.str->refCount, 2);
     RValue ten = Num(10);
     JS_Put(a, &ten, "length", false);
-    RValue length = Undef();
-    JS_Get(a, &length, "length");
-    EXPECT_EQ(Describe(length), "3");
+    EXPECT_EQ(Describe(Get(a, "length")), "3");
     EXPECT_EQ(StoreOf(a)->slotCapacity, 10);
     RValue one = Num(1);
     JS_Put(a, &one, "length", false);
