@@ -197,10 +197,12 @@ TEST_F(IterateSlotsTest, AnUndefinedElementIsYielded) {
 }
 
 TEST_F(IterateSlotsTest, AppendedElementsAreVisited) {
-    TKObjectBase* array = NewArray(1);
+    TKObjectBase* array = NewArray(2);
     TKObjectBase* store = StoreOf(array);
-    store->slots[0] = Num(1);
-    store->slots[0].flags = 7;
+    for (int i = 0; i < 2; ++i) {
+        store->slots[i] = Num(i);
+        store->slots[i].flags = 7;
+    }
     JSPropertyIterator it;
     JS_PropertyIterator_Init(&it, array, JS_ITER_ALL);
     RValue name = Undef();
@@ -209,11 +211,11 @@ TEST_F(IterateSlotsTest, AppendedElementsAreVisited) {
         seen.push_back(Text(name));
         if (seen.back() == "0") {
             RValue v = Num(2);
-            JS_ArrayStore_SetElement(store, 1, &v);
+            JS_ArrayStore_SetElement(store, 2, &v);
         }
         RValue_Free(&name);
     }
-    EXPECT_EQ(seen, (Strings{"0", "1", "length"}));
+    EXPECT_EQ(seen, (Strings{"0", "1", "2", "length"}));
 }
 
 // Fewer than two instance-variable names: no element phase.
