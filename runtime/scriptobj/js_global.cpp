@@ -158,6 +158,9 @@ void JS_InitGlobalObject() {
 }
 
 void JS_InitStandardObjects() {
+    // Everything binds onto the global object; a chunk walk without one (no
+    // variable preparation ran) has nothing to set up.
+    if (GlobalObject == nullptr) return;
     JS_InitFunctionObject();
     JS_InitGlobalObject();
     JS_InitObjectObject();
@@ -173,6 +176,7 @@ void JS_InitStandardObjects() {
 }
 
 void JS_InitResourceObject() {
+    if (GlobalObject == nullptr) return;
     RValue resources;
     RValue_SetUndefined(&resources);
     JS_NewObject(&resources);
