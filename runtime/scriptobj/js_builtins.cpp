@@ -41,8 +41,8 @@ const RValue* Argument(int argc, RValue* args, int index, const RValue& fallback
 
 }  // namespace
 
-void JS_ReportTestFailure(RValue&, CInstance*, CInstance*, int, RValue* args) {
-    const char* text = TKGetString(args, 0);
+void JS_ReportTestFailure(RValue&, CInstance*, CInstance*, int argc, RValue* args) {
+    const char* text = argc > 0 ? TKGetString(args, 0) : nullptr;
     Error_Runtime("%s", text != nullptr ? text : "");
 }
 

@@ -173,6 +173,10 @@ TEST_F(Builtins, TestFailureReportsTextLiterally) {
         EXPECT_NE(LastError().find(text), std::string::npos) << text;
         RValue_Free(&arg);
     }
+    Reset();
+    RValue result = Undef();
+    JS_ReportTestFailure(result, nullptr, nullptr, 0, nullptr);
+    EXPECT_EQ(Errors(), 1);
 }
 
 }  // namespace
