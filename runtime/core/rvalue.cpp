@@ -671,7 +671,7 @@ void ObjectText(TextBuffer* tb, TKObjectBase* o) {
         if (JS_Call(o, &res, &fn, 0, nullptr) == 0 && res.Kind() == KIND_STRING) TextAppend(tb, RValue_GetCString(&res));
         RValue_Free(&res);
     }
-    if (RValue_HoldsReference(&fn)) RValue::ReleasePayload(&fn);
+    // fn is a plain copy of the stored value: nothing to release.
     *ObjectMark(o) = generation;  // the table may have grown meanwhile
 }
 

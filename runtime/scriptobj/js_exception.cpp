@@ -60,6 +60,8 @@ std::string TextOf(TKObjectBase* object, const char* name) {
     RValue value;
     RValue_SetUnset(&value);
     JS_Get(object, &value, name);
+    // A missing property reads as undefined.
+    if (value.Kind() == KIND_UNSET) RValue_SetUndefined(&value);
     RValue text;
     RValue_SetUndefined(&text);
     F_JS_ToString(&text, &value);

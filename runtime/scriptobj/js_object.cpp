@@ -13,10 +13,6 @@
 
 TKObjectBase* JS_ObjectPrototype = nullptr;
 TKObjectBase* JS_StringPrototype = nullptr;
-TKObjectBase* JS_BooleanPrototype = nullptr;
-TKObjectBase* JS_NumberPrototype = nullptr;
-TKObjectBase* JS_DatePrototype = nullptr;
-TKObjectBase* JS_RegExpPrototype = nullptr;
 
 namespace {
 

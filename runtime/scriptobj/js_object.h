@@ -29,7 +29,8 @@ using JSDeleteEntry = void (*)(TKObjectBase* object, RValue* result, const char*
 using JSDefineOwnPropertyEntry = int (*)(TKObjectBase* object, const char* name, RValue* desc, bool throwFlag);
 
 // The standard prototypes; each null until its set-up has run. Function and
-// the error types keep theirs in js_function.h / js_exception.h, Array in js_array.h.
+// the error types keep theirs in js_function.h / js_exception.h, Array in
+// js_array.h; Boolean, Number, Date and RegExp are defined with their objects.
 extern TKObjectBase* JS_ObjectPrototype;
 extern TKObjectBase* JS_StringPrototype;
 extern TKObjectBase* JS_BooleanPrototype;
@@ -45,12 +46,17 @@ void JS_NewObject(RValue* out);
 void JS_DefaultGetOwnProperty(TKObjectBase* object, RValue* out, const char* name);
 // The hook that serves the object: its own, else its nearest prototype's.
 GetOwnPropertyHook JS_EffectiveHook(TKObjectBase* object);
-// [[GetOwnProperty]]: own lookup through the effective hook.
+// [[GetOwnProperty]]: own lookup through the effective hook. The hooks and the
+// two lookups below hand back the stored value as a plain copy (no reference
+// taken, attribute bits included) and never run getters: an own accessor
+// comes back as its holder.
 void JS_GetOwnProperty(TKObjectBase* object, RValue* out, const char* name);
 // [[GetProperty]]: the first own hit along the prototype chain.
 void JS_GetProperty(TKObjectBase* object, RValue* out, const char* name);
 // [[Get]]: [[GetProperty]], an accessor answered by its getter; a missing
-// property leaves out KIND_UNSET. Returns 2 when a getter left an exception pending.
+// property leaves out KIND_UNSET. out is overwritten without a release and the
+// caller owns what it gets (release it with RValue_Free). Returns 2 when a
+// getter left an exception pending.
 int JS_Get(TKObjectBase* object, RValue* out, const char* name);
 // [[CanPut]].
 bool JS_CanPut(TKObjectBase* object, const char* name);

@@ -511,13 +511,6 @@ TEST_F(Values, TextOfArraysAndTheCycleGuard) {
     EXPECT_EQ(Errors(), 0);
 }
 
-TEST_F(Values, NonNullObjectTextNeedsTheScriptObjectRuntime) {
-    RValue o = Kind(KIND_OBJECT);
-    o.obj = reinterpret_cast<TKObjectBase*>(0x1000);
-    EXPECT_EQ(Text(o), "");
-    EXPECT_TRUE(RaisedOnce("JS_GetProperty: not available in this build"));
-}
-
 TEST_F(Values, TextAppendGrowth) {
     TextBuffer tb;
     TextBuffer_Init(&tb, 4);

@@ -178,7 +178,7 @@ TEST_F(ExceptionTest, ErrorObjects) {
         EXPECT_EQ(Own(e.obj, "name").flags, 0u);
         RValue slot0 = *TKObjectBase::GetSlot(e.obj, 0);
         EXPECT_EQ(slot0.flags, 6u);
-        EXPECT_EQ(Own(slot0.obj, "constructor").obj, e.obj);
+        EXPECT_EQ(slot0.obj->properties->FindByName("constructor")->value.obj, e.obj);
         EXPECT_EQ(t.prototype->prototype, t.prototype == JS_ErrorPrototype ? JS_ObjectPrototype : JS_ErrorPrototype);
         // The prototype's own toString and constructor.
         RValue toString = Own(t.prototype, "toString");

@@ -288,7 +288,7 @@ TEST_F(FunctionTest, ScriptFunctionShapeAndConstruct) {
     RValue slot0 = *TKObjectBase::GetSlot(f, 0);
     ASSERT_EQ(slot0.Kind(), KIND_OBJECT);
     EXPECT_EQ(slot0.flags, 6u);
-    EXPECT_EQ(Own(slot0.obj, "constructor").obj, f);
+    EXPECT_EQ(slot0.obj->properties->FindByName("constructor")->value.obj, f);
 
     RValue fn = ObjectValue(f);
     RValue result = Num(0);
@@ -326,6 +326,42 @@ TEST_F(FunctionTest, ScriptGetterUsesItsScopeAndSetterAFreshOne) {
     JS_CallGetter(NewPlain(), &out, &accessor);
     EXPECT_EQ(out.val, 1);
     EXPECT_EQ(TKObjectBase::GetSlot(scope, 1)->val, 9);
+}
+
+}  // namespace
+
+namespace {
+
+using namespace coretest;
+
+void ToStringObj(RValue& r, CInstance*, CInstance*, int, RValue*) { RValue_AssignString(&r, "obj"); }
+
+class ObjectTextTest : public CoreObjects {
+protected:
+    static std::string TextOf(TKObjectBase* o) {
+        RValue v = ObjectValue(o);
+        TextBuffer tb;
+        TextBuffer_Init(&tb);
+        RValue_ToText(&tb, &v);
+        std::string s = TextBuffer_Text(&tb);
+        TextBuffer_Free(&tb);
+        return s;
+    }
+};
+
+TEST_F(ObjectTextTest, TheTextOfAnObjectIsItsToString) {
+    TKObjectBase* o = NewPlain();
+    EXPECT_EQ(TextOf(o), "");
+    JS_AddMethod(o, "toString", ToStringObj, 0);
+    EXPECT_EQ(TextOf(o), "obj");
+    // A "toString" that is no function gives no text and stays intact.
+    TKObjectBase* p = NewPlain();
+    TKObjectBase::AddString(p, "toString", "kept", JS_ATTR_ALL);
+    EXPECT_EQ(TextOf(p), "");
+    EXPECT_EQ(TextOf(p), "");
+    EXPECT_EQ(Text(Own(p, "toString")), "kept");
+    EXPECT_EQ(Own(p, "toString").str->refCount, 1);
+    EXPECT_EQ(Errors(), 0);
 }
 
 }  // namespace

@@ -344,3 +344,66 @@ TEST_F(ObjectTest, DefaultConstructTakesThePrototypeFromSlotZero) {
 }
 
 }  // namespace
+
+namespace {
+
+using namespace coretest;
+
+class ObjectBaseTest : public CoreObjects {};
+
+TEST_F(ObjectBaseTest, AddersStoreKindPayloadAndFlags) {
+    TKObjectBase* o = NewPlain();
+    TKObjectBase* target = NewPlain();
+    int pointee = 0;
+    TKObjectBase::AddObject(o, "o", target, 1);
+    TKObjectBase::AddInt(o, "i", 3, 2);
+    TKObjectBase::AddReal(o, "r", 2.5, 4);
+    TKObjectBase::AddBool(o, "b", true, 7);
+    TKObjectBase::AddString(o, "s", nullptr, 6);
+    TKObjectBase::AddPtr(o, "p", &pointee, 0);
+    const struct {
+        const char* name;
+        uint32_t kind, flags;
+        double number;
+    } cases[] = {{"o", KIND_OBJECT, 1, 0}, {"i", KIND_NUMBER, 2, 3},  {"r", KIND_NUMBER, 4, 2.5},
+                 {"b", KIND_BOOL, 7, 1},   {"s", KIND_STRING, 6, 0}, {"p", KIND_PTR, 0, 0}};
+    for (const auto& c : cases) {
+        RValue* cell = TKObjectBase::FindOrAddNamed(o, c.name);
+        EXPECT_EQ(cell->kind, c.kind) << c.name;
+        EXPECT_EQ(cell->flags, c.flags) << c.name;
+        if (c.kind == KIND_NUMBER || c.kind == KIND_BOOL) {
+            EXPECT_EQ(cell->val, c.number) << c.name;
+        }
+    }
+    EXPECT_EQ(Own(o, "o").obj, target);
+    EXPECT_EQ(Text(Own(o, "s")), "");
+    EXPECT_EQ(Own(o, "p").ptr, &pointee);
+    // Replacing keeps one entry; a non-extensible object takes nothing.
+    TKObjectBase::AddString(o, "s", "x", 0);
+    EXPECT_EQ(Text(Own(o, "s")), "x");
+    o->flags &= ~OBJECT_FLAG_EXTENSIBLE;
+    TKObjectBase::AddInt(o, "s", 1, 0);
+    TKObjectBase::AddInt(o, "new", 1, 0);
+    EXPECT_EQ(Text(Own(o, "s")), "x");
+    EXPECT_EQ(o->properties->FindByName("new"), nullptr);
+}
+
+TEST_F(ObjectBaseTest, MarkReachableFollowsPrototypesValuesAndCycles) {
+    TKObjectBase* a = NewPlain();
+    TKObjectBase* b = NewPlain();
+    TKObjectBase* proto = NewPlain();
+    TKObjectBase* viaAccessor = NewPlain();
+    TKObjectBase* unreached = NewPlain();
+    TKObjectBase::AddObject(a, "b", b, 7);
+    TKObjectBase::AddObject(b, "a", a, 7);
+    b->prototype = proto;
+    RValue* cell = TKObjectBase::FindOrAddNamed(proto, "acc");
+    cell->obj = viaAccessor;
+    cell->kind = KIND_ACCESSOR;
+    std::vector<uint8_t> marks(static_cast<size_t>(ScriptObjectTable.length), 0);
+    TKObjectBase::MarkReachable(a, marks.data(), static_cast<int>(marks.size()));
+    for (TKObjectBase* o : {a, b, proto, viaAccessor}) EXPECT_EQ(marks[static_cast<size_t>(o->tableSlot)], 1) << o;
+    EXPECT_EQ(marks[static_cast<size_t>(unreached->tableSlot)], 0);
+}
+
+}  // namespace
