@@ -384,7 +384,7 @@ int JS_ToObjectNoWrap(RValue* result, const RValue* value) {
     }
 }
 
-void JS_Builtin_typeof(RValue& result, CInstance*, CInstance*, int, RValue* args) {
+void JS_typeof(RValue& result, CInstance*, CInstance*, int, RValue* args) {
     const char* text;
     switch (args[0].Kind()) {
     case KIND_UNSET:

@@ -45,7 +45,7 @@ int JS_ToObjectArgument(RValue& result, CInstance* self, CInstance* other, int a
 int JS_ToObjectNoWrap(RValue* result, const RValue* value);
 
 // Registered as "@@typeof@@": result = the typeof text of args[0].
-void JS_Builtin_typeof(RValue& result, CInstance* self, CInstance* other, int argc, RValue* args);
+void JS_typeof(RValue& result, CInstance* self, CInstance* other, int argc, RValue* args);
 // The global functions isNaN and isFinite of args[0]; result is a KIND_BOOL.
 void JS_Global_isNaN(RValue& result, CInstance* self, CInstance* other, int argc, RValue* args);
 void JS_Global_isFinite(RValue& result, CInstance* self, CInstance* other, int argc, RValue* args);

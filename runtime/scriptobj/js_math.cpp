@@ -12,7 +12,6 @@
 #include "runtime/scriptobj/js_exception.h"
 #include "runtime/scriptobj/js_function.h"
 
-TKObjectBase* JS_BooleanPrototype = nullptr;
 
 namespace {
 

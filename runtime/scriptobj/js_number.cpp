@@ -18,7 +18,6 @@
 #include "runtime/scriptobj/js_exception.h"
 #include "runtime/scriptobj/js_function.h"
 
-TKObjectBase* JS_NumberPrototype = nullptr;
 
 namespace {
 

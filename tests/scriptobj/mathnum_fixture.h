@@ -27,6 +27,7 @@
 #include "runtime/scriptobj/js_math.h"
 #include "runtime/scriptobj/js_number.h"
 #include "runtime/scriptobj/js_object.h"
+#include "scriptobj/convert_fixture.h"
 
 namespace mathnum {
 
@@ -68,17 +69,23 @@ inline bool SameNumber(double a, double b) {
     return a == b && std::signbit(a) == std::signbit(b);
 }
 
-inline void DropConsoleText(const TConsole*, const char*, void*) {}
-inline void IgnoreExit(int) {}
+// The own property of an object as it is stored (KIND_UNSET when absent).
+inline RValue Own(TKObjectBase* object, const char* name) {
+    RValue out;
+    RValue_SetUnset(&out);
+    JS_DefaultGetOwnProperty(object, &out, name);
+    return out;
+}
+inline TKObjectBase* OwnObject(TKObjectBase* object, const char* name) {
+    RValue v = Own(object, name);
+    return v.Kind() == KIND_OBJECT ? v.obj : nullptr;
+}
 
-class MathNumTest : public ::testing::Test {
+class MathNumTest : public convtest::ScriptObjects {
 protected:
     void SetUp() override {
-        previousHook = Runtime_SetExitHook(IgnoreExit);
-        TConsole_SetCapture(DropConsoleText, nullptr);
-        Error_ResetState();
-        savedMode = ScriptObjectMode;
-        ScriptObjectMode = true;
+        convtest::ScriptObjects::SetUp();
+        savedGlobal = GlobalObject;
         GlobalObject = TKObjectBase::Alloc(0, KIND_UNSET, 0);
         RValue proto = Undef();
         JS_NewObject(&proto);
@@ -95,37 +102,15 @@ protected:
         ClearException();
         for (RValue& v : held) RValue_Free(&v);
         held.clear();
-        for (int i = 0; i < ScriptObjectTable.length; ++i)
-            if (ScriptObjectTable.items[i] != nullptr) TKObjectBase::Free(ScriptObjectTable.items[i]);
-        GlobalObject = nullptr;
-        JS_ObjectPrototype = nullptr;
-        JS_FunctionPrototype = nullptr;
-        JS_BooleanPrototype = nullptr;
-        JS_NumberPrototype = nullptr;
-        JS_DatePrototype = nullptr;
-        ScriptObjectMode = savedMode;
-        Error_ResetState();
-        TConsole_SetCapture(nullptr, nullptr);
-        Runtime_SetExitHook(previousHook);
+        for (TKObjectBase** p : {&JS_ObjectPrototype, &JS_FunctionPrototype, &JS_BooleanPrototype, &JS_NumberPrototype,
+                                 &JS_DatePrototype, &JS_ErrorPrototype, &JS_EvalErrorPrototype, &JS_RangeErrorPrototype,
+                                 &JS_ReferenceErrorPrototype, &JS_SyntaxErrorPrototype, &JS_TypeErrorPrototype,
+                                 &JS_URIErrorPrototype})
+            *p = nullptr;
+        convtest::ScriptObjects::TearDown();
+        GlobalObject = savedGlobal;
     }
 
-    static void ClearException() {
-        JSExceptionPending = false;
-        JSExceptionInFlight = false;
-        RValue_Free(&JSThrownValue);
-    }
-
-    // The own property of an object as it is stored (KIND_UNSET when absent).
-    static RValue Own(TKObjectBase* object, const char* name) {
-        RValue out;
-        RValue_SetUnset(&out);
-        JS_DefaultGetOwnProperty(object, &out, name);
-        return out;
-    }
-    static TKObjectBase* OwnObject(TKObjectBase* object, const char* name) {
-        RValue v = Own(object, name);
-        return v.Kind() == KIND_OBJECT ? v.obj : nullptr;
-    }
     TKObjectBase* Global(const char* name) { return OwnObject(GlobalObject, name); }
 
     // Calls holder.name with thisObject as this; the result is kept until TearDown.
@@ -161,22 +146,12 @@ protected:
         const char* s = RValue_GetCString(&v);
         return s != nullptr ? s : "";
     }
-    // The message of the pending or last thrown error; empty when nothing was thrown.
-    static std::string ThrownMessage() {
-        if (JSThrownValue.Kind() != KIND_OBJECT) return "";
-        RValue message;
-        RValue_SetUnset(&message);
-        JS_Get(JSThrownValue.obj, &message, "message");
-        std::string text = Text(message);
-        return text;
-    }
     static bool ThrownIs(TKObjectBase* prototype) {
         return JSThrownValue.Kind() == KIND_OBJECT && JSThrownValue.obj->prototype == prototype;
     }
 
     std::vector<RValue> held;
-    ExitHook previousHook = nullptr;
-    bool savedMode = false;
+    TKObjectBase* savedGlobal = nullptr;
 };
 
 }  // namespace mathnum

@@ -18,7 +18,7 @@ class Convert : public ScriptObjects {};
 
 std::string TypeOf(RValue v) {
     RValue r = Undef();
-    JS_Builtin_typeof(r, nullptr, nullptr, 1, &v);
+    JS_typeof(r, nullptr, nullptr, 1, &v);
     std::string s = RValue_GetCString(&r);
     RValue_Free(&r);
     return s;

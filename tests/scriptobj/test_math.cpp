@@ -132,7 +132,7 @@ TEST_F(MathTest, NumberTextsAreConverted) {
 std::string g_order;
 void RecordingValueOf(RValue& result, CInstance* self, CInstance*, int, RValue*) {
     TKObjectBase* object = JS_SelfObject(self);
-    RValue tag = MathNumTest::Own(object, "tag");
+    RValue tag = Own(object, "tag");
     g_order += static_cast<char>(tag.val);
     RValue_SetNumber(&result, tag.val == 'a' ? 2 : 3);
 }

@@ -58,6 +58,31 @@ TEST_F(NumberTest, CallConstructAndValueOf) {
     EXPECT_TRUE(SameNumber(Own(Construct(JS_Number_Construct, {}), "[[PrimitiveValue]]").val, 0.0));
 }
 
+TEST_F(NumberTest, NewReachesTheConstructEntries) {
+    const struct {
+        const char* constructor;
+        RValue arg;
+        const char* className;
+        TKObjectBase** prototype;
+        double primitive;
+    } cases[] = {
+        {"Number", Str("7"), "Number", &JS_NumberPrototype, 7},
+        {"Boolean", Num(2), "Boolean", &JS_BooleanPrototype, 1},
+        {"Date", Num(1234), "Date", &JS_DatePrototype, 1234},
+    };
+    for (const auto& c : cases) {
+        RValue args[2] = {Obj(Global(c.constructor)), c.arg};
+        RValue made = Undef();
+        JS_New(made, nullptr, nullptr, 2, args);
+        ASSERT_EQ(made.Kind(), KIND_OBJECT) << c.constructor;
+        EXPECT_STREQ(made.obj->className, c.className);
+        EXPECT_EQ(made.obj->prototype, *c.prototype);
+        EXPECT_EQ(Own(made.obj, "[[PrimitiveValue]]").val, c.primitive) << c.constructor;
+        RValue_Free(&args[1]);
+    }
+    EXPECT_FALSE(JSExceptionInFlight);
+}
+
 struct FormatCase {
     const char* method;
     double value;
