@@ -109,6 +109,11 @@ void JS_NewArrayObject(RValue* result, TKObjectBase*, TKObjectBase*, uint32_t co
     TKObjectBase::AddObject(proto, "constructor", array, kElementAttributes);
     *TKObjectBase::GetSlot(array, 0) = ObjectValue(proto);
 
+    // A count no store can hold raises and leaves the array empty.
+    if (count > JS_ARRAY_MAX_STORE_VALUES) {
+        JS_ThrowRangeError("Unable to resize array");
+        count = 0;
+    }
     TKObjectBase* store = TKObjectBase::Alloc(static_cast<int>(count), KIND_UNSET, 1);
     // A pooled object may bring a larger block; the capacity is the count all the same.
     store->slotCapacity = static_cast<int32_t>(count);

@@ -84,10 +84,9 @@ TKObjectBase* ThisStore(CInstance* self) {
 }
 
 uint32_t ReadLength(TKObjectBase* object) {
-    RValue length;
-    RValue_SetUnset(&length);
-    JS_Get(object, &length, "length");
-    return TKGetUint32(&length, 0);
+    HeldValue length;
+    JS_Get(object, &length.v, "length");
+    return TKGetUint32(&length.v, 0);
 }
 
 void WriteLength(TKObjectBase* object, uint32_t length) {
@@ -103,12 +102,11 @@ bool HasKey(TKObjectBase* object, const char* key) {
     return found.Kind() != KIND_UNSET;
 }
 
-// [[Get]] into a held value, so a later write cannot free what it refers to.
+// [[Get]] into a held value (the caller owns what [[Get]] hands back), so a
+// later write cannot free what it refers to.
 void GetHeld(TKObjectBase* object, const char* key, HeldValue& out) {
-    RValue v;
-    RValue_SetUnset(&v);
-    JS_Get(object, &v, key);
-    out.Take(&v);
+    out.Clear();
+    JS_Get(object, &out.v, key);
 }
 
 void DeleteKey(TKObjectBase* object, const char* key) {

@@ -106,6 +106,8 @@ void JS_Builtin_ForInIteratorGetNext(RValue& result, CInstance*, CInstance*, int
     }
     auto* iterator = static_cast<JSPropertyIterator*>(args[0].ptr);
     if (iterator == nullptr || !JS_PropertyIterator_Next(iterator, &result)) {
+        // Ended for good: a further call must not walk the prototypes again.
+        if (iterator != nullptr) iterator->walkPrototypes = false;
         RValue_Free(&result);
         RValue_SetUndefined(&result);
     }
@@ -135,7 +137,7 @@ const Registration kRegistrations[] = {
     {"$ERROR", JS_ReportTestFailure, 1},
     {"ERROR", JS_ReportTestFailure, 1},
     {"testFailed", JS_ReportTestFailure, 1},
-    {"@@typeof@@", JS_typeof, 1},
+    {"@@typeof@@", JS_Builtin_typeof, 1},
     {"@@new@@", JS_New, 1},
     {"@@delete@@", JS_delete, 1},
     {"@@try_hook@@", JS_TryHook, 2},

@@ -104,7 +104,9 @@ void JSON_parse(RValue& result, CInstance*, CInstance*, int argc, RValue* args) 
     const char* chars = RValue_GetCString(&text);
     const int n = text.Kind() == KIND_STRING && text.str != nullptr ? text.str->length : 0;
     json_tokener* tokener = json_tokener_new();
-    json_object* parsed = json_tokener_parse_ex(tokener, chars != nullptr ? chars : "", n);
+    // The terminating NUL goes in too, so that a number or literal that ends the
+    // text is complete rather than waiting for more input.
+    json_object* parsed = json_tokener_parse_ex(tokener, chars != nullptr ? chars : "", n + 1);
     const bool failed = json_tokener_get_error(tokener) != json_tokener_success;
     const int offset = static_cast<int>(json_tokener_get_parse_end(tokener));
     json_tokener_free(tokener);

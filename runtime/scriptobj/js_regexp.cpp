@@ -6,6 +6,8 @@
 #include "runtime/scriptobj/js_object.h"
 #include "runtime/scriptobj/js_object_ctor.h"
 
+TKObjectBase* JS_RegExpPrototype = nullptr;
+
 
 void JS_InitRegExpObject() {
     constexpr uint32_t kMethod = JS_ATTR_CONFIGURABLE | JS_ATTR_WRITABLE;

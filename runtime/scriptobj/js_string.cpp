@@ -291,10 +291,14 @@ void JS_String_GetOwnProperty(TKObjectBase* object, RValue* out, const char* nam
         RValue_SetUndefined(out);
         return;
     }
+    // Like every hook, hand back a plain copy of a value that something else
+    // holds: the string of the last index read, kept until the next one.
+    static RValue lastIndexRead = {{0.0}, 0, KIND_UNDEFINED};
+    RValue_Free(&lastIndexRead);
     RValue position;
     RValue_SetNumber(&position, index);
-    RValue_SetUndefined(out);
     CInstance* self = JS_AsInstance(object);
-    JS_String_prototype_charAt(*out, self, self, 1, &position);
+    JS_String_prototype_charAt(lastIndexRead, self, self, 1, &position);
+    *out = lastIndexRead;
     out->flags = JS_ATTR_ENUMERABLE;
 }

@@ -138,13 +138,20 @@ private:
     size_t length_ = 0;
 };
 
+// The simple one-to-one case mapping. This utf8proc uppercases U+00DF to
+// U+1E9E, which Unicode's simple mapping does not do: it stays U+00DF.
+int32_t SimpleCase(int32_t cp, bool upper) {
+    if (!upper) return utf8proc_tolower(cp);
+    return cp == 0xDF ? cp : utf8proc_toupper(cp);
+}
+
 void CaseMap(RValue& result, CInstance* self, bool upper) {
     LocalValue s;
     if (ThisText(s, self) != JS_COMPLETION_NORMAL) return;
     std::string text;
     C_UTF8Reader reader(s.Text());
     for (int32_t cp = reader.Next(); cp != 0; cp = reader.Next()) {
-        JS_UTF8_AppendCodePoint(text, upper ? utf8proc_toupper(cp) : utf8proc_tolower(cp));
+        JS_UTF8_AppendCodePoint(text, SimpleCase(cp, upper));
     }
     RValue_AssignString(&result, text.c_str());
 }

@@ -94,11 +94,6 @@ TEST_F(ServiceBuiltinsTest, OsVariablesReadThePlatformFacts) {
 }
 
 TEST_F(ServiceBuiltinsTest, RegistrarOrderTwinsAndSeams) {
-    // The script object runtime's built-ins come last, once.
-    int jsFirst = -1, jsLast = -1;
-    ASSERT_TRUE(Function_Find("$ERROR", &jsFirst));
-    ASSERT_TRUE(Function_Find("@@ForInIteratorDelete@@", &jsLast));
-    EXPECT_EQ(jsLast - jsFirst, 23);
     // The families in order: system, achievements, GUI, digests and URLs, other platforms.
     int timer = -1, login = -1, gui = -1, md5 = -1, ads = -1, video = -1;
     ASSERT_TRUE(Function_Find("get_timer", &timer));
@@ -112,9 +107,14 @@ TEST_F(ServiceBuiltinsTest, RegistrarOrderTwinsAndSeams) {
     EXPECT_LT(login, gui);
     EXPECT_LT(gui, md5);
     EXPECT_LT(md5, ads);
-    EXPECT_EQ(video, FunctionTableCount - 1);
+    // The script object runtime's 24 built-ins come last, once.
+    int jsFirst = -1, jsLast = -1;
+    ASSERT_TRUE(Function_Find("$ERROR", &jsFirst));
+    ASSERT_TRUE(Function_Find("@@ForInIteratorDelete@@", &jsLast));
+    EXPECT_EQ(jsFirst, video + 1);
+    EXPECT_EQ(jsLast, FunctionTableCount - 1);
     // Every member the families list, the 15 digest and URL ones among them.
-    EXPECT_EQ(FunctionTableCount, 339);
+    EXPECT_EQ(FunctionTableCount, 339 + 24);
     const std::pair<const char*, const char*> twins[] = {
         {"get_timer", "Vumo_GetTimer"},           {"os_is_paused", "Vumo_OSPauseEvent"},
         {"achievement_post", "Vumo_PostAchievement"}, {"virtual_key_add", "Vumo_AddVirtualKey"},

@@ -30,7 +30,9 @@ protected:
         savedMode = ScriptObjectMode;
         savedEvaluating = DebuggerEvaluating;
         savedGlobal = GlobalObject;
+        savedScoped = ScopedVariableNames;
         ScriptObjectMode = true;
+        ScopedVariableNames = true;
         DebuggerEvaluating = true;
         RuntimeErrorRaised = false;
         for (int i = 0; i < ScriptObjectTable.length; ++i)
@@ -62,6 +64,7 @@ protected:
         GlobalObject = savedGlobal;
         Code_Variable_FreeAll();
         ScriptObjectMode = savedMode;
+        ScopedVariableNames = savedScoped;
         DebuggerEvaluating = savedEvaluating;
         RuntimeErrorRaised = false;
     }
@@ -171,6 +174,7 @@ protected:
 private:
     bool savedMode = false;
     bool savedEvaluating = false;
+    bool savedScoped = false;
     TKObjectBase* savedGlobal = nullptr;
     std::unordered_set<TKObjectBase*> liveBefore;
     std::vector<RValue> ownedStrings;

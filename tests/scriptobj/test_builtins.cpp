@@ -146,7 +146,7 @@ TEST_F(Builtins, ForInVisitsOwnThenInheritedAndEndsForGood) {
     for (int i = 0; i < 3; ++i) {
         RValue name = Num(1);
         JS_Builtin_ForInIteratorGetNext(name, nullptr, nullptr, 1, &it);
-        EXPECT_EQ(name.Kind(), KIND_UNDEFINED);
+        EXPECT_EQ(name.Kind(), KIND_UNDEFINED) << i;
     }
     JS_Builtin_ForInIteratorDelete(it, nullptr, nullptr, 1, &it);
 }

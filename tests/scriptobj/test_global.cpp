@@ -5,6 +5,7 @@
 #include "scriptobj/setup_fixture.h"
 #include "runtime/core/constants.h"
 #include "runtime/core/functions.h"
+#include "runtime/run/path_table.h"
 
 namespace setuptest {
 namespace {
@@ -18,6 +19,11 @@ void Probe(RValue& result, CInstance* self, CInstance* other, int, RValue*) {
     RValue_SetNumber(&result, 11);
 }
 
+bool ReadSeven(CInstance*, int, RValue* out) {
+    RValue_SetNumber(out, 7);
+    return true;
+}
+
 class GlobalSetUp : public StandardObjects {
 protected:
     void BeforeSetUp() override {
@@ -26,11 +32,15 @@ protected:
         Function_Add("probe_two", Probe, 2);
         Code_Constant_AddReal("global", -5);
         Code_Constant_AddReal("c_probe", 42);
+        Variable_BuiltIn_Clear();
+        Variable_BuiltIn_Add("room", ReadSeven, nullptr);
+        Variable_BuiltIn_Add("x", ReadSeven, nullptr);
     }
     void TearDown() override {
         StandardObjects::TearDown();
         Function_Free();
         Code_Constant_Clear();
+        Variable_BuiltIn_Free();
     }
 };
 
@@ -59,7 +69,9 @@ TEST_F(GlobalSetUp, PropertiesAndTheirAttributes) {
     for (const Row& r : rows) {
         const RValue v = Own(GlobalObject, r.name);
         ASSERT_EQ(v.Kind(), KIND_OBJECT) << r.name;
-        if (r.attributes >= 0) EXPECT_EQ(v.flags & JS_ATTR_ALL, static_cast<uint32_t>(r.attributes)) << r.name;
+        if (r.attributes >= 0) {
+            EXPECT_EQ(v.flags & JS_ATTR_ALL, static_cast<uint32_t>(r.attributes)) << r.name;
+        }
     }
     EXPECT_EQ(OwnObject(GlobalObject, "global"), GlobalObject);
     EXPECT_EQ(OwnObject(GlobalObject, "zd"), BuiltinsObject);
@@ -93,6 +105,31 @@ TEST_F(GlobalSetUp, BuiltinsObjectHoldsFunctionsAndConstants) {
     EXPECT_EQ(Own(BuiltinsObject, "global").Kind(), KIND_UNSET);
 }
 
+TEST_F(GlobalSetUp, BuiltinVariablesBecomeAccessorsWhereTheyBelong) {
+    RValue instance = Keep(Undef());
+    JS_NewObject(&instance);
+    CInstance_AddBuiltinAccessors(JS_AsInstance(instance.obj));
+    struct Row {
+        TKObjectBase* holder;
+        const char* name;
+        bool present;
+    };
+    const Row rows[] = {
+        {BuiltinsObject, "room", true}, {BuiltinsObject, "x", false},
+        {instance.obj, "x", true}, {instance.obj, "room", false},
+    };
+    for (const Row& r : rows) {
+        const RValue v = Own(r.holder, r.name);
+        EXPECT_EQ(v.Kind() == KIND_OBJECT && JS_IsAccessor(&v), r.present) << r.name;
+        if (r.present) {
+            EXPECT_EQ(v.flags & JS_ATTR_ALL, JS_ATTR_ENUMERABLE) << r.name;
+            RValue read = Keep(Undef());
+            JS_Get(r.holder, &read, r.name);
+            EXPECT_EQ(read.val, 7.0) << r.name;
+        }
+    }
+}
+
 TEST_F(GlobalSetUp, UriFunctionsAreUnimplemented) {
     for (const char* name : {"decodeURI", "decodeURIComponent", "encodeURI", "encodeURIComponent"}) {
         ClearException();
@@ -102,12 +139,23 @@ TEST_F(GlobalSetUp, UriFunctionsAreUnimplemented) {
     }
 }
 
-TEST_F(GlobalSetUp, ResourceObjectIsBound) {
+TEST_F(GlobalSetUp, ResourceObjectListsExistingResourcesOnly) {
+    Path_Reset();
+    for (int i = 0; i < 3; ++i) Path_Add();
+    ASSERT_TRUE(Path_Delete(1));
     JS_InitResourceObject();
     const RValue resource = Own(GlobalObject, "resource");
     ASSERT_EQ(resource.Kind(), KIND_OBJECT);
     EXPECT_EQ(resource.flags & JS_ATTR_ALL, JS_ATTR_ENUMERABLE);
     EXPECT_EQ(resource.obj->prototype, JS_ObjectPrototype);
+    const RValue first = Own(resource.obj, "__newpath0");
+    const RValue third = Own(resource.obj, "__newpath2");
+    EXPECT_EQ(first.Kind(), KIND_NUMBER);
+    EXPECT_EQ(first.val, 0.0);
+    EXPECT_EQ(third.val, 2.0);
+    EXPECT_EQ(third.flags & JS_ATTR_ALL, JS_ATTR_ENUMERABLE);
+    EXPECT_EQ(Own(resource.obj, "__newpath1").Kind(), KIND_UNSET);
+    Path_Reset();
 }
 
 TEST(BuiltinVariableNames, GlobalOnesAreKnownExactly) {

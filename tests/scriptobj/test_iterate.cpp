@@ -147,6 +147,21 @@ TEST_F(IterateTest, RemovingTheEntryAheadOfTheCursorIsSafe) {
     EXPECT_EQ(std::count(seen.begin(), seen.end(), n.sameB), 1);
 }
 
+TEST_F(IterateTest, AnExhaustedWalkStaysExhausted) {
+    TKObjectBase* proto = NewPlain();
+    proto->prototype = nullptr;
+    Put(proto, "p", Num(1), 7);
+    TKObjectBase* obj = NewPlain();
+    obj->prototype = proto;
+    JSPropertyIterator it;
+    JS_PropertyIterator_Init(&it, obj, JS_ITER_ENUMERABLE);
+    it.walkPrototypes = 1;
+    EXPECT_EQ(Names(&it), (Strings{"p"}));
+    RValue name = Undef();
+    EXPECT_FALSE(JS_PropertyIterator_Next(&it, &name));
+    EXPECT_FALSE(JS_PropertyIterator_Next(&it, &name));
+}
+
 TEST_F(IterateTest, LeavingEarlyInThePrototypeChainFreesTheChildren) {
     TKObjectBase* top = NewPlain();
     top->prototype = nullptr;
@@ -197,10 +212,12 @@ TEST_F(IterateSlotsTest, AnUndefinedElementIsYielded) {
 }
 
 TEST_F(IterateSlotsTest, AppendedElementsAreVisited) {
-    TKObjectBase* array = NewArray(1);
+    TKObjectBase* array = NewArray(2);
     TKObjectBase* store = StoreOf(array);
-    store->slots[0] = Num(1);
-    store->slots[0].flags = 7;
+    for (int i = 0; i < 2; ++i) {
+        store->slots[i] = Num(i);
+        store->slots[i].flags = 7;
+    }
     JSPropertyIterator it;
     JS_PropertyIterator_Init(&it, array, JS_ITER_ALL);
     RValue name = Undef();
@@ -209,11 +226,11 @@ TEST_F(IterateSlotsTest, AppendedElementsAreVisited) {
         seen.push_back(Text(name));
         if (seen.back() == "0") {
             RValue v = Num(2);
-            JS_ArrayStore_SetElement(store, 1, &v);
+            JS_ArrayStore_SetElement(store, 2, &v);
         }
         RValue_Free(&name);
     }
-    EXPECT_EQ(seen, (Strings{"0", "1", "length"}));
+    EXPECT_EQ(seen, (Strings{"0", "1", "2", "length"}));
 }
 
 // Fewer than two instance-variable names: no element phase.

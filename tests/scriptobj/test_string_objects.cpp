@@ -90,6 +90,7 @@ protected:
         RValue_SetUnset(&out);
         JS_Get(object, &out, name);
         std::string text = TextOf(out);
+        RValue_Free(&out);
         return text;
     }
 
@@ -127,7 +128,10 @@ protected:
         RValue out;
         RValue_SetUndefined(&out);
         JS_String_GetOwnProperty(object, &out, name);
-        return Capture(out);
+        // The hook hands back a plain copy: take a reference of our own.
+        RValue owned = Undef();
+        RValue_Assign(&owned, &out);
+        return Capture(owned);
     }
 
     static std::vector<std::string> Split(const char* text, std::vector<RValue> args) {
@@ -139,11 +143,11 @@ protected:
         std::vector<std::string> parts;
         EXPECT_EQ(result.Kind(), static_cast<uint32_t>(KIND_OBJECT));
         if (result.Kind() != KIND_OBJECT) return parts;
-        RValue length = Undef();
-        JS_Array_GetLength(length, JS_AsInstance(result.obj), JS_AsInstance(result.obj), 0, nullptr);
-        for (int i = 0; i < static_cast<int>(length.val); ++i) {
-            parts.push_back(Property(result.obj, std::to_string(i).c_str()));
-        }
+        // The elements, read straight from the element store.
+        RValue* store = TKObjectBase::GetSlot(result.obj, ELEMENT_STORE_SLOT);
+        EXPECT_EQ(store->Kind(), static_cast<uint32_t>(KIND_OBJECT));
+        if (store->Kind() != KIND_OBJECT) return parts;
+        for (int32_t i = 0; i < store->obj->slotCount; ++i) parts.push_back(TextOf(store->obj->slots[i]));
         return parts;
     }
 
@@ -485,6 +489,73 @@ TEST_F(StringObjectTest, Split) {
     EXPECT_EQ(Split("abc", {Str("")}), (Parts{"a", "b", "c"}));
     EXPECT_EQ(Split("a--b--", {Str("--")}), (Parts{"a", "b", ""}));
     EXPECT_EQ(Split("abc", {Str("abc")}), (Parts{"", ""}));
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(StringObjectTest, ConversionFailuresOfTheConstructor) {
+    struct Case {
+        BuiltinFunction entry;
+        bool throwing;           // the argument's toString throws, else it has no methods
+        const char* errorMessage;  // of the TypeError raised; "" when the throw is passed on
+    } cases[] = {
+        {JS_String_Call, false, "NoMessage"},
+        {JS_String_Construct, false, "Could not convert argument to a string in new String"},
+        {JS_String_Call, true, ""},
+        {JS_String_Construct, true, ""},
+    };
+    for (const Case& c : cases) {
+        RValue arg = c.throwing ? Object({{"toString", convtest::ToStringThrows}}) : Object();
+        arg.obj->prototype = nullptr;
+        RValue result = Undef();
+        c.entry(result, nullptr, nullptr, 1, &arg);
+        if (c.throwing) {
+            EXPECT_TRUE(JSExceptionPending);
+            EXPECT_EQ(JSThrownValue.val, 98.0);
+            ClearException();
+        }
+        if (c.entry == JS_String_Construct) {
+            ASSERT_EQ(result.Kind(), static_cast<uint32_t>(KIND_OBJECT));
+            EXPECT_STREQ(result.obj->className, "String");
+            EXPECT_EQ(result.obj->properties->FindByName("[[PrimitiveValue]]"), nullptr);
+            EXPECT_EQ(result.obj->properties->FindByName("length"), nullptr);
+        } else {
+            EXPECT_EQ(result.Kind(), static_cast<uint32_t>(KIND_UNDEFINED));
+        }
+        Outcome o = Capture(result);
+        EXPECT_EQ(o.errorMessage, c.errorMessage);
+        if (*c.errorMessage != '\0') {
+            EXPECT_EQ(o.errorName, "TypeError");
+        }
+    }
+}
+
+TEST_F(StringObjectTest, FromCharCodeGoesOnAfterAPendingException) {
+    RValue args[3] = {Num(65), Object({{"valueOf", convtest::ValueOfThrows}}),
+                      Object({{"valueOf", convtest::ValueOfThrows}})};
+    args[1].obj->prototype = nullptr;
+    args[2].obj->prototype = nullptr;
+    convtest::CallLog.clear();
+    RValue result = Undef();
+    JS_String_fromCharCode(result, nullptr, nullptr, 3, args);
+    EXPECT_TRUE(JSExceptionPending);
+    EXPECT_EQ(convtest::CallLog, "valueOf;valueOf;");
+    ASSERT_EQ(result.Kind(), static_cast<uint32_t>(KIND_STRING));
+    EXPECT_EQ(TextOf(result).substr(0, 1), "A");
+    RValue_Free(&result);
+}
+
+TEST_F(StringObjectTest, ToObjectWrapsAString) {
+    RValue text = Str("h\xC3\xA9");
+    RValue wrapped = Undef();
+    EXPECT_EQ(F_JS_ToObject(&wrapped, &text), JS_COMPLETION_NORMAL);
+    ASSERT_EQ(wrapped.Kind(), static_cast<uint32_t>(KIND_OBJECT));
+    EXPECT_STREQ(wrapped.obj->className, "String");
+    EXPECT_EQ(Own(wrapped.obj, "length").number, 2.0);
+    EXPECT_EQ(Own(wrapped.obj, "1").text, "\xC3\xA9");
+    RValue_Free(&text);
 }
 
 }  // namespace
