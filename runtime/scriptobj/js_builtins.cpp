@@ -137,7 +137,7 @@ const Registration kRegistrations[] = {
     {"$ERROR", JS_ReportTestFailure, 1},
     {"ERROR", JS_ReportTestFailure, 1},
     {"testFailed", JS_ReportTestFailure, 1},
-    {"@@typeof@@", JS_Builtin_typeof, 1},
+    {"@@typeof@@", JS_typeof, 1},
     {"@@new@@", JS_New, 1},
     {"@@delete@@", JS_delete, 1},
     {"@@try_hook@@", JS_TryHook, 2},
