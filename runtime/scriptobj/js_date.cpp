@@ -15,6 +15,7 @@
 #include "runtime/scriptobj/js_exception.h"
 #include "runtime/scriptobj/js_function.h"
 
+TKObjectBase* JS_DatePrototype = nullptr;
 
 const double MonthStartTable[12] = {
     0 * msPerDay,   31 * msPerDay,  59 * msPerDay,  90 * msPerDay,  120 * msPerDay, 151 * msPerDay,

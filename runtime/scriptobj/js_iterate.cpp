@@ -193,5 +193,7 @@ bool JS_PropertyIterator_Next(JSPropertyIterator* it, RValue* name) {
     if (JS_PropertyIterator_Next(it->child, name)) return true;
     delete it->child;
     it->child = nullptr;
+    // The chain is done: a further call must not walk it again.
+    it->walkPrototypes = 0;
     return false;
 }

@@ -12,6 +12,7 @@
 #include "runtime/scriptobj/js_exception.h"
 #include "runtime/scriptobj/js_function.h"
 
+TKObjectBase* JS_BooleanPrototype = nullptr;
 
 namespace {
 

@@ -18,6 +18,7 @@
 #include "runtime/scriptobj/js_exception.h"
 #include "runtime/scriptobj/js_function.h"
 
+TKObjectBase* JS_NumberPrototype = nullptr;
 
 namespace {
 

@@ -147,6 +147,21 @@ TEST_F(IterateTest, RemovingTheEntryAheadOfTheCursorIsSafe) {
     EXPECT_EQ(std::count(seen.begin(), seen.end(), n.sameB), 1);
 }
 
+TEST_F(IterateTest, AnExhaustedWalkStaysExhausted) {
+    TKObjectBase* proto = NewPlain();
+    proto->prototype = nullptr;
+    Put(proto, "p", Num(1), 7);
+    TKObjectBase* obj = NewPlain();
+    obj->prototype = proto;
+    JSPropertyIterator it;
+    JS_PropertyIterator_Init(&it, obj, JS_ITER_ENUMERABLE);
+    it.walkPrototypes = 1;
+    EXPECT_EQ(Names(&it), (Strings{"p"}));
+    RValue name = Undef();
+    EXPECT_FALSE(JS_PropertyIterator_Next(&it, &name));
+    EXPECT_FALSE(JS_PropertyIterator_Next(&it, &name));
+}
+
 TEST_F(IterateTest, LeavingEarlyInThePrototypeChainFreesTheChildren) {
     TKObjectBase* top = NewPlain();
     top->prototype = nullptr;

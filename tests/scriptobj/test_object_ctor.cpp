@@ -268,3 +268,33 @@ TEST_F(ObjectCtorTest, FreezeThatFailsLeavesTheObjectExtensible) {
 }
 
 }  // namespace
+
+namespace {
+
+class ObjectCtorSlotsTest : public ObjectCtorTest {
+protected:
+    std::vector<const char*> InstanceNames() const override { return {"alpha", "beta", "gamma"}; }
+};
+
+TEST_F(ObjectCtorSlotsTest, ArrayNamesListElementsBeforeTheTable) {
+    TKObjectBase* array = NewArray(2);
+    TKObjectBase* store = StoreOf(array);
+    for (int i = 0; i < 2; ++i) {
+        store->slots[i] = Num(i);
+        store->slots[i].flags = 7;
+    }
+    struct Case {
+        BuiltinFunction fn;
+        Strings expected;
+    } cases[] = {{JS_Object_getOwnPropertyNames, {"0", "1", "length"}}, {JS_Object_keys, {"0", "1"}}};
+    for (const Case& c : cases) {
+        RValue r = Static(c.fn, {Obj(array)});
+        ASSERT_EQ(r.Kind(), KIND_OBJECT);
+        TKObjectBase* names = StoreOf(r.obj);
+        Strings listed;
+        for (int i = 0; i < names->slotCount; ++i) listed.push_back(Text(names->slots[i]));
+        EXPECT_EQ(listed, c.expected);
+    }
+}
+
+}  // namespace
