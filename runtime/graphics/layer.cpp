@@ -32,6 +32,14 @@ int64_t AllocatedRecords = 0;
 template <typename T>
 class ElementPool {
 public:
+    ElementPool() = default;
+    ElementPool(const ElementPool&) = delete;
+    ElementPool& operator=(const ElementPool&) = delete;
+    // Emptied at exit: by then the rooms have given their records back.
+    ~ElementPool() {
+        for (T* record : free) delete record;
+        free.clear();
+    }
     void Init(int n) {
         grow = n;
         Grow(n);

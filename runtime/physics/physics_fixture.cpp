@@ -9,9 +9,20 @@
 
 namespace {
 
+// The id table owns its records; what is left at exit is freed with it.
+struct OwningTable {
+    std::map<int, CPhysicsFixture*> map;
+    OwningTable() = default;
+    OwningTable(const OwningTable&) = delete;
+    OwningTable& operator=(const OwningTable&) = delete;
+    ~OwningTable() {
+        for (auto& entry : map) delete entry.second;
+    }
+};
+
 std::map<int, CPhysicsFixture*>& Table() {
-    static std::map<int, CPhysicsFixture*> table;
-    return table;
+    static OwningTable table;
+    return table.map;
 }
 int FixtureCounter = 0;
 

@@ -119,4 +119,5 @@ TEST_F(Builtins, LegacyRowsActOnlyUnderTheOldSystem) {
     EXPECT_TRUE(log.Has("Sound does not exist.")) << "a row that only needs sound on";
     OptionUseNewAudio = false;
     EXPECT_EQ(Call("sound_isplaying", {9}).val, 0) << "a missing sound answers 0 silently";
+    OptionUseNewAudio = true;  // the system the fixture started shuts down
 }

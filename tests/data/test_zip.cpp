@@ -23,9 +23,8 @@ void MakeZip(const std::string& path, const std::vector<std::pair<std::string, s
             ASSERT_GE(zip_dir_add(archive, name.c_str(), ZIP_FL_ENC_UTF_8), 0) << name;
             continue;
         }
-        void* copy = std::malloc(bytes.size() + 1);
-        std::memcpy(copy, bytes.data(), bytes.size());
-        zip_source_t* source = zip_source_buffer(archive, copy, bytes.size(), 1);
+        // The entries outlive zip_close, so libzip may read their bytes in place.
+        zip_source_t* source = zip_source_buffer(archive, bytes.data(), bytes.size(), 0);
         ASSERT_GE(zip_file_add(archive, name.c_str(), source, ZIP_FL_ENC_UTF_8), 0) << name;
     }
     ASSERT_EQ(zip_close(archive), 0);

@@ -2,6 +2,7 @@
 // names at the left edge and scores ending at the right edge.
 #include <array>
 #include <cstdlib>
+#include <vector>
 
 #include "runtime/io/highscore.h"
 #include "runtime/render/batch.h"
@@ -86,8 +87,10 @@ protected:
 
 TEST_F(HighscoreDrawTest, RowsStepByATenthAndScoresEndAtTheRight) {
     // Every name empty except the best one's.
-    RValue r = Call("highscore_set_strings", {Str("Top"), Str(""), Str("esc")});
+    std::vector<RValue> texts = {Str("Top"), Str(""), Str("esc")};
+    RValue r = Call("highscore_set_strings", texts);
     RValue_Free(&r);
+    for (RValue& t : texts) RValue_Free(&t);
     Highscore_ClearAll();
     Highscore_Add("A", 7);
     const BuiltinGlyph a = GR_BuiltinFont_Glyphs()['A' - BUILTIN_FONT_FIRST_CHAR];

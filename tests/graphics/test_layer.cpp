@@ -105,7 +105,9 @@ TEST_F(LayerTest, ElementsGetRisingIdsAtTheHeadAndAreFoundThroughTheCache) {
     EXPECT_EQ(found, layer);
     EXPECT_FALSE(e->live);
     EXPECT_TRUE(Room_FindElement(&room, b, nullptr)->live);
-    EXPECT_EQ(Layer_AddElement(&room, nullptr, Layer_NewElement(LAYER_ELEMENT_SPRITE), false), -1);
+    CLayerElement* refused = Layer_NewElement(LAYER_ELEMENT_SPRITE);
+    EXPECT_EQ(Layer_AddElement(&room, nullptr, refused, false), -1);
+    Layer_FreeElement(refused);  // a refused element stays the caller's
     Layer_DeleteElement(&room, a, true, false);
     EXPECT_EQ(Room_FindElement(&room, a, nullptr), nullptr) << "the cache forgets a removed element";
     EXPECT_EQ(layer->count, 1);
@@ -113,7 +115,9 @@ TEST_F(LayerTest, ElementsGetRisingIdsAtTheHeadAndAreFoundThroughTheCache) {
 
 TEST_F(LayerTest, AddElementAtDepthMakesOrRefusesLayers) {
     Layer_Create(&room, 20, "named");
-    EXPECT_EQ(Layer_AddElementAtDepth(&room, 30, Layer_NewParticleElement(), true, false), -1);
+    CParticleElement* refused = Layer_NewParticleElement();
+    EXPECT_EQ(Layer_AddElementAtDepth(&room, 30, refused, true, false), -1);
+    Layer_FreeElement(refused);  // a refused element stays the caller's
     const int id = Layer_AddElementAtDepth(&room, 20, Layer_NewParticleElement(), true, true);
     ASSERT_GE(id, 0);
     CRoomLayer* layer = nullptr;

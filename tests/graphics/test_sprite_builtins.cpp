@@ -284,7 +284,7 @@ TEST_F(SpriteBuiltins, AWebAddressFillsTheSlotWhenTheDownloadArrives) {
     request.data = static_cast<uint8_t*>(MEM_ALLOC(static_cast<uint32_t>(png.size())));
     std::memcpy(request.data, png.data(), png.size());
     request.dataSize = static_cast<int>(png.size());
-    request.payload = downloads[0].payload;  // freed with the queued request
+    request.payload = downloads[0].payload;  // borrowed: the queued request owns it
     int map = -1;
     EXPECT_EQ(Sprite_AsyncLoaded(&request, request.payload, &map), 60);
     ASSERT_GE(map, 0);
@@ -299,8 +299,13 @@ TEST_F(SpriteBuiltins, AWebAddressFillsTheSlotWhenTheDownloadArrives) {
     request.httpStatus = 404;
     EXPECT_EQ(Sprite_AsyncLoaded(&request, request.payload, &map), 60);
     EXPECT_EQ(MapNumber(map, "http_status"), 404);
-    Sprite_AsyncFree(&request);
-    EXPECT_EQ(request.payload, nullptr);
+    // The clean-up frees the payload of the request that owns it, once.
+    HTTP_REQ_CONTEXT* queued = AsyncEventQueue;
+    while (queued != nullptr && queued->payload != request.payload) queued = queued->next;
+    ASSERT_NE(queued, nullptr);
+    request.payload = nullptr;
+    Sprite_AsyncFree(queued);
+    EXPECT_EQ(queued->payload, nullptr);
     EXPECT_EQ(g_exits, 0) << Error_LastText();
 }
 

@@ -64,6 +64,7 @@ protected:
         RValue result;
         RValue_SetNumber(&result, -7.0);  // the caller's preset
         fn(result, nullptr, nullptr, static_cast<int>(args.size()), args.data());
+        for (RValue& a : args) RValue_Free(&a);  // the call owns its arguments
         return result;
     }
     static RValue Num(double v) {
@@ -139,9 +140,7 @@ TEST_F(InteractionTest, OlderMembersLogTheirLines) {
 TEST_F(InteractionTest, ShowFunctionsOnlyClearTheInput) {
     HoldKey(65);
     ASSERT_TRUE(IO_KeyDown(65));
-    RValue file = Str("missing.txt");
-    Call("show_text", {file, Num(1), Num(0), Num(100)});
-    RValue_Free(&file);
+    Call("show_text", {Str("missing.txt"), Num(1), Num(0), Num(100)});
     EXPECT_FALSE(IO_KeyDown(65));
     HoldKey(66);
     EXPECT_EQ(Call("show_menu", {Str("a|b"), Num(1)}).val, 0.0);

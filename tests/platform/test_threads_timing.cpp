@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <thread>
 
 #include "platform/threads.h"
@@ -44,14 +45,16 @@ TEST(Threads, MutexIsRecursive) {
     EXPECT_TRUE(m.Lock());
     EXPECT_TRUE(m.Lock());
     m.Unlock();
-    bool otherGotIt = true;
+    std::atomic<bool> started{false};
+    std::atomic<bool> otherGotIt{false};
     std::thread t([&] {
         // Still held once by the main thread.
-        otherGotIt = false;
+        started = true;
         m.Lock();
         otherGotIt = true;
         m.Unlock();
     });
+    while (!started) SleepMicros(1000);
     SleepMicros(20000);
     EXPECT_FALSE(otherGotIt);
     m.Unlock();
