@@ -12,13 +12,6 @@ export SDL_VIDEODRIVER="${SDL_VIDEODRIVER:-offscreen}"
 missing="$work/missing.win"
 out="$("$runner" -game "$missing" 2>&1)"
 rc=$?
-# A start-up piece the runtime does not have yet ends the run before the game
-# is looked for: reported as skipped, never as passed.
-if grep -qF "not available in this build" <<<"$out"; then
-    echo "skipped: the start-up stops before loading the game:"
-    echo "$out" | grep -F "not available in this build" | head -1
-    exit 77
-fi
 if [ "$rc" -ne 1 ]; then
     echo "expected exit code 1, got $rc"
     echo "$out"
