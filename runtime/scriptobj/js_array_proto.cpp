@@ -15,6 +15,7 @@
 #include "runtime/scriptobj/js_exception.h"
 #include "runtime/scriptobj/js_function.h"
 #include "runtime/scriptobj/js_object_ctor.h"
+#include "runtime/scriptobj/js_result.h"
 
 namespace {
 
@@ -44,23 +45,6 @@ RValue ObjectValue(TKObjectBase* object) {
     v.flags = 0;
     v.kind = KIND_OBJECT;
     return v;
-}
-
-void SetNumber(RValue& result, double d) {
-    RValue_Free(&result);
-    RValue_SetNumber(&result, d);
-}
-
-void SetBool(RValue& result, bool b) {
-    RValue_Free(&result);
-    result.val = b ? 1.0 : 0.0;
-    result.flags = 0;
-    result.kind = KIND_BOOL;
-}
-
-void SetObject(RValue& result, TKObjectBase* object) {
-    RValue_Free(&result);
-    result = ObjectValue(object);
 }
 
 // The this object of a generic method; TypeError when there is none.
@@ -199,8 +183,8 @@ int CallForElement(TKObjectBase* callback, TKObjectBase* thisArg, const RValue* 
 enum class WalkKind { Every, Some, ForEach };
 
 void PredicateWalk(RValue& result, CInstance* self, int argc, RValue* args, WalkKind kind, const char* method) {
-    if (kind == WalkKind::Every) SetBool(result, false);
-    else if (kind == WalkKind::Some) SetBool(result, true);
+    if (kind == WalkKind::Every) JS_SetBoolResult(result, false);
+    else if (kind == WalkKind::Some) JS_SetBoolResult(result, true);
     else {
         RValue_Free(&result);
         RValue_SetUndefined(&result);
@@ -220,8 +204,8 @@ void PredicateWalk(RValue& result, CInstance* self, int argc, RValue* args, Walk
         if (kind == WalkKind::Every && !JS_ToBoolean(&r.v)) return;
         if (kind == WalkKind::Some && JS_ToBoolean(&r.v)) return;
     }
-    if (kind == WalkKind::Every) SetBool(result, true);
-    else if (kind == WalkKind::Some) SetBool(result, false);
+    if (kind == WalkKind::Every) JS_SetBoolResult(result, true);
+    else if (kind == WalkKind::Some) JS_SetBoolResult(result, false);
 }
 
 void ReduceWalk(RValue& result, CInstance* self, int argc, RValue* args, bool fromRight) {
@@ -357,7 +341,7 @@ void JS_Array_prototype_push(RValue& result, CInstance* self, CInstance*, int ar
     if (object == nullptr) return;
     uint32_t n = ReadLength(object);
     for (int i = 0; i < argc; ++i, ++n) JS_Put(object, &args[i], IndexKey(n).text, false);
-    SetNumber(result, n);
+    JS_SetNumberResult(result, n);
     WriteLength(object, n);
 }
 
@@ -385,7 +369,7 @@ void JS_Array_prototype_reverse(RValue& result, CInstance* self, CInstance*, int
             DeleteKey(object, lowerKey.text);
         }
     }
-    SetObject(result, object);
+    JS_SetObjectResult(result, object);
 }
 
 void JS_Array_prototype_shift(RValue& result, CInstance* self, CInstance*, int, RValue*) {
@@ -516,7 +500,7 @@ void JS_Array_prototype_unshift(RValue& result, CInstance* self, CInstance*, int
         JS_ThrowRangeError("Unable to resize array");
         return;
     }
-    SetNumber(result, static_cast<double>(n));
+    JS_SetNumberResult(result, static_cast<double>(n));
     if (argc <= 0) return;
     if (n > static_cast<uint32_t>(store->slotCapacity))
         store->slots = static_cast<RValue*>(MEM_REALLOC(store->slots, static_cast<uint32_t>(n * sizeof(RValue))));
@@ -532,7 +516,7 @@ void JS_Array_prototype_unshift(RValue& result, CInstance* self, CInstance*, int
 }
 
 void JS_Array_prototype_indexOf(RValue& result, CInstance* self, CInstance*, int argc, RValue* args) {
-    SetNumber(result, -1);
+    JS_SetNumberResult(result, -1);
     TKObjectBase* store = ThisStore(self);
     if (store == nullptr) return;
     const uint32_t len = static_cast<uint32_t>(store->slotCount);
@@ -544,14 +528,14 @@ void JS_Array_prototype_indexOf(RValue& result, CInstance* self, CInstance*, int
     for (uint32_t k = from; k < len; ++k) {
         if (store->slots[k].Kind() == KIND_UNSET) continue;
         if (JS_StrictEquals(&search, &store->slots[k])) {
-            SetNumber(result, k);
+            JS_SetNumberResult(result, k);
             return;
         }
     }
 }
 
 void JS_Array_prototype_lastIndexOf(RValue& result, CInstance* self, CInstance*, int argc, RValue* args) {
-    SetNumber(result, -1);
+    JS_SetNumberResult(result, -1);
     TKObjectBase* store = ThisStore(self);
     if (store == nullptr) return;
     const int64_t len = store->slotCount;
@@ -564,7 +548,7 @@ void JS_Array_prototype_lastIndexOf(RValue& result, CInstance* self, CInstance*,
     for (int64_t k = from; k >= 0; --k) {
         if (store->slots[k].Kind() == KIND_UNSET) continue;
         if (JS_StrictEquals(&search, &store->slots[k])) {
-            SetNumber(result, static_cast<double>(k));
+            JS_SetNumberResult(result, static_cast<double>(k));
             return;
         }
     }
@@ -750,7 +734,7 @@ void JS_Array_prototype_sort(RValue& result, CInstance* self, CInstance*, int ar
         JS_ThrowTypeError("Could not convert array entry to string in call to Array.prototype.sort.");
         return;
     }
-    SetObject(result, JS_SelfObject(self));
+    JS_SetObjectResult(result, JS_SelfObject(self));
 }
 
 // --- Set-up ----------------------------------------------------------------------------------------

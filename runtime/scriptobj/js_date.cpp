@@ -14,6 +14,7 @@
 #include "runtime/scriptobj/js_convert.h"
 #include "runtime/scriptobj/js_exception.h"
 #include "runtime/scriptobj/js_function.h"
+#include "runtime/scriptobj/js_result.h"
 
 TKObjectBase* JS_DatePrototype = nullptr;
 
@@ -106,11 +107,6 @@ double ParseDateText(const char* text) {
 
 void DateConstructEntry(RValue* result, TKObjectBase* constructor, CInstance* other, int argc, RValue* args) {
     JS_Date_Construct(*result, JS_AsInstance(constructor), other, argc, args);
-}
-
-void SetNumber(RValue& result, double d) {
-    RValue_Free(&result);
-    RValue_SetNumber(&result, d);
 }
 
 }  // namespace
@@ -225,15 +221,15 @@ void JS_Date_Call(RValue& result, CInstance* self, CInstance* other, int argc, R
     F_JS_ToString(&result, &date);
 }
 
-void JS_Date_now(RValue& result, CInstance*, CInstance*, int, RValue*) { SetNumber(result, NowMilliseconds()); }
+void JS_Date_now(RValue& result, CInstance*, CInstance*, int, RValue*) { JS_SetNumberResult(result, NowMilliseconds()); }
 
 void JS_Date_UTC(RValue& result, CInstance*, CInstance*, int argc, RValue* args) {
-    SetNumber(result, TimeFromFields(argc, args, 0));
+    JS_SetNumberResult(result, TimeFromFields(argc, args, 0));
 }
 
 void JS_Date_parse(RValue& result, CInstance*, CInstance*, int argc, RValue* args) {
     const char* text = argc > 0 ? TKGetString(args, 0) : nullptr;
-    SetNumber(result, ParseDateText(text));
+    JS_SetNumberResult(result, ParseDateText(text));
 }
 
 void JS_Date_prototype_toISOString(RValue& result, CInstance* self, CInstance*, int, RValue*) {

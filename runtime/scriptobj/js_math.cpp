@@ -11,6 +11,7 @@
 #include "runtime/scriptobj/js_convert.h"
 #include "runtime/scriptobj/js_exception.h"
 #include "runtime/scriptobj/js_function.h"
+#include "runtime/scriptobj/js_result.h"
 
 TKObjectBase* JS_BooleanPrototype = nullptr;
 
@@ -26,16 +27,6 @@ int32_t RoundToInt32(double d) {
     const double r = std::nearbyint(d);
     if (!(r >= -2147483648.0 && r <= 2147483647.0)) return INT_MIN;
     return static_cast<int32_t>(r);
-}
-
-int32_t TruncToInt32(double d) {
-    if (!(d > -2147483649.0 && d < 2147483648.0)) return INT_MIN;
-    return static_cast<int32_t>(d);
-}
-
-void SetNumber(RValue& result, double d) {
-    RValue_Free(&result);
-    RValue_SetNumber(&result, d);
 }
 
 // Steps 1 to 3 of the one-argument functions: false when the function is done.
@@ -109,7 +100,7 @@ double Power(double x, double y) {
     if (std::isnan(y)) return JS_NaN();
     if (y == 0.0) return 1.0;
     if (std::isnan(x)) return JS_NaN();
-    const int32_t yi = TruncToInt32(y);
+    const int32_t yi = Real_TruncToInt32(y);
     const bool integral = static_cast<double>(yi) == y;
     const bool odd = integral && (yi & 1) != 0;
     const double ax = std::fabs(x);
@@ -184,12 +175,12 @@ void JS_Math_tan(RValue& result, CInstance*, CInstance*, int argc, RValue* args)
 
 void JS_Math_atan2(RValue& result, CInstance*, CInstance*, int argc, RValue* args) {
     if (argc < 2) {
-        SetNumber(result, JS_NaN());
+        JS_SetNumberResult(result, JS_NaN());
         return;
     }
     double y, x;
     if (!ReadNumber(&args[0], &y) || !ReadNumber(&args[1], &x)) return;
-    SetNumber(result, std::atan2(y, x));
+    JS_SetNumberResult(result, std::atan2(y, x));
 }
 
 void JS_Math_max(RValue& result, CInstance*, CInstance*, int argc, RValue* args) { MinMax<true>(result, argc, args); }
@@ -197,16 +188,16 @@ void JS_Math_min(RValue& result, CInstance*, CInstance*, int argc, RValue* args)
 
 void JS_Math_pow(RValue& result, CInstance*, CInstance*, int argc, RValue* args) {
     if (argc < 2) {
-        SetNumber(result, JS_NaN());
+        JS_SetNumberResult(result, JS_NaN());
         return;
     }
     double x, y;
     if (!ReadNumber(&args[1], &y) || !ReadNumber(&args[0], &x)) return;
-    SetNumber(result, Power(x, y));
+    JS_SetNumberResult(result, Power(x, y));
 }
 
 void JS_Math_random(RValue& result, CInstance*, CInstance*, int, RValue*) {
-    SetNumber(result, CRandom_Next() / 32767.0);
+    JS_SetNumberResult(result, CRandom_Next() / 32767.0);
 }
 
 void JS_InitMathObject() {

@@ -17,6 +17,7 @@
 #include "runtime/scriptobj/js_dtoa.h"
 #include "runtime/scriptobj/js_exception.h"
 #include "runtime/scriptobj/js_function.h"
+#include "runtime/scriptobj/js_result.h"
 
 TKObjectBase* JS_NumberPrototype = nullptr;
 
@@ -26,21 +27,6 @@ constexpr const char* kNoMessage = "NoMessage";
 constexpr const char* kPrimitiveValue = "[[PrimitiveValue]]";
 constexpr int kRadixTextSize = 1280;
 constexpr int kFormatTextSize = 256;
-
-int32_t TruncToInt32(double d) {
-    if (!(d > -2147483649.0 && d < 2147483648.0)) return INT_MIN;
-    return static_cast<int32_t>(d);
-}
-
-void SetNumber(RValue& result, double d) {
-    RValue_Free(&result);
-    RValue_SetNumber(&result, d);
-}
-
-void SetString(RValue& result, const char* text) {
-    RValue_Free(&result);
-    RValue_SetNewString(&result, text);
-}
 
 // result becomes ToString of the number d.
 void SetNumberText(RValue& result, double d) {
@@ -94,7 +80,7 @@ bool IsSkippedSpace(unsigned char c) { return c == 9 || c == 10 || c == 12 || c 
 // False when the function is done (NaN stored, or an exception raised or pending).
 bool ReadTextArgument(RValue& result, int argc, RValue* args, RValue* text, const char* failMessage) {
     if (argc < 1) {
-        SetNumber(result, JS_NaN());
+        JS_SetNumberResult(result, JS_NaN());
         return false;
     }
     const int status = F_JS_ToString(text, &args[0]);
@@ -152,7 +138,7 @@ void NumberConstructEntry(RValue* result, TKObjectBase* constructor, CInstance* 
 
 void JS_Number_Call(RValue& result, CInstance*, CInstance*, int argc, RValue* args) {
     if (argc < 1) {
-        SetNumber(result, 0.0);
+        JS_SetNumberResult(result, 0.0);
         return;
     }
     RValue_Free(&result);
@@ -185,7 +171,7 @@ void JS_Number_prototype_toString(RValue& result, CInstance* self, CInstance*, i
     double value = 0.0;
     PrimitiveNumber(self, &value);
     int radix = 10;
-    if (argc == 1 && args[0].Kind() != KIND_UNDEFINED) radix = TruncToInt32(F_JS_ToInteger(&args[0]));
+    if (argc == 1 && args[0].Kind() != KIND_UNDEFINED) radix = Real_TruncToInt32(F_JS_ToInteger(&args[0]));
     if (radix == 10) {
         SetNumberText(result, value);
         return;
@@ -195,7 +181,7 @@ void JS_Number_prototype_toString(RValue& result, CInstance* self, CInstance*, i
         return;
     }
     if (std::isnan(value)) {
-        SetString(result, "NaN");
+        JS_SetStringResult(result, "NaN");
         return;
     }
     if (std::isinf(value)) {
@@ -217,7 +203,7 @@ void JS_Number_prototype_toString(RValue& result, CInstance* self, CInstance*, i
         *p++ = '.';
         JS_FractionToRadix(fraction, radix, p);
     }
-    SetString(result, text);
+    JS_SetStringResult(result, text);
 }
 
 void JS_Number_prototype_toLocaleString(RValue& result, CInstance* self, CInstance*, int, RValue*) {
@@ -237,7 +223,7 @@ void JS_Number_prototype_valueOf(RValue& result, CInstance* self, CInstance*, in
     }
     double value = 0.0;
     PrimitiveNumber(self, &value);
-    SetNumber(result, value);
+    JS_SetNumberResult(result, value);
 }
 
 void JS_Number_prototype_toFixed(RValue& result, CInstance* self, CInstance*, int argc, RValue* args) {
@@ -252,7 +238,7 @@ void JS_Number_prototype_toFixed(RValue& result, CInstance* self, CInstance*, in
         return;
     }
     if (std::isnan(value)) {
-        SetString(result, "NaN");
+        JS_SetStringResult(result, "NaN");
         return;
     }
     if (std::fabs(value) >= 1e21) {
@@ -261,7 +247,7 @@ void JS_Number_prototype_toFixed(RValue& result, CInstance* self, CInstance*, in
     }
     char text[kFormatTextSize] = {};
     std::snprintf(text, sizeof text, "%.*f", static_cast<int>(f), value);
-    SetString(result, text);
+    JS_SetStringResult(result, text);
 }
 
 void JS_Number_prototype_toExponential(RValue& result, CInstance* self, CInstance*, int argc, RValue* args) {
@@ -279,7 +265,7 @@ void JS_Number_prototype_toExponential(RValue& result, CInstance* self, CInstanc
         return;
     }
     if (std::isnan(value)) {
-        SetString(result, "NaN");
+        JS_SetStringResult(result, "NaN");
         return;
     }
     if (std::isinf(value)) {
@@ -289,7 +275,7 @@ void JS_Number_prototype_toExponential(RValue& result, CInstance* self, CInstanc
     char text[kFormatTextSize] = {};
     std::snprintf(text, sizeof text, "%.*e", static_cast<int>(f), value);
     WidenExponent(text, sizeof text);
-    SetString(result, text);
+    JS_SetStringResult(result, text);
 }
 
 void JS_Number_prototype_toPrecision(RValue& result, CInstance* self, CInstance*, int argc, RValue* args) {
@@ -308,7 +294,7 @@ void JS_Number_prototype_toPrecision(RValue& result, CInstance* self, CInstance*
         return;
     }
     if (std::isnan(value)) {
-        SetString(result, "NaN");
+        JS_SetStringResult(result, "NaN");
         return;
     }
     if (!hasPrecision || std::isinf(value)) {
@@ -324,7 +310,7 @@ void JS_Number_prototype_toPrecision(RValue& result, CInstance* self, CInstance*
         std::memset(text, 0, sizeof text);
         std::snprintf(text, sizeof text, "%.*f", precision - length, value);
     }
-    SetString(result, text);
+    JS_SetStringResult(result, text);
 }
 
 void JS_Global_parseInt(RValue& result, CInstance*, CInstance*, int argc, RValue* args) {
@@ -346,7 +332,7 @@ void JS_Global_parseInt(RValue& result, CInstance*, CInstance*, int argc, RValue
     RValue radixValue;
     RValue_SetNumber(&radixValue, 0.0);
     const int status = F_JS_ToInt32(&radixValue, argc > 1 ? &args[1] : &radixArg);
-    int32_t radix = radixValue.Kind() == KIND_NUMBER ? TruncToInt32(radixValue.val) : 0;
+    int32_t radix = radixValue.Kind() == KIND_NUMBER ? Real_TruncToInt32(radixValue.val) : 0;
     RValue_Free(&radixValue);
     if (status == JS_COMPLETION_EXCEPTION) {
         RValue_Free(&textValue);
@@ -360,7 +346,7 @@ void JS_Global_parseInt(RValue& result, CInstance*, CInstance*, int argc, RValue
         prefixAllowed = radix == 16;
     } else {
         RValue_Free(&textValue);
-        SetNumber(result, JS_NaN());
+        JS_SetNumberResult(result, JS_NaN());
         return;
     }
     if (prefixAllowed && p[0] == '0' && (p[1] == 'x' || p[1] == 'X')) {
@@ -369,14 +355,14 @@ void JS_Global_parseInt(RValue& result, CInstance*, CInstance*, int argc, RValue
     }
     if (JS_DigitValue(*p, radix) < 0) {
         RValue_Free(&textValue);
-        SetNumber(result, JS_NaN());
+        JS_SetNumberResult(result, JS_NaN());
         return;
     }
     uint32_t value = 0;
     for (int digit; *p != '\0' && (digit = JS_DigitValue(*p, radix)) >= 0; ++p)
         value = value * static_cast<uint32_t>(radix) + static_cast<uint32_t>(digit);
     RValue_Free(&textValue);
-    SetNumber(result, static_cast<int32_t>(value * static_cast<uint32_t>(sign)));
+    JS_SetNumberResult(result, static_cast<int32_t>(value * static_cast<uint32_t>(sign)));
 }
 
 void JS_Global_parseFloat(RValue& result, CInstance*, CInstance*, int argc, RValue* args) {
@@ -394,7 +380,7 @@ void JS_Global_parseFloat(RValue& result, CInstance*, CInstance*, int argc, RVal
         if (!(errno == ERANGE && std::isinf(converted))) d = converted;
     }
     RValue_Free(&textValue);
-    SetNumber(result, d);
+    JS_SetNumberResult(result, d);
 }
 
 void JS_InitNumberObject() {

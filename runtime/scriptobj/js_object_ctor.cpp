@@ -13,6 +13,7 @@
 #include "runtime/scriptobj/js_iterate.h"
 #include "runtime/scriptobj/js_member.h"
 #include "runtime/scriptobj/js_object.h"
+#include "runtime/scriptobj/js_result.h"
 
 namespace {
 
@@ -27,20 +28,6 @@ const RValue* Arg(int argc, const RValue* args, int i) {
         return v;
     }();
     return i < argc ? &args[i] : &undefinedValue;
-}
-
-void SetObject(RValue& result, TKObjectBase* obj) {
-    RValue_Free(&result);
-    result.obj = obj;
-    result.flags = 0;
-    result.kind = KIND_OBJECT;
-}
-
-void SetBool(RValue& result, bool b) {
-    RValue_Free(&result);
-    result.val = b ? 1.0 : 0.0;
-    result.flags = 0;
-    result.kind = KIND_BOOL;
 }
 
 void SetNewObject(RValue& result) {
@@ -203,7 +190,7 @@ void Restrict(RValue& result, int argc, RValue* args, uint32_t clearBits) {
         }
     }
     obj->flags &= ~OBJECT_FLAG_EXTENSIBLE;
-    SetObject(result, obj);
+    JS_SetObjectResult(result, obj);
 }
 
 // Object.isSealed / isFrozen over the enumerable own properties.
@@ -215,15 +202,15 @@ void TestRestricted(RValue& result, int argc, RValue* args, bool frozen) {
         RValue_SetUnset(&current);
         JS_GetOwnProperty(obj, &current, name.c_str());
         if (frozen && !IsAccessorHolder(current) && (current.flags & JS_ATTR_WRITABLE) != 0) {
-            SetBool(result, false);
+            JS_SetBoolResult(result, false);
             return;
         }
         if ((current.flags & JS_ATTR_CONFIGURABLE) != 0) {
-            SetBool(result, false);
+            JS_SetBoolResult(result, false);
             return;
         }
     }
-    SetBool(result, !TKObjectBase::IsExtensible(obj));
+    JS_SetBoolResult(result, !TKObjectBase::IsExtensible(obj));
 }
 
 }  // namespace
@@ -285,13 +272,13 @@ void JS_Object_prototype_toLocaleString(RValue& result, CInstance* self, CInstan
 }
 
 void JS_Object_prototype_valueOf(RValue& result, CInstance* self, CInstance*, int, RValue*) {
-    SetObject(result, JS_SelfObject(self));
+    JS_SetObjectResult(result, JS_SelfObject(self));
 }
 
 void JS_Object_prototype_hasOwnProperty(RValue& result, CInstance* self, CInstance*, int argc, RValue* args) {
     RValue found;
     if (!OwnPropertyOfKey(JS_SelfObject(self), argc, args, &found)) return;
-    SetBool(result, found.Kind() != KIND_UNSET);
+    JS_SetBoolResult(result, found.Kind() != KIND_UNSET);
 }
 
 void JS_Object_prototype_isPrototypeOf(RValue& result, CInstance* self, CInstance*, int argc, RValue* args) {
@@ -306,7 +293,7 @@ void JS_Object_prototype_isPrototypeOf(RValue& result, CInstance* self, CInstanc
             }
         }
     }
-    SetBool(result, answer);
+    JS_SetBoolResult(result, answer);
 }
 
 void JS_Object_prototype_propertyIsEnumerable(RValue& result, CInstance* self, CInstance*, int argc, RValue* args) {
@@ -323,7 +310,7 @@ void JS_Object_getPrototypeOf(RValue& result, CInstance*, CInstance*, int argc, 
     TKObjectBase* obj = ObjectArgument(argc, args);
     if (obj == nullptr) return;
     if (obj->prototype != nullptr) {
-        SetObject(result, obj->prototype);
+        JS_SetObjectResult(result, obj->prototype);
     } else {
         RValue_Free(&result);
         result.v64 = 0;
@@ -367,7 +354,7 @@ void JS_Object_create(RValue& result, CInstance*, CInstance*, int argc, RValue* 
     JS_NewObject(&created);
     created.obj->prototype = args[0].Kind() == KIND_OBJECT ? args[0].obj : nullptr;
     if (argc > 1 && !DefineProperties(created.obj, &args[1])) return;
-    SetObject(result, created.obj);
+    JS_SetObjectResult(result, created.obj);
 }
 
 void JS_Object_defineProperty(RValue& result, CInstance*, CInstance*, int argc, RValue* args) {
@@ -394,14 +381,14 @@ void JS_Object_defineProperty(RValue& result, CInstance*, CInstance*, int argc, 
         JS_ThrowTypeError(NO_MESSAGE);
         return;
     }
-    SetObject(result, obj);
+    JS_SetObjectResult(result, obj);
 }
 
 void JS_Object_defineProperties(RValue& result, CInstance*, CInstance*, int argc, RValue* args) {
     TKObjectBase* obj = ObjectArgument(argc, args);
     if (obj == nullptr) return;
     if (!DefineProperties(obj, Arg(argc, args, 1))) return;
-    SetObject(result, obj);
+    JS_SetObjectResult(result, obj);
 }
 
 void JS_Object_seal(RValue& result, CInstance*, CInstance*, int argc, RValue* args) {
@@ -416,7 +403,7 @@ void JS_Object_preventExtensions(RValue& result, CInstance*, CInstance*, int arg
     TKObjectBase* obj = ObjectArgument(argc, args);
     if (obj == nullptr) return;
     obj->flags &= ~OBJECT_FLAG_EXTENSIBLE;
-    SetObject(result, obj);
+    JS_SetObjectResult(result, obj);
 }
 
 void JS_Object_isSealed(RValue& result, CInstance*, CInstance*, int argc, RValue* args) {
@@ -430,7 +417,7 @@ void JS_Object_isFrozen(RValue& result, CInstance*, CInstance*, int argc, RValue
 void JS_Object_isExtensible(RValue& result, CInstance*, CInstance*, int argc, RValue* args) {
     TKObjectBase* obj = ObjectArgument(argc, args);
     if (obj == nullptr) return;
-    SetBool(result, TKObjectBase::IsExtensible(obj));
+    JS_SetBoolResult(result, TKObjectBase::IsExtensible(obj));
 }
 
 // --- Set-up -----------------------------------------------------------------------

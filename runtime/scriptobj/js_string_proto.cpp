@@ -17,6 +17,7 @@
 #include "runtime/scriptobj/js_function.h"
 #include "runtime/scriptobj/js_object.h"
 #include "runtime/scriptobj/js_string.h"
+#include "runtime/scriptobj/js_result.h"
 
 namespace {
 
@@ -83,11 +84,6 @@ bool Position(int argc, RValue* args, int i, int32_t* position) {
         *position = static_cast<int32_t>(d);
     }
     return true;
-}
-
-void SetNumberResult(RValue& result, double d) {
-    RValue_Free(&result);
-    RValue_SetNumber(&result, d);
 }
 
 bool IsTrimSpace(int32_t cp) {
@@ -195,7 +191,7 @@ void JS_String_prototype_charCodeAt(RValue& result, CInstance* self, CInstance*,
     if (ThisText(s, self) != JS_COMPLETION_NORMAL) return;
     int32_t position;
     if (!Position(argc, args, 0, &position)) return;
-    SetNumberResult(result, JS_StringCodeUnitAt(&s.v, position));
+    JS_SetNumberResult(result, JS_StringCodeUnitAt(&s.v, position));
 }
 
 void JS_String_prototype_concat(RValue& result, CInstance* self, CInstance*, int argc, RValue* args) {
@@ -220,7 +216,7 @@ void JS_String_prototype_indexOf(RValue& result, CInstance* self, CInstance*, in
     C_UTF16String s16(s.Text());
     C_UTF16String p16(search.Text());
     int32_t start = position < 0 ? 0 : (position > s16.length ? s16.length : position);
-    SetNumberResult(result, s16.IndexOf(p16, start));
+    JS_SetNumberResult(result, s16.IndexOf(p16, start));
 }
 
 void JS_String_prototype_lastIndexOf(RValue& result, CInstance* self, CInstance*, int argc, RValue* args) {
@@ -242,7 +238,7 @@ void JS_String_prototype_lastIndexOf(RValue& result, CInstance* self, CInstance*
             break;
         }
     }
-    SetNumberResult(result, found);
+    JS_SetNumberResult(result, found);
 }
 
 void JS_String_prototype_localeCompare(RValue& result, CInstance* self, CInstance*, int argc, RValue* args) {
@@ -251,7 +247,7 @@ void JS_String_prototype_localeCompare(RValue& result, CInstance* self, CInstanc
     LocalValue that;
     if (ToText(that, Arg(argc, args, 0)) != JS_COMPLETION_NORMAL) return;
     int order = std::strcmp(s.Text(), that.Text());
-    SetNumberResult(result, order < 0 ? -1.0 : (order > 0 ? 1.0 : 0.0));
+    JS_SetNumberResult(result, order < 0 ? -1.0 : (order > 0 ? 1.0 : 0.0));
 }
 
 void JS_String_prototype_slice(RValue& result, CInstance* self, CInstance*, int argc, RValue* args) {
