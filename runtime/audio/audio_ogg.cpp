@@ -13,7 +13,9 @@
 
 namespace {
 
-std::vector<OggStreamThread*> Threads;
+// Never destroyed: a direct process exit (the headless exit after the first
+// room) leaves the stream threads running and still listed here.
+std::vector<OggStreamThread*>& Threads = *new std::vector<OggStreamThread*>();
 int ThreadCountT = 0;
 int ChannelTotal = 0;
 

@@ -85,7 +85,9 @@ protected:
         RValue message;
         RValue_SetUnset(&message);
         JS_Get(JSThrownValue.obj, &message, "message");
-        return Text(message);
+        std::string text = Text(message);
+        RValue_Free(&message);  // the read took a reference
+        return text;
     }
     static bool ThrownIs(TKObjectBase* prototype) {
         return JSThrownValue.Kind() == KIND_OBJECT && JSThrownValue.obj->prototype == prototype;

@@ -158,8 +158,12 @@ TEST_F(ArrayProtoTest, Reverse) {
 }
 
 TEST_F(ArrayProtoTest, ReverseKeepsStringsAlive) {
-    RValue s = Str("left");
-    RValue t = Str("right");
+    // Strings of the test's own, not the fixture's: their only references end up in the array.
+    RValue s, t;
+    RValue_SetUndefined(&s);
+    RValue_SetUndefined(&t);
+    RValue_AssignString(&s, "left");
+    RValue_AssignString(&t, "right");
     TKObjectBase* a = Arr({s, t});
     RValue_Free(&s);  // the array holds the only references now
     RValue_Free(&t);
