@@ -104,7 +104,7 @@ bool write_png_file(const char* name, const uint8_t* pixels, int width, int heig
     if (!PNG_ResolveSavePath(name, &path)) return false;
     CreateDirectoryForFile(path);
 
-    SaveFile* file = SaveFile_Open(path.c_str());
+    SaveFile* const volatile file = SaveFile_Open(path.c_str());
     if (file == nullptr) return false;
 
     // Values that change between the set-up of the error jump and a jump back.

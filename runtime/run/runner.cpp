@@ -68,11 +68,6 @@ void WriteRaw(const char* text) {
     std::fflush(stdout);
 }
 
-void CrashSignal(int) {
-    WriteRaw("Exception detected during the unit tests!\n");
-    std::_Exit(1);
-}
-
 void RuntimeLibraryError(const char* function) {
     char line[512];
     std::snprintf(line, sizeof(line), "Error type %d at %s line %d in %s", 2, "<unknown>", 0, function);
@@ -80,7 +75,14 @@ void RuntimeLibraryError(const char* function) {
     std::_Exit(1);
 }
 
+#ifndef ZINDRAL_SANITIZE
+void CrashSignal(int) {
+    WriteRaw("Exception detected during the unit tests!\n");
+    std::_Exit(1);
+}
+
 void AbortSignal(int) { RuntimeLibraryError("abort"); }
+#endif
 
 void Terminated() { RuntimeLibraryError("std::terminate"); }
 
