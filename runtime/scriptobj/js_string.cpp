@@ -221,6 +221,8 @@ void JS_String_Construct(RValue& result, CInstance*, CInstance*, int argc, RValu
     auto* utf16 = new C_UTF16String(s);
     int32_t length = utf16->length;
     TKObjectBase::AddPtr(object, "[[PrimitiveValue_UTF16]]", utf16, RVALUE_FLAG_OWNS_PTR);
+    // One enumerable index property per code unit, holding undefined: it makes the
+    // indices enumerable, and the get-own-property hook reads the character itself.
     RValue placeholder;
     RValue_SetUndefined(&placeholder);
     char name[16];
