@@ -198,7 +198,7 @@ void IO_DrawVirtualKeys() {
     Matrix_SetIdentity(&identity);
     GR_D3D_SetMatrix(MATRIX_WORLD, &identity);
     g_GPUState.SetRenderState(GPU_RS_ZENABLE, 0);
-    g_GPUState.SetRenderState(GPU_RS_CULLMODE, 1);
+    g_GPUState.SetRenderState(GPU_RS_CULLMODE, 0);  // no culling (1 would cull clockwise triangles)
     g_GPUState.SetRenderState(GPU_RS_FOGENABLE, 0);
     g_GPUState.SetRenderState(GPU_RS_ALPHABLENDENABLE, 1);
 

@@ -1,13 +1,17 @@
 // The virtual-key table: touches against the pointer table, the ini's
 // buttons, and the input block of game saves.
+#include <cstdlib>
 #include <cstring>
 #include <vector>
 
 #include <gtest/gtest.h>
 
+#include "common/back_buffer.h"
 #include "runtime/core/constants.h"
 #include "runtime/data/ibuffer.h"
 #include "runtime/graphics/room_draw.h"
+#include "runtime/render/device.h"
+#include "runtime/render/texture.h"
 #include "runtime/io/io_state.h"
 #include "runtime/io/virtual_keys.h"
 #include "runtime/run/options_ini.h"
@@ -143,9 +147,40 @@ TEST_F(VirtualKeysTest, TableOperations) {
 }
 
 TEST_F(VirtualKeysTest, NothingShownDrawsNothing) {
-    IO_AddVirtualKey(0, 0, 10, 10, 65);  // in use, not shown: no device needed
+    setenv("SDL_VIDEODRIVER", "offscreen", 0);
+    ASSERT_TRUE(GR_D3D_InitHeadless(64, 64, 0));
+    ASSERT_TRUE(GR_D3D_StartFrame());
+    constexpr uint32_t kBlack = 0xFF000000u, kWhite = 0xFFFFFFFFu;
+    D3DDevice->Clear(0, nullptr, GFX_CLEAR_TARGET, kBlack, 1.0f, 0);
+    // Pixels that are not black, and how many of them are white inside [4, 24) x [4, 24).
+    auto drawn = [&](int* inKey) {
+        int width = 0, count = 0;
+        const std::vector<uint32_t> px = ReadBackBufferPixels(&width);
+        *inKey = 0;
+        for (size_t i = 0; i < px.size(); ++i) {
+            if (px[i] == kBlack) continue;
+            ++count;
+            const int x = static_cast<int>(i) % width, y = static_cast<int>(i) / width;
+            if (px[i] == kWhite && x >= 4 && x < 24 && y >= 4 && y < 24) ++*inKey;
+        }
+        return count;
+    };
+    // Keys in use but not shown: the frame stays as it was cleared.
+    const int first = IO_AddVirtualKey(4, 4, 20, 20, 65);
+    ASSERT_GT(first, 0);
+    ASSERT_GT(IO_AddVirtualKey(30, 30, 20, 20, 66), 0);
     IO_DrawVirtualKeys();
-    SUCCEED();
+    int inKey = 0;
+    EXPECT_EQ(drawn(&inKey), 0);
+    // The same key shown: a white rectangle in window pixels (the GUI is the window's size), and
+    // nothing else, so the read-back does see what the keys draw.
+    IO_ShowVirtualKey(first - 1, true);
+    IO_DrawVirtualKeys();
+    EXPECT_EQ(drawn(&inKey), 20 * 20);
+    EXPECT_EQ(inKey, 20 * 20);
+    GR_D3D_EndFrame(false);
+    GR_Texture_FreeAll();
+    GR_D3D_Shutdown();
 }
 
 TEST_F(VirtualKeysTest, WindowRectangleOfAKey) {
