@@ -2,6 +2,7 @@
 // the gesture settings built-ins.
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 
 #include "platform/timing.h"
 #include "runtime/core/argget.h"
@@ -243,7 +244,14 @@ int Event_GetDataMap() { return GestureEventDataMap >= 0 ? GestureEventDataMap :
 
 namespace {
 
-uint64_t Micros(double seconds) { return static_cast<uint64_t>(seconds * 1000000.0); }
+// Seconds to microseconds; a negative or not-a-number time is 0, a time beyond
+// the counter's range its largest value.
+uint64_t Micros(double seconds) {
+    const double micros = seconds * 1000000.0;
+    if (!(micros > 0.0)) return 0;
+    if (micros >= 18446744073709551616.0) return UINT64_MAX;
+    return static_cast<uint64_t>(micros);
+}
 double Seconds(uint64_t micros) { return static_cast<double>(micros) / 1000000.0; }
 
 #define GESTURE_SETTER(fn, expr)                                              \

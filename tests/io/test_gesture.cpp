@@ -352,6 +352,21 @@ TEST_F(GestureTest, SettingsBuiltins) {
         EXPECT_NEAR(call(c.getter, {}).val, c.value, 1e-6) << c.getter;
     }
     EXPECT_EQ(GestureSettings.doubleTapTime, 250000u);
+    // Times that no microsecond count holds: negative and not-a-number give 0,
+    // beyond the counter's range its largest value.
+    const struct {
+        double seconds;
+        uint64_t micros;
+    } times[] = {{-1.0, 0}, {-1e300, 0}, {std::nan(""), 0}, {1e300, UINT64_MAX}, {1.5, 1500000u}};
+    for (const auto& t : times) {
+        call("gesture_drag_time", {t.seconds});
+        EXPECT_EQ(GestureSettings.dragTime, t.micros) << t.seconds;
+        call("gesture_rotate_time", {t.seconds});
+        EXPECT_EQ(GestureSettings.rotateTime, t.micros) << t.seconds;
+        call("gesture_double_tap_time", {t.seconds});
+        EXPECT_EQ(GestureSettings.doubleTapTime, t.micros) << t.seconds;
+    }
+    Gesture_Reset();
     Function_Free();
 }
 
