@@ -15,6 +15,7 @@
 namespace {
 
 bool g_headless = false;
+FileDialogAnswer g_fileAnswer = nullptr;
 
 bool CanShow() {
     if (g_headless || !Video_HasDisplay()) return false;
@@ -77,6 +78,8 @@ std::string Or(const char* s) { return s != nullptr ? s : ""; }
 
 void Dialog_SetHeadless(bool headless) { g_headless = headless; }
 
+void Dialog_SetFileDialogAnswer(FileDialogAnswer answer) { g_fileAnswer = answer; }
+
 bool Dialog_AskQuestion(const char* caption, const char* text, bool defaultYes) {
     enum { kYes = 1, kNo = 0 };
     const MessageBoxButton buttons[2] = {{kYes, "Yes"}, {kNo, "No"}};
@@ -119,6 +122,7 @@ bool Dialog_AskLogin(const char* caption, const char* defaultUser, const char* d
 }
 
 bool Dialog_ChooseFile(const FileDialogRequest& request, std::string* path) {
+    if (g_fileAnswer != nullptr) return g_fileAnswer(request, path);
     if (!CanShow()) {
         Report(request.title.empty() ? (request.save ? "Save As" : "Open") : request.title.c_str(),
                request.defaultName.c_str(), "Cancel");

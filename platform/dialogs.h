@@ -26,6 +26,9 @@ struct FileDialogRequest {
 };
 // The chosen full path; false when cancelled or failed.
 bool Dialog_ChooseFile(const FileDialogRequest& request, std::string* path);
+// Tests: answers the file dialogs in place of the system's (null: the system's again).
+using FileDialogAnswer = bool (*)(const FileDialogRequest& request, std::string* path);
+void Dialog_SetFileDialogAnswer(FileDialogAnswer answer);
 
 // Forces the no-display answers (tests, unattended runs); MessageBox_SetHeadless does the same for
 // the message boxes.

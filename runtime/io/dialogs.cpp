@@ -10,6 +10,7 @@
 #include "platform/window.h"
 #include "runtime/core/console.h"
 #include "runtime/core/memory_manager.h"
+#include "runtime/data/load_save.h"
 #include "runtime/io/window_state.h"
 #include "runtime/render/device.h"
 #include "runtime/run/run_seams.h"
@@ -22,13 +23,6 @@ DIALOG_REQ_CONTEXT* DialogQueue = nullptr;
 int DialogMode = 0;
 int DialogCurrentId = -1;
 
-struct ChosenFile {
-    ChosenFile* next;
-    char* name;
-    uint8_t flag;
-};
-ChosenFile* OpenedFiles = nullptr;
-ChosenFile* SavedFiles = nullptr;
 
 char* Copy(const char* text) {
     const char* t = text != nullptr ? text : "";
@@ -134,18 +128,11 @@ int Queue(int kind, const char* text1, const char* text2, const char* text3) {
     return id;
 }
 
-void AddChosen(ChosenFile** list, const char* name) {
-    auto* record = static_cast<ChosenFile*>(MEM_ALLOC(sizeof(ChosenFile)));
-    record->next = *list;
-    record->name = Copy(name);
-    record->flag = 0;
-    *list = record;
-}
-
-bool WasChosen(const ChosenFile* list, const char* path) {
+// The name as picked (an exact node of the list).
+bool WasChosen(const PathListNode* list, const char* path) {
     if (path == nullptr) return false;
     for (; list != nullptr; list = list->next)
-        if (std::strcmp(list->name, path) == 0) return true;
+        if (list->prefix == 0 && list->path != nullptr && std::strcmp(list->path, path) == 0) return true;
     return false;
 }
 
@@ -168,6 +155,8 @@ const char* RunFileDialog(bool save, const char* filter, const char* fileName, c
     }
     std::string path;
     if (!Dialog_ChooseFile(request, &path)) return nullptr;
+    // A name the buffer cannot hold whole fails like a dialog whose buffer is too small.
+    if (path.empty() || path.size() >= sizeof(FileNameBuffer)) return nullptr;
     std::strncpy(FileNameBuffer, path.c_str(), sizeof(FileNameBuffer) - 1);
     FileNameBuffer[sizeof(FileNameBuffer) - 1] = '\0';
     return FileNameBuffer;
@@ -403,15 +392,15 @@ void FileDialog_DefaultExtension(const char* filter, char* out, int size) {
 
 const char* FileDialog_Open(const char* filter, const char* fileName, const char* folder, const char* title) {
     const char* chosen = RunFileDialog(false, filter, fileName, folder, title);
-    if (chosen != nullptr) AddChosen(&OpenedFiles, chosen);
+    if (chosen != nullptr) PathList_Add(ReadPathList, chosen, 0);
     return chosen;
 }
 
 const char* FileDialog_Save(const char* filter, const char* fileName, const char* folder, const char* title) {
     const char* chosen = RunFileDialog(true, filter, fileName, folder, title);
-    if (chosen != nullptr) AddChosen(&SavedFiles, chosen);
+    if (chosen != nullptr) PathList_Add(SavePathList, chosen, 0);
     return chosen;
 }
 
-bool FileDialog_WasChosenForReading(const char* path) { return WasChosen(OpenedFiles, path); }
-bool FileDialog_WasChosenForWriting(const char* path) { return WasChosen(SavedFiles, path); }
+bool FileDialog_WasChosenForReading(const char* path) { return WasChosen(ReadPathList, path); }
+bool FileDialog_WasChosenForWriting(const char* path) { return WasChosen(SavePathList, path); }

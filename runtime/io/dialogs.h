@@ -52,7 +52,9 @@ void Dialog_CompleteLogin(int id, int userLength, char* text);
 // The oldest queued dialog; NULL when none.
 DIALOG_REQ_CONTEXT* Dialog_QueueTail();
 
-// File dialogs: the chosen full name (a static buffer of 260 bytes) or NULL on Cancel.
+// File dialogs: the chosen full name (a static buffer of 260 bytes) or NULL on
+// Cancel (or when the name does not fit). A chosen name joins ReadPathList (open)
+// or SavePathList (save), so the file functions may read or write it.
 const char* FileDialog_Open(const char* filter, const char* fileName, const char* folder, const char* title);
 const char* FileDialog_Save(const char* filter, const char* fileName, const char* folder, const char* title);
 // The default extension the save dialog proposes for a filter ("" for none).
