@@ -220,20 +220,45 @@ public:
         return true;
     }
 
-    bool JoyGetPos(int id) override {
-        if (!DInputLoad() || id < 0 || id > 1) return false;
-        return Legacy(id) != nullptr;
-    }
-    bool JoyGetPosEx(int id, uint32_t* x, uint32_t* y, uint32_t* buttons) override {
-        if (!DInputLoad() || id < 0 || id > 1) return false;
+    bool JoyGetPos(int id) override { return Legacy(id) != nullptr; }
+    bool JoyGetPosEx(int id, PadJoyPos* pos) override {
         SDL_Joystick* j = Legacy(id);
-        if (j == nullptr) return false;
-        *x = static_cast<uint32_t>(ScaleAxis(SDL_JoystickGetAxis(j, 0), 0, 65535));
-        *y = static_cast<uint32_t>(ScaleAxis(SDL_JoystickGetAxis(j, 1), 0, 65535));
-        *buttons = 0;
-        const int n = std::min(SDL_JoystickNumButtons(j), 32);
-        for (int b = 0; b < n; ++b)
-            if (SDL_JoystickGetButton(j, b)) *buttons |= 1u << b;
+        if (j == nullptr || pos == nullptr) return false;
+        uint32_t* axes[6] = {&pos->x, &pos->y, &pos->z, &pos->r, &pos->u, &pos->v};
+        const int n = std::min(SDL_JoystickNumAxes(j), 6);
+        for (int a = 0; a < 6; ++a)
+            *axes[a] = a < n ? static_cast<uint32_t>(ScaleAxis(SDL_JoystickGetAxis(j, a), 0, 65535)) : 0;
+        pos->buttons = 0;
+        const int buttons = std::min(SDL_JoystickNumButtons(j), 32);
+        for (int b = 0; b < buttons; ++b)
+            if (SDL_JoystickGetButton(j, b)) pos->buttons |= 1u << b;
+        pos->pov = PAD_JOY_POVCENTERED;
+        if (SDL_JoystickNumHats(j) > 0) {
+            const uint32_t pov = HatToPov(SDL_JoystickGetHat(j, 0));
+            if (pov != 0xFFFFFFFFu) pos->pov = pov;
+        }
+        return true;
+    }
+    bool JoyGetDevCaps(int id, PadJoyCaps* caps) override {
+        SDL_Joystick* j = Legacy(id);
+        if (j == nullptr || caps == nullptr) return false;
+        const char* name = SDL_JoystickName(j);
+        caps->name = name != nullptr ? name : "";
+        if (caps->name.size() > PAD_JOY_NAME_MAX) {
+            // Cut at a character boundary.
+            size_t cut = PAD_JOY_NAME_MAX;
+            while (cut > 0 && (static_cast<unsigned char>(caps->name[cut]) & 0xC0) == 0x80) --cut;
+            caps->name.resize(cut);
+        }
+        const int axes = std::clamp(SDL_JoystickNumAxes(j), 0, 6);
+        caps->axes = static_cast<uint32_t>(axes);
+        caps->buttons = static_cast<uint32_t>(std::clamp(SDL_JoystickNumButtons(j), 0, 32));
+        caps->caps = 0;
+        if (axes > 2) caps->caps |= PAD_JOYCAPS_HASZ;
+        if (axes > 3) caps->caps |= PAD_JOYCAPS_HASR;
+        if (axes > 4) caps->caps |= PAD_JOYCAPS_HASU;
+        if (axes > 5) caps->caps |= PAD_JOYCAPS_HASV;
+        if (SDL_JoystickNumHats(j) > 0) caps->caps |= PAD_JOYCAPS_HASPOV | PAD_JOYCAPS_POV4DIR;
         return true;
     }
 
@@ -273,13 +298,20 @@ private:
         }
         return users_[static_cast<size_t>(user)];
     }
+    // The legacy joystick id (0 or 1) as it is now: the joystick of that
+    // device index, its state brought up to date.
     SDL_Joystick* Legacy(int id) {
+        if (!DInputLoad() || id < 0 || id > 1) return nullptr;
+        SDL_JoystickUpdate();
         SDL_Joystick*& j = legacy_[static_cast<size_t>(id)];
         if (j != nullptr && !SDL_JoystickGetAttached(j)) {
             SDL_JoystickClose(j);
             j = nullptr;
         }
-        if (j == nullptr && id < SDL_NumJoysticks()) j = SDL_JoystickOpen(id);
+        if (j == nullptr && id < SDL_NumJoysticks()) {
+            j = SDL_JoystickOpen(id);
+            if (j != nullptr) SDL_JoystickUpdate();
+        }
         return j;
     }
 
@@ -292,6 +324,75 @@ private:
 PadSystem* Installed = nullptr;
 
 }  // namespace
+
+// ---- virtual joysticks ----
+
+namespace {
+
+struct VirtualPad {
+    SDL_Joystick* joystick = nullptr;
+    SDL_JoystickID instance = -1;
+};
+std::vector<VirtualPad> VirtualPads;
+
+SDL_Joystick* VirtualJoystick(int handle) {
+    if (handle < 0 || static_cast<size_t>(handle) >= VirtualPads.size()) return nullptr;
+    return VirtualPads[static_cast<size_t>(handle)].joystick;
+}
+
+}  // namespace
+
+int PadVirtual_Attach(const char* name, int axes, int buttons, int hats) {
+    if (!PadSystem_Get()->DInputLoad()) return -1;
+    SDL_VirtualJoystickDesc desc;
+    std::memset(&desc, 0, sizeof desc);
+    desc.version = SDL_VIRTUAL_JOYSTICK_DESC_VERSION;
+    desc.type = SDL_JOYSTICK_TYPE_ARCADE_STICK;
+    desc.naxes = static_cast<Uint16>(std::clamp(axes, 0, 64));
+    desc.nbuttons = static_cast<Uint16>(std::clamp(buttons, 0, 128));
+    desc.nhats = static_cast<Uint16>(std::clamp(hats, 0, 4));
+    desc.name = name;
+    const int index = SDL_JoystickAttachVirtualEx(&desc);
+    if (index < 0) return -1;
+    SDL_Joystick* j = SDL_JoystickOpen(index);
+    if (j == nullptr) {
+        SDL_JoystickDetachVirtual(index);
+        return -1;
+    }
+    VirtualPads.push_back(VirtualPad{j, SDL_JoystickInstanceID(j)});
+    return static_cast<int>(VirtualPads.size() - 1);
+}
+
+bool PadVirtual_SetAxis(int handle, int axis, int16_t value) {
+    SDL_Joystick* j = VirtualJoystick(handle);
+    return j != nullptr && SDL_JoystickSetVirtualAxis(j, axis, value) == 0;
+}
+
+bool PadVirtual_SetButton(int handle, int button, bool down) {
+    SDL_Joystick* j = VirtualJoystick(handle);
+    return j != nullptr && SDL_JoystickSetVirtualButton(j, button, down ? 1 : 0) == 0;
+}
+
+bool PadVirtual_SetHat(int handle, int hat, int hundredths) {
+    SDL_Joystick* j = VirtualJoystick(handle);
+    if (j == nullptr) return false;
+    static const Uint8 kHats[8] = {SDL_HAT_UP,   SDL_HAT_RIGHTUP,  SDL_HAT_RIGHT, SDL_HAT_RIGHTDOWN,
+                                   SDL_HAT_DOWN, SDL_HAT_LEFTDOWN, SDL_HAT_LEFT,  SDL_HAT_LEFTUP};
+    Uint8 value = SDL_HAT_CENTERED;
+    if (hundredths >= 0 && hundredths < 36000 && hundredths % 4500 == 0) value = kHats[hundredths / 4500];
+    return SDL_JoystickSetVirtualHat(j, hat, value) == 0;
+}
+
+void PadVirtual_Detach(int handle) {
+    if (handle < 0 || static_cast<size_t>(handle) >= VirtualPads.size()) return;
+    VirtualPad& pad = VirtualPads[static_cast<size_t>(handle)];
+    if (pad.joystick == nullptr) return;
+    const int index = IndexOfInstance(pad.instance);
+    SDL_JoystickClose(pad.joystick);
+    pad.joystick = nullptr;
+    if (index >= 0) SDL_JoystickDetachVirtual(index);
+    SDL_JoystickUpdate();
+}
 
 PadSystem* PadSystem_Get() {
     static SdlPadSystem sdl;

@@ -7,6 +7,7 @@
 // Tests install their own implementation.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -53,6 +54,30 @@ struct PadDevCaps {
 };
 static_assert(sizeof(PadDevCaps) == 44, "capabilities layout");
 
+// A legacy joystick's capabilities (the multimedia joystick form): the product
+// name (at most 31 bytes), the axes in use (X, Y, Z, R, U, V: at most 6), the
+// buttons (at most 32) and the capability bits below.
+constexpr uint32_t PAD_JOYCAPS_HASZ = 0x01;
+constexpr uint32_t PAD_JOYCAPS_HASR = 0x02;
+constexpr uint32_t PAD_JOYCAPS_HASU = 0x04;
+constexpr uint32_t PAD_JOYCAPS_HASV = 0x08;
+constexpr uint32_t PAD_JOYCAPS_HASPOV = 0x10;
+constexpr uint32_t PAD_JOYCAPS_POV4DIR = 0x20;
+constexpr size_t PAD_JOY_NAME_MAX = 31;
+struct PadJoyCaps {
+    std::string name;
+    uint32_t axes = 0, buttons = 0, caps = 0;
+};
+
+// A legacy joystick's position: six axes 0-65535, the button mask (bit n-1:
+// button n) and the point of view in hundredths of degrees clockwise from up.
+constexpr uint32_t PAD_JOY_POVCENTERED = 0xFFFF;
+struct PadJoyPos {
+    uint32_t x = 0, y = 0, z = 0, r = 0, u = 0, v = 0;
+    uint32_t buttons = 0;
+    uint32_t pov = PAD_JOY_POVCENTERED;
+};
+
 // One attached game controller as the enumeration reports it.
 struct PadDeviceInstance {
     PadGuid instance;
@@ -98,9 +123,11 @@ public:
     virtual PadDevice* DInputCreateDevice(const PadGuid& instance) = 0;  // null on failure
     virtual void DInputReleaseDevice(PadDevice* device) = 0;
     virtual bool RawInputDevices(std::vector<PadRawDevice>* out) = 0;
-    // The two legacy joysticks (id 0, 1): presence, and x, y (0-65535) and button mask.
+    // The two legacy joysticks (id 0, 1): presence, position and capabilities;
+    // false (nothing written) for a joystick that is not there.
     virtual bool JoyGetPos(int id) = 0;
-    virtual bool JoyGetPosEx(int id, uint32_t* x, uint32_t* y, uint32_t* buttons) = 0;
+    virtual bool JoyGetPosEx(int id, PadJoyPos* pos) = 0;
+    virtual bool JoyGetDevCaps(int id, PadJoyCaps* caps) = 0;
     // Whether controllers were attached or removed since the last call.
     virtual bool DevicesChanged() = 0;
 };
@@ -109,3 +136,13 @@ public:
 PadSystem* PadSystem_Get();
 // Installs a system (null: back to the SDL one).
 void PadSystem_Set(PadSystem* system);
+
+// Virtual joysticks on the system layer (tests): attached with a name and
+// axis, button and hat counts; the handle (0 or more) or -1. Axes take
+// -32768..32767; a hat takes hundredths of degrees clockwise from up in steps
+// of 4500, anything else centres it. The new values are read at the next poll.
+int PadVirtual_Attach(const char* name, int axes, int buttons, int hats);
+bool PadVirtual_SetAxis(int handle, int axis, int16_t value);
+bool PadVirtual_SetButton(int handle, int button, bool down);
+bool PadVirtual_SetHat(int handle, int hat, int hundredths);
+void PadVirtual_Detach(int handle);

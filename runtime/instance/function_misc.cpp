@@ -20,6 +20,7 @@
 #include "runtime/instance/iterator.h"
 #include "runtime/io/clipboard.h"
 #include "runtime/io/date_builtins.h"
+#include "runtime/io/window_builtins.h"
 #include "runtime/run/archive.h"
 #include "runtime/run/command_line.h"
 #include "runtime/run/error_report.h"
@@ -304,10 +305,14 @@ void Function_Misc_Init() {
     Function_Add("event_perform", F_EventPerform, 2);
     Function_Add("event_user", F_EventUser, 1);
     Function_Add("event_perform_object", F_EventPerformObject, 3);
+    Function_Add("window_handle", F_WindowHandle, 0);
+    Function_Add("window_device", F_WindowDevice, 0);
     Function_Add("show_debug_message", F_ShowDebugMessage, 1);
     Function_Add("show_debug_overlay", F_ShowDebugOverlay, 1);
     Function_Add("debug_event", F_DebugEvent, 1);
     Function_Add("debug_get_callstack", F_DebugGetCallstack, 0);
+    Function_Add("set_program_priority", F_SetProgramPriority, 1);
+    Function_Add("set_application_title", F_SetApplicationTitle, 1);
     Function_Add("alarm_set", F_AlarmSet, 2);
     Function_Add("alarm_get", F_AlarmGet, 1);
     Function_Add("variable_global_exists", F_VariableGlobalExists, 1);

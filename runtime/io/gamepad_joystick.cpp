@@ -30,8 +30,9 @@ bool ComputeAnyObject() {
 }
 
 void JoystickEvents(int id, int directionBase, int buttonBase) {
-    uint32_t x = 0, y = 0, buttons = 0;
-    if (!PadSystem_Get()->JoyGetPosEx(id, &x, &y, &buttons)) return;
+    PadJoyPos pos;
+    if (!PadSystem_Get()->JoyGetPosEx(id, &pos)) return;
+    const uint32_t x = pos.x, y = pos.y, buttons = pos.buttons;
     if (x < 20000) IO_PerformEventAll(EVENT_MOUSE, directionBase);
     if (x > 44000) IO_PerformEventAll(EVENT_MOUSE, directionBase + 1);
     if (y < 20000) IO_PerformEventAll(EVENT_MOUSE, directionBase + 2);

@@ -1,6 +1,8 @@
 // InitInteractionFunctions: the splash and show_* functions, the dialogs, the
 // highscore table, the message_* and menu functions of older versions, the
-// file dialogs and the keyboard and mouse functions, in the family's order.
+// file dialogs and the keyboard, mouse and joystick functions, in the family's
+// order; in the newer archive layout the gesture settings in place of the
+// joystick functions.
 #include <cstring>
 #include <string>
 
@@ -10,6 +12,7 @@
 #include "runtime/core/memory_manager.h"
 #include "runtime/core/rvalue.h"
 #include "runtime/io/dialogs.h"
+#include "runtime/io/gesture.h"
 #include "runtime/io/highscore.h"
 #include "runtime/io/io_builtins.h"
 #include "runtime/io/io_state.h"
@@ -392,7 +395,7 @@ void InitInteractionFunctions() {
     Function_Add("get_directory", F_GetDirectory, 1);
     Function_Add("get_directory_alt", F_GetDirectoryAlt, 2);
     InitKeyboardMouseCheckFunctions();
-    // The joystick_* members (legacy layout only) are added here when their bodies land.
+    if (!ArchiveHasLayers) InitJoystickFunctions();
     InitInputClearFunctions();
     Function_Add("device_mouse_dbclick_enable", F_Nothing, 0);
     Function_Add("browser_input_capture", F_ReadBool, 1);
@@ -401,4 +404,5 @@ void InitInteractionFunctions() {
     Function_Add("gpio_get", F_ReadInt, 1);
     Function_Add("gpio_set_mode", F_ReadTwoInts, 2);
     Function_Add("F_GPIO_Set_Function", F_ReadTwoInts, 2);
+    if (ArchiveHasLayers) InitGestureFunctions();
 }

@@ -1,9 +1,11 @@
-// The keyboard and mouse built-ins over the input state.
+// The keyboard, mouse and joystick built-ins over the input state.
 #pragma once
 
 // Registers them: the check group and the clear group, each in the interaction family's order.
 void InitKeyboardMouseCheckFunctions();
 void InitInputClearFunctions();
+// The fourteen joystick_* built-ins (older archive layout only).
+void InitJoystickFunctions();
 // Both groups.
 void InitKeyboardMouseFunctions();
 // keyboard_check's typed entry for compiled code.

@@ -86,7 +86,9 @@ protected:
 TEST_F(MiscBuiltins, RegistersThisFamilysMembersWithTheirCounts) {
     const std::vector<std::pair<const char*, int>> rows = {
         {"event_inherited", 0}, {"event_perform", 2}, {"event_user", 1}, {"event_perform_object", 3},
+        {"window_handle", 0}, {"window_device", 0},
         {"show_debug_message", 1}, {"show_debug_overlay", 1}, {"debug_event", 1}, {"debug_get_callstack", 0},
+        {"set_program_priority", 1}, {"set_application_title", 1},
         {"alarm_set", 2}, {"alarm_get", 1}, {"variable_global_exists", 1}, {"variable_global_get", 1},
         {"variable_global_set", 2}, {"variable_instance_exists", 2}, {"variable_instance_get", 2},
         {"variable_instance_set", 3}, {"variable_instance_get_names", 1}, {"game_set_speed", 2},
@@ -96,6 +98,25 @@ TEST_F(MiscBuiltins, RegistersThisFamilysMembersWithTheirCounts) {
     ASSERT_TRUE(Function_Find("event_inherited", &first));
     ASSERT_TRUE(Function_Find("game_get_speed", &last));
     EXPECT_LT(first, last);
+    // The window rows stand where the family puts them.
+    const char* order[] = {"event_perform_object", "window_handle", "window_device", "show_debug_message",
+                           "debug_get_callstack", "set_program_priority", "set_application_title", "alarm_set"};
+    int previous = -1;
+    for (const char* name : order) {
+        int at = -1;
+        ASSERT_TRUE(Function_Find(name, &at)) << name;
+        EXPECT_GT(at, previous) << name;
+        previous = at;
+    }
+    int handle = -1, device = -1, priority = -1, title = -1, callstack = -1;
+    Function_Find("window_handle", &handle);
+    Function_Find("window_device", &device);
+    Function_Find("debug_get_callstack", &callstack);
+    Function_Find("set_program_priority", &priority);
+    Function_Find("set_application_title", &title);
+    EXPECT_EQ(device, handle + 1);
+    EXPECT_EQ(priority, callstack + 1);
+    EXPECT_EQ(title, priority + 1);
 }
 
 TEST_F(MiscBuiltins, EventUserRunsTheOtherEventTenPlusN) {

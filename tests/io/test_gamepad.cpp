@@ -536,10 +536,12 @@ TEST(SdlPadSystem, OutOfRangeRequestsFindNothing) {
         EXPECT_EQ(system->XInputGetCapabilities(user, 0, &subType), PAD_XINPUT_NOT_CONNECTED) << user;
         EXPECT_EQ(system->XInputSetState(user, 1, 1), PAD_XINPUT_NOT_CONNECTED) << user;
     }
-    uint32_t x = 0, y = 0, buttons = 0;
+    PadJoyPos pos;
+    PadJoyCaps caps;
     for (int id : {-1, 2}) {
         EXPECT_FALSE(system->JoyGetPos(id)) << id;
-        EXPECT_FALSE(system->JoyGetPosEx(id, &x, &y, &buttons)) << id;
+        EXPECT_FALSE(system->JoyGetPosEx(id, &pos)) << id;
+        EXPECT_FALSE(system->JoyGetDevCaps(id, &caps)) << id;
     }
     if (system->DInputLoad()) {
         PadGuid unknown;

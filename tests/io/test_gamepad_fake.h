@@ -54,6 +54,9 @@ public:
     bool changed = false;
     bool legacy[2] = {};
     uint32_t legacyX[2] = {32767, 32767}, legacyY[2] = {32767, 32767}, legacyButtons[2] = {};
+    // The other axes and the hat of the legacy joysticks (x, y and buttons above), and their capabilities.
+    PadJoyPos legacyMore[2];
+    PadJoyCaps legacyCaps[2];
 
     static PadGuid Guid(uint8_t tag) {
         PadGuid g;
@@ -153,11 +156,17 @@ public:
         return true;
     }
     bool JoyGetPos(int id) override { return legacy[id]; }
-    bool JoyGetPosEx(int id, uint32_t* x, uint32_t* y, uint32_t* b) override {
+    bool JoyGetPosEx(int id, PadJoyPos* pos) override {
         if (!legacy[id]) return false;
-        *x = legacyX[id];
-        *y = legacyY[id];
-        *b = legacyButtons[id];
+        *pos = legacyMore[id];
+        pos->x = legacyX[id];
+        pos->y = legacyY[id];
+        pos->buttons = legacyButtons[id];
+        return true;
+    }
+    bool JoyGetDevCaps(int id, PadJoyCaps* caps) override {
+        if (!legacy[id]) return false;
+        *caps = legacyCaps[id];
         return true;
     }
     bool DevicesChanged() override {

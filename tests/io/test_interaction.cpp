@@ -12,6 +12,7 @@
 #include "runtime/core/console.h"
 #include "runtime/core/functions.h"
 #include "runtime/core/rvalue.h"
+#include "runtime/io/gesture.h"
 #include "runtime/io/highscore.h"
 #include "runtime/io/io_state.h"
 #include "runtime/io/window_state.h"
@@ -92,22 +93,44 @@ protected:
 }  // namespace
 
 TEST_F(InteractionTest, RegistersTheFamilyInOrder) {
-    // 108 members, of which the 14 joystick_* wait for their bodies.
-    EXPECT_EQ(FunctionTableCount, 94);
+    EXPECT_EQ(FunctionTableCount, 108);
     const struct {
         int index;
         const char* name;
     } rows[] = {
-        {0, "splash_set_caption"}, {12, "splash_set_size"},      {19, "show_message"},
-        {26, "highscore_show"},    {38, "draw_highscore"},       {39, "show_message_ext"},
-        {53, "get_integer"},       {59, "get_open_filename"},    {65, "keyboard_get_numlock"},
-        {81, "keyboard_clear"},    {87, "device_mouse_dbclick_enable"}, {93, "F_GPIO_Set_Function"},
+        {0, "splash_set_caption"},    {12, "splash_set_size"},      {19, "show_message"},
+        {26, "highscore_show"},       {38, "draw_highscore"},       {39, "show_message_ext"},
+        {53, "get_integer"},          {59, "get_open_filename"},    {65, "keyboard_get_numlock"},
+        {80, "mouse_wheel_down"},     {81, "joystick_exists"},      {87, "joystick_check_button"},
+        {94, "joystick_pov"},         {95, "keyboard_clear"},       {101, "device_mouse_dbclick_enable"},
+        {107, "F_GPIO_Set_Function"},
     };
     for (const auto& r : rows) EXPECT_STREQ(FunctionTable[r.index].name, r.name) << r.index;
     int index = -1;
-    EXPECT_FALSE(Function_Find("joystick_exists", &index));
+    EXPECT_FALSE(Function_Find("gesture_drag_time", &index)) << "gestures belong to the newer layout";
     const bool named = GameDisplayName != nullptr && GameDisplayName[0] != '\0';
     EXPECT_STREQ(Window_GetCaption(), named ? GameDisplayName : "Made with Zindral: Kavern");
+}
+
+// In the newer layout the joystick names do not exist and the gesture settings
+// follow the family.
+TEST_F(InteractionTest, LayerModeLeavesOutJoysticksAndEndsWithGestures) {
+    Function_Free();
+    ArchiveHasLayers = true;
+    InitInteractionFunctions();
+    ArchiveHasLayers = false;
+    EXPECT_EQ(FunctionTableCount, 94 + 22);
+    int index = -1;
+    EXPECT_FALSE(Function_Find("joystick_exists", &index));
+    EXPECT_FALSE(Function_Find("joystick_pov", &index));
+    EXPECT_STREQ(FunctionTable[81].name, "keyboard_clear");
+    EXPECT_STREQ(FunctionTable[93].name, "F_GPIO_Set_Function");
+    EXPECT_STREQ(FunctionTable[94].name, "gesture_drag_time");
+    EXPECT_STREQ(FunctionTable[115].name, "gesture_get_tap_count");
+    Call("gesture_double_tap_time", {Num(0.25)});
+    RValue r = Call("gesture_get_double_tap_time");
+    EXPECT_DOUBLE_EQ(r.val, 0.25);
+    Gesture_Reset();
 }
 
 TEST_F(InteractionTest, OlderMembersLogTheirLines) {
