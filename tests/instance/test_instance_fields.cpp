@@ -278,7 +278,9 @@ TEST(StoreObjectTable, GrowsByHalfAndGivesTheLastFreedSlotFirst) {
     std::vector<TKObjectBase*> made;
     const bool fresh = ScriptObjectTable.capacity == 0;
     made.push_back(TKObjectBase::Alloc(0, KIND_UNSET, 0));
-    if (fresh) EXPECT_EQ(ScriptObjectTable.capacity, 128);
+    if (fresh) {
+        EXPECT_EQ(ScriptObjectTable.capacity, 128);
+    }
     while (ScriptObjectTable.count < ScriptObjectTable.capacity) made.push_back(TKObjectBase::Alloc(0, KIND_UNSET, 0));
     const int full = ScriptObjectTable.capacity;
     made.push_back(TKObjectBase::Alloc(0, KIND_UNSET, 0));

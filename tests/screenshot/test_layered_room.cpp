@@ -126,6 +126,10 @@ protected:
         Error_ResetState();
         Archive_Reset();
         RunState_Reset();
+        CompiledCodeFlag = true;
+        CompiledFunctionTable = nullptr;
+        CompiledFunctionCount = 0;
+        CodeEntryCount = 0;
         savedInstanceVariables = InstanceVariableCount;
         savedGlobalVariables = GlobalVariableCount;
         InstanceVariableCount = 2;
@@ -163,6 +167,8 @@ protected:
         TKObjectBase::FreePool();
         InstanceVariableCount = savedInstanceVariables;
         GlobalVariableCount = savedGlobalVariables;
+        CompiledCodeFlag = false;
+        CodeEntryCount = 0;
         Archive_Reset();
         RunState_Reset();
         Error_ResetState();
