@@ -15,10 +15,8 @@ ScriptObjectTableType ScriptObjectTable = {0, 0, nullptr};
 namespace {
 
 TKObjectBase* FreeObjects = nullptr;
-// Freed table slots, reused before the table grows.
-int32_t* FreeSlots = nullptr;
-int32_t FreeSlotCount = 0;
-int32_t FreeSlotCapacity = 0;
+
+constexpr int32_t kFirstTableCapacity = 128;
 
 void FillSlots(RValue* cells, int count, uint32_t kind) {
     for (int i = 0; i < count; ++i) {
@@ -29,30 +27,29 @@ void FillSlots(RValue* cells, int count, uint32_t kind) {
 }
 
 int32_t TakeTableSlot(TKObjectBase* object) {
-    int32_t slot;
-    if (FreeSlotCount > 0) {
-        slot = FreeSlots[--FreeSlotCount];
-    } else {
-        if (ScriptObjectTable.length == ScriptObjectTable.capacity) {
-            int32_t capacity = ScriptObjectTable.capacity == 0 ? 64 : ScriptObjectTable.capacity * 2;
-            ScriptObjectTable.items = static_cast<TKObjectBase**>(
-                MEM_REALLOC(ScriptObjectTable.items, static_cast<uint32_t>(sizeof(TKObjectBase*)) * static_cast<uint32_t>(capacity)));
-            ScriptObjectTable.capacity = capacity;
-        }
-        slot = ScriptObjectTable.length++;
+    ScriptObjectTableType& t = ScriptObjectTable;
+    if (t.count >= t.capacity) {
+        const int32_t capacity = t.capacity == 0 ? kFirstTableCapacity : t.capacity * 3 / 2;
+        t.items = static_cast<TKObjectBase**>(
+            MEM_REALLOC(t.items, static_cast<uint32_t>(sizeof(TKObjectBase*)) * static_cast<uint32_t>(capacity)));
+        for (int32_t i = t.capacity; i < capacity; ++i) t.items[i] = nullptr;
+        t.capacity = capacity;
     }
-    ScriptObjectTable.items[slot] = object;
+    int32_t slot = t.searchStart < t.capacity ? t.searchStart : 0;
+    for (int32_t n = 0; n < t.capacity && t.items[slot] != nullptr; ++n) slot = slot + 1 < t.capacity ? slot + 1 : 0;
+    t.items[slot] = object;
+    ++t.count;
+    t.searchStart = slot;
+    if (slot >= t.length) t.length = slot + 1;
     return slot;
 }
 
 void ReturnTableSlot(int32_t slot) {
-    if (slot < 0 || slot >= ScriptObjectTable.length) return;
-    ScriptObjectTable.items[slot] = nullptr;
-    if (FreeSlotCount == FreeSlotCapacity) {
-        FreeSlotCapacity = FreeSlotCapacity == 0 ? 64 : FreeSlotCapacity * 2;
-        FreeSlots = static_cast<int32_t*>(MEM_REALLOC(FreeSlots, static_cast<uint32_t>(sizeof(int32_t)) * static_cast<uint32_t>(FreeSlotCapacity)));
-    }
-    FreeSlots[FreeSlotCount++] = slot;
+    ScriptObjectTableType& t = ScriptObjectTable;
+    if (slot < 0 || slot >= t.length || t.items[slot] == nullptr) return;
+    t.items[slot] = nullptr;
+    --t.count;
+    t.searchStart = slot;
 }
 
 }  // namespace
@@ -164,10 +161,6 @@ void TKObjectBase::FreePool() {
     if (!anyLive) {
         MEM_FREE(ScriptObjectTable.items);
         ScriptObjectTable = {0, 0, nullptr};
-        MEM_FREE(FreeSlots);
-        FreeSlots = nullptr;
-        FreeSlotCount = 0;
-        FreeSlotCapacity = 0;
     }
 }
 

@@ -78,11 +78,15 @@ public:
     void ReleaseValues();
 };
 
-// Every live script object by its table slot.
+// Every live store object (script objects and instances) by its table slot.
+// A new object takes the first empty slot from the search start on (wrapping);
+// a freed slot becomes the search start, so the next object takes it.
 struct ScriptObjectTableType {
-    int32_t length;           // slots in use or freed (items below it)
-    int32_t capacity;
-    TKObjectBase** items;     // NULL for a freed slot
+    int32_t length;           // one past the highest slot ever taken (items below it)
+    int32_t capacity;         // 128 at first, then grown by half
+    TKObjectBase** items;     // NULL for an empty slot
+    int32_t count = 0;        // slots in use
+    int32_t searchStart = 0;
 };
 extern ScriptObjectTableType ScriptObjectTable;
 // Enters an object made outside Alloc (an instance) in the table: its slot.

@@ -1,18 +1,9 @@
-// The background_* members of the resource family. InitResourceFunctions
-// registers them from BackgroundBuiltins: a row whose level is 800 exists only
-// at compatibility level 800 and above, 700 only below it, 0 at both.
+// The background_* members of the resource family (InitResourceFunctions
+// registers them, some only at compatibility level 800 and above, others only
+// below it).
 #pragma once
 
 #include "runtime/core/functions.h"
-
-struct BackgroundBuiltin {
-    const char* name;
-    BuiltinFunction fn;
-    int argCount;
-    int level;
-};
-extern const BackgroundBuiltin BackgroundBuiltins[];
-extern const int BackgroundBuiltinCount;
 
 void F_BackgroundExists(RValue& result, CInstance* self, CInstance* other, int argc, RValue* args);
 void F_BackgroundGetName(RValue& result, CInstance* self, CInstance* other, int argc, RValue* args);

@@ -5,10 +5,10 @@
 #include "runtime/graphics/text_builtins.h"
 #include "runtime/run/run_seams.h"
 
-// Skeleton members and the tile and layer-state members of the family are
-// registered with their own parts.
+// The skeleton members of the family are registered with their own part.
 void InitGraphicFunctions() {
     RegisterSpriteBackgroundBuiltins();
+    RegisterTileBuiltins();
     RegisterTextBuiltins();
     RegisterColourBuiltins();
     RegisterShapeBuiltins();

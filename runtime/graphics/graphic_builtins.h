@@ -11,6 +11,7 @@ void InitGraphicFunctions();
 
 // The groups.
 void RegisterSpriteBackgroundBuiltins();
+void RegisterTileBuiltins();
 void RegisterShapeBuiltins();
 void RegisterTextureSurfaceBuiltins();
 

@@ -15,7 +15,11 @@
 #include "runtime/instance/object.h"
 #include "runtime/particles/particle_system.h"
 #include "runtime/render/batch.h"
+#include "runtime/render/colour.h"
 #include "runtime/render/d3d3d.h"
+#include "runtime/render/gpu_state.h"
+#include "runtime/render/matrix.h"
+#include "runtime/render/texture.h"
 #include "runtime/render/draw_state.h"
 #include "runtime/render/shader.h"
 #include "runtime/render/shader_state.h"
@@ -53,6 +57,41 @@ bool Overlaps(float x, float y, float w, float h, float xs, float ys, const Cull
 }
 
 }  // namespace
+
+void Layer_FillViewport(uint32_t colour, float alpha) {
+    Matrix4x4 saved[3];
+    for (int k = 0; k < 3; ++k) GR_D3D_GetMatrix(k, &saved[k]);
+    Matrix4x4 identity;
+    Matrix_SetIdentity(&identity);
+    for (int k = 0; k < 3; ++k) GR_D3D_SetMatrix(k, &identity);
+    g_GPUState.Push();
+    GR_3D_SetCulling(false);
+
+    const uint32_t argb = Colour_ToARGBWithAlpha(colour, alpha);
+    const float corners[4][2] = {{-1.0f, -1.0f}, {-1.0f, 1.0f}, {1.0f, -1.0f}, {1.0f, 1.0f}};
+    const float uv[4][2] = {{0.0f, 0.0f}, {0.0f, 1.0f}, {1.0f, 0.0f}, {1.0f, 1.0f}};
+    constexpr int kTriangleStrip = 5;
+    DeviceTexture* white = GR_Texture_GetD3D(WhiteTextureId);
+    if (CurrentShader != nullptr && white != nullptr) {
+        auto* v = static_cast<Vertex24*>(GR_Batch_Alloc(kTriangleStrip, white, VERTEX_KIND_TEXTURED, 4));
+        if (v != nullptr)
+            for (int k = 0; k < 4; ++k) v[k] = Vertex24{corners[k][0], corners[k][1], 1.0f, argb, uv[k][0], uv[k][1]};
+    } else {
+        auto* v = static_cast<Vertex16*>(GR_Batch_Alloc(kTriangleStrip, nullptr, VERTEX_KIND_COLOUR, 4));
+        if (v != nullptr)
+            for (int k = 0; k < 4; ++k) v[k] = Vertex16{corners[k][0], corners[k][1], 1.0f, argb};
+    }
+    GR_Batch_Flush();
+
+    // The saved projection already carries the half-pixel adjustment.
+    GR_D3D_SetMatrix(MATRIX_WORLD, &saved[MATRIX_WORLD]);
+    GR_D3D_SetMatrix(MATRIX_VIEW, &saved[MATRIX_VIEW]);
+    const uint8_t pixelOffset = PixelOffsetEnabled;
+    PixelOffsetEnabled = 0;
+    GR_D3D_SetMatrix(MATRIX_PROJECTION, &saved[MATRIX_PROJECTION]);
+    PixelOffsetEnabled = pixelOffset;
+    g_GPUState.Pop();
+}
 
 void Layer_RunScript(int layerId, int script, int type, int subtype) {
     if (script == -1) return;

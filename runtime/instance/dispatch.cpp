@@ -5,7 +5,9 @@
 #include "runtime/instance/instance.h"
 #include "runtime/instance/instance_list.h"
 #include "runtime/instance/object.h"
+#include "runtime/run/error_report.h"
 #include "runtime/run/run_state.h"
+#include "runtime/run/timeline.h"
 
 void PerformEvent(CInstance* self, CInstance* other, int objectIndex, int type, int subtype) {
     int owner = objectIndex;
@@ -63,4 +65,18 @@ void Event_Inherited(CInstance* self, CInstance* other) {
     if (current == nullptr) return;
     if (ObjectMap_Find(current->parent) == nullptr) return;
     PerformEvent_Filtered(self, other, current->parent, CurrentEventType, CurrentEventNumber);
+}
+
+bool Dispatch_ErrorEventSource(ErrorEventRecord* record) {
+    if (CurrentEventType == TIMELINE_EVENT_TYPE) {
+        record->eventType = TIMELINE_EVENT_TYPE;
+        record->eventNumber = CurrentEventNumber;
+        record->ownerName = TimeLine_Name(CurrentEventObject);
+        return true;
+    }
+    if (EventNestingDepth <= 0) return false;
+    record->eventType = CurrentEventType;
+    record->eventNumber = CurrentEventNumber;
+    record->objectIndex = CurrentEventObject;
+    return true;
 }

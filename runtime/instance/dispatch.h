@@ -15,6 +15,11 @@ extern int CurrentEventNumber;
 extern int EventNestingDepth;
 constexpr int EVENT_NESTING_LIMIT = 32;
 
+// The error reports' view of the current event record: an object's event
+// while PerformEvent runs, or a timeline moment; false outside both.
+struct ErrorEventRecord;
+bool Dispatch_ErrorEventSource(ErrorEventRecord* record);
+
 // Runs the event of that object's table (with fall-back) for self and other.
 void PerformEvent(CInstance* self, CInstance* other, int objectIndex, int type, int subtype);
 // PerformEvent behind the clean-up and pending-room filters.

@@ -74,10 +74,8 @@ CInstance::CInstance(float px, float py, int instanceId, int objectIndex, bool a
     y = ystart = yprevious = py;
     id = instanceId;
 
-    if (ScriptObjectMode) {
-        tableSlot = StoreObjectTable_Add(this);
-        CInstance_AddBuiltinAccessors(this);
-    }
+    tableSlot = StoreObjectTable_Add(this);
+    if (ScriptObjectMode) CInstance_AddBuiltinAccessors(this);
     objectKind = OBJKIND_INSTANCE;
 }
 

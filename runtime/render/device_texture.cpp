@@ -10,6 +10,7 @@
 #include "runtime/core/memory_manager.h"
 #include "runtime/render/batch.h"
 #include "runtime/render/device.h"
+#include "runtime/render/texture_compress.h"
 #include "runtime/run/archive_view.h"
 #include "runtime/run/command_line.h"
 #include "runtime/run/error_report.h"
@@ -252,14 +253,37 @@ bool ReadImageInfo(const uint8_t* data, uint32_t size, int* width, int* height, 
 }
 
 // Creates the device texture of an encoded image at the wrapper's size (scaled when smaller).
+// "-compresstextures": the image at its file size, block-compressed into DXT5.
+bool CreateCompressed(DeviceTexture* t, const uint32_t* pixels, int w, int h) {
+    DDSImage img{w, h, TEXFMT_DXT5, false, nullptr, Texture_DXT5Size(w, h)};
+    auto* blocks = static_cast<uint8_t*>(MEM_ALLOC(img.bytes));
+    Texture_EncodeDXT5(pixels, w, h, blocks);
+    img.bits = blocks;
+    const bool ok = CreateFromDDS(t, img);
+    MEM_FREE(blocks);
+    if (ok) t->format = TEXFMT_DXT5;
+    return ok;
+}
+
 bool CreateFromEncoded(DeviceTexture* t, const uint8_t* data, uint32_t size) {
     DDSImage dds;
-    if (ParseDDS(data, size, &dds)) return CreateFromDDS(t, dds);
+    if (ParseDDS(data, size, &dds)) {
+        if (!CompressTextures || dds.format != TEXFMT_A8R8G8B8) return CreateFromDDS(t, dds);
+        auto* pixels = static_cast<uint32_t*>(MEM_ALLOC(static_cast<uint32_t>(dds.width * dds.height) * 4u));
+        std::memcpy(pixels, dds.bits, static_cast<size_t>(dds.width) * dds.height * 4);
+        if (dds.alphaFromMask)
+            for (int i = 0; i < dds.width * dds.height; ++i) pixels[i] |= 0xFF000000u;
+        const bool ok = CreateCompressed(t, pixels, dds.width, dds.height);
+        MEM_FREE(pixels);
+        return ok;
+    }
     int w = 0, h = 0;
     uint32_t* pixels = Image_DecodePNG(data, size, &w, &h);
     if (pixels == nullptr) return false;
     bool ok;
-    if ((t->width != w || t->height != h) && t->width > 0 && t->height > 0) {
+    if (CompressTextures) {
+        ok = CreateCompressed(t, pixels, w, h);
+    } else if ((t->width != w || t->height != h) && t->width > 0 && t->height > 0) {
         uint32_t* scaled = ScalePixels(pixels, w, h, t->width, t->height);
         ok = CreateFromDecoded(t, scaled, t->width, t->height);
         MEM_FREE(scaled);
@@ -475,7 +499,7 @@ DeviceTexture* GR_D3D_CreateTextureFromImage(const uint8_t* data, uint32_t size,
         t->format = fileFormat;
         if (!CreateFromEncoded(t, data, size)) ReleaseObjects(t);
         DeviceTexture_SetFlagBits(t, ManagedPoolMode);
-        if (info != nullptr) *info = TextureImageInfo{w, h, 32, 1, t->format, 3, 3};
+        if (info != nullptr) *info = TextureImageInfo{w, h, 32, 1, fileFormat, 3, 3};
         return t;
     }
     DeviceTexture* t = NewWrapper(1, 1, format);

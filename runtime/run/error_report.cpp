@@ -13,6 +13,7 @@
 #include "runtime/core/instance_seam.h"
 #include "runtime/core/memory_manager.h"
 #include "runtime/core/rvalue.h"
+#include "runtime/instance/dispatch.h"
 #include "runtime/run/command_line.h"
 #include "runtime/run/event_names.h"
 #include "runtime/run/run_seams.h"
@@ -72,7 +73,8 @@ void Error_ReportRuntime(const char* message, bool fatal) {
 
     ++g_reporting;
     ErrorEventRecord where;
-    const bool haveEvent = g_reporting == 1 && g_eventSource != nullptr && g_eventSource(&where);
+    const ErrorEventSource source = g_eventSource != nullptr ? g_eventSource : &Dispatch_ErrorEventSource;
+    const bool haveEvent = g_reporting == 1 && source(&where);
     const int actionNumber = where.actionNumber + 1;
 
     static char text[kMessageText];

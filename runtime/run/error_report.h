@@ -48,7 +48,8 @@ struct ErrorEventRecord {
     const char* sourceLine = nullptr;
     int objectIndex = -1;     // the object of the event (names it when ownerName is NULL)
 };
-// Fills the record; false when no event is current.
+// Fills the record; false when no event is current. NULL restores the default,
+// the event dispatcher's record (Dispatch_ErrorEventSource).
 using ErrorEventSource = bool (*)(ErrorEventRecord* record);
 void Error_SetEventSource(ErrorEventSource source);
 

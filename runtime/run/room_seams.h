@@ -102,7 +102,7 @@ int LoadSaveFile_Read(void* destination, int elementSize, int count, LoadSaveFil
 void LoadSaveFile_Close(LoadSaveFile* file);
 
 // ---- Network and the debugger link ----
-void Debug_AddTag(int kind, const char* format, ...) __attribute__((format(printf, 2, 3)));
+#include "runtime/net/debug_tags.h"
 
 // ---- The allocation log ("-memlog") ----
 extern bool MemoryLogActive;

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <map>
 #include <memory>
 #include <string>
 
@@ -12,6 +13,7 @@
 #include "image_samples.h"
 #include "platform/gfx/gfx_device.h"
 #include "runtime/core/error.h"
+#include "runtime/core/functions.h"
 #include "runtime/core/memory_manager.h"
 #include "runtime/core/strings.h"
 #include "runtime/core/rvalue.h"
@@ -27,6 +29,7 @@
 #include "runtime/run/error_report.h"
 #include "runtime/run/resource_download.h"
 #include "runtime/run/room_seams.h"
+#include "runtime/run/run_seams.h"
 #include "runtime/run/run_state.h"
 
 namespace {
@@ -283,13 +286,42 @@ TEST_F(BackgroundTest, BuiltinsMakeAndQueryBackgrounds) {
     RValue_Free(&entry);
     RValue_Free(const_cast<RValue*>(&entries[1]));
 
-    int levels800 = 0, levels700 = 0;
-    for (int i = 0; i < BackgroundBuiltinCount; ++i) {
-        if (BackgroundBuiltins[i].level != 700) ++levels800;
-        if (BackgroundBuiltins[i].level != 800) ++levels700;
+}
+
+TEST_F(BackgroundTest, TheResourceFamilyRegistersTheBackgroundMembersOfItsLevel) {
+    // The rows InitResourceFunctions puts into the function table, by name and argument count.
+    auto registered = [](int generation) {
+        const int savedGeneration = HeaderGeneration;
+        HeaderGeneration = generation;
+        Function_Free();
+        InitResourceFunctions();
+        std::map<std::string, int> rows;
+        for (int i = 0; i < FunctionTableCount; ++i)
+            if (std::strncmp(FunctionTable[i].name, "background_", 11) == 0)
+                rows[FunctionTable[i].name] = FunctionTable[i].argCount;
+        Function_Free();
+        HeaderGeneration = savedGeneration;
+        return rows;
+    };
+    const std::map<std::string, int> at800 = registered(800);
+    const std::map<std::string, int> at700 = registered(700);
+    EXPECT_EQ(at800.size(), 26u);
+    EXPECT_EQ(at700.size(), 26u);
+    struct Row {
+        const char* name;
+        int args800, args700;  // -1: not registered at that level
+    } rows[] = {{"background_exists", 1, 1},          {"background_create_colour", 3, 4},
+                {"background_create_color", 3, 4},    {"background_create_gradient", 5, 6},
+                {"background_add", 3, 4},             {"background_replace", 4, 5},
+                {"background_create_from_screen", 6, 7}, {"background_create_from_surface", 7, 8},
+                {"background_add_background", 1, -1}, {"background_replace_background", 2, -1},
+                {"background_add_alpha", -1, 2},      {"background_replace_alpha", -1, 3},
+                {"background_flush_multi", 1, 1},     {"background_set_alpha_from_background", 2, 2}};
+    for (const Row& r : rows) {
+        const auto a = at800.find(r.name), b = at700.find(r.name);
+        EXPECT_EQ(a != at800.end() ? a->second : -1, r.args800) << r.name << " at level 800";
+        EXPECT_EQ(b != at700.end() ? b->second : -1, r.args700) << r.name << " at level 700";
     }
-    EXPECT_EQ(levels800, 26);
-    EXPECT_EQ(levels700, 26);
 }
 
 // ---------------------------------------------------------------- drawn on the device

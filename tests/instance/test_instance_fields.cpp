@@ -256,3 +256,47 @@ TEST_F(InstanceTest, FrictionStopsAtZeroAndGravityAccumulates) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(InstanceTest, EveryInstanceEntersTheStoreObjectTable) {
+    ASSERT_FALSE(ScriptObjectMode);
+    CInstance* i = world.Make(0, 1.0f, 2.0f);
+    ASSERT_GE(i->tableSlot, 0) << "also without script objects";
+    EXPECT_EQ(ScriptObjectTable.items[i->tableSlot], i);
+    const int slot = i->tableSlot;
+    const int count = ScriptObjectTable.count;
+    {
+        CInstance other(0.0f, 0.0f, 100600, -1, false);
+        EXPECT_EQ(ScriptObjectTable.count, count + 1);
+        EXPECT_NE(other.tableSlot, slot);
+    }
+    EXPECT_EQ(ScriptObjectTable.count, count) << "a deleted instance leaves the table";
+}
+
+TEST(StoreObjectTable, GrowsByHalfAndGivesTheLastFreedSlotFirst) {
+    std::vector<TKObjectBase*> made;
+    const bool fresh = ScriptObjectTable.capacity == 0;
+    made.push_back(TKObjectBase::Alloc(0, KIND_UNSET, 0));
+    if (fresh) {
+        EXPECT_EQ(ScriptObjectTable.capacity, 128);
+    }
+    while (ScriptObjectTable.count < ScriptObjectTable.capacity) made.push_back(TKObjectBase::Alloc(0, KIND_UNSET, 0));
+    const int full = ScriptObjectTable.capacity;
+    made.push_back(TKObjectBase::Alloc(0, KIND_UNSET, 0));
+    EXPECT_EQ(ScriptObjectTable.capacity, full * 3 / 2) << "the object past a full table grows it by half";
+    EXPECT_EQ(made.back()->tableSlot, full);
+
+    // A freed slot is the next one taken, even below the newest.
+    const int fifth = made[5]->tableSlot;
+    TKObjectBase::Free(made[5]);
+    made[5] = TKObjectBase::Alloc(0, KIND_UNSET, 0);
+    EXPECT_EQ(made[5]->tableSlot, fifth);
+    // After it the search goes on upwards from there.
+    TKObjectBase* next = TKObjectBase::Alloc(0, KIND_UNSET, 0);
+    EXPECT_EQ(next->tableSlot, full + 1);
+    made.push_back(next);
+    for (TKObjectBase* o : made) TKObjectBase::Free(o);
+}
+
+}  // namespace

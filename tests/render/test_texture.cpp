@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "render_fixture.h"
+#include "runtime/render/texture_compress.h"
 #include "runtime/render/draw_state.h"
 
 namespace {
@@ -350,6 +351,57 @@ TEST_F(DDSTest, UncompressedAndDXT1ImagesDraw) {
     ASSERT_TRUE(GR_Texture_Draw(d, 20, 20));
     px = ReadBackBuffer();
     EXPECT_EQ(At(px, 21, 22), 0xFFFF0000u);
+}
+
+TEST_F(DDSTest, CompressTexturesMakesPNGPagesDXT5) {
+    if (GfxFailed(D3DDevice->CheckDeviceFormat(0, GFX_FMT_DXT5))) GTEST_SKIP() << "no S3TC on this device";
+    // 8 x 4: a red and a half-transparent blue 4 x 4 block, each of one colour, which DXT5 keeps exactly.
+    std::vector<uint32_t> argb(8 * 4);
+    for (int y = 0; y < 4; ++y)
+        for (int x = 0; x < 8; ++x) argb[size_t(y) * 8 + x] = x < 4 ? 0xFFFF0000u : 0x800000FFu;
+    const std::vector<uint8_t> png = MakePNG(8, 4, argb);
+    CompressTextures = true;
+    const int id = GR_Texture_CreateFromImageFile(png.data(), static_cast<int>(png.size()), 0, 0);
+    CompressTextures = false;
+    DeviceTexture* t = GR_Texture_GetD3D(id);
+    ASSERT_NE(t, nullptr);
+    EXPECT_EQ(t->format, TEXFMT_DXT5);
+    GfxSurfaceDesc desc{};
+    ASSERT_TRUE(GfxSucceeded(D3DDevice->GetLevelDesc(t->texture, 0, &desc)));
+    EXPECT_EQ(desc.Format, uint32_t(GFX_FMT_DXT5));
+    EXPECT_EQ(GR_Texture_Get(id)->width, 8);
+    ASSERT_TRUE(GR_Texture_Draw(id, 4, 4));
+    const auto px = ReadBackBuffer();
+    EXPECT_EQ(At(px, 5, 5), 0xFFFF0000u);
+    EXPECT_EQ(At(px, 9, 6) & 0xFFFF00u, 0u);
+    EXPECT_NEAR(double(At(px, 9, 6) & 0xFFu), 128.0, 1.0) << "half blue over black";
+
+    // Without the switch the same file stays 32-bit.
+    const int plain = GR_Texture_CreateFromImageFile(png.data(), static_cast<int>(png.size()), 0, 0);
+    ASSERT_NE(GR_Texture_GetD3D(plain), nullptr);
+    EXPECT_EQ(GR_Texture_GetD3D(plain)->format, TEXFMT_A8R8G8B8);
+}
+
+TEST(TextureCompression, BlocksKeepTheirEndColoursAndAlphas) {
+    // A 4 x 4 gradient from black to white with alphas 0 to 255: the ends come back exactly.
+    uint32_t px[16];
+    for (int i = 0; i < 16; ++i) {
+        const uint32_t v = uint32_t(i * 17);
+        px[i] = (v << 24) | (v << 16) | (v << 8) | v;
+    }
+    uint8_t out[16];
+    ASSERT_EQ(Texture_DXT5Size(4, 4), 16u);
+    ASSERT_EQ(Texture_DXT5Size(5, 1), 32u);
+    Texture_EncodeDXT5(px, 4, 4, out);
+    EXPECT_EQ(out[0], 255) << "alpha end points";
+    EXPECT_EQ(out[1], 0);
+    EXPECT_EQ(out[8] | (out[9] << 8), 0xFFFF) << "colour end points in 5:6:5";
+    EXPECT_EQ(out[10] | (out[11] << 8), 0x0000);
+    // Pixel 0 (black, alpha 0) takes end point 1 of both; pixel 15 end point 0.
+    EXPECT_EQ(out[2] & 7, 1);
+    EXPECT_EQ(out[12] & 3, 1);
+    EXPECT_EQ(out[7] >> 5, 0);
+    EXPECT_EQ(out[15] >> 6, 0);
 }
 
 TEST_F(DDSTest, UnknownDataIsRefused) {

@@ -2,9 +2,12 @@
 // run-time additions and deletions.
 #include <gtest/gtest.h>
 
+#include <set>
 #include <vector>
 
+#include "runtime/core/memory_manager.h"
 #include "runtime/instance/event.h"
+#include "runtime/run/archive_view.h"
 #include "runtime/run/timeline.h"
 
 namespace {
@@ -27,6 +30,11 @@ std::vector<int> Scripts(const CTimeLine& t) {
     for (int i = 0; i < t.GetMomentCount(); ++i) out.push_back(t.GetMomentEvent(i).script);
     return out;
 }
+
+std::set<void*>* g_liveBlocks = nullptr;
+void LiveAllocated(void* p, uint32_t, const char*, int) { g_liveBlocks->insert(p); }
+void LiveFreed(void* p) { g_liveBlocks->erase(p); }
+const MemoryLogHooks kLiveHooks = {&LiveAllocated, &LiveFreed};
 
 class TimeLineTableTest : public ::testing::Test {
 protected:
@@ -100,12 +108,46 @@ TEST(TimeLine, ClearingAMomentShiftsTheLaterOnesDown) {
 }
 
 TEST(TimeLine, EventActionsAreFreedWhenReplacedOrCleared) {
-    // Owned events go through the sanitizer build's leak check.
-    CTimeLine* t = WithSteps({1, 2, 3});
+    // A TMLN record of three moments at steps 1, 2 and 3, each with an action
+    // list of one action record (code index -1): the timeline owns three events.
+    std::vector<uint32_t> words = {0, 3};
+    const uint32_t lists = 8 + 3 * 8, records = lists + 3 * 8;
+    for (uint32_t i = 0; i < 3; ++i) words.insert(words.end(), {i + 1, lists + i * 8});
+    for (uint32_t i = 0; i < 3; ++i) words.insert(words.end(), {1, records + i * 36});
+    for (uint32_t i = 0; i < 3; ++i) {
+        words.insert(words.end(), 8, 0);
+        words.push_back(0xFFFFFFFFu);
+    }
+    uint8_t* savedBase = ArchiveBase;
+    const uint32_t savedSize = ArchiveSize;
+    ArchiveBase = reinterpret_cast<uint8_t*>(words.data());
+    ArchiveSize = static_cast<uint32_t>(words.size() * 4);
+
+    // Every block the timeline allocates, until it is freed.
+    std::set<void*> live;
+    g_liveBlocks = &live;
+    MemoryManager_SetLog(&kLiveHooks);
+    CTimeLine* t = new CTimeLine();
+    const bool loadedOk = t->LoadFromArchive(ArchiveBase);
+    const size_t loaded = live.size();
     t->SetMomentScript(2, 5);
+    const size_t replaced = live.size();
     t->ClearMoment(1);
+    const size_t cleared = live.size();
+    const int moments = t->GetMomentCount();
+    const bool lastIsEvent = t->GetMomentEvent(1).event != nullptr;
     delete t;
-    SUCCEED();
+    MemoryManager_SetLog(nullptr);
+    g_liveBlocks = nullptr;
+    ArchiveBase = savedBase;
+    ArchiveSize = savedSize;
+
+    ASSERT_TRUE(loadedOk);
+    EXPECT_EQ(moments, 3);
+    EXPECT_TRUE(lastIsEvent) << "the moment at step 3 moved down and keeps its event";
+    EXPECT_LT(replaced, loaded) << "the replaced moment's event is freed";
+    EXPECT_EQ(loaded - replaced, replaced - cleared) << "the cleared moment's event is freed the same way";
+    EXPECT_TRUE(live.empty()) << live.size() << " blocks outlive the timeline";
 }
 
 TEST_F(TimeLineTableTest, AddAndDelete) {

@@ -10,7 +10,10 @@
 namespace builtin_images {
 namespace {
 
-constexpr int kFontPixels = 13;
+// The overlay font: a bold sans 12 pixels high, widened to 14 so that "A" is 11
+// pixels wide; its lines (ascent and descent rounded up) are 15 pixels high.
+constexpr int kFontPixels = 12;
+constexpr int kFontPixelWidth = 14;
 
 // Characters 128 to 136 as Windows-1252 has them (129 has none).
 uint32_t CodePoint(int c) {
@@ -26,7 +29,8 @@ struct Face {
         if (face != nullptr) FT_Done_Face(face);
         if (library != nullptr) FT_Done_FreeType(library);
     }
-    bool Open(const std::string& path, int pixels, std::string* error) {
+    // A pixel width of 0 is the height.
+    bool Open(const std::string& path, int pixelWidth, int pixels, std::string* error) {
         if (FT_Init_FreeType(&library) != 0) {
             *error = "FreeType cannot start";
             return false;
@@ -35,7 +39,7 @@ struct Face {
             *error = "cannot read the font " + path;
             return false;
         }
-        if (FT_Set_Pixel_Sizes(face, 0, static_cast<FT_UInt>(pixels)) != 0) {
+        if (FT_Set_Pixel_Sizes(face, static_cast<FT_UInt>(pixelWidth), static_cast<FT_UInt>(pixels)) != 0) {
             *error = "the font " + path + " has no size " + std::to_string(pixels);
             return false;
         }
@@ -49,7 +53,7 @@ int Round26(FT_Pos v) { return static_cast<int>((v + 32) >> 6); }
 
 bool DrawFont(const std::string& fontPath, AlphaImage* image, Glyph glyphs[kGlyphCount], std::string* error) {
     Face f;
-    if (!f.Open(fontPath, kFontPixels, error)) return false;
+    if (!f.Open(fontPath, kFontPixelWidth, kFontPixels, error)) return false;
     const FT_Size_Metrics& m = f.face->size->metrics;
     const int ascent = Round26(m.ascender);
     const int cellHeight = ascent + Round26(-m.descender);
@@ -139,7 +143,7 @@ bool DrawSplash(const std::string& fontPath, std::vector<uint8_t>* rgba, std::st
         }
         return true;
     };
-    if (!f.Open(fontPath, 96, error)) return false;
+    if (!f.Open(fontPath, 0, 96, error)) return false;
     static const uint8_t kWhite[3] = {240, 242, 248};
     static const uint8_t kAccent[3] = {232, 160, 64};
     static const uint8_t kGrey[3] = {150, 160, 180};

@@ -1,4 +1,4 @@
-// make-builtin-images MONO_FONT TITLE_FONT TABLE_FILE GLYPH_FILE: writes the engine's built-in image
+// make-builtin-images OVERLAY_FONT TITLE_FONT TABLE_FILE GLYPH_FILE: writes the engine's built-in image
 // table and the 105 glyph records of its overlay font (image 15), which are made together.
 #include <cstdio>
 #include <fstream>
@@ -24,7 +24,7 @@ bool WriteFile(const std::string& path, const std::vector<uint8_t>& bytes) {
 int main(int argc, char** argv) {
     using namespace builtin_images;
     if (argc != 5) {
-        std::fprintf(stderr, "usage: make-builtin-images MONO_FONT TITLE_FONT TABLE_FILE GLYPH_FILE\n");
+        std::fprintf(stderr, "usage: make-builtin-images OVERLAY_FONT TITLE_FONT TABLE_FILE GLYPH_FILE\n");
         return 2;
     }
     std::vector<std::vector<uint8_t>> images;
