@@ -2,6 +2,7 @@
 #include "runtime/core/functions.h"
 #include "runtime/core/rvalue.h"
 #include "runtime/graphics/background_builtins.h"
+#include "runtime/graphics/resource_families.h"
 #include "runtime/graphics/sprite_builtins.h"
 #include "runtime/run/archive.h"
 
@@ -59,4 +60,12 @@ void InitResourceFunctions() {
     InitSpriteFunctions_Setters();
     InitSpriteFunctions_Creation();
     InitBackgroundFunctions();
+    InitSoundFunctions();
+    InitFontFunctions();
+    InitScriptFunctions();
+    InitPathFunctions();
+    InitTimeLineFunctions();
+    InitObjectFunctions();
+    InitRoomFunctions();
+    InitAssetFunctions();
 }

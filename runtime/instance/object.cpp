@@ -371,6 +371,23 @@ void CObjectZD::RemoveInstance(CInstance* instance) {
     for (CObjectZD* o = this; o != nullptr && steps-- > 0; o = o->parentObject) ListRemove(o->instancesInherited, instance);
 }
 
+void CObjectZD::SetParent(int parentIndex) {
+    // Every instance listed here belongs to this object or a descendant: each
+    // leaves its own object's chain and joins it again once the parent is set.
+    const int count = instancesInherited.count;
+    auto* moved = static_cast<CInstance**>(MEM_ALLOC(static_cast<uint32_t>(sizeof(CInstance*) * (count > 0 ? count : 1))));
+    int n = 0;
+    for (InstanceList::Node* node = instancesInherited.first; node != nullptr && n < count; node = node->next)
+        moved[n++] = node->item;
+    for (int i = 0; i < n; ++i)
+        if (CObjectZD* own = ObjectMap_Find(moved[i]->object_index)) own->RemoveInstance(moved[i]);
+    parent = parentIndex < 0 ? -1 : parentIndex;
+    parentObject = parent >= 0 ? ObjectMap_Find(parent) : nullptr;
+    for (int i = 0; i < n; ++i)
+        if (CObjectZD* own = ObjectMap_Find(moved[i]->object_index)) own->AddInstance(moved[i]);
+    MEM_FREE(moved);
+}
+
 void CObjectZD::ClearInstanceLists() {
     ListClear(instances);
     ListClear(instancesInherited);

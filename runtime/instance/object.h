@@ -100,6 +100,10 @@ public:
     // The object or an ancestor has the event (no collision fall-back).
     bool HasEvent(int type, int subtype) const;
     bool HasAncestor(int objectIndex) const;
+    // Makes the object of that index the parent (a negative index or one
+    // without an object: none). The instances of this object and of its
+    // descendants move from the old ancestors' inherited lists to the new ones.
+    void SetParent(int parentIndex);
 
     // The table entry for (type, subtype), the type's array grown to hold it.
     // NULL for an invalid type or subtype.
