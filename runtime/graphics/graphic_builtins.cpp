@@ -5,13 +5,14 @@
 #include "runtime/graphics/text_builtins.h"
 #include "runtime/run/run_seams.h"
 
-// The skeleton members of the family are registered with their own part.
+// The skeleton members of the family are registered with their own part,
+// between the display members and the tile members.
 void InitGraphicFunctions() {
     RegisterSpriteBackgroundBuiltins();
-    RegisterTileBuiltins();
     RegisterTextBuiltins();
     RegisterColourBuiltins();
     RegisterShapeBuiltins();
     RegisterTextureSurfaceBuiltins();
     InitDisplayFunctions();
+    RegisterTileBuiltins();
 }

@@ -99,15 +99,16 @@ TEST_F(TileBuiltins, AllThirtyFiveMembersAreRegisteredWithTheirCounts) {
     }
 }
 
-TEST_F(TileBuiltins, TheFamilyRegistersTheTileMembersAfterTheBackgroundDrawing) {
+TEST_F(TileBuiltins, TheFamilyRegistersTheTileMembersLast) {
     Function_Free();
     InitGraphicFunctions();
-    int background = -1, tile = -1, text = -1;
-    ASSERT_TRUE(Function_Find("draw_background_tiled_ext", &background));
-    ASSERT_TRUE(Function_Find("tile_add", &tile));
-    ASSERT_TRUE(Function_Find("draw_set_font", &text));
-    EXPECT_LT(background, tile);
-    EXPECT_LT(tile, text);
+    int display = -1, first = -1, last = -1;
+    ASSERT_TRUE(Function_Find("display_get_width", &display));
+    ASSERT_TRUE(Function_Find("tile_add", &first));
+    ASSERT_TRUE(Function_Find("tile_layer_depth", &last));
+    EXPECT_LT(display, first);
+    EXPECT_EQ(last, first + 34);
+    EXPECT_EQ(last, FunctionTableCount - 1);
 }
 
 TEST_F(TileBuiltins, AddedTilesCarryTheirDefaultsAndAnswerTheGetters) {
