@@ -126,9 +126,9 @@ int Audio_PlayInSyncGroup(int group, int soundId) {
 }
 
 void Audio_DrawDebug() {
-    const float w3 = static_cast<float>(Debug_TextWidth("MMM", -1));
-    const float w5 = static_cast<float>(Debug_TextWidth("MMMMM", -1));
-    const float w8 = static_cast<float>(Debug_TextWidth("MMMMMMMM", -1));
+    const float w3 = static_cast<float>(Debug_TextWidth("MMM", 3));
+    const float w5 = static_cast<float>(Debug_TextWidth("MMMMM", 5));
+    const float w8 = static_cast<float>(Debug_TextWidth("MMMMMMMM", 8));
     const float h = static_cast<float>(DebugLineHeight);
     const uint32_t outline = 0x0FF00000u, white = 0xFFFFFFFFu;
     float y = 100.0f;

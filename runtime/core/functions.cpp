@@ -25,7 +25,7 @@ constexpr int CALL_FIXED_ARGS = 8;
 
 }  // namespace
 
-void Function_Add(const char* name, BuiltinFunction fn, int argCount) {
+void Function_Add(const char* name, BuiltinFunction fn, int argCount, uint8_t flag) {
     if (FunctionTableCount == FunctionTableCapacity) {
         int capacity = FunctionTableCapacity + FUNCTION_TABLE_GROWTH;
         uint32_t bytes = static_cast<uint32_t>(capacity) * sizeof(FunctionEntry);
@@ -41,6 +41,7 @@ void Function_Add(const char* name, BuiltinFunction fn, int argCount) {
     row->fn = fn;
     row->argCount = argCount;
     row->spare = -1;
+    row->flag = flag;
 }
 
 bool Function_Find(const char* name, int* outId) {

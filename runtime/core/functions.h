@@ -12,6 +12,7 @@ struct FunctionEntry {
     BuiltinFunction fn;
     int32_t argCount;  // -1: any number
     int32_t spare;     // always -1
+    uint8_t flag;      // the registration row's flag byte, stored unchanged
 };
 
 // A row of the compiled game's table of called built-ins.
@@ -30,7 +31,9 @@ constexpr int32_t CALLABLE_SCRIPT_BASE = 100000;
 constexpr int32_t CALLABLE_SCRIPT_EXECUTE = 499999;
 constexpr int32_t CALLABLE_EXTENSION_BASE = 500000;
 
-void Function_Add(const char* name, BuiltinFunction fn, int argCount);
+// Appends a row; flag is the registration row's flag byte (0 where a family
+// gives none).
+void Function_Add(const char* name, BuiltinFunction fn, int argCount, uint8_t flag = 0);
 bool Function_Find(const char* name, int* outId);
 void Function_GetInfo(int index, const char** outName, BuiltinFunction* outFn, int* outArgCount);
 void Function_Replace(const char* name, BuiltinFunction fn);

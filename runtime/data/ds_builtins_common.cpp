@@ -1,6 +1,7 @@
 #include <cmath>
 
 #include "runtime/core/argget.h"
+#include "runtime/core/functions.h"
 #include "runtime/core/memory_manager.h"
 #include "runtime/data/ds_builtins.h"
 #include "runtime/data/ds_registrars.h"
@@ -52,6 +53,7 @@ void DsFunctions_AddCommon() {
 }
 
 void Function_Data_Structures_Init() {
+    const int first = FunctionTableCount;
     DsFunctions_AddCommon();
     DsFunctions_AddStack();
     DsFunctions_AddQueue();
@@ -59,4 +61,6 @@ void Function_Data_Structures_Init() {
     DsFunctions_AddMap();
     DsFunctions_AddPriority();
     DsFunctions_AddGrid();
+    // Every ds built-in is registered with the flag byte 1.
+    for (int i = first; i < FunctionTableCount; ++i) FunctionTable[i].flag = 1;
 }

@@ -199,8 +199,11 @@ int IniFile::FlushSize() const {
     size_t size = 0;
     for (const IniSection* s = sections; s != nullptr; s = s->next) {
         size += std::strlen(s->name) + 4;  // "[", "]", "\r\n"
-        for (const IniKey* k = s->keys; k != nullptr; k = k->next)
-            size += std::strlen(k->name) + std::strlen(k->value) + 5;  // "=", two quotes, "\r\n"
+        for (const IniKey* k = s->keys; k != nullptr; k = k->next) {
+            size += std::strlen(k->name) + 5;  // "=", two quotes, "\r\n"
+            if (Ini_ValueNeedsEscape(k->value)) size += Ini_EscapeValue(k->value).size() + 1;  // and "\\"
+            else size += std::strlen(k->value);
+        }
     }
     return static_cast<int>(size);
 }
@@ -221,8 +224,13 @@ char* IniFile::Flush() {
         for (const IniKey* k = s->keys; k != nullptr; k = k->next) {
             put(k->name);
             put("=\"");
-            put(k->value);
-            put("\"\r\n");
+            if (Ini_ValueNeedsEscape(k->value)) {
+                put(Ini_EscapeValue(k->value).c_str());
+                put("\"\\\r\n");
+            } else {
+                put(k->value);
+                put("\"\r\n");
+            }
         }
     }
     *p = '\0';

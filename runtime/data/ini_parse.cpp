@@ -1,5 +1,8 @@
 #include "runtime/data/ini_parse.h"
 
+#include <cstring>
+#include <string>
+
 namespace {
 
 // Comments count as blanks: they are skipped with their line end.
@@ -41,7 +44,31 @@ struct Parser {
         return true;
     }
 
-    enum class KeyResult { Key, None, Dropped };
+    enum class KeyResult { Key, EscapedKey, None, Dropped };
+    std::string decoded;  // the value of an EscapedKey
+
+    // A value holding line breaks is written as "..."\ with its backslashes,
+    // quotes and line breaks escaped (Ini_EscapeValue); every other line keeps
+    // the plain reading. On such a line the value is decoded into `decoded`
+    // and the cursor moves to the line end.
+    bool ReadEscapedValue() {
+        size_t end = cursor + 1;
+        while (end < length && text[end] != '\r' && text[end] != '\n') ++end;
+        if (end < cursor + 3 || text[end - 1] != '\\' || text[end - 2] != '"') return false;
+        decoded.clear();
+        for (size_t i = cursor + 1; i < end - 2; ++i) {
+            char c = text[i];
+            if (c == '\\' && i + 1 < end - 2) {
+                const char e = text[i + 1];
+                if (e == '\\' || e == '"') c = e, ++i;
+                else if (e == 'n') c = '\n', ++i;
+                else if (e == 'r') c = '\r', ++i;
+            }
+            decoded += c;
+        }
+        cursor = end;
+        return true;
+    }
 
     KeyResult ReadKey(size_t* name, size_t* nameEnd, size_t* value, size_t* valueEnd) {
         SkipBlanks();
@@ -60,6 +87,10 @@ struct Parser {
         *value = *valueEnd = cursor;
         if (AtEnd()) return KeyResult::Key;
         const char quote = At();
+        if (quote == '"' && ReadEscapedValue()) {
+            *value = *valueEnd = 0;
+            return KeyResult::EscapedKey;
+        }
         if (quote == '"' || quote == '\'') {
             *value = ++cursor;
             while (!AtEnd() && At() != quote && At() != '\r' && At() != '\n') ++cursor;
@@ -93,10 +124,30 @@ void Ini_ParseText(const char* text, size_t length, IniParseSink& sink) {
         const Parser::KeyResult result = p.ReadKey(&name, &nameEnd, &value, &valueEnd);
         if (result == Parser::KeyResult::Key) {
             sink.Key(text + name, nameEnd - name, text + value, valueEnd - value);
+        } else if (result == Parser::KeyResult::EscapedKey) {
+            sink.Key(text + name, nameEnd - name, p.decoded.data(), p.decoded.size());
         } else if (result == Parser::KeyResult::None) {
             if (p.AtEnd() || p.At() != '[') break;
             if (!p.ReadSection(&start, &end)) break;
             sink.Section(text + start, end - start);
         }
     }
+}
+
+bool Ini_ValueNeedsEscape(const char* value) {
+    return value != nullptr && std::strpbrk(value, "\r\n") != nullptr;
+}
+
+std::string Ini_EscapeValue(const char* value) {
+    std::string out;
+    for (const char* p = value; *p != '\0'; ++p) {
+        switch (*p) {
+            case '\\': out += "\\\\"; break;
+            case '"': out += "\\\""; break;
+            case '\r': out += "\\r"; break;
+            case '\n': out += "\\n"; break;
+            default: out += *p;
+        }
+    }
+    return out;
 }

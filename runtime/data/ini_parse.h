@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstddef>
+#include <string>
 
 class IniParseSink {
 public:
@@ -17,3 +18,9 @@ public:
 // Parses the text (a leading UTF-8 byte-order mark is skipped). Everything
 // before the first header is ignored; a header without its "]" ends the parse.
 void Ini_ParseText(const char* text, size_t length, IniParseSink& sink);
+
+// A value with a carriage return or line feed cannot stand on one plain
+// line: it is written as "<escaped>"\ (backslash, quote, CR and LF escaped
+// with a backslash), which the parser decodes back to the same value.
+bool Ini_ValueNeedsEscape(const char* value);
+std::string Ini_EscapeValue(const char* value);

@@ -80,7 +80,7 @@ void PrintValue(std::string& out, json_object* object) {
         out += number;
         break;
     case json_type_int:
-        std::snprintf(number, sizeof(number), "%d", json_object_get_int(object));
+        std::snprintf(number, sizeof(number), "%lld", static_cast<long long>(json_object_get_int64(object)));
         out += number;
         break;
     case json_type_string:
@@ -189,8 +189,9 @@ json_object* DsMapToJson(const RValue* value) {
     char text[32];
     switch (value->Kind()) {
     case KIND_INT32:
-    case KIND_INT64:
         return json_object_new_int(value->v32);
+    case KIND_INT64:
+        return json_object_new_int64(value->v64);
     case KIND_BOOL:
         return json_object_new_boolean(value->val != 0.0);
     case KIND_NUMBER:
@@ -298,6 +299,13 @@ std::string Wrap(const char* format, const std::string& text) {
     return out;
 }
 
+// The text as a JSON string value, escaped so that it stays one value.
+std::string AsJsonString(const std::string& text) {
+    std::string quoted;
+    PrintString(quoted, text.data(), text.size());
+    return quoted;
+}
+
 // Parses the text as a JSON object, wrapping what is not one; null when even
 // the wrapped text does not parse.
 json_object* ParseWrapped(const std::string& text) {
@@ -310,9 +318,9 @@ json_object* ParseWrapped(const std::string& text) {
     std::string wrapped;
     if (!blank && text[first] == '{' && text[last - 1] == '}') wrapped = text;
     else if (!blank && text[first] == '[' && text[last - 1] == ']') wrapped = Wrap("{ \"default\" : %s }", text);
-    else wrapped = Wrap("{ \"default\" : \"%s\" }", text);
+    else wrapped = Wrap("{ \"default\" : %s }", AsJsonString(text));
     json_object* parsed = json_tokener_parse(wrapped.c_str());
-    if (parsed == nullptr) parsed = json_tokener_parse(Wrap("{ \"default\" : \"%s\" }", wrapped).c_str());
+    if (parsed == nullptr) parsed = json_tokener_parse(Wrap("{ \"default\" : %s }", AsJsonString(wrapped)).c_str());
     if (parsed != nullptr && json_object_get_type(parsed) != json_type_object) {
         json_object_put(parsed);
         parsed = nullptr;

@@ -1,14 +1,23 @@
 #include "runtime/io/io_seams.h"
 
 #include "runtime/core/error.h"
+#include "runtime/instance/dispatch.h"
+#include "runtime/instance/object.h"
 
-#define IO_SEAM_VOID(fn, label, params) \
-    __attribute__((weak)) void fn params { Error_Runtime(label ": not available in this build"); }
-
+namespace {
+constexpr int kAnimationEvent = 59;  // the other event a skeleton animation event raises
+}  // namespace
 
 #define IO_SEAM_RESULT(type, fn, label, params, fail)                    \
     __attribute__((weak)) type fn params {                               \
         Error_Runtime(label ": not available in this build");           \
         return fail;                                                     \
     }
-IO_SEAM_RESULT(int, Skeleton_EventDataMap, "Skeleton_EventDataMap", (), -1)
+IO_SEAM_RESULT(int, SkeletonEventMap, "SkeletonEventMap", (), -1)
+
+// Only the skeleton animation event (other event 59) carries a map outside
+// the gesture events; every other event answers -1.
+int Skeleton_EventDataMap() {
+    if (CurrentEventType != EV_OTHER || CurrentEventNumber != kAnimationEvent) return -1;
+    return SkeletonEventMap();
+}

@@ -10,5 +10,8 @@ void IO_VirtualKeys_Update();
 void IO_VirtualKeys_Free();
 // The touch gesture pass at the start of the mouse events.
 void IO_GesturePass();
-// The skeleton event's map while a skeleton event runs, else -1.
+// event_data outside gesture events: the skeleton animation event's map while
+// that event (other event 59) runs, else -1 without asking the skeleton kit.
 int Skeleton_EventDataMap();
+// The skeleton kit's map of the running animation event.
+int SkeletonEventMap();

@@ -137,7 +137,7 @@ void CExtensionPackage::Reset() {
     SetSecondText(nullptr);
     SetThirdText(nullptr);
     char temp[32];
-    std::snprintf(temp, sizeof(temp), "temp%d", static_cast<int>(Random_Int(998)));
+    std::snprintf(temp, sizeof(temp), "temp%d", static_cast<int>(Random_Int(999)));
     SetName(temp);
     SetFileCount(0);
 }

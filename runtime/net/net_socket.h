@@ -26,7 +26,7 @@ constexpr uint32_t NET_ANSWER_WORD2 = 0x2B61D7E4u;
 // Settings shared by all sockets.
 extern int NetConnectTimeout;     // milliseconds (50000)
 extern bool NetNonBlockingConnect;
-extern bool NetDebugging;         // "-networkdebug": hex dumps
+extern bool NetDebugging;         // "-networkdebug" (set by the command line): hex dumps
 extern bool NetStarted;
 extern int NetStatus;             // last connect or resolver result
 

@@ -11,6 +11,7 @@
 #include "runtime/core/console.h"
 #include "runtime/core/memory_manager.h"
 #include "runtime/core/strings.h"
+#include "runtime/net/net_socket.h"
 #include "runtime/run/archive.h"
 #include "runtime/run/error_report.h"
 #include "runtime/run/options_ini.h"
@@ -32,7 +33,6 @@ char* RecordFilePath = nullptr;
 char* PlaybackFilePath = nullptr;
 bool SoftwareVertexProcessing = false;
 bool IntelMode = false;
-bool NetworkDebug = false;
 bool VanillaGFX = false;
 char* OutputFilePath = nullptr;
 char* DebugOutputFilePath = nullptr;
@@ -174,7 +174,7 @@ void ParseCommandLine(const char* commandLine) {
         } else if (std::strcmp(t, "-audiodebug") == 0) {
             DebugOverlayMask += 16;
         } else if (std::strcmp(t, "-networkdebug") == 0) {
-            NetworkDebug = true;
+            NetDebugging = true;
         } else if (std::strcmp(t, "-vanillaGFX") == 0) {
             VanillaGFX = true;
         } else if (std::strcmp(t, "-playback") == 0) {
@@ -231,7 +231,7 @@ void CommandLine_ResetAll() {
     CommandLine_SetPath(&PlaybackFilePath, nullptr);
     SoftwareVertexProcessing = false;
     IntelMode = false;
-    NetworkDebug = false;
+    NetDebugging = false;
     VanillaGFX = false;
     CommandLine_SetPath(&OutputFilePath, nullptr);
     CommandLine_SetPath(&DebugOutputFilePath, nullptr);

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "runtime/audio/audio.h"
 #include "runtime/instance/object.h"
 #include "runtime/io/io_state.h"
 #include "runtime/render/batch.h"
@@ -231,7 +232,7 @@ void Debug_FrameStats() {
     const DebugMarker& total = DebugMarkers[0];
     Debug_UpdateFpsStats(total.end - total.start, GR_LastVSyncWaitMicros + GR_LastPresentMicros);
     OverlayInput();
-    if ((DebugOverlayMask & (1 | 2 | 8)) != 0 && SceneDepth > 0) {
+    if ((DebugOverlayMask & (1 | 2 | 8 | 16 | 32)) != 0 && SceneDepth > 0) {
         g_GPUState.Push();
         const uint32_t zenable = g_GPUState.GetRenderState(GPU_RS_ZENABLE);
         const uint32_t blend = g_GPUState.GetRenderState(GPU_RS_ALPHABLENDENABLE);
@@ -260,6 +261,8 @@ void Debug_FrameStats() {
                                    GR_FrameTextureSwaps, GR_FrameDrawCalls);
         }
         if (DebugOverlayMask & 1) DrawMenu();
+        if (DebugOverlayMask & 16) Audio_DrawDebug();
+        if (DebugOverlayMask & 32) Audio_DebugOggStreams();
 
         GR_Batch_Flush();
         g_GPUState.SetRenderState(GPU_RS_ZENABLE, zenable);

@@ -9,6 +9,7 @@
 #include "runtime/core/console.h"
 #include "runtime/core/error.h"
 #include "runtime/core/functions.h"
+#include "runtime/core/memory_log.h"
 #include "runtime/core/object_base.h"
 #include "runtime/core/seam.h"
 #include "runtime/core/seams.h"
@@ -583,6 +584,36 @@ uint8_t* Break(uint32_t word, uint8_t* sp, uint32_t*, VMExec* vm) {
 }
 
 const char* VM_CurrentCodeName() { return CurrentVM != nullptr ? CurrentVM->codeName : nullptr; }
+
+namespace {
+
+int SourceLine(const VMBuffer* debugTable, const char* source, int codeOffset) {
+    return Debug_GetLineNumber(Debug_FindLineEntry(debugTable, codeOffset), source, nullptr);
+}
+
+}  // namespace
+
+int VM_GetCallChain(const char** names, int* lines, int max) {
+    int count = 0;
+    // The running code first, then its callers; a run started by a built-in
+    // goes on into the run that called that built-in.
+    for (VMExec* vm = CurrentVM; vm != nullptr && count < max; vm = vm->parent) {
+        names[count] = vm->codeName;
+        lines[count] = SourceLine(vm->debugTable, vm->sourceText, vm->currentInstruction);
+        ++count;
+        const VMCallFrame* frame = CurrentFrame(vm);
+        for (int depth = vm->callDepth; depth > 0 && frame != nullptr && count < max; --depth) {
+            if (frame->callerCode == nullptr) break;
+            names[count] = frame->callerCodeName;
+            // The saved position follows the call instruction; its last word
+            // still belongs to the call's line.
+            lines[count] = SourceLine(frame->callerDebugTable, frame->callerSourceText, frame->callerPc - 4);
+            ++count;
+            frame = reinterpret_cast<const VMCallFrame*>(FromTop(vm, frame->callerFrame));
+        }
+    }
+    return count;
+}
 
 // ---- Breakpoints ----
 

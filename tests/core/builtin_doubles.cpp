@@ -59,6 +59,6 @@ void ForgetBuiltinNames() {
 
 
 // Rooms, input and system services.
-int Skeleton_EventDataMap() { return Doubles().eventDataMap; }
+int SkeletonEventMap() { return Doubles().eventDataMap; }
 
 

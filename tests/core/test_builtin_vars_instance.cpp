@@ -14,7 +14,10 @@
 #include "runtime/core/builtin_vars_instance.h"
 #include "runtime/core/variable_access.h"
 #include "runtime/graphics/sprite_table.h"
+#include "runtime/instance/dispatch.h"
 #include "runtime/instance/instance.h"
+#include "runtime/instance/object.h"
+#include "runtime/io/gesture.h"
 #include "runtime/run/async_queue.h"
 #include "runtime/run/room.h"
 #include "runtime/run/run_state.h"
@@ -299,8 +302,21 @@ TEST_F(InstanceVarsTest, SystemValues) {
     AsyncLoadMapId = 12;
     EXPECT_EQ(Get("async_load"), 12.0);
     AsyncLoadMapId = -1;
+    // event_data: -1 outside the events that carry a map; the skeleton kit is
+    // asked only while its animation event (other event 59) runs.
     Doubles().eventDataMap = 3;
+    EXPECT_EQ(Get("event_data"), -1.0);
+    const int savedType = CurrentEventType, savedNumber = CurrentEventNumber;
+    CurrentEventType = EV_OTHER;
+    CurrentEventNumber = 58;
+    EXPECT_EQ(Get("event_data"), -1.0);
+    CurrentEventNumber = 59;
     EXPECT_EQ(Get("event_data"), 3.0);
+    GestureEventDataMap = 7;  // a gesture event's map wins
+    EXPECT_EQ(Get("event_data"), 7.0);
+    GestureEventDataMap = -1;
+    CurrentEventType = savedType;
+    CurrentEventNumber = savedNumber;
     RunState.deltaTime = 16667;
     EXPECT_EQ(Get("delta_time"), 16667.0);
     EXPECT_EQ(Get("webgl_enabled"), 1.0);

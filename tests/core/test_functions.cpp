@@ -12,7 +12,9 @@
 #include "runtime/core/rvalue.h"
 #include "runtime/data/ds_registrars.h"
 #include "runtime/net/extension.h"
+#include "runtime/run/archive.h"
 #include "runtime/run/error_report.h"
+#include "runtime/run/run_seams.h"
 #include "runtime/run/script_table.h"
 
 namespace {
@@ -284,6 +286,43 @@ TEST_F(FunctionTableTest, ReplaceSwapsOnlyTheFirstRowsFunction) {
     Function_Replace("unknown", F_Record);
     Function_Replace(nullptr, F_Record);
     for (int i = 0; i < FunctionTableCount; ++i) EXPECT_NE(FunctionTable[i].fn, F_Record);
+}
+
+TEST_F(FunctionTableTest, TheRowsFlagByteIsStoredAndSurvivesReplace) {
+    Function_Add("plain", F_Nothing, 0);
+    Function_Add("flagged", F_Nothing, 2, 1);
+    Function_Add("other", F_Nothing, 1, 0);
+    EXPECT_EQ(FunctionTable[0].flag, 0);
+    EXPECT_EQ(FunctionTable[1].flag, 1);
+    EXPECT_EQ(FunctionTable[2].flag, 0);
+    EXPECT_EQ(FunctionTable[1].spare, -1);
+    Function_Replace("flagged", F_Other);
+    EXPECT_EQ(FunctionTable[1].flag, 1);
+    EXPECT_EQ(FunctionTable[1].argCount, 2);
+}
+
+TEST_F(FunctionTableTest, FamiliesRegisterTheFlagsTheirRowsGive) {
+    ASSERT_FALSE(ArchiveHasLayers);
+    Function_Game_Init();
+    Function_Data_Structures_Init();
+    InitD3DFunctions();
+    const struct {
+        const char* name;
+        int flag;
+    } rows[] = {
+        {"mp_linear_path", 1}, {"mp_linear_path_object", 0}, {"mp_potential_path", 1}, {"mp_potential_step", 0},
+        {"mp_grid_create", 1}, {"mp_grid_to_ds_grid", 1},     {"transition_define", 1}, {"transition_exists", 1},
+        {"point_in_circle", 1}, {"rectangle_in_triangle", 1}, {"instance_destroy", 0},  {"sleep", 0},
+        {"ds_set_precision", 1}, {"ds_map_secure_save", 1},   {"ds_grid_get", 1},       {"ds_priority_create", 1},
+        {"d3d_start", 1},        {"d3d_transform_stack_push", 1}, {"draw_enable_alphablend", 0},
+        {"Vumo_EnableAlphaBlend", 0}, {"matrix_build", 1},    {"frustum_test_sphere", 1}, {"draw_flush", 0},
+        {"draw_texture_flush", 0},
+    };
+    for (const auto& row : rows) {
+        const int index = Find(row.name);
+        ASSERT_GE(index, 0) << row.name;
+        EXPECT_EQ(FunctionTable[index].flag, row.flag) << row.name;
+    }
 }
 
 TEST_F(FunctionTableTest, CallReleasesOldResultAndBuiltinThatSetsNothingGivesUndefined) {

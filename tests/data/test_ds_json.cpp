@@ -24,7 +24,7 @@ TEST_F(JsonTest, EncodesScalarsInThePrintedForm) {
         {Val(1), "{ \"a\": 1.000000 }"},
         {Val(-0.125), "{ \"a\": -0.125000 }"},
         {Val::Int32(42), "{ \"a\": 42 }"},
-        {Val::Int64(0x100000007LL), "{ \"a\": 7 }"},
+        {Val::Int64(0x100000007LL), "{ \"a\": 4294967303 }"},  // all 64 bits
         {Val::Bool(true), "{ \"a\": true }"},
         {Val::Bool(false), "{ \"a\": false }"},
         {Val(), "{ \"a\": null }"},
@@ -90,7 +90,32 @@ TEST_F(JsonTest, DecodeWrapsTextsThatAreNotObjects) {
         ASSERT_GE(id.Num(), 0);
         EXPECT_EQ(Call(F_DsMapFindValue, {id, "default"}).Str(), c.defaultText);
     }
-    EXPECT_EQ(Call(F_JsonDecode, {"say \"hi\""}).Num(), -1) << "quotes break both wrappings";
+    // The wrapped text stays one string value: quotes inject no key and
+    // backslashes (a Windows path) do not break the decode.
+    const char* texts[] = {"say \"hi\"", "x\", \"evil\" : \"1", "C:\\dir\\new\\file.txt", "tab\there\\",
+                           "{ \"a\": }", "[1, 2,, ]"};
+    for (const char* text : texts) {
+        const Val id = Call(F_JsonDecode, {text});
+        ASSERT_GE(id.Num(), 0) << text;
+        EXPECT_EQ(Call(F_DsMapSize, {id}).Num(), 1) << text;
+        const std::string got = Call(F_DsMapFindValue, {id, "default"}).Str();
+        if (text[0] == '[') EXPECT_EQ(got, std::string("{ \"default\" : ") + text + " }") << "the array's wrapping, wrapped again";
+        else EXPECT_EQ(got, text);
+    }
+}
+
+TEST_F(JsonTest, EncodeKeepsAll64BitsOfAnInt64) {
+    const Val m = Call(F_DsMapCreate, {});
+    Call(F_DsMapAdd, {m, "big", Val::Int64(5000000000LL)});
+    Call(F_DsMapAdd, {m, "neg", Val::Int64(-4294967297LL)});
+    Call(F_DsMapAdd, {m, "small", Val::Int32(-7)});
+    const std::string text = Call(F_JsonEncode, {m}).Str();
+    EXPECT_NE(text.find("\"big\": 5000000000"), std::string::npos) << text;
+    EXPECT_NE(text.find("\"neg\": -4294967297"), std::string::npos) << text;
+    EXPECT_NE(text.find("\"small\": -7"), std::string::npos) << text;
+    const Val back = Call(F_JsonDecode, {text.c_str()});
+    EXPECT_EQ(Call(F_DsMapFindValue, {back, "big"}).Num(), 5000000000.0);
+    EXPECT_EQ(Call(F_DsMapFindValue, {back, "neg"}).Num(), -4294967297.0);
 }
 
 TEST_F(JsonTest, DecodeBuildsMarkedListsAndMaps) {

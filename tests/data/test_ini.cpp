@@ -85,6 +85,33 @@ TEST(IniFlush, NewestFirstQuotedWithCrLf) {
     EXPECT_EQ(FlushText(ini), "[new]\r\nk=\"v\"\r\n[s1]\r\na=\"\"\r\n");
 }
 
+TEST(IniFlush, ValuesWithLineBreaksReloadAsTheSameValue) {
+    const char* values[] = {
+        "line one\r\n[evil]\r\nk=\"x\"",  // would make a section and a key when written raw
+        "a\nb",
+        "ends with a break\n",
+        "\r",
+        "C:\\dir\\new\nfile \"q\" \\n",  // backslashes and quotes beside the breaks
+    };
+    for (const char* value : values) {
+        IniFile ini;
+        ini.WriteKey("s", "k", value);
+        ini.WriteKey("s", "plain", "C:\\path\\n \"q");
+        const std::string text = FlushText(ini);
+        EXPECT_EQ(ini.FlushSize(), static_cast<int>(text.size())) << value;
+        IniFile back;
+        back.OpenFromString(text.c_str());
+        ASSERT_NE(back.FindKey("s", "k"), nullptr) << text;
+        EXPECT_STREQ(back.FindKey("s", "k")->value, value) << text;
+        EXPECT_EQ(back.FindSection("evil"), nullptr) << text;
+        EXPECT_STREQ(back.ReadString("s", "plain", ""), "C:\\path\\n ") << "plain values read as before";
+    }
+    // A value without line breaks is written as before, byte for byte.
+    IniFile ini;
+    ini.WriteKey("s", "k", "x\\\"y");
+    EXPECT_EQ(FlushText(ini), "[s]\r\nk=\"x\\\"y\"\r\n");
+}
+
 class IniFileTest : public FileAreaTest {
 protected:
     void TearDown() override {

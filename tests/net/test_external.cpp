@@ -10,6 +10,7 @@
 #include "runtime/core/functions.h"
 #include "runtime/core/error.h"
 #include "runtime/core/memory_manager.h"
+#include "runtime/core/random.h"
 #include "runtime/data/async_requests.h"
 #include "runtime/net/dll.h"
 #include "runtime/net/extension.h"
@@ -251,6 +252,20 @@ TEST_F(ExternalTest, MissingInitialisationFunctionIsFatal) {
     EXPECT_FALSE(Extension_RunInitFunctions());
     EXPECT_NE(std::string(Error_LastText()).find("Could not locate initialization function not_there"),
               std::string::npos);
+}
+
+TEST(ExtensionPackage, NewPackageIsNamedFromTheRandomRangeUpTo998) {
+    const uint32_t saved = RandomSeed;
+    for (uint32_t seed : {1u, 7u, 42u, 999u, 123456u, 0xC0FFEEu}) {
+        Random_SetSeed(seed);
+        const uint32_t expected = Random_Int(999);
+        ASSERT_LT(expected, 999u);
+        Random_SetSeed(seed);
+        CExtensionPackage package;
+        package.Reset();  // what the chunk reader does to every new package
+        EXPECT_EQ(std::string(package.name), "temp" + std::to_string(expected)) << seed;
+    }
+    Random_SetSeed(saved);
 }
 
 }  // namespace

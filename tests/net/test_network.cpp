@@ -14,6 +14,7 @@
 #include "runtime/data/buffer_manager.h"
 #include "runtime/data/ibuffer.h"
 #include "runtime/net/net_socket.h"
+#include "runtime/run/command_line.h"
 #include "runtime/core/crc32.h"
 #include "runtime/net/network.h"
 #include "runtime/run/error_report.h"
@@ -354,6 +355,24 @@ TEST_F(NetworkTest, ResolveAndHexDump) {
     EXPECT_TRUE(log.Has("00000000 ::  41 62 39 20 ff 00 00 00 00 00 00 00 00 00 00 00\t A b 9 . . . . . . . . . . . . .\n"))
         << log.Text();
     EXPECT_TRUE(log.Has("00000010 ::  00 00\t . .\n"));
+}
+
+TEST_F(NetworkTest, NetworkDebugSwitchDumpsWhatSocketsSend) {
+    const uint8_t payload[3] = {'h', 'i', 0x7F};
+    tkSocket socket(0);
+    {
+        LogCapture log;
+        ParseCommandLine("game.exe -networkdebug");
+        ASSERT_TRUE(NetDebugging);
+        socket.SendPacket(payload, 3);
+        EXPECT_TRUE(log.Has("WRI : ")) << log.Text();
+        EXPECT_TRUE(log.Has("00000000 ::  68 69 7f\t h i .\n")) << log.Text();
+    }
+    CommandLine_ResetAll();
+    EXPECT_FALSE(NetDebugging);
+    LogCapture log;
+    socket.SendPacket(payload, 3);
+    EXPECT_FALSE(log.Has("WRI : "));
 }
 
 }  // namespace

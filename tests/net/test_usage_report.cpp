@@ -82,6 +82,16 @@ TEST(UsageReport, NothingIsSentUnlessSwitchedOn) {
     UsageReportEnabled = false;
     UsagePing_Send();
     EXPECT_EQ(AsyncEventQueue, nullptr);
+    // Our setting on but the archive's report flag off: nothing either.
+    ArchiveHeader.usagePing = 0;
+    UsageReportEnabled = true;
+    UsagePing_Send();
+    EXPECT_EQ(AsyncEventQueue, nullptr);
+    ArchiveHeader.usageBlock = nullptr;
+    ArchiveHeader.usagePing = 1;
+    UsagePing_Send();
+    EXPECT_EQ(AsyncEventQueue, nullptr) << "no extension block";
+    UsageReportEnabled = false;
     ArchiveHeader = saved;
 }
 

@@ -9,6 +9,7 @@
 #include "runtime/core/code.h"
 #include "runtime/core/console.h"
 #include "runtime/core/memory_manager.h"
+#include "runtime/net/net_socket.h"
 #include "runtime/run/archive.h"
 #include "runtime/run/command_line.h"
 #include "runtime/run/error_report.h"
@@ -92,7 +93,7 @@ TEST_F(CommandLineTest, EverySwitchSetsItsSetting) {
     EXPECT_TRUE(SoftwareVertexProcessing);
     EXPECT_TRUE(IntelMode);
     EXPECT_EQ(DebugOverlayMask, 16);
-    EXPECT_TRUE(NetworkDebug);
+    EXPECT_TRUE(NetDebugging) << "the sockets' flag";
     EXPECT_TRUE(VanillaGFX);
     EXPECT_EQ(Str(PlaybackFilePath), "play.bin");
     EXPECT_TRUE(HeadlessMode);

@@ -1,10 +1,15 @@
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
+#include <cstdio>
 #include <string>
 #include <vector>
 
 #include "core/instance_double.h"
 #include "platform/window.h"
+#include "runtime/core/memory_log.h"
+#include "runtime/core/memory_manager.h"
 #include "runtime/core/object_base.h"
 #include "runtime/run/script_table.h"
 #include "vm/vm_asm.h"
@@ -472,3 +477,134 @@ TEST(VmStack, StoresToSelfReadBackAndArrayIndexErrorsAreReported) {
 }
 
 }  // namespace
+
+// ---- The call chain of the allocation log ----
+
+namespace {
+
+struct ChainSeen {
+    std::vector<std::string> names;
+    std::vector<int> lines;
+    void* block = nullptr;
+};
+ChainSeen g_chain;
+
+void AllocateAndLook(RValue& result, CInstance*, CInstance*, int, RValue*) {
+    const char* names[8];
+    int lines[8];
+    const int n = VM_GetCallChain(names, lines, 8);
+    for (int i = 0; i < n; ++i) {
+        g_chain.names.push_back(names[i] != nullptr ? names[i] : "<null>");
+        g_chain.lines.push_back(lines[i]);
+    }
+    g_chain.block = MEM_ALLOC(40);
+    RValue_SetNumber(&result, 0);
+}
+
+// A debug table of (code byte offset, source byte offset) pairs, one per line
+// start given as (word index, line number) over a source of numbered lines.
+VMBuffer* LineTable(const std::vector<std::pair<int, int>>& wordLines, std::string& source,
+                    std::vector<std::vector<uint32_t>>& keep) {
+    source.clear();
+    std::vector<int> lineStart;
+    for (int line = 1; line <= 9; ++line) {
+        lineStart.push_back(static_cast<int>(source.size()));
+        source += "line " + std::to_string(line) + "\n";
+    }
+    std::vector<uint32_t> pairs;
+    for (const auto& [word, line] : wordLines) {
+        pairs.push_back(static_cast<uint32_t>(word * 4));
+        pairs.push_back(static_cast<uint32_t>(lineStart[static_cast<size_t>(line - 1)]));
+    }
+    keep.push_back(pairs);
+    auto* table = new VMBuffer();
+    table->code = keep.back().data();
+    table->size = static_cast<int32_t>(keep.back().size() * 4);
+    return table;
+}
+
+std::vector<uint8_t> ReadAll(const std::string& path) {
+    std::FILE* f = std::fopen(path.c_str(), "rb");
+    std::vector<uint8_t> bytes;
+    if (f == nullptr) return bytes;
+    int c;
+    while ((c = std::fgetc(f)) != EOF) bytes.push_back(static_cast<uint8_t>(c));
+    std::fclose(f);
+    return bytes;
+}
+
+uint32_t U32At(const std::vector<uint8_t>& b, size_t at) {
+    return b[at] | b[at + 1] << 8 | b[at + 2] << 16 | static_cast<uint32_t>(b[at + 3]) << 24;
+}
+
+}  // namespace
+
+TEST_F(VmExec, AllocationLogNamesTheRunningCodeAndItsCallersWithLines) {
+    const int allocId = FindOrAdd("vm_test_alloc_look", AllocateAndLook);
+    g_chain = ChainSeen{};
+    // script 0: line 1 a push, line 4 the built-in call, line 5 the return
+    Asm inner;
+    inner.PushImm(2).Popz(VM_INT32);
+    inner.Call(allocId, 0).Ret();
+    AddScripts({inner.words});
+    std::string innerSource, mainSource;
+    scripts[0]->code->name = "gml_Script_inner";
+    scripts[0]->code->debugTable = LineTable({{0, 1}, {2, 4}, {4, 5}}, innerSource, keep);
+    scripts[0]->code->sourceText = innerSource.c_str();
+    // the running code: line 2 a push, line 7 the script call, line 8 the return
+    Asm outer;
+    outer.PushImm(1).Popz(VM_INT32);
+    outer.Call(100000, 0).Ret();
+    TestCode code(outer.words, "gml_Object_obj_Step_0");
+    code.code->debugTable = LineTable({{0, 2}, {2, 7}, {4, 8}}, mainSource, keep);
+    code.code->sourceText = mainSource.c_str();
+
+    char pattern[] = "/tmp/vmchainXXXXXX";
+    const int fd = mkstemp(pattern);
+    ASSERT_GE(fd, 0);
+    close(fd);
+    const bool wasMain = MemoryManager_IsMainThread();
+    MemoryManager_SetMainThread(true);
+    MemoryLog_Open(pattern);
+    ASSERT_NE(TheMemoryLog, nullptr);
+    RValue result;
+    RValue_SetUndefined(&result);
+    VM_Exec(code.code, nullptr, nullptr, &result, nullptr, 0, nullptr, 0, nullptr);
+    void* block = g_chain.block;
+    MemoryLog_Close();
+    MemoryManager_SetMainThread(wasMain);
+    MEM_FREE(block);
+    EXPECT_EQ(g_chain.names, (std::vector<std::string>{"gml_Script_inner", "gml_Object_obj_Step_0"}));
+    EXPECT_EQ(g_chain.lines, (std::vector<int>{4, 7}));
+    // Outside bytecode the chain is empty.
+    const char* names[2];
+    int lines[2];
+    EXPECT_EQ(VM_GetCallChain(names, lines, 2), 0);
+
+    // The ALLC record of the block: name id of the built-in, then the two pairs.
+    const std::vector<uint8_t> bytes = ReadAll(pattern);
+    std::remove(pattern);
+    std::vector<std::string> nameRecords;
+    bool found = false;
+    for (size_t at = 0; at + 8 <= bytes.size();) {
+        const std::string tag(bytes.begin() + static_cast<long>(at), bytes.begin() + static_cast<long>(at) + 4);
+        const uint32_t n = U32At(bytes, at + 4);
+        ASSERT_LE(at + 8 + n, bytes.size());
+        const size_t body = at + 8;
+        if (tag == "NAME") nameRecords.emplace_back(bytes.begin() + static_cast<long>(body),
+                                                    bytes.begin() + static_cast<long>(body + n));
+        if (tag == "ALLC" && U32At(bytes, body + 4) == static_cast<uint32_t>(reinterpret_cast<uintptr_t>(block))) {
+            found = true;
+            ASSERT_EQ(U32At(bytes, body + 20), 2u);
+            ASSERT_EQ(n, 24u + 16u);
+            const auto nameOf = [&](uint32_t id) { return id < nameRecords.size() ? nameRecords[id] : "?"; };
+            EXPECT_EQ(nameOf(U32At(bytes, body + 16)), "vm_test_alloc_look");
+            EXPECT_EQ(nameOf(U32At(bytes, body + 24)), "gml_Script_inner");
+            EXPECT_EQ(U32At(bytes, body + 28), 4u);
+            EXPECT_EQ(nameOf(U32At(bytes, body + 32)), "gml_Object_obj_Step_0");
+            EXPECT_EQ(U32At(bytes, body + 36), 7u);
+        }
+        at = body + n;
+    }
+    EXPECT_TRUE(found);
+}
