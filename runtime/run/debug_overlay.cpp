@@ -249,7 +249,7 @@ void Debug_FrameStats() {
         GR_D3D_SetMatrix(MATRIX_VIEW, &look);
         GR_D3D_SetMatrix(MATRIX_PROJECTION, &ortho);
         g_GPUState.SetRenderState(GPU_RS_ZENABLE, 0);
-        g_GPUState.SetRenderState(GPU_RS_CULLMODE, 1);
+        g_GPUState.SetRenderState(GPU_RS_CULLMODE, 0);  // culling off
         g_GPUState.SetRenderState(GPU_RS_FOGENABLE, 0);
         g_GPUState.SetRenderState(GPU_RS_ALPHABLENDENABLE, 1);
         Matrix_SetIdentity(&identity);
