@@ -73,7 +73,7 @@ void FreeLibrary() {
     for (void*& e : Entries) e = nullptr;
 }
 
-bool SteamInitInner() {
+bool _steamInit() {
     DebugConsole->Output("Steam - SteamAPI_InitSafe\n");
     if (!reinterpret_cast<InitSafeFn>(Entries[kInitSafe])()) {
         DebugConsole->Output("SteamAPI_InitSafe() failed\n");
@@ -158,7 +158,7 @@ void Steam_Init() {
     if (!LoadSteamLib()) {
         DebugConsole->Output("Failed LoadSteamLib() call: %s\n", ErrorText != nullptr ? ErrorText : "");
     } else {
-        const bool ok = SteamInitInner();
+        const bool ok = _steamInit();
         DebugConsole->Output("Steam_Init\n");
         if (ok) {
             DebugConsole->Output("LoadSteamLib and _steamInit both ok\n");
@@ -294,7 +294,7 @@ void InitSteamFunctions() {
 void Steam_Process() {
     if (!g_bSteamInitialised) return;
     reinterpret_cast<VoidFn>(Entries[kRunCallbacks])();
-    Steam_UserStats_StoreStep();
+    Steam_StoreStatsStep();
 }
 
 void Steam_Shutdown() {

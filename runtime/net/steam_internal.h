@@ -141,6 +141,16 @@ void Steam_MapAddInt64(int map, const char* key, uint64_t value);
 // Posts a map as a Steam event.
 void Steam_PostEvent(int map);
 
+// ---- event builders (maps of the results, posted as Steam events) ----
+void Steam_PostCreateItemEvent(int id, const CreateItemResult_t& result, bool ioFailure);
+void Steam_PostSubscribeItemEvent(int id, const RemoteStorageSubscribePublishedFileResult_t& result, bool ioFailure);
+void Steam_PostUnsubscribeItemEvent(int id, const RemoteStorageUnsubscribePublishedFileResult_t& result,
+                                    bool ioFailure);
+void Steam_PostUGCDownloadEvent(int id, const RemoteStorageDownloadUGCResult_t& result, const char* destination,
+                                bool ioFailure);
+// Builds the page's item maps and releases the query.
+void Steam_PostQueryEvent(int id, const SteamUGCQueryCompleted_t& result, bool ioFailure);
+
 // ---- feature parts ----
 // Whitelists the folder of an installed Workshop item.
 void Steam_WhitelistItem(const char* folder, uint32_t state);

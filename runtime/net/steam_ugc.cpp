@@ -17,6 +17,52 @@
 #include "runtime/run/async_queue.h"
 #include "runtime/run/runner.h"
 
+// ---- event builders ----
+
+void Steam_PostCreateItemEvent(int id, const CreateItemResult_t& r, bool ioFailure) {
+    const int map = DsMap_Create();
+    DsMapAddReal(map, "id", id);
+    DsMapAddString(map, "event_type", "ugc_create_item");
+    DsMapAddReal(map, "result", ioFailure ? 0 : r.m_eResult);
+    DsMapAddReal(map, "legal_agreement_required", r.m_bUserNeedsToAcceptWorkshopLegalAgreement ? 1 : 0);
+    Steam_MapAddInt64(map, "published_file_id", r.m_nPublishedFileId);
+    Steam_PostEvent(map);
+}
+
+void Steam_PostSubscribeItemEvent(int id, const RemoteStorageSubscribePublishedFileResult_t& r, bool ioFailure) {
+    const int map = DsMap_Create();
+    DsMapAddReal(map, "id", id);
+    DsMapAddString(map, "event_type", "ugc_subscribe_item");
+    DsMapAddReal(map, "result", ioFailure ? 0 : r.m_eResult);
+    Steam_MapAddInt64(map, "published_file_id", r.m_nPublishedFileId);
+    Steam_PostEvent(map);
+}
+
+void Steam_PostUnsubscribeItemEvent(int id, const RemoteStorageUnsubscribePublishedFileResult_t& r,
+                                    bool ioFailure) {
+    const int map = DsMap_Create();
+    DsMapAddReal(map, "id", id);
+    DsMapAddString(map, "event_type", "ugc_unsubscribe_item");
+    DsMapAddReal(map, "result", ioFailure ? 0 : r.m_eResult);
+    Steam_MapAddInt64(map, "published_file_id", r.m_nPublishedFileId);
+    Steam_PostEvent(map);
+}
+
+void Steam_PostUGCDownloadEvent(int id, const RemoteStorageDownloadUGCResult_t& r, const char* destination,
+                                bool ioFailure) {
+    char original[sizeof(r.m_pchFileName) + 1];
+    std::memcpy(original, r.m_pchFileName, sizeof(r.m_pchFileName));
+    original[sizeof(r.m_pchFileName)] = '\0';
+    const int map = DsMap_Create();
+    DsMapAddReal(map, "id", id);
+    DsMapAddString(map, "event_type", "ugc_download");
+    DsMapAddReal(map, "result", ioFailure ? 0 : r.m_eResult);
+    DsMapAddString(map, "original_filename", original);
+    DsMapAddString(map, "dest_filename", destination);
+    Steam_MapAddInt64(map, "ugc_handle", r.m_hFile);
+    Steam_PostEvent(map);
+}
+
 namespace {
 
 // ---- one-shot result handlers ----
@@ -27,13 +73,7 @@ public:
 
 protected:
     void OnResult(CreateItemResult_t* r, bool ioFailure) override {
-        const int map = DsMap_Create();
-        DsMapAddReal(map, "id", id_);
-        DsMapAddString(map, "event_type", "ugc_create_item");
-        DsMapAddReal(map, "result", ioFailure ? 0 : r->m_eResult);
-        DsMapAddReal(map, "legal_agreement_required", r->m_bUserNeedsToAcceptWorkshopLegalAgreement ? 1 : 0);
-        Steam_MapAddInt64(map, "published_file_id", r->m_nPublishedFileId);
-        Steam_PostEvent(map);
+        Steam_PostCreateItemEvent(id_, *r, ioFailure);
         delete this;
     }
 
@@ -63,22 +103,22 @@ private:
 template <class Param>
 class CSubscriptionResultHandler : public CCallResult<Param> {
 public:
-    CSubscriptionResultHandler(int id, const char* kind) : id_(id), kind_(kind) {}
+    explicit CSubscriptionResultHandler(int id) : id_(id) {}
 
 protected:
     void OnResult(Param* r, bool ioFailure) override {
-        const int map = DsMap_Create();
-        DsMapAddReal(map, "id", id_);
-        DsMapAddString(map, "event_type", kind_);
-        DsMapAddReal(map, "result", ioFailure ? 0 : r->m_eResult);
-        Steam_MapAddInt64(map, "published_file_id", r->m_nPublishedFileId);
-        Steam_PostEvent(map);
+        Post(*r, ioFailure);
         delete this;
     }
 
 private:
+    void Post(const RemoteStorageSubscribePublishedFileResult_t& r, bool ioFailure) {
+        Steam_PostSubscribeItemEvent(id_, r, ioFailure);
+    }
+    void Post(const RemoteStorageUnsubscribePublishedFileResult_t& r, bool ioFailure) {
+        Steam_PostUnsubscribeItemEvent(id_, r, ioFailure);
+    }
     int id_;
-    const char* kind_;
 };
 using CSubscribeItemResultHandler = CSubscriptionResultHandler<RemoteStorageSubscribePublishedFileResult_t>;
 using CUnsubscribeItemResultHandler = CSubscriptionResultHandler<RemoteStorageUnsubscribePublishedFileResult_t>;
@@ -91,17 +131,7 @@ public:
 
 protected:
     void OnResult(RemoteStorageDownloadUGCResult_t* r, bool ioFailure) override {
-        char original[sizeof(r->m_pchFileName) + 1];
-        std::memcpy(original, r->m_pchFileName, sizeof(r->m_pchFileName));
-        original[sizeof(r->m_pchFileName)] = '\0';
-        const int map = DsMap_Create();
-        DsMapAddReal(map, "id", id_);
-        DsMapAddString(map, "event_type", "ugc_download");
-        DsMapAddReal(map, "result", ioFailure ? 0 : r->m_eResult);
-        DsMapAddString(map, "original_filename", original);
-        DsMapAddString(map, "dest_filename", destination_);
-        Steam_MapAddInt64(map, "ugc_handle", r->m_hFile);
-        Steam_PostEvent(map);
+        Steam_PostUGCDownloadEvent(id_, *r, destination_, ioFailure);
         delete this;
     }
 
@@ -316,7 +346,7 @@ void F_SteamUgcSubscribeItem(RValue& result, CInstance*, CInstance*, int, RValue
     if (ugc == nullptr) return RValue_SetNumber(&result, -1);
     const uint64_t item = TKGetInt64(args, 0);
     const int id = Async_NextRequestId();
-    auto* handler = new CSubscribeItemResultHandler(id, "ugc_subscribe_item");
+    auto* handler = new CSubscribeItemResultHandler(id);
     const SteamAPICall_t call = ugc->SubscribeItem(item);
     if (call != 0) handler->Set(call);
     else delete handler;
@@ -328,7 +358,7 @@ void F_SteamUgcUnsubscribeItem(RValue& result, CInstance*, CInstance*, int, RVal
     if (ugc == nullptr) return RValue_SetNumber(&result, -1);
     const uint64_t item = TKGetInt64(args, 0);
     const int id = Async_NextRequestId();
-    auto* handler = new CUnsubscribeItemResultHandler(id, "ugc_unsubscribe_item");
+    auto* handler = new CUnsubscribeItemResultHandler(id);
     const SteamAPICall_t call = ugc->UnsubscribeItem(item);
     if (call != 0) handler->Set(call);
     else delete handler;

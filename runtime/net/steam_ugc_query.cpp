@@ -54,37 +54,45 @@ public:
 
 protected:
     void OnResult(SteamUGCQueryCompleted_t* r, bool ioFailure) override {
-        const int result = ioFailure ? 0 : r->m_eResult;
-        const int map = DsMap_Create();
-        DsMapAddReal(map, "id", id_);
-        DsMapAddString(map, "event_type", "ugc_query");
-        DsMapAddReal(map, "result", result);
-        DsMapAddReal(map, "num_results", r->m_unNumResultsReturned);
-        DsMapAddReal(map, "total_matching", r->m_unTotalMatchingResults);
-        Steam_MapAddInt64(map, "ugc_query_handle", r->m_handle);
-        DsMapAddReal(map, "cached_data", r->m_bCachedData ? 1 : 0);
-        ISteamUGC* ugc = SteamUGC();
-        if (result == k_EResultOK && r->m_unNumResultsReturned > 0 && ugc != nullptr) {
-            const int list = DsList_Create();
-            DsMapAddList(map, "results_list", list);
-            auto* details = new SteamUGCDetails_t;
-            for (uint32_t i = 0; i < r->m_unNumResultsReturned; ++i) {
-                std::memset(details, 0, sizeof(*details));
-                if (!ugc->GetQueryUGCResult(r->m_handle, i, details)) continue;
-                const int item = DsMap_Create();
-                AddItemKeys(item, *details);
-                DsList_AddMap(list, item);
-            }
-            delete details;
-        }
-        if (ugc != nullptr) ugc->ReleaseQueryUGCRequest(r->m_handle);
-        Steam_PostEvent(map);
+        Steam_PostQueryEvent(id_, *r, ioFailure);
         delete this;
     }
 
 private:
     int id_;
 };
+
+}  // namespace
+
+void Steam_PostQueryEvent(int id, const SteamUGCQueryCompleted_t& r, bool ioFailure) {
+    const int result = ioFailure ? 0 : r.m_eResult;
+    const int map = DsMap_Create();
+    DsMapAddReal(map, "id", id);
+    DsMapAddString(map, "event_type", "ugc_query");
+    DsMapAddReal(map, "result", result);
+    DsMapAddReal(map, "num_results", r.m_unNumResultsReturned);
+    DsMapAddReal(map, "total_matching", r.m_unTotalMatchingResults);
+    Steam_MapAddInt64(map, "ugc_query_handle", r.m_handle);
+    DsMapAddReal(map, "cached_data", r.m_bCachedData ? 1 : 0);
+    ISteamUGC* ugc = SteamUGC();
+    if (result == k_EResultOK && r.m_unNumResultsReturned > 0 && ugc != nullptr) {
+        const int list = DsList_Create();
+        DsMapAddList(map, "results_list", list);
+        auto* details = new SteamUGCDetails_t;
+        for (uint32_t i = 0; i < r.m_unNumResultsReturned; ++i) {
+            std::memset(details, 0, sizeof(*details));
+            if (!ugc->GetQueryUGCResult(r.m_handle, i, details)) continue;
+            const int item = DsMap_Create();
+            AddItemKeys(item, *details);
+            DsList_AddMap(list, item);
+        }
+        delete details;
+    }
+    if (ugc != nullptr) ugc->ReleaseQueryUGCRequest(r.m_handle);
+    Steam_PostEvent(map);
+}
+
+namespace {
 
 class CRequestUGCDetailsResultHandler : public CCallResult<SteamUGCRequestUGCDetailsResult_t> {
 public:

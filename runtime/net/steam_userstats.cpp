@@ -675,7 +675,7 @@ void Steam_UserStats_Shutdown() {
     }
 }
 
-void Steam_UserStats_StoreStep() {
+void Steam_StoreStatsStep() {
     if (!StatsReceived || !StatsDirty || SteamUserStats() == nullptr) return;
     DebugConsole->Output("StoreStats called\n");
     StatsDirty = !SteamUserStats()->StoreStats();

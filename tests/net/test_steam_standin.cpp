@@ -4,6 +4,7 @@
 // asynchronous pass.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -795,6 +796,75 @@ TEST_F(SteamStandInTest, DamagedMetadataIsRefusedWithAMessage) {
     EXPECT_EQ(Num("steam_set_stat_int", {S("wins"), N(1)}), 0);
     Pump();
     EXPECT_EQ(ReadText(stats), "stat_wins=i:seven\n");
+    EXPECT_EQ(g_exits, 0);
+}
+
+
+TEST_F(SteamStandInTest, LeaderboardQueueAndLimits) {
+    Start(kUserA, "Ada");
+    // Uploads to a board that does not exist are dropped without an event.
+    g_events.clear();
+    log.Clear();
+    const double first = Num("steam_upload_score", {S("Fresh"), N(10)});
+    const double second = Num("steam_upload_score_ext", {S("Fresh"), N(20), N(1)});
+    EXPECT_EQ(second, first + 1);
+    Pump();
+    EXPECT_TRUE(log.Has("Failed to find leaderboard \"Fresh\"\n"));
+    EXPECT_EQ(Find("leaderboard_upload"), nullptr);
+
+    // Two uploads before the board is resolved: one lookup, both sent newest first, keeping the best.
+
+    Num("steam_create_leaderboard", {S("Board"), N(2), N(1)});
+    Stop();
+    Start(kUserA, "Ada");
+    log.Clear();
+    Num("steam_upload_score", {S("Board"), N(10)});
+    Num("steam_upload_score_ext", {S("Board"), N(20), N(1)});
+    Pump();
+    const std::string sent = log.Text();
+    const size_t newer = sent.find("Sending queued LB post: Board, 20 \n");
+    const size_t older = sent.find("Sending queued LB post: Board, 10 \n");
+    ASSERT_NE(newer, std::string::npos) << sent;
+    ASSERT_NE(older, std::string::npos) << sent;
+    EXPECT_LT(newer, older) << "newest first";
+    EXPECT_EQ(std::count_if(g_events.begin(), g_events.end(),
+                            [](const Event& e) { return e.Text("event_type") == "leaderboard_upload"; }),
+              2);
+
+    // An empty board.
+    Num("steam_create_leaderboard", {S("Empty"), N(1), N(1)});
+    Pump();
+    const double empty = Num("steam_download_scores", {S("Empty"), N(1), N(10)});
+    Pump();
+    ASSERT_NE(Find("leaderboard_download", empty), nullptr);
+    EXPECT_EQ(Find("leaderboard_download", empty)->Num("num_entries"), 0);
+    EXPECT_EQ(Find("leaderboard_download", empty)->Text("entries"), "{\n\"entries\": [\n]}");
+
+    // A board of 250 players delivers 100.
+    std::string board = "name=Big\nsort=2\ndisplay=1\n";
+    for (int i = 0; i < 250; ++i) board += "entry=" + std::to_string(1000 + i) + ":" + std::to_string(i) + ":1:\n";
+    static const char* const kHex = "0123456789abcdef";
+    std::string hex;
+    for (unsigned char c : std::string("Big")) {
+        hex += kHex[c >> 4];
+        hex += kHex[c & 15];
+    }
+    WriteText(save / "steam_standin" / "leaderboards" / (hex + ".txt"), board);
+    const double big = Num("steam_download_scores", {S("Big"), N(1), N(300)});
+    Pump();
+    ASSERT_NE(Find("leaderboard_download", big), nullptr);
+    EXPECT_EQ(Find("leaderboard_download", big)->Num("num_entries"), 100);
+
+    // More than 256 bytes of details are cut to 256.
+    const int buffer = BufferManager_Create(512, 1, 1);
+    BufferManager_Get(buffer)->position = 300;
+    log.Clear();
+    Num("steam_upload_score_buffer", {S("Board"), N(30), N(buffer)});
+    EXPECT_TRUE(log.Has("steam_upload_score_buffer: requested upload of 300 bytes was truncated to max of 256 bytes\n"));
+    BufferManager_Free(buffer);
+    Num("steam_upload_score_buffer", {S("Board"), N(40), N(9999)});
+    EXPECT_TRUE(log.Has("buffer index 9999 does not exist - no data will be uploaded\n"));
+    Pump();
     EXPECT_EQ(g_exits, 0);
 }
 
