@@ -32,6 +32,6 @@ void Steam_RemoteStorage_Shutdown();
 void Steam_Screenshots_Shutdown();
 void Steam_Friends_Shutdown();
 void Steam_UGC_Shutdown();
-void Steam_UserStats_StoreStep();
+void Steam_StoreStatsStep();
 // Fills the table of the library's interfaces; false when one is missing.
 bool Steam_GetInterfaces(void** table);

@@ -8,7 +8,9 @@
 
 #include "net_support.h"
 #include "runtime/core/functions.h"
+#include "runtime/data/load_save.h"
 #include "runtime/net/steam.h"
+#include "runtime/net/steam_internal.h"
 #include "runtime/run/archive.h"
 #include "runtime/run/runner.h"
 
@@ -122,6 +124,25 @@ TEST_F(SteamTest, InitialisedBuiltInAnswersZeroWithoutSteam) {
     FunctionTable = savedTable;
     FunctionTableCount = savedCount;
     FunctionTableCapacity = savedCapacity;
+}
+
+
+TEST_F(SteamTest, WorkshopFoldersAreWhitelistedOnce) {
+    PathList_Clear(SavePathList);
+    LogCapture log;
+    Steam_WhitelistItem("/items/one", 0x04);
+    EXPECT_EQ(log.Text(), "Adding Workshop Item to whitelist: /items/one\n");
+    EXPECT_TRUE(MatchesPathList(SavePathList, "/items/one/cart.txt"));
+    log.Clear();
+    Steam_WhitelistItem("/items/one", 0x04);
+    Steam_WhitelistItem("/items/one/sub", 0x04);
+    EXPECT_EQ(log.Text(), "") << "already open: nothing logged or added";
+    // An item published the older way names a file: its folder is opened.
+    Steam_WhitelistItem("/legacy/two/file.bin", 0x02 | 0x04);
+    EXPECT_TRUE(log.Has("Adding Workshop Item to whitelist: /legacy/two"));
+    EXPECT_TRUE(MatchesPathList(SavePathList, "/legacy/two/other.bin"));
+    EXPECT_FALSE(MatchesPathList(SavePathList, "/legacy/twofold/x"));
+    PathList_Clear(SavePathList);
 }
 
 }  // namespace

@@ -1,0 +1,871 @@
+// The Steam layer against the folder-backed stand-in client library: the
+// built-ins are called by name through the built-in table, the library is
+// pumped by the frame's Steam step and the events come out of the
+// asynchronous pass.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "net_support.h"
+#include "runtime/core/error.h"
+#include "runtime/core/functions.h"
+#include "runtime/core/memory_manager.h"
+#include "runtime/data/async_requests.h"
+#include "runtime/data/buffer_manager.h"
+#include "runtime/data/ds_entry_points.h"
+#include "runtime/data/ds_list.h"
+#include "runtime/data/ds_map.h"
+#include "runtime/data/ds_tables.h"
+#include "runtime/data/ibuffer.h"
+#include "runtime/data/load_save.h"
+#include "runtime/net/steam.h"
+#include "runtime/run/archive.h"
+#include "runtime/run/error_report.h"
+#include "runtime/run/event_passes.h"
+#include "runtime/run/run_services.h"
+#include "runtime/run/runner.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr uint32_t kApp = 480;
+constexpr uint64_t kUserA = 76561198000000001ull;
+constexpr uint64_t kUserB = 76561198000000002ull;
+constexpr uint64_t kUserC = 76561198000000003ull;
+
+// A value of an event map.
+struct Value {
+    uint32_t kind = KIND_UNDEFINED;
+    double number = 0;
+    int64_t integer = 0;
+    std::string text;
+};
+using Map = std::map<std::string, Value>;
+struct Event {
+    Map keys;
+    std::vector<Map> results;  // the maps of "results_list"
+    double Num(const std::string& k) const {
+        auto it = keys.find(k);
+        return it != keys.end() && it->second.kind == KIND_NUMBER ? it->second.number : -999;
+    }
+    int64_t I64(const std::string& k) const {
+        auto it = keys.find(k);
+        return it != keys.end() && it->second.kind == KIND_INT64 ? it->second.integer : -999;
+    }
+    std::string Text(const std::string& k) const {
+        auto it = keys.find(k);
+        return it != keys.end() ? it->second.text : "<none>";
+    }
+    bool Has(const std::string& k) const { return keys.count(k) != 0; }
+};
+
+Map ReadMap(int id) {
+    Map out;
+    CDS_Map* map = DsMapTable.Get(id);
+    if (map == nullptr) return out;
+    map->ForEach([&](const DsMapPair* p) {
+        const DsMapPair& pair = *p;
+        Value v;
+        v.kind = pair.value.Kind();
+        if (v.kind == KIND_NUMBER) v.number = pair.value.val;
+        if (v.kind == KIND_INT64) v.integer = pair.value.v64;
+        if (v.kind == KIND_STRING) v.text = RValue_GetCString(&pair.value);
+        out[RValue_GetCString(&pair.key)] = v;
+    });
+    return out;
+}
+
+std::vector<Event> g_events;
+int g_exits = 0;
+void CountExit(int) { ++g_exits; }
+
+// The asynchronous pass deletes each event's map: its contents are kept first.
+void SnapshotAndDelete(int id) {
+    Event e;
+    e.keys = ReadMap(id);
+    auto list = e.keys.find("results_list");
+    if (list != e.keys.end()) {
+        CDS_List* items = DsListTable.Get(static_cast<int>(list->second.number));
+        for (int i = 0; items != nullptr && i < items->Size(); ++i)
+            e.results.push_back(ReadMap(static_cast<int>(items->GetValue(i)->val)));
+    }
+    g_events.push_back(std::move(e));
+    RunServicesDefault.DsMap_Delete(id);
+}
+
+struct Arg {
+    enum { N, S, L, A } kind;
+    double n = 0;
+    std::string s;
+    int64_t l = 0;
+    std::vector<std::string> a;
+};
+Arg N(double v) { return Arg{Arg::N, v, "", 0, {}}; }
+Arg S(const std::string& v) { return Arg{Arg::S, 0, v, 0, {}}; }
+Arg L(int64_t v) { return Arg{Arg::L, 0, "", v, {}}; }
+Arg A(std::vector<std::string> v) { return Arg{Arg::A, 0, "", 0, std::move(v)}; }
+
+class SteamStandInTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        root = fs::temp_directory_path() / ("zindral_standin_" + std::to_string(getpid()));
+        fs::remove_all(root);
+        program = root / "program";
+        save = root / "data" / "Drassel Test";
+        fs::create_directories(program);
+        fs::create_directories(save);
+        fs::copy_file(STEAM_STANDIN_PATH, program / STEAM_LIBRARY_NAME);
+        const char* old = std::getenv("XDG_DATA_HOME");
+        hadDataHome = old != nullptr;
+        if (hadDataHome) oldDataHome = old;
+        setenv("XDG_DATA_HOME", (root / "data").c_str(), 1);
+        savedPath = GetExecutablePath();
+        Runner_SetExecutablePath((program / "drassel").c_str());
+        Runner_SetGameDirectory((program.string() + "/").c_str());
+        Runner_SetSavePrePend((save.string() + "/").c_str());
+        savedHeader = ArchiveHeader;
+        savedRead = ArchiveHeaderRead;
+        ArchiveHeaderRead = true;
+        ArchiveHeader.steamAppId = kApp;
+        services = RunServicesDefault;
+        services.DsMap_Delete = SnapshotAndDelete;
+        previousServices = RunServices_Install(&services);
+        previousHook = Runtime_SetExitHook(CountExit);
+        Error_ResetState();
+        g_exits = 0;
+        g_events.clear();
+        Async_ClearQueue();
+        PathList_Clear(SavePathList);
+    }
+    void TearDown() override {
+        Stop();
+        Async_ClearQueue();
+        PathList_Clear(SavePathList);
+        RunServices_Install(previousServices);
+        Runtime_SetExitHook(previousHook);
+        Error_ResetState();
+        ArchiveHeader = savedHeader;
+        ArchiveHeaderRead = savedRead;
+        Runner_SetExecutablePath(savedPath.c_str());
+        Runner_SetGameDirectory(nullptr);
+        Runner_SetSavePrePend(nullptr);
+        if (hadDataHome) setenv("XDG_DATA_HOME", oldDataHome.c_str(), 1);
+        else unsetenv("XDG_DATA_HOME");
+        fs::remove_all(root);
+    }
+
+    // Starts the runtime's Steam layer as a user of the stand-in.
+    void Start(uint64_t user, const std::string& persona) {
+        std::ofstream(program / "steam_standin.ini")
+            << "game_name=Drassel Test\nuser_id=" << user << "\npersona_name=" << persona << "\n";
+        savedTable = FunctionTable;
+        savedCount = FunctionTableCount;
+        savedCapacity = FunctionTableCapacity;
+        FunctionTable = nullptr;
+        FunctionTableCount = FunctionTableCapacity = 0;
+        Steam_ResetForRestart();
+        InitSteamFunctions();
+        running = true;
+        ASSERT_TRUE(Steam_IsInitialised()) << log.Text();
+        Pump();
+    }
+    void Stop() {
+        if (!running) return;
+        Steam_Shutdown();
+        Function_Free();
+        FunctionTable = savedTable;
+        FunctionTableCount = savedCount;
+        FunctionTableCapacity = savedCapacity;
+        running = false;
+    }
+    // Frames: the Steam step, then the asynchronous pass.
+    void Pump(int frames = 3) {
+        for (int i = 0; i < frames; ++i) {
+            Steam_Process();
+            Async_ProcessQueue();
+        }
+    }
+    static RValue Call(const char* name, std::vector<Arg> args = {}) {
+        int index = -1;
+        EXPECT_TRUE(Function_Find(name, &index)) << name;
+        std::vector<RValue> values(args.size());
+        std::vector<RValue*> pointers;
+        for (size_t i = 0; i < args.size(); ++i) {
+            RValue& v = values[i];
+            RValue_SetUndefined(&v);
+            switch (args[i].kind) {
+                case Arg::N: RValue_SetNumber(&v, args[i].n); break;
+                case Arg::S: RValue_AssignString(&v, args[i].s.c_str()); break;
+                case Arg::L:
+                    v.v64 = args[i].l;
+                    v.kind = KIND_INT64;
+                    break;
+                case Arg::A:
+                    for (size_t j = 0; j < args[i].a.size(); ++j) {
+                        RValue t;
+                        RValue_SetUndefined(&t);
+                        RValue_AssignString(&t, args[i].a[j].c_str());
+                        RValue_SetElement(&v, &t, static_cast<int32_t>(j));
+                        RValue_Free(&t);
+                    }
+                    break;
+            }
+            pointers.push_back(&v);
+        }
+        RValue result;
+        RValue_SetUndefined(&result);
+        if (index >= 0)
+            CallBuiltinByIndex(nullptr, nullptr, &result, static_cast<int>(args.size()), index, pointers.data());
+        for (RValue& v : values) RValue_Free(&v);
+        return result;
+    }
+    static double Num(const char* name, std::vector<Arg> args = {}) {
+        RValue r = Call(name, std::move(args));
+        EXPECT_EQ(r.Kind(), static_cast<uint32_t>(KIND_NUMBER)) << name;
+        return r.val;
+    }
+    static int64_t I64(const char* name, std::vector<Arg> args = {}) {
+        RValue r = Call(name, std::move(args));
+        EXPECT_EQ(r.Kind(), static_cast<uint32_t>(KIND_INT64)) << name;
+        return r.v64;
+    }
+    static std::string Text(const char* name, std::vector<Arg> args = {}) {
+        RValue r = Call(name, std::move(args));
+        std::string t = r.Kind() == KIND_STRING ? RValue_GetCString(&r) : "<not a string>";
+        RValue_Free(&r);
+        return t;
+    }
+    // The event of a type with a request id (or the last of its type when id < 0).
+    static const Event* Find(const std::string& type, double id = -1) {
+        const Event* found = nullptr;
+        for (const Event& e : g_events)
+            if (e.Text("event_type") == type && (id < 0 || e.Num("id") == id)) found = &e;
+        return found;
+    }
+    static void WriteText(const fs::path& file, const std::string& text) {
+        fs::create_directories(file.parent_path());
+        std::ofstream(file, std::ios::binary) << text;
+    }
+    static std::string ReadText(const fs::path& file) {
+        std::ifstream in(file, std::ios::binary);
+        return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    }
+    fs::path ItemsFolder() const { return save / "steam_standin" / "workshop" / "items"; }
+
+    // Creates, fills and submits an item; answers its id.
+    int64_t Publish(const std::string& title, const std::string& description, std::vector<std::string> tags,
+                    const std::string& folder, int fileType = 0) {
+        const double request = Num("steam_ugc_create_item", {N(kApp), N(fileType)});
+        Pump();
+        const Event* created = Find("ugc_create_item", request);
+        EXPECT_NE(created, nullptr);
+        if (created == nullptr) return 0;
+        EXPECT_EQ(created->Num("result"), 1);
+        EXPECT_EQ(created->Num("legal_agreement_required"), 0);
+        const int64_t item = created->I64("published_file_id");
+        const int64_t update = I64("steam_ugc_start_item_update", {N(kApp), L(item)});
+        EXPECT_EQ(Num("steam_ugc_set_item_title", {L(update), S(title)}), 1);
+        EXPECT_EQ(Num("steam_ugc_set_item_description", {L(update), S(description)}), 1);
+        EXPECT_EQ(Num("steam_ugc_set_item_visibility", {L(update), N(0)}), 1);
+        EXPECT_EQ(Num("steam_ugc_set_item_tags", {L(update), A(tags)}), 1);
+        WriteText(save / folder / "cart.txt", "cart " + title);
+        WriteText(save / folder / "levels" / "l1.txt", "level of " + title);
+        WriteText(save / (folder + ".png"), "PNG " + title);
+        EXPECT_EQ(Num("steam_ugc_set_item_content", {L(update), S(folder)}), 1);
+        EXPECT_EQ(Num("steam_ugc_set_item_preview", {L(update), S(folder + ".png")}), 1);
+        const double submit = Num("steam_ugc_submit_item_update", {L(update), S("first version")});
+        Pump();
+        const Event* updated = Find("ugc_update_item", submit);
+        EXPECT_NE(updated, nullptr);
+        if (updated != nullptr) {
+            EXPECT_EQ(updated->Num("result"), 1);
+        }
+        const int map = DsMap_Create();
+        EXPECT_EQ(Num("steam_ugc_get_item_update_progress", {L(update), N(map)}), 1);
+        EXPECT_EQ(MapText(map, "status_string"), "CommittingChanges");
+        EXPECT_GT(MapNumber(map, "bytes_total"), 0);
+        DsMap_Delete(map);
+        return item;
+    }
+    // Sends a query and answers its event.
+    Event Query(int64_t query, const std::function<void(int64_t)>& narrow = nullptr) {
+        if (narrow) narrow(query);
+        const double request = Num("steam_ugc_send_query", {L(query)});
+        Pump();
+        const Event* e = Find("ugc_query", request);
+        EXPECT_NE(e, nullptr);
+        return e != nullptr ? *e : Event{};
+    }
+    static std::vector<std::string> Titles(const Event& e) {
+        std::vector<std::string> titles;
+        for (const Map& m : e.results) titles.push_back(m.count("title") ? m.at("title").text : "?");
+        return titles;
+    }
+
+    LogCapture log;
+    fs::path root, program, save;
+    bool hadDataHome = false;
+    std::string oldDataHome;
+    std::string savedPath;
+    GameHeader savedHeader{};
+    bool savedRead = false;
+    RunServicesTable services{};
+    const RunServicesTable* previousServices = nullptr;
+    ExitHook previousHook = nullptr;
+    FunctionEntry* savedTable = nullptr;
+    int savedCount = 0;
+    int savedCapacity = 0;
+    bool running = false;
+};
+
+TEST_F(SteamStandInTest, StartsWithTheLocalUserAndAnswersItsIdentity) {
+    Start(kUserA, "Ada");
+    EXPECT_TRUE(log.Has("g_bSteamInitialised being set to true")) << log.Text();
+    EXPECT_EQ(Num("steam_initialised"), 1);
+    EXPECT_EQ(Num("steam_is_user_logged_on"), 1);
+    EXPECT_EQ(I64("steam_get_user_steam_id"), static_cast<int64_t>(kUserA));
+    EXPECT_EQ(Num("steam_get_user_account_id"), static_cast<double>(static_cast<uint32_t>(kUserA)));
+    EXPECT_EQ(Num("steam_get_app_id"), kApp);
+    EXPECT_EQ(Text("steam_get_persona_name"), "Ada");
+    EXPECT_EQ(Text("steam_current_game_language", {N(0)}), "english");
+    EXPECT_EQ(Num("steam_is_overlay_enabled"), 0);
+    EXPECT_EQ(Num("steam_activate_overlay", {N(6)}), 0);
+    EXPECT_EQ(Num("steam_activate_overlay", {N(-1)}), 0);
+    EXPECT_EQ(Num("steam_activate_overlay", {N(0)}), 1);
+    const double a = Num("steam_get_user_persona_name", {L(static_cast<int64_t>(kUserA))});
+    const double b = Num("steam_get_user_persona_name", {L(static_cast<int64_t>(kUserA))});
+    EXPECT_NE(a, b);
+    Pump();
+    const Event* name = Find("user_persona_name", a);
+    ASSERT_NE(name, nullptr);
+    EXPECT_EQ(name->Text("persona_name"), "Ada");
+    EXPECT_EQ(name->I64("steamid"), static_cast<int64_t>(kUserA));
+    EXPECT_TRUE(fs::exists(program / "steam_appid.txt"));
+    EXPECT_EQ(g_exits, 0);
+}
+
+TEST_F(SteamStandInTest, WorkshopItemsArePublishedQueriedSubscribedAndInstalled) {
+    Start(kUserA, "Ada");
+    const int64_t alpha = Publish("Alpha", "first cart", {"Battle", "Two"}, "cart_alpha");
+    const int64_t beta = Publish("Beta", "the alpha sequel", {"Adventure"}, "cart_beta");
+    const int64_t gamma = Publish("Gamma", "third", {"Battle"}, "cart_gamma");
+    const int64_t delta = Publish("Delta", "artwork", {"Art"}, "art_delta", 3);
+    ASSERT_TRUE(alpha > 0 && beta > alpha && gamma > beta && delta > gamma);
+    EXPECT_TRUE(log.Has("Found content directory: ")) << log.Text();
+    EXPECT_TRUE(log.Has("SetItemContent result=1\n"));
+    EXPECT_TRUE(log.Has("found preview file: "));
+
+    // Votes as a Workshop would have counted them.
+    auto setVotes = [&](int64_t item, int up, int down) {
+        const fs::path file = ItemsFolder() / std::to_string(item) / "item.txt";
+        std::string text = ReadText(file);
+        auto replace = [&](const std::string& key, int value) {
+            const size_t at = text.find("\n" + key + "=");
+            const size_t end = text.find('\n', at + 1);
+            text.replace(at + 1, end - at - 1, key + "=" + std::to_string(value));
+        };
+        replace("votes_up", up);
+        replace("votes_down", down);
+        WriteText(file, text);
+    };
+    setVotes(alpha, 1, 0);
+    setVotes(beta, 5, 4);
+    setVotes(gamma, 3, 0);
+
+    using Titles_t = std::vector<std::string>;
+    struct AllCase {
+        int type;
+        int match;
+        const char* search;
+        Titles_t expected;
+    };
+    const AllCase allCases[] = {
+        {0, 0, "", {"Gamma", "Beta", "Alpha"}},   // by vote score, newest first on a tie
+        {1, 0, "", {"Gamma", "Beta", "Alpha"}},   // by publication date
+        {2, 0, "", {"Gamma", "Beta", "Alpha"}},   // accepted, by update
+        {3, 0, "", {"Gamma", "Beta", "Alpha"}},   // by trend
+        {4, 0, "", {}},                           // favourited by friends: no friends
+        {5, 0, "", {}},
+        {6, 0, "", {"Gamma", "Beta", "Alpha"}},
+        {7, 0, "", {}},
+        {8, 0, "", {"Gamma", "Beta", "Alpha"}},
+        {9, 0, "", {"Alpha", "Gamma", "Beta"}},   // total votes ascending
+        {10, 0, "", {"Beta", "Gamma", "Alpha"}},  // votes up
+        {11, 0, "alpha", {"Alpha", "Beta"}},      // title matches before description matches
+        {1, 1, "", {}},                           // microtransaction items
+        {1, 2, "", {"Gamma", "Beta", "Alpha"}},
+        {1, 3, "", {}},
+        {1, 4, "", {"Delta"}},                    // artwork
+        {1, 5, "", {}},
+        {1, 6, "", {}},
+        {1, 7, "", {}},
+        {1, 8, "", {}},
+        {1, 9, "", {}},
+        {1, 10, "", {"Gamma", "Beta", "Alpha"}},
+        {1, 11, "", {}},
+    };
+    for (const AllCase& c : allCases) {
+        SCOPED_TRACE("query type " + std::to_string(c.type) + " match " + std::to_string(c.match));
+        const int64_t query = I64("steam_ugc_create_query_all", {N(c.type), N(c.match), N(1)});
+        const Event e = Query(query, [&](int64_t q) {
+            if (c.search[0] != '\0') {
+                EXPECT_EQ(Num("steam_ugc_query_set_search_text", {L(q), S(c.search)}), 1);
+            }
+        });
+        EXPECT_EQ(e.Num("result"), 1);
+        EXPECT_EQ(e.Num("num_results"), static_cast<double>(c.expected.size()));
+        EXPECT_EQ(e.Num("total_matching"), static_cast<double>(c.expected.size()));
+        EXPECT_EQ(e.Has("results_list"), !c.expected.empty()) << "no list without results";
+        EXPECT_EQ(e.I64("ugc_query_handle"), query);
+        EXPECT_EQ(Titles(e), c.expected);
+        // Released after its result: it cannot be sent again.
+        const double again = Num("steam_ugc_send_query", {L(query)});
+        Pump();
+        EXPECT_EQ(Find("ugc_query", again), nullptr);
+    }
+
+    // Tags and the other narrowing options.
+    struct TagCase {
+        std::vector<std::string> required, excluded;
+        bool any;
+        Titles_t expected;
+    };
+    const TagCase tagCases[] = {
+        {{"Battle"}, {}, false, {"Gamma", "Alpha"}},
+        {{"Battle", "Two"}, {}, false, {"Alpha"}},
+        {{"Battle", "Adventure"}, {}, true, {"Gamma", "Beta", "Alpha"}},
+        {{}, {"Battle"}, false, {"Beta"}},
+    };
+    for (const TagCase& c : tagCases) {
+        const int64_t query = I64("steam_ugc_create_query_all", {N(1), N(0), N(1)});
+        const Event e = Query(query, [&](int64_t q) {
+            for (const std::string& t : c.required) EXPECT_EQ(Num("steam_ugc_query_add_required_tag", {L(q), S(t)}), 1);
+            for (const std::string& t : c.excluded) EXPECT_EQ(Num("steam_ugc_query_add_excluded_tag", {L(q), S(t)}), 1);
+            EXPECT_EQ(Num("steam_ugc_query_set_match_any_tag", {L(q), N(c.any ? 1 : 0)}), 1);
+            EXPECT_EQ(Num("steam_ugc_query_set_allow_cached_response", {L(q), N(30)}), 1);
+        });
+        EXPECT_EQ(Titles(e), c.expected);
+    }
+    {
+        const int64_t query = I64("steam_ugc_create_query_all", {N(1), N(0), N(1)});
+        const Event e = Query(query, [&](int64_t q) {
+            EXPECT_EQ(Num("steam_ugc_query_set_return_total_only", {L(q), N(1)}), 1);
+        });
+        EXPECT_EQ(e.Num("num_results"), 0);
+        EXPECT_EQ(e.Num("total_matching"), 3);
+        EXPECT_FALSE(e.Has("results_list"));
+    }
+
+    // One result's item map.
+    {
+        const int64_t query = I64("steam_ugc_create_query_all", {N(1), N(0), N(1)});
+        const Event e = Query(query, [&](int64_t q) {
+            EXPECT_EQ(Num("steam_ugc_query_set_return_long_description", {L(q), N(1)}), 1);
+        });
+        ASSERT_EQ(e.results.size(), 3u);
+        const Map& item = e.results[2];
+        EXPECT_EQ(item.at("published_file_id").integer, alpha);
+        EXPECT_EQ(item.at("steam_id_owner").integer, static_cast<int64_t>(kUserA));
+        EXPECT_EQ(item.at("account_id_owner").number, static_cast<double>(static_cast<uint32_t>(kUserA)));
+        EXPECT_EQ(item.at("consumer_app_id").number, kApp);
+        EXPECT_EQ(item.at("description").text, "first cart");
+        EXPECT_EQ(item.at("tags").text, "Battle,Two");
+        EXPECT_EQ(item.at("visibility").number, 0);
+        EXPECT_EQ(item.at("votes_up").number, 1);
+        EXPECT_GT(item.at("time_created").number, 0);
+        EXPECT_NE(item.at("handle_preview_file").integer, 0);
+        // The preview by its UGC handle, into the save area.
+        const double download = Num("steam_ugc_download", {L(item.at("handle_preview_file").integer), S("dl/alpha.png")});
+        Pump();
+        const Event* d = Find("ugc_download", download);
+        ASSERT_NE(d, nullptr);
+        EXPECT_EQ(d->Num("result"), 1);
+        EXPECT_EQ(d->Text("dest_filename"), "dl/alpha.png");
+        EXPECT_EQ(ReadText(save / "dl" / "alpha.png"), "PNG Alpha");
+    }
+
+    // Details of one item.
+    const double details = Num("steam_ugc_request_item_details", {L(beta), N(0)});
+    Pump();
+    const Event* de = Find("ugc_item_details", details);
+    ASSERT_NE(de, nullptr);
+    EXPECT_EQ(de->Num("result"), 1);
+    EXPECT_EQ(de->Text("title"), "Beta");
+    EXPECT_EQ(de->I64("published_file_id"), beta);
+
+    // Subscribing installs the item where the game reads it.
+    const double subscribe = Num("steam_ugc_subscribe_item", {L(alpha)});
+    Pump();
+    const Event* sub = Find("ugc_subscribe_item", subscribe);
+    ASSERT_NE(sub, nullptr);
+    EXPECT_EQ(sub->Num("result"), 1);
+    EXPECT_EQ(sub->I64("published_file_id"), alpha);
+    ASSERT_NE(Find("ugc_item_subscribed"), nullptr);
+    ASSERT_NE(Find("ugc_item_installed"), nullptr);
+    EXPECT_EQ(Find("ugc_item_installed")->I64("published_file_id"), alpha);
+    EXPECT_EQ(Num("steam_ugc_num_subscribed_items"), 1);
+    const int list = DsList_Create();
+    EXPECT_EQ(Num("steam_ugc_get_subscribed_items", {N(list)}), 1);
+    EXPECT_EQ(DsListTable.Get(list)->GetValue(0)->v64, alpha);
+    EXPECT_EQ(Num("steam_ugc_get_subscribed_items", {N(-1)}), 0) << "a negative list lists nothing";
+    const int info = DsMap_Create();
+    ASSERT_EQ(Num("steam_ugc_get_item_install_info", {L(alpha), N(info)}), 1);
+    EXPECT_EQ(MapNumber(info, "legacy_item"), 0);
+    const std::string folder = MapText(info, "folder");
+    EXPECT_TRUE(log.Has("Adding Workshop Item to whitelist: " + folder + "\n"));
+    int size = 0;
+    uint8_t* cart = LoadSave_ReadSaveFile((folder + "/cart.txt").c_str(), &size);
+    ASSERT_NE(cart, nullptr);
+    EXPECT_EQ(std::string(reinterpret_cast<char*>(cart), static_cast<size_t>(size)), "cart Alpha");
+    MEM_FREE(cart);
+    EXPECT_EQ(ReadText(fs::path(folder) / "levels" / "l1.txt"), "level of Alpha");
+    EXPECT_EQ(Num("steam_ugc_get_item_update_info", {L(alpha), N(info)}), 1);
+    EXPECT_EQ(MapNumber(info, "is_installed"), 1);
+    EXPECT_EQ(MapNumber(info, "needs_update"), 0);
+    EXPECT_EQ(Num("steam_ugc_get_item_install_info", {L(beta), N(info)}), 0) << "not subscribed";
+
+    // User lists: own items by title, subscriptions.
+    {
+        const Event e = Query(I64("steam_ugc_create_query_user", {N(0), N(0), N(2), N(1)}));
+        EXPECT_EQ(Titles(e), (Titles_t{"Alpha", "Beta", "Gamma"}));
+        const Event asc = Query(I64("steam_ugc_create_query_user", {N(0), N(0), N(1), N(1)}));
+        EXPECT_EQ(Titles(asc), (Titles_t{"Alpha", "Beta", "Gamma"}));
+        const Event desc = Query(I64("steam_ugc_create_query_user", {N(0), N(0), N(0), N(1)}));
+        EXPECT_EQ(Titles(desc), (Titles_t{"Gamma", "Beta", "Alpha"}));
+        const Event subs = Query(I64("steam_ugc_create_query_user", {N(6), N(0), N(4), N(1)}));
+        EXPECT_EQ(Titles(subs), (Titles_t{"Alpha"}));
+        const Event voted = Query(I64("steam_ugc_create_query_user", {N(1), N(0), N(0), N(1)}));
+        EXPECT_EQ(voted.Num("num_results"), 0);
+        const Event other = Query(I64("steam_ugc_create_query_user_ex",
+                                      {N(0), N(0), N(2), N(1), N(12345), N(0), N(kApp)}));
+        EXPECT_EQ(other.Num("num_results"), 0) << "another account published nothing";
+    }
+
+    // A second update reaches the installed copy.
+    const int64_t update = I64("steam_ugc_start_item_update", {N(kApp), L(alpha)});
+    WriteText(save / "cart_alpha" / "cart.txt", "cart Alpha v2");
+    EXPECT_EQ(Num("steam_ugc_set_item_content", {L(update), S("cart_alpha")}), 1);
+    Num("steam_ugc_submit_item_update", {L(update), S("second")});
+    Pump();
+    EXPECT_EQ(ReadText(fs::path(folder) / "cart.txt"), "cart Alpha v2");
+
+    const double unsubscribe = Num("steam_ugc_unsubscribe_item", {L(alpha)});
+    Pump();
+    ASSERT_NE(Find("ugc_unsubscribe_item", unsubscribe), nullptr);
+    EXPECT_EQ(Find("ugc_unsubscribe_item", unsubscribe)->Num("result"), 1);
+    ASSERT_NE(Find("ugc_item_unsubscribed"), nullptr);
+    EXPECT_FALSE(fs::exists(folder));
+    EXPECT_EQ(Num("steam_ugc_num_subscribed_items"), 0);
+    DsMap_Delete(info);
+    EXPECT_EQ(g_exits, 0);
+}
+
+TEST_F(SteamStandInTest, SettersRefuseMissingFilesAndBadTags) {
+    Start(kUserA, "Ada");
+    const double request = Num("steam_ugc_create_item", {N(kApp), N(0)});
+    Pump();
+    const int64_t item = Find("ugc_create_item", request)->I64("published_file_id");
+    const int64_t update = I64("steam_ugc_start_item_update", {N(kApp), L(item)});
+    log.Clear();
+    EXPECT_EQ(Num("steam_ugc_set_item_content", {L(update), S("nowhere")}), 0);
+    EXPECT_TRUE(log.Has("ERROR:failed to find content directory nowhere\n"));
+    EXPECT_EQ(Num("steam_ugc_set_item_preview", {L(update), S("none.png")}), 0);
+    EXPECT_TRUE(log.Has("ERROR:failed to find preview file none.png\n"));
+    RValue numbers;
+    RValue_SetUndefined(&numbers);
+    EXPECT_EQ(Num("steam_ugc_set_item_tags", {L(update), N(3)}), 0) << "not an array";
+    EXPECT_EQ(Num("steam_ugc_set_item_tags", {L(update), A({})}), 0) << "no strings";
+    const int map = DsMap_Create();
+    EXPECT_EQ(Num("steam_ugc_get_item_update_progress", {L(update), N(-1)}), 1);
+    DsMap_Delete(map);
+    // A destination that would leave the save area gets an id and no event.
+    const double download = Num("steam_ugc_download", {L(item * 4 + 2), S("../outside.png")});
+    Pump();
+    EXPECT_EQ(Find("ugc_download", download), nullptr);
+    EXPECT_FALSE(fs::exists(save.parent_path() / "outside.png"));
+}
+
+TEST_F(SteamStandInTest, StatisticsAndAchievementsSurviveARestart) {
+    Start(kUserA, "Ada");
+    EXPECT_EQ(Num("steam_stats_ready"), 1);
+    EXPECT_TRUE(log.Has("Received stats and achievements from Steam\n"));
+    EXPECT_EQ(Num("steam_get_stat_int", {S("wins")}), 0) << "not defined yet";
+    EXPECT_EQ(Num("steam_set_stat_int", {S("wins"), N(7)}), 1);
+    EXPECT_EQ(Num("steam_set_stat_float", {S("distance"), N(12.75)}), 1);
+    EXPECT_EQ(Num("steam_set_stat_avg_rate", {S("kills_per_hour"), N(30), N(2)}), 1);
+    EXPECT_EQ(Num("steam_set_achievement", {S("FIRST_WIN")}), 1);
+    EXPECT_EQ(Num("steam_set_stat_int", {S("bad name!"), N(1)}), 0);
+    log.Clear();
+    Pump();
+    EXPECT_TRUE(log.Has("StoreStats called\n")) << log.Text();
+    EXPECT_TRUE(log.Has("StoreStats - success\n"));
+    Stop();
+
+    Start(kUserA, "Ada");
+    EXPECT_EQ(Num("steam_stats_ready"), 1);
+    EXPECT_EQ(Num("steam_get_stat_int", {S("wins")}), 7);
+    EXPECT_EQ(Num("steam_get_stat_float", {S("distance")}), 12) << "the value is read as a whole number";
+    EXPECT_EQ(Num("steam_get_stat_avg_rate", {S("kills_per_hour")}), 15);
+    EXPECT_EQ(Num("steam_get_achievement", {S("FIRST_WIN")}), 1);
+    EXPECT_EQ(Num("steam_get_achievement", {S("OTHER")}), 0);
+    EXPECT_EQ(Num("steam_clear_achievement", {S("FIRST_WIN")}), 1);
+    RValue none = Call("steam_reset_all_stats");
+    EXPECT_EQ(none.Kind(), static_cast<uint32_t>(KIND_UNDEFINED));
+    Pump();
+    Stop();
+
+    Start(kUserA, "Ada");
+    EXPECT_EQ(Num("steam_get_achievement", {S("FIRST_WIN")}), 0);
+    EXPECT_EQ(Num("steam_get_stat_int", {S("wins")}), 0);
+    Stop();
+
+    // Another user has statistics of their own.
+    Start(kUserB, "Bo");
+    EXPECT_EQ(Num("steam_get_stat_int", {S("wins")}), 0);
+}
+
+TEST_F(SteamStandInTest, LeaderboardUploadsAndDownloadsGiveTheRanks) {
+    struct Player {
+        uint64_t id;
+        const char* name;
+        int score;
+    };
+    const Player players[] = {{kUserA, "Ada", 100}, {kUserB, "Bo \"B\"", 300}, {kUserC, "Cy", 200}};
+    double lastPost = 0;
+    for (const Player& p : players) {
+        Start(p.id, p.name);
+        EXPECT_EQ(Num("steam_create_leaderboard", {S("Arena"), N(2), N(1)}), 1);
+        const double post = Num("steam_upload_score", {S("Arena"), N(p.score)});
+        if (lastPost > 0) {
+            EXPECT_EQ(post, lastPost + 1) << "post ids go up by one per upload";
+        }
+        lastPost = post;
+        Pump();
+        const Event* up = Find("leaderboard_upload");
+        ASSERT_NE(up, nullptr) << log.Text();
+        EXPECT_EQ(up->Text("lb_name"), "Arena");
+        EXPECT_EQ(up->Num("success"), 1);
+        EXPECT_EQ(up->Num("updated"), 1);
+        EXPECT_EQ(up->Num("post_id"), post);
+        EXPECT_EQ(up->Num("score"), p.score);
+        g_events.clear();
+        if (&p != &players[2]) Stop();
+    }
+    // A worse score keeps the best; a forced one replaces it.
+    const double keep = Num("steam_upload_score", {S("Arena"), N(150)});
+    Pump();
+    EXPECT_EQ(Find("leaderboard_upload")->Num("updated"), 0);
+    EXPECT_EQ(keep, lastPost + 1);
+
+    const double global = Num("steam_download_scores", {S("Arena"), N(1), N(10)});
+    const double around = Num("steam_download_scores_around_user", {S("Arena"), N(-1), N(0)});
+    const double friends = Num("steam_download_friends_scores", {S("Arena")});
+    Pump();
+    const Event* g = Find("leaderboard_download", global);
+    ASSERT_NE(g, nullptr);
+    EXPECT_EQ(g->Num("status"), 0);
+    EXPECT_EQ(g->Text("lb_name"), "Arena");
+    EXPECT_EQ(g->Num("num_entries"), 3);
+    EXPECT_EQ(g->Text("entries"),
+              "{\n\"entries\": [\n"
+              "{ \"name\":\"Bo \\\"B\\\"\" , \"score\":300 , \"rank\":1 },\n"
+              "{ \"name\":\"Cy\" , \"score\":200 , \"rank\":2 },\n"
+              "{ \"name\":\"Ada\" , \"score\":100 , \"rank\":3 }\n"
+              "]}");
+    const Event* a = Find("leaderboard_download", around);
+    ASSERT_NE(a, nullptr);
+    EXPECT_EQ(a->Num("num_entries"), 2);
+    EXPECT_NE(a->Text("entries").find("\"rank\":1"), std::string::npos);
+    EXPECT_NE(a->Text("entries").find("\"rank\":2"), std::string::npos);
+    const Event* f = Find("leaderboard_download", friends);
+    ASSERT_NE(f, nullptr);
+    EXPECT_EQ(f->Num("num_entries"), 1);
+
+    // Details from a buffer: 5 bytes make two words, the last padded.
+    const int buffer = BufferManager_Create(16, 1, 1);
+    IBuffer* b = BufferManager_Get(buffer);
+    const uint8_t bytes[5] = {1, 2, 3, 4, 5};
+    std::memcpy(b->data, bytes, 5);
+    b->position = 5;
+    Num("steam_upload_score_buffer_ext", {S("Arena"), N(250), N(buffer), N(1)});
+    Pump();
+    EXPECT_EQ(Find("leaderboard_upload")->Num("updated"), 1) << "forced";
+    const double withData = Num("steam_download_scores", {S("Arena"), N(2), N(2)});
+    Pump();
+    const Event* d = Find("leaderboard_download", withData);
+    ASSERT_NE(d, nullptr);
+    EXPECT_EQ(d->Text("entries"),
+              "{\n\"entries\": [\n{ \"name\":\"Cy\" , \"score\":250 , \"rank\":2, \"data\":\"AQIDBAUAAAA=\" }\n]}");
+    BufferManager_Free(buffer);
+
+    // A board that does not exist: the download fails, the upload has no event.
+    g_events.clear();
+    const double missing = Num("steam_download_scores", {S("Nowhere"), N(1), N(5)});
+    Num("steam_upload_score", {S("Nowhere"), N(1)});
+    Pump();
+    const Event* m = Find("leaderboard_download", missing);
+    ASSERT_NE(m, nullptr);
+    EXPECT_EQ(m->Num("status"), -1);
+    EXPECT_EQ(m->Num("lb_name"), 0);
+    EXPECT_EQ(Find("leaderboard_upload"), nullptr);
+    EXPECT_TRUE(log.Has("Failed to find leaderboard \"Nowhere\"\n"));
+}
+
+TEST_F(SteamStandInTest, CloudFilesAreKeptInTheUserFolder) {
+    Start(kUserA, "Ada");
+    EXPECT_EQ(Num("steam_is_cloud_enabled_for_app"), 1);
+    const double total = Num("steam_get_quota_total");
+    EXPECT_EQ(Num("steam_file_write", {S("saves/one.txt"), S("hello"), N(5)}), 1);
+    EXPECT_EQ(Num("steam_file_exists", {S("saves/one.txt")}), 1);
+    EXPECT_EQ(Num("steam_file_size", {S("saves/one.txt")}), 5);
+    EXPECT_EQ(Text("steam_file_read", {S("saves/one.txt")}), "hello");
+    EXPECT_EQ(Num("steam_get_quota_free"), total - 5);
+    EXPECT_EQ(Num("steam_file_write", {S("../escape.txt"), S("x"), N(1)}), 0);
+    EXPECT_FALSE(fs::exists(save / "steam_standin" / "escape.txt"));
+    EXPECT_EQ(Num("steam_file_write", {S("empty.txt"), S(""), N(0)}), 1);
+    EXPECT_EQ(Text("steam_file_read", {S("empty.txt")}), "");
+    WriteText(save / "local.bin", "local bytes");
+    EXPECT_EQ(Num("steam_file_write_file", {S("copy.bin"), S("local.bin")}), 1);
+    EXPECT_EQ(Text("steam_file_read", {S("copy.bin")}), "local bytes");
+    EXPECT_EQ(Num("steam_file_share", {S("copy.bin")}), 1);
+    EXPECT_EQ(Num("steam_publish_workshop_file", {S("copy.bin"), S(""), S("Old way"), S("legacy")}), 1);
+    EXPECT_EQ(Num("steam_publish_workshop_file", {S("copy.bin"), S(""), S("Again"), S("")}), 0);
+    EXPECT_TRUE(log.Has("Workshop publish already in progress...\n"));
+    Pump();
+    EXPECT_TRUE(log.Has("workshop publish success\n")) << log.Text();
+    EXPECT_EQ(Num("steam_file_delete", {S("saves/one.txt")}), 1);
+    EXPECT_EQ(Num("steam_file_exists", {S("saves/one.txt")}), 0);
+    EXPECT_EQ(Text("steam_file_read", {S("saves/one.txt")}), "");
+    EXPECT_TRUE(log.Has("File read failed: file does not exist\n"));
+    WriteText(save / "shot.png", "image");
+    EXPECT_EQ(Num("steam_send_screenshot", {S("shot.png"), N(4), N(4)}), 1);
+    EXPECT_EQ(Num("steam_send_screenshot", {S("none.png"), N(4), N(4)}), -1);
+    EXPECT_EQ(Num("steam_is_screenshot_requested"), 0);
+}
+
+TEST_F(SteamStandInTest, DamagedMetadataIsRefusedWithAMessage) {
+    Start(kUserA, "Ada");
+    const int64_t good = Publish("Good", "fine", {"Battle"}, "cart_good");
+    const std::string valid = ReadText(ItemsFolder() / std::to_string(good) / "item.txt");
+    struct Damage {
+        const char* what;
+        std::string text;
+    };
+    auto replaced = [&](const std::string& from, const std::string& to) {
+        std::string t = valid;
+        t.replace(t.find(from), from.size(), to);
+        return t;
+    };
+    const Damage damages[] = {
+        {"truncated", valid.substr(0, valid.size() / 3)},
+        {"wrong type", replaced("votes_up=0", "votes_up=lots")},
+        {"preview leaves the folder", replaced("preview=preview.png", "preview=../../../../../etc/passwd")},
+        {"bad escape", replaced("description=fine", "description=fi\\qne")},
+        {"not key=value", valid + "garbage line\n"},
+        {"id of another folder", replaced("id=" + std::to_string(good), "id=1")},
+    };
+    for (const Damage& d : damages) {
+        SCOPED_TRACE(d.what);
+        WriteText(ItemsFolder() / std::to_string(good) / "item.txt", d.text);
+        log.Clear();
+        const Event e = Query(I64("steam_ugc_create_query_all", {N(1), N(0), N(1)}));
+        EXPECT_EQ(e.Num("num_results"), 0);
+        EXPECT_TRUE(log.Has("Steam stand-in: workshop item " + std::to_string(good) + " refused")) << log.Text();
+        const double details = Num("steam_ugc_request_item_details", {L(good), N(0)});
+        Pump();
+        ASSERT_NE(Find("ugc_item_details", details), nullptr);
+        EXPECT_NE(Find("ugc_item_details", details)->Num("result"), 1);
+        EXPECT_EQ(Find("ugc_item_details", details)->Has("title"), false);
+    }
+    // Damaged statistics are refused whole and never overwritten.
+    Stop();
+    const fs::path stats = save / "steam_standin" / ("user_" + std::to_string(kUserA)) / "stats.txt";
+    WriteText(stats, "stat_wins=i:seven\n");
+    Start(kUserA, "Ada");
+    EXPECT_EQ(Num("steam_stats_ready"), 0);
+    EXPECT_TRUE(log.Has("RequestStats - failed: 2\n")) << log.Text();
+    EXPECT_EQ(Num("steam_set_stat_int", {S("wins"), N(1)}), 0);
+    Pump();
+    EXPECT_EQ(ReadText(stats), "stat_wins=i:seven\n");
+    EXPECT_EQ(g_exits, 0);
+}
+
+
+TEST_F(SteamStandInTest, LeaderboardQueueAndLimits) {
+    Start(kUserA, "Ada");
+    // Uploads to a board that does not exist are dropped without an event.
+    g_events.clear();
+    log.Clear();
+    const double first = Num("steam_upload_score", {S("Fresh"), N(10)});
+    const double second = Num("steam_upload_score_ext", {S("Fresh"), N(20), N(1)});
+    EXPECT_EQ(second, first + 1);
+    Pump();
+    EXPECT_TRUE(log.Has("Failed to find leaderboard \"Fresh\"\n"));
+    EXPECT_EQ(Find("leaderboard_upload"), nullptr);
+
+    // Two uploads before the board is resolved: one lookup, both sent newest first, keeping the best.
+
+    Num("steam_create_leaderboard", {S("Board"), N(2), N(1)});
+    Stop();
+    Start(kUserA, "Ada");
+    log.Clear();
+    Num("steam_upload_score", {S("Board"), N(10)});
+    Num("steam_upload_score_ext", {S("Board"), N(20), N(1)});
+    Pump();
+    const std::string sent = log.Text();
+    const size_t newer = sent.find("Sending queued LB post: Board, 20 \n");
+    const size_t older = sent.find("Sending queued LB post: Board, 10 \n");
+    ASSERT_NE(newer, std::string::npos) << sent;
+    ASSERT_NE(older, std::string::npos) << sent;
+    EXPECT_LT(newer, older) << "newest first";
+    EXPECT_EQ(std::count_if(g_events.begin(), g_events.end(),
+                            [](const Event& e) { return e.Text("event_type") == "leaderboard_upload"; }),
+              2);
+
+    // An empty board.
+    Num("steam_create_leaderboard", {S("Empty"), N(1), N(1)});
+    Pump();
+    const double empty = Num("steam_download_scores", {S("Empty"), N(1), N(10)});
+    Pump();
+    ASSERT_NE(Find("leaderboard_download", empty), nullptr);
+    EXPECT_EQ(Find("leaderboard_download", empty)->Num("num_entries"), 0);
+    EXPECT_EQ(Find("leaderboard_download", empty)->Text("entries"), "{\n\"entries\": [\n]}");
+
+    // A board of 250 players delivers 100.
+    std::string board = "name=Big\nsort=2\ndisplay=1\n";
+    for (int i = 0; i < 250; ++i) board += "entry=" + std::to_string(1000 + i) + ":" + std::to_string(i) + ":1:\n";
+    static const char* const kHex = "0123456789abcdef";
+    std::string hex;
+    for (unsigned char c : std::string("Big")) {
+        hex += kHex[c >> 4];
+        hex += kHex[c & 15];
+    }
+    WriteText(save / "steam_standin" / "leaderboards" / (hex + ".txt"), board);
+    const double big = Num("steam_download_scores", {S("Big"), N(1), N(300)});
+    Pump();
+    ASSERT_NE(Find("leaderboard_download", big), nullptr);
+    EXPECT_EQ(Find("leaderboard_download", big)->Num("num_entries"), 100);
+
+    // More than 256 bytes of details are cut to 256.
+    const int buffer = BufferManager_Create(512, 1, 1);
+    BufferManager_Get(buffer)->position = 300;
+    log.Clear();
+    Num("steam_upload_score_buffer", {S("Board"), N(30), N(buffer)});
+    EXPECT_TRUE(log.Has("steam_upload_score_buffer: requested upload of 300 bytes was truncated to max of 256 bytes\n"));
+    BufferManager_Free(buffer);
+    Num("steam_upload_score_buffer", {S("Board"), N(40), N(9999)});
+    EXPECT_TRUE(log.Has("buffer index 9999 does not exist - no data will be uploaded\n"));
+    Pump();
+    EXPECT_EQ(g_exits, 0);
+}
+
+}  // namespace

@@ -1,0 +1,52 @@
+// The stand-in's files: records of "key=value" lines with escaped values,
+// strict number fields, safe names, and folder copies that never follow links.
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace standin {
+
+namespace fs = std::filesystem;
+
+// A message about refused data or a failed operation (to the runtime's
+// warning hook once it is set, else standard error).
+void Warn(const char* format, ...) __attribute__((format(printf, 1, 2)));
+
+using Record = std::vector<std::pair<std::string, std::string>>;
+
+// Reads a record file: every line "key=value" (keys of letters, digits, "_", "-", "."),
+// values with "\\", "\n" and "\r" escaped, at most 4 MiB. False with the reason
+// when the file is missing, too large or malformed.
+bool ReadRecord(const fs::path& file, Record& out, std::string& why);
+// Writes a record through a temporary file and a rename.
+bool WriteRecord(const fs::path& file, const Record& record);
+// The first value of a key, or null.
+const std::string* Find(const Record& record, const char* key);
+
+// Whole-text numbers; false on any other character, a sign where none is
+// allowed, or a value out of range.
+bool ParseU64(const std::string& text, uint64_t& out);
+bool ParseI64(const std::string& text, int64_t& out);
+bool ParseU32(const std::string& text, uint32_t& out);
+bool ParseI32(const std::string& text, int32_t& out);
+bool ParseDouble(const std::string& text, double& out);
+
+// A plain file name: not empty, no "/" or "\\", not "." or "..", at most 255 bytes.
+bool IsPlainName(const std::string& name);
+// A relative name of plain parts joined by "/" ("\\" read as "/").
+bool SafeRelative(const std::string& name, std::string& out);
+// True when no part of path below base is a symbolic link and path lies in base.
+bool InsideWithoutLinks(const fs::path& base, const fs::path& path);
+
+// Copies a folder's files and subfolders (links are skipped); false on failure.
+bool CopyFolder(const fs::path& from, const fs::path& to, uint64_t* bytes);
+// Total size of the regular files below a folder (or of one file).
+uint64_t SizeOf(const fs::path& path);
+bool ReadFile(const fs::path& file, std::string& out);
+bool WriteFile(const fs::path& file, const void* data, size_t size);
+
+}  // namespace standin
