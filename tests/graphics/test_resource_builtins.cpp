@@ -371,6 +371,30 @@ TEST_F(ResourceBuiltins, FontsMadeFromSpritesAreReplacedAndDeleted) {
     EXPECT_EQ(g_exits, 0);
 }
 
+TEST_F(ResourceBuiltins, FontAddSpriteMapsFramesThroughTheCharacterTable) {
+    // The archive's table: 0 to 127 stand for themselves, 128 to 255 for "?".
+    uint8_t table[512];
+    for (int c = 0; c < 256; ++c) {
+        const int ch = c < 128 ? c : '?';
+        table[2 * c] = static_cast<uint8_t>(ch & 0xFF);
+        table[2 * c + 1] = static_cast<uint8_t>(ch >> 8);
+    }
+    FontCodeTable = table;
+    FontSprite_AddPlain(0, 5, 7, 96);
+    const double font = Num("font_add_sprite", {0.0, 32.0, 0.0, 1.0});
+    ASSERT_EQ(font, 0.0);
+    CFontZD* f = Font_Get(0);
+    for (const int ch : {32, 65, 127}) EXPECT_EQ(f->GetCharWidth(ch), 6) << ch;
+    EXPECT_EQ(f->GetCharWidth(128), 0);
+    EXPECT_EQ(f->GetCharWidth(31), 0);
+    // Past 127 the table gives "?".
+    FontSprite_AddPlain(1, 5, 7, 3);
+    const double high = Num("font_add_sprite", {1.0, 200.0, 0.0, 0.0});
+    EXPECT_EQ(Font_Get(int(high))->GetCharWidth('?'), 5);
+    EXPECT_EQ(Font_Get(int(high))->GetCharWidth(200), 0);
+    FontCodeTable = nullptr;
+}
+
 TEST_F(ResourceBuiltins, FileFontsAndTheDynamicTextureSide) {
     EXPECT_EQ(Num("font_get_dynamic_texture_size", {}), 1024.0);
     EXPECT_TRUE(Untouched("font_set_dynamic_texture_size", {512.0}));
@@ -479,7 +503,7 @@ TEST_F(ResourceBuiltins, ScriptExecutePassesAtMostFifteenArguments) {
     MakeScripts();
     ArgumentCount = 77;
     std::vector<Arg> argv = {0.0};
-    for (int i = 1; i <= 20; ++i) argv.push_back(double(i));
+    for (int i = 1; i <= 20; ++i) argv.emplace_back(std::in_place_index<0>, double(i));
     EXPECT_EQ(Num("script_execute", argv), 120.0) << "1 + ... + 15";
     EXPECT_EQ(g_seen.argc, 15);
     EXPECT_EQ(g_seen.argumentCount, 15);
