@@ -200,4 +200,15 @@ TEST_F(GameTest, EffectsTakeTheFirstFreeRowOfTheControllersPool) {
     for (int i = 0; i < 501; ++i) controller[kit::var::effect](i, 0) = 0;
 }
 
+TEST_F(GameTest, PlaceMeetingCanLeaveOneInstanceOut) {
+    const Value blocks = kit::asset("obj_block");
+    kit::Inst second(kitgame::RoomInstance(2));
+    const Value secondId = second[kit::var::id];
+    // From the first block placed on the second: it meets the second only.
+    EXPECT_EQ(game::place_meeting_exception(24, 8, blocks, secondId), Value(0));
+    EXPECT_EQ(game::place_meeting_exception(24, 8, blocks, -4), Value(1));
+    EXPECT_EQ(game::place_meeting_exception(50, 50, blocks, -4), Value(0));
+    EXPECT_EQ(kit::g_ctx.self, kitgame::RoomInstance(1)) << "self comes back";
+}
+
 }  // namespace

@@ -54,6 +54,26 @@ TEST_F(GameTest, ASpriteDrawnWithAPaletteTakesItsColoursAndWithoutKeepsItsOwn) {
     EXPECT_EQ(LastError(), "");
 }
 
+TEST_F(GameTest, APaletteSpritesColourTableIsBuiltOnce) {
+    using namespace kit::var;
+    const Value palette = kit::asset("pal_test");
+    game::pal_swap_init_system(0, false);
+    EXPECT_TRUE(kit::global[Pal_Map].get().is_undefined());
+    game::pal_swap_init_system(0, true);
+    const Value map = kit::global[Pal_Map];
+    ASSERT_FALSE(map.is_undefined());
+    game::pal_swap_index_palette(palette);
+    const Value table = bi::ds_map_find_value(map, palette);
+    game::pal_swap_index_palette(palette);
+    EXPECT_EQ(bi::ds_map_find_value(map, palette), table) << "a second call changes nothing";
+    EXPECT_EQ(bi::ds_list_size(table), Value(3));
+    EXPECT_EQ(game::pal_swap_get_pal_color(palette, 0, 0), Value(Rgb(60, 0, 150)));
+    EXPECT_EQ(game::pal_swap_get_pal_color(palette, 1, 1), Value(Rgb(0, 255, 0)));
+    EXPECT_EQ(game::pal_swap_get_pal_color(palette, 2, 0), Value(Rgb(0, 0, 255)));
+    bi::ds_map_destroy(map);
+    kit::global[Pal_Map] = Value::Undefined();
+}
+
 TEST_F(GameTest, TheTerrainPaletteSurfaceIsMadeWhenLostAndReused) {
     using namespace kit::var;
     kit::global[terrainPal] = -1;

@@ -286,4 +286,37 @@ TEST_F(StoreTest, IdsAndStringSplit) {
     EXPECT_EQ(bi::array_length_1d(game::string_split("a~b", "~~")), Value(1));
 }
 
+TEST_F(StoreTest, TheTextListFormRoundTripsWhenSwitchedOn) {
+    EXPECT_EQ(game::safe_save_get_htmlmode(), Value(0));
+    EXPECT_EQ(game::safe_save_get_htmlmode(1), Value(0));
+    EXPECT_EQ(game::safe_save_get_htmlmode(), Value(1));
+    SaveSample("text.lvl");
+    const std::vector<uint8_t> file = ReadBytes(area / "text.lvl");
+    ASSERT_FALSE(file.empty());
+    EXPECT_EQ(std::string(file.begin(), file.end()).find_first_not_of("0123456789ABCDEF"), std::string::npos)
+        << "the list's hexadecimal text form";
+    const Value loaded = game::safe_load("text.lvl", Key());
+    ASSERT_GE(loaded, 0);
+    EXPECT_EQ(bi::ds_map_find_value(loaded, "level~name"), Value("Dust"));
+    game::safe_save_get_htmlmode(0);
+    EXPECT_EQ(game::safe_save_get_htmlmode(), Value(0));
+}
+
+TEST_F(StoreTest, SectionAndKeyDeletes) {
+    game::safe_ini_open("del.lvl", Key());
+    game::safe_ini_write_real("general", "a", 1);
+    game::safe_ini_write_real("general", "b", 2);
+    game::safe_ini_write_string("other", "a", "x");
+    game::safe_ini_key_delete("general", "absent");
+    game::safe_ini_key_delete("general", "a");
+    EXPECT_EQ(game::safe_ini_key_exists("general", "a"), Value(0));
+    EXPECT_EQ(game::safe_ini_key_exists("general", "b"), Value(1));
+    game::safe_ini_section_delete("general");
+    EXPECT_EQ(game::safe_ini_section_exists("general"), Value(0));
+    EXPECT_EQ(game::safe_ini_read_string("other", "a", ""), Value("x"));
+    EXPECT_EQ(game::_safe_ini_get_section("level~3"), Value("level"));
+    EXPECT_EQ(game::_safe_ini_get_key("level~3"), Value("3"));
+    game::safe_ini_close();
+}
+
 }  // namespace
