@@ -1,5 +1,8 @@
 #include "game/link.h"
 
+#include <vector>
+
+#include "game/kit/kit.h"
 #include "runtime/core/callstack.h"
 
 #if DRASSEL_EMBEDDED_ARCHIVE
@@ -11,9 +14,36 @@ extern "C" uint8_t drassel_embedded_archive_end[];
 namespace game {
 
 namespace {
-// No compiled function or variable name yet: the lists hold only their ends.
-VariableRef* g_variableRefs[] = {nullptr};
-FunctionRef* g_functionRefs[] = {nullptr};
+
+// The game's own variables with their slot numbers as ids.
+VariableRef g_ownVariables[kit::slot::Count] = {
+#define VAR(name) {#name, kit::slot::name},
+#include "game/kit/variables.def"
+#undef VAR
+};
+
+// Own variables in slot order, then the built-in names; NULL-terminated.
+VariableRef** VariableRefs() {
+    static std::vector<VariableRef*> refs = [] {
+        std::vector<VariableRef*> list;
+        for (VariableRef& v : g_ownVariables) list.push_back(&v);
+        for (VariableRef& v : kit::BuiltinVariableRefs) list.push_back(&v);
+        list.push_back(nullptr);
+        return list;
+    }();
+    return refs.data();
+}
+
+FunctionRef** FunctionRefs() {
+    static std::vector<FunctionRef*> refs = [] {
+        std::vector<FunctionRef*> list;
+        for (FunctionRef& f : kit::BuiltinRefs) list.push_back(&f);
+        list.push_back(nullptr);
+        return list;
+    }();
+    return refs.data();
+}
+
 }  // namespace
 
 void GetCompiledGameLink(GameLinkRecord* record) {
@@ -26,12 +56,13 @@ void GetCompiledGameLink(GameLinkRecord* record) {
     record->archive = nullptr;
     record->archiveSize = 0;
 #endif
-    record->globalVariableCount = 0;
-    record->instanceVariableCount = 0;
-    record->compiledFunctionCount = 0;
-    record->variableRefs = g_variableRefs;
-    record->functionRefs = g_functionRefs;
-    record->compiledFunctions = nullptr;
+    const std::vector<ScriptTableEntry>& functions = kit::CompiledFunctions();
+    record->globalVariableCount = kit::slot::Count;
+    record->instanceVariableCount = kit::slot::Count;
+    record->compiledFunctionCount = static_cast<int32_t>(functions.size());
+    record->variableRefs = VariableRefs();
+    record->functionRefs = FunctionRefs();
+    record->compiledFunctions = functions.empty() ? nullptr : functions.data();
     record->callStackHead = &CallStackHead;
 }
 

@@ -5,10 +5,12 @@
 #include <cstring>
 #include <fstream>
 #include <iterator>
+#include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
 
+#include "game/kit/kit.h"
 #include "game/link.h"
 #include "run_test_support.h"
 #include "runtime/core/callstack.h"
@@ -28,7 +30,10 @@ class GameArchive : public RunWorldTest {};
 }  // namespace
 
 TEST_F(GameArchive, ContentFolderBuildsTheArchiveTheBuildEmbeds) {
-    std::vector<uint8_t> bytes = archive::BuildArchive(archive::Manifest_Load(DRASSEL_CONTENT_DIR));
+    // Manifests name the game's compiled functions by their sorted names.
+    std::vector<std::string> names;
+    for (const ScriptTableEntry& e : kit::CompiledFunctions()) names.emplace_back(e.name);
+    std::vector<uint8_t> bytes = archive::BuildArchive(archive::Manifest_Load(DRASSEL_CONTENT_DIR, names));
     ASSERT_GE(bytes.size(), 8u);
     EXPECT_EQ(std::memcmp(bytes.data(), "FORM", 4), 0);
 
@@ -60,9 +65,13 @@ TEST_F(GameArchive, LinkHandsOverTheEmbeddedBytesWritable) {
     EXPECT_EQ(reinterpret_cast<uintptr_t>(record.archive) % 16, 0u);
     EXPECT_EQ(std::memcmp(record.archive, file.data(), file.size()), 0);
     EXPECT_EQ(record.callStackHead, &CallStackHead);
-    EXPECT_EQ(record.compiledFunctionCount, 0);
+    // The game's compiled functions and variable references come from the kit.
+    EXPECT_EQ(record.compiledFunctionCount, static_cast<int32_t>(kit::CompiledFunctions().size()));
+    EXPECT_EQ(record.compiledFunctions, kit::CompiledFunctions().data());
     ASSERT_NE(record.variableRefs, nullptr);
-    EXPECT_EQ(record.variableRefs[0], nullptr);
+    ASSERT_NE(record.variableRefs[0], nullptr);
+    EXPECT_EQ(record.variableRefs[kit::slot::Count], &kit::BuiltinVariableRefs[0])
+        << "own variables come first, then the built-in names";
 
     // The runtime patches texture-page entries in place: the block is writable.
     const uint8_t last = record.archive[record.archiveSize - 1];

@@ -1,49 +1,84 @@
-// build-archive CONTENT_DIR -o FILE: writes the game's "FORM" archive.
+// build-archive CONTENT_DIR -o FILE [--functions NAMES]: writes the game's
+// "FORM" archive; with --functions, manifests may name compiled functions
+// (NAMES: the sorted compiled-function names, one per line).
+// build-archive CONTENT_DIR --header FILE: writes the resource-index header.
 #include <cstdio>
 #include <cstring>
 #include <fstream>
+#include <sstream>
 #include <string>
 
 #include "tools/archive/archive_builder.h"
+#include "tools/archive/code_names.h"
 #include "tools/archive/manifest.h"
 #include "tools/archive/ogg/ogg_encode.h"
+#include "tools/archive/resource_header.h"
+
+namespace {
+
+// Writes through a temporary file renamed over the output.
+bool WriteFile(const std::string& output, const char* data, size_t size) {
+    const std::string temp = output + ".tmp";
+    {
+        std::ofstream out(temp, std::ios::binary | std::ios::trunc);
+        out.write(data, static_cast<std::streamsize>(size));
+        if (!out) {
+            std::fprintf(stderr, "build-archive: cannot write %s\n", temp.c_str());
+            return false;
+        }
+    }
+    if (std::rename(temp.c_str(), output.c_str()) != 0) {
+        std::fprintf(stderr, "build-archive: cannot rename %s to %s\n", temp.c_str(), output.c_str());
+        return false;
+    }
+    return true;
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
     archive::SetOggEncoder(archive::Ogg_EncodeVorbis);
     std::string content;
     std::string output;
+    std::string header;
+    std::string functions;
+    bool usage = false;
     for (int i = 1; i < argc; ++i) {
         if (std::strcmp(argv[i], "-o") == 0 && i + 1 < argc) {
             output = argv[++i];
+        } else if (std::strcmp(argv[i], "--header") == 0 && i + 1 < argc) {
+            header = argv[++i];
+        } else if (std::strcmp(argv[i], "--functions") == 0 && i + 1 < argc) {
+            functions = argv[++i];
         } else if (argv[i][0] != '-' && content.empty()) {
             content = argv[i];
         } else {
-            content.clear();
-            break;
+            usage = true;
         }
     }
-    if (content.empty() || output.empty()) {
-        std::fprintf(stderr, "usage: build-archive CONTENT_DIR -o FILE\n");
+    if (usage || content.empty() || output.empty() == header.empty()) {
+        std::fprintf(stderr,
+                     "usage: build-archive CONTENT_DIR -o FILE [--functions NAMES]\n"
+                     "       build-archive CONTENT_DIR --header FILE\n");
         return 2;
     }
     try {
-        std::vector<uint8_t> bytes = archive::BuildArchive(archive::Manifest_Load(content));
-        const std::string temp = output + ".tmp";
-        {
-            std::ofstream out(temp, std::ios::binary | std::ios::trunc);
-            out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-            if (!out) {
-                std::fprintf(stderr, "build-archive: cannot write %s\n", temp.c_str());
-                return 1;
-            }
+        if (!header.empty()) {
+            const std::string text = archive::ResourceHeader_Write(content);
+            std::ifstream in(header, std::ios::binary);
+            std::stringstream old;
+            old << in.rdbuf();
+            if (in && old.str() == text) return 0;  // unchanged: nothing to rebuild
+            return WriteFile(header, text.data(), text.size()) ? 0 : 1;
         }
-        if (std::rename(temp.c_str(), output.c_str()) != 0) {
-            std::fprintf(stderr, "build-archive: cannot rename %s to %s\n", temp.c_str(), output.c_str());
-            return 1;
-        }
+        std::vector<uint8_t> bytes;
+        if (!functions.empty())
+            bytes = archive::BuildArchive(archive::Manifest_Load(content, archive::CodeNames_ReadFile(functions)));
+        else
+            bytes = archive::BuildArchive(archive::Manifest_Load(content));
+        return WriteFile(output, reinterpret_cast<const char*>(bytes.data()), bytes.size()) ? 0 : 1;
     } catch (const archive::BuildError& e) {
         std::fprintf(stderr, "build-archive: %s\n", e.what());
         return 1;
     }
-    return 0;
 }

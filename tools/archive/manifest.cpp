@@ -1,5 +1,6 @@
 #include "tools/archive/manifest.h"
 #include "tools/archive/json_document.h"
+#include "tools/archive/code_names.h"
 
 #include <json-c/json.h>
 
@@ -160,7 +161,7 @@ void LoadScripts(const std::string& path, ArchiveContent& content) {
             if (!json_object_object_get_ex(item, "code", &code)) Fail(where, "missing \"code\"");
             ScriptContent s;
             s.name = Text(name, where + ".name");
-            s.codeIndex = static_cast<uint32_t>(Integer(code, where + ".code", 0, INT32_MAX));
+            s.codeIndex = static_cast<uint32_t>(CodeIndex(code, where + ".code", 0));
             content.scripts.emplace_back(std::move(s));
         }
     }
@@ -168,8 +169,8 @@ void LoadScripts(const std::string& path, ArchiveContent& content) {
     if (json_object_object_get_ex(root, "global_init", &glob)) {
         Array(glob, path + ": global_init");
         for (size_t i = 0; i < json_object_array_length(glob); ++i)
-            content.globalInitCodes.push_back(static_cast<int32_t>(
-                Integer(json_object_array_get_idx(glob, i), path + ": global_init", 0, INT32_MAX)));
+            content.globalInitCodes.push_back(
+                static_cast<int32_t>(CodeIndex(json_object_array_get_idx(glob, i), path + ": global_init", 0)));
     }
 }
 
@@ -338,6 +339,11 @@ ArchiveContent Manifest_Load(const std::string& contentDir) {
     const fs::path sounds = dir / "sounds.json";
     if (fs::exists(sounds)) Manifest_LoadSounds(sounds.string(), content);
     return content;
+}
+
+ArchiveContent Manifest_Load(const std::string& contentDir, const std::vector<std::string>& functionNames) {
+    CodeNamesScope scope(&functionNames);
+    return Manifest_Load(contentDir);
 }
 
 }  // namespace archive

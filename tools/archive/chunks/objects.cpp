@@ -2,6 +2,7 @@
 #include <algorithm>
 
 #include "tools/archive/archive_builder.h"
+#include "tools/archive/code_names.h"
 #include "tools/archive/chunks/table_json.h"
 
 namespace archive {
@@ -165,7 +166,7 @@ void Manifest_LoadObjects(const std::string& path, ArchiveContent& content) {
                     e.type = static_cast<int32_t>(Integer(Required(event, "type", at), at + ".type", 0, 14));
                     if (json_object* v = Member(event, "subtype"))
                         e.subtype = static_cast<int32_t>(Integer(v, at + ".subtype", 0, INT32_MAX));
-                    e.codeIndex = static_cast<uint32_t>(Integer(Required(event, "code", at), at + ".code", 0, INT32_MAX));
+                    e.codeIndex = static_cast<uint32_t>(CodeIndex(Required(event, "code", at), at + ".code", 0));
                     if (static_cast<uint32_t>(e.type) >= objects.eventTypeLists)
                         Fail(at, "event type beyond the record's type lists");
                     o.events.push_back(e);

@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <set>
 
+#include "tools/archive/code_names.h"
 #include "tools/archive/archive_builder.h"
 #include "tools/archive/chunks/rooms_content.h"
 #include "tools/archive/json_document.h"
@@ -211,6 +212,11 @@ int64_t Integer(json_object* v, const std::string& where, int64_t lo, int64_t hi
     return n;
 }
 
+// An optional code index: a number (-1 for none) or a compiled function's name.
+void GetCode(json_object* obj, const char* key, const std::string& where, int32_t* out) {
+    if (json_object* v = Member(obj, key)) *out = static_cast<int32_t>(CodeIndex(v, where + "." + key, -1));
+}
+
 // Reads an optional member into a field.
 void Get(json_object* obj, const char* key, const std::string& where, int32_t* out) {
     if (json_object* v = Member(obj, key)) *out = static_cast<int32_t>(Integer(v, where + "." + key, INT32_MIN, INT32_MAX));
@@ -259,7 +265,7 @@ RoomContent ReadRoom(json_object* item, const std::string& where) {
     Get(item, "persistent", where, &r.persistent);
     Get(item, "colour", where, &r.colour);
     Get(item, "show_colour", where, &r.showColour);
-    Get(item, "creation_code", where, &r.creationCode);
+    GetCode(item, "creation_code", where, &r.creationCode);
     Get(item, "views_enabled", where, &r.viewsEnabled);
     Get(item, "clear_view_background", where, &r.clearViewBackground);
     Get(item, "clear_display_buffer", where, &r.clearDisplayBuffer);
@@ -320,12 +326,12 @@ RoomContent ReadRoom(json_object* item, const std::string& where) {
             Get(n, "y", at, &s.y);
             Get(n, "object", at, &s.object);
             Get(n, "id", at, &s.id);
-            Get(n, "creation_code", at, &s.creationCode);
+            GetCode(n, "creation_code", at, &s.creationCode);
             Get(n, "xscale", at, &s.xscale);
             Get(n, "yscale", at, &s.yscale);
             Get(n, "colour", at, &s.colour);
             Get(n, "rotation", at, &s.rotation);
-            Get(n, "pre_create_code", at, &s.preCreateCode);
+            GetCode(n, "pre_create_code", at, &s.preCreateCode);
             r.instances.push_back(s);
         }
     }

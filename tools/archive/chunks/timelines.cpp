@@ -1,5 +1,6 @@
 // TMLN: timeline records; timelines.json.
 #include "tools/archive/archive_builder.h"
+#include "tools/archive/code_names.h"
 #include "tools/archive/chunks/table_json.h"
 
 namespace archive {
@@ -74,7 +75,7 @@ void Manifest_LoadTimelines(const std::string& path, ArchiveContent& content) {
                     CheckKeys(moment, {"step", "code"}, at);
                     MomentContent c;
                     c.step = I32(Required(moment, "step", at), at + ".step");
-                    c.codeIndex = static_cast<uint32_t>(Integer(Required(moment, "code", at), at + ".code", 0, INT32_MAX));
+                    c.codeIndex = static_cast<uint32_t>(CodeIndex(Required(moment, "code", at), at + ".code", 0));
                     if (!t.moments.empty() && c.step <= t.moments.back().step)
                         Fail(at, "moments must ascend by step");
                     t.moments.push_back(c);

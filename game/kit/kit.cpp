@@ -1,0 +1,188 @@
+#include "game/kit/kit.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "runtime/core/error.h"
+#include "runtime/core/variable_access.h"
+
+namespace kit {
+
+Context g_ctx;
+
+VariableRef BuiltinVariableRefs[bvar::Count] = {
+#define BUILTIN_VAR(name) {#name, -1},
+#include "game/kit/builtin_variables.def"
+#undef BUILTIN_VAR
+};
+
+FunctionRef BuiltinRefs[fid::Count] = {
+#define BUILTIN(name) {#name, -1},
+#include "game/kit/builtins.def"
+#undef BUILTIN
+};
+
+// ---- Variables ----
+
+Value VarRef::get() const {
+    RValue out;
+    RValue_SetUndefined(&out);
+    if (id_ < 0) {
+        Error_Runtime("variable is not known to the runtime");
+        return Value();
+    }
+    if (scope_ == Scope::Global && id_ >= VARIABLE_ID_USER_BASE)
+        Variable_GetGlobal(id_, index_, &out);
+    else
+        Variable_GetValue(inst_, id_, index_, &out);
+    return Value::Adopt(&out);
+}
+
+const VarRef& VarRef::operator=(const Value& v) const {
+    if (id_ < 0) {
+        Error_Runtime("variable is not known to the runtime");
+        return *this;
+    }
+    if (scope_ == Scope::Global && id_ >= VARIABLE_ID_USER_BASE)
+        Variable_SetGlobal(id_, index_, &v.raw());
+    else if (!Variable_SetValue(inst_, id_, index_, &v.raw()) && id_ < VARIABLE_ID_USER_BASE)
+        Error_Runtime("Variable %s is read-only", Variable_BuiltIn_GetName(id_));
+    return *this;
+}
+
+VarRef Inst::operator[](OwnVar v) const {
+    return VarRef(VarRef::Scope::Instance, i_, VARIABLE_ID_USER_BASE + v.slot);
+}
+
+VarRef Inst::operator[](BuiltinVar v) const {
+    return VarRef(VarRef::Scope::Instance, i_, BuiltinVariableRefs[v.row].id);
+}
+
+VarRef GlobalName::operator[](OwnVar v) const {
+    return VarRef(VarRef::Scope::Global, nullptr, VARIABLE_ID_USER_BASE + v.slot);
+}
+
+VarRef GlobalName::operator[](BuiltinVar v) const {
+    return VarRef(VarRef::Scope::Global, g_ctx.self, BuiltinVariableRefs[v.row].id);
+}
+
+// ---- Built-ins ----
+
+Value CallBuiltin(int32_t id, const std::source_location& where, std::initializer_list<Value> args) {
+    if (CallStackFrame* frame = CallStack_Head()) frame->line = static_cast<int>(where.line());
+    const FunctionRef& ref = BuiltinRefs[id];
+    if (ref.index < 0 || ref.index >= FunctionTableCount) {
+        Error_Runtime("built-in function %s is not available in this build", ref.name);
+        return Value();
+    }
+    RValue* pointers[32];
+    std::vector<RValue*> more;
+    RValue** argv = pointers;
+    if (args.size() > 32) {
+        more.resize(args.size());
+        argv = more.data();
+    }
+    int n = 0;
+    for (const Value& a : args) argv[n++] = a.ptr();
+    RValue result;
+    RValue_SetUndefined(&result);
+    CallBuiltinByIndex(g_ctx.self, g_ctx.other, &result, n, ref.index, argv);
+    return Value::Adopt(&result);
+}
+
+// ---- Scripts ----
+
+Args::Args(int argc, RValue** argv) {
+    values_.reserve(argc > 0 ? static_cast<size_t>(argc) : 0);
+    for (int i = 0; i < argc; ++i) values_.emplace_back(*argv[i]);
+}
+
+RValue** Args::pointers(std::vector<RValue*>& out) const {
+    out.clear();
+    for (const Value& v : values_) out.push_back(v.ptr());
+    return out.data();
+}
+
+RValue* StoreResult(RValue* result, const Value& value) {
+    if (result != nullptr) RValue_Assign(result, &value.raw());
+    return result;
+}
+
+Value asset(const Value& name) { return CallBuiltin(fid::asset_get_index, std::source_location::current(), {name}); }
+
+Value script_execute_index(const Value& index, const Args& args) {
+    std::vector<RValue*> argv;
+    args.pointers(argv);
+    RValue result;
+    RValue_SetNumber(&result, 0.0);
+    script_execute_typed(g_ctx.self, g_ctx.other, &result, args.count(), index.int32(), argv.data());
+    return Value::Adopt(&result);
+}
+
+Value script_call_name(const Value& name, const Args& args) {
+    const Value index = asset(name);
+    if (!index.is_number() || index.real() < 0) return Value(0);
+    return script_execute_index(index, args);
+}
+
+// ---- with ----
+
+with::with(const Value& target) { count_ = WithIterator_Begin(&it_, &g_ctx.self, &g_ctx.other, target.int32()); }
+
+with::~with() { WithIterator_End(&it_, &g_ctx.self, &g_ctx.other); }
+
+with::iterator& with::iterator::operator++() {
+    if (!WithIterator_Next(&w_->it_, &g_ctx.self)) w_ = nullptr;
+    return *this;
+}
+
+// ---- Registration ----
+
+namespace {
+struct Registry {
+    std::vector<ScriptTableEntry> rows;
+    std::vector<ScriptTableEntry> sorted;
+    bool sortedValid = false;
+};
+Registry& TheRegistry() {
+    static Registry registry;
+    return registry;
+}
+}  // namespace
+
+Registration::Registration(const char* name, ScriptFunction script) {
+    ScriptTableEntry e{};
+    e.name = name;
+    e.function.script = script;
+    TheRegistry().rows.push_back(e);
+    TheRegistry().sortedValid = false;
+}
+
+Registration::Registration(const char* name, EventFunction event) {
+    ScriptTableEntry e{};
+    e.name = name;
+    e.function.event = event;
+    TheRegistry().rows.push_back(e);
+    TheRegistry().sortedValid = false;
+}
+
+const std::vector<ScriptTableEntry>& CompiledFunctions() {
+    Registry& r = TheRegistry();
+    if (!r.sortedValid) {
+        r.sorted = r.rows;
+        std::sort(r.sorted.begin(), r.sorted.end(),
+                  [](const ScriptTableEntry& a, const ScriptTableEntry& b) { return std::strcmp(a.name, b.name) < 0; });
+        r.sortedValid = true;
+    }
+    return r.sorted;
+}
+
+int CompiledFunctionIndex(const char* name) {
+    const std::vector<ScriptTableEntry>& table = CompiledFunctions();
+    auto it = std::lower_bound(table.begin(), table.end(), name,
+                               [](const ScriptTableEntry& e, const char* n) { return std::strcmp(e.name, n) < 0; });
+    if (it == table.end() || std::strcmp(it->name, name) != 0) return -1;
+    return static_cast<int>(it - table.begin());
+}
+
+}  // namespace kit

@@ -1,0 +1,367 @@
+// The compiled-code kit: what every game script, object event and creation
+// code is written with. Values (value.h), variables by slot and built-in
+// variables, typed built-in calls, call-stack frames, `with` ranges, scripts
+// by name, and the registration of compiled functions.
+#pragma once
+
+#include <initializer_list>
+#include <source_location>
+#include <utility>
+#include <vector>
+
+#include "game/kit/value.h"
+#include "runtime/core/callstack.h"
+#include "runtime/core/code.h"
+#include "runtime/core/functions.h"
+#include "runtime/core/with.h"
+#include "runtime/run/link_record.h"
+
+namespace kit {
+
+// ---- The running function's self and other ----
+
+struct Context {
+    CInstance* self = nullptr;
+    CInstance* other = nullptr;
+};
+extern Context g_ctx;
+
+// Entered by a compiled function called from the runtime: sets self and
+// other and puts back the caller's on the way out.
+class Enter {
+public:
+    Enter(CInstance* self, CInstance* other) : saved_(g_ctx) { g_ctx = {self, other}; }
+    ~Enter() { g_ctx = saved_; }
+    Enter(const Enter&) = delete;
+    Enter& operator=(const Enter&) = delete;
+
+private:
+    Context saved_;
+};
+
+// The call-stack frame of one compiled function, pushed under its compiled
+// name and popped on every way out.
+using Frame = CallStackFrame;
+
+// ---- Variables ----
+
+// The game's own variables: slot numbers from variables.def.
+struct OwnVar {
+    int32_t slot;
+};
+// The runtime's built-in variables: rows of the reference list, whose ids
+// loading fills in.
+struct BuiltinVar {
+    int32_t row;
+};
+
+namespace slot {
+enum : int32_t {
+#define VAR(name) name,
+#include "game/kit/variables.def"
+#undef VAR
+    Count
+};
+}  // namespace slot
+
+namespace bvar {
+enum : int32_t {
+#define BUILTIN_VAR(name) name,
+#include "game/kit/builtin_variables.def"
+#undef BUILTIN_VAR
+    Count
+};
+}  // namespace bvar
+
+// The names code writes: self[state], self[x], global[key].
+namespace var {
+#define VAR(name) inline constexpr OwnVar name{slot::name};
+#include "game/kit/variables.def"
+#undef VAR
+#define BUILTIN_VAR(name) inline constexpr BuiltinVar name{bvar::name};
+#include "game/kit/builtin_variables.def"
+#undef BUILTIN_VAR
+}  // namespace var
+
+// The reference rows of the built-in variables (filled by loading).
+extern VariableRef BuiltinVariableRefs[bvar::Count];
+
+// One variable of one instance or of the global object, optionally one
+// element of it. Reads give a Value; writes go through the runtime's
+// variable access (built-in setters keep their side effects).
+class VarRef {
+public:
+    enum class Scope { Instance, Global };
+    VarRef(Scope scope, CInstance* inst, int32_t id, int32_t index = ARRAY_INDEX_NONE)
+        : scope_(scope), inst_(inst), id_(id), index_(index) {}
+
+    Value get() const;
+    operator Value() const { return get(); }  // NOLINT
+    const VarRef& operator=(const Value& v) const;
+    const VarRef& operator=(const VarRef& r) const { return *this = r.get(); }
+    // One element: [i] is row 0, column i; (row, column) a 2-D element.
+    VarRef operator[](const Value& i) const { return VarRef(scope_, inst_, id_, ArrayIndex(i)); }
+    VarRef operator()(const Value& row, const Value& column) const {
+        return VarRef(scope_, inst_, id_, ArrayIndex(row, column));
+    }
+    const VarRef& operator+=(const Value& v) const { return *this = get() + v; }
+    const VarRef& operator-=(const Value& v) const { return *this = get() - v; }
+    const VarRef& operator*=(const Value& v) const { return *this = get() * v; }
+    const VarRef& operator/=(const Value& v) const { return *this = get() / v; }
+
+private:
+    Scope scope_;
+    CInstance* inst_;
+    int32_t id_;
+    int32_t index_;
+};
+
+// An instance as code names it.
+class Inst {
+public:
+    explicit Inst(CInstance* i) : i_(i) {}
+    CInstance* get() const { return i_; }
+    VarRef operator[](OwnVar v) const;
+    VarRef operator[](BuiltinVar v) const;
+
+private:
+    CInstance* i_;
+};
+
+// self and other follow the running function and every `with`.
+struct SelfName {
+    VarRef operator[](OwnVar v) const { return Inst(g_ctx.self)[v]; }
+    VarRef operator[](BuiltinVar v) const { return Inst(g_ctx.self)[v]; }
+    CInstance* get() const { return g_ctx.self; }
+};
+struct OtherName {
+    VarRef operator[](OwnVar v) const { return Inst(g_ctx.other)[v]; }
+    VarRef operator[](BuiltinVar v) const { return Inst(g_ctx.other)[v]; }
+    CInstance* get() const { return g_ctx.other; }
+};
+struct GlobalName {
+    VarRef operator[](OwnVar v) const;
+    VarRef operator[](BuiltinVar v) const;
+};
+inline constexpr SelfName self{};
+inline constexpr OtherName other{};
+inline constexpr GlobalName global{};
+
+// ---- Built-ins ----
+
+namespace fid {
+enum : int32_t {
+#define BUILTIN(name) name,
+#include "game/kit/builtins.def"
+#undef BUILTIN
+    Count
+};
+}  // namespace fid
+
+// The reference rows of the called built-ins (filled by loading).
+extern FunctionRef BuiltinRefs[fid::Count];
+
+// Calls built-in `id` through the runtime's call by index with the running
+// self and other, after recording the caller's line in the current frame.
+Value CallBuiltin(int32_t id, const std::source_location& where, std::initializer_list<Value> args);
+
+// ---- Scripts ----
+
+// The arguments of a script call.
+class Args {
+public:
+    Args() = default;
+    Args(std::initializer_list<Value> values) : values_(values) {}
+    Args(int argc, RValue** argv);
+    int count() const { return static_cast<int>(values_.size()); }
+    // Argument i; undefined when it was not passed.
+    Value operator[](int i) const { return i >= 0 && i < count() ? values_[i] : Value(); }
+    RValue** pointers(std::vector<RValue*>& out) const;
+
+private:
+    std::vector<Value> values_;
+};
+
+// Stores a script's value as its result.
+RValue* StoreResult(RValue* result, const Value& value);
+
+// The index of a resource or script by name through the runtime's asset lookup.
+Value asset(const Value& name);
+// Runs script `index` through the runtime's script call; a missing script gives 0.
+Value script_execute_index(const Value& index, const Args& args);
+// A script whose name is built at run time: looked up, then run; a name
+// that finds no script gives 0, as the game's own lookup does.
+Value script_call_name(const Value& name, const Args& args);
+
+// ---- with ----
+
+// for (CInstance* i : with(target)) { ... }: self is each instance in turn,
+// other the instance that ran the `with`; both come back afterwards, also
+// when the body leaves early.
+class with {
+public:
+    explicit with(const Value& target);
+    ~with();
+    with(const with&) = delete;
+    with& operator=(const with&) = delete;
+
+    struct end_marker {};
+    class iterator {
+    public:
+        explicit iterator(with* w) : w_(w) {}
+        CInstance* operator*() const { return g_ctx.self; }
+        iterator& operator++();
+        bool operator!=(end_marker) const { return w_ != nullptr; }
+
+    private:
+        with* w_;
+    };
+    iterator begin() { return iterator(count_ >= 1 ? this : nullptr); }
+    end_marker end() { return {}; }
+
+private:
+    friend class iterator;
+    WithIterator it_{};
+    int count_ = 0;
+};
+
+// ---- Registration ----
+
+// Adds a compiled function to the registry (at static initialisation).
+struct Registration {
+    Registration(const char* name, ScriptFunction script);
+    Registration(const char* name, EventFunction event);
+};
+
+// The registered functions sorted by name: the compiled-function table.
+const std::vector<ScriptTableEntry>& CompiledFunctions();
+// The position of a compiled function in that table; -1 when absent.
+int CompiledFunctionIndex(const char* name);
+
+}  // namespace kit
+
+namespace kit {
+// One built-in as code calls it: bi::instance_create(x, y, obj). Each call
+// records the caller's line and goes through the runtime's call by index.
+struct Builtin {
+    int32_t id;
+    Value operator()(const std::source_location& where = std::source_location::current()) const {
+        return CallBuiltin(id, where, {});
+    }
+    Value operator()(const Value& a0, const std::source_location& where = std::source_location::current()) const {
+        return CallBuiltin(id, where, {a0});
+    }
+    Value operator()(const Value& a0, const Value& a1, const std::source_location& where = std::source_location::current()) const {
+        return CallBuiltin(id, where, {a0, a1});
+    }
+    Value operator()(const Value& a0, const Value& a1, const Value& a2, const std::source_location& where = std::source_location::current()) const {
+        return CallBuiltin(id, where, {a0, a1, a2});
+    }
+    Value operator()(const Value& a0, const Value& a1, const Value& a2, const Value& a3, const std::source_location& where = std::source_location::current()) const {
+        return CallBuiltin(id, where, {a0, a1, a2, a3});
+    }
+    Value operator()(const Value& a0, const Value& a1, const Value& a2, const Value& a3, const Value& a4, const std::source_location& where = std::source_location::current()) const {
+        return CallBuiltin(id, where, {a0, a1, a2, a3, a4});
+    }
+    Value operator()(const Value& a0, const Value& a1, const Value& a2, const Value& a3, const Value& a4, const Value& a5, const std::source_location& where = std::source_location::current()) const {
+        return CallBuiltin(id, where, {a0, a1, a2, a3, a4, a5});
+    }
+    Value operator()(const Value& a0, const Value& a1, const Value& a2, const Value& a3, const Value& a4, const Value& a5, const Value& a6, const std::source_location& where = std::source_location::current()) const {
+        return CallBuiltin(id, where, {a0, a1, a2, a3, a4, a5, a6});
+    }
+    Value operator()(const Value& a0, const Value& a1, const Value& a2, const Value& a3, const Value& a4, const Value& a5, const Value& a6, const Value& a7, const std::source_location& where = std::source_location::current()) const {
+        return CallBuiltin(id, where, {a0, a1, a2, a3, a4, a5, a6, a7});
+    }
+    Value operator()(const Value& a0, const Value& a1, const Value& a2, const Value& a3, const Value& a4, const Value& a5, const Value& a6, const Value& a7, const Value& a8, const std::source_location& where = std::source_location::current()) const {
+        return CallBuiltin(id, where, {a0, a1, a2, a3, a4, a5, a6, a7, a8});
+    }
+    Value operator()(const Value& a0, const Value& a1, const Value& a2, const Value& a3, const Value& a4, const Value& a5, const Value& a6, const Value& a7, const Value& a8, const Value& a9, const std::source_location& where = std::source_location::current()) const {
+        return CallBuiltin(id, where, {a0, a1, a2, a3, a4, a5, a6, a7, a8, a9});
+    }
+    Value operator()(const Value& a0, const Value& a1, const Value& a2, const Value& a3, const Value& a4, const Value& a5, const Value& a6, const Value& a7, const Value& a8, const Value& a9, const Value& a10, const std::source_location& where = std::source_location::current()) const {
+        return CallBuiltin(id, where, {a0, a1, a2, a3, a4, a5, a6, a7, a8, a9, a10});
+    }
+    Value operator()(const Value& a0, const Value& a1, const Value& a2, const Value& a3, const Value& a4, const Value& a5, const Value& a6, const Value& a7, const Value& a8, const Value& a9, const Value& a10, const Value& a11, const std::source_location& where = std::source_location::current()) const {
+        return CallBuiltin(id, where, {a0, a1, a2, a3, a4, a5, a6, a7, a8, a9, a10, a11});
+    }
+    Value operator()(const Value& a0, const Value& a1, const Value& a2, const Value& a3, const Value& a4, const Value& a5, const Value& a6, const Value& a7, const Value& a8, const Value& a9, const Value& a10, const Value& a11, const Value& a12, const std::source_location& where = std::source_location::current()) const {
+        return CallBuiltin(id, where, {a0, a1, a2, a3, a4, a5, a6, a7, a8, a9, a10, a11, a12});
+    }
+    Value operator()(const Value& a0, const Value& a1, const Value& a2, const Value& a3, const Value& a4, const Value& a5, const Value& a6, const Value& a7, const Value& a8, const Value& a9, const Value& a10, const Value& a11, const Value& a12, const Value& a13, const std::source_location& where = std::source_location::current()) const {
+        return CallBuiltin(id, where, {a0, a1, a2, a3, a4, a5, a6, a7, a8, a9, a10, a11, a12, a13});
+    }
+    Value operator()(const Value& a0, const Value& a1, const Value& a2, const Value& a3, const Value& a4, const Value& a5, const Value& a6, const Value& a7, const Value& a8, const Value& a9, const Value& a10, const Value& a11, const Value& a12, const Value& a13, const Value& a14, const std::source_location& where = std::source_location::current()) const {
+        return CallBuiltin(id, where, {a0, a1, a2, a3, a4, a5, a6, a7, a8, a9, a10, a11, a12, a13, a14});
+    }
+    Value operator()(const Value& a0, const Value& a1, const Value& a2, const Value& a3, const Value& a4, const Value& a5, const Value& a6, const Value& a7, const Value& a8, const Value& a9, const Value& a10, const Value& a11, const Value& a12, const Value& a13, const Value& a14, const Value& a15, const std::source_location& where = std::source_location::current()) const {
+        return CallBuiltin(id, where, {a0, a1, a2, a3, a4, a5, a6, a7, a8, a9, a10, a11, a12, a13, a14, a15});
+    }
+};
+}  // namespace kit
+
+namespace bi {
+#define BUILTIN(name) inline constexpr ::kit::Builtin name{::kit::fid::name};
+#include "game/kit/builtins.def"
+#undef BUILTIN
+}  // namespace bi
+
+// Declares a script for direct calls from C++: name(a, b, ...).
+#define ZDL_DECLARE_SCRIPT(name)                                                              \
+    ::kit::Value name##_call(const ::kit::Args& args);                                        \
+    template <class... A>                                                                     \
+    ::kit::Value name(A&&... a) {                                                             \
+        return name##_call(::kit::Args{::kit::Value(std::forward<A>(a))...});                 \
+    }                                                                                         \
+    RValue* zdl_Script_##name(CInstance* self, CInstance* other, RValue* result, int argc, RValue** argv);
+
+// Defines script `name`: the body that follows takes `args` and returns its
+// value (a script's result starts as 0).
+// Its header declares it with ZDL_DECLARE_SCRIPT.
+#define ZDL_SCRIPT(name)                                                                                  \
+    static ::kit::Value zdl_body_##name(const ::kit::Args& args);                                         \
+    ::kit::Value name##_call(const ::kit::Args& args) {                                                   \
+        ::kit::Frame frame("zdl_Script_" #name);                                                          \
+        return zdl_body_##name(args);                                                                     \
+    }                                                                                                     \
+    RValue* zdl_Script_##name(CInstance* self, CInstance* other, RValue* result, int argc, RValue** argv) { \
+        ::kit::Enter enter(self, other);                                                                  \
+        return ::kit::StoreResult(result, name##_call(::kit::Args(argc, argv)));                          \
+    }                                                                                                     \
+    static const ::kit::Registration zdl_registration_##name("zdl_Script_" #name, &zdl_Script_##name);   \
+    static ::kit::Value zdl_body_##name([[maybe_unused]] const ::kit::Args& args)
+
+// Defines event n of the named kind of an object: zdl_Object_<object>_<Event>_<n>.
+#define ZDL_EVENT(object, Event, n)                                                                        \
+    static void zdl_body_##object##_##Event##_##n();                                                       \
+    void zdl_Object_##object##_##Event##_##n(CInstance* self, CInstance* other) {                          \
+        ::kit::Enter enter(self, other);                                                                   \
+        ::kit::Frame frame("zdl_Object_" #object "_" #Event "_" #n);                                       \
+        zdl_body_##object##_##Event##_##n();                                                               \
+    }                                                                                                      \
+    static const ::kit::Registration zdl_registration_##object##_##Event##_##n(                            \
+        "zdl_Object_" #object "_" #Event "_" #n, &zdl_Object_##object##_##Event##_##n);                    \
+    static void zdl_body_##object##_##Event##_##n()
+
+// Defines a room's creation code: zdl_Room_<room>_Create.
+#define ZDL_ROOM_CREATE(room)                                                                  \
+    static void zdl_body_room_##room();                                                        \
+    void zdl_Room_##room##_Create(CInstance* self, CInstance* other) {                         \
+        ::kit::Enter enter(self, other);                                                       \
+        ::kit::Frame frame("zdl_Room_" #room "_Create");                                       \
+        zdl_body_room_##room();                                                                \
+    }                                                                                          \
+    static const ::kit::Registration zdl_registration_room_##room("zdl_Room_" #room "_Create", \
+                                                                  &zdl_Room_##room##_Create); \
+    static void zdl_body_room_##room()
+
+// Game code names its variables and self, other and global plainly.
+namespace game {
+using namespace ::kit::var;
+using ::kit::global;
+using ::kit::other;
+using ::kit::self;
+using ::kit::Value;
+using ::kit::truthy;
+using ::kit::chain_true;
+using ::kit::with;
+}  // namespace game

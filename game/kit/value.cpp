@@ -1,0 +1,161 @@
+#include "game/kit/value.h"
+
+#include <cmath>
+
+#include "runtime/core/operators.h"
+
+namespace kit {
+
+Value::Value(const char* text) {
+    RValue_SetUndefined(&v_);
+    RValue_AssignString(&v_, text);
+}
+
+Value::Value(const std::string& text) : Value(text.c_str()) {}
+
+Value::Value(const RValue& v) {
+    RValue_SetUndefined(&v_);
+    RValue_Assign(&v_, &v);
+}
+
+Value::Value(const Value& o) {
+    RValue_SetUndefined(&v_);
+    RValue_Assign(&v_, &o.v_);
+}
+
+Value& Value::operator=(const Value& o) {
+    if (this != &o) RValue_Assign(&v_, &o.v_);
+    return *this;
+}
+
+Value& Value::operator=(Value&& o) noexcept {
+    if (this != &o) {
+        RValue_Free(&v_);
+        v_ = o.v_;
+        RValue_SetUndefined(&o.v_);
+    }
+    return *this;
+}
+
+Value::~Value() { RValue_Free(&v_); }
+
+Value Value::Adopt(RValue* v) {
+    Value out;
+    out.v_ = *v;
+    RValue_SetUndefined(v);
+    if (out.v_.Kind() == KIND_UNSET) RValue_SetUndefined(&out.v_);
+    return out;
+}
+
+std::string Value::text() const {
+    if (v_.Kind() != KIND_STRING) return {};
+    const char* s = RValue_GetCString(&v_);
+    return s != nullptr ? std::string(s) : std::string();
+}
+
+int32_t ArrayIndex(const Value& column) { return column.int32(); }
+
+int32_t ArrayIndex(const Value& row, const Value& column) {
+    return row.int32() * ARRAY_INDEX_STRIDE + column.int32();
+}
+
+Value Value::operator[](const Value& i) const {
+    RValue out;
+    RValue_SetUndefined(&out);
+    RefArray_GetElement(&out, ptr(), ArrayIndex(i));
+    return Adopt(&out);
+}
+
+Value Value::at(const Value& row, const Value& column) const {
+    RValue out;
+    RValue_SetUndefined(&out);
+    RefArray_GetElement(&out, ptr(), ArrayIndex(row, column));
+    return Adopt(&out);
+}
+
+void Value::set(const Value& i, const Value& value) { RValue_SetElement(&v_, &value.v_, ArrayIndex(i)); }
+
+void Value::set(const Value& row, const Value& column, const Value& value) {
+    RValue_SetElement(&v_, &value.v_, ArrayIndex(row, column));
+}
+
+Value& Value::operator+=(const Value& o) { return *this = *this + o; }
+Value& Value::operator-=(const Value& o) { return *this = *this - o; }
+Value& Value::operator*=(const Value& o) { return *this = *this * o; }
+Value& Value::operator/=(const Value& o) { return *this = *this / o; }
+
+namespace {
+template <void (*Op)(RValue*, const RValue*, const RValue*)>
+Value Binary(const Value& a, const Value& b) {
+    RValue r;
+    RValue_SetUndefined(&r);
+    Op(&r, &a.raw(), &b.raw());
+    return Value::Adopt(&r);
+}
+
+int Compare(const Value& a, const Value& b) { return CompareValues(&a.raw(), &b.raw(), MathEpsilon); }
+
+// Both operands as numbers, or the runtime's operator type error.
+bool Numbers(const char* op, const Value& a, const Value& b) {
+    if (a.is_number() && b.is_number()) return true;
+    const uint32_t ka = a.raw().Kind(), kb = b.raw().Kind();
+    const bool na = ka == KIND_NUMBER || ka == KIND_BOOL || ka == KIND_INT32 || ka == KIND_INT64;
+    const bool nb = kb == KIND_NUMBER || kb == KIND_BOOL || kb == KIND_INT32 || kb == KIND_INT64;
+    if (na && nb) return true;
+    ReportOperatorTypeError(op, &a.raw(), &b.raw());
+    return false;
+}
+}  // namespace
+
+Value operator+(const Value& a, const Value& b) { return Binary<RValue_Add>(a, b); }
+Value operator-(const Value& a, const Value& b) { return Binary<RValue_Sub>(a, b); }
+Value operator*(const Value& a, const Value& b) { return Binary<RValue_Mul>(a, b); }
+Value operator/(const Value& a, const Value& b) { return Binary<RValue_Div>(a, b); }
+Value operator-(const Value& a) { return Binary<RValue_Sub>(Value(0), a); }
+
+Value mod(const Value& a, const Value& b) {
+    if (!Numbers("mod", a, b)) return Value(0);
+    return Value(std::fmod(a.real(), b.real()));
+}
+
+Value div(const Value& a, const Value& b) {
+    if (!Numbers("div", a, b)) return Value(0);
+    const int64_t x = a.int64(), y = b.int64();
+    // As the runtime's operators: by zero gives 0; the smallest integer
+    // divided by -1 gives itself.
+    if (y == 0) return Value(0);
+    if (y == -1) return Value(static_cast<double>(static_cast<int64_t>(0 - static_cast<uint64_t>(x))));
+    return Value(static_cast<double>(x / y));
+}
+
+Value bxor(const Value& a, const Value& b) {
+    if (!Numbers("^", a, b)) return Value(0);
+    return Value(static_cast<double>(a.int64() ^ b.int64()));
+}
+
+bool operator==(const Value& a, const Value& b) { return Compare(a, b) == 0; }
+bool operator!=(const Value& a, const Value& b) { return Compare(a, b) != 0; }
+bool operator<(const Value& a, const Value& b) { return Compare(a, b) < 0; }
+bool operator<=(const Value& a, const Value& b) { return Compare(a, b) <= 0; }
+bool operator>(const Value& a, const Value& b) { return Compare(a, b) > 0; }
+bool operator>=(const Value& a, const Value& b) { return Compare(a, b) >= 0; }
+
+bool truthy(const Value& v) {
+    switch (v.raw().Kind()) {
+    case KIND_NUMBER:
+    case KIND_BOOL:
+        return v.raw().val > 0.5;
+    case KIND_UNDEFINED:
+    case KIND_UNSET:
+        return false;
+    default:
+        return RValue_ToBool(v.ptr());
+    }
+}
+
+bool chain_true(const Value& v) {
+    if (v.is_undefined()) return false;
+    return std::trunc(v.real()) >= 1.0;
+}
+
+}  // namespace kit

@@ -1,0 +1,94 @@
+// A script value for the game's compiled code: every operator and comparison
+// goes through the runtime's own value functions.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <type_traits>
+
+#include "runtime/core/rvalue.h"
+
+namespace kit {
+
+class Value {
+public:
+    Value() { RValue_SetUndefined(&v_); }
+    template <class T>
+        requires std::is_arithmetic_v<T>
+    Value(T n) {  // NOLINT: numbers convert implicitly, as in the game's code
+        RValue_SetNumber(&v_, static_cast<double>(n));
+    }
+    Value(const char* text);         // NOLINT
+    Value(const std::string& text);  // NOLINT
+    explicit Value(const RValue& v);
+    Value(const Value& o);
+    Value(Value&& o) noexcept : v_(o.v_) { RValue_SetUndefined(&o.v_); }
+    Value& operator=(const Value& o);
+    Value& operator=(Value&& o) noexcept;
+    ~Value();
+
+    // Takes over what v holds (v is left undefined).
+    static Value Adopt(RValue* v);
+    static Value Undefined() { return Value(); }
+
+    const RValue& raw() const { return v_; }
+    RValue& raw() { return v_; }
+    RValue* ptr() const { return const_cast<RValue*>(&v_); }
+
+    bool is_number() const { return v_.Kind() == KIND_NUMBER || v_.Kind() == KIND_BOOL; }
+    bool is_string() const { return v_.Kind() == KIND_STRING; }
+    bool is_array() const { return v_.Kind() == KIND_ARRAY; }
+    bool is_undefined() const { return v_.Kind() == KIND_UNDEFINED || v_.Kind() == KIND_UNSET; }
+
+    // The runtime's conversions.
+    double real() const { return RValue_ToReal(ptr()); }
+    int32_t int32() const { return RValue_ToInt32(ptr()); }
+    int64_t int64() const { return RValue_ToInt64(ptr()); }
+    // The UTF-8 text of a string value ("" for any other kind).
+    std::string text() const;
+
+    // Array elements: a[i] is row 0, column i; at(i, j) row i, column j.
+    Value operator[](const Value& i) const;
+    Value at(const Value& row, const Value& column) const;
+    // Stores into this value's array, copying it first when it is shared.
+    void set(const Value& i, const Value& value);
+    void set(const Value& row, const Value& column, const Value& value);
+
+    Value& operator+=(const Value& o);
+    Value& operator-=(const Value& o);
+    Value& operator*=(const Value& o);
+    Value& operator/=(const Value& o);
+
+private:
+    RValue v_;
+};
+
+Value operator+(const Value& a, const Value& b);
+Value operator-(const Value& a, const Value& b);
+Value operator*(const Value& a, const Value& b);
+Value operator/(const Value& a, const Value& b);
+Value operator-(const Value& a);
+// mod: the floating-point remainder; div: whole-number division toward zero;
+// bxor: exclusive or of the 64-bit whole numbers.
+Value mod(const Value& a, const Value& b);
+Value div(const Value& a, const Value& b);
+Value bxor(const Value& a, const Value& b);
+
+// Comparisons with the runtime's tolerance.
+bool operator==(const Value& a, const Value& b);
+bool operator!=(const Value& a, const Value& b);
+bool operator<(const Value& a, const Value& b);
+bool operator<=(const Value& a, const Value& b);
+bool operator>(const Value& a, const Value& b);
+bool operator>=(const Value& a, const Value& b);
+
+// The game's truth rules: a value alone is true above 0.5; an operand of an
+// and/or chain is true when its whole-number part is at least 1.
+bool truthy(const Value& v);
+bool chain_true(const Value& v);
+
+// Array index of row and column as the runtime packs it.
+int32_t ArrayIndex(const Value& row, const Value& column);
+int32_t ArrayIndex(const Value& column);
+
+}  // namespace kit

@@ -1,0 +1,55 @@
+// The enciphered store: byte lists and RC4, the JSON minifier, store files,
+// and the safe-INI store over them.
+#pragma once
+
+#include <string>
+
+#include "game/kit/kit.h"
+
+namespace game {
+
+ZDL_DECLARE_SCRIPT(stringToList)
+ZDL_DECLARE_SCRIPT(listToString)
+ZDL_DECLARE_SCRIPT(rc4)
+ZDL_DECLARE_SCRIPT(list_to_file)
+ZDL_DECLARE_SCRIPT(file_to_list)
+ZDL_DECLARE_SCRIPT(file_text_read_all)
+ZDL_DECLARE_SCRIPT(random_string)
+ZDL_DECLARE_SCRIPT(json_minify)
+ZDL_DECLARE_SCRIPT(safe_save)
+ZDL_DECLARE_SCRIPT(safe_load)
+ZDL_DECLARE_SCRIPT(safe_device_id)
+ZDL_DECLARE_SCRIPT(safe_save_get_htmlmode)
+ZDL_DECLARE_SCRIPT(_safe_ini_init)
+ZDL_DECLARE_SCRIPT(safe_ini_open)
+ZDL_DECLARE_SCRIPT(safe_ini_close)
+ZDL_DECLARE_SCRIPT(_safe_ini_end)
+ZDL_DECLARE_SCRIPT(_safe_ini_is_loaded)
+ZDL_DECLARE_SCRIPT(_safe_ini_id)
+ZDL_DECLARE_SCRIPT(_safe_ini_get_section)
+ZDL_DECLARE_SCRIPT(_safe_ini_get_key)
+ZDL_DECLARE_SCRIPT(string_split)
+ZDL_DECLARE_SCRIPT(safe_ini_key_exists)
+ZDL_DECLARE_SCRIPT(safe_ini_section_exists)
+ZDL_DECLARE_SCRIPT(safe_ini_read_real)
+ZDL_DECLARE_SCRIPT(safe_ini_read_string)
+ZDL_DECLARE_SCRIPT(safe_ini_write_real)
+ZDL_DECLARE_SCRIPT(safe_ini_write_string)
+ZDL_DECLARE_SCRIPT(safe_ini_key_delete)
+ZDL_DECLARE_SCRIPT(safe_ini_section_delete)
+
+// The store's settings, read from the "Store" section of the game's options
+// file; the defaults were chosen once and never change, or saved files stop
+// loading. Never logged.
+// The device identifier (one character; key "DeviceId").
+std::string StoreDeviceId();
+// The text that the global `key` holds (16 characters; key "Key").
+std::string StoreKey();
+// The fixed 5-character suffix every caller appends to `key` (key "KeySuffix").
+std::string StoreKeySuffix();
+
+// True when a file name from a script stays inside the save area: not
+// absolute, no drive, no ".." part. Sub-folders are allowed.
+bool StoreFileNameAllowed(const std::string& name);
+
+}  // namespace game

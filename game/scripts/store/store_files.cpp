@@ -1,0 +1,225 @@
+// The JSON minifier and the enciphered store files.
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "game/scripts/store/store.h"
+#include "game/scripts/utilities/utilities.h"
+
+namespace game {
+
+namespace {
+
+// The text's characters as code points with the byte range of each.
+struct Char {
+    uint32_t cp;
+    size_t start;
+    size_t length;
+};
+
+std::vector<Char> Characters(const std::string& s) {
+    std::vector<Char> out;
+    for (size_t i = 0; i < s.size();) {
+        const uint8_t c = static_cast<uint8_t>(s[i]);
+        size_t n = (c & 0xE0) == 0xC0 ? 2 : (c & 0xF0) == 0xE0 ? 3 : (c & 0xF8) == 0xF0 ? 4 : 1;
+        if (i + n > s.size()) n = s.size() - i;
+        uint32_t cp = n == 1 ? c : c & (0x7F >> n);
+        for (size_t k = 1; k < n; ++k) cp = (cp << 6) | (static_cast<uint8_t>(s[i + k]) & 0x3F);
+        out.push_back({cp, i, n});
+        i += n;
+    }
+    return out;
+}
+
+// Characters above U+00FF written as JSON escapes (surrogate pairs above
+// U+FFFF): the store keeps one byte per character, so these would not
+// survive; json_decode reads the escapes back. They only occur inside
+// JSON strings, where an escape means the same character.
+std::string EscapeWide(const std::string& json) {
+    std::string out;
+    out.reserve(json.size());
+    char hex[8];
+    for (const Char& c : Characters(json)) {
+        if (c.cp <= 0xFF) {
+            out.append(json, c.start, c.length);
+        } else if (c.cp <= 0xFFFF) {
+            std::snprintf(hex, sizeof(hex), "\\u%04x", c.cp);
+            out += hex;
+        } else {
+            const uint32_t v = c.cp - 0x10000;
+            std::snprintf(hex, sizeof(hex), "\\u%04x", 0xD800 + (v >> 10));
+            out += hex;
+            std::snprintf(hex, sizeof(hex), "\\u%04x", 0xDC00 + (v & 0x3FF));
+            out += hex;
+        }
+    }
+    return out;
+}
+
+}  // namespace
+
+// Drops white space between tokens and the zeros json_encode writes after
+// every number.
+ZDL_SCRIPT(json_minify) {
+    const std::string text = bi::string(args[0]).text();
+    const std::vector<Char> chars = Characters(text);
+    const size_t n = chars.size();
+    std::string out;
+    // Characters [from, to) of the text.
+    auto copy = [&](size_t from, size_t to) {
+        if (to > n) to = n;
+        if (from >= to) return;
+        out.append(text, chars[from].start, chars[to - 1].start + chars[to - 1].length - chars[from].start);
+    };
+    size_t i = 0;
+    while (i < n) {
+        const size_t start = i;
+        const uint32_t c = chars[i].cp;
+        ++i;
+        if (c == 9 || c == 10 || c == 13 || c == 32) continue;
+        if (c == 34) {
+            while (i < n) {
+                const uint32_t d = chars[i].cp;
+                if (d == 92) {
+                    i += 2;
+                } else {
+                    ++i;
+                    if (d == 34) break;
+                }
+            }
+            copy(start, i);
+            continue;
+        }
+        if (c >= 48 && c <= 57) {
+            bool afterDot = false;
+            size_t last = start;
+            while (i < n) {
+                const uint32_t d = chars[i].cp;
+                if (d == 46) {
+                    afterDot = true;
+                    ++i;
+                } else if (d >= 48 && d <= 57) {
+                    if (!afterDot || d != 48) last = i;
+                    ++i;
+                } else {
+                    break;
+                }
+            }
+            copy(start, last + 1);
+            continue;
+        }
+        copy(start, start + 1);
+    }
+    return Value(out);
+}
+
+ZDL_SCRIPT(safe_device_id) { return Value(StoreDeviceId()); }
+
+ZDL_SCRIPT(safe_save_get_htmlmode) {
+    if (args.count() == 0) return global[_safe_save_html5mode];
+    global[_safe_save_html5mode] = args[0] > 0.5 ? 1 : 0;
+    return 0;
+}
+
+// Writes the map to an enciphered store file: 1 when written, 0 when refused
+// or when the file could not be written.
+ZDL_SCRIPT(safe_save) {
+    const Value file = args[0];
+    const Value map = args[1];
+    const Value key = args[2];
+    if (truthy(bi::is_string(key)) && bi::string_length(key) == 0) {
+        bi::show_error("Safe Save: Encryption key must be provided.", false);
+        return 0;
+    }
+    if (!StoreFileNameAllowed(bi::string(file).text())) {
+        bi::show_error(Value("Safe Save: File name not allowed: ") + bi::string(file), false);
+        return 0;
+    }
+    if (!truthy(bi::ds_exists(map, 1))) {
+        bi::show_error("Safe Save: Data map doesn't exist", false);
+        return 0;
+    }
+    bi::ds_map_set(map, "_safeini_devID", safe_device_id());
+    bi::ds_map_set(map, "_safeini_salt", random_string(256));
+    const Value json = EscapeWide(json_minify(bi::json_encode(map)).text());
+    bi::ds_map_delete(map, "_safeini_devID");
+    bi::ds_map_delete(map, "_safeini_salt");
+    const Value plain = json + bi::sha1_string_utf8(json);
+    const Value plainList = stringToList(plain);
+    const Value keyList = stringToList(key);
+    const Value enciphered = rc4(plainList, keyList);
+    bi::ds_list_destroy(plainList);
+    bi::ds_list_destroy(keyList);
+    Value written = 1;
+    if (global[_safe_save_html5mode] > 0.5) {
+        const Value temp = bi::string(file) + ".tmp";
+        const Value handle = bi::file_text_open_write(temp);
+        if (handle < 0) {
+            written = 0;
+        } else {
+            bi::file_text_write_string(handle, bi::ds_list_write(enciphered));
+            bi::file_text_close(handle);
+            if (!truthy(bi::file_rename(temp, file))) {
+                bi::file_delete(temp);
+                written = 0;
+            }
+        }
+    } else if (list_to_file(file, enciphered) < 0) {
+        written = 0;
+    }
+    bi::ds_list_destroy(enciphered);
+    if (written == 0) bi::show_debug_message(Value("Safe Save: could not write ") + bi::string(file));
+    return written;
+}
+
+// Reads an enciphered store file: a new map, or -1 (another device), -2
+// (changed file or other key), -3 (short or unreadable file).
+ZDL_SCRIPT(safe_load) {
+    const Value file = args[0];
+    const Value key = args[1];
+    if (!StoreFileNameAllowed(bi::string(file).text())) {
+        bi::show_error(Value("Safe Save: File name not allowed: ") + bi::string(file), false);
+        return -3;
+    }
+    if (!truthy(bi::file_exists(file))) return bi::ds_map_create();
+    Value list;
+    if (global[_safe_save_html5mode] > 0.5) {
+        list = bi::ds_list_create();
+        bi::ds_list_read(list, file_text_read_all(file));
+    } else {
+        list = file_to_list(file);
+    }
+    if (bi::ds_list_size(list) < 40) {
+        bi::ds_list_destroy(list);
+        return -3;
+    }
+    const Value keyList = stringToList(key);
+    const Value deciphered = rc4(list, keyList);
+    bi::ds_list_destroy(keyList);
+    bi::ds_list_destroy(list);
+    const Value text = listToString(deciphered);
+    bi::ds_list_destroy(deciphered);
+    const Value n = bi::string_length(text);
+    const Value digest = bi::string_copy(text, n - 39, 40);
+    const Value json = bi::string_copy(text, 1, n - 40);
+    if (bi::sha1_string_utf8(json) != digest) {
+        bi::show_debug_message("Save has been tampered with");
+        return -2;
+    }
+    const Value map = bi::json_decode(json);
+    if (map == -1) {
+        bi::show_debug_message("Load failed for unknown reason.");
+        return -3;
+    }
+    const Value device = bi::ds_map_find_value(map, "_safeini_devID");
+    if (!truthy(bi::is_string(device)) || device != safe_device_id()) {
+        bi::ds_map_destroy(map);
+        bi::show_debug_message("Device is different.");
+        return -1;
+    }
+    bi::ds_map_delete(map, "_safeini_devID");
+    bi::ds_map_delete(map, "_safeini_salt");
+    return map;
+}
+
+}  // namespace game

@@ -1,0 +1,41 @@
+#include <string>
+
+#include "game/scripts/store/store.h"
+#include "runtime/run/command_line.h"
+#include "runtime/run/options_ini.h"
+
+namespace game {
+
+namespace {
+// Defaults chosen once; files written under them must stay readable.
+constexpr const char* kDefaultDeviceId = "Z";
+constexpr const char* kDefaultKey = "dR4sS3l-kIt-St0r";
+constexpr const char* kDefaultKeySuffix = "q7Vx2";
+
+std::string Setting(const char* name, const char* fallback, size_t length) {
+    if (RunnerOptions != nullptr) {
+        const char* v = RunnerOptions->FindKey("Store", name);
+        if (v != nullptr && std::string(v).size() == length) return v;
+    }
+    return fallback;
+}
+}  // namespace
+
+std::string StoreDeviceId() { return Setting("DeviceId", kDefaultDeviceId, 1); }
+std::string StoreKey() { return Setting("Key", kDefaultKey, 16); }
+std::string StoreKeySuffix() { return Setting("KeySuffix", kDefaultKeySuffix, 5); }
+
+bool StoreFileNameAllowed(const std::string& name) {
+    if (name.empty() || name[0] == '/' || name[0] == '\\') return false;
+    if (name.size() >= 2 && name[1] == ':') return false;
+    size_t start = 0;
+    while (start <= name.size()) {
+        size_t end = name.find_first_of("/\\", start);
+        if (end == std::string::npos) end = name.size();
+        if (name.compare(start, end - start, "..") == 0 && end - start == 2) return false;
+        start = end + 1;
+    }
+    return true;
+}
+
+}  // namespace game

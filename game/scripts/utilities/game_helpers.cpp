@@ -1,0 +1,64 @@
+// Game helpers: the effect pool, placement tests that skip one instance, GUI
+// hit tests and debug messages.
+#include "game/scripts/utilities/utilities.h"
+
+namespace game {
+
+// Adds an effect to the first free row of obj_game's effect pool; a full
+// pool or no obj_game drops it.
+ZDL_SCRIPT(effect_create) {
+    Value last = args[6];
+    if (last.is_number() && last == -1) last = bi::sprite_get_number(args[2]) - 1;
+    // The match controller is looked up by its name until the game's objects
+    // give it an index. Without it (a negative target would mean self) nothing happens.
+    const Value controller = kit::asset("obj_game");
+    if (!(controller >= 0)) return 0;
+    for (CInstance* i : with(controller)) {
+        (void)i;
+        for (int row = 0; Value(row) < self[effectCount]; ++row) {
+            if (truthy(self[effect](row, 0))) continue;
+            self[effect](row, 0) = 1;
+            self[effect](row, 1) = 0;
+            self[effect](row, 2) = args[0];
+            self[effect](row, 3) = args[1];
+            self[effect](row, 4) = args[2];
+            self[effect](row, 5) = args[3];
+            self[effect](row, 6) = args[4];
+            self[effect](row, 7) = args[5];
+            self[effect](row, 8) = last;
+            self[effect](row, 9) = args[7];
+            self[effect](row, 10) = args[8];
+            self[effect](row, 11) = args[9];
+            return 0;
+        }
+    }
+    return 0;
+}
+
+ZDL_SCRIPT(place_meeting_exception) {
+    const Value x = args[0], y = args[1], except = args[3];
+    for (CInstance* i : with(args[2])) {
+        (void)i;
+        const Value inst = self[id];
+        if (inst != except) {
+            for (CInstance* caller : with(-2)) {
+                (void)caller;
+                if (truthy(bi::place_meeting(x, y, inst))) return 1;
+            }
+        }
+    }
+    return 0;
+}
+
+ZDL_SCRIPT(mouse_in_range_gui) {
+    const Value mx = bi::device_mouse_x_to_gui(args[4]);
+    const Value my = bi::device_mouse_y_to_gui(args[4]);
+    return mx >= args[0] && mx < args[2] && my >= args[1] && my < args[3] ? 1 : 0;
+}
+
+ZDL_SCRIPT(sdm) {
+    bi::show_debug_message(args[0]);
+    return 0;
+}
+
+}  // namespace game

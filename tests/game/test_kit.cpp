@@ -1,0 +1,160 @@
+// The kit: values over the runtime's operators, the truth rules, built-in
+// calls with their source line, `with`, and scripts by a built name.
+#include <cmath>
+#include <string>
+
+#include "game/scripts/utilities/utilities.h"
+#include "kit_game.h"
+#include "runtime/core/operators.h"
+#include "runtime/instance/instance.h"
+#include "runtime/run/object_table.h"
+
+namespace game {
+ZDL_DECLARE_SCRIPT(scr_kit_probe)
+int g_probeLine = 0;
+
+// Calls a built-in that reports an error, from a known line.
+ZDL_SCRIPT(scr_kit_probe) {
+    g_probeLine = __LINE__ + 1;
+    bi::instance_create(0, 0, 9999);
+    return 1;
+}
+}  // namespace game
+
+namespace {
+
+using kit::Value;
+using kitgame::GameTest;
+
+RValue Raw(const Value& v) { return v.raw(); }
+
+TEST_F(GameTest, ValueOperatorsAgreeWithTheRuntimesOwn) {
+    const struct {
+        Value a, b;
+    } cases[] = {
+        {1.0, 1.0 + 1e-11},  {1.0, 1.0 + 1e-9},  {1.0, 1.0 - 1e-9}, {-2.5, 3.0},   {0.0, -0.0},
+        {"abc", "abd"},      {"abc", "abc"},     {"B", "a"},        {"", ""},       {1.0, "1"},
+        {Value(), 1.0},      {1.0, Value()},     {Value(), Value()}, {"x", Value()},
+    };
+    for (const auto& c : cases) {
+        RValue a = Raw(c.a), b = Raw(c.b);
+        const int runtime = CompareValues(&a, &b, MathEpsilon);
+        const std::string label = std::to_string(c.a.real()) + " " + c.a.text() + " / " + c.b.text();
+        EXPECT_EQ(c.a == c.b, runtime == 0) << label;
+        EXPECT_EQ(c.a != c.b, runtime != 0) << label;
+        EXPECT_EQ(c.a < c.b, runtime < 0) << label;
+        EXPECT_EQ(c.a <= c.b, runtime <= 0) << label;
+        EXPECT_EQ(c.a > c.b, runtime > 0) << label;
+        EXPECT_EQ(c.a >= c.b, runtime >= 0) << label;
+        const bool numbers = c.a.is_number() && c.b.is_number();
+        // The runtime's + on a number or a text (any right operand).
+        if (!c.a.is_number() && !c.a.is_string()) continue;
+        RValue sum;
+        RValue_SetUndefined(&sum);
+        RValue_Add(&sum, &a, &b);
+        const Value kitSum = c.a + c.b;
+        EXPECT_EQ(kitSum.raw().Kind(), sum.Kind()) << label;
+        EXPECT_TRUE(CompareValues(&kitSum.raw(), &sum, 0.0) == 0 ||
+                    (sum.Kind() == KIND_NUMBER && std::isnan(sum.val) && std::isnan(kitSum.real())))
+            << label;
+        RValue_Free(&sum);
+        if (!numbers) continue;
+        for (auto op : {&RValue_Sub, &RValue_Mul, &RValue_Div}) {
+            RValue r;
+            RValue_SetUndefined(&r);
+            op(&r, &a, &b);
+            const Value k = op == &RValue_Sub ? c.a - c.b : op == &RValue_Mul ? c.a * c.b : c.a / c.b;
+            EXPECT_TRUE(k.real() == r.val || (std::isnan(k.real()) && std::isnan(r.val))) << label;
+        }
+    }
+    // Undefined on the left is the runtime's operator error.
+    const Value bad = Value() + Value(1);
+    EXPECT_NE(LastError(), "");
+}
+
+TEST_F(GameTest, ModDivAndXorFollowTheGamesRules) {
+    EXPECT_EQ(kit::mod(-7, 3).real(), -1.0);
+    EXPECT_EQ(kit::mod(7.5, 2).real(), 1.5);
+    EXPECT_EQ(kit::div(-7.9, 2).real(), -3.0);
+    EXPECT_EQ(kit::div(7, 0).real(), 0.0);
+    EXPECT_EQ(kit::bxor(6, 3.9).real(), 5.0);
+}
+
+TEST_F(GameTest, TruthRules) {
+    const struct {
+        Value v;
+        bool alone, chained;
+    } cases[] = {
+        {0.5, false, false}, {0.51, true, false}, {0.99, true, false}, {1.0, true, true},  {1.5, true, true},
+        {-1.0, false, false}, {0.0, false, false}, {Value(), false, false}, {2.0, true, true},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(kit::truthy(c.v), c.alone) << c.v.real();
+        EXPECT_EQ(kit::chain_true(c.v), c.chained) << c.v.real();
+    }
+}
+
+TEST_F(GameTest, ABuiltinErrorNamesTheCompiledFunctionAndOurLine) {
+    game::scr_kit_probe();
+    const std::string report = LastError();
+    EXPECT_NE(report.find("Creating instance for non-existing object"), std::string::npos) << report;
+    EXPECT_NE(report.find("zdl_Script_scr_kit_probe (line " + std::to_string(game::g_probeLine) + ")"),
+              std::string::npos)
+        << report;
+}
+
+TEST_F(GameTest, WithVisitsEachInstanceAndRestoresSelfAndOther) {
+    CInstance* caller = kit::g_ctx.self;
+    CInstance* callerOther = kitgame::RoomInstance(0);
+    kit::g_ctx.other = callerOther;
+    const int block = Object_FindByName("obj_block");
+    std::vector<CInstance*> seen;
+    for (CInstance* i : kit::with(block)) {
+        EXPECT_EQ(i, kit::g_ctx.self);
+        EXPECT_EQ(kit::g_ctx.other, caller);
+        seen.push_back(i);
+    }
+    EXPECT_EQ(seen.size(), 2u);
+    EXPECT_EQ(kit::g_ctx.self, caller);
+    EXPECT_EQ(kit::g_ctx.other, callerOther);
+    // Leaving the body early restores them too.
+    [&] {
+        for (CInstance* i : kit::with(block)) {
+            (void)i;
+            return;
+        }
+    }();
+    EXPECT_EQ(kit::g_ctx.self, caller);
+    EXPECT_EQ(kit::g_ctx.other, callerOther);
+    // A target with no instance runs nothing.
+    int runs = 0;
+    for (CInstance* i : kit::with(-4)) {
+        (void)i;
+        ++runs;
+    }
+    EXPECT_EQ(runs, 0);
+    EXPECT_EQ(kit::g_ctx.self, caller);
+}
+
+TEST_F(GameTest, VariablesBySlotAndBuiltinVariables) {
+    using namespace kit::var;
+    kit::self[effectCount] = 3;
+    EXPECT_EQ(kit::self[effectCount].get(), Value(3));
+    kit::self[effectCount] += 2;
+    EXPECT_EQ(kit::self[effectCount].get(), Value(5));
+    kit::global[terrainColor][1] = 7;
+    EXPECT_EQ(kit::global[terrainColor].get()[1], Value(7));
+    // A built-in variable goes through its setter: x is stored as the instance's float.
+    kit::self[x] = 12.25;
+    EXPECT_EQ(kit::self[x].get(), Value(12.25));
+    EXPECT_FLOAT_EQ(kit::g_ctx.self->x, 12.25f);
+    kit::self[x] = 8;
+}
+
+TEST_F(GameTest, AScriptByABuiltNameRunsAndAMissingNameGivesZero) {
+    EXPECT_EQ(kit::script_call_name(Value("Appr") + "oach", {5, 7, 1}), Value(6));
+    EXPECT_EQ(kit::script_call_name("scr_not_in_the_game", {5, 7, 1}), Value(0));
+    EXPECT_EQ(LastError(), "");
+}
+
+}  // namespace
