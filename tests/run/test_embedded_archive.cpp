@@ -28,6 +28,7 @@ class GameArchive : public RunWorldTest {};
 }  // namespace
 
 TEST_F(GameArchive, ContentFolderBuildsTheArchiveTheBuildEmbeds) {
+    archive::SetOggEncoderProgram(DRASSEL_OGG_ENCODER);
     std::vector<uint8_t> bytes = archive::BuildArchive(archive::Manifest_Load(DRASSEL_CONTENT_DIR));
     ASSERT_GE(bytes.size(), 8u);
     EXPECT_EQ(std::memcmp(bytes.data(), "FORM", 4), 0);

@@ -1,6 +1,8 @@
-// build-archive CONTENT_DIR -o FILE: writes the game's "FORM" archive.
+// build-archive CONTENT_DIR -o FILE: writes the game's "FORM" archive, and
+// beside it the files the game reads there (audio-group files, streamed sounds).
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <string>
 
@@ -26,21 +28,24 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "usage: build-archive CONTENT_DIR -o FILE\n");
         return 2;
     }
-    try {
-        std::vector<uint8_t> bytes = archive::BuildArchive(archive::Manifest_Load(content));
-        const std::string temp = output + ".tmp";
+    // Written to a temporary name, then renamed: a reader never sees half a file.
+    auto writeFile = [](const std::string& path, const std::vector<uint8_t>& bytes) {
+        const std::string temp = path + ".tmp";
         {
             std::ofstream out(temp, std::ios::binary | std::ios::trunc);
             out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-            if (!out) {
-                std::fprintf(stderr, "build-archive: cannot write %s\n", temp.c_str());
-                return 1;
-            }
+            if (!out) throw archive::BuildError("cannot write " + temp);
         }
-        if (std::rename(temp.c_str(), output.c_str()) != 0) {
-            std::fprintf(stderr, "build-archive: cannot rename %s to %s\n", temp.c_str(), output.c_str());
-            return 1;
-        }
+        if (std::rename(temp.c_str(), path.c_str()) != 0)
+            throw archive::BuildError("cannot rename " + temp + " to " + path);
+    };
+    try {
+        const archive::ArchiveContent loaded = archive::Manifest_Load(content);
+        const std::vector<uint8_t> bytes = archive::BuildArchive(loaded);
+        const std::filesystem::path folder = std::filesystem::path(output).parent_path();
+        for (const archive::SideFile& file : archive::SideFiles_Build(loaded.audio))
+            writeFile((folder / file.name).string(), file.bytes);
+        writeFile(output, bytes);
     } catch (const archive::BuildError& e) {
         std::fprintf(stderr, "build-archive: %s\n", e.what());
         return 1;

@@ -332,9 +332,10 @@ ArchiveContent Manifest_Load(const std::string& contentDir) {
     if (fs::exists(shaders)) LoadShaders(shaders.string(), dir, content);
     const fs::path fonts = dir / "fonts.json";
     if (fs::exists(fonts)) LoadFonts(fonts.string(), dir, content);
+    // Sprites before the tables: objects may name their sprites.
+    Manifest_LoadSprites(contentDir, content);
     Manifest_LoadTables(contentDir, content);
     Manifest_LoadRooms(contentDir, content);
-    Manifest_LoadSprites(contentDir, content);
     const fs::path sounds = dir / "sounds.json";
     if (fs::exists(sounds)) Manifest_LoadSounds(sounds.string(), content);
     return content;
