@@ -28,7 +28,7 @@ class GameArchive : public RunWorldTest {};
 }  // namespace
 
 TEST_F(GameArchive, ContentFolderBuildsTheArchiveTheBuildEmbeds) {
-    std::vector<uint8_t> bytes = archive::BuildArchive(archive::Manifest_Load(DRASSEL_CONTENT_DIR));
+    std::vector<uint8_t> bytes = archive::BuildArchive(archive::Manifest_Load(DRASSEL_CONTENT_DIR, DRASSEL_ART_DIR));
     ASSERT_GE(bytes.size(), 8u);
     EXPECT_EQ(std::memcmp(bytes.data(), "FORM", 4), 0);
 

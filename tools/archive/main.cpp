@@ -1,4 +1,5 @@
-// build-archive CONTENT_DIR -o FILE: writes the game's "FORM" archive.
+// build-archive CONTENT_DIR [--images DIR] -o FILE: writes the game's "FORM"
+// archive; image files the manifests name that are not beside them come from DIR.
 #include <cstdio>
 #include <cstring>
 #include <fstream>
@@ -12,9 +13,12 @@ int main(int argc, char** argv) {
     archive::SetOggEncoder(archive::Ogg_EncodeVorbis);
     std::string content;
     std::string output;
+    std::string images;
     for (int i = 1; i < argc; ++i) {
         if (std::strcmp(argv[i], "-o") == 0 && i + 1 < argc) {
             output = argv[++i];
+        } else if (std::strcmp(argv[i], "--images") == 0 && i + 1 < argc) {
+            images = argv[++i];
         } else if (argv[i][0] != '-' && content.empty()) {
             content = argv[i];
         } else {
@@ -23,11 +27,11 @@ int main(int argc, char** argv) {
         }
     }
     if (content.empty() || output.empty()) {
-        std::fprintf(stderr, "usage: build-archive CONTENT_DIR -o FILE\n");
+        std::fprintf(stderr, "usage: build-archive CONTENT_DIR [--images DIR] -o FILE\n");
         return 2;
     }
     try {
-        std::vector<uint8_t> bytes = archive::BuildArchive(archive::Manifest_Load(content));
+        std::vector<uint8_t> bytes = archive::BuildArchive(archive::Manifest_Load(content, images));
         const std::string temp = output + ".tmp";
         {
             std::ofstream out(temp, std::ios::binary | std::ios::trunc);
