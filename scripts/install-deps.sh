@@ -16,6 +16,8 @@ PACKAGES=(
   libzip-dev libmpg123-dev libbox2d-dev libutf8proc-dev
   # archive builder
   libvorbis-dev fonts-dejavu-core fonts-liberation2
+  # art programs
+  libcairo2-dev
 )
 
 missing=()

@@ -29,7 +29,7 @@ class GameArchive : public RunWorldTest {};
 
 TEST_F(GameArchive, ContentFolderBuildsTheArchiveTheBuildEmbeds) {
     archive::SetOggEncoderProgram(DRASSEL_OGG_ENCODER);
-    std::vector<uint8_t> bytes = archive::BuildArchive(archive::Manifest_Load(DRASSEL_CONTENT_DIR));
+    std::vector<uint8_t> bytes = archive::BuildArchive(archive::Manifest_Load(DRASSEL_CONTENT_DIR, DRASSEL_ART_DIR));
     ASSERT_GE(bytes.size(), 8u);
     EXPECT_EQ(std::memcmp(bytes.data(), "FORM", 4), 0);
 

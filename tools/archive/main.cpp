@@ -1,5 +1,7 @@
-// build-archive CONTENT_DIR -o FILE: writes the game's "FORM" archive, and
-// beside it the files the game reads there (audio-group files, streamed sounds).
+// build-archive CONTENT_DIR [--images DIR] -o FILE: writes the game's "FORM"
+// archive, and beside it the files the game reads there (audio-group files,
+// streamed sounds); image files the manifests name that are not beside them
+// come from DIR.
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -14,9 +16,12 @@ int main(int argc, char** argv) {
     archive::SetOggEncoder(archive::Ogg_EncodeVorbis);
     std::string content;
     std::string output;
+    std::string images;
     for (int i = 1; i < argc; ++i) {
         if (std::strcmp(argv[i], "-o") == 0 && i + 1 < argc) {
             output = argv[++i];
+        } else if (std::strcmp(argv[i], "--images") == 0 && i + 1 < argc) {
+            images = argv[++i];
         } else if (argv[i][0] != '-' && content.empty()) {
             content = argv[i];
         } else {
@@ -25,7 +30,7 @@ int main(int argc, char** argv) {
         }
     }
     if (content.empty() || output.empty()) {
-        std::fprintf(stderr, "usage: build-archive CONTENT_DIR -o FILE\n");
+        std::fprintf(stderr, "usage: build-archive CONTENT_DIR [--images DIR] -o FILE\n");
         return 2;
     }
     // Written to a temporary name, then renamed: a reader never sees half a file.
@@ -40,7 +45,7 @@ int main(int argc, char** argv) {
             throw archive::BuildError("cannot rename " + temp + " to " + path);
     };
     try {
-        const archive::ArchiveContent loaded = archive::Manifest_Load(content);
+        const archive::ArchiveContent loaded = archive::Manifest_Load(content, images);
         const std::vector<uint8_t> bytes = archive::BuildArchive(loaded);
         const std::filesystem::path folder = std::filesystem::path(output).parent_path();
         for (const archive::SideFile& file : archive::SideFiles_Build(loaded.audio))
