@@ -16,10 +16,15 @@
 #include "runtime/core/object_base.h"
 #include "runtime/core/variable_access.h"
 #include "runtime/core/variable_names.h"
+#include "runtime/core/rvalue.h"
 #include "runtime/graphics/font.h"
+#include "runtime/graphics/graphic_builtins.h"
 #include "runtime/graphics/sprite_table.h"
 #include "runtime/instance/object_lists.h"
+#include "runtime/core/memory_manager.h"
+#include "runtime/render/batch.h"
 #include "runtime/render/device.h"
+#include "runtime/render/pixel_transfer.h"
 #include "runtime/render/shader.h"
 #include "runtime/render/surface.h"
 #include "runtime/render/texture.h"
@@ -121,6 +126,38 @@ protected:
         ASSERT_TRUE(Room_Prepare()) << g_debugText;
     }
 
+    // A built-in called as the game calls it.
+    RValue Call(const char* name, std::initializer_list<RValue> arguments) {
+        int index = -1;
+        EXPECT_TRUE(Function_Find(name, &index)) << name;
+        const char* found = nullptr;
+        BuiltinFunction fn = nullptr;
+        int count = 0;
+        Function_GetInfo(index, &found, &fn, &count);
+        std::vector<RValue> args(arguments);
+        RValue result;
+        RValue_SetUndefined(&result);
+        fn(result, nullptr, nullptr, static_cast<int>(args.size()), args.data());
+        for (RValue& a : args) RValue_Free(&a);
+        return result;
+    }
+    static RValue Num(double d) {
+        RValue v;
+        RValue_SetNumber(&v, d);
+        return v;
+    }
+    static RValue Str(const char* text) {
+        RValue v;
+        RValue_SetUndefined(&v);
+        RValue_SetNewString(&v, text);
+        return v;
+    }
+    // One opaque pixel (a one-pixel rectangle) of an engine colour (red + 256 green + 65536 blue) on the current target.
+    void Pixel(int x, int y, int r, int g, int b) {
+        Call("draw_set_colour", {Num(r + 256 * g + 65536 * b)});
+        Call("draw_rectangle", {Num(x), Num(y), Num(x), Num(y), Num(0)});
+    }
+
     std::vector<uint8_t> bytes;
     bool deviceUp = false;
     int savedInstanceVariables = 0, savedGlobalVariables = 0;
@@ -156,4 +193,73 @@ TEST_F(GameArchiveWalk, EveryShaderCompiles) {
         EXPECT_EQ(shader->errorText, nullptr);
     }
     EXPECT_EQ(g_debugText, "");
+}
+
+// shd_pal_swapper as pal_swap_set drives it with a surface palette: a texel
+// whose colour is in column 0 (within 0.004) takes the chosen column's colour
+// of that row; any other colour is drawn unchanged.
+TEST_F(GameArchiveWalk, PaletteShaderSwapsKeyColoursForTheChosenColumn) {
+    Load();
+    ASSERT_TRUE(GR_D3D_StartFrame());
+    int index = -1;
+    if (!Function_Find("shader_set", &index)) InitShaderFunctions();
+    if (!Function_Find("surface_create", &index)) InitGraphicFunctions();
+    Call("draw_set_alpha", {Num(1)});
+
+    // The palette: rows (20, 0, 48) and (60, 0, 150) in column 0; column 1 red and green.
+    const double palette = Call("surface_create", {Num(2), Num(2)}).val;
+    Call("surface_set_target", {Num(palette)});
+    Call("draw_clear_alpha", {Num(0), Num(0)});
+    Pixel(0, 0, 20, 0, 48);
+    Pixel(0, 1, 60, 0, 150);
+    Pixel(1, 0, 255, 0, 0);
+    Pixel(1, 1, 0, 255, 0);
+    GR_Batch_Flush();
+    Call("surface_reset_target", {});
+
+    // The artwork: both key colours, a colour of no row, the first key one step off.
+    const double art = Call("surface_create", {Num(4), Num(1)}).val;
+    Call("surface_set_target", {Num(art)});
+    Call("draw_clear_alpha", {Num(0), Num(0)});
+    Pixel(0, 0, 20, 0, 48);
+    Pixel(1, 0, 60, 0, 150);
+    Pixel(2, 0, 0, 0, 255);
+    Pixel(3, 0, 21, 0, 48);
+    GR_Batch_Flush();
+    Call("surface_reset_target", {});
+
+    const double target = Call("surface_create", {Num(4), Num(1)}).val;
+    Call("surface_set_target", {Num(target)});
+    Call("draw_clear_alpha", {Num(0), Num(1)});
+    const int shader = Shader_Find("shd_pal_swapper");
+    ASSERT_EQ(shader, 0);
+    Call("shader_set", {Num(shader)});
+    const RValue texture = Call("surface_get_texture", {Num(palette)});
+    const double sampler = Call("shader_get_sampler_index", {Num(shader), Str("palette_texture")}).val;
+    ASSERT_GE(sampler, 0);
+    Call("texture_set_stage", {Num(sampler), texture});
+    Call("texture_set_interpolation_ext", {Num(sampler), Num(1)});
+    const double tw = Call("texture_get_texel_width", {texture}).val;
+    const double th = Call("texture_get_texel_height", {texture}).val;
+    Call("shader_set_uniform_f", {Call("shader_get_uniform", {Num(shader), Str("texel_size")}), Num(tw), Num(th)});
+    Call("shader_set_uniform_f", {Call("shader_get_uniform", {Num(shader), Str("palette_UVs")}), Num(tw / 2), Num(th / 2),
+                                  Num(1 + tw / 2), Num(1 + th / 2)});
+    Call("shader_set_uniform_f", {Call("shader_get_uniform", {Num(shader), Str("palette_index")}), Num(1)});
+    Call("draw_surface", {Num(art), Num(0), Num(0)});
+    GR_Batch_Flush();
+    Call("shader_reset", {});
+    Call("surface_reset_target", {});
+
+    SurfaceRecord* record = GR_Surface_Get(static_cast<int>(target));
+    ASSERT_NE(record, nullptr);
+    uint32_t* block = GR_D3D_ReadSurfacePixels(GR_Texture_GetD3D(record->texture), 0, 0, 4, 1);
+    ASSERT_NE(block, nullptr);
+    const std::vector<uint32_t> px(block, block + 4);
+    MEM_FREE(block);
+    EXPECT_EQ(px[0], 0xFFFF0000u) << "row 0's key takes column 1's red";
+    EXPECT_EQ(px[1], 0xFF00FF00u) << "row 1's key takes column 1's green";
+    EXPECT_EQ(px[2], 0xFF0000FFu) << "a colour of no row is drawn unchanged";
+    EXPECT_EQ(px[3], 0xFFFF0000u) << "one step away still matches";
+    EXPECT_EQ(g_debugText, "");
+    GR_D3D_EndFrame(false);
 }
