@@ -15,7 +15,9 @@ PACKAGES=(
   libopenal-dev libalut-dev libogg-dev libvorbisidec-dev libjson-c-dev
   libzip-dev libmpg123-dev libbox2d-dev libutf8proc-dev
   # archive builder
-  libvorbis-dev fonts-dejavu-core
+  libvorbis-dev fonts-dejavu-core fonts-liberation2
+  # art programs
+  libcairo2-dev
 )
 
 missing=()

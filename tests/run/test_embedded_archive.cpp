@@ -33,7 +33,9 @@ TEST_F(GameArchive, ContentFolderBuildsTheArchiveTheBuildEmbeds) {
     // Manifests name the game's compiled functions by their sorted names.
     std::vector<std::string> names;
     for (const ScriptTableEntry& e : kit::CompiledFunctions()) names.emplace_back(e.name);
-    std::vector<uint8_t> bytes = archive::BuildArchive(archive::Manifest_Load(DRASSEL_CONTENT_DIR, names));
+    archive::SetOggEncoderProgram(DRASSEL_OGG_ENCODER);
+    std::vector<uint8_t> bytes =
+        archive::BuildArchive(archive::Manifest_Load(DRASSEL_CONTENT_DIR, names, DRASSEL_ART_DIR));
     ASSERT_GE(bytes.size(), 8u);
     EXPECT_EQ(std::memcmp(bytes.data(), "FORM", 4), 0);
 

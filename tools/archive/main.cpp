@@ -1,9 +1,12 @@
-// build-archive CONTENT_DIR -o FILE [--functions NAMES]: writes the game's
-// "FORM" archive; with --functions, manifests may name compiled functions
-// (NAMES: the sorted compiled-function names, one per line).
+// build-archive CONTENT_DIR [--images DIR] [--functions NAMES] -o FILE: writes
+// the game's "FORM" archive, and beside it the files the game reads there
+// (audio-group files, streamed sounds). Image files the manifests name that are
+// not beside them come from DIR; with --functions, manifests may name compiled
+// functions (NAMES: the sorted compiled-function names, one per line).
 // build-archive CONTENT_DIR --header FILE: writes the resource-index header.
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -16,7 +19,8 @@
 
 namespace {
 
-// Writes through a temporary file renamed over the output.
+// Writes through a temporary file renamed over the output: a reader never
+// sees half a file.
 bool WriteFile(const std::string& output, const char* data, size_t size) {
     const std::string temp = output + ".tmp";
     {
@@ -34,6 +38,10 @@ bool WriteFile(const std::string& output, const char* data, size_t size) {
     return true;
 }
 
+bool WriteBytes(const std::string& output, const std::vector<uint8_t>& bytes) {
+    return WriteFile(output, reinterpret_cast<const char*>(bytes.data()), bytes.size());
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -42,6 +50,7 @@ int main(int argc, char** argv) {
     std::string output;
     std::string header;
     std::string functions;
+    std::string images;
     bool usage = false;
     for (int i = 1; i < argc; ++i) {
         if (std::strcmp(argv[i], "-o") == 0 && i + 1 < argc) {
@@ -50,6 +59,8 @@ int main(int argc, char** argv) {
             header = argv[++i];
         } else if (std::strcmp(argv[i], "--functions") == 0 && i + 1 < argc) {
             functions = argv[++i];
+        } else if (std::strcmp(argv[i], "--images") == 0 && i + 1 < argc) {
+            images = argv[++i];
         } else if (argv[i][0] != '-' && content.empty()) {
             content = argv[i];
         } else {
@@ -58,7 +69,7 @@ int main(int argc, char** argv) {
     }
     if (usage || content.empty() || output.empty() == header.empty()) {
         std::fprintf(stderr,
-                     "usage: build-archive CONTENT_DIR -o FILE [--functions NAMES]\n"
+                     "usage: build-archive CONTENT_DIR [--images DIR] [--functions NAMES] -o FILE\n"
                      "       build-archive CONTENT_DIR --header FILE\n");
         return 2;
     }
@@ -71,12 +82,14 @@ int main(int argc, char** argv) {
             if (in && old.str() == text) return 0;  // unchanged: nothing to rebuild
             return WriteFile(header, text.data(), text.size()) ? 0 : 1;
         }
-        std::vector<uint8_t> bytes;
-        if (!functions.empty())
-            bytes = archive::BuildArchive(archive::Manifest_Load(content, archive::CodeNames_ReadFile(functions)));
-        else
-            bytes = archive::BuildArchive(archive::Manifest_Load(content));
-        return WriteFile(output, reinterpret_cast<const char*>(bytes.data()), bytes.size()) ? 0 : 1;
+        const archive::ArchiveContent loaded =
+            functions.empty() ? archive::Manifest_Load(content, images)
+                              : archive::Manifest_Load(content, archive::CodeNames_ReadFile(functions), images);
+        const std::vector<uint8_t> bytes = archive::BuildArchive(loaded);
+        const std::filesystem::path folder = std::filesystem::path(output).parent_path();
+        for (const archive::SideFile& file : archive::SideFiles_Build(loaded.audio))
+            if (!WriteBytes((folder / file.name).string(), file.bytes)) return 1;
+        return WriteBytes(output, bytes) ? 0 : 1;
     } catch (const archive::BuildError& e) {
         std::fprintf(stderr, "build-archive: %s\n", e.what());
         return 1;

@@ -174,7 +174,7 @@ void LoadScripts(const std::string& path, ArchiveContent& content) {
     }
 }
 
-void LoadTextures(const std::string& path, const fs::path& dir, ArchiveContent& content) {
+void LoadTextures(const std::string& path, const fs::path& dir, const std::string& imagesDir, ArchiveContent& content) {
     Json json(path);
     json_object* root = json.Root();
     CheckKeys(root, {"page_size", "padding", "images"}, path);
@@ -200,7 +200,7 @@ void LoadTextures(const std::string& path, const fs::path& dir, ArchiveContent& 
         json_object_object_get_ex(item, "fill", &fill);
         if ((file != nullptr) == (fill != nullptr)) Fail(where, "give either \"file\" or \"fill\"");
         if (file != nullptr) {
-            fs::path p = dir / Text(file, where + ".file");
+            fs::path p = Manifest_ImagePath(dir.string(), Text(file, where + ".file"), imagesDir);
             try {
                 image.image = Png_Decode(File_ReadAll(p.string()), p.string());
             } catch (const BuildError& e) {
@@ -319,7 +319,13 @@ void LoadFonts(const std::string& path, const fs::path& dir, ArchiveContent& con
 
 }  // namespace
 
-ArchiveContent Manifest_Load(const std::string& contentDir) {
+std::string Manifest_ImagePath(const std::string& contentDir, const std::string& file, const std::string& imagesDir) {
+    const fs::path beside = fs::path(contentDir) / file;
+    if (imagesDir.empty() || fs::exists(beside)) return beside.string();
+    return (fs::path(imagesDir) / file).string();
+}
+
+ArchiveContent Manifest_Load(const std::string& contentDir, const std::string& imagesDir) {
     ArchiveContent content;
     const fs::path dir(contentDir);
     const fs::path game = dir / "game.json";
@@ -328,22 +334,24 @@ ArchiveContent Manifest_Load(const std::string& contentDir) {
     const fs::path scripts = dir / "scripts.json";
     if (fs::exists(scripts)) LoadScripts(scripts.string(), content);
     const fs::path textures = dir / "textures.json";
-    if (fs::exists(textures)) LoadTextures(textures.string(), dir, content);
+    if (fs::exists(textures)) LoadTextures(textures.string(), dir, imagesDir, content);
     const fs::path shaders = dir / "shaders.json";
     if (fs::exists(shaders)) LoadShaders(shaders.string(), dir, content);
     const fs::path fonts = dir / "fonts.json";
     if (fs::exists(fonts)) LoadFonts(fonts.string(), dir, content);
+    // Sprites before the tables: objects may name their sprites.
+    Manifest_LoadSprites(contentDir, content, imagesDir);
     Manifest_LoadTables(contentDir, content);
     Manifest_LoadRooms(contentDir, content);
-    Manifest_LoadSprites(contentDir, content);
     const fs::path sounds = dir / "sounds.json";
     if (fs::exists(sounds)) Manifest_LoadSounds(sounds.string(), content);
     return content;
 }
 
-ArchiveContent Manifest_Load(const std::string& contentDir, const std::vector<std::string>& functionNames) {
+ArchiveContent Manifest_Load(const std::string& contentDir, const std::vector<std::string>& functionNames,
+                             const std::string& imagesDir) {
     CodeNamesScope scope(&functionNames);
-    return Manifest_Load(contentDir);
+    return Manifest_Load(contentDir, imagesDir);
 }
 
 }  // namespace archive

@@ -52,7 +52,10 @@ void Font_Rasterise(const FontSource& source, ArchiveContent& content) {
     for (uint32_t c = source.first; c <= source.last; ++c) {
         const FT_UInt index = FT_Get_Char_Index(face, c);
         if (index == 0 && c != 32) continue;
-        if (FT_Load_Glyph(face, index, FT_LOAD_DEFAULT) != 0 || FT_Render_Glyph(face->glyph, FT_RENDER_MODE_NORMAL) != 0)
+        // A font without antialiasing is rendered one bit deep: crisp pixel lettering.
+        const bool mono = source.antialias == 0;
+        if (FT_Load_Glyph(face, index, mono ? FT_LOAD_TARGET_MONO : FT_LOAD_DEFAULT) != 0 ||
+            FT_Render_Glyph(face->glyph, mono ? FT_RENDER_MODE_MONO : FT_RENDER_MODE_NORMAL) != 0)
             throw BuildError(where + ": cannot render character " + std::to_string(c));
         const FT_GlyphSlot slot = face->glyph;
         const FT_Bitmap& bm = slot->bitmap;

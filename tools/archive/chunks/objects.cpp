@@ -117,12 +117,23 @@ void LoadPhysics(json_object* p, const std::string& where, ObjectContent& o) {
     }
 }
 
+// A sprite given by index, or by the name of a sprite of sprites.json.
+int32_t SpriteRef(json_object* v, const std::string& where, const ArchiveContent& content) {
+    if (!json_object_is_type(v, json_type_string)) return I32(v, where);
+    const std::string name = Text(v, where);
+    if (content.sprites)
+        for (size_t i = 0; i < content.sprites->size(); ++i)
+            if ((*content.sprites)[i] && (*content.sprites)[i]->name == name) return static_cast<int32_t>(i);
+    Fail(where, "no sprite is named \"" + name + "\"");
+}
+
 }  // namespace
 
 // objects.json: {"event_type_lists": 13, "objects": [{"name", "sprite",
 // "visible", "solid", "depth", "persistent", "parent", "mask", "physics": {...},
 // "events": [{"type", "subtype", "code"}, ...]}, null, ...]}. A parent may be
-// given by index or by the name of an object of the list.
+// given by index or by the name of an object of the list; a sprite and a mask
+// by index or by the name of a sprite of sprites.json (read before).
 void Manifest_LoadObjects(const std::string& path, ArchiveContent& content) {
     Document json(path);
     json_object* root = json.Root();
@@ -145,7 +156,7 @@ void Manifest_LoadObjects(const std::string& path, ArchiveContent& content) {
                       where);
             ObjectContent o;
             o.name = Text(Required(item, "name", where), where + ".name");
-            if (json_object* v = Member(item, "sprite")) o.sprite = I32(v, where + ".sprite");
+            if (json_object* v = Member(item, "sprite")) o.sprite = SpriteRef(v, where + ".sprite", content);
             if (json_object* v = Member(item, "visible")) o.visible = Bool(v, where + ".visible");
             if (json_object* v = Member(item, "solid")) o.solid = Bool(v, where + ".solid");
             if (json_object* v = Member(item, "depth")) o.depth = I32(v, where + ".depth");
@@ -154,7 +165,7 @@ void Manifest_LoadObjects(const std::string& path, ArchiveContent& content) {
                 if (json_object_is_type(v, json_type_string)) parentNames.emplace_back(i, Text(v, where + ".parent"));
                 else o.parent = I32(v, where + ".parent");
             }
-            if (json_object* v = Member(item, "mask")) o.mask = I32(v, where + ".mask");
+            if (json_object* v = Member(item, "mask")) o.mask = SpriteRef(v, where + ".mask", content);
             if (json_object* v = Member(item, "physics")) LoadPhysics(v, where + ".physics", o);
             if (json_object* events = Member(item, "events")) {
                 List(events, where + ".events");

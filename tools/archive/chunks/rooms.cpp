@@ -246,7 +246,31 @@ json_object* Array(json_object* obj, const char* key, const std::string& where) 
     return v;
 }
 
-RoomContent ReadRoom(json_object* item, const std::string& where) {
+// An object or a background given by index, or by the name of one of the
+// objects.json or backgrounds.json list.
+template <typename List>
+void GetRef(json_object* obj, const char* key, const std::string& where, const List& list, const char* kind,
+            int32_t* out) {
+    json_object* v = Member(obj, key);
+    if (v == nullptr) return;
+    if (!json_object_is_type(v, json_type_string)) {
+        Get(obj, key, where, out);
+        return;
+    }
+    const std::string name = json_object_get_string(v);
+    for (size_t i = 0; i < list.size(); ++i)
+        if (list[i] && list[i]->name == name) {
+            *out = static_cast<int32_t>(i);
+            return;
+        }
+    Fail(where + "." + key, std::string("no ") + kind + " is named \"" + name + "\"");
+}
+
+RoomContent ReadRoom(json_object* item, const std::string& where, const ArchiveContent& content) {
+    static const std::vector<std::optional<ObjectContent>> kNoObjects;
+    static const std::vector<std::optional<BackgroundContent>> kNoBackgrounds;
+    const auto& objects = content.tables.objects ? content.tables.objects->objects : kNoObjects;
+    const auto& backgrounds = content.tables.backgrounds ? *content.tables.backgrounds : kNoBackgrounds;
     CheckKeys(item,
               {"name", "caption", "width", "height", "speed", "persistent", "colour", "show_colour", "creation_code",
                "views_enabled", "clear_view_background", "clear_display_buffer", "version", "backgrounds", "views",
@@ -279,7 +303,7 @@ RoomContent ReadRoom(json_object* item, const std::string& where) {
             RoomBackgroundContent& s = r.backgrounds[i];
             Get(b, "visible", at, &s.visible);
             Get(b, "foreground", at, &s.foreground);
-            Get(b, "background", at, &s.background);
+            GetRef(b, "background", at, backgrounds, "background", &s.background);
             Get(b, "x", at, &s.x);
             Get(b, "y", at, &s.y);
             Get(b, "htiled", at, &s.htiled);
@@ -324,7 +348,7 @@ RoomContent ReadRoom(json_object* item, const std::string& where) {
             RoomInstanceContent s;
             Get(n, "x", at, &s.x);
             Get(n, "y", at, &s.y);
-            Get(n, "object", at, &s.object);
+            GetRef(n, "object", at, objects, "object", &s.object);
             Get(n, "id", at, &s.id);
             GetCode(n, "creation_code", at, &s.creationCode);
             Get(n, "xscale", at, &s.xscale);
@@ -417,7 +441,7 @@ void Manifest_LoadRooms(const std::string& contentDir, ArchiveContent& content) 
         for (size_t i = 0; i < json_object_array_length(list); ++i) {
             json_object* item = json_object_array_get_idx(list, i);
             if (item == nullptr) rooms.emplace_back();
-            else rooms.push_back(ReadRoom(item, where + ": rooms[" + std::to_string(i) + "]"));
+            else rooms.push_back(ReadRoom(item, where + ": rooms[" + std::to_string(i) + "]", content));
         }
     }
     content.rooms = std::move(rooms);

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace archive {
@@ -39,7 +40,20 @@ struct SoundChunksContent {
     std::optional<std::vector<std::string>> groups;
     // AUDO: the audio file images of group 0 (RIFF WAVE or Ogg Vorbis); written when set.
     std::optional<std::vector<std::vector<uint8_t>>> audio;
+    // The images of groups 1 and up (index = group), written as "audiogroup<n>.dat"
+    // beside the archive; a group of AGRP without images gets a file with none.
+    std::vector<std::vector<std::vector<uint8_t>>> groupAudio;
+    // Ogg files of sounds streamed from disk, by file name, written beside the archive.
+    std::vector<std::pair<std::string, std::vector<uint8_t>>> streamedFiles;
 };
+
+// A file the game reads beside its archive.
+struct SideFile {
+    std::string name;
+    std::vector<uint8_t> bytes;
+};
+// The audio-group files of groups 1 and up and the streamed sounds' Ogg files.
+std::vector<SideFile> SideFiles_Build(const SoundChunksContent& audio);
 
 void WriteChunk_SOND(const PreparedContent& content, ArchiveLayout& layout);
 void WriteChunk_AGRP(const PreparedContent& content, ArchiveLayout& layout);
@@ -63,6 +77,9 @@ struct ToneSpec {
 std::vector<int16_t> Tone_Samples(const ToneSpec& tone);
 // A complete RIFF WAVE image of the tone (PCM, 8 or 16 bits).
 std::vector<uint8_t> Wave_Build(const ToneSpec& tone);
+// A complete RIFF WAVE image of interleaved 16-bit samples, stored with 8 or 16 bits.
+std::vector<uint8_t> Wave_FromSamples(const std::vector<int16_t>& samples, uint32_t channels, uint32_t sampleRate,
+                                      uint32_t bitsPerSample);
 
 // Encodes interleaved 16-bit samples as an Ogg Vorbis image. The encoder is
 // installed by the programs that link libvorbis (the builder command and the
@@ -70,12 +87,17 @@ std::vector<uint8_t> Wave_Build(const ToneSpec& tone);
 using OggEncodeFn = std::vector<uint8_t> (*)(const std::vector<int16_t>& samples, uint32_t channels,
                                              uint32_t sampleRate);
 void SetOggEncoder(OggEncodeFn encoder);
+// Installs an encoder that runs a program ("encode-ogg RAW CHANNELS RATE OUT",
+// started with an argument vector) for programs that cannot link libvorbis.
+void SetOggEncoderProgram(const std::string& program);
 std::vector<uint8_t> Ogg_Build(const ToneSpec& tone);
+std::vector<uint8_t> Ogg_FromSamples(const std::vector<int16_t>& samples, uint32_t channels, uint32_t sampleRate);
 
 // sounds.json: {"groups": [names], "sounds": [{"name", "kind", "volume",
-// "tone": {"rate", "channels", "bits", "seconds", "frequency", "amplitude"}},
-// null, ...]}. Kind is "wav", "ogg" (played from memory) or "ogg-decode"
-// (decoded when loaded); every sound is synthesised into group 0's AUDO.
+// "group", "rate", "channels", "bits", "seconds", "gain", "voices", "tunes"}
+// or {"name", "kind", "volume", "group", "tone": {...}}, null, ...]}. Kind is
+// "wav", "ogg" (played from memory), "ogg-decode" (decoded when loaded) or
+// "ogg-file" (an Ogg file beside the program, streamed from disk).
 void Manifest_LoadSounds(const std::string& path, ArchiveContent& content);
 
 }  // namespace archive

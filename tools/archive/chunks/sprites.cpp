@@ -8,6 +8,7 @@
 
 #include "tools/archive/archive_builder.h"
 #include "tools/archive/chunks/table_json.h"
+#include "tools/archive/manifest.h"
 
 namespace archive {
 
@@ -145,7 +146,7 @@ void WriteChunk_SPRT(const PreparedContent& prepared, ArchiveLayout& layout) {
 // "colour": [r, g, b, a], "frames"}, "transparent", "smooth", "preload",
 // "precise", "trim", "bbox_mode", "bbox": [l, t, r, b], "masks": "per_frame" |
 // "single" | "none"}, null, ...]}.
-void Manifest_LoadSprites(const std::string& contentDir, ArchiveContent& content) {
+void Manifest_LoadSprites(const std::string& contentDir, ArchiveContent& content, const std::string& imagesDir) {
     namespace fs = std::filesystem;
     using namespace tablejson;
     const fs::path file = fs::path(contentDir) / "sprites.json";
@@ -180,7 +181,8 @@ void Manifest_LoadSprites(const std::string& contentDir, ArchiveContent& content
             if ((strip != nullptr) == (shape != nullptr)) Fail(where, "give either \"strip\" or \"shape\"");
             if (strip != nullptr) {
                 CheckKeys(strip, {"file", "frames"}, where + ".strip");
-                const fs::path png = fs::path(contentDir) / Text(Required(strip, "file", where), where + ".strip.file");
+                const fs::path png =
+                    Manifest_ImagePath(contentDir, Text(Required(strip, "file", where), where + ".strip.file"), imagesDir);
                 const int64_t n = Integer(Required(strip, "frames", where + ".strip"), where + ".strip.frames", 1, 4096);
                 Image image;
                 try {

@@ -60,7 +60,8 @@ Image Sprite_DrawShape(const std::string& kind, uint32_t w, uint32_t h, const ui
 
 void WriteChunk_SPRT(const PreparedContent& content, ArchiveLayout& layout);
 
-// sprites.json of a content folder, when present.
-void Manifest_LoadSprites(const std::string& contentDir, ArchiveContent& content);
+// sprites.json of a content folder, when present; strip files are read beside
+// it, else from imagesDir when given.
+void Manifest_LoadSprites(const std::string& contentDir, ArchiveContent& content, const std::string& imagesDir = "");
 
 }  // namespace archive
