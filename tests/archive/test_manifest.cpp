@@ -134,3 +134,49 @@ TEST_F(ArchiveManifest, FontsAreRasterisedFromTheNamedFiles) {
     Write("fonts.json", R"({"fonts": [{"name": "fnt_c", "file": "x.ttf", "colour": 1}]})");
     EXPECT_THROW(Manifest_Load(dir.string()), BuildError);
 }
+
+// Image files a manifest names are read beside it first, else from the image
+// folder given to the loader (where the build's art program writes them).
+TEST_F(ArchiveManifest, ImagesComeFromBesideTheManifestElseTheImageFolder) {
+    auto writePng = [](const fs::path& path, uint8_t red) {
+        Image image(2, 1);
+        image.Set(0, 0, red, 0, 0, 255);
+        image.Set(1, 0, red, 0, 0, 255);
+        const std::vector<uint8_t> png = Png_Encode(image);
+        fs::create_directories(path.parent_path());
+        std::ofstream(path, std::ios::binary)
+            .write(reinterpret_cast<const char*>(png.data()), static_cast<std::streamsize>(png.size()));
+    };
+    const fs::path art = dir / "art_out";
+    Write("game.json", R"({"bytecode_version": 16, "game_name": "Drassel", "room_order": []})");
+    Write("textures.json", R"({"images": [{"name": "bg_a", "file": "a.png"}, {"name": "bg_b", "file": "b.png"}]})");
+    Write("sprites.json", R"({"sprites": [{"name": "spr_c", "strip": {"file": "c.png", "frames": 2}}]})");
+    writePng(dir / "a.png", 10);  // beside the manifest: wins over the folder's
+    writePng(art / "a.png", 20);
+    writePng(art / "b.png", 30);
+    writePng(art / "c.png", 40);
+
+    struct Case {
+        const char* what;
+        bool withFolder;
+        bool loads;
+    };
+    for (const Case& c : {Case{"without the folder", false, false}, Case{"with the folder", true, true}}) {
+        SCOPED_TRACE(c.what);
+        if (!c.loads) {
+            EXPECT_THROW(Manifest_Load(dir.string(), c.withFolder ? art.string() : ""), BuildError);
+            continue;
+        }
+        ArchiveContent content = Manifest_Load(dir.string(), art.string());
+        ASSERT_EQ(content.images.size(), 2u);
+        EXPECT_EQ(content.images[0].image.rgba[0], 10);
+        EXPECT_EQ(content.images[1].image.rgba[0], 30);
+        ASSERT_TRUE(content.sprites.has_value());
+        ASSERT_EQ(content.sprites->size(), 1u);
+        ASSERT_EQ((*content.sprites)[0]->frames.size(), 2u);
+        EXPECT_EQ((*content.sprites)[0]->frames[1].rgba[0], 40);
+    }
+    EXPECT_EQ(Manifest_ImagePath(dir.string(), "a.png", art.string()), (dir / "a.png").string());
+    EXPECT_EQ(Manifest_ImagePath(dir.string(), "b.png", art.string()), (art / "b.png").string());
+    EXPECT_EQ(Manifest_ImagePath(dir.string(), "b.png", ""), (dir / "b.png").string());
+}

@@ -146,9 +146,11 @@ void DrawLimb(Canvas& c, Pt a, Pt b, Pt d, bool front, double w) {
     }
 }
 
-void DrawGear(Canvas& c, const Skeleton& s, const Pose& p, Gear gear, double scale) {
-    if (gear == Gear::None || gear == Gear::Tie) return;
-    const double dir = p.fsa + p.fea + p.weapon + p.rot * 0;
+// Draws the weapon in the front hand; returns where its shot leaves (the hand
+// when it has no barrel).
+Pt DrawGear(Canvas& c, const Skeleton& s, const Pose& p, Gear gear, double scale) {
+    if (gear == Gear::None || gear == Gear::Tie) return s.fHand;
+    const double dir = p.fsa + p.fea + p.weapon;
     const Pt hand = s.fHand;
     auto tip = [&](double len, double off) { return Add(hand, Dir(dir + off, len * scale)); };
     switch (gear) {
@@ -158,14 +160,14 @@ void DrawGear(Canvas& c, const Skeleton& s, const Pose& p, Gear gear, double sca
             c.Limb(hand.x, hand.y, t.x, t.y, kKeyDark, 3);
             c.Limb(hand.x, hand.y, t.x, t.y, kKeyLight, 1);
             c.Limb(g1.x, g1.y, g2.x, g2.y, kKeyDark, 2);
-            break;
+            return s.fHand;
         }
         case Gear::Pistol: {
             const Pt t = tip(6, 0);
             c.Limb(hand.x, hand.y, t.x, t.y, kKeyDark, 3);
             const Pt grip = Add(hand, Dir(dir - 90, 2.5));
             c.Limb(hand.x, hand.y, grip.x, grip.y, kKeyDark, 2);
-            break;
+            return tip(8, 0);
         }
         case Gear::Rifle:
         case Gear::Shotgun: {
@@ -175,11 +177,12 @@ void DrawGear(Canvas& c, const Skeleton& s, const Pose& p, Gear gear, double sca
             c.Limb(hand.x, hand.y, t.x, t.y, kKeyMid, 1);
             const Pt grip = Add(hand, Dir(dir - 90, 3));
             c.Limb(hand.x, hand.y, grip.x, grip.y, kKeyDark, 2);
-            break;
+            return tip(len + 2, 0);
         }
         default:
             break;
     }
+    return s.fHand;
 }
 
 void DrawFighter(Canvas& c, const Pose& pose, const Style& style, int frame) {
@@ -239,15 +242,25 @@ void DrawFighter(Canvas& c, const Pose& pose, const Style& style, int frame) {
         if (style.gear == Gear::Tie)
             c.Limb(s.shoulder.x + 1, s.shoulder.y + 1, s.shoulder.x + 1.5, s.shoulder.y + 5, kKeyLight, 1.5);
     }
+    Pt shot = s.fHand;
     if (!bursting) {
         DrawLimb(c, s.shoulder, s.fElbow, s.fHand, true, w);
         c.FillCircle(s.fHand.x, s.fHand.y, 1.4 * scale, kKeyLight);
-        DrawGear(c, s, pose, style.gear, scale);
+        shot = DrawGear(c, s, pose, style.gear, scale);
     }
-    if (pose.fx > 0.01) {
+    const bool gun = style.gear == Gear::Pistol || style.gear == Gear::Rifle || style.gear == Gear::Shotgun;
+    if (pose.fx > 0.01 && gun) {
+        // A muzzle flash: a short burst of rays at the barrel's end.
+        const double len = 2 + pose.fx * 5 + (frame % 2);
+        const double dir = pose.fsa + pose.fea + pose.weapon;
+        for (int k = -1; k <= 1; ++k) {
+            const Pt end = Add(shot, Dir(dir + k * 35, len * (k == 0 ? 1.4 : 0.8)));
+            c.Limb(shot.x, shot.y, end.x, end.y, kKeyLight, 1.5);
+        }
+    } else if (pose.fx > 0.01) {
         const double r = 1.5 + pose.fx * 5 + (frame % 2);
-        c.FillCircle(s.fHand.x + 2, s.fHand.y, r + 1, kKeyMid);
-        c.FillCircle(s.fHand.x + 2, s.fHand.y, r, kKeyLight);
+        c.FillCircle(shot.x + 2, shot.y, r + 1, kKeyMid);
+        c.FillCircle(shot.x + 2, shot.y, r, kKeyLight);
     }
     // Pieces flying apart.
     auto pieces = [&](Pt from, double amount, int count, uint32_t seed) {

@@ -267,10 +267,14 @@ void AddInterfaceArt(std::vector<Art>& out) {
         Arrow(c, cols[frame % 4]);
     }));
     out.push_back(Make("spr_thumbup", 16, 20, [](Canvas& c, int, int) {
-        c.FillRect(2, 9, 4, 9, kWhite);
-        c.FillRect(7, 9, 7, 9, kWhite);
-        c.FillRect(8, 2, 3, 8, kWhite);
-        c.StrokeRect(7, 9, 7, 9, kGrey);
+        // A fist with the thumb raised, and its cuff.
+        c.FillRect(0, 9, 4, 10, kGrey);
+        c.FillRect(5, 0, 5, 10, kGrey);
+        c.FillRect(4, 8, 12, 11, kGrey);
+        c.FillRect(6, 1, 3, 9, kWhite);
+        c.FillRect(5, 9, 10, 9, kWhite);
+        for (int y = 11; y < 18; y += 2) c.FillRect(9, y, 6, 1, kGrey);
+        c.FillRect(1, 10, 2, 8, Rgba{80, 160, 255, 255});
     }));
     out.push_back(Make("spr_cartNew", 48, 48, [](Canvas& c, int, int) {
         const double burst[] = {24, 2, 30, 12, 44, 10, 36, 22, 46, 32, 32, 32, 24, 46, 16, 32, 2, 32, 12, 22, 4, 10, 18, 12};
