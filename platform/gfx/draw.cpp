@@ -733,7 +733,6 @@ bool GfxDevice::Impl::UseFixedFunction(const VertexLayout& layout) {
             NormalMatrix(wv, n);
             glUniformMatrix3fv(fp.locNormal, 1, GL_FALSE, n);
         }
-        if (fp.locPixelFix >= 0) glUniform4f(fp.locPixelFix, 1.0f / float(viewport.Width), 1.0f / float(viewport.Height), 0, 0);
         if (fp.locViewportRect >= 0)
             glUniform4f(fp.locViewportRect, float(viewport.X), float(viewport.Y), float(viewport.Width),
                         float(viewport.Height));
@@ -805,6 +804,13 @@ bool GfxDevice::Impl::UseFixedFunction(const VertexLayout& layout) {
         }
         if (fp.locAlphaRef >= 0) glUniform1f(fp.locAlphaRef, float(std::min(rs[GFX_RS_ALPHAREF], 255u)));
     }
+    float fx = 0, fy = 0;
+    PixelFix(&fx, &fy);
+    if (fp.locPixelFix >= 0 && (fp.lastPixelFix[0] != fx || fp.lastPixelFix[1] != fy)) {
+        glUniform4f(fp.locPixelFix, fx, fy, 0, 0);
+        fp.lastPixelFix[0] = fx;
+        fp.lastPixelFix[1] = fy;
+    }
     BindTextures(true, &key);
     // The fixed-function pipeline writes the first render target only.
     bool extraTargets = renderTargets[1] || renderTargets[2] || renderTargets[3];
@@ -813,6 +819,15 @@ bool GfxDevice::Impl::UseFixedFunction(const VertexLayout& layout) {
 }
 
 // --- Draws ---
+
+// The clip-space move of half a pixel (in x and y) that puts pixel centres on integer target
+// coordinates. A point list moves 1/256 pixel less: a point on a pixel edge then lights the pixel
+// above and left of the edge, as the top-left rule does, where GL would light the one below right.
+void GfxDevice::Impl::PixelFix(float* fx, float* fy) const {
+    const float half = drawingPoints ? 1.0f - 1.0f / 128.0f : 1.0f;
+    *fx = half / float(viewport.Width);
+    *fy = half / float(viewport.Height);
+}
 
 GfxResult GfxDevice::Impl::PrepareDraw(const VertexLayout** layout) {
     GfxResult err = GFX_OK;
@@ -859,6 +874,7 @@ GfxResult GfxDevice::Impl::DrawCommon(uint32_t type, uint32_t primitiveCount, bo
         }
     }
     if (indexed && !fromUser && !indices) return GFX_ERR_INVALIDCALL;
+    drawingPoints = type == GFX_PT_POINTLIST;
     GfxResult r = PrepareDraw(&layout);
     if (GfxFailed(r)) return r;
     SetupAttributes(*layout, fromUser, vertices, stride, vertexCount * stride);

@@ -181,6 +181,7 @@ struct FFProgram {
     GLint locLightPos = -1, locLightDir = -1, locLightDiffuse = -1, locLightSpecular = -1, locLightAmbient = -1;
     GLint locLightAtten = -1, locLightSpot = -1;
     GLint locFogColour = -1, locFogParams = -1, locTFactor = -1, locStageConst = -1, locAlphaRef = -1;
+    float lastPixelFix[2] = {0, 0};
 };
 
 // Builds the GLSL pair of a fixed-function key.
@@ -291,6 +292,7 @@ struct GfxDevice::Impl {
     uint32_t enabledAttribMask = 0;
     bool drawBuffersReduced = false;   // only render target 0 is written (fixed-function draws)
     bool lastDrawUsedProgram = false;
+    bool drawingPoints = false;  // the draw being prepared is a point list
 
     // --- helpers (device.cpp) ---
     void SetDefaultStates();
@@ -329,6 +331,7 @@ struct GfxDevice::Impl {
                          uint32_t startVertex, int32_t baseVertex, uint32_t startIndex);
     bool UseFixedFunction(const gfx::VertexLayout& layout);
     bool UseProgram(gfx::Program* p);
+    void PixelFix(float* fx, float* fy) const;
     void BindTextures(bool fixedFunction, const gfx::FFKey* key);
     void ApplySampler(uint32_t stage);
     void UseGlProgram(GLuint p);

@@ -444,7 +444,8 @@ void GfxDevice::Impl::UploadProgramConstants(Program* p) {
 
 bool GfxDevice::Impl::UseProgram(Program* p) {
     UseGlProgram(p->gl);
-    float fx = 1.0f / float(viewport.Width), fy = 1.0f / float(viewport.Height);
+    float fx = 0, fy = 0;
+    PixelFix(&fx, &fy);
     if (p->pixelFixLocation >= 0 && (p->lastPixelFix[0] != fx || p->lastPixelFix[1] != fy)) {
         glUniform4f(p->pixelFixLocation, fx, fy, 0.0f, 0.0f);
         p->lastPixelFix[0] = fx;

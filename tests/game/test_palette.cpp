@@ -88,10 +88,7 @@ TEST_F(GameTest, TheTerrainPaletteSurfaceIsMadeWhenLostAndReused) {
     EXPECT_EQ(LastError(), "");
 }
 
-// The runtime's draw_point lands one pixel right and down on a surface under
-// the offscreen driver (a renderer fault, reported); the script draws the
-// four pixels as its Part says.
-TEST_F(GameTest, DISABLED_TheTerrainPaletteSurfaceHoldsTheSourceAndTerrainColours) {
+TEST_F(GameTest, TheTerrainPaletteSurfaceHoldsTheSourceAndTerrainColours) {
     using namespace kit::var;
     kit::global[terrainPal] = -1;
     kit::global[terrainColor][0] = Rgb(10, 20, 30);

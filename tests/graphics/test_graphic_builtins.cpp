@@ -89,7 +89,7 @@ TEST_F(GraphicBuiltins, ShapesDrawWhereTheirArgumentsSay) {
         int outX, outY;  // a pixel that stays black
     };
     const Case cases[] = {
-        {"draw_point", {10, 10}, 11, 11, 13, 13},  // the primitive offset moves it by one
+        {"draw_point", {10, 10}, 10, 10, 11, 11},  // its own pixel, not the one below right
         {"draw_line", {2, 5, 30, 5}, 15, 5, 15, 8},
         {"draw_rectangle", {4, 4, 20, 20, 0}, 12, 12, 25, 25},
         {"draw_rectangle", {4, 4, 20, 20, 0.3}, 12, 12, 25, 25},   // 0.3 is not above 0.5: filled

@@ -138,6 +138,15 @@ TEST_F(DateTest, StepsNormaliseInUtc) {
     EXPECT_EQ(Call("date_inc_day", {1000.0, 1}), -1) << "a date before 1970 cannot be taken apart";
 }
 
+// A step gives the value of its whole second, which carries half a second: chained steps
+// do not add up those halves, since turning a value into seconds truncates them.
+TEST_F(DateTest, StepsGiveTheValueOfAWholeSecond) {
+    EXPECT_DOUBLE_EQ(Call("date_inc_second", {25570.0, 3600}), (90000.0 + 0.5) / 86400.0 + 25569.0);
+    EXPECT_DOUBLE_EQ(Call("date_inc_day", {Call("date_inc_second", {25570.0, 90000}), -1}),
+                     (90000.0 + 0.5) / 86400.0 + 25569.0);
+    EXPECT_DOUBLE_EQ(Call("date_inc_day", {Call("date_inc_second", {25570.0, 0}), -1}), Date_FromSeconds(0));
+}
+
 TEST_F(DateTest, SpansAndComparisons) {
     const double a = Date(2017, 1, 1, 6), b = Date(2017, 1, 8, 18);
     EXPECT_DOUBLE_EQ(Call("date_day_span", {a, b}), Call("date_day_span", {b, a}));

@@ -423,6 +423,37 @@ TEST_F(GfxTest, TextureSubRectangleLockKeepsTheRest) {
     dev->Release(t);
 }
 
+// A point of size 1 is a one-pixel square around its position: on a pixel edge the top-left
+// rule gives it the pixel left of and above the edge.
+TEST_F(GfxTest, PointsOnPixelEdgesLightThePixelAboveLeft) {
+    struct Case {
+        float x, y;
+        int px, py;
+    } cases[] = {
+        {5.5f, 3.5f, 5, 3},   // both edges
+        {5.5f, 3.0f, 5, 3},   // x on an edge, y on a centre
+        {5.0f, 3.5f, 5, 3},   // y on an edge
+        {-0.5f, -0.5f, -1, -1},  // the square lies left of and above the target: nothing
+        {31.5f, 31.5f, 31, 31},
+        {5.25f, 3.75f, 5, 4}, // off the edges: the pixel whose centre is nearest
+    };
+    dev->SetFVF(kFvf16);
+    for (const Case& c : cases) {
+        ASSERT_EQ(dev->Clear(0, nullptr, GFX_CLEAR_TARGET, kBlack, 1.0f, 0), GFX_OK);
+        V16 pt = {c.x, c.y, 0, kWhite};
+        ASSERT_EQ(dev->DrawPrimitiveUP(GFX_PT_POINTLIST, 1, &pt, sizeof(V16)), GFX_OK);
+        std::vector<uint32_t> px = ReadBackBuffer();
+        int lit = 0;
+        for (int y = 0; y < kSize; ++y)
+            for (int x = 0; x < kSize; ++x) {
+                if (At(px, x, y) == kBlack) continue;
+                ++lit;
+                EXPECT_TRUE(x == c.px && y == c.py) << c.x << "," << c.y << " lit " << x << "," << y;
+            }
+        EXPECT_EQ(lit, c.px < 0 ? 0 : 1) << c.x << "," << c.y;
+    }
+}
+
 TEST_F(GfxTest, PrimitiveTypesAndLines) {
     dev->SetFVF(kFvf16);
     // A point on a pixel centre lights that pixel.

@@ -145,6 +145,49 @@ TEST_F(PrimitiveTest, WideLineCoversABandAroundItsAxis) {
     EXPECT_EQ(px[18 * 32 + 12], kOpaqueBlack);
 }
 
+// A point at (x, y) lights pixel (x, y) alone, on a surface and on the back buffer.
+TEST_F(PrimitiveTest, PointsLightThePixelAtTheirCoordinates) {
+    struct PointCase {
+        float x, y;
+        int px, py;
+    };
+    const PointCase cases[] = {
+        {0, 0, 0, 0},       // top-left corner
+        {5, 3, 5, 3},
+        {13, 14, 13, 14},   // one short of the bottom-right corner of a 16 x 16 surface
+        {15, 15, 15, 15},   // the bottom-right corner
+        // Between whole coordinates the point (moved by the offset of 1, less the projection's
+        // half pixel) lights the pixel whose centre its one-pixel square holds.
+        {7.5f, 2.5f, 8, 3},
+        {9.25f, 4.75f, 10, 5},
+    };
+    for (bool surface : {true, false}) {
+        for (const PointCase& c : cases) {
+            int id = -1;
+            std::vector<uint32_t> px;
+            int width = kWidth, height = kHeight;
+            if (surface) {
+                id = Target(16, 16);
+                width = height = 16;
+            } else {
+                GR_Draw_ClearAlpha(0x000000, 1.0f);
+                GR_Draw_SetAlpha(1.0f);
+                GR_Draw_SetColour(0xFFFFFF);
+            }
+            GR_Draw_Point(c.x, c.y);
+            GR_Batch_Flush();
+            px = surface ? ReadSurface(id) : ReadBackBuffer();
+            ASSERT_EQ(px.size(), static_cast<size_t>(width) * height);
+            EXPECT_EQ(Mismatches(px, width, height, c.px, c.py, c.px + 1, c.py + 1, kOpaqueWhite, kOpaqueBlack), 0)
+                << (surface ? "surface" : "back buffer") << ": point " << c.x << "," << c.y;
+            if (surface) {
+                GR_Surface_ResetTarget();
+                GR_Surface_Free(id, false);
+            }
+        }
+    }
+}
+
 // --- Blending and alpha testing through the draw state ---
 
 struct BlendCase {
