@@ -320,7 +320,11 @@ json_object* ParseWrapped(const std::string& text) {
     else if (!blank && text[first] == '[' && text[last - 1] == ']') wrapped = Wrap("{ \"default\" : %s }", text);
     else wrapped = Wrap("{ \"default\" : %s }", AsJsonString(text));
     json_object* parsed = json_tokener_parse(wrapped.c_str());
-    if (parsed == nullptr) parsed = json_tokener_parse(Wrap("{ \"default\" : %s }", AsJsonString(wrapped)).c_str());
+    // A text that still does not parse becomes the "default" string, but only
+    // when it holds no quote or backslash: such a text would need escaping, and
+    // broken JSON stays a failure (-1) rather than a map.
+    if (parsed == nullptr && wrapped.find_first_of("\"\\") == std::string::npos)
+        parsed = json_tokener_parse(Wrap("{ \"default\" : \"%s\" }", wrapped).c_str());
     if (parsed != nullptr && json_object_get_type(parsed) != json_type_object) {
         json_object_put(parsed);
         parsed = nullptr;

@@ -93,15 +93,16 @@ TEST_F(JsonTest, DecodeWrapsTextsThatAreNotObjects) {
     // The wrapped text stays one string value: quotes inject no key and
     // backslashes (a Windows path) do not break the decode.
     const char* texts[] = {"say \"hi\"", "x\", \"evil\" : \"1", "C:\\dir\\new\\file.txt", "tab\there\\",
-                           "{ \"a\": }", "[1, 2,, ]"};
+                           "{abc}"};
     for (const char* text : texts) {
         const Val id = Call(F_JsonDecode, {text});
         ASSERT_GE(id.Num(), 0) << text;
         EXPECT_EQ(Call(F_DsMapSize, {id}).Num(), 1) << text;
-        const std::string got = Call(F_DsMapFindValue, {id, "default"}).Str();
-        if (text[0] == '[') EXPECT_EQ(got, std::string("{ \"default\" : ") + text + " }") << "the array's wrapping, wrapped again";
-        else EXPECT_EQ(got, text);
+        EXPECT_EQ(Call(F_DsMapFindValue, {id, "default"}).Str(), text);
     }
+    // Broken JSON objects and arrays stay a failure: no key is read out of them.
+    for (const char* text : {"{ \"a\": }", "[1, 2,, ]", "{ \"a\" 1 }"})
+        EXPECT_EQ(Call(F_JsonDecode, {text}).Num(), -1) << text;
 }
 
 TEST_F(JsonTest, EncodeKeepsAll64BitsOfAnInt64) {

@@ -108,7 +108,8 @@ TEST_F(StoreTest, DamagedFilesGiveTheirResultCodesAndNeverAMap) {
     const size_t at = otherDevice.find("\"_safeini_devID\":\"") + 18;
     otherDevice[at] = otherDevice[at] == 'Q' ? 'R' : 'Q';
     otherDevice += bi::sha1_string_utf8(otherDevice).text();
-    const std::string notJson = std::string("{\"cut\":") + bi::sha1_string_utf8("{\"cut\":").text();
+    // A body whose digest matches but which is a broken JSON object.
+    const std::string notJson = std::string("{\"cut\":}") + bi::sha1_string_utf8("{\"cut\":}").text();
     auto flipped = [&](size_t k) {
         std::vector<uint8_t> b = good;
         b[k] ^= 0x20;
