@@ -168,72 +168,55 @@ void F_SteamUgcCreateQueryAllEx(RValue& result, CInstance*, CInstance*, int, RVa
     Steam_SetInt64(result, static_cast<int64_t>(ugc->CreateQueryAllUGCRequest(type, match, creator, consumer, page)));
 }
 
+// A query setter: -1 without the library, else whether the library took the
+// setting on the query of argument 0.
+template <typename Set>
+void QuerySetter(RValue& result, RValue* args, Set set) {
+    ISteamUGC* ugc = Steam_Ready(SteamUGC);
+    if (ugc == nullptr) return RValue_SetNumber(&result, -1);
+    const uint64_t query = TKGetInt64(args, 0);
+    SetTruth(result, set(ugc, query));
+}
+
 const char* TextArg(RValue* args, int index) {
     const char* text = TKGetString(args, index);
     return text != nullptr ? text : "";
 }
 
 void F_SteamUgcQuerySetCloudFilenameFilter(RValue& result, CInstance*, CInstance*, int, RValue* args) {
-    ISteamUGC* ugc = Steam_Ready(SteamUGC);
-    if (ugc == nullptr) return RValue_SetNumber(&result, -1);
-    const uint64_t query = TKGetInt64(args, 0);
-    SetTruth(result, ugc->SetCloudFileNameFilter(query, TextArg(args, 1)));
+    QuerySetter(result, args, [&](ISteamUGC* ugc, uint64_t query) { return ugc->SetCloudFileNameFilter(query, TextArg(args, 1)); });
 }
 
 void F_SteamUgcQuerySetMatchAnyTag(RValue& result, CInstance*, CInstance*, int, RValue* args) {
-    ISteamUGC* ugc = Steam_Ready(SteamUGC);
-    if (ugc == nullptr) return RValue_SetNumber(&result, -1);
-    const uint64_t query = TKGetInt64(args, 0);
-    SetTruth(result, ugc->SetMatchAnyTag(query, TKGetInt32(args, 1) != 0));
+    QuerySetter(result, args, [&](ISteamUGC* ugc, uint64_t query) { return ugc->SetMatchAnyTag(query, TKGetInt32(args, 1) != 0); });
 }
 
 void F_SteamUgcQuerySetSearchText(RValue& result, CInstance*, CInstance*, int, RValue* args) {
-    ISteamUGC* ugc = Steam_Ready(SteamUGC);
-    if (ugc == nullptr) return RValue_SetNumber(&result, -1);
-    const uint64_t query = TKGetInt64(args, 0);
-    SetTruth(result, ugc->SetSearchText(query, TextArg(args, 1)));
+    QuerySetter(result, args, [&](ISteamUGC* ugc, uint64_t query) { return ugc->SetSearchText(query, TextArg(args, 1)); });
 }
 
 void F_SteamUgcQuerySetRankedByTrendDays(RValue& result, CInstance*, CInstance*, int, RValue* args) {
-    ISteamUGC* ugc = Steam_Ready(SteamUGC);
-    if (ugc == nullptr) return RValue_SetNumber(&result, -1);
-    const uint64_t query = TKGetInt64(args, 0);
-    SetTruth(result, ugc->SetRankedByTrendDays(query, TKGetUint32(args, 1)));
+    QuerySetter(result, args, [&](ISteamUGC* ugc, uint64_t query) { return ugc->SetRankedByTrendDays(query, TKGetUint32(args, 1)); });
 }
 
 void F_SteamUgcQueryAddRequiredTag(RValue& result, CInstance*, CInstance*, int, RValue* args) {
-    ISteamUGC* ugc = Steam_Ready(SteamUGC);
-    if (ugc == nullptr) return RValue_SetNumber(&result, -1);
-    const uint64_t query = TKGetInt64(args, 0);
-    SetTruth(result, ugc->AddRequiredTag(query, TextArg(args, 1)));
+    QuerySetter(result, args, [&](ISteamUGC* ugc, uint64_t query) { return ugc->AddRequiredTag(query, TextArg(args, 1)); });
 }
 
 void F_SteamUgcQueryAddExcludedTag(RValue& result, CInstance*, CInstance*, int, RValue* args) {
-    ISteamUGC* ugc = Steam_Ready(SteamUGC);
-    if (ugc == nullptr) return RValue_SetNumber(&result, -1);
-    const uint64_t query = TKGetInt64(args, 0);
-    SetTruth(result, ugc->AddExcludedTag(query, TextArg(args, 1)));
+    QuerySetter(result, args, [&](ISteamUGC* ugc, uint64_t query) { return ugc->AddExcludedTag(query, TextArg(args, 1)); });
 }
 
 void F_SteamUgcQuerySetReturnLongDescription(RValue& result, CInstance*, CInstance*, int, RValue* args) {
-    ISteamUGC* ugc = Steam_Ready(SteamUGC);
-    if (ugc == nullptr) return RValue_SetNumber(&result, -1);
-    const uint64_t query = TKGetInt64(args, 0);
-    SetTruth(result, ugc->SetReturnLongDescription(query, TKGetInt32(args, 1) != 0));
+    QuerySetter(result, args, [&](ISteamUGC* ugc, uint64_t query) { return ugc->SetReturnLongDescription(query, TKGetInt32(args, 1) != 0); });
 }
 
 void F_SteamUgcQuerySetReturnTotalOnly(RValue& result, CInstance*, CInstance*, int, RValue* args) {
-    ISteamUGC* ugc = Steam_Ready(SteamUGC);
-    if (ugc == nullptr) return RValue_SetNumber(&result, -1);
-    const uint64_t query = TKGetInt64(args, 0);
-    SetTruth(result, ugc->SetReturnTotalOnly(query, TKGetInt32(args, 1) != 0));
+    QuerySetter(result, args, [&](ISteamUGC* ugc, uint64_t query) { return ugc->SetReturnTotalOnly(query, TKGetInt32(args, 1) != 0); });
 }
 
 void F_SteamUgcQuerySetAllowCachedResponse(RValue& result, CInstance*, CInstance*, int, RValue* args) {
-    ISteamUGC* ugc = Steam_Ready(SteamUGC);
-    if (ugc == nullptr) return RValue_SetNumber(&result, -1);
-    const uint64_t query = TKGetInt64(args, 0);
-    SetTruth(result, ugc->SetAllowCachedResponse(query, TKGetUint32(args, 1)));
+    QuerySetter(result, args, [&](ISteamUGC* ugc, uint64_t query) { return ugc->SetAllowCachedResponse(query, TKGetUint32(args, 1)); });
 }
 
 void F_SteamUgcSendQuery(RValue& result, CInstance*, CInstance*, int, RValue* args) {
