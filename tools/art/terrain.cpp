@@ -18,6 +18,7 @@ Art Make(const std::string& name, int w, int h, Drawer d) { return Art{name, w, 
 using Shape = std::array<int, 16>;
 
 bool Solid(const Shape& rows, bool fromRight, int c, int r) {
+    if (c < 0 || c > 15 || r < 0 || r > 15) return false;  // outside the cell grid
     return fromRight ? c >= 16 - rows[r] : c < rows[r];
 }
 
