@@ -13,7 +13,8 @@
 
 namespace {
 
-std::vector<CAudioGroup*> Groups;
+// Never destroyed: a direct exit leaves its groups reachable.
+std::vector<CAudioGroup*>& Groups = *new std::vector<CAudioGroup*>();
 
 const char* StateName(int state) {
     switch (state) {

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "archive_reader.h"
+#include "runtime/audio/audio.h"
 #include "runtime/audio/audio_internal.h"
 #include "runtime/core/code.h"
 #include "runtime/core/console.h"
@@ -75,6 +76,13 @@ protected:
     }
 
     void TearDown() override {
+        // The sound readers' tables, emptied without a sound device.
+        const bool newAudio = OptionUseNewAudio;
+        OptionUseNewAudio = true;
+        Audio_Quit();
+        OptionUseNewAudio = newAudio;
+        Sound_Free();
+        Shader_FreeAll();
         if (deviceUp) {
             GR_Surface_FreeAll();
             GR_Texture_FreeAll();
@@ -189,7 +197,8 @@ TEST_F(GameArchiveWalk, EveryShaderCompiles) {
         Shader* shader = Shader_Get(i);
         ASSERT_NE(shader, nullptr) << i;
         SCOPED_TRACE(shader->name);
-        EXPECT_TRUE(NativeShader_Compile(shader)) << (shader->errorText != nullptr ? shader->errorText : "");
+        // Loading compiled it.
+        EXPECT_NE(shader->native, nullptr) << (shader->errorText != nullptr ? shader->errorText : "");
         EXPECT_EQ(shader->errorText, nullptr);
     }
     EXPECT_EQ(g_debugText, "");

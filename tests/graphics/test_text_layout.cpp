@@ -309,8 +309,10 @@ TEST_F(TextTest, SettersAndTheDefaultFont) {
     EXPECT_EQ(GR_Text_Height("A", -1, -1), tallest);
     EXPECT_EQ(GR_Text_Height("A\nB", -1, -1), 2 * tallest);
     // The built-in font measures "A" as 11 pixels and has a line height of 15.
-    EXPECT_EQ(NumberOf(Call("string_width", {Str("A")})), 11.0);
-    EXPECT_EQ(NumberOf(Call("string_height", {Str("A")})), 15.0);
+    RValue a = Str("A");
+    EXPECT_EQ(NumberOf(Call("string_width", {a})), 11.0);
+    EXPECT_EQ(NumberOf(Call("string_height", {a})), 15.0);
+    RValue_Free(&a);
     EXPECT_EQ(GR_Text_Font(), builtin) << "made once";
     draw_set_font_typed(font);
     EXPECT_EQ(TextCurrentFont, font);

@@ -13,7 +13,10 @@
 #include "game/kit/kit.h"
 #include "game/link.h"
 #include "run_test_support.h"
+#include "runtime/audio/audio.h"
+#include "runtime/audio/audio_internal.h"
 #include "runtime/core/callstack.h"
+#include "runtime/run/options.h"
 #include "runtime/run/archive.h"
 #include "tools/archive/archive_builder.h"
 #include "tools/archive/manifest.h"
@@ -25,7 +28,18 @@ std::vector<uint8_t> ReadFile(const char* path) {
     return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
-class GameArchive : public RunWorldTest {};
+class GameArchive : public RunWorldTest {
+protected:
+    void TearDown() override {
+        // The sound readers' tables, emptied without a sound device.
+        const bool newAudio = OptionUseNewAudio;
+        OptionUseNewAudio = true;
+        Audio_Quit();
+        OptionUseNewAudio = newAudio;
+        Sound_Free();
+        RunWorldTest::TearDown();
+    }
+};
 
 }  // namespace
 
