@@ -63,8 +63,10 @@ protected:
         if (v.Kind() != KIND_ARRAY) return out;
         for (int i = 0;; ++i) {
             RValue e;
+            RValue_SetUndefined(&e);
             if (!RefArray_GetElement(&e, &v, i)) break;
             out.push_back(e.val);
+            RValue_Free(&e);
         }
         RValue_Free(&v);
         return out;

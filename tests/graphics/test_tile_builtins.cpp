@@ -59,8 +59,10 @@ protected:
         if (r.Kind() == KIND_ARRAY)
             for (int i = 0;; ++i) {
                 RValue e;
+                RValue_SetUndefined(&e);
                 if (!RefArray_GetElement(&e, &r, i)) break;
                 out.push_back(e.val);
+                RValue_Free(&e);
             }
         RValue_Free(&r);
         return out;
