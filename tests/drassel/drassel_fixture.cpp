@@ -124,7 +124,10 @@ bool DoBoot(const BootOptions& options) {
     Runner_StartUp(&game::GetCompiledGameLink);
     if (g_exited || RunState.running != 1) return g_failure = "start-up failed:\n" + g_log, false;
     RunState.frameWaitEnabled = false;
-    return true;
+    g_booted = true;
+    // The window shows with the first frame; input before it is lost.
+    Frames(1);
+    return Running() || (g_failure = "the first frame ended the game:\n" + g_log, false);
 }
 
 }  // namespace

@@ -24,7 +24,8 @@ struct BootOptions {
     std::vector<std::pair<std::string, std::string>> saveFiles;
 };
 
-// Starts the game once per test program; false (with the reason in
+// Starts the game once per test program and runs its first frame (the window
+// shows then; input pushed before it would be lost); false (with the reason in
 // BootFailure) when that failed. The game cannot be started twice in one
 // process: a test program is one boot (ctest runs each test on its own).
 bool Boot(const BootOptions& options = {});
