@@ -414,8 +414,10 @@ bool VectorData_Parse(const uint8_t* data, uint32_t size, VectorData* d, std::st
     }
     d->hasFrameTable = true;
     if (d->maskCount > 0) {
-        if (d->width <= 0 || d->height <= 0 || uint64_t(d->width) * uint64_t(d->height) > (1u << 28))
-            return c.Fail("masks of a %d x %d sprite", d->width, d->height);
+        // At most 64 MiB of masks.
+        if (d->width <= 0 || d->height <= 0 ||
+            uint64_t(d->width) * uint64_t(d->height) * uint64_t(d->maskCount) > (uint64_t(1) << 26))
+            return c.Fail("%d masks of a %d x %d sprite", d->maskCount, d->width, d->height);
         d->masks.resize(size_t(d->maskCount));
         for (auto& m : d->masks) {
             int32_t runs = 0;
@@ -447,10 +449,10 @@ uint32_t VectorGradient_Colour(const std::vector<VectorGradientStop>& stops, int
     auto pack = [](const VectorRGBA& c) { return PackRGBA(c.r, c.g, c.b, c.a); };
     if (t < stops.front().ratio) return pack(stops.front().colour);
     for (size_t i = 0; i + 1 < stops.size(); ++i) {
-        const int r0 = stops[i].ratio, r1 = stops[i + 1].ratio;
+        const int64_t r0 = stops[i].ratio, r1 = stops[i + 1].ratio;
         if (t < r0 || t > r1) continue;
         if (r1 == r0) return pack(stops[i + 1].colour);
-        const int f = ((t - r0) * 256) / (r1 - r0);
+        const int f = static_cast<int>(((t - r0) * 256) / (r1 - r0));
         const VectorRGBA& c0 = stops[i].colour;
         const VectorRGBA& c1 = stops[i + 1].colour;
         auto mix = [f](int a, int b) { return uint8_t(std::min(255, ((b * f) >> 8) + ((a * (256 - f)) >> 8))); };
@@ -521,6 +523,7 @@ void Install(CSprite* s, VectorData* d, bool fromFile, int xorigin, int yorigin)
         s->masksBuilt = true;
         s->oneMaskPerFrame = d->maskCount == static_cast<int32_t>(d->frames.size());
     }
+    std::vector<std::vector<uint8_t>>().swap(d->masks);  // the sprite holds its own copy
     if (fromFile || s->precise) {
         s->bboxMode = 0;
         s->preload = true;
@@ -735,8 +738,8 @@ uint32_t Shade(const Tint& t, VectorRGBA c) {
     const int tint[4] = {int((t.argb >> 16) & 255), int((t.argb >> 8) & 255), int(t.argb & 255), int(t.argb >> 24)};
     int out[4];
     for (int i = 0; i < 4; ++i) {
-        const int v = std::clamp(in[i] * t.mul[i] / 256 + t.add[i], 0, 255);
-        out[i] = (v * tint[i] + 127) / 255;
+        const int64_t v = std::clamp<int64_t>(int64_t(in[i]) * t.mul[i] / 256 + t.add[i], 0, 255);
+        out[i] = static_cast<int>((v * tint[i] + 127) / 255);
     }
     return (uint32_t(out[3]) << 24) | (uint32_t(out[0]) << 16) | (uint32_t(out[1]) << 8) | uint32_t(out[2]);
 }
