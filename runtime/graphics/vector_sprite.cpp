@@ -601,6 +601,12 @@ bool VectorSprite_ReadFile(CSprite* sprite, const uint8_t* data, uint32_t size, 
             if (item.type == VECTOR_ITEM_BITMAP && item.pageIndex >= 0)
                 DebugConsole->Output("Vector sprite file: bitmap %d names a page entry a file cannot have\n", item.id);
     }
+    // What the sprite held before (frames, masks, entries) goes; its name and index stay.
+    const char* name = sprite->name;
+    const int32_t index = sprite->index;
+    sprite->Clear();
+    sprite->name = name;
+    sprite->index = index;
     Install(sprite, d, true, xorigin, yorigin);
     return true;
 }

@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <random>
@@ -230,6 +231,44 @@ TEST_F(VectorSprite, HiddenObjectsLinesColourTransformAndFringes) {
     EXPECT_EQ(g_debug.find("too many"), std::string::npos) << g_debug;
 }
 
+// Version 8: the bitmap comes from a texture-page entry named by the record.
+TEST_F(VectorSprite, PageEntryBitmapsOfARecordDraw) {
+    const archive::Image checker = vectortest::Checker();
+    std::vector<uint32_t> pixels;
+    for (uint32_t i = 0; i < 64; ++i) {
+        const uint8_t* p = &checker.rgba[i * 4];
+        pixels.push_back((uint32_t(p[3]) << 24) | (uint32_t(p[0]) << 16) | (uint32_t(p[1]) << 8) | p[2]);
+    }
+    const int page = GR_Texture_CreateFromPixels(8, 8, pixels.data(), 64 * 4);
+    ASSERT_GE(page, 0);
+    std::vector<const archive::Image*> pageImages;
+    const std::vector<uint8_t> data = archive::Vector_Encode(vectortest::TestSprite(8, false), &pageImages);
+    ASSERT_EQ(pageImages.size(), 1u);
+    // Bytes 8..29: the entry; from 32: version 8, one entry offset, the data.
+    std::vector<uint8_t> record(32, 0);
+    const int16_t entry[11] = {0, 0, 8, 8, 0, 0, 8, 8, 8, 8, int16_t(page)};
+    std::memcpy(&record[8], entry, sizeof entry);
+    for (uint32_t w : {8u, 1u, 8u})
+        for (int b = 0; b < 4; ++b) record.push_back(uint8_t(w >> (8 * b)));
+    record.insert(record.end(), data.begin(), data.end());
+    uint8_t* savedBase = ArchiveBase;
+    const uint32_t savedSize = ArchiveSize;
+    ArchiveBase = record.data();
+    ArchiveSize = uint32_t(record.size());
+    auto* s = new CSprite();
+    sprites_.push_back(s);
+    s->kind = SPRITE_KIND_VECTOR;
+    const bool ok = VectorSprite_Read(s, record.data() + 32, uint32_t(record.size() - 32), 0, 0);
+    ArchiveBase = savedBase;
+    ArchiveSize = savedSize;
+    ASSERT_TRUE(ok) << Archive_DamageText();
+    s->DrawExt(0, 0, 0, 1.0f, 1.0f, 0.0f, 0xFFFFFF, 1.0f);
+    const std::vector<uint32_t> px = Pixels();
+    EXPECT_TRUE(Near(At(px, 1, 17), 0xFF0000, 1)) << std::hex << At(px, 1, 17);
+    EXPECT_TRUE(Near(At(px, 5, 17), 0xFFFF00, 1)) << std::hex << At(px, 5, 17);
+    EXPECT_TRUE(Near(At(px, 17, 21), 0xFFFF00, 1)) << std::hex << At(px, 17, 21) << " repeated";
+}
+
 TEST_F(VectorSprite, CollisionShapeAgreesWithAnExactReference) {
     CSprite* s = Load(Encode(vectortest::TestSprite()), 0, 0);
     ASSERT_NE(s, nullptr);
@@ -294,6 +333,27 @@ TEST_F(VectorSprite, FileMasksMakeTheSpritePrecise) {
     EXPECT_FALSE(plain->precise) << "no masks: not precise";
     EXPECT_EQ(plain->maskCount, 0);
     EXPECT_EQ(plain->width, int(e.right));
+}
+
+TEST_F(VectorSprite, AFileReplacesWhatTheSpriteHeld) {
+    auto* s = new CSprite();
+    sprites_.push_back(s);
+    std::vector<uint32_t> px(16 * 8, 0xFFFF0000u);
+    ASSERT_TRUE(s->CreateFromImage(px.data(), 16, 8, 2, true, false, false, 0, 0, true));
+    s->name = "spr_kept";
+    s->index = 5;
+    const std::vector<uint8_t> bytes = Encode(vectortest::TestSprite(7, false));
+    EXPECT_FALSE(VectorSprite_ReadFile(s, bytes.data(), 12, 0, 0)) << "a damaged file changes nothing";
+    EXPECT_EQ(s->kind, SPRITE_KIND_BITMAP);
+    EXPECT_EQ(s->bitmapCount, 2);
+    ASSERT_TRUE(VectorSprite_ReadFile(s, bytes.data(), uint32_t(bytes.size()), 0, 0));
+    EXPECT_EQ(s->kind, SPRITE_KIND_VECTOR);
+    EXPECT_EQ(s->bitmapCount, 0);
+    EXPECT_EQ(s->maskCount, 0) << "the old masks are gone";
+    EXPECT_EQ(s->frameCount, 3);
+    EXPECT_STREQ(s->name, "spr_kept");
+    EXPECT_EQ(s->index, 5);
+    EXPECT_EQ(s->GetTexture(0), -1);
 }
 
 TEST_F(VectorSprite, DrawShapeGroupsMaskByDepth) {
