@@ -269,6 +269,33 @@ TEST_F(VectorSprite, PageEntryBitmapsOfARecordDraw) {
     EXPECT_TRUE(Near(At(px, 17, 21), 0xFFFF00, 1)) << std::hex << At(px, 17, 21) << " repeated";
 }
 
+TEST_F(VectorSprite, ASubShapeOverTheVertexLimitIsSkippedWithAMessage) {
+    archive::VectorContent v;
+    v.version = 7;
+    archive::VectorItemContent big;
+    big.type = 1;
+    big.id = 1;
+    archive::VectorFillContent fill;
+    fill.colour = {255, 255, 255, 255};
+    big.fills = {fill};
+    archive::VectorPartContent circle;
+    circle.fill = 0;
+    for (int i = 0; i < 65537; ++i) {
+        const double a = 2 * 3.14159265358979 * i / 65537;
+        circle.polygon.push_back({float(32 + 30 * std::cos(a)), float(32 + 30 * std::sin(a))});
+    }
+    big.parts = {circle, vectortest::Rect(0, 70, 70, 80, 80)};
+    v.items = {big};
+    v.frames = {{archive::VectorObjectContent{}}};
+    CSprite* s = Load(Encode(v), 0, 0);
+    ASSERT_NE(s, nullptr) << g_debug;
+    s->DrawExt(0, 0, 0, 1.0f, 1.0f, 0.0f, 0xFFFFFF, 1.0f);
+    const std::vector<uint32_t> px = Pixels();
+    EXPECT_NE(g_debug.find("SWF subshape has too many verts!!\n"), std::string::npos) << g_debug;
+    EXPECT_EQ(At(px, 32, 32), 0u) << "the large sub-shape is skipped";
+    EXPECT_EQ(At(px, 75, 75), 0xFFFFFFu) << "the next one is drawn";
+}
+
 TEST_F(VectorSprite, CollisionShapeAgreesWithAnExactReference) {
     CSprite* s = Load(Encode(vectortest::TestSprite()), 0, 0);
     ASSERT_NE(s, nullptr);
