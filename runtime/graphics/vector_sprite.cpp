@@ -546,7 +546,7 @@ void Install(CSprite* s, VectorData* d, bool fromFile, int xorigin, int yorigin)
 bool VectorSprite_Read(CSprite* sprite, const uint8_t* data, uint32_t available, int xorigin, int yorigin) {
     const uint32_t recordAt = data != nullptr && ArchiveBase != nullptr ? Archive_OffsetOf(data) : 0;
     if (data == nullptr || available < 4) {
-        Archive_ReportDamage("SPRT record at %u: vector data is cut off", recordAt);
+        Archive_ReportDamage("SPRT vector data at %u is cut off", recordAt);
         return false;
     }
     const int32_t version = Archive_I32(data);
@@ -555,14 +555,14 @@ bool VectorSprite_Read(CSprite* sprite, const uint8_t* data, uint32_t available,
     if (version >= 8) {
         if (available - at < 4) {
             delete d;
-            Archive_ReportDamage("SPRT record at %u: vector page-entry count is cut off", recordAt);
+            Archive_ReportDamage("SPRT vector data at %u: the page-entry count is cut off", recordAt);
             return false;
         }
         const int32_t count = Archive_I32(data + at);
         at += 4;
         if (count < 0 || uint64_t(count) * 4 > available - at) {
             delete d;
-            Archive_ReportDamage("SPRT record at %u: vector page-entry count %d", recordAt, count);
+            Archive_ReportDamage("SPRT vector data at %u: page-entry count %d", recordAt, count);
             return false;
         }
         d->pageEntries.resize(size_t(count), nullptr);
@@ -580,7 +580,7 @@ bool VectorSprite_Read(CSprite* sprite, const uint8_t* data, uint32_t available,
     std::string error;
     if (!VectorData_Parse(data + at, available - at, d, &error)) {
         delete d;
-        Archive_ReportDamage("SPRT record at %u: vector data: %s", recordAt, error.c_str());
+        Archive_ReportDamage("SPRT vector data at %u: %s", recordAt, error.c_str());
         return false;
     }
     Install(sprite, d, false, xorigin, yorigin);
