@@ -1,7 +1,6 @@
-// What the room draw pass calls in parts that are not in this build yet: the
+// What the room draw pass and the draw members call in other parts: the
 // particle systems drawn by depth, the room layers, and the shape collision
-// and shape drawing of vector sprites. Each reports "<name>: not available in
-// this build".
+// and shape drawing of vector sprites (runtime/graphics/vector_sprite.cpp).
 #pragma once
 
 #include <cstdint>
@@ -30,9 +29,15 @@ void Room_DrawLayers(const CullRectRec& rect);
 bool Room_PerformLayerDrawEvent(CRoom* room, int type, int subtype, bool clearFirst);
 
 // ---- The vector-sprite pieces of the draw_* members ----
-bool CSprite_ShapeCollision(CSprite* sprite, int subimage, float a, float b, float c, float d, float e, float f,
-                            float g);
-void CSprite_DrawShape(CSprite* sprite, int i1, int i2, int i3, float n1, float n2, float n3, float n4, float n5,
-                       int i4, int i5, float n6);
+// collision_shape: whether the point lies in the shape with the id, placed at
+// (x, y), rotated and scaled.
+bool CSprite_ShapeCollision(CSprite* sprite, int shapeId, float x, float y, float angle, float xscale, float yscale,
+                            float px, float py);
+// draw_shape: id -1 opens a group, -2 draws its queued shapes (a shape with a
+// clip depth masks those above its depth up to it), any other id draws or
+// queues that shape.
+void CSprite_DrawShape(CSprite* sprite, int shapeId, int depth, int clipDepth, float x, float y, float xscale,
+                       float yscale, float angle, int fillColour, int lineColour, float alpha);
+// draw_shape_string: scans the text and draws nothing.
 void Sprite_DrawShapeString(int value, const char* text, float n1, float n2, float n3, float n4, float n5, int i1,
                             int i2, float n6);

@@ -183,14 +183,7 @@ bool CSprite::LoadFromChunk(const uint8_t* record) {
     };
 
     if (kind == SPRITE_KIND_VECTOR) {
-        int32_t version = 0;
-        if (!r.Word(next++, &version)) return false;
-        if (version >= 8) {
-            int32_t count = 0;
-            if (!r.Word(next++, &count)) return false;
-            if (!readEntries(count, next)) return false;
-            next += static_cast<uint32_t>(count);
-        }
+        // Version, page entries of bitmap fills and the vector data.
         const uint64_t at = uint64_t(r.Offset()) + uint64_t(next) * 4;
         if (!Archive_RangeOk(at, 0)) {
             Archive_ReportDamage("SPRT record at %u: vector data lies outside the archive", r.Offset());

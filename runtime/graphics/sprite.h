@@ -171,7 +171,9 @@ inline int Sprite_WrapIndex(int index, int count) {
 // (CBitmap32::GetBBox); {0, 0, 0, 0} for an invalid or empty image.
 SpriteMaskBox Sprite_BitmapBBox(const CBitmap32* bitmap);
 
-// Vector sprites (the vector sprite reader and drawer).
+// Vector sprites (runtime/graphics/vector_sprite.cpp). VectorSprite_Read takes
+// the kind-1 part of a SPRT record (from its version word on) and reports
+// damage; VectorSprite_ReadFile takes a ".tks" file's bytes.
 bool VectorSprite_Read(CSprite* sprite, const uint8_t* data, uint32_t available, int xorigin, int yorigin);
 bool VectorSprite_ReadFile(CSprite* sprite, const uint8_t* data, uint32_t size, int xorigin, int yorigin);
 void VectorSprite_Free(CSprite* sprite);

@@ -345,12 +345,12 @@ IBitmap* CSprite::GetFrameBitmap(int frame) const {
 
 SpriteMaskBox CSprite::GetFrameBBox(int frame) const {
     if (frame < 0 || frame >= frameCount) return SpriteMaskBox{0, 0, 0, 0};
+    if (kind == SPRITE_KIND_VECTOR) return VectorSprite_GetBounds(const_cast<CSprite*>(this));
     if (pageEntries != nullptr) {
         const TexturePageEntry* e = pageEntries[frame];
         if (e == nullptr) return SpriteMaskBox{0, 0, 0, 0};
         return SpriteMaskBox{e->xOffset, e->yOffset, e->xOffset + e->width, e->yOffset + e->height};
     }
-    if (kind == SPRITE_KIND_VECTOR) return VectorSprite_GetBounds(const_cast<CSprite*>(this));
     if (frame >= bitmapCount) return SpriteMaskBox{0, 0, 0, 0};
     return Sprite_BitmapBBox(bitmaps[frame]);
 }

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "common/vector_sprites.h"
 #include "graphics_doubles.h"
 #include "runtime/core/console.h"
 #include "runtime/core/error.h"
@@ -154,6 +155,25 @@ TEST_F(SpriteBuiltins, MissingSpritesAnswerTheirPresets) {
     EXPECT_EQ(Num("sprite_add_sprite", {N(0)}), -1);
     EXPECT_NE(g_log.find("unsupported function"), std::string::npos);
     EXPECT_EQ(g_exits, 0);
+}
+
+TEST_F(SpriteBuiltins, AVectorFileIsReadBySpriteAdd) {
+    const std::vector<uint8_t> bytes = archive::Vector_Encode(vectortest::TestSprite(7, true));
+    PutGameFile("shape.TKS", bytes);
+    const int index = static_cast<int>(Num("sprite_add", {S("shape.TKS"), N(1), N(0), N(0), N(4), N(2)}));
+    ASSERT_EQ(index, 0) << g_log;
+    CSprite* s = Sprite_Get(0);
+    EXPECT_EQ(s->kind, SPRITE_KIND_VECTOR);
+    EXPECT_EQ(Num("sprite_get_number", {N(0)}), 3);
+    EXPECT_EQ(Num("sprite_get_xoffset", {N(0)}), 4);
+    EXPECT_EQ(Num("sprite_get_precise", {N(0)}), 1) << "a file with masks is precise";
+    EXPECT_EQ(Num("sprite_get_width", {N(0)}), archive::Vector_Extent(vectortest::TestSprite()).width);
+    // A cut file fails and the table shrinks back.
+    PutGameFile("cut.tks", std::vector<uint8_t>(bytes.begin(), bytes.begin() + 40));
+    EXPECT_EQ(Num("sprite_add", {S("cut.tks"), N(1), N(0), N(0), N(0), N(0)}), -1);
+    EXPECT_EQ(Sprite_Count(), 1);
+    EXPECT_NE(g_log.find("Damaged vector sprite file"), std::string::npos) << g_log;
+    EXPECT_EQ(g_exits, 0) << Error_LastText();
 }
 
 TEST_F(SpriteBuiltins, AFileIsCutIntoFramesAndTheLastColumnsDropped) {

@@ -93,6 +93,9 @@ PreparedContent PrepareContent(const ArchiveContent& content) {
             if (!sprite) continue;
             for (size_t f = 0; f < sprite->frames.size(); ++f)
                 images.push_back(PackedImageContent{SpriteFrameImageName(s, f), sprite->frames[f], sprite->trim});
+            const std::vector<const Image*> bitmaps = SpriteVectorPageImages(*sprite);
+            for (size_t b = 0; b < bitmaps.size(); ++b)
+                images.push_back(PackedImageContent{SpriteVectorBitmapName(s, b), *bitmaps[b], false});
         }
     PackResult packed = PackImages(images, content.pack);
     const uint32_t firstPage = static_cast<uint32_t>(prepared.pages.size());

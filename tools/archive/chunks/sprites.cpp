@@ -26,6 +26,10 @@ Box SpriteBox(const SpriteContent& s) {
     const int32_t w = static_cast<int32_t>(FrameWidth(s)), h = static_cast<int32_t>(FrameHeight(s));
     if (s.bboxMode == 1) return Box{0, 0, w - 1, h - 1};
     if (s.bboxMode == 2) return Box{s.bbox[0], s.bbox[1], s.bbox[2], s.bbox[3]};
+    if (s.vector) {
+        const VectorExtent e = Vector_Extent(*s.vector);
+        return Box{int32_t(e.left), int32_t(e.top), int32_t(e.right), int32_t(e.bottom)};
+    }
     Box b{w - 1, h - 1, 0, 0};
     for (const Image& f : s.frames)
         for (uint32_t y = 0; y < f.height; ++y)
@@ -73,7 +77,49 @@ void WritePackedMask(ByteWriter& out, const std::vector<uint8_t>& mask, uint32_t
     }
 }
 
+// The kind-1 part: version, the page entries of its bitmaps (version 8 on)
+// and the vector data.
+void WriteVectorRecord(const SpriteContent& s, size_t index, const PreparedContent& prepared, ArchiveLayout& layout) {
+    if (!s.vector) throw BuildError("sprite '" + s.name + "': a vector record without vector data");
+    ByteWriter& out = layout.Out();
+    std::vector<const Image*> bitmaps;
+    const std::vector<uint8_t> data = Vector_Encode(*s.vector, &bitmaps);
+    out.I32(s.vector->version);
+    if (s.vector->version >= 8) {
+        out.U32(static_cast<uint32_t>(bitmaps.size()));
+        for (size_t b = 0; b < bitmaps.size(); ++b) {
+            auto it = prepared.imageEntries.find(SpriteVectorBitmapName(index, b));
+            if (it == prepared.imageEntries.end()) throw BuildError("sprite '" + s.name + "': bitmap not packed");
+            layout.PageEntryRef(it->second);
+        }
+    }
+    out.Bytes(data.data(), data.size());
+}
+
 }  // namespace
+
+std::string SpriteVectorBitmapName(size_t sprite, size_t bitmap) {
+    return "\x01sprite " + std::to_string(sprite) + " vector bitmap " + std::to_string(bitmap);
+}
+
+std::vector<const Image*> SpriteVectorPageImages(const SpriteContent& s) {
+    std::vector<const Image*> images;
+    if (s.vector && s.vector->version >= 8)
+        for (const VectorItemContent& item : s.vector->items)
+            if (item.type == 2) images.push_back(&item.image);
+    return images;
+}
+
+void Sprite_SetVector(SpriteContent& s, VectorContent v) {
+    const VectorExtent e = Vector_Extent(v);
+    s.kind = 1;
+    s.newLayout = true;
+    s.frames.clear();
+    s.width = static_cast<uint32_t>(e.width);
+    s.height = static_cast<uint32_t>(e.height);
+    s.precise = v.masks;
+    s.vector = std::move(v);
+}
 
 std::string SpriteFrameImageName(size_t sprite, size_t frame) {
     return "\x01sprite " + std::to_string(sprite) + " frame " + std::to_string(frame);
@@ -121,7 +167,11 @@ void WriteChunk_SPRT(const PreparedContent& prepared, ArchiveLayout& layout) {
                 out.U32(0);
                 continue;
             }
-            if (s.kind != 0) throw BuildError("sprite '" + s.name + "': only bitmap and skeleton records are written");
+            if (s.kind == 1) {
+                WriteVectorRecord(s, i, prepared, layout);
+                continue;
+            }
+            if (s.kind != 0) throw BuildError("sprite '" + s.name + "': only bitmap, vector and skeleton records are written");
             frameList = newMode;
         }
         if (frameList) {
@@ -145,7 +195,8 @@ void WriteChunk_SPRT(const PreparedContent& prepared, ArchiveLayout& layout) {
 // | "shape": {"kind": "rectangle" | "ellipse" | "diamond", "size": [w, h],
 // "colour": [r, g, b, a], "frames"}, "transparent", "smooth", "preload",
 // "precise", "trim", "bbox_mode", "bbox": [l, t, r, b], "masks": "per_frame" |
-// "single" | "none"}, null, ...]}.
+// "single" | "none"}, null, ...]}; "vector" (in place of "strip" and "shape")
+// describes a kind-1 sprite (Manifest_ReadVector).
 void Manifest_LoadSprites(const std::string& contentDir, ArchiveContent& content, const std::string& imagesDir) {
     namespace fs = std::filesystem;
     using namespace tablejson;
@@ -165,8 +216,8 @@ void Manifest_LoadSprites(const std::string& contentDir, ArchiveContent& content
                 sprites.emplace_back();
                 continue;
             }
-            CheckKeys(item, {"name", "origin", "strip", "shape", "transparent", "smooth", "preload", "precise", "trim",
-                             "bbox_mode", "bbox", "masks"},
+            CheckKeys(item, {"name", "origin", "strip", "shape", "vector", "transparent", "smooth", "preload", "precise",
+                             "trim", "bbox_mode", "bbox", "masks"},
                       where);
             SpriteContent s;
             s.name = Text(Required(item, "name", where), where + ".name");
@@ -178,8 +229,12 @@ void Manifest_LoadSprites(const std::string& contentDir, ArchiveContent& content
             }
             json_object* strip = Member(item, "strip");
             json_object* shape = Member(item, "shape");
-            if ((strip != nullptr) == (shape != nullptr)) Fail(where, "give either \"strip\" or \"shape\"");
-            if (strip != nullptr) {
+            json_object* vector = Member(item, "vector");
+            if ((strip != nullptr) + (shape != nullptr) + (vector != nullptr) != 1)
+                Fail(where, "give one of \"strip\", \"shape\" or \"vector\"");
+            if (vector != nullptr) {
+                Sprite_SetVector(s, Manifest_ReadVector(vector, contentDir, imagesDir, where + ".vector"));
+            } else if (strip != nullptr) {
                 CheckKeys(strip, {"file", "frames"}, where + ".strip");
                 const fs::path png =
                     Manifest_ImagePath(contentDir, Text(Required(strip, "file", where), where + ".strip.file"), imagesDir);

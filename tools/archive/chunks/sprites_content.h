@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "tools/archive/chunks/vector_content.h"
 #include "tools/archive/png_io.h"
 
 namespace archive {
@@ -42,6 +43,8 @@ struct SpriteContent {
     // Byte masks (width * height, 1 solid) given as they are, in place of the
     // ones made from the frames' alpha.
     std::optional<std::vector<std::vector<uint8_t>>> maskBytes;
+    // The vector data of a kind-1 sprite (Sprite_SetVector).
+    std::optional<VectorContent> vector;
     // The newer record (word 14 = -1) with its kind; the playback speed is
     // written when the header's major version is 2 or more.
     bool newLayout = false;
@@ -52,6 +55,12 @@ struct SpriteContent {
 
 // The name of frame f of sprite s among the packed images.
 std::string SpriteFrameImageName(size_t sprite, size_t frame);
+// The name of the page image of bitmap b of a vector sprite s (version 8 on).
+std::string SpriteVectorBitmapName(size_t sprite, size_t bitmap);
+// The bitmaps of a vector sprite that go on texture pages, in page-entry order.
+std::vector<const Image*> SpriteVectorPageImages(const SpriteContent& s);
+// Makes the sprite a kind-1 record of the vector data, sized by its extent.
+void Sprite_SetVector(SpriteContent& s, VectorContent v);
 
 // A frame drawn by code: "rectangle", "ellipse" or "diamond" filling w x h in
 // the colour; frame f is the shape shifted right by f pixels (wrapping).
