@@ -171,7 +171,7 @@ void CSkeletonSprite::DisposeAtlas() {
     if (atlas == nullptr) return;
     freeing = true;
     atlas->Dispose([this](skel::AtlasPage& p) {
-        if (p.texture > 0 && freeing) GR_Texture_Free(p.texture);
+        if (p.texture >= 0 && freeing) GR_Texture_Free(p.texture);
         p.texture = -1;
     });
     freeing = false;
