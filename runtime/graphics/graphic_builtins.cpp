@@ -2,11 +2,10 @@
 #include "runtime/graphics/graphic_builtins.h"
 
 #include "runtime/graphics/display_builtins.h"
+#include "runtime/graphics/skeleton_sprite.h"
 #include "runtime/graphics/text_builtins.h"
 #include "runtime/run/run_seams.h"
 
-// The skeleton members of the family are registered with their own part,
-// between the display members and the tile members.
 void InitGraphicFunctions() {
     RegisterSpriteBackgroundBuiltins();
     RegisterTextBuiltins();
@@ -14,5 +13,6 @@ void InitGraphicFunctions() {
     RegisterShapeBuiltins();
     RegisterTextureSurfaceBuiltins();
     InitDisplayFunctions();
+    RegisterSkeletonBuiltins();
     RegisterTileBuiltins();
 }

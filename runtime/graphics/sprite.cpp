@@ -5,6 +5,7 @@
 
 #include "runtime/core/console.h"
 #include "runtime/core/memory_manager.h"
+#include "runtime/graphics/skeleton_sprite.h"
 #include "runtime/render/render_seams.h"
 #include "runtime/render/texture.h"
 #include "runtime/run/archive.h"
@@ -38,6 +39,26 @@ public:
 private:
     uint32_t offset_;
 };
+
+// The skeleton words after the kind: one not read, the JSON, atlas and PNG
+// lengths and the page size, then the three runs.
+bool LoadSkeletonRecord(CSprite* sprite, const RecordReader& r, uint32_t next) {
+    int32_t w[6];
+    for (uint32_t i = 0; i < 6; ++i)
+        if (!r.Word(next + i, &w[i])) return false;
+    if (w[1] < 0 || w[2] < 0 || w[3] < 0 || w[4] < 0 || w[5] < 0) {
+        Archive_ReportDamage("SPRT record at %u: skeleton lengths %d, %d, %d", r.Offset(), w[1], w[2], w[3]);
+        return false;
+    }
+    const uint64_t bytes = uint64_t(uint32_t(w[1])) + uint32_t(w[2]) + uint32_t(w[3]);
+    const uint8_t* block = r.Block(next + 6, bytes, "the skeleton data");
+    if (block == nullptr) return false;
+    sprite->skeleton = new CSkeletonSprite(block, uint32_t(w[1]), uint32_t(w[2]), uint32_t(w[3]), w[4], w[5]);
+    if (!sprite->skeleton->IsValid())
+        DebugConsole->Output("Skeleton sprite %s: %s\n", sprite->name != nullptr ? sprite->name : "",
+                             sprite->skeleton->Error().c_str());
+    return true;
+}
 
 }  // namespace
 
@@ -80,7 +101,8 @@ void CSprite::FreeOwnPageEntries() {
 void CSprite::Clear() {
     if (kind == SPRITE_KIND_VECTOR && vectorData != nullptr) VectorSprite_Free(this);
     vectorData = nullptr;
-    skeleton = nullptr;  // skeleton data is never made in this build
+    delete skeleton;
+    skeleton = nullptr;
     FreeOwnPageEntries();
     FreeBitmaps();
     FreeTextures();
@@ -158,9 +180,8 @@ bool CSprite::LoadFromChunk(const uint8_t* record) {
     }
 
     if (kind == SPRITE_KIND_SKELETON) {
-        // The skeleton kit is not in this build: the sprite has no skeleton.
         frameCount = SPRITE_SKELETON_FRAMES;
-        return true;
+        return LoadSkeletonRecord(this, r, next);
     }
 
     // Page-entry offsets: count words at `next`.

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "runtime/core/console.h"
+#include "runtime/graphics/skeleton_sprite.h"
 #include "runtime/core/seams.h"
 #include "runtime/graphics/sprite.h"
 #include "runtime/render/render_seams.h"
@@ -62,7 +63,10 @@ void ReportFailure(const CSprite* sprite) {
 void CSprite::Draw(int frame, float x, float y) {
     const ProfilerSection section(kSectionSpriteDrawSimple);
     if (frameCount <= 0) return;
-    if (kind == SPRITE_KIND_SKELETON) return;  // no skeleton data in this build
+    if (kind == SPRITE_KIND_SKELETON) {
+        if (skeleton != nullptr) skeleton->DrawForInstance(frame, x, y, 1.0f, 1.0f, 0.0f, 0xFFFFFFFFu, 1.0f);
+        return;
+    }
     const int f = FrameIndex(frame);
     if (!SkipSpriteCulling && !InView(static_cast<float>(radius), x, y) && !DrawnAnyway()) return;
     if (kind == SPRITE_KIND_VECTOR) {
@@ -83,7 +87,10 @@ void CSprite::DrawExt(int frame, float x, float y, float xscale, float yscale, f
                       float alpha) {
     const ProfilerSection section(kSectionSpriteDraw);
     if (frameCount <= 0) return;
-    if (kind == SPRITE_KIND_SKELETON) return;
+    if (kind == SPRITE_KIND_SKELETON) {
+        if (skeleton != nullptr) skeleton->DrawForInstance(frame, x, y, xscale, yscale, angle, colour, alpha);
+        return;
+    }
     const int f = FrameIndex(frame);
     if (!SkipSpriteCulling && !Mode3DEnabled) {
         const float r = std::max(std::fabs(static_cast<float>(radius) * xscale),

@@ -1,5 +1,6 @@
 // Sprites made at run time: frames from image files, from screen and surface
 // grabs and from other sprites, each frame a CBitmap32 with its own texture.
+#include <strings.h>
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -12,6 +13,7 @@
 #include "runtime/graphics/image_file.h"
 #include "runtime/graphics/sprite.h"
 #include "runtime/render/pixel_transfer.h"
+#include "runtime/graphics/skeleton_sprite.h"
 #include "runtime/render/texture.h"
 #include "runtime/run/error_report.h"
 
@@ -79,8 +81,20 @@ void CSprite::RebuildAfterFrames() {
 bool CSprite::LoadFromFile(const char* path, int frames, bool precise, bool transparent, bool smooth, bool,
                            int xorigin, int yorigin, bool keepAlpha) {
     if (path == nullptr) return false;
-    // A ".json" file is tried as a skeleton first; the skeleton kit is not in
-    // this build, so every file is read as an image.
+    // A ".json" file is tried as a skeleton first.
+    const size_t length = std::strlen(path);
+    if (length >= 5 && strncasecmp(path + length - 5, ".json", 5) == 0) {
+        auto* s = new CSkeletonSprite();
+        if (s->LoadFromFile(path)) {
+            const KeepIdentity keep(this);
+            Clear();
+            skeleton = s;
+            kind = SPRITE_KIND_SKELETON;
+            frameCount = SPRITE_SKELETON_FRAMES;
+            return true;
+        }
+        delete s;
+    }
     uint32_t size = 0;
     uint8_t* data = ReadWholeFile(path, &size);
     if (data == nullptr) return false;

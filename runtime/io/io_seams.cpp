@@ -1,19 +1,11 @@
 #include "runtime/io/io_seams.h"
 
-#include "runtime/core/error.h"
 #include "runtime/instance/dispatch.h"
 #include "runtime/instance/object.h"
 
 namespace {
 constexpr int kAnimationEvent = 59;  // the other event a skeleton animation event raises
 }  // namespace
-
-#define IO_SEAM_RESULT(type, fn, label, params, fail)                    \
-    __attribute__((weak)) type fn params {                               \
-        Error_Runtime(label ": not available in this build");           \
-        return fail;                                                     \
-    }
-IO_SEAM_RESULT(int, SkeletonEventMap, "SkeletonEventMap", (), -1)
 
 // Only the skeleton animation event (other event 59) carries a map outside
 // the gesture events; every other event answers -1.

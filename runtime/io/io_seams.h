@@ -1,6 +1,5 @@
 // Calls of the input state into the gamepad, virtual-key and gesture passes,
-// and into parts not in this build yet (skeleton events); each of those
-// reports "<name>: not available in this build".
+// and into the skeleton sprites' animation events.
 #pragma once
 
 void Gamepad_Update();
@@ -13,5 +12,5 @@ void IO_GesturePass();
 // event_data outside gesture events: the skeleton animation event's map while
 // that event (other event 59) runs, else -1 without asking the skeleton kit.
 int Skeleton_EventDataMap();
-// The skeleton kit's map of the running animation event.
+// The map of the running skeleton animation event (runtime/graphics/skeleton_sprite.cpp).
 int SkeletonEventMap();

@@ -2,7 +2,11 @@
 // frames' page entries, packed masks unpacked, both record layouts, damage.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
+
+#include "runtime/graphics/skeleton_sprite.h"
+#include "runtime/graphics/sprite.h"
 
 #include "runtime/graphics/sprite_table.h"
 #include "runtime/render/texture.h"
@@ -189,8 +193,49 @@ TEST_F(SpritesRoundTrip, NewerRecordsInBothArchiveModes) {
         EXPECT_EQ(k->kind, SPRITE_KIND_SKELETON);
         EXPECT_EQ(k->frameCount, SPRITE_SKELETON_FRAMES);
         EXPECT_TRUE(CSprite_IsSkeleton(k));
-        EXPECT_EQ(k->skeleton, nullptr);
+        // A record without skeleton text: the sprite has no skeleton data.
+        ASSERT_NE(k->skeleton, nullptr);
+        EXPECT_FALSE(k->skeleton->IsValid());
     }
+}
+
+// The skeleton record's texts are stored scrambled and come back as written;
+// the page's PNG bytes and size follow them.
+TEST_F(SpritesRoundTrip, SkeletonRecordRoundTrip) {
+    ArchiveContent c = Content();
+    std::vector<std::optional<SpriteContent>> sprites;
+    SpriteContent s = Sprite("spr_rig", {});
+    s.newLayout = true;
+    s.kind = 2;
+    s.skeletonAtlas = "page: rig.png\nsize: 8, 8\nregion: r\nxy: 0, 0\nsize: 4, 4\n";
+    s.skeletonJson = R"({"bones": [{"name": "root"}, {"name": "b", "parent": "root", "x": 3}],
+        "slots": [{"name": "s", "bone": "b", "attachment": "r"}],
+        "skins": [{"name": "default", "attachments": [{"slot": "s", "name": "r", "width": 4, "height": 4}]}],
+        "animations": [{"name": "idle", "bones": [{"bone": "b", "rotate": [{"time": 0}, {"time": 0.75, "angle": 5}]}]}]})";
+    s.skeletonPageWidth = 8;
+    s.skeletonPageHeight = 8;
+    sprites.push_back(s);
+    c.sprites = sprites;
+    ASSERT_TRUE(BuildAndRead(c)) << Archive_DamageText();
+    CSprite* k = Sprite_Get(0);
+    ASSERT_NE(k, nullptr);
+    EXPECT_EQ(k->kind, SPRITE_KIND_SKELETON);
+    ASSERT_NE(k->skeleton, nullptr);
+    ASSERT_TRUE(k->skeleton->IsValid()) << k->skeleton->Error();
+    EXPECT_EQ(k->skeleton->atlas->regions[0].name, "r");
+    EXPECT_EQ(k->skeleton->data->bones[1].x, 3.0f);
+    EXPECT_EQ(k->skeleton->data->animations[0]->name, "idle");
+    EXPECT_FLOAT_EQ(k->skeleton->data->animations[0]->duration, 0.75f);
+    // The runs in the archive are not the plain texts.
+    const std::string plain = s.skeletonJson;
+    EXPECT_EQ(std::search(bytes.begin(), bytes.end(), plain.begin(), plain.end()), bytes.end());
+    const std::vector<uint8_t> scrambled = SkeletonRecord_Scramble(plain);
+    EXPECT_NE(std::search(bytes.begin(), bytes.end(), scrambled.begin(), scrambled.end()), bytes.end());
+    // The restore is the writer's scramble undone, byte for byte.
+    std::vector<uint8_t> back = scrambled;
+    Skeleton_Unscramble(back.data(), static_cast<uint32_t>(back.size()));
+    EXPECT_EQ(std::string(back.begin(), back.end()), plain);
+    EXPECT_EQ(SKELETON_RECORD_SEED, SKELETON_SCRAMBLE_SEED);
 }
 
 TEST_F(SpritesRoundTrip, RecordsThatRunPastTheArchiveAreDamage) {

@@ -56,9 +56,3 @@ void ForgetBuiltinNames() {
     BuiltinVariableNameMap = nullptr;
 }
 
-
-
-// Rooms, input and system services.
-int SkeletonEventMap() { return Doubles().eventDataMap; }
-
-

@@ -12,7 +12,6 @@
 
 struct BuiltinDoubles {
     // Assets by name: kind -> (name -> index).
-    int eventDataMap = -1;
 };
 BuiltinDoubles& Doubles();
 // A sprite of the sprite table at the index (the table grows to hold it):

@@ -13,6 +13,7 @@
 #include "runtime/core/builtin_vars_global.h"
 #include "runtime/core/builtin_vars_instance.h"
 #include "runtime/core/variable_access.h"
+#include "runtime/graphics/skeleton_sprite.h"
 #include "runtime/graphics/sprite_table.h"
 #include "runtime/instance/dispatch.h"
 #include "runtime/instance/instance.h"
@@ -304,7 +305,7 @@ TEST_F(InstanceVarsTest, SystemValues) {
     AsyncLoadMapId = -1;
     // event_data: -1 outside the events that carry a map; the skeleton kit is
     // asked only while its animation event (other event 59) runs.
-    Doubles().eventDataMap = 3;
+    SkeletonEventMapId = 3;
     EXPECT_EQ(Get("event_data"), -1.0);
     const int savedType = CurrentEventType, savedNumber = CurrentEventNumber;
     CurrentEventType = EV_OTHER;
@@ -315,6 +316,7 @@ TEST_F(InstanceVarsTest, SystemValues) {
     GestureEventDataMap = 7;  // a gesture event's map wins
     EXPECT_EQ(Get("event_data"), 7.0);
     GestureEventDataMap = -1;
+    SkeletonEventMapId = -1;
     CurrentEventType = savedType;
     CurrentEventNumber = savedNumber;
     RunState.deltaTime = 16667;

@@ -121,6 +121,16 @@ void Sprite_SetVector(SpriteContent& s, VectorContent v) {
     s.vector = std::move(v);
 }
 
+std::vector<uint8_t> SkeletonRecord_Scramble(const std::string& text) {
+    std::vector<uint8_t> bytes(text.begin(), text.end());
+    uint32_t key = SKELETON_RECORD_SEED;
+    for (uint8_t& b : bytes) {
+        b = static_cast<uint8_t>(b + (key & 0xFFu));
+        key = key * (key + 1u);
+    }
+    return bytes;
+}
+
 std::string SpriteFrameImageName(size_t sprite, size_t frame) {
     return "\x01sprite " + std::to_string(sprite) + " frame " + std::to_string(frame);
 }
@@ -164,7 +174,18 @@ void WriteChunk_SPRT(const PreparedContent& prepared, ArchiveLayout& layout) {
                 out.I32(s.playbackSpeedType);
             }
             if (s.kind == 2) {
-                out.U32(0);
+                const std::vector<uint8_t> json = SkeletonRecord_Scramble(s.skeletonJson);
+                const std::vector<uint8_t> atlas = SkeletonRecord_Scramble(s.skeletonAtlas);
+                out.U32(0);  // not read
+                out.U32(static_cast<uint32_t>(json.size()));
+                out.U32(static_cast<uint32_t>(atlas.size()));
+                out.U32(static_cast<uint32_t>(s.skeletonPng.size()));
+                out.U32(s.skeletonPageWidth);
+                out.U32(s.skeletonPageHeight);
+                out.Bytes(json.data(), json.size());
+                out.Bytes(atlas.data(), atlas.size());
+                out.Bytes(s.skeletonPng.data(), s.skeletonPng.size());
+                out.Align(4);
                 continue;
             }
             if (s.kind == 1) {

@@ -51,7 +51,18 @@ struct SpriteContent {
     int32_t kind = 0;
     float playbackSpeed = 30.0f;
     int32_t playbackSpeedType = 0;
+    // Kind 2: the skeleton JSON and atlas texts (stored scrambled) and the
+    // atlas page as PNG bytes of the given size.
+    std::string skeletonJson;
+    std::string skeletonAtlas;
+    std::vector<uint8_t> skeletonPng;
+    uint32_t skeletonPageWidth = 0, skeletonPageHeight = 0;
 };
+
+// The scramble of a skeleton record's JSON and atlas runs (its seed is the
+// runtime's SKELETON_SCRAMBLE_SEED).
+constexpr uint32_t SKELETON_RECORD_SEED = 0x2F6B3D19u;
+std::vector<uint8_t> SkeletonRecord_Scramble(const std::string& text);
 
 // The name of frame f of sprite s among the packed images.
 std::string SpriteFrameImageName(size_t sprite, size_t frame);
