@@ -29,7 +29,7 @@ trap 'kill "$xvfb" 2>/dev/null' EXIT INT TERM
 sleep 2
 
 export DISPLAY=$display SDL_VIDEODRIVER=x11 ALSOFT_DRIVERS=null SDL_AUDIODRIVER=dummy
-field() { sed -n "s/.* $1 \([0-9.]*\).*/\1/p"; }
+field() { sed -n "s|.* $1 \([0-9.]*\).*|\1|p"; }
 median() { sort -n | awk '{ v[NR] = $1 } END { if (NR % 2) print v[(NR + 1) / 2]; else print (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
 
 echo "machine: $(nproc) cores, load $(cut -d' ' -f1-3 /proc/loadavg); $(love --version 2>/dev/null | head -n 1)"

@@ -185,6 +185,7 @@ static GfxResult CreateDevice(PlatformWindow* window, bool headless, const GfxPr
     glGenFramebuffers(1, &impl->presentFbo);
     glGenBuffers(1, &impl->streamVbo);
     glGenBuffers(1, &impl->streamIbo);
+    glGenBuffers(1, &impl->quadIbo);
     glGenSamplers(GFX_SAMPLER_STAGES, impl->samplers);
     glProvokingVertex(GL_FIRST_VERTEX_CONVENTION);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
@@ -277,6 +278,7 @@ GfxDevice::~GfxDevice() {
         glDeleteSamplers(GFX_SAMPLER_STAGES, d.samplers);
         glDeleteBuffers(1, &d.streamVbo);
         glDeleteBuffers(1, &d.streamIbo);
+        glDeleteBuffers(1, &d.quadIbo);
         glDeleteFramebuffers(1, &d.drawFbo);
         glDeleteFramebuffers(1, &d.readFbo);
         glDeleteFramebuffers(1, &d.scratchFbo);

@@ -892,6 +892,32 @@ GfxResult GfxDevice::Impl::PrepareDraw(const VertexLayout** layout) {
     return GFX_OK;
 }
 
+bool GfxDevice::Impl::IsQuadList(const uint8_t* v, uint32_t stride, uint32_t count) {
+    for (uint32_t i = 0; i < count; i += 6, v += size_t(6) * stride)
+        if (std::memcmp(v + size_t(3) * stride, v + size_t(2) * stride, stride) != 0 ||
+            std::memcmp(v + size_t(5) * stride, v, stride) != 0)
+            return false;
+    return true;
+}
+
+void GfxDevice::Impl::BindQuadIndices(uint32_t count) {
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, quadIbo);
+    if (count <= quadIndexCount) return;
+    uint32_t n = quadIndexCount ? quadIndexCount : 6 * 1024;
+    while (n < count) n *= 2;
+    std::vector<uint32_t> idx(n);
+    for (uint32_t q = 0; q < n; q += 6) {
+        idx[q + 0] = q;
+        idx[q + 1] = q + 1;
+        idx[q + 2] = q + 2;
+        idx[q + 3] = q + 2;
+        idx[q + 4] = q + 4;
+        idx[q + 5] = q;
+    }
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(n) * 4, idx.data(), GL_STATIC_DRAW);
+    quadIndexCount = n;
+}
+
 GfxResult GfxDevice::Impl::DrawCommon(uint32_t type, uint32_t primitiveCount, bool indexed, const void* vertices,
                                       uint32_t stride, uint32_t vertexCount, const void* indexData,
                                       uint32_t indexFormat, uint32_t startVertex, int32_t baseVertex,
@@ -920,6 +946,28 @@ GfxResult GfxDevice::Impl::DrawCommon(uint32_t type, uint32_t primitiveCount, bo
     GfxResult r = PrepareDraw(&layout);
     if (GfxFailed(r)) return r;
     const int32_t shift = SetupAttributes(*layout, fromUser, vertices, stride, vertexCount * stride);
+    if (!indexed && type == GFX_PT_TRIANGLELIST && count >= 6 && count % 6 == 0 && layout->streamMask == 1u) {
+        // A list of quads written as (a, b, c, c, d, a) is drawn through indices that name each
+        // corner once: the same triangles from the same vertex bytes, with a third fewer
+        // vertices for the driver to fetch and transform.
+        const uint8_t* data = nullptr;
+        uint32_t vstride = stride;
+        if (fromUser) {
+            data = static_cast<const uint8_t*>(vertices);
+        } else {
+            const StreamBinding& sb = streams[0];
+            vstride = sb.stride;
+            const uint64_t end = uint64_t(sb.offset) + (uint64_t(startVertex) + count) * vstride;
+            if (end <= sb.buffer->cpu.size()) data = sb.buffer->cpu.data() + sb.offset + size_t(startVertex) * vstride;
+        }
+        if (data && IsQuadList(data, vstride, count)) {
+            BindQuadIndices(count);
+            glDrawElementsBaseVertex(GL_TRIANGLES, GLsizei(count), GL_UNSIGNED_INT, nullptr,
+                                     GLint(startVertex) + shift);
+            ++drawCalls;
+            return GFX_OK;
+        }
+    }
     if (!indexed) {
         glDrawArrays(mode, GLint(startVertex) + shift, GLsizei(count));
     } else {

@@ -301,6 +301,8 @@ struct GfxDevice::Impl {
     GLuint vao = 0;
     GLuint drawFbo = 0, readFbo = 0, scratchFbo = 0;
     GLuint streamVbo = 0, streamIbo = 0;
+    GLuint quadIbo = 0;           // indices (a, b, c, c, d, a) of quad lists, made on first use
+    uint32_t quadIndexCount = 0;  // indices it holds
     GLuint samplers[GFX_SAMPLER_STAGES] = {};
     bool samplerDirty[GFX_SAMPLER_STAGES] = {};
     bool fbDirty = true;   // draw FBO attachments must be rebuilt
@@ -374,6 +376,10 @@ struct GfxDevice::Impl {
                          uint32_t stride, uint32_t vertexCount, const void* indexData, uint32_t indexFormat,
                          uint32_t startVertex, int32_t baseVertex, uint32_t startIndex);
     bool UseFixedFunction(const gfx::VertexLayout& layout);
+    // Whether every six vertices of count are a quad written as (a, b, c, c, d, a).
+    static bool IsQuadList(const uint8_t* vertices, uint32_t stride, uint32_t count);
+    // Binds the quad index buffer, grown to hold at least count indices.
+    void BindQuadIndices(uint32_t count);
     bool UseProgram(gfx::Program* p);
     void PixelFix(float* fx, float* fy) const;
     void BindTextures(bool fixedFunction, const gfx::FFKey* key);
