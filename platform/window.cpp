@@ -6,6 +6,8 @@
 #include <cstdio>
 #include <cstring>
 
+#include "platform/allocator.h"
+
 namespace {
 
 bool g_videoTried = false;
@@ -48,6 +50,7 @@ int BitsPerPixel(uint32_t format) {
 bool Video_Init(std::string* error) {
     if (!g_videoTried) {
         g_videoTried = true;
+        Allocator_Tune();  // before the GL driver makes its first allocations
         if (SDL_InitSubSystem(SDL_INIT_VIDEO) == 0) {
             g_videoOk = true;
             // Keep the GL library loaded while video runs, not once per window.

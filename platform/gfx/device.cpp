@@ -182,8 +182,10 @@ static GfxResult CreateDevice(PlatformWindow* window, bool headless, const GfxPr
     glGenFramebuffers(1, &impl->drawFbo);
     glGenFramebuffers(1, &impl->readFbo);
     glGenFramebuffers(1, &impl->scratchFbo);
+    glGenFramebuffers(1, &impl->presentFbo);
     glGenBuffers(1, &impl->streamVbo);
     glGenBuffers(1, &impl->streamIbo);
+    glGenBuffers(1, &impl->quadIbo);
     glGenSamplers(GFX_SAMPLER_STAGES, impl->samplers);
     glProvokingVertex(GL_FIRST_VERTEX_CONVENTION);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
@@ -276,9 +278,11 @@ GfxDevice::~GfxDevice() {
         glDeleteSamplers(GFX_SAMPLER_STAGES, d.samplers);
         glDeleteBuffers(1, &d.streamVbo);
         glDeleteBuffers(1, &d.streamIbo);
+        glDeleteBuffers(1, &d.quadIbo);
         glDeleteFramebuffers(1, &d.drawFbo);
         glDeleteFramebuffers(1, &d.readFbo);
         glDeleteFramebuffers(1, &d.scratchFbo);
+        glDeleteFramebuffers(1, &d.presentFbo);
         glDeleteVertexArrays(1, &d.vao);
         SDL_GL_MakeCurrent(d.sdlWindow, nullptr);
         SDL_GL_DeleteContext(d.context);
@@ -337,11 +341,20 @@ void GfxDevice::Impl::DestroyObject(Object* obj) {
                 handles.Remove(s->handle);
                 delete s;
             }
+            for (GLuint& name : unitTexture)
+                if (name == t->gl) name = 0;  // GL unbinds a deleted texture from its units
             if (!contextLost && t->gl) glDeleteTextures(1, &t->gl);
             break;
         }
         case GFX_OBJ_SURFACE: {
             Surface* s = static_cast<Surface*>(obj);
+            if (s->glTex && s->glTex == presentFboTex) {
+                if (!contextLost) {
+                    glBindFramebuffer(GL_READ_FRAMEBUFFER, presentFbo);
+                    glFramebufferTexture2D(GL_READ_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, 0, 0);
+                }
+                presentFboTex = 0;
+            }
             if (!contextLost && s->glTex) glDeleteTextures(1, &s->glTex);
             if (!contextLost && s->glRb) glDeleteRenderbuffers(1, &s->glRb);
             break;
@@ -350,6 +363,7 @@ void GfxDevice::Impl::DestroyObject(Object* obj) {
         case GFX_OBJ_INDEXBUFFER: {
             Buffer* b = static_cast<Buffer*>(obj);
             if (!contextLost && b->gl) glDeleteBuffers(1, &b->gl);
+            attribLayout = nullptr;  // its name may come back for another buffer
             break;
         }
         case GFX_OBJ_PROGRAM: {
@@ -361,6 +375,7 @@ void GfxDevice::Impl::DestroyObject(Object* obj) {
             if (!contextLost && p->gl) glDeleteProgram(p->gl);
             break;
         }
+        case GFX_OBJ_VERTEXDECL: attribLayout = nullptr; break;
         default: break;
     }
     handles.Remove(obj->handle);
@@ -652,7 +667,9 @@ GfxResult GfxDevice::BeginScene() {
 GfxResult GfxDevice::EndScene() {
     if (!impl_->inScene) return GFX_ERR_INVALIDCALL;
     impl_->inScene = false;
-    glFlush();
+    // A windowed device submits the frame at Present (the copy to the window and the swap);
+    // flushing here as well would make the software renderer run two passes a frame.
+    if (impl_->headless) glFlush();
     return GFX_OK;
 }
 
@@ -676,11 +693,20 @@ GfxResult GfxDevice::Present(const GfxRect* sourceRect, const GfxRect* destRect)
     glDisable(GL_SCISSOR_TEST);
     glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
     d.stateDirty |= DIRTY_SCISSOR | DIRTY_COLOURMASK;
-    glBindFramebuffer(GL_READ_FRAMEBUFFER, d.readFbo);
-    glFramebufferTexture2D(GL_READ_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, srcTex, 0);
-    glReadBuffer(GL_COLOR_ATTACHMENT0);
+    // The back buffer stays attached to the present framebuffer from one present to the next
+    // (attaching makes the driver validate the framebuffer again); a resolved copy is attached
+    // for its one present.
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, d.presentFbo);
+    if (d.presentFboTex != srcTex) {
+        glFramebufferTexture2D(GL_READ_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, srcTex, 0);
+        glReadBuffer(GL_COLOR_ATTACHMENT0);
+        d.presentFboTex = srcTex;
+    }
     glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
-    glDrawBuffer(GL_BACK);
+    if (!d.windowDrawBufferSet) {
+        glDrawBuffer(GL_BACK);
+        d.windowDrawBufferSet = true;
+    }
     d.fbBound = false;
     if (destRect) {
         glClearColor(0, 0, 0, 1);
@@ -690,8 +716,11 @@ GfxResult GfxDevice::Present(const GfxRect* sourceRect, const GfxRect* destRect)
     // The window's rows run bottom-up: flip on the way.
     glBlitFramebuffer(src.left, src.top, src.right, src.bottom, dst.left, dh - dst.top, dst.right, dh - dst.bottom,
                       GL_COLOR_BUFFER_BIT, scaled ? GL_LINEAR : GL_NEAREST);
-    glFramebufferTexture2D(GL_READ_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, 0, 0);
-    if (resolved) glDeleteTextures(1, &resolved);
+    if (resolved) {
+        glFramebufferTexture2D(GL_READ_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, 0, 0);
+        d.presentFboTex = 0;
+        glDeleteTextures(1, &resolved);
+    }
     SDL_GL_SwapWindow(d.sdlWindow);
     return GFX_OK;
 }
@@ -806,7 +835,7 @@ GfxResult GfxDevice::SetTexture(uint32_t stage, GfxTexture texture) {
     Texture* old = d.textures[stage];
     d.textures[stage] = t;
     d.Unbind(old);
-    ++d.ffVersion;
+    // No fixed-function uniform reads the binding (the program key does): the uniforms stay.
     return GFX_OK;
 }
 
@@ -922,9 +951,10 @@ GfxResult GfxDevice::GetLightEnable(uint32_t index, bool* enable) const {
 
 GfxResult GfxDevice::SetFVF(uint32_t fvf) {
     Impl& d = *impl_;
-    VertexDecl* old = d.decl;
-    d.decl = nullptr;
-    d.Unbind(old);
+    if (VertexDecl* old = d.decl) {
+        d.decl = nullptr;
+        d.Unbind(old);
+    }
     d.fvf = fvf;
     return GFX_OK;
 }
@@ -958,10 +988,12 @@ GfxResult GfxDevice::SetStreamSource(uint32_t stream, GfxVertexBuffer buffer, ui
         b = static_cast<Buffer*>(d.handles.Get(buffer.id, GFX_OBJ_VERTEXBUFFER));
         if (!b || offset >= b->length) return GFX_ERR_INVALIDCALL;
     }
-    d.Bind(b);
     Buffer* old = d.streams[stream].buffer;
     d.streams[stream] = StreamBinding{b, offset, stride};
-    d.Unbind(old);
+    if (old != b) {  // the same buffer keeps its one binding
+        d.Bind(b);
+        d.Unbind(old);
+    }
     return GFX_OK;
 }
 

@@ -194,6 +194,7 @@ void AddAttrib(VertexLayout* l, uint8_t usage, uint8_t index, uint8_t stream, ui
     if (loc < 0) return;
     l->attribs.push_back(VertexAttrib{loc, stream, uint16_t(offset), size, type, normalized});
     l->locationMask |= 1u << loc;
+    l->streamMask |= 1u << stream;
 }
 
 // Layout of an FVF code; false when it has no position.
@@ -320,6 +321,7 @@ void GfxDevice::Impl::BindDrawFramebuffer() {
     fbDirty = false;
     fbBound = true;
     SetDrawBuffers(true);
+    fbComplete = glCheckFramebufferStatus(GL_DRAW_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
 }
 
 void GfxDevice::Impl::SetDrawBuffers(bool all) {
@@ -508,9 +510,16 @@ void GfxDevice::Impl::BindTextures(bool fixedFunction, const FFKey* key) {
     for (uint32_t i = 0; i < count; ++i) {
         if (fixedFunction && !key->stages[i].bound) continue;
         Texture* t = textures[i];
-        glActiveTexture(GL_TEXTURE0 + i);
-        glBindTexture(GL_TEXTURE_2D, t ? t->gl : 0);
-        glBindSampler(i, samplers[i]);
+        GLuint name = t ? t->gl : 0;
+        if (unitTexture[i] != name) {
+            glActiveTexture(GL_TEXTURE0 + i);
+            glBindTexture(GL_TEXTURE_2D, name);
+            unitTexture[i] = name;
+        }
+        if (!unitSamplerBound[i]) {
+            glBindSampler(i, samplers[i]);
+            unitSamplerBound[i] = true;
+        }
         ApplySampler(i);
     }
 }
@@ -519,30 +528,57 @@ void GfxDevice::Impl::BindTextures(bool fixedFunction, const FFKey* key) {
 
 const VertexLayout* GfxDevice::Impl::CurrentLayout(GfxResult* error) {
     if (decl) return &decl->layout;
+    if (lastFvfLayout && lastFvf == fvf) return lastFvfLayout;
     auto it = fvfLayouts.find(fvf);
-    if (it != fvfLayouts.end()) return &it->second;
-    VertexLayout l;
-    if (!LayoutFromFvf(fvf, &l)) {
-        *error = GFX_ERR_INVALIDCALL;
-        return nullptr;
+    if (it == fvfLayouts.end()) {
+        VertexLayout l;
+        if (!LayoutFromFvf(fvf, &l)) {
+            *error = GFX_ERR_INVALIDCALL;
+            return nullptr;
+        }
+        it = fvfLayouts.emplace(fvf, std::move(l)).first;
     }
-    return &fvfLayouts.emplace(fvf, std::move(l)).first->second;
+    lastFvf = fvf;
+    lastFvfLayout = &it->second;
+    return lastFvfLayout;
 }
 
-void GfxDevice::Impl::SetupAttributes(const VertexLayout& layout, bool fromUserMemory, const void* data,
-                                      uint32_t stride, uint32_t vertexBytes) {
+int32_t GfxDevice::Impl::SetupAttributes(const VertexLayout& layout, bool fromUserMemory, const void* data,
+                                         uint32_t stride, uint32_t vertexBytes) {
     if (fromUserMemory) {
         glBindBuffer(GL_ARRAY_BUFFER, streamVbo);
         glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(vertexBytes), data, GL_STREAM_DRAW);
     }
+    // A layout read from stream 0 alone whose offset is a whole number of vertices points at the
+    // buffer's start, and the draw starts that many vertices later: the same bytes are read, and a
+    // batcher moving through its ring keeps one set of pointers.
+    int32_t shift = 0;
+    if (!fromUserMemory && !(layout.streamMask & ~1u)) {
+        const StreamBinding& sb = streams[0];
+        if (sb.stride != 0 && sb.offset % sb.stride == 0) shift = int32_t(sb.offset / sb.stride);
+    }
+    // The pointers stay as they are while the layout and every stream it reads are unchanged.
+    bool same = attribLayout == &layout;
+    AttribSource now[kMaxStreams];
+    for (const VertexAttrib& a : layout.attribs) {
+        AttribSource src = fromUserMemory ? AttribSource{streamVbo, stride, 0}
+                                          : AttribSource{streams[a.stream].buffer->gl, streams[a.stream].stride,
+                                                         shift ? 0u : streams[a.stream].offset};
+        now[a.stream] = src;
+        const AttribSource& was = attribSources[a.stream];
+        if (was.buffer != src.buffer || was.stride != src.stride || was.offset != src.offset) same = false;
+    }
+    if (same) return shift;
+    attribLayout = &layout;
+    for (const VertexAttrib& a : layout.attribs) attribSources[a.stream] = now[a.stream];
     for (const VertexAttrib& a : layout.attribs) {
         GLsizei s = GLsizei(stride);
         uintptr_t offset = a.offset;
         if (!fromUserMemory) {
-            const StreamBinding& sb = streams[a.stream];
-            glBindBuffer(GL_ARRAY_BUFFER, sb.buffer->gl);
-            s = GLsizei(sb.stride);
-            offset += sb.offset;
+            const AttribSource& src = now[a.stream];
+            glBindBuffer(GL_ARRAY_BUFFER, src.buffer);
+            s = GLsizei(src.stride);
+            offset += src.offset;
         }
         glVertexAttribPointer(GLuint(a.location), a.size, a.type, a.normalized, s,
                               reinterpret_cast<const void*>(offset));
@@ -564,6 +600,7 @@ void GfxDevice::Impl::SetupAttributes(const VertexLayout& layout, bool fromUserM
         }
     }
     enabledAttribMask = want;
+    return shift;
 }
 
 // --- Fixed-function program selection ---
@@ -640,9 +677,12 @@ bool GfxDevice::Impl::UseFixedFunction(const VertexLayout& layout) {
         key.stageCount = uint8_t(i + 1);
     }
 
-    std::string k(reinterpret_cast<const char*>(&key), sizeof key);
-    auto it = ffPrograms.find(k);
-    if (it == ffPrograms.end()) {
+    FFProgram* found = lastFF;
+    if (!found || std::memcmp(&key, &lastFFKey, sizeof key) != 0) {
+        auto it = ffPrograms.find(key);
+        found = it == ffPrograms.end() ? nullptr : &it->second;
+    }
+    if (!found) {
         FFProgram fp;
         std::string vs, fs;
         BuildFixedFunctionSource(key, &vs, &fs);
@@ -717,9 +757,11 @@ bool GfxDevice::Impl::UseFixedFunction(const VertexLayout& layout) {
             GLint l = glGetUniformLocation(prog, name.c_str());
             if (l >= 0) glUniform1i(l, t);
         }
-        it = ffPrograms.emplace(k, fp).first;
+        found = &ffPrograms.emplace(key, fp).first->second;
     }
-    FFProgram& fp = it->second;
+    lastFF = found;
+    lastFFKey = key;
+    FFProgram& fp = *found;
     UseGlProgram(fp.gl);
     if (fp.syncedVersion != ffVersion) {
         fp.syncedVersion = ffVersion;
@@ -834,7 +876,7 @@ GfxResult GfxDevice::Impl::PrepareDraw(const VertexLayout** layout) {
     *layout = CurrentLayout(&err);
     if (!*layout) return err;
     BindDrawFramebuffer();
-    if (glCheckFramebufferStatus(GL_DRAW_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) return GFX_ERR_INVALIDCALL;
+    if (!fbComplete) return GFX_ERR_INVALIDCALL;
     bool userProgram = program != nullptr;
     if (userProgram != lastDrawUsedProgram) {
         stateDirty |= DIRTY_ALPHATEST;
@@ -848,6 +890,32 @@ GfxResult GfxDevice::Impl::PrepareDraw(const VertexLayout** layout) {
         return GFX_E_FAIL;
     }
     return GFX_OK;
+}
+
+bool GfxDevice::Impl::IsQuadList(const uint8_t* v, uint32_t stride, uint32_t count) {
+    for (uint32_t i = 0; i < count; i += 6, v += size_t(6) * stride)
+        if (std::memcmp(v + size_t(3) * stride, v + size_t(2) * stride, stride) != 0 ||
+            std::memcmp(v + size_t(5) * stride, v, stride) != 0)
+            return false;
+    return true;
+}
+
+void GfxDevice::Impl::BindQuadIndices(uint32_t count) {
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, quadIbo);
+    if (count <= quadIndexCount) return;
+    uint32_t n = quadIndexCount ? quadIndexCount : 6 * 1024;
+    while (n < count) n *= 2;
+    std::vector<uint32_t> idx(n);
+    for (uint32_t q = 0; q < n; q += 6) {
+        idx[q + 0] = q;
+        idx[q + 1] = q + 1;
+        idx[q + 2] = q + 2;
+        idx[q + 3] = q + 2;
+        idx[q + 4] = q + 4;
+        idx[q + 5] = q;
+    }
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(n) * 4, idx.data(), GL_STATIC_DRAW);
+    quadIndexCount = n;
 }
 
 GfxResult GfxDevice::Impl::DrawCommon(uint32_t type, uint32_t primitiveCount, bool indexed, const void* vertices,
@@ -877,9 +945,31 @@ GfxResult GfxDevice::Impl::DrawCommon(uint32_t type, uint32_t primitiveCount, bo
     drawingPoints = type == GFX_PT_POINTLIST;
     GfxResult r = PrepareDraw(&layout);
     if (GfxFailed(r)) return r;
-    SetupAttributes(*layout, fromUser, vertices, stride, vertexCount * stride);
+    const int32_t shift = SetupAttributes(*layout, fromUser, vertices, stride, vertexCount * stride);
+    if (!indexed && type == GFX_PT_TRIANGLELIST && count >= 6 && count % 6 == 0 && layout->streamMask == 1u) {
+        // A list of quads written as (a, b, c, c, d, a) is drawn through indices that name each
+        // corner once: the same triangles from the same vertex bytes, with a third fewer
+        // vertices for the driver to fetch and transform.
+        const uint8_t* data = nullptr;
+        uint32_t vstride = stride;
+        if (fromUser) {
+            data = static_cast<const uint8_t*>(vertices);
+        } else {
+            const StreamBinding& sb = streams[0];
+            vstride = sb.stride;
+            const uint64_t end = uint64_t(sb.offset) + (uint64_t(startVertex) + count) * vstride;
+            if (end <= sb.buffer->cpu.size()) data = sb.buffer->cpu.data() + sb.offset + size_t(startVertex) * vstride;
+        }
+        if (data && IsQuadList(data, vstride, count)) {
+            BindQuadIndices(count);
+            glDrawElementsBaseVertex(GL_TRIANGLES, GLsizei(count), GL_UNSIGNED_INT, nullptr,
+                                     GLint(startVertex) + shift);
+            ++drawCalls;
+            return GFX_OK;
+        }
+    }
     if (!indexed) {
-        glDrawArrays(mode, GLint(startVertex), GLsizei(count));
+        glDrawArrays(mode, GLint(startVertex) + shift, GLsizei(count));
     } else {
         uint32_t format = fromUser ? indexFormat : indices->fvfOrFormat;
         GLenum type32 = format == GFX_FMT_INDEX32 ? GL_UNSIGNED_INT : GL_UNSIGNED_SHORT;
@@ -891,7 +981,7 @@ GfxResult GfxDevice::Impl::DrawCommon(uint32_t type, uint32_t primitiveCount, bo
         } else {
             glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, indices->gl);
             glDrawElementsBaseVertex(mode, GLsizei(count), type32,
-                                     reinterpret_cast<const void*>(uintptr_t(startIndex) * isz), baseVertex);
+                                     reinterpret_cast<const void*>(uintptr_t(startIndex) * isz), baseVertex + shift);
         }
     }
     ++drawCalls;
@@ -959,7 +1049,7 @@ GfxResult GfxDevice::Clear(uint32_t rectCount, const GfxRect* rects, uint32_t fl
     if (d.needsReset) return GFX_OK;
     d.BindDrawFramebuffer();
     if (d.drawBuffersReduced) d.SetDrawBuffers(true);
-    if (glCheckFramebufferStatus(GL_DRAW_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) return GFX_ERR_INVALIDCALL;
+    if (!d.fbComplete) return GFX_ERR_INVALIDCALL;
 
     // Area: the viewport, cut by the scissor rectangle while scissoring is on.
     GfxRect area{int32_t(d.viewport.X), int32_t(d.viewport.Y), int32_t(d.viewport.X + d.viewport.Width),

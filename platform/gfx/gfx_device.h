@@ -198,6 +198,9 @@ public:
     // Locks a byte range (size 0: to the end) for writing.
     GfxResult LockVertexBuffer(GfxVertexBuffer buffer, uint32_t offset, uint32_t size, void** data, uint32_t flags);
     GfxResult UnlockVertexBuffer(GfxVertexBuffer buffer);
+    // Unlocks after the caller wrote only the first writtenBytes of the locked range: only those
+    // reach the device; the rest of the range keeps what it held.
+    GfxResult UnlockVertexBuffer(GfxVertexBuffer buffer, uint32_t writtenBytes);
     // An index buffer of 16- or 32-bit indices.
     GfxResult CreateIndexBuffer(uint32_t length, uint32_t usage, uint32_t format, uint32_t pool,
                                 GfxIndexBuffer* buffer);

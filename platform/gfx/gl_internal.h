@@ -115,6 +115,7 @@ struct VertexLayout {
     bool hasDiffuse = false, hasSpecular = false, hasNormal = false;
     uint8_t texSets = 0;     // bit i: texture coordinate set i present
     uint32_t locationMask = 0;
+    uint32_t streamMask = 0;  // bit i: stream i is read
 };
 
 struct VertexDecl : Object {
@@ -183,6 +184,25 @@ struct FFProgram {
     GLint locFogColour = -1, locFogParams = -1, locTFactor = -1, locStageConst = -1, locAlphaRef = -1;
     float lastPixelFix[2] = {0, 0};
 };
+
+// Keys are compared and hashed as plain bytes (they are zeroed before they are filled).
+struct FFKeyHash {
+    size_t operator()(const FFKey& k) const {
+        const auto* b = reinterpret_cast<const unsigned char*>(&k);
+        uint64_t h = 1469598103934665603ull;
+        for (size_t i = 0; i < sizeof k; i += 8) {
+            uint64_t w;
+            __builtin_memcpy(&w, b + i, 8);
+            h = (h ^ w) * 1099511628211ull;
+            h ^= h >> 29;
+        }
+        return size_t(h);
+    }
+};
+struct FFKeyEqual {
+    bool operator()(const FFKey& a, const FFKey& b) const { return __builtin_memcmp(&a, &b, sizeof a) == 0; }
+};
+static_assert(sizeof(FFKey) % 8 == 0, "FFKey is hashed in 8-byte words");
 
 // Builds the GLSL pair of a fixed-function key.
 void BuildFixedFunctionSource(const FFKey& key, std::string* vertex, std::string* fragment);
@@ -281,13 +301,37 @@ struct GfxDevice::Impl {
     GLuint vao = 0;
     GLuint drawFbo = 0, readFbo = 0, scratchFbo = 0;
     GLuint streamVbo = 0, streamIbo = 0;
+    GLuint quadIbo = 0;           // indices (a, b, c, c, d, a) of quad lists, made on first use
+    uint32_t quadIndexCount = 0;  // indices it holds
     GLuint samplers[GFX_SAMPLER_STAGES] = {};
     bool samplerDirty[GFX_SAMPLER_STAGES] = {};
     bool fbDirty = true;   // draw FBO attachments must be rebuilt
     bool fbBound = false;  // draw FBO is bound to GL_DRAW_FRAMEBUFFER
     uint32_t stateDirty = ~0u;
     std::unordered_map<uint32_t, gfx::VertexLayout> fvfLayouts;
-    std::unordered_map<std::string, gfx::FFProgram> ffPrograms;
+    uint32_t lastFvf = 0;  // the FVF last looked up and its layout (layouts are never removed)
+    const gfx::VertexLayout* lastFvfLayout = nullptr;
+    std::unordered_map<gfx::FFKey, gfx::FFProgram, gfx::FFKeyHash, gfx::FFKeyEqual> ffPrograms;
+    // The fixed-function program of the last draw and its key (a repeat skips the lookup).
+    gfx::FFProgram* lastFF = nullptr;
+    gfx::FFKey lastFFKey{};
+    // What the vertex attribute pointers were last set from: the layout and, per stream, the
+    // GL buffer, stride and offset (user memory: the stream buffer). Cleared when a layout or
+    // buffer goes.
+    struct AttribSource {
+        GLuint buffer;
+        uint32_t stride, offset;
+    };
+    const gfx::VertexLayout* attribLayout = nullptr;
+    AttribSource attribSources[gfx::kMaxStreams] = {};
+    // Texture and sampler bound on each unit by the draws (units 0..15; edits use unit 16).
+    GLuint unitTexture[GFX_SAMPLER_STAGES] = {};
+    bool unitSamplerBound[GFX_SAMPLER_STAGES] = {};
+    bool fbComplete = false;  // completeness of the draw FBO, checked when its attachments change
+    // Present: a read framebuffer that keeps the back buffer attached between presents.
+    GLuint presentFbo = 0;
+    GLuint presentFboTex = 0;
+    bool windowDrawBufferSet = false;
     GLuint currentGlProgram = 0;
     uint32_t enabledAttribMask = 0;
     bool drawBuffersReduced = false;   // only render target 0 is written (fixed-function draws)
@@ -324,12 +368,18 @@ struct GfxDevice::Impl {
     void ApplyViewport();
     const gfx::VertexLayout* CurrentLayout(GfxResult* error);
     GfxResult PrepareDraw(const gfx::VertexLayout** layout);
-    void SetupAttributes(const gfx::VertexLayout& layout, bool fromUserMemory, const void* data, uint32_t stride,
-                         uint32_t vertexBytes);
+    // Sets the vertex attribute pointers; answers the vertices the draw must add to its first
+    // vertex (a stream offset folded into the draw).
+    int32_t SetupAttributes(const gfx::VertexLayout& layout, bool fromUserMemory, const void* data, uint32_t stride,
+                            uint32_t vertexBytes);
     GfxResult DrawCommon(uint32_t type, uint32_t primitiveCount, bool indexed, const void* vertices,
                          uint32_t stride, uint32_t vertexCount, const void* indexData, uint32_t indexFormat,
                          uint32_t startVertex, int32_t baseVertex, uint32_t startIndex);
     bool UseFixedFunction(const gfx::VertexLayout& layout);
+    // Whether every six vertices of count are a quad written as (a, b, c, c, d, a).
+    static bool IsQuadList(const uint8_t* vertices, uint32_t stride, uint32_t count);
+    // Binds the quad index buffer, grown to hold at least count indices.
+    void BindQuadIndices(uint32_t count);
     bool UseProgram(gfx::Program* p);
     void PixelFix(float* fx, float* fy) const;
     void BindTextures(bool fixedFunction, const gfx::FFKey* key);

@@ -759,11 +759,12 @@ GfxResult LockBuffer(Buffer* b, uint32_t offset, uint32_t size, void** data, uin
     return GFX_OK;
 }
 
-GfxResult UnlockBuffer(Buffer* b) {
+GfxResult UnlockBuffer(Buffer* b, uint32_t writtenBytes = ~0u) {
     if (!b || !b->locked) return GFX_ERR_INVALIDCALL;
-    if (!(b->lockFlags & GFX_LOCK_READONLY)) {
+    const uint32_t size = writtenBytes < b->lockSize ? writtenBytes : b->lockSize;
+    if (!(b->lockFlags & GFX_LOCK_READONLY) && size > 0) {
         glBindBuffer(GL_COPY_WRITE_BUFFER, b->gl);
-        glBufferSubData(GL_COPY_WRITE_BUFFER, GLintptr(b->lockOffset), GLsizeiptr(b->lockSize),
+        glBufferSubData(GL_COPY_WRITE_BUFFER, GLintptr(b->lockOffset), GLsizeiptr(size),
                         b->cpu.data() + b->lockOffset);
     }
     b->locked = false;
@@ -786,6 +787,10 @@ GfxResult GfxDevice::LockVertexBuffer(GfxVertexBuffer buffer, uint32_t offset, u
 
 GfxResult GfxDevice::UnlockVertexBuffer(GfxVertexBuffer buffer) {
     return UnlockBuffer(Lookup<Buffer>(impl_->handles, buffer.id, GFX_OBJ_VERTEXBUFFER));
+}
+
+GfxResult GfxDevice::UnlockVertexBuffer(GfxVertexBuffer buffer, uint32_t writtenBytes) {
+    return UnlockBuffer(Lookup<Buffer>(impl_->handles, buffer.id, GFX_OBJ_VERTEXBUFFER), writtenBytes);
 }
 
 GfxResult GfxDevice::CreateIndexBuffer(uint32_t length, uint32_t usage, uint32_t format, uint32_t pool,

@@ -73,8 +73,16 @@ bool Collision_IsTreeMember(const CInstance* instance) {
 void Collision_UpdateInTree(CInstance* instance, const CollisionBox&) {
     if (!Collision_IsTreeMember(instance)) return;
     if (InstanceTree == nullptr) NewTree();
-    // Without an entry the removal would find nothing, even with retry.
-    if (InTree(instance)) Leave(instance);
+    if (InTree(instance)) {
+        // A place query moves the caller and back: an entry that already has the box stays where
+        // it is, so the tree keeps its shape and the order in which searches find candidates.
+        int min[2], max[2];
+        Collision_NormalisedBox(instance, min, max);
+        const auto& e = instance->treeEntry;
+        if (e.min[0] == min[0] && e.min[1] == min[1] && e.max[0] == max[0] && e.max[1] == max[1]) return;
+        // Without an entry the removal would find nothing, even with retry.
+        Leave(instance);
+    }
     Enter(instance);
 }
 

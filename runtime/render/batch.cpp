@@ -21,6 +21,8 @@ uint32_t GR_LastFVF36 = 0;
 namespace {
 
 constexpr int kInitialBytes = 294912;
+// The ring doubles, up to this size, rather than wrap inside one frame.
+constexpr int kRingMostBytes = 16 * kInitialBytes;
 constexpr int kPoolMinimum = 16384;
 constexpr int kPoolMinimumIntel = 4096;
 
@@ -101,8 +103,8 @@ uint8_t* TakeFromBuffer(D3DVertexBuffer* vb, int count) {
 
 // --- Vertex buffers ---
 //
-// Writes land in the buffer's own CPU block from the lock pointer on; unlocking hands the
-// device exactly the range written since the lock.
+// Writes land in the device's lock from the lock pointer on; unlocking tells the device how much
+// was written, and only that range is uploaded.
 
 D3DVertexBuffer::D3DVertexBuffer()
     : prev(nullptr),
@@ -116,7 +118,6 @@ D3DVertexBuffer::D3DVertexBuffer()
       capacity(0),
       lockPointer(nullptr),
       lastFrame(0),
-      cpu(nullptr),
       lockFlags(0) {}
 
 bool D3DVertexBuffer::Create(uint32_t fvfOrFormat, int cap, uint32_t createFlags) {
@@ -147,7 +148,6 @@ bool D3DVertexBuffer::Create(uint32_t fvfOrFormat, int cap, uint32_t createFlags
         }
     }
     if (madeDynamic) flags |= FLAG_DYNAMIC;
-    cpu = static_cast<uint8_t*>(MEM_ALLOC_CLEAR(static_cast<uint32_t>(size)));
     B.bytesMade += size;
     ++B.buffersMade;
     return true;
@@ -159,9 +159,11 @@ int D3DVertexBuffer::SizeInBytes() const {
 
 void D3DVertexBuffer::Lock() {
     if (flags & FLAG_LOCKED) return;
-    if (!buffer || cpu == nullptr) return;  // never created: nothing to lock
+    if (!buffer || D3DDevice == nullptr) return;  // never created: nothing to lock
     const bool bytes = (flags & FLAG_BYTES) != 0;
     const int offset = bytes ? used : used * stride;
+    const int size = SizeInBytes() - offset;
+    if (size <= 0) return;  // full: no room to hand out
     lockStart = used;
     if (!bytes && !(flags & FLAG_LOCKED_THIS_FRAME)) {
         flags |= FLAG_LOCKED_THIS_FRAME;
@@ -171,7 +173,11 @@ void D3DVertexBuffer::Lock() {
     } else {
         lockFlags = 0;
     }
-    lockPointer = cpu + offset;
+    void* data = nullptr;
+    if (GfxFailed(D3DDevice->LockVertexBuffer(buffer, static_cast<uint32_t>(offset), static_cast<uint32_t>(size),
+                                              &data, lockFlags)))
+        return;
+    lockPointer = static_cast<uint8_t*>(data);
     flags |= FLAG_LOCKED;
 }
 
@@ -180,14 +186,8 @@ void D3DVertexBuffer::Unlock() {
     const bool bytes = (flags & FLAG_BYTES) != 0;
     const int from = bytes ? lockStart : lockStart * stride;
     const int to = bytes ? used : used * stride;
-    if (to > from && D3DDevice != nullptr) {
-        void* data = nullptr;
-        if (GfxSucceeded(D3DDevice->LockVertexBuffer(buffer, static_cast<uint32_t>(from),
-                                                     static_cast<uint32_t>(to - from), &data, lockFlags))) {
-            std::memcpy(data, cpu + from, static_cast<size_t>(to - from));
-            D3DDevice->UnlockVertexBuffer(buffer);
-        }
-    }
+    if (D3DDevice != nullptr)
+        D3DDevice->UnlockVertexBuffer(buffer, to > from ? static_cast<uint32_t>(to - from) : 0u);
     flags &= ~FLAG_LOCKED;
     lockPointer = nullptr;
 }
@@ -203,7 +203,6 @@ void D3DVertexBuffer::Update(const void* data, int bytes) {
         return;
     }
     std::memcpy(dest, data, static_cast<size_t>(size));
-    std::memcpy(cpu, data, static_cast<size_t>(size));
     if (GfxFailed(D3DDevice->UnlockVertexBuffer(buffer))) Error_Runtime("Error: Could not unlock vertex buffer");
 }
 
@@ -211,8 +210,6 @@ void D3DVertexBuffer::Release() {
     Unlock();
     if (buffer && D3DDevice != nullptr) D3DDevice->Release(buffer);
     buffer = GfxVertexBuffer{};
-    MEM_FREE(cpu);
-    cpu = nullptr;
 }
 
 void GR_VBList_Add(D3DVertexBuffer* vb) {
@@ -340,6 +337,16 @@ void* GR_Batch_Alloc(int primType, DeviceTexture* texture, int vertexKind, int c
             B.batchVB = nullptr;
         }
         while (B.batchVBCapacity < bytes) B.batchVBCapacity *= 2;
+        // A frame that fills the ring makes it grow instead of wrapping, so that a frame's
+        // vertices can go in one draw call where the merging rules allow it.
+        if (B.batchVB != nullptr && B.batchVB->used + bytes > B.batchVB->capacity &&
+            B.batchVB->lastFrame == B.frame && B.batchVBCapacity < kRingMostBytes) {
+            GR_VBList_Remove(B.batchVB);
+            B.batchVB->Release();
+            delete B.batchVB;
+            B.batchVB = nullptr;
+            B.batchVBCapacity *= 2;
+        }
         if (B.batchVB == nullptr) {
             B.batchVB = new D3DVertexBuffer();
             B.batchVB->Create(0, B.batchVBCapacity, D3DVertexBuffer::FLAG_DYNAMIC | D3DVertexBuffer::FLAG_BYTES);
@@ -347,6 +354,7 @@ void* GR_Batch_Alloc(int primType, DeviceTexture* texture, int vertexKind, int c
             B.batchVB->lastFrame = B.frame - 7;
         }
         if (B.batchVB->used + bytes > B.batchVB->capacity) B.batchVB->used = 0;
+        B.batchVB->lastFrame = B.frame;
         B.currentVB = B.batchVB;
     } else {
         B.currentVB = GR_VBPool_Get(count, B.fvf);
@@ -449,6 +457,9 @@ void GR_Batch_EndFrame() {
             vb->flags &= ~D3DVertexBuffer::FLAG_LOCKED_THIS_FRAME;
         }
     }
+    // The ring starts each frame at 0 (a discard lock): a frame then never wraps in the middle
+    // once the ring has grown to hold it.
+    if (B.batchVB != nullptr) B.batchVB->used = 0;
     ++B.frame;
     B.currentVB = nullptr;
     B.lockBase = nullptr;

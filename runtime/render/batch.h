@@ -73,8 +73,6 @@ public:
     int capacity;
     uint8_t* lockPointer;
     uint64_t lastFrame;
-    // The buffer's CPU block: writes go here; an unlock sends the written range to the device.
-    uint8_t* cpu;
     uint32_t lockFlags;
 };
 

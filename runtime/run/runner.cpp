@@ -12,6 +12,7 @@
 #include <thread>
 #include <vector>
 
+#include "platform/allocator.h"
 #include "platform/events.h"
 #include "platform/timing.h"
 #include "platform/window.h"
@@ -361,6 +362,7 @@ void ShowSplash() {
 
 bool Runner_InitSubsystems() {
     RUN(GR_BuiltinImages_Init)(GR_BuiltinImages_Table());
+    Allocator_Tune();
     Timing_Init();
     CRC32_InitTable();
     // Common controls and GDI+ have nothing to start here.

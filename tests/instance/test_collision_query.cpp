@@ -256,6 +256,30 @@ TEST_P(BothModes, Distances) {
 INSTANTIATE_TEST_SUITE_P(CollisionModes, BothModes, ::testing::Bool(),
                          [](const ::testing::TestParamInfo<bool>& p) { return p.param ? "Tree" : "Classic"; });
 
+// Place queries move the caller and back. Its tree entry keeps its place, so a
+// search that meets several candidates finds the same one first afterwards.
+TEST_F(QueryTest, PlaceQueriesKeepTheOrderInWhichTheTreeFindsCandidates) {
+    CollisionTreeMode = true;
+    CInstance* caller = Spawn(1, 0.0f, 0.0f);
+    CInstance* a = Spawn(1, 4.0f, 4.0f);
+    CInstance* b = Spawn(0, 8.0f, 8.0f);
+    auto first = [] { return Command_CollisionRectangle(nullptr, 10.0f, 10.0f, 11.0f, 11.0f, kAll, false, false); };
+    CInstance* before = first();
+    ASSERT_EQ(before, caller) << "the tree finds its entries in the order they came";
+    EXPECT_FALSE(Command_PlaceMeeting(caller, kAll, 300.0f, 300.0f));
+    EXPECT_EQ(first(), before);
+    EXPECT_EQ(Command_InstancePlace(caller, 6.0f, 6.0f, 0), b);
+    EXPECT_EQ(first(), before);
+    // A query about another instance meets the caller first too.
+    EXPECT_EQ(Command_InstancePlace(b, 8.0f, 8.0f, kAll), caller);
+    EXPECT_EQ(first(), before);
+    // A real move still re-enters the caller: it is found at its new place only.
+    caller->SetPosition(100.0f, 100.0f);
+    CInstance* after = first();
+    EXPECT_TRUE(after == a || after == b);
+    EXPECT_EQ(Command_CollisionRectangle(nullptr, 101.0f, 101.0f, 102.0f, 102.0f, kAll, false, false), caller);
+}
+
 TEST_F(QueryTest, TheQueryMethodFollowsTheModeAndTheTreeHeight) {
     CObjectZD* object = nullptr;
     EXPECT_EQ(Collision_QueryMethod(kAll, &object), COLLISION_QUERY_WALK);

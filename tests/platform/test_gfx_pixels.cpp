@@ -571,3 +571,54 @@ TEST_F(GfxTest, PretransformedVerticesAreTargetPixels) {
 }
 
 }  // namespace
+
+// Triangle lists of quads written as (a, b, c, c, d, a) draw the same pixels in one call as one
+// triangle at a time, from caller memory and from a buffer at an offset; a list whose repeated
+// corners differ (here the colour of the last one) keeps its own vertices.
+TEST_F(GfxTest, QuadListsDrawAsTheirTriangles) {
+    auto quad = [](V16* v, float l, float t, float r, float b, const uint32_t c[4]) {
+        const V16 a{l, t, 0, c[0]}, bb{r, t, 0, c[1]}, cc{r, b, 0, c[2]}, d{l, b, 0, c[3]};
+        v[0] = a, v[1] = bb, v[2] = cc, v[3] = cc, v[4] = d, v[5] = a;
+    };
+    const uint32_t c1[4] = {0xFFFF0000u, 0xFF00FF00u, 0xFF0000FFu, 0xFFFFFF00u};
+    const uint32_t c2[4] = {0xFF808080u, 0xFF00FFFFu, 0xFFFF00FFu, 0xFF102030u};
+    std::vector<V16> quads(12);
+    quad(&quads[0], -0.5f, -0.5f, 13.5f, 9.5f, c1);
+    quad(&quads[6], 7.5f, 11.5f, 30.5f, 28.5f, c2);
+    std::vector<V16> broken = quads;
+    broken[11].c = 0xFFFFFFFFu;  // the second quad's last corner differs from its first
+    dev->SetFVF(kFvf16);
+    for (uint32_t shade : {uint32_t(GFX_SHADE_GOURAUD), uint32_t(GFX_SHADE_FLAT)}) {
+        dev->SetRenderState(GFX_RS_SHADEMODE, shade);
+        for (const std::vector<V16>* list : {&quads, &broken}) {
+            SCOPED_TRACE(std::string(shade == GFX_SHADE_FLAT ? "flat " : "smooth ") +
+                         (list == &quads ? "quads" : "broken"));
+            ASSERT_EQ(dev->Clear(0, nullptr, GFX_CLEAR_TARGET, kBlack, 1.0f, 0), GFX_OK);
+            for (int tri = 0; tri < 4; ++tri)
+                ASSERT_EQ(dev->DrawPrimitiveUP(GFX_PT_TRIANGLELIST, 1, &(*list)[size_t(tri) * 3], sizeof(V16)), GFX_OK);
+            const std::vector<uint32_t> expected = ReadBackBuffer();
+            ASSERT_NE(At(expected, 20, 20), kBlack);
+
+            ASSERT_EQ(dev->Clear(0, nullptr, GFX_CLEAR_TARGET, kBlack, 1.0f, 0), GFX_OK);
+            ASSERT_EQ(dev->DrawPrimitiveUP(GFX_PT_TRIANGLELIST, 4, list->data(), sizeof(V16)), GFX_OK);
+            EXPECT_EQ(ReadBackBuffer(), expected) << "caller memory";
+
+            // From a buffer, after one quad of other vertices.
+            GfxVertexBuffer vb;
+            const uint32_t bytes = uint32_t(sizeof(V16) * 18);
+            ASSERT_EQ(dev->CreateVertexBuffer(bytes, GFX_USAGE_DYNAMIC, kFvf16, GFX_POOL_SYSTEMMEM, &vb), GFX_OK);
+            void* p = nullptr;
+            ASSERT_EQ(dev->LockVertexBuffer(vb, 0, bytes, &p, GFX_LOCK_DISCARD), GFX_OK);
+            std::vector<V16> all(6, V16{100.0f, 100.0f, 0, kWhite});
+            all.insert(all.end(), list->begin(), list->end());
+            std::memcpy(p, all.data(), bytes);
+            ASSERT_EQ(dev->UnlockVertexBuffer(vb), GFX_OK);
+            ASSERT_EQ(dev->Clear(0, nullptr, GFX_CLEAR_TARGET, kBlack, 1.0f, 0), GFX_OK);
+            ASSERT_EQ(dev->SetStreamSource(0, vb, uint32_t(sizeof(V16) * 6), sizeof(V16)), GFX_OK);
+            ASSERT_EQ(dev->DrawPrimitive(GFX_PT_TRIANGLELIST, 0, 4), GFX_OK);
+            EXPECT_EQ(ReadBackBuffer(), expected) << "buffer";
+            dev->SetStreamSource(0, GfxVertexBuffer{}, 0, 0);
+            dev->Release(vb);
+        }
+    }
+}
