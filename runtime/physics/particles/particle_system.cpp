@@ -12,7 +12,10 @@ namespace {
 // Tuning of the solver, in units of the particle diameter per step.
 constexpr float kStrideFactor = 0.75f;    // lattice spacing of groups, in diameters
 constexpr float kRestWeight = 1.0f;       // neighbour weight of a particle at rest in a lattice
-constexpr float kPressure = 0.1f;         // share of the excess weight pushed apart per step
+constexpr float kRestDensity = 0.25f;     // density of a particle at rest in a lattice
+constexpr float kShiftVelocity = 1.0f;    // share of a pressure shift kept as velocity
+constexpr int kPressurePasses = 4;        // pressure passes per step
+constexpr float kPressure = 0.5f;         // share of the excess weight pushed apart per step
 constexpr float kPairDamping = 0.5f;      // share of the approach speed removed per unit weight and damping
 constexpr float kSmoothing = 0.1f;        // velocity smoothing of every pair, per unit of damping
 constexpr float kViscous = 0.25f;         // velocity smoothing of viscous pairs
@@ -546,32 +549,80 @@ void b2ParticleSystem::FindBodyContacts() {
 
 // ---- solver ----
 
-void b2ParticleSystem::SolvePairs(float dt) {
+// Pressure as position shifts: each pass spreads a share of every particle's
+// excess neighbour weight over its contacts, measured at the shifted positions.
+void b2ParticleSystem::SolvePressure(float dt) {
     const int32_t n = GetParticleCount();
-    const float vscale = 2.0f * radius / dt;
     const float d = 2.0f * radius;
-    weight.assign(static_cast<size_t>(n), 0.0f);
     scratch.assign(static_cast<size_t>(n), b2Vec2(0.0f, 0.0f));
+    bodyPush.assign(bodyContacts.size(), 0.0f);
     std::vector<float>& neighbours = countScratch;
     neighbours.assign(static_cast<size_t>(n), 0.0f);
     for (const Contact& c : contacts) {
-        weight[static_cast<size_t>(c.a)] += c.weight;
-        weight[static_cast<size_t>(c.b)] += c.weight;
         neighbours[static_cast<size_t>(c.a)] += 1.0f;
         neighbours[static_cast<size_t>(c.b)] += 1.0f;
     }
-    for (const BodyContact& c : bodyContacts) {
-        weight[static_cast<size_t>(c.index)] += c.weight;
-        neighbours[static_cast<size_t>(c.index)] += 1.0f;
+    for (const BodyContact& c : bodyContacts) neighbours[static_cast<size_t>(c.index)] += 1.0f;
+    predicted.resize(static_cast<size_t>(n));
+    for (int pass = 0; pass < kPressurePasses; ++pass) {
+        for (int32_t i = 0; i < n; ++i)
+            predicted[static_cast<size_t>(i)] = position[i] + dt * velocity[i] + scratch[static_cast<size_t>(i)];
+        // Density of each particle: the sum of (1 - q)^2 over its contacts (q
+        // the distance in diameters), and the squared gradients of that sum.
+        weight.assign(static_cast<size_t>(n), 0.0f);
+        gradient.assign(static_cast<size_t>(n), b2Vec2(0.0f, 0.0f));
+        squares.assign(static_cast<size_t>(n), 0.0f);
+        for (Contact& c : contacts) {
+            b2Vec2 v = predicted[static_cast<size_t>(c.b)] - predicted[static_cast<size_t>(c.a)];
+            const float len = v.Length();
+            c.weight = std::max(0.0f, 1.0f - len / d);
+            if (len > b2_epsilon) c.normal = (1.0f / len) * v;
+            const float w = c.weight;
+            const float g = 2.0f * w;
+            weight[static_cast<size_t>(c.a)] += w * w;
+            weight[static_cast<size_t>(c.b)] += w * w;
+            gradient[static_cast<size_t>(c.a)] -= g * c.normal;
+            gradient[static_cast<size_t>(c.b)] += g * c.normal;
+            squares[static_cast<size_t>(c.a)] += g * g;
+            squares[static_cast<size_t>(c.b)] += g * g;
+        }
+        bodyWeight.resize(bodyContacts.size());
+        for (size_t k = 0; k < bodyContacts.size(); ++k) {
+            const BodyContact& c = bodyContacts[k];
+            const size_t i = static_cast<size_t>(c.index);
+            const float dist = c.distance + b2Dot(predicted[i] - position[c.index], c.normal);
+            const float w = std::clamp(1.0f - dist / d, 0.0f, 1.0f);
+            bodyWeight[k] = w;
+            weight[i] += w * w;
+            gradient[i] += (2.0f * w) * c.normal;
+        }
+        // The multiplier of each particle that removes a share of its excess density.
+        for (int32_t i = 0; i < n; ++i) {
+            float& w = weight[static_cast<size_t>(i)];
+            const float excess = std::max(0.0f, w - kRestDensity);
+            const b2Vec2 g = gradient[static_cast<size_t>(i)];
+            w = (flags[i] & ParticleFlag::Wall) != 0 ? 0.0f
+                                                      : kPressure * excess / (b2Dot(g, g) + squares[static_cast<size_t>(i)] + 1e-4f);
+        }
+        for (const Contact& c : contacts) {
+            const bool wallA = (flags[c.a] & ParticleFlag::Wall) != 0, wallB = (flags[c.b] & ParticleFlag::Wall) != 0;
+            const float sa = wallA ? 0.0f : (wallB ? 2.0f : 1.0f);
+            const float sb = wallB ? 0.0f : (wallA ? 2.0f : 1.0f);
+            const float shift = 0.5f * (weight[static_cast<size_t>(c.a)] + weight[static_cast<size_t>(c.b)]) * 2.0f * c.weight * d;
+            scratch[static_cast<size_t>(c.a)] -= (shift * sa) * c.normal;
+            scratch[static_cast<size_t>(c.b)] += (shift * sb) * c.normal;
+        }
+        for (size_t k = 0; k < bodyContacts.size(); ++k) {
+            const BodyContact& c = bodyContacts[k];
+            const float shift = weight[static_cast<size_t>(c.index)] * 2.0f * bodyWeight[k] * d;
+            scratch[static_cast<size_t>(c.index)] += shift * c.normal;
+            bodyPush[k] += shift;
+        }
     }
-    // Pressure per particle, kept in the weight array: the share of its excess
-    // weight each of its contacts has to remove.
-    for (int32_t i = 0; i < n; ++i) {
-        float& w = weight[static_cast<size_t>(i)];
-        const float excess = std::max(0.0f, w - kRestWeight);
-        w = (flags[i] & ParticleFlag::Wall) != 0 ? 0.0f
-                                                  : kPressure * excess / (2.0f * std::max(1.0f, neighbours[static_cast<size_t>(i)]));
-    }
+}
+
+void b2ParticleSystem::SolvePairs(float dt) {
+    const float vscale = 2.0f * radius / dt;
     const float pairDamping = std::min(1.0f, kPairDamping * damping);
     for (const Contact& c : contacts) {
         const int32_t a = c.a, b = c.b;
@@ -581,9 +632,6 @@ void b2ParticleSystem::SolvePairs(float dt) {
         const float sb = wallB ? 0.0f : (wallA ? 2.0f : 1.0f);
         const float w = c.weight;
         const b2Vec2 nrm = c.normal;
-        const float shift = 0.5f * (weight[static_cast<size_t>(a)] + weight[static_cast<size_t>(b)]) * d;
-        scratch[static_cast<size_t>(a)] -= (shift * sa) * nrm;
-        scratch[static_cast<size_t>(b)] += (shift * sb) * nrm;
         float push = 0.0f;
         const float vn = b2Dot(velocity[b] - velocity[a], nrm);
         push -= pairDamping * w * vn;
@@ -705,21 +753,22 @@ void b2ParticleSystem::SolveRigid(float dt) {
 
 void b2ParticleSystem::SolveBodyContacts(float dt) {
     const float r = radius;
-    const float vscale = 2.0f * radius / dt;
     const float mass = GetParticleMass();
     const float friction = std::min(1.0f, kContactFriction * damping);
-    for (const BodyContact& c : bodyContacts) {
+    for (size_t k = 0; k < bodyContacts.size(); ++k) {
+        const BodyContact& c = bodyContacts[k];
         const int32_t i = c.index;
         b2Body* body = c.body;
         const bool dynamic = body->GetType() == b2_dynamicBody;
         b2Vec2 dv(0.0f, 0.0f);
         // Pressure of the particle on the surface.
-        scratch[static_cast<size_t>(i)] += (weight[static_cast<size_t>(i)] * 2.0f * radius) * c.normal;
-        if (dynamic) body->ApplyLinearImpulse(-mass * weight[static_cast<size_t>(i)] * vscale * c.normal, position[i], true);
+        if (dynamic && bodyPush[k] > 0.0f) body->ApplyLinearImpulse((-mass * bodyPush[k] / dt) * c.normal, position[i], true);
         const b2Vec2 vb = body->GetLinearVelocityFromWorldPoint(position[i]);
         const b2Vec2 rel = velocity[i] + dv - vb;
         const float vn = b2Dot(rel, c.normal);
-        const float minimum = c.distance < r ? kContactBeta * (r - c.distance) / dt : (r - c.distance) / dt;
+        // No approach once touching; an overlap is pushed out by a shift, which starts no motion.
+        const float minimum = c.distance < r ? 0.0f : (r - c.distance) / dt;
+        if (c.distance < r) scratch[static_cast<size_t>(i)] += (kContactBeta * (r - c.distance)) * c.normal;
         if (vn < minimum) dv += (minimum - vn) * c.normal;
         else dv -= (std::min(1.0f, damping) * c.weight * (vn - minimum)) * c.normal;
         if (c.distance < r) {
@@ -837,6 +886,7 @@ void b2ParticleSystem::Step(float dt, b2Vec2 gravity) {
     BuildGrid();
     FindContacts();
     FindBodyContacts();
+    SolvePressure(dt);
     SolvePairs(dt);
     SolveBonds(dt);
     SolveShapes(dt);
@@ -863,10 +913,13 @@ void b2ParticleSystem::Step(float dt, b2Vec2 gravity) {
         else {
             const b2Vec2 shift = scratch[static_cast<size_t>(i)];
             position[i] += dt * velocity[i] + shift;
-            // A shift that slows the particle down is kept as its motion; one
-            // that would speed it up moves it without starting any motion.
-            const b2Vec2 moved = velocity[i] + (1.0f / dt) * shift;
-            if (moved.LengthSquared() < velocity[i].LengthSquared()) velocity[i] = moved;
+            // A shift stops the motion against it but starts none.
+            const float len = shift.Length();
+            if (len > 0.0f) {
+                const b2Vec2 dir = (1.0f / len) * shift;
+                const float against = -b2Dot(velocity[i], dir);
+                if (against > 0.0f) velocity[i] += (kShiftVelocity * std::min(against, len / dt)) * dir;
+            }
         }
     }
 }

@@ -187,6 +187,7 @@ private:
     void BuildGrid();
     void FindContacts();
     void FindBodyContacts();
+    void SolvePressure(float dt);
     void SolvePairs(float dt);
     void SolveBonds(float dt);
     void SolveShapes(float dt);
@@ -222,6 +223,11 @@ private:
     std::vector<BodyContact> bodyContacts;
     std::vector<float> weight;
     std::vector<float> countScratch;
+    std::vector<float> bodyPush;       // pressure shift of each body contact
+    std::vector<b2Vec2> predicted;
+    std::vector<b2Vec2> gradient;
+    std::vector<float> squares;
+    std::vector<float> bodyWeight;
     std::vector<b2Vec2> scratch;
 
     GroupDestroyedFn onGroupDestroyed = nullptr;
