@@ -527,11 +527,6 @@ TEST_F(ParticleTest, LiquidColumnSettlesInABoxWithoutLeaking) {
     }
     float moved = 0.0f;
     for (int i = 0; i < count; ++i) moved += (p[i] - last[i]).Length();
-    if (getenv("PDEBUG")) {
-        float top = 10.0f;
-        for (int i = 0; i < count; ++i) top = std::min(top, p[i].y);
-        printf("surface at %f, moved %f\n", top, moved / count);
-    }
     EXPECT_LT((after - before).Length(), 0.01f) << "the body of liquid is at rest";
     EXPECT_LT(moved / count, 0.015f) << "its particles move less than 0.15 radius in a frame";
     EXPECT_GT(after.y, 3.0f) << "spread over the floor";

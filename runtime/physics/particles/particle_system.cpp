@@ -492,11 +492,16 @@ void b2ParticleSystem::FindContacts() {
     const float d = 2.0f * radius;
     const float d2 = d * d;
     const int32_t n = GetParticleCount();
-    auto consider = [&](int32_t a, int32_t b) {
-        if ((flags[a] & flags[b] & ParticleFlag::Wall) != 0) return;
-        const b2Vec2 v = position[b] - position[a];
+    // Positions in grid order, so that neighbours are read from nearby memory.
+    sortedPosition.resize(static_cast<size_t>(n));
+    for (int32_t s = 0; s < n; ++s) sortedPosition[static_cast<size_t>(s)] = position[cellIndex[static_cast<size_t>(s)]];
+    contacts.reserve(static_cast<size_t>(n) * 4);
+    auto consider = [&](int32_t sa, int32_t sb) {
+        const b2Vec2 v = sortedPosition[static_cast<size_t>(sb)] - sortedPosition[static_cast<size_t>(sa)];
         const float len2 = b2Dot(v, v);
         if (len2 >= d2) return;
+        const int32_t a = cellIndex[static_cast<size_t>(sa)], b = cellIndex[static_cast<size_t>(sb)];
+        if ((flags[a] & flags[b] & ParticleFlag::Wall) != 0) return;
         const float len = std::sqrt(len2);
         const b2Vec2 normal = len > b2_epsilon ? (1.0f / len) * v : b2Vec2(1.0f, 0.0f);
         contacts.push_back({a, b, 1.0f - len / d, normal});
@@ -505,16 +510,16 @@ void b2ParticleSystem::FindContacts() {
         const uint64_t key = cellKey[static_cast<size_t>(s)];
         const int32_t x = static_cast<int32_t>((key & 0xFFFFFFFFu) ^ 0x80000000u);
         const int32_t y = static_cast<int32_t>((key >> 32) ^ 0x80000000u);
-        const int32_t a = cellIndex[static_cast<size_t>(s)];
         // The rest of this cell and the next cell of the row.
         const auto rowEnd = std::upper_bound(cellKey.begin() + s, cellKey.end(), KeyOf(x + 1, y));
-        for (auto it = cellKey.begin() + s + 1; it != rowEnd; ++it)
-            consider(a, cellIndex[static_cast<size_t>(it - cellKey.begin())]);
+        const int32_t rowLast = static_cast<int32_t>(rowEnd - cellKey.begin());
+        for (int32_t t = s + 1; t < rowLast; ++t) consider(s, t);
         // Three cells of the next row.
         if (y < kCellLimit) {
             const auto lo = std::lower_bound(rowEnd, cellKey.end(), KeyOf(x - 1, y + 1));
             const auto hi = std::upper_bound(lo, cellKey.end(), KeyOf(x + 1, y + 1));
-            for (auto it = lo; it != hi; ++it) consider(a, cellIndex[static_cast<size_t>(it - cellKey.begin())]);
+            const int32_t first = static_cast<int32_t>(lo - cellKey.begin()), last = static_cast<int32_t>(hi - cellKey.begin());
+            for (int32_t t = first; t < last; ++t) consider(s, t);
         }
     }
 }

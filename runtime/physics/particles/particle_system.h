@@ -226,6 +226,7 @@ private:
     std::vector<float> bodyPush;       // pressure shift of each body contact
     std::vector<b2Vec2> predicted;
     std::vector<b2Vec2> gradient;
+    std::vector<b2Vec2> sortedPosition;
     std::vector<float> squares;
     std::vector<float> bodyWeight;
     std::vector<b2Vec2> scratch;
