@@ -8,8 +8,12 @@
 
 #include <box2d/box2d.h>
 
+#include "runtime/physics/particles/particle_system.h"
+
 class CInstance;
 class CPhysicsWorld;
+class CSprite;
+class IBuffer;
 
 // ---- fixture definitions ----
 
@@ -127,6 +131,8 @@ public:
     void DrawSegment(const b2Vec2& p1, const b2Vec2& p2, const b2Color& colour) override;
     void DrawTransform(const b2Transform& xf) override;
     void DrawPoint(const b2Vec2& p, float size, const b2Color& colour) override;
+    // Outlines of particles of the given radius, each in its own colour.
+    void DrawParticles(const b2Vec2* centres, float radius, const ParticleColour* colours, int32 count);
 
 private:
     float Unit() const;
@@ -259,9 +265,53 @@ public:
     int CreateGearJoint(CPhysicsObject* a, CPhysicsObject* b, CPhysicsJoint* joint1, CPhysicsJoint* joint2,
                         float ratio);
 
+    // Physics particles (positions and sizes in pixels; see the particle system).
+    int CreateParticle(uint32_t flags, float x, float y, float xv, float yv, int32_t colour, float alpha,
+                       int32_t category);
+    void DeleteParticle(int index);
+    int DeleteParticlesInCircle(float x, float y, float radius);
+    int DeleteParticlesInBox(float x, float y, float halfWidth, float halfHeight);
+    int DeleteParticlesInPolygon(const float* points, int pointCount);
+    void BeginParticleGroup(uint32_t flags, uint32_t groupFlags, float x, float y, float angle, float xv, float yv,
+                            float angularVelocity, int32_t colour, float alpha, float strength, int32_t category);
+    void SetGroupCircleShape(float radius);
+    void SetGroupBoxShape(float halfWidth, float halfHeight);
+    void SetGroupPolygonShape();
+    void AddParticleGroupPoint(float x, float y);
+    int EndParticleGroup();
+    void JoinParticleGroups(int a, int b);
+    void DeleteParticleGroup(int group);
+    void SetParticleFlags(int index, uint32_t flags);
+    void SetParticleCategoryFlags(int32_t category, uint32_t flags);
+    void SetGroupFlags(int group, uint32_t flags);
+    uint32_t GetGroupFlags(int group) const;
+    int GetGroupParticleCount(int group) const;
+    float GetGroupMass(int group) const;
+    float GetGroupInertia(int group) const;
+    float GetGroupCentreX(int group) const;
+    float GetGroupCentreY(int group) const;
+    float GetGroupVelocityX(int group) const;
+    float GetGroupVelocityY(int group) const;
+    float GetGroupAngularVelocity(int group) const;
+    float GetGroupX(int group) const;
+    float GetGroupY(int group) const;
+    float GetGroupAngle(int group) const;
+    void GetParticleData(IBuffer* buffer, uint32_t dataFlags, int first, int end);
+    void GetParticleData(IBuffer* buffer, uint32_t dataFlags);
+    void GetParticleDataSingle(IBuffer* buffer, uint32_t dataFlags, int index);
+    void GetParticleDataGroup(IBuffer* buffer, uint32_t dataFlags, int group);
+    void DrawParticles(uint32_t typeMask, int32_t category, CSprite* sprite, int image);
+    void DrawParticlesExt(uint32_t typeMask, int32_t category, CSprite* sprite, int image, float xscale,
+                          float yscale, float angle, uint32_t colour, float alpha);
+    b2ParticleGroup* FindGroup(int group) const;
+
     PhysicsContactStack contacts;
     const PhysicsContactEntry* currentContact = nullptr;
     b2World* world;
+    b2ParticleSystem* particles = nullptr;
+    b2ParticleGroupDef pendingGroup;
+    b2ParticleGroup** groupTable = nullptr;
+    int32_t groupTableLength = 0;
     CPhysicsDebugRender* debugRender = nullptr;
     CRunnerContactListener* listener = nullptr;
     CRunnerContactFilter filter;
@@ -274,6 +324,9 @@ public:
 
 private:
     void Init();
+    void StepWorld(float dt);
+    void DrawParticleQuads(uint32_t typeMask, int32_t category, CSprite* sprite, int image, bool ext, float xscale,
+                           float yscale, float angle, uint32_t colour, float alpha);
     bool EntryHasInstance(CInstance* instance) const;
 };
 

@@ -575,4 +575,5 @@ void Physics_RegisterBuiltins() {
     Function_Add("physics_joint_get_value", F_PhysicsJointGetValue, 2);
     Function_Add("physics_joint_set_value", F_PhysicsJointSetValue, 3);
     Function_Add("physics_joint_delete", F_PhysicsJointDelete, 1);
+    Physics_RegisterParticleBuiltins();
 }

@@ -2,3 +2,5 @@
 #pragma once
 
 void Physics_RegisterBuiltins();
+// The physics_particle_* built-ins (registered after the rigid-body ones).
+void Physics_RegisterParticleBuiltins();

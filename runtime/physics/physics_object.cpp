@@ -279,5 +279,10 @@ void CPhysicsDebugRender::DrawPoint(const b2Vec2&, float, const b2Color&) {}
 void CPhysicsWorld::DrawDebug(uint32_t flags) {
     debugRender->SetFlags(PhysicsDebug_LibraryFlags(flags & 0xFFu));
     world->DebugDraw();
+    // The particle pass has a library flag of its own that no engine flag sets.
+    constexpr uint32 kParticleBit = 0x0020;
+    if ((debugRender->GetFlags() & kParticleBit) != 0 && particles->GetParticleCount() > 0)
+        debugRender->DrawParticles(particles->GetPositionBuffer(), particles->GetRadius(),
+                                   particles->GetColourBuffer(), particles->GetParticleCount());
     debugRender->SetFlags(0);
 }

@@ -164,10 +164,28 @@ void CPhysicsWorld::Init() {
     debugRender = new CPhysicsDebugRender(this);
     debugRender->SetFlags(0);
     world->SetDebugDraw(debugRender);
+    pendingGroup = b2ParticleGroupDef();
+    groupTable = nullptr;
+    groupTableLength = 0;
+    particles = new b2ParticleSystem(world);
+    // A group the particle system destroys (emptied, or joined into another) leaves the table.
+    particles->SetGroupDestroyedHandler(
+        [](void* context, b2ParticleGroup* group) {
+            auto* self = static_cast<CPhysicsWorld*>(context);
+            for (int k = 0; k < self->groupTableLength; ++k)
+                if (self->groupTable[k] == group) self->groupTable[k] = nullptr;
+        },
+        this);
 }
 
 CPhysicsWorld::~CPhysicsWorld() {
     if (world != nullptr) {
+        particles->SetGroupDestroyedHandler(nullptr, nullptr);
+        delete particles;
+        particles = nullptr;
+        delete[] groupTable;
+        groupTable = nullptr;
+        groupTableLength = 0;
         world->SetContactListener(nullptr);
         delete listener;
         listener = nullptr;
@@ -233,7 +251,7 @@ void CPhysicsWorld::Update(int roomSpeed, bool anyInstanceOnPath) {
     const float dt = static_cast<float>(1.0 / static_cast<double>(u));
     float steps = u / static_cast<float>(roomSpeed);
     while (steps > 0.0f) {
-        world->Step(steps > 1.0f ? dt : steps * dt, iterations, iterations);
+        StepWorld(steps > 1.0f ? dt : steps * dt);
         steps -= 1.0f;
     }
     world->ClearForces();
@@ -257,6 +275,12 @@ void CPhysicsWorld::Update(int roomSpeed, bool anyInstanceOnPath) {
         i->MarkMoved();
     }
     DispatchCollisions();
+}
+
+// One library step of the bodies, then the particles with the same time step.
+void CPhysicsWorld::StepWorld(float dt) {
+    world->Step(dt, iterations, iterations);
+    particles->Step(dt, world->GetGravity());
 }
 
 void CPhysicsWorld::AddContact(b2Contact* contact) { contacts.Push(contact); }
