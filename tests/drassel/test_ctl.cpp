@@ -662,6 +662,28 @@ TEST(ControlSetup, AJoypadIsReadThroughTheJoystickLibraryAndBoundOnTheSetupScree
         EXPECT_EQ(game::joy_zdid(-3), Value(0));
     }
 
+    // The classic direction query: the keypad's digit keys by stick position.
+    struct Direction {
+        int16_t x, y;
+        int key;
+    };
+    const std::vector<Direction> directions = {
+        {0, 0, 101},          {13435, -13435, 105}, {-32768, 32767, 97}, {32767, 0, 102},
+        {0, -32768, 104},     {-32768, -32768, 103}, {13107, 0, 101},    {-13435, 13435, 97},
+    };
+    for (const Direction& d : directions) {
+        PadVirtual_SetAxis(pad, 0, d.x);
+        PadVirtual_SetAxis(pad, 1, d.y);
+        InGame g(Cs());
+        game::joy_update();
+        EXPECT_EQ(game::joystick_direction(1), Value(d.key)) << d.x << "," << d.y;
+        EXPECT_EQ(game::joystick_xpos(1), game::joy_axis(0, 0));
+        EXPECT_EQ(game::joystick_ypos(1), game::joy_axis(0, 1));
+        EXPECT_EQ(game::joy_y(0), game::joy_axis(0, 1));
+    }
+    PadVirtual_SetAxis(pad, 0, 0);
+    PadVirtual_SetAxis(pad, 1, 16384);
+
     // Capture: a hat wins over an axis, an axis over a button; diagonals pass.
     auto capture = [] {
         InGame g(Cs());
