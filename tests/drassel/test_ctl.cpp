@@ -879,3 +879,97 @@ TEST(ControlSetup, WithoutTheJoystickLibraryEveryJoypadQueryAnswersMinusOne) {
     ASSERT_NE(CreateSetup(), nullptr);
     EXPECT_EQ(Num(Of(var::playerControlType, 0)), 3);
 }
+
+TEST(ControlSetup, ShiftingControllersTable) {
+    ASSERT_TRUE(drassel::Boot(WithJoystickLibrary())) << drassel::BootFailure();
+    ASSERT_NE(CreateSetup(), nullptr);
+    // No pad is connected: every current gamepad name is the empty text.
+    struct Player {
+        int type, pad;
+    };
+    struct Case {
+        const char* what;
+        std::vector<Player> before;  // players 0 to 3
+        std::string savedName0;      // GPname[0]; GPname[1..3] stay ""
+        int realGP;
+        int player, pad, type;       // the call
+        std::vector<Player> after;
+    };
+    const std::vector<Case> cases = {
+        {"a later player moves up", {{1, 5}, {1, 0}, {0, 0}, {3, 0}}, "", 2, 0, 0, 1,
+         {{1, 0}, {1, 1}, {0, 0}, {3, 0}}},
+        {"no pad above: the device is lost", {{1, 5}, {1, 0}, {0, 0}, {3, 0}}, "", 1, 0, 0, 1,
+         {{1, 0}, {0, 0}, {0, 0}, {3, 0}}},
+        {"only the conflicting later player", {{1, 5}, {1, 1}, {1, 0}, {0, 0}}, "", 3, 0, 0, 1,
+         {{1, 0}, {1, 1}, {1, 2}, {0, 0}}},
+        {"another type on the pad is not touched", {{1, 5}, {3, 0}, {2, 0}, {0, 0}}, "", 3, 0, 0, 1,
+         {{1, 0}, {3, 0}, {2, 0}, {0, 0}}},
+        {"three equal names", {{1, 0}, {1, 0}, {1, 0}, {0, 0}}, "", 3, 0, 0, 1,
+         {{1, 0}, {1, 2}, {1, 2}, {0, 0}}},
+        {"a lost device stops the walk", {{1, 5}, {1, 0}, {1, 0}, {0, 0}}, "Gone", 3, 0, 0, 1,
+         {{1, 0}, {0, 0}, {1, 0}, {0, 0}}},
+        {"another type value changes nothing", {{1, 5}, {1, 0}, {0, 0}, {0, 0}}, "", 3, 0, 0, 3,
+         {{1, 5}, {1, 0}, {0, 0}, {0, 0}}},
+    };
+    for (const Case& c : cases) {
+        InGame g(Cs());
+        for (int p = 0; p < 4; ++p) {
+            kit::self[var::playerControlType][p] = c.before[p].type;
+            kit::self[var::playerGP][p] = c.before[p].pad;
+        }
+        kit::self[var::GPname][0] = c.savedName0;
+        for (int k = 1; k < 4; ++k) kit::self[var::GPname][k] = "";
+        kit::self[var::realGP] = c.realGP;
+        game::cs_shift_controllers(c.player, c.pad, c.type);
+        for (int p = 0; p < 4; ++p) {
+            EXPECT_EQ(Num(kit::self[var::playerControlType][p]), c.after[p].type) << c.what << ", player " << p;
+            EXPECT_EQ(Num(kit::self[var::playerGP][p]), c.after[p].pad) << c.what << ", player " << p;
+        }
+    }
+}
+
+TEST(ControlSetup, OptionsPageItemsFollowTheSelectedPlayersControlType) {
+    ASSERT_TRUE(drassel::Boot(WithJoystickLibrary())) << drassel::BootFailure();
+    ASSERT_NE(CreateSetup(), nullptr);
+    const std::vector<int> ids = {-1, 940, 953, 954, 955, 956, 999, 1000, 1025};
+    std::vector<CInstance*> items;
+    {
+        InGame g;
+        for (int id : ids) {
+            const Value made = bi::instance_create(0, 0, obj::obj_modMenuSection);
+            for (CInstance* i : kit::with(made)) {
+                kit::self[var::sID] = id;
+                kit::self[var::page] = 7;
+                items.push_back(i);
+            }
+        }
+    }
+    ASSERT_EQ(items.size(), ids.size());
+    // Pages by control type and device counts: arrows, label, action rows.
+    struct Case {
+        int type, realGP, realJP;
+        int arrows, label, rows;
+    };
+    const std::vector<Case> cases = {
+        {0, 1, 1, -2, -2, -2}, {1, 1, 0, 4, 4, -2}, {1, 0, 1, -2, 4, -2}, {2, 0, 1, 4, 4, 4},
+        {2, 1, 0, -2, 4, -2},  {3, 1, 1, -2, -2, 4}, {7, 1, 1, -2, -2, 4},
+    };
+    for (const Case& c : cases) {
+        {
+            InGame g(Cs());
+            kit::self[var::playerSelected] = 2;
+            kit::self[var::playerControlType][2] = c.type;
+            kit::self[var::realGP] = c.realGP;
+            kit::self[var::realJP] = c.realJP;
+            game::set_control_setup_buttons();
+        }
+        for (size_t k = 0; k < ids.size(); ++k) {
+            kit::Inst item(items[k]);
+            int expected = 7;
+            if (ids[k] == 954 || ids[k] == 955) expected = c.arrows;
+            else if (ids[k] == 956) expected = c.label;
+            else if (ids[k] >= 999) expected = c.rows;
+            EXPECT_EQ(Num(item[var::page]), expected) << "type " << c.type << ", sID " << ids[k];
+        }
+    }
+}
