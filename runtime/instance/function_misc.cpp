@@ -305,6 +305,7 @@ void Function_Misc_Init() {
     Function_Add("event_perform", F_EventPerform, 2);
     Function_Add("event_user", F_EventUser, 1);
     Function_Add("event_perform_object", F_EventPerformObject, 3);
+    DLL_AddFunctions();
     Function_Add("window_handle", F_WindowHandle, 0);
     Function_Add("window_device", F_WindowDevice, 0);
     Function_Add("show_debug_message", F_ShowDebugMessage, 1);
@@ -322,7 +323,6 @@ void Function_Misc_Init() {
     Function_Add("variable_instance_get", F_VariableInstanceGet, 2);
     Function_Add("variable_instance_set", F_VariableInstanceSet, 3);
     Function_Add("variable_instance_get_names", F_VariableInstanceGetNames, 1);
-    DLL_AddFunctions();
     Function_Add("clipboard_has_text", F_ClipboardHasText, 0);
     Function_Add("clipboard_set_text", F_ClipboardSetText, 1);
     Function_Add("clipboard_get_text", F_ClipboardGetText, 0);

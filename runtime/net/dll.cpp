@@ -52,7 +52,10 @@ using RegisterFn = void (*)(void*, void*, void*, void*);
 
 // The path a library name loads from: a file of the program's folder; empty
 // when there is none (libraries are never searched for elsewhere).
+// A name with a folder part ("/", "\\" or "..") is refused.
 std::string ResolveLibrary(const char* name) {
+    if (std::strchr(name, '/') != nullptr || std::strchr(name, '\\') != nullptr || std::strstr(name, "..") != nullptr)
+        return std::string();
     if (!LoadSave_ReadFileExists(name)) return std::string();
     char path[1024];
     LoadSave_GetReadFileName(path, sizeof(path), name);
@@ -324,25 +327,25 @@ void F_ExternalFree(ARGS) {
 
 void DLL_AddFunctions() {
     if (ExternalCallsDisabled) return;
-    Function_Add("external_define", F_ExternalDefine, -1);
-    Function_Add("external_call", F_ExternalCall, -1);
-    Function_Add("external_free", F_ExternalFree, 1);
-    Function_Add("external_define0", F_ExternalDefineN<0>, 3);
-    Function_Add("external_define1", F_ExternalDefineN<1>, 4);
-    Function_Add("external_define2", F_ExternalDefineN<2>, 5);
-    Function_Add("external_define3", F_ExternalDefineN<3>, 6);
-    Function_Add("external_define4", F_ExternalDefineN<4>, 7);
-    Function_Add("external_define5", F_ExternalDefineReals<5>, 3);
-    Function_Add("external_define6", F_ExternalDefineReals<6>, 3);
-    Function_Add("external_define7", F_ExternalDefineReals<7>, 3);
-    Function_Add("external_define8", F_ExternalDefineReals<8>, 3);
-    Function_Add("external_call0", F_ExternalCallN<0>, 1);
-    Function_Add("external_call1", F_ExternalCallN<1>, 2);
-    Function_Add("external_call2", F_ExternalCallN<2>, 3);
-    Function_Add("external_call3", F_ExternalCallN<3>, 4);
-    Function_Add("external_call4", F_ExternalCallN<4>, 5);
-    Function_Add("external_call5", F_ExternalCallN<5>, 6);
-    Function_Add("external_call6", F_ExternalCallN<6>, 7);
-    Function_Add("external_call7", F_ExternalCallN<7>, 8);
-    Function_Add("external_call8", F_ExternalCallN<8>, 9);
+    Function_Add("external_define", F_ExternalDefine, -1, 1);
+    Function_Add("external_call", F_ExternalCall, -1, 1);
+    Function_Add("external_free", F_ExternalFree, 1, 1);
+    Function_Add("external_define0", F_ExternalDefineN<0>, 3, 1);
+    Function_Add("external_call0", F_ExternalCallN<0>, 1, 1);
+    Function_Add("external_define1", F_ExternalDefineN<1>, 4, 1);
+    Function_Add("external_call1", F_ExternalCallN<1>, 2, 1);
+    Function_Add("external_define2", F_ExternalDefineN<2>, 5, 1);
+    Function_Add("external_call2", F_ExternalCallN<2>, 3, 1);
+    Function_Add("external_define3", F_ExternalDefineN<3>, 6, 1);
+    Function_Add("external_call3", F_ExternalCallN<3>, 4, 1);
+    Function_Add("external_define4", F_ExternalDefineN<4>, 7, 1);
+    Function_Add("external_call4", F_ExternalCallN<4>, 5, 1);
+    Function_Add("external_define5", F_ExternalDefineReals<5>, 3, 1);
+    Function_Add("external_call5", F_ExternalCallN<5>, 6, 1);
+    Function_Add("external_define6", F_ExternalDefineReals<6>, 3, 1);
+    Function_Add("external_call6", F_ExternalCallN<6>, 7, 1);
+    Function_Add("external_define7", F_ExternalDefineReals<7>, 3, 1);
+    Function_Add("external_call7", F_ExternalCallN<7>, 8, 1);
+    Function_Add("external_define8", F_ExternalDefineReals<8>, 3, 1);
+    Function_Add("external_call8", F_ExternalCallN<8>, 9, 1);
 }

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "archive_reader.h"
+#include "game/kit/kit.h"
 #include "runtime/audio/audio.h"
 #include "runtime/audio/audio_internal.h"
 #include "runtime/core/code.h"
@@ -64,9 +65,10 @@ protected:
         Archive_Reset();
         RunState_Reset();
         CompiledCodeFlag = true;
-        CompiledFunctionTable = nullptr;
-        CompiledFunctionCount = 0;
-        CodeEntryCount = 0;
+        // The objects' events name the game's compiled functions.
+        CompiledFunctionTable = kit::CompiledFunctions().data();
+        CompiledFunctionCount = static_cast<int>(kit::CompiledFunctions().size());
+        CodeEntryCount = CompiledFunctionCount;
         savedInstanceVariables = InstanceVariableCount;
         savedGlobalVariables = GlobalVariableCount;
         InstanceVariableCount = 2;

@@ -108,6 +108,21 @@ TEST_F(MiscBuiltins, RegistersThisFamilysMembersWithTheirCounts) {
         EXPECT_GT(at, previous) << name;
         previous = at;
     }
+    // The external-call rows follow event_perform_object, defines and calls
+    // of each count in pairs, before the window rows.
+    const char* external[] = {"event_perform_object", "external_define", "external_call", "external_free",
+                              "external_define0", "external_call0", "external_define1", "external_call1",
+                              "external_define2", "external_call2", "external_define3", "external_call3",
+                              "external_define4", "external_call4", "external_define5", "external_call5",
+                              "external_define6", "external_call6", "external_define7", "external_call7",
+                              "external_define8", "external_call8", "window_handle"};
+    previous = -1;
+    for (const char* name : external) {
+        int at = -1;
+        ASSERT_TRUE(Function_Find(name, &at)) << name;
+        if (previous >= 0) EXPECT_EQ(at, previous + 1) << name;
+        previous = at;
+    }
     int handle = -1, device = -1, priority = -1, title = -1, callstack = -1;
     Function_Find("window_handle", &handle);
     Function_Find("window_device", &device);

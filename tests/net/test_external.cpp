@@ -127,6 +127,10 @@ TEST_F(ExternalTest, PlainNamesAndFailedDefinitions) {
     EXPECT_EQ(ExternalFunctionTable.items[1]->stdcall, 0u);
     LogCapture log;
     EXPECT_EQ(DLL_Define("../net_plugin.so", "add2", 0, 0, nullptr, 0), -1) << "only the program folder";
+    std::filesystem::create_directories(root / "game" / "sub");
+    std::filesystem::copy_file(NET_PLUGIN_PATH, root / "game" / "sub" / "net_plugin.so");
+    EXPECT_EQ(DLL_Define("sub/net_plugin.so", "add2", 0, 0, nullptr, 0), -1) << "a bare file name only";
+    EXPECT_EQ(DLL_Define("sub\\net_plugin.so", "add2", 0, 0, nullptr, 0), -1);
     EXPECT_EQ(DLL_Define("/usr/lib/x86_64-linux-gnu/libz.so.1", "zlibVersion", 0, 0, nullptr, 1), -1);
     EXPECT_EQ(DLL_Define("missing.so", "add2", 0, 0, nullptr, 0), -1);
     EXPECT_TRUE(log.Has("LoadLibraryA failed with error code ")) << log.Text();
