@@ -9,6 +9,7 @@
 #include "runtime/core/instance_seam.h"
 #include "runtime/core/memory_manager.h"
 #include "runtime/core/seams.h"
+#include "runtime/render/device.h"
 #include "runtime/run/archive.h"
 #include "runtime/run/command_line.h"
 #include "runtime/run/debug_markers.h"
@@ -20,7 +21,6 @@
 #include "runtime/run/runner.h"
 #include "runtime/scriptobj/js_math.h"
 
-int PendingWindowResize = 0;
 bool ProfilerStarted = false;
 PlayerRunRequestType* PlayerRunRequest = nullptr;
 
@@ -198,12 +198,14 @@ void Run_Frame() {
     RUN(Audio_Update)();
 
     if (!RunState.debuggerPause) {
-        if (PendingWindowResize > 1) {
+        // The renderer's deferred reset: window_set_size, a user resize,
+        // full screen and display_reset set the countdown.
+        if (ResetCountdown > 1) {
             RUN(GR_D3D_ApplyWindowSize)();
-            --PendingWindowResize;
-        } else if (PendingWindowResize == 1) {
+            --ResetCountdown;
+        } else if (ResetCountdown == 1) {
             RUN(GR_D3D_ResetAndRestore)();
-            PendingWindowResize = 0;
+            ResetCountdown = 0;
         }
         RUN(GR_D3D_StartFrame)();
         if (ProfilerStarted) RUN(CProfiler_BeginStep)();

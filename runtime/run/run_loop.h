@@ -32,8 +32,6 @@ void Run_FrameWait(int64_t micros);
 using EventWaitFn = bool (*)(int timeoutMs);
 void Runner_SetEventWait(EventWaitFn wait);
 
-// Steps of a pending window resize that the renderer set and the frame counts down.
-extern int PendingWindowResize;
 // The profiler was set up at run start (a debug build's archive).
 extern bool ProfilerStarted;
 

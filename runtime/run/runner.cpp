@@ -26,6 +26,7 @@
 #include "runtime/core/strings.h"
 #include "runtime/core/variable_access.h"
 #include "runtime/core/variable_names.h"
+#include "runtime/render/device.h"
 #include "runtime/render/texture.h"
 #include "runtime/run/archive.h"
 #include "runtime/run/async_queue.h"
@@ -635,6 +636,6 @@ void Runner_ResetProcessState() {
     PlayerRunRequest_Free();
     ProfilerStarted = false;
     DebuggerLinkStarted = false;
-    PendingWindowResize = 0;
+    ResetCountdown = 0;
     Error_SetPresenter(nullptr);
 }

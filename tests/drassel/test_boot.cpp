@@ -4,7 +4,8 @@
 
 TEST(Boot, TheGameStartsInItsFirstRoomAndRunsFrames) {
     ASSERT_TRUE(drassel::Boot()) << drassel::BootFailure();
-    EXPECT_EQ(drassel::RoomIndex(), 0);
+    // The intro's creation code passes on to the main menu in the first frame.
+    EXPECT_EQ(drassel::RoomIndex(), 1);
     drassel::Frames(30);
     EXPECT_TRUE(drassel::Running()) << drassel::Log();
     EXPECT_EQ(drassel::LastError(), "");

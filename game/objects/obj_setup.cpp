@@ -1,0 +1,269 @@
+// obj_setup: the persistent setup object. Start-up and configuration, the
+// window size, play time, the pause menu, the full-screen key and the drawing
+// of the application surface into the window.
+#include <string>
+
+#include "game/resources.h"
+#include "game/scripts/flow/flow.h"
+#include "game/scripts/flow/pending.h"
+#include "game/scripts/store/store.h"
+#include "game/scripts/utilities/utilities.h"
+
+namespace game {
+
+namespace {
+constexpr int kBlack = 0;
+constexpr int kWhite = 16777215;
+constexpr int kGrey = 8421504;
+constexpr int kVkAlt = 18;
+constexpr int kVkEnter = 13;
+constexpr int kEvAlarm = 2;
+constexpr int kFaCenter = 1;
+constexpr int kPlayers = 5;
+constexpr int kPlayTimeSteps = 3600;
+
+// Printable ASCII from 33 to 126 without one character.
+std::string ascii_without(char skipped) {
+    std::string s;
+    for (char c = 33; c <= 126; ++c)
+        if (c != skipped) s += c;
+    return s;
+}
+
+// The glyphs of fnt_tiny and fnt_micro: ASCII without '"', a space, then
+// « » ¦ ß µ ± ° •.
+std::string tiny_glyphs() { return ascii_without('"') + " \u00AB\u00BB\u00A6\u00DF\u00B5\u00B1\u00B0\u2022"; }
+
+Value add_font(int sprite, const std::string& glyphs) { return bi::font_add_sprite_ext(sprite, glyphs, true, 1); }
+
+// The label of the pause menu's third row.
+const char* leave_label() {
+    if (global[room] == rm::rm_editor) {
+        if (truthy(global[inEditor])) return "RETURN TO ASSEMBLER";
+        if (!truthy(object_var(obj::obj_cartAssembler, kit::var::assemblerActive))) return "RETURN TO EDITOR";
+    }
+    return "RETURN TO MENU";
+}
+
+// The window's size for the current mode.
+void size_window() {
+    if (truthy(bi::window_get_fullscreen()))
+        bi::window_set_size(bi::display_get_width(), bi::display_get_height());
+    else
+        bi::window_set_size(640 * global[screenScale], 360 * global[screenScale]);
+}
+
+// The pause menu's chosen row; the menu is already closed.
+void pause_action() {
+    const Value pos = self[pausePos];
+    if (pos == 0) return;
+    if (pos == 1) {
+        bi::window_set_fullscreen(!truthy(bi::window_get_fullscreen()));
+        size_window();
+        self[alarm][1] = 1;
+        return;
+    }
+    if (pos != 2) return;
+    if (global[room] == rm::rm_editor) {
+        if (truthy(global[inEditor])) {
+            global[inEditor] = false;
+            for (CInstance* e : with(obj::obj_editor)) {
+                (void)e;
+                new_level();
+            }
+            global[view_xview][0] = 0;
+            global[view_yview][0] = 0;
+            for (CInstance* a : with(obj::obj_cartAssembler)) {
+                (void)a;
+                self[assemblerActive] = true;
+                bi::event_user(0);
+            }
+            reset_view_size();
+        } else if (truthy(object_var(obj::obj_cartAssembler, kit::var::assemblerActive))) {
+            bi::room_goto(rm::rm_mainMenu);
+        } else {
+            global[inEditor] = true;
+            for (CInstance* e : with(obj::obj_editor)) {
+                (void)e;
+                reset_level();
+            }
+            global[room_speed] = 60;
+            reset_view_size();
+        }
+    } else if (global[room] == rm::rm_blank) {
+        if (global[gameMode] == 0)
+            bi::room_goto(rm::rm_advMenu);
+        else if (global[gameMode] == 1)
+            bi::room_goto(rm::rm_stageSelectTest);
+    } else {
+        bi::room_goto(rm::rm_mainMenu);
+    }
+}
+}  // namespace
+
+ZDL_EVENT(obj_setup, Create, 0) {
+    global[version] = "1.0.2";
+    global[terrainColor][0] = bi::make_colour_rgb(60, 0, 150);
+    global[terrainColor][1] = bi::make_colour_rgb(20, 0, 48);
+    global[terrainPal] = -4;
+    global[dayColor] = kWhite;
+    pal_swap_init_system(shd::shd_pal_swapper);
+    bi::application_surface_draw_enable(false);
+
+    bi::ini_open("config.ini");
+    global[vsync] = bi::ini_read_real("config", "vsync", 1);
+    global[soundVolume] = bi::ini_read_real("config", "soundVolume", 5);
+    global[musicVolume] = bi::ini_read_real("config", "musicVolume", 5);
+    global[screenScale] = bi::ini_read_real("config", "screenScale", 1);
+    bi::window_set_fullscreen(bi::ini_read_real("config", "fullscreen", 0));
+    bi::ini_close();
+
+    global[key] = StoreKey();
+    _safe_ini_init();
+    bi::display_reset(0, global[vsync]);
+    bi::display_set_gui_maximise();
+    global[music] = -4;
+
+    global[fnt_tiny] = add_font(spr::spr_fnt_tiny, tiny_glyphs());
+    global[fnt_micro] = add_font(spr::spr_fnt_micro, tiny_glyphs());
+    global[fnt_huge] = add_font(spr::spr_fnt_bigpixel, "ABCDEFGHIJKLMNOPQRSTUVWXYZ!@#$%&0123456789");
+    global[fnt_clock] = add_font(spr::spr_fnt_clock, "`1234567890:");
+    global[fnt_pixel3x8] = add_font(spr::spr_fnt_3x8, ascii_without('#'));
+    global[fnt_pixel5x7] = add_font(spr::spr_fnt_5x7, ascii_without('#') + "\u0153");
+
+    bi::instance_create(0, 0, obj::obj_controlSetup);
+
+    global[debug] = 0;
+    global[inEditor] = 0;
+    global[frameCount] = 0;
+    global[gameMode] = 0;
+    global[deathMode] = 0;
+    global[buttonMode] = 0;
+    global[screenWrapping] = 0;
+    global[enemyAttacking] = 0;
+    global[activeZone] = -4;
+    global[pause] = false;
+    global[gamemodeInfo][1] = 3;
+    global[unlockSpecials] = 1;
+    global[activeCartUID] = "";
+    global[currentLevel] = 0;
+    global[activeCartLevels][0] = "";
+    global[activeCartLevelPath] = "";
+
+    self[alarm][2] = kPlayTimeSteps;
+    self[alarm][3] = 1;
+    bi::instance_create(self[x], self[y], obj::obj_debug);
+    get_menu_keys(0);
+
+    self[pausePos] = 0;
+    self[pauseOptions] = 3;
+    self[playerReady][4] = 0;
+    self[appSurfW] = 640;
+    self[appSurfH] = 360;
+    self[appSurfX] = 0;
+    self[appSurfY] = 0;
+    self[appSurfS] = 1;
+}
+
+// Fits the views, the GUI layer and the application surface to the window.
+ZDL_EVENT(obj_setup, Alarm, 1) { reset_view_size(); }
+
+// One more minute of play for the active cartridge.
+ZDL_EVENT(obj_setup, Alarm, 2) {
+    self[alarm][2] = kPlayTimeSteps;
+    if (global[activeCartUID] == "") return;
+    bi::ini_open("stats.ini");
+    Value t = bi::ini_read_real(global[activeCartUID], "playtime", 0);
+    t = t + 1;
+    bi::ini_write_real(global[activeCartUID], "playtime", t);
+    bi::ini_close();
+}
+
+ZDL_EVENT(obj_setup, Alarm, 3) { bi::event_user(0); }
+
+// Room start: the alarm 1 event at once.
+ZDL_EVENT(obj_setup, Other, 4) { bi::event_perform(kEvAlarm, 1); }
+
+// User event 0: the window's size, then the views one step later.
+ZDL_EVENT(obj_setup, Other, 10) {
+    size_window();
+    self[alarm][1] = 1;
+}
+
+// Game end: the temporary level settings go.
+ZDL_EVENT(obj_setup, Other, 3) {
+    const Value path = global[working_directory] + "templevel.ini";
+    if (truthy(bi::file_exists(path))) bi::file_delete(path);
+}
+
+// The full-screen key, and the music held while paused or debugging.
+ZDL_EVENT(obj_setup, Step, 0) {
+    if (truthy(bi::keyboard_check(kVkAlt)) && truthy(bi::keyboard_check_pressed(kVkEnter))) {
+        bi::window_set_fullscreen(!truthy(bi::window_get_fullscreen()));
+        bi::event_user(0);
+    }
+    if (chain_true(global[debug]) || chain_true(global[pause]))
+        bi::audio_pause_sound(global[music]);
+    else
+        bi::audio_resume_sound(global[music]);
+}
+
+// The pause menu: start toggles it, up and down move, accept chooses.
+ZDL_EVENT(obj_setup, Step, 2) {
+    if (global[room] == rm::rm_mainMenu) return;
+    for (int p = 0; p < kPlayers; ++p) {
+        get_menu_keys(p);
+        if (truthy(self[kstart])) {
+            if (!truthy(global[pause])) {
+                global[pause] = true;
+                self[pausePos] = 0;
+            } else {
+                global[pause] = false;
+            }
+            continue;
+        }
+        if (!truthy(global[pause])) continue;
+        if (truthy(self[accept])) {
+            global[pause] = false;
+            pause_action();
+        } else if (truthy(self[kup])) {
+            self[pausePos] = self[pausePos] - 1;
+            if (self[pausePos] < 0) self[pausePos] = self[pauseOptions] - 1;
+        } else if (truthy(self[kdown])) {
+            self[pausePos] = self[pausePos] + 1;
+            if (self[pausePos] >= self[pauseOptions]) self[pausePos] = 0;
+        }
+    }
+}
+
+// The pause overlay.
+ZDL_EVENT(obj_setup, Draw, 64) {
+    if (!truthy(global[pause])) return;
+    const Value w = bi::display_get_gui_width();
+    const Value h = bi::display_get_gui_height();
+    bi::draw_set_alpha(0.7);
+    bi::draw_set_colour(kBlack);
+    bi::draw_rectangle(0, 0, w, h, false);
+    bi::draw_set_alpha(1);
+    bi::draw_set_colour(kWhite);
+    bi::draw_set_halign(kFaCenter);
+    bi::draw_set_font(global[fnt_tiny]);
+    bi::draw_text(w / 2, h / 2 - 25, "PAUSED");
+    bi::draw_set_font(global[fnt_micro]);
+    const char* labels[] = {"RESUME", "FULLSCREEN", leave_label()};
+    for (int r = 0; r < 3; ++r) {
+        bi::draw_set_colour(self[pausePos] == r ? kWhite : kGrey);
+        bi::draw_text(w / 2, h / 2 + 13 * r, labels[r]);
+    }
+}
+
+// Post-draw: the application surface into the black window.
+ZDL_EVENT(obj_setup, Draw, 77) {
+    bi::draw_enable_alphablend(false);
+    bi::draw_clear(kBlack);
+    bi::draw_surface_ext(global[application_surface], self[appSurfX], self[appSurfY], self[appSurfS],
+                         self[appSurfS], 0, kWhite, 1);
+    bi::draw_enable_alphablend(true);
+}
+
+}  // namespace game

@@ -1,0 +1,35 @@
+// The rooms' creation code: the boot room, the menu relay and the play room.
+#include "game/resources.h"
+#include "game/scripts/flow/flow.h"
+#include "game/scripts/flow/pending.h"
+
+// Defines the creation code of a room's placed instance:
+// zdl_RoomCC_<room>_<id>_Create.
+#define ZDL_INSTANCE_CREATE(room, id)                                                                 \
+    static void zdl_body_roomcc_##room##_##id();                                                      \
+    void zdl_RoomCC_##room##_##id##_Create(CInstance* self, CInstance* other) {                       \
+        ::kit::Enter enter(self, other);                                                              \
+        ::kit::Frame frame("zdl_RoomCC_" #room "_" #id "_Create");                                    \
+        zdl_body_roomcc_##room##_##id();                                                              \
+    }                                                                                                 \
+    static const ::kit::Registration zdl_registration_roomcc_##room##_##id(                           \
+        "zdl_RoomCC_" #room "_" #id "_Create", &zdl_RoomCC_##room##_##id##_Create);                   \
+    static void zdl_body_roomcc_##room##_##id()
+
+namespace game {
+
+// After obj_setup's create event: on to the main menu.
+ZDL_ROOM_CREATE(rm_intro) { bi::room_goto(rm::rm_mainMenu); }
+
+// The placed obj_game of rm_goto_menu passes on to the cartridge menu.
+ZDL_INSTANCE_CREATE(rm_goto_menu, 827) { bi::room_goto(rm::rm_cartMenu); }
+
+// Every entry loads the level of activeCartLevelPath; a file that cannot be
+// loaded wipes back to the main menu.
+ZDL_ROOM_CREATE(rm_blank) {
+    const Value r = load_level(global[activeCartLevelPath], false);
+    if (!truthy(r)) transition_create(rm::rm_mainMenu);
+    prepare_level();
+}
+
+}  // namespace game
