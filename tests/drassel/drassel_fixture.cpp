@@ -1,0 +1,319 @@
+#include "drassel_fixture.h"
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <cstring>
+#include <fstream>
+#include <sstream>
+
+#include "game/link.h"
+#include "platform/window.h"
+#include "runtime/core/console.h"
+#include "runtime/core/error.h"
+#include "runtime/instance/instance.h"
+#include "runtime/render/device.h"
+#include "runtime/render/main_window.h"
+#include "runtime/render/pixel_transfer.h"
+#include "runtime/core/memory_manager.h"
+#include "runtime/run/command_line.h"
+#include "runtime/run/error_report.h"
+#include "runtime/run/room.h"
+#include "runtime/run/room_table.h"
+#include "runtime/run/run_globals.h"
+#include "runtime/run/run_loop.h"
+#include "runtime/run/run_state.h"
+#include "runtime/run/runner.h"
+#include "tools/archive/png_io.h"
+
+namespace drassel {
+
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string g_log;
+std::string g_failure;
+std::string g_saveArea;
+bool g_tried = false;
+bool g_booted = false;
+bool g_exited = false;
+uint16_t g_modifiers = KMOD_NONE;
+
+void OnText(const TConsole*, const char* text, void*) { g_log += text; }
+void OnExit(int) { g_exited = true; }
+
+std::string Quote(const std::string& word) {
+    return word.find(' ') == std::string::npos ? word : "\"" + word + "\"";
+}
+
+uint32_t WindowId() { return MainWindow != nullptr ? MainWindow->Id() : 0; }
+
+uint16_t ModifierOf(SDL_Scancode key) {
+    switch (key) {
+        case SDL_SCANCODE_LSHIFT: return KMOD_LSHIFT;
+        case SDL_SCANCODE_RSHIFT: return KMOD_RSHIFT;
+        case SDL_SCANCODE_LCTRL: return KMOD_LCTRL;
+        case SDL_SCANCODE_RCTRL: return KMOD_RCTRL;
+        case SDL_SCANCODE_LALT: return KMOD_LALT;
+        case SDL_SCANCODE_RALT: return KMOD_RALT;
+        default: return 0;
+    }
+}
+
+void PushKey(SDL_Scancode key, bool down) {
+    if (down) g_modifiers |= ModifierOf(key);
+    else g_modifiers &= static_cast<uint16_t>(~ModifierOf(key));
+    SDL_Event ev{};
+    ev.type = down ? SDL_KEYDOWN : SDL_KEYUP;
+    ev.key.windowID = WindowId();
+    ev.key.state = down ? SDL_PRESSED : SDL_RELEASED;
+    ev.key.keysym.scancode = key;
+    ev.key.keysym.sym = SDL_GetKeyFromScancode(key);
+    ev.key.keysym.mod = g_modifiers;
+    SDL_PushEvent(&ev);
+    ProcessMessages();
+}
+
+int g_mouseX = 0, g_mouseY = 0;
+
+void PushButton(int button, bool down) {
+    SDL_Event ev{};
+    ev.type = down ? SDL_MOUSEBUTTONDOWN : SDL_MOUSEBUTTONUP;
+    ev.button.windowID = WindowId();
+    ev.button.button = static_cast<uint8_t>(button);
+    ev.button.state = down ? SDL_PRESSED : SDL_RELEASED;
+    ev.button.clicks = 1;
+    ev.button.x = g_mouseX;
+    ev.button.y = g_mouseY;
+    SDL_PushEvent(&ev);
+    ProcessMessages();
+}
+
+bool DoBoot(const BootOptions& options) {
+    setenv("SDL_VIDEODRIVER", "offscreen", 1);
+    setenv("ALSOFT_DRIVERS", "null", 1);
+    Runtime_SetExitHook(OnExit);
+    TConsole_SetCapture(OnText, nullptr);
+    MessageBox_SetHeadless(true);
+
+    char pattern[] = "/tmp/drassel_game_XXXXXX";
+    if (::mkdtemp(pattern) == nullptr) return g_failure = "no temporary folder", false;
+    g_saveArea = std::string(pattern) + "/";
+    for (const auto& [name, contents] : options.saveFiles) {
+        std::ofstream out(g_saveArea + name, std::ios::binary);
+        out << contents;
+    }
+    if (::chdir(pattern) != 0) return g_failure = "cannot enter the save area", false;
+    std::atexit([] {
+        std::error_code error;
+        fs::remove_all(g_saveArea, error);
+    });
+    // The program's folder is the build's game folder: the files the game
+    // reads beside the program (audio groups, streamed sounds, libraries) are there.
+    Runner_SetExecutablePath(DRASSEL_PROGRAM_FILE);
+    Runner_SetSavePrePend(g_saveArea.c_str());
+    Runner_SetGameDirectory(g_saveArea.c_str());
+
+    std::string commandLine = Quote(DRASSEL_PROGRAM_FILE) + " -game " + Quote(DRASSEL_ARCHIVE_FILE);
+    for (const auto& word : options.arguments) commandLine += " " + Quote(word);
+    ParseCommandLine(commandLine.c_str());
+    if (!Runner_InitSubsystems()) return g_failure = "subsystems failed:\n" + g_log, false;
+    Runner_StartUp(&game::GetCompiledGameLink);
+    if (g_exited || RunState.running != 1) return g_failure = "start-up failed:\n" + g_log, false;
+    RunState.frameWaitEnabled = false;
+    g_booted = true;
+    // The window shows with the first frame; input before it is lost.
+    Frames(1);
+    return Running() || (g_failure = "the first frame ended the game:\n" + g_log, false);
+}
+
+}  // namespace
+
+bool Boot(const BootOptions& options) {
+    if (!g_tried) {
+        g_tried = true;
+        g_booted = DoBoot(options);
+    }
+    return g_booted;
+}
+
+const std::string& BootFailure() { return g_failure; }
+
+int RunInChild(const std::function<int()>& body) {
+    std::fflush(nullptr);
+    const pid_t child = ::fork();
+    if (child < 0) return -1;
+    if (child == 0) {
+        int code = 1;
+        try {
+            code = body();
+        } catch (...) {
+            code = 2;
+        }
+        std::fflush(nullptr);
+        ::_exit(code);
+    }
+    int status = 0;
+    if (::waitpid(child, &status, 0) != child || !WIFEXITED(status)) return -1;
+    return WEXITSTATUS(status);
+}
+const std::string& SaveArea() { return g_saveArea; }
+
+std::string ReadSaveFile(const std::string& name) {
+    std::ifstream in(g_saveArea + name, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+bool SaveFileExists(const std::string& name) { return fs::exists(g_saveArea + name); }
+
+bool Running() { return g_booted && !g_exited && RunState.running == 1; }
+
+void Frames(int count) {
+    for (int i = 0; i < count && Running(); ++i) {
+        std::memcpy(PointerStateFrame, PointerStateLive, sizeof(PointerStateFrame));
+        Run_Frame();
+        ProcessMessages();
+    }
+}
+
+int RoomIndex() { return CurrentRoom != nullptr ? CurrentRoomIndex : -1; }
+
+CInstance* FindInstance(int objectIndex) {
+    if (CurrentRoom == nullptr) return nullptr;
+    for (CInstance* i = CurrentRoom->active.first; i != nullptr; i = i->next)
+        if (i->object_index == objectIndex && !i->marked) return i;
+    return nullptr;
+}
+
+int InstanceCount(int objectIndex) {
+    int n = 0;
+    if (CurrentRoom == nullptr) return 0;
+    for (CInstance* i = CurrentRoom->active.first; i != nullptr; i = i->next)
+        if (i->object_index == objectIndex && !i->marked) ++n;
+    return n;
+}
+
+void KeyDown(SDL_Scancode key) { PushKey(key, true); }
+void KeyUp(SDL_Scancode key) { PushKey(key, false); }
+
+void KeyTap(SDL_Scancode key) {
+    KeyDown(key);
+    Frames(1);
+    KeyUp(key);
+    Frames(1);
+}
+
+void MouseMove(int x, int y) {
+    g_mouseX = x;
+    g_mouseY = y;
+    SDL_Event ev{};
+    ev.type = SDL_MOUSEMOTION;
+    ev.motion.windowID = WindowId();
+    ev.motion.x = x;
+    ev.motion.y = y;
+    SDL_PushEvent(&ev);
+    ProcessMessages();
+}
+
+void MouseDown(int button) { PushButton(button, true); }
+void MouseUp(int button) { PushButton(button, false); }
+
+void MouseClick(int x, int y, int button) {
+    MouseMove(x, y);
+    Frames(1);
+    MouseDown(button);
+    Frames(1);
+    MouseUp(button);
+    Frames(1);
+}
+
+void WindowSize(int* width, int* height) {
+    *width = *height = 0;
+    if (MainWindow != nullptr) MainWindow->GetClientSize(width, height);
+}
+
+void ResizeWindow(int width, int height) {
+    if (MainWindow != nullptr) MainWindow->SetClientSize(width, height);
+    ProcessMessages();
+}
+
+Frame ReadFrame() {
+    Frame frame;
+    int w = 0, h = 0;
+    WindowSize(&w, &h);
+    int width = w, height = h;
+    uint32_t* pixels = GR_D3D_ReadTargetPixels(w, h, 0, 0, &width, &height);
+    if (pixels == nullptr) return frame;
+    frame.width = width;
+    frame.height = height;
+    frame.rgba.resize(static_cast<size_t>(width) * static_cast<size_t>(height) * 4);
+    for (size_t i = 0; i < static_cast<size_t>(width) * static_cast<size_t>(height); ++i) {
+        const uint32_t p = pixels[i];
+        frame.rgba[i * 4 + 0] = static_cast<uint8_t>(p >> 16);
+        frame.rgba[i * 4 + 1] = static_cast<uint8_t>(p >> 8);
+        frame.rgba[i * 4 + 2] = static_cast<uint8_t>(p);
+        frame.rgba[i * 4 + 3] = static_cast<uint8_t>(p >> 24);
+    }
+    MEM_FREE(pixels);
+    return frame;
+}
+
+bool WritePng(const Frame& frame, const std::string& path) {
+    archive::Image image(static_cast<uint32_t>(frame.width), static_cast<uint32_t>(frame.height));
+    image.rgba = frame.rgba;
+    const std::vector<uint8_t> bytes = archive::Png_Encode(image);
+    std::ofstream out(path, std::ios::binary);
+    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    return static_cast<bool>(out);
+}
+
+::testing::AssertionResult MatchesExpected(const Frame& frame, const std::string& name, int channelTolerance,
+                                           double differingShare) {
+    const std::string path = std::string(DRASSEL_TEST_DIR) + "/expected/" + name;
+    const char* update = std::getenv("DRASSEL_UPDATE_SCREENSHOTS");
+    if (update != nullptr && std::string(update) == "1") {
+        fs::create_directories(fs::path(path).parent_path());
+        if (!WritePng(frame, path)) return ::testing::AssertionFailure() << "cannot write " << path;
+        return ::testing::AssertionSuccess();
+    }
+    archive::Image expected;
+    try {
+        expected = archive::Png_Decode(archive::File_ReadAll(path), path);
+    } catch (const std::exception& e) {
+        return ::testing::AssertionFailure() << e.what();
+    }
+    if (static_cast<int>(expected.width) != frame.width || static_cast<int>(expected.height) != frame.height)
+        return ::testing::AssertionFailure() << name << ": frame " << frame.width << "x" << frame.height
+                                             << ", expected " << expected.width << "x" << expected.height;
+    size_t differing = 0;
+    const size_t count = static_cast<size_t>(frame.width) * static_cast<size_t>(frame.height);
+    for (size_t i = 0; i < count; ++i)
+        for (int c = 0; c < 4; ++c)
+            if (std::abs(int(frame.rgba[i * 4 + c]) - int(expected.rgba[i * 4 + c])) > channelTolerance) {
+                ++differing;
+                break;
+            }
+    if (static_cast<double>(differing) > differingShare * static_cast<double>(count)) {
+        const std::string actual = g_saveArea + "actual_" + name;
+        WritePng(frame, actual);
+        return ::testing::AssertionFailure() << name << ": " << differing << " of " << count
+                                             << " pixels differ (frame written to " << actual << ")";
+    }
+    return ::testing::AssertionSuccess();
+}
+
+const std::string& Log() { return g_log; }
+void ClearLog() { g_log.clear(); }
+
+std::string LastError() {
+    const char* t = Error_LastText();
+    return t != nullptr ? std::string(t) : std::string();
+}
+
+}  // namespace drassel

@@ -1,0 +1,102 @@
+// The game itself, booted in-process: the game's own archive (as the build
+// writes it) with the game's link record, on the offscreen GL device with the
+// null audio device, in a fresh save area; frames stepped one by one without
+// the frame wait; keyboard and mouse input pushed as system events, so they
+// take the same road as a player's.
+#pragma once
+
+#include <SDL2/SDL.h>
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "game/kit/kit.h"
+
+namespace drassel {
+
+struct BootOptions {
+    // Extra command-line words after "-game <archive>" (e.g. "-playback", file).
+    std::vector<std::string> arguments;
+    // Files written into the save area before the start (name, contents).
+    std::vector<std::pair<std::string, std::string>> saveFiles;
+};
+
+// Starts the game once per test program and runs its first frame (the window
+// shows then; input pushed before it would be lost); false (with the reason in
+// BootFailure) when that failed. The game cannot be started twice in one
+// process: a test program is one boot (ctest runs each test on its own).
+bool Boot(const BootOptions& options = {});
+const std::string& BootFailure();
+
+// Runs body in a child process of its own (which may boot a game of its own,
+// with other options) and returns its exit code (-1 when it crashed). Call it
+// before this process boots.
+int RunInChild(const std::function<int()>& body);
+
+// The save area (ends with '/') and a file of it read whole ("" when missing).
+const std::string& SaveArea();
+std::string ReadSaveFile(const std::string& name);
+bool SaveFileExists(const std::string& name);
+
+// Runs whole frames (step and draw); stops early when the game ends.
+void Frames(int count);
+// Runs frames until the predicate holds or the count runs out; true when it held.
+template <class F>
+bool FramesUntil(int limit, F&& done) {
+    for (int i = 0; i < limit; ++i) {
+        if (done()) return true;
+        Frames(1);
+    }
+    return done();
+}
+// Whether the game still runs (no end requested, no fatal error).
+bool Running();
+
+// The current room's index (-1 without one).
+int RoomIndex();
+// The first instance of an object in the room (nullptr when none).
+CInstance* FindInstance(int objectIndex);
+int InstanceCount(int objectIndex);
+
+// Input, as system events (scan codes of the US layout), taken in at once:
+// the next frame sees them.
+void KeyDown(SDL_Scancode key);
+void KeyUp(SDL_Scancode key);
+// Down for one frame, then up for one frame.
+void KeyTap(SDL_Scancode key);
+// Pointer position in window coordinates, and buttons (SDL_BUTTON_LEFT, ...).
+void MouseMove(int x, int y);
+void MouseDown(int button);
+void MouseUp(int button);
+void MouseClick(int x, int y, int button = SDL_BUTTON_LEFT);
+
+// The window's client size.
+void WindowSize(int* width, int* height);
+// Resizes the window as a player would (the resize event reaches the game).
+void ResizeWindow(int width, int height);
+
+// The last drawn frame as the window shows it (RGBA rows, top first).
+struct Frame {
+    int width = 0, height = 0;
+    std::vector<uint8_t> rgba;
+};
+Frame ReadFrame();
+// Compares a frame with a checked-in PNG (tests/drassel/expected/<name>):
+// a pixel differs when a channel differs by more than channelTolerance; at
+// most differingShare of the pixels may differ. DRASSEL_UPDATE_SCREENSHOTS=1
+// writes the image instead. The result says what differed.
+::testing::AssertionResult MatchesExpected(const Frame& frame, const std::string& name, int channelTolerance,
+                                           double differingShare);
+// Writes a frame as PNG (for looking at it).
+bool WritePng(const Frame& frame, const std::string& path);
+
+// The console text since the last ClearLog, and the last error report.
+const std::string& Log();
+void ClearLog();
+std::string LastError();
+
+}  // namespace drassel
