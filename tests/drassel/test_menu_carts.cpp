@@ -52,7 +52,7 @@ CInstance* Assembler(const std::string& id, const std::vector<int>& slots) {
     s[var::cartType] = 0;
     s[var::playerCount] = 1;
     s[var::levelCount] = 6;
-    s[var::cartSpr] = spr::spr_cartDefault;
+    s[var::cartSpr] = bi::sprite_duplicate(spr::spr_cartDefault);
     for (int i = 0; i < 10; ++i) {
         s[var::levels][i] = "";
         s[var::levelChanged][i] = 0;
@@ -80,6 +80,8 @@ void SaveAndDrop() {
 TEST(Cartridge, AWrittenCartridgeReadsBackListsAndStarts) {
     ASSERT_TRUE(drassel::Boot()) << drassel::BootFailure();
     InGame g(drassel::FindInstance(obj::obj_setup));
+    // What the setup object does at start-up.
+    game::_safe_ini_init();
     kit::global[var::key] = game::StoreKey();
     kit::global[var::version] = "1.0.2";
     kit::global[var::cartEdit] = 0;
@@ -88,7 +90,7 @@ TEST(Cartridge, AWrittenCartridgeReadsBackListsAndStarts) {
     game::save_cart();
     const std::string folder = drassel::SaveArea() + "carts/-1_K86500/";
     EXPECT_TRUE(fs::exists(folder + "cart.de"));
-    EXPECT_TRUE(fs::exists(folder + "cart.png"));
+    EXPECT_TRUE(fs::exists(folder + "cart.png")) << drassel::Log();
     EXPECT_EQ(drassel::ReadSaveFile("carts/-1_K86500/levels/Level1.dlv"), "level 1");
     EXPECT_EQ(Inst(a)[var::levels][0].get().text(), "carts/-1_K86500/levels/Level0.dlv");
     EXPECT_EQ(Inst(a)[var::saved].get().real(), 1);
@@ -127,6 +129,7 @@ TEST(Cartridge, AWrittenCartridgeReadsBackListsAndStarts) {
     {
         InGame m(menu);
         kit::self[var::packageTotal] = 0;
+        kit::self[var::csurf] = -4;
         game::cartridge_load_info();
         EXPECT_EQ(kit::self[var::packageTotal].get().real(), 2);
         EXPECT_EQ(kit::global[var::createNew].get().real(), 1);
@@ -152,6 +155,8 @@ TEST(Cartridge, AWrittenCartridgeReadsBackListsAndStarts) {
 TEST(Cartridge, ADamagedOrIncompleteFileIsRefusedWithAMessage) {
     ASSERT_TRUE(drassel::Boot()) << drassel::BootFailure();
     InGame g(drassel::FindInstance(obj::obj_setup));
+    // What the setup object does at start-up.
+    game::_safe_ini_init();
     kit::global[var::key] = game::StoreKey();
     kit::global[var::version] = "1.0.2";
     kit::global[var::cartEdit] = 0;
@@ -173,9 +178,12 @@ TEST(Cartridge, ADamagedOrIncompleteFileIsRefusedWithAMessage) {
     bi::instance_create(0, 0, obj::obj_cartMenu);
     InGame m(drassel::FindInstance(obj::obj_cartMenu));
     kit::self[var::packageTotal] = 0;
+    kit::self[var::csurf] = -4;
     game::cartridge_load_info();
     // The two readable cartridges and "Create New Cart"; the damaged ones are left out.
-    ASSERT_EQ(kit::self[var::packageTotal].get().real(), 3);
+    ASSERT_EQ(kit::self[var::packageTotal].get().real(), 3)
+        << kit::self[var::pkg](0, 21).get().text() << " " << kit::self[var::pkg](1, 21).get().text() << " "
+        << kit::self[var::pkg](2, 21).get().text() << drassel::Log();
     std::vector<std::string> folders;
     for (int r = 0; r < 2; ++r) folders.push_back(kit::self[var::pkg](r, 21).get().text());
     std::sort(folders.begin(), folders.end());
