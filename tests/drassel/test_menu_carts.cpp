@@ -1,6 +1,7 @@
 // Cartridges in the running game: a cartridge written by save_cart reads back
 // through the list builder and starts; a damaged or incomplete cartridge file
 // is refused with the "Invalid Cart File" popup and left as it was.
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -10,6 +11,7 @@
 #include "game/kit/kit.h"
 #include "game/resources.h"
 #include "game/scripts/carts/carts.h"
+#include "game/scripts/menus/menus.h"
 #include "game/scripts/store/store.h"
 #include "runtime/instance/instance.h"
 
@@ -216,5 +218,115 @@ TEST(Cartridge, ADamagedOrIncompleteFileIsRefusedWithAMessage) {
     kit::self[var::pkg](0, 21) = "carts/-1_BGAP/";
     EXPECT_EQ(game::cartridge_start(0, 0, 0).real(), 1);
     EXPECT_EQ(drassel::LastError(), "");
+    EXPECT_TRUE(drassel::Running());
+}
+
+TEST(Cartridge, StartAcceptsOneUnbrokenRunOfLevels) {
+    ASSERT_TRUE(drassel::Boot()) << drassel::BootFailure();
+    InGame g(drassel::FindInstance(obj::obj_setup));
+    game::_safe_ini_init();
+    kit::global[var::key] = game::StoreKey();
+    kit::global[var::cartEdit] = 0;
+    kit::global[var::createNew] = 5;
+
+    const struct {
+        const char* id;
+        double levelcount;
+        std::vector<std::string> levels;
+        double result;
+    } cases[] = {
+        {"-1_A", 3, {"", "a.dlv", "b.dlv"}, 1},
+        {"-1_B", 3, {"a.dlv", "", "b.dlv"}, 0},
+        {"-1_C", 3, {"a.dlv", "b.dlv", ""}, 1},
+        {"-1_D", 0, {"a.dlv"}, 0},
+        {"-1_E", 2.5, {"", "", "c.dlv"}, 1},  // 2.5 reads level0 to level2
+        {"-1_F", 2, {"", "", "c.dlv"}, 0},
+        {"-1_G", 1e9, {"a.dlv"}, 1},          // a count beyond the file's size ends at its size
+    };
+    bi::instance_create(0, 0, obj::obj_cartMenu);
+    CInstance* menu = drassel::FindInstance(obj::obj_cartMenu);
+    int popups = 0;
+    for (const auto& c : cases) {
+        const std::string folder = std::string("carts/") + c.id + "/";
+        fs::create_directories(drassel::SaveArea() + folder);
+        game::safe_ini_open(folder + "cart.de", game::CartKey());
+        game::safe_ini_write_string("header", "uID", c.id);
+        game::safe_ini_write_real("level", "levelcount", c.levelcount);
+        for (size_t i = 0; i < c.levels.size(); ++i)
+            if (!c.levels[i].empty()) game::safe_ini_write_string("level", "level" + std::to_string(i), c.levels[i]);
+        game::safe_ini_close();
+
+        InGame m(menu);
+        kit::self[var::csurf] = -4;
+        kit::self[var::pkg](0, 9) = "BATTLE";
+        kit::self[var::pkg](0, 21) = folder;
+        EXPECT_EQ(game::cartridge_start(0, 0, 0).real(), c.result) << c.id;
+        if (c.result == 0) ++popups;
+        EXPECT_EQ(drassel::InstanceCount(obj::obj_menuPopup), popups) << c.id;
+        EXPECT_EQ(kit::global[var::activeCartUID].get().text(), c.id);
+        EXPECT_EQ(kit::global[var::activeCartType].get().text(), "BATTLE");
+    }
+
+    // Modes 1 and 2 choose the next room; the third argument has no effect.
+    InGame m(menu);
+    EXPECT_EQ(game::cartridge_start(5, 1, 123).real(), 0);  // "Create New Cart": the editor
+    drassel::Frames(1);
+    EXPECT_EQ(drassel::RoomIndex(), rm::rm_editor);
+    EXPECT_EQ(drassel::LastError(), "");
+}
+
+TEST(NotificationPopup, ClosesOnlyAfterItsGracePeriod) {
+    ASSERT_TRUE(drassel::Boot()) << drassel::BootFailure();
+    {
+        InGame g(drassel::FindInstance(obj::obj_setup));
+        game::create_popup("Invalid Cart File", "Press any button");
+    }
+    ASSERT_EQ(drassel::InstanceCount(obj::obj_menuPopup), 1);
+    // A key in the first ten frames is thrown away.
+    drassel::KeyTap(SDL_SCANCODE_SPACE);
+    drassel::Frames(5);
+    EXPECT_EQ(drassel::InstanceCount(obj::obj_menuPopup), 1);
+    drassel::Frames(5);
+    drassel::KeyDown(SDL_SCANCODE_SPACE);
+    drassel::Frames(1);
+    drassel::KeyUp(SDL_SCANCODE_SPACE);
+    drassel::Frames(1);
+    EXPECT_EQ(drassel::InstanceCount(obj::obj_menuPopup), 0);
+    EXPECT_EQ(drassel::LastError(), "");
+}
+
+TEST(LevelListHelpers, RowsSwapsAndTheVolumeRows) {
+    ASSERT_TRUE(drassel::Boot()) << drassel::BootFailure();
+    CInstance* setup = drassel::FindInstance(obj::obj_setup);
+    InGame g(setup);
+    game::menu_set(1.7, 2, "LEVEL 4", -1, "Level4.dlv", -1);
+    EXPECT_EQ(kit::self[var::menu](1, 8).get().text(), "LEVEL 4");
+    EXPECT_EQ(kit::self[var::menu](1, 10).get().text(), "Level4.dlv");
+    EXPECT_EQ(kit::self[var::menu](1, 11).get().real(), -1);
+    game::menu_swap(1);
+    game::menu_swap(0);
+    EXPECT_EQ(kit::self[var::menuSwap].get().real(), 1);
+    EXPECT_EQ(kit::self[var::gotoMenu].get().real(), 0);
+
+    kit::global[var::soundVolume] = 10;
+    kit::global[var::musicVolume] = 0;
+    kit::global[var::music] = -1;
+    const struct { double list, row, room, input, sound, music; } cases[] = {
+        {1, 4, rm::rm_cartMenu, 2, 10, 0},  // at 10 the sound stays
+        {1, 4, rm::rm_cartMenu, 3, 9, 0},
+        {1, 3, rm::rm_cartMenu, 3, 9, 0},   // at 0 the music stays
+        {1, 3, rm::rm_cartMenu, 2, 9, 1},
+        {1, 3, rm::rm_mainMenu, 2, 9, 1},   // another room: nothing
+        {0, 3, rm::rm_cartMenu, 2, 9, 1},   // list 0: nothing
+        {1, 3, rm::rm_cartMenu, 1, 9, 1},   // input 1: nothing
+    };
+    for (const auto& c : cases) {
+        game::menu_execute(c.list, c.row, c.room, c.input);
+        EXPECT_EQ(kit::global[var::soundVolume].get().real(), c.sound);
+        EXPECT_EQ(kit::global[var::musicVolume].get().real(), c.music);
+    }
+    // Accepting row 0 of list 0 outside the cartridge room does not end the game.
+    game::menu_execute(0, 0, rm::rm_mainMenu, 0);
+    drassel::Frames(1);
     EXPECT_TRUE(drassel::Running());
 }

@@ -18,10 +18,7 @@ ZDL_SCRIPT(uID_create) {
     return bi::string(steamId) + "_" + bi::chr(letter) + bi::string(second);
 }
 
-namespace {
-
-// The size of a file in bytes, 0 when it cannot be opened.
-Value FileSize(const Value& path) {
+Value CartFileSize(const Value& path) {
     if (!truthy(bi::file_exists(path))) return 0;
     const Value f = bi::file_bin_open(path, 2);
     if (f < 0) return 0;
@@ -29,6 +26,8 @@ Value FileSize(const Value& path) {
     bi::file_bin_close(f);
     return size;
 }
+
+namespace {
 
 void SaveOne() {
     self[saved] = 1;
@@ -77,7 +76,7 @@ void SaveOne() {
     safe_ini_write_real("filelist", "count", fc);
     safe_ini_close();
     if (truthy(bi::sprite_exists(self[cartSpr]))) bi::sprite_save(self[cartSpr], 0, folder + "/cart.png");
-    const Value total = FileSize(file) + FileSize(folder + "/cart.png");
+    const Value total = CartFileSize(file) + CartFileSize(folder + "/cart.png");
     safe_ini_open(file, CartKey());
     safe_ini_write_real("header", "filesize", total);
     safe_ini_close();

@@ -19,11 +19,15 @@ ZDL_SCRIPT(cartridge_start) {
         const Value edit = global[cartEdit];
         if ((edit.is_number() && edit == 1) || row == global[createNew]) return 1;
         const Value folder = global[activeCartPath];
-        safe_ini_open((truthy(bi::is_string(folder)) ? folder : Value("")) + "/cart.de", CartKey());
+        const Value file = (truthy(bi::is_string(folder)) ? folder : Value("")) + "/cart.de";
+        safe_ini_open(file, CartKey());
         global[activeCartUID] = safe_ini_read_string("header", "uID", "");
         const Value levelcount = safe_ini_read_real("level", "levelcount", 0);
+        // Every stored entry takes bytes of the file, so no more entries than
+        // the file has bytes are read, whatever count it claims.
+        const Value entries = bi::min(levelcount, CartFileSize(file));
         Value found = 0, gap = 0, bad = 0;
-        for (Value i = 0; i < levelcount; i += 1) {
+        for (Value i = 0; i < entries; i += 1) {
             const Value entry = safe_ini_read_string("level", Value("level") + bi::string(i), "");
             if (entry != "") {
                 found += 1;

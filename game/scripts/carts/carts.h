@@ -15,5 +15,7 @@ ZDL_DECLARE_SCRIPT(cartridge_start)
 // The key every cartridge file and cartridge level file is opened with: the
 // text of the global `key` followed by the store's fixed suffix.
 kit::Value CartKey();
+// The size of a file in bytes; 0 when it is missing or cannot be opened.
+kit::Value CartFileSize(const kit::Value& path);
 
 }  // namespace game
