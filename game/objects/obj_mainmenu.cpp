@@ -173,9 +173,16 @@ ZDL_EVENT(obj_mainmenu, Step, 0) {
     }
 }
 
+// Stops the music; the page surfaces and the particle stream go with the room.
 ZDL_EVENT(obj_mainmenu, Other, 5) {
     bi::audio_stop_sound(snd::msc_ambient0);
     bi::audio_stop_sound(snd::msc_ambient1);
+    for (Value row = 1; row < self[mmIndex]; row += 1) {
+        if (truthy(bi::surface_exists(self[mm](row, 2)))) bi::surface_free(self[mm](row, 2));
+        self[mm](row, 2) = -4;
+    }
+    bi::part_type_destroy(self[particle1]);
+    bi::part_system_destroy(self[Sname]);
 }
 
 ZDL_EVENT(obj_mainmenu, Draw, 72) {

@@ -147,6 +147,25 @@ TEST(MainMenu, TheEntriesAndPagesFollowTheMenuInput) {
     Step(4, &menutest::MenuKeys::down);
     EXPECT_EQ(Num(menu, var::mmSelected), 0);
     EXPECT_EQ(drassel::LastError(), "");
+
+    // Leaving the room and coming back builds the menu afresh (the key the
+    // menu did not read while the carousel was shown is dropped first).
+    for (auto& k : g_keys) k = {};
+    for (int room : {static_cast<int>(rm::rm_intro), static_cast<int>(rm::rm_mainMenu)}) {
+        {
+            InGame g(drassel::FindInstance(room == rm::rm_intro ? obj::obj_mainmenu : obj::obj_setup));
+            bi::room_goto(room);
+        }
+        drassel::FramesUntil(10, [room] { return drassel::RoomIndex() == room; });
+        drassel::Frames(2);
+        EXPECT_EQ(drassel::RoomIndex(), room);
+    }
+    CInstance* again = drassel::FindInstance(obj::obj_mainmenu);
+    ASSERT_NE(again, nullptr);
+    EXPECT_EQ(Num(again, var::mmSelected), 0);
+    EXPECT_EQ(ItemsOnPage(3), 18);
+    EXPECT_EQ(drassel::LastError(), "");
+    EXPECT_TRUE(drassel::Running());
 }
 
 TEST(MainMenu, AnOptionChangedIsSavedToTheConfigFile) {
