@@ -1,0 +1,151 @@
+// The cartridge list of the carousel: Workshop subscriptions, local
+// cartridge folders and the "Create New Cart" entry, one pkg row each.
+#include "game/resources.h"
+#include "game/scripts/carts/carts.h"
+#include "game/scripts/store/store.h"
+#include "game/scripts/utilities/utilities.h"
+
+namespace game {
+
+namespace {
+
+struct Header {
+    Value name, author, desc, cartType, players, uID, day, mon, year;
+};
+
+Header ReadHeader() {
+    Header h;
+    h.name = safe_ini_read_string("header", "name", "ERROR");
+    h.author = safe_ini_read_string("header", "author", "ERROR");
+    h.desc = safe_ini_read_string("header", "desc", "ERROR");
+    h.cartType = safe_ini_read_real("header", "cartType", 0);
+    h.players = safe_ini_read_real("header", "players", 1);
+    h.uID = safe_ini_read_string("header", "uID", "");
+    h.day = safe_ini_read_real("header", "dateDay", 1);
+    h.mon = safe_ini_read_real("header", "dateMon", 1);
+    h.year = safe_ini_read_real("header", "dateYear", 2000);
+    return h;
+}
+
+Value DateText(const Header& h) {
+    return get_month_shorthand(h.mon) + " " + get_ordinal_indicator(h.day) + ", " + bi::string(h.year);
+}
+
+Value PlayTime(const Value& uID) {
+    bi::ini_open("stats.ini");
+    const Value t = bi::ini_read_real(truthy(bi::is_string(uID)) ? uID : Value(""), "playtime", 0);
+    bi::ini_close();
+    return t;
+}
+
+Value Picture(const Value& file) {
+    if (truthy(bi::file_exists(file))) return bi::sprite_add(file, 0, 0, 0, 0, 0);
+    return spr::spr_cartDefault;
+}
+
+Value Text(const Value& v) { return truthy(bi::is_string(v)) ? v : Value(""); }
+
+}  // namespace
+
+ZDL_SCRIPT(cartridge_load_info) {
+    Value row = 0;
+    self[pklist] = bi::ds_list_create();
+    bi::steam_ugc_get_subscribed_items(self[pklist]);
+    const Value n = bi::ds_list_size(self[pklist]);
+    for (Value i = 0; i < n; i += 1) {
+        const Value item = bi::ds_list_find_value(self[pklist], i);
+        const Value map = bi::ds_map_create();
+        bi::steam_ugc_get_item_install_info(item, map);
+        const Value folder = Text(bi::ds_map_find_value(map, "folder"));
+        sdm(folder);
+        Value size = bi::ds_map_find_value(map, "size_on_disk");
+        bi::ds_map_destroy(map);
+        if (truthy(bi::is_undefined(size))) continue;
+        size = size / 1048576;
+        safe_ini_open(folder + "/cart.de", CartKey());
+        const Header h = ReadHeader();
+        if (h.uID == "")
+            _safe_ini_end();
+        else
+            safe_ini_close();
+        global[cartSprite][row] = Picture(folder + "/cart.png");
+        cartridge_set_info(row, h.name, h.author, h.desc, global[cartSprite][row], size, 1, item, folder + "/",
+                           h.cartType, h.players, PlayTime(h.uID), DateText(h));
+        row += 1;
+    }
+    bi::ds_list_destroy(self[pklist]);
+
+    // Local cartridges are found and named inside the save area.
+    Value name = bi::file_find_first("carts/*", 16);
+    sdm(name);
+    bool first = true;
+    while (name != "") {
+        const Value dir = Value("carts/") + name;
+        if (truthy(bi::file_exists(dir + "/cart.de"))) {
+            safe_ini_open(dir + "/cart.de", CartKey());
+            const Header h = ReadHeader();
+            if (h.uID == "") {
+                _safe_ini_end();
+            } else {
+                const Value size = safe_ini_read_real("header", "filesize", 1) / 1048576;
+                safe_ini_close();
+                const Value playtime = PlayTime(h.uID);
+                global[cartSprite][row] = Picture(dir + "/cart.png");
+                if (first) sdm(dir + "/");
+                cartridge_set_info(row, h.name, h.author, h.desc, global[cartSprite][row], size, 0, -1, dir + "/",
+                                   h.cartType, h.players, playtime, DateText(h));
+                row += 1;
+            }
+        }
+        first = false;
+        name = bi::file_find_next();
+    }
+    bi::file_find_close();
+
+    cartridge_set_info(row, "Create New Cart", "", "", spr::spr_cartridgeAdd, 0, 3, -1, "", 0, 1, 1, "");
+    global[createNew] = row;
+    row += 1;
+    self[packageTotal] = row;
+    return 0;
+}
+
+ZDL_SCRIPT(cartridge_set_info) {
+    const Value row = args[0].int64();
+    const Value kind = args[9].is_number() && args[9] == 1 ? Value("BATTLE") : Value("ADVENTURE");
+    const Value players = args[10].is_number() && args[10] == 1 ? Value("1") : Value("1-") + bi::string(args[10]);
+    const Value t = bi::real(args[11]);
+    Value playtime;
+    if (t - 60 > 1e-10) {
+        const Value h = bi::floor(t / 60);
+        playtime = bi::string(h) + (h == 1 ? " HOUR" : " HOURS");
+    } else {
+        const Value m = bi::floor(t);
+        if (m == 0)
+            playtime = "NOT PLAYED";
+        else
+            playtime = bi::string(m) + (m == 1 ? " MINUTE" : " MINUTES");
+    }
+    self[pkg](row, 0) = bi::string_upper(args[1]);
+    self[pkg](row, 1) = args[2];
+    self[pkg](row, 2) = args[4];
+    self[pkg](row, 3) = -4;
+    self[pkg](row, 7) = playtime;
+    self[pkg](row, 8) = args[3];
+    self[pkg](row, 9) = kind;
+    self[pkg](row, 10) = players;
+    self[pkg](row, 11) = args[5];
+    self[pkg](row, 12) = args[12];
+    self[pkg](row, 13) = Value(272) + mod(row, 5) * 74;
+    self[pkg](row, 14) = Value(218) + div(row, 5) * 74;
+    self[pkg](row, 15) = args[0];
+    self[pkg](row, 16) = number_format(self[pkg](row, 11), 2, ".", ",") + " MB";
+    self[pkg](row, 17) = -1;
+    self[pkg](row, 18) = -1;
+    self[pkg](row, 19) = args[6];
+    self[pkg](row, 20) = args[7];
+    self[pkg](row, 21) = args[8];
+    self[list][row] = args[0];
+    return 0;
+}
+
+}  // namespace game

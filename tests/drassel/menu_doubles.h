@@ -1,0 +1,21 @@
+// Test doubles of the scripts that the menus call and that other areas of the
+// game deliver (menu input, control setup, pointer mapping, sounds). Each is
+// compiled only while no game source defines the script (tests/CMakeLists.txt),
+// so the real script replaces it as soon as it lands.
+#pragma once
+
+namespace menutest {
+
+// The menu keys get_menu_keys reports for each input source in the next step
+// (cleared after that step's sample).
+struct MenuKeys {
+    bool up = false, down = false, accept = false, decline = false;
+    double analogH = 0, analogV = 0;
+};
+extern MenuKeys g_keys[5];
+// The pointer in room coordinates that real_mouse_x/y report.
+extern double g_mouseX, g_mouseY;
+// How often the doubles were called.
+extern int g_saveControls, g_sounds, g_music;
+
+}  // namespace menutest

@@ -1,0 +1,244 @@
+// The main menu in the running game: its entries walked by menu input, its
+// page items clicked to change and save the settings, and its screens compared
+// with checked-in images.
+#include <fstream>
+#include <regex>
+#include <string>
+
+#include "drassel_fixture.h"
+#include "game/kit/kit.h"
+#include "game/resources.h"
+#include "menu_doubles.h"
+#include "runtime/instance/instance.h"
+
+namespace {
+
+using kit::Inst;
+using kit::Value;
+using menutest::g_keys;
+namespace var = kit::var;
+
+// Runs game code from the test with the given instance as self.
+struct InGame {
+    explicit InGame(CInstance* self) : enter(self, self), frame("test_menu") {}
+    kit::Enter enter;
+    kit::Frame frame;
+};
+
+// The settings the setup object reads at start-up, then the main menu room.
+CInstance* EnterMainMenu() {
+    {
+        InGame g(drassel::FindInstance(obj::obj_setup));
+        kit::global[var::soundVolume] = 5;
+        kit::global[var::musicVolume] = 5;
+        kit::global[var::screenScale] = 1;
+        kit::global[var::vsync] = 0;
+        kit::global[var::version] = "1.0.2";
+        bi::room_goto(rm::rm_mainMenu);
+    }
+    drassel::FramesUntil(10, [] { return drassel::RoomIndex() == rm::rm_mainMenu; });
+    return drassel::FindInstance(obj::obj_mainmenu);
+}
+
+Value Get(CInstance* i, kit::OwnVar v) { return Inst(i)[v].get(); }
+double Num(CInstance* i, kit::OwnVar v) { return Get(i, v).real(); }
+double Global(kit::OwnVar v) { return kit::global[v].get().real(); }
+
+// One step with a menu key of a source pressed.
+void Step(int source, bool menutest::MenuKeys::*key) {
+    g_keys[source].*key = true;
+    drassel::Frames(1);
+}
+
+// The page item of a page with an action id.
+CInstance* Item(double page, double sID) {
+    for (CInstance* i = drassel::FindInstance(obj::obj_modMenuSection); i != nullptr; i = i->next) {
+        if (i->object_index != obj::obj_modMenuSection || i->marked) continue;
+        if (Num(i, var::page) == page && Num(i, var::sID) == sID) return i;
+    }
+    return nullptr;
+}
+int ItemsOnPage(double page) {
+    int n = 0;
+    for (CInstance* i = drassel::FindInstance(obj::obj_modMenuSection); i != nullptr; i = i->next)
+        if (i->object_index == obj::obj_modMenuSection && !i->marked && Num(i, var::page) == page) ++n;
+    return n;
+}
+
+// A click of the left button with the pointer on a page item's box (page
+// coordinates are the room's less (211, 10) on the main menu).
+void ClickItem(CInstance* item) {
+    menutest::g_mouseX = 211 + Inst(item)[var::x].get().real() + 4;
+    menutest::g_mouseY = 10 + Inst(item)[var::y].get().real() + 4;
+    drassel::Frames(1);
+    drassel::MouseDown(SDL_BUTTON_LEFT);
+    drassel::Frames(1);
+    drassel::MouseUp(SDL_BUTTON_LEFT);
+    drassel::Frames(1);
+    menutest::g_mouseX = menutest::g_mouseY = -1000;
+    drassel::Frames(1);
+}
+
+std::string ConfigValue(const std::string& key) {
+    const std::string ini = drassel::ReadSaveFile("config.ini");
+    std::smatch m;
+    if (!std::regex_search(ini, m, std::regex(key + R"(\s*=\s*"?([-0-9.]+))"))) return "";
+    return m[1];
+}
+
+}  // namespace
+
+TEST(MainMenu, TheEntriesAndPagesFollowTheMenuInput) {
+    ASSERT_TRUE(drassel::Boot()) << drassel::BootFailure();
+    CInstance* menu = EnterMainMenu();
+    ASSERT_NE(menu, nullptr) << drassel::Log();
+    drassel::Frames(2);
+    EXPECT_EQ(drassel::LastError(), "");
+    EXPECT_EQ(Num(menu, var::mmSelected), 0);
+    EXPECT_EQ(Global(var::pageSelected), 0);
+    EXPECT_EQ(ItemsOnPage(3), 18);
+    EXPECT_EQ(ItemsOnPage(5), 7);
+    EXPECT_EQ(ItemsOnPage(4), 11);  // no control setup object: tabs, types, selector, device label
+
+    // Down and up from the keyboard move the highlight, wrapping at both ends.
+    const struct { bool menutest::MenuKeys::*key; double row, page; } walk[] = {
+        {&menutest::MenuKeys::down, 1, 1}, {&menutest::MenuKeys::down, 2, 3}, {&menutest::MenuKeys::up, 1, 1},
+        {&menutest::MenuKeys::up, 0, 0},   {&menutest::MenuKeys::up, 5, 6},   {&menutest::MenuKeys::down, 0, 0},
+        {&menutest::MenuKeys::down, 1, 1}, {&menutest::MenuKeys::down, 2, 3}, {&menutest::MenuKeys::down, 3, 4},
+    };
+    for (const auto& w : walk) {
+        Step(4, w.key);
+        EXPECT_EQ(Num(menu, var::mmSelected), w.row);
+        EXPECT_EQ(Global(var::pageSelected), w.page);
+    }
+    Step(4, &menutest::MenuKeys::up);  // back to OPTIONS
+
+    // Accepting from the keyboard saves the controls but keeps the pointer off;
+    // from a gamepad the pointer comes on, moves with the stick and leaves on decline.
+    const int saves = menutest::g_saveControls;
+    Step(4, &menutest::MenuKeys::accept);
+    EXPECT_EQ(Num(menu, var::cursor), 0);
+    EXPECT_EQ(menutest::g_saveControls, saves + 1);
+    Step(1, &menutest::MenuKeys::accept);
+    EXPECT_EQ(Num(menu, var::cursor), 1);
+    g_keys[1].analogH = -0.3;
+    g_keys[1].analogV = 0.2;
+    drassel::Frames(1);
+    g_keys[1].analogH = 0;
+    g_keys[1].analogV = 0;
+    EXPECT_EQ(Num(menu, var::cx), 98);
+    EXPECT_EQ(Num(menu, var::cy), 100);
+    Step(4, &menutest::MenuKeys::down);  // the highlight stays in pointer mode
+    EXPECT_EQ(Num(menu, var::mmSelected), 2);
+    Step(3, &menutest::MenuKeys::decline);
+    EXPECT_EQ(Num(menu, var::cursor), 0);
+
+    // "CARTRIDGE SELECT" slides the view to the carousel and the menu stops listening.
+    Step(4, &menutest::MenuKeys::up);
+    Step(4, &menutest::MenuKeys::up);
+    ASSERT_EQ(Num(menu, var::mmSelected), 0);
+    Step(4, &menutest::MenuKeys::accept);
+    EXPECT_EQ(Num(menu, var::switchToCartMenu), 1);
+    drassel::Frames(80);
+    {
+        InGame g(menu);
+        EXPECT_EQ(kit::self[var::view_xview][0].get().real(), 200);
+    }
+    Step(4, &menutest::MenuKeys::down);
+    EXPECT_EQ(Num(menu, var::mmSelected), 0);
+    EXPECT_EQ(drassel::LastError(), "");
+
+    // Leaving the room and coming back builds the menu afresh (the key the
+    // menu did not read while the carousel was shown is dropped first).
+    for (auto& k : g_keys) k = {};
+    for (int room : {static_cast<int>(rm::rm_intro), static_cast<int>(rm::rm_mainMenu)}) {
+        {
+            InGame g(drassel::FindInstance(room == rm::rm_intro ? obj::obj_mainmenu : obj::obj_setup));
+            bi::room_goto(room);
+        }
+        drassel::FramesUntil(10, [room] { return drassel::RoomIndex() == room; });
+        drassel::Frames(2);
+        EXPECT_EQ(drassel::RoomIndex(), room);
+    }
+    CInstance* again = drassel::FindInstance(obj::obj_mainmenu);
+    ASSERT_NE(again, nullptr);
+    EXPECT_EQ(Num(again, var::mmSelected), 0);
+    EXPECT_EQ(ItemsOnPage(3), 18);
+    EXPECT_EQ(drassel::LastError(), "");
+    EXPECT_TRUE(drassel::Running());
+}
+
+TEST(MainMenu, AnOptionChangedIsSavedToTheConfigFile) {
+    ASSERT_TRUE(drassel::Boot()) << drassel::BootFailure();
+    CInstance* menu = EnterMainMenu();
+    ASSERT_NE(menu, nullptr) << drassel::Log();
+    Step(4, &menutest::MenuKeys::down);
+    Step(4, &menutest::MenuKeys::down);
+    ASSERT_EQ(Global(var::pageSelected), 3);
+    drassel::Frames(2);
+
+    CInstance* soundLabel = nullptr;
+    {
+        InGame g(menu);
+        const Value id = kit::self[var::menSLabel];
+        for (CInstance* i = drassel::FindInstance(obj::obj_modMenuSection); i != nullptr; i = i->next)
+            if (i->id == id.int32()) soundLabel = i;
+    }
+    ASSERT_NE(soundLabel, nullptr);
+    EXPECT_EQ(Get(soundLabel, var::text).text(), "50%");
+
+    // Sound "+": one step up, the label and config.ini follow.
+    ClickItem(Item(3, 306));
+    EXPECT_EQ(Global(var::soundVolume), 6);
+    EXPECT_EQ(Get(soundLabel, var::text).text(), "60%");
+    EXPECT_EQ(std::stod(ConfigValue("soundVolume")), 6);
+
+    // At 10 "+" changes nothing and writes nothing.
+    {
+        InGame g(menu);
+        kit::global[var::soundVolume] = 10;
+    }
+    std::remove((drassel::SaveArea() + "config.ini").c_str());
+    ClickItem(Item(3, 306));
+    EXPECT_EQ(Global(var::soundVolume), 10);
+    EXPECT_FALSE(drassel::SaveFileExists("config.ini"));
+
+    // Music "-" at 1 gives 0, shown as 00%.
+    {
+        InGame g(menu);
+        kit::global[var::musicVolume] = 1;
+    }
+    ClickItem(Item(3, 309));
+    EXPECT_EQ(Global(var::musicVolume), 0);
+    EXPECT_EQ(std::stod(ConfigValue("musicVolume")), 0);
+
+    // VSync toggles on, its button reads ON and the file holds 1.
+    CInstance* vsyncButton = Item(3, 302);
+    ASSERT_NE(vsyncButton, nullptr);
+    EXPECT_EQ(Get(vsyncButton, var::text).text(), "OFF");
+    ClickItem(vsyncButton);
+    EXPECT_EQ(Global(var::vsync), 1);
+    EXPECT_EQ(Get(vsyncButton, var::text).text(), "ON");
+    EXPECT_EQ(std::stod(ConfigValue("vsync")), 1);
+
+    // Screen scale "-" at 1 keeps 1 but still writes it.
+    ClickItem(Item(3, 304));
+    EXPECT_EQ(Global(var::screenScale), 1);
+    EXPECT_EQ(std::stod(ConfigValue("screenScale")), 1);
+
+    // A press on a button, released off it, does nothing.
+    const double before = Global(var::soundVolume);
+    CInstance* minus = Item(3, 307);
+    menutest::g_mouseX = 211 + Inst(minus)[var::x].get().real() + 4;
+    menutest::g_mouseY = 10 + Inst(minus)[var::y].get().real() + 4;
+    drassel::Frames(1);
+    drassel::MouseDown(SDL_BUTTON_LEFT);
+    drassel::Frames(1);
+    menutest::g_mouseX = 5;
+    drassel::Frames(1);
+    drassel::MouseUp(SDL_BUTTON_LEFT);
+    drassel::Frames(2);
+    EXPECT_EQ(Global(var::soundVolume), before);
+    EXPECT_EQ(Num(minus, var::clicked), 0);
+    EXPECT_EQ(drassel::LastError(), "");
+}

@@ -1,0 +1,62 @@
+// The main menu's screens on the offscreen device, compared with checked-in
+// images: the entry column with the title faded out, and the options page.
+#include <cstdlib>
+#include <string>
+
+#include "drassel_fixture.h"
+#include "game/kit/kit.h"
+#include "game/resources.h"
+#include "menu_doubles.h"
+
+namespace {
+
+namespace var = kit::var;
+
+// Channel tolerance and share of differing pixels: the particle stream behind
+// the menu is drawn at alpha 0.05 or less and varies with the random draws.
+constexpr int kChannelTolerance = 24;
+constexpr double kDifferingShare = 0.01;
+
+void EnterMainMenu() {
+    {
+        kit::Enter enter(drassel::FindInstance(obj::obj_setup), nullptr);
+        kit::Frame frame("test_menu_screens");
+        kit::global[var::soundVolume] = 5;
+        kit::global[var::musicVolume] = 5;
+        kit::global[var::screenScale] = 1;
+        kit::global[var::vsync] = 0;
+        kit::global[var::version] = "1.0.2";
+        bi::room_goto(rm::rm_mainMenu);
+    }
+    drassel::FramesUntil(10, [] { return drassel::RoomIndex() == rm::rm_mainMenu; });
+}
+
+void Down() {
+    menutest::g_keys[4].down = true;
+    drassel::Frames(1);
+}
+
+// Keeps a copy of the frame for a person to look at.
+void Keep(const drassel::Frame& frame, const std::string& name) {
+    if (const char* dir = std::getenv("DRASSEL_SCREENSHOT_DIR")) drassel::WritePng(frame, std::string(dir) + "/" + name);
+}
+
+}  // namespace
+
+TEST(MainMenuScreens, TheMenuAndTheOptionsPageMatchTheirImages) {
+    ASSERT_TRUE(drassel::Boot()) << drassel::BootFailure();
+    EnterMainMenu();
+    ASSERT_EQ(drassel::RoomIndex(), rm::rm_mainMenu);
+    drassel::Frames(70);  // the title has faded out
+    const drassel::Frame menu = drassel::ReadFrame();
+    Keep(menu, "main_menu.png");
+    EXPECT_TRUE(drassel::MatchesExpected(menu, "main_menu.png", kChannelTolerance, kDifferingShare));
+
+    Down();
+    Down();
+    drassel::Frames(40);  // the options page has faded in
+    const drassel::Frame options = drassel::ReadFrame();
+    Keep(options, "main_menu_options.png");
+    EXPECT_TRUE(drassel::MatchesExpected(options, "main_menu_options.png", kChannelTolerance, kDifferingShare));
+    EXPECT_EQ(drassel::LastError(), "");
+}
