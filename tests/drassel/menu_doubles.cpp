@@ -26,8 +26,6 @@ Value get_menu_keys_call([[maybe_unused]] const kit::Args& args) {
     self[decline] = k.decline ? 1 : 0;
     self[kAnalogLeftH] = k.analogH;
     self[kAnalogLeftV] = k.analogV;
-    // Edge flags last one sample; the stick stays where it is.
-    k.up = k.down = k.accept = k.decline = false;
     return -1;
 }
 #endif

@@ -6,8 +6,8 @@
 
 namespace menutest {
 
-// The menu keys get_menu_keys reports for each input source in the next step
-// (cleared after that step's sample).
+// The menu keys get_menu_keys reports for each input source, as a player's
+// presses of one step (the test clears them after the step).
 struct MenuKeys {
     bool up = false, down = false, accept = false, decline = false;
     double analogH = 0, analogV = 0;

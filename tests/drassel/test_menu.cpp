@@ -48,6 +48,7 @@ double Global(kit::OwnVar v) { return kit::global[v].get().real(); }
 void Step(int source, bool menutest::MenuKeys::*key) {
     g_keys[source].*key = true;
     drassel::Frames(1);
+    g_keys[source].*key = false;
 }
 
 // The page item of a page with an action id.
@@ -148,9 +149,7 @@ TEST(MainMenu, TheEntriesAndPagesFollowTheMenuInput) {
     EXPECT_EQ(Num(menu, var::mmSelected), 0);
     EXPECT_EQ(drassel::LastError(), "");
 
-    // Leaving the room and coming back builds the menu afresh (the key the
-    // menu did not read while the carousel was shown is dropped first).
-    for (auto& k : g_keys) k = {};
+    // Leaving the room and coming back builds the menu afresh.
     for (int room : {static_cast<int>(rm::rm_intro), static_cast<int>(rm::rm_mainMenu)}) {
         {
             InGame g(drassel::FindInstance(room == rm::rm_intro ? obj::obj_mainmenu : obj::obj_setup));
@@ -225,6 +224,22 @@ TEST(MainMenu, AnOptionChangedIsSavedToTheConfigFile) {
     ClickItem(Item(3, 304));
     EXPECT_EQ(Global(var::screenScale), 1);
     EXPECT_EQ(std::stod(ConfigValue("screenScale")), 1);
+
+    // In pointer mode the accept of any control set clicks the item under the pointer.
+    Step(1, &menutest::MenuKeys::accept);
+    ASSERT_EQ(Num(menu, var::cursor), 1);
+    CInstance* musicPlus = Item(3, 308);
+    {
+        InGame g(menu);
+        kit::self[var::cx] = 211 + Inst(musicPlus)[var::x].get().real() + 4;
+        kit::self[var::cy] = 10 + Inst(musicPlus)[var::y].get().real() + 4;
+    }
+    drassel::Frames(1);
+    Step(3, &menutest::MenuKeys::accept);
+    EXPECT_EQ(Global(var::musicVolume), 1);
+    EXPECT_EQ(std::stod(ConfigValue("musicVolume")), 1);
+    Step(3, &menutest::MenuKeys::decline);
+    ASSERT_EQ(Num(menu, var::cursor), 0);
 
     // A press on a button, released off it, does nothing.
     const double before = Global(var::soundVolume);

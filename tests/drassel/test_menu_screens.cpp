@@ -34,6 +34,7 @@ void EnterMainMenu() {
 void Down() {
     menutest::g_keys[4].down = true;
     drassel::Frames(1);
+    menutest::g_keys[4].down = false;
 }
 
 // Keeps a copy of the frame for a person to look at.
