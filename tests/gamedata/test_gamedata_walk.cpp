@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "archive_reader.h"
+#include "game/kit/kit.h"
 #include "runtime/audio/audio.h"
 #include "runtime/audio/audio_internal.h"
 #include "runtime/core/code.h"
@@ -64,8 +65,9 @@ protected:
         Archive_Reset();
         RunState_Reset();
         CompiledCodeFlag = true;
-        CompiledFunctionTable = nullptr;
-        CompiledFunctionCount = 0;
+        // The game's compiled functions, which the objects' events name.
+        CompiledFunctionTable = kit::CompiledFunctions().data();
+        CompiledFunctionCount = static_cast<int32_t>(kit::CompiledFunctions().size());
         CodeEntryCount = 0;
         savedInstanceVariables = InstanceVariableCount;
         savedGlobalVariables = GlobalVariableCount;
