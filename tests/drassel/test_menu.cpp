@@ -191,6 +191,8 @@ TEST(MainMenu, AnOptionChangedIsSavedToTheConfigFile) {
     EXPECT_EQ(Global(var::soundVolume), 6);
     EXPECT_EQ(Get(soundLabel, var::text).text(), "60%");
     EXPECT_EQ(std::stod(ConfigValue("soundVolume")), 6);
+    EXPECT_NE(drassel::ReadSaveFile("config.ini").find("[config]"), std::string::npos)
+        << drassel::ReadSaveFile("config.ini");
 
     // At 10 "+" changes nothing and writes nothing.
     {
