@@ -6,7 +6,6 @@
 
 namespace menutest {
 MenuKeys g_keys[5];
-double g_mouseX = -1000, g_mouseY = -1000;
 int g_saveControls = 0, g_sounds = 0, g_music = 0;
 }  // namespace menutest
 
@@ -20,14 +19,15 @@ Value get_menu_keys_call([[maybe_unused]] const kit::Args& args) {
     const int source = args[0].int32();
     if (source < 0 || source > 4) return -1;
     menutest::MenuKeys& k = menutest::g_keys[source];
-    self[kup] = k.up ? 1 : 0;
-    self[kdown] = k.down ? 1 : 0;
-    self[accept] = k.accept ? 1 : 0;
-    self[decline] = k.decline ? 1 : 0;
+    // The keyboard's menu keys: W, S, E and Q.
+    const bool keyboard = source == 4;
+    auto key = [keyboard](int code) { return keyboard && truthy(bi::keyboard_check_pressed(code)); };
+    self[kup] = k.up || key('W') ? 1 : 0;
+    self[kdown] = k.down || key('S') ? 1 : 0;
+    self[accept] = k.accept || key('E') ? 1 : 0;
+    self[decline] = k.decline || key('Q') ? 1 : 0;
     self[kAnalogLeftH] = k.analogH;
     self[kAnalogLeftV] = k.analogV;
-    // Edge flags last one sample; the stick stays where it is.
-    k.up = k.down = k.accept = k.decline = false;
     return -1;
 }
 #endif
@@ -41,10 +41,10 @@ Value save_controls_call([[maybe_unused]] const kit::Args& args) {
 Value set_control_setup_buttons_call([[maybe_unused]] const kit::Args& args) { return 0; }
 #endif
 #ifdef MENU_DOUBLE_real_mouse_x
-Value real_mouse_x_call([[maybe_unused]] const kit::Args& args) { return menutest::g_mouseX; }
+Value real_mouse_x_call([[maybe_unused]] const kit::Args& args) { return self[mouse_x]; }
 #endif
 #ifdef MENU_DOUBLE_real_mouse_y
-Value real_mouse_y_call([[maybe_unused]] const kit::Args& args) { return menutest::g_mouseY; }
+Value real_mouse_y_call([[maybe_unused]] const kit::Args& args) { return self[mouse_y]; }
 #endif
 #ifdef MENU_DOUBLE_real_cursor_x
 Value real_cursor_x_call([[maybe_unused]] const kit::Args& args) { return args[0]; }

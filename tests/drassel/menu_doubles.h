@@ -6,15 +6,14 @@
 
 namespace menutest {
 
-// The menu keys get_menu_keys reports for each input source in the next step
-// (cleared after that step's sample).
+// Gamepad presses that get_menu_keys reports for each input source besides
+// the keyboard's own keys, as a player's presses of one step (the test clears
+// them after the step).
 struct MenuKeys {
     bool up = false, down = false, accept = false, decline = false;
     double analogH = 0, analogV = 0;
 };
 extern MenuKeys g_keys[5];
-// The pointer in room coordinates that real_mouse_x/y report.
-extern double g_mouseX, g_mouseY;
 // How often the doubles were called.
 extern int g_saveControls, g_sounds, g_music;
 

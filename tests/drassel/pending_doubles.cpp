@@ -10,20 +10,3 @@ namespace setup_test {
 MenuKeys g_menuKeys[5];
 }
 
-namespace game {
-
-ZDL_DECLARE_SCRIPT(get_menu_keys)
-
-::kit::Value get_menu_keys_call(const ::kit::Args& args) {
-    using namespace ::kit::var;
-    const int p = args[0].int32();
-    const setup_test::MenuKeys keys = p >= 0 && p < 5 ? setup_test::g_menuKeys[p] : setup_test::MenuKeys{};
-    for (auto v : {kleft, kright, decline, copy, face}) ::kit::self[v] = 0;
-    ::kit::self[kup] = keys.up;
-    ::kit::self[kdown] = keys.down;
-    ::kit::self[accept] = keys.accept;
-    ::kit::self[kstart] = keys.start;
-    return 0;
-}
-
-}  // namespace game

@@ -44,9 +44,22 @@ Value Get(CInstance* i, kit::OwnVar v) { return Inst(i)[v].get(); }
 double Num(CInstance* i, kit::OwnVar v) { return Get(i, v).real(); }
 double Global(kit::OwnVar v) { return kit::global[v].get().real(); }
 
-// One step with a menu key of a source pressed.
-void Step(int source, bool menutest::MenuKeys::*key) {
+// One press of a keyboard menu key (W up, S down, E accept, Q decline).
+void Key(SDL_Scancode key) { drassel::KeyTap(key); }
+
+// One step with a gamepad menu key of a source pressed (the stand-in for the
+// menu input takes them; the real one reads the pads).
+void Pad(int source, bool menutest::MenuKeys::*key) {
     g_keys[source].*key = true;
+    drassel::Frames(1);
+    g_keys[source].*key = false;
+}
+
+// The mouse over a point of the main menu room (the view shows x 0 to 640).
+void PointAt(double roomX, double roomY) {
+    int w = 0, h = 0;
+    drassel::WindowSize(&w, &h);
+    drassel::MouseMove(static_cast<int>(roomX * w / 640.0), static_cast<int>(roomY * h / 360.0));
     drassel::Frames(1);
 }
 
@@ -67,16 +80,16 @@ int ItemsOnPage(double page) {
 
 // A click of the left button with the pointer on a page item's box (page
 // coordinates are the room's less (211, 10) on the main menu).
+void PointAtItem(CInstance* item) {
+    PointAt(211 + Inst(item)[var::x].get().real() + 5, 10 + Inst(item)[var::y].get().real() + 5);
+}
 void ClickItem(CInstance* item) {
-    menutest::g_mouseX = 211 + Inst(item)[var::x].get().real() + 4;
-    menutest::g_mouseY = 10 + Inst(item)[var::y].get().real() + 4;
-    drassel::Frames(1);
+    PointAtItem(item);
     drassel::MouseDown(SDL_BUTTON_LEFT);
     drassel::Frames(1);
     drassel::MouseUp(SDL_BUTTON_LEFT);
     drassel::Frames(1);
-    menutest::g_mouseX = menutest::g_mouseY = -1000;
-    drassel::Frames(1);
+    PointAt(5, 5);
 }
 
 std::string ConfigValue(const std::string& key) {
@@ -98,28 +111,36 @@ TEST(MainMenu, TheEntriesAndPagesFollowTheMenuInput) {
     EXPECT_EQ(Global(var::pageSelected), 0);
     EXPECT_EQ(ItemsOnPage(3), 18);
     EXPECT_EQ(ItemsOnPage(5), 7);
-    EXPECT_EQ(ItemsOnPage(4), 11);  // no control setup object: tabs, types, selector, device label
+    if (drassel::FindInstance(obj::obj_controlSetup) == nullptr)
+        EXPECT_EQ(ItemsOnPage(4), 11);  // tabs, types, selector, device label; no binding rows
 
     // Down and up from the keyboard move the highlight, wrapping at both ends.
-    const struct { bool menutest::MenuKeys::*key; double row, page; } walk[] = {
-        {&menutest::MenuKeys::down, 1, 1}, {&menutest::MenuKeys::down, 2, 3}, {&menutest::MenuKeys::up, 1, 1},
-        {&menutest::MenuKeys::up, 0, 0},   {&menutest::MenuKeys::up, 5, 6},   {&menutest::MenuKeys::down, 0, 0},
-        {&menutest::MenuKeys::down, 1, 1}, {&menutest::MenuKeys::down, 2, 3}, {&menutest::MenuKeys::down, 3, 4},
+    const struct { SDL_Scancode key; double row, page; } walk[] = {
+        {SDL_SCANCODE_S, 1, 1}, {SDL_SCANCODE_S, 2, 3}, {SDL_SCANCODE_W, 1, 1},
+        {SDL_SCANCODE_W, 0, 0}, {SDL_SCANCODE_W, 5, 6}, {SDL_SCANCODE_S, 0, 0},
+        {SDL_SCANCODE_S, 1, 1}, {SDL_SCANCODE_S, 2, 3}, {SDL_SCANCODE_S, 3, 4},
     };
     for (const auto& w : walk) {
-        Step(4, w.key);
+        Key(w.key);
         EXPECT_EQ(Num(menu, var::mmSelected), w.row);
         EXPECT_EQ(Global(var::pageSelected), w.page);
     }
-    Step(4, &menutest::MenuKeys::up);  // back to OPTIONS
+    Key(SDL_SCANCODE_W);  // back to OPTIONS
 
     // Accepting from the keyboard saves the controls but keeps the pointer off;
     // from a gamepad the pointer comes on, moves with the stick and leaves on decline.
+#ifdef MENU_DOUBLE_save_controls
     const int saves = menutest::g_saveControls;
-    Step(4, &menutest::MenuKeys::accept);
+#endif
+    Key(SDL_SCANCODE_E);
     EXPECT_EQ(Num(menu, var::cursor), 0);
+#ifdef MENU_DOUBLE_save_controls
     EXPECT_EQ(menutest::g_saveControls, saves + 1);
-    Step(1, &menutest::MenuKeys::accept);
+#else
+    EXPECT_TRUE(drassel::SaveFileExists("controls.ini"));
+#endif
+#ifdef MENU_DOUBLE_get_menu_keys
+    Pad(1, &menutest::MenuKeys::accept);
     EXPECT_EQ(Num(menu, var::cursor), 1);
     g_keys[1].analogH = -0.3;
     g_keys[1].analogV = 0.2;
@@ -128,29 +149,28 @@ TEST(MainMenu, TheEntriesAndPagesFollowTheMenuInput) {
     g_keys[1].analogV = 0;
     EXPECT_EQ(Num(menu, var::cx), 98);
     EXPECT_EQ(Num(menu, var::cy), 100);
-    Step(4, &menutest::MenuKeys::down);  // the highlight stays in pointer mode
+    Key(SDL_SCANCODE_S);  // the highlight stays in pointer mode
     EXPECT_EQ(Num(menu, var::mmSelected), 2);
-    Step(3, &menutest::MenuKeys::decline);
+    Pad(3, &menutest::MenuKeys::decline);
     EXPECT_EQ(Num(menu, var::cursor), 0);
+#endif
 
     // "CARTRIDGE SELECT" slides the view to the carousel and the menu stops listening.
-    Step(4, &menutest::MenuKeys::up);
-    Step(4, &menutest::MenuKeys::up);
+    Key(SDL_SCANCODE_W);
+    Key(SDL_SCANCODE_W);
     ASSERT_EQ(Num(menu, var::mmSelected), 0);
-    Step(4, &menutest::MenuKeys::accept);
+    Key(SDL_SCANCODE_E);
     EXPECT_EQ(Num(menu, var::switchToCartMenu), 1);
     drassel::Frames(80);
     {
         InGame g(menu);
         EXPECT_EQ(kit::self[var::view_xview][0].get().real(), 200);
     }
-    Step(4, &menutest::MenuKeys::down);
+    Key(SDL_SCANCODE_S);
     EXPECT_EQ(Num(menu, var::mmSelected), 0);
     EXPECT_EQ(drassel::LastError(), "");
 
-    // Leaving the room and coming back builds the menu afresh (the key the
-    // menu did not read while the carousel was shown is dropped first).
-    for (auto& k : g_keys) k = {};
+    // Leaving the room and coming back builds the menu afresh.
     for (int room : {static_cast<int>(rm::rm_intro), static_cast<int>(rm::rm_mainMenu)}) {
         {
             InGame g(drassel::FindInstance(room == rm::rm_intro ? obj::obj_mainmenu : obj::obj_setup));
@@ -172,8 +192,8 @@ TEST(MainMenu, AnOptionChangedIsSavedToTheConfigFile) {
     ASSERT_TRUE(drassel::Boot()) << drassel::BootFailure();
     CInstance* menu = EnterMainMenu();
     ASSERT_NE(menu, nullptr) << drassel::Log();
-    Step(4, &menutest::MenuKeys::down);
-    Step(4, &menutest::MenuKeys::down);
+    Key(SDL_SCANCODE_S);
+    Key(SDL_SCANCODE_S);
     ASSERT_EQ(Global(var::pageSelected), 3);
     drassel::Frames(2);
 
@@ -192,6 +212,8 @@ TEST(MainMenu, AnOptionChangedIsSavedToTheConfigFile) {
     EXPECT_EQ(Global(var::soundVolume), 6);
     EXPECT_EQ(Get(soundLabel, var::text).text(), "60%");
     EXPECT_EQ(std::stod(ConfigValue("soundVolume")), 6);
+    EXPECT_NE(drassel::ReadSaveFile("config.ini").find("[config]"), std::string::npos)
+        << drassel::ReadSaveFile("config.ini");
 
     // At 10 "+" changes nothing and writes nothing.
     {
@@ -226,16 +248,31 @@ TEST(MainMenu, AnOptionChangedIsSavedToTheConfigFile) {
     EXPECT_EQ(Global(var::screenScale), 1);
     EXPECT_EQ(std::stod(ConfigValue("screenScale")), 1);
 
+#ifdef MENU_DOUBLE_get_menu_keys
+    // In pointer mode the accept of any control set clicks the item under the pointer.
+    Pad(1, &menutest::MenuKeys::accept);
+    ASSERT_EQ(Num(menu, var::cursor), 1);
+    CInstance* musicPlus = Item(3, 308);
+    {
+        InGame g(menu);
+        kit::self[var::cx] = 211 + Inst(musicPlus)[var::x].get().real() + 4;
+        kit::self[var::cy] = 10 + Inst(musicPlus)[var::y].get().real() + 4;
+    }
+    drassel::Frames(1);
+    Pad(3, &menutest::MenuKeys::accept);
+    EXPECT_EQ(Global(var::musicVolume), 1);
+    EXPECT_EQ(std::stod(ConfigValue("musicVolume")), 1);
+    Pad(3, &menutest::MenuKeys::decline);
+    ASSERT_EQ(Num(menu, var::cursor), 0);
+#endif
+
     // A press on a button, released off it, does nothing.
     const double before = Global(var::soundVolume);
     CInstance* minus = Item(3, 307);
-    menutest::g_mouseX = 211 + Inst(minus)[var::x].get().real() + 4;
-    menutest::g_mouseY = 10 + Inst(minus)[var::y].get().real() + 4;
-    drassel::Frames(1);
+    PointAtItem(minus);
     drassel::MouseDown(SDL_BUTTON_LEFT);
     drassel::Frames(1);
-    menutest::g_mouseX = 5;
-    drassel::Frames(1);
+    PointAt(5, 5);
     drassel::MouseUp(SDL_BUTTON_LEFT);
     drassel::Frames(2);
     EXPECT_EQ(Global(var::soundVolume), before);

@@ -330,3 +330,36 @@ TEST(LevelListHelpers, RowsSwapsAndTheVolumeRows) {
     drassel::Frames(1);
     EXPECT_TRUE(drassel::Running());
 }
+
+TEST(MenuItems, LabelsButtonsAndWorkshopEntriesCarryTheirRecords) {
+    ASSERT_TRUE(drassel::Boot()) << drassel::BootFailure();
+    InGame g(drassel::FindInstance(obj::obj_setup));
+    const Value label = game::menu_create_label("Audio", 90, 49, 3);
+    CInstance* l = nullptr;
+    for (CInstance* i : kit::with(label)) l = i;
+    ASSERT_NE(l, nullptr);
+    EXPECT_EQ(Inst(l)[var::type].get().real(), 0);
+    EXPECT_EQ(Inst(l)[var::text].get().text(), "Audio");
+    EXPECT_EQ(Inst(l)[var::sID].get().real(), -1);
+    EXPECT_EQ(Inst(l)[var::width].get().real(), 0);
+    EXPECT_EQ(Inst(l)[var::page].get().real(), 3);
+
+    const struct { double votes; const char* shown; } cases[] = {
+        {0, "0"}, {999, "999"}, {1000, "1K"}, {1999, "1K"}, {999999, "999K"}, {1000000, "1M"},
+    };
+    for (const auto& c : cases) {
+        std::vector<int> before;
+        for (CInstance* i : kit::with(obj::obj_modMenuSection)) before.push_back(i->id);
+        EXPECT_EQ(game::menu_create_ws_item("Title", 5, 55, 170, 48, "Title", 12345, c.votes, 7656119, 501, 1, 0).real(), 0);
+        CInstance* made = nullptr;
+        for (CInstance* i : kit::with(obj::obj_modMenuSection))
+            if (std::find(before.begin(), before.end(), i->id) == before.end()) made = i;
+        ASSERT_NE(made, nullptr);
+        EXPECT_EQ(Inst(made)[var::votes].get().text(), c.shown) << c.votes;
+        EXPECT_EQ(Inst(made)[var::creator].get().text(), "???");
+        EXPECT_EQ(Inst(made)[var::isSubscribed].get().real(), 0);
+        EXPECT_EQ(Inst(made)[var::type].get().real(), 2);
+        EXPECT_EQ(Inst(made)[var::sID].get().real(), 501);
+    }
+    EXPECT_EQ(drassel::LastError(), "");
+}

@@ -31,10 +31,8 @@ void EnterMainMenu() {
     drassel::FramesUntil(10, [] { return drassel::RoomIndex() == rm::rm_mainMenu; });
 }
 
-void Down() {
-    menutest::g_keys[4].down = true;
-    drassel::Frames(1);
-}
+// One press of the keyboard's menu-down key.
+void Down() { drassel::KeyTap(SDL_SCANCODE_S); }
 
 // Keeps a copy of the frame for a person to look at.
 void Keep(const drassel::Frame& frame, const std::string& name) {
