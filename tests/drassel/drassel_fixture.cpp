@@ -108,15 +108,12 @@ bool DoBoot(const BootOptions& options) {
         out << contents;
     }
     if (::chdir(pattern) != 0) return g_failure = "cannot enter the save area", false;
-    std::atexit([] {
-        std::error_code error;
-        fs::remove_all(g_saveArea, error);
-    });
     // The program's folder is the build's game folder: the files the game
     // reads beside the program (audio groups, streamed sounds, libraries) are there.
     Runner_SetExecutablePath(DRASSEL_PROGRAM_FILE);
     Runner_SetSavePrePend(g_saveArea.c_str());
-    Runner_SetGameDirectory(g_saveArea.c_str());
+    const std::string programFolder = fs::path(DRASSEL_PROGRAM_FILE).parent_path().string() + "/";
+    Runner_SetGameDirectory(programFolder.c_str());
 
     std::string commandLine = Quote(DRASSEL_PROGRAM_FILE) + " -game " + Quote(DRASSEL_ARCHIVE_FILE);
     for (const auto& word : options.arguments) commandLine += " " + Quote(word);
@@ -317,3 +314,16 @@ std::string LastError() {
 }
 
 }  // namespace drassel
+
+// The test program's own main: after the tests the game's input and audio are
+// shut down in order, and the process leaves without running the exit-time
+// destructors of the libraries' threads.
+int main(int argc, char** argv) {
+    ::testing::InitGoogleTest(&argc, argv);
+    const int result = RUN_ALL_TESTS();
+    Runner_StopIO();
+    std::error_code error;
+    if (!drassel::SaveArea().empty()) std::filesystem::remove_all(drassel::SaveArea(), error);
+    std::fflush(nullptr);
+    ::_exit(result);
+}
