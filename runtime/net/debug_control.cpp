@@ -33,10 +33,6 @@ namespace {
 
 CInstance* EvaluationInstance = nullptr;
 
-void PollServer() {
-    if (DebugLink.server != nullptr) DebugLink.server->Process();
-}
-
 // The code entry whose bytecode holds the word at the address, when the
 // address is the start of one of its instructions.
 bool IsInstructionWord(const uint32_t* address) {
@@ -328,7 +324,7 @@ bool RunBreakLoop() {
         DebugLink.lastTick = Timing_GetTime();
         DebugLastTick = DebugLink.lastTick;
         ProcessMessages();
-        PollServer();
+        Debug_PollServer();
         if (DebugStepMode >= 0) return true;
         if (!RunState.debuggerPause) return false;
         if (RunState.running == 0 || DebugLink.server == nullptr) return false;
@@ -338,7 +334,8 @@ bool RunBreakLoop() {
 }  // namespace
 
 void Debug_BreakLoop(const char* pendingError) {
-    if (DebugLink.server == nullptr) return;
+    // Code run to answer a request (a watch) does not hold the game again.
+    if (DebugLink.server == nullptr || Debug_Answering()) return;
     if (pendingError != nullptr) {
         MEM_FREE(DebugLink.pendingError);
         DebugLink.pendingError = String_Copy(pendingError);
@@ -370,10 +367,10 @@ void Debug_PickInstance() {
 
 namespace {
 uint32_t ModalThreadProc(Thread* thread) {
-    PollServer();
+    Debug_PollServer();
     while (!thread->StopRequested()) {
         Timing_Sleep(16000);
-        PollServer();
+        Debug_PollServer();
     }
     return 0;
 }

@@ -61,14 +61,17 @@ const char* NextWord(const char* p, char* word, size_t size) {
     return p;
 }
 
-void PollServer() {
-    if (DebugLink.server == nullptr) return;
+}  // namespace
+
+bool Debug_PollServer() {
+    if (DebugLink.server == nullptr || PollDepth > 0) return false;
     ++PollDepth;
     DebugLink.server->Process();
     --PollDepth;
+    return true;
 }
 
-}  // namespace
+bool Debug_Answering() { return PollDepth > 0; }
 
 // ---- Set-up ----
 
@@ -177,7 +180,7 @@ void TickDebugger() {
     DebugLink.lastTick = Timing_GetTime();
     DebugLastTick = DebugLink.lastTick;
     VM_RestoreBreakpoints();
-    PollServer();
+    Debug_PollServer();
     VM_PatchBreakpoints();
     if (DebugLink.server == nullptr) return;
     if (DebugLink.holdAtStart && !RunState.debuggerPause) {

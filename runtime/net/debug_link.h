@@ -65,6 +65,11 @@ void Debug_StopLink();
 
 // The game is to wait, paused before its first room, until the IDE lets it go.
 bool Debug_HoldingAtStart();
+// Polls the debug server (accepts, reads and answers requests); false, doing
+// nothing, while a request is already being answered on this link.
+bool Debug_PollServer();
+// A request is being answered (code run for it does not stop at breakpoints).
+bool Debug_Answering();
 // Start-up step: starts the link when the command line asks for it.
 void Debug_InitRemoteInterface();
 void TickDebugger();

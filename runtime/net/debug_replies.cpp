@@ -3,6 +3,7 @@
 // picked instance; with the console capture, the pending error text and the
 // surface list they carry.
 #include <cstring>
+#include <mutex>
 
 #include "platform/system_info.h"
 #include "runtime/core/console.h"
@@ -70,7 +71,7 @@ void Debug_ReadStatus(IBuffer* request, IBuffer* reply) {
     DebugLink.fpsSum = 0.0f;
     DebugLink.fpsFrames = 0;
     Debug_WriteS32(reply, average);
-    if (ArchiveHasLayers) Debug_WriteS32(reply, DebugLastFps);
+    if (ArchiveHasLayers) Debug_WriteS32(reply, static_cast<int32_t>(RunState.fps));
     Debug_WriteU32(reply, MemoryFigure());
     Debug_WriteU64(reply, 0);
     if (ArchiveHasLayers) {
@@ -329,8 +330,14 @@ void Debug_ReadTexturePixels(IBuffer* request, IBuffer* reply) {
 
 // ---- Console capture, pending error, surfaces ----
 
+namespace {
+// Worker threads log too: the capture is taken under its own lock.
+std::mutex ConsoleCaptureLock;
+}  // namespace
+
 void Debug_ConsoleOutput(const char* text) {
     if (text == nullptr) return;
+    std::lock_guard<std::mutex> hold(ConsoleCaptureLock);
     if (DebugLink.consoleText == nullptr) {
         DebugLink.consoleText = static_cast<char*>(MEM_ALLOC_CLEAR(DEBUG_CONSOLE_CAPTURE_SIZE));
         DebugLink.consoleLength = 0;
@@ -342,6 +349,7 @@ void Debug_ConsoleOutput(const char* text) {
 }
 
 void Debug_WriteConsoleOutput(IBuffer* reply) {
+    std::lock_guard<std::mutex> hold(ConsoleCaptureLock);
     if (DebugLink.consoleText == nullptr) {
         Debug_WriteU32(reply, 1);
         const uint8_t zero = 0;

@@ -469,6 +469,7 @@ void Runner_StopIO() {
 
 void Runner_Shutdown() {
     RUN(VumoFunctions_Shutdown)();
+    Debug_StopLink();
     RUN(Network_Shutdown)();
     RUN(Steam_Shutdown)();
     RUN(Highscore_SaveOnExit)();

@@ -93,8 +93,7 @@ void Debug_WriteSlots(IBuffer* reply, TKObjectBase* object, bool flag, int32_t b
     CountedList(reply, flag && object != nullptr, [&]() -> uint32_t {
         uint32_t count = 0;
         if (object->slots == nullptr) return 0;
-        const int32_t slots = object->slotCapacity > object->slotCount ? object->slotCapacity : object->slotCount;
-        for (int32_t i = 0; i < slots; ++i) {
+        for (int32_t i = 0; i < object->slotCapacity; ++i) {
             if (!IsSet(&object->slots[i])) continue;
             Debug_WriteS32(reply, base + i);
             Debug_WriteValue(reply, &object->slots[i]);
@@ -158,7 +157,7 @@ void Debug_WriteObject(IBuffer* reply, TKObjectBase* object, bool flag) {
             ++count;
         };
         if (object->slots != nullptr) {
-            for (int32_t i = 0; i < object->slotCount && i < InstanceVariableNames.count; ++i)
+            for (int32_t i = 0; i < object->slotCapacity && i < InstanceVariableNames.count; ++i)
                 if (IsSet(&object->slots[i]) && InstanceVariableNames.items[i] != nullptr)
                     write(InstanceVariableNames.items[i]);
         }
@@ -368,8 +367,7 @@ bool Reaches(const RValue* v, const void* target, std::unordered_set<const void*
 bool ObjectReaches(TKObjectBase* o, const void* target, std::unordered_set<const void*>& seen, RefArray** found) {
     if (o == nullptr) return false;
     if (o->slots != nullptr) {
-        const int32_t n = o->slotCapacity > o->slotCount ? o->slotCapacity : o->slotCount;
-        for (int32_t i = 0; i < n; ++i)
+        for (int32_t i = 0; i < o->slotCapacity; ++i)
             if (Reaches(&o->slots[i], target, seen, found)) return true;
     }
     if (o->properties != nullptr)

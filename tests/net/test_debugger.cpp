@@ -487,7 +487,7 @@ TEST_F(DebuggerLink, MalformedRequestsAreRefusedAndTheLinkGoesOn) {
     LogCapture log;
     std::atomic<bool> done{false};
     std::string failure;
-    std::vector<Bytes> replies(4);
+    std::vector<Bytes> replies(6);
     std::thread client([&] {
         DebugClient c;
         if (!c.Connect(port, &failure)) {
@@ -513,6 +513,15 @@ TEST_F(DebuggerLink, MalformedRequestsAreRefusedAndTheLinkGoesOn) {
         const char junk[] = "not a debugger request";
         c.SendRaw(junk, sizeof(junk));
         std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        // Unknown commands get no reply; the next reply is the empty batch's.
+        c.Send(0, Bytes{});
+        c.Send(5, Bytes{});
+        Bytes empty;
+        empty.S32(0);
+        if (failure.empty() && !c.Request(19, empty, &replies[4])) failure = "no reply to the empty batch";
+        Bytes unknown;
+        unknown.S32(1).S32(2);
+        if (failure.empty() && !c.Request(19, unknown, &replies[5])) failure = "no reply to the batch of command 2";
         // The link still answers.
         Bytes status;
         status.U32(5).S32(0);
@@ -536,6 +545,13 @@ TEST_F(DebuggerLink, MalformedRequestsAreRefusedAndTheLinkGoesOn) {
     Bytes& status = replies[3];
     status.U32();
     EXPECT_EQ(status.U32(), 5u) << "the echo of the status request";
+    EXPECT_EQ(replies[4].data.size(), 16u) << "an empty batch: the head and its count";
+    EXPECT_EQ(replies[4].U32(), 0u);
+    EXPECT_EQ(replies[5].U32(), 1u);
+    EXPECT_EQ(replies[5].U32(), 2u) << "command 2 in a batch: its number and nothing after it";
+    EXPECT_EQ(replies[5].Left(), 0u);
+    EXPECT_TRUE(log.Has("ProcessDebugPacket called with unknown command 5")) << log.Text();
+    EXPECT_TRUE(log.Has("Debug_ReadCommand: unknown command 2")) << log.Text();
     EXPECT_TRUE(log.Has("Debugger request refused")) << log.Text();
     EXPECT_TRUE(log.Has("without a valid request head")) << log.Text();
 }
