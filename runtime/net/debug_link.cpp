@@ -129,7 +129,7 @@ bool Debug_StartLink(const DebugLinkSettings& settings) {
             DebugLink.announce = true;
             DebugLink.ideAddress = String_Copy("127.0.0.1");
             DebugLink.idePort = settings.announcePort;
-            DebugLink.lastAnnouncement = 0;
+            DebugLink.lastAnnouncement = Timing_GetTime() - 500001;  // the first tick announces
         }
     }
     if (DebugLink.consoleCapture) TConsole_SetDebuggerForward(Debug_ConsoleOutput);

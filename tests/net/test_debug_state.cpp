@@ -2,7 +2,11 @@
 
 #include <cstring>
 #include <string>
+#include <vector>
 
+#include "runtime/core/object_base.h"
+#include "runtime/core/variable_access.h"
+#include "runtime/core/variable_names.h"
 #include "runtime/data/buffer_manager.h"
 #include "runtime/data/ds_entry_points.h"
 #include "runtime/data/ds_grid.h"
@@ -190,4 +194,78 @@ TEST(DebugState, BufferPagesStayInsideTheBuffer) {
         EXPECT_EQ(r.at + c.count, r.Written());
         BufferManager_Free(id);
     }
+}
+
+namespace {
+
+// A request's data (after its head) in a buffer of its own.
+struct Request {
+    std::vector<uint8_t> bytes;
+    template <class T>
+    Request& Put(T v) {
+        const auto* p = reinterpret_cast<const uint8_t*>(&v);
+        bytes.insert(bytes.end(), p, p + sizeof(T));
+        return *this;
+    }
+};
+
+}  // namespace
+
+TEST(DebugState, ArraysAndObjectsAreReadOnlyAtLiveAddresses) {
+    TKObjectBase* savedGlobal = GlobalObject;
+    const int32_t savedCount = GlobalVariableCount;
+    GlobalVariableCount = 2;
+    GlobalObject = TKObjectBase::Alloc(2, KIND_UNSET, 1);
+    RValue* big = TKObjectBase::GetSlot(GlobalObject, 0);
+    RValue* small = TKObjectBase::GetSlot(GlobalObject, 1);
+    RValue_SetUndefined(big);
+    RValue_SetUndefined(small);
+    for (int row = 0; row < 25; ++row) RValue_SetNumber(RValue_GetArrayElementForWrite(big, row * ARRAY_INDEX_STRIDE), row);
+    for (int row = 0; row < 7; ++row) RValue_SetNumber(RValue_GetArrayElementForWrite(small, row * ARRAY_INDEX_STRIDE), row);
+    const auto address = [](const RValue* v) { return static_cast<uint64_t>(reinterpret_cast<uintptr_t>(v->arr)); };
+    int stackVariable = 0;
+    const uint64_t dead = static_cast<uint64_t>(reinterpret_cast<uintptr_t>(&stackVariable));
+
+    struct Case {
+        uint64_t array;
+        int32_t start;
+        uint32_t rows, first, count;
+    } cases[] = {{address(big), 20, 25, 20, 5}, {address(big), 30, 25, 30, 0}, {address(big), -1, 25, 0, 0},
+                 {address(small), -1, 7, 0, 7}, {dead, 0, 0, 0, 0}, {0, 0, 0, 0, 0}};
+    for (const Case& c : cases) {
+        Request q;
+        q.Put<uint32_t>(1).Put<uint64_t>(c.array).Put<int32_t>(c.start);
+        Buffer_Standard request(q.bytes.data(), static_cast<int32_t>(q.bytes.size()), buffer_fixed, 1, false);
+        Debug_ResetRequestState();
+        Reply r;
+        Debug_ReadArrays(&request, &r.buffer);
+        EXPECT_EQ(r.U32(), 1u);
+        r.at += 8;
+        EXPECT_EQ(r.U32(), c.rows) << "start " << c.start;
+        EXPECT_EQ(r.U32(), c.first);
+        EXPECT_EQ(r.U32(), c.count);
+        for (uint32_t i = 0; i < c.count; ++i) {
+            EXPECT_EQ(r.U32(), 1u);
+            EXPECT_EQ(r.Numbers(1).front(), c.first + i);
+        }
+        EXPECT_EQ(r.at, r.Written());
+    }
+
+    // A script object is read; an address that names none answers as a null one.
+    TKObjectBase* object = TKObjectBase::Alloc(0, KIND_UNSET, 0);
+    for (const uint64_t a : {static_cast<uint64_t>(reinterpret_cast<uintptr_t>(object)), dead}) {
+        Request q;
+        q.Put<uint32_t>(1).Put<uint64_t>(a);
+        Buffer_Standard request(q.bytes.data(), static_cast<int32_t>(q.bytes.size()), buffer_fixed, 1, false);
+        Debug_ResetRequestState();
+        Reply r;
+        Debug_ReadObjects(&request, &r.buffer);
+        EXPECT_EQ(r.U32(), 1u);
+        r.at += 8;
+        EXPECT_EQ(r.U32(), a == dead ? 0u : 1u);
+    }
+    TKObjectBase::Free(object);
+    TKObjectBase::Free(GlobalObject);
+    GlobalObject = savedGlobal;
+    GlobalVariableCount = savedCount;
 }

@@ -1,6 +1,8 @@
 #include <arpa/inet.h>
 #include <gtest/gtest.h>
 #include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -581,4 +583,58 @@ TEST_F(DebuggerLink, ConditionsBreakAboveOneHalfAndOnErrors) {
     Debug_EvaluateCondition(b.data(), 10);
     EXPECT_TRUE(RuntimeErrorRaised);
     RuntimeErrorRaised = false;
+}
+
+TEST_F(DebuggerLink, AnnouncesItselfUntilADebuggerLogsIn) {
+    // The IDE's announcement port: a UDP socket on the loopback address.
+    const int udp = ::socket(AF_INET, SOCK_DGRAM, 0);
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    ASSERT_EQ(::bind(udp, reinterpret_cast<sockaddr*>(&a), sizeof(a)), 0);
+    socklen_t length = sizeof(a);
+    ASSERT_EQ(::getsockname(udp, reinterpret_cast<sockaddr*>(&a), &length), 0);
+    int port = 0;
+    for (int attempt = 0; attempt < 40 && port == 0; ++attempt) {
+        DebugLinkSettings settings;
+        settings.port = 20000 + static_cast<int>((getpid() * 11 + attempt * 137) % 30000);
+        settings.announcePort = ntohs(a.sin_port);
+        if (Debug_StartLink(settings)) port = settings.port;
+    }
+    ASSERT_NE(port, 0);
+    ASSERT_TRUE(DebugLink.announce);
+    TickDebugger();
+    pollfd p{udp, POLLIN, 0};
+    ASSERT_EQ(::poll(&p, 1, 5000), 1) << "no announcement";
+    uint8_t datagram[64];
+    ASSERT_EQ(::recv(udp, datagram, sizeof(datagram), 0), 20);
+    uint32_t head[3];
+    std::memcpy(head, datagram, 12);
+    EXPECT_EQ(head[0], 0xDEADC0DEu);
+    EXPECT_EQ(head[1], 12u);
+    EXPECT_EQ(head[2], 8u);
+    EXPECT_EQ(std::memcmp(datagram + 12, "ZDK:Ping", 8), 0);
+    TickDebugger();
+    EXPECT_EQ(::poll(&p, 1, 0), 0) << "two announcements are at least 0.5 s apart";
+
+    std::atomic<bool> done{false};
+    std::string failure;
+    std::thread client([&] {
+        DebugClient c;
+        if (!c.Connect(port, &failure)) {
+            done = true;
+            return;
+        }
+        Bytes r;
+        Bytes status;
+        status.U32(1).S32(0);
+        if (!c.Request(1, status, &r)) failure = "no status";
+        done = true;
+    });
+    TickUntil([&] { return done.load(); });
+    client.join();
+    ASSERT_TRUE(failure.empty()) << failure;
+    EXPECT_FALSE(DebugLink.announce) << "a logged-in debugger stops the announcement";
+    EXPECT_EQ(DebugLink.announceSocket, -1);
+    ::close(udp);
 }
