@@ -638,3 +638,40 @@ TEST_F(DebuggerLink, AnnouncesItselfUntilADebuggerLogsIn) {
     EXPECT_EQ(DebugLink.announceSocket, -1);
     ::close(udp);
 }
+
+TEST_F(DebuggerLink, BreakpointsTakeOnlyInstructionsOfLoadedCode) {
+    Asm a;
+    a.PushD(1.0).Conv(VM_DOUBLE, VM_VARIABLE).Ret();  // words: push (3), conv (1), ret (1)
+    std::vector<uint32_t> words = a.words;
+    AddCode(9201, "gml_Script_points", words);
+    uint32_t outside = 0;
+    auto request = [](const std::vector<std::pair<const void*, uint32_t>>& records) {
+        Bytes b;
+        b.U32(0xBE11C0DEu).U32(44).U32(static_cast<uint32_t>(20 + records.size() * 12)).U32(9);
+        b.U32(static_cast<uint32_t>(records.size()));
+        for (const auto& r : records) b.U64(reinterpret_cast<uintptr_t>(r.first)).U32(r.second);
+        return b.data;
+    };
+    auto rows = [] {
+        int n = 0;
+        for (const BreakpointRow& row : BreakpointTable) n += row.address != nullptr;
+        return n;
+    };
+    const auto refused = request({{&outside, 1}, {&words[1], 1}, {reinterpret_cast<const uint8_t*>(&words[3]) + 2, 1}});
+    Debug_SetBreakpoints(refused.data(), static_cast<uint32_t>(refused.size()));
+    EXPECT_EQ(rows(), 0) << "outside any code, inside an operand, not word-aligned";
+    EXPECT_EQ(outside, 0u);
+    const auto taken = request({{&words[3], 1}, {&words[0], 1}});
+    Debug_SetBreakpoints(taken.data(), static_cast<uint32_t>(taken.size()));
+    EXPECT_EQ(rows(), 2);
+    const auto cleared = request({{&words[3], 0}, {&words[0], 0}});
+    Debug_SetBreakpoints(cleared.data(), static_cast<uint32_t>(cleared.size()));
+    EXPECT_EQ(rows(), 0);
+    // A record count the request cannot hold is refused whole.
+    auto cut = request({{&words[0], 1}});
+    cut[16] = 200;
+    Debug_SetBreakpoints(cut.data(), static_cast<uint32_t>(cut.size()));
+    EXPECT_EQ(rows(), 0);
+    Debug_ClearBreakpoints();
+    EXPECT_EQ(words, a.words);
+}
