@@ -87,6 +87,18 @@ int Sock_BindAny(SocketHandle h, int port) {
     const sockaddr_in a = Address(htonl(INADDR_ANY), port);
     return Check(::bind(h, reinterpret_cast<const sockaddr*>(&a), sizeof(a)));
 }
+int Sock_BindLoopback(SocketHandle h, int port) {
+    const sockaddr_in a = Address(htonl(INADDR_LOOPBACK), port);
+    return Check(::bind(h, reinterpret_cast<const sockaddr*>(&a), sizeof(a)));
+}
+bool Sock_LocalAddress(SocketHandle h, uint32_t* address, int* port) {
+    sockaddr_in a{};
+    socklen_t length = sizeof(a);
+    if (::getsockname(h, reinterpret_cast<sockaddr*>(&a), &length) != 0) return false;
+    if (address != nullptr) *address = a.sin_addr.s_addr;
+    if (port != nullptr) *port = ntohs(a.sin_port);
+    return true;
+}
 int Sock_Listen(SocketHandle h, int backlog) { return Check(::listen(h, backlog)); }
 
 SocketHandle Sock_Accept(SocketHandle h, uint32_t* address, int* port) {

@@ -19,6 +19,10 @@ int Sock_SetSendTimeout(SocketHandle h, int ms);
 int Sock_SetReuseAddress(SocketHandle h);
 int Sock_SetBroadcast(SocketHandle h);
 int Sock_BindAny(SocketHandle h, int port);
+// Binds to 127.0.0.1 only (the remote debugger's server).
+int Sock_BindLoopback(SocketHandle h, int port);
+// The address and port a socket is bound to; false when it cannot be read.
+bool Sock_LocalAddress(SocketHandle h, uint32_t* address, int* port);
 int Sock_Listen(SocketHandle h, int backlog);
 SocketHandle Sock_Accept(SocketHandle h, uint32_t* address, int* port);
 int Sock_Connect(SocketHandle h, uint32_t address, int port);

@@ -2,6 +2,7 @@
 
 #include <SDL.h>
 #include <ifaddrs.h>
+#include <malloc.h>
 #include <net/if.h>
 #include <spawn.h>
 #include <sys/sysinfo.h>
@@ -210,4 +211,9 @@ void System_Release(int pid) {
         int status = 0;
         waitpid(static_cast<pid_t>(pid), &status, 0);
     }).detach();
+}
+
+uint64_t System_HeapInUse() {
+    const struct mallinfo2 info = mallinfo2();
+    return static_cast<uint64_t>(info.uordblks) + static_cast<uint64_t>(info.hblkhd);
 }

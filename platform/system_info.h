@@ -41,3 +41,6 @@ bool System_Spawn(const std::vector<std::string>& argv, const std::string& folde
 bool System_IsRunning(int pid);
 // Lets a started program go: it is reaped when it ends, without waiting.
 void System_Release(int pid);
+
+// Bytes of the C heap in use (the allocator's count of its used blocks).
+uint64_t System_HeapInUse();

@@ -6,6 +6,7 @@
 #include "runtime/core/memory_manager.h"
 #include "runtime/core/strings.h"
 #include "runtime/data/ibuffer.h"
+#include "runtime/net/debug_link.h"
 #include "runtime/net/net_socket.h"
 #include "runtime/net/network.h"
 
@@ -173,6 +174,11 @@ void tkServer::ClientGone(tkSocket* client) {
     client->loginState = 3;
     if (client->debugger) {
         Network_Discard(client);
+        if (wasLoggedIn) {
+            Debug_ClearBreakpoints();
+            Debug_SetPaused(false);
+            Debug_SetConnected(false);
+        }
         return;
     }
     const int freed = Network_FreeSlotOfSocket(client);
@@ -235,13 +241,31 @@ void tkServer::OnClientData(tkSocket* client, const uint8_t* data, int length) {
             PutWord(answer + 8, 12);
             client->Send(answer, 12);
             client->loginState = 2;
-            if (!client->debugger) Network_ConnectionEvent(true, id, client->id, client->port, client->address);
+            if (!client->debugger) {
+                Network_ConnectionEvent(true, id, client->id, client->port, client->address);
+            } else {
+                DebuggerDestroyIPSocket();
+                Debug_SetConnected(true);
+            }
         } else {
             DebugConsole->Output("ERROR: login failed\n");
             if (RemoveClient(client)) {
                 if (client->debugger) Network_Discard(client);
                 else Network_FreeSlotOfSocket(client);
             }
+        }
+        return;
+    }
+    if (client->debugger && client->loginState == 2 && !datagram) {
+        if (length >= 16 && Word(data) == DEBUG_MAGIC && Word(data + 4) == DEBUG_REQUEST_HEAD_WORD &&
+            Word(data + 8) == static_cast<uint32_t>(length) && client->replyBuffer != nullptr) {
+            client->replyBuffer->Seek(buffer_seek_start, 0);
+            DebugReplyTarget target;
+            target.socket = client;
+            ProcessDebugPacket(target, client->replyBuffer, data, static_cast<uint32_t>(length));
+        } else {
+            // Nothing but debugger requests is taken on a debugger connection.
+            DebugConsole->Output("Debugger request refused: %d bytes without a valid request head\n", length);
         }
         return;
     }

@@ -124,12 +124,14 @@ int tkSocket::CreateHandle() {
 }
 
 int tkSocket::Bind(int bindPort) {
-    int r = Sock_BindAny(handle, bindPort);
+    // The debugger's server listens on the loopback address only.
+    auto bind = [this](int p) { return debugger ? Sock_BindLoopback(handle, p) : Sock_BindAny(handle, p); };
+    int r = bind(bindPort);
     if (r == 0) return 0;
     DebugConsole->Output("Error (0x%8x): Can't bind port\n", Sock_LastError());
     DebugConsole->Output("Setting SO_REUSEADDR and retrying...");
     Sock_SetReuseAddress(handle);
-    r = Sock_BindAny(handle, bindPort);
+    r = bind(bindPort);
     if (r != 0) DebugConsole->Output("Error (0x%8x): Can't bind port even with SO_REUSEADDR\n", Sock_LastError());
     return r;
 }
@@ -397,7 +399,7 @@ bool tkSocket::ReadPacketHeader() {
         const uint32_t third = Word(receiveBuffer + 8);
         int64_t total = -1;
         if (magic == NET_PACKET_MAGIC && size == 12) total = static_cast<int64_t>(static_cast<int32_t>(third)) + 12;
-        else if (magic == DEBUG_PACKET_MAGIC && size == 44) total = static_cast<int32_t>(third);
+        else if (magic == DEBUG_PACKET_MAGIC && size == 44 && third <= DEBUG_REQUEST_LIMIT) total = static_cast<int32_t>(third);
         expectedLength = total > 0 && total <= 0x7FFFFFFF ? static_cast<int>(total) : -1;
         if (expectedLength > receiveSize) GrowReceive(expectedLength);
     }

@@ -12,6 +12,9 @@ class IBuffer;
 
 constexpr uint32_t NET_PACKET_MAGIC = 0xDEADC0DEu;
 constexpr uint32_t DEBUG_PACKET_MAGIC = 0xBE11C0DEu;
+// The largest debugger request gathered by its length word; a longer claim is
+// taken as unframed data (and refused by the debugger connection).
+constexpr uint32_t DEBUG_REQUEST_LIMIT = 16u << 20;
 constexpr int NET_HEADER_SIZE = 12;
 // The greeting a framed server sends to each new client (with its zero).
 constexpr char NET_GREETING[] = "ZD:Kavern-Connect";

@@ -18,6 +18,7 @@
 #include "runtime/run/run_seams.h"
 #include "runtime/run/run_services.h"
 #include "runtime/run/run_state.h"
+#include "runtime/net/debug_link.h"
 #include "runtime/run/runner.h"
 #include "runtime/scriptobj/js_math.h"
 
@@ -101,7 +102,8 @@ void Run_Start() {
         Run_BeginGame();
     }
     RunState.running = 1;
-    RunState.debuggerPause = false;
+    // A game held for the debugger stays paused outside any room.
+    RunState.debuggerPause = DebuggerLinkStarted && Debug_HoldingAtStart();
     Run_MainLoopBanner();
     if (ArchiveHeader.releaseFlag == 0) {
         RUN(CProfiler_Init)(ProfileDumpPath, ProfileDumpPath != nullptr ? ProfileDumpInterval : 0);
@@ -124,10 +126,19 @@ void Run_BeginGame() {
     RoomArray_SetLength(RUN(Room_Count)());
     // The persistent copies a restart carries over are freed with their list.
     Run_FreePersistentList();
+    if (DebuggerLinkStarted && Debug_HoldingAtStart()) {
+        RunState.debuggerPause = true;
+        OutputConsole->Output("...Waiting for debugger to connect...\n");
+    } else {
+        Run_EnterFirstRoom();
+    }
+    MemoryManager::PrintTotalUsed();
+}
+
+void Run_EnterFirstRoom() {
     PendingRoom = RUN(Room_First)();
     RUN(StartRoom)(PendingRoom, true);
     if (PendingRoom >= 0) RUN(SwitchRoom)(PendingRoom);
-    MemoryManager::PrintTotalUsed();
 }
 
 void Run_EndGame() {

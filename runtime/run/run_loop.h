@@ -8,6 +8,8 @@ void Run_Start();
 void Run_Frame();
 void Run_Step();
 void Run_BeginGame();
+// Enters the first room of the room order with the game-start event.
+void Run_EnterFirstRoom();
 void Run_EndGame();
 // True when the room's physics world stepped instead of the instances moving.
 bool Run_Motion(bool anyPath);

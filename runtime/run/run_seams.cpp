@@ -13,9 +13,6 @@
 
 
 // ---- Network, Steam, extensions and the debugger link ----
-SEAM_VOID(TickDebugger, "TickDebugger", ())
-SEAM_RESULT(bool, Debug_IsConnected, "Debug_IsConnected", (), false)
-SEAM_VOID(Debug_BreakLoop, "Debug_BreakLoop", (const char*))
 
 // ---- Script objects and the bytecode machine ----
 

@@ -18,6 +18,7 @@
 #include "platform/window.h"
 #include "runtime/core/code.h"
 #include "runtime/core/console.h"
+#include "runtime/net/debug_link.h"
 #include "runtime/core/crc32.h"
 #include "runtime/core/error.h"
 #include "runtime/core/functions.h"
@@ -424,8 +425,9 @@ void Runner_StartUp(GetCompiledGameLink link) {
     ReleaseConsole->Output("Part Create Textures\n");
     RUN(Particle_CreateTextures)();
 
-    // The remote debugger's link is not started by the start-up.
+    // The remote debugger's link starts only when the command line asks for it.
     ReleaseConsole->Output("Debug Init Remote Interface\n");
+    Debug_InitRemoteInterface();
 
     ReleaseConsole->Output("VM Init\n");
     RUN(VM_Init)();
@@ -470,6 +472,7 @@ void Runner_StopIO() {
 
 void Runner_Shutdown() {
     RUN(VumoFunctions_Shutdown)();
+    Debug_StopLink();
     RUN(Network_Shutdown)();
     RUN(Steam_Shutdown)();
     RUN(Highscore_SaveOnExit)();

@@ -573,7 +573,7 @@ uint8_t* Break(uint32_t word, uint8_t* sp, uint32_t*, VMExec* vm) {
     }
     vm->pc = at;
     VM_RestoreBreakpoints();
-    if (stop && DebuggerConnected) Debug_BreakLoop(vm->codeName);
+    if (stop && DebuggerConnected) Debug_BreakLoop(nullptr);
     const uint32_t real = vm->codeWords[at / 4];
     vm->pc = at + VM_InstructionLength(real);
     VMHandler handler = VM_OpcodeTable[(real >> 24) & 31];

@@ -265,8 +265,8 @@ TEST_F(VmExec, AStepStopHoldsTheGameThenRunsTheRealInstruction) {
     DebuggerConnected = false;
     code.code->debugTable = nullptr;
     EXPECT_EQ(DebugStepMode, -1) << "a stop ends the step";
-    // the link that holds the game is not in this build: its seam reports
-    EXPECT_NE(errors.LastError().find("Debug_BreakLoop"), std::string::npos) << errors.LastError();
+    // without a debug server the stop does not hold the game, and reports nothing
+    EXPECT_TRUE(errors.LastError().empty()) << errors.LastError();
     EXPECT_EQ(result.val, 5.0);
     EXPECT_EQ(code.words[0], Word(0x84, VM_INT32, 0, 5)) << "the code is left as it was";
 }
