@@ -194,6 +194,7 @@ private:
     void SolveBodyContacts(float dt);
     void SolveBarriers(float dt);
     void SolveRigid(float dt);
+    void ProjectRigid(float dt);
     void GuardCollisions(float dt);
     template <class Fn>
     void ForCells(int32_t x0, int32_t y0, int32_t x1, int32_t y1, Fn fn) const;
