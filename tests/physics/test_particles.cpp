@@ -644,3 +644,37 @@ TEST_F(ParticleTest, FlagBehavioursWallRigidColourMixingAndGravityScale) {
     Step(30);
     EXPECT_NEAR(pw->particles->GetPositionBuffer()[floating].y, 0.5f, 1e-5f);
 }
+
+TEST_F(ParticleTest, SpringBondsPullAStretchedGroupBackAndBarriersStopParticles) {
+    Do("physics_world_gravity", {0.0, 0.0});
+    Do("physics_particle_set_radius", {1.0});
+    // A spring strip: its right half pulled away for a moment.
+    const int strip = Box(30, 30, 6, 1, 1u << 3);
+    b2ParticleGroup* g = pw->FindGroup(strip);
+    const int first = g->GetBufferIndex(), n = g->GetParticleCount();
+    const std::vector<b2Vec2> start = Positions();
+    auto width = [&]() {
+        float lo = 1e9f, hi = -1e9f;
+        for (int i = first; i < first + n; ++i) {
+            lo = std::min(lo, pw->particles->GetPositionBuffer()[i].x);
+            hi = std::max(hi, pw->particles->GetPositionBuffer()[i].x);
+        }
+        return hi - lo;
+    };
+    const float restWidth = width();
+    auto* v = const_cast<b2Vec2*>(pw->particles->GetVelocityBuffer());
+    for (int i = first; i < first + n; ++i) v[i] = start[i].x > 3.0f ? b2Vec2(3.0f, 0.0f) : b2Vec2(-3.0f, 0.0f);
+    Step(3);
+    EXPECT_GT(width(), restWidth + 0.2f) << "stretched";
+    Step(120);
+    EXPECT_NEAR(width(), restWidth, 0.1f) << "pulled back";
+
+    // A barrier of wall particles in a column; a fast particle aimed between two of them stays on its side.
+    Do("physics_particle_group_begin", {double((1u << 10) | (1u << 2)), 0.0, 100.5, 30.0, 0.0, 0.0, 0.0, 0.0, 0.0, 1.0, 1.0, 0.0});
+    Do("physics_particle_group_box", {0.5, 10.0, 0.0});
+    const int barrier = static_cast<int>(N("physics_particle_group_end"));
+    ASSERT_GT(N("physics_particle_group_count", {double(barrier)}), 5.0);
+    const int shot = Create(80, 30.75, 55, 0);
+    Step(20);
+    EXPECT_LT(pw->particles->GetPositionBuffer()[shot].x, 10.05f) << "did not cross the barrier at x = 10.05 m";
+}
