@@ -151,11 +151,6 @@ public:
 
     // One step of dt seconds under the gravity (scaled by the gravity scale).
     void Step(float dt, b2Vec2 gravity);
-    // Outlines of every particle in its colour (the debug renderer's particle pass).
-    template <class Fn>
-    void ForEachParticle(Fn fn) const {
-        for (int32_t i = 0; i < GetParticleCount(); ++i) fn(position[i], colour[i]);
-    }
 
 private:
     friend class b2ParticleGroup;
