@@ -602,3 +602,79 @@ TEST_F(ParticleTest, SameInputsGiveTheSamePositionsAfter600Steps) {
     ASSERT_GT(a.size(), 100u);
     EXPECT_EQ(std::memcmp(a.data(), b.data(), a.size() * sizeof(b2Vec2)), 0);
 }
+
+TEST_F(ParticleTest, FlagBehavioursWallRigidColourMixingAndGravityScale) {
+    Container();
+    Do("physics_world_gravity", {0.0, 10.0});
+    Do("physics_particle_set_radius", {1.0});
+    // A wall particle holds still and carries a water particle dropped on it.
+    const int wall = Create(10, 30, 0, 0, 1u << 2);
+    const int drop = Create(10, 20);
+    // Two colour-mixing particles side by side on the floor, red and blue.
+    const int red = Create(15, 39, 0, 0, 1u << 8, 0x0000FF);
+    const int blue = Create(16.5, 39, 0, 0, 1u << 8, 0xFF0000);
+    // A rigid box falling onto the floor.
+    const int rigid = Box(30, 10, 3, 3, 0, 2);
+    b2ParticleGroup* g = pw->FindGroup(rigid);
+    const int first = g->GetBufferIndex(), n = g->GetParticleCount();
+    ASSERT_GE(n, 9);
+    const std::vector<b2Vec2> start = Positions();
+    Step(90);
+    const b2Vec2* p = pw->particles->GetPositionBuffer();
+    EXPECT_EQ(p[wall].x, start[wall].x);
+    EXPECT_EQ(p[wall].y, start[wall].y);
+    EXPECT_LT(p[drop].y, p[wall].y - 0.05f) << "resting on the wall particle";
+    EXPECT_GT(p[drop].y, p[wall].y - 0.25f);
+    EXPECT_NEAR(p[drop].x, p[wall].x, 0.01f);
+    const ParticleColour a = pw->particles->GetColourBuffer()[red];
+    const ParticleColour b = pw->particles->GetColourBuffer()[blue];
+    EXPECT_LT(std::abs(int(a.r) - int(b.r)), 40) << "the colours met";
+    EXPECT_GT(a.b, 80);
+    EXPECT_GT(b.r, 80);
+    // The rigid box landed in one piece: every distance kept within 2 %.
+    EXPECT_GT(g->GetCenter().y, 3.5f);
+    for (int i = first; i < first + n; ++i)
+        for (int j = i + 1; j < first + n; ++j) {
+            const float before = b2Distance(start[i], start[j]), after = b2Distance(p[i], p[j]);
+            EXPECT_NEAR(after, before, 0.02f * before) << i << "-" << j;
+        }
+    // Gravity scale 0: a free particle keeps its place.
+    Do("physics_particle_set_gravity_scale", {0.0});
+    const int floating = Create(20, 5);
+    Step(30);
+    EXPECT_NEAR(pw->particles->GetPositionBuffer()[floating].y, 0.5f, 1e-5f);
+}
+
+TEST_F(ParticleTest, SpringBondsPullAStretchedGroupBackAndBarriersStopParticles) {
+    Do("physics_world_gravity", {0.0, 0.0});
+    Do("physics_particle_set_radius", {1.0});
+    // A spring strip: its right half pulled away for a moment.
+    const int strip = Box(30, 30, 6, 1, 1u << 3);
+    b2ParticleGroup* g = pw->FindGroup(strip);
+    const int first = g->GetBufferIndex(), n = g->GetParticleCount();
+    const std::vector<b2Vec2> start = Positions();
+    auto width = [&]() {
+        float lo = 1e9f, hi = -1e9f;
+        for (int i = first; i < first + n; ++i) {
+            lo = std::min(lo, pw->particles->GetPositionBuffer()[i].x);
+            hi = std::max(hi, pw->particles->GetPositionBuffer()[i].x);
+        }
+        return hi - lo;
+    };
+    const float restWidth = width();
+    auto* v = const_cast<b2Vec2*>(pw->particles->GetVelocityBuffer());
+    for (int i = first; i < first + n; ++i) v[i] = start[i].x > 3.0f ? b2Vec2(3.0f, 0.0f) : b2Vec2(-3.0f, 0.0f);
+    Step(3);
+    EXPECT_GT(width(), restWidth + 0.2f) << "stretched";
+    Step(120);
+    EXPECT_NEAR(width(), restWidth, 0.1f) << "pulled back";
+
+    // A barrier of wall particles in a column; a fast particle aimed between two of them stays on its side.
+    Do("physics_particle_group_begin", {double((1u << 10) | (1u << 2)), 0.0, 100.5, 30.0, 0.0, 0.0, 0.0, 0.0, 0.0, 1.0, 1.0, 0.0});
+    Do("physics_particle_group_box", {0.5, 10.0, 0.0});
+    const int barrier = static_cast<int>(N("physics_particle_group_end"));
+    ASSERT_GT(N("physics_particle_group_count", {double(barrier)}), 5.0);
+    const int shot = Create(80, 30.75, 55, 0);
+    Step(20);
+    EXPECT_LT(pw->particles->GetPositionBuffer()[shot].x, 10.05f) << "did not cross the barrier at x = 10.05 m";
+}

@@ -756,6 +756,33 @@ void b2ParticleSystem::SolveRigid(float dt) {
     }
 }
 
+// Rigid groups end the step on their shape: the rest shape best fitted to where
+// their particles would go, moving with the group's velocity and spin.
+void b2ParticleSystem::ProjectRigid(float dt) {
+    predicted.resize(position.size());
+    for (b2ParticleGroup* g : groups) {
+        if ((g->groupFlags & ParticleGroupFlag::Rigid) == 0 || g->last <= g->first) continue;
+        for (int32_t i = g->first; i < g->last; ++i)
+            predicted[static_cast<size_t>(i)] = position[i] + dt * velocity[i] + scratch[static_cast<size_t>(i)];
+        const Fit fit = FitShape(predicted.data(), rest.data(), g->first, g->last);
+        const b2Vec2 vc = g->GetLinearVelocity();
+        const b2Vec2 centre = g->GetCenter();
+        float inertia = 0.0f, momentum = 0.0f;
+        for (int32_t i = g->first; i < g->last; ++i) {
+            const b2Vec2 r = position[i] - centre;
+            inertia += b2Dot(r, r);
+            momentum += Cross(r, velocity[i] - vc);
+        }
+        const float omega = inertia > 0.0f ? momentum / inertia : 0.0f;
+        for (int32_t i = g->first; i < g->last; ++i) {
+            const b2Vec2 goal = fit.centre + b2Mul(fit.rot, rest[i] - fit.restCentre);
+            const b2Vec2 r = position[i] - centre;
+            velocity[i] = vc + b2Vec2(-omega * r.y, omega * r.x);
+            scratch[static_cast<size_t>(i)] = goal - position[i] - dt * velocity[i];
+        }
+    }
+}
+
 void b2ParticleSystem::SolveBodyContacts(float dt) {
     const float r = radius;
     const float mass = GetParticleMass();
@@ -913,8 +940,10 @@ void b2ParticleSystem::Step(float dt, b2Vec2 gravity) {
         if (moved < -std::max(0.0f, c.distance - radius) && moved < limit)
             scratch[i] += (std::max(limit, -std::max(0.0f, c.distance - radius)) - moved) * c.normal;
     }
+    ProjectRigid(dt);
     for (int32_t i = 0; i < n; ++i) {
         if ((flags[i] & ParticleFlag::Wall) != 0) velocity[i].SetZero();
+        else if (group[i] != nullptr && (group[i]->groupFlags & ParticleGroupFlag::Rigid) != 0) position[i] += dt * velocity[i] + scratch[static_cast<size_t>(i)];
         else {
             const b2Vec2 shift = scratch[static_cast<size_t>(i)];
             position[i] += dt * velocity[i] + shift;

@@ -151,11 +151,6 @@ public:
 
     // One step of dt seconds under the gravity (scaled by the gravity scale).
     void Step(float dt, b2Vec2 gravity);
-    // Outlines of every particle in its colour (the debug renderer's particle pass).
-    template <class Fn>
-    void ForEachParticle(Fn fn) const {
-        for (int32_t i = 0; i < GetParticleCount(); ++i) fn(position[i], colour[i]);
-    }
 
 private:
     friend class b2ParticleGroup;
@@ -194,6 +189,7 @@ private:
     void SolveBodyContacts(float dt);
     void SolveBarriers(float dt);
     void SolveRigid(float dt);
+    void ProjectRigid(float dt);
     void GuardCollisions(float dt);
     template <class Fn>
     void ForCells(int32_t x0, int32_t y0, int32_t x1, int32_t y1, Fn fn) const;
