@@ -135,6 +135,36 @@ TEST_P(BatcherTest, ManyFramesOfQuadsKeepDrawing) {
     EXPECT_EQ(At(ReadBackBuffer(), 31, 31), 0xFFABCDEFu);
 }
 
+// The ring doubles rather than wrap inside a frame: once it holds a frame (294,912 bytes to
+// 589,824 in the first frame, to 1,179,648 in the second), a frame of 5,000 quads of one texture
+// (720,000 bytes) is one draw call, and it draws what the first frames drew in several.
+class BatcherRingTest : public RenderTest {};
+
+TEST_F(BatcherRingTest, AFrameOfQuadsOfOneTextureIsOneDrawCall) {
+    GR_Batch_Free();
+    VertexBufferMethod = 0;
+    DeviceTexture* white = GR_Texture_GetD3D(WhiteTextureId);
+    int calls[4] = {};
+    std::vector<uint32_t> frames[4];
+    for (int frame = 0; frame < 4; ++frame) {
+        D3DDevice->Clear(0, nullptr, GFX_CLEAR_TARGET, 0xFF000000u, 1.0f, 0);
+        GR_FrameDrawCalls = 0;
+        for (int i = 0; i < 5000; ++i)
+            Quad(white, float(i * 7 % 61), float(i * 13 % 59), 3, 3, 0xFF000000u | uint32_t(i * 2654435761u >> 8));
+        GR_Batch_Flush();
+        calls[frame] = GR_FrameDrawCalls;
+        frames[frame] = ReadBackBuffer();
+        GR_D3D_EndFrame(false);
+        ASSERT_TRUE(GR_D3D_StartFrame());
+    }
+    EXPECT_EQ(calls[0], 2);
+    EXPECT_EQ(calls[1], 2);
+    EXPECT_EQ(calls[2], 1);
+    EXPECT_EQ(calls[3], 1);
+    EXPECT_NE(At(frames[0], 30, 30), 0xFF000000u);
+    for (int frame = 1; frame < 4; ++frame) EXPECT_EQ(frames[frame], frames[0]) << frame;
+}
+
 INSTANTIATE_TEST_SUITE_P(Methods, BatcherTest, ::testing::Values(0, 1, 2));
 
 TEST(BatcherCounts, PrimitiveCountsFromVertexCounts) {
