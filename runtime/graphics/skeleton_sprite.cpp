@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <climits>
 #include <cstring>
 
 #include "runtime/core/console.h"
@@ -45,6 +46,13 @@ void ScrambleRun(uint8_t* bytes, uint32_t length, bool restore) {
 
 // Wraps t into [0, d) as t - floor(t / d) * d; t itself when d <= 0.
 double WrapFrames(double t, double d) { return d <= 0.0 ? t : t - std::floor(t / d) * d; }
+
+// A float made an int, held inside the int range.
+int ToInt(double v) {
+    if (!(v > -2147483648.0)) return INT32_MIN;
+    if (v >= 2147483647.0) return INT32_MAX;
+    return static_cast<int>(v);
+}
 
 int WrapInt(int value, int count) {
     int r = value % count;
@@ -436,7 +444,7 @@ void CSkeletonInstance::Free() {
 
 int CSkeletonInstance::FrameCount() const {
     if (currentAnimation == nullptr) return 0;
-    return static_cast<int>(std::floor(currentAnimation->duration * Skeleton_FrameRate() + 0.5));
+    return ToInt(std::floor(currentAnimation->duration * Skeleton_FrameRate() + 0.5));
 }
 
 void CSkeletonInstance::OnEvent(int track, skel::EventType type, const skel::Event* e) {
@@ -498,10 +506,10 @@ bool CSkeletonInstance::GetBoundingBox(CollisionBox* box, int frame, float x, fl
                                        float angle) {
     Pose(frame, x, y, xscale, yscale, angle, nullptr);
     if (!bounds || bounds->polygons.empty()) return false;
-    box->left = static_cast<int32_t>(bounds->minX + 0.5f);
-    box->top = static_cast<int32_t>(bounds->minY + 0.5f);
-    box->right = static_cast<int32_t>(bounds->maxX + 0.5f);
-    box->bottom = static_cast<int32_t>(bounds->maxY + 0.5f);
+    box->left = ToInt(bounds->minX + 0.5f);
+    box->top = ToInt(bounds->minY + 0.5f);
+    box->right = ToInt(bounds->maxX + 0.5f);
+    box->bottom = ToInt(bounds->maxY + 0.5f);
     return true;
 }
 
@@ -536,33 +544,21 @@ bool CSkeletonInstance::EllipseCollision(int frame, float x, float y, float xsca
                                          float left, float top, float right, float bottom) {
     Pose(frame, x, y, xscale, yscale, angle, nullptr);
     if (!bounds || bounds->polygons.empty()) return false;
-    const int l = static_cast<int>(left), t = static_cast<int>(top), r = static_cast<int>(right),
-              b = static_cast<int>(bottom);
-    const int cx = (l + r) / 2, cy = (t + b) / 2;
-    const int rx = (r - l) / 2, ry = (b - t) / 2;
+    const int l = ToInt(left), t = ToInt(top), r = ToInt(right), b = ToInt(bottom);
+    const int cx = static_cast<int>((int64_t(l) + r) / 2), cy = static_cast<int>((int64_t(t) + b) / 2);
+    const int64_t rx = (int64_t(r) - l) / 2, ry = (int64_t(b) - t) / 2;
     if (rx <= 0 || ry <= 0) return false;
-    const int bl = static_cast<int>(std::floor(bounds->minX)), bt = static_cast<int>(std::floor(bounds->minY));
-    const int br = static_cast<int>(std::ceil(bounds->maxX)), bb = static_cast<int>(std::ceil(bounds->maxY));
+    const int bl = ToInt(std::floor(bounds->minX)), bt = ToInt(std::floor(bounds->minY));
+    const int br = ToInt(std::ceil(bounds->maxX)), bb = ToInt(std::ceil(bounds->maxY));
     const int ol = std::max(l, bl), ot = std::max(t, bt), orr = std::min(r, br), ob = std::min(b, bb);
-    const float width = bounds->maxX - bounds->minX, height = bounds->maxY - bounds->minY;
-    const bool transformed = xscale != 1.0f || yscale != 1.0f || angle != 0.0f;
-    const float cs = std::cos(-angle * kDegRad), sn = std::sin(-angle * kDegRad);
-    for (int py = ot; py <= ob; ++py)
-        for (int px = ol; px <= orr; ++px) {
-            const double dx = static_cast<double>(px - cx) / rx, dy = static_cast<double>(py - cy) / ry;
+    // The polygons are posed in room space (position, scale and angle
+    // applied), so each whole pixel of the overlap inside the ellipse is
+    // tested as it is.
+    for (int64_t py = ot; py <= ob; ++py)
+        for (int64_t px = ol; px <= orr; ++px) {
+            const double dx = static_cast<double>(px - cx) / static_cast<double>(rx);
+            const double dy = static_cast<double>(py - cy) / static_cast<double>(ry);
             if (dx * dx + dy * dy > 1.0) continue;
-            // Into the skeleton's own frame (relative to the bounds' corner).
-            float mx = static_cast<float>(px) - x, my = static_cast<float>(py) - y;
-            if (transformed) {
-                // Undo the angle (screen y down), then the scale, about the position.
-                const float rx2 = mx * cs + my * sn, ry2 = -mx * sn + my * cs;
-                mx = xscale != 0.0f ? rx2 / xscale : 0.0f;
-                my = yscale != 0.0f ? ry2 / yscale : 0.0f;
-            }
-            mx = std::floor(mx + x - bounds->minX);
-            my = std::floor(my + y - bounds->minY);
-            if (mx < 0 || my < 0 || mx >= width || my >= height) continue;
-            // The polygons are posed in room space: test the room point.
             if (bounds->ContainsPoint(static_cast<float>(px), static_cast<float>(py))) return true;
         }
     return false;
@@ -593,21 +589,21 @@ bool CSkeletonInstance::MaskCollision(int frame, float x, float y, float xscale,
                                       float otherY, float otherXScale, float otherYScale, float otherAngle) {
     Pose(frame, x, y, xscale, yscale, angle, nullptr);
     if (!bounds || bounds->polygons.empty() || sprite == nullptr) return false;
-    const int l = std::max(static_cast<int>(std::floor(bounds->minX)), otherBox.left);
-    const int t = std::max(static_cast<int>(std::floor(bounds->minY)), otherBox.top);
-    const int r = std::min(static_cast<int>(std::ceil(bounds->maxX)), otherBox.right);
-    const int b = std::min(static_cast<int>(std::ceil(bounds->maxY)), otherBox.bottom);
+    const int l = std::max(ToInt(std::floor(bounds->minX)), otherBox.left);
+    const int t = std::max(ToInt(std::floor(bounds->minY)), otherBox.top);
+    const int r = std::min(ToInt(std::ceil(bounds->maxX)), otherBox.right);
+    const int b = std::min(ToInt(std::ceil(bounds->maxY)), otherBox.bottom);
     if (sprite->precise && !sprite->masksBuilt) sprite->UnpackArchiveMasks();
     const uint8_t* mask = sprite->masksBuilt ? sprite->FrameMask(otherFrame) : nullptr;
     const float cs = std::cos(-otherAngle * kDegRad), sn = std::sin(-otherAngle * kDegRad);
-    for (int py = t; py <= b; ++py)
-        for (int px = l; px <= r; ++px) {
+    for (int64_t py = t; py <= b; ++py)
+        for (int64_t px = l; px <= r; ++px) {
             float mx = static_cast<float>(px) - otherX, my = static_cast<float>(py) - otherY;
             const float rx = mx * cs + my * sn, ry = -mx * sn + my * cs;
             mx = otherXScale != 0.0f ? rx / otherXScale : 0.0f;
             my = otherYScale != 0.0f ? ry / otherYScale : 0.0f;
-            const int fx = static_cast<int>(mx + static_cast<float>(sprite->xOrigin));
-            const int fy = static_cast<int>(my + static_cast<float>(sprite->yOrigin));
+            const int fx = ToInt(mx + static_cast<float>(sprite->xOrigin));
+            const int fy = ToInt(my + static_cast<float>(sprite->yOrigin));
             if (fx < 0 || fy < 0 || fx >= sprite->width || fy >= sprite->height) continue;
             if (mask != nullptr && mask[static_cast<size_t>(fy) * static_cast<size_t>(sprite->width) + fx] == 0)
                 continue;
@@ -674,7 +670,7 @@ int CSkeletonInstance::GetFrames(const char* name) const {
         DebugConsole->Output("WARNING: Could not find animation \"%s\"\n", Name(name).c_str());
         return 0;
     }
-    return static_cast<int>(std::floor(a->duration * Skeleton_FrameRate() + 0.5));
+    return ToInt(std::floor(a->duration * Skeleton_FrameRate() + 0.5));
 }
 
 int CSkeletonInstance::GetFrame(int track) const {
@@ -682,7 +678,7 @@ int CSkeletonInstance::GetFrame(int track) const {
     const double rate = Skeleton_FrameRate();
     if (e == nullptr || e->animation == nullptr || rate < 1.0) return 0;
     const double d = e->animation->duration * rate;
-    return static_cast<int>(WrapFrames(e->time * rate, d));
+    return ToInt(WrapFrames(e->time * rate, d));
 }
 
 void CSkeletonInstance::SetFrame(int track, int frame) {

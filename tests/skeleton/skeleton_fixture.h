@@ -38,7 +38,8 @@ inline const char* AtlasText() {
 
 // Bones: root; hip (0, 10) on root; arm (10, 0) on hip; hand (20, 0) on arm.
 // Data y points up. Slots in draw order: tail (root, mesh), body (hip),
-// head (arm, from the skins), hitbox (hip, a 16 x 16 square about the hip).
+// head (arm, from the skins), hitbox (hip, a 16 x 16 square about the hip),
+// hat (hand, no setup attachment).
 inline const char* SkeletonJson() {
     return R"({
   "bones": [
@@ -51,7 +52,8 @@ inline const char* SkeletonJson() {
     {"name": "tail", "bone": "root", "attachment": "tail"},
     {"name": "body", "bone": "hip", "attachment": "body"},
     {"name": "head", "bone": "arm", "attachment": "head"},
-    {"name": "hitbox", "bone": "hip", "attachment": "hitbox"}
+    {"name": "hitbox", "bone": "hip", "attachment": "hitbox"},
+    {"name": "hat", "bone": "hand"}
   ],
   "skins": [
     {"name": "default", "attachments": [

@@ -71,7 +71,8 @@ TEST_F(SkeletonKit, ReadsTheAuthoredSkeleton) {
     EXPECT_EQ(atlas.FindRegion("tail")->y, 8);
     EXPECT_EQ(data->bones.size(), 4u);
     EXPECT_EQ(data->bones[3].parent, 2);
-    EXPECT_EQ(data->slots.size(), 4u);
+    EXPECT_EQ(data->slots.size(), 5u);
+    EXPECT_TRUE(data->slots[4].attachment.empty());
     ASSERT_EQ(data->skins.size(), 3u);
     EXPECT_EQ(data->defaultSkin, data->skins[0].get());
     ASSERT_EQ(data->animations.size(), 2u);

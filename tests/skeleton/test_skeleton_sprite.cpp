@@ -337,11 +337,13 @@ TEST_F(SkeletonSprites, BuiltinsByName) {
     EXPECT_EQ(DsRead_ListText(list, 4), "blue");
     const int slots = DsList_Create();
     Number("skeleton_slot_data", i, i, {double(kSkeletonSprite), double(slots)});
-    ASSERT_EQ(DsRead_ListSize(slots), 4);
+    ASSERT_EQ(DsRead_ListSize(slots), 5);
     const int slotMap = static_cast<int>(DsRead_ListNumber(slots, 2));
     EXPECT_EQ(DsRead_Text(slotMap, "name"), "head");
     EXPECT_EQ(DsRead_Text(slotMap, "bone"), "arm");
     EXPECT_EQ(DsRead_Text(slotMap, "attachment"), "head");
+    const int hatMap = static_cast<int>(DsRead_ListNumber(slots, 4));
+    EXPECT_EQ(DsRead_Text(hatMap, "attachment"), "(none)");
 }
 
 TEST_F(SkeletonSprites, MembersWithoutASkeleton) {
@@ -473,6 +475,15 @@ TEST_F(SkeletonSprites, DrawnFrameMatchesTheExpectedImage) {
     EXPECT_EQ(second[size_t(44) * kSize + 20], Rgb(skelfix::kTailLeft));
     EXPECT_EQ(second[size_t(44) * kSize + 44], Rgb(skelfix::kTailRight));
     EXPECT_EQ(second[size_t(36) * kSize + 26], 0xFF000000u) << "the body moved right";
+
+    // The bounds of frame 0 as outlines: the left edge at x 24, nothing inside.
+    Clear();
+    Number("draw_skeleton_collision", nullptr, nullptr,
+           {double(kSkeletonSprite), std::string("walk"), 0.0, 32.0, 40.0, 1.0, 1.0, 0.0, double(0xFFFFFF)});
+    const std::vector<uint32_t> lines = ReadBackBufferPixels();
+    const bool edge = lines[size_t(30) * kSize + 23] != 0xFF000000u || lines[size_t(30) * kSize + 24] != 0xFF000000u;
+    EXPECT_TRUE(edge);
+    EXPECT_EQ(lines[size_t(30) * kSize + 32], 0xFF000000u);
 }
 
 TEST_F(SkeletonSprites, LoadsFromAFilePair) {
