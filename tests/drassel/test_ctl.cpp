@@ -4,7 +4,10 @@
 // Each test is one boot of the game.
 #include <SDL2/SDL.h>
 
+#include <unistd.h>
+
 #include <cmath>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <map>
@@ -70,11 +73,6 @@ void WriteSaveFile(const std::string& name, const std::string& bytes) {
     out << bytes;
 }
 
-std::string ReadFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
 // The sections of an ini text in order, each with its key lines in order.
 struct Section {
     std::string name;
@@ -123,12 +121,24 @@ bool CrLfLines(const std::string& text) {
 
 // ---- pads ----
 
-// The joystick library beside the program (the game's read folder here is
-// the save area).
+// The joystick library lies in the program's folder (the build's game folder).
 drassel::BootOptions WithJoystickLibrary(std::vector<std::pair<std::string, std::string>> files = {}) {
     drassel::BootOptions options;
     options.saveFiles = std::move(files);
-    options.saveFiles.emplace_back("joydll.dll", ReadFile(DRASSEL_JOYDLL_FILE));
+    return options;
+}
+
+// A program folder with every file of the build's game folder but the
+// joystick library.
+drassel::BootOptions WithoutJoystickLibrary() {
+    namespace fs = std::filesystem;
+    drassel::BootOptions options;
+    char pattern[] = "/tmp/drassel_program_XXXXXX";
+    if (::mkdtemp(pattern) == nullptr) return options;
+    for (const fs::directory_entry& entry : fs::directory_iterator(fs::path(DRASSEL_PROGRAM_FILE).parent_path()))
+        if (entry.path().filename() != "joydll.dll")
+            fs::create_symlink(entry.path(), fs::path(pattern) / entry.path().filename());
+    options.programFolder = std::string(pattern) + "/";
     return options;
 }
 
@@ -855,7 +865,9 @@ TEST(ControlSetup, TheKeyboardSectionBindsOneKeyAndEveryKeyInTurn) {
 }
 
 TEST(ControlSetup, WithoutTheJoystickLibraryEveryJoypadQueryAnswersMinusOne) {
-    ASSERT_TRUE(drassel::Boot()) << drassel::BootFailure();
+    const drassel::BootOptions options = WithoutJoystickLibrary();
+    ASSERT_FALSE(options.programFolder.empty());
+    ASSERT_TRUE(drassel::Boot(options)) << drassel::BootFailure();
     ASSERT_NE(CreateSetup(), nullptr);
     EXPECT_TRUE(drassel::Running());
     EXPECT_NE(drassel::Log().find("Error defining an external function."), std::string::npos);

@@ -6,7 +6,6 @@
 #include "drassel_fixture.h"
 #include "game/kit/kit.h"
 #include "game/resources.h"
-#include "menu_doubles.h"
 
 namespace {
 
