@@ -245,6 +245,13 @@ Value ButtonText(int buttonId) {
 // that shows the whole panel; clicks the box.
 Mapping OpenScreen() {
     {
+        // The main menu, up after the boot, slides view 0 to its own place
+        // each step; the screen is measured against a view that holds still.
+        InGame g(Cs());
+        for ([[maybe_unused]] CInstance* m : kit::with(obj::obj_mainmenu)) bi::instance_destroy();
+    }
+    drassel::Frames(1);
+    {
         InGame g(Cs());
         kit::self[var::visible] = 1;
         kit::self[var::showEditButton] = 1;
@@ -638,17 +645,18 @@ TEST(ControlSetup, ComputerInputResetClearsEveryInput) {
 }
 
 TEST(ControlSetup, AJoypadIsReadThroughTheJoystickLibraryAndBoundOnTheSetupScreen) {
-    // Player 0 was a DirectInput player of this joypad at the last run.
-    ASSERT_TRUE(drassel::Boot(WithJoystickLibrary({{"controls.ini",
-                                                    "[Controller Names]\r\nJoypad 0=\"Drassel Joypad\"\r\n"
-                                                    "[Player 0]\r\ncontroltype=\"2.000000\"\r\n"}})))
-        << drassel::BootFailure();
+    ASSERT_TRUE(drassel::Boot(WithJoystickLibrary())) << drassel::BootFailure();
     AllowBackgroundPads();
     const int pad = PadVirtual_Attach("Drassel Joypad", 4, 12, 1);
     ASSERT_GE(pad, 0);
     PadVirtual_SetAxis(pad, 2, -32768);  // a trigger resting at its negative end
     PadVirtual_SetAxis(pad, 1, 16384);   // an axis resting off centre (0.5)
     drassel::Frames(1);
+    // Player 0 was a DirectInput player of this joypad at the last run (the
+    // boot's own control setup, which ran before the joypad came, rewrote
+    // the file).
+    WriteSaveFile("controls.ini",
+                  "[Controller Names]\r\nJoypad 0=\"Drassel Joypad\"\r\n[Player 0]\r\ncontroltype=\"2.000000\"\r\n");
     ASSERT_NE(CreateSetup(), nullptr);
     EXPECT_EQ(Num(Of(var::realJP)), 1);
     EXPECT_EQ(Num(Of(var::playerControlType, 0)), 2) << "the stored joypad is still there";

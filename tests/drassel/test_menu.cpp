@@ -27,6 +27,9 @@ struct InGame {
 
 // The settings the setup object reads at start-up, then the main menu room.
 CInstance* EnterMainMenu() {
+    // The boot passes the intro to the main menu; the test's settings take
+    // effect when the room starts again.
+    drassel::FramesUntil(30, [] { return drassel::RoomIndex() == rm::rm_mainMenu; });
     {
         InGame g(drassel::FindInstance(obj::obj_setup));
         kit::global[var::soundVolume] = 5;
@@ -36,6 +39,7 @@ CInstance* EnterMainMenu() {
         kit::global[var::version] = "1.0.2";
         bi::room_goto(rm::rm_mainMenu);
     }
+    drassel::Frames(1);
     drassel::FramesUntil(10, [] { return drassel::RoomIndex() == rm::rm_mainMenu; });
     return drassel::FindInstance(obj::obj_mainmenu);
 }
@@ -178,16 +182,18 @@ TEST(MainMenu, TheEntriesAndPagesFollowTheMenuInput) {
     EXPECT_EQ(Num(menu, var::mmSelected), 0);
     EXPECT_EQ(drassel::LastError(), "");
 
-    // Leaving the room and coming back builds the menu afresh.
-    for (int room : {static_cast<int>(rm::rm_intro), static_cast<int>(rm::rm_mainMenu)}) {
-        {
-            InGame g(drassel::FindInstance(room == rm::rm_intro ? obj::obj_mainmenu : obj::obj_setup));
-            bi::room_goto(room);
-        }
-        drassel::FramesUntil(10, [room] { return drassel::RoomIndex() == room; });
-        drassel::Frames(2);
-        EXPECT_EQ(drassel::RoomIndex(), room);
+    // Leaving for the intro, which passes on to the main menu by itself,
+    // builds the menu afresh.
+    {
+        InGame g(menu);
+        bi::room_goto(rm::rm_intro);
     }
+    drassel::Frames(1);
+    EXPECT_EQ(drassel::FindInstance(obj::obj_mainmenu), nullptr);
+    ASSERT_TRUE(drassel::FramesUntil(120, [] {
+        return drassel::RoomIndex() == rm::rm_mainMenu && drassel::FindInstance(obj::obj_mainmenu) != nullptr;
+    }));
+    drassel::Frames(2);
     CInstance* again = drassel::FindInstance(obj::obj_mainmenu);
     ASSERT_NE(again, nullptr);
     EXPECT_EQ(Num(again, var::mmSelected), 0);

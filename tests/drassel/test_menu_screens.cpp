@@ -17,6 +17,9 @@ constexpr int kChannelTolerance = 24;
 constexpr double kDifferingShare = 0.01;
 
 void EnterMainMenu() {
+    // The boot passes the intro to the main menu; the test's settings take
+    // effect when the room starts again.
+    drassel::FramesUntil(30, [] { return drassel::RoomIndex() == rm::rm_mainMenu; });
     {
         kit::Enter enter(drassel::FindInstance(obj::obj_setup), nullptr);
         kit::Frame frame("test_menu_screens");
@@ -27,6 +30,7 @@ void EnterMainMenu() {
         kit::global[var::version] = "1.0.2";
         bi::room_goto(rm::rm_mainMenu);
     }
+    drassel::Frames(1);
     drassel::FramesUntil(10, [] { return drassel::RoomIndex() == rm::rm_mainMenu; });
 }
 
