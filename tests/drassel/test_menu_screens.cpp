@@ -6,6 +6,7 @@
 #include "drassel_fixture.h"
 #include "game/kit/kit.h"
 #include "game/resources.h"
+#include "runtime/core/functions.h"
 
 namespace {
 
@@ -28,6 +29,17 @@ void EnterMainMenu(int screenScale) {
         kit::global[var::screenScale] = screenScale;
         kit::global[var::vsync] = 0;
         kit::global[var::version] = "1.0.2";
+        // The particle stream behind the menu is random: the same seed for
+        // every run, however many steps the intro took.
+        int seedSetter = -1;
+        if (Function_Find("random_set_seed", &seedSetter)) {
+            kit::Value seed = 1234;
+            RValue* argv[] = {seed.ptr()};
+            RValue result;
+            RValue_SetUndefined(&result);
+            CInstance* self = drassel::FindInstance(obj::obj_setup);
+            CallBuiltinByIndex(self, self, &result, 1, seedSetter, argv);
+        }
         bi::room_goto(rm::rm_mainMenu);
     }
     drassel::Frames(1);

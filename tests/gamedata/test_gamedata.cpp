@@ -250,7 +250,12 @@ TEST(GameData, TenRoomsInRoomOrderWithTheirTemplates) {
             EXPECT_EQ(r.colour, static_cast<uint32_t>(f.colour));
         }
         EXPECT_FALSE(r.persistent);
-        EXPECT_EQ(r.creationCode, -1) << "room code enters with its compiled function";
+        // Room code enters with its compiled function: rm_intro's and rm_blank's so far.
+        const bool hasCode = std::string(f.name) == "rm_intro" || std::string(f.name) == "rm_blank";
+        if (hasCode)
+            EXPECT_GE(r.creationCode, 0);
+        else
+            EXPECT_EQ(r.creationCode, -1);
         EXPECT_EQ((r.flags & 1) != 0, f.viewsEnabled);
         EXPECT_EQ(r.flags >> 16, 0u) << "the old room layout";
         ASSERT_EQ(r.backgrounds.size(), 8u);
