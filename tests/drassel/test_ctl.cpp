@@ -70,10 +70,6 @@ void WriteSaveFile(const std::string& name, const std::string& bytes) {
     out << bytes;
 }
 
-std::string ReadFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
 
 // The sections of an ini text in order, each with its key lines in order.
 struct Section {
@@ -123,12 +119,10 @@ bool CrLfLines(const std::string& text) {
 
 // ---- pads ----
 
-// The joystick library beside the program (the game's read folder here is
-// the save area).
+// The fixture puts the joystick library where the game reads its files.
 drassel::BootOptions WithJoystickLibrary(std::vector<std::pair<std::string, std::string>> files = {}) {
     drassel::BootOptions options;
     options.saveFiles = std::move(files);
-    options.saveFiles.emplace_back("joydll.dll", ReadFile(DRASSEL_JOYDLL_FILE));
     return options;
 }
 
@@ -856,6 +850,7 @@ TEST(ControlSetup, TheKeyboardSectionBindsOneKeyAndEveryKeyInTurn) {
 
 TEST(ControlSetup, WithoutTheJoystickLibraryEveryJoypadQueryAnswersMinusOne) {
     ASSERT_TRUE(drassel::Boot()) << drassel::BootFailure();
+    std::remove((drassel::SaveArea() + "joydll.dll").c_str());
     ASSERT_NE(CreateSetup(), nullptr);
     EXPECT_TRUE(drassel::Running());
     EXPECT_NE(drassel::Log().find("Error defining an external function."), std::string::npos);
