@@ -1,5 +1,6 @@
 #include "drassel_fixture.h"
 
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -147,6 +148,25 @@ bool Boot(const BootOptions& options) {
 }
 
 const std::string& BootFailure() { return g_failure; }
+
+int RunInChild(const std::function<int()>& body) {
+    std::fflush(nullptr);
+    const pid_t child = ::fork();
+    if (child < 0) return -1;
+    if (child == 0) {
+        int code = 1;
+        try {
+            code = body();
+        } catch (...) {
+            code = 2;
+        }
+        std::fflush(nullptr);
+        ::_exit(code);
+    }
+    int status = 0;
+    if (::waitpid(child, &status, 0) != child || !WIFEXITED(status)) return -1;
+    return WEXITSTATUS(status);
+}
 const std::string& SaveArea() { return g_saveArea; }
 
 std::string ReadSaveFile(const std::string& name) {

@@ -8,6 +8,7 @@
 #include <SDL2/SDL.h>
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -30,6 +31,11 @@ struct BootOptions {
 // process: a test program is one boot (ctest runs each test on its own).
 bool Boot(const BootOptions& options = {});
 const std::string& BootFailure();
+
+// Runs body in a child process of its own (which may boot a game of its own,
+// with other options) and returns its exit code (-1 when it crashed). Call it
+// before this process boots.
+int RunInChild(const std::function<int()>& body);
 
 // The save area (ends with '/') and a file of it read whole ("" when missing).
 const std::string& SaveArea();
