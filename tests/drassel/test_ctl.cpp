@@ -545,6 +545,14 @@ TEST(ControlSetup, APadFoundAtStartDrivesTheMenuAndAPadAttachedLaterIsFound) {
     EXPECT_EQ(k.kright, 1);
     EXPECT_EQ(k.copy, 1);
     EXPECT_EQ(k.kleft, 0);
+    {
+        InGame g;
+        EXPECT_EQ(game::gp_any(), Value(0)) << "only slot 0 is asked";
+        first.Button(SDL_CONTROLLER_BUTTON_Y, true);
+        drassel::Frames(1);
+        EXPECT_EQ(game::gp_any(), Value(1));
+        first.Button(SDL_CONTROLLER_BUTTON_Y, false);
+    }
     second.Button(SDL_CONTROLLER_BUTTON_X, false);
 
     // The setup screen's xInput section recounts the pads.
@@ -772,6 +780,10 @@ TEST(ControlSetup, AJoypadIsReadThroughTheJoystickLibraryAndBoundOnTheSetupScree
     EXPECT_EQ(Num(Of(var::showControlSetup)), 1) << "unbound actions keep the screen open";
     EXPECT_EQ(ButtonText(1), Value("Please assign ALL controls#for this joypad"));
     EXPECT_EQ(Num(Of(var::mouselock)), 1);
+    const Value before = ButtonText(205);
+    ASSERT_TRUE(ClickButton(m, 205));
+    EXPECT_EQ(Num(Of(var::press)), -1) << "the notice holds the mouse";
+    EXPECT_EQ(ButtonText(205), before);
     ASSERT_TRUE(ClickButton(m, 2));
     EXPECT_TRUE(ButtonText(1).is_undefined());
     EXPECT_EQ(Num(Of(var::mouselock)), 0);
