@@ -1,5 +1,5 @@
-// Test double for the controls' menu input script (see pending_doubles.cpp):
-// what each player presses in the next steps, set by the tests.
+// Test double for the controls' menu input script while this build lacks it
+// (see pending_doubles.cpp): what each player presses in the next steps.
 #pragma once
 
 namespace setup_test {
@@ -9,5 +9,7 @@ struct MenuKeys {
 };
 // Players 0 to 4.
 extern MenuKeys g_menuKeys[5];
+// Set once the double answered a call (it is the script in this build).
+extern bool g_menuKeysDoubleUsed;
 
 }  // namespace setup_test

@@ -1,6 +1,8 @@
 // The pause menu of the setup object on the real game: start, up, down and
 // accept of the five players, the rows' actions, and the overlay as drawn.
-// Each test is one boot; the players' menu keys come from the test double.
+// Each test is one boot. The players' menu keys come from the test double of
+// the controls' input script while this build lacks that script, else from
+// the keyboard (input source 4: W, S, E, Enter).
 #include <string>
 
 #include "drassel_fixture.h"
@@ -27,16 +29,40 @@ void GoTo(int room) {
     ASSERT_TRUE(drassel::FramesUntil(5, [&] { return drassel::RoomIndex() == room; }));
 }
 
+// Which menu input this build has.
+enum class Input { Double, Keyboard, Other };
+Input MenuInput() {
+    if (setup_test::g_menuKeysDoubleUsed) return Input::Double;
+    if (kit::CompiledFunctionIndex("zdl_Script_get_menu_keys") >= 0) return Input::Keyboard;
+    return Input::Other;
+}
+
 void BootToRoom(int room) {
     ASSERT_TRUE(drassel::Boot()) << drassel::BootFailure();
     ASSERT_TRUE(drassel::FramesUntil(10, [] { return drassel::RoomIndex() == rm::rm_mainMenu; }));
     drassel::Frames(3);
     GoTo(room);
+    if (MenuInput() == Input::Other) GTEST_SKIP() << "the menu input of this build is another test's double";
 }
 
-// One step in which the given players press the given control.
+// One step in which the given players press the given control (with the
+// keyboard, every press is the keyboard's).
 enum Control { Up, Down, Accept, Start };
 void Press(std::initializer_list<std::pair<int, Control>> presses) {
+    if (MenuInput() == Input::Keyboard) {
+        for (const auto& press : presses) {
+            const SDL_Scancode key = press.second == Up       ? SDL_SCANCODE_W
+                                     : press.second == Down   ? SDL_SCANCODE_S
+                                     : press.second == Accept ? SDL_SCANCODE_E
+                                                              : SDL_SCANCODE_RETURN;
+            drassel::KeyDown(key);
+        }
+        drassel::Frames(1);
+        for (SDL_Scancode key : {SDL_SCANCODE_W, SDL_SCANCODE_S, SDL_SCANCODE_E, SDL_SCANCODE_RETURN})
+            drassel::KeyUp(key);
+        drassel::Frames(1);
+        return;
+    }
     for (auto& k : g_menuKeys) k = {};
     for (const auto& [player, control] : presses) {
         auto& k = g_menuKeys[player];
@@ -87,6 +113,7 @@ TEST(SetupPause, StartOpensAtRowZeroAndUpAndDownWrapAround) {
 
 TEST(SetupPause, TwoStartsInOneStepToggleTwiceAndAcceptEndsTheStepsInput) {
     BootToRoom(rm::rm_advMenu);
+    if (MenuInput() != Input::Double) GTEST_SKIP() << "needs two players' input in one step";
     Press({{1, Start}, {3, Start}});
     EXPECT_FALSE(Paused()) << "a closed menu stays closed";
     Press({{0, Start}});
