@@ -38,6 +38,7 @@
 #include "runtime/run/room_table.h"
 #include "runtime/run/run_state.h"
 #include "runtime/run/timeline.h"
+#include "game/kit/kit.h"
 
 namespace {
 
@@ -64,8 +65,9 @@ protected:
         Archive_Reset();
         RunState_Reset();
         CompiledCodeFlag = true;
-        CompiledFunctionTable = nullptr;
-        CompiledFunctionCount = 0;
+        // The game's compiled functions, which the archive's code entries name.
+        CompiledFunctionTable = kit::CompiledFunctions().data();
+        CompiledFunctionCount = static_cast<int32_t>(kit::CompiledFunctions().size());
         CodeEntryCount = 0;
         savedInstanceVariables = InstanceVariableCount;
         savedGlobalVariables = GlobalVariableCount;
