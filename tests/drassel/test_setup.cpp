@@ -324,6 +324,25 @@ TEST(SetupView, AltEnterGoesFullScreenCentredAtAWholeScaleWithBlackBordersAndMap
     EXPECT_EQ(drassel::LastError(), "");
 }
 
+TEST(SetupView, EveryRoomStartRefitsTheView) {
+    drassel::BootOptions options;
+    options.saveFiles.push_back({"config.ini", "[config]\r\nscreenScale=2\r\n"});
+    BootToMenu(options);
+    ASSERT_TRUE(WaitForWindow(1280, 720));
+    CInstance* s = SetupInstance();
+    {
+        kit::Enter enter(s, s);
+        kit::global[view_wview][0] = 100;
+        kit::global[view_hport][0] = 50;
+        kit::Inst{s}[appSurfS] = 7;
+        bi::room_goto(rm::rm_advMenu);
+    }
+    ASSERT_TRUE(drassel::FramesUntil(5, [] { return drassel::RoomIndex() == rm::rm_advMenu; }));
+    drassel::Frames(1);
+    ExpectWindowedFit(2);
+    EXPECT_EQ(drassel::LastError(), "");
+}
+
 TEST(SetupView, EditingModeShowsTheWholeWindowAtTheEditorsZoom) {
     drassel::BootOptions options;
     options.saveFiles.push_back({"config.ini", "[config]\r\nscreenScale=2\r\n"});
