@@ -103,12 +103,6 @@ bool DoBoot(const BootOptions& options) {
     char pattern[] = "/tmp/drassel_game_XXXXXX";
     if (::mkdtemp(pattern) == nullptr) return g_failure = "no temporary folder", false;
     g_saveArea = std::string(pattern) + "/";
-#ifdef DRASSEL_JOYDLL_FILE
-    // The game reads its own files from this folder here: the joystick
-    // library goes there as it lies beside the program.
-    std::error_code copyError;
-    fs::copy_file(DRASSEL_JOYDLL_FILE, g_saveArea + "joydll.dll", copyError);
-#endif
     for (const auto& [name, contents] : options.saveFiles) {
         std::ofstream out(g_saveArea + name, std::ios::binary);
         out << contents;
