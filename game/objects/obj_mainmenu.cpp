@@ -4,7 +4,9 @@
 #include "game/kit/kit.h"
 #include "game/resources.h"
 #include "game/scripts/menus/menus.h"
-#include "game/scripts/menus/pending.h"
+#include "game/scripts/input/input.h"
+#include "game/scripts/controls/controls.h"
+#include "game/scripts/sound/sound.h"
 #include "game/scripts/utilities/utilities.h"
 
 namespace game {

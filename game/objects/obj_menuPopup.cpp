@@ -3,7 +3,7 @@
 // short grace period.
 #include "game/kit/kit.h"
 #include "game/resources.h"
-#include "game/scripts/menus/pending.h"
+#include "game/scripts/flow/flow.h"
 
 namespace game {
 

@@ -3,7 +3,9 @@
 #include "game/kit/kit.h"
 #include "game/resources.h"
 #include "game/scripts/menus/menus.h"
-#include "game/scripts/menus/pending.h"
+#include "game/scripts/input/input.h"
+#include "game/scripts/flow/flow.h"
+#include "game/scripts/sound/sound.h"
 #include "game/scripts/utilities/utilities.h"
 
 namespace game {

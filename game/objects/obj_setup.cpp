@@ -6,6 +6,7 @@
 #include "game/resources.h"
 #include "game/scripts/flow/flow.h"
 #include "game/scripts/flow/pending.h"
+#include "game/scripts/input/input.h"
 #include "game/scripts/store/store.h"
 #include "game/scripts/utilities/utilities.h"
 

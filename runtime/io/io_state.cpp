@@ -175,7 +175,13 @@ void IO_Update() {
     std::memset(IOFrame.mouseReleased, 0, sizeof IOFrame.mouseReleased);
     if (PlaybackFile != nullptr) {
         unsigned char frame[IO_RECORD_FRAME_SIZE];
-        if (std::fread(frame, 1, sizeof frame, PlaybackFile) == sizeof frame) IO_ReadRecordFrame(frame);
+        if (std::fread(frame, 1, sizeof frame, PlaybackFile) == sizeof frame) {
+            IO_ReadRecordFrame(frame);
+            // The pointer the game reads follows the recorded one.
+            IODeviceMouseX[0] = IOFrame.mouseWindowX;
+            IODeviceMouseY[0] = IOFrame.mouseWindowY;
+            SetPointerRecord0(0, IOFrame.mouseWindowX, IOFrame.mouseWindowY, false);
+        }
     } else {
         IO_UpdateKeyboardMouse();
         Gamepad_Update();

@@ -112,7 +112,9 @@ bool DoBoot(const BootOptions& options) {
     // reads beside the program (audio groups, streamed sounds, libraries) are there.
     Runner_SetExecutablePath(DRASSEL_PROGRAM_FILE);
     Runner_SetSavePrePend(g_saveArea.c_str());
-    const std::string programFolder = fs::path(DRASSEL_PROGRAM_FILE).parent_path().string() + "/";
+    const std::string programFolder = !options.programFolder.empty()
+                                          ? options.programFolder
+                                          : fs::path(DRASSEL_PROGRAM_FILE).parent_path().string() + "/";
     Runner_SetGameDirectory(programFolder.c_str());
 
     std::string commandLine = Quote(DRASSEL_PROGRAM_FILE) + " -game " + Quote(DRASSEL_ARCHIVE_FILE);

@@ -23,6 +23,9 @@ struct BootOptions {
     std::vector<std::string> arguments;
     // Files written into the save area before the start (name, contents).
     std::vector<std::pair<std::string, std::string>> saveFiles;
+    // The program's folder, ending with '/' (empty: the build's game folder,
+    // which holds the audio groups and the joystick library).
+    std::string programFolder;
 };
 
 // Starts the game once per test program and runs its first frame (the window

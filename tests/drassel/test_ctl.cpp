@@ -4,7 +4,10 @@
 // Each test is one boot of the game.
 #include <SDL2/SDL.h>
 
+#include <unistd.h>
+
 #include <cmath>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <map>
@@ -70,11 +73,6 @@ void WriteSaveFile(const std::string& name, const std::string& bytes) {
     out << bytes;
 }
 
-std::string ReadFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
 // The sections of an ini text in order, each with its key lines in order.
 struct Section {
     std::string name;
@@ -123,12 +121,24 @@ bool CrLfLines(const std::string& text) {
 
 // ---- pads ----
 
-// The joystick library beside the program (the game's read folder here is
-// the save area).
+// The joystick library lies in the program's folder (the build's game folder).
 drassel::BootOptions WithJoystickLibrary(std::vector<std::pair<std::string, std::string>> files = {}) {
     drassel::BootOptions options;
     options.saveFiles = std::move(files);
-    options.saveFiles.emplace_back("joydll.dll", ReadFile(DRASSEL_JOYDLL_FILE));
+    return options;
+}
+
+// A program folder with every file of the build's game folder but the
+// joystick library.
+drassel::BootOptions WithoutJoystickLibrary() {
+    namespace fs = std::filesystem;
+    drassel::BootOptions options;
+    char pattern[] = "/tmp/drassel_program_XXXXXX";
+    if (::mkdtemp(pattern) == nullptr) return options;
+    for (const fs::directory_entry& entry : fs::directory_iterator(fs::path(DRASSEL_PROGRAM_FILE).parent_path()))
+        if (entry.path().filename() != "joydll.dll")
+            fs::create_symlink(entry.path(), fs::path(pattern) / entry.path().filename());
+    options.programFolder = std::string(pattern) + "/";
     return options;
 }
 
@@ -234,6 +244,13 @@ Value ButtonText(int buttonId) {
 // Makes the setup instance visible with its Edit Controls box, and a view
 // that shows the whole panel; clicks the box.
 Mapping OpenScreen() {
+    {
+        // The main menu, up after the boot, slides view 0 to its own place
+        // each step; the screen is measured against a view that holds still.
+        InGame g(Cs());
+        for ([[maybe_unused]] CInstance* m : kit::with(obj::obj_mainmenu)) bi::instance_destroy();
+    }
+    drassel::Frames(1);
     {
         InGame g(Cs());
         kit::self[var::visible] = 1;
@@ -528,6 +545,14 @@ TEST(ControlSetup, APadFoundAtStartDrivesTheMenuAndAPadAttachedLaterIsFound) {
     EXPECT_EQ(k.kright, 1);
     EXPECT_EQ(k.copy, 1);
     EXPECT_EQ(k.kleft, 0);
+    {
+        InGame g;
+        EXPECT_EQ(game::gp_any(), Value(0)) << "only slot 0 is asked";
+        first.Button(SDL_CONTROLLER_BUTTON_Y, true);
+        drassel::Frames(1);
+        EXPECT_EQ(game::gp_any(), Value(1));
+        first.Button(SDL_CONTROLLER_BUTTON_Y, false);
+    }
     second.Button(SDL_CONTROLLER_BUTTON_X, false);
 
     // The setup screen's xInput section recounts the pads.
@@ -628,17 +653,18 @@ TEST(ControlSetup, ComputerInputResetClearsEveryInput) {
 }
 
 TEST(ControlSetup, AJoypadIsReadThroughTheJoystickLibraryAndBoundOnTheSetupScreen) {
-    // Player 0 was a DirectInput player of this joypad at the last run.
-    ASSERT_TRUE(drassel::Boot(WithJoystickLibrary({{"controls.ini",
-                                                    "[Controller Names]\r\nJoypad 0=\"Drassel Joypad\"\r\n"
-                                                    "[Player 0]\r\ncontroltype=\"2.000000\"\r\n"}})))
-        << drassel::BootFailure();
+    ASSERT_TRUE(drassel::Boot(WithJoystickLibrary())) << drassel::BootFailure();
     AllowBackgroundPads();
     const int pad = PadVirtual_Attach("Drassel Joypad", 4, 12, 1);
     ASSERT_GE(pad, 0);
     PadVirtual_SetAxis(pad, 2, -32768);  // a trigger resting at its negative end
     PadVirtual_SetAxis(pad, 1, 16384);   // an axis resting off centre (0.5)
     drassel::Frames(1);
+    // Player 0 was a DirectInput player of this joypad at the last run (the
+    // boot's own control setup, which ran before the joypad came, rewrote
+    // the file).
+    WriteSaveFile("controls.ini",
+                  "[Controller Names]\r\nJoypad 0=\"Drassel Joypad\"\r\n[Player 0]\r\ncontroltype=\"2.000000\"\r\n");
     ASSERT_NE(CreateSetup(), nullptr);
     EXPECT_EQ(Num(Of(var::realJP)), 1);
     EXPECT_EQ(Num(Of(var::playerControlType, 0)), 2) << "the stored joypad is still there";
@@ -754,6 +780,10 @@ TEST(ControlSetup, AJoypadIsReadThroughTheJoystickLibraryAndBoundOnTheSetupScree
     EXPECT_EQ(Num(Of(var::showControlSetup)), 1) << "unbound actions keep the screen open";
     EXPECT_EQ(ButtonText(1), Value("Please assign ALL controls#for this joypad"));
     EXPECT_EQ(Num(Of(var::mouselock)), 1);
+    const Value before = ButtonText(205);
+    ASSERT_TRUE(ClickButton(m, 205));
+    EXPECT_EQ(Num(Of(var::press)), -1) << "the notice holds the mouse";
+    EXPECT_EQ(ButtonText(205), before);
     ASSERT_TRUE(ClickButton(m, 2));
     EXPECT_TRUE(ButtonText(1).is_undefined());
     EXPECT_EQ(Num(Of(var::mouselock)), 0);
@@ -855,7 +885,9 @@ TEST(ControlSetup, TheKeyboardSectionBindsOneKeyAndEveryKeyInTurn) {
 }
 
 TEST(ControlSetup, WithoutTheJoystickLibraryEveryJoypadQueryAnswersMinusOne) {
-    ASSERT_TRUE(drassel::Boot()) << drassel::BootFailure();
+    const drassel::BootOptions options = WithoutJoystickLibrary();
+    ASSERT_FALSE(options.programFolder.empty());
+    ASSERT_TRUE(drassel::Boot(options)) << drassel::BootFailure();
     ASSERT_NE(CreateSetup(), nullptr);
     EXPECT_TRUE(drassel::Running());
     EXPECT_NE(drassel::Log().find("Error defining an external function."), std::string::npos);

@@ -2,20 +2,20 @@
 // page items clicked to change and save the settings, and its screens compared
 // with checked-in images.
 #include <fstream>
+#include <memory>
 #include <regex>
 #include <string>
 
 #include "drassel_fixture.h"
 #include "game/kit/kit.h"
 #include "game/resources.h"
-#include "menu_doubles.h"
 #include "runtime/instance/instance.h"
+#include "virtual_pad.h"
 
 namespace {
 
 using kit::Inst;
 using kit::Value;
-using menutest::g_keys;
 namespace var = kit::var;
 
 // Runs game code from the test with the given instance as self.
@@ -27,6 +27,9 @@ struct InGame {
 
 // The settings the setup object reads at start-up, then the main menu room.
 CInstance* EnterMainMenu() {
+    // The boot passes the intro to the main menu; the test's settings take
+    // effect when the room starts again.
+    drassel::FramesUntil(30, [] { return drassel::RoomIndex() == rm::rm_mainMenu; });
     {
         InGame g(drassel::FindInstance(obj::obj_setup));
         kit::global[var::soundVolume] = 5;
@@ -36,6 +39,7 @@ CInstance* EnterMainMenu() {
         kit::global[var::version] = "1.0.2";
         bi::room_goto(rm::rm_mainMenu);
     }
+    drassel::Frames(1);
     drassel::FramesUntil(10, [] { return drassel::RoomIndex() == rm::rm_mainMenu; });
     return drassel::FindInstance(obj::obj_mainmenu);
 }
@@ -47,12 +51,27 @@ double Global(kit::OwnVar v) { return kit::global[v].get().real(); }
 // One press of a keyboard menu key (W up, S down, E accept, Q decline).
 void Key(SDL_Scancode key) { drassel::KeyTap(key); }
 
-// One step with a gamepad menu key of a source pressed (the stand-in for the
-// menu input takes them; the real one reads the pads).
-void Pad(int source, bool menutest::MenuKeys::*key) {
-    g_keys[source].*key = true;
+// Two pads, for players 0 and 1: the control setup made afresh finds them
+// and gives player p pad p.
+std::unique_ptr<drassel::VirtualPad> g_pads[2];
+void ConnectPads() {
+    for (int p = 0; p < 2; ++p) {
+        const std::string name = "Drassel Pad " + std::to_string(p);
+        g_pads[p] = std::make_unique<drassel::VirtualPad>(name.c_str());
+        ASSERT_NE(g_pads[p]->joystick, nullptr) << SDL_GetError();
+    }
+    drassel::Frames(2);
+    InGame g(drassel::FindInstance(obj::obj_setup));
+    for ([[maybe_unused]] CInstance* i : kit::with(obj::obj_controlSetup)) bi::instance_destroy();
+    bi::instance_create(0, 0, obj::obj_controlSetup);
+}
+
+// One step with a pad's button pressed, then one with it released.
+void Pad(int pad, SDL_GameControllerButton button) {
+    g_pads[pad]->Button(button, true);
     drassel::Frames(1);
-    g_keys[source].*key = false;
+    g_pads[pad]->Button(button, false);
+    drassel::Frames(1);
 }
 
 // The mouse over a point of the main menu room (the view shows x 0 to 640).
@@ -103,6 +122,7 @@ std::string ConfigValue(const std::string& key) {
 
 TEST(MainMenu, TheEntriesAndPagesFollowTheMenuInput) {
     ASSERT_TRUE(drassel::Boot()) << drassel::BootFailure();
+    ConnectPads();
     CInstance* menu = EnterMainMenu();
     ASSERT_NE(menu, nullptr) << drassel::Log();
     drassel::Frames(2);
@@ -129,31 +149,23 @@ TEST(MainMenu, TheEntriesAndPagesFollowTheMenuInput) {
 
     // Accepting from the keyboard saves the controls but keeps the pointer off;
     // from a gamepad the pointer comes on, moves with the stick and leaves on decline.
-#ifdef MENU_DOUBLE_save_controls
-    const int saves = menutest::g_saveControls;
-#endif
+    std::remove((drassel::SaveArea() + "controls.ini").c_str());
     Key(SDL_SCANCODE_E);
     EXPECT_EQ(Num(menu, var::cursor), 0);
-#ifdef MENU_DOUBLE_save_controls
-    EXPECT_EQ(menutest::g_saveControls, saves + 1);
-#else
     EXPECT_TRUE(drassel::SaveFileExists("controls.ini"));
-#endif
-#ifdef MENU_DOUBLE_get_menu_keys
-    Pad(1, &menutest::MenuKeys::accept);
+    Pad(1, SDL_CONTROLLER_BUTTON_A);
     EXPECT_EQ(Num(menu, var::cursor), 1);
-    g_keys[1].analogH = -0.3;
-    g_keys[1].analogV = 0.2;
+    g_pads[1]->Axis(SDL_CONTROLLER_AXIS_LEFTX, -9830);  // -0.3
+    g_pads[1]->Axis(SDL_CONTROLLER_AXIS_LEFTY, 6553);   // 0.2, inside the dead band
     drassel::Frames(1);
-    g_keys[1].analogH = 0;
-    g_keys[1].analogV = 0;
+    g_pads[1]->Axis(SDL_CONTROLLER_AXIS_LEFTX, 0);
+    g_pads[1]->Axis(SDL_CONTROLLER_AXIS_LEFTY, 0);
     EXPECT_EQ(Num(menu, var::cx), 98);
     EXPECT_EQ(Num(menu, var::cy), 100);
     Key(SDL_SCANCODE_S);  // the highlight stays in pointer mode
     EXPECT_EQ(Num(menu, var::mmSelected), 2);
-    Pad(3, &menutest::MenuKeys::decline);
+    Pad(0, SDL_CONTROLLER_BUTTON_B);
     EXPECT_EQ(Num(menu, var::cursor), 0);
-#endif
 
     // "CARTRIDGE SELECT" slides the view to the carousel and the menu stops listening.
     Key(SDL_SCANCODE_W);
@@ -170,16 +182,18 @@ TEST(MainMenu, TheEntriesAndPagesFollowTheMenuInput) {
     EXPECT_EQ(Num(menu, var::mmSelected), 0);
     EXPECT_EQ(drassel::LastError(), "");
 
-    // Leaving the room and coming back builds the menu afresh.
-    for (int room : {static_cast<int>(rm::rm_intro), static_cast<int>(rm::rm_mainMenu)}) {
-        {
-            InGame g(drassel::FindInstance(room == rm::rm_intro ? obj::obj_mainmenu : obj::obj_setup));
-            bi::room_goto(room);
-        }
-        drassel::FramesUntil(10, [room] { return drassel::RoomIndex() == room; });
-        drassel::Frames(2);
-        EXPECT_EQ(drassel::RoomIndex(), room);
+    // Leaving for the intro, which passes on to the main menu by itself,
+    // builds the menu afresh.
+    {
+        InGame g(menu);
+        bi::room_goto(rm::rm_intro);
     }
+    drassel::Frames(1);
+    EXPECT_EQ(drassel::FindInstance(obj::obj_mainmenu), nullptr);
+    ASSERT_TRUE(drassel::FramesUntil(120, [] {
+        return drassel::RoomIndex() == rm::rm_mainMenu && drassel::FindInstance(obj::obj_mainmenu) != nullptr;
+    }));
+    drassel::Frames(2);
     CInstance* again = drassel::FindInstance(obj::obj_mainmenu);
     ASSERT_NE(again, nullptr);
     EXPECT_EQ(Num(again, var::mmSelected), 0);
@@ -190,6 +204,7 @@ TEST(MainMenu, TheEntriesAndPagesFollowTheMenuInput) {
 
 TEST(MainMenu, AnOptionChangedIsSavedToTheConfigFile) {
     ASSERT_TRUE(drassel::Boot()) << drassel::BootFailure();
+    ConnectPads();
     CInstance* menu = EnterMainMenu();
     ASSERT_NE(menu, nullptr) << drassel::Log();
     Key(SDL_SCANCODE_S);
@@ -248,9 +263,8 @@ TEST(MainMenu, AnOptionChangedIsSavedToTheConfigFile) {
     EXPECT_EQ(Global(var::screenScale), 1);
     EXPECT_EQ(std::stod(ConfigValue("screenScale")), 1);
 
-#ifdef MENU_DOUBLE_get_menu_keys
     // In pointer mode the accept of any control set clicks the item under the pointer.
-    Pad(1, &menutest::MenuKeys::accept);
+    Pad(1, SDL_CONTROLLER_BUTTON_A);
     ASSERT_EQ(Num(menu, var::cursor), 1);
     CInstance* musicPlus = Item(3, 308);
     {
@@ -259,12 +273,11 @@ TEST(MainMenu, AnOptionChangedIsSavedToTheConfigFile) {
         kit::self[var::cy] = 10 + Inst(musicPlus)[var::y].get().real() + 4;
     }
     drassel::Frames(1);
-    Pad(3, &menutest::MenuKeys::accept);
+    Pad(0, SDL_CONTROLLER_BUTTON_A);
     EXPECT_EQ(Global(var::musicVolume), 1);
     EXPECT_EQ(std::stod(ConfigValue("musicVolume")), 1);
-    Pad(3, &menutest::MenuKeys::decline);
+    Pad(0, SDL_CONTROLLER_BUTTON_B);
     ASSERT_EQ(Num(menu, var::cursor), 0);
-#endif
 
     // A press on a button, released off it, does nothing.
     const double before = Global(var::soundVolume);

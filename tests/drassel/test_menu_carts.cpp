@@ -344,6 +344,12 @@ TEST(MenuItems, LabelsButtonsAndWorkshopEntriesCarryTheirRecords) {
     EXPECT_EQ(Inst(l)[var::width].get().real(), 0);
     EXPECT_EQ(Inst(l)[var::page].get().real(), 3);
 
+    // The main menu is up after the boot: it holds the subscribed items' list
+    // that its Workshop set-up makes; item 777 is subscribed.
+    for ([[maybe_unused]] CInstance* m : kit::with(obj::obj_mainmenu)) {
+        kit::self[var::wsList] = bi::ds_list_create();
+        bi::ds_list_add(kit::self[var::wsList], 777);
+    }
     const struct { double votes; const char* shown; } cases[] = {
         {0, "0"}, {999, "999"}, {1000, "1K"}, {1999, "1K"}, {999999, "999K"}, {1000000, "1M"},
     };
@@ -360,6 +366,14 @@ TEST(MenuItems, LabelsButtonsAndWorkshopEntriesCarryTheirRecords) {
         EXPECT_EQ(Inst(made)[var::isSubscribed].get().real(), 0);
         EXPECT_EQ(Inst(made)[var::type].get().real(), 2);
         EXPECT_EQ(Inst(made)[var::sID].get().real(), 501);
+    }
+    if (drassel::FindInstance(obj::obj_mainmenu) != nullptr) {
+        EXPECT_EQ(game::menu_create_ws_item("Sub", 5, 55, 170, 48, "Sub", 777, 3, 7656119, 502, 1, 0).real(), 0);
+        CInstance* made = nullptr;
+        for (CInstance* i : kit::with(obj::obj_modMenuSection))
+            if (Inst(i)[var::sID].get().real() == 502) made = i;
+        ASSERT_NE(made, nullptr);
+        EXPECT_EQ(Inst(made)[var::isSubscribed].get().real(), 1);
     }
     EXPECT_EQ(drassel::LastError(), "");
 }

@@ -36,6 +36,7 @@ kit::Value Drawn(Draw draw) {
     bi::draw_set_alpha(1);
     bi::draw_set_colour(0xFFFFFF);
     bi::draw_set_font(fnt::fnt_menuSmall);
+    bi::draw_set_halign(0);  // the main menu, up after the boot, leaves its own alignment
     draw();
     bi::surface_reset_target();
     GR_D3D_EndFrame(false);

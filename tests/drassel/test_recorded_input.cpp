@@ -24,7 +24,7 @@ TEST(RecordedInput, ARecordedRunPlaysBackFrameForFrame) {
     const std::string recording = folder + "/input.rec";
 
     const int recorded = drassel::RunInChild([&] {
-        if (!drassel::Boot({{"-record", recording}, {}})) return 3;
+        if (!drassel::Boot({{"-record", recording}, {}, {}})) return 3;
         std::ofstream seen(folder + "/recorded.txt");
         drassel::KeyDown(SDL_SCANCODE_A);
         for (int i = 0; i < 3; ++i) seen << (drassel::Frames(1), Observe());
@@ -40,7 +40,7 @@ TEST(RecordedInput, ARecordedRunPlaysBackFrameForFrame) {
     });
     ASSERT_EQ(recorded, 0);
     const int played = drassel::RunInChild([&] {
-        if (!drassel::Boot({{"-playback", recording}, {}})) return 3;
+        if (!drassel::Boot({{"-playback", recording}, {}, {}})) return 3;
         std::ofstream seen(folder + "/played.txt");
         for (int i = 0; i < 9; ++i) seen << (drassel::Frames(1), Observe());
         return drassel::Running() ? 0 : 4;

@@ -93,8 +93,16 @@ uint32_t PixelAt(const drassel::Frame& frame, int x, int y) {
     return (uint32_t(frame.rgba[i]) << 16) | (uint32_t(frame.rgba[i + 1]) << 8) | frame.rgba[i + 2];
 }
 
-// rm_mainMenu is cleared with red 128, green 0, blue 64.
-constexpr uint32_t kMenuColour = 0x800040;
+// The main menu's backdrop: purple (red and blue, next to no green), dark at
+// the top left and bright at the bottom right; black borders and an
+// undrawn surface are not.
+::testing::AssertionResult MenuBackdrop(uint32_t colour) {
+    const uint32_t r = colour >> 16, g = (colour >> 8) & 0xff, b = colour & 0xff;
+    if (r >= 0x20 && b >= 0x20 && g < 0x20) return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << std::hex << "0x" << colour << " is not the menu's purple";
+}
+// The top left corner darker than the bottom right one.
+bool DarkerThan(uint32_t a, uint32_t b) { return (a >> 16) + (a & 0xff) < (b >> 16) + (b & 0xff); }
 
 // Waits for the window's new size, then for the device reset that the
 // renderer defers by ten frames, so the back buffer has the size too.
@@ -123,7 +131,13 @@ TEST(SetupBoot, WithoutConfigTheGameBootsThroughTheIntroToTheMainMenuWithTheDefa
         EXPECT_EQ(kit::global[soundVolume].get(), Value(5));
         EXPECT_EQ(kit::global[musicVolume].get(), Value(5));
         EXPECT_EQ(kit::global[screenScale].get(), Value(1));
-        EXPECT_EQ(kit::global[music].get(), Value(-4));
+        // No music from the setup object: -4, until the main menu starts its
+        // track (a sound instance) once the music group has loaded.
+        const double track = kit::global[music].get().real();
+        if (drassel::RoomIndex() == rm::rm_mainMenu)
+            EXPECT_TRUE(track == -4 || track >= 0) << track;
+        else
+            EXPECT_EQ(track, -4);
         EXPECT_EQ(kit::global[terrainColor][0].get(), Value(9830460));
         EXPECT_EQ(kit::global[terrainColor][1].get(), Value(3145748));
         EXPECT_EQ(kit::global[gamemodeInfo][1].get(), Value(3));
@@ -202,8 +216,9 @@ TEST(SetupView, AWindowAtScaleOneIs640By360AndShowsTheMenuRoomDrawnByThePostDraw
     const drassel::Frame frame = drassel::ReadFrame();
     ASSERT_EQ(frame.width, 640);
     ASSERT_EQ(frame.height, 360);
-    EXPECT_EQ(PixelAt(frame, 2, 2), kMenuColour);
-    EXPECT_EQ(PixelAt(frame, 637, 357), kMenuColour);
+    EXPECT_TRUE(MenuBackdrop(PixelAt(frame, 2, 2)));
+    EXPECT_TRUE(MenuBackdrop(PixelAt(frame, 637, 357)));
+    EXPECT_TRUE(DarkerThan(PixelAt(frame, 2, 2), PixelAt(frame, 637, 357)));
     // The pointer scripts give the engine's mouse position unchanged.
     CInstance* s = SetupInstance();
     kit::Enter enter(s, s);
@@ -223,8 +238,9 @@ TEST(SetupView, ScreenScaleThreeGivesA1920By1080WindowWithTheSurfaceDrawnThreeTi
     const drassel::Frame frame = drassel::ReadFrame();
     ASSERT_EQ(frame.width, 1920);
     ASSERT_EQ(frame.height, 1080);
-    EXPECT_EQ(PixelAt(frame, 1, 1), kMenuColour);
-    EXPECT_EQ(PixelAt(frame, 1918, 1078), kMenuColour) << "the surface covers the whole window";
+    EXPECT_TRUE(MenuBackdrop(PixelAt(frame, 1, 1)));
+    EXPECT_TRUE(MenuBackdrop(PixelAt(frame, 1918, 1078))) << "the surface covers the whole window";
+    EXPECT_TRUE(DarkerThan(PixelAt(frame, 1, 1), PixelAt(frame, 1918, 1078)));
     CInstance* s = SetupInstance();
     kit::Enter enter(s, s);
     EXPECT_EQ(game::real_cursor_x(320), Value(320));
@@ -246,7 +262,7 @@ TEST(SetupView, TheScaleOptionResizesTheWindowAndRefitsTheViewOneStepLater) {
     ExpectWindowedFit(2);
     const drassel::Frame frame = drassel::ReadFrame();
     ASSERT_EQ(frame.width, 1280);
-    EXPECT_EQ(PixelAt(frame, 1279, 719), kMenuColour);
+    EXPECT_TRUE(MenuBackdrop(PixelAt(frame, 1279, 719)));
     EXPECT_EQ(drassel::LastError(), "");
 }
 
@@ -290,7 +306,7 @@ TEST(SetupView, AltEnterGoesFullScreenCentredAtAWholeScaleWithBlackBordersAndMap
     const drassel::Frame frame = drassel::ReadFrame();
     ASSERT_EQ(frame.width, static_cast<int>(DW));
     const int left = static_cast<int>(f.surfX), top = static_cast<int>(f.surfY);
-    EXPECT_EQ(PixelAt(frame, left + 2, top + 2), kMenuColour);
+    EXPECT_TRUE(MenuBackdrop(PixelAt(frame, left + 2, top + 2)));
     if (left > 0) {
         EXPECT_EQ(PixelAt(frame, left - 1, top + 2), 0u) << "black border";
     }
@@ -305,6 +321,25 @@ TEST(SetupView, AltEnterGoesFullScreenCentredAtAWholeScaleWithBlackBordersAndMap
     ASSERT_TRUE(WaitForWindow(640, 360));
     drassel::Frames(3);
     ExpectWindowedFit(1);
+    EXPECT_EQ(drassel::LastError(), "");
+}
+
+TEST(SetupView, EveryRoomStartRefitsTheView) {
+    drassel::BootOptions options;
+    options.saveFiles.push_back({"config.ini", "[config]\r\nscreenScale=2\r\n"});
+    BootToMenu(options);
+    ASSERT_TRUE(WaitForWindow(1280, 720));
+    CInstance* s = SetupInstance();
+    {
+        kit::Enter enter(s, s);
+        kit::global[view_wview][0] = 100;
+        kit::global[view_hport][0] = 50;
+        kit::Inst{s}[appSurfS] = 7;
+        bi::room_goto(rm::rm_advMenu);
+    }
+    ASSERT_TRUE(drassel::FramesUntil(5, [] { return drassel::RoomIndex() == rm::rm_advMenu; }));
+    drassel::Frames(1);
+    ExpectWindowedFit(2);
     EXPECT_EQ(drassel::LastError(), "");
 }
 

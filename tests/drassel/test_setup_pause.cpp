@@ -1,18 +1,19 @@
 // The pause menu of the setup object on the real game: start, up, down and
 // accept of the five players, the rows' actions, and the overlay as drawn.
-// Each test is one boot; the players' menu keys come from the test double.
+// Each test is one boot; players 0 to 3 press on virtual pads, player 4 on
+// the keyboard.
+#include <memory>
 #include <string>
 
 #include "drassel_fixture.h"
 #include "game/kit/kit.h"
 #include "game/resources.h"
-#include "pending_doubles.h"
+#include "virtual_pad.h"
 
 namespace {
 
 using kit::Value;
 using namespace kit::var;
-using setup_test::g_menuKeys;
 
 CInstance* SetupInstance() { return drassel::FindInstance(obj::obj_setup); }
 
@@ -27,26 +28,52 @@ void GoTo(int room) {
     ASSERT_TRUE(drassel::FramesUntil(5, [&] { return drassel::RoomIndex() == room; }));
 }
 
+// Four pads, one for each of players 0 to 3: the control setup made afresh
+// finds them and gives player p pad p.
+std::unique_ptr<drassel::VirtualPad> g_pads[4];
+void ConnectPads() {
+    for (int p = 0; p < 4; ++p) {
+        const std::string name = "Drassel Pad " + std::to_string(p);
+        g_pads[p] = std::make_unique<drassel::VirtualPad>(name.c_str());
+        ASSERT_NE(g_pads[p]->joystick, nullptr) << SDL_GetError();
+    }
+    drassel::Frames(2);
+    CInstance* s = SetupInstance();
+    kit::Enter enter(s, s);
+    for ([[maybe_unused]] CInstance* i : kit::with(obj::obj_controlSetup)) bi::instance_destroy();
+    bi::instance_create(0, 0, obj::obj_controlSetup);
+}
+
 void BootToRoom(int room) {
     ASSERT_TRUE(drassel::Boot()) << drassel::BootFailure();
     ASSERT_TRUE(drassel::FramesUntil(10, [] { return drassel::RoomIndex() == rm::rm_mainMenu; }));
     drassel::Frames(3);
+    ConnectPads();
     GoTo(room);
 }
 
-// One step in which the given players press the given control.
+// One step in which the given players press the given control (then one
+// step with everything released): the pads' d-pad, A and start; the
+// keyboard's W, S, E and Enter.
 enum Control { Up, Down, Accept, Start };
 void Press(std::initializer_list<std::pair<int, Control>> presses) {
-    for (auto& k : g_menuKeys) k = {};
-    for (const auto& [player, control] : presses) {
-        auto& k = g_menuKeys[player];
-        if (control == Up) k.up = true;
-        if (control == Down) k.down = true;
-        if (control == Accept) k.accept = true;
-        if (control == Start) k.start = true;
-    }
+    auto set = [&](bool down) {
+        for (const auto& [player, control] : presses) {
+            if (player == 4) {
+                const SDL_Scancode keys[] = {SDL_SCANCODE_W, SDL_SCANCODE_S, SDL_SCANCODE_E, SDL_SCANCODE_RETURN};
+                if (down) drassel::KeyDown(keys[control]);
+                else drassel::KeyUp(keys[control]);
+            } else {
+                const SDL_GameControllerButton buttons[] = {SDL_CONTROLLER_BUTTON_DPAD_UP, SDL_CONTROLLER_BUTTON_DPAD_DOWN,
+                                                            SDL_CONTROLLER_BUTTON_A, SDL_CONTROLLER_BUTTON_START};
+                g_pads[player]->Button(buttons[control], down);
+            }
+        }
+    };
+    set(true);
     drassel::Frames(1);
-    for (auto& k : g_menuKeys) k = {};
+    set(false);
+    drassel::Frames(1);
 }
 
 bool Paused() {

@@ -250,7 +250,9 @@ TEST(GameData, TenRoomsInRoomOrderWithTheirTemplates) {
             EXPECT_EQ(r.colour, static_cast<uint32_t>(f.colour));
         }
         EXPECT_FALSE(r.persistent);
-        EXPECT_EQ(r.creationCode, -1) << "room code enters with its compiled function";
+        // rm_intro and rm_blank carry creation code; the others none.
+        const bool hasCode = std::string(f.name) == "rm_intro" || std::string(f.name) == "rm_blank";
+        EXPECT_EQ(r.creationCode >= 0, hasCode);
         EXPECT_EQ((r.flags & 1) != 0, f.viewsEnabled);
         EXPECT_EQ(r.flags >> 16, 0u) << "the old room layout";
         ASSERT_EQ(r.backgrounds.size(), 8u);

@@ -223,6 +223,7 @@ TEST_F(InputStateTest, RecordingPlaysBackFrameByFrame) {
     Down(65);
     Char('z');
     IO_OnMouseDown(3, 7, 8);
+    IO_SetMousePosition(30, 40);
     IO_Update();
     Up(65);
     IO_Update();
@@ -240,7 +241,10 @@ TEST_F(InputStateTest, RecordingPlaysBackFrameByFrame) {
     IO_Init();
     IO_Update();  // the recording's first, empty frame
     Down(66);  // live input is ignored while playing back
+    IO_SetMousePosition(99, 98);
     IO_Update();
+    EXPECT_EQ(IODeviceMouseX[0], 30);  // the pointer the game reads is the recorded one
+    EXPECT_EQ(IODeviceMouseY[0], 40);
     EXPECT_TRUE(IO_KeyPressed(65));
     EXPECT_FALSE(IO_KeyDown(66));
     EXPECT_EQ(Text(), "z");

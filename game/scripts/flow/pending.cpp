@@ -4,7 +4,6 @@
 
 namespace game {
 
-ZDL_SEAM_SCRIPT(get_menu_keys)
 ZDL_SEAM_SCRIPT(load_level)
 ZDL_SEAM_SCRIPT(prepare_level)
 ZDL_SEAM_SCRIPT(new_level)

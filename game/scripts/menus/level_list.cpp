@@ -1,7 +1,7 @@
 // The level-list menu's rows, list changes and fixed row actions.
 #include "game/resources.h"
 #include "game/scripts/menus/menus.h"
-#include "game/scripts/menus/pending.h"
+#include "game/scripts/sound/sound.h"
 
 namespace game {
 

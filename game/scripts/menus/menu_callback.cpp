@@ -2,7 +2,7 @@
 // and audio settings, and the control setup page.
 #include "game/resources.h"
 #include "game/scripts/menus/menus.h"
-#include "game/scripts/menus/pending.h"
+#include "game/scripts/controls/controls.h"
 #include "game/scripts/utilities/utilities.h"
 
 namespace game {

@@ -1,7 +1,7 @@
 // The options, control setup and credits pages of the main menu.
 #include "game/resources.h"
 #include "game/scripts/menus/menus.h"
-#include "game/scripts/menus/pending.h"
+#include "game/scripts/controls/controls.h"
 
 namespace game {
 
