@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "drassel_fixture.h"
+#include "virtual_pad.h"
 #include "game/kit/kit.h"
 #include "game/resources.h"
 #include "game/scripts/controls/controls.h"
@@ -146,35 +147,7 @@ drassel::BootOptions WithoutJoystickLibrary() {
 // window never gets it).
 void AllowBackgroundPads() { SDL_SetHint(SDL_HINT_JOYSTICK_ALLOW_BACKGROUND_EVENTS, "1"); }
 
-// A virtual pad SDL knows as a game controller (an xInput pad): buttons in
-// SDL's controller button order, axes in its axis order.
-struct Controller {
-    SDL_Joystick* joystick = nullptr;
-    explicit Controller(const char* name) {
-        AllowBackgroundPads();
-        SDL_InitSubSystem(SDL_INIT_JOYSTICK | SDL_INIT_GAMECONTROLLER);
-        SDL_VirtualJoystickDesc desc;
-        SDL_zero(desc);
-        desc.version = SDL_VIRTUAL_JOYSTICK_DESC_VERSION;
-        desc.type = SDL_JOYSTICK_TYPE_GAMECONTROLLER;
-        desc.naxes = SDL_CONTROLLER_AXIS_MAX;
-        desc.nbuttons = SDL_CONTROLLER_BUTTON_DPAD_RIGHT + 1;
-        desc.button_mask = (1u << desc.nbuttons) - 1;
-        desc.axis_mask = (1u << desc.naxes) - 1;
-        desc.name = name;
-        const int index = SDL_JoystickAttachVirtualEx(&desc);
-        if (index >= 0) joystick = SDL_JoystickOpen(index);
-        SDL_JoystickUpdate();
-    }
-    void Button(SDL_GameControllerButton b, bool down) {
-        SDL_JoystickSetVirtualButton(joystick, b, down ? 1 : 0);
-        SDL_JoystickUpdate();
-    }
-    void Axis(SDL_GameControllerAxis a, int16_t v) {
-        SDL_JoystickSetVirtualAxis(joystick, a, v);
-        SDL_JoystickUpdate();
-    }
-};
+using Controller = drassel::VirtualPad;
 
 // Calls get_menu_keys(index) on a menu-like instance and reads its inputs.
 struct MenuKeys {
