@@ -5,6 +5,7 @@
 
 #include "runtime/core/error.h"
 #include "runtime/core/variable_access.h"
+#include "runtime/core/variable_list.h"
 
 namespace kit {
 
@@ -33,6 +34,11 @@ Value VarRef::get() const {
         Error_Runtime("variable is not known to the runtime");
         return Value();
     }
+    if (scope_ == Scope::Target) {
+        if (!Variable_GetValueByTarget(target_, id_, index_, &out) && VariableNotFound)
+            Error_Runtime("Unable to find any instance for object index '%d'", target_);
+        return Value::Adopt(&out);
+    }
     if (scope_ == Scope::Global && id_ >= VARIABLE_ID_USER_BASE)
         Variable_GetGlobal(id_, index_, &out);
     else
@@ -43,6 +49,13 @@ Value VarRef::get() const {
 const VarRef& VarRef::operator=(const Value& v) const {
     if (id_ < 0) {
         Error_Runtime("variable is not known to the runtime");
+        return *this;
+    }
+    if (scope_ == Scope::Target) {
+        if (target_ < 0 && target_ != TARGET_ALL)
+            Error_Runtime("Unable to find any instance for object index '%d'", target_);
+        else
+            Variable_SetValueByTarget(target_, id_, index_, &v.raw());
         return *this;
     }
     if (scope_ == Scope::Global && id_ >= VARIABLE_ID_USER_BASE)
@@ -59,6 +72,16 @@ VarRef Inst::operator[](OwnVar v) const {
 VarRef Inst::operator[](BuiltinVar v) const {
     return VarRef(VarRef::Scope::Instance, i_, BuiltinVariableRefs[v.row].id);
 }
+
+Ref::Ref(const Value& target) : target_(target.int32()) {
+    // self and other name the running function's instances.
+    CInstance* i = target_ == WITH_TARGET_SELF ? g_ctx.self : target_ == WITH_TARGET_OTHER ? g_ctx.other : nullptr;
+    if (i != nullptr) target_ = Inst(i)[var::id].get().int32();
+}
+
+VarRef Ref::operator[](OwnVar v) const { return VarRef(target_, VARIABLE_ID_USER_BASE + v.slot); }
+
+VarRef Ref::operator[](BuiltinVar v) const { return VarRef(target_, BuiltinVariableRefs[v.row].id); }
 
 VarRef GlobalName::operator[](OwnVar v) const {
     return VarRef(VarRef::Scope::Global, nullptr, VARIABLE_ID_USER_BASE + v.slot);

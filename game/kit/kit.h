@@ -91,29 +91,38 @@ extern VariableRef BuiltinVariableRefs[bvar::Count];
 // variable access (built-in setters keep their side effects).
 class VarRef {
 public:
-    enum class Scope { Instance, Global };
+    // Target: an instance id or an object index held in target_ (reads take
+    // the object's first instance, writes reach all of them).
+    enum class Scope { Instance, Global, Target };
     VarRef(Scope scope, CInstance* inst, int32_t id, int32_t index = ARRAY_INDEX_NONE)
         : scope_(scope), inst_(inst), id_(id), index_(index) {}
+    VarRef(int32_t target, int32_t id, int32_t index = ARRAY_INDEX_NONE)
+        : scope_(Scope::Target), inst_(nullptr), id_(id), index_(index), target_(target) {}
+    VarRef(const VarRef&) = default;
 
     Value get() const;
     operator Value() const { return get(); }  // NOLINT
     const VarRef& operator=(const Value& v) const;
     const VarRef& operator=(const VarRef& r) const { return *this = r.get(); }
     // One element: [i] is row 0, column i; (row, column) a 2-D element.
-    VarRef operator[](const Value& i) const { return VarRef(scope_, inst_, id_, ArrayIndex(i)); }
-    VarRef operator()(const Value& row, const Value& column) const {
-        return VarRef(scope_, inst_, id_, ArrayIndex(row, column));
-    }
+    VarRef operator[](const Value& i) const { return Element(ArrayIndex(i)); }
+    VarRef operator()(const Value& row, const Value& column) const { return Element(ArrayIndex(row, column)); }
     const VarRef& operator+=(const Value& v) const { return *this = get() + v; }
     const VarRef& operator-=(const Value& v) const { return *this = get() - v; }
     const VarRef& operator*=(const Value& v) const { return *this = get() * v; }
     const VarRef& operator/=(const Value& v) const { return *this = get() / v; }
 
 private:
+    VarRef Element(int32_t index) const {
+        VarRef r = *this;
+        r.index_ = index;
+        return r;
+    }
     Scope scope_;
     CInstance* inst_;
     int32_t id_;
     int32_t index_;
+    int32_t target_ = 0;
 };
 
 // An instance as code names it.
@@ -146,6 +155,22 @@ struct GlobalName {
 inline constexpr SelfName self{};
 inline constexpr OtherName other{};
 inline constexpr GlobalName global{};
+
+// An instance or object named by the number code holds, as `target.var`:
+// an instance id, an object index (reads its first instance, writes all of
+// its instances), self (-1) or other (-2). Reading or writing through a number
+// that names no instance is a runtime error.
+class Ref {
+public:
+    explicit Ref(const Value& target);
+    int32_t target() const { return target_; }
+    VarRef operator[](OwnVar v) const;
+    VarRef operator[](BuiltinVar v) const;
+
+private:
+    int32_t target_;
+};
+inline Ref of(const Value& target) { return Ref(target); }
 
 // ---- Built-ins ----
 
@@ -379,4 +404,5 @@ using ::kit::Value;
 using ::kit::truthy;
 using ::kit::chain_true;
 using ::kit::with;
+using ::kit::of;
 }  // namespace game

@@ -35,7 +35,10 @@ public:
     RValue& raw() { return v_; }
     RValue* ptr() const { return const_cast<RValue*>(&v_); }
 
-    bool is_number() const { return v_.Kind() == KIND_NUMBER || v_.Kind() == KIND_BOOL; }
+    bool is_number() const {
+        const int k = v_.Kind();
+        return k == KIND_NUMBER || k == KIND_BOOL || k == KIND_INT32 || k == KIND_INT64;
+    }
     bool is_string() const { return v_.Kind() == KIND_STRING; }
     bool is_array() const { return v_.Kind() == KIND_ARRAY; }
     bool is_undefined() const { return v_.Kind() == KIND_UNDEFINED || v_.Kind() == KIND_UNSET; }

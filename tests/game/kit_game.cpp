@@ -35,7 +35,7 @@
 // The test game's own compiled functions, named by its manifests.
 namespace game {
 
-ZDL_EVENT(obj_block, Create, 0) {
+ZDL_EVENT(obj_probeBlock, Create, 0) {
     ++kitgame::g_probe.blockCreates;
     self[active] = 1;
 }

@@ -26,7 +26,7 @@ void ClearLog();
 // A fresh save area for the test (the working folder), emptied first.
 std::string SaveArea();
 
-// The instances of the room in order; obj_block's are [1] and [2].
+// The instances of the room in order; obj_probeBlock's are [1] and [2].
 CInstance* RoomInstance(int index);
 
 // What the test game's own compiled functions saw.
@@ -37,7 +37,7 @@ struct Probe {
 extern Probe g_probe;
 
 // Each test starts with the error state cleared and self/other on the room's
-// first obj_block.
+// first obj_probeBlock.
 class GameTest : public ::testing::Test {
 protected:
     void SetUp() override;

@@ -201,7 +201,7 @@ TEST_F(GameTest, EffectsTakeTheFirstFreeRowOfTheControllersPool) {
 }
 
 TEST_F(GameTest, PlaceMeetingCanLeaveOneInstanceOut) {
-    const Value blocks = kit::asset("obj_block");
+    const Value blocks = kit::asset("obj_probeBlock");
     kit::Inst second(kitgame::RoomInstance(2));
     const Value secondId = second[kit::var::id];
     // From the first block placed on the second: it meets the second only.

@@ -114,7 +114,7 @@ TEST_F(GameTest, WithVisitsEachInstanceAndRestoresSelfAndOther) {
     CInstance* caller = kit::g_ctx.self;
     CInstance* callerOther = kitgame::RoomInstance(0);
     kit::g_ctx.other = callerOther;
-    const int block = Object_FindByName("obj_block");
+    const int block = Object_FindByName("obj_probeBlock");
     std::vector<CInstance*> seen;
     for (CInstance* i : kit::with(block)) {
         EXPECT_EQ(i, kit::g_ctx.self);

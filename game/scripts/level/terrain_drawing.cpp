@@ -1,0 +1,66 @@
+// Drawing of block-like level objects: turned pieces and stretched pieces,
+// in the editor's terrain palette, in the red placement tint, or plain.
+#include "game/scripts/level/level.h"
+#include "game/scripts/utilities/utilities.h"
+#include "game/resources.h"
+
+namespace game {
+
+namespace {
+
+// The editor's two looks around a draw; play draws plainly.
+template <class F>
+void draw_in_look(F&& draw) {
+    if (truthy(global[inEditor])) {
+        if (truthy(self[placeable])) {
+            pal_swap_set(global[terrainPal], 1, true);
+            draw();
+            pal_swap_reset();
+        } else {
+            bi::d3d_set_fog(true, 255, 0, 0);
+            draw();
+            bi::d3d_set_fog(false, 0, 0, 0);
+        }
+    } else {
+        draw();
+    }
+}
+
+}  // namespace
+
+// A 16 x 16 piece turned by `angle` in quarter turns, kept on its cell.
+ZDL_SCRIPT(scr_draw_terrain) {
+    draw_in_look([] {
+        const Value a = self[angle];
+        if (!a.is_number()) return;
+        struct Turn {
+            int angle, dx, dy;
+        };
+        static constexpr Turn turns[] = {{0, 0, 0}, {90, 0, 16}, {180, 16, 16}, {270, 16, 0}};
+        for (const Turn& t : turns) {
+            if (a == t.angle) {
+                bi::draw_sprite_ext(self[sprite_index], self[image_index], self[x] + t.dx, self[y] + t.dy, 1, 1,
+                                    t.angle, self[image_blend], self[image_alpha]);
+                return;
+            }
+        }
+    });
+    return 0;
+}
+
+// A piece sized by its scale, never turned.
+ZDL_SCRIPT(scr_draw_stretchable) {
+    draw_in_look([] {
+        bi::draw_sprite_ext(self[sprite_index], self[image_index], self[x], self[y], self[image_xscale],
+                            self[image_yscale], 0, self[image_blend], self[image_alpha]);
+    });
+    return 0;
+}
+
+// The camera keeps terrain in cached chunk surfaces; element 5 of its surf2
+// set to 5 asks it to render them again.
+void request_terrain_redraw() {
+    for ([[maybe_unused]] CInstance* c : with(obj::obj_camera)) self[surf2][5] = 5;
+}
+
+}  // namespace game
