@@ -394,6 +394,19 @@ namespace bi {
                                                                   &zdl_Room_##room##_Create); \
     static void zdl_body_room_##room()
 
+// Defines the creation code of a room's placed instance:
+// zdl_RoomCC_<room>_<id>_Create.
+#define ZDL_INSTANCE_CREATE(room, id)                                                                 \
+    static void zdl_body_roomcc_##room##_##id();                                                      \
+    void zdl_RoomCC_##room##_##id##_Create(CInstance* self, CInstance* other) {                       \
+        ::kit::Enter enter(self, other);                                                              \
+        ::kit::Frame frame("zdl_RoomCC_" #room "_" #id "_Create");                                    \
+        zdl_body_roomcc_##room##_##id();                                                              \
+    }                                                                                                 \
+    static const ::kit::Registration zdl_registration_roomcc_##room##_##id(                           \
+        "zdl_RoomCC_" #room "_" #id "_Create", &zdl_RoomCC_##room##_##id##_Create);                   \
+    static void zdl_body_roomcc_##room##_##id()
+
 // Game code names its variables and self, other and global plainly.
 namespace game {
 using namespace ::kit::var;

@@ -3,19 +3,6 @@
 #include "game/scripts/flow/flow.h"
 #include "game/scripts/flow/pending.h"
 
-// Defines the creation code of a room's placed instance:
-// zdl_RoomCC_<room>_<id>_Create.
-#define ZDL_INSTANCE_CREATE(room, id)                                                                 \
-    static void zdl_body_roomcc_##room##_##id();                                                      \
-    void zdl_RoomCC_##room##_##id##_Create(CInstance* self, CInstance* other) {                       \
-        ::kit::Enter enter(self, other);                                                              \
-        ::kit::Frame frame("zdl_RoomCC_" #room "_" #id "_Create");                                    \
-        zdl_body_roomcc_##room##_##id();                                                              \
-    }                                                                                                 \
-    static const ::kit::Registration zdl_registration_roomcc_##room##_##id(                           \
-        "zdl_RoomCC_" #room "_" #id "_Create", &zdl_RoomCC_##room##_##id##_Create);                   \
-    static void zdl_body_roomcc_##room##_##id()
-
 namespace game {
 
 // After obj_setup's create event: on to the main menu.

@@ -364,4 +364,29 @@ TEST_F(RoomRoundTrip, RoomsManifestReadsIntoTheContent) {
     EXPECT_EQ(Room_Get(0)->views[0]->wview, 160.0f);
 }
 
+// An overlay adds its rooms after the content's and replaces the header keys
+// it names; it may hold no other manifest.
+TEST_F(RoomRoundTrip, OverlayAppendsRoomsAndReplacesHeaderKeys) {
+    namespace fs = std::filesystem;
+    const fs::path dir = fs::temp_directory_path() / ("room_overlay_" + std::to_string(getpid()));
+    const fs::path base = dir / "base", over = dir / "over";
+    fs::create_directories(base);
+    fs::create_directories(over);
+    std::ofstream(base / "game.json") << R"({"bytecode_version": 16, "game_name": "Base", "room_order": [0]})";
+    std::ofstream(base / "rooms.json") << R"({"rooms": [{"name": "rm_base", "width": 320, "height": 200}]})";
+    std::ofstream(over / "game.json") << R"({"room_order": [1, 0]})";
+    std::ofstream(over / "rooms.json") << R"({"rooms": [{"name": "rm_stage", "width": 640, "height": 360}]})";
+    ArchiveContent c = Manifest_Load(base.string());
+    Manifest_LoadOverlay(over.string(), c);
+    ASSERT_TRUE(c.rooms.has_value());
+    ASSERT_EQ(c.rooms->size(), 2u);
+    EXPECT_EQ((*c.rooms)[0]->name, "rm_base");
+    EXPECT_EQ((*c.rooms)[1]->name, "rm_stage");
+    EXPECT_EQ(c.header.gameName, "Base");
+    EXPECT_EQ(c.header.roomOrder, (std::vector<int32_t>{1, 0}));
+    std::ofstream(over / "objects.json") << R"({"objects": []})";
+    EXPECT_THROW(Manifest_LoadOverlay(over.string(), c), BuildError);
+    fs::remove_all(dir);
+}
+
 }  // namespace

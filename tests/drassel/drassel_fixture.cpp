@@ -117,7 +117,8 @@ bool DoBoot(const BootOptions& options) {
                                           : fs::path(DRASSEL_PROGRAM_FILE).parent_path().string() + "/";
     Runner_SetGameDirectory(programFolder.c_str());
 
-    std::string commandLine = Quote(DRASSEL_PROGRAM_FILE) + " -game " + Quote(DRASSEL_ARCHIVE_FILE);
+    const std::string archive = options.archive.empty() ? std::string(DRASSEL_ARCHIVE_FILE) : options.archive;
+    std::string commandLine = Quote(DRASSEL_PROGRAM_FILE) + " -game " + Quote(archive);
     for (const auto& word : options.arguments) commandLine += " " + Quote(word);
     ParseCommandLine(commandLine.c_str());
     if (!Runner_InitSubsystems()) return g_failure = "subsystems failed:\n" + g_log, false;

@@ -26,7 +26,12 @@ struct BootOptions {
     // The program's folder, ending with '/' (empty: the build's game folder,
     // which holds the audio groups and the joystick library).
     std::string programFolder;
+    // The archive to run (empty: the game's own).
+    std::string archive;
 };
+
+// The test stage's archive: the game with its stage room entered first.
+inline const char* StageArchive() { return DRASSEL_STAGE_ARCHIVE_FILE; }
 
 // Starts the game once per test program and runs its first frame (the window
 // shows then; input pushed before it would be lost); false (with the reason in

@@ -1,4 +1,4 @@
-// build-archive CONTENT_DIR [--images DIR] [--functions NAMES] -o FILE: writes
+// build-archive CONTENT_DIR [--images DIR] [--functions NAMES] [--overlay DIR] -o FILE: writes
 // the game's "FORM" archive, and beside it the files the game reads there
 // (audio-group files, streamed sounds). Image files the manifests name that are
 // not beside them come from DIR; with --functions, manifests may name compiled
@@ -51,6 +51,7 @@ int main(int argc, char** argv) {
     std::string header;
     std::string functions;
     std::string images;
+    std::string overlay;
     bool usage = false;
     for (int i = 1; i < argc; ++i) {
         if (std::strcmp(argv[i], "-o") == 0 && i + 1 < argc) {
@@ -59,6 +60,8 @@ int main(int argc, char** argv) {
             header = argv[++i];
         } else if (std::strcmp(argv[i], "--functions") == 0 && i + 1 < argc) {
             functions = argv[++i];
+        } else if (std::strcmp(argv[i], "--overlay") == 0 && i + 1 < argc) {
+            overlay = argv[++i];
         } else if (std::strcmp(argv[i], "--images") == 0 && i + 1 < argc) {
             images = argv[++i];
         } else if (argv[i][0] != '-' && content.empty()) {
@@ -69,7 +72,7 @@ int main(int argc, char** argv) {
     }
     if (usage || content.empty() || output.empty() == header.empty()) {
         std::fprintf(stderr,
-                     "usage: build-archive CONTENT_DIR [--images DIR] [--functions NAMES] -o FILE\n"
+                     "usage: build-archive CONTENT_DIR [--images DIR] [--functions NAMES] [--overlay DIR] -o FILE\n"
                      "       build-archive CONTENT_DIR --header FILE\n");
         return 2;
     }
@@ -82,9 +85,14 @@ int main(int argc, char** argv) {
             if (in && old.str() == text) return 0;  // unchanged: nothing to rebuild
             return WriteFile(header, text.data(), text.size()) ? 0 : 1;
         }
-        const archive::ArchiveContent loaded =
-            functions.empty() ? archive::Manifest_Load(content, images)
-                              : archive::Manifest_Load(content, archive::CodeNames_ReadFile(functions), images);
+        const std::vector<std::string> names =
+            functions.empty() ? std::vector<std::string>() : archive::CodeNames_ReadFile(functions);
+        archive::ArchiveContent loaded =
+            functions.empty() ? archive::Manifest_Load(content, images) : archive::Manifest_Load(content, names, images);
+        if (!overlay.empty()) {
+            if (functions.empty()) archive::Manifest_LoadOverlay(overlay, loaded);
+            else archive::Manifest_LoadOverlay(overlay, names, loaded);
+        }
         const std::vector<uint8_t> bytes = archive::BuildArchive(loaded);
         const std::filesystem::path folder = std::filesystem::path(output).parent_path();
         for (const archive::SideFile& file : archive::SideFiles_Build(loaded.audio))

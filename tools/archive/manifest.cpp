@@ -348,6 +348,29 @@ ArchiveContent Manifest_Load(const std::string& contentDir, const std::string& i
     return content;
 }
 
+void Manifest_LoadOverlay(const std::string& overlayDir, ArchiveContent& content) {
+    const fs::path dir(overlayDir);
+    if (!fs::is_directory(dir)) throw BuildError(overlayDir + ": not a folder");
+    for (const fs::directory_entry& e : fs::directory_iterator(dir)) {
+        const std::string name = e.path().filename().string();
+        if (e.path().extension() == ".json" && name != "game.json" && name != "rooms.json")
+            throw BuildError(e.path().string() + ": an overlay holds only game.json and rooms.json");
+    }
+    const fs::path game = dir / "game.json";
+    if (fs::exists(game)) LoadGame(game.string(), content.header);
+    if (!fs::exists(dir / "rooms.json")) return;
+    RoomsContent base = content.rooms ? std::move(*content.rooms) : RoomsContent();
+    Manifest_LoadRooms(overlayDir, content);
+    base.insert(base.end(), std::make_move_iterator(content.rooms->begin()), std::make_move_iterator(content.rooms->end()));
+    content.rooms = std::move(base);
+}
+
+void Manifest_LoadOverlay(const std::string& overlayDir, const std::vector<std::string>& functionNames,
+                          ArchiveContent& content) {
+    CodeNamesScope scope(&functionNames);
+    Manifest_LoadOverlay(overlayDir, content);
+}
+
 ArchiveContent Manifest_Load(const std::string& contentDir, const std::vector<std::string>& functionNames,
                              const std::string& imagesDir) {
     CodeNamesScope scope(&functionNames);

@@ -17,6 +17,13 @@ ArchiveContent Manifest_Load(const std::string& contentDir, const std::string& i
 std::string Manifest_ImagePath(const std::string& contentDir, const std::string& file, const std::string& imagesDir);
 // The same, with code indices that name compiled functions resolved against
 // `functionNames` (sorted; a name it lacks is an error).
+// Lays an overlay folder over loaded content: its game.json keys replace the
+// header's, its rooms.json rooms follow the content's rooms. Other manifests
+// are refused.
+void Manifest_LoadOverlay(const std::string& overlayDir, ArchiveContent& content);
+void Manifest_LoadOverlay(const std::string& overlayDir, const std::vector<std::string>& functionNames,
+                          ArchiveContent& content);
+
 ArchiveContent Manifest_Load(const std::string& contentDir, const std::vector<std::string>& functionNames,
                              const std::string& imagesDir = "");
 
