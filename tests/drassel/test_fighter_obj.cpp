@@ -15,6 +15,11 @@
 #include "game/resources.h"
 #include "game/scripts/players/players.h"
 
+namespace game {
+// The human fighter's pre-draw event, run directly on a fighter.
+void zdl_Object_obj_hmnPlayer_Draw_76(CInstance* self, CInstance* other);
+}  // namespace game
+
 namespace {
 
 using kit::Inst;
@@ -866,6 +871,36 @@ TEST(FighterObjSprites, BodyAndHurtBoxSpritesFallBackToTheBasicType) {
         Within(Runner(), [&] { got = players::SpriteByName(c.part, c.type, c.fallback); });
         EXPECT_EQ(got.real(), c.sprite) << c.part << " " << c.type;
     }
+    // A type word that is no string joins as empty text: "s_Run_", then the basic type's.
+    Value got;
+    Within(Runner(), [&] { got = players::SpriteByName("_Run_", 5, "sDrassel_Idle_"); });
+    EXPECT_EQ(got.real(), spr::sDrassel_Run_);
+    EXPECT_TRUE(drassel::Running()) << drassel::LastError();
+}
+
+TEST(FighterObjSprites, ThePreDrawGivesTheHurtBoxTheShapeOfItsHoldersType) {
+    Start();
+    CInstance* f = MakeFighter(4000, 4000);
+    GiveBoxes(f);
+    CInstance* hurt = ById(Get(f, var::hurtBox));
+    struct Case {
+        const char* type;
+        const char* part;
+        int sprite;
+    };
+    for (const Case& c : {Case{"Switch", "_HurtboxCrouch_", spr::sSwitch_HurtboxCrouch_},
+                          Case{"Sword", "_HurtboxCrouch_", spr::sDrassel_HurtboxCrouch_},
+                          Case{"Drassel", "_HurtboxIdle", spr::sDrassel_HurtboxIdle_},
+                          Case{"Zode", "sSwitch_HurtboxIdle_", spr::sSwitch_HurtboxIdle_}}) {
+        Set(f, var::character, c.type);
+        Set(hurt, var::sprite, c.part);
+        game::zdl_Object_obj_hmnPlayer_Draw_76(f, f);
+        EXPECT_EQ(Num(hurt, var::sprite_index), c.sprite) << c.type << " " << c.part;
+    }
+    // No hurt box: nothing happens.
+    Set(f, var::hurtBox, -4);
+    game::zdl_Object_obj_hmnPlayer_Draw_76(f, f);
+    EXPECT_TRUE(drassel::Running()) << drassel::LastError();
 }
 
 // ---- Palette surface and drawing, in whole frames ----
