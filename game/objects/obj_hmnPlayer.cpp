@@ -41,16 +41,13 @@ ZDL_EVENT(obj_hmnPlayer, Destroy, 0) {
 ZDL_EVENT(obj_hmnPlayer, Step, 1) {
     bi::event_inherited();
     scr_get_keys(self[player]);
-    if (global[deathMode] == 1)
-        self[launchResist] = 100;
-    else
-        self[launchResist] = 300;
+    players::HumanLaunchResist();
 }
 
 ZDL_EVENT(obj_hmnPlayer, Step, 0) {
     bi::event_inherited();
     if (self[hitlag] > 0) return;
-    if (self[state] != self[KO] && (global[deathMode] == 0 || global[deathMode] == 2) && !(self[hp] > 0)) {
+    if (players::HumanKnockOutDue()) {
         scr_dust0();
         self[state] = self[KO];
         self[image_index] = 0;

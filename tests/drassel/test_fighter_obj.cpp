@@ -16,8 +16,9 @@
 #include "game/scripts/players/players.h"
 
 namespace game {
-// The human fighter's pre-draw event, run directly on a fighter.
+// The human fighter's pre-draw and draw GUI events, run directly on a fighter.
 void zdl_Object_obj_hmnPlayer_Draw_76(CInstance* self, CInstance* other);
+void zdl_Object_obj_hmnPlayer_Draw_64(CInstance* self, CInstance* other);
 }  // namespace game
 
 namespace {
@@ -1024,6 +1025,34 @@ TEST(FighterObjHuman, TheCombatBoxesStandAboveAndAheadOfTheFighter) {
     }
 }
 
+TEST(FighterObjHuman, TheDeathRuleSetsLaunchResistanceAndWhenHitPointsKnockOut) {
+    Start();
+    CInstance* f = MakeFighter(4000, 4000);
+    struct Case {
+        Value deathMode;
+        double hp, state, resist;
+        bool knockOut;
+    };
+    const Case cases[] = {
+        {0, 0, kIdle, 300, true},   {2, -5, kIdle, 300, true}, {1, 0, kIdle, 100, false},
+        {3, 0, kIdle, 300, false},  {0, 0.5, kIdle, 300, false}, {0, 0, kKO, 300, false},
+        {"0", 0, kIdle, 300, false},  // a death rule that is no number equals no number
+    };
+    for (const Case& c : cases) {
+        Within(Runner(), [&] { kit::global[var::deathMode] = c.deathMode; });
+        Set(f, var::hp, c.hp);
+        Set(f, var::state, c.state);
+        Set(f, var::launchResist, 25);
+        bool due = false;
+        Within(f, [&] {
+            players::HumanLaunchResist();
+            due = players::HumanKnockOutDue();
+        });
+        EXPECT_EQ(Num(f, var::launchResist), c.resist) << c.deathMode.real();
+        EXPECT_EQ(due, c.knockOut) << c.deathMode.real() << " hp " << c.hp << " state " << c.state;
+    }
+}
+
 TEST(FighterObjHuman, TheStateMachineEventStartsFromACleanSlate) {
     Start();
     // Ground: a block whose top is at y 500, from x 1000 to 1100.
@@ -1180,6 +1209,32 @@ TEST(FighterObjHuman, TheStatusPanelsShareTheStripAndTheBarsFollowSlowly) {
     EXPECT_EQ(bars[29], 80);  // the 30th frame still waits
     EXPECT_EQ(bars[30], 77);  // drains from the 31st
     EXPECT_EQ(bars[31], 74);
+}
+
+TEST(FighterObjHuman, TheStatusPanelDrawsIntoASurfaceAndMovesItsBars) {
+    Start();
+    CInstance* f = MakeFighter(4000, 4000);
+    Set(f, var::hp, 60);
+    Set(f, var::hpBar, 80);
+    Set(f, var::pp, 50);
+    Set(f, var::ppPrev, 50);
+    Set(f, var::ppBar, 60);
+    Within(Runner(), [] { kit::global[var::unlockSpecials] = 1; });
+    Value surface, guiHeight;
+    Within(Runner(), [&] {
+        surface = bi::surface_create(640, 360);
+        guiHeight = bi::display_get_gui_height();
+        bi::surface_set_target(surface);
+    });
+    game::zdl_Object_obj_hmnPlayer_Draw_64(f, f);
+    Within(Runner(), [&] {
+        bi::surface_reset_target();
+        bi::surface_free(surface);
+    });
+    ASSERT_TRUE(drassel::Running()) << drassel::LastError();
+    EXPECT_EQ(Num(f, var::hpBar), 77);
+    EXPECT_EQ(Num(f, var::ppBar), 57);
+    EXPECT_EQ(Num(f, var::guiY), guiHeight.real() - 40);
 }
 
 }  // namespace

@@ -579,6 +579,17 @@ void MakeCombatBoxes() {
     }
 }
 
+void HumanLaunchResist() {
+    if (global[deathMode] == 1)
+        self[launchResist] = 100;
+    else
+        self[launchResist] = 300;
+}
+
+bool HumanKnockOutDue() {
+    return self[state] != self[KO] && (global[deathMode] == 0 || global[deathMode] == 2) && !(self[hp] > 0);
+}
+
 void StateMachinePrepare() {
     const Value hurt = self[hurtBox];
     if (Names(hurt)) {

@@ -72,6 +72,11 @@ void MakePaletteSurface();
 // The hurt box, the shield box and the hit box, linked both ways.
 void MakeCombatBoxes();
 
+// Launch resistance by the death rule of play (every begin step).
+void HumanLaunchResist();
+// Whether the fighter's hit points knock it out now under the death rule.
+bool HumanKnockOutDue();
+
 // State-machine event: steps before the state machine, and after it.
 void StateMachinePrepare();
 void StateMachineFinish();
