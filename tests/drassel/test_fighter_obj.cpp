@@ -14,6 +14,7 @@
 #include "game/kit/kit.h"
 #include "game/resources.h"
 #include "game/scripts/players/players.h"
+#include "runtime/instance/dispatch.h"
 
 namespace game {
 // The human fighter's pre-draw and draw GUI events, run directly on a fighter.
@@ -1023,6 +1024,31 @@ TEST(FighterObjHuman, TheCombatBoxesStandAboveAndAheadOfTheFighter) {
         EXPECT_EQ(Num(hit, var::stunPower), 1);
         EXPECT_EQ(Num(hit, var::xlaunch), 0);
     }
+}
+
+TEST(FighterObjHuman, RemovingAHumanFighterRemovesItsBoxesAndFreesItsPalette) {
+    Start();
+    CInstance* f = FrozenFighter(300, 200);
+    CInstance* other = FrozenFighter(400, 200);
+    const Value projectile = Create(300, 180, obj::obj_hitBoxProjectile);
+    Set(ById(projectile), var::holder, Get(f, var::id));
+    drassel::Frames(1);  // the begin step makes the palette surfaces
+    const Value surface = Get(f, var::palSurf);
+    const std::vector<Value> gone = {Get(f, var::hurtBox), Get(f, var::shieldBox), Get(f, var::hitBox), projectile};
+    const std::vector<Value> kept = {Get(other, var::hurtBox), Get(other, var::shieldBox), Get(other, var::hitBox),
+                                     Get(other, var::palSurf)};
+    // The human fighter's destroy event, run on the fighter.
+    PerformEvent(f, f, obj::obj_hmnPlayer, 1, 0);
+    ASSERT_TRUE(drassel::Running()) << drassel::LastError();
+    Within(Runner(), [&] {
+        for (const Value& box : gone) EXPECT_FALSE(kit::truthy(bi::instance_exists(box))) << box.real();
+        for (size_t i = 0; i < 3; ++i) EXPECT_TRUE(kit::truthy(bi::instance_exists(kept[i])));
+        EXPECT_FALSE(kit::truthy(bi::surface_exists(surface)));
+        EXPECT_TRUE(kit::truthy(bi::surface_exists(kept[3])));
+    });
+    // Again, with every box already gone: nothing fails.
+    PerformEvent(f, f, obj::obj_hmnPlayer, 1, 0);
+    EXPECT_TRUE(drassel::Running()) << drassel::LastError();
 }
 
 TEST(FighterObjHuman, TheDeathRuleSetsLaunchResistanceAndWhenHitPointsKnockOut) {
