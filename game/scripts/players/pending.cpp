@@ -1,0 +1,27 @@
+// Weak stand-ins for scripts not in this build yet: each reports
+// "<name>: not available in this build". The real scripts replace them.
+#include "game/scripts/players/pending.h"
+
+namespace game {
+
+ZDL_SEAM_SCRIPT(scr_player_initialize_stats_and_variables)
+ZDL_SEAM_SCRIPT(scr_player_states)
+ZDL_SEAM_SCRIPT(scr_player_initialize_input_buffers)
+ZDL_SEAM_SCRIPT(scr_Drassel_stats)
+ZDL_SEAM_SCRIPT(scr_Drassel_initiate_defense)
+ZDL_SEAM_SCRIPT(scr_Drassel_initiate_attacks)
+ZDL_SEAM_SCRIPT(scr_player_state_machine)
+
+ZDL_SEAM_SCRIPT(scr_get_keys)
+
+ZDL_SEAM_SCRIPT(player_movement)
+ZDL_SEAM_SCRIPT(scr_ledge_check)
+
+ZDL_SEAM_SCRIPT(hitbox_collisions)
+ZDL_SEAM_SCRIPT(scr_shake)
+ZDL_SEAM_SCRIPT(scr_dust0)
+ZDL_SEAM_SCRIPT(scr_dust2)
+ZDL_SEAM_SCRIPT(scr_fxSprite)
+ZDL_SEAM_SCRIPT(scr_trail)
+
+}  // namespace game

@@ -1,0 +1,32 @@
+// Scripts of other areas that the fighter objects call directly.
+#pragma once
+
+#include "game/kit/kit.h"
+
+namespace game {
+
+// Fighter set-up, stats, selection and state machine.
+ZDL_DECLARE_SCRIPT(scr_player_initialize_stats_and_variables)
+ZDL_DECLARE_SCRIPT(scr_player_states)
+ZDL_DECLARE_SCRIPT(scr_player_initialize_input_buffers)
+ZDL_DECLARE_SCRIPT(scr_Drassel_stats)
+ZDL_DECLARE_SCRIPT(scr_Drassel_initiate_defense)
+ZDL_DECLARE_SCRIPT(scr_Drassel_initiate_attacks)
+ZDL_DECLARE_SCRIPT(scr_player_state_machine)
+
+// Human input.
+ZDL_DECLARE_SCRIPT(scr_get_keys)
+
+// Movement against the terrain.
+ZDL_DECLARE_SCRIPT(player_movement)
+ZDL_DECLARE_SCRIPT(scr_ledge_check)
+
+// Hits and effects.
+ZDL_DECLARE_SCRIPT(hitbox_collisions)
+ZDL_DECLARE_SCRIPT(scr_shake)
+ZDL_DECLARE_SCRIPT(scr_dust0)
+ZDL_DECLARE_SCRIPT(scr_dust2)
+ZDL_DECLARE_SCRIPT(scr_fxSprite)
+ZDL_DECLARE_SCRIPT(scr_trail)
+
+}  // namespace game
