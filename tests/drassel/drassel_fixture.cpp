@@ -318,6 +318,7 @@ std::string LastError() {
 
 }  // namespace drassel
 
+#ifndef DRASSEL_FIXTURE_NO_MAIN
 // The test program's own main: after the tests the game's input and audio are
 // shut down in order, and the process leaves without running the exit-time
 // destructors of the libraries' threads.
@@ -330,3 +331,4 @@ int main(int argc, char** argv) {
     std::fflush(nullptr);
     ::_exit(result);
 }
+#endif
