@@ -40,8 +40,9 @@ void BuildStage() {
 
 // The players' keys change every few frames: walk, jump, attack, turn.
 void Press(int frame) {
-    static const SDL_Scancode keys[] = {SDL_SCANCODE_RIGHT, SDL_SCANCODE_Z, SDL_SCANCODE_X, SDL_SCANCODE_LEFT,
-                                        SDL_SCANCODE_UP, SDL_SCANCODE_DOWN, SDL_SCANCODE_C};
+    // The default keyboard set: D right, Space, J, A left, W up, S down, K.
+    static const SDL_Scancode keys[] = {SDL_SCANCODE_D, SDL_SCANCODE_SPACE, SDL_SCANCODE_J, SDL_SCANCODE_A,
+                                        SDL_SCANCODE_W, SDL_SCANCODE_S, SDL_SCANCODE_K};
     const int n = sizeof keys / sizeof keys[0];
     if (frame % 6 == 0) drassel::KeyDown(keys[(frame / 6) % n]);
     if (frame % 6 == 3) drassel::KeyUp(keys[(frame / 6) % n]);
