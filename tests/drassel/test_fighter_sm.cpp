@@ -287,6 +287,19 @@ TEST(FighterSmStats, TheBossResetsItsStateAndTakesItsSpecialsFromTheUnlock) {
     }
 }
 
+TEST(FighterSmLookup, AStateWithoutABasicScriptFailsLoudly) {
+    // In a game of its own: the error ends that game.
+    const int code = drassel::RunInChild([] {
+        if (!drassel::Boot()) return 10;
+        const Fighter f = NewFighter(obj::obj_hmnPlayer);
+        InGame g(f.self);
+        kit::self[var::character] = "Sword";
+        game::scr_get_state("NoSuchState");
+        return drassel::LastError().find("scr_Drassel_NoSuchState") != std::string::npos ? 0 : 11;
+    });
+    EXPECT_EQ(code, 0);
+}
+
 // ---- State helpers ----
 
 TEST(FighterSmHelpers, AnAnimationEndsOnItsLastFrameAndEnergyComesFromTheRightBudget) {
