@@ -1,0 +1,55 @@
+// The fighter's set-up and its state machine: state numbers, start values,
+// stats by type word, the state machine with its knock-out and spawn
+// handling, the by-name state lookup and shared state helpers, and the
+// defence and normal attack selection.
+#pragma once
+
+#include "game/kit/kit.h"
+
+namespace game {
+
+ZDL_DECLARE_SCRIPT(scr_player_states)
+ZDL_DECLARE_SCRIPT(scr_player_initialize_stats_and_variables)
+ZDL_DECLARE_SCRIPT(scr_player_initialize_input_buffers)
+
+ZDL_DECLARE_SCRIPT(scr_Drassel_stats)
+ZDL_DECLARE_SCRIPT(scr_Boss_stats)
+ZDL_DECLARE_SCRIPT(scr_Zode_stats)
+ZDL_DECLARE_SCRIPT(scr_Sword_stats)
+ZDL_DECLARE_SCRIPT(scr_Shield_stats)
+ZDL_DECLARE_SCRIPT(scr_Switch_stats)
+ZDL_DECLARE_SCRIPT(scr_SwitchTriggered_stats)
+ZDL_DECLARE_SCRIPT(scr_Pistol_stats)
+
+ZDL_DECLARE_SCRIPT(scr_player_state_machine)
+ZDL_DECLARE_SCRIPT(scr_get_state)
+ZDL_DECLARE_SCRIPT(scr_end_animation)
+ZDL_DECLARE_SCRIPT(scr_use_energy)
+ZDL_DECLARE_SCRIPT(scr_Shield_pre_state_machine)
+
+ZDL_DECLARE_SCRIPT(scr_Drassel_initiate_defense)
+ZDL_DECLARE_SCRIPT(initiate_normal_attacks)
+
+namespace fighter {
+
+// The empty instance id.
+inline constexpr double kNoone = -4;
+
+// The live instance an id names, nullptr when none does.
+CInstance* InstanceOf(const Value& id);
+
+// A variable of the instance an id names (`hurtBox.active`): a runtime error
+// naming the variable when no instance has that id, as the game's own access
+// to a missing instance's variable is.
+kit::VarRef Field(const Value& id, kit::OwnVar v, const char* name);
+kit::VarRef Field(const Value& id, kit::BuiltinVar v, const char* name);
+
+// Gives the fighter an `onGround` of 0 when nothing has written one yet (the
+// motion step first writes it after the creation event).
+void EnsureOnGround();
+
+}  // namespace fighter
+}  // namespace game
+
+// inst.var as the game writes it: OF(self[hurtBox], active).
+#define OF(inst, v) ::game::fighter::Field((inst), ::kit::var::v, #v)

@@ -1,0 +1,12 @@
+// Scripts of other parts of the game that the fighter's state machine calls:
+// the pick-up feedback and the trigger causes.
+#pragma once
+
+#include "game/kit/kit.h"
+
+namespace game {
+
+ZDL_DECLARE_SCRIPT(scr_heal)
+ZDL_DECLARE_SCRIPT(trigger_cause)
+
+}  // namespace game
