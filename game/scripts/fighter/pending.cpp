@@ -4,7 +4,6 @@
 
 namespace game {
 
-ZDL_SEAM_SCRIPT(scr_heal)
 ZDL_SEAM_SCRIPT(trigger_cause)
 
 }  // namespace game

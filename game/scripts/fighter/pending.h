@@ -3,10 +3,10 @@
 #pragma once
 
 #include "game/kit/kit.h"
+#include "game/scripts/feedback/feedback.h"
 
 namespace game {
 
-ZDL_DECLARE_SCRIPT(scr_heal)
 ZDL_DECLARE_SCRIPT(trigger_cause)
 
 }  // namespace game

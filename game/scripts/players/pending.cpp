@@ -4,13 +4,7 @@
 
 namespace game {
 
-ZDL_SEAM_SCRIPT(scr_player_initialize_stats_and_variables)
-ZDL_SEAM_SCRIPT(scr_player_states)
-ZDL_SEAM_SCRIPT(scr_player_initialize_input_buffers)
-ZDL_SEAM_SCRIPT(scr_Drassel_stats)
-ZDL_SEAM_SCRIPT(scr_Drassel_initiate_defense)
 ZDL_SEAM_SCRIPT(scr_Drassel_initiate_attacks)
-ZDL_SEAM_SCRIPT(scr_player_state_machine)
 
 ZDL_SEAM_SCRIPT(scr_get_keys)
 

@@ -2,17 +2,12 @@
 #pragma once
 
 #include "game/kit/kit.h"
+#include "game/scripts/fighter/fighter.h"
 
 namespace game {
 
 // Fighter set-up, stats, selection and state machine.
-ZDL_DECLARE_SCRIPT(scr_player_initialize_stats_and_variables)
-ZDL_DECLARE_SCRIPT(scr_player_states)
-ZDL_DECLARE_SCRIPT(scr_player_initialize_input_buffers)
-ZDL_DECLARE_SCRIPT(scr_Drassel_stats)
-ZDL_DECLARE_SCRIPT(scr_Drassel_initiate_defense)
 ZDL_DECLARE_SCRIPT(scr_Drassel_initiate_attacks)
-ZDL_DECLARE_SCRIPT(scr_player_state_machine)
 
 // Human input.
 ZDL_DECLARE_SCRIPT(scr_get_keys)
