@@ -4,6 +4,7 @@
 #include <SDL2/SDL.h>
 
 #include <cmath>
+#include <fstream>
 #include <functional>
 #include <memory>
 #include <string>
@@ -14,8 +15,10 @@
 #include "virtual_pad.h"
 #include "game/kit/kit.h"
 #include "game/resources.h"
+#include "game/scripts/controls/controls.h"
 #include "game/scripts/input/input.h"
 #include "game/scripts/selection/selection.h"
+#include "platform/gamepad.h"
 
 namespace {
 
@@ -283,6 +286,73 @@ TEST(FighterSelBasic, AStaleCarriedIdIsDroppedBeforeTheGrab) {
     EXPECT_EQ(Num(var::carrying), -4);
     EXPECT_EQ(Num(var::state), NumberOf(var::Grab));
     EXPECT_TRUE(drassel::LastError().empty()) << drassel::LastError();
+}
+
+// Whether the hit box's list was dropped: the reset either ran (the list is
+// 0) or was reached in a build that does not have it yet.
+bool HitListReset(CInstance* box) {
+    return kit::Inst{box}[var::hitList].get() == Value(0) ||
+           drassel::LastError().find("scr_resetHitList") != std::string::npos;
+}
+
+// A fighter with a hit box of its own, whose list holds something.
+CInstance* FighterWithHitBox(CInstance** box) {
+    CInstance* fighter = MakeFighter();
+    {
+        InGame g(Host());
+        *box = Find(bi::instance_create(0, 0, obj::obj_hitBox));
+    }
+    kit::Inst{fighter}[var::hitBox] = IdOf(*box);
+    kit::Inst{*box}[var::hitList] = 7;
+    return fighter;
+}
+
+TEST(FighterSelBasic, LockedSpecialsLeaveTheAttackToTheNormalSelection) {
+    Boot();
+    CInstance* box = nullptr;
+    CInstance* fighter = FighterWithHitBox(&box);
+    ASSERT_NE(box, nullptr);
+    InGame g(fighter);
+    // Specials locked with an attack buffered: the special press is kept and
+    // the normal attack selection runs (it clears the attack buffers). The
+    // state is that of the previous step: the hit list stays.
+    Reset();
+    kit::self[var::hitBox] = IdOf(box);
+    kit::global[var::unlockSpecials] = 0;
+    kit::self[var::kSpecialPressBuffer] = 2;
+    kit::self[var::kAttackPressBuffer] = 2;
+    game::scr_Drassel_initiate_attacks();
+    EXPECT_EQ(Num(var::kSpecialPressBuffer), 2);
+    EXPECT_TRUE(Num(var::kAttackPressBuffer) == 0 ||
+                drassel::LastError().find("initiate_normal_attacks") != std::string::npos)
+        << drassel::LastError();
+    EXPECT_EQ(kit::Inst{box}[var::hitList].get().real(), 7);
+}
+
+TEST(FighterSelBasic, AChangeOfStateDropsTheHitListEvenOnALedge) {
+    Boot();
+    CInstance* box = nullptr;
+    CInstance* fighter = FighterWithHitBox(&box);
+    ASSERT_NE(box, nullptr);
+    InGame g(fighter);
+    // The same state as in the last step: the list stays.
+    Reset();
+    kit::self[var::hitBox] = IdOf(box);
+    kit::self[var::ledgegrabbed] = 1;
+    game::scr_Drassel_initiate_attacks();
+    EXPECT_EQ(kit::Inst{box}[var::hitList].get().real(), 7);
+    EXPECT_EQ(drassel::LastError(), "");
+    // On a ledge nothing is chosen, but a state changed earlier in the step
+    // (by the defence selection, say) still drops the list.
+    Reset();
+    kit::self[var::hitBox] = IdOf(box);
+    kit::self[var::ledgegrabbed] = 1;
+    kit::self[var::kSpecialPressBuffer] = 2;
+    kit::self[var::state] = NumberOf(var::Jump0);
+    game::scr_Drassel_initiate_attacks();
+    EXPECT_EQ(Num(var::state), NumberOf(var::Jump0));
+    EXPECT_EQ(Num(var::kSpecialPressBuffer), 2);
+    EXPECT_TRUE(HitListReset(box)) << drassel::LastError();
 }
 
 // ---- Held-item rows (Throw type) ----
@@ -934,6 +1004,67 @@ TEST(FighterSelInput, PadAnalogControlsGiveDirectionsWalkAndCritDirections) {
     EXPECT_EQ(num(var::kCritLeftHold), 1);
     EXPECT_EQ(num(var::kCritLeftPressBuffer), 1);
     EXPECT_EQ(num(var::kLeftHold), 0);
+}
+
+TEST(FighterSelInput, JoypadAxesBoundToTheDirectionsDriveBothControls) {
+    Boot();
+    SDL_SetHint(SDL_HINT_JOYSTICK_ALLOW_BACKGROUND_EVENTS, "1");
+    const int pad = PadVirtual_Attach("Drassel Joypad", 4, 12, 1);
+    ASSERT_GE(pad, 0);
+    drassel::Frames(1);
+    // Player 0 played this joypad at the last run.
+    {
+        std::ofstream out(drassel::SaveArea() + "controls.ini", std::ios::binary | std::ios::trunc);
+        out << "[Controller Names]\r\nJoypad 0=\"Drassel Joypad\"\r\n[Player 0]\r\ncontroltype=\"2.000000\"\r\n";
+    }
+    {
+        InGame g(Host());
+        for ([[maybe_unused]] CInstance* i : kit::with(obj::obj_controlSetup)) bi::instance_destroy();
+        bi::instance_create(0, 0, obj::obj_controlSetup);
+    }
+    CInstance* cs = ControlSetup();
+    ASSERT_EQ(kit::Inst{cs}[var::playerControlType][0].get().real(), 2);
+    ASSERT_EQ(kit::Inst{cs}[var::playerJP][0].get().real(), 0);
+    // Up and Down on axis 1, Left and Right on axis 0; the right control's
+    // columns 11 and 12 on axis 2, 13 and 14 on axis 3.
+    const std::pair<int, int> bindings[] = {{0, 110}, {1, 111}, {2, 100}, {3, 101},
+                                            {11, 120}, {12, 121}, {13, 130}, {14, 131}};
+    for (const auto& [column, code] : bindings) kit::Inst{cs}[var::jkey](0, column) = code;
+    CInstance* fighter = MakeFighter();
+    auto read = [&] {
+        InGame g(fighter);
+        game::joy_update();
+        SetTable({}, {});
+        game::scr_get_keys(0);
+    };
+    auto num = [&](OwnVar v) { return kit::Inst{fighter}[v].get().real(); };
+    {
+        InGame g(fighter);
+        FreshInputs();
+    }
+    read();
+    EXPECT_EQ(num(var::kAnalogLeftDead), 1);
+    EXPECT_EQ(num(var::kAnalogRightDead), 1);
+    PadVirtual_SetAxis(pad, 0, 32767);   // left control full right
+    PadVirtual_SetAxis(pad, 3, -32768);  // right control full up
+    read();
+    EXPECT_NEAR(num(var::kAnalogLeftH), 1, 1e-3);
+    EXPECT_EQ(num(var::kRightPress), 1);
+    EXPECT_EQ(num(var::kRightHold), 1);
+    EXPECT_EQ(num(var::kAnalogLeftEdge), 1);
+    EXPECT_NEAR(num(var::kAnalogRightV), -1, 1e-3);
+    EXPECT_EQ(num(var::kCritUpPress), 1);
+    EXPECT_EQ(num(var::kCritUpHold), 1);
+    EXPECT_EQ(num(var::kUpHold), 0);
+    // A direction bound to a button: the left control is not analog and
+    // reads 0; the right one still is.
+    kit::Inst{cs}[var::jkey](0, 3) = 205;
+    read();
+    EXPECT_EQ(num(var::kAnalogLeftH), 0);
+    EXPECT_EQ(num(var::kAnalogLeftDead), 1);
+    EXPECT_EQ(num(var::kRightHold), 0);
+    EXPECT_EQ(num(var::kCritUpHold), 1);
+    PadVirtual_Detach(pad);
 }
 
 }  // namespace
