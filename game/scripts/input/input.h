@@ -8,6 +8,7 @@
 namespace game {
 
 ZDL_DECLARE_SCRIPT(cpu_get_keys)
+ZDL_DECLARE_SCRIPT(scr_get_keys)
 ZDL_DECLARE_SCRIPT(get_menu_keys)
 ZDL_DECLARE_SCRIPT(gp_any)
 

@@ -1,0 +1,78 @@
+// The basic attack selection: a grab, the throw of a carried item, one of
+// the five specials, or a normal attack, and the hit-list reset on every
+// change of state.
+#include "game/resources.h"
+#include "game/scripts/selection/pending.h"
+#include "game/scripts/selection/selection.h"
+#include "game/scripts/sound/sound.h"
+
+namespace game {
+
+namespace {
+
+using selection::noone;
+
+bool On(kit::OwnVar v) { return chain_true(self[v]); }
+bool InState(kit::OwnVar s) { return self[state] == self[s]; }
+
+// Chooses the special when allowed, else refuses it with a sound.
+void Special(bool allowed, kit::OwnVar s) {
+    if (allowed) {
+        self[image_index] = 0;
+        self[state] = self[s];
+    } else {
+        scr_sound(snd::snd_wavy);
+    }
+}
+
+// Steps 3 to 5: the grab, special and attack presses in that order. False
+// when a grab or throw ended the script (the hit list is then left alone).
+bool Choose() {
+    if (truthy(self[kGrabPress])) {
+        if (!truthy(bi::instance_exists(self[carrying]))) self[carrying] = noone;
+        if (!truthy(self[carrying])) {
+            selection::StartNow(Grab);
+            return false;
+        }
+        const Value carried = selection::FieldOf(self[carrying], object_index);
+        if (truthy(bi::object_is_ancestor(carried, obj::obj_item))) {
+            selection::StartNow(ThrowItem);
+            return false;
+        }
+        return true;
+    }
+    if (On(kSpecialPressBuffer) && chain_true(global[unlockSpecials])) {
+        if (InState(Run)) {
+            Special(truthy(self[uSideSpecial]), RunSpecial);
+        } else if (truthy(self[kUpHold])) {
+            Special(On(uUpSpecial) && !On(disableUpSpecial), UpSpecial);
+        } else if (truthy(self[kDownHold])) {
+            Special(truthy(self[uDownSpecial]), DownSpecial);
+        } else if (On(kRightHold) || On(kLeftHold)) {
+            Special(On(uSideSpecial) && !On(disableSideSpecial), SideSpecial);
+        } else {
+            Special(truthy(self[uNeutralSpecial]), NeutralSpecial);
+        }
+        self[kSpecialPressBuffer] = 0;
+        return true;
+    }
+    if (On(kAttackPressBuffer) || On(kCritPressBuffer) || On(kCritUpPressBuffer) || On(kCritLeftPressBuffer) ||
+        On(kCritRightPressBuffer) || On(kCritDownPressBuffer))
+        initiate_normal_attacks();
+    return true;
+}
+
+}  // namespace
+
+ZDL_SCRIPT(scr_Drassel_initiate_attacks) {
+    const bool boostCancel = On(spdBoost) && On(hitConnected) && On(kAttackPressBuffer) && !InState(Hold);
+    if (!On(ledgegrabbed) && ((!On(attacking) && On(cancel)) || boostCancel)) {
+        if (!Choose()) return 0;
+    }
+    if (self[state] != self[statePrev]) {
+        for ([[maybe_unused]] CInstance* box : with(self[hitBox])) scr_resetHitList();
+    }
+    return 0;
+}
+
+}  // namespace game

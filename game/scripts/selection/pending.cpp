@@ -1,0 +1,11 @@
+// Weak stand-ins for scripts not in this build yet: each reports
+// "<name>: not available in this build". The real scripts replace them.
+#include "game/scripts/selection/pending.h"
+
+namespace game {
+
+ZDL_SEAM_SCRIPT(initiate_normal_attacks)
+ZDL_SEAM_SCRIPT(scr_resetHitList)
+ZDL_SEAM_SCRIPT(scr_dust)
+
+}  // namespace game
