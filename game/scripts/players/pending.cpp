@@ -4,9 +4,7 @@
 
 namespace game {
 
-ZDL_SEAM_SCRIPT(scr_Drassel_initiate_attacks)
 
-ZDL_SEAM_SCRIPT(scr_get_keys)
 
 ZDL_SEAM_SCRIPT(player_movement)
 ZDL_SEAM_SCRIPT(scr_ledge_check)

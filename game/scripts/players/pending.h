@@ -3,14 +3,14 @@
 
 #include "game/kit/kit.h"
 #include "game/scripts/fighter/fighter.h"
+#include "game/scripts/input/input.h"
+#include "game/scripts/selection/selection.h"
 
 namespace game {
 
 // Fighter set-up, stats, selection and state machine.
-ZDL_DECLARE_SCRIPT(scr_Drassel_initiate_attacks)
 
 // Human input.
-ZDL_DECLARE_SCRIPT(scr_get_keys)
 
 // Movement against the terrain.
 ZDL_DECLARE_SCRIPT(player_movement)

@@ -4,7 +4,6 @@
 
 namespace game {
 
-ZDL_SEAM_SCRIPT(initiate_normal_attacks)
 ZDL_SEAM_SCRIPT(scr_resetHitList)
 ZDL_SEAM_SCRIPT(scr_dust)
 

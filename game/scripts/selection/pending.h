@@ -2,10 +2,10 @@
 #pragma once
 
 #include "game/kit/kit.h"
+#include "game/scripts/fighter/fighter.h"
 
 namespace game {
 
-ZDL_DECLARE_SCRIPT(initiate_normal_attacks)
 ZDL_DECLARE_SCRIPT(scr_resetHitList)
 ZDL_DECLARE_SCRIPT(scr_dust)
 
