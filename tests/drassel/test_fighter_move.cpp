@@ -630,27 +630,65 @@ TEST_F(FighterMove, FallingOntoTheGroundLands) {
     }
 }
 
-TEST_F(FighterMove, CeilingsStopOrSlideARisingFighter) {
-    // A flat ceiling wider than the mask by more than two pixels each side.
-    Value f = Fighter(300, 200);
-    Block(280, 160, 40, 8);  // bottom row 167; the mask's top is y - 26
-    Set(f, var::vy, -10);
-    As(f, [] { player_movement(); });
-    EXPECT_EQ(Num(f, var::y), 194);
-    EXPECT_EQ(Num(f, var::vy), 0);
-    EXPECT_EQ(Num(f, var::cy), 0);
-    EXPECT_EQ(Num(f, var::x), 300);
-    Clear();
+TEST_F(FighterMove, CornersAndCeilingsSlideTheFighter) {
+    struct Box {
+        double x, y, w, h;
+    };
+    const struct Case {
+        const char* what;
+        Box block;
+        double vy;
+        double x, y, cy, endVy, onGround;
+    } cases[] = {
+        // Wider than the mask by more than two pixels each side: a stop.
+        {"a flat ceiling", {280, 160, 40, 8}, -10, 300, 194, 0, 0, 0},
+        // Over the leftmost column only: right and up past it, one diagonal
+        // pixel per 1.41421 of upward motion.
+        {"a ceiling corner", {280, 160, 14, 14}, -3, 301, 198, -2 + 1.41421, -3, 0},
+        // Blocked one and one pixel to each side, free two to the right:
+        // sideways only, one pixel per 0.82186.
+        {"a ceiling point", {294, 160, 1, 14}, -1, 301, 200, -1 + 0.82186, -1, 0},
+        // Landing on the edge with the leftmost column only: off the corner
+        // after two tries.
+        {"a floor corner", {280, 200, 14, 16}, 2, 301, 201, 2 - 1.41421, 2, 0},
+    };
+    for (const Case& c : cases) {
+        const Value f = Fighter(300, 200);
+        Block(c.block.x, c.block.y, c.block.w, c.block.h);
+        Set(f, var::vy, c.vy);
+        Set(f, var::onGround, 1);
+        As(f, [] { player_movement(); });
+        EXPECT_EQ(Num(f, var::x), c.x) << c.what;
+        EXPECT_EQ(Num(f, var::y), c.y) << c.what;
+        EXPECT_NEAR(Num(f, var::cy), c.cy, 1e-9) << c.what;
+        EXPECT_EQ(Num(f, var::vy), c.endVy) << c.what;
+        EXPECT_EQ(Num(f, var::onGround), c.onGround) << c.what;
+        Clear();
+    }
+}
 
-    // A ceiling over the leftmost column only: the fighter slides right and
-    // up past it, one diagonal pixel per 1.41421 of upward motion.
-    f = Fighter(300, 200);
-    Block(280, 160, 14, 14);  // columns 280 to 293, rows 160 to 173
-    Set(f, var::vy, -3);
-    As(f, [] { player_movement(); });
-    EXPECT_EQ(Num(f, var::x), 301);
-    EXPECT_EQ(Num(f, var::y), 198);
-    EXPECT_NEAR(Num(f, var::cy), -2 + 1.41421, 1e-9);
+TEST_F(FighterMove, SteepMovesOnlyInSlideAndUpSpecial) {
+    // Blocked to the right by a block whose top row is the fighter's
+    // second-lowest: every point but the one a pixel on and two up is blocked.
+    const struct Case {
+        double state;
+        double y, vx, cx;
+    } cases[] = {
+        {kSlide, 199, 1, 1 - 0.82186},
+        {kUpSpecial, 199, 1, 1 - 0.82186},
+        {kAir, 200, 0, 0},
+    };
+    for (const Case& c : cases) {
+        const Value f = Fighter(300, 200, c.state);
+        Block(307, 198, 30, 30);
+        Set(f, var::vx, 1);
+        As(f, [] { player_movement(); });
+        EXPECT_EQ(Num(f, var::x), 300) << c.state;
+        EXPECT_EQ(Num(f, var::y), c.y) << c.state;
+        EXPECT_EQ(Num(f, var::vx), c.vx) << c.state;
+        EXPECT_NEAR(Num(f, var::cx), c.cx, 1e-9) << c.state;
+        Clear();
+    }
 }
 
 TEST_F(FighterMove, AWallStopsTheFighterAndPushStartsOnTheGroundTowardIt) {
@@ -877,18 +915,20 @@ TEST_F(FighterMove, TheEndsOfTheRouteFollowTheMode) {
         double mode;
         std::vector<int> visits;  // waypoint indices in arrival order after the first two reports
         std::vector<int> causes;
+        double invert = 0;
     } cases[] = {
         {"LOOP", obj::obj_movingBlock, 0, {2, 0, 1, 2, 0}, {2, 0, 1, 2, 0}},
         {"BOUNCE", obj::obj_movingBlock, 1, {2, 1, 0, 1, 2}, {2, 1, 0, 1, 2}},
         {"REPEAT jumps back to the first", obj::obj_movingBlock, 2, {2, 1, 2, 1}, {2, 1, 2, 1}},
+        {"REPEAT inverted starts on the last and jumps back to it", obj::obj_movingBlock, 2, {0, 1, 0, 1}, {0, 1, 0, 1}, 1},
         {"a vanishing block shifts its causes", obj::obj_movingVanish, 0, {2, 0}, {3, 1}},
         {"a breakable block shifts its causes", obj::obj_movingDestroy, 0, {2, 0}, {3, 1}},
     };
     for (const Case& c : cases) {
-        const Route r = MakeRoute(c.object, {{100, 100}, {104, 100}, {108, 100}}, c.mode, 0, 0, 0, 4);
+        const Route r = MakeRoute(c.object, {{100, 100}, {104, 100}, {108, 100}}, c.mode, 0, c.invert, 0, 4);
         const std::vector<Value> heard = Listeners(r.block, 4);
-        Step(r.block);  // arrives at 1, reported as 0
-        Step(r.block);  // reported as 1
+        Step(r.block);  // arrives at its second waypoint, reported under the start's index
+        Step(r.block);  // reported under its own
         Reported(heard);
         std::vector<int> visits, causes;
         for (int i = 0; i < 40 && visits.size() < c.visits.size(); ++i) {
@@ -1046,6 +1086,35 @@ TEST_F(FighterMove, MovingBlocksCarryLiftPressAndPushFighters) {
         for (int i = 0; i < 6; ++i) Step(r.block);  // on to 304, then back
         EXPECT_LT(Num(r.block, var::x), 304);
         EXPECT_EQ(Num(cling, var::x), 400 + Num(r.block, var::x) - 300);
+    }
+}
+
+TEST_F(FighterMove, TheMovingKindsTravelInTheirBeginStepWithTheirBoxes) {
+    constexpr int kStep = 3, kBegin = 1;
+    const struct Case {
+        int object;
+        kit::OwnVar box;  // the companion box the begin step places
+        bool hasBox;
+    } cases[] = {
+        {obj::obj_movingBlock, var::hitBox, false},
+        {obj::obj_movingHit, var::hitBox, true},
+        {obj::obj_movingHitOmni, var::hitBox, true},
+        {obj::obj_movingDestroy, var::hurtBox, true},
+        {obj::obj_movingVanish, var::hitBox, false},
+    };
+    for (const Case& c : cases) {
+        const Route r = MakeRoute(c.object, {{100, 100}, {110, 100}});
+        const Value box = bi::instance_create(0, 0, obj::obj_movingPoint);
+        Set(box, var::num, 99);  // a stand-in box, on no path
+        Set(box, var::xpos, 4);
+        Set(box, var::ypos, -2);
+        Set(r.block, c.box, c.hasBox ? box : Value(kNoone));
+        for (int i = 0; i < 2; ++i) As(r.block, [] { bi::event_perform(kStep, kBegin); });
+        EXPECT_EQ(Num(r.block, var::x), 102) << c.object;
+        EXPECT_EQ(Num(r.block, var::y), 100) << c.object;
+        EXPECT_EQ(Num(box, var::x), c.hasBox ? 106 : 0) << c.object;
+        EXPECT_EQ(Num(box, var::y), c.hasBox ? 98 : 0) << c.object;
+        Clear();
     }
 }
 

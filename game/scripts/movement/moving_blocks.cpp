@@ -181,12 +181,8 @@ ZDL_SCRIPT(moving_step) {
         }
     }
     if (truthy(self[wait])) return 0;
-    if (!truthy(bi::instance_exists(self[point]))) {
-        // The target waypoint is gone: set the route up again.
-        self[point] = kNoone;
-        self[points] = 0;
-        return 0;
-    }
+    // A target waypoint that is gone leaves the block where it stands.
+    if (!truthy(bi::instance_exists(self[point]))) return 0;
 
     const Value block = self[id];
     const Value px = var_of(self[point], var::x), py = var_of(self[point], var::y);
