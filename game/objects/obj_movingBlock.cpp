@@ -1,0 +1,13 @@
+// obj_movingBlock: a solid block that travels its waypoints.
+#include "game/scripts/movement/movement.h"
+
+namespace game {
+
+ZDL_EVENT(obj_movingBlock, Create, 0) {
+    bi::event_inherited();
+    moving_create();
+}
+
+ZDL_EVENT(obj_movingBlock, Step, 1) { moving_step(); }
+
+}  // namespace game

@@ -1,0 +1,23 @@
+// obj_movingDestroy: a breakable block that travels its waypoints; its hurt
+// box follows it.
+#include "game/scripts/movement/movement.h"
+
+namespace game {
+
+ZDL_EVENT(obj_movingDestroy, Create, 0) {
+    bi::event_inherited();
+    moving_create();
+}
+
+ZDL_EVENT(obj_movingDestroy, Step, 1) {
+    bi::event_inherited();
+    moving_step();
+    const Value box = self[hurtBox];
+    if (!box.is_number()) return;
+    for ([[maybe_unused]] CInstance* b : with(box)) {
+        self[x] = other[x] + self[xpos];
+        self[y] = other[y] + self[ypos];
+    }
+}
+
+}  // namespace game

@@ -1,0 +1,13 @@
+// obj_triggerHub: fires once, when all of its causes have been reported.
+#include "game/scripts/movement/movement.h"
+
+namespace game {
+
+ZDL_EVENT(obj_triggerHub, Create, 0) {
+    bi::event_inherited();
+    self[causeObjects] = 0;
+}
+
+ZDL_EVENT(obj_triggerHub, Other, 10) { trigger_effect(); }
+
+}  // namespace game

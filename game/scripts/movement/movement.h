@@ -1,0 +1,38 @@
+// Movement against the level: the sub-pixel split, the terrain tests of
+// fighters and other movers, the fighter's motion step, ledge and crush
+// tests, moving blocks and the trigger wiring.
+#pragma once
+
+#include "game/kit/kit.h"
+
+namespace game {
+
+ZDL_DECLARE_SCRIPT(scr_handle_subpixel_movement)
+ZDL_DECLARE_SCRIPT(OnGround)
+ZDL_DECLARE_SCRIPT(platform_check_player)
+ZDL_DECLARE_SCRIPT(wall_check_player)
+ZDL_DECLARE_SCRIPT(platform_check)
+ZDL_DECLARE_SCRIPT(collision_check_projectile)
+ZDL_DECLARE_SCRIPT(scr_ledge_check)
+ZDL_DECLARE_SCRIPT(scr_ledge_check_below)
+ZDL_DECLARE_SCRIPT(scr_crushed)
+ZDL_DECLARE_SCRIPT(player_movement)
+ZDL_DECLARE_SCRIPT(moving_create)
+ZDL_DECLARE_SCRIPT(moving_step)
+ZDL_DECLARE_SCRIPT(trigger_cause)
+ZDL_DECLARE_SCRIPT(trigger_effect)
+
+// Variable v of the instance with id inst; undefined when it names none.
+template <class V>
+Value var_of(const Value& inst, V v) {
+    for ([[maybe_unused]] CInstance* i : with(inst)) return self[v].get();
+    return Value();
+}
+
+// Sets variable v of the instance with id inst; nothing when it names none.
+template <class V>
+void set_var_of(const Value& inst, V v, const Value& value) {
+    for ([[maybe_unused]] CInstance* i : with(inst)) self[v] = value;
+}
+
+}  // namespace game

@@ -1,0 +1,213 @@
+// Moving blocks: the route variables, the set-up on the waypoints, the
+// reset to the placed position, and the travel that carries, lifts, presses
+// and pushes fighters and reports the waypoints reached.
+#include "game/resources.h"
+#include "game/scripts/movement/movement.h"
+#include "game/scripts/utilities/utilities.h"
+
+namespace game {
+
+namespace {
+
+namespace var = ::kit::var;
+
+constexpr double kNoone = -4;
+
+// The first waypoint of path num with index p, or noone.
+Value waypoint(const Value& num, const Value& p) {
+    for ([[maybe_unused]] CInstance* i : with(obj::obj_movingPoint))
+        if (self[var::num] == num && self[var::pos] == p) return self[id].get();
+    return kNoone;
+}
+
+// Counts the waypoints, places the block on its start waypoint and aims it
+// at the next one.
+void set_up() {
+    self[wait] = self[movement];
+    for ([[maybe_unused]] CInstance* i : with(obj::obj_movingPoint))
+        if (self[var::num] == other[var::num]) other[points] += 1;
+    Value next;
+    if (truthy(self[invert])) {
+        if (self[var::mode] == 2 && self[startingPoint] == 0) self[startingPoint] = self[points] - 1;
+        next = dec(self[startingPoint], 1, self[points] - 1, 0);
+    } else {
+        next = inc(self[startingPoint], 1, self[points] - 1, 0);
+    }
+    self[var::pos] = self[startingPoint];
+    for ([[maybe_unused]] CInstance* i : with(obj::obj_movingPoint)) {
+        if (self[var::num] != other[var::num]) continue;
+        if (self[var::pos] == other[startingPoint]) {
+            other[x] = self[x];
+            other[y] = self[y];
+        } else if (self[var::pos] == next) {
+            other[point] = self[id];
+        }
+    }
+}
+
+// Moves the fighters that one vertical pixel of the block (direction s) takes along.
+void carry_vertical(const Value& block, const Value& s) {
+    for ([[maybe_unused]] CInstance* f : with(obj::obj_parentPlayer)) {
+        if (chain_true(self[onGround]) && self[platformTarget] == block) {
+            if (bi::lengthdir_y(other[spd], other[direction]) > self[vyMax] ||
+                truthy(place_meeting_exception(self[x], self[y] + s, obj::oParSolid, block))) {
+                self[onGround] = 0;
+                self[platformTarget] = kNoone;
+            } else {
+                self[y] += s;
+            }
+        } else if (other[yBuffer] < 0 && truthy(bi::place_meeting(self[x], self[y] + 1, block))) {
+            if (!truthy(place_meeting_exception(self[x], self[y] - 1, obj::oParSolid, block))) {
+                self[y] -= 1;
+                self[onGround] = 1;
+                self[platformTarget] = block;
+            }
+        } else if (other[yBuffer] > 0 && truthy(bi::place_meeting(self[x], self[y] - 1, block))) {
+            if (!truthy(place_meeting_exception(self[x], self[y] + 1, obj::oParSolid, block))) {
+                self[y] += 1;
+                self[onGround] = 0;
+                self[platformTarget] = block;
+            }
+        }
+    }
+}
+
+// Moves the fighters that one horizontal pixel of the block (direction s)
+// takes along: riders, fighters clinging to it and fighters in its way.
+void carry_horizontal(const Value& block, const Value& s) {
+    for ([[maybe_unused]] CInstance* f : with(obj::obj_parentPlayer)) {
+        const bool rider = chain_true(self[onGround]) && self[platformTarget] == block;
+        const bool clinging = self[state] == self[Wall] && self[wallTarget] == block;
+        const bool pushed = truthy(bi::place_meeting(self[x] - s, self[y], block));
+        if ((rider || clinging || pushed) &&
+            !truthy(place_meeting_exception(self[x] + s, self[y], obj::oParSolid, block)))
+            self[x] += s;
+    }
+}
+
+// Reports the waypoint reached, applies a stop order and picks the next target.
+void arrive() {
+    self[xBuffer] = 0;
+    self[yBuffer] = 0;
+    const Value kind = self[object_index];
+    const bool shifted = kind == obj::obj_movingDestroy || kind == obj::obj_movingVanish;
+    trigger_cause(shifted ? self[var::pos] + 1 : self[var::pos].get());
+
+    if (self[moveTo] == 1) self[wait] = 1;
+    else if (self[moveTo] - 2 == self[var::pos]) self[wait] = 1;
+
+    self[var::pos] += truthy(self[invert]) ? -1 : 1;
+    const Value m = self[var::mode];
+    const Value p = self[var::pos];
+    if (m == 2) {
+        Value jumpTo = kNoone;
+        if (p >= self[points]) {
+            if (!truthy(self[invert])) {
+                jumpTo = waypoint(self[var::num], 0);
+                self[var::pos] = 1;
+            }
+        } else if (p < 0) {
+            if (chain_true(self[invert])) {
+                jumpTo = waypoint(self[var::num], self[points] - 1);
+                self[var::pos] = self[points] - 2;
+            }
+        }
+        if (jumpTo != kNoone) {
+            self[x] = var_of(jumpTo, var::x);
+            self[y] = var_of(jumpTo, var::y);
+        }
+    } else if (m == 1) {
+        if (p >= self[points]) {
+            self[invert] = 1;
+            self[var::pos] -= 2;
+        } else if (p < 0) {
+            self[invert] = 0;
+            self[var::pos] = 1;
+        }
+    } else {
+        if (p >= self[points]) self[var::pos] = 0;
+        else if (p < 0) self[var::pos] = self[points] - 1;
+    }
+
+    const Value next = waypoint(self[var::num], self[var::pos]);
+    if (next != kNoone) self[point] = next;
+}
+
+}  // namespace
+
+ZDL_SCRIPT(moving_create) {
+    self[var::num] = 0;
+    self[spd] = 1;
+    self[var::mode] = 0;
+    self[startingPoint] = 0;
+    self[invert] = 0;
+    self[movement] = 0;
+    self[points] = 0;
+    self[var::pos] = 1;
+    self[point] = kNoone;
+    self[xBuffer] = 0;
+    self[yBuffer] = 0;
+    self[active] = 1;
+    self[showPath] = 1;
+    self[initialX] = self[x];
+    self[initialY] = self[y];
+    self[wait] = 0;
+    self[moveTo] = 0;
+    return 0;
+}
+
+ZDL_SCRIPT(moving_step) {
+    if (!truthy(self[active])) {
+        if (self[point] != kNoone) {
+            self[point] = kNoone;
+            self[points] = 0;
+            self[var::pos] = 1;
+            self[wait] = self[movement];
+            self[xBuffer] = 0;
+            self[yBuffer] = 0;
+            self[x] = self[initialX];
+            self[y] = self[initialY];
+            if (self[var::mode] == 1) self[invert] = 0;
+        }
+        return 0;
+    }
+    if (self[point] == kNoone) {
+        set_up();
+        // No waypoint to head for: the block stays where it stands and
+        // counts its waypoints afresh on its next try.
+        if (self[point] == kNoone) {
+            self[points] = 0;
+            return 0;
+        }
+    }
+    if (truthy(self[wait])) return 0;
+    // A target waypoint that is gone leaves the block where it stands.
+    if (!truthy(bi::instance_exists(self[point]))) return 0;
+
+    const Value block = self[id];
+    const Value px = var_of(self[point], var::x), py = var_of(self[point], var::y);
+    self[direction] = bi::point_direction(self[x], self[y], px, py);
+    const Value d = bi::min(self[spd], bi::point_distance(self[x], self[y], px, py));
+    self[yBuffer] += bi::lengthdir_y(d, self[direction]);
+    self[xBuffer] += bi::lengthdir_x(d, self[direction]);
+
+    while (bi::abs(self[yBuffer]) >= 1 || bi::abs(self[xBuffer]) >= 1) {
+        if (bi::abs(self[yBuffer]) >= 1) {
+            const Value s = bi::sign(self[yBuffer]);
+            carry_vertical(block, s);
+            self[y] += s;
+            self[yBuffer] -= s;
+        }
+        if (bi::abs(self[xBuffer]) >= 1) {
+            const Value s = bi::sign(self[xBuffer]);
+            carry_horizontal(block, s);
+            self[x] += s;
+            self[xBuffer] -= s;
+        }
+    }
+
+    if (self[x] == px && self[y] == py) arrive();
+    return 0;
+}
+
+}  // namespace game

@@ -1,0 +1,13 @@
+// Weak stand-ins for scripts not in this build yet: each reports
+// "<name>: not available in this build". The real scripts replace them.
+#include "game/scripts/movement/pending.h"
+
+namespace game {
+
+ZDL_SEAM_SCRIPT(scr_fxSprite)
+ZDL_SEAM_SCRIPT(scr_fxDustImpact)
+ZDL_SEAM_SCRIPT(scr_dust)
+ZDL_SEAM_SCRIPT(player_bounce)
+ZDL_SEAM_SCRIPT(screen_wrap)
+
+}  // namespace game
