@@ -4,6 +4,5 @@
 
 namespace game {
 
-ZDL_SEAM_SCRIPT(trigger_cause)
 
 }  // namespace game

@@ -4,9 +4,9 @@
 
 #include "game/kit/kit.h"
 #include "game/scripts/feedback/feedback.h"
+#include "game/scripts/movement/movement.h"
 
 namespace game {
 
-ZDL_DECLARE_SCRIPT(trigger_cause)
 
 }  // namespace game

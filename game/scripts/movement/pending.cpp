@@ -7,7 +7,5 @@ namespace game {
 ZDL_SEAM_SCRIPT(scr_fxSprite)
 ZDL_SEAM_SCRIPT(scr_fxDustImpact)
 ZDL_SEAM_SCRIPT(scr_dust)
-ZDL_SEAM_SCRIPT(player_bounce)
-ZDL_SEAM_SCRIPT(screen_wrap)
 
 }  // namespace game

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "game/kit/kit.h"
+#include "game/scripts/movers/movers.h"
 
 namespace game {
 
@@ -10,7 +11,5 @@ ZDL_DECLARE_SCRIPT(scr_fxSprite)
 ZDL_DECLARE_SCRIPT(scr_fxDustImpact)
 ZDL_DECLARE_SCRIPT(scr_dust)
 // Bounce off terrain and the room wrap.
-ZDL_DECLARE_SCRIPT(player_bounce)
-ZDL_DECLARE_SCRIPT(screen_wrap)
 
 }  // namespace game

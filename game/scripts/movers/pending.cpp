@@ -3,8 +3,6 @@
 
 namespace game {
 
-ZDL_SEAM_SCRIPT(scr_handle_subpixel_movement)
-ZDL_SEAM_SCRIPT(platform_check)
 ZDL_SEAM_SCRIPT(hitbox_collisions)
 
 }  // namespace game

@@ -2,11 +2,10 @@
 #pragma once
 
 #include "game/kit/kit.h"
+#include "game/scripts/movement/movement.h"
 
 namespace game {
 
-ZDL_DECLARE_SCRIPT(scr_handle_subpixel_movement)
-ZDL_DECLARE_SCRIPT(platform_check)
 ZDL_DECLARE_SCRIPT(hitbox_collisions)
 
 }  // namespace game

@@ -6,8 +6,6 @@ namespace game {
 
 
 
-ZDL_SEAM_SCRIPT(player_movement)
-ZDL_SEAM_SCRIPT(scr_ledge_check)
 
 ZDL_SEAM_SCRIPT(hitbox_collisions)
 ZDL_SEAM_SCRIPT(scr_shake)

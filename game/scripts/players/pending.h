@@ -5,6 +5,7 @@
 #include "game/scripts/fighter/fighter.h"
 #include "game/scripts/input/input.h"
 #include "game/scripts/selection/selection.h"
+#include "game/scripts/movement/movement.h"
 
 namespace game {
 
@@ -13,8 +14,6 @@ namespace game {
 // Human input.
 
 // Movement against the terrain.
-ZDL_DECLARE_SCRIPT(player_movement)
-ZDL_DECLARE_SCRIPT(scr_ledge_check)
 
 // Hits and effects.
 ZDL_DECLARE_SCRIPT(hitbox_collisions)
