@@ -456,6 +456,75 @@ TEST_F(FighterBox, NonFighterTargetsLoseHitPointsPowerUpsNeedThePermission) {
     }
 }
 
+TEST_F(FighterBox, HitFeedbackSpraysBloodByDamageAndPlacesTheSparkOnTheBody) {
+    struct Case {
+        const char* name;
+        double damage;
+        const char* hitType;
+        double boxAbove;  // pixels the box sits above the body's top
+        int bloodLow, bloodHigh;
+        double sparkScale;
+        int sparks, markerRows;
+    } cases[] = {
+        {"no damage", 0, "punch", 0, 0, 0, 0.1, 1, 0},
+        {"light", 3, "punch", 0, 6, 7, 0.16, 1, 0},
+        {"ten", 10, "punch", 0, 20, 25, 0.3, 1, 0},
+        {"capped spark, high box", 50, "punch", 5, 100, 125, 1, 1, 0},
+        {"hit marker", 10, "hitmarker", 0, 20, 25, 0.3, 0, 2},
+    };
+    for (const Case& c : cases) {
+        Clear();
+        CInstance* controller = Make(obj::obj_game, 0, 0);
+        Set(controller, var::effectCount, 500);
+        As(controller, [] {
+            for (int row = 0; row < 500; ++row) kit::self[var::effect](row, 0) = 0;
+        });
+        Fighter a = MakeFighter(obj::obj_hmnPlayer, 100, 100, 1);
+        Fighter b = MakeFighter(obj::obj_hmnPlayer, 120, 100, 2);
+        Set(a.hit, var::damage, c.damage);
+        Set(a.hit, var::launchPower, 0);  // the target stays at rest
+        Set(a.hit, var::launchPowerBase, 0);
+        Set(a.hit, var::hitType, c.hitType);
+        Aim(a, b);
+        const double top = Num(b.body, var::y) - 2 * Num(b.body, var::mh);
+        if (c.boxAbove > 0) {
+            Set(b.hurt, var::y, top);
+            Set(a.hit, var::y, top - c.boxAbove);
+        }
+        const int sparksBefore = drassel::InstanceCount(obj::obj_fxHit);
+        As(a.hit, [] { game::scr_hitHurtbox(); });
+
+        EXPECT_EQ(Num(b.body, var::shake), 1) << c.name;
+        EXPECT_EQ(Num(b.body, var::shakeTimer), c.damage) << c.name;
+        int blood = 0, markers = 0;
+        As(controller, [&] {
+            for (int row = 0; row < 500; ++row) {
+                if (!kit::truthy(kit::self[var::effect](row, 0).get())) continue;
+                const double sprite = kit::self[var::effect](row, 4).get().real();
+                if (sprite == spr::spr_bloodParticle) {
+                    ++blood;
+                    EXPECT_EQ(kit::self[var::effect](row, 10).get().real(), 0) << c.name;
+                    EXPECT_EQ(kit::self[var::effect](row, 11).get().real(), 0) << c.name;
+                    EXPECT_EQ(kit::self[var::effect](row, 2).get().real(), Num(b.hurt, var::x)) << c.name;
+                    EXPECT_EQ(kit::self[var::effect](row, 3).get().real(),
+                              c.boxAbove > 0 ? top : Num(a.hit, var::y)) << c.name;
+                } else if (sprite == spr::spr_hitmarkerHit || sprite == spr::spr_fxHitShockwave1) {
+                    ++markers;
+                }
+            }
+        });
+        EXPECT_GE(blood, c.bloodLow) << c.name;
+        EXPECT_LE(blood, c.bloodHigh) << c.name;
+        EXPECT_EQ(markers, c.markerRows) << c.name;
+        ASSERT_EQ(drassel::InstanceCount(obj::obj_fxHit) - sparksBefore, c.sparks) << c.name;
+        if (c.sparks > 0) {
+            CInstance* spark = Newest(obj::obj_fxHit);
+            EXPECT_NEAR(Num(spark, var::image_xscale), c.sparkScale, 1e-6) << c.name;
+            EXPECT_EQ(Num(spark, var::y), c.boxAbove > 0 ? top : Num(a.hit, var::y)) << c.name;
+        }
+    }
+}
+
 // ---- shield box resolution ----
 
 TEST_F(FighterBox, ABlockedAttackPushesStunsAndDrainsTheShield) {
