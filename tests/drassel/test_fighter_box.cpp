@@ -281,6 +281,20 @@ TEST_F(FighterBox, ShieldRegrowsOutsideShieldingAndDazeAndCountsItsPerfectWindow
     }
 }
 
+TEST_F(FighterBox, TheShieldBubbleShowsItsStrengthOrTheFullFrameInAPerfectWindow) {
+    struct Case {
+        double hp, perfect, frame;
+    } cases[] = {{55, 0, 5}, {0, 0, 0}, {100, 0, 10}, {99.9, 0, 9}, {20, 1, 10}, {20, 0.5, 2}};
+    Fighter a = MakeFighter(obj::obj_hmnPlayer, 100, 100, 1);
+    Set(a.shield, var::active, 1);
+    for (const Case& c : cases) {
+        Set(a.shield, var::hp, c.hp);
+        Set(a.shield, var::perfect, c.perfect);
+        Event(a.shield, 8, 0);
+        EXPECT_EQ(Num(a.shield, var::image_index), c.frame) << c.hp << " " << c.perfect;
+    }
+}
+
 // ---- hurt box resolution ----
 
 struct LaunchCase {
