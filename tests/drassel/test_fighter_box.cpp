@@ -228,6 +228,30 @@ TEST_F(FighterBox, AnInactiveHitBoxDropsItsListAtEndStepAndFollowsItsHolderFacin
     EXPECT_EQ(Num(a.hit, var::xpos), 8) << "only the holder or an attack moves the box";
 }
 
+TEST_F(FighterBox, InRunningFramesActiveBoxesShowInDebugViewAndTheShieldAlways) {
+    Fighter a = MakeFighter(obj::obj_hmnPlayer, 100, 100, 1);
+    Set(a.hit, var::active, 1);
+    Set(a.shield, var::active, 1);
+    Set(a.shield, var::perfect, 2);
+    Set(a.shield, var::hp, 60);
+    As(anchor_, [] { kit::global[var::debug] = 1; });
+    drassel::ClearLog();
+    drassel::Frames(2);
+    EXPECT_EQ(drassel::LastError(), "") << drassel::Log();
+    EXPECT_EQ(Num(a.hit, var::visible), 1);
+    EXPECT_EQ(Num(a.hurt, var::visible), 1);
+    EXPECT_EQ(Num(a.shield, var::visible), 1);
+    EXPECT_EQ(Num(a.shield, var::perfect), 0) << "two steps close a window of two";
+    EXPECT_EQ(Num(a.shield, var::hp), 61) << "regrown by 0.5 twice";
+
+    As(anchor_, [] { kit::global[var::debug] = 0; });
+    drassel::Frames(1);
+    EXPECT_EQ(Num(a.hit, var::visible), 0);
+    EXPECT_EQ(Num(a.hurt, var::visible), 0);
+    EXPECT_EQ(Num(a.shield, var::visible), 1) << "the bubble shows in normal play";
+    EXPECT_EQ(drassel::LastError(), "") << drassel::Log();
+}
+
 TEST_F(FighterBox, HurtBoxInvulnerabilityStopsDuringAFightersHitPause) {
     Fighter a = MakeFighter(obj::obj_hmnPlayer, 100, 100, 1);
     Set(a.hurt, var::invulnTimer, 5);
@@ -713,6 +737,29 @@ TEST_F(FighterBox, ClashesSwitchOffTheLoserAndStunOnlyInTheWinnersPass) {
         Set(b.hit, var::x, -1000);
         Set(a.hit, var::x, -2000);
     }
+}
+
+TEST_F(FighterBox, AFlyingFighterFightsForItsThrowerAndALostThrowerIsRepaired) {
+    Fighter a = MakeFighter(obj::obj_hmnPlayer, 100, 100, 1);
+    Fighter b = MakeFighter(obj::obj_hmnPlayer, 500, 100, 2);
+    Fighter c = MakeFighter(obj::obj_hmnPlayer, 900, 100, 2);
+    for (CInstance* box : {a.hit, b.hit}) {
+        Set(box, var::x, 300);
+        Set(box, var::y, 300);
+        Set(box, var::active, 1);
+    }
+    Set(a.body, var::thrower, Id(c.body));  // thrown by a fighter of b's team
+    As(a.body, [] { game::hitbox_collisions(); });
+    EXPECT_EQ(Num(a.hit, var::active), 1) << "a box of the thrower's side is passed over";
+    EXPECT_EQ(Num(b.hit, var::active), 1);
+    EXPECT_EQ(Num(a.body, var::hitConnected), 0);
+    EXPECT_EQ(Num(a.body, var::thrower), Id(c.body));
+
+    As(c.body, [] { bi::instance_destroy(); });
+    As(a.body, [] { game::hitbox_collisions(); });
+    EXPECT_EQ(Num(a.body, var::thrower), Id(a.body)) << "its own thrower again";
+    EXPECT_EQ(Num(a.hit, var::active), 0) << "and now it clashes";
+    EXPECT_EQ(Num(b.body, var::stunTimer), 10);
 }
 
 TEST_F(FighterBox, ItemsChangeSidesAndLoseHitPointsInAClash) {
