@@ -1,7 +1,5 @@
 // The hit box: the record an attack fills, facing its holder, its hit
 // list dropped while it is inactive; its resolution event and debug view.
-#include <vector>
-
 #include "game/kit/kit.h"
 #include "game/scripts/combat/combat.h"
 #include "game/scripts/sound/sound.h"
@@ -59,10 +57,7 @@ ZDL_EVENT(obj_hitBox, Other, 10) {
     if (ownHurt.is_number()) bi::instance_deactivate_object(ownHurt);
     if (ownShield.is_number()) bi::instance_deactivate_object(ownShield);
 
-    std::vector<Value> found;
-    found.push_back(bi::instance_place(self[x].get(), self[y].get(), obj::obj_hitBox));
-    while (!(found.back().is_number() && found.back() == -4)) {
-        const Value o = found.back();
+    combat::each_overlap(obj::obj_hitBox, [&](const Value& o) {
         auto opp = at(o);
         const bool eligible =
             truthy(opp[active]) && opp[object_index].get() != obj::obj_hitBoxTerrain &&
@@ -93,10 +88,7 @@ ZDL_EVENT(obj_hitBox, Other, 10) {
             }
             if (self[priority] == opp[priority]) scr_sound(snd::snd_clink0);
         }
-        bi::instance_deactivate_object(o);
-        found.push_back(bi::instance_place(self[x].get(), self[y].get(), obj::obj_hitBox));
-    }
-    for (auto it = found.rbegin(); it != found.rend(); ++it) bi::instance_activate_object(*it);
+    });
 
     if (truthy(self[active])) scr_hitShieldbox();
     if (truthy(self[active])) scr_hitHurtbox();

@@ -4,6 +4,8 @@
 // variables by id that all of them use.
 #pragma once
 
+#include <vector>
+
 #include "game/kit/kit.h"
 
 namespace game {
@@ -85,6 +87,25 @@ void append_to(kit::VarRef list, const Value& value);
 
 // Whether `list` (an array, or anything else for none) holds `value`.
 bool list_has(const Value& list, const Value& value);
+
+// Whether a value is `noone` (a value that is not a number never is).
+inline bool is_noone(const Value& v) { return v.is_number() && v == -4; }
+
+// Every instance of `object` (descendants included) that overlaps the current
+// instance at its own position, each once: `visit` runs on each as it is
+// found, which is then deactivated so the next search passes it; all come
+// back, the last found first, before this returns.
+template <class F>
+void each_overlap(int object, F&& visit) {
+    std::vector<Value> found;
+    found.push_back(bi::instance_place(self[x].get(), self[y].get(), object));
+    while (!is_noone(found.back())) {
+        visit(found.back());
+        bi::instance_deactivate_object(found.back());
+        found.push_back(bi::instance_place(self[x].get(), self[y].get(), object));
+    }
+    for (auto it = found.rbegin(); it != found.rend(); ++it) bi::instance_activate_object(*it);
+}
 
 // The height of a spark on a body: the box's y held between the top of the
 // body (twice its mask height above its origin) and the body's origin.

@@ -1,7 +1,5 @@
 // The hit detection pass: one holder's active hit box settles its clashes
 // with the other side's hit boxes, then meets shields and bodies.
-#include <vector>
-
 #include "game/resources.h"
 #include "game/scripts/combat/combat.h"
 #include "game/scripts/sound/sound.h"
@@ -11,10 +9,6 @@ namespace game {
 
 using combat::at;
 using combat::descends;
-
-namespace {
-bool is_noone(const Value& v) { return v.is_number() && v == -4; }
-}  // namespace
 
 // On the holder, which names its hit box in `hitBox`.
 ZDL_SCRIPT(hitbox_collisions) {
@@ -40,10 +34,7 @@ ZDL_SCRIPT(hitbox_collisions) {
             }
         }
 
-        std::vector<Value> found;
-        found.push_back(bi::instance_place(self[x].get(), self[y].get(), obj::obj_hitBox));
-        while (!is_noone(found.back())) {
-            const Value o = found.back();
+        combat::each_overlap(obj::obj_hitBox, [&](const Value& o) {
             auto opp = at(o);
             if (!truthy(bi::instance_exists(holderOf[thrower].get()))) holderOf[thrower] = holderId;
             const Value opponentHolder = opp[holder];
@@ -82,10 +73,7 @@ ZDL_SCRIPT(hitbox_collisions) {
                 }
                 if (q == p) scr_sound(snd::snd_clink0);
             }
-            bi::instance_deactivate_object(o);
-            found.push_back(bi::instance_place(self[x].get(), self[y].get(), obj::obj_hitBox));
-        }
-        for (auto it = found.rbegin(); it != found.rend(); ++it) bi::instance_activate_object(*it);
+        });
 
         const bool fighter = descends(holderId, obj::obj_parentCharacter);
         if (fighter) {

@@ -1,8 +1,6 @@
 // What an active hit box does to the bodies it overlaps: damage, launch,
 // stun, trip and hit pause for fighters with their hit feedback; hit points
 // and a shake for anything else that carries a hurt box.
-#include <vector>
-
 #include "game/resources.h"
 #include "game/scripts/combat/combat.h"
 #include "game/scripts/combat/pending.h"
@@ -15,8 +13,6 @@ using combat::at;
 using combat::descends;
 
 namespace {
-
-bool is_noone(const Value& v) { return v.is_number() && v == -4; }
 
 // The hit's sound, blood and spark on a fighter, run on the hit box.
 void fighter_hit_feedback(const Value& body, const Value& d, const Value& boost) {
@@ -145,10 +141,7 @@ ZDL_SCRIPT(scr_hitHurtbox) {
         l = self[launchPower];
     }
 
-    std::vector<Value> found;
-    found.push_back(bi::instance_place(self[x].get(), self[y].get(), obj::obj_hurtBox));
-    while (!is_noone(found.back())) {
-        const Value hurt = found.back();
+    combat::each_overlap(obj::obj_hurtBox, [&](const Value& hurt) {
         if (!truthy(bi::instance_exists(holderOf[thrower].get()))) holderOf[thrower] = holderId;
         owner = holderOf[thrower];
 
@@ -192,10 +185,7 @@ ZDL_SCRIPT(scr_hitHurtbox) {
                 holderOf[image_index] += 1;
             }
         }
-        bi::instance_deactivate_object(hurt);
-        found.push_back(bi::instance_place(self[x].get(), self[y].get(), obj::obj_hurtBox));
-    }
-    for (auto it = found.rbegin(); it != found.rend(); ++it) bi::instance_activate_object(*it);
+    });
     return 0;
 }
 

@@ -1,7 +1,5 @@
 // What an active hit box does to the shields it overlaps: a perfect shield
 // (and the reflection of projectiles and items), or a blocked attack.
-#include <vector>
-
 #include "game/resources.h"
 #include "game/scripts/combat/combat.h"
 #include "game/scripts/sound/sound.h"
@@ -13,8 +11,6 @@ using combat::at;
 using combat::descends;
 
 namespace {
-
-bool is_noone(const Value& v) { return v.is_number() && v == -4; }
 
 // One shield box found by the scan.
 void shield_contact(const Value& shield) {
@@ -98,14 +94,7 @@ void shield_contact(const Value& shield) {
 
 // On a hit box: every shield box it overlaps, each once.
 ZDL_SCRIPT(scr_hitShieldbox) {
-    std::vector<Value> found;
-    found.push_back(bi::instance_place(self[x].get(), self[y].get(), obj::obj_shieldBox));
-    while (!is_noone(found.back())) {
-        shield_contact(found.back());
-        bi::instance_deactivate_object(found.back());
-        found.push_back(bi::instance_place(self[x].get(), self[y].get(), obj::obj_shieldBox));
-    }
-    for (auto it = found.rbegin(); it != found.rend(); ++it) bi::instance_activate_object(*it);
+    combat::each_overlap(obj::obj_shieldBox, shield_contact);
     return 0;
 }
 
