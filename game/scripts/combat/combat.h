@@ -1,0 +1,115 @@
+// Combat: the box family's scripts (hit lists, the hit detection pass, the
+// shield and hurt box resolutions), the hit effects (dust, sparks, one-shot
+// sprites, after-images, shakes), and the access to another instance's
+// variables by id that all of them use.
+#pragma once
+
+#include <vector>
+
+#include "game/kit/kit.h"
+
+namespace game {
+
+// Hit lists.
+ZDL_DECLARE_SCRIPT(scr_hitList)
+ZDL_DECLARE_SCRIPT(scr_resetHitList)
+// The hit detection pass and the two resolutions.
+ZDL_DECLARE_SCRIPT(hitbox_collisions)
+ZDL_DECLARE_SCRIPT(scr_hitShieldbox)
+ZDL_DECLARE_SCRIPT(scr_hitHurtbox)
+// Dust, spark and sprite effects.
+ZDL_DECLARE_SCRIPT(scr_dust0)
+ZDL_DECLARE_SCRIPT(scr_dust)
+ZDL_DECLARE_SCRIPT(scr_fxDustDash)
+ZDL_DECLARE_SCRIPT(scr_dust2)
+ZDL_DECLARE_SCRIPT(scr_fx_no_ammo)
+ZDL_DECLARE_SCRIPT(scr_fxDustImpact)
+ZDL_DECLARE_SCRIPT(scr_hitParticle)
+ZDL_DECLARE_SCRIPT(scr_fxHit)
+ZDL_DECLARE_SCRIPT(scr_fxSprite)
+// After-images and shakes.
+ZDL_DECLARE_SCRIPT(scr_trail)
+ZDL_DECLARE_SCRIPT(scr_shake)
+ZDL_DECLARE_SCRIPT(scr_screen_shake)
+
+namespace combat {
+
+// The value operators, found for TargetRef operands too.
+using kit::operator+;
+using kit::operator-;
+using kit::operator*;
+using kit::operator/;
+using kit::operator==;
+using kit::operator!=;
+using kit::operator<;
+using kit::operator<=;
+using kit::operator>;
+using kit::operator>=;
+
+// One variable of the instance a value names (an instance id, or an object
+// index for the first active instance of it and its descendants), as
+// compiled code reaches `other.field`: a name that finds no instance reads
+// undefined and writes nothing.
+class TargetRef {
+public:
+    TargetRef(const Value& target, int32_t id) : target_(target), id_(id) {}
+    Value get() const;
+    operator Value() const { return get(); }  // NOLINT
+    const TargetRef& operator=(const Value& v) const;
+    const TargetRef& operator=(const TargetRef& r) const { return *this = r.get(); }
+    const TargetRef& operator+=(const Value& v) const { return *this = get() + v; }
+    const TargetRef& operator-=(const Value& v) const { return *this = get() - v; }
+
+private:
+    Value target_;
+    int32_t id_;
+};
+
+class At {
+public:
+    explicit At(const Value& target) : target_(target) {}
+    TargetRef operator[](kit::OwnVar v) const;
+    TargetRef operator[](kit::BuiltinVar v) const;
+
+private:
+    Value target_;
+};
+
+// at(id)[hp]: a field of the instance the value names.
+inline At at(const Value& target) { return At(target); }
+
+// Whether an instance's object descends from `ancestor` (strictly).
+bool descends(const Value& instance, const Value& ancestor);
+
+// Appends a value at the index equal to the array's length (turning 0 into
+// a one-element array).
+void append_to(kit::VarRef list, const Value& value);
+
+// Whether `list` (an array, or anything else for none) holds `value`.
+bool list_has(const Value& list, const Value& value);
+
+// Whether a value is `noone` (a value that is not a number never is).
+inline bool is_noone(const Value& v) { return v.is_number() && v == -4; }
+
+// Every instance of `object` (descendants included) that overlaps the current
+// instance at its own position, each once: `visit` runs on each as it is
+// found, which is then deactivated so the next search passes it; all come
+// back, the last found first, before this returns.
+template <class F>
+void each_overlap(int object, F&& visit) {
+    std::vector<Value> found;
+    found.push_back(bi::instance_place(self[x].get(), self[y].get(), object));
+    while (!is_noone(found.back())) {
+        visit(found.back());
+        bi::instance_deactivate_object(found.back());
+        found.push_back(bi::instance_place(self[x].get(), self[y].get(), object));
+    }
+    for (auto it = found.rbegin(); it != found.rend(); ++it) bi::instance_activate_object(*it);
+}
+
+// The height of a spark on a body: the box's y held between the top of the
+// body (twice its mask height above its origin) and the body's origin.
+Value spark_height(const Value& boxY, const Value& body);
+
+}  // namespace combat
+}  // namespace game

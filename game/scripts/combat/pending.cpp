@@ -1,0 +1,10 @@
+// Weak stand-ins for scripts not in this build yet: each reports
+// "<name>: not available in this build". The real scripts replace them.
+#include "game/scripts/combat/pending.h"
+
+namespace game {
+
+// later issues
+ZDL_SEAM_SCRIPT(scr_ppUp)
+
+}  // namespace game
