@@ -5,6 +5,5 @@
 namespace game {
 
 // later issues
-ZDL_SEAM_SCRIPT(scr_ppUp)
 
 }  // namespace game

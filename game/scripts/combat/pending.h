@@ -2,10 +2,10 @@
 #pragma once
 
 #include "game/kit/kit.h"
+#include "game/scripts/feedback/feedback.h"
 
 namespace game {
 
 // The power-point hook, given the damage dealt.
-ZDL_DECLARE_SCRIPT(scr_ppUp)
 
 }  // namespace game

@@ -4,8 +4,5 @@
 
 namespace game {
 
-ZDL_SEAM_SCRIPT(scr_fxSprite)
-ZDL_SEAM_SCRIPT(scr_fxDustImpact)
-ZDL_SEAM_SCRIPT(scr_dust)
 
 }  // namespace game

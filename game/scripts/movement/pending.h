@@ -3,13 +3,11 @@
 
 #include "game/kit/kit.h"
 #include "game/scripts/movers/movers.h"
+#include "game/scripts/combat/combat.h"
 
 namespace game {
 
 // Effects.
-ZDL_DECLARE_SCRIPT(scr_fxSprite)
-ZDL_DECLARE_SCRIPT(scr_fxDustImpact)
-ZDL_DECLARE_SCRIPT(scr_dust)
 // Bounce off terrain and the room wrap.
 
 }  // namespace game

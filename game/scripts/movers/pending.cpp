@@ -3,6 +3,5 @@
 
 namespace game {
 
-ZDL_SEAM_SCRIPT(hitbox_collisions)
 
 }  // namespace game

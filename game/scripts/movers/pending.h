@@ -3,9 +3,9 @@
 
 #include "game/kit/kit.h"
 #include "game/scripts/movement/movement.h"
+#include "game/scripts/combat/combat.h"
 
 namespace game {
 
-ZDL_DECLARE_SCRIPT(hitbox_collisions)
 
 }  // namespace game

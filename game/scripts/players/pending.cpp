@@ -7,11 +7,5 @@ namespace game {
 
 
 
-ZDL_SEAM_SCRIPT(hitbox_collisions)
-ZDL_SEAM_SCRIPT(scr_shake)
-ZDL_SEAM_SCRIPT(scr_dust0)
-ZDL_SEAM_SCRIPT(scr_dust2)
-ZDL_SEAM_SCRIPT(scr_fxSprite)
-ZDL_SEAM_SCRIPT(scr_trail)
 
 }  // namespace game

@@ -6,6 +6,7 @@
 #include "game/scripts/input/input.h"
 #include "game/scripts/selection/selection.h"
 #include "game/scripts/movement/movement.h"
+#include "game/scripts/combat/combat.h"
 
 namespace game {
 
@@ -16,11 +17,5 @@ namespace game {
 // Movement against the terrain.
 
 // Hits and effects.
-ZDL_DECLARE_SCRIPT(hitbox_collisions)
-ZDL_DECLARE_SCRIPT(scr_shake)
-ZDL_DECLARE_SCRIPT(scr_dust0)
-ZDL_DECLARE_SCRIPT(scr_dust2)
-ZDL_DECLARE_SCRIPT(scr_fxSprite)
-ZDL_DECLARE_SCRIPT(scr_trail)
 
 }  // namespace game

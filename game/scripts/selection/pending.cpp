@@ -4,7 +4,5 @@
 
 namespace game {
 
-ZDL_SEAM_SCRIPT(scr_resetHitList)
-ZDL_SEAM_SCRIPT(scr_dust)
 
 }  // namespace game

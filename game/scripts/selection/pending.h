@@ -3,10 +3,9 @@
 
 #include "game/kit/kit.h"
 #include "game/scripts/fighter/fighter.h"
+#include "game/scripts/combat/combat.h"
 
 namespace game {
 
-ZDL_DECLARE_SCRIPT(scr_resetHitList)
-ZDL_DECLARE_SCRIPT(scr_dust)
 
 }  // namespace game
