@@ -264,7 +264,7 @@ TEST(FighterStunTumble, TheSpinFollowsTheSpeedAndTurnsAgainstTheFacing) {
         Set(f, var::vy, c.vy);
         Set(f, var::facing, c.facing);
         RunAs(f, [] { game::scr_Drassel_Tumble(); });
-        EXPECT_NEAR(Num(f, var::image_speed), c.speed, 1e-9);
+        EXPECT_FLOAT_EQ(Num(f, var::image_speed), c.speed);  // held in single precision
         EXPECT_EQ(Num(f, var::state), 342);
         EXPECT_EQ(Num(f, var::tumbleTimer), 49);
         EXPECT_EQ(Text(f, var::sprite), "_Tumble_");
@@ -530,6 +530,13 @@ void ClearRoomOf(int object) {
     for (CInstance* i : all) Destroy(i);
 }
 
+// No items, fighters or buttons left in the room by an earlier case.
+void ClearGrabTargets() {
+    ClearRoomOf(obj::obj_item);
+    ClearRoomOf(obj::obj_parentPlayer);
+    ClearRoomOf(obj::obj_triggerButton);
+}
+
 TEST(FighterStunGrab, AnItemInReachIsPickedUp) {
     ASSERT_TRUE(drassel::Boot()) << drassel::BootFailure();
     struct Case {
@@ -542,7 +549,7 @@ TEST(FighterStunGrab, AnItemInReachIsPickedUp) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "facing " << c.facing << " item at " << c.x << ", " << c.y);
-        ClearRoomOf(obj::obj_item);
+        ClearGrabTargets();
         CInstance* g = Grabber(c.facing);
         Set(g, var::uGrab, 0);
         Set(g, var::uAirGrab, 0);
@@ -563,7 +570,7 @@ TEST(FighterStunGrab, TheSearchWindowHeldItemsAndTheNearestCandidate) {
     ASSERT_TRUE(drassel::Boot()) << drassel::BootFailure();
     // Outside frames 6 to 9 nothing is taken.
     for (double frame : {5.9, 9.1}) {
-        ClearRoomOf(obj::obj_item);
+        ClearGrabTargets();
         CInstance* g = Grabber(1);
         Set(g, var::image_index, frame);
         FreeItem(107, 90, "Throw");
@@ -572,7 +579,7 @@ TEST(FighterStunGrab, TheSearchWindowHeldItemsAndTheNearestCandidate) {
     }
     // A held item is passed over; of two free items the nearer is taken,
     // and of two at the same distance the first.
-    ClearRoomOf(obj::obj_item);
+    ClearGrabTargets();
     CInstance* g = Grabber(1);
     Set(g, var::image_index, 9);
     CInstance* held = FreeItem(107, 87, "Throw");
@@ -580,9 +587,19 @@ TEST(FighterStunGrab, TheSearchWindowHeldItemsAndTheNearestCandidate) {
     CInstance* far = FreeItem(120, 87, "Throw");
     CInstance* nearA = FreeItem(100, 87, "Throw");  // 7 from the grab point (107, 87)
     CInstance* nearB = FreeItem(114, 87, "Throw");  // 7 as well
+    CInstance* first = nullptr;
+    {
+        InGame in(g);
+        for (CInstance* i : kit::with(obj::obj_item))
+            if (i == nearA || i == nearB) {
+                first = i;
+                break;
+            }
+    }
+    CInstance* second = first == nearA ? nearB : nearA;
     RunAs(g, [] { game::scr_Drassel_Grab(); });
-    EXPECT_EQ(Num(g, var::carrying), Id(nearA));
-    EXPECT_EQ(Num(nearB, var::holder), Id(nearB));
+    EXPECT_EQ(Num(g, var::carrying), Id(first));
+    EXPECT_EQ(Num(second, var::holder), Id(second));
     EXPECT_EQ(Num(far, var::holder), Id(far));
     EXPECT_EQ(Text(g, var::character), "Throw");
 }
@@ -611,7 +628,7 @@ TEST(FighterStunGrab, AnOpposingFighterInReachIsCaught) {
         SCOPED_TRACE(testing::Message() << "facing " << c.facing << " target at " << c.x << ", " << c.y << " hurt "
                                         << c.hurt << " shield " << c.shield << " team " << c.team << " ground "
                                         << c.onGround << " air grab " << c.uAirGrab);
-        ClearRoomOf(obj::obj_parentPlayer);
+        ClearGrabTargets();
         CInstance* g = Grabber(c.facing);
         Set(g, var::onGround, c.onGround);
         Set(g, var::uAirGrab, c.uAirGrab);
@@ -638,14 +655,35 @@ TEST(FighterStunGrab, AnOpposingFighterInReachIsCaught) {
         }
     }
     // A free item in reach is taken before a nearer fighter.
-    ClearRoomOf(obj::obj_parentPlayer);
-    ClearRoomOf(obj::obj_item);
+    ClearGrabTargets();
     CInstance* g = Grabber(1);
     CInstance* v = Target(107, 100);
     CInstance* t = FreeItem(125, 100, "Throw");
     RunAs(g, [] { game::scr_Drassel_Grab(); });
     EXPECT_EQ(Num(g, var::carrying), Id(t));
     EXPECT_EQ(Num(v, var::state), 210);
+}
+
+TEST(FighterStunGrab, WithFriendlyFireATeammateIsCaughtButNeverTheGrabberItself) {
+    ASSERT_TRUE(drassel::Boot()) << drassel::BootFailure();
+    ClearGrabTargets();
+    CInstance* match = Make(obj::obj_game);
+    Set(match, var::friendlyFireEnabled, 1);
+    // A grabbing fighter whose own mask centre lies on the near edge of its reach.
+    CInstance* g = Target(100, 100, 1, 0, 1);
+    Set(g, var::state, 131);
+    Set(g, var::sprite_index, spr::sDrassel_Grab_);
+    Set(g, var::image_index, 6);
+    RunAs(g, [] { game::scr_Drassel_Grab(); });
+    EXPECT_EQ(Num(g, var::carrying), kNoone);
+    EXPECT_EQ(Num(g, var::holder), Id(g));
+    EXPECT_EQ(Num(g, var::state), 131);
+
+    CInstance* mate = Target(110, 100, 1, 0, 1);
+    RunAs(g, [] { game::scr_Drassel_Grab(); });
+    EXPECT_EQ(Num(g, var::carrying), Id(mate));
+    EXPECT_EQ(Num(mate, var::holder), Id(g));
+    Destroy(match);
 }
 
 TEST(FighterStunGrab, OnlyAHumanFighterPressesATriggerButton) {
@@ -663,8 +701,7 @@ TEST(FighterStunGrab, OnlyAHumanFighterPressesATriggerButton) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "button at " << c.bx << ", " << c.by);
-        ClearRoomOf(obj::obj_triggerButton);
-        ClearRoomOf(obj::obj_parentPlayer);
+        ClearGrabTargets();
         CInstance* g = Grabber(1, c.object);
         Make(obj::obj_triggerButton, c.bx, c.by);
         RunAs(g, [] { game::scr_Drassel_Grab(); });

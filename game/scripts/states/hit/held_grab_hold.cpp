@@ -122,6 +122,8 @@ ZDL_SCRIPT(scr_Drassel_Grab) {
             const bool friendly = friendly_fire();
             Nearest n;
             for ([[maybe_unused]] CInstance* c : with(obj::obj_parentPlayer)) {
+                // The grabber never catches itself, also with friendly fire on.
+                if (self[id] == other[id]) continue;
                 const bool live = truthy(get(self[hurtBox], active)) || truthy(get(self[shieldBox], active));
                 if (live && (self[team] != ownTeam || friendly)) n.offer(self[id], self[x], self[y] - self[mh], r);
             }
