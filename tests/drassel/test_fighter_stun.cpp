@@ -1005,6 +1005,17 @@ TEST(FighterStunThrowItem, TheItemLeavesTheHeldWayInTheFirstStep) {
     EXPECT_EQ(Num(f, var::carrying), Id(t));
     EXPECT_EQ(Text(f, var::character), "Throw");
     EXPECT_EQ(Text(f, var::sprite), "_Idle_");
+
+    // Nothing carried: nothing released, the sprite part and the type kept.
+    CInstance* empty = Fighter(100, 100);
+    Set(empty, var::character, "Sword");
+    Set(empty, var::sprite, "_Run_");
+    Set(empty, var::kRightHold, 1);
+    RunAs(empty, [] { game::scr_Drassel_ThrowItem(); });
+    EXPECT_EQ(Text(empty, var::sprite), "_Run_");
+    EXPECT_EQ(Text(empty, var::character), "Sword");
+    EXPECT_EQ(Num(empty, var::carrying), kNoone);
+    EXPECT_EQ(Num(empty, var::attacking), 1);
 }
 
 // ---- Use item ----
