@@ -1,0 +1,11 @@
+// Weak stand-ins for scripts not in this build yet: each reports
+// "<name>: not available in this build". The real scripts replace them.
+#include "game/scripts/states/hit/pending.h"
+
+namespace game {
+
+ZDL_SEAM_SCRIPT(scr_end_animation)
+ZDL_SEAM_SCRIPT(scr_dust2)
+ZDL_SEAM_SCRIPT(scr_fxSprite)
+
+}  // namespace game
