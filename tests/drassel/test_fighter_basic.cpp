@@ -658,7 +658,7 @@ TEST_F(FighterBasic, WallJumpFacesAwayFromTheWallAndStopsOnItsFirstStep) {
         {"left wall", 1, 0, -1, 1, 1, 0},
         {"right wall", 0, 1, 1, -1, 1, 0},
         {"between two walls keeps facing", 1, 1, -1, -1, 1, 0},
-        {"no wall", 0, 0, -1, -1, 0, 1.5},
+        {"no wall", 0, 0, -1, -1, 1, 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -676,8 +676,8 @@ TEST_F(FighterBasic, WallJumpFacesAwayFromTheWallAndStopsOnItsFirstStep) {
         EXPECT_EQ(f.num(var::facing), c.facingAfter);
         EXPECT_EQ(f.num(var::image_index), c.imageAfter);
         EXPECT_EQ(f.num(var::vx), c.vxAfter);
-        EXPECT_EQ(f.num(var::vy), c.imageAfter == 1 ? 0 : 2);
-        EXPECT_EQ(f.num(var::fastFall), c.imageAfter == 1 ? 0 : 1);
+        EXPECT_EQ(f.num(var::vy), 0);
+        EXPECT_EQ(f.num(var::fastFall), 0);
         EXPECT_EQ(f.num(var::cancel), 0);
         EXPECT_EQ(f.num(var::canLedgeGrab), 1);
     }

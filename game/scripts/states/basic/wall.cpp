@@ -15,13 +15,13 @@ ZDL_SCRIPT(scr_Drassel_WallJump) {
     if (Frame(0)) {
         // Face away from the wall; between two walls there is no away, so
         // the fighter keeps its facing.
-        if (on(cLeft) || on(cRight)) {
-            if (!(on(cLeft) && on(cRight))) self[facing] = self[cLeft] - self[cRight];
-            self[vx] = 0;
-            self[vy] = 0;
-            self[fastFall] = 0;
-            self[image_index] = self[image_index] + 1;
-        }
+        if ((on(cLeft) || on(cRight)) && !(on(cLeft) && on(cRight))) self[facing] = self[cLeft] - self[cRight];
+        // Stop, and step the animation on by hand: the engine's advance
+        // brings the kick's frame 2 in the next step.
+        self[vx] = 0;
+        self[vy] = 0;
+        self[fastFall] = 0;
+        self[image_index] = self[image_index] + 1;
     } else if (Frame(2)) {
         // The kick, with the ground jump's strength.
         scr_sound_random(snd::snd_wallJump);
