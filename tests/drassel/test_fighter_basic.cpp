@@ -646,6 +646,41 @@ TEST_F(FighterBasic, GroundJumpLoopsWhileRisingAndFallsFromFrameNine) {
     }
 }
 
+TEST_F(FighterBasic, AirJumpAwayFromTheFacingHalvesTheSpeedOnce) {
+    struct Case {
+        const char* name;
+        double imageIndex, left, right, facing;
+        const char* sprite;
+        double vx;
+    };
+    const Case cases[] = {
+        {"away to the left", 0, 1, 0, 1, "_BackJump2_", 1},
+        {"away to the right", 0, 0, 1, -1, "_BackJump2_", 1},
+        {"the way it faces", 0, 0, 1, 1, "_Jump2_", 2},
+        {"no direction", 0, 0, 0, -1, "_Jump2_", 2},
+        {"after the first step", 1, 1, 0, 1, "_Before_", 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Fighter f = MakeFighter();
+        f.set(var::state, 222);
+        f.set(var::statePrev, 222);
+        f.set(var::onGround, 0);
+        f.set(var::sprite, "_Before_");
+        f.set(var::sprite_index, spr::sDrassel_Jump2_);
+        f.set(var::image_index, c.imageIndex);
+        f.set(var::kLeftHold, c.left);
+        f.set(var::kRightHold, c.right);
+        f.set(var::facing, c.facing);
+        f.set(var::vx, 2);
+        f.run(game::scr_Drassel_Jump2_call);
+        EXPECT_EQ(f.text(var::sprite), c.sprite);
+        EXPECT_EQ(f.num(var::vx), c.vx);
+        EXPECT_EQ(f.num(var::canLedgeGrab), 1);
+        EXPECT_EQ(f.state(), 222);
+    }
+}
+
 // ---- wall jump and wall slide ----
 
 TEST_F(FighterBasic, WallJumpFacesAwayFromTheWallAndStopsOnItsFirstStep) {
