@@ -1,0 +1,45 @@
+// What the basic state scripts share: state changes, frame tests and the
+// fields of another instance named by its id.
+#pragma once
+
+#include "game/kit/kit.h"
+#include "game/resources.h"
+#include "game/scripts/sound/sound.h"
+#include "game/scripts/states/basic/basic.h"
+#include "game/scripts/states/basic/pending.h"
+#include "game/scripts/utilities/utilities.h"
+
+namespace game::states {
+
+// The empty instance id.
+inline constexpr double noone = -4;
+
+// A field of the instance an id names, as a dot access reaches it: a runtime
+// error when no instance has that id (a read then gives undefined, a write
+// does nothing).
+Value Field(const Value& id, kit::OwnVar v);
+Value Field(const Value& id, kit::BuiltinVar v);
+void SetField(const Value& id, kit::OwnVar v, const Value& value);
+
+// state = the state that variable names; image_index = 0 unless kept; then
+// user event 0, which runs the new state's script at once.
+void Goto(kit::OwnVar to);
+void GotoKeepFrame(kit::OwnVar to);
+
+// Frame tests within the runtime's tolerance.
+bool Frame(double n);
+// from <= image_index <= to
+bool Frames(double from, double to);
+// floor(image_index) = n
+bool FloorFrame(const Value& n);
+// image_index at least image_number - 1
+bool AtLastFrame();
+// floor(image_index) = image_number - 1
+bool FloorAtLastFrame();
+
+// Shorthands for the game's truth rules: a flag alone, and one operand of an
+// and/or chain.
+inline bool set(kit::OwnVar v) { return truthy(self[v]); }
+inline bool on(kit::OwnVar v) { return chain_true(self[v]); }
+
+}  // namespace game::states
