@@ -179,6 +179,31 @@ protected:
     std::optional<InGame> running;
 };
 
+// The state machine finds these scripts by name.
+TEST_F(FighterSpec, StateScriptsAreFoundByName) {
+    const char* names[] = {
+        "scr_Drassel_UpAttackCrit",
+        "scr_Drassel_SideAttackCrit",
+        "scr_Drassel_DownAttackCrit",
+        "scr_Drassel_NeutralSpecial",
+        "script174",
+        "scr_Drassel_UpSpecial",
+        "scr_Drassel_DownSpecial",
+        "scr_Drassel_SideSpecial",
+        "scr_Drassel_Defend",
+        "scr_Drassel_SpotDodge",
+        "scr_Drassel_Roll",
+        "scr_Drassel_Slide",
+    };
+    for (const char* name : names) EXPECT_GE(kit::asset(name).real(), 0) << name;
+    // Run by name as the fighter: the spot dodge holds it still.
+    kit::self[var::vx] = 3;
+    Enter(kSpotDodge, spr::sDrassel_DownDefend_);
+    kit::script_call_name("scr_Drassel_SpotDodge", {});
+    EXPECT_EQ(Of(var::vx), 0);
+    EXPECT_EQ(Text(me, var::sprite), "_DownDefend_");
+}
+
 // ---- Charged ground attacks ----
 
 struct SideCritCase {
@@ -360,6 +385,7 @@ TEST_F(FighterSpec, NeutralSpecialChargesInPassesAndFiresTheStoredCharge) {
     Enter(kNeutralSpecial, spr::sDrassel_NeutralSpecial_);
     self[var::kSpecialHold] = 1;
     self[var::vx] = 2;
+    drassel::ClearLog();
     Step(script, false);
     EXPECT_EQ(Of(var::vx), 0);  // charging on the ground stops the fighter
     EXPECT_EQ(Box(var::active), 1);
@@ -376,6 +402,10 @@ TEST_F(FighterSpec, NeutralSpecialChargesInPassesAndFiresTheStoredCharge) {
     const std::vector<double> expected = {10, 20, 30, 40, 50, 60, 70, 80, 90, 100, 100};
     EXPECT_EQ(afterPass, expected);
     EXPECT_EQ(drassel::InstanceCount(obj::obj_fxKiBall), ballsBefore + 1);
+    const std::string& log = drassel::Log();
+    const size_t started = log.find("create a charge ball");
+    EXPECT_NE(started, std::string::npos);
+    EXPECT_EQ(log.find("create a charge ball", started + 1), std::string::npos);
     CInstance* ball = drassel::FindInstance(obj::obj_fxKiBall);
     ASSERT_NE(ball, nullptr);
     EXPECT_EQ(Num(ball, var::holder), Num(me, var::id));
