@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "archive_reader.h"
+#include "game/kit/kit.h"
 #include "game_facts.h"
 
 namespace {
@@ -311,7 +312,12 @@ TEST(GameData, InstanceIdsAreUniqueAndBelowTheFirstRunTimeId) {
 TEST(GameData, OneTimelineNoPathsNoLanguagesOptionsAsTheGameSetsThem) {
     EXPECT_EQ(Archive().TimelineMoments(), (std::vector<uint32_t>{0}));
     EXPECT_EQ(Archive().Count("PATH"), 0u);
-    EXPECT_EQ(Archive().Count("SCPT"), 0u) << "scripts enter with their compiled functions";
+    // The scripts the game finds by name are resources, each with its compiled function.
+    uint32_t compiledScripts = 0;
+    for (const ScriptTableEntry& e : kit::CompiledFunctions())
+        if (std::strncmp(e.name, "zdl_Script_", 11) == 0) ++compiledScripts;
+    EXPECT_GT(Archive().Count("SCPT"), 0u);
+    EXPECT_LE(Archive().Count("SCPT"), compiledScripts) << "scripts enter with their compiled functions";
     const uint32_t flags = Archive().OptionFlags();
     EXPECT_EQ(flags & (1u << 0), 0u) << "not full screen";
     EXPECT_NE(flags & (1u << 2), 0u) << "new audio system";
