@@ -21,7 +21,7 @@ CInstance* InstanceOf(const Value& id) {
 namespace {
 CInstance* Named(const Value& id, const char* name) {
     CInstance* i = InstanceOf(id);
-    if (i == nullptr) Error_Runtime("no instance %d to reach %s of", id.int32(), name);
+    if (i == nullptr) Error_Runtime("%s of instance %d: no such instance", name, id.int32());
     return i;
 }
 }  // namespace
