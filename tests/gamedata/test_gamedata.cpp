@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "archive_reader.h"
+#include "game/kit/kit.h"
 #include "game_facts.h"
 
 namespace {
@@ -311,7 +312,9 @@ TEST(GameData, InstanceIdsAreUniqueAndBelowTheFirstRunTimeId) {
 TEST(GameData, OneTimelineNoPathsNoLanguagesOptionsAsTheGameSetsThem) {
     EXPECT_EQ(Archive().TimelineMoments(), (std::vector<uint32_t>{0}));
     EXPECT_EQ(Archive().Count("PATH"), 0u);
-    EXPECT_EQ(Archive().Count("SCPT"), 0u) << "scripts enter with their compiled functions";
+    // Scripts enter with their compiled functions: every script resource has one.
+    for (const std::string& name : Archive().Names("SCPT"))
+        EXPECT_GE(kit::CompiledFunctionIndex(("zdl_Script_" + name).c_str()), 0) << name;
     const uint32_t flags = Archive().OptionFlags();
     EXPECT_EQ(flags & (1u << 0), 0u) << "not full screen";
     EXPECT_NE(flags & (1u << 2), 0u) << "new audio system";
