@@ -1009,7 +1009,9 @@ TEST_F(FighterMove, ABlockWithoutATargetWaypointStaysPut) {
         for (int i = 0; i < 5; ++i) Step(r.block);
         EXPECT_EQ(Num(r.block, var::point), kNoone);
         EXPECT_LE(Num(r.block, var::points), 1);
-        if (c.at.empty()) EXPECT_EQ(Num(r.block, var::x), 50);
+        if (c.at.empty()) {
+            EXPECT_EQ(Num(r.block, var::x), 50);
+        }
         Clear();
     }
 }
@@ -1232,6 +1234,19 @@ TEST_F(FighterMove, ChainsAndHubsFireOnTheCausesTheyWaitFor) {
     Set(door, var::unlocked, 0);
     As(b, [] { game::trigger_cause(0); });
     EXPECT_EQ(Num(door, var::unlocked), 0) << "a hub fires once";
+
+    // One report satisfies every row that names it, of every hub.
+    const Value twice = bi::instance_create(0, 0, obj::obj_triggerHub);
+    As(twice, [&] {
+        using namespace game;
+        for (int row = 0; row < 2; ++row) {
+            self[causeObjects](row, 0) = b;
+            self[causeObjects](row, 1) = 1;
+            self[causeObjects](row, 2) = 0;
+        }
+    });
+    As(b, [] { game::trigger_cause(1); });
+    EXPECT_EQ(Num(twice, var::triggered), 1);
 
     // Two chains on the same cause both fire; one on another cause does not;
     // a one-shot chain fires once.
