@@ -489,8 +489,9 @@ TEST_F(FighterBox, NonFighterTargetsLoseHitPointsPowerUpsNeedThePermission) {
         EXPECT_EQ(Num(a.body, var::hitlag), c.hitlag) << c.name;
         ASSERT_TRUE(Get(a.hit, var::hitList).is_array()) << c.name;
         EXPECT_EQ(Get(a.hit, var::hitList)[0].real(), Id(hurt)) << c.name;
-        if (c.hitlag > 0)
+        if (c.hitlag > 0) {
             EXPECT_EQ(Num(thing, var::attacker), c.attackerIsBox ? Id(a.hit) : Id(a.body)) << c.name;
+        }
     }
 }
 
