@@ -489,6 +489,7 @@ GfxResult GfxDevice::Impl::CreateBackBuffer() {
 }
 
 void GfxDevice::Impl::DestroyBackBuffer() {
+    pendingClear = false;
     Surface* owned[2] = {backBuffer, autoDepth};
     backBuffer = autoDepth = nullptr;
     for (Surface* s : owned) {
@@ -687,6 +688,14 @@ GfxResult GfxDevice::Present(const GfxRect* sourceRect, const GfxRect* destRect)
     SDL_GL_GetDrawableSize(d.sdlWindow, &dw, &dh);
     GfxRect dst = destRect ? *destRect : GfxRect{0, 0, dw, dh};
 
+    if (d.pendingClear && !sourceRect && !destRect) {
+        // Nothing drawn since a full clear: the window gets the clear colour, the back buffer keeps it
+        // as a pending clear. One clear of the window in place of a clear and a copy.
+        d.ClearWindowToPendingColour();
+        SDL_GL_SwapWindow(d.sdlWindow);
+        return GFX_OK;
+    }
+    d.ResolvePendingClear();
     GLuint resolved = 0;
     GLuint srcTex = bb->glTex;
     if (bb->samples) srcTex = resolved = d.ResolveToTexture(bb);

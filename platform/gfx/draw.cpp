@@ -305,7 +305,50 @@ GfxResult GfxDevice::CreateVertexDeclaration(const GfxVertexElement* elements, G
 
 // --- Framebuffer and states ---
 
+void GfxDevice::Impl::ResolvePendingClear() {
+    if (!pendingClear) return;
+    pendingClear = false;
+    if (!backBuffer) return;
+    glDisable(GL_SCISSOR_TEST);
+    glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+    stateDirty |= DIRTY_SCISSOR | DIRTY_COLOURMASK;
+    float c[4];
+    ColourToFloats(pendingClearColour, c);
+    glClearColor(c[0], c[1], c[2], c[3]);
+    if (renderTargets[0] == backBuffer && !fbDirty) {
+        if (!fbBound) glBindFramebuffer(GL_DRAW_FRAMEBUFFER, drawFbo);
+        fbBound = true;
+        if (drawBuffersReduced) SetDrawBuffers(true);
+        glClear(GL_COLOR_BUFFER_BIT);
+        return;
+    }
+    // The targets changed since the clear: clear the back buffer on its own.
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, scratchFbo);
+    AttachSurface(GL_DRAW_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, backBuffer);
+    glDrawBuffer(GL_COLOR_ATTACHMENT0);
+    fbBound = false;
+    glClear(GL_COLOR_BUFFER_BIT);
+    AttachSurface(GL_DRAW_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, nullptr);
+}
+
+void GfxDevice::Impl::ClearWindowToPendingColour() {
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+    if (!windowDrawBufferSet) {
+        glDrawBuffer(GL_BACK);
+        windowDrawBufferSet = true;
+    }
+    fbBound = false;
+    glDisable(GL_SCISSOR_TEST);
+    glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+    stateDirty |= DIRTY_SCISSOR | DIRTY_COLOURMASK;
+    float c[4];
+    ColourToFloats(pendingClearColour, c);
+    glClearColor(c[0], c[1], c[2], c[3]);
+    glClear(GL_COLOR_BUFFER_BIT);
+}
+
 void GfxDevice::Impl::BindDrawFramebuffer() {
+    if (pendingClear) ResolvePendingClear();
     if (!fbDirty) {
         if (!fbBound) glBindFramebuffer(GL_DRAW_FRAMEBUFFER, drawFbo);
         fbBound = true;
@@ -1047,9 +1090,6 @@ GfxResult GfxDevice::Clear(uint32_t rectCount, const GfxRect* rects, uint32_t fl
     if (rectCount && !rects) return GFX_ERR_INVALIDCALL;
     if (!(z >= 0.0f && z <= 1.0f)) return GFX_ERR_INVALIDCALL;
     if (d.needsReset) return GFX_OK;
-    d.BindDrawFramebuffer();
-    if (d.drawBuffersReduced) d.SetDrawBuffers(true);
-    if (!d.fbComplete) return GFX_ERR_INVALIDCALL;
 
     // Area: the viewport, cut by the scissor rectangle while scissoring is on.
     GfxRect area{int32_t(d.viewport.X), int32_t(d.viewport.Y), int32_t(d.viewport.X + d.viewport.Width),
@@ -1060,6 +1100,24 @@ GfxResult GfxDevice::Clear(uint32_t rectCount, const GfxRect* rects, uint32_t fl
         area.right = std::min(area.right, d.scissor.right);
         area.bottom = std::min(area.bottom, d.scissor.bottom);
     }
+    // A colour clear of the whole back buffer, while it is the only target, is kept pending: a later
+    // clear replaces it, and a frame with nothing drawn reaches the window as one clear of the window.
+    Surface* bb = d.backBuffer;
+    if (flags == GFX_CLEAR_TARGET && rectCount == 0 && bb && !bb->samples && d.renderTargets[0] == bb &&
+        !d.fbDirty && d.fbComplete && area.left <= 0 && area.top <= 0 && area.right >= int32_t(bb->width) &&
+        area.bottom >= int32_t(bb->height)) {
+        bool only = true;
+        for (uint32_t i = 1; i < kMaxRenderTargets; ++i)
+            if (d.renderTargets[i]) only = false;
+        if (only) {
+            d.pendingClear = true;
+            d.pendingClearColour = colour;
+            return GFX_OK;
+        }
+    }
+    d.BindDrawFramebuffer();
+    if (d.drawBuffersReduced) d.SetDrawBuffers(true);
+    if (!d.fbComplete) return GFX_ERR_INVALIDCALL;
     GLbitfield mask = 0;
     if (flags & GFX_CLEAR_TARGET) {
         float c[4];

@@ -332,6 +332,11 @@ struct GfxDevice::Impl {
     GLuint presentFbo = 0;
     GLuint presentFboTex = 0;
     bool windowDrawBufferSet = false;
+    // A full colour clear of the back buffer not yet carried out: the back buffer holds this colour.
+    // It is carried out before anything else draws into, reads or writes the back buffer; a Present
+    // with nothing drawn since clears the window to the colour instead of copying the back buffer.
+    bool pendingClear = false;
+    uint32_t pendingClearColour = 0;
     GLuint currentGlProgram = 0;
     uint32_t enabledAttribMask = 0;
     bool drawBuffersReduced = false;   // only render target 0 is written (fixed-function draws)
@@ -363,6 +368,8 @@ struct GfxDevice::Impl {
 
     // --- draw.cpp ---
     void BindDrawFramebuffer();
+    void ResolvePendingClear();
+    void ClearWindowToPendingColour();
     void SetDrawBuffers(bool all);
     void ApplyStates();
     void ApplyViewport();

@@ -62,6 +62,7 @@ void GfxDevice::Impl::AttachSurface(GLenum target, GLenum attachment, Surface* s
 }
 
 GLuint GfxDevice::Impl::ResolveToTexture(Surface* s) {
+    ResolvePendingClear();
     GLuint tex = 0;
     glGenTextures(1, &tex);
     glActiveTexture(kEditUnit);
@@ -88,6 +89,7 @@ GLuint GfxDevice::Impl::ResolveToTexture(Surface* s) {
 
 GfxResult GfxDevice::Impl::ReadGlRect(GLuint glTex, const FormatInfo* fi, uint32_t level, uint32_t levelWidth,
                                       uint32_t levelHeight, const GfxRect& rect, uint8_t* dst, int32_t pitch) {
+    ResolvePendingClear();
     uint32_t w = uint32_t(rect.right - rect.left), h = uint32_t(rect.bottom - rect.top);
     if (fi->compressed) {
         std::vector<uint8_t> all(size_t(RowPitch(fi, levelWidth)) * RowCount(fi, levelHeight));
@@ -513,6 +515,7 @@ GfxResult GfxDevice::GetDepthStencilSurface(GfxSurface* surface) {
 
 GfxResult GfxDevice::StretchRect(GfxSurface source, const GfxRect* sourceRect, GfxSurface destination,
                                  const GfxRect* destRect, uint32_t filter) {
+    impl_->ResolvePendingClear();
     Impl& d = *impl_;
     Surface* src = Lookup<Surface>(d.handles, source.id, GFX_OBJ_SURFACE);
     Surface* dst = Lookup<Surface>(d.handles, destination.id, GFX_OBJ_SURFACE);
@@ -577,6 +580,7 @@ GfxResult GfxDevice::StretchRect(GfxSurface source, const GfxRect* sourceRect, G
 }
 
 GfxResult GfxDevice::GetRenderTargetData(GfxSurface renderTarget, GfxSurface destination) {
+    impl_->ResolvePendingClear();
     Impl& d = *impl_;
     Surface* rt = Lookup<Surface>(d.handles, renderTarget.id, GFX_OBJ_SURFACE);
     Surface* dst = Lookup<Surface>(d.handles, destination.id, GFX_OBJ_SURFACE);
@@ -597,6 +601,7 @@ GfxResult GfxDevice::GetRenderTargetData(GfxSurface renderTarget, GfxSurface des
 
 GfxResult GfxDevice::UpdateSurface(GfxSurface source, const GfxRect* sourceRect, GfxSurface destination,
                                    int32_t destX, int32_t destY) {
+    impl_->ResolvePendingClear();
     Impl& d = *impl_;
     Surface* src = Lookup<Surface>(d.handles, source.id, GFX_OBJ_SURFACE);
     Surface* dst = Lookup<Surface>(d.handles, destination.id, GFX_OBJ_SURFACE);
@@ -624,6 +629,7 @@ GfxResult GfxDevice::UpdateSurface(GfxSurface source, const GfxRect* sourceRect,
 }
 
 GfxResult GfxDevice::ColorFill(GfxSurface surface, const GfxRect* rect, uint32_t colour) {
+    impl_->ResolvePendingClear();
     Impl& d = *impl_;
     Surface* s = Lookup<Surface>(d.handles, surface.id, GFX_OBJ_SURFACE);
     if (!s || s->type == SURF_DEPTH || s->fi->compressed) return GFX_ERR_INVALIDCALL;
@@ -661,6 +667,7 @@ GfxResult GfxDevice::ColorFill(GfxSurface surface, const GfxRect* rect, uint32_t
 }
 
 GfxResult GfxDevice::LockSurface(GfxSurface surface, GfxLockedRect* locked, const GfxRect* rect, uint32_t flags) {
+    impl_->ResolvePendingClear();
     Impl& d = *impl_;
     Surface* s = Lookup<Surface>(d.handles, surface.id, GFX_OBJ_SURFACE);
     if (!s || !locked) return GFX_ERR_INVALIDCALL;
@@ -695,6 +702,7 @@ GfxResult GfxDevice::LockSurface(GfxSurface surface, GfxLockedRect* locked, cons
 }
 
 GfxResult GfxDevice::UnlockSurface(GfxSurface surface) {
+    impl_->ResolvePendingClear();
     Impl& d = *impl_;
     Surface* s = Lookup<Surface>(d.handles, surface.id, GFX_OBJ_SURFACE);
     if (!s) return GFX_ERR_INVALIDCALL;

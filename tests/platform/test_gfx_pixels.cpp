@@ -622,3 +622,71 @@ TEST_F(GfxTest, QuadListsDrawAsTheirTriangles) {
         }
     }
 }
+
+// A colour clear of the whole back buffer, followed by each way of drawing into, copying from or
+// writing to the back buffer: the cleared colour is there for every one of them.
+TEST_F(GfxTest, WholeClearReachesEveryLaterUseOfTheBackBuffer) {
+    const uint32_t blue = 0xFF2040C0u, red = 0xFFFF0000u, green = 0xFF00FF00u;
+    GfxSurface bb, rt;
+    ASSERT_EQ(dev->GetBackBuffer(0, &bb), GFX_OK);
+    ASSERT_EQ(dev->CreateRenderTarget(kSize, kSize, GFX_FMT_A8R8G8B8, 0, 0, true, &rt), GFX_OK);
+    enum After { kNothing, kPresent, kDraw, kRectClear, kSecondClear, kFill, kOtherTarget, kCopyOut, kCopyIn };
+    for (After after : {kNothing, kPresent, kDraw, kRectClear, kSecondClear, kFill, kOtherTarget, kCopyOut,
+                        kCopyIn}) {
+        SCOPED_TRACE(int(after));
+        ASSERT_EQ(dev->Clear(0, nullptr, GFX_CLEAR_TARGET | GFX_CLEAR_ZBUFFER, kBlack, 1.0f, 0), GFX_OK);
+        ASSERT_EQ(dev->Clear(0, nullptr, GFX_CLEAR_TARGET, blue, 1.0f, 0), GFX_OK);
+        GfxRect part{4, 4, 8, 8};
+        std::vector<uint32_t> px;
+        switch (after) {
+            case kNothing:
+                part = GfxRect{0, 0, 0, 0};
+                break;
+            case kPresent:
+                ASSERT_EQ(dev->EndScene(), GFX_OK);
+                ASSERT_EQ(dev->Present(), GFX_OK);
+                ASSERT_EQ(dev->BeginScene(), GFX_OK);
+                part = GfxRect{0, 0, 0, 0};
+                break;
+            case kDraw:
+                ASSERT_EQ(Rect(4, 4, 8, 8, red), GFX_OK);
+                break;
+            case kRectClear:
+                ASSERT_EQ(dev->Clear(1, &part, GFX_CLEAR_TARGET, red, 1.0f, 0), GFX_OK);
+                break;
+            case kSecondClear:
+                ASSERT_EQ(dev->Clear(0, nullptr, GFX_CLEAR_TARGET, red, 1.0f, 0), GFX_OK);
+                part = GfxRect{0, 0, kSize, kSize};
+                break;
+            case kFill:
+                ASSERT_EQ(dev->ColorFill(bb, &part, red), GFX_OK);
+                break;
+            case kOtherTarget:
+                // Drawing into another target first, then back to the back buffer.
+                ASSERT_EQ(dev->SetRenderTarget(0, rt), GFX_OK);
+                ASSERT_EQ(dev->Clear(0, nullptr, GFX_CLEAR_TARGET, green, 1.0f, 0), GFX_OK);
+                ASSERT_EQ(Rect(0, 0, 2, 2, red), GFX_OK);
+                ASSERT_EQ(dev->SetRenderTarget(0, bb), GFX_OK);
+                px = ReadSurface(rt);
+                EXPECT_EQ(RectMismatches(px, 0, 0, 2, 2, red, green), 0);
+                ASSERT_EQ(Rect(4, 4, 8, 8, red), GFX_OK);
+                break;
+            case kCopyOut:
+                ASSERT_EQ(dev->ColorFill(rt, nullptr, green), GFX_OK);
+                ASSERT_EQ(dev->StretchRect(bb, &part, rt, &part, GFX_TEXF_POINT), GFX_OK);
+                EXPECT_EQ(RectMismatches(ReadSurface(rt), 4, 4, 8, 8, blue, green), 0);
+                part = GfxRect{0, 0, 0, 0};
+                break;
+            case kCopyIn:
+                ASSERT_EQ(dev->ColorFill(rt, nullptr, red), GFX_OK);
+                ASSERT_EQ(dev->StretchRect(rt, &part, bb, &part, GFX_TEXF_POINT), GFX_OK);
+                break;
+        }
+        const bool drawn = part.right > part.left;
+        EXPECT_EQ(RectMismatches(ReadBackBuffer(), drawn ? part.left : 0, drawn ? part.top : 0,
+                                 drawn ? part.right : 0, drawn ? part.bottom : 0, red, blue),
+                  0);
+    }
+    dev->Release(rt);
+    dev->Release(bb);
+}

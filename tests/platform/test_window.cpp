@@ -141,4 +141,57 @@ TEST(Window, BackBufferSurvivesPresent) {
     EXPECT_EQ(dev->Present(&outside, nullptr), GFX_ERR_INVALIDCALL);
 }
 
+// A frame that is only a whole clear reaches the window without the copy; the back buffer still
+// holds the colour for the frames after it, whether they present all of it or a part.
+TEST(Window, ClearedFrameSurvivesPresent) {
+    WindowCreateInfo info;
+    info.width = 24;
+    info.height = 16;
+    auto win = PlatformWindow::Create(info);
+    ASSERT_TRUE(win);
+    std::unique_ptr<GfxDevice> dev;
+    std::string err;
+    GfxPresentParameters pp;
+    ASSERT_EQ(GfxDevice::Create(win.get(), pp, &dev, &err), GFX_OK) << err;
+    win->Show();
+    GfxSurface bb, sys;
+    ASSERT_EQ(dev->GetBackBuffer(0, &bb), GFX_OK);
+    ASSERT_EQ(dev->CreateOffscreenPlainSurface(24, 16, GFX_FMT_A8R8G8B8, GFX_POOL_SYSTEMMEM, &sys), GFX_OK);
+    auto pixel = [&](int x, int y) {
+        EXPECT_EQ(dev->GetRenderTargetData(bb, sys), GFX_OK);
+        GfxLockedRect lr{};
+        EXPECT_EQ(dev->LockSurface(sys, &lr, nullptr, GFX_LOCK_READONLY), GFX_OK);
+        uint32_t v = reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(lr.pBits) + y * lr.Pitch)[x];
+        dev->UnlockSurface(sys);
+        return v;
+    };
+    GfxRect half{0, 0, 12, 8}, corner{0, 0, 4, 4};
+    const uint32_t blue = 0xFF204060u, white = 0xFFFFFFFFu, green = 0xFF30C030u;
+    for (int round = 0; round < 2; ++round) {
+        ASSERT_EQ(dev->BeginScene(), GFX_OK);
+        ASSERT_EQ(dev->Clear(0, nullptr, GFX_CLEAR_TARGET, blue, 1.0f, 0), GFX_OK);
+        ASSERT_EQ(dev->EndScene(), GFX_OK);
+        ASSERT_EQ(dev->Present(), GFX_OK);
+        ASSERT_EQ(dev->Present(), GFX_OK);
+        EXPECT_EQ(pixel(10, 10), blue);
+        // Drawing on the kept contents, then the copy to the window.
+        ASSERT_EQ(dev->BeginScene(), GFX_OK);
+        ASSERT_EQ(dev->Clear(1, &corner, GFX_CLEAR_TARGET, white, 1.0f, 0), GFX_OK);
+        ASSERT_EQ(dev->EndScene(), GFX_OK);
+        ASSERT_EQ(dev->Present(), GFX_OK);
+        EXPECT_EQ(pixel(1, 1), white);
+        EXPECT_EQ(pixel(10, 10), blue);
+        // A whole clear presented in part.
+        ASSERT_EQ(dev->BeginScene(), GFX_OK);
+        ASSERT_EQ(dev->Clear(0, nullptr, GFX_CLEAR_TARGET, green, 1.0f, 0), GFX_OK);
+        ASSERT_EQ(dev->EndScene(), GFX_OK);
+        ASSERT_EQ(dev->Present(&half, nullptr), GFX_OK);
+        EXPECT_EQ(pixel(1, 1), green);
+        EXPECT_EQ(pixel(20, 12), green);
+    }
+    EXPECT_EQ(dev->GetPresentCount(), 8u);
+    dev->Release(sys);
+    dev->Release(bb);
+}
+
 }  // namespace
