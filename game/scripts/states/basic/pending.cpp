@@ -4,12 +4,5 @@
 
 namespace game {
 
-ZDL_SEAM_SCRIPT(scr_end_animation)
-ZDL_SEAM_SCRIPT(scr_dust)
-ZDL_SEAM_SCRIPT(scr_dust0)
-ZDL_SEAM_SCRIPT(scr_dust2)
-ZDL_SEAM_SCRIPT(scr_fxDustDash)
-ZDL_SEAM_SCRIPT(scr_fxSprite)
-ZDL_SEAM_SCRIPT(scr_resetHitList)
 
 }  // namespace game

@@ -3,15 +3,10 @@
 #pragma once
 
 #include "game/kit/kit.h"
+#include "game/scripts/combat/combat.h"
+#include "game/scripts/fighter/fighter.h"
 
 namespace game {
 
-ZDL_DECLARE_SCRIPT(scr_end_animation)
-ZDL_DECLARE_SCRIPT(scr_dust)
-ZDL_DECLARE_SCRIPT(scr_dust0)
-ZDL_DECLARE_SCRIPT(scr_dust2)
-ZDL_DECLARE_SCRIPT(scr_fxDustDash)
-ZDL_DECLARE_SCRIPT(scr_fxSprite)
-ZDL_DECLARE_SCRIPT(scr_resetHitList)
 
 }  // namespace game

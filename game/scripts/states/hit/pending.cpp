@@ -4,8 +4,5 @@
 
 namespace game {
 
-ZDL_SEAM_SCRIPT(scr_end_animation)
-ZDL_SEAM_SCRIPT(scr_dust2)
-ZDL_SEAM_SCRIPT(scr_fxSprite)
 
 }  // namespace game

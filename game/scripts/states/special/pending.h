@@ -2,16 +2,12 @@
 #pragma once
 
 #include "game/kit/kit.h"
+#include "game/scripts/combat/combat.h"
+#include "game/scripts/fighter/fighter.h"
 
 namespace game {
 
 // fighter state machine helpers
-ZDL_DECLARE_SCRIPT(scr_end_animation)
-ZDL_DECLARE_SCRIPT(scr_use_energy)
 // effects
-ZDL_DECLARE_SCRIPT(scr_fxSprite)
-ZDL_DECLARE_SCRIPT(scr_dust0)
-ZDL_DECLARE_SCRIPT(scr_dust2)
-ZDL_DECLARE_SCRIPT(scr_fxDustDash)
 
 }  // namespace game
