@@ -209,3 +209,4 @@ TEST_F(Stage, TurnedPiecesDrawOnTheirCell) {
 }
 
 }  // namespace
+
