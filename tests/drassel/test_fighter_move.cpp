@@ -488,8 +488,12 @@ TEST_F(FighterMove, CrushTestKnocksOutAFighterLeftInsideTerrain) {
     EXPECT_EQ(drassel::InstanceCount(obj::obj_explosionMed), 0);
     Clear();
 
-    // In the air inside a block: crushed without a crouch.
+    // In the air inside a block: crushed without a crouch. The crush makes
+    // one explosion at the middle of the mask (y - mh); the knock-out it
+    // starts runs at once, and a fighter with hit points left explodes in
+    // its first knock-out run, at its feet, before it is taken out of play.
     f = Fighter(300, 200, kAir);
+    ASSERT_GT(Num(f, var::hp), 0);
     Block(290, 180, 20, 10);
     drassel::ClearLog();
     As(f, [] { game::scr_crushed(); });
@@ -499,7 +503,16 @@ TEST_F(FighterMove, CrushTestKnocksOutAFighterLeftInsideTerrain) {
     ASSERT_NE(crushin, std::string::npos) << log;
     EXPECT_LT(crushed, crushin);
     EXPECT_EQ(log.find("get to crouchin"), std::string::npos);
-    EXPECT_EQ(drassel::InstanceCount(obj::obj_explosionMed), 1);
+    EXPECT_EQ(Num(f, var::state), kKO);
+    int atMiddle = 0, atFeet = 0;
+    for (CInstance* e : kit::with(obj::obj_explosionMed)) {
+        const double ex = kit::Inst{e}[var::x].get().real(), ey = kit::Inst{e}[var::y].get().real();
+        if (ex == 300 && ey == 200 - 13) ++atMiddle;
+        if (ex == 300 && ey == 200) ++atFeet;
+    }
+    EXPECT_EQ(atMiddle, 1) << "the crush's own explosion";
+    EXPECT_EQ(atFeet, 1) << "the knock-out's explosion";
+    EXPECT_EQ(drassel::InstanceCount(obj::obj_explosionMed), 2);
     EXPECT_EQ(kit::global[var::screenShake].get().real(), 10);
     Clear();
 

@@ -19,6 +19,7 @@
 #include "game/scripts/input/input.h"
 #include "game/scripts/selection/selection.h"
 #include "platform/gamepad.h"
+#include "runtime/io/gamepad.h"
 
 namespace {
 
@@ -315,9 +316,11 @@ TEST(FighterSelBasic, LockedSpecialsLeaveTheAttackToTheNormalSelection) {
     InGame g(fighter);
     // Specials locked with an attack buffered: the special press is kept and
     // the normal attack selection runs (it clears the attack buffers). The
-    // state is that of the previous step: the hit list stays.
+    // fighter's own stats allow the neutral attack, so the selection picks
+    // it; it is also the state of the previous step: the hit list stays.
     Reset();
     kit::self[var::hitBox] = IdOf(box);
+    kit::self[var::statePrev] = NumberOf(var::NeutralAttack);
     kit::global[var::unlockSpecials] = 0;
     kit::self[var::kSpecialPressBuffer] = 2;
     kit::self[var::kAttackPressBuffer] = 2;
@@ -326,6 +329,7 @@ TEST(FighterSelBasic, LockedSpecialsLeaveTheAttackToTheNormalSelection) {
     EXPECT_TRUE(Num(var::kAttackPressBuffer) == 0 ||
                 drassel::LastError().find("initiate_normal_attacks") != std::string::npos)
         << drassel::LastError();
+    EXPECT_EQ(Num(var::state), NumberOf(var::NeutralAttack));
     EXPECT_EQ(kit::Inst{box}[var::hitList].get().real(), 7);
 }
 
@@ -638,7 +642,18 @@ TEST(FighterSelSword, LastMatchWinsAndSpecialsCostEnergy) {
         {"grab with nothing in reach lets the attack run", {On(var::kGrabPress), attack}, var::NeutralAttack},
         {"the gate", {attack, On(var::cancel, 0)}, kUnchanged},
     };
-    RunCases(fighter, cases, [] { game::scr_Sword_initiate_attacks(); });
+    // A throw really runs the throw state at once, which puts the sword at
+    // the fighter's hand: every case starts with it back where it lay, free.
+    auto putBack = [item] {
+        kit::Inst it(item);
+        it[var::x] = 600;
+        it[var::y] = 200;
+        it[var::vx] = 0;
+        it[var::vy] = 0;
+        it[var::holder] = it[var::id].get();
+        it[var::thrower] = it[var::id].get();
+    };
+    RunCases(fighter, cases, [] { game::scr_Sword_initiate_attacks(); }, putBack);
 }
 
 TEST(FighterSelSword, PickUpAFreeItemButNotAHeldOne) {
@@ -936,6 +951,11 @@ TEST(FighterSelInput, PlayerWithoutControlsGetsOnlyEnterAndEscape) {
     drassel::KeyUp(SDL_SCANCODE_RETURN);
 }
 
+// The pads polled as a frame polls them, without stepping the game: a
+// human fighter reads its player's devices in its own begin step, so a
+// stepped frame would take the presses the test reads by hand.
+void PollPads() { Gamepad_Update(); }
+
 TEST(FighterSelInput, PadAnalogControlsGiveDirectionsWalkAndCritDirections) {
     Boot();
     drassel::VirtualPad pad("Drassel Pad 0");
@@ -965,7 +985,7 @@ TEST(FighterSelInput, PadAnalogControlsGiveDirectionsWalkAndCritDirections) {
     read();
     EXPECT_EQ(num(var::kAnalogLeftDead), 1);
     pad.Axis(SDL_CONTROLLER_AXIS_LEFTX, 32767);
-    drassel::Frames(1);
+    PollPads();
     read();
     EXPECT_EQ(num(var::kRightPress), 1);
     EXPECT_EQ(num(var::kRightHold), 1);
@@ -978,12 +998,12 @@ TEST(FighterSelInput, PadAnalogControlsGiveDirectionsWalkAndCritDirections) {
     // Back to the centre, then half down: Down pressed once, Walk pressed on
     // three steps and held.
     pad.Axis(SDL_CONTROLLER_AXIS_LEFTX, 0);
-    drassel::Frames(1);
+    PollPads();
     read();
     read();
     read();
     pad.Axis(SDL_CONTROLLER_AXIS_LEFTY, 16384);
-    drassel::Frames(1);
+    PollPads();
     std::vector<double> walk, down;
     for (int step = 0; step < 5; ++step) {
         read();
@@ -998,7 +1018,7 @@ TEST(FighterSelInput, PadAnalogControlsGiveDirectionsWalkAndCritDirections) {
     // The right control feeds the charged-attack directions.
     pad.Axis(SDL_CONTROLLER_AXIS_LEFTY, 0);
     pad.Axis(SDL_CONTROLLER_AXIS_RIGHTX, -32768);
-    drassel::Frames(1);
+    PollPads();
     read();
     EXPECT_EQ(num(var::kCritLeftPress), 1);
     EXPECT_EQ(num(var::kCritLeftHold), 1);
