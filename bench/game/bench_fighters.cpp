@@ -25,13 +25,16 @@ constexpr int kFighters = 4;
 void BuildStage() {
     kit::Enter enter(drassel::FindInstance(obj::obj_setup), nullptr);
     kit::Frame frame("bench_fighters");
-    int placed = 0;
+    // The stage's own blocks count towards the 2,000.
+    int placed = drassel::InstanceCount(obj::obj_block);
     for (int row = 0; placed < kBlocks; ++row) {
-        for (int column = 0; column < 40 && placed < kBlocks; ++column, ++placed) {
+        for (int column = 0; column < 40 && placed < kBlocks; ++column) {
             // Every fourth row floats above the floor as a broken platform.
-            const double y = row % 4 == 3 ? 160 - 16 * (row / 4 % 4) : 304 + 16 * row;
-            if (row % 4 == 3 && column % 3 == 0) continue;
+            const bool floating = row % 4 == 3;
+            if (floating && column % 3 == 0) continue;
+            const double y = floating ? 160 - 16 * (row / 4 % 4) : 360 + 16 * row;
             bi::instance_create(16 * column, y, obj::obj_block);
+            ++placed;
         }
     }
     for (int i = drassel::InstanceCount(obj::obj_hmnPlayer); i < kFighters; ++i)
