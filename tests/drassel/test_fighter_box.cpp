@@ -1,8 +1,9 @@
 // Combat boxes in the running game: the hit box record and the boxes' own
 // events, the hurt and shield box resolutions with their numbers, the hit
 // detection pass and the hit box's own clash event, and the effect scripts.
-// Fighters here are bare instances of the fighter objects given the fields
-// combat reads; their boxes are made the way a fighter makes them.
+// Fighters here are real fighter instances with the boxes their creation
+// made, then given the fields combat reads; a hit runs the target's own state
+// machine step, so the results include that step.
 #include <cmath>
 #include <string>
 #include <vector>
@@ -79,13 +80,26 @@ protected:
     Fighter MakeFighter(int object, double x, double y, double team) {
         Fighter f;
         f.body = Make(object, x, y);
-        f.hurt = Make(obj::obj_hurtBox, x, y - 13);
-        f.shield = Make(obj::obj_shieldBox, x, y - 13);
-        f.hit = Make(obj::obj_hitBox, x, y);
+        // A fighter whose creation made its boxes keeps them; the others get
+        // theirs here the same way.
+        f.hurt = OwnBox(f.body, var::hurtBox, obj::obj_hurtBox, x, y - 13);
+        f.shield = OwnBox(f.body, var::shieldBox, obj::obj_shieldBox, x, y - 13);
+        f.hit = OwnBox(f.body, var::hitBox, obj::obj_hitBox, x, y);
         for (CInstance* box : {f.hurt, f.shield, f.hit}) Set(box, var::holder, Id(f.body));
+        Set(f.hurt, var::x, x);
+        Set(f.hurt, var::y, y - 13);
+        Set(f.shield, var::x, x);
+        Set(f.shield, var::y, y - 13);
+        Set(f.hit, var::x, x);
+        Set(f.hit, var::y, y);
+        Set(f.hurt, var::xpos, 0);
         Set(f.hurt, var::ypos, -13);
+        Set(f.shield, var::xpos, 0);
         Set(f.shield, var::ypos, -13);
+        Set(f.hit, var::xpos, 0);
+        Set(f.hit, var::ypos, 0);
         Set(f.hurt, var::active, 1);
+        Set(f.shield, var::active, 0);  // raised only by the cases that shield
         Set(f.body, var::hitBox, Id(f.hit));
         Set(f.body, var::hurtBox, Id(f.hurt));
         Set(f.body, var::shieldBox, Id(f.shield));
@@ -101,7 +115,7 @@ protected:
         Set(f.body, var::Stun, 340);
         Set(f.body, var::Tumble, 342);
         Set(f.body, var::Defend, 230);
-        Set(f.body, var::state, 0);
+        Set(f.body, var::state, Num(f.body, var::Idle));  // the fighter's own idle state
         Set(f.body, var::stunTimer, 0);
         Set(f.body, var::tumbleTimer, 0);
         Set(f.body, var::hitlag, 0);
@@ -120,6 +134,16 @@ protected:
         Set(f.hit, var::team, team);
         Set(f.hit, var::facing, 1);
         return f;
+    }
+
+    // The box a fighter's creation stored in its field, or a new one made for it.
+    CInstance* OwnBox(CInstance* body, kit::OwnVar field, int object, double x, double y) {
+        const Value own = Get(body, field);
+        if (own.is_number() && Of(own) != nullptr) {
+            made_.push_back(own);
+            return Of(own);
+        }
+        return Make(object, x, y);
     }
 
     // An attack of fighter a placed on fighter b's body.
@@ -230,6 +254,10 @@ TEST_F(FighterBox, AnInactiveHitBoxDropsItsListAtEndStepAndFollowsItsHolderFacin
 
 TEST_F(FighterBox, InRunningFramesActiveBoxesShowInDebugViewAndTheShieldAlways) {
     Fighter a = MakeFighter(obj::obj_hmnPlayer, 100, 100, 1);
+    // The fighter is frozen in a hit pause in the middle of an attack, so its
+    // own steps neither switch its hit box off nor lower its shield.
+    Set(a.body, var::hitlag, 10);
+    Set(a.body, var::attacking, 1);
     Set(a.hit, var::active, 1);
     Set(a.shield, var::active, 1);
     Set(a.shield, var::perfect, 2);
@@ -325,16 +353,20 @@ struct LaunchCase {
     const char* name;
     double facing, targetDmg, launchResist, dmgBoost, launchPower, launchPowerBase;
     double vx, vy, targetFacing, dmgAfter, stunTimer, hitlag, shake;
+    bool launched;  // stunned fast enough for the stun step to hand over to Launch
 };
 
 TEST_F(FighterBox, AFighterHitDealsDamageLaunchStunAndHitPauseByTheNumbers) {
     const LaunchCase cases[] = {
         // damage 10, launchAngle 30, stunPower 1
-        {"worked launch", 1, 50, 100, 0, 5, 3, 5.8457, -3.375, -1, 60, 10, 6, 2},
-        {"facing left", -1, 50, 100, 0, 5, 3, -5.8457, -3.375, 1, 60, 10, 6, 2},
-        {"fresh light fighter", 1, 0, 25, 0, 5, 3, 2.85788, -1.65, -1, 10, 10, 6, 2},
-        {"boosted owner", 1, 50, 100, 1, 5, 3, 9.09327, -5.25, -1, 90, 40, 16, 10},
-        {"no launch at all", 1, 50, 100, 0, 0, 0, 1.5, 0, 1, 60, 10, 6, 0},
+        // The stunned target runs its state machine step within the hit: at a
+        // speed of |vx| + |vy| of 7 or more its stun hands over to Launch, and
+        // only a launched fighter keeps its launcher as thrower.
+        {"worked launch", 1, 50, 100, 0, 5, 3, 5.8457, -3.375, -1, 60, 10, 6, 2, true},
+        {"facing left", -1, 50, 100, 0, 5, 3, -5.8457, -3.375, 1, 60, 10, 6, 2, true},
+        {"fresh light fighter", 1, 0, 25, 0, 5, 3, 2.85788, -1.65, -1, 10, 10, 6, 2, false},
+        {"boosted owner", 1, 50, 100, 1, 5, 3, 9.09327, -5.25, -1, 90, 40, 16, 10, true},
+        {"no launch at all", 1, 50, 100, 0, 0, 0, 1.5, 0, 1, 60, 10, 6, 0, false},
     };
     for (const LaunchCase& c : cases) {
         Clear();
@@ -359,13 +391,13 @@ TEST_F(FighterBox, AFighterHitDealsDamageLaunchStunAndHitPauseByTheNumbers) {
         EXPECT_NEAR(Num(b.body, var::vy), c.vy, 1e-5) << c.name;
         EXPECT_EQ(Num(b.body, var::facing), c.targetFacing) << c.name;
         EXPECT_DOUBLE_EQ(Num(b.body, var::dmg), c.dmgAfter) << c.name;
-        EXPECT_EQ(Num(b.body, var::state), 340) << c.name;
+        EXPECT_EQ(Num(b.body, var::state), c.launched ? 341 : 340) << c.name;
         EXPECT_EQ(Num(b.body, var::stunTimer), c.stunTimer) << c.name;
         EXPECT_EQ(Num(b.body, var::hitlag), c.hitlag) << c.name;
         EXPECT_EQ(Num(a.body, var::hitlag), c.hitlag) << c.name;
         EXPECT_EQ(Num(b.body, var::shake), 1) << c.name;
         EXPECT_EQ(Num(b.body, var::shakeTimer), c.stunTimer) << c.name;
-        EXPECT_EQ(Num(b.body, var::thrower), Id(a.body)) << c.name;
+        EXPECT_EQ(Num(b.body, var::thrower), c.launched ? Id(a.body) : Id(b.body)) << c.name;
         EXPECT_EQ(Num(b.body, var::attacker), Id(a.body)) << c.name;
         EXPECT_EQ(Num(a.body, var::hitConnected), 1) << c.name;
         EXPECT_EQ(Num(a.body, var::hitTarget), Id(b.body)) << c.name;
@@ -394,17 +426,21 @@ TEST_F(FighterBox, PullPushTripAndStunPowerChooseWhatAHitDoes) {
         double pull, pushX, pushY, trip, stunPower;
         double vx, vy, facing, state, tumbleTimer, stunTimer, shake;
     } cases[] = {
-        // holder moving at (10, -4); target at rest; damage 10, launch 5 + 3 at 30 degrees
-        {"pushX 0.9 launches", 0, 0.9, 0, 0, 1, 5.8457, -3.375, -1, 340, 0, 10, 2},
-        {"pushX -1 launches", 0, -1, 0, 0, 1, 5.8457, -3.375, -1, 340, 0, 10, 2},
-        {"pushX 1 matches across", 0, 1, 0, 0, 1, 8, 0, -1, 340, 0, 10, 2},
+        // holder moving at (10, -4); target idle in the air; damage 10, launch 5 + 3
+        // at 30 degrees. The target then runs its state machine step: a stun at a
+        // speed of |vx| + |vy| of 7 or more hands over to Launch (341), a tumble
+        // counts its 60 down once, and an unstunned idle fighter in the air turns
+        // to Air (223) and loses its air friction of 0.01 from vx.
+        {"pushX 0.9 launches", 0, 0.9, 0, 0, 1, 5.8457, -3.375, -1, 341, 0, 10, 2},
+        {"pushX -1 launches", 0, -1, 0, 0, 1, 5.8457, -3.375, -1, 341, 0, 10, 2},
+        {"pushX 1 matches across", 0, 1, 0, 0, 1, 8, 0, -1, 341, 0, 10, 2},
         {"pushY 1 matches up", 0, 0, 1, 0, 1, 0, -4, -1, 340, 0, 10, 2},
-        {"pull matches both", 2, 0, 0, 0, 1, 8, -4, -1, 340, 0, 10, 2},
-        {"trip tumbles", 0, 0, 0, 3, 1, 5.8457, -3.375, -1, 342, 60, 10, 2},
-        {"no stun power", 0, 0, 0, 0, 0, 5.8457, -3.375, -1, 0, 0, 0, 0},
-        {"weak stun power", 0, 0, 0, 0, 0.5, 5.8457, -3.375, -1, 0, 0, 0, 2},
-        {"stun power below one", 0, 0, 0, 0, 0.75, 5.8457, -3.375, -1, 340, 0, 10, 2},
-        {"stun power two", 0, 0, 0, 0, 2, 5.8457, -3.375, -1, 340, 0, 20, 2},
+        {"pull matches both", 2, 0, 0, 0, 1, 8, -4, -1, 341, 0, 10, 2},
+        {"trip tumbles", 0, 0, 0, 3, 1, 5.8457, -3.375, -1, 342, 59, 10, 2},
+        {"no stun power", 0, 0, 0, 0, 0, 5.8357, -3.375, -1, 223, 0, 0, 0},
+        {"weak stun power", 0, 0, 0, 0, 0.5, 5.8357, -3.375, -1, 223, 0, 0, 2},
+        {"stun power below one", 0, 0, 0, 0, 0.75, 5.8457, -3.375, -1, 341, 0, 10, 2},
+        {"stun power two", 0, 0, 0, 0, 2, 5.8457, -3.375, -1, 341, 0, 20, 2},
     };
     for (const Case& c : cases) {
         Clear();
@@ -839,7 +875,7 @@ TEST_F(FighterBox, TheHitBoxEventLosesAClashAgainstAStrongerBox) {
     EXPECT_EQ(Num(a.hit, var::outPrioritized), 1);
     EXPECT_EQ(Num(b.hit, var::active), 1);
     EXPECT_EQ(Num(b.hit, var::outPrioritized), 0);
-    EXPECT_EQ(Num(b.body, var::state), 0);
+    EXPECT_EQ(Num(b.body, var::state), Num(b.body, var::Idle));
     Set(a.hit, var::x, -4000);
     Set(b.hit, var::x, -4000);
 }
