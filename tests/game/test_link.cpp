@@ -154,7 +154,7 @@ TEST_F(GameTest, TheResourceHeaderAgreesWithTheBuiltArchive) {
     // The build's function list is the kit's sorted table.
     std::string expected;
     for (const ScriptTableEntry& e : kit::CompiledFunctions())
-        if (std::strncmp(e.name, "zdl_Object_obj_probeBlock", 25) != 0 && std::strncmp(e.name, "zdl_Room_rm_test", 16) != 0 &&
+        if (std::strncmp(e.name, "zdl_Object_obj_probeBlock", 25) != 0 && std::strcmp(e.name, "zdl_Room_rm_test_Create") != 0 &&
             std::strcmp(e.name, "zdl_Script_scr_kit_probe") != 0)
             expected += std::string(e.name) + "\n";
     EXPECT_EQ(ReadText(DRASSEL_FUNCTION_LIST), expected);
