@@ -3,7 +3,11 @@
 // goal, the state-machine event, the hurt box's shape and the status panel.
 #include "game/kit/kit.h"
 #include "game/resources.h"
-#include "game/scripts/players/pending.h"
+#include "game/scripts/fighter/fighter.h"
+#include "game/scripts/input/input.h"
+#include "game/scripts/selection/selection.h"
+#include "game/scripts/movement/movement.h"
+#include "game/scripts/combat/combat.h"
 #include "game/scripts/players/players.h"
 #include "game/scripts/utilities/utilities.h"
 

@@ -3,7 +3,8 @@
 // and a shake for anything else that carries a hurt box.
 #include "game/resources.h"
 #include "game/scripts/combat/combat.h"
-#include "game/scripts/combat/pending.h"
+#include "game/scripts/feedback/feedback.h"
+#include "game/kit/kit.h"
 #include "game/scripts/sound/sound.h"
 #include "game/scripts/utilities/utilities.h"
 

@@ -3,7 +3,9 @@
 #include "game/scripts/fighter/fighter.h"
 
 #include "game/resources.h"
-#include "game/scripts/fighter/pending.h"
+#include "game/scripts/feedback/feedback.h"
+#include "game/scripts/movement/movement.h"
+#include "game/kit/kit.h"
 #include "game/scripts/sound/sound.h"
 #include "game/scripts/utilities/utilities.h"
 

@@ -4,7 +4,9 @@
 // contact refresh, crushing, the level bounds and the combat boxes.
 #include "game/resources.h"
 #include "game/scripts/movement/movement.h"
-#include "game/scripts/movement/pending.h"
+#include "game/scripts/movers/movers.h"
+#include "game/scripts/combat/combat.h"
+#include "game/kit/kit.h"
 #include "game/scripts/sound/sound.h"
 
 namespace game {

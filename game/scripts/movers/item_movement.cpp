@@ -2,7 +2,9 @@
 // own bounce factor or embed themselves, and leave a level that does not wrap.
 #include "game/resources.h"
 #include "game/scripts/movers/movers.h"
-#include "game/scripts/movers/pending.h"
+#include "game/scripts/movement/movement.h"
+#include "game/scripts/combat/combat.h"
+#include "game/kit/kit.h"
 #include "game/scripts/movers/pixel_walk.h"
 
 namespace game {

@@ -2,7 +2,9 @@
 // break on terrain with a spark or once their hit has connected.
 #include "game/resources.h"
 #include "game/scripts/movers/movers.h"
-#include "game/scripts/movers/pending.h"
+#include "game/scripts/movement/movement.h"
+#include "game/scripts/combat/combat.h"
+#include "game/kit/kit.h"
 #include "game/scripts/movers/pixel_walk.h"
 #include "game/scripts/utilities/utilities.h"
 

@@ -2,7 +2,9 @@
 // landing, slide off slopes and edges, and shove the entities they overlap.
 #include "game/resources.h"
 #include "game/scripts/movers/movers.h"
-#include "game/scripts/movers/pending.h"
+#include "game/scripts/movement/movement.h"
+#include "game/scripts/combat/combat.h"
+#include "game/kit/kit.h"
 
 namespace game {
 

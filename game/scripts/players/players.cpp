@@ -2,7 +2,12 @@
 #include "game/scripts/players/players.h"
 
 #include "game/resources.h"
-#include "game/scripts/players/pending.h"
+#include "game/scripts/fighter/fighter.h"
+#include "game/scripts/input/input.h"
+#include "game/scripts/selection/selection.h"
+#include "game/scripts/movement/movement.h"
+#include "game/scripts/combat/combat.h"
+#include "game/kit/kit.h"
 #include "game/scripts/sound/sound.h"
 #include "game/scripts/utilities/utilities.h"
 

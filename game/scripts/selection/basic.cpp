@@ -2,7 +2,9 @@
 // the five specials, or a normal attack, and the hit-list reset on every
 // change of state.
 #include "game/resources.h"
-#include "game/scripts/selection/pending.h"
+#include "game/scripts/fighter/fighter.h"
+#include "game/scripts/combat/combat.h"
+#include "game/kit/kit.h"
 #include "game/scripts/selection/selection.h"
 #include "game/scripts/sound/sound.h"
 

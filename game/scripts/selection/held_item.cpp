@@ -1,7 +1,9 @@
 // The held-item attack rows and the selections of the Throw, Pistol and
 // Rifle types, which play them.
 #include "game/resources.h"
-#include "game/scripts/selection/pending.h"
+#include "game/scripts/fighter/fighter.h"
+#include "game/scripts/combat/combat.h"
+#include "game/kit/kit.h"
 #include "game/scripts/selection/selection.h"
 #include "game/scripts/sound/sound.h"
 

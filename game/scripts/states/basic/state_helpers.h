@@ -6,7 +6,8 @@
 #include "game/resources.h"
 #include "game/scripts/sound/sound.h"
 #include "game/scripts/states/basic/basic.h"
-#include "game/scripts/states/basic/pending.h"
+#include "game/scripts/combat/combat.h"
+#include "game/scripts/fighter/fighter.h"
 #include "game/scripts/utilities/utilities.h"
 
 namespace game::states {

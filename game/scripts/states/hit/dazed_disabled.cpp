@@ -1,7 +1,9 @@
 // The two helpless states: the daze after a broken shield, and the fall after
 // a defensive move in the air.
 #include "game/scripts/states/hit/hit_states.h"
-#include "game/scripts/states/hit/pending.h"
+#include "game/scripts/combat/combat.h"
+#include "game/scripts/fighter/fighter.h"
+#include "game/kit/kit.h"
 
 namespace game {
 

@@ -2,7 +2,9 @@
 #include "game/resources.h"
 #include "game/scripts/sound/sound.h"
 #include "game/scripts/states/hit/hit_states.h"
-#include "game/scripts/states/hit/pending.h"
+#include "game/scripts/combat/combat.h"
+#include "game/scripts/fighter/fighter.h"
+#include "game/kit/kit.h"
 
 namespace game {
 

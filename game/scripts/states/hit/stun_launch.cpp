@@ -1,6 +1,8 @@
 // Hit-stun and the knock-back flight.
 #include "game/scripts/states/hit/hit_states.h"
-#include "game/scripts/states/hit/pending.h"
+#include "game/scripts/combat/combat.h"
+#include "game/scripts/fighter/fighter.h"
+#include "game/kit/kit.h"
 #include "game/scripts/utilities/utilities.h"
 
 namespace game {

@@ -1,6 +1,8 @@
 // The four throws of a caught fighter, and throwing and using a carried item.
 #include "game/scripts/states/hit/hit_states.h"
-#include "game/scripts/states/hit/pending.h"
+#include "game/scripts/combat/combat.h"
+#include "game/scripts/fighter/fighter.h"
+#include "game/kit/kit.h"
 
 namespace game {
 

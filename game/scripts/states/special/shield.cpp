@@ -4,7 +4,9 @@
 #include "game/resources.h"
 #include "game/scripts/sound/sound.h"
 #include "game/scripts/states/special/common.h"
-#include "game/scripts/states/special/pending.h"
+#include "game/scripts/combat/combat.h"
+#include "game/scripts/fighter/fighter.h"
+#include "game/kit/kit.h"
 #include "game/scripts/states/special/special.h"
 #include "game/scripts/utilities/utilities.h"
 
