@@ -420,4 +420,56 @@ TEST_F(HitBoxes, AnItemBoxSearchesOncePerOtherHitBox) {
     As(anchor_, [&] { EXPECT_TRUE(truthy(bi::instance_exists(Id(box)))) << "switched back on"; });
 }
 
+struct ClashCase {
+    const char* name;
+    double itemPriority, fighterPriority;
+    bool itemOut, fighterLoses;
+};
+
+// One clash per test program run: ctest runs each case on its own boot.
+class ItemClash : public HitBoxes, public ::testing::WithParamInterface<ClashCase> {};
+
+TEST_P(ItemClash, StunsOnlyPlayerFighters) {
+    const ClashCase& c = GetParam();
+    const double at = 1200;
+    {
+        Fighter f = MakeFighter(at, 100, 2);
+        CInstance* item = Make(obj::obj_blockHit, at + 300, 100);
+        Set(item, var::team, 1);
+        Set(item, var::hitConnected, 0);
+        CInstance* box = Make(obj::obj_hitBoxItem, at + 100, 400);
+        Set(box, var::holder, Id(item));
+        Set(box, var::active, 1);
+        Set(box, var::priority, c.itemPriority);
+        Set(box, var::launchPowerBase, 1);
+        Set(box, var::facing, -1);
+        Set(f.hit, var::x, at + 100);
+        Set(f.hit, var::y, 400);
+        Set(f.hit, var::active, 1);
+        Set(f.hit, var::priority, c.fighterPriority);
+        Set(f.hit, var::outPrioritized, 0);
+        const double idle = Num(f.body, var::state);
+        As(box, [] { bi::event_user(0); });
+        EXPECT_EQ(Num(item, var::hitConnected), 1) << c.name;
+        EXPECT_EQ(Num(f.body, var::hitConnected), 1) << c.name;
+        EXPECT_EQ(Num(box, var::target), Id(f.body)) << c.name;
+        EXPECT_EQ(Num(box, var::outPrioritized), c.itemOut ? 1 : 0) << c.name;
+        EXPECT_EQ(Num(box, var::active), 1) << c.name << ": an item never passes the fighter test";
+        EXPECT_EQ(Num(f.body, var::state), c.fighterLoses ? 340 : idle) << c.name;
+        EXPECT_EQ(Num(f.body, var::stunTimer), c.fighterLoses ? 10 : 0) << c.name;
+        EXPECT_EQ(Num(f.body, var::vx), c.fighterLoses ? -1 : 0) << c.name;
+        EXPECT_EQ(Num(f.hit, var::active), c.fighterLoses ? 0 : 1) << c.name;
+        EXPECT_EQ(Num(f.hit, var::outPrioritized), c.fighterLoses ? 1 : 0) << c.name;
+        As(anchor_, [&] { EXPECT_TRUE(truthy(bi::instance_exists(Id(f.hit)))) << c.name; });
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(HitBoxes, ItemClash,
+                         ::testing::Values(ClashCase{"equal", 5, 5, true, true},
+                                           ClashCase{"item stronger", 9, 5, false, true},
+                                           ClashCase{"item weaker", 3, 5, true, false}),
+                         [](const ::testing::TestParamInfo<ClashCase>& info) {
+                             return std::string(info.index == 0 ? "Equal" : info.index == 1 ? "ItemStronger" : "ItemWeaker");
+                         });
+
 }  // namespace
