@@ -107,6 +107,19 @@ void each_overlap(int object, F&& visit) {
     for (auto it = found.rbegin(); it != found.rend(); ++it) bi::instance_activate_object(*it);
 }
 
+// The projectile hit box's debug drawing: its sprite's frame 1 opaque in
+// red, and its launch marker unmirrored.
+void projectile_box_draw();
+
+// The item hit box's clash contest and its shield and body resolutions.
+void item_box_resolution();
+
+// The terrain hit box: its start values, its end step (following, visibility
+// and both contact passes) and its debug drawing.
+void terrain_box_create();
+void terrain_box_end_step();
+void terrain_box_draw();
+
 // The height of a spark on a body: the box's y held between the top of the
 // body (twice its mask height above its origin) and the body's origin.
 Value spark_height(const Value& boxY, const Value& body);
