@@ -12,12 +12,7 @@ ZDL_EVENT(obj_movingDestroy, Create, 0) {
 ZDL_EVENT(obj_movingDestroy, Step, 1) {
     bi::event_inherited();
     moving_step();
-    const Value box = self[hurtBox];
-    if (!box.is_number()) return;
-    for ([[maybe_unused]] CInstance* b : with(box)) {
-        self[x] = other[x] + self[xpos];
-        self[y] = other[y] + self[ypos];
-    }
+    place_box_on_mover(self[hurtBox]);
 }
 
 }  // namespace game

@@ -10,12 +10,7 @@ ZDL_EVENT(obj_movingHit, Create, 0) {
 
 ZDL_EVENT(obj_movingHit, Step, 1) {
     moving_step();
-    const Value box = self[hitBox];
-    if (!box.is_number()) return;
-    for ([[maybe_unused]] CInstance* b : with(box)) {
-        self[x] = other[x] + self[xpos];
-        self[y] = other[y] + self[ypos];
-    }
+    place_box_on_mover(self[hitBox]);
 }
 
 }  // namespace game

@@ -35,4 +35,7 @@ void set_var_of(const Value& inst, V v, const Value& value) {
     for ([[maybe_unused]] CInstance* i : with(inst)) self[v] = value;
 }
 
+// A mover's combat box (hit or hurt box) follows it by the box's offsets.
+void place_box_on_mover(const Value& box);
+
 }  // namespace game

@@ -210,4 +210,12 @@ ZDL_SCRIPT(moving_step) {
     return 0;
 }
 
+void place_box_on_mover(const Value& box) {
+    if (!box.is_number()) return;
+    for ([[maybe_unused]] CInstance* b : with(box)) {
+        self[x] = other[x] + self[xpos];
+        self[y] = other[y] + self[ypos];
+    }
+}
+
 }  // namespace game
