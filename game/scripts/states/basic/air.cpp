@@ -41,7 +41,7 @@ ZDL_SCRIPT(scr_Drassel_Land) {
     self[cancel] = 0;
     self[image_speed] = 0.5;
     self[sprite] = "_Land_";
-    SetField(self[hurtBox], sprite, "_HurtboxCrouch_");
+    of(self[hurtBox])[sprite] = "_HurtboxCrouch_";
 
     // Holding against the slide stops it; holding along it keeps its speed.
     const Value epsilon = bi::math_get_epsilon();

@@ -200,7 +200,7 @@ void FillDrillFinal() {
     }
 }
 
-void BoxOff() { SetField(self[hitBox], active, 0); }
+void BoxOff() { of(self[hitBox])[active] = 0; }
 
 void Begin(double speed, const char* part) {
     self[cancel] = 0;
@@ -302,7 +302,7 @@ ZDL_SCRIPT(scr_Drassel_DownAirAttack) {
     Begin(0.5, "_DownAirAttack_");
 
     // A small hop when attack is pressed after connecting.
-    if ((on(hitConnected) || chain_true(bi::place_meeting(self[x], self[y], Field(self[hitBox], target)))) &&
+    if ((on(hitConnected) || chain_true(bi::place_meeting(self[x], self[y], of(self[hitBox])[target].get()))) &&
         self[image_index] < Value(15) && on(kAttackPressBuffer))
         self[vy] = -1;
 

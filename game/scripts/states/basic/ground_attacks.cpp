@@ -106,7 +106,7 @@ void FillDown() {
     }
 }
 
-void BoxOff() { SetField(self[hitBox], active, 0); }
+void BoxOff() { of(self[hitBox])[active] = 0; }
 
 }  // namespace
 
@@ -169,7 +169,7 @@ ZDL_SCRIPT(scr_Drassel_DownAttack) {
     self[stopMovementX] = 1;
     self[image_speed] = 1;
     self[sprite] = "_DownAttack_";
-    SetField(self[hurtBox], sprite, "_HurtboxCrouch_");
+    of(self[hurtBox])[sprite] = "_HurtboxCrouch_";
     self[mask_index] = spr::sDrassel_MaskCrouch_;
 
     if (Frame(6)) {

@@ -10,7 +10,7 @@ ZDL_SCRIPT(scr_Drassel_Jump0) {
     self[cancel] = 0;
     self[image_speed] = 1;
     self[sprite] = "_ShortHop_";
-    SetField(self[hurtBox], sprite, "_HurtboxCrouch_");
+    of(self[hurtBox])[sprite] = "_HurtboxCrouch_";
     // No ground friction through the squat.
     self[tempFric] = 0;
 

@@ -76,16 +76,16 @@ ZDL_SCRIPT(scr_Drassel_Ledge) {
     // Hang at the ledge point; room to climb when the mask fits above it.
     bool room = false;
     const Value ledge = self[ledgeID];
-    const Value kind = Field(ledge, object_index);
+    const Value kind = of(ledge)[object_index].get();
     if (kind == Value(obj::obj_ledgeL)) {
         self[facing] = -1;
-        self[y] = Field(ledge, y) + 2 * self[mh];
-        self[x] = Field(ledge, x) + self[mw];
+        self[y] = of(ledge)[y].get() + 2 * self[mh];
+        self[x] = of(ledge)[x].get() + self[mw];
         room = !truthy(bi::place_meeting(self[x] - 1, self[y] - 2 * self[mh], obj::oParSolid));
     } else if (kind == Value(obj::obj_ledgeR)) {
         self[facing] = 1;
-        self[y] = Field(ledge, y) + 2 * self[mh];
-        self[x] = Field(ledge, x) - self[mw];
+        self[y] = of(ledge)[y].get() + 2 * self[mh];
+        self[x] = of(ledge)[x].get() - self[mw];
         room = !truthy(bi::place_meeting(self[x] + 1, self[y] - 2 * self[mh], obj::oParSolid));
     }
 
@@ -108,7 +108,7 @@ ZDL_SCRIPT(scr_Drassel_Ledge) {
     }
 
     // Another fighter took the ledge: a small pop away from it.
-    if (Field(ledge, holderID) != self[id]) {
+    if (of(ledge)[holderID].get() != self[id]) {
         self[ledgeID] = noone;
         self[state] = self[Stun];
         self[stunTimer] = 20;
@@ -132,7 +132,7 @@ ZDL_SCRIPT(scr_Drassel_Climb) {
         return 0;
     }
 
-    if (self[y] > Field(self[ledgeID], y)) {
+    if (self[y] > of(self[ledgeID])[y].get()) {
         self[vy] = -3;
         self[vx] = 1.05 * self[facing];
     } else {

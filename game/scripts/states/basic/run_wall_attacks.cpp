@@ -97,7 +97,7 @@ ZDL_SCRIPT(scr_Drassel_RunAttack) {
         FillRunAttack();
     } else if (self[image_index] >= Value(9)) {
         self[vx] = Approach(self[vx], self[vxMax] * self[facing], 0.2);
-        SetField(self[hitBox], active, 0);
+        of(self[hitBox])[active] = 0;
     }
 
     if (FloorAtLastFrame()) {

@@ -74,7 +74,7 @@ ZDL_SCRIPT(scr_Drassel_Crouch) {
     const bool noRoom = truthy(bi::place_meeting(self[x], self[y], obj::oParSolid));
     self[mask_index] = spr::sDrassel_MaskCrouch_;
 
-    SetField(self[hurtBox], sprite, "_HurtboxCrouch_");
+    of(self[hurtBox])[sprite] = "_HurtboxCrouch_";
 
     if (!set(onGround)) {
         Goto(Air);

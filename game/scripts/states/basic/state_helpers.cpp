@@ -1,33 +1,6 @@
 #include "game/scripts/states/basic/state_helpers.h"
 
-#include "runtime/core/error.h"
-
 namespace game::states {
-
-namespace {
-CInstance* Named(const Value& id) {
-    for (CInstance* i : with(id)) return i;
-    Error_Runtime("Unable to find any instance for object index '%d'", id.int32());
-    return nullptr;
-}
-}  // namespace
-
-Value Field(const Value& id, kit::OwnVar v) {
-    CInstance* i = Named(id);
-    return i != nullptr ? kit::Inst(i)[v].get() : Value();
-}
-
-Value Field(const Value& id, kit::BuiltinVar v) {
-    CInstance* i = Named(id);
-    return i != nullptr ? kit::Inst(i)[v].get() : Value();
-}
-
-void SetField(const Value& id, kit::OwnVar v, const Value& value) {
-    if (CInstance* i = Named(id)) {
-        const kit::Inst named(i);
-        named[v] = value;
-    }
-}
 
 void Goto(kit::OwnVar to) {
     self[state] = self[to];

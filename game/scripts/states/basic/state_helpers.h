@@ -15,13 +15,6 @@ namespace game::states {
 // The empty instance id.
 inline constexpr double noone = -4;
 
-// A field of the instance an id names, as a dot access reaches it: a runtime
-// error when no instance has that id (a read then gives undefined, a write
-// does nothing).
-Value Field(const Value& id, kit::OwnVar v);
-Value Field(const Value& id, kit::BuiltinVar v);
-void SetField(const Value& id, kit::OwnVar v, const Value& value);
-
 // state = the state that variable names; image_index = 0 unless kept; then
 // user event 0, which runs the new state's script at once.
 void Goto(kit::OwnVar to);
