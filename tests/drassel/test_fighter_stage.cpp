@@ -184,3 +184,35 @@ TEST(FighterStageRecorded, ARecordedFightPlaysBackStepForStep) {
 }
 
 }  // namespace
+
+// With no controls of its own in the save area the stage reads the keys
+// shipped beside its archive: each player answers only its own keys.
+TEST(FighterStageShippedKeys, EachPlayerAnswersItsOwnKeys) {
+    const std::string folder = std::filesystem::path(drassel::StageArchive()).parent_path().string() + "/";
+    ASSERT_TRUE(drassel::Boot({.programFolder = folder, .archive = drassel::StageArchive()})) << drassel::BootFailure();
+    Fighter a, b;
+    {
+        kit::Enter enter(drassel::FindInstance(obj::obj_setup), nullptr);
+        for (CInstance* i : kit::with(obj::obj_hmnPlayer)) (Fighter{i}.get(var::player) == 0 ? a : b) = Fighter{i};
+    }
+    ASSERT_TRUE(drassel::FramesUntil(240, [&] { return a.in(var::Idle) && b.in(var::Idle); }));
+    const double ax = a.x(), bx = b.x();
+    drassel::KeyDown(SDL_SCANCODE_LEFT);
+    drassel::Frames(20);
+    drassel::KeyUp(SDL_SCANCODE_LEFT);
+    EXPECT_LT(b.x(), bx - 10) << b.trace();
+    EXPECT_EQ(a.x(), ax) << "the arrows are not player 1's: " << a.trace();
+    EXPECT_TRUE(drassel::FramesUntil(60, [&] { return a.in(var::Idle) && b.in(var::Idle); }))
+        << a.trace() << " / " << b.trace();
+    const double bStill = b.x();
+    drassel::KeyDown(SDL_SCANCODE_D);
+    drassel::Frames(20);
+    drassel::KeyUp(SDL_SCANCODE_D);
+    EXPECT_GT(a.x(), ax + 10) << a.trace();
+    EXPECT_EQ(b.x(), bStill) << b.trace();
+    // Left alone, both stand: no key reads as held while none is down.
+    EXPECT_TRUE(drassel::FramesUntil(60, [&] { return a.in(var::Idle) && b.in(var::Idle); }))
+        << a.trace() << " / " << b.trace();
+    drassel::Frames(60);
+    EXPECT_TRUE(a.in(var::Idle) && b.in(var::Idle)) << a.trace() << " / " << b.trace();
+}
