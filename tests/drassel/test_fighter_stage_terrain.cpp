@@ -200,17 +200,14 @@ TEST_F(FighterStageTerrain, JumpsOntoTheSlopeAndLandsOnIt) {
     EXPECT_TRUE(StandsOnTerrain(a)) << a.trace();
 }
 
-// Walking to the floating block's left edge and stopping there: the fighter
-// teeters and stays; holding the direction without walk dashes off the edge.
-TEST_F(FighterStageTerrain, TeetersAtTheEdgeAndDashesOffWhenPushedOn) {
-    Place(a, 280, 256);
-    ASSERT_TRUE(Settle(a)) << a.trace();
-    ASSERT_EQ(a.y(), 256);
+// Walks to the floating block's left edge and stops there: the fighter
+// teeters, facing the drop, and stays put. Returns the edge spot's x.
+double TeeterAtTheLeftEdge(const Fighter& a) {
     drassel::KeyDown(SDL_SCANCODE_LSHIFT);
     drassel::KeyDown(SDL_SCANCODE_A);
     // The edge flag comes on where the mask shifted half its width to the
     // left no longer meets the block: x 256.
-    ASSERT_TRUE(drassel::FramesUntil(60, [&] {
+    EXPECT_TRUE(drassel::FramesUntil(60, [&] {
         EXPECT_FALSE(a.in(var::Teeter)) << "walking on: no teeter";
         return truthy(a.get(var::onEdge));
     })) << a.trace();
@@ -219,7 +216,7 @@ TEST_F(FighterStageTerrain, TeetersAtTheEdgeAndDashesOffWhenPushedOn) {
     drassel::KeyUp(SDL_SCANCODE_LSHIFT);
     // The key's release reaches the fighter on the next step: the walk
     // stops at the edge spot and the fighter teeters at once.
-    ASSERT_TRUE(drassel::FramesUntil(3, [&] {
+    EXPECT_TRUE(drassel::FramesUntil(3, [&] {
         EXPECT_TRUE(a.in(var::Walk) || a.in(var::Teeter)) << a.trace();
         return a.in(var::Teeter);
     })) << a.trace();
@@ -228,12 +225,24 @@ TEST_F(FighterStageTerrain, TeetersAtTheEdgeAndDashesOffWhenPushedOn) {
     EXPECT_LE(edgeX, 256);
     for (int i = 0; i < 90; ++i) {
         drassel::Frames(1);
-        ASSERT_TRUE(a.in(var::Teeter)) << "step " << i << ": " << a.trace();
+        SCOPED_TRACE("step " + std::to_string(i) + ": " + a.trace());
+        EXPECT_TRUE(a.in(var::Teeter));
         EXPECT_EQ(a.x(), edgeX);
         EXPECT_EQ(a.y(), 256);
+        EXPECT_TRUE(StandsOnTerrain(a));
         EXPECT_EQ(a.get(var::vx), Value(0));
+        EXPECT_EQ(a.get(var::onEdgeL), Value(1));
         EXPECT_EQ(a.get(var::sprite).text(), "_Teeter_") << "facing the drop";
     }
+    return edgeX;
+}
+
+TEST_F(FighterStageTerrain, TeetersAtTheEdgeAndDashesOffWhenPushedOn) {
+    Place(a, 280, 256);
+    ASSERT_TRUE(Settle(a)) << a.trace();
+    ASSERT_EQ(a.y(), 256);
+    TeeterAtTheLeftEdge(a);
+    if (HasFailure()) return;
     // Holding on toward the drop, walk not held: a dash, off the edge and
     // down (holding left past the ledge below: no grab).
     drassel::KeyDown(SDL_SCANCODE_A);
@@ -245,6 +254,34 @@ TEST_F(FighterStageTerrain, TeetersAtTheEdgeAndDashesOffWhenPushedOn) {
     ASSERT_TRUE(drassel::FramesUntil(120, [&] { return truthy(a.get(var::onGround)); })) << a.trace();
     drassel::KeyUp(SDL_SCANCODE_A);
     EXPECT_EQ(a.y(), 304) << "down on the floor";
+}
+
+// Walk held toward the drop: the teeter itself never steps off, so the
+// fighter teeters on while the direction's press is buffered (7 steps);
+// after that the step's own walk start (walk held, no fresh press) makes it
+// walk, and it walks off the edge.
+TEST_F(FighterStageTerrain, TeetersOnWhileAWalkTowardTheDropIsFreshThenWalksOff) {
+    Place(a, 280, 256);
+    ASSERT_TRUE(Settle(a)) << a.trace();
+    const double edgeX = TeeterAtTheLeftEdge(a);
+    if (HasFailure()) return;
+    drassel::KeyDown(SDL_SCANCODE_LSHIFT);
+    drassel::KeyDown(SDL_SCANCODE_A);
+    ASSERT_TRUE(drassel::FramesUntil(3, [&] { return a.get(var::kLeftPressBuffer) == Value(1); })) << a.trace();
+    for (int buffered = 1; buffered <= 7; ++buffered) {
+        SCOPED_TRACE("press buffered " + std::to_string(buffered) + ": " + a.trace());
+        EXPECT_EQ(a.get(var::kLeftPressBuffer), Value(buffered));
+        EXPECT_TRUE(a.in(var::Teeter));
+        EXPECT_EQ(a.x(), edgeX);
+        drassel::Frames(1);
+    }
+    EXPECT_EQ(a.get(var::kLeftPressBuffer), Value(0));
+    EXPECT_TRUE(a.in(var::Walk)) << a.trace();
+    EXPECT_EQ(a.x(), edgeX - 1);
+    ASSERT_TRUE(drassel::FramesUntil(30, [&] { return a.in(var::Air); })) << a.trace();
+    EXPECT_LT(a.x(), 250);
+    drassel::KeyUp(SDL_SCANCODE_A);
+    drassel::KeyUp(SDL_SCANCODE_LSHIFT);
 }
 
 // Turned away from the drop and stopped at the edge: the back teeter; up
