@@ -155,7 +155,7 @@ TEST_F(FighterStageTerrain, LandsOnTheSlopeAndWalksUpAndDownIt) {
     }
     ASSERT_TRUE(landed) << a.trace();
     EXPECT_EQ(a.x(), 140);
-    EXPECT_EQ(a.y(), 140 + 153) << "on the slope's surface: its column 135 tops at 295, the mask's left edge";
+    EXPECT_EQ(a.y(), 140 + 153) << "on the slope: its column 133, under the mask's left edge, tops at 293";
     EXPECT_EQ(a.y(), StandingY(140));
     EXPECT_TRUE(StandsOnTerrain(a)) << a.trace();
     EXPECT_EQ(a.get(var::vy), Value(0));
@@ -289,7 +289,8 @@ TEST_F(FighterStageTerrain, TeetersOnWhileAWalkTowardTheDropIsFreshThenWalksOff)
 TEST_F(FighterStageTerrain, TeetersWithTheBackToTheDropAndDashesAway) {
     Place(a, 372, 256);
     ASSERT_TRUE(Settle(a)) << a.trace();
-    // Walk to the right edge (x 384 - 1 + 7 at most), then face left.
+    // Walk to the right edge: the flag comes on at x 384, where the mask
+    // shifted half its width to the right clears the block.
     drassel::KeyDown(SDL_SCANCODE_LSHIFT);
     drassel::KeyDown(SDL_SCANCODE_D);
     ASSERT_TRUE(drassel::FramesUntil(60, [&] { return truthy(a.get(var::onEdgeR)); })) << a.trace();
@@ -297,9 +298,8 @@ TEST_F(FighterStageTerrain, TeetersWithTheBackToTheDropAndDashesAway) {
     drassel::KeyUp(SDL_SCANCODE_LSHIFT);
     ASSERT_TRUE(drassel::FramesUntil(3, [&] { return a.in(var::Teeter); })) << a.trace();
     EXPECT_EQ(a.get(var::sprite).text(), "_Teeter_");
-    {
-        kit::Inst(a.inst)[var::facing] = -1;
-    }
+    // Turned round by hand (no key turns a teetering fighter on the spot).
+    kit::Inst(a.inst)[var::facing] = -1;
     drassel::Frames(1);
     EXPECT_EQ(a.get(var::sprite).text(), "_BackTeeter_") << a.trace();
     drassel::KeyDown(SDL_SCANCODE_W);
