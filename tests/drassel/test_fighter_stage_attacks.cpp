@@ -1,0 +1,376 @@
+// The first fighter hits the second with each of its basic attacks, driven by
+// keys on the test stage; the second takes exactly the damage, hit pause,
+// knock-back, launch and stun its hit box gives, and recovers on the stage.
+#include "tests/drassel/fighter_stage.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "game/resources.h"
+
+namespace {
+
+using namespace stage;
+using kit::Value;
+namespace var = kit::var;
+
+// The stage's jump-through platform: top y 240, x 464 to 560.
+constexpr double kPlatformTop = 240;
+constexpr double kFloor = 304;
+
+// One hit box row of an attack: what it deals.
+struct Row {
+    double damage, power, base, angle;
+    bool trip = false;
+    bool pull = false;
+};
+
+// lengthdir_x / lengthdir_y as the game computes them: single precision,
+// pi in single precision, results within 0.0001 of a whole number cut to it.
+double Lengthdir(double length, double direction, bool horizontal) {
+    const float radians = static_cast<float>(direction) * static_cast<float>(M_PI) / 180.0f;
+    const float unit = horizontal ? std::cos(radians) : -std::sin(radians);
+    float v = unit * static_cast<float>(length);
+    if (std::fabs(v - std::trunc(v)) < 0.0001f) v = std::trunc(v);
+    return v;
+}
+
+double Approach(double from, double to, double step) {
+    return from < to ? std::min(from + step, to) : std::max(from - step, to);
+}
+
+double Num(const Fighter& f, kit::OwnVar v) { return f.get(v).real(); }
+double Num(const Fighter& f, kit::BuiltinVar v) { return f.get(v).real(); }
+void Set(const Fighter& f, kit::OwnVar v, double value) { kit::Inst(f.inst)[v] = Value(value); }
+void Set(const Fighter& f, kit::BuiltinVar v, double value) { kit::Inst(f.inst)[v] = Value(value); }
+
+bool HurtBoxActive(const Fighter& f) { return truthy(kit::of(f.get(var::hurtBox))[var::active].get()); }
+
+// What the target and the attacker held on the step before the hit.
+struct Before {
+    double dmg, vx, vy, facing, launchResist, attackerFacing, multiplier;
+    static Before Of(const Fighter& a, const Fighter& b) {
+        return {Num(b, var::dmg),    Num(b, var::vx),    Num(b, var::vy), Num(b, var::facing), Num(b, var::launchResist),
+                Num(a, var::facing), Num(a, var::dmgMultiplier)};
+    }
+};
+
+class FighterStageAttacks : public FighterStage {
+public:
+    Fighter& A() { return a; }
+    Fighter& B() { return b; }
+
+    // Puts a fighter at (x, y) at rest, facing the given way.
+    void Place(const Fighter& f, double x, double y, double facing) {
+        Set(f, var::x, x);
+        Set(f, var::y, y);
+        Set(f, var::vx, 0);
+        Set(f, var::vy, 0);
+        Set(f, var::facing, facing);
+    }
+    // Both stand still.
+    void Settle() {
+        ASSERT_TRUE(drassel::FramesUntil(60, [&] {
+            return a.in(var::Idle) && b.in(var::Idle) && truthy(a.get(var::onGround)) && truthy(b.get(var::onGround));
+        })) << a.trace() << " / " << b.trace();
+        ASSERT_TRUE(HurtBoxActive(b));
+    }
+
+    // Both on the floor, the second fighter `gap` pixels ahead of the first.
+    void OnFloorAt(double gap) {
+        Place(a, 300, kFloor, 1);
+        Place(b, 300 + gap, kFloor, -1);
+        Settle();
+    }
+
+protected:
+    void SetUp() override {
+        FighterStage::SetUp();
+        if (HasFatalFailure()) return;
+        // The second fighter can be hit once its appearing invulnerability is over.
+        ASSERT_TRUE(drassel::FramesUntil(200, [&] { return HurtBoxActive(b); }));
+    }
+
+    // The second fighter's damage, held (a raised damage starts the recharge wait).
+    void Damage(double dmg) {
+        Set(b, var::dmg, dmg);
+        drassel::Frames(1);
+        ASSERT_EQ(Num(b, var::dmg), dmg);
+    }
+
+    // Steps frame by frame until the second fighter's damage rises; the
+    // state of both on the step before is kept in `before`. The keys are
+    // let go after the first step.
+    bool StepUntilHit(int limit, Before& before, const std::vector<SDL_Scancode>& held = {}) {
+        for (int i = 0; i < limit; ++i) {
+            before = Before::Of(a, b);
+            drassel::Frames(1);
+            if (i == 0)
+                for (SDL_Scancode k : held) drassel::KeyUp(k);
+            if (Num(b, var::dmg) != before.dmg) return true;
+        }
+        return false;
+    }
+
+    // The hit just landed: the second fighter's damage, hit pause, velocity,
+    // facing, state and stun are those of the row.
+    void ExpectHit(const Row& row, const Before& before, const std::string& what) {
+        SCOPED_TRACE(what + ": " + b.trace());
+        const double d = row.damage * before.multiplier;
+        const double l = row.power * before.multiplier;
+        const double f = before.attackerFacing;
+        EXPECT_EQ(Num(b, var::dmg), before.dmg + d) << "damage";
+        const double pause = std::floor(3 + d / 3);
+        EXPECT_EQ(Num(b, var::hitlag), pause) << "target's hit pause";
+        EXPECT_EQ(Num(a, var::hitlag), pause) << "attacker's hit pause";
+
+        double vx = before.vx, vy = before.vy, facing = before.facing;
+        if (row.pull) {
+            // Matched to the attacker's velocity on the step of the hit, when
+            // the two lie within one step of each other.
+            const double step = std::fabs(l) + std::fabs(row.base);
+            // (A standing body's vy moves by less than 0.5 within a step.)
+            ASSERT_LE(std::fabs(Num(a, var::vx) - before.vx) + 0.5, step);
+            ASSERT_LE(std::fabs(Num(a, var::vy) - before.vy) + 0.5, step);
+            vx = Num(a, var::vx);
+            vy = Num(a, var::vy);
+            facing = -f;
+        } else if (std::fabs(l) + std::fabs(row.base) != 0) {
+            const double p = l * 1.5 * std::max(before.dmg * 0.01, 0.01) / (before.launchResist * 0.01);
+            vx = Lengthdir(p * f + row.base * f, row.angle * f, true);
+            vy = Lengthdir(p + row.base, row.angle, false);
+            const double h = Lengthdir(f, row.angle * f, true);
+            if (h > 0) facing = -1;
+            if (h < 0) facing = 1;
+        }
+        EXPECT_EQ(Num(b, var::facing), facing) << "turned toward the attack";
+
+        // Stun, then at once Launch when fast, Tumble when the flight is slow
+        // already; a trip tumbles whatever the speed; a tumble on the ground
+        // lies down (and lying stops the body).
+        kit::OwnVar state = var::Stun;
+        if (!row.trip && std::fabs(vx) + std::fabs(vy) >= 7) {
+            state = var::Launch;
+            if (std::sqrt(vx * vx + vy * vy) <= 6) state = var::Tumble;
+        }
+        if (row.trip) state = var::Tumble;
+        if (state.slot == var::Tumble.slot && truthy(b.get(var::onGround))) {
+            state = var::Floored;
+            vx = vy = 0;
+        }
+        EXPECT_TRUE(b.in(state)) << "state " << Num(b, var::state) << ", expected " << Num(b, state);
+        if (state.slot == var::Floored.slot) {
+            EXPECT_EQ(Num(b, var::vx), 0);
+            EXPECT_EQ(Num(b, var::vy), 0);
+        } else {
+            EXPECT_FLOAT_EQ(Num(b, var::vx), vx) << "knock-back vx";
+            EXPECT_FLOAT_EQ(Num(b, var::vy), vy) << "knock-back vy";
+            if (!row.pull) {
+                EXPECT_EQ(static_cast<double>(static_cast<float>(Num(b, var::vx))), Num(b, var::vx)) << "single precision";
+                EXPECT_EQ(static_cast<double>(static_cast<float>(Num(b, var::vy))), Num(b, var::vy)) << "single precision";
+            }
+        }
+        EXPECT_EQ(Num(b, var::stunTimer), d) << "stun steps";
+    }
+
+    // After the hit: both stay frozen for the hit pause; a stunned fighter
+    // stays stunned for its stun steps and stands up; any other gets up from
+    // its flight or fall; it never leaves the stage.
+    void ExpectRecovery(const Row& row) {
+        const double pause = Num(b, var::hitlag);
+        const double x0 = b.x(), y0 = b.y(), ax0 = a.x(), ay0 = a.y();
+        const bool stunned = b.in(var::Stun);
+        const double stun = Num(b, var::stunTimer);
+        const double dmg = Num(b, var::dmg);
+        // Out of reach of the rest of the attack, so the hit stands alone.
+        for (int k = 1; k < pause; ++k) {
+            drassel::Frames(1);
+            EXPECT_EQ(Num(b, var::hitlag), pause - k);
+            EXPECT_EQ(b.x(), x0) << "frozen in the hit pause";
+            EXPECT_EQ(b.y(), y0) << "frozen in the hit pause";
+            EXPECT_EQ(a.x(), ax0) << "attacker frozen in the hit pause";
+            EXPECT_EQ(a.y(), ay0) << "attacker frozen in the hit pause";
+        }
+        Set(a, var::x, b.x() < 320 ? 560 : 180);
+        if (stunned) {
+            // Stunned on the step of the hit, the pause and stun more steps.
+            for (int k = static_cast<int>(pause); k < pause + stun; ++k) {
+                drassel::Frames(1);
+                EXPECT_TRUE(b.in(var::Stun)) << "step " << k << " after the hit: " << b.trace();
+            }
+            drassel::Frames(1);
+            // Idle hands a fighter that slid off its ground on to Air at once.
+            EXPECT_TRUE(b.in(var::Idle) || (b.in(var::Air) && !truthy(b.get(var::onGround))))
+                << "the stun is over: " << b.trace();
+        }
+        std::vector<double> states{Num(b, var::state)};
+        bool inside = true;
+        const bool up = drassel::FramesUntil(900, [&] {
+            if (states.back() != Num(b, var::state)) states.push_back(Num(b, var::state));
+            inside = inside && b.x() > 16 && b.x() < 624 && b.y() <= kFloor && b.y() > 0;
+            return b.in(var::Idle) && StandsOnTerrain(b);
+        });
+        EXPECT_TRUE(up) << b.trace();
+        EXPECT_TRUE(inside) << "left the stage: " << b.trace();
+        auto visited = [&](kit::OwnVar s) { return std::find(states.begin(), states.end(), Num(b, s)) != states.end(); };
+        if (b.in(var::Launch)) EXPECT_TRUE(visited(var::Tumble));
+        EXPECT_GE(Num(b, var::dmg), dmg) << "no damage is taken back";
+        (void)row;
+    }
+
+};
+
+// ---- One attack, one hit ----
+
+using Keys = std::vector<SDL_Scancode>;
+
+// Starting an attack: places both fighters and presses its keys; returns the
+// keys still down, let go after the next step.
+using Start = Keys (*)(FighterStageAttacks&);
+
+struct Case {
+    const char* name;
+    double targetDamage;
+    Start start;
+    kit::OwnVar attack;
+    Row row;
+};
+
+void OnFloor(FighterStageAttacks& t, double gap) { t.OnFloorAt(gap); }
+
+void UnderPlatform(FighterStageAttacks& t, double gap) {
+    t.Place(t.A(), 500, kFloor, 1);
+    t.Place(t.B(), 500 + gap, kPlatformTop, -1);
+    t.Settle();
+    EXPECT_EQ(t.B().y(), kPlatformTop);
+}
+
+Keys Down(std::initializer_list<SDL_Scancode> keys) {
+    for (SDL_Scancode k : keys) drassel::KeyDown(k);
+    return keys;
+}
+
+// Holds a direction until its press has run out, then attacks with it held.
+Keys Tilt(SDL_Scancode dir) {
+    drassel::KeyDown(dir);
+    drassel::Frames(10);
+    return Down({SDL_SCANCODE_J, dir});
+}
+
+// A full jump from the floor beneath the platform; the attack is pressed with
+// `dir` held once the rise is slow enough for the attack's first active step,
+// `lead` steps after the press, to come near the top of the jump.
+Keys AirAttack(FighterStageAttacks& t, SDL_Scancode dir, int lead) {
+    UnderPlatform(t, dir == SDL_SCANCODE_A ? -16 : (dir == SDL_SCANCODE_UNKNOWN ? 16 : 8));
+    drassel::KeyDown(SDL_SCANCODE_SPACE);
+    EXPECT_TRUE(drassel::FramesUntil(30, [&] { return !truthy(t.A().get(var::onGround)) && t.A().get(var::vy) < 0; }))
+        << t.A().trace();
+    EXPECT_TRUE(drassel::FramesUntil(30, [&] { return Num(t.A(), var::vy) >= -0.3 * lead; })) << t.A().trace();
+    if (dir == SDL_SCANCODE_UNKNOWN) return Down({SDL_SCANCODE_J, SDL_SCANCODE_SPACE});
+    return Down({SDL_SCANCODE_J, dir, SDL_SCANCODE_SPACE});
+}
+
+const Case kCases[] = {
+    {"Jab", 0, [](FighterStageAttacks& t) { OnFloor(t, 16); return Down({SDL_SCANCODE_J}); }, var::NeutralAttack,
+     {2, 1, 0, 30}},
+    {"SideTilt", 0,
+     [](FighterStageAttacks& t) {
+         OnFloor(t, 30);
+         // Walking, so the held direction makes the plain side attack.
+         drassel::KeyDown(SDL_SCANCODE_LSHIFT);
+         drassel::KeyDown(SDL_SCANCODE_D);
+         drassel::Frames(10);
+         Set(t.A(), var::x, t.B().x() - 30);
+         return Down({SDL_SCANCODE_J, SDL_SCANCODE_D, SDL_SCANCODE_LSHIFT});
+     },
+     var::SideAttack, {10, 5, 3, 30}},
+    {"UpTilt", 0, [](FighterStageAttacks& t) { OnFloor(t, 16); return Tilt(SDL_SCANCODE_W); }, var::UpAttack,
+     {5, 2, 7, 80}},
+    {"UpTiltAt90", 90, [](FighterStageAttacks& t) { OnFloor(t, 16); return Tilt(SDL_SCANCODE_W); }, var::UpAttack,
+     {5, 2, 7, 80}},
+    {"DownTilt", 0, [](FighterStageAttacks& t) { OnFloor(t, 16); return Tilt(SDL_SCANCODE_S); }, var::DownAttack,
+     {3, 1, 5, 90, true}},
+    {"RunAttack", 50,
+     [](FighterStageAttacks& t) {
+         t.Place(t.A(), 200, kFloor, 1);
+         t.Place(t.B(), 440, kFloor, -1);
+         t.Settle();
+         drassel::KeyDown(SDL_SCANCODE_D);
+         EXPECT_TRUE(drassel::FramesUntil(60, [&] { return t.A().in(var::Run); })) << t.A().trace();
+         Set(t.A(), var::x, t.B().x() - 50);
+         return Down({SDL_SCANCODE_J, SDL_SCANCODE_D});
+     },
+     var::RunAttack, {10, 10, 5, 45}},
+    {"NeutralAir", 0, [](FighterStageAttacks& t) { return AirAttack(t, SDL_SCANCODE_UNKNOWN, 6); },
+     var::NeutralAirAttack, {6, 10, 2, 45}},
+    {"UpAir", 0, [](FighterStageAttacks& t) { return AirAttack(t, SDL_SCANCODE_W, 6); }, var::UpAirAttack,
+     {5, 0, 1, 75}},
+    {"FrontAir", 0, [](FighterStageAttacks& t) { return AirAttack(t, SDL_SCANCODE_D, 16); }, var::FrontAirAttack,
+     {30, 20, 2, 15}},
+    {"BackAir", 0, [](FighterStageAttacks& t) { return AirAttack(t, SDL_SCANCODE_A, 9); }, var::BackAirAttack,
+     {14, 15, 2, 135}},
+    {"DownAir", 0, [](FighterStageAttacks& t) { return AirAttack(t, SDL_SCANCODE_S, 0); }, var::DownAirAttack,
+     {3, 1, 5, 45, false, true}},
+    // Charged attacks let go at once: charge level 1 (the up attack's 2).
+    {"SideSmash", 0, [](FighterStageAttacks& t) { OnFloor(t, 30); return Down({SDL_SCANCODE_H}); },
+     var::SideAttackCrit, {21 + 1, 10 + 1, 4, 45}},
+    {"UpSmash", 0, [](FighterStageAttacks& t) { OnFloor(t, 10); return Down({SDL_SCANCODE_UP}); }, var::UpAttackCrit,
+     {21 + 2, 10 + 2, 5, 80}},
+    {"DownSmashBehind", 0, [](FighterStageAttacks& t) { OnFloor(t, -16); return Down({SDL_SCANCODE_DOWN}); },
+     var::DownAttackCrit, {20 + 1, 10 + 1, 5, 135}},
+};
+
+void PrintTo(const Case& c, std::ostream* out) { *out << c.name; }
+
+class FighterStageAttacksTable : public FighterStageAttacks, public ::testing::WithParamInterface<Case> {};
+
+TEST_P(FighterStageAttacksTable, HitsWithTheBoxValues) {
+    const Case& c = GetParam();
+    if (c.targetDamage != 0) Damage(c.targetDamage);
+    Keys held;
+    ASSERT_NO_FATAL_FAILURE(held = c.start(*this));
+    ASSERT_FALSE(HasFailure());
+    Before before{};
+    ASSERT_TRUE(StepUntilHit(120, before, held)) << a.trace() << " / " << b.trace();
+    EXPECT_TRUE(a.in(c.attack)) << "hit by another move: " << a.trace();
+    ExpectHit(c.row, before, c.name);
+    ExpectRecovery(c.row);
+}
+
+INSTANTIATE_TEST_SUITE_P(Attacks, FighterStageAttacksTable, ::testing::ValuesIn(kCases),
+                         [](const ::testing::TestParamInfo<Case>& info) { return std::string(info.param.name); });
+
+}  // namespace
+
+namespace {
+
+// The neutral attack as a combo: attack pressed again and again, the two jabs,
+// the six flurry punches and the finisher each land once, each with its row.
+TEST_F(FighterStageAttacks, NeutralComboLandsEveryHit) {
+    const Row jab{2, 1, 0, 30}, flurry{1, 1, 0.25, 45}, finisher{20, 10, 5, 45};
+    const std::vector<std::pair<const char*, Row>> expected{
+        {"first jab", jab},    {"second jab", jab},   {"flurry 1", flurry}, {"flurry 2", flurry}, {"flurry 3", flurry},
+        {"flurry 4", flurry}, {"flurry 5", flurry}, {"flurry 6", flurry}, {"finisher", finisher}};
+    Damage(60);
+    OnFloorAt(16);
+    size_t hits = 0;
+    for (int i = 0; i < 120 && hits < expected.size(); ++i) {
+        if (i % 4 == 0) drassel::KeyDown(SDL_SCANCODE_J);
+        if (i % 4 == 1) drassel::KeyUp(SDL_SCANCODE_J);
+        const Before before = Before::Of(a, b);
+        drassel::Frames(1);
+        if (Num(b, var::dmg) == before.dmg) continue;
+        ASSERT_TRUE(a.in(var::NeutralAttack)) << a.trace();
+        ExpectHit(expected[hits].second, before, expected[hits].first);
+        ++hits;
+    }
+    drassel::KeyUp(SDL_SCANCODE_J);
+    ASSERT_EQ(hits, expected.size());
+    ExpectRecovery(finisher);
+}
+
+}  // namespace
