@@ -104,16 +104,17 @@ protected:
 
     // Steps frame by frame until the second fighter's damage rises; the
     // state of both on the step before is kept in `before`. The keys are
-    // let go after the first step.
-    bool StepUntilHit(int limit, Before& before, const std::vector<SDL_Scancode>& held = {}) {
-        for (int i = 0; i < limit; ++i) {
+    // let go after `holdSteps` steps, or at the hit.
+    bool StepUntilHit(int limit, Before& before, const std::vector<SDL_Scancode>& held = {}, int holdSteps = 1) {
+        bool hit = false;
+        for (int i = 0; i < limit && !hit; ++i) {
             before = Before::Of(a, b);
             drassel::Frames(1);
-            if (i == 0)
+            hit = Num(b, var::dmg) != before.dmg;
+            if (i == holdSteps - 1 || (hit && i < holdSteps))
                 for (SDL_Scancode k : held) drassel::KeyUp(k);
-            if (Num(b, var::dmg) != before.dmg) return true;
         }
-        return false;
+        return hit;
     }
 
     // The hit just landed: the second fighter's damage, hit pause, velocity,
@@ -180,7 +181,7 @@ protected:
     // After the hit: both stay frozen for the hit pause; a stunned fighter
     // stays stunned for its stun steps and stands up; any other gets up from
     // its flight or fall; it never leaves the stage.
-    void ExpectRecovery(const Row& row) {
+    void ExpectRecovery() {
         const double pause = Num(b, var::hitlag);
         const double x0 = b.x(), y0 = b.y(), ax0 = a.x(), ay0 = a.y();
         const bool stunned = b.in(var::Stun);
@@ -216,10 +217,24 @@ protected:
         });
         EXPECT_TRUE(up) << b.trace();
         EXPECT_TRUE(inside) << "left the stage: " << b.trace();
-        auto visited = [&](kit::OwnVar s) { return std::find(states.begin(), states.end(), Num(b, s)) != states.end(); };
-        if (b.in(var::Launch)) EXPECT_TRUE(visited(var::Tumble));
         EXPECT_GE(Num(b, var::dmg), dmg) << "no damage is taken back";
-        (void)row;
+        // The way back, state by state: a flight slows into a tumble, a
+        // tumble lies down on the ground or ends in the air, a fall lands.
+        const std::vector<std::pair<kit::OwnVar, std::vector<kit::OwnVar>>> next{
+            {var::Stun, {var::Launch, var::Tumble, var::Floored, var::Idle, var::Air}},
+            {var::Launch, {var::Tumble, var::Floored}},
+            {var::Tumble, {var::Floored, var::Idle, var::Air}},
+            {var::Floored, {var::Idle}},
+            {var::Idle, {var::Air}},
+            {var::Air, {var::Land, var::Idle}},
+            {var::Land, {var::Idle}}};
+        for (size_t k = 1; k < states.size(); ++k) {
+            bool allowed = false;
+            for (const auto& [from, to] : next)
+                if (Num(b, from) == states[k - 1])
+                    for (kit::OwnVar s : to) allowed = allowed || Num(b, s) == states[k];
+            EXPECT_TRUE(allowed) << "from state " << states[k - 1] << " to " << states[k];
+        }
     }
 
 };
@@ -238,6 +253,8 @@ struct Case {
     Start start;
     kit::OwnVar attack;
     Row row;
+    // Steps the keys stay down after the start (a charge is held this long).
+    int holdSteps = 1;
 };
 
 void OnFloor(FighterStageAttacks& t, double gap) { t.OnFloorAt(gap); }
@@ -322,6 +339,13 @@ const Case kCases[] = {
      {21 + 2, 10 + 2, 5, 80}},
     {"DownSmashBehind", 0, [](FighterStageAttacks& t) { OnFloor(t, -16); return Down({SDL_SCANCODE_DOWN}); },
      var::DownAttackCrit, {20 + 1, 10 + 1, 5, 135}},
+    // Held through the charge window: level 4 (side), 5 (up, down).
+    {"SideSmashCharged", 0, [](FighterStageAttacks& t) { OnFloor(t, 30); return Down({SDL_SCANCODE_H}); },
+     var::SideAttackCrit, {21 + 4, 10 + 4, 4, 45}, 40},
+    {"UpSmashCharged", 0, [](FighterStageAttacks& t) { OnFloor(t, 10); return Down({SDL_SCANCODE_UP}); },
+     var::UpAttackCrit, {21 + 5, 10 + 5, 5, 80}, 40},
+    {"DownSmashChargedAhead", 0, [](FighterStageAttacks& t) { OnFloor(t, 16); return Down({SDL_SCANCODE_DOWN}); },
+     var::DownAttackCrit, {10 + 5, 10 + 5, 5, 45}, 80},
 };
 
 void PrintTo(const Case& c, std::ostream* out) { *out << c.name; }
@@ -335,10 +359,10 @@ TEST_P(FighterStageAttacksTable, HitsWithTheBoxValues) {
     ASSERT_NO_FATAL_FAILURE(held = c.start(*this));
     ASSERT_FALSE(HasFailure());
     Before before{};
-    ASSERT_TRUE(StepUntilHit(120, before, held)) << a.trace() << " / " << b.trace();
+    ASSERT_TRUE(StepUntilHit(120, before, held, c.holdSteps)) << a.trace() << " / " << b.trace();
     EXPECT_TRUE(a.in(c.attack)) << "hit by another move: " << a.trace();
     ExpectHit(c.row, before, c.name);
-    ExpectRecovery(c.row);
+    ExpectRecovery();
 }
 
 INSTANTIATE_TEST_SUITE_P(Attacks, FighterStageAttacksTable, ::testing::ValuesIn(kCases),
@@ -370,7 +394,44 @@ TEST_F(FighterStageAttacks, NeutralComboLandsEveryHit) {
     }
     drassel::KeyUp(SDL_SCANCODE_J);
     ASSERT_EQ(hits, expected.size());
-    ExpectRecovery(finisher);
+    ExpectRecovery();
+}
+
+}  // namespace
+
+namespace {
+
+// No move selection chooses the wall attack; with the state set on a fighter
+// in the air it hangs, dives straight down and hits what stands below.
+TEST_F(FighterStageAttacks, WallAttackDivesOntoTheOther) {
+    const Row dive{12, 15, 4, 45};
+    OnFloorAt(16);
+    Place(a, 420, 200, 1);
+    Place(b, 428, kFloor, -1);
+    // Off the ground first: started on the ground it plays its ground version.
+    drassel::Frames(1);
+    ASSERT_FALSE(truthy(a.get(var::onGround)));
+    Place(a, 420, 200, 1);
+    Set(a, var::state, Num(a, var::WallAttack));
+    Set(a, var::image_index, 0);
+    const double top = a.y();
+    Before before{};
+    int steps = 0;
+    bool hit = false;
+    while (!hit && steps < 60) {
+        before = Before::Of(a, b);
+        drassel::Frames(1);
+        ++steps;
+        hit = Num(b, var::dmg) != before.dmg;
+        // Hanging still until frame 9 (18 steps at half speed), then diving.
+        if (!hit && a.get(var::image_index) < 9) EXPECT_EQ(a.y(), top) << "step " << steps << ": " << a.trace();
+        if (!hit && a.get(var::image_index) > 9.5) EXPECT_EQ(Num(a, var::vy), 10) << a.trace();
+    }
+    ASSERT_TRUE(hit) << a.trace() << " / " << b.trace();
+    EXPECT_TRUE(a.in(var::WallAttack)) << a.trace();
+    EXPECT_FALSE(truthy(a.get(var::onGround))) << "hit by the dive, in the air";
+    ExpectHit(dive, before, "dive");
+    ExpectRecovery();
 }
 
 }  // namespace
