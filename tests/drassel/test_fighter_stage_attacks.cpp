@@ -52,12 +52,24 @@ bool HurtBoxActive(const Fighter& f) { return truthy(kit::of(f.get(var::hurtBox)
 
 // What the target and the attacker held on the step before the hit.
 struct Before {
-    double dmg, vx, vy, facing, launchResist, attackerFacing, multiplier;
+    double dmg, vx, vy, facing, launchResist, attackerFacing, multiplier, screenShake;
     static Before Of(const Fighter& a, const Fighter& b) {
-        return {Num(b, var::dmg),    Num(b, var::vx),    Num(b, var::vy), Num(b, var::facing), Num(b, var::launchResist),
-                Num(a, var::facing), Num(a, var::dmgMultiplier)};
+        return {Num(b, var::dmg),          Num(b, var::vx),     Num(b, var::vy),
+                Num(b, var::facing),       Num(b, var::launchResist), Num(a, var::facing),
+                Num(a, var::dmgMultiplier), kit::global[var::screenShake].get().real()};
     }
 };
+
+// The hit sparks in the room, oldest first.
+std::vector<CInstance*> Sparks() {
+    std::vector<CInstance*> all;
+    kit::Enter enter(drassel::FindInstance(obj::obj_setup), nullptr);
+    for (CInstance* i : kit::with(obj::obj_fxHit)) all.push_back(i);
+    std::sort(all.begin(), all.end(), [](CInstance* p, CInstance* q) {
+        return kit::Inst(p)[var::id].get().real() < kit::Inst(q)[var::id].get().real();
+    });
+    return all;
+}
 
 class FighterStageAttacks : public FighterStage {
 public:
@@ -176,6 +188,18 @@ protected:
             }
         }
         EXPECT_EQ(Num(b, var::stunTimer), d) << "stun steps";
+
+        // The screen shakes by a quarter of the damage, the body by the damage,
+        // and a spark sized by the damage shows at the body.
+        EXPECT_EQ(kit::global[var::screenShake].get().real() - before.screenShake,
+                  std::floor(d * 0.25 * (l > 0 ? 1 : 0)));
+        EXPECT_EQ(Num(b, var::shake), 1);
+        EXPECT_EQ(Num(b, var::shakeTimer), d);
+        const std::vector<CInstance*> sparks = Sparks();
+        ASSERT_FALSE(sparks.empty());
+        const kit::Inst spark(sparks.back());
+        EXPECT_FLOAT_EQ(spark[var::image_xscale].get().real(), std::min(1.0, 0.1 + 0.02 * d));
+        EXPECT_EQ(spark[var::x].get().real(), kit::of(b.get(var::hurtBox))[var::x].get().real());
     }
 
     // After the hit: both stay frozen for the hit pause; a stunned fighter
@@ -211,7 +235,12 @@ protected:
         std::vector<double> states{Num(b, var::state)};
         bool inside = true;
         const bool up = drassel::FramesUntil(900, [&] {
-            if (states.back() != Num(b, var::state)) states.push_back(Num(b, var::state));
+            if (states.back() != Num(b, var::state)) {
+                // A flight slowed into a tumble: ten tumble steps, one run already.
+                if (states.back() == Num(b, var::Launch) && b.in(var::Tumble))
+                    EXPECT_EQ(Num(b, var::tumbleTimer), 9) << b.trace();
+                states.push_back(Num(b, var::state));
+            }
             inside = inside && b.x() > 16 && b.x() < 624 && b.y() <= kFloor && b.y() > 0;
             return b.in(var::Idle) && StandsOnTerrain(b);
         });
