@@ -310,14 +310,25 @@ Keys Tilt(SDL_Scancode dir) {
 // A full jump from the floor beneath the platform; the attack is pressed with
 // `dir` held once the rise is slow enough for the attack's first active step,
 // `lead` steps after the press, to come near the top of the jump.
-Keys AirAttack(FighterStageAttacks& t, SDL_Scancode dir, int lead) {
-    UnderPlatform(t, dir == SDL_SCANCODE_A ? -16 : (dir == SDL_SCANCODE_UNKNOWN ? 16 : 8));
+Keys AirAttack(FighterStageAttacks& t, double gap, SDL_Scancode dir, int lead) {
+    UnderPlatform(t, gap);
     drassel::KeyDown(SDL_SCANCODE_SPACE);
     EXPECT_TRUE(drassel::FramesUntil(30, [&] { return !truthy(t.A().get(var::onGround)) && t.A().get(var::vy) < 0; }))
         << t.A().trace();
     EXPECT_TRUE(drassel::FramesUntil(30, [&] { return Num(t.A(), var::vy) >= -0.3 * lead; })) << t.A().trace();
     if (dir == SDL_SCANCODE_UNKNOWN) return Down({SDL_SCANCODE_J, SDL_SCANCODE_SPACE});
     return Down({SDL_SCANCODE_J, dir, SDL_SCANCODE_SPACE});
+}
+
+// Running at the other fighter from 50 pixels away, then attacking.
+Keys RunAt(FighterStageAttacks& t) {
+    t.Place(t.A(), 200, kFloor, 1);
+    t.Place(t.B(), 440, kFloor, -1);
+    t.Settle();
+    drassel::KeyDown(SDL_SCANCODE_D);
+    EXPECT_TRUE(drassel::FramesUntil(60, [&] { return t.A().in(var::Run); })) << t.A().trace();
+    Set(t.A(), var::x, t.B().x() - 50);
+    return Down({SDL_SCANCODE_J, SDL_SCANCODE_D});
 }
 
 const Case kCases[] = {
@@ -340,26 +351,20 @@ const Case kCases[] = {
      {5, 2, 7, 80}},
     {"DownTilt", 0, [](FighterStageAttacks& t) { OnFloor(t, 16); return Tilt(SDL_SCANCODE_S); }, var::DownAttack,
      {3, 1, 5, 90, true}},
-    {"RunAttack", 50,
-     [](FighterStageAttacks& t) {
-         t.Place(t.A(), 200, kFloor, 1);
-         t.Place(t.B(), 440, kFloor, -1);
-         t.Settle();
-         drassel::KeyDown(SDL_SCANCODE_D);
-         EXPECT_TRUE(drassel::FramesUntil(60, [&] { return t.A().in(var::Run); })) << t.A().trace();
-         Set(t.A(), var::x, t.B().x() - 50);
-         return Down({SDL_SCANCODE_J, SDL_SCANCODE_D});
-     },
-     var::RunAttack, {10, 10, 5, 45}},
-    {"NeutralAir", 0, [](FighterStageAttacks& t) { return AirAttack(t, SDL_SCANCODE_UNKNOWN, 6); },
+    {"RunAttack", 50, RunAt, var::RunAttack, {10, 10, 5, 45}},
+    {"RunAttackAt0", 0, RunAt, var::RunAttack, {10, 10, 5, 45}},
+    {"NeutralAir", 0, [](FighterStageAttacks& t) { return AirAttack(t, 16, SDL_SCANCODE_UNKNOWN, 6); },
      var::NeutralAirAttack, {6, 10, 2, 45}},
-    {"UpAir", 0, [](FighterStageAttacks& t) { return AirAttack(t, SDL_SCANCODE_W, 6); }, var::UpAirAttack,
+    // Behind the fighter only the spin's back hits reach: they pull.
+    {"NeutralAirBehind", 0, [](FighterStageAttacks& t) { return AirAttack(t, -16, SDL_SCANCODE_UNKNOWN, 12); },
+     var::NeutralAirAttack, {6, 10, 2, 135, false, true}},
+    {"UpAir", 0, [](FighterStageAttacks& t) { return AirAttack(t, 8, SDL_SCANCODE_W, 6); }, var::UpAirAttack,
      {5, 0, 1, 75}},
-    {"FrontAir", 0, [](FighterStageAttacks& t) { return AirAttack(t, SDL_SCANCODE_D, 16); }, var::FrontAirAttack,
+    {"FrontAir", 0, [](FighterStageAttacks& t) { return AirAttack(t, 8, SDL_SCANCODE_D, 16); }, var::FrontAirAttack,
      {30, 20, 2, 15}},
-    {"BackAir", 0, [](FighterStageAttacks& t) { return AirAttack(t, SDL_SCANCODE_A, 9); }, var::BackAirAttack,
+    {"BackAir", 0, [](FighterStageAttacks& t) { return AirAttack(t, -16, SDL_SCANCODE_A, 9); }, var::BackAirAttack,
      {14, 15, 2, 135}},
-    {"DownAir", 0, [](FighterStageAttacks& t) { return AirAttack(t, SDL_SCANCODE_S, 0); }, var::DownAirAttack,
+    {"DownAir", 0, [](FighterStageAttacks& t) { return AirAttack(t, 8, SDL_SCANCODE_S, 0); }, var::DownAirAttack,
      {3, 1, 5, 45, false, true}},
     // Charged attacks let go at once: charge level 1 (the up attack's 2).
     {"SideSmash", 0, [](FighterStageAttacks& t) { OnFloor(t, 30); return Down({SDL_SCANCODE_H}); },
@@ -368,6 +373,8 @@ const Case kCases[] = {
      {21 + 2, 10 + 2, 5, 80}},
     {"DownSmashBehind", 0, [](FighterStageAttacks& t) { OnFloor(t, -16); return Down({SDL_SCANCODE_DOWN}); },
      var::DownAttackCrit, {20 + 1, 10 + 1, 5, 135}},
+    {"SideSmashAt70", 70, [](FighterStageAttacks& t) { OnFloor(t, 30); return Down({SDL_SCANCODE_H}); },
+     var::SideAttackCrit, {21 + 1, 10 + 1, 4, 45}},
     // Held through the charge window: level 4 (side), 5 (up, down).
     {"SideSmashCharged", 0, [](FighterStageAttacks& t) { OnFloor(t, 30); return Down({SDL_SCANCODE_H}); },
      var::SideAttackCrit, {21 + 4, 10 + 4, 4, 45}, 40},
