@@ -5,9 +5,9 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
 #include <ostream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "game/resources.h"
@@ -191,8 +191,8 @@ protected:
 
         // The screen shakes by a quarter of the damage, the body by the damage,
         // and a spark sized by the damage shows at the body.
-        EXPECT_EQ(kit::global[var::screenShake].get().real() - before.screenShake,
-                  std::floor(d * 0.25 * (l > 0 ? 1 : 0)));
+        const double signL = l > 0 ? 1 : (l < 0 ? -1 : 0);
+        EXPECT_EQ(kit::global[var::screenShake].get().real() - before.screenShake, std::floor(d * 0.25 * signL));
         EXPECT_EQ(Num(b, var::shake), 1);
         EXPECT_EQ(Num(b, var::shakeTimer), d);
         const std::vector<CInstance*> sparks = Sparks();
@@ -211,7 +211,6 @@ protected:
         const bool stunned = b.in(var::Stun);
         const double stun = Num(b, var::stunTimer);
         const double dmg = Num(b, var::dmg);
-        // Out of reach of the rest of the attack, so the hit stands alone.
         for (int k = 1; k < pause; ++k) {
             drassel::Frames(1);
             EXPECT_EQ(Num(b, var::hitlag), pause - k);
@@ -220,6 +219,7 @@ protected:
             EXPECT_EQ(a.x(), ax0) << "attacker frozen in the hit pause";
             EXPECT_EQ(a.y(), ay0) << "attacker frozen in the hit pause";
         }
+        // The attacker out of reach of the rest of its attack: the hit stands alone.
         Set(a, var::x, b.x() < 320 ? 560 : 180);
         if (stunned) {
             // Stunned on the step of the hit, the pause and stun more steps.
@@ -265,7 +265,6 @@ protected:
             EXPECT_TRUE(allowed) << "from state " << states[k - 1] << " to " << states[k];
         }
     }
-
 };
 
 // ---- One attack, one hit ----
@@ -404,9 +403,7 @@ TEST_P(FighterStageAttacksTable, HitsWithTheBoxValues) {
 INSTANTIATE_TEST_SUITE_P(Attacks, FighterStageAttacksTable, ::testing::ValuesIn(kCases),
                          [](const ::testing::TestParamInfo<Case>& info) { return std::string(info.param.name); });
 
-}  // namespace
-
-namespace {
+// ---- Several hits ----
 
 // The neutral attack as a combo: attack pressed again and again, the two jabs,
 // the six flurry punches and the finisher each land once, each with its row.
@@ -432,10 +429,6 @@ TEST_F(FighterStageAttacks, NeutralComboLandsEveryHit) {
     ASSERT_EQ(hits, expected.size());
     ExpectRecovery();
 }
-
-}  // namespace
-
-namespace {
 
 // No move selection chooses the wall attack; with the state set on a fighter
 // in the air it hangs, dives straight down and hits what stands below.
