@@ -99,7 +99,6 @@ public:
         Settle();
     }
 
-protected:
     void SetUp() override {
         FighterStage::SetUp();
         if (HasFatalFailure()) return;
@@ -361,8 +360,14 @@ const Case kCases[] = {
      {5, 0, 1, 75}},
     {"FrontAir", 0, [](FighterStageAttacks& t) { return AirAttack(t, 8, SDL_SCANCODE_D, 16); }, var::FrontAirAttack,
      {30, 20, 2, 15}},
+    // Just beyond the one-step sweet spot (the tap of the direction drifts
+    // the fighter a little) only the lingering hit reaches.
+    {"FrontAirLate", 0, [](FighterStageAttacks& t) { return AirAttack(t, 32, SDL_SCANCODE_D, 16); },
+     var::FrontAirAttack, {15, 10, 2, 45}},
     {"BackAir", 0, [](FighterStageAttacks& t) { return AirAttack(t, -16, SDL_SCANCODE_A, 9); }, var::BackAirAttack,
      {14, 15, 2, 135}},
+    {"BackAirLate", 0, [](FighterStageAttacks& t) { return AirAttack(t, -40, SDL_SCANCODE_A, 9); },
+     var::BackAirAttack, {7, 5, 2, 135}},
     {"DownAir", 0, [](FighterStageAttacks& t) { return AirAttack(t, 8, SDL_SCANCODE_S, 0); }, var::DownAirAttack,
      {3, 1, 5, 45, false, true}},
     // Charged attacks let go at once: charge level 1 (the up attack's 2).
@@ -431,16 +436,18 @@ TEST_F(FighterStageAttacks, NeutralComboLandsEveryHit) {
 }
 
 // No move selection chooses the wall attack; with the state set on a fighter
-// in the air it hangs, dives straight down and hits what stands below.
-TEST_F(FighterStageAttacks, WallAttackDivesOntoTheOther) {
-    const Row dive{12, 15, 4, 45};
-    OnFloorAt(16);
-    Place(a, 420, 200, 1);
-    Place(b, 428, kFloor, -1);
+// in the air it hangs, dives straight down and hits what stands below, with
+// the dive's box in the air or the wider impact's box once it has landed.
+void WallAttack(FighterStageAttacks& t, double gap, const Row& row, bool inAir) {
+    Fighter& a = t.A();
+    Fighter& b = t.B();
+    t.OnFloorAt(16);
+    t.Place(b, 420 + gap, kFloor, -1);
     // Off the ground first: started on the ground it plays its ground version.
+    t.Place(a, 420, 200, 1);
     drassel::Frames(1);
     ASSERT_FALSE(truthy(a.get(var::onGround)));
-    Place(a, 420, 200, 1);
+    t.Place(a, 420, 200, 1);
     Set(a, var::state, Num(a, var::WallAttack));
     Set(a, var::image_index, 0);
     const double top = a.y();
@@ -453,14 +460,19 @@ TEST_F(FighterStageAttacks, WallAttackDivesOntoTheOther) {
         ++steps;
         hit = Num(b, var::dmg) != before.dmg;
         // Hanging still until frame 9 (18 steps at half speed), then diving.
-        if (!hit && a.get(var::image_index) < 9) EXPECT_EQ(a.y(), top) << "step " << steps << ": " << a.trace();
-        if (!hit && a.get(var::image_index) > 9.5) EXPECT_EQ(Num(a, var::vy), 10) << a.trace();
+        if (a.get(var::image_index) < 9) EXPECT_EQ(a.y(), top) << "step " << steps << ": " << a.trace();
+        if (!hit && !truthy(a.get(var::onGround)) && a.get(var::image_index) > 9.5)
+            EXPECT_EQ(Num(a, var::vy), 10) << a.trace();
     }
     ASSERT_TRUE(hit) << a.trace() << " / " << b.trace();
     EXPECT_TRUE(a.in(var::WallAttack)) << a.trace();
-    EXPECT_FALSE(truthy(a.get(var::onGround))) << "hit by the dive, in the air";
-    ExpectHit(dive, before, "dive");
-    ExpectRecovery();
+    EXPECT_EQ(truthy(a.get(var::onGround)), !inAir) << a.trace();
+    t.ExpectHit(row, before, inAir ? "dive" : "impact");
+    t.ExpectRecovery();
 }
+
+TEST_F(FighterStageAttacks, WallAttackDivesOntoTheOther) { WallAttack(*this, 8, {12, 15, 4, 45}, true); }
+
+TEST_F(FighterStageAttacks, WallAttackImpactReachesFarther) { WallAttack(*this, 34, {12, 20, 4, 45}, false); }
 
 }  // namespace
