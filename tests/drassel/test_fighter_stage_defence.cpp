@@ -612,4 +612,92 @@ TEST_F(FighterStageDefence, ThrowsEachWay) {
     }
 }
 
+// A shield raised just before the attack lands is perfect: the shield loses
+// nothing, the defender is neither pushed nor stunned, the attacker's hit does
+// not connect (its lunge goes on), and the body is out of that attack's reach.
+TEST_F(FighterStageDefence, AShieldRaisedJustInTimeIsPerfect) {
+    Place(b, a.x() + 36, -1);
+    Step();
+    Press({kKeysB.walk, kKeysB.left, kKeysB.attack});
+    Step();
+    ASSERT_TRUE(b.in(var::SideAttack)) << b.trace();
+    Let({kKeysB.attack, kKeysB.left, kKeysB.walk});
+    // The box comes on at the attack's frame 3, its sixth step; the shield
+    // goes up one step before.
+    drassel::Frames(3);
+    Press({kKeysA.defend});
+    Step();
+    ASSERT_TRUE(a.in(var::Defend)) << a.trace();
+    Step();
+    ASSERT_EQ(BoxField(b, var::hitBox, var::target), Value(Id(a))) << "the attack met the shield: " << b.trace();
+    EXPECT_EQ(BoxField(a, var::shieldBox, var::hp).real(), 99) << "two steps of drain, nothing else";
+    EXPECT_EQ(Num(a, var::stunTimer), 0);
+    EXPECT_EQ(Num(a, var::vx), 0);
+    EXPECT_EQ(Num(a, var::dmg), 0);
+    Step();
+    EXPECT_EQ(Num(b, var::vx), 10 * Num(b, var::facing)) << "no connection stops the lunge";
+    for (int k = 0; k < 30; ++k) {
+        Step();
+        EXPECT_EQ(Num(a, var::dmg), 0) << "the attack passes the body by";
+        EXPECT_TRUE(a.in(var::Defend));
+    }
+    Let({kKeysA.defend});
+}
+
+// The grab reaches a fighter whose shield is up, and one that reaches nobody
+// plays its 21 frames out and stands.
+TEST_F(FighterStageDefence, GrabsThroughAShieldAndWhiffsInTheOpen) {
+    Press({kKeysA.defend});
+    Step();
+    ASSERT_TRUE(a.in(var::Defend)) << a.trace();
+    ASSERT_TRUE(GrabFromTheRight());
+    EXPECT_EQ(BoxField(a, var::shieldBox, var::active), Value(0)) << "the shield is down once held";
+    Let({kKeysA.defend});
+    ASSERT_TRUE(drassel::FramesUntil(200, [&] { return a.in(var::Idle) && b.in(var::Idle); }))
+        << a.trace() << " / " << b.trace();
+
+    Place(b, a.x() + 60, -1);
+    Step();
+    Press({kKeysB.grab});
+    Step();
+    Let({kKeysB.grab});
+    for (int frame = 0; frame < 20; ++frame) {
+        EXPECT_TRUE(b.in(var::Grab)) << "frame " << frame << ": " << b.trace();
+        EXPECT_TRUE(a.in(var::Idle)) << "frame " << frame;
+        Step();
+    }
+    EXPECT_TRUE(b.in(var::Idle)) << "21 steps: " << b.trace();
+    EXPECT_EQ(b.get(var::carrying), Value(kNoone));
+}
+
+// A held fighter that presses a button on every step adds a step to the hold
+// counter each time and shakes: it is let go in half the time.
+TEST_F(FighterStageDefence, StrugglingHalvesTheHold) {
+    ASSERT_TRUE(GrabFromTheRight());
+    // Two of the held fighter's keys in turn, so each step brings a press;
+    // the first reaches it a step late.
+    const SDL_Scancode keys[] = {kKeysA.attack, kKeysA.jump};
+    int runs = 1;
+    for (int k = 1; k < 100; ++k) {
+        drassel::KeyUp(keys[(k + 1) % 2]);
+        drassel::KeyDown(keys[k % 2]);
+        const double before = Num(b, var::critCharge);
+        Step();
+        ++runs;
+        if (!b.in(var::Hold)) break;
+        EXPECT_EQ(Num(b, var::critCharge), before + (k == 1 ? 1 : 2)) << "step " << k;
+        if (k > 1) {
+            EXPECT_EQ(Num(a, var::shake), 3) << "step " << k;
+            EXPECT_EQ(Num(a, var::shakeTimer), 9) << "renewed to 10, one played at the step's end: step " << k;
+        }
+        ExpectPinned("struggling " + std::to_string(k));
+    }
+    drassel::KeyUp(keys[0]);
+    drassel::KeyUp(keys[1]);
+    EXPECT_TRUE(a.in(var::Stun)) << a.trace();
+    EXPECT_TRUE(b.in(var::Stun)) << b.trace();
+    EXPECT_EQ(Num(b, var::critCharge), 60);
+    EXPECT_EQ(runs, 31) << "the catch and one more at one a step, then 29 at two a step";
+}
+
 }  // namespace
