@@ -700,4 +700,75 @@ TEST_F(FighterStageDefence, StrugglingHalvesTheHold) {
     EXPECT_EQ(runs, 31) << "the catch and one more at one a step, then 29 at two a step";
 }
 
+// In the air, defend with a direction dashes that way at the dodge speed 7,
+// easing by 0.6 a step and held level for the dodge's 9 frames; then the
+// fighter falls on, with no second air defence until it lands.
+TEST_F(FighterStageDefence, AirDodgesOncePerJump) {
+    // In the open between the floating block and the platform.
+    Place(a, 420, 1);
+    Step();
+    Press({kKeysA.jump});
+    ASSERT_TRUE(Until(a, var::Jump1, 10)) << a.trace();
+    Let({kKeysA.jump});
+    drassel::Frames(3);
+    ASSERT_FALSE(truthy(a.get(var::onGround))) << a.trace();
+
+    Press({kKeysA.defend, kKeysA.right});
+    Step();
+    ASSERT_TRUE(a.in(var::Slide)) << a.trace();
+    EXPECT_EQ(a.get(var::sprite), Value("_FrontAirDefend_"));
+    EXPECT_EQ(Num(a, var::disableAirDefend), 1);
+    double vx = 7, x = a.x(), cx = Num(a, var::cx);
+    const double y = a.y();
+    EXPECT_EQ(Num(a, var::vx), vx);
+    EXPECT_EQ(Num(a, var::vy), 0);
+    for (int frame = 1; frame <= 8; ++frame) {
+        Step();
+        vx -= 0.6;
+        x += WholePixels(cx, vx);
+        EXPECT_EQ(a.in(var::Slide), frame < 8) << "frame " << frame << ": " << a.trace();
+        EXPECT_NEAR(Num(a, var::vx), vx, 1e-9) << "frame " << frame;
+        EXPECT_EQ(Num(a, var::vy), 0) << "held level, frame " << frame;
+        EXPECT_EQ(a.x(), x) << "frame " << frame;
+        EXPECT_EQ(a.y(), y) << "frame " << frame;
+    }
+    EXPECT_TRUE(a.in(var::Air)) << "the ninth frame ends it: " << a.trace();
+    Let({kKeysA.right});
+
+    // A second dodge, or a shield, in the same jump: nothing.
+    Step();
+    Let({kKeysA.defend});
+    Press({kKeysA.defend, kKeysA.left});
+    for (int k = 0; k < 3; ++k) {
+        Step();
+        EXPECT_TRUE(a.in(var::Air)) << a.trace();
+        EXPECT_EQ(BoxField(a, var::shieldBox, var::active), Value(0));
+    }
+    Let({kKeysA.defend, kKeysA.left});
+    ASSERT_TRUE(drassel::FramesUntil(60, [&] { return truthy(a.get(var::onGround)); })) << a.trace();
+    EXPECT_EQ(a.y(), 304);
+    EXPECT_EQ(Num(a, var::disableAirDefend), 0) << "the landing gives it back";
+}
+
+// A dodge down and forward out of the jump squat meets the ground at once and
+// becomes a landing that keeps its speed, capped at the run speed (3.75).
+TEST_F(FighterStageDefence, WaveDashesFromTheJumpSquat) {
+    Place(a, 420, 1);
+    Step();
+    // The squat allows no cancel after its first step, so the dodge comes in
+    // the step of the jump press, from the squat the jump has just begun.
+    const double x = a.x();
+    Press({kKeysA.jump, kKeysA.down, kKeysA.right, kKeysA.defend});
+    Step();
+    EXPECT_TRUE(a.in(var::Land)) << a.trace();
+    EXPECT_EQ(Num(a, var::vx), 3.75) << "capped from 7 cos 45";
+    EXPECT_EQ(Num(a, var::vy), 0);
+    EXPECT_EQ(a.y(), 304);
+    EXPECT_EQ(Num(a, var::disableAirDefend), 0) << "the landing, run at once, gives it back";
+    Let({kKeysA.jump, kKeysA.down, kKeysA.right, kKeysA.defend});
+    ASSERT_TRUE(Until(a, var::Idle, 60)) << a.trace();
+    EXPECT_GT(a.x(), x + 10) << "slid along the floor";
+    EXPECT_EQ(a.y(), 304);
+}
+
 }  // namespace
