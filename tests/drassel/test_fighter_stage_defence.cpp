@@ -771,4 +771,93 @@ TEST_F(FighterStageDefence, WaveDashesFromTheJumpSquat) {
     EXPECT_EQ(a.y(), 304);
 }
 
+// The shield raised in the air shows its air form; a direction tapped while
+// it is up dodges out of it, and the dodge uses the air defence up.
+TEST_F(FighterStageDefence, AirShieldDodgesOut) {
+    Place(a, 420, 1);
+    Step();
+    Press({kKeysA.jump});
+    ASSERT_TRUE(Until(a, var::Jump1, 10)) << a.trace();
+    Let({kKeysA.jump});
+    drassel::Frames(2);
+    Press({kKeysA.defend});
+    Step();
+    ASSERT_TRUE(a.in(var::Defend)) << a.trace();
+    EXPECT_EQ(a.get(var::sprite), Value("_NeutralAirDefend_"));
+    EXPECT_EQ(BoxField(a, var::shieldBox, var::active), Value(1));
+    EXPECT_FALSE(truthy(a.get(var::onGround)));
+    Press({kKeysA.left});
+    ASSERT_TRUE(a.in(var::Defend)) << a.trace();
+    Step();
+    EXPECT_TRUE(a.in(var::Slide)) << a.trace();
+    EXPECT_EQ(BoxField(a, var::shieldBox, var::active), Value(0));
+    EXPECT_EQ(Num(a, var::vx), -7);
+    EXPECT_EQ(a.get(var::sprite), Value("_BackAirDefend_")) << "facing right, dashing left";
+    EXPECT_EQ(Num(a, var::disableAirDefend), 1);
+    Let({kKeysA.left, kKeysA.defend});
+    ASSERT_TRUE(drassel::FramesUntil(90, [&] { return a.in(var::Idle) && StandsOnTerrain(a); })) << a.trace();
+}
+
+// A grab that catches a fighter while the grabber is in the air lets go in
+// the step of the catch: the caught fighter is stunned for 30 steps and held
+// by nobody, the grabber falls on.
+TEST_F(FighterStageDefence, AGrabInTheAirLetsGoAtOnce) {
+    // a on the floating block at its right end, b on the floor beside it.
+    Place(a, 378, 1);
+    kit::Inst(a.inst)[var::y] = 256;
+    Place(b, 392, -1);
+    ASSERT_TRUE(drassel::FramesUntil(30, [&] { return a.in(var::Idle) && StandsOnTerrain(a); })) << a.trace();
+    ASSERT_EQ(a.y(), 256);
+    // b jumps high and grabs on the way up, level with a.
+    Press({kKeysB.jump});
+    ASSERT_TRUE(Until(b, var::Jump1, 10)) << b.trace();
+    drassel::Frames(8);
+    Let({kKeysB.jump});
+    Press({kKeysB.grab});
+    Step();
+    Let({kKeysB.grab});
+    ASSERT_TRUE(b.in(var::Grab)) << b.trace();
+    drassel::Frames(5);
+    ASSERT_TRUE(b.in(var::Grab)) << b.trace();
+    ASSERT_FALSE(truthy(b.get(var::onGround)));
+    ASSERT_GE(a.y() - 13, b.y() - 26) << "a within the reach: " << b.trace();
+    ASSERT_LE(a.y() - 13, b.y());
+    Step();
+    EXPECT_TRUE(a.in(var::Stun)) << "caught and let go in one step: " << a.trace();
+    EXPECT_EQ(Num(a, var::stunTimer), 30);
+    EXPECT_EQ(a.get(var::holder), Value(kNoone));
+    EXPECT_TRUE(b.in(var::Idle) || b.in(var::Air)) << "let go, falling on: " << b.trace();
+    EXPECT_EQ(b.get(var::carrying), Value(kNoone));
+    EXPECT_EQ(a.x(), b.x() - 7) << "pinned once before the release";
+    for (int k = 1; k <= 30; ++k) {
+        Step();
+        EXPECT_TRUE(a.in(var::Stun)) << "stun step " << k << ": " << a.trace();
+    }
+    Step();
+    EXPECT_FALSE(a.in(var::Stun)) << "31 steps: " << a.trace();
+    EXPECT_TRUE(StandsOnTerrain(a)) << "back on the block: " << a.trace();
+    EXPECT_EQ(a.y(), 256);
+}
+
+// A fighter that pressed defend just before the down throw puts it into the
+// floor recovers there: no impact damage, a landing with all motion stopped.
+TEST_F(FighterStageDefence, ADownThrowIsTechedOnTheFloor) {
+    ASSERT_TRUE(GrabFromTheRight());
+    Press({kKeysB.down});
+    Let({kKeysB.down});
+    Step();
+    ASSERT_TRUE(b.in(var::DownThrow)) << b.trace();
+    drassel::Frames(5);
+    Press({kKeysA.defend});  // buffered for 10 steps
+    Let({kKeysA.defend});
+    ASSERT_TRUE(Until(a, var::Launch, 6)) << a.trace();
+    EXPECT_EQ(Num(a, var::vy), 10);
+    Step();
+    EXPECT_TRUE(a.in(var::Land)) << "teched: " << a.trace();
+    EXPECT_EQ(Num(a, var::dmg), 0);
+    EXPECT_EQ(Num(a, var::vy), 0);
+    EXPECT_EQ(Num(a, var::vx), 0);
+    EXPECT_EQ(a.y(), 304);
+}
+
 }  // namespace
