@@ -94,6 +94,10 @@ protected:
         CInstance* i = ById(f.get(box));
         return i != nullptr ? kit::Inst(i)[field].get() : Value();
     }
+    static Value BoxField(const Fighter& f, kit::OwnVar box, kit::BuiltinVar field) {
+        CInstance* i = ById(f.get(box));
+        return i != nullptr ? kit::Inst(i)[field].get() : Value();
+    }
     static double Num(const Fighter& f, kit::OwnVar v) { return f.get(v).real(); }
     static double Frame(const Fighter& f) { return f.get(var::image_index).real(); }
     static double Id(const Fighter& f) { return f.get(var::id).real(); }
@@ -183,6 +187,8 @@ TEST_F(FighterStageDefence, ShieldTakesASideAttackForTheBody) {
         EXPECT_EQ(Frame(a), 0);
         EXPECT_EQ(BoxField(a, var::shieldBox, var::active), Value(1));
         EXPECT_EQ(BoxField(a, var::shieldBox, var::hp).real(), 100 - 0.5 * k) << "drains by half a point a step";
+        // Full while the perfect window of the first steps is open.
+        EXPECT_EQ(BoxField(a, var::shieldBox, var::image_index).real(), k <= 2 ? 10 : 9) << "step " << k;
     }
 
     // The side attack, walking so no dash or smash is read: damage 10,
@@ -226,6 +232,10 @@ TEST_F(FighterStageDefence, ShieldTakesASideAttackForTheBody) {
         ASSERT_TRUE(a.in(var::Defend)) << "stun step " << k << ": " << a.trace();
         EXPECT_EQ(Frame(a), 0) << "stun step " << k;
         EXPECT_EQ(BoxField(a, var::shieldBox, var::active), Value(1)) << "stun step " << k;
+        // The bubble drawn shows what is left of it, in tenths.
+        EXPECT_EQ(BoxField(a, var::shieldBox, var::image_index).real(),
+                  std::floor(BoxField(a, var::shieldBox, var::hp).real() / 10))
+            << "stun step " << k;
         EXPECT_EQ(Num(a, var::dmg), 0);
     }
     EXPECT_LT(a.x(), startX) << "pushed the way the attack faces";
@@ -242,6 +252,13 @@ TEST_F(FighterStageDefence, ShieldTakesASideAttackForTheBody) {
     EXPECT_TRUE(a.in(var::Idle)) << "11 steps after the release: " << a.trace();
     EXPECT_EQ(a.y(), 304);
     EXPECT_EQ(Num(a, var::dmg), 0);
+    // Let down, the shield grows back by half a point a step.
+    const double left = BoxField(a, var::shieldBox, var::hp).real();
+    ASSERT_LT(left, 90);
+    for (int k = 1; k <= 4; ++k) {
+        Step();
+        EXPECT_EQ(BoxField(a, var::shieldBox, var::hp).real(), left + 0.5 * k);
+    }
 }
 
 // A shield held without a hit drains for 200 steps and breaks on the 201st:
