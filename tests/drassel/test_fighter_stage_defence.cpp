@@ -877,4 +877,32 @@ TEST_F(FighterStageDefence, ADownThrowIsTechedOnTheFloor) {
     EXPECT_EQ(a.y(), 304);
 }
 
+// A jump cuts a raised shield short, but not while the shield is stunned.
+TEST_F(FighterStageDefence, JumpsOutOfTheShieldButNotOutOfItsStun) {
+    Place(b, a.x() + 36, -1);
+    Press({kKeysA.defend});
+    drassel::Frames(10);
+    ASSERT_TRUE(a.in(var::Defend)) << a.trace();
+    Press({kKeysB.walk, kKeysB.left, kKeysB.attack});
+    Let({kKeysB.attack, kKeysB.left, kKeysB.walk});
+    ASSERT_TRUE(drassel::FramesUntil(16, [&] { return Num(a, var::stunTimer) > 0; })) << b.trace();
+    // Jump pressed in the stun (its buffer runs out before the stun does).
+    Press({kKeysA.jump});
+    Let({kKeysA.jump});
+    for (int k = 0; k < 12; ++k) {
+        Step();
+        ASSERT_TRUE(a.in(var::Defend)) << "step " << k << ": " << a.trace();
+        EXPECT_EQ(Frame(a), 0);
+    }
+    ASSERT_TRUE(drassel::FramesUntil(10, [&] { return Num(a, var::stunTimer) <= 0; })) << a.trace();
+    Step();
+    ASSERT_TRUE(a.in(var::Defend)) << "still held up: " << a.trace();
+    EXPECT_EQ(Frame(a), 0);
+    Press({kKeysA.jump});
+    Step();
+    EXPECT_TRUE(a.in(var::Jump0)) << "the jump cancels the shield: " << a.trace();
+    EXPECT_EQ(BoxField(a, var::shieldBox, var::active), Value(0));
+    Let({kKeysA.jump, kKeysA.defend});
+}
+
 }  // namespace
