@@ -3,11 +3,10 @@
 // step against the numbers of the moves.
 #include "tests/drassel/fighter_stage.h"
 
-#include <cmath>
-#include <cstdio>
 #include <algorithm>
+#include <cmath>
+#include <initializer_list>
 #include <string>
-#include <vector>
 
 #include "game/resources.h"
 
@@ -903,6 +902,34 @@ TEST_F(FighterStageDefence, JumpsOutOfTheShieldButNotOutOfItsStun) {
     EXPECT_TRUE(a.in(var::Jump0)) << "the jump cancels the shield: " << a.trace();
     EXPECT_EQ(BoxField(a, var::shieldBox, var::active), Value(0));
     Let({kKeysA.jump, kKeysA.defend});
+}
+
+// Player 1's grab is the ";" key (virtual key 186): it catches the fighter in
+// front and throws it forward with a press towards it.
+TEST_F(FighterStageDefence, GrabsWithTheSemicolonKeyAndThrowsForward) {
+    Place(a, 200, 1);
+    Place(b, 214, -1);
+    Step();
+    Press({kKeysA.grab});
+    Step();
+    Let({kKeysA.grab});
+    ASSERT_TRUE(a.in(var::Grab)) << a.trace();
+    ASSERT_TRUE(Until(a, var::Hold, 7)) << a.trace();
+    EXPECT_TRUE(b.in(var::Held)) << b.trace();
+    EXPECT_EQ(b.get(var::holder), Value(Id(a)));
+    Press({kKeysA.right});
+    Step();
+    Let({kKeysA.right});
+    ASSERT_TRUE(a.in(var::FrontThrow)) << a.trace();
+    ASSERT_TRUE(Until(b, var::Launch, 7)) << b.trace();
+    EXPECT_EQ(Frame(a), 6);
+    EXPECT_EQ(b.get(var::thrower), Value(Id(a)));
+    EXPECT_EQ(a.get(var::carrying), Value(kNoone));
+    // b's own step follows its release in the same frame: one step of the
+    // flight's friction (0.1) and gravity (0.3) on the throw's 7 and -3.
+    EXPECT_NEAR(Num(b, var::vx), 7 - 0.1, 1e-9);
+    EXPECT_NEAR(Num(b, var::vy), -3 + 0.3, 1e-9);
+    EXPECT_EQ(Num(b, var::dmg), 0) << "a throw does no damage";
 }
 
 }  // namespace
