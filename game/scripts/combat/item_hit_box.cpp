@@ -19,8 +19,8 @@ bool eligible(const Value& entry) {
     if (!truthy(opp[active])) return false;
     if (opp[object_index].get() == obj::obj_hitBoxTerrain) return false;
     const Value opponent = opp[holder];
-    const bool rival =
-        truthy(bi::instance_exists(opponent)) && kit::of(opponent)[team].get() != kit::of(self[holder].get())[team].get();
+    const bool rival = truthy(bi::instance_exists(opponent)) &&
+                       kit::of(opponent)[team].get() != kit::of(self[holder].get())[team].get();
     if (!rival && !(global[gameMode] == 1)) return false;
     if (truthy(bi::instance_exists(self[thrower].get())) && opp[team].get() == kit::of(self[thrower].get())[team].get())
         return false;

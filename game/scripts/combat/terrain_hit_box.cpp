@@ -40,8 +40,9 @@ void run_state_machine(const Value& fighter) {
 
 void shield_spark(const Value& fighter, const Value& height) {
     const Value d = self[damage];
-    scr_fxSprite(spr::spr_shieldHit, kit::of(kit::of(fighter)[hurtBox].get())[x].get(), height, bi::min(0.5 + 0.1 * d, 1),
-                 bi::min(0.2 + 0.2 * d, 1), self[launchAngle].get(), 1);
+    const Value sparkX = kit::of(kit::of(fighter)[hurtBox].get())[x].get();
+    scr_fxSprite(spr::spr_shieldHit, sparkX, height, bi::min(0.5 + 0.1 * d, 1), bi::min(0.2 + 0.2 * d, 1),
+                 self[launchAngle].get(), 1);
 }
 
 void shield_contact(const Value& shield) {
