@@ -7,7 +7,6 @@
 
 namespace game {
 
-using combat::at;
 
 ZDL_EVENT(obj_hitBox, Create, 0) {
     bi::event_inherited();
@@ -38,7 +37,7 @@ ZDL_EVENT(obj_hitBox, Create, 0) {
 
 // Begin Step: the holder's facing.
 ZDL_EVENT(obj_hitBox, Step, 1) {
-    self[facing] = at(self[holder].get())[facing].get();
+    self[facing] = kit::of(self[holder].get())[facing].get();
 }
 
 // End Step: the box parent's visibility rule, then the list of an inactive box goes.
@@ -51,38 +50,38 @@ ZDL_EVENT(obj_hitBox, Step, 2) {
 ZDL_EVENT(obj_hitBox, Other, 10) {
     if (!truthy(self[active])) return;
     const Value holderId = self[holder];
-    auto holderOf = at(holderId);
+    auto holderOf = kit::of(holderId);
     // A projectile or item holder carries no body or shield of its own.
     const Value ownHurt = holderOf[hurtBox], ownShield = holderOf[shieldBox];
     if (ownHurt.is_number()) bi::instance_deactivate_object(ownHurt);
     if (ownShield.is_number()) bi::instance_deactivate_object(ownShield);
 
     combat::each_overlap(obj::obj_hitBox, [&](const Value& o) {
-        auto opp = at(o);
+        auto opp = kit::of(o);
         const bool eligible =
             truthy(opp[active]) && opp[object_index].get() != obj::obj_hitBoxTerrain &&
             (opp[team].get() != holderOf[team].get() || global[gameMode] == 1) &&
             !(truthy(bi::instance_exists(self[thrower].get())) &&
-              opp[team].get() == at(self[thrower].get())[team].get());
+              opp[team].get() == kit::of(self[thrower].get())[team].get());
         if (eligible) {
             const Value opponentHolder = opp[holder];
             self[target] = opponentHolder;
             holderOf[hitConnected] = 1;
             if (self[priority] <= opp[priority]) {
-                if (holderOf[object_index].get() == at(obj::obj_parentCharacter)[object_index].get()) {
+                if (holderOf[object_index].get() == kit::of(obj::obj_parentCharacter)[object_index].get()) {
                     holderOf[state] = holderOf[Stun].get();
                     self[active] = 0;
                     holderOf[stunTimer] = 10;
-                    at(holderOf[hurtBox].get())[invulnTimer] = 10;
+                    kit::of(holderOf[hurtBox].get())[invulnTimer] = 10;
                 }
                 holderOf[vx] = bi::sign(opp[launchPowerBase].get() * opp[facing].get());
                 self[outPrioritized] = 1;
             }
             if (opp[priority] <= self[priority]) {
                 const Value parentName =
-                    bi::object_get_name(bi::object_get_parent(at(opponentHolder)[object_index].get()));
+                    bi::object_get_name(bi::object_get_parent(kit::of(opponentHolder)[object_index].get()));
                 if (parentName != "obj_parentPlayer" && parentName != "obj_hmnPlayer" && parentName != "obj_cpuPlayer") {
-                    at(opponentHolder)[vx] = bi::sign(self[launchPowerBase] * self[facing]);
+                    kit::of(opponentHolder)[vx] = bi::sign(self[launchPowerBase] * self[facing]);
                     opp[outPrioritized] = 1;
                 }
             }

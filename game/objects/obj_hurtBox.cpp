@@ -6,7 +6,6 @@
 
 namespace game {
 
-using combat::at;
 
 ZDL_EVENT(obj_hurtBox, Create, 0) {
     bi::event_inherited();
@@ -19,7 +18,7 @@ ZDL_EVENT(obj_hurtBox, Step, 0) {
     if (!(self[invulnTimer] > 0)) return;
     const Value holderId = self[holder];
     if (combat::descends(holderId, obj::obj_parentPlayer)) {
-        if (!(at(holderId)[hitlag] > 0)) self[invulnTimer] -= 1;
+        if (!(kit::of(holderId)[hitlag] > 0)) self[invulnTimer] -= 1;
     } else {
         self[invulnTimer] -= 1;
     }

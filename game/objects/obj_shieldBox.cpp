@@ -8,7 +8,6 @@
 
 namespace game {
 
-using combat::at;
 
 ZDL_EVENT(obj_shieldBox, Create, 0) {
     bi::event_inherited();
@@ -21,7 +20,7 @@ ZDL_EVENT(obj_shieldBox, Create, 0) {
 
 // Begin Step: regrowth by 0.5 up to hpMax.
 ZDL_EVENT(obj_shieldBox, Step, 1) {
-    auto holderOf = at(self[holder].get());
+    auto holderOf = kit::of(self[holder].get());
     if (!truthy(holderOf[dazed]) && self[hp] < self[hpMax] && holderOf[state].get() != holderOf[Defend].get())
         self[hp] = Approach(self[hp].get(), self[hpMax].get(), 0.5);
 }

@@ -949,8 +949,13 @@ TEST(FighterObjPalette, TheBeginStepPaintsThePaletteSurfaceOnceFromTheColours) {
     const Value again = Get(f, var::palSurf);
     EXPECT_EQ(Pixel(again, 1, 1), rgb(64, 200, 64));
 
-    // Destroying the fighter frees its surface.
-    Within(Runner(), [&] { bi::instance_destroy(Get(f, var::id)); });
+    // Destroying the fighter frees its surface. The computer fighter does not
+    // take its boxes with it yet, so they go first: a box left behind would
+    // read its missing holder in its next Begin Step.
+    Within(Runner(), [&] {
+        for (kit::OwnVar box : {var::hurtBox, var::shieldBox, var::hitBox}) bi::instance_destroy(Get(f, box));
+        bi::instance_destroy(Get(f, var::id));
+    });
     Within(Runner(), [&] { EXPECT_FALSE(kit::truthy(bi::surface_exists(again))); });
     drassel::Frames(1);
     EXPECT_TRUE(drassel::Running()) << drassel::LastError();

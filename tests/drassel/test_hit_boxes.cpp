@@ -62,7 +62,13 @@ protected:
         kit::global[var::debug] = 0;
         kit::global[var::screenShake] = 0;
     }
-    void TearDown() override { Clear(); }
+    void TearDown() override {
+        // A runtime error inside an event ends the game: every later creation
+        // in this process would then run no Create event.
+        const std::string& log = drassel::Log();
+        EXPECT_TRUE(drassel::Running()) << log.substr(log.size() > 800 ? log.size() - 800 : 0);
+        Clear();
+    }
 
     void Clear() {
         InGame g(anchor_);
@@ -386,7 +392,7 @@ TEST_F(HitBoxes, TerrainBoxOnlyShakesTheScreenForBodiesThatAreNoFighters) {
 // ---- item box ----
 
 TEST_F(HitBoxes, AnItemBoxWithoutHolderOrSwitchedOffDoesNothing) {
-    CInstance* item = Make(obj::obj_blockHit, 900, 300);
+    CInstance* item = Make(obj::obj_item, 900, 300);
     CInstance* box = Make(obj::obj_hitBoxItem, 900, 300);
     Set(box, var::holder, Id(item));
     Set(box, var::active, 0);
@@ -403,7 +409,7 @@ TEST_F(HitBoxes, AnItemBoxWithoutHolderOrSwitchedOffDoesNothing) {
 }
 
 TEST_F(HitBoxes, AnItemBoxSearchesOncePerOtherHitBox) {
-    CInstance* item = Make(obj::obj_blockHit, 900, 300);
+    CInstance* item = Make(obj::obj_item, 900, 300);
     CInstance* box = Make(obj::obj_hitBoxItem, 900, 300);
     Set(box, var::holder, Id(item));
     Set(box, var::active, 1);
@@ -426,7 +432,8 @@ struct ClashCase {
     bool itemOut, fighterLoses;
 };
 
-// One clash per test program run: ctest runs each case on its own boot.
+// The item is a real one: it carries a `thrower` (itself until thrown), which
+// the body pass after the clash reads.
 class ItemClash : public HitBoxes, public ::testing::WithParamInterface<ClashCase> {};
 
 TEST_P(ItemClash, StunsOnlyPlayerFighters) {
@@ -434,7 +441,7 @@ TEST_P(ItemClash, StunsOnlyPlayerFighters) {
     const double at = 1200;
     {
         Fighter f = MakeFighter(at, 100, 2);
-        CInstance* item = Make(obj::obj_blockHit, at + 300, 100);
+        CInstance* item = Make(obj::obj_item, at + 300, 100);
         Set(item, var::team, 1);
         Set(item, var::hitConnected, 0);
         CInstance* box = Make(obj::obj_hitBoxItem, at + 100, 400);

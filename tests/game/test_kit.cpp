@@ -1,5 +1,6 @@
 // The kit: values over the runtime's operators, the truth rules, built-in
-// calls with their source line, `with`, and scripts by a built name.
+// calls with their source line, `with`, another instance's variables by id,
+// and scripts by a built name.
 #include <cmath>
 #include <string>
 
@@ -7,6 +8,7 @@
 #include "kit_game.h"
 #include "runtime/core/operators.h"
 #include "runtime/instance/instance.h"
+#include "runtime/run/error_report.h"
 #include "runtime/run/object_table.h"
 
 namespace game {
@@ -162,6 +164,41 @@ TEST_F(GameTest, AScriptByABuiltNameRunsAndAMissingNameGivesZero) {
     EXPECT_EQ(kit::script_call_name(Value("Appr") + "oach", {5, 7, 1}), Value(6));
     EXPECT_EQ(kit::script_call_name("scr_not_in_the_game", {5, 7, 1}), Value(0));
     EXPECT_EQ(LastError(), "");
+}
+
+TEST_F(GameTest, AnotherInstancesVariablesByIdAndTheErrorOfAMissingOne) {
+    using namespace kit::var;
+    CInstance* b = kitgame::RoomInstance(2);
+    const Value idB = kit::Inst(b)[id].get();
+    kit::of(idB)[effectCount] = 4;
+    kit::of(idB)[effectCount] += 1;
+    EXPECT_EQ(kit::Inst(b)[effectCount].get(), Value(5));
+    EXPECT_EQ(kit::of(idB)[effectCount].get(), Value(5));
+    // self and other name the running instances.
+    kit::g_ctx.other = b;
+    EXPECT_EQ(kit::of(-2)[effectCount].get(), Value(5));
+    kit::of(-1)[effectCount] = 9;
+    EXPECT_EQ(kit::self[effectCount].get(), Value(9));
+    // A variable the instance never set reads undefined, with no error.
+    EXPECT_TRUE(kit::of(idB)[hitList].get().is_undefined());
+    EXPECT_EQ(LastError(), "");
+
+    // A number that names no instance is an error on reading and on writing,
+    // and the write changes nothing.
+    const struct {
+        double target;
+        bool write;
+    } missing[] = {{999999, false}, {999999, true}, {-4, false}, {-4, true}};
+    for (const auto& m : missing) {
+        Error_ResetState();
+        if (m.write)
+            kit::of(m.target)[effectCount] = 1;
+        else
+            (void)kit::of(m.target)[effectCount].get();
+        EXPECT_NE(LastError().find("Unable to find any instance"), std::string::npos)
+            << m.target << (m.write ? " written" : " read") << ": " << LastError();
+    }
+    EXPECT_EQ(kit::Inst(b)[effectCount].get(), Value(5));
 }
 
 }  // namespace

@@ -1,7 +1,6 @@
 // Combat: the box family's scripts (hit lists, the hit detection pass, the
 // shield and hurt box resolutions), the hit effects (dust, sparks, one-shot
-// sprites, after-images, shakes), and the access to another instance's
-// variables by id that all of them use.
+// sprites, after-images, shakes).
 #pragma once
 
 #include <vector>
@@ -33,50 +32,6 @@ ZDL_DECLARE_SCRIPT(scr_shake)
 ZDL_DECLARE_SCRIPT(scr_screen_shake)
 
 namespace combat {
-
-// The value operators, found for TargetRef operands too.
-using kit::operator+;
-using kit::operator-;
-using kit::operator*;
-using kit::operator/;
-using kit::operator==;
-using kit::operator!=;
-using kit::operator<;
-using kit::operator<=;
-using kit::operator>;
-using kit::operator>=;
-
-// One variable of the instance a value names (an instance id, or an object
-// index for the first active instance of it and its descendants), as
-// compiled code reaches `other.field`: a name that finds no instance reads
-// undefined and writes nothing.
-class TargetRef {
-public:
-    TargetRef(const Value& target, int32_t id) : target_(target), id_(id) {}
-    Value get() const;
-    operator Value() const { return get(); }  // NOLINT
-    const TargetRef& operator=(const Value& v) const;
-    const TargetRef& operator=(const TargetRef& r) const { return *this = r.get(); }
-    const TargetRef& operator+=(const Value& v) const { return *this = get() + v; }
-    const TargetRef& operator-=(const Value& v) const { return *this = get() - v; }
-
-private:
-    Value target_;
-    int32_t id_;
-};
-
-class At {
-public:
-    explicit At(const Value& target) : target_(target) {}
-    TargetRef operator[](kit::OwnVar v) const;
-    TargetRef operator[](kit::BuiltinVar v) const;
-
-private:
-    Value target_;
-};
-
-// at(id)[hp]: a field of the instance the value names.
-inline At at(const Value& target) { return At(target); }
 
 // Whether an instance's object descends from `ancestor` (strictly).
 bool descends(const Value& instance, const Value& ancestor);

@@ -7,20 +7,19 @@
 
 namespace game {
 
-using combat::at;
 using combat::descends;
 
 // On the holder, which names its hit box in `hitBox`.
 ZDL_SCRIPT(hitbox_collisions) {
     const Value box = self[hitBox];
     if (!truthy(bi::instance_exists(box))) return 0;
-    if (!truthy(at(box)[active])) return 0;
+    if (!truthy(kit::of(box)[active])) return 0;
     if (descends(self[id].get(), obj::obj_parentPlayer) && bi::floor(self[hitlag].get()) > 0) return 0;
 
     for (CInstance* b : with(box)) {
         (void)b;
         const Value holderId = self[holder];
-        auto holderOf = at(holderId);
+        auto holderOf = kit::of(holderId);
 
         // Bodies and shields that no longer exist leave the list.
         if (truthy(bi::is_array(self[hitList].get()))) {
@@ -35,12 +34,12 @@ ZDL_SCRIPT(hitbox_collisions) {
         }
 
         combat::each_overlap(obj::obj_hitBox, [&](const Value& o) {
-            auto opp = at(o);
+            auto opp = kit::of(o);
             if (!truthy(bi::instance_exists(holderOf[thrower].get()))) holderOf[thrower] = holderId;
             const Value opponentHolder = opp[holder];
-            auto targetOf = at(opponentHolder);
+            auto targetOf = kit::of(opponentHolder);
             if (truthy(opp[active]) && opp[object_index].get() != obj::obj_hitBoxTerrain &&
-                targetOf[team].get() != at(holderOf[thrower].get())[team].get()) {
+                targetOf[team].get() != kit::of(holderOf[thrower].get())[team].get()) {
                 self[target] = opponentHolder;
                 holderOf[hitConnected] = 1;
                 targetOf[hitConnected] = 1;

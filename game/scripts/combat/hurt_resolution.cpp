@@ -10,19 +10,18 @@
 
 namespace game {
 
-using combat::at;
 using combat::descends;
 
 namespace {
 
 // The hit's sound, blood and spark on a fighter, run on the hit box.
 void fighter_hit_feedback(const Value& body, const Value& d, const Value& boost) {
-    auto targetOf = at(body);
+    auto targetOf = kit::of(body);
     targetOf[shake] = 1;
     targetOf[shakeTimer] = d;
     scr_sound_random(self[hitSound].get());
     const Value sparkY = combat::spark_height(self[y].get(), body);
-    const Value sparkX = at(targetOf[hurtBox].get())[x].get();
+    const Value sparkX = kit::of(targetOf[hurtBox].get())[x].get();
     if (boost == 1) bi::instance_create(sparkX, sparkY, obj::obj_rageHit);
     if (bi::abs(targetOf[vx].get()) + bi::abs(targetOf[vy].get()) >= 64) scr_sound(snd::snd_homerun0);
 
@@ -45,7 +44,7 @@ void fighter_hit_feedback(const Value& body, const Value& d, const Value& boost)
 // The launch of a fighter hit: along launchAngle (or at the target for an
 // omnidirectional box), scaled by the damage the target had taken.
 void launch(const Value& body, const Value& l) {
-    auto targetOf = at(body);
+    auto targetOf = kit::of(body);
     if (truthy(self[omniLaunch]))
         self[launchAngle] = bi::point_direction(self[x].get(), self[y].get(), targetOf[x].get(), targetOf[y].get());
     const Value p = l * 1.5 * bi::max(targetOf[dmg] * 0.01, 0.01) / (targetOf[launchResist] * 0.01);
@@ -68,8 +67,8 @@ void launch(const Value& body, const Value& l) {
 
 void fighter_hit(const Value& hurt, const Value& body, const Value& d, const Value& l, const Value& boost) {
     const Value holderId = self[holder];
-    auto holderOf = at(holderId);
-    auto targetOf = at(body);
+    auto holderOf = kit::of(holderId);
+    auto targetOf = kit::of(body);
     const Value step = bi::abs(l) + bi::abs(self[launchPowerBase].get());
 
     const bool pullCounts = kit::chain_true(self[pull]);
@@ -123,10 +122,10 @@ void fighter_hit(const Value& hurt, const Value& body, const Value& d, const Val
 // On a hit box: every hurt box it overlaps, each once.
 ZDL_SCRIPT(scr_hitHurtbox) {
     const Value holderId = self[holder];
-    auto holderOf = at(holderId);
+    auto holderOf = kit::of(holderId);
     if (!truthy(bi::instance_exists(holderOf[thrower].get()))) holderOf[thrower] = holderId;
     Value owner = holderOf[thrower];
-    auto ownerOf = [&] { return at(owner); };
+    auto ownerOf = [&] { return kit::of(owner); };
 
     const bool ownerIsFighter = descends(owner, obj::obj_parentPlayer);
     Value boost = 0, d, l;
@@ -146,14 +145,14 @@ ZDL_SCRIPT(scr_hitHurtbox) {
         if (!truthy(bi::instance_exists(holderOf[thrower].get()))) holderOf[thrower] = holderId;
         owner = holderOf[thrower];
 
-        auto hurtOf = at(hurt);
+        auto hurtOf = kit::of(hurt);
         const Value body = hurtOf[holder];
         const bool eligible = !combat::list_has(self[hitList].get(), hurt) && truthy(bi::instance_exists(hurt)) &&
                               truthy(hurtOf[active]) && body != self[thrower].get() && body != owner &&
-                              at(body)[team].get() != ownerOf()[team].get();
+                              kit::of(body)[team].get() != ownerOf()[team].get();
         if (eligible) {
             self[target] = body;
-            const Value family = at(body)[object_index];
+            const Value family = kit::of(body)[object_index];
             bool tail = true;
             if (truthy(bi::object_is_ancestor(family, obj::obj_parentPlayer))) {
                 fighter_hit(hurt, body, d, l, boost);
@@ -163,7 +162,7 @@ ZDL_SCRIPT(scr_hitHurtbox) {
                 combat::append_to(self[hitList], hurt);
                 tail = false;
             } else {
-                auto targetOf = at(body);
+                auto targetOf = kit::of(body);
                 targetOf[hp] -= d;
                 combat::append_to(self[hitList], hurt);
                 targetOf[shake] = 1;

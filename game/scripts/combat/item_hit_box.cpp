@@ -10,29 +10,29 @@ namespace game::combat {
 namespace {
 
 bool is_player_fighter(const Value& instance) {
-    return bi::object_get_name(bi::object_get_parent(at(instance)[object_index].get())) == "obj_parentPlayer";
+    return bi::object_get_name(bi::object_get_parent(kit::of(instance)[object_index].get())) == "obj_parentPlayer";
 }
 
 bool eligible(const Value& entry) {
     if (is_noone(entry)) return false;
-    auto opp = at(entry);
+    auto opp = kit::of(entry);
     if (!truthy(opp[active])) return false;
     if (opp[object_index].get() == obj::obj_hitBoxTerrain) return false;
     const Value opponent = opp[holder];
-    const bool rival =
-        truthy(bi::instance_exists(opponent)) && at(opponent)[team].get() != at(self[holder].get())[team].get();
+    const bool rival = truthy(bi::instance_exists(opponent)) &&
+                       kit::of(opponent)[team].get() != kit::of(self[holder].get())[team].get();
     if (!rival && !(global[gameMode] == 1)) return false;
-    if (truthy(bi::instance_exists(self[thrower].get())) && opp[team].get() == at(self[thrower].get())[team].get())
+    if (truthy(bi::instance_exists(self[thrower].get())) && opp[team].get() == kit::of(self[thrower].get())[team].get())
         return false;
     return true;
 }
 
 void contest(const Value& entry) {
-    auto opp = at(entry);
-    auto holderOf = at(self[holder].get());
+    auto opp = kit::of(entry);
+    auto holderOf = kit::of(self[holder].get());
     self[target] = opp[holder].get();
     const Value opponent = self[target];
-    auto targetOf = at(opponent);
+    auto targetOf = kit::of(opponent);
     holderOf[hitConnected] = 1;
     targetOf[hitConnected] = 1;
     if (self[priority] <= opp[priority]) {
@@ -40,7 +40,7 @@ void contest(const Value& entry) {
             holderOf[state] = holderOf[Stun].get();
             self[active] = 0;
             holderOf[stunTimer] = 10;
-            at(holderOf[hurtBox].get())[invulnTimer] = 10;
+            kit::of(holderOf[hurtBox].get())[invulnTimer] = 10;
             holderOf[vx] = bi::sign(opp[launchPowerBase] * opp[facing]);
         }
         self[outPrioritized] = 1;
@@ -64,9 +64,9 @@ void item_box_resolution() {
     if (!truthy(self[active])) return;
     bi::instance_deactivate_object(self[id].get());
     if (truthy(bi::instance_exists(self[thrower].get()))) {
-        const Value itemThrower = at(self[holder].get())[thrower];
-        bi::instance_deactivate_object(at(itemThrower)[shieldBox].get());
-        bi::instance_deactivate_object(at(itemThrower)[hurtBox].get());
+        const Value itemThrower = kit::of(self[holder].get())[thrower];
+        bi::instance_deactivate_object(kit::of(itemThrower)[shieldBox].get());
+        bi::instance_deactivate_object(kit::of(itemThrower)[hurtBox].get());
     }
     for (Value counter = bi::instance_number(obj::obj_hitBox); counter > 0; counter -= 1) {
         self[hitbox][counter] = bi::instance_place(self[x].get(), self[y].get(), obj::obj_hitBox);

@@ -7,7 +7,6 @@
 
 namespace game {
 
-using combat::at;
 using combat::descends;
 
 namespace {
@@ -15,13 +14,13 @@ namespace {
 // One shield box found by the scan.
 void shield_contact(const Value& shield) {
     const Value attacker = self[holder];
-    auto attackerOf = at(attacker);
+    auto attackerOf = kit::of(attacker);
     if (!truthy(bi::instance_exists(attackerOf[thrower].get()))) attackerOf[thrower] = attacker;
 
     const bool alreadyHit = combat::list_has(self[hitList].get(), shield);
-    auto shieldOf = at(shield);
+    auto shieldOf = kit::of(shield);
     const Value defender = shieldOf[holder];
-    auto defenderOf = at(defender);
+    auto defenderOf = kit::of(defender);
     if (alreadyHit) return;
     if (!truthy(shieldOf[active])) return;
     if (defender == self[thrower].get()) return;
@@ -66,7 +65,7 @@ void shield_contact(const Value& shield) {
         }
         defenderOf[shake] = 1;
         defenderOf[shakeTimer] = self[damage].get();
-        at(defenderOf[shieldBox].get())[hp] -= self[damage].get();
+        kit::of(defenderOf[shieldBox].get())[hp] -= self[damage].get();
         defenderOf[stunTimer] = self[damage] * self[stunPower] * 1.5;
     }
 
@@ -85,7 +84,7 @@ void shield_contact(const Value& shield) {
     scr_sound_random(snd::snd_KiShieldHit0);
 
     const Value sparkY = combat::spark_height(self[y].get(), defender);
-    scr_fxSprite(spr::spr_shieldHit, at(defenderOf[hurtBox].get())[x].get(), sparkY,
+    scr_fxSprite(spr::spr_shieldHit, kit::of(defenderOf[hurtBox].get())[x].get(), sparkY,
                  bi::min(0.2 + 0.2 * self[damage], 1), bi::min(0.2 + 0.05 * self[damage], 1),
                  self[launchAngle].get(), 1);
 }

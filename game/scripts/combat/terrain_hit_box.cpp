@@ -13,7 +13,7 @@ namespace {
 // Launch direction of an omnidirectional box: away from the side the found
 // box touches.
 void choose_side(const Value& found) {
-    auto f = at(found);
+    auto f = kit::of(found);
     if (self[bbox_top] >= f[bbox_bottom])
         self[launchAngle] = 90;
     else if (self[bbox_bottom] <= f[bbox_top])
@@ -28,7 +28,7 @@ void choose_side(const Value& found) {
 
 // A fighter thrown to the left faces right, toward the terrain.
 void face_terrain(const Value& fighter) {
-    at(fighter)[facing] = (self[launchAngle] > 90 && self[launchAngle] < 270) ? 1 : -1;
+    kit::of(fighter)[facing] = (self[launchAngle] > 90 && self[launchAngle] < 270) ? 1 : -1;
 }
 
 void run_state_machine(const Value& fighter) {
@@ -40,17 +40,18 @@ void run_state_machine(const Value& fighter) {
 
 void shield_spark(const Value& fighter, const Value& height) {
     const Value d = self[damage];
-    scr_fxSprite(spr::spr_shieldHit, at(at(fighter)[hurtBox].get())[x].get(), height, bi::min(0.5 + 0.1 * d, 1),
-                 bi::min(0.2 + 0.2 * d, 1), self[launchAngle].get(), 1);
+    const Value sparkX = kit::of(kit::of(fighter)[hurtBox].get())[x].get();
+    scr_fxSprite(spr::spr_shieldHit, sparkX, height, bi::min(0.5 + 0.1 * d, 1), bi::min(0.2 + 0.2 * d, 1),
+                 self[launchAngle].get(), 1);
 }
 
 void shield_contact(const Value& shield) {
-    auto box = at(shield);
+    auto box = kit::of(shield);
     if (!truthy(box[active])) return;
     const Value fighter = box[holder];
     // A shield whose fighter is gone has no one to push off.
     if (!truthy(bi::instance_exists(fighter))) return;
-    auto fighterOf = at(fighter);
+    auto fighterOf = kit::of(fighter);
     const Value height = spark_height(self[y].get(), fighter);
     if (truthy(self[omniLaunch])) choose_side(shield);
     if (self[launchPowerBase] != 0) {
@@ -66,7 +67,7 @@ void shield_contact(const Value& shield) {
         box[active] = 0;
         box[hitReceived] = 1;
         box[invulnTimer] = 30;
-        at(fighterOf[hurtBox].get())[invulnTimer] = 30;
+        kit::of(fighterOf[hurtBox].get())[invulnTimer] = 30;
         fighterOf[shake] = 1;
         fighterOf[shakeTimer] = self[damage].get();
         shield_spark(fighter, height);
@@ -76,7 +77,7 @@ void shield_contact(const Value& shield) {
 }
 
 void body_hit(const Value& hurt, const Value& fighter) {
-    auto fighterOf = at(fighter);
+    auto fighterOf = kit::of(fighter);
     const Value d = self[damage];
     if (bi::abs(self[launchPower].get()) + bi::abs(self[launchPowerBase].get()) != 0) {
         const Value p = self[launchPower] / fighterOf[launchResist];
@@ -94,8 +95,8 @@ void body_hit(const Value& hurt, const Value& fighter) {
     }
     fighterOf[stunTimer] = bi::floor(self[stunPower] + 30);
     fighterOf[hitlag] = bi::floor(3 + d / 3);
-    at(hurt)[active] = 0;
-    at(hurt)[invulnTimer] = 30;
+    kit::of(hurt)[active] = 0;
+    kit::of(hurt)[invulnTimer] = 30;
     if (truthy(self[trip])) {
         fighterOf[state] = fighterOf[Tumble].get();
         fighterOf[tumbleTimer] = 60;
@@ -105,7 +106,7 @@ void body_hit(const Value& hurt, const Value& fighter) {
     fighterOf[shake] = 1;
     fighterOf[shakeTimer] = d;
     const Value height = spark_height(self[y].get(), fighter);
-    const Value sparkX = at(fighterOf[hurtBox].get())[x].get();
+    const Value sparkX = kit::of(fighterOf[hurtBox].get())[x].get();
     for (Value k = 0; k < d; k += 1) {
         const Value xs = bi::random_range(0.66, 1.33);
         const Value ys = bi::random_range(0.66, 1.33);
@@ -121,11 +122,11 @@ void body_hit(const Value& hurt, const Value& fighter) {
 }
 
 void hurt_contact(const Value& hurt) {
-    if (!truthy(at(hurt)[active])) return;
-    const Value body = at(hurt)[holder];
+    if (!truthy(kit::of(hurt)[active])) return;
+    const Value body = kit::of(hurt)[holder];
     // A holder that no longer exists is no fighter.
     if (truthy(bi::instance_exists(body))) {
-        const Value parentName = bi::object_get_name(bi::object_get_parent(at(body)[object_index].get()));
+        const Value parentName = bi::object_get_name(bi::object_get_parent(kit::of(body)[object_index].get()));
         if (parentName == "obj_parentPlayer" || parentName == "obj_hmnPlayer" || parentName == "obj_cpuPlayer")
             body_hit(hurt, body);
     }
@@ -157,8 +158,8 @@ void terrain_box_end_step() {
     else
         self[visible] = 0;
     if (truthy(bi::instance_exists(self[holder].get()))) {
-        self[x] = self[xpos] + at(self[holder].get())[x];
-        self[y] = self[ypos] + at(self[holder].get())[y];
+        self[x] = self[xpos] + kit::of(self[holder].get())[x];
+        self[y] = self[ypos] + kit::of(self[holder].get())[y];
     } else {
         bi::instance_deactivate_object(self[id].get());
     }

@@ -41,8 +41,8 @@ ZDL_SCRIPT(scr_Drassel_initiate_defense) {
          set(self[kDownPressBuffer])) ||
         (!truthy(self[onGround]) && self[uAirDefend] == Value(2) && set(self[kDefendPressBuffer]) &&
          !truthy(self[disableAirDefend]))) {
-        OF(self[hurtBox], active) = 0;
-        OF(self[hurtBox], invulnTimer) = 10;
+        kit::of(self[hurtBox])[active] = 0;
+        kit::of(self[hurtBox])[invulnTimer] = 10;
         scr_sound(snd::snd_dodge);
         self[state] = self[SpotDodge];
         self[image_index] = 0;

@@ -38,18 +38,9 @@ inline constexpr double kNoone = -4;
 // The live instance an id names, nullptr when none does.
 CInstance* InstanceOf(const Value& id);
 
-// A variable of the instance an id names (`hurtBox.active`): a runtime error
-// naming the variable when no instance has that id, as the game's own access
-// to a missing instance's variable is.
-kit::VarRef Field(const Value& id, kit::OwnVar v, const char* name);
-kit::VarRef Field(const Value& id, kit::BuiltinVar v, const char* name);
-
 // Gives the fighter an `onGround` of 0 when nothing has written one yet (the
 // motion step first writes it after the creation event).
 void EnsureOnGround();
 
 }  // namespace fighter
 }  // namespace game
-
-// inst.var as the game writes it: OF(self[hurtBox], active).
-#define OF(inst, v) ::game::fighter::Field((inst), ::kit::var::v, #v)

@@ -1,6 +1,6 @@
 // The by-name lookup of state scripts and the helpers the state scripts
 // share: the end of an animation, the energy cost, the shield's hook, and
-// access to another instance's variables.
+// the live instance an id names.
 #include "game/scripts/fighter/fighter.h"
 
 #include "runtime/core/error.h"
@@ -17,17 +17,6 @@ CInstance* InstanceOf(const Value& id) {
     }
     return found;
 }
-
-namespace {
-CInstance* Named(const Value& id, const char* name) {
-    CInstance* i = InstanceOf(id);
-    if (i == nullptr) Error_Runtime("%s of instance %d: no such instance", name, id.int32());
-    return i;
-}
-}  // namespace
-
-kit::VarRef Field(const Value& id, kit::OwnVar v, const char* name) { return kit::Inst(Named(id, name))[v]; }
-kit::VarRef Field(const Value& id, kit::BuiltinVar v, const char* name) { return kit::Inst(Named(id, name))[v]; }
 
 }  // namespace fighter
 

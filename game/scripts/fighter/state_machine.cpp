@@ -20,17 +20,17 @@ bool IsPlayerFighter() {
 // Throws off the severed head with the fighter's speed and colours.
 void SeverHead() {
     const Value head = bi::instance_create(self[x], self[y] - 2 * self[mh], obj::obj_itemHead);
-    OF(head, thrower) = self[thrower];
+    kit::of(head)[thrower] = self[thrower];
     // A thrower that is gone leaves the head on the fighter's own team.
-    if (truthy(bi::instance_exists(self[thrower]))) OF(head, team) = OF(self[thrower], team);
-    else OF(head, team) = self[team];
-    OF(head, vx) = self[vx];
-    OF(head, vy) = self[vy];
-    OF(head, hitConnected) = 0;
-    OF(OF(head, hitBox), team) = OF(head, team);
+    if (truthy(bi::instance_exists(self[thrower]))) kit::of(head)[team] = kit::of(self[thrower])[team];
+    else kit::of(head)[team] = self[team];
+    kit::of(head)[vx] = self[vx];
+    kit::of(head)[vy] = self[vy];
+    kit::of(head)[hitConnected] = 0;
+    kit::of(kit::of(head)[hitBox])[team] = kit::of(head)[team];
     const Value colours = self[playerColors];
     for (int i = 0; i < 2; ++i)
-        for (int j = 0; j < 3; ++j) OF(head, playerColors)(i, j) = colours.at(i, j);
+        for (int j = 0; j < 3; ++j) kit::of(head)[playerColors](i, j) = colours.at(i, j);
 }
 
 // The start of a knock-out: a life, the carried item, the death animation.
@@ -44,16 +44,16 @@ void StartKnockOut(bool player) {
     } else {
         const Value by = self[attacker];
         if (truthy(bi::instance_exists(by))) {
-            const Value object = OF(by, object_index);
+            const Value object = kit::of(by)[object_index];
             const bool byFighter = object == obj::obj_parentPlayer ||
                                  truthy(bi::object_is_ancestor(object, obj::obj_parentPlayer));
-            if (byFighter && OF(by, hp) < Value(100)) scr_heal(10);
+            if (byFighter && kit::of(by)[hp] < Value(100)) scr_heal(10);
         }
     }
     if (truthy(bi::instance_exists(self[carrying]))) {
         const Value item = self[carrying];
-        OF(item, holder) = item;
-        OF(item, thrower) = item;
+        kit::of(item)[holder] = item;
+        kit::of(item)[thrower] = item;
         self[carrying] = fighter::kNoone;
         self[character] = "Drassel";
     }
@@ -82,8 +82,8 @@ void KnockOut() {
     const bool player = IsPlayerFighter();
     self[noDI] = 1;
     self[cancel] = 0;
-    OF(self[hurtBox], active) = 0;
-    OF(self[hitBox], active) = 0;
+    kit::of(self[hurtBox])[active] = 0;
+    kit::of(self[hitBox])[active] = 0;
 
     // Once per knock-out, also when the state machine runs again in the
     // step of the knock-out.
@@ -136,7 +136,7 @@ void SpawnRun() {
     self[hp] = self[hpMax];
     self[pp] = 0;
     self[specialCharge] = 0;
-    OF(self[hurtBox], active) = 0;
+    kit::of(self[hurtBox])[active] = 0;
     if (self[image_index] == Value(0)) {
         self[respawnTimer] = -1;
         scr_sound(snd::snd_playerSpawn);
@@ -144,9 +144,9 @@ void SpawnRun() {
         // its own spawner would.
         Value spawner = self[spawnerID];
         if (!truthy(bi::instance_exists(spawner))) spawner = self[id];
-        self[x] = OF(spawner, x);
-        self[y] = OF(spawner, y) - 4;
-        OF(self[hurtBox], invulnTimer) = 180;
+        self[x] = kit::of(spawner)[x];
+        self[y] = kit::of(spawner)[y] - 4;
+        kit::of(self[hurtBox])[invulnTimer] = 180;
     }
 }
 
@@ -193,7 +193,7 @@ bool RunScriptCase(const Case* begin, const Case* end) {
 ZDL_SCRIPT(scr_player_state_machine) {
     if (self[state] != self[statePrev]) self[stateTimer] = 0;
     if (truthy(self[disableLedgeGrab])) self[disableLedgeGrab] -= 1;
-    if (!truthy(OF(self[hurtBox], invulnTimer))) OF(self[hurtBox], active) = 1;
+    if (!truthy(kit::of(self[hurtBox])[invulnTimer])) kit::of(self[hurtBox])[active] = 1;
     self[canDefendCancel] = 0;
 
     const bool hurt = self[state] == self[Launch] || self[state] == self[Stun] || self[state] == self[Tumble];
