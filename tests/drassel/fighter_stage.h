@@ -40,30 +40,23 @@ struct Fighter {
 
 class FighterStage : public ::testing::Test {
 protected:
-    void SetUp() override {
-        ASSERT_TRUE(drassel::Boot({.saveFiles = {{"controls.ini", Controls()}}, .archive = drassel::StageArchive()}))
+    void SetUp() override { Start(Controls()); }
+    // Boots the stage with the controls file given, finds the fighters (a is
+    // player 0's, b player 1's) and waits until both appear and stand.
+    void Start(const std::string& controls) {
+        ASSERT_TRUE(drassel::Boot({.saveFiles = {{"controls.ini", controls}}, .archive = drassel::StageArchive()}))
             << drassel::BootFailure();
-        for (CInstance* i = nullptr; (i = Next(i)) != nullptr;) {
-            Fighter f{i};
-            (f.get(var::player) == 0 ? a : b) = f;
+        {
+            kit::Enter enter(drassel::FindInstance(obj::obj_setup), nullptr);
+            for (CInstance* i : kit::with(obj::obj_hmnPlayer)) {
+                Fighter f{i};
+                (f.get(var::player) == 0 ? a : b) = f;
+            }
         }
         ASSERT_NE(a.inst, nullptr);
         ASSERT_NE(b.inst, nullptr);
-        // Both appear and stand.
         ASSERT_TRUE(drassel::FramesUntil(240, [&] { return a.in(var::Idle) && b.in(var::Idle); }))
             << a.trace() << " / " << b.trace();
-    }
-    static CInstance* Next(CInstance* after) {
-        bool seen = after == nullptr;
-        // The room's fighters in instance order.
-        std::vector<CInstance*> all;
-        kit::Enter enter(drassel::FindInstance(obj::obj_setup), nullptr);
-        for (CInstance* i : kit::with(obj::obj_hmnPlayer)) all.push_back(i);
-        for (CInstance* i : all) {
-            if (seen) return i;
-            if (i == after) seen = true;
-        }
-        return nullptr;
     }
     // Holds key for n frames and checks each frame.
     template <class F>

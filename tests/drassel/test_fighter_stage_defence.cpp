@@ -61,20 +61,8 @@ double WholePixels(double& remainder, double speed) {
 class FighterStageDefence : public FighterStage {
 protected:
     void SetUp() override {
-        ASSERT_TRUE(
-            drassel::Boot({.arguments = {},
-                           .saveFiles = {{"controls.ini", TwoKeyboards()}},
-                           .programFolder = "",
-                           .archive = drassel::StageArchive()}))
-            << drassel::BootFailure();
-        for (CInstance* i = nullptr; (i = Next(i)) != nullptr;) {
-            Fighter f{i};
-            (f.get(var::player) == 0 ? a : b) = f;
-        }
-        ASSERT_NE(a.inst, nullptr);
-        ASSERT_NE(b.inst, nullptr);
-        ASSERT_TRUE(drassel::FramesUntil(240, [&] { return a.in(var::Idle) && b.in(var::Idle); }))
-            << a.trace() << " / " << b.trace();
+        Start(TwoKeyboards());
+        if (HasFatalFailure()) return;
         // Past the invulnerability a fighter appears with.
         ASSERT_TRUE(drassel::FramesUntil(300, [&] {
             return BoxField(a, var::hurtBox, var::active) == Value(1) &&

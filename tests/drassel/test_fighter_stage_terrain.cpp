@@ -53,25 +53,9 @@ std::string Section(int player, int type, const std::vector<int>& keys) {
     return s;
 }
 
-// The stage booted with a given controls file; a is player 0's fighter, b
-// player 1's.
-class TerrainStage : public ::testing::Test {
+// The stage with helpers to place fighters and let them settle.
+class TerrainStage : public FighterStage {
 protected:
-    void Start(const std::string& controls) {
-        ASSERT_TRUE(drassel::Boot({.saveFiles = {{"controls.ini", controls}}, .archive = drassel::StageArchive()}))
-            << drassel::BootFailure();
-        {
-            kit::Enter enter(drassel::FindInstance(obj::obj_setup), nullptr);
-            for (CInstance* i : kit::with(obj::obj_hmnPlayer)) {
-                Fighter f{i};
-                (f.get(var::player) == 0 ? a : b) = f;
-            }
-        }
-        ASSERT_NE(a.inst, nullptr);
-        ASSERT_NE(b.inst, nullptr);
-        ASSERT_TRUE(drassel::FramesUntil(240, [&] { return a.in(var::Idle) && b.in(var::Idle); }))
-            << a.trace() << " / " << b.trace();
-    }
     // Puts a fighter at rest at (x, y): on ground there, or in the air.
     static void Place(const Fighter& f, double x, double y) {
         kit::Inst i(f.inst);
@@ -85,7 +69,6 @@ protected:
         return drassel::FramesUntil(limit,
                                     [&] { return f.in(var::Idle) && f.get(var::vx) == Value(0) && StandsOnTerrain(f); });
     }
-    Fighter a, b;
 };
 
 class FighterStageTerrain : public TerrainStage {
