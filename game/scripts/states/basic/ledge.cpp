@@ -10,20 +10,9 @@ ZDL_SCRIPT(scr_Drassel_Teeter) {
     self[noDI] = 0;
     self[vx] = 0;
 
-    if (set(kUpHold)) {
-        self[image_speed] = 0.1;
-        self[sprite] = "_LookUp_";
-    } else if ((on(kDownPress) || on(kDownHold)) && !(on(kLeftHold) || on(kRightHold))) {
-        self[state] = self[Crouch];
-        self[image_index] = 0;
-        self[sprite] = "_Crouch0_";
-        bi::event_user(0);
-        return 0;
-    } else {
-        self[image_speed] = 0.1;
-        const bool facingDrop = (on(onEdgeL) && self[facing] == Value(-1)) || (on(onEdgeR) && self[facing] == Value(1));
-        self[sprite] = facingDrop ? "_Teeter_" : "_BackTeeter_";
-    }
+    // Facing the drop, or with the back to it.
+    const bool facingDrop = (on(onEdgeL) && self[facing] == Value(-1)) || (on(onEdgeR) && self[facing] == Value(1));
+    if (Posture(facingDrop ? "_Teeter_" : "_BackTeeter_")) return 0;
 
     if (!set(onEdge)) {
         Goto(Idle);

@@ -19,19 +19,7 @@ ZDL_SCRIPT(scr_Drassel_Idle) {
         sdm("start Idle animation");
     }
 
-    if (set(kUpHold)) {
-        self[image_speed] = 0.1;
-        self[sprite] = "_LookUp_";
-    } else if ((on(kDownPress) || on(kDownHold)) && !(on(kLeftHold) || on(kRightHold))) {
-        self[state] = self[Crouch];
-        self[image_index] = 0;
-        self[sprite] = "_Crouch0_";
-        bi::event_user(0);
-        return 0;
-    } else {
-        self[image_speed] = 0.1;
-        self[sprite] = "_Idle_";
-    }
+    if (Posture("_Idle_")) return 0;
 
     self[disableUpSpecial] = 0;
     self[disableSideSpecial] = 0;

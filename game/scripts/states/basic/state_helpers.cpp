@@ -13,6 +13,23 @@ void GotoKeepFrame(kit::OwnVar to) {
     bi::event_user(0);
 }
 
+bool Posture(const char* rest) {
+    if (set(kUpHold)) {
+        self[image_speed] = 0.1;
+        self[sprite] = "_LookUp_";
+    } else if ((on(kDownPress) || on(kDownHold)) && !(on(kLeftHold) || on(kRightHold))) {
+        self[state] = self[Crouch];
+        self[image_index] = 0;
+        self[sprite] = "_Crouch0_";
+        bi::event_user(0);
+        return true;
+    } else {
+        self[image_speed] = 0.1;
+        self[sprite] = rest;
+    }
+    return false;
+}
+
 bool Frame(double n) { return self[image_index].get() == Value(n); }
 
 bool Frames(double from, double to) {

@@ -20,6 +20,10 @@ inline constexpr double noone = -4;
 void Goto(kit::OwnVar to);
 void GotoKeepFrame(kit::OwnVar to);
 
+// The standing posture, first matching row: up held looks up; down without a
+// direction crouches (true: the state changed, stop); else the rest sprite.
+bool Posture(const char* rest);
+
 // Frame tests within the runtime's tolerance.
 bool Frame(double n);
 // from <= image_index <= to
