@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "drassel_fixture.h"
+#include "instance_access.h"
 #include "game/kit/kit.h"
 #include "game/resources.h"
 #include "game/scripts/combat/combat.h"
@@ -28,14 +29,7 @@ struct InGame {
     kit::Frame frame;
 };
 
-Value Get(CInstance* i, kit::OwnVar v) { return Inst(i)[v].get(); }
-Value Get(CInstance* i, kit::BuiltinVar v) { return Inst(i)[v].get(); }
-double Num(CInstance* i, kit::OwnVar v) { return Get(i, v).real(); }
-double Num(CInstance* i, kit::BuiltinVar v) { return Get(i, v).real(); }
-void Set(CInstance* i, kit::OwnVar v, const Value& value) { Inst{i}[v] = value; }
-void Set(CInstance* i, kit::BuiltinVar v, const Value& value) { Inst{i}[v] = value; }
-double Id(CInstance* i) { return Num(i, var::id); }
-CInstance* Of(const Value& id) { return Instance_Find(id.int32()); }
+using namespace drassel::access;
 
 // A fighter with its three boxes, as its creation makes them.
 struct Fighter {

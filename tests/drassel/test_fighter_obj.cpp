@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "drassel_fixture.h"
+#include "instance_access.h"
 #include "game/kit/kit.h"
 #include "game/resources.h"
 #include "game/scripts/players/players.h"
@@ -45,12 +46,7 @@ CInstance* ById(const Value& id) {
     return nullptr;
 }
 
-Value Get(CInstance* i, kit::OwnVar v) { return Inst(i)[v].get(); }
-Value Get(CInstance* i, kit::BuiltinVar v) { return Inst(i)[v].get(); }
-double Num(CInstance* i, kit::OwnVar v) { return Get(i, v).real(); }
-double Num(CInstance* i, kit::BuiltinVar v) { return Get(i, v).real(); }
-void Set(CInstance* i, kit::OwnVar v, const Value& value) { Inst{i}[v] = value; }
-void Set(CInstance* i, kit::BuiltinVar v, const Value& value) { Inst{i}[v] = value; }
+using namespace drassel::access;
 
 Value Create(double x, double y, int object) {
     InGame g(Runner());

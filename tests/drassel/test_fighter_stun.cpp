@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "drassel_fixture.h"
+#include "instance_access.h"
 #include "game/kit/kit.h"
 #include "game/resources.h"
 #include "game/scripts/states/hit/hit_states.h"
@@ -28,14 +29,7 @@ struct InGame {
     kit::Frame frame;
 };
 
-Value Get(CInstance* i, kit::OwnVar v) { return Inst(i)[v].get(); }
-Value Get(CInstance* i, kit::BuiltinVar v) { return Inst(i)[v].get(); }
-double Num(CInstance* i, kit::OwnVar v) { return Get(i, v).real(); }
-double Num(CInstance* i, kit::BuiltinVar v) { return Get(i, v).real(); }
-std::string Text(CInstance* i, kit::OwnVar v) { return Get(i, v).text(); }
-void Set(CInstance* i, kit::OwnVar v, const Value& value) { Inst{i}[v] = value; }
-void Set(CInstance* i, kit::BuiltinVar v, const Value& value) { Inst{i}[v] = value; }
-double Id(CInstance* i) { return Num(i, var::id); }
+using namespace drassel::access;
 
 // A new instance of an object at (x, y), made by game code.
 CInstance* Make(int object, double x = 0, double y = 0) {
