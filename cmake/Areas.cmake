@@ -5,3 +5,30 @@ function(zindral_sources out dir)
   file(GLOB_RECURSE srcs CONFIGURE_DEPENDS "${dir}/*.cpp" "${dir}/*.c" "${dir}/*.S")
   set(${out} ${srcs} PARENT_SCOPE)
 endfunction()
+
+# Test programs. Their own code is glue around the runtime and the game, which
+# keep the release flags: the tests compile with light optimisation and line
+# tables only, and share one precompiled header of the standard library and
+# GoogleTest (almost all of a test file's parse time).
+set(ZINDRAL_TEST_COMPILE_OPTIONS "-Og;-g1" CACHE STRING "Compile options of the test programs' own sources")
+
+function(zindral_test_pch_target)
+  if(TARGET zindral_test_pch)
+    return()
+  endif()
+  set(src ${PROJECT_BINARY_DIR}/zindral_test_pch.cpp)
+  if(NOT EXISTS ${src})
+    file(WRITE ${src} "// The test programs' precompiled header is made with this file.\n")
+  endif()
+  add_library(zindral_test_pch STATIC ${src})
+  target_compile_options(zindral_test_pch PRIVATE ${ZINDRAL_TEST_COMPILE_OPTIONS})
+  target_link_libraries(zindral_test_pch PUBLIC GTest::gtest)
+  target_precompile_headers(zindral_test_pch PRIVATE ${PROJECT_SOURCE_DIR}/cmake/test_pch.h)
+endfunction()
+
+# zindral_test_program(TARGET): a test program's compile options and header.
+function(zindral_test_program target)
+  zindral_test_pch_target()
+  target_compile_options(${target} PRIVATE ${ZINDRAL_TEST_COMPILE_OPTIONS})
+  target_precompile_headers(${target} REUSE_FROM zindral_test_pch)
+endfunction()

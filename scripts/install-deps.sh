@@ -5,7 +5,7 @@ set -euo pipefail
 
 PACKAGES=(
   # build and test
-  build-essential cmake ninja-build pkg-config ccache
+  build-essential cmake ninja-build pkg-config ccache lld
   libgtest-dev libgmock-dev libbenchmark-dev
   # platform layers
   libsdl2-dev libepoxy-dev libgl1-mesa-dri libegl-mesa0 libegl1

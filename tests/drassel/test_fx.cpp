@@ -29,7 +29,9 @@ void Set(CInstance* i, kit::BuiltinVar v, const Value& value) { Inst{i}[v] = val
 class Fx : public ::testing::Test {
 protected:
     void SetUp() override {
-        ASSERT_TRUE(drassel::Boot()) << drassel::BootFailure();
+        // The stage's room draws little; the main menu's particle haze would
+        // cost most of each frame.
+        ASSERT_TRUE(drassel::Boot({.archive = drassel::StageArchive()})) << drassel::BootFailure();
         anchor_ = drassel::FindInstance(obj::obj_setup);
         ASSERT_NE(anchor_, nullptr);
     }

@@ -55,10 +55,17 @@ protected:
 };
 
 TEST_F(HttpTest, ErrorStatusCompletesWithBodyAndHeaders) {
+    // A request the server holds shows how a request is made (an answered
+    // one may already carry its answer when it is read).
+    ASSERT_TRUE(HTTP_Get(server.Url("/hold").c_str(), 0, nullptr, nullptr, nullptr));
+    HTTP_REQ_CONTEXT* held = Newest();
+    EXPECT_EQ(held->httpStatus, 200) << "made with status 200";
+    EXPECT_EQ(held->dataSize, HTTP_DATA_SIZE);
+    server.Release();
+    WaitDone({held});
+
     ASSERT_TRUE(HTTP_Get(server.Url("/status/404").c_str(), 0, nullptr, nullptr, nullptr));
     HTTP_REQ_CONTEXT* request = Newest();
-    EXPECT_EQ(request->httpStatus, 200) << "made with status 200";
-    EXPECT_EQ(request->dataSize, HTTP_DATA_SIZE);
     WaitDone({request});
     ASSERT_EQ(request->state, HTTP_STATE_DONE);
     EXPECT_EQ(request->httpStatus, 404);
