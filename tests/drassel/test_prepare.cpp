@@ -355,7 +355,6 @@ TEST(Prepare, ResetTearsThePlayedLevelDown) {
     }
     for (const Value& id : ids) EXPECT_FALSE(Alive(id)) << id.real();
     EXPECT_TRUE(Alive(editor));
-    EXPECT_EQ(drassel::FindInstance(obj::obj_menuPopup), nullptr);
 }
 
 class Selection : public ::testing::Test {

@@ -10,7 +10,12 @@
 namespace game {
 
 namespace {
-constexpr const char* kMissingTemp = "Can't find temp level file";
+// The debug output and the player both hear of it.
+void tell_missing() {
+    constexpr const char* kMissingTemp = "Can't find temp level file";
+    bi::show_debug_message(kMissingTemp);
+    create_popup(kMissingTemp, "Press any button");
+}
 }  // namespace
 
 // Self: the editor. The file is checked first: without it nothing is torn
@@ -19,8 +24,7 @@ ZDL_SCRIPT(reset_level) {
     bi::instance_activate_all();
     const Value file = "Temp\\Level" + bi::string(object_var(obj::obj_cartAssembler, kit::var::selectedLevel)) + ".dlv";
     if (!truthy(bi::file_exists(file))) {
-        bi::show_debug_message(kMissingTemp);
-        create_popup(kMissingTemp, "Press any button");
+        tell_missing();
         return 0;
     }
     bi::instance_destroy(obj::obj_game);
@@ -28,7 +32,7 @@ ZDL_SCRIPT(reset_level) {
     bi::instance_destroy(obj::obj_parentGame);
     bi::instance_destroy(obj::obj_parentBox);
     bi::instance_destroy(obj::obj_parentEffect);
-    if (!truthy(load_level(file, 1))) bi::show_debug_message(kMissingTemp);
+    if (!truthy(load_level(file, 1))) tell_missing();
     return 0;
 }
 
