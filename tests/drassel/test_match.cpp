@@ -423,9 +423,10 @@ TEST(Match, ComputerFighterInAnAttackRaisesEnemyAttacking) {
     }
 }
 
-// A test play in the editor: a decided battle returns to editing, tearing the
-// played level down and reading the temporary file back.
-TEST(Match, DecidedBattleInTheEditorReturnsToEditing) {
+// A test play in the editor: a decided battle, and an adventure whose last
+// human fighter is out, return to editing, tearing the played level down and
+// reading the temporary file back.
+TEST(Match, EndOfAnEditorTestPlayReturnsToEditing) {
     BootQuiet(rm::rm_editor);
     namespace fs = std::filesystem;
     fs::create_directories(drassel::SaveArea() + "Temp");
@@ -446,4 +447,23 @@ TEST(Match, DecidedBattleInTheEditorReturnsToEditing) {
     EXPECT_EQ(Global(var::inEditor).real(), 1);
     for (const Value& id : {gameId, camera, block, box, fx}) EXPECT_FALSE(Alive(id)) << id.real();
     EXPECT_EQ(drassel::RoomIndex(), rm::rm_editor);
+
+    // An adventure test play whose last human fighter is out: the same, at once.
+    drassel::Frames(1);
+    SetGlobal(var::gameMode, 0);
+    SetGlobal(var::inEditor, 0);
+    SetGlobal(var::pause, 0);
+    SetGlobal(var::room_speed, 30);
+    CInstance* g2 = MakeController();
+    const Value g2Id = Get(g2, var::id);
+    const Value human = Make(obj::obj_hmnPlayer, 100, 100);
+    Set(Of(human), var::state, Get(Of(human), var::KO));
+    Set(Of(human), var::respawnTimer, -2);
+    PendingRoom = ROOM_NONE;
+    Perform(g2, kEvStep, kStepEnd);
+    EXPECT_EQ(PendingRoom, ROOM_NONE) << "no restart in the editor";
+    EXPECT_EQ(Global(var::room_speed).real(), 60);
+    EXPECT_EQ(Global(var::inEditor).real(), 1);
+    EXPECT_FALSE(Alive(g2Id));
+    EXPECT_FALSE(Alive(human));
 }
