@@ -76,6 +76,14 @@ std::vector<CInstance*> Humans() {
     return out;
 }
 
+// Red + green + blue of a pixel near the right edge, halfway down, where
+// the stage shows only its backdrop.
+int Brightness() {
+    const drassel::Frame f = drassel::ReadFrame();
+    const size_t at = (static_cast<size_t>(f.height / 2) * f.width + (f.width - f.width / 40)) * 4;
+    return f.rgba[at] + f.rgba[at + 1] + f.rgba[at + 2];
+}
+
 bool Has(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
 
 }  // namespace
@@ -115,10 +123,13 @@ TEST(DebugKeys, F1TogglesTheOverlayAndF3StepsTheDeathRuleOnlyWhileOn) {
     Press({SDL_SCANCODE_F3});
     EXPECT_EQ(Global(var::deathMode).real(), 0) << "debug off";
     EXPECT_EQ(Num(Debug(), var::visible), 0);
+    const int plain = Brightness();
+    ASSERT_GT(plain, 30);
     Press({SDL_SCANCODE_F1, SDL_SCANCODE_F3});
     EXPECT_EQ(Global(var::debug).real(), 1);
     EXPECT_EQ(Num(Debug(), var::visible), 1);
     EXPECT_EQ(Global(var::deathMode).real(), 1);
+    EXPECT_LT(Brightness(), plain / 3) << "the dark panel on the right";
     const double walk[] = {2, 0, 1};
     for (double mode : walk) {
         Press({SDL_SCANCODE_F3});
@@ -128,6 +139,7 @@ TEST(DebugKeys, F1TogglesTheOverlayAndF3StepsTheDeathRuleOnlyWhileOn) {
     EXPECT_EQ(Global(var::debug).real(), 0);
     EXPECT_EQ(Num(Debug(), var::visible), 0);
     EXPECT_EQ(Global(var::deathMode).real(), 1);
+    EXPECT_EQ(Brightness(), plain);
 }
 
 TEST(DebugKeys, F4StepsTheFightersTypeF5TheSpeedAndTabRestarts) {
