@@ -1,5 +1,5 @@
 // Game flow: view fitting and pointer mapping, the room transition's start,
-// and the popups.
+// the popups, and the editor's selection scripts.
 #pragma once
 
 #include "game/kit/kit.h"
@@ -14,6 +14,13 @@ ZDL_DECLARE_SCRIPT(real_cursor_y)
 ZDL_DECLARE_SCRIPT(transition_create)
 ZDL_DECLARE_SCRIPT(popup_create)
 ZDL_DECLARE_SCRIPT(popup_create_ext)
+ZDL_DECLARE_SCRIPT(clear_current)
+ZDL_DECLARE_SCRIPT(is_moving_object)
+ZDL_DECLARE_SCRIPT(popup_callback_save)
+ZDL_DECLARE_SCRIPT(popup_callback_delete)
+ZDL_DECLARE_SCRIPT(popup_callback_load)
+ZDL_DECLARE_SCRIPT(editor_file_step)
+ZDL_DECLARE_SCRIPT(editor_file_gui)
 
 // object.variable as the game reads it: the variable of the object's first
 // instance; undefined when the object has no instance.

@@ -1,0 +1,89 @@
+// The editor's test play and selection: reset_level tears a played level
+// down and reads the editor's temporary file back; clear_current and
+// is_moving_object serve the selection.
+#include "game/resources.h"
+#include "game/scripts/flow/flow.h"
+#include "game/scripts/flow/pending.h"
+#include "game/scripts/level/level.h"
+#include "game/scripts/menus/menus.h"
+
+namespace game {
+
+namespace {
+// The debug output and the player both hear of it.
+void tell_missing() {
+    constexpr const char* kMissingTemp = "Can't find temp level file";
+    bi::show_debug_message(kMissingTemp);
+    create_popup(kMissingTemp, "Press any button");
+}
+}  // namespace
+
+// Self: the editor. The file is checked first: without it nothing is torn
+// down and the player is told.
+ZDL_SCRIPT(reset_level) {
+    bi::instance_activate_all();
+    const Value file = "Temp\\Level" + bi::string(object_var(obj::obj_cartAssembler, kit::var::selectedLevel)) + ".dlv";
+    if (!truthy(bi::file_exists(file))) {
+        tell_missing();
+        return 0;
+    }
+    bi::instance_destroy(obj::obj_game);
+    bi::instance_destroy(obj::obj_camera);
+    bi::instance_destroy(obj::obj_parentGame);
+    bi::instance_destroy(obj::obj_parentBox);
+    bi::instance_destroy(obj::obj_parentEffect);
+    if (!truthy(load_level(file, 1))) tell_missing();
+    return 0;
+}
+
+// (next): the editor's selection leaves `current` for `next` (-4 when a new
+// object is being made): the object and, for moving blocks and their
+// waypoints, the whole route become opaque and the block stops and, unless
+// it is the next selection, goes back to its start.
+ZDL_SCRIPT(clear_current) {
+    const Value next = args[0];
+    const Value cur = self[current];
+    if (!truthy(bi::instance_exists(cur))) return 0;
+    for (CInstance* c : with(cur)) {
+        (void)c;
+        self[image_alpha] = 1;
+        self[placeable] = 1;
+        set_depth(1);
+    }
+    const Value object = of(cur)[object_index];
+    if (object == obj::obj_movingPoint) {
+        const Value r = of(cur)[num];
+        const Value block = self[movingPoints](r, 0);
+        of(block)[image_alpha] = 1;
+        for (int i = 2; Value(i) < self[movingPoints](r, 1) + 2; ++i) of(self[movingPoints](r, i))[image_alpha] = 1;
+        of(block)[active] = 0;
+        if (block != next) {
+            of(block)[x] = of(block)[initialX];
+            of(block)[y] = of(block)[initialY];
+        }
+    } else if (truthy(is_moving_object(object))) {
+        const Value r = of(cur)[num];
+        for (int i = 2; Value(i) < self[movingPoints](r, 1) + 2; ++i) of(self[movingPoints](r, i))[image_alpha] = 1;
+        of(cur)[active] = 0;
+        of(cur)[x] = of(cur)[initialX];
+        of(cur)[y] = of(cur)[initialY];
+    }
+    return 0;
+}
+
+// (object): its part number 1 to 6 in the moving-block row of the editor's
+// catalogue, 0 for anything else.
+ZDL_SCRIPT(is_moving_object) {
+    for (int i = 1; i < 7; ++i)
+        if (args[0] == of(obj::obj_editor)[blockObjects](2, i)) return i;
+    return 0;
+}
+
+// Named scripts of the editor's file panel that do nothing.
+ZDL_SCRIPT(popup_callback_save) { return 0; }
+ZDL_SCRIPT(popup_callback_delete) { return 0; }
+ZDL_SCRIPT(popup_callback_load) { return 0; }
+ZDL_SCRIPT(editor_file_step) { return 0; }
+ZDL_SCRIPT(editor_file_gui) { return 0; }
+
+}  // namespace game
