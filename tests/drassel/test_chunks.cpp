@@ -204,4 +204,34 @@ TEST_F(Chunks, OnlyALostChunkIsMadeAgain) {
     EXPECT_FALSE(SurfaceExists(made));
 }
 
+// Decorations are painted container by container, pass by pass of their own
+// layer, and into every chunk they reach, cut at its edges.
+TEST_F(Chunks, DecorationsArePaintedByLayerIntoEveryChunkTheyReach) {
+    const int concrete = spr::spr_decoConcrete, brick = spr::spr_decoBrick;
+    auto pixelOf = [&](const std::vector<Deco>& rows, int chunk, int x, int y) {
+        CInstance* container = Container(0, rows);
+        CInstance* camera = NewCamera();
+        drassel::Frames(1);
+        const uint32_t p = Pixel(Cell(camera, var::surf1, chunk, kSurface), x, y);
+        Destroy(camera);
+        Destroy(container);
+        drassel::Frames(1);
+        return p;
+    };
+    const uint32_t concreteAlone = pixelOf({{0, 0, 64, 64, 1, concrete}}, 0, 5, 5);
+    const uint32_t brickAlone = pixelOf({{0, 0, 64, 64, 0, brick}}, 0, 5, 5);
+    ASSERT_NE(concreteAlone, brickAlone);
+    EXPECT_EQ(pixelOf({{0, 0, 64, 64, 1, concrete}, {0, 0, 32, 32, 0, brick}}, 0, 5, 5), concreteAlone)
+        << "layer 1 over layer 0, whatever the row order";
+    EXPECT_EQ(pixelOf({{0, 0, 32, 32, 2, brick}, {0, 0, 64, 64, 1, concrete}}, 0, 5, 5), brickAlone)
+        << "layer 2 over layer 1";
+
+    const std::vector<Deco> spanning = {
+        {1000, 0, 100, 16, 0, brick}, {0, 0, 10, 16, 0, brick}, {1990, 0, 10, 16, 0, brick}};
+    EXPECT_EQ(pixelOf(spanning, 0, 1010, 5) >> 24, 255u) << "left part";
+    EXPECT_EQ(pixelOf(spanning, 1, 10, 5) >> 24, 255u) << "right part";
+    EXPECT_EQ(pixelOf(spanning, 1, 80, 5) >> 24, 0u) << "cut at its own end";
+    EXPECT_EQ(drassel::LastError(), "");
+}
+
 }  // namespace

@@ -127,19 +127,23 @@ void lay_out(const Grid& g) {
     g(0, kState) = kRedrawAll;
 }
 
-// Tiles the decoration rows that reach into chunk k onto its surface, pass by
-// pass (the rows' own layer 0, 1, 2).
+// Tiles the decoration rows that reach into chunk k onto its surface:
+// container by container, each pass by pass (the rows' own layer 0, 1, 2).
 void paint_decorations(const Grid& g, const Value& k) {
-    for (int pass = 0; pass <= 2; ++pass) {
-        for_each_decoration_row(g.decoration_layer(), [&](const Value& i) {
-            if (self[decorations](i, 4) != pass) return;
-            const Value dx = self[decorations](i, 0), dy = self[decorations](i, 1);
-            const Value dw = self[decorations](i, 2), dh = self[decorations](i, 3);
-            const Value cx = g(k, kX), cy = g(k, kY), cw = g(k, kWidth), ch = g(k, kHeight);
-            if (dx < cx + cw && dx + dw >= cx && dy < cy + ch && dy + dh >= cy)
-                draw_sprite_tiled_cropped(self[decorations](i, 5), 0, dx - cx, dy - cy, bi::min(dw, cx + cw - dx),
-                                          bi::min(dh, cy + ch - dy), 16777215, 1);
-        });
+    for ([[maybe_unused]] CInstance* c : with(obj::obj_decoration)) {
+        if (self[layer] != g.decoration_layer()) continue;
+        for (int pass = 0; pass <= 2; ++pass) {
+            const Value n = bi::array_height_2d(self[decorations]);
+            for (Value i = 0; i < n; i = i + 1) {
+                if (self[decorations](i, 4) != pass) continue;
+                const Value dx = self[decorations](i, 0), dy = self[decorations](i, 1);
+                const Value dw = self[decorations](i, 2), dh = self[decorations](i, 3);
+                const Value cx = g(k, kX), cy = g(k, kY), cw = g(k, kWidth), ch = g(k, kHeight);
+                if (dx < cx + cw && dx + dw >= cx && dy < cy + ch && dy + dh >= cy)
+                    draw_sprite_tiled_cropped(self[decorations](i, 5), 0, dx - cx, dy - cy, bi::min(dw, cx + cw - dx),
+                                              bi::min(dh, cy + ch - dy), 16777215, 1);
+            }
+        }
     }
 }
 
