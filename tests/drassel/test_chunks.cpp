@@ -124,7 +124,7 @@ TEST_F(Chunks, AChunkWithoutASurfaceIsSkippedAndTriedAgain) {
     EXPECT_EQ(drassel::LastError(), "");
 }
 
-// Grids with no content are empty for good; a level with all three.
+// Grids with no content are empty for good.
 TEST_F(Chunks, EmptyGridsStayEmpty) {
     CInstance* camera = NewCamera();
     Container(0, {});
@@ -135,6 +135,15 @@ TEST_F(Chunks, EmptyGridsStayEmpty) {
         EXPECT_EQ(Cell(camera, g, 0, kState), 4);
         EXPECT_EQ(Cell(camera, g, 0, kSurface), -4);
     }
+    // A repaint request finds nothing to paint and makes no surface.
+    {
+        scene::InGame g(anchor);
+        game::request_terrain_redraw();
+    }
+    drassel::Frames(2);
+    EXPECT_EQ(Rows(camera, var::surf2), 1);
+    EXPECT_EQ(Cell(camera, var::surf2, 0, kSurface), -4);
+    EXPECT_EQ(drassel::LastError(), "");
 }
 
 // Terrain paints itself into every chunk it reaches, from the chunk's corner,

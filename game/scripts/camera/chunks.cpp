@@ -177,6 +177,9 @@ void upkeep(const Grid& g) {
         if (!truthy(bi::surface_exists(g(k, kSurface)))) g(k, kState) = kSurfaceMissing;
     for (Value k = 0; k < g.rows(); k = k + 1) {
         if (g(k, kState) != kSurfaceMissing) continue;
+        // Less than a pixel wide or high (an empty grid asked to repaint, a
+        // box without area): nothing to show, no surface.
+        if (bi::floor(g(k, kWidth)) < 1 || bi::floor(g(k, kHeight)) < 1) continue;
         if (truthy(bi::surface_exists(g(k, kSurface)))) bi::surface_free(g(k, kSurface));
         g(k, kSurface) = bi::surface_create(g(k, kWidth), g(k, kHeight));
         if (!truthy(bi::surface_exists(g(k, kSurface)))) continue;
