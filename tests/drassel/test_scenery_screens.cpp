@@ -39,6 +39,8 @@ protected:
         CInstance* slope = Make(464, 624, obj::obj_slope45);
         Set(slope, var::angle, 0);
         Make(720, 520, obj::obj_ledgeL);
+        // Hidden like all terrain; the camera draws it every frame.
+        Set(Block(880, 456, 64, 16, obj::obj_movingBlock), var::active, 0);
         Make(600, 520, obj::obj_spawn);
         Container(0, {{420, 400, 360, 136, 0, spr::spr_decoBrick},
                       {560, 448, 48, 72, 1, spr::spr_decoDoor},
@@ -55,6 +57,8 @@ protected:
         kit::global[var::view_xview][0] = 320;
         kit::global[var::view_yview][0] = 360;
         drassel::Frames(2);
+        scene::InGame g(anchor);
+        EXPECT_TRUE(truthy(bi::surface_exists(kit::global[var::terrainPal]))) << "made again by the camera's step";
     }
     void Expect(const std::string& name) {
         const drassel::Frame frame = drassel::ReadFrame();
