@@ -80,8 +80,9 @@ TEST_F(Camera, ShakeOffsetsTheView) {
     drassel::Frames(1);
     const double wx = View(var::view_wview), wy = View(var::view_hview);
     // Kept inside the room.
-    EXPECT_EQ(View(var::view_xview), std::max(0.0, std::floor((7 * vx + Num(camera, var::viewpoint_x) - wx / 2) / 8 - 8)));
-    EXPECT_EQ(View(var::view_yview), std::max(0.0, std::floor((5 * vy + Num(camera, var::viewpoint_y) - wy / 2) / 6 - 8)));
+    const double px = Num(camera, var::viewpoint_x), py = Num(camera, var::viewpoint_y);
+    EXPECT_EQ(View(var::view_xview), std::max(0.0, std::floor((7 * vx + px - wx / 2) / 8 - 8)));
+    EXPECT_EQ(View(var::view_yview), std::max(0.0, std::floor((5 * vy + py - wy / 2) / 6 - 8)));
     EXPECT_GT(vy, 8) << "the shake shows on the vertical axis";
 }
 

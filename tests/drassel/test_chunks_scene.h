@@ -29,9 +29,16 @@ struct Deco {
     int sprite;
 };
 
+// The test stage's boot options, to add to.
+inline drassel::BootOptions StageOptions() {
+    drassel::BootOptions options;
+    options.archive = drassel::StageArchive();
+    return options;
+}
+
 class Scene : public ::testing::Test {
 protected:
-    void Start(const drassel::BootOptions& options = {.archive = drassel::StageArchive()}) {
+    void Start(const drassel::BootOptions& options = StageOptions()) {
         ASSERT_TRUE(drassel::Boot(options)) << drassel::BootFailure();
         anchor = drassel::FindInstance(obj::obj_setup);
         ASSERT_NE(anchor, nullptr);

@@ -64,7 +64,8 @@ TEST_F(Scenery, DayTintByBackdropAndTimeOfDay) {
         Set(camera, var::backdrop, c.backdrop);
         Set(camera, var::tod, c.tod);
         drassel::Frames(1);
-        EXPECT_EQ(kit::global[var::dayColor].get().real(), c.dayColor) << "backdrop " << c.backdrop << ", tod " << c.tod;
+        EXPECT_EQ(kit::global[var::dayColor].get().real(), c.dayColor)
+            << "backdrop " << c.backdrop << ", tod " << c.tod;
         EXPECT_EQ(Num(camera, var::tod), c.tod) << "todc 0: the time stands";
     }
 }

@@ -21,7 +21,7 @@ constexpr double kDifferingShare = 0.01;
 class Preview : public scene::Scene {
 protected:
     void SetUp() override {
-        drassel::BootOptions options{.archive = drassel::StageArchive()};
+        drassel::BootOptions options = scene::StageOptions();
         options.saveFiles.push_back({"Blocked", "a file where a folder should be"});
         Start(options);
         editor = Make(0, 0, obj::obj_editor);

@@ -32,7 +32,8 @@ protected:
             kit::global[var::inEditor] = 0;
             kit::global[var::terrainColor][0] = bi::make_colour_rgb(96, 176, 88);
             kit::global[var::terrainColor][1] = bi::make_colour_rgb(40, 84, 52);
-            if (truthy(bi::surface_exists(kit::global[var::terrainPal]))) bi::surface_free(kit::global[var::terrainPal]);
+            const Value pal = kit::global[var::terrainPal];
+            if (truthy(bi::surface_exists(pal))) bi::surface_free(pal);
         }
         Block(0, 640, 1280, 80);
         Block(480, 520, 240, 16);
@@ -62,7 +63,8 @@ protected:
     }
     void Expect(const std::string& name) {
         const drassel::Frame frame = drassel::ReadFrame();
-        if (const char* dir = std::getenv("DRASSEL_SCREENSHOT_DIR")) drassel::WritePng(frame, std::string(dir) + "/" + name);
+        if (const char* dir = std::getenv("DRASSEL_SCREENSHOT_DIR"))
+            drassel::WritePng(frame, std::string(dir) + "/" + name);
         EXPECT_TRUE(drassel::MatchesExpected(frame, name, kChannelTolerance, kDifferingShare));
     }
     CInstance* camera = nullptr;
@@ -80,7 +82,7 @@ TEST_F(SceneryScreens, ALevelByDayAndAtDuskMatchesItsImages) {
 
 // Screen scale 3: the same level in a 1920 x 1080 window.
 TEST_F(SceneryScreens, At1920By1080ALevelMatchesItsImage) {
-    drassel::BootOptions options{.archive = drassel::StageArchive()};
+    drassel::BootOptions options = scene::StageOptions();
     options.saveFiles.push_back({"config.ini", "[config]\r\nscreenScale=3\r\n"});
     Start(options);
     ASSERT_TRUE(drassel::FramesUntil(30, [] {

@@ -77,7 +77,8 @@ void lay_out(const Grid& g) {
         if (sy2 > bottom) bottom = sy2;
     };
     if (g.terrain()) {
-        for_each_terrain_source([&] { take(self[x], self[y], self[x] + self[sprite_width], self[y] + self[sprite_height]); });
+        for_each_terrain_source(
+            [&] { take(self[x], self[y], self[x] + self[sprite_width], self[y] + self[sprite_height]); });
     } else {
         for_each_decoration_row(g.decoration_layer(), [&](const Value& i) {
             const Value dx = self[decorations](i, 0), dy = self[decorations](i, 1);

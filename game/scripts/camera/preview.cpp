@@ -106,7 +106,8 @@ ZDL_SCRIPT(save_battle_screenshot) {
     if (folder != "" && !truthy(bi::directory_exists(folder))) bi::directory_create(folder);
     if (truthy(bi::file_exists(fileName))) bi::file_delete(fileName);
     bi::surface_save(surf, fileName);
-    if (!truthy(bi::file_exists(fileName))) bi::show_debug_message("save_battle_screenshot: could not write " + fileName);
+    if (!truthy(bi::file_exists(fileName)))
+        bi::show_debug_message("save_battle_screenshot: could not write " + fileName);
     bi::surface_free(surf);
     bi::sprite_delete(picture);
     return 0;
