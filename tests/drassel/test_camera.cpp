@@ -117,6 +117,40 @@ TEST_F(Camera, HeldCrouchLooksDownFromItsThirtiethStep) {
     EXPECT_EQ(Num(camera, var::yWait), 30);
 }
 
+// A held look-up moves the view target up from its 30th step on.
+TEST_F(Camera, HeldLookUpLooksUpFromItsThirtiethStep) {
+    int steps = 0;
+    drassel::KeyDown(SDL_SCANCODE_W);
+    for (int i = 0; i < 60 && steps < 31; ++i) {
+        const double previous = Num(camera, var::viewpoint_y);
+        drassel::Frames(1);
+        if (a.get(var::sprite).text() != "_LookUp_") continue;
+        ++steps;
+        const double target = Num(camera, var::viewpoint_y);
+        if (steps < 30)
+            EXPECT_EQ(target, a.y()) << "look-up step " << steps;
+        else
+            EXPECT_DOUBLE_EQ(target, std::max(previous - std::abs(a.get(var::vy).real()) - 10, a.y() - 128))
+                << "look-up step " << steps;
+    }
+    drassel::KeyUp(SDL_SCANCODE_W);
+    EXPECT_EQ(steps, 31);
+}
+
+// The group rule with every fighter out centres on the room's corner.
+TEST_F(Camera, TheGroupRuleWithEveryoneOutCentresOnTheCorner) {
+    kit::global[var::gameMode] = 1;
+    for (const stage::Fighter& f : {a, b}) {
+        InGame g(f.inst);
+        kit::self[var::stock] = 5;
+        kit::self[var::state] = kit::self[var::KO];
+        bi::event_user(0);
+    }
+    drassel::Frames(1);
+    EXPECT_EQ(Num(camera, var::viewpoint_x), 0);
+    EXPECT_EQ(Num(camera, var::viewpoint_y), 0);
+}
+
 // Without a first player's fighter the camera follows the first fighter in
 // play; with the first player's fighter out, the first other one in play.
 TEST_F(Camera, FollowsTheFirstFighterInPlayWhenTheFirstPlayerIsMissingOrOut) {
