@@ -13,9 +13,14 @@ template <class F>
 void draw_in_look(F&& draw) {
     if (truthy(global[inEditor])) {
         if (truthy(self[placeable])) {
+            // A swap already on (the camera's terrain swap) stays on afterwards.
+            const Value found = bi::shader_current();
             pal_swap_set(global[terrainPal], 1, true);
             draw();
-            pal_swap_reset();
+            if (found == -1)
+                pal_swap_reset();
+            else if (found != global[Pal_Shader])
+                bi::shader_set(found);
         } else {
             bi::d3d_set_fog(true, 255, 0, 0);
             draw();

@@ -1,0 +1,35 @@
+// The camera's drawing: the scenery behind a level, the chunk surfaces that
+// hold its static terrain and decorations, and the editor's level preview.
+#pragma once
+
+#include "game/kit/kit.h"
+
+namespace game {
+
+ZDL_DECLARE_SCRIPT(draw_sky)
+ZDL_DECLARE_SCRIPT(draw_clouds)
+ZDL_DECLARE_SCRIPT(draw_mountains)
+ZDL_DECLARE_SCRIPT(draw_fog)
+ZDL_DECLARE_SCRIPT(save_battle_screenshot)
+
+// Run with the camera as self, from its draw event: lays one of its chunk
+// grids (surf1, surf2 or surf3) out when asked, recreates lost chunk
+// surfaces and repaints the chunks that need it.
+void keep_chunk_grid(kit::OwnVar grid);
+// Draws the part of every chunk of the camera's grid that view 0 shows.
+void draw_visible_chunks(kit::OwnVar grid);
+
+// The three horizontal offsets of the layers of a kind of scenery strip in a
+// motion mode (1 follows the camera, 2 drifts with time); false for a mode
+// that draws nothing.
+bool scenery_offsets(const Value& mode, const Value& speed, Value out[3]);
+// The left edge of copy i of a layer with offset L whose copies lie W apart:
+// aligned to L, the row wrapped so that copies -1 ... ceil(view width / W)
+// cover view 0.
+Value scenery_copy_x(const Value& L, int W, int i);
+
+// The largest span a grid covers each way: the editor's largest map and the
+// content box's margin on both sides.
+inline constexpr double kMaxGridSpan = 8192 + 2 * 96;
+
+}  // namespace game

@@ -1,0 +1,237 @@
+// The camera's chunk grids: the static content of a level painted once into
+// surfaces of at most 1024 x 1024 pixels and drawn every frame. surf1 holds
+// the back decorations, surf2 the terrain, surf3 the front decorations.
+// A grid is a 2-D array, one row per chunk: surface, x, y, width, height,
+// state; row 0 also carries the grid's state.
+#include "game/resources.h"
+#include "game/scripts/camera/camera.h"
+#include "game/scripts/utilities/utilities.h"
+
+namespace game {
+
+namespace {
+
+constexpr int kChunkSize = 1024;
+
+// Columns of a chunk row.
+constexpr int kSurface = 0, kX = 1, kY = 2, kWidth = 3, kHeight = 4, kState = 5;
+
+// Chunk and grid states.
+constexpr int kDrawn = 0, kNewSurface = 1, kSurfaceMissing = 2, kLayoutWanted = 3, kEmpty = 4, kRedrawAll = 5;
+
+// One grid of the camera, reachable from inside a `with` too.
+struct Grid {
+    kit::Inst camera;
+    kit::OwnVar var;
+    kit::VarRef operator()(const Value& row, int column) const { return camera[var](row, column); }
+    Value rows() const { return bi::array_height_2d(camera[var]); }
+    bool terrain() const { return var.slot == kit::var::surf2.slot; }
+    // The decoration layer the grid's containers hold.
+    int decoration_layer() const { return var.slot == kit::var::surf1.slot ? 0 : 2; }
+};
+
+// The objects that move or change and are drawn by the camera every frame
+// instead of through a chunk.
+constexpr int kMovingObjects[] = {obj::obj_movingBlock,   obj::obj_movingHit,      obj::obj_movingHitOmni,
+                                  obj::obj_movingDestroy, obj::obj_movingVanish,   obj::obj_movingPlatform,
+                                  obj::obj_pushBlock};
+
+bool is_static_terrain(const Value& o) {
+    if (o == obj::obj_movingPoint) return false;
+    for (int m : kMovingObjects)
+        if (o == m) return false;
+    return true;
+}
+
+// Visits the terrain sources in painting order, self being each in turn.
+template <class F>
+void for_each_terrain_source(F&& visit) {
+    for ([[maybe_unused]] CInstance* i : with(obj::obj_parentTerrain))
+        if (is_static_terrain(self[object_index])) visit();
+    for ([[maybe_unused]] CInstance* i : with(obj::obj_ledgeL)) visit();
+    for ([[maybe_unused]] CInstance* i : with(obj::obj_ledgeR)) visit();
+    for ([[maybe_unused]] CInstance* i : with(obj::obj_triggerButton)) visit();
+}
+
+// Visits the decoration rows of the containers of one layer: visit(i) with
+// self the container and i its row.
+template <class F>
+void for_each_decoration_row(int layerWanted, F&& visit) {
+    for ([[maybe_unused]] CInstance* c : with(obj::obj_decoration)) {
+        if (self[layer] != layerWanted) continue;
+        const Value n = bi::array_height_2d(self[decorations]);
+        for (Value i = 0; i < n; i = i + 1) visit(i);
+    }
+}
+
+// Lays a grid out over the box of its sources, chunks stored column after
+// column; an empty grid is marked and left alone from then on.
+void lay_out(const Grid& g) {
+    Value left = global[room_width] + 96, top = global[room_height] + 96, right = -96, bottom = -96;
+    bool found = false;
+    auto take = [&](const Value& sx, const Value& sy, const Value& sx2, const Value& sy2) {
+        found = true;
+        if (sx < left) left = sx;
+        if (sy < top) top = sy;
+        if (sx2 > right) right = sx2;
+        if (sy2 > bottom) bottom = sy2;
+    };
+    if (g.terrain()) {
+        for_each_terrain_source(
+            [&] { take(self[x], self[y], self[x] + self[sprite_width], self[y] + self[sprite_height]); });
+    } else {
+        for_each_decoration_row(g.decoration_layer(), [&](const Value& i) {
+            const Value dx = self[decorations](i, 0), dy = self[decorations](i, 1);
+            take(dx, dy, dx + self[decorations](i, 2), dy + self[decorations](i, 3));
+        });
+    }
+    // Content beyond what the largest map needs is cut to the part a view of
+    // the room can show, so stray sources cannot make a grid without bound.
+    if (right - left > kMaxGridSpan) {
+        left = bi::max(left, -96);
+        right = bi::min(right, global[room_width] + 96);
+    }
+    if (bottom - top > kMaxGridSpan) {
+        top = bi::max(top, -96);
+        bottom = bi::min(bottom, global[room_height] + 96);
+    }
+    g(0, kX) = left;
+    g(0, kY) = top;
+    g(0, kWidth) = bi::min(right - left, kMaxGridSpan);
+    g(0, kHeight) = bi::min(bottom - top, kMaxGridSpan);
+    if (!found) {
+        g(0, kState) = kEmpty;
+        return;
+    }
+    const Value width = g(0, kWidth), height = g(0, kHeight);
+    const Value columnCount = bi::ceil(width / kChunkSize), rowCount = bi::ceil(height / kChunkSize);
+    Value remaining = width;
+    for (Value c = 0; remaining > 0; c = c + 1) {
+        for (Value r = 0; r < rowCount; r = r + 1) {
+            const Value k = c * rowCount + r;
+            g(k, kX) = g(0, kX) + kChunkSize * c;
+            g(k, kWidth) = bi::min(remaining, kChunkSize);
+            g(k, kState) = kDrawn;
+            if (k != 0) g(k, kSurface) = -4;
+        }
+        remaining = remaining - kChunkSize;
+    }
+    remaining = height;
+    for (Value r = 0; remaining > 0; r = r + 1) {
+        for (Value c = 0; c < columnCount; c = c + 1) {
+            const Value k = c * rowCount + r;
+            g(k, kY) = g(0, kY) + kChunkSize * r;
+            g(k, kHeight) = bi::min(remaining, kChunkSize);
+        }
+        remaining = remaining - kChunkSize;
+    }
+    g(0, kState) = kRedrawAll;
+}
+
+// Tiles the decoration rows that reach into chunk k onto its surface:
+// container by container, each pass by pass (the rows' own layer 0, 1, 2).
+void paint_decorations(const Grid& g, const Value& k) {
+    for ([[maybe_unused]] CInstance* c : with(obj::obj_decoration)) {
+        if (self[layer] != g.decoration_layer()) continue;
+        for (int pass = 0; pass <= 2; ++pass) {
+            const Value n = bi::array_height_2d(self[decorations]);
+            for (Value i = 0; i < n; i = i + 1) {
+                if (self[decorations](i, 4) != pass) continue;
+                const Value dx = self[decorations](i, 0), dy = self[decorations](i, 1);
+                const Value dw = self[decorations](i, 2), dh = self[decorations](i, 3);
+                const Value cx = g(k, kX), cy = g(k, kY), cw = g(k, kWidth), ch = g(k, kHeight);
+                if (dx < cx + cw && dx + dw >= cx && dy < cy + ch && dy + dh >= cy)
+                    draw_sprite_tiled_cropped(self[decorations](i, 5), 0, dx - cx, dy - cy, bi::min(dw, cx + cw - dx),
+                                              bi::min(dh, cy + ch - dy), 16777215, 1);
+            }
+        }
+    }
+}
+
+// Each terrain source that reaches into chunk k draws itself onto the chunk's
+// surface from the chunk's corner, and gets its position back.
+void paint_terrain(const Grid& g, const Value& k) {
+    for_each_terrain_source([&] {
+        const Value bx = self[x] - self[sprite_xoffset], by = self[y] - self[sprite_yoffset];
+        const Value bw = self[sprite_width], bh = self[sprite_height];
+        if (!(bx < g(k, kX) + g(k, kWidth))) return;
+        if (!(bx + bw >= g(k, kX))) return;
+        if (!(by < g(k, kY) + g(k, kHeight))) return;
+        if (!(by + bh >= g(k, kY))) return;
+        self[x] -= g(k, kX);
+        self[y] -= g(k, kY);
+        bi::event_perform(8, 0);
+        self[x] += g(k, kX);
+        self[y] += g(k, kY);
+    });
+}
+
+// Finds lost surfaces, makes them again and repaints what needs it. A chunk
+// whose surface cannot be made is left unpainted and tried again next run.
+void upkeep(const Grid& g) {
+    int redraw = 0;
+    if (g(0, kState) == kRedrawAll) {
+        g(0, kState) = kDrawn;
+        redraw = 2;
+    }
+    for (Value k = 0; k < g.rows(); k = k + 1)
+        if (!truthy(bi::surface_exists(g(k, kSurface)))) g(k, kState) = kSurfaceMissing;
+    for (Value k = 0; k < g.rows(); k = k + 1) {
+        if (g(k, kState) != kSurfaceMissing) continue;
+        // Less than a pixel wide or high (an empty grid asked to repaint, a
+        // box without area): nothing to show, no surface.
+        if (bi::floor(g(k, kWidth)) < 1 || bi::floor(g(k, kHeight)) < 1) continue;
+        if (truthy(bi::surface_exists(g(k, kSurface)))) bi::surface_free(g(k, kSurface));
+        g(k, kSurface) = bi::surface_create(g(k, kWidth), g(k, kHeight));
+        if (!truthy(bi::surface_exists(g(k, kSurface)))) continue;
+        g(k, kState) = kNewSurface;
+        if (redraw == 0) redraw = 1;
+    }
+    if (redraw == 0) return;
+    for (Value k = 0; k < g.rows(); k = k + 1) {
+        if (!(redraw == 2 || g(k, kState) == kNewSurface)) continue;
+        if (!truthy(bi::surface_exists(g(k, kSurface)))) continue;
+        // A surface without pixels to draw on is given up and made again in
+        // the next run; nothing may be painted onto the view instead.
+        if (!truthy(bi::surface_set_target(g(k, kSurface)))) {
+            bi::surface_free(g(k, kSurface));
+            g(k, kSurface) = -4;
+            g(k, kState) = kSurfaceMissing;
+            continue;
+        }
+        g(k, kState) = kDrawn;
+        bi::draw_clear_alpha(16777215, 0);
+        if (g.terrain())
+            paint_terrain(g, k);
+        else
+            paint_decorations(g, k);
+        bi::surface_reset_target();
+    }
+}
+
+}  // namespace
+
+void keep_chunk_grid(kit::OwnVar grid) {
+    const Grid g{kit::Inst(self.get()), grid};
+    if (g(0, kState) == kLayoutWanted) lay_out(g);
+    if (g(0, kState) == kEmpty) return;
+    upkeep(g);
+}
+
+void draw_visible_chunks(kit::OwnVar grid) {
+    const Grid g{kit::Inst(self.get()), grid};
+    for (Value i = 0; i < g.rows(); i = i + 1) {
+        const Value s = g(i, kSurface);
+        if (!truthy(bi::surface_exists(s))) continue;
+        const Value vx = global[view_xview][0], vy = global[view_yview][0];
+        const Value vw = global[view_wview][0], vh = global[view_hview][0];
+        const Value cx = g(i, kX), cy = g(i, kY), cw = g(i, kWidth), ch = g(i, kHeight);
+        const Value left = bi::clamp(vx - cx, 0, cw);
+        const Value top = bi::clamp(vy - cy, 0, ch);
+        const Value width = bi::clamp((vx + vw) - (cx + left), 0, (cx + cw) - (cx + left));
+        const Value height = bi::clamp((vy + vh) - (cy + top), 0, (cy + ch) - (cy + top));
+        if (width != 0 && height != 0) bi::draw_surface_part(s, left, top, width, height, cx + left, cy + top);
+    }
+}
+
+}  // namespace game

@@ -1,0 +1,246 @@
+// The camera's chunk grids on a cleared stage: how a grid is laid out over
+// its content, how chunks are painted, lost, made again and repainted.
+#include <string>
+#include <vector>
+
+#include "tests/drassel/test_chunks_scene.h"
+
+namespace {
+
+using drassel::access::Num;
+using drassel::access::Set;
+using kit::Value;
+using scene::Deco;
+namespace var = kit::var;
+
+constexpr int kSurface = 0, kX = 1, kY = 2, kW = 3, kH = 4, kState = 5;
+
+struct Chunk {
+    double x, y, w, h;
+};
+
+class Chunks : public scene::Scene {
+protected:
+    CInstance* NewCamera() { return Make(0, 0, obj::obj_camera); }
+    void ExpectChunks(CInstance* camera, kit::OwnVar grid, const std::vector<Chunk>& chunks, const std::string& what) {
+        ASSERT_EQ(Rows(camera, grid), static_cast<int>(chunks.size())) << what;
+        for (size_t k = 0; k < chunks.size(); ++k) {
+            const int r = static_cast<int>(k);
+            EXPECT_EQ(Cell(camera, grid, r, kX), chunks[k].x) << what << ", chunk " << k;
+            EXPECT_EQ(Cell(camera, grid, r, kY), chunks[k].y) << what << ", chunk " << k;
+            EXPECT_EQ(Cell(camera, grid, r, kW), chunks[k].w) << what << ", chunk " << k;
+            EXPECT_EQ(Cell(camera, grid, r, kH), chunks[k].h) << what << ", chunk " << k;
+            EXPECT_EQ(Cell(camera, grid, r, kState), 0) << what << ", chunk " << k;
+            EXPECT_TRUE(SurfaceExists(Cell(camera, grid, r, kSurface))) << what << ", chunk " << k;
+        }
+    }
+};
+
+// Chunks of at most 1024 pixels from the content box's corner, stored column
+// after column; the box starts at the room's size and 96 pixels beyond.
+TEST_F(Chunks, GridsAreLaidOutOverTheirContent) {
+    struct Case {
+        const char* what;
+        std::vector<Deco> rows;
+        std::vector<Chunk> chunks;
+    };
+    const int brick = spr::spr_decoBrick;
+    const std::vector<Case> cases = {
+        {"1500 x 700 at (100, 50)", {{100, 50, 1500, 700, 0, brick}}, {{100, 50, 1024, 700}, {1124, 50, 476, 700}}},
+        {"2048 wide", {{0, 0, 2048, 16, 0, brick}}, {{0, 0, 1024, 16}, {1024, 0, 1024, 16}}},
+        {"2049 wide", {{0, 0, 2049, 16, 1, brick}}, {{0, 0, 1024, 16}, {1024, 0, 1024, 16}, {2048, 0, 1, 16}}},
+        {"3000 x 2500 from two rows",
+         {{10, 20, 100, 100, 0, brick}, {2910, 2420, 100, 100, 2, brick}},
+         {{10, 20, 1024, 1024},
+          {10, 1044, 1024, 1024},
+          {10, 2068, 1024, 452},
+          {1034, 20, 1024, 1024},
+          {1034, 1044, 1024, 1024},
+          {1034, 2068, 1024, 452},
+          {2058, 20, 952, 1024},
+          {2058, 1044, 952, 1024},
+          {2058, 2068, 952, 452}}},
+        // The box's starting values take part.
+        {"left of the room", {{-500, 100, 100, 16, 0, brick}}, {{-500, 100, 404, 16}}},
+    };
+    for (const Case& c : cases) {
+        CInstance* container = Container(0, c.rows);
+        CInstance* camera = NewCamera();
+        drassel::Frames(1);
+        ExpectChunks(camera, var::surf1, c.chunks, c.what);
+        EXPECT_EQ(Cell(camera, var::surf2, 0, kState), 4) << c.what << ": no terrain";
+        EXPECT_EQ(Cell(camera, var::surf3, 0, kState), 4) << c.what << ": no front decorations";
+        Destroy(camera);
+        Destroy(container);
+        drassel::Frames(1);
+    }
+    EXPECT_EQ(drassel::LastError(), "");
+}
+
+// Content far beyond what the editor's largest map needs is cut to what a
+// view of the room can show, and never to more than that map's span.
+TEST_F(Chunks, NoGridGrowsPastTheLargestMap) {
+    const int brick = spr::spr_decoBrick;
+    CInstance* container = Container(0, {{0, 0, 100, 16, 0, brick}, {100000, 0, 100, 16, 0, brick}});
+    CInstance* camera = NewCamera();
+    drassel::Frames(1);
+    ExpectChunks(camera, var::surf1, {{0, 0, 640 + 96, 16}}, "room 640 wide");
+    Destroy(camera);
+    drassel::Frames(1);
+
+    kit::global[var::room_width] = 200000;
+    camera = NewCamera();
+    drassel::Frames(1);
+    std::vector<Chunk> chunks;
+    for (int c = 0; c < 8; ++c) chunks.push_back({1024.0 * c, 0, 1024, 16});
+    chunks.push_back({8192, 0, 192, 16});
+    ExpectChunks(camera, var::surf1, chunks, "room 200000 wide");
+    Destroy(container);
+}
+
+// A chunk whose surface cannot be made (here: one larger than any texture)
+// is left unpainted, nothing is drawn in its place, and it is made on a later
+// frame.
+TEST_F(Chunks, AChunkWithoutASurfaceIsSkippedAndTriedAgain) {
+    Container(0, {{100, 100, 16, 16, 0, spr::spr_decoBrick}});
+    CInstance* camera = NewCamera();
+    drassel::Frames(1);
+    ASSERT_EQ(Rows(camera, var::surf1), 1);
+    {
+        scene::InGame g(anchor);
+        bi::surface_free(Cell(camera, var::surf1, 0, kSurface));
+    }
+    kit::Inst{camera}[var::surf1](0, kW) = 100000;
+    for (int i = 0; i < 3; ++i) {
+        drassel::Frames(1);
+        EXPECT_EQ(Cell(camera, var::surf1, 0, kState), 2) << "frame " << i;
+        EXPECT_FALSE(SurfaceExists(Cell(camera, var::surf1, 0, kSurface))) << "frame " << i;
+    }
+    kit::Inst{camera}[var::surf1](0, kW) = 16;
+    drassel::Frames(1);
+    EXPECT_EQ(Cell(camera, var::surf1, 0, kState), 0);
+    EXPECT_TRUE(SurfaceExists(Cell(camera, var::surf1, 0, kSurface)));
+    EXPECT_EQ(Pixel(Cell(camera, var::surf1, 0, kSurface), 0, 0) >> 24, 255u) << "painted";
+    EXPECT_EQ(drassel::LastError(), "");
+}
+
+// Grids with no content are empty for good.
+TEST_F(Chunks, EmptyGridsStayEmpty) {
+    CInstance* camera = NewCamera();
+    Container(0, {});
+    Container(2, {});
+    drassel::Frames(3);
+    for (kit::OwnVar g : {var::surf1, var::surf2, var::surf3}) {
+        EXPECT_EQ(Rows(camera, g), 1);
+        EXPECT_EQ(Cell(camera, g, 0, kState), 4);
+        EXPECT_EQ(Cell(camera, g, 0, kSurface), -4);
+    }
+    // A repaint request finds nothing to paint and makes no surface.
+    {
+        scene::InGame g(anchor);
+        game::request_terrain_redraw();
+    }
+    drassel::Frames(2);
+    EXPECT_EQ(Rows(camera, var::surf2), 1);
+    EXPECT_EQ(Cell(camera, var::surf2, 0, kSurface), -4);
+    EXPECT_EQ(drassel::LastError(), "");
+}
+
+// Terrain paints itself into every chunk it reaches, from the chunk's corner,
+// and keeps its place; moving blocks are never painted.
+TEST_F(Chunks, TerrainIsPaintedIntoEveryChunkItReaches) {
+    CInstance* left = Block(0, 0, 16, 16);
+    CInstance* straddling = Block(1016, 100, 32, 16);
+    Block(2000, 0, 16, 16);
+    CInstance* moving = Block(200, 0, 16, 16, obj::obj_movingBlock);
+    Set(moving, var::active, 0);
+    CInstance* ledge = Make(500, 300, obj::obj_ledgeL);
+    Prepare();
+    CInstance* camera = NewCamera();
+    drassel::Frames(1);
+    ASSERT_EQ(Rows(camera, var::surf2), 2);
+    EXPECT_EQ(Cell(camera, var::surf2, 0, kW), 1024);
+    EXPECT_EQ(Cell(camera, var::surf2, 1, kW), 2016 - 1024);
+    const double s0 = Cell(camera, var::surf2, 0, kSurface), s1 = Cell(camera, var::surf2, 1, kSurface);
+    EXPECT_EQ(Pixel(s0, 1020, 105) >> 24, 255u) << "the straddling block's left part";
+    EXPECT_EQ(Pixel(s1, 10, 105) >> 24, 255u) << "its right part";
+    EXPECT_EQ(Pixel(s1, 30, 105) >> 24, 0u) << "its end";
+    EXPECT_EQ(Pixel(s0, 5, 5) >> 24, 255u) << "the corner block";
+    EXPECT_EQ(Pixel(s0, 205, 5) >> 24, 0u) << "the moving block";
+    EXPECT_EQ(Num(straddling, var::x), 1016);
+    EXPECT_EQ(Num(straddling, var::y), 100);
+    EXPECT_EQ(Num(ledge, var::x), 500);
+
+    // A repaint request after the block is gone clears it from the chunks.
+    Destroy(left);
+    drassel::Frames(1);
+    EXPECT_EQ(Pixel(s0, 5, 5) >> 24, 255u) << "no request, no repaint";
+    {
+        scene::InGame g(anchor);
+        game::request_terrain_redraw();
+    }
+    drassel::Frames(1);
+    EXPECT_EQ(Cell(camera, var::surf2, 0, kState), 0);
+    EXPECT_EQ(Cell(camera, var::surf2, 0, kSurface), s0);
+    EXPECT_EQ(Pixel(s0, 5, 5) >> 24, 0u) << "repainted";
+    EXPECT_EQ(drassel::LastError(), "");
+}
+
+// A lost chunk surface is made and painted again in the next frame; the
+// others are left as they are.
+TEST_F(Chunks, OnlyALostChunkIsMadeAgain) {
+    Block(0, 0, 16, 16);
+    Block(1500, 0, 16, 16);
+    Prepare();
+    CInstance* camera = NewCamera();
+    drassel::Frames(1);
+    ASSERT_EQ(Rows(camera, var::surf2), 2);
+    const double kept = Cell(camera, var::surf2, 0, kSurface);
+    {
+        scene::InGame g(anchor);
+        bi::surface_free(Cell(camera, var::surf2, 1, kSurface));
+    }
+    drassel::Frames(1);
+    EXPECT_EQ(Cell(camera, var::surf2, 0, kSurface), kept);
+    const double made = Cell(camera, var::surf2, 1, kSurface);
+    EXPECT_TRUE(SurfaceExists(made));
+    EXPECT_EQ(Cell(camera, var::surf2, 1, kState), 0);
+    EXPECT_EQ(Pixel(made, 1500 - 1024 + 4, 4) >> 24, 255u);
+
+    // The destroy event frees every chunk surface.
+    Destroy(camera);
+    EXPECT_FALSE(SurfaceExists(kept));
+    EXPECT_FALSE(SurfaceExists(made));
+}
+
+// Decorations are painted container by container, pass by pass of their own
+// layer, and into every chunk they reach, cut at its edges.
+TEST_F(Chunks, DecorationsArePaintedByLayerIntoEveryChunkTheyReach) {
+    const int concrete = spr::spr_decoConcrete, brick = spr::spr_decoBrick;
+    auto pixelOf = [&](const std::vector<Deco>& rows, int chunk, int x, int y) {
+        CInstance* container = Container(0, rows);
+        CInstance* camera = NewCamera();
+        drassel::Frames(1);
+        const uint32_t p = Pixel(Cell(camera, var::surf1, chunk, kSurface), x, y);
+        Destroy(camera);
+        Destroy(container);
+        drassel::Frames(1);
+        return p;
+    };
+    const uint32_t concreteAlone = pixelOf({{0, 0, 64, 64, 1, concrete}}, 0, 5, 5);
+    const uint32_t brickAlone = pixelOf({{0, 0, 64, 64, 0, brick}}, 0, 5, 5);
+    ASSERT_NE(concreteAlone, brickAlone);
+    EXPECT_EQ(pixelOf({{0, 0, 64, 64, 1, concrete}, {0, 0, 32, 32, 0, brick}}, 0, 5, 5), concreteAlone)
+        << "layer 1 over layer 0, whatever the row order";
+    EXPECT_EQ(pixelOf({{0, 0, 32, 32, 2, brick}, {0, 0, 64, 64, 1, concrete}}, 0, 5, 5), brickAlone)
+        << "layer 2 over layer 1";
+
+    const std::vector<Deco> spanning = {
+        {1000, 0, 100, 16, 0, brick}, {0, 0, 10, 16, 0, brick}, {1990, 0, 10, 16, 0, brick}};
+    EXPECT_EQ(pixelOf(spanning, 0, 1010, 5) >> 24, 255u) << "left part";
+    EXPECT_EQ(pixelOf(spanning, 1, 10, 5) >> 24, 255u) << "right part";
+    EXPECT_EQ(pixelOf(spanning, 1, 80, 5) >> 24, 0u) << "cut at its own end";
+    EXPECT_EQ(drassel::LastError(), "");
+}
+
+}  // namespace
