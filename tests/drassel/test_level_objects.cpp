@@ -75,8 +75,12 @@ Value Fighter(double x, double y) {
         self[var::Climb] = 226;
         self[var::Jump1] = 221;
         self[var::state] = 223;
-        for (const kit::OwnVar v : {var::vx, var::vy, var::onGround, var::kDownHold, var::kWalkHold, var::jumpCount})
+        for (const kit::OwnVar v :
+             {var::vx, var::vy, var::cx, var::cy, var::vxNew, var::vyNew, var::onGround, var::kDownHold,
+              var::kWalkHold, var::jumpCount, var::hitlag, var::altLand})
             self[v] = 0;
+        self[var::mw] = 7;
+        self[var::mh] = 13;
         self[var::vyMax] = 4;
         self[var::platformTarget] = kNoone;
         self[var::wallTarget] = kNoone;
@@ -313,6 +317,34 @@ TEST_F(LevelObjects, ABrokenBlockThrowsItsDebrisTheWayOfTheBlow) {
     }
 }
 
+TEST_F(LevelObjects, ALandingBreaksAnImpactBlockFromASpeedOf425) {
+    const struct Case {
+        int object;
+        double vy;
+        bool breaks;
+    } cases[] = {
+        {obj::obj_blockGlass, 4.25, true},
+        {obj::obj_blockGlass, 4.2, false},
+        {obj::obj_blockDestroy, 9, false},  // not an impact block
+    };
+    for (const Case& c : cases) {
+        const Value f = Fighter(300, 200);
+        const Value b = Block(280, 200, 40, 8, c.object);
+        Set(f, var::vy, c.vy);
+        As(f, [] { game::platform_check_player(); });
+        EXPECT_EQ(Exists(b), !c.breaks) << c.vy;
+        if (c.breaks) {
+            const Value d = bi::instance_nearest(280, 200, obj::obj_phyParticleController);
+            ASSERT_NE(d, Value(kNoone));
+            EXPECT_NEAR(Num(d, var::dir), 270, 1e-3) << "thrown the way the fighter fell";
+            EXPECT_NEAR(Num(d, var::spd), 4.25, 1e-9);
+            As(d, [] { bi::instance_destroy(); });
+        }
+        As(f, [] { bi::instance_destroy(); });
+        As(b, [] { bi::instance_destroy(); });
+    }
+}
+
 TEST_F(LevelObjects, ABlockTooSmallForAFragmentBreaksWithoutABurstAndReportsTheBreak) {
     const Value block = Block(200, 100, 4, 4, obj::obj_blockDestroy);
     const Value chain = bi::instance_create(0, 0, obj::obj_triggerChain);
@@ -510,7 +542,7 @@ TEST_F(LevelObjects, MovingObjectsFollowTheirRouteInEachMode) {
     for (const int n : {0, 1}) {
         std::vector<std::pair<double, double>> at;
         if (n == 1) at.push_back({50, 50});
-        const Route r = MakeRoute(obj::obj_movingPlatform, at, 0, 4);
+        const Route r = MakeRoute(n == 0 ? obj::obj_movingBlock : obj::obj_movingPlatform, at, 0, 4);
         for (int i = 0; i < 5; ++i) BeginStep(r.mover);
         EXPECT_EQ(Num(r.mover, var::x), 50) << n;
         EXPECT_EQ(Num(r.mover, var::y), 50) << n;

@@ -1,0 +1,117 @@
+// A small level on the test stage, its objects made directly: a button
+// opens a door, a broken wall starts a moving block through a hub, a
+// vanishing block goes, and a human fighter reaching the goal leads on to
+// the cartridge's next level.
+#include "tests/drassel/fighter_stage.h"
+
+#include <string>
+
+#include "game/scripts/level/level_objects.h"
+#include "game/scripts/movement/movement.h"
+
+namespace {
+
+using kit::Value;
+namespace var = kit::var;
+
+template <class F>
+void As(const Value& id, F&& fn) {
+    for ([[maybe_unused]] CInstance* i : kit::with(id)) fn();
+}
+template <class V>
+Value Get(const Value& id, V v) {
+    return game::var_of(id, v);
+}
+template <class V>
+void Set(const Value& id, V v, const Value& value) {
+    game::set_var_of(id, v, value);
+}
+bool Exists(const Value& id) { return kit::truthy(bi::instance_exists(id)); }
+
+Value Make(int object, double x, double y, double w = 0, double h = 0) {
+    const Value i = bi::instance_create(x, y, object);
+    if (w > 0) Set(i, var::image_xscale, w);
+    if (h > 0) Set(i, var::image_yscale, h);
+    return i;
+}
+void Action(const Value& trigger, const Value& target, double action) {
+    As(trigger, [&] {
+        const Value row = bi::array_height_2d(game::self[var::triggeredObjects]);
+        game::self[var::triggeredObjects](row, 0) = target;
+        game::self[var::triggeredObjects](row, 1) = action;
+    });
+}
+
+using LevelOneStage = stage::FighterStage;
+
+TEST_F(LevelOneStage, AButtonOpensADoorAWallStartsABlockABlockVanishesAndTheGoalLeadsOn) {
+    kit::Enter scope(drassel::FindInstance(obj::obj_setup), nullptr);
+    kit::global[var::inEditor] = false;
+
+    // A locked door, opened by a button.
+    const Value door = Make(obj::obj_door, 400, 256);
+    Set(door, var::unlocked, 0);
+    const Value button = Make(obj::obj_triggerButton, 100, 280);
+    Action(button, door, 1);
+    drassel::Frames(1);
+    EXPECT_EQ(Get(door, var::mask_index), Value(spr::spr_door)) << "locked: a wall";
+    As(button, [] { bi::event_user(0); });
+    EXPECT_EQ(Get(door, var::unlocked), Value(1));
+    drassel::Frames(1);
+    EXPECT_EQ(Get(door, var::mask_index), Value(spr::spr_blank)) << "unlocked: passable";
+
+    // A wall whose break starts a waiting block through a hub.
+    const Value wall = Make(obj::obj_blockDestroy, 600, 272, 16, 32);
+    As(wall, [] { bi::event_user(0); });  // its hurt box, as level preparation makes it
+    const Value mover = Make(obj::obj_movingBlock, 200, 100, 32, 8);
+    Set(mover, var::num, 7);
+    Set(mover, var::movement, 1);
+    for (const double px : {200.0, 260.0}) {
+        const Value p = Make(obj::obj_movingPoint, px, 100);
+        Set(p, var::num, 7);
+        Set(p, var::pos, px == 200 ? 0 : 1);
+    }
+    const Value hub = Make(obj::obj_triggerHub, 0, 0);
+    As(hub, [&] {
+        game::self[var::causeObjects](0, 0) = wall;
+        game::self[var::causeObjects](0, 1) = 0;
+        game::self[var::causeObjects](0, 2) = 0;
+    });
+    Action(hub, mover, 0);
+    drassel::Frames(3);
+    EXPECT_EQ(Get(mover, var::x), Value(200)) << "held at its start";
+    EXPECT_EQ(Get(mover, var::wait), Value(1));
+    const Value hurtBox = Get(wall, var::hurtBox);
+    Set(wall, var::hp, 0);
+    Set(wall, var::attacker, a.get(var::id));
+    As(wall, [] { bi::event_user(1); });
+    EXPECT_FALSE(Exists(wall));
+    EXPECT_FALSE(Exists(hurtBox));
+    EXPECT_EQ(bi::instance_number(obj::obj_phyParticleController), Value(1));
+    EXPECT_EQ(Get(hub, var::triggered), Value(1));
+    drassel::Frames(5);
+    EXPECT_EQ(Get(mover, var::x), Value(205)) << "started: one pixel a step";
+
+    // A vanishing block touched a moment ago goes when its time is up.
+    const Value vanish = Make(obj::obj_blockVanish, 300, 200, 32, 8);
+    Set(vanish, var::time, 10);
+    As(vanish, [] { game::self[var::alarm][0] = 10; });
+    drassel::Frames(9);
+    EXPECT_EQ(Get(vanish, var::vanished), Value(0));
+    drassel::Frames(1);
+    EXPECT_EQ(Get(vanish, var::vanished), Value(1));
+    EXPECT_EQ(Get(vanish, var::mask_index), Value(spr::spr_blank));
+
+    // The goal, touched by the human fighter, leads to the next level.
+    kit::global[var::activeCartPath] = "carts/first/";
+    kit::global[var::activeCartLevels][0] = "start.lvl";
+    kit::global[var::activeCartLevels][1] = "next.lvl";
+    kit::global[var::activeCartLevels][2] = "";
+    kit::global[var::currentLevel] = 0;
+    Make(obj::obj_goal, a.x(), a.y() - 13);
+    drassel::Frames(1);
+    EXPECT_EQ(kit::global[var::currentLevel].get(), Value(1));
+    EXPECT_EQ(kit::global[var::activeCartLevelPath].get().text(), "carts/first/levels\\next.lvl");
+}
+
+}  // namespace
