@@ -4,6 +4,7 @@
 // the cartridge's next level.
 #include "tests/drassel/fighter_stage.h"
 
+#include <array>
 #include <string>
 
 #include "game/scripts/level/level_objects.h"
@@ -112,6 +113,48 @@ TEST_F(LevelOneStage, AButtonOpensADoorAWallStartsABlockABlockVanishesAndTheGoal
     drassel::Frames(1);
     EXPECT_EQ(kit::global[var::currentLevel].get(), Value(1));
     EXPECT_EQ(kit::global[var::activeCartLevelPath].get().text(), "carts/first/levels\\next.lvl");
+}
+
+}  // namespace
+
+namespace {
+
+// How the level objects look in play, read back from the drawn frame.
+TEST_F(LevelOneStage, LevelObjectsDrawTheirPlayLook) {
+    kit::Enter scope(drassel::FindInstance(obj::obj_setup), nullptr);
+    kit::global[var::inEditor] = false;
+    // Damaging faces after preparation: right face of a block shrunk to 31
+    // wide, top face of one moved down a row.
+    const Value right = Make(obj::obj_blockHit, 320, 40, 31, 16);
+    const Value top = Make(obj::obj_blockHit, 400, 41, 32, 15);
+    Set(top, var::angle, 90);
+    // Vanishing blocks: present, gone, and gone in a warning flash.
+    const Value present = Make(obj::obj_blockVanish, 320, 100, 32, 8);
+    const Value gone = Make(obj::obj_blockVanish, 400, 100, 32, 8);
+    const Value flash = Make(obj::obj_blockVanish, 480, 100, 32, 8);
+    for (const Value& v : {gone, flash}) Set(v, var::vanished, 1);
+    Set(flash, var::blink, 1);
+    for (const Value& v : {present, gone, flash}) As(v, [] { game::self[var::alarm][0] = 100; });
+    drassel::Frames(1);
+    const drassel::Frame f = drassel::ReadFrame();
+    ASSERT_EQ(f.width, 640);
+    const auto px = [&](int x, int y) {
+        const size_t i = (static_cast<size_t>(y) * f.width + x) * 4;
+        return std::array<int, 3>{f.rgba[i], f.rgba[i + 1], f.rgba[i + 2]};
+    };
+    const std::array<int, 3> red{255, 0, 0}, block{20, 0, 48};
+    const std::array<int, 3> background = px(300, 20);
+    for (int y = 40; y < 56; ++y) {
+        EXPECT_EQ(px(350, y), block) << y;
+        EXPECT_EQ(px(351, y), red) << y;
+    }
+    for (int x = 400; x < 432; ++x) {
+        EXPECT_EQ(px(x, 40), red) << x;
+        EXPECT_EQ(px(x, 41), block) << x;
+    }
+    EXPECT_EQ(px(330, 104), block) << "present: drawn";
+    EXPECT_EQ(px(410, 104), background) << "gone: not drawn";
+    EXPECT_EQ(px(490, 104), block) << "gone, flashing its return";
 }
 
 }  // namespace
