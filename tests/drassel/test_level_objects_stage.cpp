@@ -158,3 +158,35 @@ TEST_F(LevelOneStage, LevelObjectsDrawTheirPlayLook) {
 }
 
 }  // namespace
+
+namespace {
+
+// Editor-only art shows while editing with the editor's art switched on.
+TEST_F(LevelOneStage, EditorOnlyArtNeedsTheEditorsArtSwitch) {
+    kit::Enter scope(drassel::FindInstance(obj::obj_setup), nullptr);
+    const Value editor = Make(obj::obj_editor, 0, 0);
+    Make(obj::obj_triggerZone, 320, 40, 32, 32);
+    Make(obj::obj_blockHitOmni, 400, 40, 32, 16);
+    const auto look = [&](int x, int y) {
+        const drassel::Frame f = drassel::ReadFrame();
+        const size_t i = (static_cast<size_t>(y) * f.width + x) * 4;
+        return std::array<int, 3>{f.rgba[i], f.rgba[i + 1], f.rgba[i + 2]};
+    };
+    kit::global[var::inEditor] = false;
+    drassel::Frames(1);
+    const std::array<int, 3> background = look(300, 20), red{255, 0, 0};
+    EXPECT_EQ(look(330, 50), background) << "a zone is not drawn in play";
+    EXPECT_EQ(look(410, 45), red) << "an omni block is one red area in play";
+    kit::global[var::inEditor] = true;
+    Set(editor, var::editorArt, 0);
+    drassel::Frames(1);
+    EXPECT_EQ(look(330, 50), background) << "editing without the art";
+    Set(editor, var::editorArt, 1);
+    drassel::Frames(1);
+    EXPECT_NE(look(330, 50), background) << "editing with the art: the zone shows";
+    EXPECT_EQ(look(400, 45), red) << "the omni block's edge";
+    EXPECT_NE(look(410, 45), red) << "inside its edges the block itself";
+    kit::global[var::inEditor] = false;
+}
+
+}  // namespace
