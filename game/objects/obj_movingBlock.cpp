@@ -1,4 +1,5 @@
 // obj_movingBlock: a solid block that travels its waypoints.
+#include "game/scripts/level/level.h"
 #include "game/scripts/movement/movement.h"
 
 namespace game {
@@ -9,5 +10,7 @@ ZDL_EVENT(obj_movingBlock, Create, 0) {
 }
 
 ZDL_EVENT(obj_movingBlock, Step, 1) { moving_step(); }
+
+ZDL_EVENT(obj_movingBlock, Draw, 0) { scr_draw_stretchable(); }
 
 }  // namespace game

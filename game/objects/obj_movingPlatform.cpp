@@ -8,4 +8,6 @@ ZDL_EVENT(obj_movingPlatform, Create, 0) {
     moving_create();
 }
 
+ZDL_EVENT(obj_movingPlatform, Step, 1) { moving_platform_step(); }
+
 }  // namespace game

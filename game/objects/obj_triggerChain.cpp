@@ -1,4 +1,6 @@
 // obj_triggerChain: fires when its one cause object reports its cause.
+#include "game/scripts/level/level.h"
+#include "game/scripts/level/level_objects.h"
 #include "game/scripts/movement/movement.h"
 
 namespace game {
@@ -10,5 +12,10 @@ ZDL_EVENT(obj_triggerChain, Create, 0) {
 }
 
 ZDL_EVENT(obj_triggerChain, Other, 10) { trigger_effect(); }
+
+// Only the editor shows it.
+ZDL_EVENT(obj_triggerChain, Draw, 0) {
+    if (editor_art()) scr_draw_terrain();
+}
 
 }  // namespace game

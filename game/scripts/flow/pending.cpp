@@ -7,4 +7,7 @@ namespace game {
 ZDL_SEAM_SCRIPT(load_level)
 ZDL_SEAM_SCRIPT(new_level)
 
+// until the level model lands
+ZDL_SEAM_SCRIPT(default_stats)
+
 }  // namespace game

@@ -10,5 +10,7 @@ ZDL_DECLARE_SCRIPT(load_level)
 ZDL_DECLARE_SCRIPT(prepare_level)
 ZDL_DECLARE_SCRIPT(new_level)
 ZDL_DECLARE_SCRIPT(reset_level)
+// The editor's object model: the default of one property of a kind.
+ZDL_DECLARE_SCRIPT(default_stats)
 
 }  // namespace game

@@ -35,6 +35,10 @@ void set_var_of(const Value& inst, V v, const Value& value) {
     for ([[maybe_unused]] CInstance* i : with(inst)) self[v] = value;
 }
 
+// One begin step of a moving platform: its route, carrying and picking up
+// the fighters that ride it.
+void moving_platform_step();
+
 // A mover's combat box (hit or hurt box) follows it by the box's offsets.
 void place_box_on_mover(const Value& box);
 

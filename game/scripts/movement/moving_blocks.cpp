@@ -133,6 +133,99 @@ void arrive() {
     if (next != kNoone) self[point] = next;
 }
 
+// Releases the platform's riders that cannot follow one vertical pixel
+// (direction s), carries the others, and picks up the fighters whose feet
+// meet it on the way up.
+void platform_vertical(const Value& platform, const Value& s) {
+    for ([[maybe_unused]] CInstance* f : with(obj::obj_parentPlayer)) {
+        if (chain_true(self[onGround]) && self[platformTarget] == platform) {
+            const double sink = bi::lengthdir_y(other[spd], other[direction]).real() - self[vyMax].get().real();
+            if (sink > 2e-10 || truthy(bi::place_meeting(self[x], self[y] + s, obj::oParSolid))) {
+                self[onGround] = 0;
+                self[platformTarget] = kNoone;
+            } else {
+                self[y] += s;
+            }
+        } else if (s == -1 && truthy(bi::place_meeting(self[x], self[y] + 1, platform)) &&
+                   !truthy(bi::place_meeting(self[x], self[y], platform)) &&
+                   !truthy(bi::place_meeting(self[x], self[y] - 1, obj::oParSolid)) &&
+                   !(self[state] == self[Air] && chain_true(self[kDownHold]) && !truthy(self[kWalkHold]))) {
+            self[onGround] = 1;
+            self[platformTarget] = platform;
+            self[y] -= 1;
+        }
+    }
+}
+
+// Carries the platform's riders one horizontal pixel (direction s) unless a
+// wall is in the way; the platform never pushes.
+void platform_horizontal(const Value& platform, const Value& s) {
+    for ([[maybe_unused]] CInstance* f : with(obj::obj_parentPlayer)) {
+        if (chain_true(self[onGround]) && self[platformTarget] == platform &&
+            !truthy(bi::place_meeting(self[x] + s, self[y], obj::oParSolid)))
+            self[x] += s;
+    }
+}
+
+using RiderPass = void (*)(const Value& mover, const Value& s);
+
+// One begin step of a moving object on its route; the rider passes run
+// before each of its pixels.
+void route_step(RiderPass vertical, RiderPass horizontal) {
+    if (!truthy(self[active])) {
+        if (self[point] != kNoone) {
+            self[point] = kNoone;
+            self[points] = 0;
+            self[var::pos] = 1;
+            self[wait] = self[movement];
+            self[xBuffer] = 0;
+            self[yBuffer] = 0;
+            self[x] = self[initialX];
+            self[y] = self[initialY];
+            if (self[var::mode] == 1) self[invert] = 0;
+        }
+        return;
+    }
+    if (self[point] == kNoone) {
+        set_up();
+        // No waypoint to head for, or a route of a single waypoint: the
+        // block stays where it stands and counts its waypoints afresh on its
+        // next try.
+        if (self[point] == kNoone || self[points] < 2) {
+            self[point] = kNoone;
+            self[points] = 0;
+            return;
+        }
+    }
+    if (truthy(self[wait])) return;
+    // A target waypoint that is gone leaves the block where it stands.
+    if (!truthy(bi::instance_exists(self[point]))) return;
+
+    const Value block = self[id];
+    const Value px = var_of(self[point], var::x), py = var_of(self[point], var::y);
+    self[direction] = bi::point_direction(self[x], self[y], px, py);
+    const Value d = bi::min(self[spd], bi::point_distance(self[x], self[y], px, py));
+    self[yBuffer] += bi::lengthdir_y(d, self[direction]);
+    self[xBuffer] += bi::lengthdir_x(d, self[direction]);
+
+    while (bi::abs(self[yBuffer]) >= 1 || bi::abs(self[xBuffer]) >= 1) {
+        if (bi::abs(self[yBuffer]) >= 1) {
+            const Value s = bi::sign(self[yBuffer]);
+            vertical(block, s);
+            self[y] += s;
+            self[yBuffer] -= s;
+        }
+        if (bi::abs(self[xBuffer]) >= 1) {
+            const Value s = bi::sign(self[xBuffer]);
+            horizontal(block, s);
+            self[x] += s;
+            self[xBuffer] -= s;
+        }
+    }
+
+    if (self[x] == px && self[y] == py) arrive();
+}
+
 }  // namespace
 
 ZDL_SCRIPT(moving_create) {
@@ -157,58 +250,11 @@ ZDL_SCRIPT(moving_create) {
 }
 
 ZDL_SCRIPT(moving_step) {
-    if (!truthy(self[active])) {
-        if (self[point] != kNoone) {
-            self[point] = kNoone;
-            self[points] = 0;
-            self[var::pos] = 1;
-            self[wait] = self[movement];
-            self[xBuffer] = 0;
-            self[yBuffer] = 0;
-            self[x] = self[initialX];
-            self[y] = self[initialY];
-            if (self[var::mode] == 1) self[invert] = 0;
-        }
-        return 0;
-    }
-    if (self[point] == kNoone) {
-        set_up();
-        // No waypoint to head for: the block stays where it stands and
-        // counts its waypoints afresh on its next try.
-        if (self[point] == kNoone) {
-            self[points] = 0;
-            return 0;
-        }
-    }
-    if (truthy(self[wait])) return 0;
-    // A target waypoint that is gone leaves the block where it stands.
-    if (!truthy(bi::instance_exists(self[point]))) return 0;
-
-    const Value block = self[id];
-    const Value px = var_of(self[point], var::x), py = var_of(self[point], var::y);
-    self[direction] = bi::point_direction(self[x], self[y], px, py);
-    const Value d = bi::min(self[spd], bi::point_distance(self[x], self[y], px, py));
-    self[yBuffer] += bi::lengthdir_y(d, self[direction]);
-    self[xBuffer] += bi::lengthdir_x(d, self[direction]);
-
-    while (bi::abs(self[yBuffer]) >= 1 || bi::abs(self[xBuffer]) >= 1) {
-        if (bi::abs(self[yBuffer]) >= 1) {
-            const Value s = bi::sign(self[yBuffer]);
-            carry_vertical(block, s);
-            self[y] += s;
-            self[yBuffer] -= s;
-        }
-        if (bi::abs(self[xBuffer]) >= 1) {
-            const Value s = bi::sign(self[xBuffer]);
-            carry_horizontal(block, s);
-            self[x] += s;
-            self[xBuffer] -= s;
-        }
-    }
-
-    if (self[x] == px && self[y] == py) arrive();
+    route_step(carry_vertical, carry_horizontal);
     return 0;
 }
+
+void moving_platform_step() { route_step(platform_vertical, platform_horizontal); }
 
 void place_box_on_mover(const Value& box) {
     if (!box.is_number()) return;

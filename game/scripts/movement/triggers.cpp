@@ -55,9 +55,14 @@ ZDL_SCRIPT(trigger_cause) {
     const Value cause = args[0];
     const Value reporter = self[id];
     for ([[maybe_unused]] CInstance* chain : with(obj::obj_triggerChain)) {
-        if (self[causeObject] == reporter && self[causeType] == cause &&
-            !(truthy(self[justOnce]) && truthy(self[triggered])) && !firing(self[id]))
-            bi::event_user(0);
+        if (self[causeObject] != reporter || self[causeType] != cause) continue;
+        if (truthy(self[justOnce]) && truthy(self[triggered])) continue;
+        if (firing(self[id])) {
+            bi::show_debug_message(Value("trigger_cause: chain ") + bi::string(self[id]) +
+                                   " is still firing; the loop back to it stops here");
+            continue;
+        }
+        bi::event_user(0);
     }
     for ([[maybe_unused]] CInstance* hub : with(obj::obj_triggerHub)) {
         if (!truthy(bi::is_array(self[causeObjects]))) continue;

@@ -1,0 +1,10 @@
+// oParticleFgGrass: a bit of grass flying off.
+#include "game/scripts/level/level_objects.h"
+
+namespace game {
+
+ZDL_EVENT(oParticleFgGrass, Create, 0) { grass_particle_create(); }
+
+ZDL_EVENT(oParticleFgGrass, Step, 0) { grass_particle_step(); }
+
+}  // namespace game
