@@ -4,9 +4,7 @@
 
 namespace game {
 
-ZDL_SEAM_SCRIPT(load_level)
 ZDL_SEAM_SCRIPT(prepare_level)
-ZDL_SEAM_SCRIPT(new_level)
 ZDL_SEAM_SCRIPT(reset_level)
 
 }  // namespace game
