@@ -152,25 +152,28 @@ Value CustomTable(const std::vector<Definition>& defs) {
     return table;
 }
 
-// What the moving sections allow: the number of moving blocks (their `num`
-// values run from 0 below it) and each block's number of waypoints.
-struct MovingLimits {
-    double blocks = 0;
-    std::map<double, double> waypoints;
-};
-
-MovingLimits ReadMovingLimits(int entries) {
-    MovingLimits m;
-    for (int i = obj::obj_movingBlock; truthy(bi::object_exists(i)); ++i) {
-        if (!level_is_moving_type(i)) break;
-        ForEachRecord(bi::object_get_name(i), entries, [&](const Value&, const Fields&) { m.blocks += 1; });
+// The waypoint table an editor load builds (movingPoints): its cells are
+// counted, so that the numbers of blocks and waypoints, which size it, stay
+// within a budget that grows with the file: a whole file needs three
+// cells per entry at most.
+struct WaypointBudget {
+    double rows = 0;
+    double cells = 0;
+    double budget = 0;
+    std::map<double, double> lengths;
+    // Takes cell [row, column] when it fits the budget.
+    bool take(double row, double column) {
+        const double newRows = std::fmax(rows, row + 1);
+        double& length = lengths[row];
+        const double newLength = std::fmax(length, column + 1);
+        const double grown = (newRows - rows) + (newLength - length);
+        if (cells + grown > budget) return false;
+        cells += grown;
+        rows = newRows;
+        length = newLength;
+        return true;
     }
-    ForEachRecord(bi::object_get_name(obj::obj_movingPoint), entries, [&](const Value&, const Fields& f) {
-        const double num = f.real(7);
-        if (Whole(num) && num >= 0 && num < m.blocks) m.waypoints[num] += 1;
-    });
-    return m;
-}
+};
 
 double MapSize(const Value& key) {
     const double v = safe_ini_read_real("general", key, 1600).real();
@@ -248,12 +251,12 @@ struct Load {
     bool editor = false;
     int entries = 0;
     double width = 0, height = 0;
-    MovingLimits moving;
+    WaypointBudget waypoints;
     double row = 0;  // the editor row counter
 };
 
 // Why a record cannot be placed, or "" when it can.
-std::string Refusal(const Load& L, int type, const Fields& f) {
+std::string Refusal(Load& L, int type, const Fields& f) {
     const int last = level_is_moving_type(type)      ? 13
                      : type == obj::obj_cpuSpawn     ? 12
                      : type == obj::obj_spawnItem    ? 10
@@ -267,13 +270,10 @@ std::string Refusal(const Load& L, int type, const Fields& f) {
         return "its place lies outside the map";
     if (type == obj::obj_movingPoint || level_is_moving_type(type)) {
         const double num = f.real(7);
-        if (!Whole(num) || num < 0 || num >= L.moving.blocks) return "its moving block number is out of range";
-        if (type == obj::obj_movingPoint) {
-            const double pos = f.real(8);
-            const auto it = L.moving.waypoints.find(num);
-            const double count = it == L.moving.waypoints.end() ? 0 : it->second;
-            if (!Whole(pos) || pos < 0 || pos >= count) return "its waypoint number is out of range";
-        }
+        const double column = type == obj::obj_movingPoint ? f.real(8) + 2 : 1;
+        if (!Whole(num) || num < 0 || !Whole(column) || column < 1)
+            return "its moving block or waypoint number is no whole number from 0";
+        if (!L.waypoints.take(num, column)) return "its moving block or waypoint number is beyond the file's size";
     }
     return "";
 }
@@ -511,7 +511,7 @@ ZDL_SCRIPT(load_level) {
     set_terrain_color();
 
     const std::vector<Definition> defs = ReadDefinitions(L.entries);
-    L.moving = ReadMovingLimits(L.entries);
+    L.waypoints.budget = 3.0 * L.entries + 16;
     for (int i = 0; truthy(bi::object_exists(i)); ++i) {
         if (!Stored(i)) continue;
         const Value name = bi::object_get_name(i);
