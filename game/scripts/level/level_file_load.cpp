@@ -90,11 +90,13 @@ struct Definition {
     std::vector<Value> columns;  // columns 1 and on
 };
 
-// The custom definitions of every section, each checked: its row number a
-// whole number below the file's definition count and not taken, its kind a
-// catalogue part of a category with variants, its part that same part.
+// The custom definitions of every section, each checked: its kind a
+// catalogue part of a category with variants (an enemy one of the five
+// catalogue enemies, its part 0 to 4), its part a catalogue slot, its row
+// number a whole number not taken and below the file's entry count.
 std::vector<Definition> ReadDefinitions(int entries) {
-    std::vector<Definition> found;
+    std::vector<Definition> kept;
+    std::vector<double> taken;
     for (int i = 0; truthy(bi::object_exists(i)); ++i) {
         if (!Stored(i)) continue;
         const Value name = bi::object_get_name(i);
@@ -105,38 +107,30 @@ std::vector<Definition> ReadDefinitions(int entries) {
             if (text == "") continue;
             const Fields f(text.text());
             Definition d{i, -1, f.real(0), {}};
-            int part = -1;
-            if (!catalogue_cell(i, &d.category, &part) || !catalogue_customs_allowed(d.category)) {
+            if (!catalogue_cell(i, &d.category, nullptr) || !catalogue_customs_allowed(d.category)) {
                 Report(Where(name, key) + ": " + name + " has no custom variants; refused");
                 continue;
             }
-            if (f.count() < 4 || f.real(1) != part) {
-                Report(Where(name, key) + ": not a variant of " + name + "; refused");
+            const double part = f.real(1);
+            const double parts = Ancestor(i, obj::obj_cpuPlayer) ? 5 : kCatalogueParts;
+            if (!Whole(part) || part < 0 || part >= parts) {
+                Report(Where(name, key) + ": part " + f.text(1) + " names no catalogue part; refused");
                 continue;
             }
-            d.columns.push_back(f.real(1));
+            if (!Whole(d.row) || d.row < 0 || d.row >= entries ||
+                std::find(taken.begin(), taken.end(), d.row) != taken.end()) {
+                Report(Where(name, key) + ": row " + f.text(0) + " is no free row below " + Text(entries) +
+                       "; refused");
+                continue;
+            }
+            taken.push_back(d.row);
+            d.columns.push_back(part);
             d.columns.push_back(f.real(2));
             d.columns.push_back(f.text(3));
             for (int j = 4; j < f.count() && f.text(j) != ""; ++j) d.columns.push_back(f.real(j));
-            found.push_back(std::move(d));
+            kept.push_back(std::move(d));
         }
     }
-    std::vector<Definition> kept;
-    std::vector<bool> taken(found.size(), false);
-    for (Definition& d : found) {
-        const double limit = static_cast<double>(found.size());
-        if (!Whole(d.row) || d.row < 0 || d.row >= limit || taken[static_cast<size_t>(d.row)]) {
-            Report(Value("custom definition row ") + Text(d.row) + " of " + bi::object_get_name(d.kind) +
-                   " is no free row below " + Text(limit) + "; refused");
-            continue;
-        }
-        taken[static_cast<size_t>(d.row)] = true;
-        kept.push_back(std::move(d));
-    }
-    // Rows are numbered again in their order, so a refused row leaves no
-    // empty row behind (a whole file keeps its numbers).
-    std::sort(kept.begin(), kept.end(), [](const Definition& a, const Definition& b) { return a.row < b.row; });
-    for (size_t r = 0; r < kept.size(); ++r) kept[r].row = static_cast<double>(r);
     return kept;
 }
 

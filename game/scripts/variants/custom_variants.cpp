@@ -15,6 +15,10 @@ using kit::OwnVar;
 
 Value Rows(const Value& table) { return bi::array_height_2d(table); }
 
+// A row with its category, part and number (a table read from a damaged
+// level file can have empty rows).
+bool Complete(const Value& table, const Value& row) { return bi::array_length_2d(table, row) >= 3; }
+
 // Columns 4 onwards of an enemy row; nothing for columns 23 and 48.
 const OwnVar kEnemyColumns[] = {
     vxMax, vxMaxRun, vxMaxAir, groundAccel, groundFric, airAccel, airFric, vyMax, vyMaxFastFall, vyMaxWall,
@@ -72,6 +76,7 @@ ZDL_SCRIPT(new_custom_object) {
     self[customObjects](r, 0) = self[blockType];
     Value n = 0;
     for (Value i = 0; i < r; i += 1) {
+        if (!Complete(self[customObjects], i)) continue;
         if (self[customObjects](i, 0) == self[customObjects](r, 0) &&
             self[customObjects](i, 1) == self[customObjects](r, 1) && self[customObjects](i, 2) >= n)
             n = self[customObjects](i, 2) + 1;
@@ -94,14 +99,14 @@ ZDL_SCRIPT(get_custom_index) {
         const Value target = self[blockPart] - self[objectParts][self[blockType]];
         Value n = 0;
         for (Value i = 0; i < rows; i += 1) {
-            if (table.at(i, 0) != self[blockType]) continue;
+            if (!Complete(table, i) || table.at(i, 0) != self[blockType]) continue;
             if (n == target) return i;
             n += 1;
         }
         return -1;
     }
     for (Value i = 0; i < rows; i += 1)
-        if (table.at(i, 0) == args[0] && table.at(i, 1) == args[1] && table.at(i, 2) == args[2]) return i;
+        if (Complete(table, i) && table.at(i, 0) == args[0] && table.at(i, 1) == args[1] && table.at(i, 2) == args[2]) return i;
     return -1;
 }
 
@@ -112,7 +117,7 @@ ZDL_SCRIPT(get_custom_part) {
     const Value rows = Rows(table);
     Value p = 0;
     for (Value i = 0; i < rows; i += 1) {
-        if (table.at(i, 0) != args[0]) continue;
+        if (!Complete(table, i) || table.at(i, 0) != args[0]) continue;
         if (args[2] != -1 && table.at(i, 1) == args[1] && table.at(i, 2) == args[2]) return p;
         p += 1;
     }
