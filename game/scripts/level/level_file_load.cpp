@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 #include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -96,7 +97,7 @@ struct Definition {
 // number a whole number not taken and below the file's entry count.
 std::vector<Definition> ReadDefinitions(int entries) {
     std::vector<Definition> kept;
-    std::vector<double> taken;
+    std::set<double> taken;
     for (int i = 0; truthy(bi::object_exists(i)); ++i) {
         if (!Stored(i)) continue;
         const Value name = bi::object_get_name(i);
@@ -117,13 +118,12 @@ std::vector<Definition> ReadDefinitions(int entries) {
                 Report(Where(name, key) + ": part " + f.text(1) + " names no catalogue part; refused");
                 continue;
             }
-            if (!Whole(d.row) || d.row < 0 || d.row >= entries ||
-                std::find(taken.begin(), taken.end(), d.row) != taken.end()) {
+            if (!Whole(d.row) || d.row < 0 || d.row >= entries || taken.count(d.row) != 0) {
                 Report(Where(name, key) + ": row " + f.text(0) + " is no free row below " + Text(entries) +
                        "; refused");
                 continue;
             }
-            taken.push_back(d.row);
+            taken.insert(d.row);
             d.columns.push_back(part);
             d.columns.push_back(f.real(2));
             d.columns.push_back(f.text(3));
@@ -394,27 +394,41 @@ void GiveSpawnersEnemies(const Value& table) {
     }
 }
 
-// The instance of exactly the type a link names with that editorID; -4 when
-// the name is no stored level type or no such instance exists.
-Value LinkTarget(const Value& name, const Value& number) {
-    const Value kind = bi::asset_get_index(name);
-    if (!kind.is_number() || kind < 0 || !truthy(bi::object_exists(kind)) || bi::object_get_name(kind) != name ||
-        !Stored(kind.int32()))
-        return -4;
-    const Value want = bi::real(number);
-    Value found = -4;
-    for (CInstance* i : with(kind)) {
-        (void)i;
-        if (self[object_index] == kind && self[editorID] == want) {
-            found = self[id];
-            break;
-        }
+// The placed objects a link can name: per stored type, the first instance
+// of exactly that type with each editorID, in the order of the `with`.
+class LinkTargets {
+public:
+    // The instance a link names; -4 when the name is no stored level type or
+    // no such instance exists.
+    Value find(const Value& name, const Value& number) {
+        const Value kind = bi::asset_get_index(name);
+        if (!kind.is_number() || kind < 0 || !truthy(bi::object_exists(kind)) || bi::object_get_name(kind) != name ||
+            !Stored(kind.int32()))
+            return -4;
+        const std::map<double, Value>& ids = of(kind.int32());
+        const double want = bi::real(number).real();
+        if (!std::isfinite(want)) return -4;
+        const auto it = ids.find(want);
+        return it == ids.end() ? Value(-4) : it->second;
     }
-    return found;
-}
+
+private:
+    const std::map<double, Value>& of(int kind) {
+        auto [it, added] = byKind_.try_emplace(kind);
+        if (added) {
+            for (CInstance* i : with(kind)) {
+                (void)i;
+                const double number = Value(self[editorID]).real();
+                if (self[object_index] == kind && std::isfinite(number)) it->second.try_emplace(number, self[id]);
+            }
+        }
+        return it->second;
+    }
+    std::map<int, std::map<double, Value>> byKind_;
+};
 
 // A link list's rows [instance, kind] whose object was found, in order.
-std::vector<std::pair<Value, Value>> LinkRows(const Value& where, const Fields& f) {
+std::vector<std::pair<Value, Value>> LinkRows(LinkTargets& targets, const Value& where, const Fields& f) {
     std::vector<std::pair<Value, Value>> rows;
     double h = std::floor(f.real(0));
     const double most = std::floor((f.count() - 1) / 3.0);
@@ -424,7 +438,7 @@ std::vector<std::pair<Value, Value>> LinkRows(const Value& where, const Fields& 
         h = most;
     }
     for (int j = 0; j < static_cast<int>(h); ++j) {
-        const Value target = LinkTarget(f.text(3 * j + 1), f.text(3 * j + 2));
+        const Value target = targets.find(f.text(3 * j + 1), f.text(3 * j + 2));
         if (target == -4) {
             Report(where + ": link " + Text(j) + " to " + f.text(3 * j + 1) + " " + f.text(3 * j + 2) +
                    " finds no level object; left out");
@@ -436,6 +450,7 @@ std::vector<std::pair<Value, Value>> LinkRows(const Value& where, const Fields& 
 }
 
 void ResolveLinks() {
+    LinkTargets targets;
     std::vector<Value> triggers;
     for (CInstance* t : with(obj::obj_parentTrigger)) {
         (void)t;
@@ -448,7 +463,7 @@ void ResolveLinks() {
         const Value number = Text(trigger[editorID]);
         const Value listed = safe_ini_read_string(name, number + "l", "");
         if (listed != "") {
-            const auto rows = LinkRows(Where(name, number + "l"), Fields(listed.text()));
+            const auto rows = LinkRows(targets, Where(name, number + "l"), Fields(listed.text()));
             if (!rows.empty()) {
                 Value table = 0;
                 for (size_t j = rows.size(); j-- > 0;) {
@@ -463,13 +478,13 @@ void ResolveLinks() {
         const Fields f(cause.text());
         if (type == obj::obj_triggerChain) {
             trigger[causeType] = f.real(3);
-            const Value target = LinkTarget(f.text(1), f.text(2));
+            const Value target = targets.find(f.text(1), f.text(2));
             if (target == -4)
                 Report(Where(name, number + "c") + ": the cause finds no level object; left out");
             else
                 trigger[causeObject] = target;
         } else if (type == obj::obj_triggerHub) {
-            const auto rows = LinkRows(Where(name, number + "c"), f);
+            const auto rows = LinkRows(targets, Where(name, number + "c"), f);
             if (rows.empty()) continue;
             Value table = 0;
             for (size_t j = rows.size(); j-- > 0;) {
