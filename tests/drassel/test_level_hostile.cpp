@@ -90,6 +90,7 @@ TEST_F(LevelHostile, NamedHostileFilesAreRefusedOrClampedWithAMessage) {
          "stretch", obj::obj_block, 1},
         {"enemy kind 7", {{"obj_enePunch0", "c0", "0,7,0,X,1,"}}, "names no catalogue part", obj::obj_enePunch0, 0},
         {"enemy without variants", {{"obj_eneBoss0", "c0", "0,0,0,X,1,"}}, "has no custom variants", obj::obj_eneBoss0, 0},
+        {"too many properties", {{"obj_spring", "c0", "0,0,0,S,1,2,3,"}}, "more than 1 properties", obj::obj_spring, 0},
     };
     for (const Case& c : cases) {
         for (bool editorLoad : {true, false}) {

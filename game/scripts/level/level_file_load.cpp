@@ -127,7 +127,12 @@ std::vector<Definition> ReadDefinitions(int entries) {
             d.columns.push_back(part);
             d.columns.push_back(f.real(2));
             d.columns.push_back(f.text(3));
-            for (int j = 4; j < f.count() && f.text(j) != ""; ++j) d.columns.push_back(f.real(j));
+            // A variant has the properties of its category's first part.
+            const int width = 4 + default_stats(catalogue_object(d.category, 0), 99).int32();
+            int j = 4;
+            for (; j < f.count() && f.text(j) != "" && j < width; ++j) d.columns.push_back(f.real(j));
+            if (j < f.count() && f.text(j) != "")
+                Report(Where(name, key) + ": more than " + Text(width - 4) + " properties; the rest is left out");
             kept.push_back(std::move(d));
         }
     }
@@ -355,17 +360,23 @@ int StillKind(int type) {
 }
 
 void ApplyVariants(const Value& table) {
+    // The first row of each (kind, variant number).
+    std::map<std::pair<double, double>, double> rows;
+    for (Value r = 0; r < bi::array_height_2d(table); r += 1) {
+        if (bi::array_length_2d(table, r) < 3) continue;
+        const double number = table.at(r, 2).real();
+        if (std::isfinite(number)) rows.try_emplace({table.at(r, 0).real(), number}, r.real());
+    }
     std::vector<std::pair<Value, Value>> uses;  // instance, row
     for (CInstance* i : with(obj::obj_parentGame)) {
         (void)i;
         const Value c = self[custom];
         if (c.is_number() && c == -1) continue;
         const int type = Value(self[object_index]).int32();
-        Value found = -1;
-        for (Value r = 0; r < bi::array_height_2d(table) && found < 0; r += 1) {
-            if (bi::array_length_2d(table, r) < 3) continue;
-            const Value kind = table.at(r, 0);
-            if ((kind == type || kind == StillKind(type)) && table.at(r, 2) == c) found = r;
+        double found = -1;
+        for (int kind : {type, StillKind(type)}) {
+            const auto it = c.is_number() ? rows.find({kind, c.real()}) : rows.end();
+            if (it != rows.end() && (found < 0 || it->second < found)) found = it->second;
         }
         if (found < 0)
             Report(Text(bi::object_get_name(type)) + " " + Text(self[editorID]) + ": no custom variant " + Text(c));
