@@ -297,9 +297,15 @@ TEST_F(LevelFile, HandWrittenFilesLoadToTheirValues) {
         WriteFile("b.dlv", s.general);
         game::load_level("b.dlv", false);
         const Value c = All(obj::obj_camera)[0];
-        if (s.colour >= 0) EXPECT_EQ(V(c, var::backdropColor), Value(s.colour));
-        if (s.tod >= 0) EXPECT_EQ(V(c, var::tod), Value(s.tod));
-        if (s.todc >= 0) EXPECT_EQ(V(c, var::todc), Value(s.todc));
+        if (s.colour >= 0) {
+            EXPECT_EQ(V(c, var::backdropColor), Value(s.colour));
+        }
+        if (s.tod >= 0) {
+            EXPECT_EQ(V(c, var::tod), Value(s.tod));
+        }
+        if (s.todc >= 0) {
+            EXPECT_EQ(V(c, var::todc), Value(s.todc));
+        }
     }
     TearDown();
     WriteFile("c.dlv", {{"obj_block", "total", "1"},

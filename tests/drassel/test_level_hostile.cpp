@@ -150,7 +150,9 @@ TEST_F(LevelHostile, LinksReachOnlyStoredLevelObjectsAndCountsStayWithinTheirFie
             EXPECT_TRUE(Logged(c.message)) << c.what << ": " << drassel::Log();
             const Value linked = V(Exactly(obj::obj_triggerButton)[0], var::triggeredObjects);
             EXPECT_EQ(static_cast<size_t>(bi::array_height_2d(linked).real()), c.rows) << c.what;
-            if (c.rows > 0) EXPECT_EQ(linked.at(0, 0), Exactly(obj::obj_door)[0]) << c.what;
+            if (c.rows > 0) {
+                EXPECT_EQ(linked.at(0, 0), Exactly(obj::obj_door)[0]) << c.what;
+            }
         }
     }
     // A chain whose cause names the setup object keeps no cause.

@@ -87,7 +87,7 @@ void WriteCustoms(int n, const Value& name) {
 
 // The record of the placed object that runs it, with its links (the
 // editor is other).
-void WriteRecord(int n, const Value& name, const Value& count) {
+void WriteRecord(const Value& name, const Value& count) {
     self[str] = Text(self[editorID]) + "," + Text(self[custom]) + "," + Text(self[x]) + "," + Text(self[y]) + "," +
                 Text(self[angle]) + "," + Text(self[image_xscale]) + "," + Text(self[image_yscale]);
     const Value o = self[object_index];
@@ -143,7 +143,6 @@ void WriteRecord(int n, const Value& name, const Value& count) {
         Append(self[startingPoint]);
     }
     safe_ini_write_string(name, Text(count), self[str]);
-    (void)n;
 }
 
 }  // namespace
@@ -176,7 +175,7 @@ ZDL_SCRIPT(save_level) {
             for (CInstance* i : with(n)) {
                 (void)i;
                 if (self[object_index] != n) continue;
-                WriteRecord(n, name, count);
+                WriteRecord(name, count);
                 count += 1;
             }
             safe_ini_write_real(name, "total", count);
