@@ -260,6 +260,15 @@ TEST_F(LevelFile, PlayLoadBuildsTheRoomCameraAndControllerAndAppliesVariantsAndL
     EXPECT_EQ(V(Exactly(obj::obj_blockHit)[0], var::depth), Value(-50));
 }
 
+TEST_F(LevelFile, TheEditorsTemporaryFileRoundTrips) {
+    Place(obj::obj_block, 96, 160, 4);
+    EXPECT_EQ(Save(editor, "Temp\\Level1.dlv"), Value("Temp\\Level1.dlv"));
+    EXPECT_TRUE(drassel::SaveFileExists("Temp/Level1.dlv"));
+    Clear();
+    EXPECT_EQ(Load(editor, "Temp\\Level1.dlv", true), Value(1));
+    EXPECT_EQ(Exactly(obj::obj_block).size(), 1u);
+}
+
 TEST_F(LevelFile, AMissingFileLoadsNothing) {
     InGame g;
     EXPECT_EQ(game::load_level("no such level.dlv", false), Value(0));
