@@ -163,6 +163,43 @@ TEST_F(StoreTest, ClosingAStoreWhoseOpenFailedNeverRewritesTheFile) {
     EXPECT_NE(LastError().find("Safe INI file not loaded"), std::string::npos);
 }
 
+// Whole-file readers and writers: a reader's end never writes, a writer
+// starts empty and learns whether its file reached the disk.
+TEST_F(StoreTest, ReadersEndWithoutWritingAndWritersStartEmpty) {
+    const std::vector<uint8_t> damaged(64, 0x5A);
+    WriteBytes(area / "read.lvl", damaged);
+    EXPECT_EQ(game::safe_ini_open("read.lvl", Key()), Value(-2));
+    EXPECT_EQ(game::safe_ini_entry_count(), 0);
+    game::safe_ini_end_reading();
+    EXPECT_EQ(ReadBytes(area / "read.lvl"), damaged);
+    EXPECT_EQ(game::safe_ini_entry_count(), 0);
+    // A readable file read and ended keeps its bytes too (no new salt).
+    SaveSample("kept.lvl");
+    const std::vector<uint8_t> kept = ReadBytes(area / "kept.lvl");
+    EXPECT_EQ(game::safe_ini_open("kept.lvl", Key()), Value(1));
+    EXPECT_EQ(game::safe_ini_entry_count(), 2);
+    game::safe_ini_end_reading();
+    EXPECT_EQ(ReadBytes(area / "kept.lvl"), kept);
+    // A writer over both: nothing of the old entries survives.
+    for (const char* name : {"read.lvl", "kept.lvl"}) {
+        game::safe_ini_open_empty(name, Key());
+        EXPECT_EQ(game::safe_ini_key_exists("level", "name"), Value(0));
+        game::safe_ini_write_real("general", "mapWidth", 3);
+        EXPECT_TRUE(game::safe_ini_close_written());
+        EXPECT_EQ(game::safe_ini_open(name, Key()), Value(1));
+        EXPECT_EQ(game::safe_ini_entry_count(), 1);
+        EXPECT_EQ(game::safe_ini_read_real("general", "mapWidth", 0), Value(3));
+        game::safe_ini_end_reading();
+    }
+    // A file that cannot be written is reported.
+    fs::create_directories(area / "folder.lvl");
+    kitgame::ClearLog();
+    game::safe_ini_open_empty("folder.lvl", Key());
+    EXPECT_FALSE(game::safe_ini_close_written());
+    EXPECT_NE(kitgame::Log().find("Safe INI: folder.lvl was not written"), std::string::npos) << kitgame::Log();
+    fs::remove_all(area / "folder.lvl");
+}
+
 TEST_F(StoreTest, ASaveWhoseFileCannotBeOpenedReportsFailureAndKeepsTheOldFile) {
     SaveSample("kept.lvl");
     const std::vector<uint8_t> before = ReadBytes(area / "kept.lvl");

@@ -3,12 +3,12 @@
 #pragma once
 
 #include "game/kit/kit.h"
+#include "game/scripts/editor/editor.h"
+#include "game/scripts/level/level_file.h"
 
 namespace game {
 
-ZDL_DECLARE_SCRIPT(load_level)
 ZDL_DECLARE_SCRIPT(prepare_level)
-ZDL_DECLARE_SCRIPT(new_level)
 ZDL_DECLARE_SCRIPT(reset_level)
 // The editor's object model: the default of one property of a kind.
 ZDL_DECLARE_SCRIPT(default_stats)

@@ -46,4 +46,21 @@ ZDL_SCRIPT(set_depth) {
     return 0;
 }
 
+// Run as obj_editor: brings `current` in front of the other placed objects;
+// a decoration only in front of its own layer.
+ZDL_SCRIPT(move_to_front) {
+    const Value c = self[current];
+    if (!truthy(bi::instance_exists(c))) return 0;
+    if (child_of(kit::of(c)[object_index], obj::obj_decoration)) {
+        for (CInstance* i : with(c)) {
+            (void)i;
+            set_depth(true);
+            self[depth] -= 1;
+        }
+    } else {
+        kit::of(c)[depth] = -85;
+    }
+    return 0;
+}
+
 }  // namespace game

@@ -6,6 +6,7 @@
 namespace game {
 
 ZDL_DECLARE_SCRIPT(set_depth)
+ZDL_DECLARE_SCRIPT(move_to_front)
 ZDL_DECLARE_SCRIPT(scr_draw_terrain)
 ZDL_DECLARE_SCRIPT(scr_draw_stretchable)
 

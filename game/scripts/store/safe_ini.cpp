@@ -55,6 +55,36 @@ ZDL_SCRIPT(safe_ini_close) {
     return 0;
 }
 
+void safe_ini_open_empty(const Value& file, const Value& key) {
+    const Value handle = bi::ds_map_create();
+    bi::ds_map_set(handle, "file", file);
+    bi::ds_map_set(handle, "key", key);
+    bi::ds_map_add_map(handle, "data", bi::ds_map_create());
+    if (!truthy(bi::is_undefined(global[_safe_ini]))) bi::ds_map_destroy(global[_safe_ini]);
+    global[_safe_ini] = handle;
+}
+
+void safe_ini_end_reading() { _safe_ini_end(); }
+
+bool safe_ini_close_written() {
+    if (_safe_ini_is_loaded() == 0) return false;
+    const Value handle = global[_safe_ini];
+    const Value file = bi::ds_map_find_value(handle, "file");
+    bool written = false;
+    if (truthy(bi::ds_map_exists(handle, "load_failed")))
+        sdm(Value("Safe INI: not saving ") + bi::string(file) + ", which could not be loaded");
+    else
+        written = truthy(safe_save(file, bi::ds_map_find_value(handle, "data"), bi::ds_map_find_value(handle, "key")));
+    _safe_ini_end();
+    if (!written) sdm(Value("Safe INI: ") + bi::string(file) + " was not written");
+    return written;
+}
+
+int safe_ini_entry_count() {
+    if (truthy(bi::is_undefined(global[_safe_ini]))) return 0;
+    return bi::ds_map_size(bi::ds_map_find_value(global[_safe_ini], "data")).int32();
+}
+
 ZDL_SCRIPT(_safe_ini_end) {
     if (!truthy(bi::is_undefined(global[_safe_ini]))) bi::ds_map_destroy(global[_safe_ini]);
     global[_safe_ini] = Value::Undefined();

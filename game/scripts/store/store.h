@@ -48,6 +48,20 @@ std::string StoreKey();
 // The fixed 5-character suffix every caller appends to `key` (key "KeySuffix").
 std::string StoreKeySuffix();
 
+// Files that are read or written whole (levels): a reader ends the store
+// with safe_ini_end_reading, so loading never rewrites a file, damaged or
+// not; a writer starts from an empty store, so nothing of an older file
+// survives, and learns whether its close reached the disk.
+// Opens `file` as a store with no entries, without reading it.
+void safe_ini_open_empty(const Value& file, const Value& key);
+// Ends the open store without writing its file.
+void safe_ini_end_reading();
+// Writes the open store to its file and ends it: true when the file was
+// written; a failure is logged.
+bool safe_ini_close_written();
+// The number of entries of the open store (0 when none is open).
+int safe_ini_entry_count();
+
 // True when a file name from a script stays inside the save area: not
 // absolute, no drive, no ".." part. Sub-folders are allowed.
 bool StoreFileNameAllowed(const std::string& name);

@@ -1,0 +1,25 @@
+// The level editor's model: the catalogue of placeable parts, the property
+// defaults of every kind, and the empty level.
+#pragma once
+
+#include "game/kit/kit.h"
+
+namespace game {
+
+ZDL_DECLARE_SCRIPT(initialize_editor)
+ZDL_DECLARE_SCRIPT(default_stats)
+ZDL_DECLARE_SCRIPT(new_level)
+
+// The catalogue's size: categories and part slots per category.
+inline constexpr int kCatalogueTypes = 18;
+inline constexpr int kCatalogueParts = 11;
+
+// Where an object stands in the catalogue (each object is in one cell at
+// most): false when it is in none.
+bool catalogue_cell(int object, int* category, int* part);
+// The object of a catalogue cell; -4 for a cell without a part.
+int catalogue_object(int category, int part);
+// Whether a category lets the user define custom variants.
+bool catalogue_customs_allowed(int category);
+
+}  // namespace game

@@ -1,0 +1,29 @@
+// Level files: one enciphered safe-INI store per level, written from the
+// editor by save_level and read back into the editor or the play room by
+// load_level.
+#pragma once
+
+#include "game/kit/kit.h"
+
+namespace game {
+
+ZDL_DECLARE_SCRIPT(save_level)
+ZDL_DECLARE_SCRIPT(load_level)
+
+// The cipher key of level files: the global `key` and the store's fixed
+// suffix.
+Value level_file_key();
+
+// What a level file may hold. The editor's largest map is 8192 pixels a
+// side and its objects stay within 96 pixels of the map; anything a file
+// claims beyond these is clamped or refused on loading.
+inline constexpr double kLevelMapMin = 16;
+inline constexpr double kLevelMapMax = 8192;
+inline constexpr double kLevelMapMargin = 256;
+inline constexpr double kLevelScaleMax = 2 * kLevelMapMax;
+
+// Whether an object index is one of the six moving blocks (the moving-block
+// category's parts 1 to 6).
+bool level_is_moving_type(int object);
+
+}  // namespace game

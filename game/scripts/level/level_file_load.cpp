@@ -1,0 +1,561 @@
+// load_level: a level file read back into the editor (editor load) or into
+// the play room (play load). The file is only read: the store is ended
+// without writing, so a file, damaged or not, keeps every byte. What the
+// file claims is checked before it sizes anything: counts, row numbers,
+// waypoint numbers, link lists, the map and the objects' places.
+#include <algorithm>
+#include <cmath>
+#include <map>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "game/resources.h"
+#include "game/scripts/editor/editor.h"
+#include "game/scripts/level/level.h"
+#include "game/scripts/level/level_file.h"
+#include "game/scripts/store/store.h"
+#include "game/scripts/utilities/utilities.h"
+#include "game/scripts/variants/variants.h"
+
+namespace game {
+
+namespace {
+
+Value Text(const Value& v) { return bi::string(v); }
+
+bool Ancestor(const Value& object, int parent) { return truthy(bi::object_is_ancestor(object, parent)); }
+
+// A record's fields, split at ",". A field past the last one reads as the
+// last one again, as string_extract gives it.
+class Fields {
+public:
+    explicit Fields(const std::string& text) {
+        size_t start = 0;
+        for (;;) {
+            const size_t comma = text.find(',', start);
+            parts_.push_back(text.substr(start, comma == std::string::npos ? std::string::npos : comma - start));
+            if (comma == std::string::npos) break;
+            start = comma + 1;
+        }
+    }
+    int count() const { return static_cast<int>(parts_.size()); }
+    Value text(int n) const { return Value(parts_[static_cast<size_t>(n < count() ? n : count() - 1)]); }
+    double real(int n) const { return bi::real(text(n)).real(); }
+
+private:
+    std::vector<std::string> parts_;
+};
+
+bool Whole(double v) { return std::isfinite(v) && v == std::floor(v); }
+
+void Report(const Value& what) { sdm(Value("load_level: ") + what); }
+
+Value Where(const Value& name, const Value& key) { return name + " " + key; }
+
+// "total" of a section, at most the number of entries the file holds.
+double Total(const Value& name, int entries) {
+    double total = safe_ini_read_real(name, "total", 0).real();
+    if (!std::isfinite(total) || total < 0) {
+        if (total != 0) Report(Where(name, "total") + " is no count; read as 0");
+        return 0;
+    }
+    if (total > entries) {
+        Report(Where(name, "total") + " of " + Text(total) + " exceeds the file's " + Text(entries) +
+               " entries; clamped");
+        total = entries;
+    }
+    return total;
+}
+
+// The record texts of a section, by record number.
+template <class F>
+void ForEachRecord(const Value& name, int entries, F&& body) {
+    const double total = Total(name, entries);
+    for (double n = 0; n < total; n += 1) {
+        const Value key = Text(n);
+        if (!truthy(safe_ini_key_exists(name, key))) continue;
+        const Value text = safe_ini_read_string(name, key, "");
+        if (text == "") continue;
+        body(key, Fields(text.text()));
+    }
+}
+
+bool Stored(int i) { return Ancestor(i, obj::obj_parentGame); }
+
+// One custom definition read from the file.
+struct Definition {
+    int kind;
+    int category;
+    double row;
+    std::vector<Value> columns;  // columns 1 and on
+};
+
+// The custom definitions of every section, each checked: its kind a
+// catalogue part of a category with variants (an enemy one of the five
+// catalogue enemies, its part 0 to 4), its part a catalogue slot, its row
+// number a whole number not taken and below the file's entry count.
+std::vector<Definition> ReadDefinitions(int entries) {
+    std::vector<Definition> kept;
+    std::set<double> taken;
+    for (int i = 0; truthy(bi::object_exists(i)); ++i) {
+        if (!Stored(i)) continue;
+        const Value name = bi::object_get_name(i);
+        if (!truthy(safe_ini_section_exists(name))) continue;
+        for (int c = 0; c < entries && truthy(safe_ini_key_exists(name, Value("c") + Text(c))); ++c) {
+            const Value key = Value("c") + Text(c);
+            const Value text = safe_ini_read_string(name, key, "");
+            if (text == "") continue;
+            const Fields f(text.text());
+            Definition d{i, -1, f.real(0), {}};
+            if (!catalogue_cell(i, &d.category, nullptr) || !catalogue_customs_allowed(d.category)) {
+                Report(Where(name, key) + ": " + name + " has no custom variants; refused");
+                continue;
+            }
+            const double part = f.real(1);
+            const double parts = Ancestor(i, obj::obj_cpuPlayer) ? 5 : kCatalogueParts;
+            if (!Whole(part) || part < 0 || part >= parts) {
+                Report(Where(name, key) + ": part " + f.text(1) + " names no catalogue part; refused");
+                continue;
+            }
+            if (!Whole(d.row) || d.row < 0 || d.row >= entries || taken.count(d.row) != 0) {
+                Report(Where(name, key) + ": row " + f.text(0) + " is no free row below " + Text(entries) +
+                       "; refused");
+                continue;
+            }
+            taken.insert(d.row);
+            d.columns.push_back(part);
+            d.columns.push_back(f.real(2));
+            d.columns.push_back(f.text(3));
+            // A variant has the properties of its category's first part.
+            const int width = 4 + default_stats(catalogue_object(d.category, 0), 99).int32();
+            int j = 4;
+            for (; j < f.count() && f.text(j) != "" && j < width; ++j) d.columns.push_back(f.real(j));
+            if (j < f.count() && f.text(j) != "")
+                Report(Where(name, key) + ": more than " + Text(width - 4) + " properties; the rest is left out");
+            kept.push_back(std::move(d));
+        }
+    }
+    return kept;
+}
+
+// The custom table: row = the definition's row number, column 0 its kind.
+Value CustomTable(const std::vector<Definition>& defs) {
+    Value table = 0;
+    for (const Definition& d : defs) {
+        const int width = static_cast<int>(d.columns.size()) + 1;
+        table.set(d.row, width - 1, d.columns.back());
+        table.set(d.row, 0, d.kind);
+        for (int j = 1; j < width - 1; ++j) table.set(d.row, j, d.columns[static_cast<size_t>(j - 1)]);
+    }
+    return table;
+}
+
+// The waypoint table an editor load builds (movingPoints): its cells are
+// counted, so that the numbers of blocks and waypoints, which size it, stay
+// within a budget that grows with the file: a whole file needs three
+// cells per entry at most.
+struct WaypointBudget {
+    double rows = 0;
+    double cells = 0;
+    double budget = 0;
+    std::map<double, double> lengths;
+    // Takes cell [row, column] when it fits the budget.
+    bool take(double row, double column) {
+        const double newRows = std::fmax(rows, row + 1);
+        double& length = lengths[row];
+        const double newLength = std::fmax(length, column + 1);
+        const double grown = (newRows - rows) + (newLength - length);
+        if (cells + grown > budget) return false;
+        cells += grown;
+        rows = newRows;
+        length = newLength;
+        return true;
+    }
+};
+
+double MapSize(const Value& key) {
+    const double v = safe_ini_read_real("general", key, 1600).real();
+    if (!std::isfinite(v)) {
+        Report(Value("general ") + key + " is no number; 1600 used");
+        return 1600;
+    }
+    const double clamped = std::fmin(std::fmax(v, kLevelMapMin), kLevelMapMax);
+    if (clamped != v) Report(Value("general ") + key + " of " + Text(v) + " clamped to " + Text(clamped));
+    return clamped;
+}
+
+Value General(const char* k, double fallback) { return safe_ini_read_real("general", k, fallback); }
+Value General(const Value& k, double fallback) { return safe_ini_read_real("general", k, fallback); }
+
+void ReadGeneralEditor(double width, double height) {
+    self[mapWidth] = width;
+    self[mapHeight] = height;
+    global[room_width] = self[mapWidth];
+    global[room_height] = self[mapHeight];
+    self[miscOptions](0, 0) = General("terrainColor1_0", 0);
+    self[miscOptions](0, 1) = General("terrainColor1_1", 0);
+    self[miscOptions](0, 2) = General("terrainColor1_2", 50);
+    self[miscOptions](1, 0) = General("terrainColor2_0", 50);
+    self[miscOptions](1, 1) = General("terrainColor2_1", 50);
+    self[miscOptions](1, 2) = General("terrainColor2_2", 152);
+    self[miscOptions](2, 0) = General("bdType", 1);
+    for (int i = 0; i < 3; ++i) self[miscOptions](2, i + 1) = General(Value("bdSettings") + Text(i), 0);
+    for (int i = 0; i < 2; ++i) {
+        self[miscOptions](3, i) = General(Value("clouds") + Text(i), 0);
+        self[miscOptions](4, i) = General(Value("mountains") + Text(i), 0);
+        self[miscOptions](5, i) = General(Value("fog") + Text(i), 0);
+    }
+    global[terrainColor][1] =
+        bi::make_colour_rgb(self[miscOptions](0, 0), self[miscOptions](0, 1), self[miscOptions](0, 2));
+    global[terrainColor][0] =
+        bi::make_colour_rgb(self[miscOptions](1, 0), self[miscOptions](1, 1), self[miscOptions](1, 2));
+}
+
+void ReadGeneralPlay(double width, double height) {
+    global[room_width] = width;
+    global[room_height] = height;
+    global[terrainColor][1] =
+        bi::make_colour_rgb(General("terrainColor1_0", 0), General("terrainColor1_1", 0), General("terrainColor1_2", 50));
+    global[terrainColor][0] = bi::make_colour_rgb(General("terrainColor2_0", 50), General("terrainColor2_1", 50),
+                                                  General("terrainColor2_2", 152));
+    const Value camera = bi::instance_create(0, 0, obj::obj_camera);
+    for (CInstance* c : with(camera)) {
+        (void)c;
+        self[backdrop] = General("bdType", 1);
+        if (self[backdrop] == 0) {
+            self[backdropColor] =
+                bi::make_colour_rgb(General("bdSettings0", 128), General("bdSettings1", 128), General("bdSettings2", 128));
+        } else if (self[backdrop] == 1) {
+            self[tod] = General("bdSettings0", 0) / 30;
+            self[todc] = General("bdSettings1", 0) / 18000;
+        }
+        self[clouds] = General("clouds0", 0);
+        self[cloudSpeed] = General("clouds1", 0);
+        self[mountains] = General("mountains0", 0);
+        self[mountainSpeed] = General("mountains1", 0);
+        self[fog] = General("fog0", 0);
+        self[fogSpeed] = General("fog1", 0);
+    }
+    const Value game = bi::instance_create(0, 0, obj::obj_game);
+    for (CInstance* g : with(game)) {
+        (void)g;
+        if (global[gameMode] == 1 && truthy(bi::instance_exists(obj::obj_setup)))
+            self[playerReady] = kit::of(obj::obj_setup)[playerReady];
+    }
+}
+
+// The load's state for one call.
+struct Load {
+    bool editor = false;
+    int entries = 0;
+    double width = 0, height = 0;
+    WaypointBudget waypoints;
+    double row = 0;  // the editor row counter
+};
+
+// Why a record cannot be placed, or "" when it can.
+std::string Refusal(Load& L, int type, const Fields& f) {
+    const int last = level_is_moving_type(type)      ? 13
+                     : type == obj::obj_cpuSpawn     ? 12
+                     : type == obj::obj_spawnItem    ? 10
+                     : type == obj::obj_movingPoint || type == obj::obj_blockHide ? 8
+                                                                                  : 7;
+    for (int j = 0; j <= last; ++j)
+        if (!std::isfinite(f.real(j))) return "field " + std::to_string(j) + " is no number";
+    const double x = f.real(2), y = f.real(3);
+    if (x < -kLevelMapMargin || x > L.width + kLevelMapMargin || y < -kLevelMapMargin ||
+        y > L.height + kLevelMapMargin)
+        return "its place lies outside the map";
+    if (type == obj::obj_movingPoint || level_is_moving_type(type)) {
+        const double num = f.real(7);
+        const double column = type == obj::obj_movingPoint ? f.real(8) + 2 : 1;
+        if (!Whole(num) || num < 0 || !Whole(column) || column < 1)
+            return "its moving block or waypoint number is no whole number from 0";
+        if (!L.waypoints.take(num, column)) return "its moving block or waypoint number is beyond the file's size";
+    }
+    return "";
+}
+
+double Scale(const Value& where, double s) {
+    if (std::fabs(s) <= kLevelScaleMax) return s;
+    const double clamped = std::copysign(kLevelScaleMax, s);
+    Report(where + ": stretch " + Text(s) + " clamped to " + Text(clamped));
+    return clamped;
+}
+
+// Creates the object of one record and gives it the record's values.
+void PlaceRecord(Load& L, int type, const Value& name, const Value& key, const Fields& f) {
+    const std::string refusal = Refusal(L, type, f);
+    if (!refusal.empty()) {
+        Report(Where(name, key) + ": " + refusal + "; refused");
+        return;
+    }
+    const Value inst = bi::instance_create(f.real(2), f.real(3), type);
+    if (!truthy(bi::instance_exists(inst))) return;
+    const kit::Ref o = kit::of(inst);
+    o[editorID] = f.real(0);
+    o[custom] = f.real(1);
+    o[angle] = f.real(4);
+    o[image_xscale] = Scale(Where(name, key), f.real(5));
+    o[image_yscale] = Scale(Where(name, key), f.real(6));
+    if (L.editor) {
+        self[objectInfo](L.row, 0) = inst;
+        self[objectInfo](L.row, 1) = o[editorID];
+    }
+    if (type == obj::obj_movingPoint) {
+        o[kit::var::num] = f.real(7);
+        o[kit::var::pos] = f.real(8);
+        if (L.editor) self[movingPoints](o[kit::var::num], o[kit::var::pos] + 2) = inst;
+    } else if (level_is_moving_type(type)) {
+        o[kit::var::num] = f.real(7);
+        o[spd] = f.real(8);
+        o[mode] = f.real(9);
+        o[invert] = f.real(10);
+        o[movement] = f.real(11);
+        o[startingPoint] = f.real(13);
+        o[initialX] = o[x];
+        o[initialY] = o[y];
+        if (L.editor) {
+            o[active] = 0;
+            self[movingPoints](o[kit::var::num], 0) = inst;
+            self[movingPoints](o[kit::var::num], 1) = f.real(12);
+        }
+    } else if (type == obj::obj_door) {
+        o[unlocked] = f.real(7);
+    } else if (type == obj::obj_blockHide) {
+        o[reveal] = f.real(7);
+        o[justOnce] = f.real(8);
+    } else if (Ancestor(type, obj::obj_cpuPlayer)) {
+        o[facing] = f.real(7);
+    } else if (type == obj::obj_spawn) {
+        o[spawn] = f.real(7);
+    } else if (type == obj::obj_cpuSpawn) {
+        o[facing] = f.real(7);
+        o[spawning] = f.real(8);
+        o[tSpnMax] = f.real(9);
+        o[aSpnMax] = f.real(10);
+        o[spnSpeed] = f.real(11);
+        o[spawnType] = f.real(12);
+    } else if (type == obj::obj_spawnItem) {
+        o[justOnce] = f.real(7);
+        o[spawnDelay] = f.real(8);
+        o[item] = f.real(9);
+        o[initialSpawn] = f.real(10);
+    } else if (Ancestor(type, obj::obj_decoration)) {
+        o[layer] = f.real(7);
+    } else if (Ancestor(type, obj::obj_parentTrigger)) {
+        o[justOnce] = f.real(7);
+    }
+    L.row += 1;
+}
+
+// The still block whose custom variants a moving block uses.
+int StillKind(int type) {
+    if (type == obj::obj_movingHit) return obj::obj_blockHit;
+    if (type == obj::obj_movingHitOmni) return obj::obj_blockHitOmni;
+    if (type == obj::obj_movingDestroy) return obj::obj_blockDestroy;
+    if (type == obj::obj_movingVanish) return obj::obj_blockVanish;
+    return type;
+}
+
+void ApplyVariants(const Value& table) {
+    // The first row of each (kind, variant number).
+    std::map<std::pair<double, double>, double> rows;
+    for (Value r = 0; r < bi::array_height_2d(table); r += 1) {
+        if (bi::array_length_2d(table, r) < 3) continue;
+        const double number = table.at(r, 2).real();
+        if (std::isfinite(number)) rows.try_emplace({table.at(r, 0).real(), number}, r.real());
+    }
+    std::vector<std::pair<Value, Value>> uses;  // instance, row
+    for (CInstance* i : with(obj::obj_parentGame)) {
+        (void)i;
+        const Value c = self[custom];
+        if (c.is_number() && c == -1) continue;
+        const int type = Value(self[object_index]).int32();
+        double found = -1;
+        for (int kind : {type, StillKind(type)}) {
+            const auto it = c.is_number() ? rows.find({kind, c.real()}) : rows.end();
+            if (it != rows.end() && (found < 0 || it->second < found)) found = it->second;
+        }
+        if (found < 0)
+            Report(Text(bi::object_get_name(type)) + " " + Text(self[editorID]) + ": no custom variant " + Text(c));
+        else
+            uses.emplace_back(self[id], found);
+    }
+    for (const auto& [inst, row] : uses) set_custom_stats(inst, row, table);
+}
+
+void GiveSpawnersEnemies(const Value& table) {
+    std::vector<Value> enemies;
+    for (Value r = 0; r < bi::array_height_2d(table); r += 1)
+        if (bi::array_length_2d(table, r) > 0 && Ancestor(table.at(r, 0), obj::obj_cpuPlayer)) enemies.push_back(r);
+    for (CInstance* s : with(obj::obj_cpuSpawn)) {
+        (void)s;
+        const double t = Value(self[spawnType]).real();
+        if (Whole(t) && t >= 0 && t < 5) continue;
+        if (!Whole(t) || t < 0 || t - 5 >= static_cast<double>(enemies.size())) {
+            Report(Value("enemy spawner ") + Text(self[editorID]) + ": spawn type " + Text(self[spawnType]) +
+                   " names no enemy of this level; 0 used");
+            self[spawnType] = 0;
+            continue;
+        }
+        const Value e = enemies[static_cast<size_t>(t - 5)];
+        for (Value j = 0; j < bi::array_length_2d(table, e); j += 1) self[spawnStats][j] = table.at(e, j);
+    }
+}
+
+// The placed objects a link can name: per stored type, the first instance
+// of exactly that type with each editorID, in the order of the `with`.
+class LinkTargets {
+public:
+    // The instance a link names; -4 when the name is no stored level type or
+    // no such instance exists.
+    Value find(const Value& name, const Value& number) {
+        const Value kind = bi::asset_get_index(name);
+        if (!kind.is_number() || kind < 0 || !truthy(bi::object_exists(kind)) || bi::object_get_name(kind) != name ||
+            !Stored(kind.int32()))
+            return -4;
+        const std::map<double, Value>& ids = of(kind.int32());
+        const double want = bi::real(number).real();
+        if (!std::isfinite(want)) return -4;
+        const auto it = ids.find(want);
+        return it == ids.end() ? Value(-4) : it->second;
+    }
+
+private:
+    const std::map<double, Value>& of(int kind) {
+        auto [it, added] = byKind_.try_emplace(kind);
+        if (added) {
+            for (CInstance* i : with(kind)) {
+                (void)i;
+                const double number = Value(self[editorID]).real();
+                if (self[object_index] == kind && std::isfinite(number)) it->second.try_emplace(number, self[id]);
+            }
+        }
+        return it->second;
+    }
+    std::map<int, std::map<double, Value>> byKind_;
+};
+
+// A link list's rows [instance, kind] whose object was found, in order.
+std::vector<std::pair<Value, Value>> LinkRows(LinkTargets& targets, const Value& where, const Fields& f) {
+    std::vector<std::pair<Value, Value>> rows;
+    double h = std::floor(f.real(0));
+    const double most = std::floor((f.count() - 1) / 3.0);
+    if (!std::isfinite(h) || h < 0) h = 0;
+    if (h > most) {
+        Report(where + ": " + Text(f.real(0)) + " links but fields for " + Text(most) + "; clamped");
+        h = most;
+    }
+    for (int j = 0; j < static_cast<int>(h); ++j) {
+        const Value target = targets.find(f.text(3 * j + 1), f.text(3 * j + 2));
+        if (target == -4) {
+            Report(where + ": link " + Text(j) + " to " + f.text(3 * j + 1) + " " + f.text(3 * j + 2) +
+                   " finds no level object; left out");
+            continue;
+        }
+        rows.emplace_back(target, f.real(3 * j + 3));
+    }
+    return rows;
+}
+
+void ResolveLinks() {
+    LinkTargets targets;
+    std::vector<Value> triggers;
+    for (CInstance* t : with(obj::obj_parentTrigger)) {
+        (void)t;
+        triggers.push_back(self[id]);
+    }
+    for (const Value& t : triggers) {
+        const kit::Ref trigger = kit::of(t);
+        const Value type = trigger[object_index];
+        const Value name = bi::object_get_name(type);
+        const Value number = Text(trigger[editorID]);
+        const Value listed = safe_ini_read_string(name, number + "l", "");
+        if (listed != "") {
+            const auto rows = LinkRows(targets, Where(name, number + "l"), Fields(listed.text()));
+            if (!rows.empty()) {
+                Value table = 0;
+                for (size_t j = rows.size(); j-- > 0;) {
+                    table.set(static_cast<double>(j), 1, rows[j].second);
+                    table.set(static_cast<double>(j), 0, rows[j].first);
+                }
+                trigger[triggeredObjects] = table;
+            }
+        }
+        const Value cause = safe_ini_read_string(name, number + "c", "");
+        if (cause == "") continue;
+        const Fields f(cause.text());
+        if (type == obj::obj_triggerChain) {
+            trigger[causeType] = f.real(3);
+            const Value target = targets.find(f.text(1), f.text(2));
+            if (target == -4)
+                Report(Where(name, number + "c") + ": the cause finds no level object; left out");
+            else
+                trigger[causeObject] = target;
+        } else if (type == obj::obj_triggerHub) {
+            const auto rows = LinkRows(targets, Where(name, number + "c"), f);
+            if (rows.empty()) continue;
+            Value table = 0;
+            for (size_t j = rows.size(); j-- > 0;) {
+                table.set(static_cast<double>(j), 2, 0);
+                table.set(static_cast<double>(j), 1, rows[j].second);
+                table.set(static_cast<double>(j), 0, rows[j].first);
+            }
+            trigger[causeObjects] = table;
+        }
+    }
+}
+
+}  // namespace
+
+// (path, editor flag) -> 1 after a load, 0 when no file is at the path.
+ZDL_SCRIPT(load_level) {
+    const Value path = args[0];
+    Load L;
+    L.editor = truthy(args[1]);
+    if (!truthy(bi::file_exists(path))) {
+        sdm(Value("There's a fuckin problem with ") + path);
+        return 0;
+    }
+    if (safe_ini_open(path, level_file_key()) < 0)
+        Report(Text(path) + " could not be read; it loads as an empty level and is left as it is");
+    L.entries = safe_ini_entry_count();
+    L.width = MapSize("mapWidth");
+    L.height = MapSize("mapHeight");
+    if (L.editor)
+        ReadGeneralEditor(L.width, L.height);
+    else
+        ReadGeneralPlay(L.width, L.height);
+    set_terrain_color();
+
+    const std::vector<Definition> defs = ReadDefinitions(L.entries);
+    L.waypoints.budget = 3.0 * L.entries + 16;
+    for (int i = 0; truthy(bi::object_exists(i)); ++i) {
+        if (!Stored(i)) continue;
+        const Value name = bi::object_get_name(i);
+        if (!truthy(safe_ini_section_exists(name))) continue;
+        ForEachRecord(name, L.entries, [&](const Value& key, const Fields& f) { PlaceRecord(L, i, name, key, f); });
+    }
+
+    const Value table = CustomTable(defs);
+    if (L.editor) {
+        for (const Definition& d : defs) {
+            self[customObjects](d.row, 0) = d.category;
+            for (size_t j = 0; j < d.columns.size(); ++j)
+                self[customObjects](d.row, static_cast<double>(j + 1)) = d.columns[j];
+        }
+    }
+    ApplyVariants(table);
+    GiveSpawnersEnemies(table);
+    ResolveLinks();
+    for (CInstance* i : with(obj::obj_parentGame)) {
+        (void)i;
+        set_depth(L.editor);
+    }
+    safe_ini_end_reading();
+    return 1;
+}
+
+}  // namespace game

@@ -1,0 +1,188 @@
+// save_level: the level held by obj_editor written to one level file.
+#include "game/resources.h"
+#include "game/scripts/level/level_file.h"
+#include "game/scripts/store/store.h"
+#include "game/scripts/utilities/utilities.h"
+
+namespace game {
+
+namespace {
+
+Value Text(const Value& v) { return bi::string(v); }
+
+bool Ancestor(const Value& object, int parent) { return truthy(bi::object_is_ancestor(object, parent)); }
+
+// An instance a link may name: an existing placed object of a stored type.
+bool Linkable(const Value& inst) {
+    if (!inst.is_number() || !truthy(bi::instance_exists(inst))) return false;
+    return Ancestor(kit::of(inst)[object_index], obj::obj_parentGame);
+}
+
+Value LinkTriple(const Value& inst, const Value& kind) {
+    const kit::Ref t = kit::of(inst);
+    return Value(",") + Text(bi::object_get_name(t[object_index])) + "," + Text(t[editorID]) + "," + Text(kind);
+}
+
+// A link list: the row count, then (name, editorID, kind) per row. Rows
+// whose object no longer exists are left out.
+Value LinkList(const Value& table) {
+    Value rows = "";
+    Value count = 0;
+    const Value h = bi::array_height_2d(table);
+    for (Value j = 0; j < bi::array_height_2d(table); j += 1) {
+        const Value inst = bi::array_length_2d(table, j) > 0 ? table.at(j, 0) : Value(-4);
+        if (!Linkable(inst)) {
+            sdm(Value("save_level: link ") + Text(j) + " of " + Text(h) + " names no level object; left out");
+            continue;
+        }
+        rows = rows + LinkTriple(inst, bi::array_length_2d(table, j) > 1 ? table.at(j, 1) : Value(0));
+        count += 1;
+    }
+    return Text(count) + rows;
+}
+
+void Append(const Value& v) { self[str] = self[str] + "," + Text(v); }
+
+// Column 1 of row `num` of the editor's movingPoints (the editor is other).
+Value WaypointCount(const Value& n) {
+    const Value table = other[movingPoints];
+    if (!table.is_array() || !(n >= 0) || n >= bi::array_height_2d(table) || bi::array_length_2d(table, n) < 2)
+        return 0;
+    return table.at(n, 1);
+}
+
+void WriteGeneral() {
+    safe_ini_write_real("general", "mapWidth", self[mapWidth]);
+    safe_ini_write_real("general", "mapHeight", self[mapHeight]);
+    safe_ini_write_real("general", "bdType", self[miscOptions](2, 0));
+    for (int i = 0; i < 3; ++i) {
+        safe_ini_write_real("general", Value("terrainColor1_") + Text(i), self[miscOptions](0, i));
+        safe_ini_write_real("general", Value("terrainColor2_") + Text(i), self[miscOptions](1, i));
+        safe_ini_write_real("general", Value("bdSettings") + Text(i), self[miscOptions](2, i + 1));
+    }
+    for (int i = 0; i < 2; ++i) {
+        safe_ini_write_real("general", Value("clouds") + Text(i), self[miscOptions](3, i));
+        safe_ini_write_real("general", Value("mountains") + Text(i), self[miscOptions](4, i));
+        safe_ini_write_real("general", Value("fog") + Text(i), self[miscOptions](5, i));
+    }
+}
+
+// The custom definitions whose catalogue entry is object n, keys c0, c1, ...
+void WriteCustoms(int n, const Value& name) {
+    const Value table = self[customObjects];
+    if (!bi::is_array(table).real()) return;
+    Value c = 0;
+    for (Value j = 0; j < bi::array_height_2d(table); j += 1) {
+        const Value width = bi::array_length_2d(table, j);
+        if (width < 2) continue;
+        const Value category = table.at(j, 0), part = table.at(j, 1);
+        if (!(category >= 0 && category < self[totalTypes] && part >= 0 && part < self[totalParts])) continue;
+        if (self[blockObjects](category, part) != n) continue;
+        self[str] = Text(j) + ",";
+        for (Value k = 1; k < width; k += 1) self[str] = self[str] + Text(table.at(j, k)) + ",";
+        safe_ini_write_string(name, Value("c") + Text(c), self[str]);
+        c += 1;
+    }
+}
+
+// The record of the placed object that runs it, with its links (the
+// editor is other).
+void WriteRecord(const Value& name, const Value& count) {
+    self[str] = Text(self[editorID]) + "," + Text(self[custom]) + "," + Text(self[x]) + "," + Text(self[y]) + "," +
+                Text(self[angle]) + "," + Text(self[image_xscale]) + "," + Text(self[image_yscale]);
+    const Value o = self[object_index];
+    if (o == obj::obj_movingPoint) {
+        Append(self[kit::var::num]);
+        Append(self[kit::var::pos]);
+    } else if (o == obj::obj_door) {
+        Append(self[unlocked]);
+    } else if (o == obj::obj_blockHide) {
+        Append(self[reveal]);
+        Append(self[justOnce]);
+    } else if (Ancestor(o, obj::obj_cpuPlayer)) {
+        Append(self[facing]);
+    } else if (o == obj::obj_spawn) {
+        Append(self[spawn]);
+    } else if (o == obj::obj_cpuSpawn) {
+        Append(self[facing]);
+        Append(self[spawning]);
+        Append(self[tSpnMax]);
+        Append(self[aSpnMax]);
+        Append(self[spnSpeed]);
+        Append(self[spawnType]);
+    } else if (o == obj::obj_spawnItem) {
+        Append(self[justOnce]);
+        Append(self[spawnDelay]);
+        Append(self[item]);
+        Append(self[initialSpawn]);
+    } else if (Ancestor(o, obj::obj_decoration)) {
+        Append(self[layer]);
+    } else if (Ancestor(o, obj::obj_parentTrigger)) {
+        Append(self[justOnce]);
+        const Value id = Text(self[editorID]);
+        if (bi::is_array(self[triggeredObjects]).real())
+            safe_ini_write_string(name, id + "l", LinkList(self[triggeredObjects]));
+        if (o == obj::obj_triggerChain) {
+            if (self[causeObject] != -4) {
+                if (Linkable(self[causeObject]))
+                    safe_ini_write_string(name, id + "c", Value("1") + LinkTriple(self[causeObject], self[causeType]));
+                else
+                    sdm(Value("save_level: the cause of chain trigger ") + id + " names no level object; left out");
+            }
+        } else if (o == obj::obj_triggerHub && bi::is_array(self[causeObjects]).real()) {
+            safe_ini_write_string(name, id + "c", LinkList(self[causeObjects]));
+        }
+    }
+    if (level_is_moving_type(o.int32())) {
+        Append(self[kit::var::num]);
+        Append(self[spd]);
+        Append(self[mode]);
+        Append(self[invert]);
+        Append(self[movement]);
+        Append(WaypointCount(self[kit::var::num]));
+        Append(self[startingPoint]);
+    }
+    safe_ini_write_string(name, Text(count), self[str]);
+}
+
+}  // namespace
+
+Value level_file_key() {
+    const Value k = global[key];
+    return (truthy(bi::is_string(k)) ? k : Value("")) + StoreKeySuffix();
+}
+
+bool level_is_moving_type(int o) {
+    return o == obj::obj_movingBlock || o == obj::obj_movingHit || o == obj::obj_movingHitOmni ||
+           o == obj::obj_movingDestroy || o == obj::obj_movingVanish || o == obj::obj_movingPlatform;
+}
+
+// (path) -> path. Each obj_editor writes its level to the file; the store
+// starts empty, so no record of an older file survives. A write that does
+// not reach the disk is logged.
+ZDL_SCRIPT(save_level) {
+    const Value path = args[0];
+    for (CInstance* e : with(obj::obj_editor)) {
+        (void)e;
+        safe_ini_open_empty(path, level_file_key());
+        WriteGeneral();
+        self[str] = "";
+        for (int n = 0; truthy(bi::object_exists(n)); ++n) {
+            if (!Ancestor(n, obj::obj_parentGame)) continue;
+            const Value name = bi::object_get_name(n);
+            WriteCustoms(n, name);
+            Value count = 0;
+            for (CInstance* i : with(n)) {
+                (void)i;
+                if (self[object_index] != n) continue;
+                WriteRecord(name, count);
+                count += 1;
+            }
+            safe_ini_write_real(name, "total", count);
+        }
+        if (!safe_ini_close_written()) sdm(Value("save_level: the level was not written to ") + Text(path));
+    }
+    return path;
+}
+
+}  // namespace game
