@@ -1,5 +1,5 @@
 // Scripts of the level model that the flow code calls: load, prepare, new
-// and reset.
+// and reset, and the editor's property defaults.
 #pragma once
 
 #include "game/kit/kit.h"
@@ -10,7 +10,5 @@ namespace game {
 
 ZDL_DECLARE_SCRIPT(prepare_level)
 ZDL_DECLARE_SCRIPT(reset_level)
-// The editor's object model: the default of one property of a kind.
-ZDL_DECLARE_SCRIPT(default_stats)
 
 }  // namespace game
