@@ -9,4 +9,8 @@ ZDL_SEAM_SCRIPT(prepare_level)
 ZDL_SEAM_SCRIPT(new_level)
 ZDL_SEAM_SCRIPT(reset_level)
 
+// until the level model lands
+ZDL_SEAM_SCRIPT(default_stats)
+ZDL_SEAM_SCRIPT(set_custom_stats)
+
 }  // namespace game

@@ -11,4 +11,9 @@ ZDL_DECLARE_SCRIPT(prepare_level)
 ZDL_DECLARE_SCRIPT(new_level)
 ZDL_DECLARE_SCRIPT(reset_level)
 
+// Editor object model: property defaults and custom definitions, until the
+// level model lands.
+ZDL_DECLARE_SCRIPT(default_stats)
+ZDL_DECLARE_SCRIPT(set_custom_stats)
+
 }  // namespace game
