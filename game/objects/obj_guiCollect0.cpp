@@ -10,8 +10,8 @@ namespace game {
 namespace {
 // The receiver's mask height; a receiver without one is aimed at its origin.
 Value receiver_height(const Value& receiver) {
-    if (!truthy(bi::variable_instance_exists(receiver, "mh"))) return 0;
-    return of(receiver)[mh].get();
+    const Value h = of(receiver)[mh];
+    return h.is_number() ? h : Value(0);
 }
 }  // namespace
 
@@ -36,7 +36,9 @@ ZDL_EVENT(obj_guiCollect0, Step, 0) {
     self[y] = scr_smooth_approach(y0, aimY, bi::max(0.05, 0.2 - 0.001 * bi::lengthdir_y(d, dir)));
     // The game's arrival test: differences of absolute values.
     if (bi::abs(self[x]) - bi::abs(tx) <= 16 && bi::abs(self[y]) - bi::abs(aimY) <= 16) {
-        of(receiver)[dmg] -= 1;
+        // A receiver that keeps no damage (not a fighter) takes nothing.
+        const Value damage = of(receiver)[dmg];
+        if (damage.is_number()) of(receiver)[dmg] = damage - 1;
         scr_sound(snd::snd_heal0);
         const Value fx = bi::instance_create(self[x].get(), self[y].get(), obj::obj_fxSprite);
         for ([[maybe_unused]] CInstance* f : with(fx)) {

@@ -42,10 +42,12 @@ protected:
     }
     void TearDown() override {
         DestroyEnemies();
-        InGame g(anchor_);
-        for (int object : {obj::obj_cpuSpawn, obj::obj_spawnItem, obj::obj_spawn, obj::obj_item,
-                           obj::obj_parentPowerup, obj::obj_parentTrigger})
-            for ([[maybe_unused]] CInstance* i : kit::with(object)) bi::instance_destroy();
+        {
+            InGame g(anchor_);
+            for (int object : {obj::obj_cpuSpawn, obj::obj_spawnItem, obj::obj_spawn, obj::obj_item,
+                               obj::obj_parentPowerup, obj::obj_parentTrigger})
+                for ([[maybe_unused]] CInstance* i : kit::with(object)) bi::instance_destroy();
+        }
         drassel::Frames(1);
         EXPECT_EQ(drassel::LastError(), "");
     }
