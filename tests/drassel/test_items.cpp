@@ -484,6 +484,26 @@ TEST_F(Items, HeldGunsHide) {
     }
 }
 
+// A gun worn out in its holder's hand breaks there: the holder is left
+// empty-handed and of the basic type.
+TEST_F(Items, AWornOutGunBreaksInItsHoldersHand) {
+    for (int object : {obj::obj_itemShotgun, obj::obj_itemRifle, obj::obj_itemPistol}) {
+        CInstance* holder = Body(300, 150, 2);
+        CInstance* gun = Make(object, 300, 100);
+        Set(gun, var::holder, Id(holder));
+        Set(holder, var::carrying, Id(gun));
+        Set(holder, var::character, Get(gun, var::name));
+        drassel::Frames(1);
+        const double id = Id(gun), box = Num(gun, var::hitBox);
+        Set(gun, var::hp, 0);
+        drassel::Frames(1);
+        EXPECT_FALSE(Alive(id)) << object;
+        EXPECT_FALSE(Alive(box)) << object;
+        EXPECT_EQ(Num(holder, var::carrying), kNoone) << object;
+        EXPECT_EQ(Text(holder, var::character), "Drassel") << object;
+    }
+}
+
 // An empty pistol stays while held or flying and goes once it is harmless.
 TEST_F(Items, AnEmptyPistolVanishesWhenItComesToRest) {
     CInstance* holder = Body(300, 150, 2);
