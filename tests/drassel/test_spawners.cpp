@@ -375,3 +375,47 @@ TEST_F(Spawners, APlayerIsReadyOnlyByItsOwnFlag) {
 }
 
 }  // namespace
+
+namespace {
+
+// Pixels of the window that differ from `base` in the 32 x 32 square whose
+// bottom centre is (x, y).
+int Differing(const drassel::Frame& base, const drassel::Frame& now, int x, int y) {
+    int n = 0;
+    const int sx = now.width / 640, sy = now.height / 360;
+    for (int py = (y - 32) * sy; py < y * sy; ++py)
+        for (int px = (x - 16) * sx; px < (x + 16) * sx; ++px) {
+            const size_t k = (static_cast<size_t>(py) * now.width + px) * 4;
+            if (base.rgba[k] != now.rgba[k] || base.rgba[k + 1] != now.rgba[k + 1] || base.rgba[k + 2] != now.rgba[k + 2])
+                ++n;
+        }
+    return n;
+}
+
+// In play a spawner shows its marker and glow, unless it is invisible; in
+// the editor an invisible one is still shown, dimmed.
+TEST_F(Spawners, AnInvisibleSpawnerIsNotDrawnInPlay) {
+    drassel::Frames(1);
+    const drassel::Frame sky = drassel::ReadFrame();
+    for (int object : {obj::obj_spawn, obj::obj_spawnItem, obj::obj_cpuSpawn}) {
+        CInstance* s = Make(object, 320, 100);
+        drassel::Frames(1);
+        const int shown = Differing(sky, drassel::ReadFrame(), 320, 100);
+        EXPECT_GT(shown, 20) << object;
+        Set(s, var::invisible, 1);
+        drassel::Frames(1);
+        EXPECT_EQ(Differing(sky, drassel::ReadFrame(), 320, 100), 0) << object;
+        {
+            InGame g(anchor_);
+            kit::global[var::inEditor] = 1;
+        }
+        drassel::Frames(1);
+        EXPECT_GT(Differing(sky, drassel::ReadFrame(), 320, 100), 0) << object << ": dimmed in the editor";
+        EXPECT_EQ(Num(s, var::image_alpha), 1) << "its alpha is put back";
+        InGame g(anchor_);
+        kit::global[var::inEditor] = 0;
+        bi::instance_destroy(Id(s));
+    }
+}
+
+}  // namespace
