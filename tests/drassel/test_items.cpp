@@ -155,7 +155,7 @@ TEST_F(Items, AProjectileOwnsABoxThatCopiesIt) {
     }
 }
 
-// Not hitting anything, a projectile lives its alarm out and leaves dust.
+// Not hitting anything, a projectile flies its alarm out and leaves dust.
 TEST_F(Items, AProjectileEndsWithItsLifetime) {
     struct Case {
         int object;
@@ -169,6 +169,7 @@ TEST_F(Items, AProjectileEndsWithItsLifetime) {
         while (Alive(id) && frames < 100) {
             drassel::Frames(1);
             ++frames;
+            if (frames == 10) EXPECT_NEAR(Num(p, var::x), 210, 1) << "it flies";
         }
         EXPECT_EQ(frames, c.life) << c.object;
     }
@@ -612,13 +613,33 @@ TEST_F(Items, AHeadBrokenInItsBeginStepStopsThere) {
     EXPECT_EQ(drassel::LastError(), "");
 }
 
-// A fallen fighter's head (the decapitation) gets the fighter's team on its
-// box: the box is there to take it.
-TEST_F(Items, AHeadHasABoxForItsFightersTeam) {
-    CInstance* head = Make(obj::obj_itemHead, 300, 100);
+// A fighter knocked out while flying up hard loses its head: the head item
+// flies off with the fighter's speed and team, its box taking the team.
+TEST_F(Items, ADecapitationThrowsOffAHeadWithItsBox) {
+    CInstance* f = fighters_[1];
+    Set(f, var::team, 3);
+    Set(f, var::thrower, Id(f));
+    Set(f, var::hp, 0);
+    Set(f, var::onGroundPrev, 1);
+    Set(f, var::vx, 4);
+    Set(f, var::vy, -20);
+    Set(f, var::state, Get(f, var::KO));
+    Set(f, var::statePrev, Get(f, var::Idle));
+    Set(f, var::image_index, 0);
+    {
+        InGame g(f);
+        bi::event_user(0);
+    }
+    ASSERT_EQ(drassel::LastError(), "");
+    CInstance* head = drassel::FindInstance(obj::obj_itemHead);
+    ASSERT_NE(head, nullptr);
+    EXPECT_EQ(Num(head, var::team), 3);
+    EXPECT_EQ(Num(head, var::vx), 4);
+    EXPECT_EQ(Num(head, var::vy), -20);
     ASSERT_NE(BoxOf(head), nullptr);
-    Set(BoxOf(head), var::team, 3);
     EXPECT_EQ(Num(BoxOf(head), var::team), 3);
+    drassel::Frames(5);
+    EXPECT_EQ(drassel::LastError(), "");
 }
 
 }  // namespace
