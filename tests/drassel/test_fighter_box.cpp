@@ -500,7 +500,10 @@ TEST_F(FighterBox, NonFighterTargetsLoseHitPointsPowerUpsNeedThePermission) {
         Fighter a = MakeFighter(obj::obj_hmnPlayer, 100, 100, 1);
         Set(a.body, var::canGetPowerups, c.canGetPowerups);
         CInstance* thing = Make(c.object, 400, 100);
-        CInstance* hurt = Make(obj::obj_hurtBox, 400, 100);
+        // A target makes its own hurt box; the block gets one here.
+        CInstance* hurt = Get(thing, var::hurtBox).is_number() ? Instance_Find(Get(thing, var::hurtBox).int32())
+                                                               : nullptr;
+        if (hurt == nullptr) hurt = Make(obj::obj_hurtBox, 400, 100);
         Set(hurt, var::holder, Id(thing));
         Set(hurt, var::active, 1);
         Set(thing, var::hp, 50);

@@ -678,9 +678,10 @@ TEST(FighterObjPickups, EveryTouchedPickupIsCollectedNearestFirstAndAllEndActive
     Start();
     CInstance* f = MakeFighter(4000, 4000);
     Set(f, var::mask_index, spr::sDrassel_Mask_);
-    const Value near1 = Create(4000, 3990, obj::obj_hpUp0);
-    const Value near2 = Create(4003, 3995, obj::obj_ppUp0);
-    const Value far = Create(4400, 4000, obj::obj_hpUp0);
+    // Pick-ups without a collection event of their own, so all stay.
+    const Value near1 = Create(4000, 3990, obj::obj_collectable2);
+    const Value near2 = Create(4003, 3995, obj::obj_collectable2);
+    const Value far = Create(4400, 4000, obj::obj_collectable2);
     for (const Value& p : {near1, near2, far}) Set(ById(p), var::target, -4);
 
     Set(f, var::canGetPowerups, 0);

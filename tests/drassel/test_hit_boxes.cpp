@@ -404,8 +404,9 @@ TEST_F(HitBoxes, AnItemBoxWithoutHolderOrSwitchedOffDoesNothing) {
 
 TEST_F(HitBoxes, AnItemBoxSearchesOncePerOtherHitBox) {
     CInstance* item = Make(obj::obj_item, 900, 300);
-    CInstance* box = Make(obj::obj_hitBoxItem, 900, 300);
-    Set(box, var::holder, Id(item));
+    // The item's own box, which its Create makes.
+    CInstance* box = Instance_Find(Get(item, var::hitBox).int32());
+    ASSERT_NE(box, nullptr);
     Set(box, var::active, 1);
     std::vector<CInstance*> others;
     for (int k = 0; k < 4; ++k) others.push_back(Make(obj::obj_hitBox, 2000 + 50 * k, 2000));

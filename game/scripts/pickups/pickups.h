@@ -1,0 +1,26 @@
+// Pick-ups, fields, targets and collectables: what their events share.
+#pragma once
+
+#include "game/kit/kit.h"
+
+namespace game::pickups {
+
+inline constexpr int kNoone = -4;
+// Steps a boost lasts: 30 seconds at the play room's speed.
+inline constexpr int kBoostSteps = 1800;
+// The hit points below which health pick-ups heal.
+inline constexpr int kHealLimit = 200;
+
+// The number of sparkles a field shows in one frame: about one per 16 x 16
+// cell of it, at least one.
+Value field_sparkle_count(const Value& xscale, const Value& yscale);
+// A field's Draw: its rectangle, then its sparkles at random points of it.
+void field_draw();
+
+// Whether an instance is a fighter (its object descends from obj_parentPlayer).
+bool is_fighter(const Value& instance);
+
+// A broken target's shatter: the glass sound and a spark.
+void shatter();
+
+}  // namespace game::pickups
