@@ -110,6 +110,8 @@ protected:
     void SetUp() override {
         ASSERT_TRUE(drassel::Boot()) << drassel::BootFailure();
         scope_ = std::make_unique<InGame>(drassel::FindInstance(obj::obj_setup));
+        // The menu's particle haze would cost most of each frame.
+        for ([[maybe_unused]] CInstance* menu : kit::with(obj::obj_mainmenu)) bi::instance_destroy();
         kit::global[var::inEditor] = false;
         kit::global[var::debug] = 0;
         kit::global[var::screenShake] = 0;
