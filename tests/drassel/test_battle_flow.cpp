@@ -89,6 +89,7 @@ bool EnterBattle(const Value& cartType) {
     kit::global[var::activeCartLevelPath] = kLevel;
     kit::global[var::activeCartType] = cartType;
     kit::global[var::gameMode] = 1;
+    kit::global[var::deathMode] = 1;  // the stage select's default rule, Sumo
     CInstance* setup = drassel::FindInstance(obj::obj_setup);
     for (int p = 0; p < 5; ++p) kit::Inst{setup}[var::playerReady][p] = p < 2 ? 1 : 0;
     Random_SetSeed(20261214);

@@ -10,6 +10,8 @@
 //   --archive FILE     the game's archive (default: the build's, else
 //                      data.win beside the program)
 //   --players N        ready players in a battle (1 to 4, default 2)
+//   --stamina          a battle by hit points (default: Sumo, out of the
+//                      level's bounds)
 //   --frames N         quit after N frames (default: play until closed)
 //   --screenshot PNG   with --frames: the last frame as a PNG
 #include <SDL2/SDL.h>
@@ -54,6 +56,7 @@ struct Options {
     std::string level;
     bool battle = true;
     int players = 2;
+    bool stamina = false;
     long frames = -1;
     std::string screenshot;
     std::string writeDemo;
@@ -62,7 +65,7 @@ struct Options {
 
 void Usage() {
     std::fprintf(stderr,
-                 "usage: play-level LEVEL.dlv [battle|adventure] [--players N] [--archive FILE]\n"
+                 "usage: play-level LEVEL.dlv [battle|adventure] [--players N] [--stamina] [--archive FILE]\n"
                  "                  [--frames N [--screenshot PNG]]\n"
                  "       play-level --write-demo PATH [--archive FILE]\n");
 }
@@ -86,6 +89,7 @@ bool Parse(int argc, char** argv, Options* o) {
         if (a == "--archive") o->archive = argv[++i];
         else if (a == "--screenshot") o->screenshot = argv[++i];
         else if (a == "--write-demo") o->writeDemo = argv[++i];
+        else if (a == "--stamina") o->stamina = true;
         else if (a == "--players") {
             if (!ParseCount(argv[++i], 1, 4, &n)) return false;
             o->players = static_cast<int>(n);
@@ -164,6 +168,8 @@ bool EnterLevel(const Options& o, std::string* why) {
     kit::global[var::activeCartLevelPath] = kPlayedName;
     kit::global[var::activeCartType] = o.battle ? "BATTLE" : "ADVENTURE";
     kit::global[var::gameMode] = o.battle ? 1 : 0;
+    // The stage select's rule: 1 Sumo, 0 Stamina; an adventure plays by 0.
+    kit::global[var::deathMode] = o.battle && !o.stamina ? 1 : 0;
     for (int p = 0; p < 5; ++p) kit::Inst{setup}[var::playerReady][p] = p < o.players ? 1 : 0;
     bi::room_goto(rm::rm_blank);
     return true;
