@@ -82,14 +82,14 @@ std::string Snapshot() {
 }
 
 // Writes the level, sets what the stage select sets and enters the play room.
-bool EnterBattle(const Value& cartType) {
+bool EnterBattle(const Value& cartType, double rule = 1) {
     if (!drassel::FramesUntil(60, [] { return drassel::RoomIndex() == rm::rm_mainMenu; })) return false;
     InGame g;
     if (!battlelevel::Write(kLevel) || !drassel::SaveFileExists(kLevel)) return false;
     kit::global[var::activeCartLevelPath] = kLevel;
     kit::global[var::activeCartType] = cartType;
     kit::global[var::gameMode] = 1;
-    kit::global[var::deathMode] = 1;  // the stage select's default rule, Sumo
+    kit::global[var::deathMode] = rule;  // 1 Sumo (the stage select's default), 0 Stamina
     CInstance* setup = drassel::FindInstance(obj::obj_setup);
     for (int p = 0; p < 5; ++p) kit::Inst{setup}[var::playerReady][p] = p < 2 ? 1 : 0;
     Random_SetSeed(20261214);
@@ -255,4 +255,37 @@ TEST(BattleFlow, ABattleIsFoughtToTheLastStockAndLeavesTheLevel) {
     EXPECT_NE(again.find("controllers 1\n"), std::string::npos) << again;
     EXPECT_NE(again.find("error \n"), std::string::npos) << again;
     if (!HasFailure()) std::filesystem::remove_all(run.folder);
+}
+
+// The players' panels in the battle, under both rules: each panel is drawn in
+// its player's colours, and nothing of the panel art's source colours shows
+// (the overlay drawn over the bars is drawn without the palette).
+TEST(BattleFlow, ThePanelsShowThePlayersColoursUnderBothRules) {
+    const int code = drassel::RunInChild([] {
+        if (!drassel::Boot({.saveFiles = {{"controls.ini", kControls}}})) return 3;
+        if (!EnterBattle("BATTLE")) return 4;
+        if (!drassel::FramesUntil(300, [] { return In(Fighter(0), var::Idle) && In(Fighter(1), var::Idle); })) return 5;
+        // The source colours of the panel art, which the palette replaces.
+        const uint8_t sources[][3] = {{40, 0, 40}, {80, 0, 80}, {120, 0, 120}, {160, 0, 160}, {200, 0, 200}, {240, 0, 240}};
+        for (const double rule : {1.0, 0.0, 2.0}) {
+            {
+                InGame g;
+                kit::global[var::deathMode] = rule;
+            }
+            drassel::Frames(1);
+            const drassel::Frame frame = drassel::ReadFrame();
+            if (frame.width == 0) return 6;
+            int unswapped = 0;
+            for (size_t i = 0; i + 3 < frame.rgba.size(); i += 4)
+                for (const auto& c : sources)
+                    if (frame.rgba[i] == c[0] && frame.rgba[i + 1] == c[1] && frame.rgba[i + 2] == c[2]) ++unswapped;
+            if (unswapped > 0) {
+                std::printf("rule %g: %d pixels of the panel's source colours\n", rule, unswapped);
+                drassel::WritePng(frame, drassel::SaveArea() + "panels.png");
+                return 10 + static_cast<int>(rule);
+            }
+        }
+        return drassel::LastError().empty() ? 0 : 7;
+    });
+    EXPECT_EQ(code, 0);
 }
