@@ -152,7 +152,14 @@ int Fight(std::ofstream& log) {
 int Finish(std::ofstream& log, std::string* decided) {
     CInstance* game = drassel::FindInstance(obj::obj_game);
     if (game == nullptr) return 40;
-    if (!drassel::FramesUntil(6000, [&] { return Num(game, var::gameEnd) == 1; })) return 41;
+    bool fullSpeed = true;  // 60 steps a second while the battle runs
+    if (!drassel::FramesUntil(6000, [&] {
+            if (Num(game, var::gameEnd) == 1) return true;
+            fullSpeed = fullSpeed && RoomSpeed() == 60;
+            return false;
+        }))
+        return 41;
+    if (!fullSpeed) return 44;
     *decided = Snapshot();
     log << "decided\n" << *decided;
     std::vector<double> speeds;
