@@ -135,25 +135,29 @@ void AddInterfaceArt(std::vector<Art>& out) {
         }));
     }
 
-    // The players' status panel: frame 0 and 4 backgrounds (palette swapped),
-    // 1 overlay, 2 bar art, 3 upper health strip; the rest unused.
+    // The players' status panel: frame 0 background (palette swapped), 1 and
+    // 4 overlays drawn over the bars without the palette (1 for the stamina
+    // rules, 4 for the others), 2 bar art, 3 upper health strip; the rest
+    // unused.
     out.push_back(Make("spr_playerGUI", 200, 64, [](Canvas& c, int frame, int) {
         const auto& p = kPanelColours;
         switch (frame) {
-            case 0:
-            case 4: {
+            case 0: {
                 c.FillRect(0, 4, 200, 56, p[0]);
                 c.FillRect(2, 6, 196, 52, p[1]);
                 c.FillRect(4, 8, 60, 48, p[2]);
                 c.FillRect(68, 10, 128, 12, p[3]);
                 c.FillRect(68, 26, 128, 24, p[4]);
                 c.FillRect(6, 10, 56, 2, p[5]);
-                if (frame == 4) c.FillRect(68, 52, 128, 4, p[6]);
                 break;
             }
             case 1:
                 c.StrokeRect(0, 4, 200, 56, WithAlpha(kWhite, 0.5));
                 c.FillRect(4, 54, 60, 2, WithAlpha(kWhite, 0.4));
+                break;
+            case 4:
+                c.StrokeRect(0, 4, 200, 56, WithAlpha(kWhite, 0.5));
+                c.FillRect(68, 52, 128, 4, WithAlpha(kWhite, 0.4));
                 break;
             case 2:
                 c.HorizontalGradient(0, 0, 200, 10, Rgba{240, 60, 60, 255}, Rgba{255, 150, 60, 255});

@@ -1,0 +1,263 @@
+// play-level: plays one level file in a window, as the game plays a level of
+// a cartridge. The game boots as usual (its archive, its save area, its
+// controls), then the level is copied into the save area, the play globals
+// are set as the stage select or the level list set them, and the play room
+// is entered.
+//
+//   play-level LEVEL.dlv [battle|adventure] [options]
+//   play-level --write-demo PATH
+// Options:
+//   --archive FILE     the game's archive (default: the build's, else
+//                      data.win beside the program)
+//   --players N        ready players in a battle (1 to 4, default 2)
+//   --stamina          a battle by hit points (default: Sumo, out of the
+//                      level's bounds)
+//   --frames N         quit after N frames (default: play until closed)
+//   --screenshot PNG   with --frames: the last frame as a PNG
+#include <SDL2/SDL.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "game/kit/kit.h"
+#include "game/link.h"
+#include "game/resources.h"
+#include "runtime/core/memory_manager.h"
+#include "platform/window.h"
+#include "runtime/graphics/png_writer.h"
+#include "runtime/instance/instance.h"
+#include "runtime/render/main_window.h"
+#include "runtime/render/pixel_transfer.h"
+#include "runtime/run/command_line.h"
+#include "runtime/run/error_report.h"
+#include "runtime/run/room.h"
+#include "runtime/run/room_table.h"
+#include "runtime/run/run_globals.h"
+#include "runtime/run/run_loop.h"
+#include "runtime/run/run_services.h"
+#include "runtime/run/run_state.h"
+#include "runtime/run/runner.h"
+#include "tests/play_level/battle_level.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using kit::Value;
+namespace var = kit::var;
+
+// The level's name in the save area while it is played.
+constexpr const char* kPlayedName = "play-level/level.dlv";
+
+struct Options {
+    std::string level;
+    bool battle = true;
+    int players = 2;
+    bool stamina = false;
+    long frames = -1;
+    std::string screenshot;
+    std::string writeDemo;
+    std::string archive;
+};
+
+void Usage() {
+    std::fprintf(stderr,
+                 "usage: play-level LEVEL.dlv [battle|adventure] [--players N] [--stamina] [--archive FILE]\n"
+                 "                  [--frames N [--screenshot PNG]]\n"
+                 "       play-level --write-demo PATH [--archive FILE]\n");
+}
+
+bool ParseCount(const char* text, long low, long high, long* out) {
+    char* end = nullptr;
+    const long v = std::strtol(text, &end, 10);
+    if (end == text || *end != '\0' || v < low || v > high) return false;
+    *out = v;
+    return true;
+}
+
+bool Parse(int argc, char** argv, Options* o) {
+    std::vector<std::string> words;
+    for (int i = 1; i < argc; ++i) {
+        const std::string a = argv[i];
+        const bool takesValue =
+            a == "--archive" || a == "--players" || a == "--frames" || a == "--screenshot" || a == "--write-demo";
+        if (takesValue && i + 1 >= argc) return false;
+        long n = 0;
+        if (a == "--archive") o->archive = argv[++i];
+        else if (a == "--screenshot") o->screenshot = argv[++i];
+        else if (a == "--write-demo") o->writeDemo = argv[++i];
+        else if (a == "--stamina") o->stamina = true;
+        else if (a == "--players") {
+            if (!ParseCount(argv[++i], 1, 4, &n)) return false;
+            o->players = static_cast<int>(n);
+        } else if (a == "--frames") {
+            if (!ParseCount(argv[++i], 1, 100000000, &n)) return false;
+            o->frames = n;
+        } else if (a.rfind("--", 0) == 0) return false;
+        else words.push_back(a);
+    }
+    if (!o->writeDemo.empty()) return words.empty();
+    if (words.empty() || words.size() > 2) return false;
+    o->level = words[0];
+    if (words.size() == 2) {
+        if (words[1] == "battle") o->battle = true;
+        else if (words[1] == "adventure") o->battle = false;
+        else return false;
+    }
+    return o->screenshot.empty() || o->frames > 0;
+}
+
+std::string DefaultArchive(const char* program) {
+#ifdef DRASSEL_ARCHIVE_FILE
+    if (fs::exists(DRASSEL_ARCHIVE_FILE)) return DRASSEL_ARCHIVE_FILE;
+#endif
+    std::error_code ec;
+    const fs::path self = fs::canonical("/proc/self/exe", ec);
+    return ((ec ? fs::path(program) : self).parent_path() / "data.win").string();
+}
+
+std::string Quote(const std::string& word) { return "\"" + word + "\""; }
+
+// Game code run from here has the setup object as self.
+struct InGame {
+    InGame() : frame("play_level") {}
+    kit::Enter enter{FirstOf(obj::obj_setup), nullptr};
+    kit::Frame frame;
+    static CInstance* FirstOf(int object) {
+        if (CurrentRoom == nullptr) return nullptr;
+        for (CInstance* i = CurrentRoom->active.first; i != nullptr; i = i->next)
+            if (i->object_index == object && !i->marked) return i;
+        return nullptr;
+    }
+};
+
+fs::path SaveArea() { return fs::path(GetSavePrePend()); }
+
+bool CopyInto(const fs::path& from, const fs::path& to, std::string* why) {
+    std::error_code ec;
+    fs::create_directories(to.parent_path(), ec);
+    if (!fs::copy_file(from, to, fs::copy_options::overwrite_existing, ec)) {
+        *why = "cannot copy " + from.string() + " to " + to.string() + ": " + ec.message();
+        return false;
+    }
+    return true;
+}
+
+// Writes the demo level into the save area with save_level, then out to path.
+bool WriteDemo(const std::string& path, std::string* why) {
+    constexpr const char* kDemoName = "play-level/demo.dlv";
+    {
+        InGame g;
+        if (!battlelevel::Write(kDemoName)) return *why = "save_level failed", false;
+    }
+    return CopyInto(SaveArea() / kDemoName, path, why);
+}
+
+// Sets what the stage select (battle) or the level list (adventure) sets and
+// enters the play room.
+bool EnterLevel(const Options& o, std::string* why) {
+    std::error_code ec;
+    if (!fs::is_regular_file(o.level, ec)) return *why = "no level file " + o.level, false;
+    if (!CopyInto(o.level, SaveArea() / kPlayedName, why)) return false;
+    InGame g;
+    CInstance* setup = InGame::FirstOf(obj::obj_setup);
+    if (setup == nullptr) return *why = "the game has no obj_setup", false;
+    kit::global[var::activeCartLevelPath] = kPlayedName;
+    kit::global[var::activeCartType] = o.battle ? "BATTLE" : "ADVENTURE";
+    kit::global[var::gameMode] = o.battle ? 1 : 0;
+    // The stage select's rule: 1 Sumo, 0 Stamina; an adventure plays by 0.
+    kit::global[var::deathMode] = o.battle && !o.stamina ? 1 : 0;
+    for (int p = 0; p < 5; ++p) kit::Inst{setup}[var::playerReady][p] = p < o.players ? 1 : 0;
+    bi::room_goto(rm::rm_blank);
+    return true;
+}
+
+bool SaveScreenshot(const std::string& path) {
+    int w = 0, h = 0;
+    if (MainWindow == nullptr) return false;
+    MainWindow->GetClientSize(&w, &h);
+    int width = w, height = h;
+    uint32_t* pixels = GR_D3D_ReadTargetPixels(w, h, 0, 0, &width, &height);
+    if (pixels == nullptr) return false;
+    std::vector<uint8_t> rgba(static_cast<size_t>(width) * static_cast<size_t>(height) * 4);
+    for (size_t i = 0; i < static_cast<size_t>(width) * static_cast<size_t>(height); ++i) {
+        const uint32_t p = pixels[i];
+        rgba[i * 4 + 0] = static_cast<uint8_t>(p >> 16);
+        rgba[i * 4 + 1] = static_cast<uint8_t>(p >> 8);
+        rgba[i * 4 + 2] = static_cast<uint8_t>(p);
+        rgba[i * 4 + 3] = 255;
+    }
+    MEM_FREE(pixels);
+    constexpr const char* kShotName = "play-level/screenshot.png";
+    if (!write_png_file(kShotName, rgba.data(), width, height)) return false;
+    std::string why;
+    return CopyInto(SaveArea() / kShotName, path, &why);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    Options o;
+    if (!Parse(argc, argv, &o)) {
+        Usage();
+        return 2;
+    }
+    if (o.archive.empty()) o.archive = DefaultArchive(argv[0]);
+    std::error_code ec;
+    const fs::path archive = fs::absolute(o.archive, ec);
+    if (ec || !fs::is_regular_file(archive, ec)) {
+        std::fprintf(stderr, "play-level: no game archive at %s\n", o.archive.c_str());
+        return 1;
+    }
+    if (!o.level.empty() && !fs::is_regular_file(o.level, ec)) {
+        std::fprintf(stderr, "play-level: no level file %s\n", o.level.c_str());
+        return 1;
+    }
+
+    Error_SetPresenter(&Error_DefaultPresenter);
+    const std::string commandLine = Quote(argv[0]) + " -game " + Quote(archive.string());
+    ParseCommandLine(commandLine.c_str());
+    if (!Runner_InitSubsystems()) return 1;
+    Runner_StartUp(&game::GetCompiledGameLink);
+    if (Runner_MainWindowCreated) RUN(Window_SetFocus)();
+
+    int code = 0;
+    bool started = false;
+    long frame = 0;
+    while (RunState.running == 1) {
+        std::memcpy(PointerStateFrame, PointerStateLive, sizeof(PointerStateFrame));
+        Run_Frame();
+        ProcessMessages();
+        ++frame;
+        // The boot room has passed on to the main menu: the game is set up.
+        if (!started && CurrentRoom != nullptr && CurrentRoomIndex == rm::rm_mainMenu) {
+            started = true;
+            std::string why;
+            const bool ok = !o.writeDemo.empty() ? WriteDemo(o.writeDemo, &why) : EnterLevel(o, &why);
+            if (!ok) {
+                std::fprintf(stderr, "play-level: %s\n", why.c_str());
+                code = 1;
+            }
+            if (!ok || !o.writeDemo.empty()) break;
+        }
+        if (o.frames > 0 && frame >= o.frames) {
+            if (!o.screenshot.empty() && !SaveScreenshot(o.screenshot)) {
+                std::fprintf(stderr, "play-level: cannot write %s\n", o.screenshot.c_str());
+                code = 1;
+            }
+            break;
+        }
+    }
+    if (!started && code == 0 && o.frames < 0) {
+        std::fprintf(stderr, "play-level: the game ended before its main menu\n");
+        code = 1;
+    }
+    Run_EndGame();
+    Runner_StopIO();
+    Runner_PostQuit();
+    Runner_Shutdown();
+    return code;
+}
