@@ -159,12 +159,15 @@ void AddInterfaceArt(std::vector<Art>& out) {
                 c.StrokeRect(0, 4, 200, 56, WithAlpha(kWhite, 0.5));
                 c.FillRect(68, 52, 128, 4, WithAlpha(kWhite, 0.4));
                 break;
+            // The strips fill columns 0 to 99 and leave 100 to 199 open: a bar
+            // of value v reads the 104 columns from 100 - v (or 200 - v), so
+            // v of them are filled.
             case 2:
-                c.HorizontalGradient(0, 0, 200, 10, Rgba{240, 60, 60, 255}, Rgba{255, 150, 60, 255});
-                c.HorizontalGradient(0, 12, 200, 23, Rgba{60, 140, 255, 255}, Rgba{120, 220, 255, 255});
+                c.HorizontalGradient(0, 0, 100, 10, Rgba{240, 60, 60, 255}, Rgba{255, 150, 60, 255});
+                c.HorizontalGradient(0, 12, 100, 23, Rgba{60, 140, 255, 255}, Rgba{120, 220, 255, 255});
                 break;
             case 3:
-                c.HorizontalGradient(0, 0, 200, 10, Rgba{60, 220, 90, 255}, Rgba{200, 255, 120, 255});
+                c.HorizontalGradient(0, 0, 100, 10, Rgba{60, 220, 90, 255}, Rgba{200, 255, 120, 255});
                 break;
             default:
                 c.FillRect(0, 0, 1, 1, WithAlpha(kBlack, 0));
