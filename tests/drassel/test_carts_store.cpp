@@ -199,6 +199,7 @@ TEST(CartStore, DeleteRemovesExactlyTheCartridgeFolder) {
 
     CInstance* m = CartMenu();
     InGame g(m);
+    kit::self[var::selSurf] = -4;
     const char* refused[] = {"", "carts/", "carts", "Temp/", "carts/../Temp/", "carts/-1_BTWO/levels/", "carts/-1_LINK/"};
     kit::self[var::list][0] = 0;
     kit::self[var::list][1] = -2;

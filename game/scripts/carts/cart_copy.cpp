@@ -144,6 +144,7 @@ ZDL_SCRIPT(cartridge_sort) {
     self[array] = 0;
     self[checklist] = 0;
     self[nlist] = 0;
+    for (Value j = 0; j < n; j += 1) self[checklist][j] = 0;
     // Only slots that hold a row take part; filler slots (-2) keep their places.
     Value m = 0;
     for (Value i = 0; i < n; i += 1) {
