@@ -1,5 +1,8 @@
 // The cartridge store's operations on disk: sorting the carousel's order,
-// copying and deleting a cartridge, and the save's failure cases.
+// copying and deleting a cartridge, the save's failure cases and reading
+// a Workshop item where it is installed.
+#include <unistd.h>
+
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -10,6 +13,7 @@
 #include "game/resources.h"
 #include "game/scripts/carts/carts.h"
 #include "game/scripts/store/store.h"
+#include "runtime/data/load_save.h"
 #include "runtime/instance/instance.h"
 
 namespace {
@@ -277,4 +281,37 @@ TEST(CartStore, SavingKeepsLevelsWholeAndReportsWhatDidNotReachTheDisk) {
     EXPECT_EQ(drassel::InstanceCount(obj::obj_menuPopup), 1);
     EXPECT_EQ(Inst(b)[var::saved].get().real(), 0);
     EXPECT_EQ(Inst(b)[var::levelChanged][1].get().real(), 1);
+}
+
+TEST(CartStore, AWorkshopItemIsReadOnlyFromTheFolderReportedForIt) {
+    ASSERT_TRUE(drassel::Boot()) << drassel::BootFailure();
+    InGame setup(drassel::FindInstance(obj::obj_setup));
+    StartUp();
+    CInstance* a = Assembler("-1_KWS", {0}, spr::spr_cartDefault);
+    Save(a);
+    // The item as the Steam layer installs it: outside the save area, its
+    // folder let through for reading (as the Steam layer does when it reports it).
+    const fs::path root = fs::temp_directory_path() / ("carts_ws_" + std::to_string(::getpid()));
+    const fs::path item = root / "installed" / "4242";
+    const fs::path other = root / "elsewhere";
+    fs::create_directories(item);
+    fs::create_directories(other);
+    fs::copy_file(drassel::SaveArea() + "carts/-1_KWS/cart.de", item / "cart.de");
+    fs::copy_file(drassel::SaveArea() + "carts/-1_KWS/cart.de", other / "cart.de");
+    PathList_Add(ReadPathList, item.c_str(), 1);
+    PathList_Add(ReadPathList, other.c_str(), 1);
+
+    // Not reported by the Steam layer: refused.
+    EXPECT_EQ(Read(other.string() + "/cart.de", "header", "uID"), "");
+    EXPECT_EQ(Read(item.string() + "/cart.de", "header", "uID"), "");
+    // Reported: read, never written back, and nothing beside it through "..".
+    game::StoreAllowInstalledFolder(item.string() + "/");
+    EXPECT_EQ(Read(item.string() + "/cart.de", "header", "uID"), "-1_KWS");
+    EXPECT_EQ(Read(item.string() + "/../../elsewhere/cart.de", "header", "uID"), "");
+    const auto before = fs::last_write_time(item / "cart.de");
+    game::safe_ini_open(item.string() + "/cart.de", game::CartKey());
+    game::safe_ini_write_string("header", "wsID", "1");
+    EXPECT_FALSE(game::safe_ini_close_written());
+    EXPECT_EQ(fs::last_write_time(item / "cart.de"), before);
+    fs::remove_all(root);
 }
