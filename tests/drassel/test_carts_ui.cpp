@@ -39,6 +39,21 @@ void PointAt(double gx, double gy) {
     drassel::MouseMove(static_cast<int>((gx + 0.5) * w / gw), static_cast<int>((gy + 0.5) * h / gh));
 }
 
+// Pixels of grey level `level` (red = green = blue) inside a GUI rectangle of the last frame.
+int PixelsInBox(double gx, double gy, double gw, double gh, int level) {
+    const drassel::Frame f = drassel::ReadFrame();
+    const double guiW = bi::display_get_gui_width().real(), guiH = bi::display_get_gui_height().real();
+    const int x0 = static_cast<int>(gx * f.width / guiW), x1 = static_cast<int>((gx + gw) * f.width / guiW);
+    const int y0 = static_cast<int>(gy * f.height / guiH), y1 = static_cast<int>((gy + gh) * f.height / guiH);
+    int n = 0;
+    for (int y = y0; y < y1 && y < f.height; ++y)
+        for (int x = x0; x < x1 && x < f.width; ++x) {
+            const uint8_t* p = &f.rgba[(static_cast<size_t>(y) * f.width + x) * 4];
+            if (p[0] == level && p[1] == level && p[2] == level) ++n;
+        }
+    return n;
+}
+
 CInstance* Popup(int buttons) {
     InGame g(drassel::FindInstance(obj::obj_setup));
     // A script that does nothing: only the callback branch lets button 1 close the box.
@@ -132,6 +147,10 @@ TEST(CartUi, TextFieldFocusTypingRepeatAndScroll) {
     EXPECT_EQ(t[var::caption].get().text(), "LEVEL NAME");
     EXPECT_EQ(t[var::width].get().real(), 158);
     EXPECT_EQ(t[var::keyHold].get().real(), 30);
+    // Empty and without the focus: the silver hint over the white box.
+    drassel::Frames(1);
+    EXPECT_GT(PixelsInBox(20, 30, 158, 10, 192), 0);
+    EXPECT_GT(PixelsInBox(20, 30, 158, 10, 255), 0);
 
     // Keys typed before the focus are lost; a click inside takes the focus.
     kit::global[var::keyboard_string] = "zz";
@@ -142,6 +161,8 @@ TEST(CartUi, TextFieldFocusTypingRepeatAndScroll) {
     drassel::Frames(1);
     EXPECT_EQ(t[var::active].get().real(), 1);
     EXPECT_EQ(t[var::text].get().text(), "");
+    // With the focus the hint is gone.
+    EXPECT_EQ(PixelsInBox(20, 30, 158, 10, 192), 0);
 
     // Three characters in one step go in at the cursor.
     kit::global[var::keyboard_string] = "abc";
