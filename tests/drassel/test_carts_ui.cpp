@@ -418,5 +418,23 @@ TEST(CartUi, AssemblerAndWorkshopActionsWithoutSteam) {
         EXPECT_EQ(s[var::alarm][0].get().real(), 120);
         EXPECT_TRUE(drassel::SaveFileExists("carts/-1_KACT/cart.de"));
     }
+
+    // An empty, unedited slot of a Battle cartridge opens ready on an empty level.
+    CInstance* editor = Made(bi::instance_create(0, 0, obj::obj_editor), obj::obj_editor);
+    ASSERT_NE(editor, nullptr);
+    (Inst(editor))[var::editorReady] = 0;
+    s[var::assemblerActive] = 1;
+    {
+        InGame g(entry);
+        kit::self[var::lev] = 2;
+        kit::self[var::page] = 1;
+        game::menu_callback(606, 2);
+        EXPECT_EQ(kit::self[var::page].get().real(), -2);
+    }
+    EXPECT_EQ(s[var::selectedLevel].get().real(), 2);
+    EXPECT_EQ(kit::global[var::inEditor].get().real(), 1);
+    EXPECT_EQ(kit::global[var::gameMode].get().real(), 1);
+    EXPECT_EQ(s[var::assemblerActive].get().real(), 0);
+    EXPECT_EQ(Inst(editor)[var::editorReady].get().real(), 1);
     EXPECT_EQ(drassel::LastError(), "");
 }
