@@ -302,7 +302,15 @@ TEST(CartUi, CarouselEasesBoxesAndKeepsSurfacesForTheVisibleBand) {
     EXPECT_NEAR(game::CarouselSway(0, 0).real(), 0, 1e-12);
     EXPECT_NEAR(game::CarouselSway(100, 7).real(), 27 * std::sin(1.8 + 0.4 + 0.2), 1e-5);
 
-    // Drawing without the main menu's page shown draws nothing.
+    // Drawing without the main menu's page shown draws nothing; with it shown,
+    // every box and the frame go through the perspective view.
+    game::draw_game_packages();
+    if (drassel::InstanceCount(obj::obj_mainmenu) == 0) bi::instance_create(0, 0, obj::obj_mainmenu);
+    for (CInstance* i = drassel::FindInstance(obj::obj_mainmenu); i != nullptr; i = i->next)
+        if (i->object_index == obj::obj_mainmenu) (Inst(i))[var::mm](0, 1) = 1;
+    kit::global[var::view_xview][0] = 200;
+    kit::self[var::yOffset] = -74;
+    game::step_game_package();
     game::draw_game_packages();
     EXPECT_EQ(drassel::LastError(), "");
 }
