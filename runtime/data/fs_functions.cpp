@@ -221,6 +221,13 @@ void F_FileCopy(RValue& result, CInstance*, CInstance*, int, RValue* args) {
     const std::string from = ExistingPathOf(source);
     const std::string to = SavePathOf(destination);
     if (!to.empty()) CreateDirectoryForFile(to.c_str());
+    // A copy onto itself (the same file under another spelling) is done
+    // already; opening the destination would empty it.
+    std::error_code same;
+    if (!from.empty() && !to.empty() && fs::equivalent(from, to, same)) {
+        File_SetResultReal(result, 0.0);
+        return;
+    }
     std::FILE* in = from.empty() ? nullptr : std::fopen(from.c_str(), "rb");
     uint8_t* whole = nullptr;
     int wholeSize = 0;

@@ -63,6 +63,11 @@ TEST_F(FsBuiltinsTest, CopyReadsEitherPlaceAndWritesTheSaveArea) {
     EXPECT_EQ(CallBuiltin(F_FileCopy, {"none.txt", "c.txt"}).number, -1);
     EXPECT_EQ(CallBuiltin(F_FileCopy, {"level.txt", "../c.txt"}).number, -1);
     EXPECT_FALSE(fs::exists(root / "c.txt"));
+    // A copy onto the same file under another spelling leaves it whole.
+    Put(save + "sub/same.txt", "whole");
+    EXPECT_EQ(CallBuiltin(F_FileCopy, {"sub//same.txt", "sub/same.txt"}).number, 0);
+    EXPECT_EQ(CallBuiltin(F_FileCopy, {"sub/same.txt", "sub/./same.txt"}).number, 0);
+    EXPECT_EQ(Get(save + "sub/same.txt"), "whole");
 }
 
 TEST_F(FsBuiltinsTest, Folders) {

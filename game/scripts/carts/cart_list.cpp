@@ -58,16 +58,14 @@ ZDL_SCRIPT(cartridge_load_info) {
         bi::steam_ugc_get_item_install_info(item, map);
         const Value folder = Text(bi::ds_map_find_value(map, "folder"));
         sdm(folder);
+        StoreAllowInstalledFolder(folder.text());
         Value size = bi::ds_map_find_value(map, "size_on_disk");
         bi::ds_map_destroy(map);
         if (truthy(bi::is_undefined(size))) continue;
         size = size / 1048576;
         safe_ini_open(folder + "/cart.de", CartKey());
         const Header h = ReadHeader();
-        if (h.uID == "")
-            _safe_ini_end();
-        else
-            safe_ini_close();
+        safe_ini_end_reading();
         global[cartSprite][row] = Picture(folder + "/cart.png");
         cartridge_set_info(row, h.name, h.author, h.desc, global[cartSprite][row], size, 1, item, folder + "/",
                            h.cartType, h.players, PlayTime(h.uID), DateText(h));
@@ -85,10 +83,10 @@ ZDL_SCRIPT(cartridge_load_info) {
             safe_ini_open(dir + "/cart.de", CartKey());
             const Header h = ReadHeader();
             if (h.uID == "") {
-                _safe_ini_end();
+                safe_ini_end_reading();
             } else {
                 const Value size = safe_ini_read_real("header", "filesize", 1) / 1048576;
-                safe_ini_close();
+                safe_ini_end_reading();
                 const Value playtime = PlayTime(h.uID);
                 global[cartSprite][row] = Picture(dir + "/cart.png");
                 if (first) sdm(dir + "/");

@@ -1,6 +1,9 @@
 // Cartridge ids and writing a cartridge's folder.
+#include <vector>
+
 #include "game/resources.h"
 #include "game/scripts/carts/carts.h"
+#include "game/scripts/menus/menus.h"
 #include "game/scripts/store/store.h"
 #include "game/scripts/utilities/utilities.h"
 
@@ -29,13 +32,37 @@ Value CartFileSize(const Value& path) {
 
 namespace {
 
+// Writes a sprite's first frame as a PNG through a surface, so sprites of
+// the archive (which keep no bitmap of their own) are written too.
+bool SavePicture(const Value& sprite, const Value& file) {
+    const Value w = bi::sprite_get_width(sprite);
+    const Value h = bi::sprite_get_height(sprite);
+    if (w < 1 || h < 1) return false;
+    const Value surface = bi::surface_create(w, h);
+    if (!truthy(bi::surface_exists(surface))) return false;
+    bi::surface_set_target(surface);
+    bi::draw_clear_alpha(0, 0);
+    bi::draw_sprite(sprite, 0, bi::sprite_get_xoffset(sprite), bi::sprite_get_yoffset(sprite));
+    bi::surface_reset_target();
+    bi::surface_save(surface, file);
+    bi::surface_free(surface);
+    return truthy(bi::file_exists(file));
+}
+
 void SaveOne() {
-    self[saved] = 1;
     Value fc = 2;
     const Value folder = Value("carts/") + self[cartID];
     if (!truthy(bi::directory_exists(folder))) bi::directory_create(folder);
     const Value file = folder + "/cart.de";
+
+    // The level names of the file on disk, kept for the slots not saved now.
+    std::vector<Value> kept(10, Value(""));
     safe_ini_open(file, CartKey());
+    const bool readable = safe_ini_read_string("header", "uID", "") != "";
+    for (int i = 0; i < 10 && readable; ++i) kept[i] = safe_ini_read_string("level", Value("level") + bi::string(i), "");
+    safe_ini_end_reading();
+
+    safe_ini_open_empty(file, CartKey());
     safe_ini_write_string("header", "name", self[cartName]);
     safe_ini_write_string("header", "author", bi::steam_get_persona_name());
     safe_ini_write_string("header", "desc", self[cartDesc]);
@@ -52,17 +79,26 @@ void SaveOne() {
     safe_ini_write_string("filelist", "0", "cart.de");
     safe_ini_write_string("filelist", "1", "cart.png");
     safe_ini_write_real("level", "levelcount", self[levelCount]);
+    // Slots whose changed level could not be copied stay marked as changed.
+    std::vector<bool> failed(10, false);
     for (Value i = 0; i < self[levelCount]; i += 1) {
         const Value path = self[levels][i];
+        const int slot = i.int32();
+        if (slot < 10 && kept[slot] != "") safe_ini_write_string("level", Value("level") + bi::string(i), kept[slot]);
+        if (truthy(bi::is_string(path)) && path != "")
+            safe_ini_write_string("level", Value("level") + bi::string(i), bi::filename_name(path));
         if (!(truthy(bi::is_string(path)) && path != "" && truthy(self[levelChanged][i]))) continue;
         const Value name = bi::filename_name(path);
         const Value dest = folder + "/levels/" + name;
         if (path != dest) {
             sdm(Value("Copying level from ") + path + " to " + "/carts/" + self[cartID] + "/levels/" + name);
-            safe_ini_write_string("level", Value("level") + bi::string(i), name);
-            bi::file_copy(path, dest);
+            if (bi::file_copy(path, dest) < 0) {
+                if (slot < 10) failed[slot] = true;
+                continue;
+            }
             self[levels][i] = dest;
         }
+        safe_ini_write_string("level", Value("level") + bi::string(i), name);
         safe_ini_write_string("filelist", bi::string(fc), Value("/levels/") + name);
         fc += 1;
         const Value preview = Value("Temp/Level") + bi::string(i) + ".png";
@@ -74,14 +110,30 @@ void SaveOne() {
         }
     }
     safe_ini_write_real("filelist", "count", fc);
-    safe_ini_close();
-    if (truthy(bi::sprite_exists(self[cartSpr]))) bi::sprite_save(self[cartSpr], 0, folder + "/cart.png");
-    const Value total = CartFileSize(file) + CartFileSize(folder + "/cart.png");
-    safe_ini_open(file, CartKey());
-    safe_ini_write_real("header", "filesize", total);
-    safe_ini_close();
+    bool written = safe_ini_close_written();
+    if (truthy(bi::sprite_exists(self[cartSpr]))) SavePicture(self[cartSpr], folder + "/cart.png");
+    if (written) {
+        const Value total = CartFileSize(file) + CartFileSize(folder + "/cart.png");
+        written = safe_ini_open(file, CartKey()) == 1;
+        if (written) {
+            safe_ini_write_real("header", "filesize", total);
+            written = safe_ini_close_written();
+        } else {
+            safe_ini_end_reading();
+        }
+    }
+    if (!written) {
+        // Nothing is marked saved that did not reach the disk.
+        sdm(Value("The cartridge ") + folder + " could not be saved");
+        create_popup("Cart Not Saved#The cartridge file could not be written", "Press any button");
+        return;
+    }
+    self[saved] = 1;
+    bool anyFailed = false;
+    for (bool f : failed) anyFailed = anyFailed || f;
+    if (anyFailed) create_popup("Cart Not Saved#A level could not be copied", "Press any button");
     self[levelChanged] = 0;
-    for (int i = 0; i < 10; ++i) self[levelChanged][i] = 0;
+    for (int i = 0; i < 10; ++i) self[levelChanged][i] = failed[i] ? 1 : 0;
 }
 
 }  // namespace

@@ -37,10 +37,7 @@ ZDL_SCRIPT(cartridge_start) {
             }
         }
         sdm(Value("HERE") + bi::string(levelcount) + bi::string(found) + bi::string(bad));
-        if (global[activeCartUID] == "")
-            _safe_ini_end();
-        else
-            safe_ini_close();
+        safe_ini_end_reading();
         if (found < 1 || truthy(bad)) {
             create_popup("Invalid Cart File", "Press any button");
             return 0;

@@ -2,6 +2,8 @@
 // the cartridge start.
 #pragma once
 
+#include <string>
+
 #include "game/kit/kit.h"
 
 namespace game {
@@ -11,11 +13,32 @@ ZDL_DECLARE_SCRIPT(save_cart)
 ZDL_DECLARE_SCRIPT(cartridge_load_info)
 ZDL_DECLARE_SCRIPT(cartridge_set_info)
 ZDL_DECLARE_SCRIPT(cartridge_start)
+ZDL_DECLARE_SCRIPT(cartridge_copy)
+ZDL_DECLARE_SCRIPT(cartridge_delete)
+ZDL_DECLARE_SCRIPT(cartridge_sort)
+ZDL_DECLARE_SCRIPT(step_game_package)
+ZDL_DECLARE_SCRIPT(draw_game_packages)
 
 // The key every cartridge file and cartridge level file is opened with: the
 // text of the global `key` followed by the store's fixed suffix.
 kit::Value CartKey();
 // The size of a file in bytes; 0 when it is missing or cannot be opened.
 kit::Value CartFileSize(const kit::Value& path);
+// A file list entry that a copy takes: "cart.de", "cart.png", "/levels/" and
+// a bare name, "/images/stage" with one digit and ".png".
+bool CartEntryAllowed(const std::string& entry);
+// A folder that a delete may remove: one bare name inside "carts".
+bool CartFolderDeletable(const std::string& folder);
+// The sway angle of carousel slot `slot` at step `time`, in degrees.
+kit::Value CarouselSway(const kit::Value& time, const kit::Value& slot);
+
+// The Workshop entries' (501 to 599) and the cartridge assembler's (601 to
+// 610) actions for a chosen item, run with the item as self.
+void CartAssemblerAction(int sID);
+// True while the assembler (self) waits for the answer of an item creation.
+bool CartItemCreationPending();
+// The assembler's (self) Steam event: takes up the answer of its pending
+// item creation; a result other than 1 is reported and leaves no item id.
+void CartItemCreated(const kit::Value& map);
 
 }  // namespace game

@@ -1,6 +1,8 @@
 // The action handler of every menu page item: the outside links, the display
-// and audio settings, and the control setup page.
+// and audio settings, the control setup page, the Workshop entries and the
+// cartridge assembler's buttons.
 #include "game/resources.h"
+#include "game/scripts/carts/carts.h"
 #include "game/scripts/menus/menus.h"
 #include "game/scripts/controls/controls.h"
 #include "game/scripts/utilities/utilities.h"
@@ -185,7 +187,7 @@ ZDL_SCRIPT(menu_callback) {
         if (kind == 2) Audio(sID.int32());
     } else if ((sID > 500 && sID < 600) || (sID > 600 && sID <= 610)) {
         // The Workshop and cartridge assembler actions act only when chosen.
-        if (kind == 2) kit::SeamNotAvailable("menu_callback (Workshop and cartridge assembler actions)");
+        if (kind == 2) CartAssemblerAction(sID.int32());
     } else if ((sID > 939 && sID < 944) || (sID >= 950 && sID <= 956) || sID >= 1000) {
         ControlSetup(sID, kind);
     }

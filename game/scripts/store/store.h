@@ -65,5 +65,10 @@ int safe_ini_entry_count();
 // True when a file name from a script stays inside the save area: not
 // absolute, no drive, no ".." part. Sub-folders are allowed.
 bool StoreFileNameAllowed(const std::string& name);
+// Workshop items are read where the Steam layer installed them: a folder it
+// reported is registered here, and only files inside a registered folder are
+// read under an absolute name (never written).
+void StoreAllowInstalledFolder(const std::string& folder);
+bool StoreReadNameAllowed(const std::string& name);
 
 }  // namespace game

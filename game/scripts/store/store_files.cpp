@@ -177,7 +177,7 @@ ZDL_SCRIPT(safe_save) {
 ZDL_SCRIPT(safe_load) {
     const Value file = args[0];
     const Value key = args[1];
-    if (!StoreFileNameAllowed(bi::string(file).text())) {
+    if (!StoreReadNameAllowed(bi::string(file).text())) {
         bi::show_error(Value("Safe Save: File name not allowed: ") + bi::string(file), false);
         return -3;
     }

@@ -1,4 +1,5 @@
 #include <string>
+#include <vector>
 
 #include "game/scripts/store/store.h"
 #include "runtime/run/command_line.h"
@@ -36,6 +37,47 @@ bool StoreFileNameAllowed(const std::string& name) {
         start = end + 1;
     }
     return true;
+}
+
+namespace {
+std::vector<std::string>& InstalledFolders() {
+    static std::vector<std::string> folders;
+    return folders;
+}
+
+bool HasParentPart(const std::string& name) {
+    size_t start = 0;
+    while (start <= name.size()) {
+        size_t end = name.find_first_of("/\\", start);
+        if (end == std::string::npos) end = name.size();
+        if (end - start == 2 && name.compare(start, 2, "..") == 0) return true;
+        start = end + 1;
+    }
+    return false;
+}
+
+std::string WithoutTrailingSeparators(std::string folder) {
+    while (folder.size() > 1 && (folder.back() == '/' || folder.back() == '\\')) folder.pop_back();
+    return folder;
+}
+}  // namespace
+
+void StoreAllowInstalledFolder(const std::string& folder) {
+    const std::string f = WithoutTrailingSeparators(folder);
+    if (f.empty() || (f[0] != '/' && f[0] != '\\') || HasParentPart(f)) return;
+    for (const std::string& known : InstalledFolders())
+        if (known == f) return;
+    InstalledFolders().push_back(f);
+}
+
+bool StoreReadNameAllowed(const std::string& name) {
+    if (StoreFileNameAllowed(name)) return true;
+    if (HasParentPart(name)) return false;
+    for (const std::string& folder : InstalledFolders())
+        if (name.size() > folder.size() + 1 && name.compare(0, folder.size(), folder) == 0 &&
+            (name[folder.size()] == '/' || name[folder.size()] == '\\'))
+            return true;
+    return false;
 }
 
 }  // namespace game

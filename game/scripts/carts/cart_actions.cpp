@@ -1,0 +1,203 @@
+// The Workshop browser's entries and the cartridge assembler's buttons, as
+// the menu action handler hands them over when an item is chosen.
+#include "game/resources.h"
+#include "game/scripts/carts/carts.h"
+#include "game/scripts/editor/editor.h"
+#include "game/scripts/flow/flow.h"
+#include "game/scripts/level/level_file.h"
+#include "game/scripts/menus/menus.h"
+#include "game/scripts/store/store.h"
+#include "game/scripts/utilities/utilities.h"
+
+namespace game {
+
+namespace {
+
+void HideMenuItems() {
+    for (CInstance* i : with(obj::obj_modMenuSection)) {
+        (void)i;
+        self[page] = -2;
+    }
+}
+
+void SubscribeEntry() {
+    if (truthy(self[isSubscribed])) return;
+    const Value request = bi::steam_ugc_subscribe_item(self[wid]);
+    if (!(request.is_number() && request >= 0)) {
+        sdm(Value("Workshop: subscribing to ") + bi::string(self[wid]) + " failed");
+        return;
+    }
+    self[isSubscribed] = 1;
+    global[dFile] = self[wid];
+    global[dTimer] = 130;
+}
+
+void SetImage() {
+    const Value name = bi::get_open_filename("PNG Image|*.png", "");
+    if (name == "") return;
+    for (CInstance* a : with(obj::obj_cartAssembler)) {
+        (void)a;
+        const Value loaded = bi::sprite_add(name, 0, 0, 0, 0, 0);
+        if (!truthy(bi::sprite_exists(loaded))) {
+            sdm(Value("Set Cartridge Image: ") + name + " could not be loaded");
+            create_popup("Invalid Image", "Press any button");
+            continue;
+        }
+        const Value surface = bi::surface_create(64, 64);
+        bi::surface_set_target(surface);
+        bi::draw_clear_alpha(0, 1);
+        bi::draw_set_colour_write_enable(1, 1, 1, 0);
+        bi::draw_sprite_stretched(loaded, 0, 0, 0, 64, 64);
+        if (truthy(bi::sprite_exists(self[cartSpr]))) bi::sprite_delete(self[cartSpr]);
+        self[cartSpr] = bi::sprite_create_from_surface(surface, 0, 0, 64, 64, 0, 0, 0, 0);
+        bi::sprite_delete(loaded);
+        bi::surface_reset_target();
+        bi::surface_free(surface);
+        bi::draw_set_colour_write_enable(1, 1, 1, 1);
+    }
+}
+
+void SaveCartridge() {
+    save_cart();
+    HideMenuItems();
+    for (CInstance* a : with(obj::obj_cartAssembler)) {
+        (void)a;
+        self[alarm][0] = 120;
+    }
+}
+
+void SetKind() {
+    for (CInstance* a : with(obj::obj_cartAssembler)) {
+        (void)a;
+        if (other[text] == "Battle") self[cartType] = 1;
+        bi::event_user(0);
+    }
+}
+
+void OpenSlot() {
+    for (CInstance* a : with(obj::obj_cartAssembler)) {
+        (void)a;
+        global[inEditor] = 1;
+        global[gameMode] = self[cartType];
+        self[selectedLevel] = other[lev];
+        const Value folder = Value("carts/") + self[cartID];
+        safe_ini_open(folder + "/cart.de", CartKey());
+        Value name = safe_ini_read_string("level", Value("level") + bi::string(self[selectedLevel]), "");
+        safe_ini_end_reading();
+        if (name != "" && !CartEntryAllowed((Value("/levels/") + name).text())) {
+            sdm(Value("Not a level file name: ") + name);
+            name = "";
+        }
+        new_level();
+        if (name != "" || truthy(self[levelChanged][self[selectedLevel]])) {
+            const Value file = folder + "/levels/" + name;
+            if (name != "" && truthy(bi::file_exists(file))) self[levels][self[selectedLevel]] = file;
+            const Value path = self[levels][self[selectedLevel]];
+            for (CInstance* e : with(obj::obj_editor)) {
+                (void)e;
+                load_level(path, 1);
+                self[editorReady] = 1;
+            }
+        } else {
+            const Value ready = global[gameMode] == 0 ? 0 : 1;
+            for (CInstance* e : with(obj::obj_editor)) {
+                (void)e;
+                self[editorReady] = ready;
+            }
+        }
+        self[assemblerActive] = 0;
+        HideMenuItems();
+        reset_view_size();
+    }
+}
+
+void Upload() {
+    for (CInstance* a : with(obj::obj_cartAssembler)) {
+        (void)a;
+        int count = 0;
+        bool gap = false, bad = false;
+        for (Value i = 0; i < self[levelCount]; i += 1) {
+            const Value path = self[levels][i];
+            const bool used = path != "";
+            if (used) {
+                ++count;
+                if (gap) bad = true;
+            } else if (count > 0) {
+                gap = true;
+            }
+        }
+        if (count < 1 || bad) {
+            create_popup("Invalid Cart#Cannot upload to Steam Workshop", "Press any button");
+            continue;
+        }
+        if (!truthy(self[saved])) {
+            create_popup("Cart Not Saved#Cannot upload to Steam Workshop", "Press any button");
+            continue;
+        }
+        if (!truthy(global[steamAPI])) continue;
+        if (self[workshopID] == "") {
+            // One item creation at a time: the button waits for its answer.
+            if (CartItemCreationPending()) {
+                sdm("Workshop item creation already pending");
+                continue;
+            }
+            sdm("NO WSID");
+            self[new_item] = bi::steam_ugc_create_item(bi::steam_get_app_id(), 0);
+        } else {
+            bi::event_user(1);
+        }
+    }
+}
+
+}  // namespace
+
+bool CartItemCreationPending() {
+    const Value pending = self[new_item];
+    return pending.is_number() && pending >= 0;
+}
+
+void CartItemCreated(const Value& map) {
+    if (!(bi::ds_map_find_value(map, "id") == self[new_item]) ||
+        !(bi::ds_map_find_value(map, "event_type") == "ugc_create_item"))
+        return;
+    self[new_item] = -1;
+    const Value result = bi::ds_map_find_value(map, "result");
+    if (!(result.is_number() && result == 1)) {
+        sdm(Value("Workshop item creation failed with result ") + bi::string(result));
+        create_popup("Upload Failed#The Workshop item could not be created", "Press any button");
+        self[workshopID] = "";
+        return;
+    }
+    self[workshopID] = bi::string(bi::ds_map_find_value(map, "published_file_id"));
+    bi::event_user(1);
+}
+
+void CartAssemblerAction(int sID) {
+    if (sID > 500 && sID < 600) {
+        SubscribeEntry();
+        return;
+    }
+    switch (sID) {
+    case 601: SetImage(); break;
+    case 604: SaveCartridge(); break;
+    case 605: SetKind(); break;
+    case 606: OpenSlot(); break;
+    case 607:
+        for (CInstance* a : with(obj::obj_cartAssembler)) {
+            (void)a;
+            self[msg] = bi::get_string_async("Name your Cartridge", "Drassel Game");
+        }
+        break;
+    case 608:
+        for (CInstance* a : with(obj::obj_cartAssembler)) {
+            (void)a;
+            self[msg2] = bi::get_string_async("Enter Your Cart Description", "A Drassel Game");
+        }
+        break;
+    case 609: transition_create(rm::rm_mainMenu); break;
+    case 610: Upload(); break;
+    default: break;
+    }
+}
+
+}  // namespace game

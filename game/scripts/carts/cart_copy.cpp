@@ -1,0 +1,189 @@
+// Copying and deleting one cartridge of the carousel; both leave the carousel
+// to rebuild its list 120 steps later.
+#include <string>
+
+#include "game/resources.h"
+#include "game/scripts/carts/carts.h"
+#include "game/scripts/store/store.h"
+#include "game/scripts/utilities/utilities.h"
+
+namespace game {
+
+namespace {
+
+bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+
+// A file name with no folder part that names nothing above or beside it.
+bool BareName(const std::string& name) {
+    if (name.empty() || name == "." || name == "..") return false;
+    return name.find_first_of("/\\:") == std::string::npos;
+}
+
+void Rebuild() {
+    self[selectionActive] = 0;
+    if (truthy(bi::surface_exists(self[selSurf]))) bi::surface_free(self[selSurf]);
+    self[updating] = 1;
+    self[alarm][1] = 120;
+}
+
+}  // namespace
+
+bool CartEntryAllowed(const std::string& entry) {
+    if (entry == "cart.de" || entry == "cart.png") return true;
+    const std::string levels = "/levels/";
+    if (entry.rfind(levels, 0) == 0) return BareName(entry.substr(levels.size()));
+    const std::string stage = "/images/stage";
+    return entry.size() == stage.size() + 5 && entry.rfind(stage, 0) == 0 && IsDigit(entry[stage.size()]) &&
+           entry.compare(stage.size() + 1, 4, ".png") == 0;
+}
+
+bool CartFolderDeletable(const std::string& folder) {
+    std::string rest;
+    if (folder.rfind("carts/", 0) == 0 || folder.rfind("carts\\", 0) == 0) rest = folder.substr(6);
+    while (!rest.empty() && (rest.back() == '/' || rest.back() == '\\')) rest.pop_back();
+    return BareName(rest);
+}
+
+ZDL_SCRIPT(cartridge_copy) {
+    const Value row = args[0];
+    if (!row.is_number() || row < 0 || row >= self[packageTotal]) return 0;
+    const Value folder = self[pkg](row, 21);
+    const Value id = uID_create();
+    safe_ini_open(folder + "/cart.de", CartKey());
+    if (safe_ini_read_string("header", "uID", "") == "") {
+        safe_ini_end_reading();
+        sdm(Value("Not copying ") + folder + ": its cartridge file could not be read");
+        Rebuild();
+        return 0;
+    }
+    // The files to copy: the file list's entries and every level the cartridge
+    // names, each once, and only names that stay inside the cartridge folder.
+    Value count = 0;
+    const Value listed = safe_ini_read_real("filelist", "count", 0);
+    auto add = [&](const Value& entry) {
+        if (!CartEntryAllowed(bi::string(entry).text())) {
+            if (entry != "") sdm(Value("Not copying the file list entry ") + entry);
+            return;
+        }
+        for (Value k = 0; k < count; k += 1)
+            if (self[tempLocationArray][k] == entry) return;
+        self[tempLocationArray][count] = entry;
+        count += 1;
+    };
+    self[tempLocationArray] = 0;
+    for (Value i = 0; i < listed; i += 1) add(safe_ini_read_string("filelist", bi::string(i), ""));
+    const Value levelTotal = safe_ini_read_real("level", "levelcount", 0);
+    for (Value i = 0; i < levelTotal; i += 1) {
+        const Value name = safe_ini_read_string("level", Value("level") + bi::string(i), "");
+        if (name != "") add(Value("/levels/") + name);
+    }
+    safe_ini_end_reading();
+
+    Value n = 0;
+    while (truthy(bi::directory_exists(Value("carts/") + id + bi::string(n) + "/"))) n += 1;
+    const Value newID = id + bi::string(n);
+    const Value target = Value("carts/") + newID + "/";
+    bi::directory_create(Value("carts/") + newID);
+    for (Value i = 0; i < count; i += 1)
+        bi::file_copy(folder + "/" + self[tempLocationArray][i], target + self[tempLocationArray][i]);
+
+    // The copy is a cartridge of its own: its own id, no Workshop item.
+    if (safe_ini_open(target + "/cart.de", CartKey()) == 1) {
+        safe_ini_write_string("header", "uID", newID);
+        safe_ini_write_string("header", "wsID", "");
+        if (safe_ini_close_written()) {
+            bi::ini_open("stats.ini");
+            bi::ini_write_real(newID, "playtime", 0);
+            bi::ini_close();
+        }
+    } else {
+        safe_ini_end_reading();
+        sdm(Value("The copy ") + target + " could not be given its own id");
+    }
+    self[tempLocationArray] = 0;
+    Rebuild();
+    return 0;
+}
+
+ZDL_SCRIPT(cartridge_delete) {
+    const Value slot = args[0];
+    const Value row = self[list][slot];
+    if (!row.is_number() || row < 0) {
+        Rebuild();
+        return 0;
+    }
+    const Value kind = self[pkg](row, 19);
+    if (kind.is_number() && kind == 1) {
+        const Value id = self[pkg](row, 20);
+        bi::steam_ugc_unsubscribe_item(id);
+        for (CInstance* m : with(obj::obj_mainmenu)) {
+            (void)m;
+            if (truthy(bi::ds_exists(self[wsList], 2))) {
+                const Value at = bi::ds_list_find_index(self[wsList], id);
+                if (at >= 0) bi::ds_list_delete(self[wsList], at);
+            }
+        }
+    } else if (kind.is_number() && kind == 0) {
+        const Value folder = self[pkg](row, 21);
+        if (truthy(bi::is_string(folder)) && CartFolderDeletable(folder.text())) {
+            bi::directory_destroy(folder);
+            sdm(Value("deleted ") + folder);
+        } else {
+            sdm(Value("Not deleting ") + bi::string(folder) + ": not a cartridge folder");
+        }
+    }
+    Rebuild();
+    return 0;
+}
+
+ZDL_SCRIPT(cartridge_sort) {
+    const Value column = args[0];
+    const Value ascending = args[1];
+    const Value n = self[listTotal];
+    const Value keys = bi::ds_list_create();
+    self[array] = 0;
+    self[checklist] = 0;
+    self[nlist] = 0;
+    for (Value j = 0; j < n; j += 1) self[checklist][j] = 0;
+    // Only slots that hold a row take part; filler slots (-2) keep their places.
+    Value m = 0;
+    for (Value i = 0; i < n; i += 1) {
+        const Value r = self[list][i];
+        if (!r.is_number() || r < 0) continue;
+        bi::ds_list_add(keys, self[pkg](r, column));
+        m += 1;
+    }
+    bi::ds_list_sort(keys, truthy(ascending) ? 1 : 0);
+    for (Value i = 0; i < m; i += 1) self[array][i] = bi::ds_list_find_value(keys, i);
+    bi::ds_list_destroy(keys);
+    Value matched = 0;
+    for (Value i = 0; i < m; i += 1) {
+        for (Value j = 0; j < n; j += 1) {
+            const Value r = self[list][j];
+            if (!r.is_number() || r < 0) continue;
+            if (self[checklist][j] > 0.5) continue;
+            if (self[array][i] == self[pkg](r, column)) {
+                self[nlist][i] = r;
+                self[checklist][j] = 1;
+                matched += 1;
+                break;
+            }
+        }
+    }
+    // A key equal to nothing (not a number) leaves the order as it was.
+    if (matched < m) {
+        sdm("cartridge_sort: a key matched no slot; the order is left as it was");
+        return 0;
+    }
+    // The sorted rows go back into the row slots, in slot order.
+    Value k = 0;
+    for (Value i = 0; i < n; i += 1) {
+        const Value r = self[list][i];
+        if (!r.is_number() || r < 0) continue;
+        self[list][i] = self[nlist][k];
+        k += 1;
+    }
+    return 0;
+}
+
+}  // namespace game
