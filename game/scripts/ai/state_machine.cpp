@@ -99,13 +99,29 @@ void AiCombat(const Value& distance, const Value& tx) {
     self[aiTimer] = self[attackStyle] == self[asFast] ? bi::floor(bi::random_range(20, 60)) : Value(3);
 }
 
+// The computer fighter nearest to the target, the target and its team-mates
+// left out (ties go to the earlier instance).
+Value NearestAttacker(const Value& t) {
+    const Value tx = of(t)[x], ty = of(t)[y], side = of(t)[team];
+    Value best = ai::kNoone, bestDistance = 0;
+    for ([[maybe_unused]] CInstance* i : with(obj::obj_cpuPlayer)) {
+        if (self[team] == side) continue;
+        const Value d = bi::point_distance(self[x], self[y], tx, ty);
+        if (best == ai::kNoone || d < bestDistance) {
+            best = self[id];
+            bestDistance = d;
+        }
+    }
+    return best;
+}
+
 bool QuickStyle() { return self[attackStyle] == self[asFast] || self[attackStyle] == self[asMarksman]; }
 
 void AiAttack(const Value& distance, const Value& ty) {
     if (self[attackStyle] == self[asMarksman]) self[kSpecialPressBuffer] = 1;
     const Value t = self[target];
     if (!truthy(bi::instance_exists(t))) return;
-    const bool nearest = bi::instance_nearest(of(t)[x], of(t)[y], obj::obj_cpuPlayer) == self[id];
+    const bool nearest = NearestAttacker(t) == self[id];
     if (!(self[attackStyle] == self[asMarksman] || nearest)) return;
     if (!truthy(global[enemyAttacking]) && !truthy(self[attacking]) && bi::abs(self[y] - ty) <= 32 &&
         distance <= self[combatRange]) {
