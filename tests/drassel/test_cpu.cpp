@@ -9,6 +9,7 @@
 
 #include "cpu_stage.h"
 #include "game/scripts/editor/editor.h"
+#include "game/scripts/fighter/fighter.h"
 #include "game/scripts/input/input.h"
 
 namespace cpu {
@@ -282,6 +283,23 @@ TEST_F(CpuVsHuman, OneStepGoesFromSeekToAttackAndTakesTheClaim) {
     EXPECT_EQ(Num(f, var::kAttackPressBuffer), 1);
     EXPECT_EQ(Num(f, var::aiWarning), 6);
     EXPECT_EQ(Num(f, var::statePrev), Num(f, var::state));
+}
+
+TEST_F(CpuVsHuman, ATargetAttackingCloseByIsShieldedAgainstInStateForty) {
+    CInstance* f = Hunter(200);
+    Set(human_, var::state, 104);  // an attack state, 50 away
+    Set(f, var::onGround, 1);
+    Set(f, var::cancel, 1);
+    Set(f, var::attacking, 0);
+    User(f, 1);
+    EXPECT_EQ(Num(f, var::aiState), Num(f, var::Defend));
+    EXPECT_EQ(Num(f, var::kDefendHold), 1);
+    {
+        InGame g(f);
+        game::scr_Drassel_initiate_defense();
+    }
+    // The AI's Defend number is the shielding state's number too.
+    EXPECT_EQ(Num(f, var::state), 40);
 }
 
 TEST_F(CpuVsHuman, SwitchesThatNeverSettleStopBeforeTheEngineLimit) {
