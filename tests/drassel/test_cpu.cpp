@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "cpu_stage.h"
+#include "test_cpu_stage.h"
 #include "game/scripts/editor/editor.h"
 #include "game/scripts/fighter/fighter.h"
 #include "game/scripts/input/input.h"

@@ -6,7 +6,7 @@
 #include <sstream>
 #include <vector>
 
-#include "cpu_stage.h"
+#include "test_cpu_stage.h"
 
 namespace cpu {
 namespace {
@@ -40,8 +40,15 @@ public:
                     ++n;
             return n;
         };
+        // Sounds play out in real time and the shield's slide sound is only
+        // started again once it has ended; stopping it after each frame keeps
+        // the run independent of the machine's speed.
         int n = 0;
-        for (; n < 8000 && standing(1) > 0 && standing(2) > 0 && drassel::Running(); ++n) drassel::Frames(1);
+        for (; n < 8000 && standing(1) > 0 && standing(2) > 0 && drassel::Running(); ++n) {
+            drassel::Frames(1);
+            InGame g(anchor_);
+            bi::audio_stop_sound(snd::snd_slide);
+        }
         *frames = n;
         std::ostringstream s;
         for (CInstance* f : fighters) {

@@ -3,7 +3,7 @@
 // filling (lime up to the shown hit points, white for the rest), one of them
 // hurt (red for what is left, white for what was just lost), compared with a
 // checked-in image.
-#include "cpu_stage.h"
+#include "test_cpu_stage.h"
 
 namespace cpu {
 namespace {

@@ -218,7 +218,7 @@ TEST_F(ItemsFx, TheBlastKnocksOutEveryFighterItCoversOnce) {
     EXPECT_TRUE(last == Id(above) || last == Id(below) || last == Id(level));
     // All come back active.
     InGame g(anchor_);
-    EXPECT_EQ(bi::instance_number(obj::obj_parentPlayer).real(), 4);
+    EXPECT_EQ(bi::instance_number(obj::obj_parentPlayer).real() - bi::instance_number(obj::obj_hmnPlayer).real(), 4);
 }
 
 TEST_F(ItemsFx, ABlastOverNoFighterOnlyPuffs) {
