@@ -74,8 +74,8 @@ constexpr double kIdle = 210, kCrouch = 211, kWalk = 212, kDash = 213, kRun = 21
 // A fighter (a computer fighter, whose own events are not in this build, so
 // it runs the parent fighter's) with the state numbers, stats and meters the
 // fighter set-up gives.
-CInstance* MakeFighter(double x, double y) {
-    CInstance* f = ById(Create(x, y, obj::obj_cpuPlayer));
+CInstance* MakeFighter(double x, double y, int object = obj::obj_cpuPlayer) {
+    CInstance* f = ById(Create(x, y, object));
     const std::vector<std::pair<kit::OwnVar, double>> numbers = {
         {var::Idle, kIdle}, {var::Crouch, kCrouch}, {var::Walk, kWalk}, {var::Dash, kDash}, {var::Run, kRun},
         {var::Brake, kBrake}, {var::Pivot, kPivot}, {var::Jump0, kJump0}, {var::Jump1, kJump1},
@@ -151,7 +151,8 @@ void Within(CInstance* self, F&& body) {
 
 TEST(FighterObjCreate, TheBaseCreateGivesHalfSizesWallFlagsAndPaletteRows) {
     Start();
-    CInstance* f = ById(Create(4000, 4000, obj::obj_cpuPlayer));
+    // The base object itself: the computer fighter's create replaces some of these.
+    CInstance* f = ById(Create(4000, 4000, obj::obj_parentPlayer));
     ASSERT_NE(f, nullptr);
     // No mask of its own: sprite_get_width(-1) / 2.
     EXPECT_DOUBLE_EQ(Num(f, var::mw), -0.5);
@@ -906,8 +907,8 @@ TEST(FighterObjSprites, ThePreDrawGivesTheHurtBoxTheShapeOfItsHoldersType) {
 
 // A fighter frozen by a long hit freeze, with its boxes: whole frames run its
 // begin step, the upkeep of its step, its end step and its drawing.
-CInstance* FrozenFighter(double x, double y) {
-    CInstance* f = MakeFighter(x, y);
+CInstance* FrozenFighter(double x, double y, int object = obj::obj_cpuPlayer) {
+    CInstance* f = MakeFighter(x, y, object);
     GiveBoxes(f);
     Set(f, var::hitlag, 100000);
     return f;
@@ -920,7 +921,8 @@ int Pixel(const Value& surface, int px, int py) {
 
 TEST(FighterObjPalette, TheBeginStepPaintsThePaletteSurfaceOnceFromTheColours) {
     Start();
-    CInstance* f = FrozenFighter(300, 200);
+    // The base object's colours (a computer fighter takes rows of its own).
+    CInstance* f = FrozenFighter(300, 200, obj::obj_parentPlayer);
     Inst{f}[var::playerColors](0, 0) = 255;
     Inst{f}[var::playerColors](0, 1) = 0;
     Inst{f}[var::playerColors](0, 2) = 0;
@@ -946,9 +948,9 @@ TEST(FighterObjPalette, TheBeginStepPaintsThePaletteSurfaceOnceFromTheColours) {
     const Value again = Get(f, var::palSurf);
     EXPECT_EQ(Pixel(again, 1, 1), rgb(64, 200, 64));
 
-    // Destroying the fighter frees its surface. The computer fighter does not
-    // take its boxes with it yet, so they go first: a box left behind would
-    // read its missing holder in its next Begin Step.
+    // Destroying the fighter frees its surface. The base fighter does not take
+    // its boxes with it, so they go first: a box left behind would read its
+    // missing holder in its next Begin Step.
     Within(Runner(), [&] {
         for (kit::OwnVar box : {var::hurtBox, var::shieldBox, var::hitBox}) bi::instance_destroy(Get(f, box));
         bi::instance_destroy(Get(f, var::id));

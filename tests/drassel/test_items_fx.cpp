@@ -37,7 +37,7 @@ protected:
     }
     void TearDown() override {
         InGame g(anchor_);
-        for (int object : {obj::obj_parentEffect, obj::obj_cpuPlayer, obj::obj_game})
+        for (int object : {obj::obj_parentEffect, obj::obj_parentPlayer, obj::obj_game})
             for ([[maybe_unused]] CInstance* i : kit::with(object)) bi::instance_destroy();
         EXPECT_EQ(drassel::LastError(), "");
     }
@@ -59,7 +59,9 @@ protected:
     }
     // A fighter body that takes the blast: no events of its kind's own.
     CInstance* Body(double x, double y) {
-        CInstance* b = Make(obj::obj_cpuPlayer, x, y);
+        // The base fighter: no state machine runs when the blast knocks it out.
+        CInstance* b = Make(obj::obj_parentPlayer, x, y);
+        Set(b, var::mask_index, spr::sDrassel_Mask_);
         Set(b, var::mh, 13);
         Set(b, var::KO, 999);
         Set(b, var::state, 1);
@@ -216,7 +218,7 @@ TEST_F(ItemsFx, TheBlastKnocksOutEveryFighterItCoversOnce) {
     EXPECT_TRUE(last == Id(above) || last == Id(below) || last == Id(level));
     // All come back active.
     InGame g(anchor_);
-    EXPECT_EQ(bi::instance_number(obj::obj_cpuPlayer).real(), 4);
+    EXPECT_EQ(bi::instance_number(obj::obj_parentPlayer).real() - bi::instance_number(obj::obj_hmnPlayer).real(), 4);
 }
 
 TEST_F(ItemsFx, ABlastOverNoFighterOnlyPuffs) {
