@@ -204,20 +204,9 @@ TEST_F(Enemies, TheSwordEnemyStrikesAnOpenTargetAndTakesTheClaim) {
     seamAllowed_ = true;
     OpenTarget();
     CInstance* e = Enemy(obj::obj_eneSword, 160, 200);
-    Ai(e);
-    EXPECT_EQ(In(e, var::kAttackPressBuffer), 1);
-    EXPECT_EQ(In(e, var::kAttackHold), 1);
-    EXPECT_EQ(In(e, var::kLeftPressBuffer), 1);
-    EXPECT_EQ(In(e, var::kRightPressBuffer), 1);
-    EXPECT_EQ(In(e, var::kWalkHold), 0);
-    EXPECT_EQ(Claim(), 1);
-    const double wait = In(e, var::aiTimer);
-    EXPECT_EQ(wait, std::floor(wait));
-    EXPECT_GE(wait, 0);
-    EXPECT_LE(wait, 29);
 
-    // The claim is taken: the next run only redraws its wait.
-    Set(e, var::aiTimer, 0);
+    // The claim is taken: the run only redraws its wait.
+    SetClaim(1);
     Ai(e);
     EXPECT_EQ(In(e, var::kAttackPressBuffer), 0);
     const double redrawn = In(e, var::aiTimer);
@@ -232,8 +221,24 @@ TEST_F(Enemies, TheSwordEnemyStrikesAnOpenTargetAndTakesTheClaim) {
     EXPECT_EQ(In(e, var::kAttackPressBuffer), 0);
     EXPECT_EQ(In(e, var::aiTimer), 0);
     EXPECT_EQ(Claim(), 0);
-    InGame g(nearer);
-    bi::instance_destroy();
+    {
+        InGame g(nearer);
+        bi::instance_destroy();
+    }
+
+    // The strike comes last: until the computer fighter lands, its warning
+    // hook ends the game.
+    Ai(e);
+    EXPECT_EQ(In(e, var::kAttackPressBuffer), 1);
+    EXPECT_EQ(In(e, var::kAttackHold), 1);
+    EXPECT_EQ(In(e, var::kLeftPressBuffer), 1);
+    EXPECT_EQ(In(e, var::kRightPressBuffer), 1);
+    EXPECT_EQ(In(e, var::kWalkHold), 0);
+    EXPECT_EQ(Claim(), 1);
+    const double wait = In(e, var::aiTimer);
+    EXPECT_EQ(wait, std::floor(wait));
+    EXPECT_GE(wait, 0);
+    EXPECT_LE(wait, 29);
 }
 
 TEST_F(Enemies, TheShieldEnemyKeepsItsShieldUpWhileEngaged) {
@@ -353,13 +358,21 @@ TEST_F(Enemies, TheShurikenEnemyShieldsAfterItsDelayAndStrikesOffCooldown) {
     EXPECT_GE(In(e, var::defendTimer), 0);
     EXPECT_LT(In(e, var::defendTimer), 60);
 
-    // The cooldown runs down before the decision.
+    // In the air: an opening but no strike, and no new delay.
     OpenTarget();
-    Set(e, var::attackTimer, 1.4);
+    Set(e, var::onGround, 0);
     Set(e, var::defendTimer, 7);
+    Ai(e);
+    EXPECT_EQ(In(e, var::kAttackPressBuffer), 0);
+    EXPECT_EQ(In(e, var::defendTimer), 7);
+
+    // The cooldown runs down before the decision: 1.4 is no opening yet.
+    Set(e, var::onGround, 1);
+    Set(e, var::attackTimer, 1.4);
     Ai(e);
     EXPECT_NEAR(In(e, var::attackTimer), 0.4, 1e-9);
     EXPECT_EQ(In(e, var::kAttackPressBuffer), 0);
+    Set(e, var::defendTimer, 7);
     Ai(e);
     EXPECT_EQ(In(e, var::kAttackPressBuffer), 1);
     EXPECT_EQ(In(e, var::kAttackHold), 1);
@@ -370,14 +383,6 @@ TEST_F(Enemies, TheShurikenEnemyShieldsAfterItsDelayAndStrikesOffCooldown) {
     EXPECT_GE(In(e, var::attackTimer), 0);
     EXPECT_LT(In(e, var::attackTimer), 30);
     EXPECT_EQ(In(e, var::defendTimer), 7) << "a strike keeps the delay";
-
-    // In the air: an opening but no strike.
-    SetClaim(0);
-    Set(e, var::attackTimer, 0);
-    Set(e, var::onGround, 0);
-    Ai(e);
-    EXPECT_EQ(In(e, var::kAttackPressBuffer), 0);
-    EXPECT_EQ(In(e, var::defendTimer), 7);
 }
 
 // ---- the shotgun enemy ----
@@ -387,8 +392,9 @@ TEST_F(Enemies, TheShotgunEnemyHuntsWithin256AndRemembers300Runs) {
         double distance;
         bool taken;
     };
+    Place(human_, 460, 200);
     for (const Case& c : {Case{256, true}, Case{257, false}}) {
-        CInstance* e = Enemy(obj::obj_eneShotgun, 200 - c.distance, 200);
+        CInstance* e = Enemy(obj::obj_eneShotgun, 460 - c.distance, 200);
         Ai(e);
         EXPECT_EQ(In(e, var::target), c.taken ? Id(human_) : kNoone) << c.distance;
         EXPECT_EQ(In(e, var::targetTimer), c.taken ? 300 : 0) << c.distance;
@@ -396,6 +402,7 @@ TEST_F(Enemies, TheShotgunEnemyHuntsWithin256AndRemembers300Runs) {
         bi::instance_destroy();
     }
 
+    Place(human_, 200, 200);
     CInstance* e = Enemy(obj::obj_eneShotgun, 100, 200);
     Ai(e);
     ASSERT_EQ(In(e, var::target), Id(human_));
@@ -466,23 +473,23 @@ TEST_F(Enemies, OnlyTheComputerFighterNearestAHumanFiresTheShotgun) {
     seamAllowed_ = true;
     OpenTarget();
     CInstance* near = Enemy(obj::obj_eneShotgun, 170, 200);
-    CInstance* far = Enemy(obj::obj_eneShotgun, 240, 200);
+    CInstance* far = Enemy(obj::obj_eneShotgun, 264, 200);  // exactly 64
     Ai(far);
     EXPECT_EQ(In(far, var::kAttackPressBuffer), 0);
+    EXPECT_EQ(In(far, var::kLeftHold), 1) << "it still closes in";
+    // Shields instead when the target attacks within 64.
+    Set(far, var::defendTimer, 0);
+    Attack(Num(human_, var::SideAttack), 1);
+    Ai(far);
+    EXPECT_EQ(In(far, var::kDefendHold), 1);
+    // The strike comes last (the warning hook is a seam until the computer
+    // fighter lands).
+    Attack(Num(human_, var::Idle), 0);
     Ai(near);
     EXPECT_EQ(In(near, var::kAttackPressBuffer), 1);
     EXPECT_EQ(In(near, var::kWalkHold), 0);
     EXPECT_EQ(In(near, var::kLeftPressBuffer) + In(near, var::kRightPressBuffer), 2);
     EXPECT_LT(In(near, var::attackTimer), 30);
-    // Shields instead when the target attacks within 64, off cooldown or not.
-    SetClaim(0);
-    Set(near, var::attackTimer, 0);
-    Set(near, var::defendTimer, 0);
-    Attack(Num(human_, var::SideAttack), 1);
-    Place(near, 136, 200);  // exactly 64
-    Ai(near);
-    EXPECT_EQ(In(near, var::kDefendHold), 1);
-    EXPECT_EQ(In(near, var::kAttackPressBuffer), 0);
 }
 
 // ---- ranged enemies ----

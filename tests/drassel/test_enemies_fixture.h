@@ -94,6 +94,8 @@ protected:
         kit::self[var::asStrong] = 10;
         kit::self[var::asFast] = 20;
         kit::self[var::asMarksman] = 30;
+        if (!ComputerFighterBuilt())
+            for (kit::OwnVar box : {var::hitBox, var::hurtBox, var::shieldBox}) kit::self[box] = kNoone;
         return e;
     }
     static void Place(CInstance* i, double px, double py) {
