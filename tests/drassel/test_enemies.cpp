@@ -83,7 +83,9 @@ TEST_F(Enemies, AnArmedEnemyHoldsANewItemMadeAboveIt) {
         {obj::obj_eneRifle, obj::obj_itemRifle, "Rifle"},       {obj::obj_eneShotgun, obj::obj_itemShotgun, "Shotgun"},
     };
     for (const Case& c : cases) {
-        CInstance* e = Enemy(c.object, 300, 120);
+        // The computer fighter's creation raises the weapon event; until it
+        // lands, the event is run by hand.
+        CInstance* e = ComputerFighterBuilt() ? Make(c.object, 300, 120) : Enemy(c.object, 300, 120);
         if (!ComputerFighterBuilt()) Perform(e, ev_other, ev_weapon);
         CInstance* item = Of(Get(e, var::carrying));
         ASSERT_NE(item, nullptr) << c.name;
