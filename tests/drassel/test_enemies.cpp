@@ -502,6 +502,7 @@ TEST_F(Enemies, TheKiBlastEnemyChargesToFullAndStandsOnTheGround) {
     };
     for (const Case& c : {Case{99, 1, 1, 0}, Case{100, 1, 0, 0}, Case{150, 0, 0, 3}, Case{99, 0, 1, 3}}) {
         CInstance* e = Enemy(obj::obj_eneBallShoot0, 300, 100);
+        OwnEventsOnly(obj::obj_eneBallShoot0);
         Set(e, var::state, Num(e, var::NeutralSpecial));
         Set(e, var::specialCharge, c.charge);
         Set(e, var::onGround, c.onGround);
@@ -530,6 +531,7 @@ TEST_F(Enemies, TheKiBlastEnemyChargesToFullAndStandsOnTheGround) {
 
 TEST_F(Enemies, TheBossKeepsFullEnergyAnd200HitPointsEveryRun) {
     CInstance* boss = Enemy(obj::obj_eneBoss0, 300, 100);
+    OwnEventsOnly(obj::obj_eneBoss0);
     Set(boss, var::pp, 5);
     Set(boss, var::hpMax, 100);
     Set(boss, var::color, 0);
@@ -545,6 +547,7 @@ TEST_F(Enemies, TheBossKeepsFullEnergyAnd200HitPointsEveryRun) {
 
 TEST_F(Enemies, TheBossSwapsItsChargedSideAttackForOneOfSeven) {
     CInstance* boss = Enemy(obj::obj_eneBoss0, 500, 100);
+    OwnEventsOnly(obj::obj_eneBoss0);
     std::map<double, int> seen;
     const kit::OwnVar seven[] = {var::NeutralAttack, var::SideAttack, var::UpAttack,      var::DownAttack,
                                  var::UpSpecial,     var::NeutralSpecial, var::DownSpecial};
@@ -569,6 +572,7 @@ TEST_F(Enemies, TheBossChainsItsNeutralAttackOnlyCloseAndEarly) {
         double image, distance, press;
     };
     CInstance* boss = Enemy(obj::obj_eneBoss0, 300, 100);
+    OwnEventsOnly(obj::obj_eneBoss0);
     for (const Case& c : {Case{26.9, 31, 1}, Case{27, 31, 0}, Case{26.9, 32, 0}, Case{0, 0, 1}}) {
         Place(human_, 300, 100 + c.distance);  // measured between positions
         Set(boss, var::target, Id(human_));
@@ -586,12 +590,8 @@ TEST_F(Enemies, TheBossChainsItsNeutralAttackOnlyCloseAndEarly) {
 
 // With no target, or one that no longer exists, the boss presses nothing.
 TEST_F(Enemies, TheBossNeverMeasuresAMissingTarget) {
-    if (ComputerFighterBuilt()) {
-        // The default AI settles the target first; keep every human away.
-        Set(human_, var::team, 9);
-        Set(other_, var::team, 9);
-    }
     CInstance* boss = Enemy(obj::obj_eneBoss0, 300, 100);
+    OwnEventsOnly(obj::obj_eneBoss0);
     CInstance* gone = Make(obj::obj_parentCharacter, 300, 110);
     const double goneId = Id(gone);
     {

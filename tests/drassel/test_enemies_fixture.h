@@ -5,6 +5,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "drassel_fixture.h"
 #include "instance_access.h"
@@ -13,6 +14,7 @@
 #include "game/scripts/fighter/fighter.h"
 #include "runtime/core/instance_seam.h"
 #include "runtime/instance/instance.h"
+#include "runtime/instance/object.h"
 
 namespace enemies_test {
 
@@ -59,7 +61,10 @@ protected:
             InGame g(anchor_);
             for (int object : {obj::obj_item, obj::obj_cpuPlayer})
                 for ([[maybe_unused]] CInstance* i : kit::with(object)) bi::instance_destroy();
+            for (int object : cut_)
+                for ([[maybe_unused]] CInstance* i : kit::with(object)) bi::instance_destroy();
         }
+        for (int object : cut_) ObjectMap_Find(object)->SetParent(obj::obj_cpuPlayer);
         const std::string error = drassel::LastError();
         if (!seamAllowed_ || error.find("scr_aiWarning: not available in this build") == std::string::npos) {
             EXPECT_EQ(error, "");
@@ -98,6 +103,12 @@ protected:
             for (kit::OwnVar box : {var::hitBox, var::hurtBox, var::shieldBox}) kit::self[box] = kNoone;
         return e;
     }
+    // The object's own events only from here on: `event_inherited` finds
+    // nothing, so a test sees the enemy's own lines without the default AI.
+    void OwnEventsOnly(int object) {
+        ObjectMap_Find(object)->SetParent(-1);
+        cut_.push_back(object);
+    }
     static void Place(CInstance* i, double px, double py) {
         Set(i, var::x, px);
         Set(i, var::y, py);
@@ -127,6 +138,7 @@ protected:
     CInstance* decoy_ = nullptr;
     // The warning hook is a seam until the computer fighter lands.
     bool seamAllowed_ = false;
+    std::vector<int> cut_;
 };
 
 }  // namespace enemies_test
