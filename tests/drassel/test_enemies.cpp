@@ -264,6 +264,38 @@ TEST_F(Enemies, TheShieldEnemyKeepsItsShieldUpWhileEngaged) {
     }
 }
 
+// Jumps toward a target more than 16 higher, or over a wall 16 to the side
+// toward it (the wall starts at x 624; the mask reaches 6 right of x); the
+// sword enemy only once its wait has run out.
+TEST_F(Enemies, EnemiesJumpUpToTheTargetAndOverWalls) {
+    struct Case {
+        int object;
+        double ex, ey, tx, ty, aiTimer, jump, down, walkRight;
+    };
+    const Case cases[] = {
+        {obj::obj_eneShield, 200, 200, 200, 183, 0, 1, 0, 0},  {obj::obj_eneShield, 200, 200, 200, 184, 0, 0, 0, 0},
+        {obj::obj_eneShield, 200, 200, 200, 217, 0, 0, 1, 0},  {obj::obj_eneShield, 605, 200, 625, 200, 0, 1, 0, 1},
+        {obj::obj_eneShield, 400, 200, 420, 200, 0, 0, 0, 1},  {obj::obj_eneSword, 605, 200, 635, 200, 0, 1, 0, 0},
+        {obj::obj_eneSword, 605, 200, 635, 200, 5, 0, 0, 0},   {obj::obj_eneShotgun, 200, 200, 200, 150, 0, 1, 0, 0},
+    };
+    for (const Case& c : cases) {
+        Place(human_, c.tx, c.ty);
+        CInstance* e = Enemy(c.object, c.ex, c.ey);
+        Set(e, var::aiTimer, c.aiTimer);
+        Set(e, var::cancel, 0);
+        Set(e, var::target, Id(human_));  // kept within 256 even behind the wall
+        Ai(e);
+        const std::string what = std::to_string(c.object) + " at " + std::to_string(c.ex) + " to " +
+                                 std::to_string(c.tx) + "," + std::to_string(c.ty);
+        EXPECT_EQ(In(e, var::kUpHold), c.jump) << what;
+        EXPECT_EQ(In(e, var::kJumpPressBuffer), c.jump) << what;
+        EXPECT_EQ(In(e, var::kDownHold), c.down) << what;
+        EXPECT_EQ(In(e, var::kWalkHold) * In(e, var::kRightHold), c.walkRight) << what;
+        InGame g(e);
+        bi::instance_destroy();
+    }
+}
+
 TEST_F(Enemies, AFarTargetGetsOnlyTheHoldsAndNoTargetGetsNothing) {
     for (int object : {obj::obj_eneShield, obj::obj_eneSword, obj::obj_eneShuriken, obj::obj_eneShotgun}) {
         CInstance* e = Enemy(object, 200, 200);
