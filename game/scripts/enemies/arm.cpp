@@ -1,0 +1,15 @@
+// An enemy's weapon: made above it and bound to it both ways.
+#include "game/kit/kit.h"
+#include "game/scripts/enemies/enemies.h"
+
+namespace game::enemies {
+
+void ArmWith(int itemObject) {
+    const Value item = bi::instance_create(self[x], self[y] - 32, itemObject);
+    for ([[maybe_unused]] CInstance* i : with(item)) {
+        self[holder] = other[id];
+        of(self[holder])[carrying] = self[id];
+    }
+}
+
+}  // namespace game::enemies
