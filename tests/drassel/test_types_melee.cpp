@@ -880,11 +880,12 @@ TEST_F(MeleeTypes, KickScriptsRunByName) {
     const struct Case {
         const char* name;
         std::vector<double> live;
-        double speed;
     } cases[] = {
-        {"scr_Drassel_FrontAirAttack_rapid_kick_", {0, 1, 4, 5, 8, 9, 12, 13, 16, 17}, 1},
-        {"scr_Drassel_FrontAirAttack_powerKick", {16, 17}, 1},
+        {"scr_Drassel_FrontAirAttack_rapid_kick_", {0, 1, 4, 5, 8, 9, 12, 13, 16, 17}},
+        {"scr_Drassel_FrontAirAttack_powerKick", {16, 17}},
     };
+    // Kicks shoot nothing and spend nothing.
+    const size_t shots = All(obj::obj_proBullet0).size() + All(obj::obj_proKiBlast).size();
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         Set(var::onGround, 0);
@@ -947,6 +948,8 @@ TEST_F(MeleeTypes, KickScriptsRunByName) {
         if (reached == 7) EXPECT_EQ(Box(var::damage), 7);
     }
     EXPECT_EQ(firstLive, 6);
+    EXPECT_EQ(All(obj::obj_proBullet0).size() + All(obj::obj_proKiBlast).size(), shots);
+    EXPECT_EQ(Num(var::pp), 100);
     EXPECT_EQ(Num(var::image_speed), 0.5);
     EXPECT_EQ(steps, 2 * kit::Inst{me}[var::image_number].get().real() - 1);
     EXPECT_TRUE(In(var::Idle));
