@@ -45,8 +45,9 @@ std::vector<CInstance*> All(int object) {
 
 CInstance* Newest(int object) {
     CInstance* newest = nullptr;
+    auto id = [](CInstance* i) { return kit::Inst{i}[var::id].get().real(); };
     for (CInstance* i : All(object))
-        if (newest == nullptr || kit::Inst{i}[var::id].get().real() > kit::Inst{newest}[var::id].get().real()) newest = i;
+        if (newest == nullptr || id(i) > id(newest)) newest = i;
     return newest;
 }
 

@@ -22,8 +22,8 @@ void BoxOff() {
 
 // One pistol shot from the carried gun.
 void FirePistolShot() {
-    const Value bullet =
-        bi::instance_create(self[x] + 8 * self[facing], self[y] - self[mh] - bi::random_range(3, 5), obj::obj_proBullet0);
+    const Value shotY = self[y] - self[mh] - bi::random_range(3, 5);
+    const Value bullet = bi::instance_create(self[x] + 8 * self[facing], shotY, obj::obj_proBullet0);
     for ([[maybe_unused]] CInstance* shot : with(bullet)) {
         self[thrower] = other[id];
         self[team] = of(self[thrower])[team];
