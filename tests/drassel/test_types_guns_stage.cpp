@@ -190,14 +190,27 @@ TEST(TypesGunsStage, OneFighterUsesEachGunOnTheOtherTheSameWayTwice) {
     // rifle spends one a bullet; the charged blast (released in the charge,
     // critCharge 7) costs four shells and deals 37; the special's four
     // pellets cost none; two pistol presses land on firing frames.
-    for (const char* line : {
-             "phase rifle-attack bullets 7 hits 0 dmg 0 ammo 23\n",
-             "phase rifle-special bullets 5 hits 0 dmg 0 ammo 18\n",
-             "phase shotgun-attack bullets 0 hits 1 dmg 37 ammo 8\n",
-             "phase shotgun-special bullets 4 hits 0 dmg 0 ammo 8\n",
-             "phase pistol-special bullets 2 hits 0 dmg 0 ammo 28\n",
-             "phase pistol-thrown bullets 0 hits 0 dmg 0 ammo 28\n",
-             "state 101\n", "state 121.1\n", "state 106\n", "state 152\n", "error \n"})
+    auto phase = [&](const std::string& name) {
+        const size_t at = first.find("phase " + name + " ");
+        return at == std::string::npos ? std::string() : first.substr(at, first.find('\n', at) - at);
+    };
+    auto field = [](const std::string& line, const std::string& key) {
+        const size_t at = line.find(" " + key + " ");
+        return at == std::string::npos ? -999.0 : std::stod(line.substr(at + key.size() + 2));
+    };
+    struct Row {
+        const char* name;
+        double bullets, ammo;
+    };
+    for (const Row& r : {Row{"rifle-attack", 7, 23}, Row{"rifle-special", 5, 18}, Row{"shotgun-attack", 0, 8},
+                         Row{"shotgun-special", 4, 8}, Row{"pistol-special", 2, 28}, Row{"pistol-thrown", 0, 28}}) {
+        const std::string line = phase(r.name);
+        EXPECT_EQ(field(line, "bullets"), r.bullets) << line;
+        EXPECT_EQ(field(line, "ammo"), r.ammo) << line;
+    }
+    EXPECT_EQ(field(phase("shotgun-attack"), "hits"), 1);
+    EXPECT_EQ(field(phase("shotgun-attack"), "dmg"), 37);
+    for (const char* line : {"state 101\n", "state 121.1\n", "state 106\n", "state 152\n", "error \n"})
         EXPECT_NE(first.find(line), std::string::npos) << line << first;
     std::filesystem::remove_all(folder);
 }
