@@ -198,6 +198,24 @@ struct Human {
     }
 };
 
+// Whether the frame just drawn shows terrain under the human: the floor
+// below its feet differs from the sky above its head and matches the floor
+// farther down.
+bool FloorShows() {
+    const drassel::Frame f = drassel::ReadFrame();
+    InGame g;
+    const int vx = kit::global[var::view_xview][0].get().int32(), vy = kit::global[var::view_yview][0].get().int32();
+    const int sx = static_cast<int>(Human().x()) - vx;
+    auto at = [&](int worldY) {
+        const int sy = worldY - vy;
+        if (f.width == 0 || sx < 0 || sx >= f.width || sy < 0 || sy >= f.height) return std::string("outside");
+        const size_t i = (static_cast<size_t>(sy) * f.width + sx) * 4;
+        return std::to_string(f.rgba[i]) + "," + std::to_string(f.rgba[i + 1]) + "," + std::to_string(f.rgba[i + 2]);
+    };
+    const std::string floor = at(kFloor + 4), deeper = at(kFloor + 16), sky = at(kFloor - 80);
+    return floor != "outside" && floor == deeper && floor != sky;
+}
+
 class Player {
 public:
     explicit Player(Run& run) : run_(run) {}
@@ -236,7 +254,19 @@ public:
     // A line of the record: the milestone, the frame it was reached in, the
     // human and the play counters.
     void Mark(const std::string& what) {
+        if (getenv("ADV_SHOTS")) drassel::WritePng(drassel::ReadFrame(), std::string(getenv("ADV_SHOTS")) + "/" + std::to_string(run_.frames) + ".png");
         InGame g;
+        if (getenv("ADV_SHOTS")) {
+            CInstance* cam = First(obj::obj_camera);
+            const Value grid = Get(cam, var::surf2);
+            for (int r = 0; r < bi::array_height_2d(grid).real(); ++r) {
+                std::printf("chunk %d:", r);
+                for (int c = 0; c < 6; ++c) std::printf(" %s", Str(grid.at(r, c)).c_str());
+                std::printf("\n");
+            }
+            for (CInstance* i : kit::with(obj::obj_parentTerrain))
+                std::printf("  src %s %g %g %g %g\n", bi::object_get_name(kit::self[var::object_index]).text().c_str(), i->x, i->y, kit::self[var::sprite_width].get().real(), kit::self[var::sprite_height].get().real());
+        }
         run_.record << what << " @" << run_.frames << " room=" << drassel::RoomIndex() << " "
                     << Human().trace() << " frameCount=" << Str(kit::global[var::frameCount])
                     << " level=" << Str(kit::global[var::currentLevel]) << " PROBE " << Str(bi::irandom(1000000)) << "\n";
@@ -342,6 +372,7 @@ void PlayAdventure(Run& run) {
                   "the spawner waits for its button: only the pick-up and the field lie there");
     }
     if (!run.Check(play.Settle(), "the human never stood: " + Human().trace())) return;
+    run.Check(FloorShows(), "level 1's floor is drawn");
     play.Mark("level 1 standing");
 
     // Right, over the pick-up and through the healing field, up to the
@@ -436,6 +467,7 @@ void PlayAdventure(Run& run) {
     if (!run.Check(play.Until(60, [] { return static_cast<bool>(Human()); }) && play.Settle(),
                    "no human in level 2"))
         return;
+    run.Check(FloorShows(), "level 2's floor is drawn");
     play.Mark("level 2 standing");
 
     // Left into the pit: below the level the human is out for good (its
