@@ -223,7 +223,6 @@ public:
         for (int i = 0; i < n; ++i) {
             drassel::Frames(1);
             ++run_.frames;
-            if (getenv("ADV_TRACE") && Human()) std::printf("f%d %s\n", run_.frames, Human().trace().c_str());
         }
     }
     template <class F>
@@ -254,36 +253,20 @@ public:
     // A line of the record: the milestone, the frame it was reached in, the
     // human and the play counters.
     void Mark(const std::string& what) {
-        if (getenv("ADV_SHOTS")) drassel::WritePng(drassel::ReadFrame(), std::string(getenv("ADV_SHOTS")) + "/" + std::to_string(run_.frames) + ".png");
         InGame g;
-        if (getenv("ADV_SHOTS")) {
-            CInstance* cam = First(obj::obj_camera);
-            const Value grid = Get(cam, var::surf2);
-            for (int r = 0; r < bi::array_height_2d(grid).real(); ++r) {
-                std::printf("chunk %d:", r);
-                for (int c = 0; c < 6; ++c) std::printf(" %s", Str(grid.at(r, c)).c_str());
-                std::printf("\n");
-            }
-            for (CInstance* i : kit::with(obj::obj_parentTerrain))
-                std::printf("  src %s %g %g %g %g\n", bi::object_get_name(kit::self[var::object_index]).text().c_str(), i->x, i->y, kit::self[var::sprite_width].get().real(), kit::self[var::sprite_height].get().real());
-        }
         run_.record << what << " @" << run_.frames << " room=" << drassel::RoomIndex() << " "
                     << Human().trace() << " frameCount=" << Str(kit::global[var::frameCount])
-                    << " level=" << Str(kit::global[var::currentLevel]) << " PROBE " << Str(bi::irandom(1000000)) << "\n";
+                    << " level=" << Str(kit::global[var::currentLevel]) << "\n";
     }
 
 private:
     Run& run_;
 };
 
-// Builds the two levels and the cartridge, starts it as the cartridge start
-// and the level list would, and plays it to the adventure menu.
-void PlayAdventure(Run& run) {
-    Player play(run);
-    if (!run.Check(drassel::FramesUntil(60, [] { return drassel::RoomIndex() == rm::rm_mainMenu; }), "no main menu"))
-        return;
-
-    // The levels, written by the editor's save_level into its temporary files.
+// The two levels, written by the editor's save_level into its temporary
+// files, and the cartridge that the assembler saves with them in slots 0
+// and 1.
+void MakeCartridge() {
     {
         InGame g;
         fs::create_directories(drassel::SaveArea() + "Temp");
@@ -319,9 +302,17 @@ void PlayAdventure(Run& run) {
         bi::instance_destroy(Id(a));
         kit::global[var::cartEdit] = 0;
     }
-    // The carousel's start of the cartridge.
+}
+
+// The carousel's start of the cartridge, then the level list's start of
+// level 1 (the six names of the cartridge file, the first level's path, the
+// play globals, the wipe to rm_blank), up to the human's appearance.
+bool StartCartridge(Run& run, Player& play) {
     {
+        InGame g;
         bi::instance_create(0, 0, obj::obj_cartMenu);
+    }
+    {
         CInstance* menu = First(obj::obj_cartMenu);
         kit::Enter enter(menu, menu);
         kit::Frame frame("test_adventure_flow");
@@ -329,11 +320,9 @@ void PlayAdventure(Run& run) {
         kit::self[var::csurf] = -4;
         game::cartridge_load_info();
         const bool started = kit::self[var::pkg](0, 9).get() == Value("ADVENTURE") && game::cartridge_start(0, 0, 0) == 1;
-        if (!run.Check(started, "the cartridge did not start: " + drassel::Log())) return;
+        if (!run.Check(started, "the cartridge did not start: " + drassel::Log())) return false;
         bi::instance_destroy();
     }
-    // The level list's start of level 1: the six names of the cartridge
-    // file, the first level's path, the play globals, the wipe to rm_blank.
     {
         InGame g;
         game::safe_ini_open(kit::global[var::activeCartPath] + "/cart.de", game::CartKey());
@@ -354,11 +343,15 @@ void PlayAdventure(Run& run) {
     // The same random numbers from the play room's first step on (the menu
     // behind the wipe draws some when its music has loaded, which takes the
     // time it takes).
-    if (!run.Check(play.Until(600, [] { return drassel::RoomIndex() == rm::rm_blank; }), "no play room")) return;
+    if (!run.Check(play.Until(600, [] { return drassel::RoomIndex() == rm::rm_blank; }), "no play room"))
+        return false;
     Random_SetSeed(20261214);
-    if (!run.Check(play.Until(600, [] { return drassel::RoomIndex() == rm::rm_blank && Human(); }),
-                   "level 1 never started: " + drassel::Log()))
-        return;
+    return run.Check(play.Until(600, [] { return drassel::RoomIndex() == rm::rm_blank && Human(); }),
+                     "level 1 never started: " + drassel::Log());
+}
+
+// Level 1 played from its start to its goal.
+bool PlayLevelOne(Run& run, Player& play) {
     {
         InGame g;
         const Value path = kit::global[var::activeCartPath] + "levels\\Level0.dlv";
@@ -370,9 +363,20 @@ void PlayAdventure(Run& run) {
                   "the human of player 1 with one life");
         run.Check(bi::instance_number(obj::obj_item) == 0 && bi::instance_number(obj::obj_parentPowerup) == 2,
                   "the spawner waits for its button: only the pick-up and the field lie there");
+        // Every placed object came back from the file, once.
+        const std::pair<int, int> placed[] = {
+            {obj::obj_block, 1},       {obj::obj_spawn, 1},        {obj::obj_hpUp0, 1},
+            {obj::obj_healingField, 1}, {obj::obj_spawnItem, 1},   {obj::obj_door, 1},
+            {obj::obj_triggerButton, 1}, {obj::obj_blockDestroy, 1}, {obj::obj_movingBlock, 1},
+            {obj::obj_movingPoint, 2}, {obj::obj_triggerHub, 1},   {obj::obj_blockVanish, 1},
+            {obj::obj_goal, 1}};
+        for (const auto& [object, count] : placed)
+            run.Check(drassel::InstanceCount(object) == count,
+                      "placed " + bi::object_get_name(object).text() + ": " + std::to_string(drassel::InstanceCount(object)));
     }
-    if (!run.Check(play.Settle(), "the human never stood: " + Human().trace())) return;
+    if (!run.Check(play.Settle(), "the human never stood: " + Human().trace())) return false;
     run.Check(FloorShows(), "level 1's floor is drawn");
+    run.Check(drassel::InstanceCount(obj::obj_transition) == 0, "the wipe is over");
     play.Mark("level 1 standing");
 
     // Right, over the pick-up and through the healing field, up to the
@@ -395,7 +399,7 @@ void PlayAdventure(Run& run) {
 
     // The grab key presses the button beside the door: the door opens and
     // the spawner drops one thing.
-    if (!run.Check(play.Settle(), "the human never stood at the door: " + Human().trace())) return;
+    if (!run.Check(play.Settle(), "the human never stood at the door: " + Human().trace())) return false;
     const Value button = IdOf(obj::obj_triggerButton);
     play.Tap(SDL_SCANCODE_SEMICOLON);
     play.Until(30, [&] { return Num(Of(button), var::triggered) == 1; });
@@ -422,7 +426,12 @@ void PlayAdventure(Run& run) {
     const Value gate = IdOf(obj::obj_movingBlock);
     const Value hub = IdOf(obj::obj_triggerHub);
     const double wallX = Num(Of(wall), var::x);
-    play.Hold(SDL_SCANCODE_D, 150, [&] { return Human().x() > doorBar && Human().in(var::Push); });
+    double doorPicture = 0;
+    play.Hold(SDL_SCANCODE_D, 150, [&] {
+        doorPicture = std::max(doorPicture, Num(Of(door), var::image_index));
+        return Human().x() > doorBar && Human().in(var::Push);
+    });
+    run.Check(doorPicture == 2, "the door opened away from the human coming from the left");
     run.Check(Human().in(var::Push) && Human().x() < wallX, "the wall stops the human: " + Human().trace());
     run.Check(Num(Of(gate), var::y) == kFloor - 64 && Num(Of(gate), var::wait) == 1, "the gate waits at its start");
     int attacks = 0;
@@ -451,10 +460,14 @@ void PlayAdventure(Run& run) {
     play.Mark("past the vanishing wall");
 
     // On to the goal: the next level of the cartridge.
-    drassel::KeyDown(SDL_SCANCODE_D);
-    const int levelOneGame = drassel::FindInstance(obj::obj_game)->id;
-    play.Until(200, [&] { CInstance* g = First(obj::obj_game); return g != nullptr && g->id != levelOneGame; });
-    drassel::KeyUp(SDL_SCANCODE_D);
+    const int levelOneGame = First(obj::obj_game)->id;
+    play.Hold(SDL_SCANCODE_D, 200, [&] { CInstance* g = First(obj::obj_game); return g != nullptr && g->id != levelOneGame; });
+    return true;
+}
+
+// Level 2: a fall and a knock-out each start it again; its goal, the
+// cartridge's last, leads to the adventure menu.
+void PlayLevelTwo(Run& run, Player& play) {
     {
         InGame g;
         run.Check(drassel::RoomIndex() == rm::rm_blank, "still the play room");
@@ -503,6 +516,36 @@ void PlayAdventure(Run& run) {
               "back at the spawn point with a life: " + Human().trace());
     play.Mark("level 2 again");
 
+    // Damage past its hit points knocks the human out where it stands: its
+    // death plays out, and then the level starts again.
+    {
+        const int hurtGame = First(obj::obj_game)->id;
+        Set(Human().inst, var::dmg, Num(Human().inst, var::hpMax) + 50);
+        bool knockedOut = false;
+        int steps = 0;
+        play.Until(300, [&] {
+            CInstance* g = First(obj::obj_game);
+            if (g != nullptr && g->id != hurtGame) return true;
+            if (Human() && Human().in(var::KO)) {
+                knockedOut = true;
+                ++steps;
+            }
+            return false;
+        });
+        run.Check(knockedOut && steps > 5, "the death played out before the restart: " + std::to_string(steps));
+        run.Check(First(obj::obj_game) != nullptr && First(obj::obj_game)->id != hurtGame, "the level restarted again");
+        run.record << "knocked out for " << steps << " steps\n";
+    }
+    if (!run.Check(play.Until(60, [] { return static_cast<bool>(Human()); }) && play.Settle(),
+                   "no human after the second restart"))
+        return;
+    {
+        InGame g;
+        run.Check(kit::global[var::currentLevel].get() == Value(1) && Num(Human().inst, var::dmg) == 0,
+                  "level 2 once more, unhurt: " + Human().trace());
+    }
+    play.Mark("level 2 a third time");
+
     // Right to the last goal: the cartridge ends at the adventure menu.
     play.Hold(SDL_SCANCODE_D, 300, [] { return drassel::RoomIndex() != rm::rm_blank; });
     {
@@ -518,6 +561,14 @@ void PlayAdventure(Run& run) {
     run.record << "next random " << Str(bi::irandom(1000000)) << "\n";
 }
 
+void PlayAdventure(Run& run) {
+    Player play(run);
+    if (!run.Check(drassel::FramesUntil(60, [] { return drassel::RoomIndex() == rm::rm_mainMenu; }), "no main menu"))
+        return;
+    MakeCartridge();
+    if (StartCartridge(run, play) && PlayLevelOne(run, play)) PlayLevelTwo(run, play);
+}
+
 // Runs the adventure in a child process of its own (with its own boot) and
 // returns what it saw.
 struct Outcome {
@@ -528,8 +579,10 @@ Outcome PlayInChild(const std::string& folder, const std::string& name, const st
     const std::string controls = ReadText(std::string(DRASSEL_TEST_DIR) + "/stage/controls.ini");
     Outcome out;
     out.code = drassel::RunInChild([&] {
-        if (!drassel::Boot({.arguments = arguments, .saveFiles = {{"controls.ini", controls}}})) return 3;
-        std::printf("BOOTSEED %u\n", RandomSeed);
+        drassel::BootOptions options;
+        options.arguments = arguments;
+        options.saveFiles = {{"controls.ini", controls}};
+        if (!drassel::Boot(options)) return 3;
         Run run;
         PlayAdventure(run);
         std::ofstream(folder + "/" + name + ".faults") << run.faults;
@@ -557,6 +610,5 @@ TEST(AdventureFlow, ACartridgeIsPlayedThroughBothLevelsToTheAdventureMenuTheSame
     EXPECT_EQ(second.faults, "");
     EXPECT_FALSE(first.record.empty());
     EXPECT_EQ(second.record, first.record);
-    std::printf("%s", first.record.c_str());
     fs::remove_all(folder);
 }
