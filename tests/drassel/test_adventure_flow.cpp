@@ -449,6 +449,15 @@ bool PlayLevelOne(Run& run, Player& play) {
     run.Check(Num(Of(gate), var::y) == kFloor - 144 && Num(Of(gate), var::wait) == 1,
               "the gate stopped at its second point: y=" + Str(Get(Of(gate), var::y)));
     play.Mark("gate open");
+    {
+        InGame g;
+        for (CInstance* i : kit::with(obj::obj_parentGame)) {
+            const Value o = kit::self[var::object_index];
+            if (truthy(bi::object_is_ancestor(o, obj::obj_item)) ||
+                (truthy(bi::object_is_ancestor(o, obj::obj_parentPowerup)) && o != obj::obj_healingField))
+                run.record << "lying " << bi::object_get_name(o).text() << " at " << i->x << "," << i->y << "\n";
+        }
+    }
 
     // Under the gate to the vanishing wall; pushing against it makes it go.
     const Value vanish = IdOf(obj::obj_blockVanish);
