@@ -4,7 +4,9 @@
 // keyboard through rm_blank: a button opens a door, a broken wall opens a
 // gate through a hub, a vanishing wall goes, a pick-up and a healing field
 // heal, a spawner drops an item, the goal leads to the second level, a fall
-// restarts that level and its goal ends the cartridge at the adventure menu.
+// and a knock-out each restart that level, and its goal ends the cartridge
+// at the adventure menu. The run is recorded and played back: the same run
+// twice ends in the same state.
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
@@ -120,7 +122,7 @@ namespace {
 constexpr double kFloor = 400;
 
 // Level 1, left to right: the spawn point, a health pick-up, a healing
-// field, an item spawner, a button beside a locked door, a breakable wall, a
+// field, an item spawner, a button at a locked door, a breakable wall, a
 // gate that the wall's break sends up through a hub, a vanishing wall, the
 // goal.
 void BuildLevelOne(Builder& b) {
@@ -397,7 +399,7 @@ bool PlayLevelOne(Run& run, Player& play) {
     run.Check(Num(Human().inst, var::dmg) < 0, "the tokens healed: " + Human().trace());
     play.Mark("at the door");
 
-    // The grab key presses the button beside the door: the door opens and
+    // The grab key presses the button at the door: the door opens and
     // the spawner drops one thing.
     if (!run.Check(play.Settle(), "the human never stood at the door: " + Human().trace())) return false;
     const Value button = IdOf(obj::obj_triggerButton);
