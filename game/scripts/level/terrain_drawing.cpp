@@ -63,9 +63,13 @@ ZDL_SCRIPT(scr_draw_stretchable) {
 }
 
 // The camera keeps terrain in cached chunk surfaces; element 5 of its surf2
-// set to 5 asks it to render them again.
+// set to 5 asks it to render them again. A grid still waiting for its layout
+// (3, before the camera's first draw) keeps waiting: the layout renders every
+// chunk anyway, and a request written over it would leave the grid unlaid
+// and the terrain unseen.
 void request_terrain_redraw() {
-    for ([[maybe_unused]] CInstance* c : with(obj::obj_camera)) self[surf2][5] = 5;
+    for ([[maybe_unused]] CInstance* c : with(obj::obj_camera))
+        if (self[surf2](0, 5) != 3) self[surf2][5] = 5;
 }
 
 }  // namespace game
