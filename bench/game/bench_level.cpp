@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <vector>
 
+#include "bench/game/bench_input.h"
 #include "game/resources.h"
 #include "game/scripts/editor/editor.h"
 #include "game/scripts/level/level_file.h"
@@ -127,20 +128,11 @@ void EnterBattle() {
     drassel::FramesUntil(10, [] { return drassel::InstanceCount(obj::obj_hmnPlayer) >= kFighters; });
 }
 
-// Player 0's keys change every few frames: walk, jump, attack, turn.
-void Press(int frame) {
-    static const SDL_Scancode keys[] = {SDL_SCANCODE_D, SDL_SCANCODE_SPACE, SDL_SCANCODE_J, SDL_SCANCODE_A,
-                                        SDL_SCANCODE_W, SDL_SCANCODE_S, SDL_SCANCODE_K};
-    const int n = sizeof keys / sizeof keys[0];
-    if (frame % 6 == 0) drassel::KeyDown(keys[(frame / 6) % n]);
-    if (frame % 6 == 3) drassel::KeyUp(keys[(frame / 6) % n]);
-}
-
 void Run(benchmark::State& state, bool draw) {
     RunState.drawEventEnabled = draw;
     int frame = 0;
     for (auto _ : state) {
-        Press(frame++);
+        bench::Press(frame++);
         drassel::Frames(1);
         if (!drassel::Running() || drassel::RoomIndex() != rm::rm_blank) {
             state.SkipWithError("the battle ended");
@@ -155,11 +147,14 @@ void BM_BattleFrame(benchmark::State& state) { Run(state, true); }
 
 // The level entered again: the frame that restarts the room (loading and
 // preparing the level) is not timed, the first frame of the new room is.
+// The room's end removes the camera without its destroy event, which would
+// leave its chunk surfaces behind; it is destroyed first, so they are freed.
 void BM_FirstFrame(benchmark::State& state) {
     for (auto _ : state) {
         state.PauseTiming();
         {
             AsSetup as;
+            bi::instance_destroy(obj::obj_camera);
             bi::room_restart();
         }
         drassel::Frames(1);

@@ -22,11 +22,7 @@ using kit::Value;
 namespace var = kit::var;
 using namespace drassel::access;
 
-struct InGame {
-    explicit InGame(CInstance* self) : enter(self, self), frame("test_spawners") {}
-    kit::Enter enter;
-    kit::Frame frame;
-};
+using drassel::InGame;
 
 class Spawners : public ::testing::Test {
 protected:
