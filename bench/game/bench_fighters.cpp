@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "bench/game/bench_input.h"
 #include "game/resources.h"
 #include "runtime/run/run_state.h"
 #include "tests/drassel/drassel_fixture.h"
@@ -41,21 +42,11 @@ void BuildStage() {
         bi::instance_create(160 + 100 * i, 304, obj::obj_hmnPlayer);
 }
 
-// The players' keys change every few frames: walk, jump, attack, turn.
-void Press(int frame) {
-    // The default keyboard set: D right, Space, J, A left, W up, S down, K.
-    static const SDL_Scancode keys[] = {SDL_SCANCODE_D, SDL_SCANCODE_SPACE, SDL_SCANCODE_J, SDL_SCANCODE_A,
-                                        SDL_SCANCODE_W, SDL_SCANCODE_S, SDL_SCANCODE_K};
-    const int n = sizeof keys / sizeof keys[0];
-    if (frame % 6 == 0) drassel::KeyDown(keys[(frame / 6) % n]);
-    if (frame % 6 == 3) drassel::KeyUp(keys[(frame / 6) % n]);
-}
-
 void Run(benchmark::State& state, bool draw) {
     RunState.drawEventEnabled = draw;
     int frame = 0;
     for (auto _ : state) {
-        Press(frame++);
+        bench::Press(frame++);
         drassel::Frames(1);
         if (!drassel::Running()) {
             state.SkipWithError("the game ended");

@@ -2,23 +2,16 @@
 #include "game/kit/kit.h"
 #include "game/resources.h"
 #include "game/scripts/feedback/feedback.h"
+#include "game/scripts/pickups/pickups.h"
 
 namespace game {
 
 ZDL_EVENT(obj_collectable1, Create, 0) {
     bi::event_inherited();
-    self[image_speed] = 0.2;
-    self[vx] = 0;
-    self[vy] = 0;
-    self[hp] = 1;
-    self[facing] = 1;
-    self[team] = -1;
-    self[dmg] = 0;
+    pickups::collectable_create();
 }
 
-ZDL_EVENT(obj_collectable1, Step, 0) {
-    if (self[hp] <= 0) bi::instance_destroy();
-}
+ZDL_EVENT(obj_collectable1, Step, 0) { pickups::collectable_step(); }
 
 ZDL_EVENT(obj_collectable1, Collision, 51) { bi::instance_destroy(); }
 

@@ -6,16 +6,11 @@
 #include "game/scripts/fighter/fighter.h"
 #include "game/scripts/flow/flow.h"
 #include "game/scripts/flow/pending.h"
+#include "game/scripts/spawners/spawners.h"
 
 namespace game {
 
 namespace {
-
-// Readiness flags cover players 0 to 4; any other spawn number is not ready.
-bool player_ready(const Value& controller, const Value& player) {
-    if (!player.is_number() || player < 0 || player >= 5) return false;
-    return truthy(of(controller)[playerReady][bi::floor(player)]);
-}
 
 // The colours a battle gives players 1 to 3; player 0 and others keep the
 // fighter's own.
@@ -79,7 +74,7 @@ ZDL_EVENT(obj_game, Alarm, 1) {
         (void)s;
         if (self[spawn] == 0) first = self[id];
         if (global[gameMode] == 1) {
-            if (player_ready(controller, self[spawn])) {
+            if (spawners::spawn_player_ready(of(controller)[playerReady], self[spawn])) {
                 const Value f = spawn_fighter();
                 of(f)[team] = of(f)[player];
                 of(f)[state] = of(f)[Spawn];

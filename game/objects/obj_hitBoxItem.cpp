@@ -9,4 +9,9 @@ ZDL_EVENT(obj_hitBoxItem, Other, 10) {
     combat::item_box_resolution();
 }
 
+// Drawn as every hit box is.
+ZDL_EVENT(obj_hitBoxItem, Draw, 0) {
+    bi::event_inherited();
+}
+
 }  // namespace game

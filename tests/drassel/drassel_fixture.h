@@ -9,6 +9,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <source_location>
 #include <string>
 #include <vector>
 
@@ -101,6 +102,15 @@ Frame ReadFrame();
                                            double differingShare);
 // Writes a frame as PNG (for looking at it).
 bool WritePng(const Frame& frame, const std::string& path);
+
+// Game code run from a test: self (and other) the instance given, under a
+// call-stack frame named after the test's file.
+struct InGame {
+    explicit InGame(CInstance* self, const char* frameName = std::source_location::current().file_name())
+        : enter(self, self), frame(frameName) {}
+    kit::Enter enter;
+    kit::Frame frame;
+};
 
 // The console text since the last ClearLog, and the last error report.
 const std::string& Log();

@@ -23,11 +23,7 @@ using namespace drassel::access;
 constexpr int kNoone = -4;
 constexpr int ev_step = 3, ev_step_end = 2, ev_step_begin = 1;
 
-struct InGame {
-    explicit InGame(CInstance* self) : enter(self, self), frame("test_items") {}
-    kit::Enter enter;
-    kit::Frame frame;
-};
+using drassel::InGame;
 
 class Items : public ::testing::Test {
 protected:

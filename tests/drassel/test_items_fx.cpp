@@ -20,11 +20,7 @@ using namespace drassel::access;
 
 constexpr int ev_draw = 8, ev_step = 3, ev_step_end = 2;
 
-struct InGame {
-    explicit InGame(CInstance* self) : enter(self, self), frame("test_items_fx") {}
-    kit::Enter enter;
-    kit::Frame frame;
-};
+using drassel::InGame;
 
 class ItemsFx : public ::testing::Test {
 protected:

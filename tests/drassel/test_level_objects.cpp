@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "drassel_fixture.h"
+#include "id_access.h"
 #include "game/kit/kit.h"
 #include "game/resources.h"
 #include "game/scripts/level/level_objects.h"
@@ -22,29 +23,14 @@ namespace var = kit::var;
 constexpr double kNoone = -4;
 constexpr int kEvStep = 3, kEvBeginStep = 1;
 
-struct InGame {
-    explicit InGame(CInstance* self) : enter(self, self), frame("test_level_objects") {}
-    kit::Enter enter;
-    kit::Frame frame;
-};
+using drassel::InGame;
 
-template <class F>
-void As(const Value& id, F&& fn) {
-    for ([[maybe_unused]] CInstance* i : kit::with(id)) fn();
-}
-template <class V>
-Value Get(const Value& id, V v) {
-    return game::var_of(id, v);
-}
+using namespace drassel::by_id;
+
 template <class V>
 double Num(const Value& id, V v) {
     return game::var_of(id, v).real();
 }
-template <class V>
-void Set(const Value& id, V v, const Value& value) {
-    game::set_var_of(id, v, value);
-}
-bool Exists(const Value& id) { return kit::truthy(bi::instance_exists(id)); }
 double Alarm(const Value& id, int n) {
     Value out;
     As(id, [&] { out = game::self[var::alarm][n]; });

@@ -3,6 +3,7 @@
 // vanishing block goes, and a human fighter reaching the goal leads on to
 // the cartridge's next level.
 #include "tests/drassel/fighter_stage.h"
+#include "tests/drassel/id_access.h"
 
 #include <array>
 #include <string>
@@ -15,19 +16,7 @@ namespace {
 using kit::Value;
 namespace var = kit::var;
 
-template <class F>
-void As(const Value& id, F&& fn) {
-    for ([[maybe_unused]] CInstance* i : kit::with(id)) fn();
-}
-template <class V>
-Value Get(const Value& id, V v) {
-    return game::var_of(id, v);
-}
-template <class V>
-void Set(const Value& id, V v, const Value& value) {
-    game::set_var_of(id, v, value);
-}
-bool Exists(const Value& id) { return kit::truthy(bi::instance_exists(id)); }
+using namespace drassel::by_id;
 
 Value Make(int object, double x, double y, double w = 0, double h = 0) {
     const Value i = bi::instance_create(x, y, object);

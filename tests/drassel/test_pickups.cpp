@@ -22,11 +22,7 @@ using namespace drassel::access;
 
 constexpr int kNoone = -4;
 
-struct InGame {
-    explicit InGame(CInstance* self) : enter(self, self), frame("test_pickups") {}
-    kit::Enter enter;
-    kit::Frame frame;
-};
+using drassel::InGame;
 
 class Pickups : public ::testing::Test {
 protected:

@@ -22,11 +22,7 @@ using kit::Value;
 namespace var = kit::var;
 using namespace drassel::access;
 
-struct InGame {
-    explicit InGame(CInstance* self) : enter(self, self), frame("test_spawners") {}
-    kit::Enter enter;
-    kit::Frame frame;
-};
+using drassel::InGame;
 
 class Spawners : public ::testing::Test {
 protected:
@@ -366,6 +362,9 @@ TEST_F(Spawners, APlayerIsReadyOnlyByItsOwnFlag) {
     Value three;
     for (int i = 0; i < 3; ++i) three.set(i, 1);
     EXPECT_FALSE(game::spawners::spawn_player_ready(three, 3)) << "beyond a short list";
+    // Just below 0 is outside the flags, though it truncates to player 0.
+    EXPECT_TRUE(game::spawners::spawn_player_ready(three, 0));
+    EXPECT_FALSE(game::spawners::spawn_player_ready(three, -0.5));
     EXPECT_EQ(game::spawners::spawn_label(3).text(), "P4");
     EXPECT_EQ(game::spawners::spawn_label(0).text(), "P1");
 }

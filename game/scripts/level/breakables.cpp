@@ -41,23 +41,6 @@ Blow blow_of(const Value& attacker) {
     return {bi::point_direction(0, 0, avx, avy), bi::min(15, bi::point_distance(0, 0, avx, avy))};
 }
 
-// The tiles of the block, in the editor's terrain palette or its red tint.
-void draw_tiles_in_editor() {
-    const auto tiles = [] {
-        draw_sprite_tiled_cropped_s(spr::spr_blockDestroy, self[image_index], self[x], self[y], self[image_xscale],
-                                    self[image_yscale], self[image_blend], self[image_alpha]);
-    };
-    if (truthy(self[placeable])) {
-        pal_swap_set(global[terrainPal], 1, true);
-        tiles();
-        pal_swap_reset();
-    } else {
-        bi::d3d_set_fog(true, 255, 0, 0);
-        tiles();
-        bi::d3d_set_fog(false, 0, 0, 0);
-    }
-}
-
 }  // namespace
 
 void breakable_create() {
@@ -134,7 +117,7 @@ void breakable_draw() {
                                   self[y] + bi::random_range(-s, s), self[image_xscale], self[image_yscale],
                                   self[image_blend], self[image_alpha]);
     } else {
-        draw_tiles_in_editor();
+        tiled_in_editor(spr::spr_blockDestroy, self[image_index], self[image_alpha]);
     }
 }
 

@@ -83,21 +83,7 @@ void hit_block_omni_draw() {
 // The spikes' picture turned by `angle` on its cell, red while it cannot be
 // placed.
 void spikes_draw() {
-    with_placement_tint([] {
-        const Value a = self[angle];
-        if (!a.is_number()) return;
-        struct Turn {
-            int angle, dx, dy;
-        };
-        static constexpr Turn turns[] = {{0, 0, 0}, {90, 0, 16}, {180, 16, 16}, {270, 16, 0}};
-        for (const Turn& t : turns) {
-            if (a == t.angle) {
-                bi::draw_sprite_ext(spr::spr_spikes, self[image_index], self[x] + t.dx, self[y] + t.dy, 1, 1,
-                                    t.angle, self[image_blend], self[image_alpha]);
-                return;
-            }
-        }
-    });
+    with_placement_tint([] { draw_quarter_turned(spr::spr_spikes); });
 }
 
 }  // namespace game

@@ -17,6 +17,12 @@ void request_terrain_redraw();
 // false, plainly otherwise.
 template <class F>
 void with_placement_tint(F&& draw);
+// A 16 x 16 piece's picture turned by `angle` in quarter turns, kept on its
+// cell; nothing for any other angle.
+void draw_quarter_turned(const Value& sprite);
+// A sprite tiled over the piece's box as the editor shows it: in the terrain
+// palette, or in the placement tint while `placeable` is false.
+void tiled_in_editor(const Value& sprite, const Value& frame, const Value& alpha);
 
 }  // namespace game
 

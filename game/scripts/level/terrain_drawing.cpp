@@ -33,23 +33,41 @@ void draw_in_look(F&& draw) {
 
 }  // namespace
 
+void draw_quarter_turned(const Value& sprite) {
+    const Value a = self[angle];
+    if (!a.is_number()) return;
+    struct Turn {
+        int angle, dx, dy;
+    };
+    static constexpr Turn turns[] = {{0, 0, 0}, {90, 0, 16}, {180, 16, 16}, {270, 16, 0}};
+    for (const Turn& t : turns) {
+        if (a == t.angle) {
+            bi::draw_sprite_ext(sprite, self[image_index], self[x] + t.dx, self[y] + t.dy, 1, 1, t.angle,
+                                self[image_blend], self[image_alpha]);
+            return;
+        }
+    }
+}
+
+void tiled_in_editor(const Value& sprite, const Value& frame, const Value& alpha) {
+    const auto tiles = [&] {
+        draw_sprite_tiled_cropped_s(sprite, frame, self[x], self[y], self[image_xscale], self[image_yscale],
+                                    self[image_blend], alpha);
+    };
+    if (truthy(self[placeable])) {
+        pal_swap_set(global[terrainPal], 1, true);
+        tiles();
+        pal_swap_reset();
+    } else {
+        bi::d3d_set_fog(true, 255, 0, 0);
+        tiles();
+        bi::d3d_set_fog(false, 0, 0, 0);
+    }
+}
+
 // A 16 x 16 piece turned by `angle` in quarter turns, kept on its cell.
 ZDL_SCRIPT(scr_draw_terrain) {
-    draw_in_look([] {
-        const Value a = self[angle];
-        if (!a.is_number()) return;
-        struct Turn {
-            int angle, dx, dy;
-        };
-        static constexpr Turn turns[] = {{0, 0, 0}, {90, 0, 16}, {180, 16, 16}, {270, 16, 0}};
-        for (const Turn& t : turns) {
-            if (a == t.angle) {
-                bi::draw_sprite_ext(self[sprite_index], self[image_index], self[x] + t.dx, self[y] + t.dy, 1, 1,
-                                    t.angle, self[image_blend], self[image_alpha]);
-                return;
-            }
-        }
-    });
+    draw_in_look([] { draw_quarter_turned(self[sprite_index]); });
     return 0;
 }
 

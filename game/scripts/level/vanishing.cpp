@@ -14,23 +14,6 @@ namespace {
 
 constexpr int kAlarm = 2;
 
-// The editor's tiled look of a block, in the terrain palette or red.
-void tiled_in_editor(const Value& sprite, const Value& frame, const Value& alpha) {
-    const auto tiles = [&] {
-        draw_sprite_tiled_cropped_s(sprite, frame, self[x], self[y], self[image_xscale], self[image_yscale],
-                                    self[image_blend], alpha);
-    };
-    if (truthy(self[placeable])) {
-        pal_swap_set(global[terrainPal], 1, true);
-        tiles();
-        pal_swap_reset();
-    } else {
-        bi::d3d_set_fog(true, 255, 0, 0);
-        tiles();
-        bi::d3d_set_fog(false, 0, 0, 0);
-    }
-}
-
 // Whether a character stands where the block would be. A gone block has no
 // mask of its own, so the test takes its shape for the moment.
 bool character_inside() {

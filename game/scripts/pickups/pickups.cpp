@@ -34,4 +34,18 @@ void shatter() {
     bi::instance_create(self[x].get(), self[y].get(), obj::obj_fxHit);
 }
 
+void collectable_create() {
+    self[image_speed] = 0.2;
+    self[vx] = 0;
+    self[vy] = 0;
+    self[hp] = 1;
+    self[facing] = 1;
+    self[team] = -1;
+    self[dmg] = 0;
+}
+
+void collectable_step() {
+    if (self[hp] <= 0) bi::instance_destroy();
+}
+
 }  // namespace game::pickups

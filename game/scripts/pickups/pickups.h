@@ -23,4 +23,10 @@ bool is_fighter(const Value& instance);
 // A broken target's shatter: the glass sound and a spark.
 void shatter();
 
+// A touch collectable's values after its inherited Create: animated, still,
+// one hit point, no team.
+void collectable_create();
+// A touch collectable's Step: gone once its hit points have run out.
+void collectable_step();
+
 }  // namespace game::pickups

@@ -65,8 +65,8 @@ int living_enemies(const Value& spawner) {
 
 bool spawn_player_ready(const Value& readyFlags, const Value& spawn) {
     if (!spawn.is_number() || !readyFlags.is_array()) return false;
+    if (spawn < 0 || spawn >= kPlayers) return false;
     const double n = std::trunc(spawn.real());
-    if (!(n >= 0 && n < kPlayers)) return false;
     if (n >= bi::array_length_1d(readyFlags).real()) return false;
     return readyFlags[n] > 0.5;
 }
