@@ -110,12 +110,23 @@ ZDL_EVENT(obj_camera, Create, 0) {
     start_grid(kit::var::surf3);
 }
 
-ZDL_EVENT(obj_camera, Destroy, 0) {
+namespace {
+
+void FreeChunkSurfaces() {
     for (kit::OwnVar grid : {kit::var::surf1, kit::var::surf2, kit::var::surf3}) {
         for (Value r = 0; r < bi::array_height_2d(self[grid]); r = r + 1)
             if (truthy(bi::surface_exists(self[grid](r, 0)))) bi::surface_free(self[grid](r, 0));
     }
 }
+
+}  // namespace
+
+ZDL_EVENT(obj_camera, Destroy, 0) { FreeChunkSurfaces(); }
+
+// A room's end removes the camera without its Destroy event (a level restart,
+// leaving the level): its chunk surfaces go with it all the same, or every
+// restart would keep a whole level's worth of them.
+ZDL_EVENT(obj_camera, Other, 5) { FreeChunkSurfaces(); }
 
 ZDL_EVENT(obj_camera, Step, 0) {
     if (!truthy(bi::surface_exists(global[terrainPal]))) set_terrain_color();

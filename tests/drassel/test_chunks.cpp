@@ -244,3 +244,24 @@ TEST_F(Chunks, DecorationsArePaintedByLayerIntoEveryChunkTheyReach) {
 }
 
 }  // namespace
+
+// A room's end (a level restart) removes the camera without its destroy
+// event; its chunk surfaces are freed all the same.
+TEST_F(Chunks, TheRoomsEndFreesEveryChunkSurface) {
+    Block(0, 0, 16, 16);
+    Block(1500, 0, 16, 16);
+    Prepare();
+    CInstance* camera = NewCamera();
+    drassel::Frames(1);
+    ASSERT_EQ(Rows(camera, var::surf2), 2);
+    const double first = Cell(camera, var::surf2, 0, kSurface), second = Cell(camera, var::surf2, 1, kSurface);
+    ASSERT_TRUE(SurfaceExists(first));
+    {
+        scene::InGame g(anchor);
+        bi::room_restart();
+    }
+    drassel::Frames(1);
+    EXPECT_FALSE(SurfaceExists(first));
+    EXPECT_FALSE(SurfaceExists(second));
+    EXPECT_EQ(drassel::LastError(), "");
+}
