@@ -154,22 +154,7 @@ ZDL_EVENT(obj_cpuPlayer, Other, 12) {
         self[x] += self[xpos];
         self[y] += self[ypos];
     }
-    const Value hit = bi::instance_create(self[x], self[y], obj::obj_hitBox);
-    for ([[maybe_unused]] CInstance* i : with(hit)) {
-        self[holder] = other[id];
-        of(self[holder])[hitBox] = self[id];
-        self[xpos] = 8 * other[facing];
-        self[ypos] = -other[mh];
-        self[image_xscale] = 1;
-        self[image_yscale] = 1;
-        self[xlaunch] = 0 * other[facing];
-        self[ylaunch] = 0;
-        self[ylaunchBase] = 0;
-        self[damage] = 0;
-        self[stunPower] = 1;
-        self[x] += self[xpos];
-        self[y] += self[ypos];
-    }
+    players::MakeHitBox();
 }
 
 // The state-machine event: reset flags and boxes, the carried type's
@@ -185,21 +170,7 @@ ZDL_EVENT(obj_cpuPlayer, Other, 10) {
     if (self[state] != self[Dazed] && !truthy(self[defending]) && self[state] != self[Floored] &&
         !truthy(self[dazed]))
         self[dazeTimer] = 0;
-    self[cancel] = 1;
-    self[canJumpCancel] = 0;
-    self[canLedgeGrab] = 0;
-    self[attacking] = 0;
-    self[defending] = 0;
-    self[ledgegrabbed] = 0;
-    self[running] = 0;
-    self[jumping] = 0;
-    self[altLand] = 0;
-    self[noDI] = 0;
-    self[vxStop] = 0;
-    self[stopMovement] = 0;
-    self[stopMovementX] = 0;
-    self[stopMovementY] = 0;
-    self[ignoreLedges] = 1;
+    players::ResetStateFlags();
     self[onEdgeL] = 0;
     self[onEdgeR] = 0;
     self[onEdge] = 0;

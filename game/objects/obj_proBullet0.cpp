@@ -3,6 +3,7 @@
 #include "game/resources.h"
 #include "game/scripts/combat/combat.h"
 #include "game/scripts/sound/sound.h"
+#include "game/scripts/states/basic/guns.h"
 #include "game/scripts/utilities/utilities.h"
 
 namespace game {
@@ -11,19 +12,7 @@ ZDL_EVENT(obj_proBullet0, Create, 0) {
     bi::event_inherited();
     self[alarm][0] = 20;
     scr_sound_random(snd::snd_gunshot1);
-    for ([[maybe_unused]] CInstance* b : with(self[hitBox])) {
-        self[damage] = 5;
-        self[launchPower] = 0;
-        self[launchPowerBase] = 1;
-        self[launchAngle] = 0;
-        self[stunPower] = 0;
-        self[hitWait] = 0;
-        self[active] = 1;
-        self[hitType] = "hitmarker";
-        self[hitSound] = snd::snd_hitmarkerHit0;
-        self[priority] = 0;
-        self[hitLagMod] = 0;
-    }
+    guns::BulletBox(5, 1, 0);
 }
 
 ZDL_EVENT(obj_proBullet0, Step, 2) {

@@ -17,6 +17,7 @@
 #include <vector>
 #include <unistd.h>
 
+#include "cart_fixture.h"
 #include "drassel_fixture.h"
 #include "game/kit/kit.h"
 #include "game/resources.h"
@@ -286,19 +287,11 @@ void MakeCartridge() {
         InGame g;
         bi::instance_create(0, 0, obj::obj_cartAssembler);
         CInstance* a = First(obj::obj_cartAssembler);
+        drassel::carts::FillAdventure(a, "-1_ADVENTURE", "Two Rooms", "", bi::sprite_duplicate(spr::spr_cartDefault));
         kit::Inst s(a);
-        s[var::cartID] = "-1_ADVENTURE";
-        s[var::cartName] = "Two Rooms";
-        s[var::cartDesc] = "A Drassel Game";
-        s[var::workshopID] = "";
-        s[var::cartVersion] = 1;
-        s[var::cartType] = 0;
-        s[var::playerCount] = 1;
-        s[var::levelCount] = 6;
-        s[var::cartSpr] = bi::sprite_duplicate(spr::spr_cartDefault);
-        for (int i = 0; i < 10; ++i) {
-            s[var::levels][i] = i < 2 ? Value("Temp/Level" + std::to_string(i) + ".dlv") : Value("");
-            s[var::levelChanged][i] = i < 2 ? 1 : 0;
+        for (int i = 0; i < 2; ++i) {
+            s[var::levels][i] = "Temp/Level" + std::to_string(i) + ".dlv";
+            s[var::levelChanged][i] = 1;
         }
         game::save_cart();
         bi::instance_destroy(Id(a));

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "cart_fixture.h"
 #include "drassel_fixture.h"
 #include "game/kit/kit.h"
 #include "game/resources.h"
@@ -29,11 +30,7 @@ struct InGame {
     kit::Frame frame;
 };
 
-void WriteFile(const std::string& name, const std::string& contents) {
-    const fs::path p = drassel::SaveArea() + name;
-    fs::create_directories(p.parent_path());
-    std::ofstream(p, std::ios::binary) << contents;
-}
+using drassel::carts::WriteFile;
 
 CInstance* Made(const Value& id, int object) {
     for (CInstance* i = drassel::FindInstance(object); i != nullptr; i = i->next)
@@ -51,27 +48,9 @@ void StartUp() {
 // An assembler holding an adventure cartridge with levels in the given slots.
 CInstance* Assembler(const std::string& id, const std::vector<int>& slots, const Value& picture) {
     CInstance* a = Made(bi::instance_create(0, 0, obj::obj_cartAssembler), obj::obj_cartAssembler);
-    Inst s(a);
-    s[var::cartID] = id;
-    s[var::cartName] = "My Cart";
-    s[var::cartDesc] = "A Drassel Game";
-    s[var::workshopID] = "77";
-    s[var::cartVersion] = 1;
-    s[var::cartType] = 0;
-    s[var::playerCount] = 1;
-    s[var::levelCount] = 6;
-    s[var::saved] = 0;
-    s[var::cartSpr] = picture;
-    for (int i = 0; i < 10; ++i) {
-        s[var::levels][i] = "";
-        s[var::levelChanged][i] = 0;
-    }
-    for (int slot : slots) {
-        const std::string temp = "Temp/Level" + std::to_string(slot) + ".dlv";
-        WriteFile(temp, "level " + std::to_string(slot));
-        s[var::levels][slot] = temp;
-        s[var::levelChanged][slot] = 1;
-    }
+    drassel::carts::FillAdventure(a, id, "My Cart", "77", picture);
+    (Inst(a))[var::saved] = 0;
+    drassel::carts::AddTempLevels(a, slots);
     return a;
 }
 

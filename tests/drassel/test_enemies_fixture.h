@@ -9,6 +9,7 @@
 
 #include "drassel_fixture.h"
 #include "instance_access.h"
+#include "object_stage.h"
 #include "game/kit/kit.h"
 #include "game/resources.h"
 #include "game/scripts/fighter/fighter.h"
@@ -35,12 +36,11 @@ struct InGame {
 // Whether the computer fighter's own events are in this build.
 inline bool ComputerFighterBuilt() { return kit::CompiledFunctionIndex("zdl_Object_obj_cpuPlayer_Create_0") >= 0; }
 
-class EnemyStage : public ::testing::Test {
+class EnemyStage : public drassel::ObjectStage {
 protected:
     void SetUp() override {
-        ASSERT_TRUE(drassel::Boot({.archive = drassel::StageArchive()})) << drassel::BootFailure();
-        anchor_ = drassel::FindInstance(obj::obj_setup);
-        ASSERT_NE(anchor_, nullptr);
+        BootStage();
+        if (HasFatalFailure()) return;
         InGame g(anchor_);
         kit::global[var::inEditor] = 0;
         kit::global[var::enemyAttacking] = 0;
@@ -70,6 +70,7 @@ protected:
             EXPECT_EQ(error, "");
         }
     }
+    // Made under this fixture's own call-stack frame.
     CInstance* Make(int object, double px, double py) {
         InGame g(anchor_);
         return Of(bi::instance_create(px, py, object));
@@ -132,7 +133,6 @@ protected:
     // The target's hurt box is active (an opening).
     void OpenTarget(double active = 1) { Set(Of(Get(human_, var::hurtBox)), var::active, active); }
 
-    CInstance* anchor_ = nullptr;
     CInstance* human_ = nullptr;
     CInstance* other_ = nullptr;
     CInstance* decoy_ = nullptr;

@@ -7,6 +7,7 @@
 
 #include "drassel_fixture.h"
 #include "instance_access.h"
+#include "object_stage.h"
 #include "game/kit/kit.h"
 #include "game/resources.h"
 #include "game/scripts/items/items.h"
@@ -25,12 +26,11 @@ constexpr int ev_step = 3, ev_step_end = 2, ev_step_begin = 1;
 
 using drassel::InGame;
 
-class Items : public ::testing::Test {
+class Items : public drassel::ObjectStage {
 protected:
     void SetUp() override {
-        ASSERT_TRUE(drassel::Boot({.archive = drassel::StageArchive()})) << drassel::BootFailure();
-        anchor_ = drassel::FindInstance(obj::obj_setup);
-        ASSERT_NE(anchor_, nullptr);
+        BootStage();
+        if (HasFatalFailure()) return;
         InGame g(anchor_);
         kit::global[var::inEditor] = 0;
         kit::global[var::screenWrapping] = 0;
@@ -43,14 +43,6 @@ protected:
             for ([[maybe_unused]] CInstance* i : kit::with(object))
                 if (kit::self[var::object_index] != obj::obj_hmnPlayer) bi::instance_destroy();
         EXPECT_EQ(drassel::LastError(), "");
-    }
-    CInstance* Make(int object, double x, double y) {
-        InGame g(anchor_);
-        return Of(bi::instance_create(x, y, object));
-    }
-    static bool Alive(double id) {
-        CInstance* i = Instance_Find(static_cast<int>(id));
-        return i != nullptr && !i->marked;
     }
     // Runs one event of the instance on its own.
     static void Perform(CInstance* i, int type, int number) {
@@ -65,7 +57,6 @@ protected:
         Set(b, var::facing, 1);
         return b;
     }
-    CInstance* anchor_ = nullptr;
     std::vector<CInstance*> fighters_;
 };
 

@@ -5,6 +5,7 @@
 
 #include "drassel_fixture.h"
 #include "instance_access.h"
+#include "object_stage.h"
 #include "game/kit/kit.h"
 #include "game/resources.h"
 #include "game/scripts/utilities/utilities.h"
@@ -22,12 +23,11 @@ constexpr int ev_draw = 8, ev_step = 3, ev_step_end = 2;
 
 using drassel::InGame;
 
-class ItemsFx : public ::testing::Test {
+class ItemsFx : public drassel::ObjectStage {
 protected:
     void SetUp() override {
-        ASSERT_TRUE(drassel::Boot({.archive = drassel::StageArchive()})) << drassel::BootFailure();
-        anchor_ = drassel::FindInstance(obj::obj_setup);
-        ASSERT_NE(anchor_, nullptr);
+        BootStage();
+        if (HasFatalFailure()) return;
         InGame g(anchor_);
         kit::global[var::screenShake] = 0;
     }
@@ -36,14 +36,6 @@ protected:
         for (int object : {obj::obj_parentEffect, obj::obj_parentPlayer, obj::obj_game})
             for ([[maybe_unused]] CInstance* i : kit::with(object)) bi::instance_destroy();
         EXPECT_EQ(drassel::LastError(), "");
-    }
-    CInstance* Make(int object, double x, double y) {
-        InGame g(anchor_);
-        return Of(bi::instance_create(x, y, object));
-    }
-    static bool Alive(double id) {
-        CInstance* i = Instance_Find(static_cast<int>(id));
-        return i != nullptr && !i->marked;
     }
     // Frames until the instance is gone (limit + 1 when it outlives them).
     static int Life(double id, int limit) {
@@ -78,7 +70,6 @@ protected:
                 ys.push_back(Inst{c}[var::effect](r, 3).get().real());
         return ys;
     }
-    CInstance* anchor_ = nullptr;
 };
 
 // The window's colour at a room point after one frame (the view shows the

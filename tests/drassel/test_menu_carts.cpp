@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "cart_fixture.h"
 #include "drassel_fixture.h"
 #include "game/kit/kit.h"
 #include "game/resources.h"
@@ -33,11 +34,7 @@ std::vector<char> Bytes(const std::string& path) {
     return std::vector<char>((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
 }
 
-void WriteFile(const std::string& name, const std::string& contents) {
-    const fs::path p = drassel::SaveArea() + name;
-    fs::create_directories(p.parent_path());
-    std::ofstream(p, std::ios::binary) << contents;
-}
+using drassel::carts::WriteFile;
 
 // An assembler holding a new adventure cartridge with levels in the given slots.
 CInstance* Assembler(const std::string& id, const std::vector<int>& slots) {
@@ -45,26 +42,8 @@ CInstance* Assembler(const std::string& id, const std::vector<int>& slots) {
     CInstance* a = drassel::FindInstance(obj::obj_cartAssembler);
     for (CInstance* i = a; i != nullptr; i = i->next)
         if (i->id == made.int32()) a = i;
-    Inst s(a);
-    s[var::cartID] = id;
-    s[var::cartName] = "My Cart";
-    s[var::cartDesc] = "A Drassel Game";
-    s[var::workshopID] = "";
-    s[var::cartVersion] = 1;
-    s[var::cartType] = 0;
-    s[var::playerCount] = 1;
-    s[var::levelCount] = 6;
-    s[var::cartSpr] = bi::sprite_duplicate(spr::spr_cartDefault);
-    for (int i = 0; i < 10; ++i) {
-        s[var::levels][i] = "";
-        s[var::levelChanged][i] = 0;
-    }
-    for (int slot : slots) {
-        const std::string temp = "Temp/Level" + std::to_string(slot) + ".dlv";
-        WriteFile(temp, "level " + std::to_string(slot));
-        s[var::levels][slot] = temp;
-        s[var::levelChanged][slot] = 1;
-    }
+    drassel::carts::FillAdventure(a, id, "My Cart", "", bi::sprite_duplicate(spr::spr_cartDefault));
+    drassel::carts::AddTempLevels(a, slots);
     return a;
 }
 

@@ -6,6 +6,7 @@
 
 #include "drassel_fixture.h"
 #include "instance_access.h"
+#include "object_stage.h"
 #include "game/kit/kit.h"
 #include "game/resources.h"
 #include "game/scripts/feedback/feedback.h"
@@ -24,12 +25,11 @@ constexpr int kNoone = -4;
 
 using drassel::InGame;
 
-class Pickups : public ::testing::Test {
+class Pickups : public drassel::ObjectStage {
 protected:
     void SetUp() override {
-        ASSERT_TRUE(drassel::Boot({.archive = drassel::StageArchive()})) << drassel::BootFailure();
-        anchor_ = drassel::FindInstance(obj::obj_setup);
-        ASSERT_NE(anchor_, nullptr);
+        BootStage();
+        if (HasFatalFailure()) return;
         {
             InGame g(anchor_);
             kit::global[var::inEditor] = 0;
@@ -51,14 +51,6 @@ protected:
         for ([[maybe_unused]] CInstance* i : kit::with(obj::obj_parentCharacter))
             if (kit::self[var::object_index] == obj::obj_parentCharacter) bi::instance_destroy();
         EXPECT_EQ(drassel::LastError(), "");
-    }
-    CInstance* Make(int object, double x, double y) {
-        InGame g(anchor_);
-        return Of(bi::instance_create(x, y, object));
-    }
-    static bool Alive(double id) {
-        CInstance* i = Instance_Find(static_cast<int>(id));
-        return i != nullptr && !i->marked;
     }
     // A body that takes healing and boosts: no events of its own.
     CInstance* Body(double x, double y, double mh = 13) {
@@ -84,7 +76,6 @@ protected:
             if (Num(t, var::target) == Id(receiver)) out.push_back(t);
         return out;
     }
-    CInstance* anchor_ = nullptr;
     CInstance* a_ = nullptr;
     CInstance* b_ = nullptr;
 };

@@ -6,6 +6,7 @@
 
 #include "drassel_fixture.h"
 #include "instance_access.h"
+#include "object_stage.h"
 #include "game/kit/kit.h"
 #include "game/resources.h"
 #include "game/scripts/combat/combat.h"
@@ -24,12 +25,11 @@ using namespace drassel::access;
 
 using drassel::InGame;
 
-class Spawners : public ::testing::Test {
+class Spawners : public drassel::ObjectStage {
 protected:
     void SetUp() override {
-        ASSERT_TRUE(drassel::Boot({.archive = drassel::StageArchive()})) << drassel::BootFailure();
-        anchor_ = drassel::FindInstance(obj::obj_setup);
-        ASSERT_NE(anchor_, nullptr);
+        BootStage();
+        if (HasFatalFailure()) return;
         InGame g(anchor_);
         kit::global[var::inEditor] = 0;
         // The enemies stay plain here: cut from the fighter objects, whose
@@ -46,10 +46,6 @@ protected:
         }
         drassel::Frames(1);
         EXPECT_EQ(drassel::LastError(), "");
-    }
-    CInstance* Make(int object, double x, double y) {
-        InGame g(anchor_);
-        return Of(bi::instance_create(x, y, object));
     }
     // A chain trigger that fires when the spawner reports the cause.
     CInstance* Listener(CInstance* spawner, int cause) {
@@ -81,7 +77,6 @@ protected:
                 bi::instance_destroy();
         for ([[maybe_unused]] CInstance* i : kit::with(obj::obj_cpuPlayer)) bi::instance_destroy();
     }
-    CInstance* anchor_ = nullptr;
 };
 
 TEST_F(Spawners, StartWithTheirDefaultsAndAnimateTheirMarker) {

@@ -539,6 +539,45 @@ void MakePaletteSurface() {
     bi::surface_reset_target();
 }
 
+// ---- Both fighters ----
+
+void MakeHitBox() {
+    const Value hit = bi::instance_create(self[x], self[y], obj::obj_hitBox);
+    for ([[maybe_unused]] CInstance* i : with(hit)) {
+        self[holder] = other[id];
+        other[hitBox] = self[id];
+        self[xpos] = 8 * other[facing];
+        self[ypos] = -other[mh];
+        self[image_xscale] = 1;
+        self[image_yscale] = 1;
+        self[xlaunch] = 0 * other[facing];
+        self[ylaunch] = 0;
+        self[ylaunchBase] = 0;
+        self[damage] = 0;
+        self[stunPower] = 1;
+        self[x] += self[xpos];
+        self[y] += self[ypos];
+    }
+}
+
+void ResetStateFlags() {
+    self[cancel] = 1;
+    self[canJumpCancel] = 0;
+    self[canLedgeGrab] = 0;
+    self[attacking] = 0;
+    self[defending] = 0;
+    self[ledgegrabbed] = 0;
+    self[running] = 0;
+    self[jumping] = 0;
+    self[altLand] = 0;
+    self[noDI] = 0;
+    self[vxStop] = 0;
+    self[stopMovement] = 0;
+    self[stopMovementX] = 0;
+    self[stopMovementY] = 0;
+    self[ignoreLedges] = 1;
+}
+
 // ---- The human fighter ----
 
 void MakeCombatBoxes() {
@@ -566,22 +605,7 @@ void MakeCombatBoxes() {
         self[y] += self[ypos];
         self[active] = 1;
     }
-    const Value hit = bi::instance_create(self[x], self[y], obj::obj_hitBox);
-    for ([[maybe_unused]] CInstance* i : with(hit)) {
-        self[holder] = other[id];
-        other[hitBox] = self[id];
-        self[xpos] = 8 * other[facing];
-        self[ypos] = -other[mh];
-        self[image_xscale] = 1;
-        self[image_yscale] = 1;
-        self[xlaunch] = 0 * other[facing];
-        self[ylaunch] = 0;
-        self[ylaunchBase] = 0;
-        self[damage] = 0;
-        self[stunPower] = 1;
-        self[x] += self[xpos];
-        self[y] += self[ypos];
-    }
+    MakeHitBox();
 }
 
 void HumanLaunchResist() {
@@ -611,21 +635,7 @@ void StateMachinePrepare() {
         self[dazeTimer] = 0;
     if (self[state] != self[Launch]) self[thrower] = self[id];
 
-    self[cancel] = 1;
-    self[canJumpCancel] = 0;
-    self[canLedgeGrab] = 0;
-    self[attacking] = 0;
-    self[defending] = 0;
-    self[ledgegrabbed] = 0;
-    self[running] = 0;
-    self[jumping] = 0;
-    self[altLand] = 0;
-    self[noDI] = 0;
-    self[vxStop] = 0;
-    self[stopMovement] = 0;
-    self[stopMovementX] = 0;
-    self[stopMovementY] = 0;
-    self[ignoreLedges] = 1;
+    ResetStateFlags();
 
     auto meets = [](const Value& px, const Value& py) {
         return truthy(bi::place_meeting(px, py, obj::obj_parentTerrain));

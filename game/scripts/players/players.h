@@ -67,6 +67,13 @@ Value SpriteByName(const Value& part, const Value& type, const Value& fallback);
 // ---- Begin step: the palette surface ----
 void MakePaletteSurface();
 
+// ---- Both fighters ----
+
+// The hit box, linked both ways, 8 ahead at the middle's height.
+void MakeHitBox();
+// The state machine's per-step flags back to their resting values.
+void ResetStateFlags();
+
 // ---- The human fighter ----
 
 // The hurt box, the shield box and the hit box, linked both ways.

@@ -5,6 +5,7 @@
 
 #include <cmath>
 
+#include "game/scripts/states/basic/guns.h"
 #include "game/scripts/states/basic/state_helpers.h"
 
 namespace game {
@@ -22,8 +23,7 @@ void BoxOff() {
 
 // One pistol shot from the carried gun.
 void FirePistolShot() {
-    const Value shotY = self[y] - self[mh] - bi::random_range(3, 5);
-    const Value bullet = bi::instance_create(self[x] + 8 * self[facing], shotY, obj::obj_proBullet0);
+    const Value bullet = guns::MuzzleShot(obj::obj_proBullet0);
     for ([[maybe_unused]] CInstance* shot : with(bullet)) {
         self[thrower] = other[id];
         self[team] = of(self[thrower])[team];
@@ -31,19 +31,7 @@ void FirePistolShot() {
         self[vx] = 6 * self[facing];
         self[vy] = 0;
         self[alarm][0] = 20;
-        for ([[maybe_unused]] CInstance* box : with(self[hitBox])) {
-            self[damage] = 10;
-            self[launchPower] = 0;
-            self[launchPowerBase] = 2;
-            self[launchAngle] = 0;
-            self[stunPower] = 1;
-            self[hitWait] = 0;
-            self[active] = 1;
-            self[hitType] = "hitmarker";
-            self[hitSound] = snd::snd_hitmarkerHit0;
-            self[priority] = 0;
-            self[hitLagMod] = 0;
-        }
+        guns::BulletBox(10, 2, 1);
     }
 }
 

@@ -21,6 +21,27 @@ void TurnToPressedSide(kit::OwnVar pressBuffer) {
     if (set(kLeftPressBuffer)) self[facing] = -1;
 }
 
+bool LeaveSideFire(kit::OwnVar hold, kit::OwnVar neutral) {
+    if (set(kDefendHold)) {
+        Goto(SideHeld() ? Roll : Defend);
+        return true;
+    }
+    if (!set(hold)) {
+        if (SideHeld())
+            GotoKeepFrame(set(kWalkHold) ? Walk : Run);
+        else
+            Goto(Idle);
+        return true;
+    }
+    if (!SideHeld()) {
+        self[state] = self[neutral];
+        if (self[image_index] >= Value(36)) self[image_index] -= 36;
+        bi::event_user(0);
+        return true;
+    }
+    return false;
+}
+
 void TwoHalfLoop() {
     if (self[image_speed] == Value(1)) {
         if (Frame(36)) self[image_index] = 0;
@@ -35,12 +56,36 @@ Value Ammo() { return of(self[carrying])[ammo]; }
 
 void SpendAmmo(const Value& shots) { of(self[carrying])[ammo] -= shots; }
 
-}  // namespace guns
+Value MuzzleShot(int object) {
+    return bi::instance_create(self[x] + 8 * self[facing], self[y] - self[mh] - bi::random_range(3, 5), object);
+}
 
-namespace {
+void BulletBox(const Value& dmg, const Value& base, const Value& stun) {
+    for ([[maybe_unused]] CInstance* box : with(self[hitBox])) {
+        self[damage] = dmg;
+        self[launchPower] = 0;
+        self[launchPowerBase] = base;
+        self[launchAngle] = 0;
+        self[stunPower] = stun;
+        self[hitWait] = 0;
+        self[active] = 1;
+        self[hitType] = "hitmarker";
+        self[hitSound] = snd::snd_hitmarkerHit0;
+        self[priority] = 0;
+        self[hitLagMod] = 0;
+    }
+}
 
-// The blast in front of the fighter; stronger with the charge.
-void FillBlast() {
+bool ChargeCrit(int releaseFrame) {
+    self[auraSize] = 3;
+    self[critCharge] = bi::floor(self[image_index] / 5);
+    if (set(kAttackHold)) return false;
+    self[image_index] = releaseFrame;
+    bi::event_user(0);
+    return true;
+}
+
+void CritBlastBox(const Value& baseDamage, bool hitmarker) {
     for ([[maybe_unused]] CInstance* box : with(self[hitBox])) {
         self[active] = 1;
         self[xpos] = 48 * other[facing];
@@ -50,21 +95,22 @@ void FillBlast() {
         self[launchAngle] = 45;
         self[launchPower] = 10 + other[critCharge];
         self[launchPowerBase] = 4;
-        self[damage] = 20 + other[critCharge];
+        self[damage] = baseDamage + other[critCharge];
         self[priority] = 9;
         self[hitSound] = snd::snd_hitmarkerHit0;
+        if (hitmarker) self[hitType] = "hitmarker";
     }
 }
 
-// Where the rifle's shots leave the barrel.
-Value MuzzleX() { return self[x] + 8 * self[facing]; }
-Value MuzzleY() { return self[y] - self[mh] - bi::random_range(3, 5); }
+}  // namespace guns
+
+namespace {
 
 // One bullet straight ahead, paid with a point of energy.
 void RifleBullet() {
     self[pp] -= 1;
     scr_sound_random(snd::snd_gunshot0);
-    const Value bullet = bi::instance_create(MuzzleX(), MuzzleY(), obj::obj_proBullet0);
+    const Value bullet = guns::MuzzleShot(obj::obj_proBullet0);
     for ([[maybe_unused]] CInstance* b : with(bullet)) {
         self[thrower] = other[id];
         self[team] = of(self[thrower])[team];
@@ -72,26 +118,14 @@ void RifleBullet() {
         self[vx] = 5 * self[facing];
         self[vy] = bi::random_range(-1, 1);
         self[alarm][0] = 20;
-        for ([[maybe_unused]] CInstance* box : with(self[hitBox])) {
-            self[damage] = 0.5;
-            self[launchPower] = 0;
-            self[launchPowerBase] = 1;
-            self[launchAngle] = 0;
-            self[stunPower] = 1;
-            self[hitWait] = 0;
-            self[active] = 1;
-            self[hitType] = "hitmarker";
-            self[hitSound] = snd::snd_hitmarkerHit0;
-            self[priority] = 0;
-            self[hitLagMod] = 0;
-        }
+        guns::BulletBox(0.5, 1, 1);
     }
 }
 
 // One energy blast ahead; free.
 void RifleBlast() {
     scr_sound_random(snd::snd_gunshot0);
-    const Value blast = bi::instance_create(MuzzleX(), MuzzleY(), obj::obj_proKiBlast);
+    const Value blast = guns::MuzzleShot(obj::obj_proKiBlast);
     for ([[maybe_unused]] CInstance* b : with(blast)) {
         self[thrower] = other[id];
         self[team] = of(self[thrower])[team];
@@ -129,17 +163,11 @@ ZDL_SCRIPT(scr_Drassel_Shotgun) {
         self[stopMovementX] = 1;
         self[vy] = 0;
     } else if (Frames(30, 47)) {
-        self[auraSize] = 3;
-        self[critCharge] = bi::floor(self[image_index] / 5);
-        if (!set(kAttackHold)) {
-            self[image_index] = 48;
-            bi::event_user(0);
-            return 0;
-        }
+        if (guns::ChargeCrit(48)) return 0;
     } else if (Frames(48, 54)) {
         if (Frame(48)) scr_sound_random(snd::snd_shotgunBlast0);
         self[vx] = -1 * self[facing];
-        FillBlast();
+        guns::CritBlastBox(20, false);
     } else if (self[image_index] >= Value(55)) {
         self[vx] = 0;
         of(self[hitBox])[active] = 0;
@@ -186,23 +214,7 @@ ZDL_SCRIPT(scr_Drassel_SideRifle) {
     if (mod(self[image_index], 6) == Value(0) && self[image_index] >= Value(36)) scr_dust0();
     guns::TurnToPressedSide(kAttackPressBuffer);
 
-    if (set(kDefendHold)) {
-        Goto(guns::SideHeld() ? Roll : Defend);
-        return 0;
-    }
-    if (!set(kAttackHold)) {
-        if (guns::SideHeld())
-            GotoKeepFrame(set(kWalkHold) ? Walk : Run);
-        else
-            Goto(Idle);
-        return 0;
-    }
-    if (!guns::SideHeld()) {
-        self[state] = self[NeutralRifle];
-        if (self[image_index] >= Value(36)) self[image_index] -= 36;
-        bi::event_user(0);
-        return 0;
-    }
+    if (guns::LeaveSideFire(kAttackHold, NeutralRifle)) return 0;
     if (self[image_speed] == Value(1) && mod(self[image_index], 6) == Value(0)) RifleBlast();
 
     if (set(onGround)) {

@@ -38,8 +38,7 @@ void Shot(Kind k) {
     if (k == Kind::Up)
         bullet = bi::instance_create(self[x], self[y] - 2 * self[mh], obj::obj_proBullet0);
     else
-        bullet = bi::instance_create(self[x] + 8 * self[facing], self[y] - self[mh] - bi::random_range(3, 5),
-                                     obj::obj_proBullet0);
+        bullet = guns::MuzzleShot(obj::obj_proBullet0);
 
     for ([[maybe_unused]] CInstance* b : with(bullet)) {
         self[thrower] = other[id];
@@ -193,23 +192,7 @@ ZDL_SCRIPT(scr_Rifle_SideAttack) {
     if (mod(self[image_index], 6) == Value(0) && self[image_index] >= Value(36)) scr_dust0();
     guns::TurnToPressedSide(kAttackPressBuffer);
 
-    if (set(kDefendHold)) {
-        Goto(guns::SideHeld() ? Roll : Defend);
-        return 0;
-    }
-    if (!set(kAttackHold)) {
-        if (guns::SideHeld())
-            GotoKeepFrame(set(kWalkHold) ? Walk : Run);
-        else
-            Goto(Idle);
-        return 0;
-    }
-    if (!guns::SideHeld()) {
-        self[state] = self[NeutralAttack];
-        if (self[image_index] >= Value(36)) self[image_index] -= 36;
-        bi::event_user(0);
-        return 0;
-    }
+    if (guns::LeaveSideFire(kAttackHold, NeutralAttack)) return 0;
     if (self[image_speed] == Value(1) && mod(self[image_index], 6) == Value(0)) Shot(Kind::Side);
 
     if (set(onGround)) {

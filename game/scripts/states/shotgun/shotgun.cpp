@@ -45,23 +45,6 @@ void Empty() {
     self[image_index] = 55;
 }
 
-void FillBlast() {
-    for ([[maybe_unused]] CInstance* box : with(self[hitBox])) {
-        self[active] = 1;
-        self[xpos] = 48 * other[facing];
-        self[ypos] = -20;
-        self[image_xscale] = 4;
-        self[image_yscale] = 3;
-        self[launchAngle] = 45;
-        self[launchPower] = 10 + other[critCharge];
-        self[launchPowerBase] = 4;
-        self[damage] = 30 + other[critCharge];
-        self[priority] = 9;
-        self[hitSound] = snd::snd_hitmarkerHit0;
-        self[hitType] = "hitmarker";
-    }
-}
-
 }  // namespace
 
 // Forward blast with recoil at frame 3; the shells are only counted.
@@ -122,13 +105,7 @@ ZDL_SCRIPT(scr_Shotgun_SideAttackCrit) {
     if (self[image_index] <= Value(5)) {
         self[stopMovementX] = 1;
     } else if (Frames(30, 47)) {
-        self[auraSize] = 3;
-        self[critCharge] = bi::floor(self[image_index] / 5);
-        if (!set(kAttackHold)) {
-            self[image_index] = 48;
-            bi::event_user(0);
-            return 0;
-        }
+        if (guns::ChargeCrit(48)) return 0;
     } else if (Frames(48, 54)) {
         if (Loaded()) {
             if (Frame(48)) {
@@ -136,7 +113,7 @@ ZDL_SCRIPT(scr_Shotgun_SideAttackCrit) {
                 guns::SpendAmmo(kShells);
             }
             self[vx] = -self[facing];
-            FillBlast();
+            guns::CritBlastBox(30, true);
         } else {
             Empty();
         }

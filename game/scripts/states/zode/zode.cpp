@@ -5,6 +5,7 @@
 
 #include <cmath>
 
+#include "game/scripts/states/basic/guns.h"
 #include "game/scripts/states/basic/state_helpers.h"
 
 namespace game {
@@ -16,16 +17,9 @@ namespace {
 // The floating remainder, with the sign of the dividend.
 Value Mod(const Value& a, double b) { return std::fmod(a.real(), b); }
 
-bool EitherSide() { return on(kLeftHold) || on(kRightHold); }
-
-// Where a shot leaves the fighter, a little above its middle.
-Value MakeShot(int object) {
-    return bi::instance_create(self[x] + 8 * self[facing], self[y] - self[mh] - bi::random_range(3, 5), object);
-}
-
 // One of the air burst's energy blasts.
 void FireKiBlast() {
-    const Value blast = MakeShot(obj::obj_proKiBlast);
+    const Value blast = guns::MuzzleShot(obj::obj_proKiBlast);
     for ([[maybe_unused]] CInstance* shot : with(blast)) {
         self[thrower] = other[id];
         self[team] = of(self[thrower])[team];
@@ -48,7 +42,7 @@ void FireKiBlast() {
 // own facing, the side special by the thrower's; the two differ in lifetime
 // and base knock-back.
 void FireBullet(bool ownFacing, const Value& lifetime, const Value& base) {
-    const Value bullet = MakeShot(obj::obj_proBullet0);
+    const Value bullet = guns::MuzzleShot(obj::obj_proBullet0);
     for ([[maybe_unused]] CInstance* shot : with(bullet)) {
         self[thrower] = other[id];
         self[team] = of(self[thrower])[team];
@@ -56,36 +50,7 @@ void FireBullet(bool ownFacing, const Value& lifetime, const Value& base) {
         self[vx] = 5 * (ownFacing ? self[facing].get() : of(self[thrower])[facing].get());
         self[vy] = bi::random_range(-1, 1);
         self[alarm][0] = lifetime;
-        for ([[maybe_unused]] CInstance* box : with(self[hitBox])) {
-            self[damage] = 0.5;
-            self[launchPower] = 0;
-            self[launchPowerBase] = base;
-            self[launchAngle] = 0;
-            self[stunPower] = 0;
-            self[hitWait] = 0;
-            self[active] = 1;
-            self[hitType] = "hitmarker";
-            self[hitSound] = snd::snd_hitmarkerHit0;
-            self[priority] = 0;
-            self[hitLagMod] = 0;
-        }
-    }
-}
-
-void BlastBox() {
-    for ([[maybe_unused]] CInstance* box : with(self[hitBox])) {
-        self[active] = 1;
-        self[xpos] = 48 * other[facing];
-        self[ypos] = -20;
-        self[image_xscale] = 4;
-        self[image_yscale] = 3;
-        self[launchAngle] = 45;
-        self[launchPower] = 10 + other[critCharge];
-        self[launchPowerBase] = 4;
-        self[damage] = 20 + other[critCharge];
-        self[priority] = 9;
-        self[hitSound] = snd::snd_hitmarkerHit0;
-        self[hitType] = "hitmarker";
+        guns::BulletBox(0.5, base, 0);
     }
 }
 
@@ -124,17 +89,11 @@ ZDL_SCRIPT(scr_Zode_SideAttackCrit) {
     if (self[image_index] <= Value(5)) {
         self[stopMovementX] = 1;
     } else if (Frames(30, 47)) {
-        self[auraSize] = 3;
-        self[critCharge] = bi::floor(self[image_index] / 5);
-        if (!set(kAttackHold)) {
-            self[image_index] = 48;
-            bi::event_user(0);
-            return 0;
-        }
+        if (guns::ChargeCrit(48)) return 0;
     } else if (Frames(48, 54)) {
         if (Frame(48)) scr_sound_random(snd::snd_shotgunBlast0);
         self[vx] = -self[facing];
-        BlastBox();
+        guns::CritBlastBox(20, true);
     } else if (self[image_index] >= Value(55)) {
         self[vx] = 0;
         for ([[maybe_unused]] CInstance* box : with(self[hitBox])) self[active] = 0;
@@ -192,7 +151,7 @@ ZDL_SCRIPT(scr_Zode_NeutralSpecial) {
         Goto(Idle);
         return 0;
     }
-    if (EitherSide()) {
+    if (guns::SideHeld()) {
         // The fire goes on at the same frame.
         GotoKeepFrame(SideSpecial);
         return 0;
@@ -216,29 +175,9 @@ ZDL_SCRIPT(scr_Zode_SideSpecial) {
 
     if (Mod(self[image_index], 6) == Value(0) && self[image_index] >= Value(36)) scr_dust0();
 
-    if (set(kSpecialPressBuffer)) {
-        if (set(kRightPressBuffer)) self[facing] = 1;
-        if (set(kLeftPressBuffer)) self[facing] = -1;
-    }
+    guns::TurnToPressedSide(kSpecialPressBuffer);
 
-    if (set(kDefendHold)) {
-        Goto(EitherSide() ? Roll : Defend);
-        return 0;
-    }
-    if (!set(kSpecialHold) && EitherSide()) {
-        GotoKeepFrame(set(kWalkHold) ? Walk : Run);
-        return 0;
-    }
-    if (!set(kSpecialHold)) {
-        Goto(Idle);
-        return 0;
-    }
-    if (!EitherSide()) {
-        self[state] = self[NeutralSpecial];
-        if (self[image_index] >= Value(36)) self[image_index] -= 36;
-        bi::event_user(0);
-        return 0;
-    }
+    if (guns::LeaveSideFire(kSpecialHold, NeutralSpecial)) return 0;
 
     if (Mod(self[image_index], 6) == Value(0)) {
         scr_sound_random(snd::snd_gunshot0);
@@ -262,14 +201,7 @@ ZDL_SCRIPT(scr_Zode_SideSpecial) {
         self[sprite] = "_SideAirSpecial_";
     }
 
-    if (self[image_speed] == Value(1)) {
-        if (Frame(36)) self[image_index] = 0;
-        if (self[image_index] == self[image_number] - 1) self[image_index] = 36;
-    }
-    if (self[image_speed] == Value(-1)) {
-        if (Frame(0)) self[image_index] = 35;
-        if (Frame(36)) self[image_index] = self[image_number] - 1;
-    }
+    guns::TwoHalfLoop();
     return 0;
 }
 

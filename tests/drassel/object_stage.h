@@ -1,0 +1,37 @@
+// A test on the stage archive that makes objects directly, with its setup
+// instance as the anchor that game code runs under.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include "drassel_fixture.h"
+#include "instance_access.h"
+#include "game/kit/kit.h"
+#include "game/resources.h"
+#include "runtime/core/instance_seam.h"
+#include "runtime/instance/instance.h"
+
+namespace drassel {
+
+class ObjectStage : public ::testing::Test {
+protected:
+    // Boots the stage and finds the anchor. A failure is fatal: the caller's
+    // SetUp returns when HasFatalFailure().
+    void BootStage() {
+        ASSERT_TRUE(drassel::Boot({.archive = drassel::StageArchive()})) << drassel::BootFailure();
+        anchor_ = drassel::FindInstance(obj::obj_setup);
+        ASSERT_NE(anchor_, nullptr);
+    }
+    CInstance* Make(int object, double x, double y) {
+        InGame g(anchor_);
+        return access::Of(bi::instance_create(x, y, object));
+    }
+    // Whether the instance of that id is there and not marked for removal.
+    static bool Alive(double id) {
+        CInstance* i = Instance_Find(static_cast<int>(id));
+        return i != nullptr && !i->marked;
+    }
+    CInstance* anchor_ = nullptr;
+};
+
+}  // namespace drassel
