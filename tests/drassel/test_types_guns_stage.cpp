@@ -208,9 +208,9 @@ TEST(TypesGunsStage, OneFighterUsesEachGunOnTheOtherTheSameWayTwice) {
         EXPECT_EQ(field(line, "bullets"), r.bullets) << line;
         EXPECT_EQ(field(line, "ammo"), r.ammo) << line;
     }
-    // Bullet hits are counted in the trace but not pinned here: on the stage
-    // the standing fighter's hurt box spans y 291 to 316 while bullets leave
-    // the muzzle at y 283 to 289, so they pass over it.
+    // The standing fighter's body (its hurt box stands on its feet, 26 high)
+    // is where the rifle's bullets fly.
+    EXPECT_GE(field(phase("rifle-attack"), "hits"), 1) << phase("rifle-attack");
     EXPECT_EQ(field(phase("shotgun-attack"), "hits"), 1);
     EXPECT_EQ(field(phase("shotgun-attack"), "dmg"), 37);
     for (const char* line : {"state 101\n", "state 121.1\n", "state 106\n", "state 152\n", "error \n"})
