@@ -34,7 +34,7 @@ inline constexpr SpriteFact kSpriteFacts[] = {
     {4, "sDrassel_BackDefend_", 128, 128, 64, 80, 12, Mask::Any},
     {5, "sDrassel_BackJump1_", 128, 128, 64, 80, 11, Mask::Any},
     {6, "sDrassel_Mask_", 14, 26, 7, 26, 1, Mask::Full},  // fixed
-    {7, "sDrassel_HurtboxIdle_", 14, 26, 7, 13, 1, Mask::Full},  // fixed, open values chosen
+    {7, "sDrassel_HurtboxIdle_", 14, 26, 7, 26, 1, Mask::Full},  // fixed; origin on the feet, like the mask
     {8, "sDrassel_BackJump2_", 128, 128, 64, 80, 16, Mask::Any},
     {9, "sDrassel_MaskCrouch_", 14, 16, 7, 16, 1, Mask::Full},  // fixed
     {10, "sDrassel_BackTeeter_", 128, 128, 64, 80, 4, Mask::Any},
@@ -70,7 +70,7 @@ inline constexpr SpriteFact kSpriteFacts[] = {
     {40, "sDrassel_Grab_", 128, 128, 64, 80, 21, Mask::Any},
     {41, "sDrassel_Held_", 128, 128, 64, 80, 1, Mask::Any},
     {42, "sDrassel_Hold_", 128, 128, 64, 80, 12, Mask::Any},
-    {43, "sDrassel_HurtboxCrouch_", 14, 16, 7, 3, 1, Mask::Full},  // chosen
+    {43, "sDrassel_HurtboxCrouch_", 14, 16, 7, 16, 1, Mask::Full},  // chosen: on the feet
     {44, "sDrassel_Idle_", 128, 128, 64, 80, 6, Mask::Any},
     {45, "sDrassel_Jump1_", 128, 128, 64, 80, 12, Mask::Any},
     {46, "sDrassel_Jump2_", 128, 128, 64, 80, 16, Mask::Any},
@@ -115,8 +115,8 @@ inline constexpr SpriteFact kSpriteFacts[] = {
     {85, "sRifle_SideAttack_", 128, 128, 64, 80, 73, Mask::Any},
     {86, "sShotgun_NeutralSpecial_", 128, 128, 64, 80, 61, Mask::Any},
     {87, "sShotgun_SideAttackCrit_", 128, 128, 64, 80, 61, Mask::Any},
-    {88, "sSwitch_HurtboxCrouch_", 18, 14, 9, 1, 1, Mask::Full},  // chosen
-    {89, "sSwitch_HurtboxIdle_", 18, 18, 9, 5, 1, Mask::Full},  // chosen
+    {88, "sSwitch_HurtboxCrouch_", 18, 14, 9, 14, 1, Mask::Full},  // chosen: on the feet
+    {89, "sSwitch_HurtboxIdle_", 18, 18, 9, 18, 1, Mask::Full},  // chosen: on the feet
     {90, "sSwitch_Triggered_", 128, 128, 64, 80, 2, Mask::Any},  // chosen
     {91, "sSword_Run_", 128, 128, 64, 80, 18, Mask::Any},  // chosen
     {92, "sSword_SideAttackCrit_", 128, 128, 64, 80, 57, Mask::Any},
