@@ -511,8 +511,9 @@ TEST_F(Items, AnEmptyPistolVanishesWhenItComesToRest) {
     EXPECT_TRUE(drassel::FramesUntil(200, [&] { return !Alive(id); }));
     // With rounds left it stays where it lies.
     CInstance* loaded = Make(obj::obj_itemPistol, 300, 296);
+    const double loadedId = Id(loaded);
     drassel::Frames(5);
-    EXPECT_TRUE(Alive(Id(loaded)));
+    EXPECT_TRUE(Alive(loadedId));
 }
 
 // The shield's destruction always takes its hit box, also when its holder

@@ -125,6 +125,7 @@ TEST_F(Pickups, ATokenApproachesByItsFactorsAndArrivesByItsRule) {
 TEST_F(Pickups, ATokenLeftOfAndAboveItsAimArrivesAtOnce) {
     CInstance* r = Body(600, 300, 10);
     CInstance* t = Make(obj::obj_guiCollect0, 20, 20);
+    const double tId = Id(t);
     Set(t, var::target, Id(r));
     Set(t, var::wait, 0);
     const int sparkles = drassel::InstanceCount(obj::obj_fxSprite);
@@ -132,7 +133,7 @@ TEST_F(Pickups, ATokenLeftOfAndAboveItsAimArrivesAtOnce) {
         InGame g(t);
         bi::event_perform(3, 0);
     }
-    EXPECT_FALSE(Alive(Id(t)));
+    EXPECT_FALSE(Alive(tId));
     EXPECT_EQ(Num(r, var::dmg), -1);
     ASSERT_EQ(drassel::InstanceCount(obj::obj_fxSprite), sparkles + 1);
     InGame g(anchor_);
@@ -148,6 +149,7 @@ TEST_F(Pickups, ATokenLeftOfAndAboveItsAimArrivesAtOnce) {
 TEST_F(Pickups, ATokenHoversThenFliesAndFreezesWithoutItsReceiver) {
     CInstance* r = Body(100, 100);
     CInstance* t = Make(obj::obj_guiCollect0, 500, 300);
+    const double tId = Id(t);
     Set(t, var::target, Id(r));
     drassel::Frames(30);
     EXPECT_EQ(Num(t, var::x), 500);
@@ -160,7 +162,7 @@ TEST_F(Pickups, ATokenHoversThenFliesAndFreezesWithoutItsReceiver) {
         bi::instance_destroy(Id(r));
     }
     drassel::Frames(20);
-    ASSERT_TRUE(Alive(Id(t)));
+    ASSERT_TRUE(Alive(tId));
     EXPECT_EQ(Num(t, var::x), x);
     EXPECT_EQ(Num(t, var::y), y);
     EXPECT_EQ(Num(t, var::wait), -20);
@@ -191,8 +193,9 @@ TEST_F(Pickups, TenTokensLowerTheDamageByTen) {
 TEST_F(Pickups, ATokenForAReceiverWithoutABodyStillArrives) {
     CInstance* r = Make(obj::obj_parentGame, 500, 300);
     CInstance* t = Make(obj::obj_guiCollect0, 100, 100);
+    const double tId = Id(t);
     Set(t, var::target, Id(r));
-    EXPECT_TRUE(drassel::FramesUntil(200, [&] { return !Alive(Id(t)); }));
+    EXPECT_TRUE(drassel::FramesUntil(200, [&] { return !Alive(tId); }));
     InGame g(anchor_);
     bi::instance_destroy(Id(r));
 }
@@ -202,6 +205,7 @@ TEST_F(Pickups, ATokenForAReceiverWithoutABodyStillArrives) {
 TEST_F(Pickups, TheOrbUnlocksTheSpecials) {
     CInstance* f = Body(300, 100);
     CInstance* orb = Make(obj::obj_ryusphere, 300, 100);
+    const double orbId = Id(orb);
     EXPECT_EQ(Num(orb, var::image_speed), 1);
     EXPECT_EQ(Num(orb, var::target), kNoone);
     Collect(orb, f);
@@ -209,7 +213,7 @@ TEST_F(Pickups, TheOrbUnlocksTheSpecials) {
     EXPECT_EQ(kit::global[var::unlockSpecials].get().real(), 1);
     for (kit::OwnVar v : {var::uUpSpecial, var::uNeutralSpecial, var::uSideSpecial, var::uDownSpecial})
         EXPECT_EQ(Num(f, v), 1);
-    EXPECT_FALSE(Alive(Id(orb)));
+    EXPECT_FALSE(Alive(orbId));
 }
 
 // Energy pick-ups go when collected; with a collector that is gone they stay.
@@ -217,16 +221,18 @@ TEST_F(Pickups, EnergyPickupsGoOnlyWithAnExistingCollector) {
     for (int object : {obj::obj_ppUp0, obj::obj_ppUp1}) {
         CInstance* f = Body(300, 100);
         CInstance* p = Make(object, 300, 100);
+        const double pId = Id(p);
         EXPECT_NEAR(Num(p, var::image_speed), 0.2, 1e-6);
         Collect(p, f);
-        EXPECT_FALSE(Alive(Id(p)));
+        EXPECT_FALSE(Alive(pId));
         CInstance* q = Make(object, 300, 100);
+        const double qId = Id(q);
         {
             InGame g(anchor_);
             bi::instance_destroy(Id(f));
         }
         Collect(q, f);
-        EXPECT_TRUE(Alive(Id(q)));
+        EXPECT_TRUE(Alive(qId));
     }
 }
 
@@ -235,10 +241,11 @@ TEST_F(Pickups, TheEnergyFieldGivesBackTheSpecialsAndStays) {
     Set(f, var::disableUpSpecial, 1);
     Set(f, var::disableSideSpecial, 1);
     CInstance* field = Make(obj::obj_energyField, 280, 60);
+    const double fieldId = Id(field);
     Collect(field, f);
     EXPECT_EQ(Num(f, var::disableUpSpecial), 0);
     EXPECT_EQ(Num(f, var::disableSideSpecial), 0);
-    EXPECT_TRUE(Alive(Id(field)));
+    EXPECT_TRUE(Alive(fieldId));
 }
 
 // About one sparkle per 16 x 16 cell, at least one.
@@ -298,6 +305,7 @@ TEST_F(Pickups, HealthPickupsReleaseTokensByTheMissingHealth) {
         CInstance* attacker = Body(500, 296);
         Set(f, var::attacker, c.withAttacker ? Id(attacker) : kNoone);
         CInstance* p = Make(c.object, 600, 100);
+        const double pId = Id(p);
         Collect(p, f);
         CInstance* receiver = c.withAttacker ? attacker : (c.fromPickup ? f : a_);
         const std::vector<CInstance*> tokens = TokensTo(receiver);
@@ -308,7 +316,7 @@ TEST_F(Pickups, HealthPickupsReleaseTokensByTheMissingHealth) {
             EXPECT_GE(Num(t, var::x), Num(source, var::bbox_left)) << c.name;
             EXPECT_LE(Num(t, var::x), Num(source, var::bbox_right)) << c.name;
         }
-        EXPECT_EQ(Alive(Id(p)), c.stays) << c.name;
+        EXPECT_EQ(Alive(pId), c.stays) << c.name;
         InGame g(anchor_);
         for (const double id : {Id(f), Id(attacker), Id(p)}) bi::instance_destroy(id);
         for ([[maybe_unused]] CInstance* t : kit::with(obj::obj_guiCollect0)) bi::instance_destroy();
@@ -321,6 +329,7 @@ TEST_F(Pickups, HealthPickupsReleaseTokensByTheMissingHealth) {
 // a spark, and 10 off the damage of a hurt breaker.
 TEST_F(Pickups, ATargetBreaksInItsNextStepAndHealsItsBreaker) {
     CInstance* target = Make(obj::obj_target, 300, 100);
+    const double targetId = Id(target);
     CInstance* box = Of(Get(target, var::hurtBox));
     ASSERT_NE(box, nullptr);
     EXPECT_EQ(Num(box, var::holder), Id(target));
@@ -329,13 +338,14 @@ TEST_F(Pickups, ATargetBreaksInItsNextStepAndHealsItsBreaker) {
     EXPECT_EQ(Num(box, var::x), 300);
     EXPECT_EQ(Num(target, var::team), -1);
     drassel::Frames(2);
-    ASSERT_TRUE(Alive(Id(target))) << "whole";
+    ASSERT_TRUE(Alive(targetId)) << "whole";
     struct Case {
         double hp;
         double dmgAfter;
     };
     for (const Case& c : {Case{80, 10}, Case{100, 20}}) {
         CInstance* t = Make(obj::obj_target, 300, 100);
+        const double tId = Id(t);
         CInstance* breaker = Body(500, 296);
         Set(breaker, var::hp, c.hp);
         Set(breaker, var::dmg, 20);
@@ -343,9 +353,9 @@ TEST_F(Pickups, ATargetBreaksInItsNextStepAndHealsItsBreaker) {
         Set(t, var::attacker, Id(breaker));
         const double boxId = Num(t, var::hurtBox);
         const int sparks = drassel::InstanceCount(obj::obj_fxHit), techs = drassel::InstanceCount(obj::obj_fxSprite);
-        EXPECT_TRUE(Alive(Id(t))) << "not in the hit itself";
+        EXPECT_TRUE(Alive(tId)) << "not in the hit itself";
         drassel::Frames(1);
-        EXPECT_FALSE(Alive(Id(t)));
+        EXPECT_FALSE(Alive(tId));
         EXPECT_FALSE(Alive(boxId));
         EXPECT_EQ(Num(breaker, var::dmg), c.dmgAfter) << c.hp;
         EXPECT_EQ(drassel::InstanceCount(obj::obj_fxHit), sparks + 1);
@@ -353,6 +363,7 @@ TEST_F(Pickups, ATargetBreaksInItsNextStepAndHealsItsBreaker) {
     }
     // A breaker that is gone: it shatters all the same.
     CInstance* t = Make(obj::obj_target, 300, 100);
+    const double tId = Id(t);
     CInstance* gone = Body(500, 296);
     Set(t, var::attacker, Id(gone));
     Set(t, var::hp, -5);
@@ -362,7 +373,7 @@ TEST_F(Pickups, ATargetBreaksInItsNextStepAndHealsItsBreaker) {
     }
     const int sparks = drassel::InstanceCount(obj::obj_fxHit);
     drassel::Frames(1);
-    EXPECT_FALSE(Alive(Id(t)));
+    EXPECT_FALSE(Alive(tId));
     EXPECT_EQ(drassel::InstanceCount(obj::obj_fxHit), sparks + 1);
 }
 
@@ -378,10 +389,11 @@ TEST_F(Pickups, BoostTargetsRewardTheirBreaker) {
         CInstance* f = Body(500, 296);
         Set(f, c.boost, 700);
         CInstance* t = Make(c.object, 300, 100);
+        const double tId = Id(t);
         Set(t, var::hp, 0);
         Set(t, var::attacker, Id(f));
         drassel::Frames(1);
-        EXPECT_FALSE(Alive(Id(t)));
+        EXPECT_FALSE(Alive(tId));
         EXPECT_EQ(Num(f, c.boost), 1800) << c.object;
     }
     // Invincibility: a fighter's hurt box is switched off for 1800 steps.
@@ -409,10 +421,11 @@ TEST_F(Pickups, BoostTargetsRewardTheirBreaker) {
     CInstance* body = Body(500, 296);
     Set(body, var::invuln, 0);
     CInstance* other = Make(obj::obj_invincibility, 300, 100);
+    const double otherId = Id(other);
     Set(other, var::hp, 0);
     Set(other, var::attacker, Id(body));
     drassel::Frames(1);
-    EXPECT_FALSE(Alive(Id(other)));
+    EXPECT_FALSE(Alive(otherId));
     EXPECT_EQ(Num(body, var::invuln), 0);
 }
 
@@ -421,13 +434,14 @@ TEST_F(Pickups, TheHealthTargetHealsItsBreaker) {
     Set(f, var::hp, 150);
     Set(f, var::attacker, kNoone);
     CInstance* t = Make(obj::obj_hpUp2, 300, 100);
+    const double tId = Id(t);
     Set(t, var::hp, 0);
     Set(t, var::attacker, Id(f));
     {
         InGame g(t);
         bi::event_perform(3, 0);
     }
-    EXPECT_FALSE(Alive(Id(t)));
+    EXPECT_FALSE(Alive(tId));
     EXPECT_EQ(TokensTo(a_).size() + TokensTo(b_).size(), 50u) << "to the human fighter nearest to it";
     InGame g(anchor_);
     bi::instance_destroy(Id(f));
@@ -437,24 +451,27 @@ TEST_F(Pickups, TheHealthTargetHealsItsBreaker) {
 
 TEST_F(Pickups, CollectablesGoWhenAHumanFighterTouchesThem) {
     CInstance* first = Make(obj::obj_collectable0, 300, 100);
+    const double firstId = Id(first);
     EXPECT_NEAR(Num(first, var::image_speed), 0.2, 1e-6);
     EXPECT_TRUE(Get(first, var::placeable).is_undefined()) << "none of the level object's fields";
     drassel::Frames(1);
-    EXPECT_FALSE(Alive(Id(first))) << "gone after its first step";
+    EXPECT_FALSE(Alive(firstId)) << "gone after its first step";
 
     for (int object : {obj::backup_of_collectable0, obj::obj_collectable1, obj::obj_collectable2}) {
         CInstance* away = Make(object, 320, 100);
+        const double awayId = Id(away);
         // Between both fighters, touching each.
         Set(b_, var::x, Num(a_, var::x) + 4);
         Set(b_, var::y, Num(a_, var::y));
         CInstance* touched = Make(object, Num(a_, var::x) + 2, Num(a_, var::y) - 10);
+        const double touchedId = Id(touched);
         drassel::Frames(1);
-        EXPECT_FALSE(Alive(Id(touched))) << object;
-        EXPECT_TRUE(Alive(Id(away))) << object;
+        EXPECT_FALSE(Alive(touchedId)) << object;
+        EXPECT_TRUE(Alive(awayId)) << object;
         if (object != obj::obj_collectable2) {
             Set(away, var::hp, 0);
             drassel::Frames(1);
-            EXPECT_FALSE(Alive(Id(away))) << object << ": broken";
+            EXPECT_FALSE(Alive(awayId)) << object << ": broken";
         }
     }
 }
@@ -467,8 +484,9 @@ TEST_F(Pickups, AFighterCollectsAHealthPickupAndIsHealed) {
     ASSERT_EQ(Num(a_, var::canGetPowerups), 1);
     Set(a_, var::dmg, 0);
     CInstance* p = Make(obj::obj_hpUp0, Num(a_, var::x), Num(a_, var::y) - 10);
+    const double pId = Id(p);
     drassel::Frames(1);
-    EXPECT_FALSE(Alive(Id(p)));
+    EXPECT_FALSE(Alive(pId));
     EXPECT_EQ(TokensTo(a_).size(), 5u);
     drassel::Frames(120);
     EXPECT_EQ(Tokens(), 0);
