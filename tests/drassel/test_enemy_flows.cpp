@@ -2,6 +2,8 @@
 // with the game's own save_level on an obj_editor, loaded in play form
 // through rm_blank with no human, fight until one team is gone; the same
 // run twice ends in the same state.
+#include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -180,6 +182,147 @@ void FightTwoTeams(Run& run) {
     run.record << "frames " << n << "\n";
 }
 
+// ---- the boss ----
+
+// A floor, the human's spawn point and the boss a little to its right.
+void WriteBossLevel(const std::string& path) {
+    InGame g;
+    const Value editor = bi::instance_create(0, 0, obj::obj_editor);
+    for ([[maybe_unused]] CInstance* e : kit::with(editor)) {
+        kit::self[var::borderSize] = 96;
+        game::new_level();
+        game::initialize_editor();
+        kit::self[var::mapWidth] = 640;
+        kit::self[var::mapHeight] = 360;
+        const Value floor = bi::instance_create(64, kFloor, obj::obj_block);
+        kit::of(floor)[var::editorID] = 0;
+        kit::of(floor)[var::image_xscale] = 512;
+        kit::of(floor)[var::image_yscale] = 72;
+        const Value spawn = bi::instance_create(200, kFloor, obj::obj_spawn);
+        kit::of(spawn)[var::editorID] = 0;
+        kit::of(spawn)[var::spawn] = 0;
+        const Value boss = bi::instance_create(300, kFloor, obj::obj_eneBoss0);
+        kit::of(boss)[var::editorID] = 0;
+        kit::of(boss)[var::facing] = -1;
+        game::save_level(path);
+        game::new_level();
+        bi::instance_destroy(obj::obj_parentGame);
+    }
+    bi::instance_destroy(editor);
+}
+
+// Pixels of the rectangle that differ between two frames.
+int Differing(const drassel::Frame& a, const drassel::Frame& b, int x0, int y0, int w, int h) {
+    int n = 0;
+    if (a.width != b.width || a.height != b.height) return -1;
+    for (int y = std::max(0, y0); y < std::min(a.height, y0 + h); ++y)
+        for (int x = std::max(0, x0); x < std::min(a.width, x0 + w); ++x) {
+            const size_t i = (static_cast<size_t>(y) * a.width + x) * 4;
+            if (a.rgba[i] != b.rgba[i] || a.rgba[i + 1] != b.rgba[i + 1] || a.rgba[i + 2] != b.rgba[i + 2]) ++n;
+        }
+    return n;
+}
+
+void FightBoss(Run& run) {
+    if (!run.Check(drassel::FramesUntil(60, [] { return drassel::RoomIndex() == rm::rm_mainMenu; }), "no main menu"))
+        return;
+    {
+        InGame g;
+        fs::create_directories(drassel::SaveArea() + "Temp");
+        WriteBossLevel("Temp/Boss.dlv");
+        kit::global[var::gameMode] = 0;
+        kit::global[var::deathMode] = 0;
+        kit::global[var::currentLevel] = 0;
+        kit::global[var::activeCartLevelPath] = "Temp/Boss.dlv";
+        game::transition_create(rm::rm_blank);
+    }
+    if (!run.Check(drassel::FramesUntil(600, [] { return drassel::RoomIndex() == rm::rm_blank; }), "no play room"))
+        return;
+    Random_SetSeed(20261215);
+    auto step = [] {
+        drassel::Frames(1);
+        InGame g;
+        bi::audio_stop_sound(snd::snd_slide);
+    };
+    for (int i = 0; i < 600 && (drassel::FindInstance(obj::obj_hmnPlayer) == nullptr ||
+                                drassel::InstanceCount(obj::obj_transition) > 0);
+         ++i)
+        step();
+    CInstance* human = drassel::FindInstance(obj::obj_hmnPlayer);
+    CInstance* bossInst = drassel::FindInstance(obj::obj_eneBoss0);
+    if (!run.Check(human != nullptr && bossInst != nullptr, "a human and the boss: " + drassel::Log())) return;
+    const double boss = Id(bossInst), humanId = Id(human);
+    run.Check(Num(bossInst, var::hpMax) == 200, "the boss has 200 hit points");
+
+    // The panel: the boss's panel corner differs from the same frame with
+    // the boss hidden.
+    for (int i = 0; i < 40; ++i) step();
+    const drassel::Frame shown = drassel::ReadFrame();
+    double gx = 0, gy = 0;
+    {
+        CInstance* b = Of(boss);
+        if (!run.Check(b != nullptr, "the boss went before its panel was seen")) return;
+        gx = Num(b, var::guiX);
+        gy = Num(b, var::guiY);
+        Set(b, var::visible, 0);
+    }
+    step();
+    const drassel::Frame hidden = drassel::ReadFrame();
+    if (Of(boss) != nullptr) Set(Of(boss), var::visible, 1);
+    const double sx = shown.width / Value(kit::global[var::view_wport][0].get()).real();
+    const double sy = shown.height / Value(kit::global[var::view_hport][0].get()).real();
+    const int panel = Differing(shown, hidden, static_cast<int>(gx * sx), static_cast<int>(gy * sy),
+                                static_cast<int>(100 * sx), static_cast<int>(30 * sy));
+    run.Check(panel > 100, "the boss panel is drawn: " + std::to_string(panel) + " pixels at " + std::to_string(gx) +
+                               "," + std::to_string(gy));
+
+    // Close to knocking out: the human walks up to the boss and attacks
+    // until a hit takes it over its hit points.
+    if (Of(boss) != nullptr) Set(Of(boss), var::dmg, Num(Of(boss), var::hpMax) - 1);
+    bool knockedOut = false;
+    double dmgAtKO = 0;
+    int frames = 0;
+    for (; frames < 3000 && !knockedOut && drassel::Running(); ++frames) {
+        CInstance* b = Of(boss);
+        CInstance* h = Of(humanId);
+        if (b == nullptr) break;
+        if (Num(b, var::state) == Num(b, var::KO) || Num(b, var::dmg) >= Num(b, var::hpMax)) {
+            knockedOut = true;
+            dmgAtKO = Num(b, var::dmg);
+            break;
+        }
+        if (h == nullptr) break;
+        const bool right = Num(b, var::x) > Num(h, var::x);
+        const double gap = std::abs(Num(b, var::x) - Num(h, var::x));
+        drassel::KeyUp(SDL_SCANCODE_D);
+        drassel::KeyUp(SDL_SCANCODE_A);
+        drassel::KeyUp(SDL_SCANCODE_J);
+        if (gap > 28)
+            drassel::KeyDown(right ? SDL_SCANCODE_D : SDL_SCANCODE_A);
+        else if (frames % 8 == 0) {
+            if ((Num(h, var::facing) > 0) != right) drassel::KeyDown(right ? SDL_SCANCODE_D : SDL_SCANCODE_A);
+            drassel::KeyDown(SDL_SCANCODE_J);
+        }
+        step();
+    }
+    drassel::KeyUp(SDL_SCANCODE_D);
+    drassel::KeyUp(SDL_SCANCODE_A);
+    drassel::KeyUp(SDL_SCANCODE_J);
+    run.Check(knockedOut, "the boss was knocked out: " + std::to_string(frames) + " frames, boss " +
+                              (Of(boss) ? "here" : "gone") + ", human " + (Of(humanId) ? "here" : "gone"));
+    run.Check(dmgAtKO >= 200, "a hit took the boss over its hit points: dmg " + std::to_string(dmgAtKO));
+    bool ko = false;
+    for (int i = 0; i < 120 && !ko; ++i) {
+        CInstance* b = Of(boss);
+        ko = b == nullptr || Num(b, var::state) == Num(b, var::KO);
+        if (!ko) step();
+    }
+    run.Check(ko, "the boss went down");
+    run.Check(drassel::LastError().empty(), "an error was reported: " + drassel::LastError());
+    run.record << "panel pixels " << panel << " at " << gx << "," << gy << "\n";
+    run.record << "knocked out after " << frames << " frames with dmg " << dmgAtKO << "\n";
+}
+
 struct Outcome {
     int code = -1;
     std::string faults, record;
@@ -218,5 +361,15 @@ TEST(EnemyFlows, CustomEnemiesOfTwoTeamsFromALevelFileFightUntilOneTeamIsOutTheS
     EXPECT_FALSE(first.record.empty());
     EXPECT_EQ(second.record, first.record);
     std::printf("%s", first.record.c_str());
+    fs::remove_all(folder);
+}
+
+TEST(EnemyFlows, AHumanKnocksOutTheBossWhosePanelIsDrawn) {
+    const std::string folder = fs::temp_directory_path() / ("drassel_eneboss_" + std::to_string(::getpid()));
+    fs::create_directories(folder);
+    const Outcome run = InChild(folder, "boss", FightBoss);
+    EXPECT_EQ(run.code, 0);
+    EXPECT_EQ(run.faults, "");
+    std::printf("%s", run.record.c_str());
     fs::remove_all(folder);
 }
