@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -323,6 +324,180 @@ void FightBoss(Run& run) {
     run.record << "knocked out after " << frames << " frames with dmg " << dmgAtKO << "\n";
 }
 
+// ---- an adventure level with every enemy kind and a spawner's wave ----
+
+const int kKinds[] = {obj::obj_enePunch0, obj::obj_enePunch1,    obj::obj_eneSword,
+                      obj::obj_eneShuriken, obj::obj_eneBallShoot0, obj::obj_enePistol};
+
+// Walls at both ends of a floor; the human's spawn point at the left, one
+// enemy of each kind, an enemy spawner of a custom wave, a chain that the
+// spawner's "all defeated" fires to unlock the door before the goal.
+void WriteWaveLevel(const std::string& path) {
+    InGame g;
+    const Value editor = bi::instance_create(0, 0, obj::obj_editor);
+    for ([[maybe_unused]] CInstance* e : kit::with(editor)) {
+        kit::self[var::borderSize] = 96;
+        game::new_level();
+        game::initialize_editor();
+        kit::self[var::mapWidth] = 960;
+        kit::self[var::mapHeight] = 360;
+        int category = 0, part = 0;
+        game::catalogue_cell(obj::obj_enePunch0, &category, &part);
+        const Value count = game::default_stats(obj::obj_enePunch0, 99);
+        kit::self[var::customObjects](0, 0) = category;
+        kit::self[var::customObjects](0, 1) = part;
+        kit::self[var::customObjects](0, 2) = 0;
+        kit::self[var::customObjects](0, 3) = "Custom Wave";
+        for (int k = 0; k < count.int32(); ++k)
+            kit::self[var::customObjects](0, k + 4) = game::default_stats(obj::obj_enePunch0, k);
+        kit::self[var::customObjects](0, kHpMaxColumn) = 20;
+        double id = 0;
+        auto place = [&](int object, double x, double y, double w = 0, double h = 0) {
+            const Value i = bi::instance_create(x, y, object);
+            kit::of(i)[var::editorID] = id++;
+            if (w > 0) kit::of(i)[var::image_xscale] = w;
+            if (h > 0) kit::of(i)[var::image_yscale] = h;
+            return i;
+        };
+        place(obj::obj_block, 0, kFloor, 960, 72);
+        place(obj::obj_block, 0, 0, 32, kFloor);
+        place(obj::obj_block, 928, 0, 32, kFloor);
+        const Value spawn = place(obj::obj_spawn, 96, kFloor);
+        kit::of(spawn)[var::spawn] = 0;
+        double x = 180;
+        for (int kind : kKinds) {
+            const Value en = place(kind, x, kFloor);
+            kit::of(en)[var::custom] = -1;
+            kit::of(en)[var::facing] = -1;
+            x += 40;
+        }
+        const Value spawner = place(obj::obj_cpuSpawn, 560, kFloor);
+        kit::of(spawner)[var::spawning] = 1;
+        kit::of(spawner)[var::tSpnMax] = 2;
+        kit::of(spawner)[var::aSpnMax] = 2;
+        kit::of(spawner)[var::spnSpeed] = 30;
+        kit::of(spawner)[var::spawnType] = 5;
+        kit::of(spawner)[var::facing] = -1;
+        const Value door = place(obj::obj_door, 700, kFloor - 48);
+        kit::of(door)[var::unlocked] = 0;
+        const Value chain = place(obj::obj_triggerChain, 640, 160);
+        kit::of(chain)[var::causeObject] = spawner;
+        kit::of(chain)[var::causeType] = 1;
+        kit::of(chain)[var::triggeredObjects](0, 0) = door;
+        kit::of(chain)[var::triggeredObjects](0, 1) = 1;  // unlock
+        place(obj::obj_goal, 820, kFloor - 32);
+        game::save_level(path);
+        game::new_level();
+        bi::instance_destroy(obj::obj_parentGame);
+    }
+    bi::instance_destroy(editor);
+}
+
+bool Attacking(CInstance* c) { return Num(c, var::state) > 100 && Num(c, var::state) < 200; }
+
+void PlayWave(Run& run) {
+    if (!run.Check(drassel::FramesUntil(60, [] { return drassel::RoomIndex() == rm::rm_mainMenu; }), "no main menu"))
+        return;
+    {
+        InGame g;
+        fs::create_directories(drassel::SaveArea() + "Temp");
+        WriteWaveLevel("Temp/Wave.dlv");
+        kit::global[var::gameMode] = 0;
+        kit::global[var::deathMode] = 0;
+        kit::global[var::currentLevel] = 0;
+        kit::global[var::activeCartLevelPath] = "Temp/Wave.dlv";
+        game::transition_create(rm::rm_blank);
+    }
+    if (!run.Check(drassel::FramesUntil(600, [] { return drassel::RoomIndex() == rm::rm_blank; }), "no play room"))
+        return;
+    Random_SetSeed(20261216);
+    auto step = [] {
+        drassel::Frames(1);
+        InGame g;
+        bi::audio_stop_sound(snd::snd_slide);
+    };
+    for (int i = 0; i < 600 && drassel::FindInstance(obj::obj_hmnPlayer) == nullptr; ++i) step();
+    CInstance* human = drassel::FindInstance(obj::obj_hmnPlayer);
+    if (!run.Check(human != nullptr, "no human: " + drassel::Log())) return;
+    const double humanId = Id(human);
+    CInstance* spawnerInst = drassel::FindInstance(obj::obj_cpuSpawn);
+    CInstance* doorInst = drassel::FindInstance(obj::obj_door);
+    if (!run.Check(spawnerInst != nullptr && doorInst != nullptr && drassel::FindInstance(obj::obj_triggerChain),
+                   "the spawner, the door and the chain loaded"))
+        return;
+    const double spawner = Id(spawnerInst), door = Id(doorInst);
+    {
+        InGame g;
+        for (int kind : kKinds) {
+            int placed = 0;
+            for (CInstance* c : kit::with(kind))
+                if (c->object_index == kind && Num(c, var::spawnerID) != spawner) ++placed;
+            run.Check(placed == 1, "placed " + bi::object_get_name(kind).text() + ": " + std::to_string(placed));
+        }
+    }
+    run.Check(Num(spawnerInst, var::spawnType) == 5, "the spawner keeps its custom wave");
+    run.Check(Num(Of(door), var::unlocked) == 0, "the door starts locked");
+
+    // The enemies take turns: no step starts two attacks. The human is kept
+    // unhurt meanwhile so that it outlasts the watch.
+    int spawned = 0;
+    std::map<double, bool> seen;
+    auto count = [&](CInstance* c) {
+        if (Num(c, var::spawnerID) != spawner || seen[Id(c)]) return;
+        seen[Id(c)] = true;
+        ++spawned;
+        run.Check(Num(c, var::hpMax) == 20, "a spawned enemy carries the wave's stats");
+    };
+    std::map<double, bool> was;
+    int attacks = 0, mostAtOnce = 0, mostAttacking = 0;
+    for (int n = 0; n < 900; ++n) {
+        step();
+        if (Of(humanId) != nullptr) Set(Of(humanId), var::dmg, 0);
+        InGame g;
+        int started = 0, now = 0;
+        for (CInstance* c : kit::with(obj::obj_cpuPlayer)) {
+            count(c);
+            const bool in = Attacking(c);
+            if (in && !was[Id(c)]) ++started;
+            if (in) ++now;
+            was[Id(c)] = in;
+        }
+        attacks += started;
+        mostAtOnce = std::max(mostAtOnce, started);
+        mostAttacking = std::max(mostAttacking, now);
+    }
+    run.Check(attacks > 0, "the enemies attacked");
+    run.Check(mostAtOnce <= 1, "attacks started in one step: " + std::to_string(mostAtOnce));
+    run.record << "attacks " << attacks << " most begun in a step " << mostAtOnce << " most in an attack at once "
+               << mostAttacking << "\n";
+
+    // Every enemy, placed or spawned, knocked out as the knock-out rule
+    // allows, until the spawner has released its total and all are gone.
+    for (int n = 0; n < 2000 && Num(Of(door), var::unlocked) == 0; ++n) {
+        {
+            InGame g;
+            for (CInstance* c : kit::with(obj::obj_cpuPlayer)) {
+                count(c);
+                if (Num(c, var::dmg) <= Num(c, var::hpMax)) Set(c, var::dmg, Num(c, var::hpMax) + 50);
+            }
+        }
+        if (Of(humanId) != nullptr) Set(Of(humanId), var::dmg, 0);
+        step();
+    }
+    run.Check(spawned == 2, "the spawner released its wave: " + std::to_string(spawned));
+    run.Check(Num(Of(spawner), var::finished) == 2, "the spawner reported all defeated");
+    run.Check(Num(Of(door), var::unlocked) == 1, "the chain unlocked the door");
+
+    // Through the door to the goal: the level ends.
+    drassel::KeyDown(SDL_SCANCODE_D);
+    for (int n = 0; n < 900 && drassel::RoomIndex() == rm::rm_blank; ++n) step();
+    drassel::KeyUp(SDL_SCANCODE_D);
+    for (int n = 0; n < 120 && drassel::InstanceCount(obj::obj_transition) > 0; ++n) step();
+    run.Check(drassel::RoomIndex() == rm::rm_advMenu, "the goal ended the level: room " +
+                                                          std::to_string(drassel::RoomIndex()));
+    run.Check(drassel::LastError().empty(), "an error was reported: " + drassel::LastError());
+}
+
 struct Outcome {
     int code = -1;
     std::string faults, record;
@@ -368,6 +543,16 @@ TEST(EnemyFlows, AHumanKnocksOutTheBossWhosePanelIsDrawn) {
     const std::string folder = fs::temp_directory_path() / ("drassel_eneboss_" + std::to_string(::getpid()));
     fs::create_directories(folder);
     const Outcome run = InChild(folder, "boss", FightBoss);
+    EXPECT_EQ(run.code, 0);
+    EXPECT_EQ(run.faults, "");
+    std::printf("%s", run.record.c_str());
+    fs::remove_all(folder);
+}
+
+TEST(EnemyFlows, EnemiesTakeTurnsAndADefeatedWaveOpensTheDoorToTheGoal) {
+    const std::string folder = fs::temp_directory_path() / ("drassel_enewave_" + std::to_string(::getpid()));
+    fs::create_directories(folder);
+    const Outcome run = InChild(folder, "wave", PlayWave);
     EXPECT_EQ(run.code, 0);
     EXPECT_EQ(run.faults, "");
     std::printf("%s", run.record.c_str());
