@@ -1,7 +1,9 @@
-// Enemies played from level files: custom variants of two teams, written
-// with the game's own save_level on an obj_editor, loaded in play form
-// through rm_blank with no human, fight until one team is gone; the same
-// run twice ends in the same state.
+// Enemies played from level files written with the game's own save_level on
+// an obj_editor and loaded in play form through rm_blank: custom variants of
+// two teams fight with no human until a team is gone, the same way twice; a
+// human on the keyboard knocks out the boss, whose panel shows; enemies of
+// every kind take turns starting attacks, and a spawner's defeated custom
+// wave fires a chain that unlocks the door to the goal.
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -281,15 +283,16 @@ void FightBoss(Run& run) {
     // until a hit takes it over its hit points.
     if (Of(boss) != nullptr) Set(Of(boss), var::dmg, Num(Of(boss), var::hpMax) - 1);
     bool knockedOut = false;
-    double dmgAtKO = 0;
+    double dmgAtKO = 0, humanState = 0;
     int frames = 0;
     for (; frames < 3000 && !knockedOut && drassel::Running(); ++frames) {
         CInstance* b = Of(boss);
         CInstance* h = Of(humanId);
         if (b == nullptr) break;
-        if (Num(b, var::state) == Num(b, var::KO) || Num(b, var::dmg) >= Num(b, var::hpMax)) {
+        if (h != nullptr && (Num(b, var::state) == Num(b, var::KO) || Num(b, var::dmg) >= Num(b, var::hpMax))) {
             knockedOut = true;
             dmgAtKO = Num(b, var::dmg);
+            humanState = Num(h, var::state);
             break;
         }
         if (h == nullptr) break;
@@ -312,6 +315,7 @@ void FightBoss(Run& run) {
     run.Check(knockedOut, "the boss was knocked out: " + std::to_string(frames) + " frames, boss " +
                               (Of(boss) ? "here" : "gone") + ", human " + (Of(humanId) ? "here" : "gone"));
     run.Check(dmgAtKO >= 200, "a hit took the boss over its hit points: dmg " + std::to_string(dmgAtKO));
+    run.Check(humanState > 100 && humanState < 200, "the human's attack landed it: state " + std::to_string(humanState));
     bool ko = false;
     for (int i = 0; i < 120 && !ko; ++i) {
         CInstance* b = Of(boss);
