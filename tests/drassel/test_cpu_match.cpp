@@ -25,19 +25,22 @@ public:
             int facing;
         };
         const Place places[] = {{150, 1, 1}, {210, 1, 1}, {430, 2, -1}, {490, 2, -1}};
-        std::vector<CInstance*> fighters;
+        // Fighters are followed by id: one knocked out for good leaves the room.
+        std::vector<int> fighters;
         for (const Place& p : places) {
             CInstance* f = Make(obj::obj_cpuPlayer, p.x, 300);
             Set(f, var::team, p.team);
             Set(f, var::facing, p.facing);
-            fighters.push_back(f);
+            fighters.push_back(f->id);
         }
         auto standing = [&](int team) {
             int n = 0;
-            for (CInstance* f : fighters)
-                if (Num(f, var::team) == team && !f->marked && Num(f, var::state) != Num(f, var::KO) &&
+            for (int id : fighters) {
+                CInstance* f = Instance_Find(id);
+                if (f != nullptr && !f->marked && Num(f, var::team) == team && Num(f, var::state) != Num(f, var::KO) &&
                     Num(f, var::hp) > 0)
                     ++n;
+            }
             return n;
         };
         // Sounds play out in real time and the shield's slide sound is only
@@ -51,7 +54,12 @@ public:
         }
         *frames = n;
         std::ostringstream s;
-        for (CInstance* f : fighters) {
+        for (int id : fighters) {
+            CInstance* f = Instance_Find(id);
+            if (f == nullptr || f->marked) {
+                s << "gone\n";
+                continue;
+            }
             char line[200];
             std::snprintf(line, sizeof line, "team %g x %.4f y %.4f hp %g state %g dmg %.4f\n",
                           Num(f, var::team), Num(f, var::x), Num(f, var::y), Num(f, var::hp), Num(f, var::state),
