@@ -1,10 +1,10 @@
 // Sixty computer fighters (the spawners' cap) hunting one human fighter on a
 // 4096 x 4096 level, written by save_level and played through rm_blank as a
-// cartridge adventure level is. The computer fighters stand on one wide
-// floor, all within 400 px of the human's spawn point, where view 0 starts
-// centred, so every one of them is active (they act only within 400 px of
-// view 0's centre); the camera follows the human. CPU time of one step, and
-// of one frame (step and draw).
+// cartridge adventure level is. The computer fighters start in a closed room
+// 656 x 320 px around the human's spawn point, where view 0 starts centred,
+// so every one of them is active (they act only within 400 px of view 0's
+// centre); the camera follows the human, and the room's walls and ceiling
+// keep the fighters near it. CPU time of one step, and of one frame (step and draw).
 #include <benchmark/benchmark.h>
 
 #include <SDL2/SDL.h>
@@ -26,7 +26,7 @@ namespace var = kit::var;
 
 constexpr double kMapSize = 4096;
 constexpr int kComputerFighters = 60;
-constexpr double kFloorX = 1248, kFloorY = 2200, kFloorWidth = 1600;
+constexpr double kFloorX = 1688, kFloorY = 2200, kFloorWidth = 720, kRoomHeight = 320;
 constexpr double kSpawnX = kMapSize / 2;
 const char* const kLevelFile = "bench_cpu.lvl";
 
@@ -49,8 +49,8 @@ Value Block(double x, double y, double width, double height, double& editorId) {
     return b;
 }
 
-// The floor with a wall at each end, the human's spawn point in its middle
-// and the computer fighters in five rows of twelve, 300 px either side of it.
+// The room (floor, walls, ceiling), the human's spawn point in its middle
+// and the computer fighters in five rows of twelve, 280 px either side of it.
 void WriteLevel() {
     AsSetup as;
     const Value editor = bi::instance_create(0, 0, obj::obj_editor);
@@ -63,14 +63,15 @@ void WriteLevel() {
     }
     double editorId = 0;
     Block(kFloorX, kFloorY, kFloorWidth, 64, editorId);
-    Block(kFloorX, kFloorY - 400, 32, 400, editorId);
-    Block(kFloorX + kFloorWidth - 32, kFloorY - 400, 32, 400, editorId);
+    Block(kFloorX, kFloorY - kRoomHeight, 32, kRoomHeight, editorId);
+    Block(kFloorX + kFloorWidth - 32, kFloorY - kRoomHeight, 32, kRoomHeight, editorId);
+    Block(kFloorX, kFloorY - kRoomHeight - 32, kFloorWidth, 32, editorId);
     const Value s = Place(obj::obj_spawn, kSpawnX, kFloorY, editorId++);
     kit::of(s)[var::spawn] = 0;
     for (int n = 0; n < kComputerFighters; ++n) {
         const int column = n % 12, row = n / 12;
         const double side = column < 6 ? -1 : 1;
-        const double x = kSpawnX + side * (60 + 40 * (column % 6));
+        const double x = kSpawnX + side * (40 + 48 * (column % 6));
         const Value c = Place(obj::obj_cpuPlayer, x, kFloorY - 40 - 40 * row, editorId++);
         kit::of(c)[var::facing] = -side;
     }
