@@ -91,11 +91,11 @@ void EnterLevel() {
     drassel::FramesUntil(10, [] { return drassel::InstanceCount(obj::obj_hmnPlayer) >= 1; });
 }
 
-// The human takes no lasting damage, so the level is never lost and restarted
-// while timed.
-void KeepHumanAlive() {
+// No fighter takes lasting damage: the level is never lost and restarted
+// while timed, and no computer fighter is knocked out and parked inactive.
+void KeepFightersAlive() {
     AsSetup as;
-    for ([[maybe_unused]] CInstance* h : kit::with(obj::obj_hmnPlayer)) kit::self[var::dmg] = 0;
+    for ([[maybe_unused]] CInstance* f : kit::with(obj::obj_parentPlayer)) kit::self[var::dmg] = 0;
 }
 
 void Run(benchmark::State& state, bool draw) {
@@ -104,7 +104,7 @@ void Run(benchmark::State& state, bool draw) {
     for (auto _ : state) {
         bench::Press(frame++);
         drassel::Frames(1);
-        KeepHumanAlive();
+        KeepFightersAlive();
         if (!drassel::Running() || drassel::RoomIndex() != rm::rm_blank ||
             drassel::InstanceCount(obj::obj_cpuPlayer) != kComputerFighters) {
             state.SkipWithError("the level was left or a computer fighter was lost");
