@@ -113,6 +113,24 @@ std::vector<CInstance*> Enemies() {
 }
 
 // Enemies are taken away after their knock-out: they are followed by id.
+// From the main menu into rm_blank, which plays the level written to `path`
+// as an adventure level; false (with the reason in the run) when it did not.
+bool EnterLevel(Run& run, const char* path, void (*write)(const std::string&)) {
+    if (!run.Check(drassel::FramesUntil(60, [] { return drassel::RoomIndex() == rm::rm_mainMenu; }), "no main menu"))
+        return false;
+    {
+        InGame g;
+        fs::create_directories(drassel::SaveArea() + "Temp");
+        write(path);
+        kit::global[var::gameMode] = 0;
+        kit::global[var::deathMode] = 0;
+        kit::global[var::currentLevel] = 0;
+        kit::global[var::activeCartLevelPath] = path;
+        game::transition_create(rm::rm_blank);
+    }
+    return run.Check(drassel::FramesUntil(600, [] { return drassel::RoomIndex() == rm::rm_blank; }), "no play room");
+}
+
 bool Standing(double id) {
     CInstance* f = Of(id);
     return f != nullptr && !f->marked && Num(f, var::state) != Num(f, var::KO) && Num(f, var::dmg) < Num(f, var::hpMax);
@@ -227,20 +245,7 @@ int Differing(const drassel::Frame& a, const drassel::Frame& b, int x0, int y0, 
 }
 
 void FightBoss(Run& run) {
-    if (!run.Check(drassel::FramesUntil(60, [] { return drassel::RoomIndex() == rm::rm_mainMenu; }), "no main menu"))
-        return;
-    {
-        InGame g;
-        fs::create_directories(drassel::SaveArea() + "Temp");
-        WriteBossLevel("Temp/Boss.dlv");
-        kit::global[var::gameMode] = 0;
-        kit::global[var::deathMode] = 0;
-        kit::global[var::currentLevel] = 0;
-        kit::global[var::activeCartLevelPath] = "Temp/Boss.dlv";
-        game::transition_create(rm::rm_blank);
-    }
-    if (!run.Check(drassel::FramesUntil(600, [] { return drassel::RoomIndex() == rm::rm_blank; }), "no play room"))
-        return;
+    if (!EnterLevel(run, "Temp/Boss.dlv", WriteBossLevel)) return;
     Random_SetSeed(20261215);
     auto step = [] {
         drassel::Frames(1);
@@ -400,20 +405,7 @@ void WriteWaveLevel(const std::string& path) {
 bool Attacking(CInstance* c) { return Num(c, var::state) > 100 && Num(c, var::state) < 200; }
 
 void PlayWave(Run& run) {
-    if (!run.Check(drassel::FramesUntil(60, [] { return drassel::RoomIndex() == rm::rm_mainMenu; }), "no main menu"))
-        return;
-    {
-        InGame g;
-        fs::create_directories(drassel::SaveArea() + "Temp");
-        WriteWaveLevel("Temp/Wave.dlv");
-        kit::global[var::gameMode] = 0;
-        kit::global[var::deathMode] = 0;
-        kit::global[var::currentLevel] = 0;
-        kit::global[var::activeCartLevelPath] = "Temp/Wave.dlv";
-        game::transition_create(rm::rm_blank);
-    }
-    if (!run.Check(drassel::FramesUntil(600, [] { return drassel::RoomIndex() == rm::rm_blank; }), "no play room"))
-        return;
+    if (!EnterLevel(run, "Temp/Wave.dlv", WriteWaveLevel)) return;
     Random_SetSeed(20261216);
     auto step = [] {
         drassel::Frames(1);
