@@ -30,17 +30,8 @@ constexpr double kFloorX = 1688, kFloorY = 2200, kFloorWidth = 720, kRoomHeight 
 constexpr double kSpawnX = kMapSize / 2;
 const char* const kLevelFile = "bench_cpu.lvl";
 
-struct AsSetup {
-    AsSetup() : enter(drassel::FindInstance(obj::obj_setup), nullptr), frame("bench_cpu") {}
-    kit::Enter enter;
-    kit::Frame frame;
-};
-
-Value Place(int object, double x, double y, double editorId) {
-    const Value i = bi::instance_create(x, y, object);
-    kit::of(i)[var::editorID] = editorId;
-    return i;
-}
+using bench::AsSetup;
+using bench::Place;
 
 Value Block(double x, double y, double width, double height, double& editorId) {
     const Value b = Place(obj::obj_block, x, y, editorId++);
@@ -134,14 +125,7 @@ int ActiveComputerFighters() {
 }  // namespace
 
 int main(int argc, char** argv) {
-    setenv("SDL_VIDEODRIVER", "offscreen", 0);
-    setenv("ALSOFT_DRIVERS", "null", 0);
-    benchmark::Initialize(&argc, argv);
-    if (!drassel::Boot()) {
-        std::fprintf(stderr, "%s\n", drassel::BootFailure().c_str());
-        return 1;
-    }
-    drassel::FramesUntil(60, [] { return drassel::RoomIndex() == rm::rm_mainMenu; });
+    if (!bench::BootToMainMenu(&argc, argv)) return 1;
     WriteLevel();
     EnterLevel();
     drassel::Frames(2);

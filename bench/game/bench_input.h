@@ -1,12 +1,47 @@
-// Player 0's play in the game benchmarks: the default keyboard set's keys
-// change every few frames (walk, jump, attack, turn).
+// What the game benchmarks share: player 0's play (the default keyboard
+// set's keys change every few frames: walk, jump, attack, turn), the boot to
+// the main menu, and placing a level's objects as the editor numbers them.
 #pragma once
 
 #include <SDL2/SDL.h>
+#include <benchmark/benchmark.h>
 
+#include <cstdio>
+#include <cstdlib>
+
+#include "game/kit/kit.h"
+#include "game/resources.h"
 #include "tests/drassel/drassel_fixture.h"
 
 namespace bench {
+
+// Game code runs as the setup object.
+struct AsSetup {
+    AsSetup() : enter(drassel::FindInstance(obj::obj_setup), nullptr), frame("bench") {}
+    kit::Enter enter;
+    kit::Frame frame;
+};
+
+// An object placed as the editor places it, with its editor number.
+inline kit::Value Place(int object, double x, double y, double editorId) {
+    const kit::Value i = bi::instance_create(x, y, object);
+    kit::of(i)[kit::var::editorID] = editorId;
+    return i;
+}
+
+// The benchmark's flags read, the game booted on the offscreen device and
+// its main menu reached; false (with the reason printed) when the boot failed.
+inline bool BootToMainMenu(int* argc, char** argv) {
+    setenv("SDL_VIDEODRIVER", "offscreen", 0);
+    setenv("ALSOFT_DRIVERS", "null", 0);
+    benchmark::Initialize(argc, argv);
+    if (!drassel::Boot()) {
+        std::fprintf(stderr, "%s\n", drassel::BootFailure().c_str());
+        return false;
+    }
+    drassel::FramesUntil(60, [] { return drassel::RoomIndex() == rm::rm_mainMenu; });
+    return true;
+}
 
 // D right, Space, J, A left, W up, S down, K: each held for three frames of
 // every six.

@@ -30,21 +30,12 @@ constexpr int kFighters = 4;
 constexpr double kCellWidth = 160, kCellHeight = 200, kBlockWidth = 96;
 const char* const kLevelFile = "bench_level.lvl";
 
-struct AsSetup {
-    AsSetup() : enter(drassel::FindInstance(obj::obj_setup), nullptr), frame("bench_level") {}
-    kit::Enter enter;
-    kit::Frame frame;
-};
+using bench::AsSetup;
+using bench::Place;
 
 // The top left of block (column, row).
 double CellX(int column) { return 40 + kCellWidth * column; }
 double CellY(int row) { return 150 + kCellHeight * row; }
-
-Value Place(int object, double x, double y, double editorId) {
-    const Value i = bi::instance_create(x, y, object);
-    kit::of(i)[var::editorID] = editorId;
-    return i;
-}
 
 // Four moving kinds, each with two waypoints of its own.
 int PlaceMoving(const Value& editor, double& editorId) {
@@ -184,14 +175,7 @@ int LevelObjectCount() {
 }  // namespace
 
 int main(int argc, char** argv) {
-    setenv("SDL_VIDEODRIVER", "offscreen", 0);
-    setenv("ALSOFT_DRIVERS", "null", 0);
-    benchmark::Initialize(&argc, argv);
-    if (!drassel::Boot()) {
-        std::fprintf(stderr, "%s\n", drassel::BootFailure().c_str());
-        return 1;
-    }
-    drassel::FramesUntil(60, [] { return drassel::RoomIndex() == rm::rm_mainMenu; });
+    if (!bench::BootToMainMenu(&argc, argv)) return 1;
     WriteLevel();
     EnterBattle();
     drassel::Frames(2);

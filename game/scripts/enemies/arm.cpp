@@ -4,8 +4,11 @@
 
 namespace game::enemies {
 
+// The item appears this far above the enemy's feet.
+constexpr int kArmHeight = 32;
+
 void ArmWith(int itemObject) {
-    const Value item = bi::instance_create(self[x], self[y] - 32, itemObject);
+    const Value item = bi::instance_create(self[x], self[y] - kArmHeight, itemObject);
     for ([[maybe_unused]] CInstance* i : with(item)) {
         self[holder] = other[id];
         of(self[holder])[carrying] = self[id];

@@ -18,10 +18,9 @@ struct Blow {
 };
 
 // The debris follow the blow: a hit box's launch, or the attacker's own
-// velocity. An attacker that is gone throws them up at the controller's
-// default speed.
+// velocity. An attacker that is gone leaves the controller's default.
 Blow blow_of(const Value& attacker) {
-    if (!truthy(bi::instance_exists(attacker))) return {90, 4};
+    if (!truthy(bi::instance_exists(attacker))) return {kDebrisDirection, kDebrisSpeed};
     if (combat::descends(attacker, obj::obj_parentBox)) {
         Blow b;
         if (truthy(of(attacker)[omniLaunch])) {

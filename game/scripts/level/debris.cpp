@@ -28,7 +28,7 @@ void debris_create() {
     self[height] = 0;
     self[sprite] = spr::spr_partGlass;
     self[dir] = 0;
-    self[spd] = 4;
+    self[spd] = kDebrisSpeed;
     self[alarm][0] = 900;
 }
 

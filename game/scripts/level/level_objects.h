@@ -21,7 +21,10 @@ void breakable_shake();
 void breakable_draw();
 void glass_draw();
 
-// debris.cpp: the debris controller of a broken block.
+// debris.cpp: the debris controller of a broken block. Without a blow its
+// fragments fly straight up at the controller's default speed.
+constexpr int kDebrisDirection = 90;
+constexpr int kDebrisSpeed = 4;
 void debris_create();
 void debris_burst();
 void debris_draw();
