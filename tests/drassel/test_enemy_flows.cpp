@@ -53,47 +53,56 @@ struct Variant {
 };
 const Variant kVariants[2] = {{0, 1, 30, 2.5}, {1, 2, 36, 2.75}};
 
-// A floor and four punching enemies, two of each variant, facing each other.
-void WriteTwoTeams(const std::string& path) {
+// A level built on a new editor (room size w x h) by `place`, then saved to
+// `path` and the editor and its objects removed again.
+template <class F>
+void WriteEditedLevel(const std::string& path, double w, double h, F&& place) {
     InGame g;
     const Value editor = bi::instance_create(0, 0, obj::obj_editor);
     for ([[maybe_unused]] CInstance* e : kit::with(editor)) {
         kit::self[var::borderSize] = 96;
         game::new_level();
         game::initialize_editor();
-        kit::self[var::mapWidth] = 640;
-        kit::self[var::mapHeight] = 360;
-        int category = 0, part = 0;
-        game::catalogue_cell(obj::obj_enePunch0, &category, &part);
-        const Value count = game::default_stats(obj::obj_enePunch0, 99);
-        for (int r = 0; r < 2; ++r) {
-            const Variant& v = kVariants[r];
-            kit::self[var::customObjects](r, 0) = category;
-            kit::self[var::customObjects](r, 1) = part;
-            kit::self[var::customObjects](r, 2) = v.number;
-            kit::self[var::customObjects](r, 3) = "Custom Team " + std::to_string(r + 1);
-            for (int k = 0; k < count.int32(); ++k)
-                kit::self[var::customObjects](r, k + 4) = game::default_stats(obj::obj_enePunch0, k);
-            kit::self[var::customObjects](r, kHpMaxColumn) = v.hpMax;
-            kit::self[var::customObjects](r, kVxMaxColumn) = v.vxMax;
-            kit::self[var::customObjects](r, kTeamColumn) = v.team;
-        }
-        const Value floor = bi::instance_create(64, kFloor, obj::obj_block);
-        kit::of(floor)[var::editorID] = 0;
-        kit::of(floor)[var::image_xscale] = 512;
-        kit::of(floor)[var::image_yscale] = 72;
-        const double xs[4] = {200, 240, 400, 440};
-        for (int i = 0; i < 4; ++i) {
-            const Value e = bi::instance_create(xs[i], kFloor, obj::obj_enePunch0);
-            kit::of(e)[var::editorID] = i;
-            kit::of(e)[var::custom] = kVariants[i / 2].number;
-            kit::of(e)[var::facing] = i < 2 ? 1 : -1;
-        }
+        kit::self[var::mapWidth] = w;
+        kit::self[var::mapHeight] = h;
+        place();
         game::save_level(path);
         game::new_level();
         bi::instance_destroy(obj::obj_parentGame);
     }
     bi::instance_destroy(editor);
+}
+
+// A floor and four punching enemies, two of each variant, facing each other.
+void WriteTwoTeams(const std::string& path) {
+    WriteEditedLevel(path, 640, 360, [&] {
+    int category = 0, part = 0;
+    game::catalogue_cell(obj::obj_enePunch0, &category, &part);
+    const Value count = game::default_stats(obj::obj_enePunch0, 99);
+    for (int r = 0; r < 2; ++r) {
+        const Variant& v = kVariants[r];
+        kit::self[var::customObjects](r, 0) = category;
+        kit::self[var::customObjects](r, 1) = part;
+        kit::self[var::customObjects](r, 2) = v.number;
+        kit::self[var::customObjects](r, 3) = "Custom Team " + std::to_string(r + 1);
+        for (int k = 0; k < count.int32(); ++k)
+            kit::self[var::customObjects](r, k + 4) = game::default_stats(obj::obj_enePunch0, k);
+        kit::self[var::customObjects](r, kHpMaxColumn) = v.hpMax;
+        kit::self[var::customObjects](r, kVxMaxColumn) = v.vxMax;
+        kit::self[var::customObjects](r, kTeamColumn) = v.team;
+    }
+    const Value floor = bi::instance_create(64, kFloor, obj::obj_block);
+    kit::of(floor)[var::editorID] = 0;
+    kit::of(floor)[var::image_xscale] = 512;
+    kit::of(floor)[var::image_yscale] = 72;
+    const double xs[4] = {200, 240, 400, 440};
+    for (int i = 0; i < 4; ++i) {
+        const Value e = bi::instance_create(xs[i], kFloor, obj::obj_enePunch0);
+        kit::of(e)[var::editorID] = i;
+        kit::of(e)[var::custom] = kVariants[i / 2].number;
+        kit::of(e)[var::facing] = i < 2 ? 1 : -1;
+    }
+    });
 }
 
 struct Run {
@@ -207,29 +216,18 @@ void FightTwoTeams(Run& run) {
 
 // A floor, the human's spawn point and the boss a little to its right.
 void WriteBossLevel(const std::string& path) {
-    InGame g;
-    const Value editor = bi::instance_create(0, 0, obj::obj_editor);
-    for ([[maybe_unused]] CInstance* e : kit::with(editor)) {
-        kit::self[var::borderSize] = 96;
-        game::new_level();
-        game::initialize_editor();
-        kit::self[var::mapWidth] = 640;
-        kit::self[var::mapHeight] = 360;
-        const Value floor = bi::instance_create(64, kFloor, obj::obj_block);
-        kit::of(floor)[var::editorID] = 0;
-        kit::of(floor)[var::image_xscale] = 512;
-        kit::of(floor)[var::image_yscale] = 72;
-        const Value spawn = bi::instance_create(200, kFloor, obj::obj_spawn);
-        kit::of(spawn)[var::editorID] = 0;
-        kit::of(spawn)[var::spawn] = 0;
-        const Value boss = bi::instance_create(300, kFloor, obj::obj_eneBoss0);
-        kit::of(boss)[var::editorID] = 0;
-        kit::of(boss)[var::facing] = -1;
-        game::save_level(path);
-        game::new_level();
-        bi::instance_destroy(obj::obj_parentGame);
-    }
-    bi::instance_destroy(editor);
+    WriteEditedLevel(path, 640, 360, [&] {
+    const Value floor = bi::instance_create(64, kFloor, obj::obj_block);
+    kit::of(floor)[var::editorID] = 0;
+    kit::of(floor)[var::image_xscale] = 512;
+    kit::of(floor)[var::image_yscale] = 72;
+    const Value spawn = bi::instance_create(200, kFloor, obj::obj_spawn);
+    kit::of(spawn)[var::editorID] = 0;
+    kit::of(spawn)[var::spawn] = 0;
+    const Value boss = bi::instance_create(300, kFloor, obj::obj_eneBoss0);
+    kit::of(boss)[var::editorID] = 0;
+    kit::of(boss)[var::facing] = -1;
+    });
 }
 
 // Pixels of the rectangle that differ between two frames.
@@ -342,64 +340,53 @@ const int kKinds[] = {obj::obj_enePunch0, obj::obj_enePunch1,    obj::obj_eneSwo
 // enemy of each kind, an enemy spawner of a custom wave, a chain that the
 // spawner's "all defeated" fires to unlock the door before the goal.
 void WriteWaveLevel(const std::string& path) {
-    InGame g;
-    const Value editor = bi::instance_create(0, 0, obj::obj_editor);
-    for ([[maybe_unused]] CInstance* e : kit::with(editor)) {
-        kit::self[var::borderSize] = 96;
-        game::new_level();
-        game::initialize_editor();
-        kit::self[var::mapWidth] = 960;
-        kit::self[var::mapHeight] = 360;
-        int category = 0, part = 0;
-        game::catalogue_cell(obj::obj_enePunch0, &category, &part);
-        const Value count = game::default_stats(obj::obj_enePunch0, 99);
-        kit::self[var::customObjects](0, 0) = category;
-        kit::self[var::customObjects](0, 1) = part;
-        kit::self[var::customObjects](0, 2) = 0;
-        kit::self[var::customObjects](0, 3) = "Custom Wave";
-        for (int k = 0; k < count.int32(); ++k)
-            kit::self[var::customObjects](0, k + 4) = game::default_stats(obj::obj_enePunch0, k);
-        kit::self[var::customObjects](0, kHpMaxColumn) = 20;
-        double id = 0;
-        auto place = [&](int object, double x, double y, double w = 0, double h = 0) {
-            const Value i = bi::instance_create(x, y, object);
-            kit::of(i)[var::editorID] = id++;
-            if (w > 0) kit::of(i)[var::image_xscale] = w;
-            if (h > 0) kit::of(i)[var::image_yscale] = h;
-            return i;
-        };
-        place(obj::obj_block, 0, kFloor, 960, 72);
-        place(obj::obj_block, 0, 0, 32, kFloor);
-        place(obj::obj_block, 928, 0, 32, kFloor);
-        const Value spawn = place(obj::obj_spawn, 96, kFloor);
-        kit::of(spawn)[var::spawn] = 0;
-        double x = 180;
-        for (int kind : kKinds) {
-            const Value en = place(kind, x, kFloor);
-            kit::of(en)[var::custom] = -1;
-            kit::of(en)[var::facing] = -1;
-            x += 40;
-        }
-        const Value spawner = place(obj::obj_cpuSpawn, 560, kFloor);
-        kit::of(spawner)[var::spawning] = 1;
-        kit::of(spawner)[var::tSpnMax] = 2;
-        kit::of(spawner)[var::aSpnMax] = 2;
-        kit::of(spawner)[var::spnSpeed] = 30;
-        kit::of(spawner)[var::spawnType] = 5;
-        kit::of(spawner)[var::facing] = -1;
-        const Value door = place(obj::obj_door, 700, kFloor - 48);
-        kit::of(door)[var::unlocked] = 0;
-        const Value chain = place(obj::obj_triggerChain, 640, 160);
-        kit::of(chain)[var::causeObject] = spawner;
-        kit::of(chain)[var::causeType] = 1;
-        kit::of(chain)[var::triggeredObjects](0, 0) = door;
-        kit::of(chain)[var::triggeredObjects](0, 1) = 1;  // unlock
-        place(obj::obj_goal, 820, kFloor - 32);
-        game::save_level(path);
-        game::new_level();
-        bi::instance_destroy(obj::obj_parentGame);
+    WriteEditedLevel(path, 960, 360, [&] {
+    int category = 0, part = 0;
+    game::catalogue_cell(obj::obj_enePunch0, &category, &part);
+    const Value count = game::default_stats(obj::obj_enePunch0, 99);
+    kit::self[var::customObjects](0, 0) = category;
+    kit::self[var::customObjects](0, 1) = part;
+    kit::self[var::customObjects](0, 2) = 0;
+    kit::self[var::customObjects](0, 3) = "Custom Wave";
+    for (int k = 0; k < count.int32(); ++k)
+        kit::self[var::customObjects](0, k + 4) = game::default_stats(obj::obj_enePunch0, k);
+    kit::self[var::customObjects](0, kHpMaxColumn) = 20;
+    double id = 0;
+    auto place = [&](int object, double x, double y, double w = 0, double h = 0) {
+        const Value i = bi::instance_create(x, y, object);
+        kit::of(i)[var::editorID] = id++;
+        if (w > 0) kit::of(i)[var::image_xscale] = w;
+        if (h > 0) kit::of(i)[var::image_yscale] = h;
+        return i;
+    };
+    place(obj::obj_block, 0, kFloor, 960, 72);
+    place(obj::obj_block, 0, 0, 32, kFloor);
+    place(obj::obj_block, 928, 0, 32, kFloor);
+    const Value spawn = place(obj::obj_spawn, 96, kFloor);
+    kit::of(spawn)[var::spawn] = 0;
+    double x = 180;
+    for (int kind : kKinds) {
+        const Value en = place(kind, x, kFloor);
+        kit::of(en)[var::custom] = -1;
+        kit::of(en)[var::facing] = -1;
+        x += 40;
     }
-    bi::instance_destroy(editor);
+    const Value spawner = place(obj::obj_cpuSpawn, 560, kFloor);
+    kit::of(spawner)[var::spawning] = 1;
+    kit::of(spawner)[var::tSpnMax] = 2;
+    kit::of(spawner)[var::aSpnMax] = 2;
+    kit::of(spawner)[var::spnSpeed] = 30;
+    kit::of(spawner)[var::spawnType] = 5;
+    kit::of(spawner)[var::facing] = -1;
+    const Value door = place(obj::obj_door, 700, kFloor - 48);
+    kit::of(door)[var::unlocked] = 0;
+    const Value chain = place(obj::obj_triggerChain, 640, 160);
+    kit::of(chain)[var::causeObject] = spawner;
+    kit::of(chain)[var::causeType] = 1;
+    kit::of(chain)[var::triggeredObjects](0, 0) = door;
+    kit::of(chain)[var::triggeredObjects](0, 1) = 1;  // unlock
+    place(obj::obj_goal, 820, kFloor - 32);
+    });
 }
 
 bool Attacking(CInstance* c) { return Num(c, var::state) > 100 && Num(c, var::state) < 200; }
