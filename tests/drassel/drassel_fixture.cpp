@@ -110,7 +110,7 @@ bool DoBoot(const BootOptions& options) {
     if (::chdir(pattern) != 0) return g_failure = "cannot enter the save area", false;
     // The program's folder is the build's game folder: the files the game
     // reads beside the program (audio groups, streamed sounds, libraries) are there.
-    Runner_SetExecutablePath(DRASSEL_PROGRAM_FILE);
+    Runner_SetExecutablePath(options.programFile.empty() ? DRASSEL_PROGRAM_FILE : options.programFile.c_str());
     Runner_SetSavePrePend(g_saveArea.c_str());
     const std::string programFolder = !options.programFolder.empty()
                                           ? options.programFolder

@@ -29,6 +29,9 @@ struct BootOptions {
     std::string programFolder;
     // The archive to run (empty: the game's own).
     std::string archive;
+    // The program's own path, whose folder the Steam layer loads its library
+    // from (empty: the build's program).
+    std::string programFile;
 };
 
 // The test stage's archive: the game with its stage room entered first.
