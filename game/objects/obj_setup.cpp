@@ -4,6 +4,7 @@
 #include <string>
 
 #include "game/resources.h"
+#include "game/scripts/carts/carts.h"
 #include "game/scripts/flow/flow.h"
 #include "game/scripts/flow/pending.h"
 #include "game/scripts/input/input.h"
@@ -121,6 +122,7 @@ ZDL_EVENT(obj_setup, Create, 0) {
 
     global[key] = StoreKey();
     _safe_ini_init();
+    copy_shipped_carts();
     bi::display_reset(0, global[vsync]);
     bi::display_set_gui_maximise();
     global[music] = -4;

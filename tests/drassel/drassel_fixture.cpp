@@ -103,6 +103,7 @@ bool DoBoot(const BootOptions& options) {
     char pattern[] = "/tmp/drassel_game_XXXXXX";
     if (::mkdtemp(pattern) == nullptr) return g_failure = "no temporary folder", false;
     g_saveArea = std::string(pattern) + "/";
+    if (!options.shippedCarts) fs::create_directory(g_saveArea + "carts");
     for (const auto& [name, contents] : options.saveFiles) {
         std::ofstream out(g_saveArea + name, std::ios::binary);
         out << contents;

@@ -32,6 +32,10 @@ struct BootOptions {
     // The program's own path, whose folder the Steam layer loads its library
     // from (empty: the build's program).
     std::string programFile;
+    // Whether the game's first start copies the cartridges shipped beside the
+    // program into the save area; when false the save area starts with an
+    // empty "carts" folder, so the cartridges are only those a test makes.
+    bool shippedCarts = false;
 };
 
 // The test stage's archive: the game with its stage room entered first.

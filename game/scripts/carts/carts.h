@@ -32,6 +32,12 @@ bool CartFolderDeletable(const std::string& folder);
 // The sway angle of carousel slot `slot` at step `time`, in degrees.
 kit::Value CarouselSway(const kit::Value& time, const kit::Value& slot);
 
+// The folder beside the program that holds the cartridges the game ships.
+inline constexpr const char* kShippedCarts = "shipped_carts";
+// At the first start (the save area has no "carts" folder yet): the shipped
+// cartridges are copied into "carts".
+void copy_shipped_carts();
+
 // The Workshop entries' (501 to 599) and the cartridge assembler's (601 to
 // 610) actions for a chosen item, run with the item as self.
 void CartAssemblerAction(int sID);

@@ -1,0 +1,328 @@
+#include "tools/carts/cart_content.h"
+
+#include <map>
+#include <vector>
+
+#include "game/kit/kit.h"
+#include "game/resources.h"
+#include "game/scripts/camera/camera.h"
+#include "game/scripts/carts/carts.h"
+#include "game/scripts/editor/editor.h"
+#include "game/scripts/level/level_file.h"
+#include "game/scripts/utilities/utilities.h"
+#include "runtime/instance/instance.h"
+#include "runtime/render/device.h"
+#include "runtime/run/room.h"
+#include "runtime/run/run_globals.h"
+#include "runtime/run/run_state.h"
+
+namespace cartcontent {
+
+namespace {
+
+using kit::Value;
+namespace var = kit::var;
+
+// Trigger action numbers.
+constexpr double kUnlock = 1;
+constexpr double kVanish = 0;
+constexpr double kReport = 0;
+// A moving block's action that sends it to its second waypoint.
+constexpr double kToSecondPoint = 4;
+
+CInstance* Setup() {
+    if (CurrentRoom == nullptr) return nullptr;
+    for (CInstance* i = CurrentRoom->active.first; i != nullptr; i = i->next)
+        if (i->object_index == obj::obj_setup && !i->marked) return i;
+    return nullptr;
+}
+
+// Game code run from here: the setup object as self.
+struct InGame {
+    explicit InGame(CInstance* setup) : enter(setup, nullptr), frame("cart_content") {}
+    kit::Enter enter;
+    kit::Frame frame;
+};
+
+// One level laid out on an editor: objects placed as the editor places them
+// (each kind numbered from 0), then written with save_level.
+class Level {
+public:
+    Level(double width, double height) : editor_(bi::instance_create(0, 0, obj::obj_editor)) {
+        OnEditor([&] {
+            kit::self[var::borderSize] = 96;
+            game::new_level();
+            game::initialize_editor();
+            kit::self[var::mapWidth] = width;
+            kit::self[var::mapHeight] = height;
+        });
+    }
+    ~Level() {
+        OnEditor([] { game::new_level(); });
+        bi::instance_destroy(obj::obj_parentGame);
+        bi::instance_destroy(editor_);
+    }
+    Level(const Level&) = delete;
+    Level& operator=(const Level&) = delete;
+
+    Value Place(int object, double x, double y, double w = 0, double h = 0) {
+        const Value i = bi::instance_create(x, y, object);
+        kit::of(i)[var::editorID] = ids_[object]++;
+        if (w > 0) kit::of(i)[var::image_xscale] = w;
+        if (h > 0) kit::of(i)[var::image_yscale] = h;
+        return i;
+    }
+    // A row of a trigger's action list.
+    static void Action(const Value& trigger, const Value& target, double action) {
+        const Value row = bi::array_height_2d(kit::of(trigger)[var::triggeredObjects]);
+        kit::of(trigger)[var::triggeredObjects](row, 0) = target;
+        kit::of(trigger)[var::triggeredObjects](row, 1) = action;
+    }
+    // A chain fired when `cause` reports cause 0.
+    Value Chain(const Value& cause, double x, double y) {
+        const Value c = Place(obj::obj_triggerChain, x, y);
+        kit::of(c)[var::causeObject] = cause;
+        kit::of(c)[var::causeType] = 0;
+        return c;
+    }
+    // A moving block or platform and its two waypoints, as the editor keeps them.
+    Value Mover(int object, double x, double y, double w, double h, double toX, double toY, double movement) {
+        const double num = movers_++;
+        const Value m = Place(object, x, y, w, h);
+        kit::of(m)[var::num] = num;
+        kit::of(m)[var::movement] = movement;
+        const double points[2][2] = {{x, y}, {toX, toY}};
+        kit::of(editor_)[var::movingPoints](num, 0) = m;
+        kit::of(editor_)[var::movingPoints](num, 1) = 2;
+        for (int p = 0; p < 2; ++p) {
+            const Value w0 = Place(obj::obj_movingPoint, points[p][0], points[p][1]);
+            kit::of(w0)[var::num] = num;
+            kit::of(w0)[var::pos] = p;
+            kit::of(editor_)[var::movingPoints](num, 2 + p) = w0;
+        }
+        return m;
+    }
+    Value Enemy(int kind, double x, double floor) {
+        const Value e = Place(kind, x, floor);
+        kit::of(e)[var::custom] = -1;
+        kit::of(e)[var::facing] = -1;
+        return e;
+    }
+    // The stage picture, drawn as the editor draws it inside its step.
+    void Picture(const std::string& path) {
+        OnEditor([&] {
+            GR_D3D_StartFrame();
+            kit::global[var::inEditor] = 1;
+            game::set_terrain_color();
+            game::save_battle_screenshot(path);
+            kit::global[var::inEditor] = 0;
+            GR_D3D_EndFrame(false);
+        });
+    }
+    bool Save(const std::string& path) {
+        Value written;
+        OnEditor([&] { written = game::save_level(path); });
+        return written == Value(path);
+    }
+
+private:
+    template <class F>
+    void OnEditor(F&& body) {
+        for ([[maybe_unused]] CInstance* e : kit::with(editor_)) body();
+    }
+    Value editor_;
+    std::map<int, double> ids_;
+    double movers_ = 0;
+};
+
+// ---- adventure levels ----
+
+// One adventure level: walls at both ends of a floor, the spawn point at the
+// left and the goal at the right. On the way: enemies, raised steps to jump
+// onto, a trigger zone whose chain unlocks a door and fires a second chain,
+// which clears the last barrier before the goal (a vanishing wall, or a gate
+// that rises).
+struct Adventure {
+    std::vector<std::pair<int, double>> enemies;  // kind, x
+    std::vector<std::pair<double, double>> steps;  // x, width (24 pixels high)
+    double zoneX, doorX, barrierX;
+    bool gate;
+    int pickUp;  // an object lying at the start, or -1
+};
+
+constexpr double kAdvWidth = 1152, kAdvHeight = 480, kWall = 32, kStep = 24;
+
+const Adventure kAdventures[kAdventureLevels] = {
+    {{{obj::obj_enePunch0, 560}}, {}, 280, 680, 820, false, obj::obj_hpUp0},
+    {{{obj::obj_eneBag, 360}, {obj::obj_enePunch1, 900}}, {{440, 160}}, 520, 720, 800, true, -1},
+    {{{obj::obj_eneSword, 420}, {obj::obj_enePunch0, 880}}, {{300, 64}, {600, 96}}, 500, 740, 820, false,
+     obj::obj_hpUp1},
+};
+
+bool WriteAdventureLevel(const Adventure& a, const std::string& path) {
+    constexpr double floor = kAdventureFloor;
+    Level l(kAdvWidth, kAdvHeight);
+    l.Place(obj::obj_block, 0, floor, kAdvWidth, kAdvHeight - floor);
+    l.Place(obj::obj_block, 0, 0, kWall, floor);
+    l.Place(obj::obj_block, kAdvWidth - kWall, 0, kWall, floor);
+    const Value spawn = l.Place(obj::obj_spawn, kAdventureSpawnX, floor);
+    kit::of(spawn)[var::spawn] = 0;
+    if (a.pickUp >= 0) l.Place(a.pickUp, kAdventureSpawnX + 80, floor - 8);
+    for (const auto& [x, w] : a.steps) l.Place(obj::obj_block, x, floor - kStep, w, kStep);
+    for (const auto& [kind, x] : a.enemies) l.Enemy(kind, x, floor);
+
+    // The goal chain: zone -> first chain (unlocks the door) -> second chain
+    // (clears the barrier).
+    const Value zone = l.Place(obj::obj_triggerZone, a.zoneX, floor - 96, 32, 96);
+    kit::of(zone)[var::justOnce] = 1;
+    const Value door = l.Place(obj::obj_door, a.doorX, floor - 48);
+    kit::of(door)[var::unlocked] = 0;
+    const Value barrier = a.gate ? l.Mover(obj::obj_movingBlock, a.barrierX, floor - 64, 16, 64, a.barrierX, floor - 144, 1)
+                                 : l.Place(obj::obj_blockVanish, a.barrierX, floor - 64, 16, 64);
+    const Value first = l.Chain(zone, a.zoneX, 160);
+    const Value second = l.Chain(first, a.zoneX + 48, 160);
+    Level::Action(zone, first, kReport);
+    Level::Action(first, door, kUnlock);
+    Level::Action(first, second, kReport);
+    Level::Action(second, barrier, a.gate ? kToSecondPoint : kVanish);
+    l.Place(obj::obj_goal, kAdventureGoalX, floor - 32);
+    return l.Save(path);
+}
+
+// ---- battle stages ----
+
+constexpr double kArenaWidth = 640, kArenaHeight = 360;
+
+// A walled arena: floor, side walls and a ceiling, with a layout of its own
+// inside, and the four fighters' spawn points on the floor.
+bool WriteBattleStage(int layout, const std::string& path, const std::string& picture) {
+    constexpr double floor = kBattleFloor, left = 64, right = kArenaWidth - 64;
+    Level l(kArenaWidth, kArenaHeight);
+    l.Place(obj::obj_block, left - kWall, floor, right - left + 2 * kWall, kArenaHeight - floor);
+    l.Place(obj::obj_block, left - kWall, 0, kWall, floor);
+    l.Place(obj::obj_block, right, 0, kWall, floor);
+    l.Place(obj::obj_block, left, 0, right - left, kWall);
+    switch (layout) {
+        case 0:  // two ledges and a high middle platform
+            l.Place(obj::obj_platform, 128, 216, 112, 1);
+            l.Place(obj::obj_platform, 400, 216, 112, 1);
+            l.Place(obj::obj_platform, 264, 152, 112, 1);
+            l.Place(obj::obj_itemShuriken, 320, 140);
+            break;
+        case 1: {  // a hill in the middle, a spring at each wall
+            const Value up = l.Place(obj::obj_slope45, 288, floor - 16);
+            kit::of(up)[var::angle] = 90;
+            l.Place(obj::obj_block, 304, floor - 16, 32, 16);
+            l.Place(obj::obj_slope45, 336, floor - 16);
+            l.Place(obj::obj_spring, left + 8, floor - 16);
+            l.Place(obj::obj_spring, right - 24, floor - 16);
+            l.Place(obj::obj_platform, 240, 184, 160, 1);
+            l.Place(obj::obj_hpUp0, 320, 176);
+            break;
+        }
+        default:  // steps at the sides and a moving platform across
+            l.Place(obj::obj_block, left, floor - 48, 48, 48);
+            l.Place(obj::obj_block, right - 48, floor - 48, 48, 48);
+            {
+                // Back and forth between its two waypoints.
+                const Value mover = l.Mover(obj::obj_movingPlatform, 176, 176, 64, 1, 400, 176, 0);
+                kit::of(mover)[var::spd] = 1;
+                kit::of(mover)[var::mode] = 0;
+                kit::of(mover)[var::invert] = 0;
+                kit::of(mover)[var::startingPoint] = 0;
+            }
+            l.Place(obj::obj_itemPistol, 320, floor - 8);
+            break;
+    }
+    for (int s = 0; s < 4; ++s) {
+        const Value point = l.Place(obj::obj_spawn, kBattleSpawnX[s], floor);
+        kit::of(point)[var::spawn] = s;
+    }
+    l.Picture(picture);
+    return l.Save(path);
+}
+
+// ---- the cartridge ----
+
+struct Cart {
+    std::string id, name, desc;
+    int type, players, levelCount, filled;
+};
+
+// The assembler's save of a new cartridge whose first `filled` slots hold the
+// levels saved in the editor's temporary files.
+bool SaveCart(const Cart& c, std::string* why) {
+    bi::instance_create(0, 0, obj::obj_cartAssembler);
+    CInstance* a = nullptr;
+    for (CInstance* i : kit::with(obj::obj_cartAssembler)) a = i;
+    if (a == nullptr) return *why = "no cartridge assembler", false;
+    const Value picture = bi::sprite_duplicate(spr::spr_cartDefault);
+    {
+        kit::Inst s(a);
+        s[var::saved] = 0;
+        s[var::cartID] = c.id;
+        s[var::cartName] = c.name;
+        s[var::cartDesc] = c.desc;
+        s[var::workshopID] = "";
+        s[var::cartVersion] = 1;
+        s[var::cartType] = c.type;
+        s[var::playerCount] = c.players;
+        s[var::levelCount] = c.levelCount;
+        s[var::cartSpr] = picture;
+        for (int i = 0; i < 10; ++i) {
+            s[var::levels][i] = i < c.filled ? Value("Temp/Level" + std::to_string(i) + ".dlv") : Value("");
+            s[var::levelChanged][i] = i < c.filled ? 1 : 0;
+        }
+    }
+    game::save_cart();
+    bi::instance_destroy(a->id);
+    bi::sprite_delete(picture);
+    kit::global[var::cartEdit] = 0;
+    const std::string folder = "carts/" + c.id + "/";
+    for (const char* file : {"cart.de", "cart.png"})
+        if (!truthy(bi::file_exists(folder + file))) return *why = "save_cart wrote no " + folder + file, false;
+    for (int i = 0; i < c.filled; ++i) {
+        const std::string level = folder + "levels/Level" + std::to_string(i) + ".dlv";
+        if (!truthy(bi::file_exists(level))) return *why = "save_cart copied no " + level, false;
+        const std::string stage = folder + "images/stage" + std::to_string(i) + ".png";
+        if (c.type == 1 && !truthy(bi::file_exists(stage))) return *why = "save_cart copied no " + stage, false;
+    }
+    return true;
+}
+
+std::string Temp(int slot, const char* extension) { return "Temp/Level" + std::to_string(slot) + extension; }
+
+}  // namespace
+
+bool WriteAdventure(const std::string& id, const std::string& name, int levels, std::string* why) {
+    CInstance* setup = Setup();
+    if (setup == nullptr) return *why = "the game has no obj_setup", false;
+    if (levels < 1 || levels > 6) return *why = "an adventure cartridge holds 1 to 6 levels", false;
+    InGame g(setup);
+    bi::directory_create("Temp");
+    for (int i = 0; i < levels; ++i)
+        if (!WriteAdventureLevel(kAdventures[i % kAdventureLevels], Temp(i, ".dlv")))
+            return *why = "save_level did not write " + Temp(i, ".dlv"), false;
+    return SaveCart({id, name, "Walk right to the goal: the zone's chain opens the way.", 0, 1, 6, levels}, why);
+}
+
+bool WriteBattle(const std::string& id, const std::string& name, int stages, std::string* why) {
+    CInstance* setup = Setup();
+    if (setup == nullptr) return *why = "the game has no obj_setup", false;
+    if (stages < 1 || stages > 10) return *why = "a battle cartridge holds 1 to 10 stages", false;
+    InGame g(setup);
+    bi::directory_create("Temp");
+    for (int i = 0; i < stages; ++i) {
+        if (!WriteBattleStage(i % kBattleStages, Temp(i, ".dlv"), Temp(i, ".png")))
+            return *why = "save_level did not write " + Temp(i, ".dlv"), false;
+        if (!truthy(bi::file_exists(Temp(i, ".png")))) return *why = "no stage picture " + Temp(i, ".png"), false;
+    }
+    return SaveCart({id, name, "Walled arenas for four fighters.", 1, 4, 10, stages}, why);
+}
+
+bool WriteShipped(std::string* why) {
+    return WriteAdventure(kAdventureID, "Drassel Adventure", kAdventureLevels, why) &&
+           WriteBattle(kBattleID, "Drassel Arenas", kBattleStages, why);
+}
+
+}  // namespace cartcontent
