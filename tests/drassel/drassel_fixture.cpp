@@ -105,6 +105,7 @@ bool DoBoot(const BootOptions& options) {
     g_saveArea = std::string(pattern) + "/";
     if (!options.shippedCarts) fs::create_directory(g_saveArea + "carts");
     for (const auto& [name, contents] : options.saveFiles) {
+        fs::create_directories(fs::path(g_saveArea + name).parent_path());
         std::ofstream out(g_saveArea + name, std::ios::binary);
         out << contents;
     }

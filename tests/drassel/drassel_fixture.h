@@ -22,7 +22,8 @@ namespace drassel {
 struct BootOptions {
     // Extra command-line words after "-game <archive>" (e.g. "-playback", file).
     std::vector<std::string> arguments;
-    // Files written into the save area before the start (name, contents).
+    // Files written into the save area before the start (name, contents;
+    // folders in the name are made).
     std::vector<std::pair<std::string, std::string>> saveFiles;
     // The program's folder, ending with '/' (empty: the build's game folder,
     // which holds the audio groups and the joystick library).

@@ -1,0 +1,352 @@
+// The cartridges that ship with the game: what the build placed beside the
+// program reads back with the game's own readers as an adventure of three
+// levels and a battle of three stages; the first start copies them into the
+// save area, a start with a "carts" folder copies nothing; the adventure's
+// first level is walked to its goal, recorded and played back.
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "drassel_fixture.h"
+#include "game/kit/kit.h"
+#include "game/resources.h"
+#include "game/scripts/carts/carts.h"
+#include "game/scripts/flow/flow.h"
+#include "game/scripts/level/level_file.h"
+#include "game/scripts/store/store.h"
+#include "instance_access.h"
+#include "runtime/core/random.h"
+#include "tools/archive/png_io.h"
+#include "tools/carts/cart_content.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using kit::Value;
+using namespace drassel::access;
+namespace var = kit::var;
+
+struct InGame {
+    InGame() : enter(drassel::FindInstance(obj::obj_setup), nullptr), frame("test_shipped_carts") {}
+    kit::Enter enter;
+    kit::Frame frame;
+};
+
+std::string ReadText(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+// Every file under a folder: path relative to it -> contents.
+std::map<std::string, std::string> Tree(const fs::path& root) {
+    std::map<std::string, std::string> out;
+    std::error_code ec;
+    for (auto it = fs::recursive_directory_iterator(root, ec); !ec && it != fs::recursive_directory_iterator();
+         it.increment(ec))
+        if (it->is_regular_file()) out[fs::relative(it->path(), root).string()] = ReadText(it->path());
+    return out;
+}
+
+drassel::BootOptions Shipped() {
+    drassel::BootOptions o;
+    o.shippedCarts = true;
+    return o;
+}
+
+// One row of the cartridge list.
+struct Row {
+    std::string name, kind, players, folder;
+};
+
+// The cartridge list as the carousel builds it.
+std::vector<Row> List() {
+    {
+        InGame g;
+        bi::instance_create(0, 0, obj::obj_cartMenu);
+    }
+    CInstance* menu = drassel::FindInstance(obj::obj_cartMenu);
+    drassel::InGame g(menu);
+    kit::self[var::packageTotal] = 0;
+    kit::self[var::csurf] = -4;
+    game::cartridge_load_info();
+    std::vector<Row> rows;
+    for (int r = 0; r < kit::self[var::packageTotal].get().int32(); ++r) {
+        auto text = [&](int column) { return bi::string(kit::self[var::pkg](r, column)).text(); };
+        rows.push_back({text(0), text(9), text(10), text(21)});
+    }
+    bi::instance_destroy();
+    return rows;
+}
+
+std::set<std::string> Names(const std::vector<Row>& rows) {
+    std::set<std::string> out;
+    for (const Row& r : rows) out.insert(r.name);
+    return out;
+}
+
+std::string Entry(const std::string& file, const char* section, const std::string& key) {
+    InGame g;
+    game::safe_ini_open(file, game::CartKey());
+    const std::string v = bi::string(game::safe_ini_read_string(section, key, "")).text();
+    game::safe_ini_end_reading();
+    return v;
+}
+
+}  // namespace
+
+// The first start: the save area gets the shipped folders as they are; a
+// cartridge the player deletes afterwards is gone from the list for good.
+TEST(ShippedCarts, TheFirstStartCopiesThemAndADeletedOneStaysDeleted) {
+    ASSERT_TRUE(drassel::Boot(Shipped())) << drassel::BootFailure();
+    const auto shipped = Tree(DRASSEL_SHIPPED_CARTS_DIR);
+    EXPECT_EQ(shipped.size(), 13u) << "cart.de, cart.png and three levels, and three stage pictures";
+    EXPECT_EQ(Tree(drassel::SaveArea() + "carts"), shipped);
+
+    const std::set<std::string> both = {"DRASSEL ADVENTURE", "DRASSEL ARENAS", "CREATE NEW CART"};
+    EXPECT_EQ(Names(List()), both);
+    fs::remove_all(drassel::SaveArea() + "carts/" + cartcontent::kBattleID);
+    const std::set<std::string> left = {"DRASSEL ADVENTURE", "CREATE NEW CART"};
+    EXPECT_EQ(Names(List()), left);
+    EXPECT_EQ(drassel::LastError(), "");
+}
+
+// A save area that has a "carts" folder, empty or with the player's own
+// cartridge in it, gets nothing copied.
+TEST(ShippedCarts, AStartWithACartsFolderCopiesNothing) {
+    struct Case {
+        const char* what;
+        bool emptyFolder;
+        std::vector<std::pair<std::string, std::string>> files;
+    };
+    const Case cases[] = {
+        {"an empty carts folder", true, {}},
+        {"a cartridge of the player's own", false, {{"carts/-1_MINE/cart.de", "mine"}}},
+    };
+    for (const Case& c : cases) {
+        const int code = drassel::RunInChild([&] {
+            drassel::BootOptions o;
+            // Without shippedCarts the save area starts with an empty "carts".
+            o.shippedCarts = !c.emptyFolder;
+            o.saveFiles = c.files;
+            if (!drassel::Boot(o)) return 3;
+            if (!fs::is_directory(drassel::SaveArea() + "carts")) return 4;
+            std::map<std::string, std::string> expected;
+            for (const auto& [name, contents] : c.files) expected[name.substr(6)] = contents;
+            return Tree(drassel::SaveArea() + "carts") == expected ? 0 : 5;
+        });
+        EXPECT_EQ(code, 0) << c.what;
+    }
+}
+
+// Read back with the game's readers: the header and level entries, each
+// level loaded by the level loader, the stage pictures.
+TEST(ShippedCarts, TheyReadBackAsAnAdventureOfThreeLevelsAndABattleOfThreeStages) {
+    ASSERT_TRUE(drassel::Boot(Shipped())) << drassel::BootFailure();
+    struct Case {
+        const char* id;
+        const char* kind;
+        const char* players;
+        const char* levelcount;
+        const char* files;
+        int spawns;
+    };
+    const Case cases[] = {
+        {cartcontent::kAdventureID, "ADVENTURE", "1", "6", "5", 1},
+        {cartcontent::kBattleID, "BATTLE", "1-4", "10", "8", 4},
+    };
+    const std::vector<Row> rows = List();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.id);
+        const std::string folder = std::string("carts/") + c.id + "/";
+        int found = 0;
+        for (const Row& r : rows)
+            if (r.folder == folder) {
+                ++found;
+                EXPECT_EQ(r.kind, c.kind);
+                EXPECT_EQ(r.players, c.players);
+            }
+        EXPECT_EQ(found, 1);
+        const std::string cart = folder + "cart.de";
+        EXPECT_EQ(Entry(cart, "header", "uID"), c.id);
+        EXPECT_EQ(Entry(cart, "level", "levelcount"), c.levelcount);
+        EXPECT_EQ(Entry(cart, "filelist", "count"), c.files);
+        EXPECT_EQ(Entry(cart, "level", "level3"), "");
+        for (int i = 0; i < 3; ++i) {
+            const std::string name = "Level" + std::to_string(i) + ".dlv";
+            EXPECT_EQ(Entry(cart, "level", "level" + std::to_string(i)), name);
+            // The editor's load of the level.
+            InGame g;
+            const Value editor = bi::instance_create(0, 0, obj::obj_editor);
+            Value loaded;
+            std::set<double> spawnNumbers;
+            double doorLocked = -1;
+            int goals = 0, enemies = 0, chains = 0;
+            for ([[maybe_unused]] CInstance* e : kit::with(editor)) {
+                kit::self[var::borderSize] = 96;
+                loaded = game::load_level(folder + "levels/" + name, true);
+                for (CInstance* s : kit::with(obj::obj_spawn)) spawnNumbers.insert(Num(s, var::spawn));
+                for (CInstance* d : kit::with(obj::obj_door)) doorLocked = Num(d, var::unlocked) == 0;
+                goals = bi::instance_number(obj::obj_goal).int32();
+                enemies = bi::instance_number(obj::obj_cpuPlayer).int32();
+                chains = bi::instance_number(obj::obj_triggerChain).int32();
+                bi::instance_destroy(obj::obj_parentGame);
+            }
+            bi::instance_destroy(editor);
+            EXPECT_EQ(loaded, Value(1)) << name;
+            EXPECT_EQ(static_cast<int>(spawnNumbers.size()), c.spawns) << name;
+            EXPECT_EQ(*spawnNumbers.begin(), 0) << name;
+            if (c.spawns == 1) {
+                EXPECT_EQ(goals, 1) << name;
+                EXPECT_GE(enemies, 1) << name;
+                EXPECT_EQ(chains, 2) << name;
+                EXPECT_EQ(doorLocked, 1) << name;
+            } else {
+                const std::string picture = drassel::SaveArea() + folder + "images/stage" + std::to_string(i) + ".png";
+                const archive::Image image = archive::Png_Decode(archive::File_ReadAll(picture), picture);
+                EXPECT_EQ(image.width, 112u);
+                EXPECT_EQ(image.height, 63u);
+            }
+        }
+    }
+    EXPECT_EQ(drassel::LastError(), "");
+}
+
+namespace {
+
+// The human fighter (nullptr when none).
+CInstance* Human() { return drassel::FindInstance(obj::obj_hmnPlayer); }
+bool In(CInstance* f, kit::OwnVar s) { return f != nullptr && Get(f, var::state) == Get(f, s); }
+
+// The carousel's start of the shipped adventure and the level list's start
+// of one of its levels, up to the human standing in it.
+bool StartAdventure(int level, std::ostream& log) {
+    if (!drassel::FramesUntil(60, [] { return drassel::RoomIndex() == rm::rm_mainMenu; })) return false;
+    {
+        InGame g;
+        bi::instance_create(0, 0, obj::obj_cartMenu);
+    }
+    {
+        CInstance* menu = drassel::FindInstance(obj::obj_cartMenu);
+        drassel::InGame g(menu);
+        kit::self[var::packageTotal] = 0;
+        kit::self[var::csurf] = -4;
+        game::cartridge_load_info();
+        int row = -1;
+        for (int r = 0; r < kit::self[var::packageTotal].get().int32(); ++r)
+            if (kit::self[var::pkg](r, 21).get() == Value(std::string("carts/") + cartcontent::kAdventureID + "/")) row = r;
+        const bool started = row >= 0 && game::cartridge_start(row, 0, 0) == 1;
+        bi::instance_destroy();
+        if (!started) return log << "the cartridge did not start\n", false;
+    }
+    {
+        InGame g;
+        game::safe_ini_open(kit::global[var::activeCartPath] + "/cart.de", game::CartKey());
+        Value stage;
+        for (int i = 5; i >= 0; --i) stage.set(i, game::safe_ini_read_string("level", "level" + std::to_string(i), ""));
+        game::safe_ini_end_reading();
+        kit::global[var::gameMode] = 0;
+        kit::global[var::deathMode] = 0;
+        kit::global[var::currentLevel] = level;
+        kit::global[var::activeCartLevels] = stage;
+        kit::global[var::activeCartLevelPath] = kit::global[var::activeCartPath] + "levels\\" + stage[level];
+        game::transition_create(rm::rm_blank);
+    }
+    if (!drassel::FramesUntil(600, [] { return drassel::RoomIndex() == rm::rm_blank; })) return false;
+    Random_SetSeed(20261214);
+    return drassel::FramesUntil(600, [] { return In(Human(), var::Idle); }) ||
+           (log << "no human stood in level " << level + 1 << "\n", false);
+}
+
+// Right to the goal of the level: held right, a jump whenever a wall stops
+// the human. Writes the milestones; the exit code says where it failed.
+int WalkToTheGoal(int level, std::ostream& log) {
+    log << "level " << level + 1 << "\n";
+    const double firstGame = drassel::FindInstance(obj::obj_game)->id;
+    const double door = drassel::FindInstance(obj::obj_door)->id;
+    const double human = Human()->id;
+    bool unlocked = false;
+    double hurt = 0;
+    int jumps = 0;
+    drassel::KeyDown(SDL_SCANCODE_D);
+    int frame = 0;
+    for (; frame < 1800 && drassel::Running(); ++frame) {
+        InGame g;
+        if (kit::global[var::currentLevel].get() == Value(level + 1)) break;
+        CInstance* game = drassel::FindInstance(obj::obj_game);
+        if (game == nullptr || game->id != firstGame) return log << "the level started again\n", 11;
+        if (!unlocked && Of(door) != nullptr && Num(Of(door), var::unlocked) == 1) {
+            unlocked = true;
+            log << "door unlocked @" << frame << " x " << Num(Of(human), var::x) << "\n";
+        }
+        if (Of(human) != nullptr) hurt = std::max(hurt, Num(Of(human), var::dmg));
+        // A full jump: the key held for a while.
+        if (In(Of(human), var::Push)) {
+            drassel::KeyDown(SDL_SCANCODE_SPACE);
+            drassel::Frames(12);
+            drassel::KeyUp(SDL_SCANCODE_SPACE);
+            ++jumps;
+        }
+        drassel::Frames(1);
+    }
+    drassel::KeyUp(SDL_SCANCODE_D);
+    InGame g;
+    if (Of(human) != nullptr)
+        log << "human x " << Num(Of(human), var::x) << " y " << Num(Of(human), var::y) << " state "
+            << Num(Of(human), var::state) << "\n";
+    log << "goal @" << frame << " jumps " << jumps << " most damage " << hurt << " next level "
+        << bi::string(kit::global[var::currentLevel]).text() << " path "
+        << bi::string(kit::global[var::activeCartLevelPath]).text() << "\n";
+    if (!unlocked) return 12;
+    if (kit::global[var::currentLevel].get() != Value(level + 1)) return 13;
+    if (!drassel::LastError().empty()) return log << drassel::LastError() << "\n", 14;
+    return drassel::Running() ? 0 : 15;
+}
+
+}  // namespace
+
+// Recorded, then played back from the recording: both reach the goal of
+// level 1 through the same milestones at the same frames.
+TEST(ShippedCarts, TheAdventuresFirstLevelIsWalkedToItsGoalTheSameWayTwice) {
+    const fs::path folder = fs::temp_directory_path() / ("drassel_shipped_" + std::to_string(::getpid()));
+    fs::create_directories(folder);
+    const std::string recording = (folder / "input.rec").string();
+    const std::string controls = ReadText(std::string(DRASSEL_TEST_DIR) + "/stage/controls.ini");
+    auto run = [&](const char* name, const char* mode) {
+        return drassel::RunInChild([&] {
+            drassel::BootOptions o = Shipped();
+            o.arguments = {mode, recording};
+            o.saveFiles = {{"controls.ini", controls}};
+            if (!drassel::Boot(o)) return 3;
+            std::ofstream log(folder / name);
+            return StartAdventure(0, log) ? WalkToTheGoal(0, log) : 10;
+        });
+    };
+    EXPECT_EQ(run("recorded", "-record"), 0) << ReadText(folder / "recorded");
+    EXPECT_EQ(run("played", "-playback"), 0) << ReadText(folder / "played");
+    EXPECT_NE(ReadText(folder / "recorded").find("levels\\Level1.dlv"), std::string::npos) << ReadText(folder / "recorded");
+    EXPECT_EQ(ReadText(folder / "played"), ReadText(folder / "recorded"));
+    fs::remove_all(folder);
+}
+
+// The other two levels are walked to their goals the same way; the last
+// one ends the cartridge at the adventure menu.
+TEST(ShippedCarts, TheAdventuresOtherLevelsAreWalkedToTheirGoals) {
+    const std::string controls = ReadText(std::string(DRASSEL_TEST_DIR) + "/stage/controls.ini");
+    drassel::BootOptions o = Shipped();
+    o.saveFiles = {{"controls.ini", controls}};
+    ASSERT_TRUE(drassel::Boot(o)) << drassel::BootFailure();
+    std::ostringstream log;
+    ASSERT_TRUE(StartAdventure(1, log)) << log.str();
+    ASSERT_EQ(WalkToTheGoal(1, log), 0) << log.str();
+    ASSERT_TRUE(drassel::FramesUntil(600, [] { return In(Human(), var::Idle); })) << log.str();
+    EXPECT_EQ(WalkToTheGoal(2, log), 0) << log.str();
+    EXPECT_TRUE(drassel::FramesUntil(120, [] { return drassel::RoomIndex() == rm::rm_advMenu; })) << log.str();
+}
