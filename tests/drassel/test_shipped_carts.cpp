@@ -239,9 +239,10 @@ bool StartAdventure(int level, std::ostream& log) {
         kit::self[var::packageTotal] = 0;
         kit::self[var::csurf] = -4;
         game::cartridge_load_info();
+        const Value folder = std::string("carts/") + cartcontent::kAdventureID + "/";
         int row = -1;
         for (int r = 0; r < kit::self[var::packageTotal].get().int32(); ++r)
-            if (kit::self[var::pkg](r, 21).get() == Value(std::string("carts/") + cartcontent::kAdventureID + "/")) row = r;
+            if (kit::self[var::pkg](r, 21).get() == folder) row = r;
         const bool started = row >= 0 && game::cartridge_start(row, 0, 0) == 1;
         bi::instance_destroy();
         if (!started) return log << "the cartridge did not start\n", false;
@@ -331,8 +332,9 @@ TEST(ShippedCarts, TheAdventuresFirstLevelIsWalkedToItsGoalTheSameWayTwice) {
     };
     EXPECT_EQ(run("recorded", "-record"), 0) << ReadText(folder / "recorded");
     EXPECT_EQ(run("played", "-playback"), 0) << ReadText(folder / "played");
-    EXPECT_NE(ReadText(folder / "recorded").find("levels\\Level1.dlv"), std::string::npos) << ReadText(folder / "recorded");
-    EXPECT_EQ(ReadText(folder / "played"), ReadText(folder / "recorded"));
+    const std::string recorded = ReadText(folder / "recorded");
+    EXPECT_NE(recorded.find("levels\\Level1.dlv"), std::string::npos) << recorded;
+    EXPECT_EQ(ReadText(folder / "played"), recorded);
     fs::remove_all(folder);
 }
 
@@ -349,4 +351,46 @@ TEST(ShippedCarts, TheAdventuresOtherLevelsAreWalkedToTheirGoals) {
     ASSERT_TRUE(drassel::FramesUntil(600, [] { return In(Human(), var::Idle); })) << log.str();
     EXPECT_EQ(WalkToTheGoal(2, log), 0) << log.str();
     EXPECT_TRUE(drassel::FramesUntil(120, [] { return drassel::RoomIndex() == rm::rm_advMenu; })) << log.str();
+}
+
+// Each battle stage, entered as the stage select enters it with four
+// players ready: every fighter lands on the arena's floor between its walls.
+TEST(ShippedCarts, EveryBattleStageTakesFourFightersOnItsFloor) {
+    for (int stage = 0; stage < cartcontent::kBattleStages; ++stage) {
+        const fs::path report = fs::temp_directory_path() / ("drassel_stage_" + std::to_string(::getpid()));
+        const int code = drassel::RunInChild([&] {
+            if (!drassel::Boot(Shipped())) return 3;
+            if (!drassel::FramesUntil(60, [] { return drassel::RoomIndex() == rm::rm_mainMenu; })) return 4;
+            {
+                InGame g;
+                kit::global[var::activeCartLevelPath] = std::string("carts/") + cartcontent::kBattleID +
+                                                        "/levels/Level" + std::to_string(stage) + ".dlv";
+                kit::global[var::activeCartType] = "BATTLE";
+                kit::global[var::gameMode] = 1;
+                kit::global[var::deathMode] = 1;
+                CInstance* setup = drassel::FindInstance(obj::obj_setup);
+                for (int p = 0; p < 5; ++p) kit::Inst{setup}[var::playerReady][p] = p < 4 ? 1 : 0;
+                bi::room_goto(rm::rm_blank);
+            }
+            auto standing = [] {
+                int n = 0;
+                InGame g;
+                for (CInstance* f : kit::with(obj::obj_hmnPlayer)) n += In(f, var::Idle) ? 1 : 0;
+                return n;
+            };
+            drassel::FramesUntil(600, [&] { return standing() == 4; });
+            std::ofstream out(report);
+            InGame g;
+            for (CInstance* f : kit::with(obj::obj_hmnPlayer))
+                out << "player " << Num(f, var::player) << " x " << Num(f, var::x) << " y " << Num(f, var::y)
+                    << " idle " << In(f, var::Idle) << "\n";
+            if (standing() != 4) return 5;
+            for (CInstance* f : kit::with(obj::obj_hmnPlayer))
+                if (Num(f, var::y) != cartcontent::kBattleFloor || Num(f, var::x) < 64 || Num(f, var::x) > 576)
+                    return 6;
+            return drassel::LastError().empty() ? 0 : 7;
+        });
+        EXPECT_EQ(code, 0) << "stage " << stage << "\n" << ReadText(report);
+        fs::remove(report);
+    }
 }

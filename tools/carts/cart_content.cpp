@@ -177,8 +177,9 @@ bool WriteAdventureLevel(const Adventure& a, const std::string& path) {
     kit::of(zone)[var::justOnce] = 1;
     const Value door = l.Place(obj::obj_door, a.doorX, floor - 48);
     kit::of(door)[var::unlocked] = 0;
-    const Value barrier = a.gate ? l.Mover(obj::obj_movingBlock, a.barrierX, floor - 64, 16, 64, a.barrierX, floor - 144, 1)
-                                 : l.Place(obj::obj_blockVanish, a.barrierX, floor - 64, 16, 64);
+    const Value barrier =
+        a.gate ? l.Mover(obj::obj_movingBlock, a.barrierX, floor - 64, 16, 64, a.barrierX, floor - 144, 1)
+               : l.Place(obj::obj_blockVanish, a.barrierX, floor - 64, 16, 64);
     const Value first = l.Chain(zone, a.zoneX, 160);
     const Value second = l.Chain(first, a.zoneX + 48, 160);
     Level::Action(zone, first, kReport);

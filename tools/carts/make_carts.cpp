@@ -84,6 +84,14 @@ int main(int argc, char** argv) {
     char pattern[] = "/tmp/make_carts_XXXXXX";
     if (::mkdtemp(pattern) == nullptr) return Fail("no temporary folder");
     const fs::path saveArea = pattern;
+    // The save area goes on every way out.
+    struct Remove {
+        fs::path folder;
+        ~Remove() {
+            std::error_code ignored;
+            fs::remove_all(folder, ignored);
+        }
+    } remove{saveArea};
     fs::create_directories(saveArea / "carts", ec);
     if (::chdir(pattern) != 0) return Fail("cannot enter the save area");
     const std::string savePrefix = saveArea.string() + "/";
@@ -114,7 +122,6 @@ int main(int argc, char** argv) {
     Runner_StopIO();
     Runner_PostQuit();
     Runner_Shutdown();
-    fs::remove_all(saveArea, ec);
     if (code == 0 && argc == 5) std::ofstream(argv[4]) << "shipped cartridges\n";
     return code;
 }
