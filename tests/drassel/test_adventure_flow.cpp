@@ -11,7 +11,6 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
-#include <map>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -28,6 +27,7 @@
 #include "game/scripts/store/store.h"
 #include "instance_access.h"
 #include "runtime/core/random.h"
+#include "tools/carts/cart_content.h"
 
 namespace {
 
@@ -43,12 +43,6 @@ struct InGame {
     kit::Frame frame;
 };
 
-template <class F>
-void As(const Value& id, F&& body) {
-    InGame g;
-    for ([[maybe_unused]] CInstance* i : kit::with(id)) body();
-}
-
 std::string ReadText(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
     return std::string(std::istreambuf_iterator<char>(in), {});
@@ -56,65 +50,7 @@ std::string ReadText(const std::string& path) {
 
 // ---- the levels, placed on an editor and written with save_level ----
 
-class Builder {
-public:
-    explicit Builder(const Value& editor) : editor_(editor) {
-        As(editor_, [] {
-            kit::self[var::borderSize] = 96;
-            game::new_level();
-            game::initialize_editor();
-        });
-    }
-    Value Place(int object, double x, double y, double w = 0, double h = 0) {
-        InGame g;
-        const Value i = bi::instance_create(x, y, object);
-        kit::of(i)[var::editorID] = ids_[object]++;
-        if (w > 0) kit::of(i)[var::image_xscale] = w;
-        if (h > 0) kit::of(i)[var::image_yscale] = h;
-        return i;
-    }
-    void Size(double w, double h) {
-        As(editor_, [&] {
-            kit::self[var::mapWidth] = w;
-            kit::self[var::mapHeight] = h;
-        });
-    }
-    // A moving block and its route of waypoints, as the editor keeps them.
-    Value Mover(int object, double num, double x, double y, double w, double h,
-                const std::vector<std::pair<double, double>>& points) {
-        const Value m = Place(object, x, y, w, h);
-        kit::of(m)[var::num] = num;
-        kit::of(m)[var::movement] = 1;
-        kit::of(editor_)[var::movingPoints](num, 0) = m;
-        kit::of(editor_)[var::movingPoints](num, 1) = static_cast<double>(points.size());
-        for (size_t p = 0; p < points.size(); ++p) {
-            const Value w0 = Place(obj::obj_movingPoint, points[p].first, points[p].second);
-            kit::of(w0)[var::num] = num;
-            kit::of(w0)[var::pos] = static_cast<double>(p);
-            kit::of(editor_)[var::movingPoints](num, 2 + p) = w0;
-        }
-        return m;
-    }
-    // A row of a trigger's action list or of a hub's cause list.
-    static void Row(const Value& trigger, kit::OwnVar list, const Value& target, double kind, bool cause = false) {
-        InGame g;
-        const Value row = bi::array_height_2d(kit::of(trigger)[list]);
-        kit::of(trigger)[list](row, 0) = target;
-        kit::of(trigger)[list](row, 1) = kind;
-        if (cause) kit::of(trigger)[list](row, 2) = 0;
-    }
-    // Writes the level and takes the placed objects away again.
-    void Save(const std::string& path) {
-        As(editor_, [&] { game::save_level(path); });
-        InGame g;
-        bi::instance_destroy(obj::obj_parentGame);
-        ids_.clear();
-    }
-
-private:
-    Value editor_;
-    std::map<int, double> ids_;
-};
+using Builder = cartcontent::LevelBuilder;
 
 }  // namespace
 

@@ -18,6 +18,94 @@
 
 namespace cartcontent {
 
+template <class F>
+void LevelBuilder::OnEditor(F&& body) {
+    for ([[maybe_unused]] CInstance* e : kit::with(editor_)) body();
+}
+
+void LevelBuilder::Start() {
+    OnEditor([] {
+        kit::self[kit::var::borderSize] = 96;
+        game::new_level();
+        game::initialize_editor();
+    });
+}
+
+LevelBuilder::LevelBuilder(const kit::Value& editor) : editor_(editor), own_(false) { Start(); }
+
+LevelBuilder::LevelBuilder(double width, double height)
+    : editor_(bi::instance_create(0, 0, obj::obj_editor)), own_(true) {
+    Start();
+    Size(width, height);
+}
+
+LevelBuilder::~LevelBuilder() {
+    if (!own_) return;
+    OnEditor([] { game::new_level(); });
+    bi::instance_destroy(editor_);
+}
+
+void LevelBuilder::Size(double width, double height) {
+    OnEditor([&] {
+        kit::self[kit::var::mapWidth] = width;
+        kit::self[kit::var::mapHeight] = height;
+    });
+}
+
+kit::Value LevelBuilder::Place(int object, double x, double y, double w, double h) {
+    namespace var = kit::var;
+    const kit::Value i = bi::instance_create(x, y, object);
+    kit::of(i)[var::editorID] = ids_[object]++;
+    if (w > 0) kit::of(i)[var::image_xscale] = w;
+    if (h > 0) kit::of(i)[var::image_yscale] = h;
+    return i;
+}
+
+kit::Value LevelBuilder::Mover(int object, double num, double x, double y, double w, double h,
+                               const std::vector<std::pair<double, double>>& points) {
+    namespace var = kit::var;
+    const kit::Value m = Place(object, x, y, w, h);
+    kit::of(m)[var::num] = num;
+    kit::of(m)[var::movement] = 1;
+    kit::of(editor_)[var::movingPoints](num, 0) = m;
+    kit::of(editor_)[var::movingPoints](num, 1) = static_cast<double>(points.size());
+    for (size_t p = 0; p < points.size(); ++p) {
+        const kit::Value w0 = Place(obj::obj_movingPoint, points[p].first, points[p].second);
+        kit::of(w0)[var::num] = num;
+        kit::of(w0)[var::pos] = static_cast<double>(p);
+        kit::of(editor_)[var::movingPoints](num, 2 + p) = w0;
+    }
+    return m;
+}
+
+void LevelBuilder::Row(const kit::Value& trigger, kit::OwnVar list, const kit::Value& target, double kind,
+                       bool cause) {
+    const kit::Value row = bi::array_height_2d(kit::of(trigger)[list]);
+    kit::of(trigger)[list](row, 0) = target;
+    kit::of(trigger)[list](row, 1) = kind;
+    if (cause) kit::of(trigger)[list](row, 2) = 0;
+}
+
+void LevelBuilder::Picture(const std::string& path) {
+    // As the editor draws it inside its step.
+    OnEditor([&] {
+        GR_D3D_StartFrame();
+        kit::global[kit::var::inEditor] = 1;
+        game::set_terrain_color();
+        game::save_battle_screenshot(path);
+        kit::global[kit::var::inEditor] = 0;
+        GR_D3D_EndFrame(false);
+    });
+}
+
+bool LevelBuilder::Save(const std::string& path) {
+    kit::Value written;
+    OnEditor([&] { written = game::save_level(path); });
+    bi::instance_destroy(obj::obj_parentGame);
+    ids_.clear();
+    return written == kit::Value(path);
+}
+
 namespace {
 
 using kit::Value;
@@ -44,96 +132,26 @@ struct InGame {
     kit::Frame frame;
 };
 
-// One level laid out on an editor: objects placed as the editor places them
-// (each kind numbered from 0), then written with save_level.
-class Level {
-public:
-    Level(double width, double height) : editor_(bi::instance_create(0, 0, obj::obj_editor)) {
-        OnEditor([&] {
-            kit::self[var::borderSize] = 96;
-            game::new_level();
-            game::initialize_editor();
-            kit::self[var::mapWidth] = width;
-            kit::self[var::mapHeight] = height;
-        });
-    }
-    ~Level() {
-        OnEditor([] { game::new_level(); });
-        bi::instance_destroy(obj::obj_parentGame);
-        bi::instance_destroy(editor_);
-    }
-    Level(const Level&) = delete;
-    Level& operator=(const Level&) = delete;
+// A moving part's route: from where it stands to one more point.
+std::vector<std::pair<double, double>> Route(double x, double y, double toX, double toY) {
+    return {{x, y}, {toX, toY}};
+}
 
-    Value Place(int object, double x, double y, double w = 0, double h = 0) {
-        const Value i = bi::instance_create(x, y, object);
-        kit::of(i)[var::editorID] = ids_[object]++;
-        if (w > 0) kit::of(i)[var::image_xscale] = w;
-        if (h > 0) kit::of(i)[var::image_yscale] = h;
-        return i;
-    }
-    // A row of a trigger's action list.
-    static void Action(const Value& trigger, const Value& target, double action) {
-        const Value row = bi::array_height_2d(kit::of(trigger)[var::triggeredObjects]);
-        kit::of(trigger)[var::triggeredObjects](row, 0) = target;
-        kit::of(trigger)[var::triggeredObjects](row, 1) = action;
-    }
-    // A chain fired when `cause` reports cause 0.
-    Value Chain(const Value& cause, double x, double y) {
-        const Value c = Place(obj::obj_triggerChain, x, y);
-        kit::of(c)[var::causeObject] = cause;
-        kit::of(c)[var::causeType] = 0;
-        return c;
-    }
-    // A moving block or platform and its two waypoints, as the editor keeps them.
-    Value Mover(int object, double x, double y, double w, double h, double toX, double toY, double movement) {
-        const double num = movers_++;
-        const Value m = Place(object, x, y, w, h);
-        kit::of(m)[var::num] = num;
-        kit::of(m)[var::movement] = movement;
-        const double points[2][2] = {{x, y}, {toX, toY}};
-        kit::of(editor_)[var::movingPoints](num, 0) = m;
-        kit::of(editor_)[var::movingPoints](num, 1) = 2;
-        for (int p = 0; p < 2; ++p) {
-            const Value w0 = Place(obj::obj_movingPoint, points[p][0], points[p][1]);
-            kit::of(w0)[var::num] = num;
-            kit::of(w0)[var::pos] = p;
-            kit::of(editor_)[var::movingPoints](num, 2 + p) = w0;
-        }
-        return m;
-    }
-    Value Enemy(int kind, double x, double floor) {
-        const Value e = Place(kind, x, floor);
-        kit::of(e)[var::custom] = -1;
-        kit::of(e)[var::facing] = -1;
-        return e;
-    }
-    // The stage picture, drawn as the editor draws it inside its step.
-    void Picture(const std::string& path) {
-        OnEditor([&] {
-            GR_D3D_StartFrame();
-            kit::global[var::inEditor] = 1;
-            game::set_terrain_color();
-            game::save_battle_screenshot(path);
-            kit::global[var::inEditor] = 0;
-            GR_D3D_EndFrame(false);
-        });
-    }
-    bool Save(const std::string& path) {
-        Value written;
-        OnEditor([&] { written = game::save_level(path); });
-        return written == Value(path);
-    }
+// A trigger chain fired when `cause` reports cause 0.
+Value Chain(LevelBuilder& l, const Value& cause, double x, double y) {
+    const Value c = l.Place(obj::obj_triggerChain, x, y);
+    kit::of(c)[var::causeObject] = cause;
+    kit::of(c)[var::causeType] = 0;
+    return c;
+}
 
-private:
-    template <class F>
-    void OnEditor(F&& body) {
-        for ([[maybe_unused]] CInstance* e : kit::with(editor_)) body();
-    }
-    Value editor_;
-    std::map<int, double> ids_;
-    double movers_ = 0;
-};
+// An enemy of its kind's default stats, facing left.
+Value Enemy(LevelBuilder& l, int kind, double x, double floor) {
+    const Value e = l.Place(kind, x, floor);
+    kit::of(e)[var::custom] = -1;
+    kit::of(e)[var::facing] = -1;
+    return e;
+}
 
 // ---- adventure levels ----
 
@@ -161,7 +179,7 @@ const Adventure kAdventures[kAdventureLevels] = {
 
 bool WriteAdventureLevel(const Adventure& a, const std::string& path) {
     constexpr double floor = kAdventureFloor;
-    Level l(kAdvWidth, kAdvHeight);
+    LevelBuilder l(kAdvWidth, kAdvHeight);
     l.Place(obj::obj_block, 0, floor, kAdvWidth, kAdvHeight - floor);
     l.Place(obj::obj_block, 0, 0, kWall, floor);
     l.Place(obj::obj_block, kAdvWidth - kWall, 0, kWall, floor);
@@ -169,7 +187,7 @@ bool WriteAdventureLevel(const Adventure& a, const std::string& path) {
     kit::of(spawn)[var::spawn] = 0;
     if (a.pickUp >= 0) l.Place(a.pickUp, kAdventureSpawnX + 80, floor - 8);
     for (const auto& [x, w] : a.steps) l.Place(obj::obj_block, x, floor - kStep, w, kStep);
-    for (const auto& [kind, x] : a.enemies) l.Enemy(kind, x, floor);
+    for (const auto& [kind, x] : a.enemies) Enemy(l, kind, x, floor);
 
     // The goal chain: zone -> first chain (unlocks the door) -> second chain
     // (clears the barrier).
@@ -178,14 +196,15 @@ bool WriteAdventureLevel(const Adventure& a, const std::string& path) {
     const Value door = l.Place(obj::obj_door, a.doorX, floor - 48);
     kit::of(door)[var::unlocked] = 0;
     const Value barrier =
-        a.gate ? l.Mover(obj::obj_movingBlock, a.barrierX, floor - 64, 16, 64, a.barrierX, floor - 144, 1)
+        a.gate ? l.Mover(obj::obj_movingBlock, 0, a.barrierX, floor - 64, 16, 64,
+                         Route(a.barrierX, floor - 64, a.barrierX, floor - 144))
                : l.Place(obj::obj_blockVanish, a.barrierX, floor - 64, 16, 64);
-    const Value first = l.Chain(zone, a.zoneX, 160);
-    const Value second = l.Chain(first, a.zoneX + 48, 160);
-    Level::Action(zone, first, kReport);
-    Level::Action(first, door, kUnlock);
-    Level::Action(first, second, kReport);
-    Level::Action(second, barrier, a.gate ? kToSecondPoint : kVanish);
+    const Value first = Chain(l, zone, a.zoneX, 160);
+    const Value second = Chain(l, first, a.zoneX + 48, 160);
+    LevelBuilder::Row(zone, var::triggeredObjects, first, kReport);
+    LevelBuilder::Row(first, var::triggeredObjects, door, kUnlock);
+    LevelBuilder::Row(first, var::triggeredObjects, second, kReport);
+    LevelBuilder::Row(second, var::triggeredObjects, barrier, a.gate ? kToSecondPoint : kVanish);
     l.Place(obj::obj_goal, kAdventureGoalX, floor - 32);
     return l.Save(path);
 }
@@ -198,7 +217,7 @@ constexpr double kArenaWidth = 640, kArenaHeight = 360;
 // inside, and the four fighters' spawn points on the floor.
 bool WriteBattleStage(int layout, const std::string& path, const std::string& picture) {
     constexpr double floor = kBattleFloor, left = 64, right = kArenaWidth - 64;
-    Level l(kArenaWidth, kArenaHeight);
+    LevelBuilder l(kArenaWidth, kArenaHeight);
     l.Place(obj::obj_block, left - kWall, floor, right - left + 2 * kWall, kArenaHeight - floor);
     l.Place(obj::obj_block, left - kWall, 0, kWall, floor);
     l.Place(obj::obj_block, right, 0, kWall, floor);
@@ -226,7 +245,8 @@ bool WriteBattleStage(int layout, const std::string& path, const std::string& pi
             l.Place(obj::obj_block, right - 48, floor - 48, 48, 48);
             {
                 // Back and forth between its two waypoints.
-                const Value mover = l.Mover(obj::obj_movingPlatform, 176, 176, 64, 1, 400, 176, 0);
+                const Value mover = l.Mover(obj::obj_movingPlatform, 0, 176, 176, 64, 1, Route(176, 176, 400, 176));
+                kit::of(mover)[var::movement] = 0;
                 kit::of(mover)[var::spd] = 1;
                 kit::of(mover)[var::mode] = 0;
                 kit::of(mover)[var::invert] = 0;

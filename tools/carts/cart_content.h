@@ -4,9 +4,54 @@
 // booted game (its obj_setup in the room); everything lands in the save area.
 #pragma once
 
+#include <map>
 #include <string>
+#include <utility>
+#include <vector>
+
+#include "game/kit/kit.h"
 
 namespace cartcontent {
+
+// A level laid out on a level editor: objects placed as the editor places
+// them (each kind numbered from 0), moving blocks with their waypoints and
+// triggers with their rows as the editor keeps them, written with the game's
+// own save_level. Used from game code (a running instance as self).
+class LevelBuilder {
+public:
+    // On the given editor, which stays; or on an editor of its own, made now
+    // and removed with the builder. Starts a new level of the given size.
+    explicit LevelBuilder(const kit::Value& editor);
+    LevelBuilder(double width, double height);
+    ~LevelBuilder();
+    LevelBuilder(const LevelBuilder&) = delete;
+    LevelBuilder& operator=(const LevelBuilder&) = delete;
+
+    void Size(double width, double height);
+    // An object; w and h, when given, are its scale (its size in pixels for
+    // the stretched parts).
+    kit::Value Place(int object, double x, double y, double w = 0, double h = 0);
+    // Moving part number `num` (0 up) and its route of waypoints.
+    kit::Value Mover(int object, double num, double x, double y, double w, double h,
+                     const std::vector<std::pair<double, double>>& points);
+    // A row of a trigger's action list (`triggeredObjects`: target, action)
+    // or of a hub's cause list (`causeObjects`: cause object, cause, not yet met).
+    static void Row(const kit::Value& trigger, kit::OwnVar list, const kit::Value& target, double kind,
+                    bool cause = false);
+    // The editor's preview of the level as a PNG (a battle stage's picture).
+    void Picture(const std::string& path);
+    // Writes the level and takes the placed objects away again; true when
+    // save_level wrote it.
+    bool Save(const std::string& path);
+
+private:
+    template <class F>
+    void OnEditor(F&& body);
+    void Start();
+    kit::Value editor_;
+    bool own_;
+    std::map<int, double> ids_;
+};
 
 // The shipped cartridges' ids (folders "carts/" + id).
 inline constexpr const char* kAdventureID = "-1_D1";
