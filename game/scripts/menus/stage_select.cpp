@@ -125,10 +125,8 @@ bool StartMatch() {
         sdm("No stage to start: the cartridge has no level in that box");
         return false;
     }
-    for ([[maybe_unused]] CInstance* s : with(obj::obj_setup)) {
-        self[playerReady] = other[playerReady];
-        self[stageSelected] = other[stageSelected];
-    }
+    of(obj::obj_setup)[playerReady] = self[playerReady];
+    of(obj::obj_setup)[stageSelected] = self[stageSelected];
     global[gameMode] = 1;
     global[deathMode] = self[gamemode];
     global[activeCartLevelPath] = global[activeCartPath] + "levels\\" + self[stage][chosen.int32()];
