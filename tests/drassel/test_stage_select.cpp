@@ -17,11 +17,7 @@ using kit::Value;
 using namespace drassel::access;
 namespace var = kit::var;
 
-struct InScreen {
-    explicit InScreen(CInstance* s) : enter(s, s), frame("test_stage_select") {}
-    kit::Enter enter;
-    kit::Frame frame;
-};
+using InScreen = drassel::InGame;
 
 // The sampled input of one player's turn.
 struct Input {
