@@ -13,6 +13,7 @@
 
 #include "drassel_fixture.h"
 #include "instance_access.h"
+#include "keyboard_players.h"
 #include "game/kit/kit.h"
 #include "game/resources.h"
 #include "runtime/core/random.h"
@@ -26,16 +27,7 @@ namespace var = kit::var;
 
 constexpr const char* kLevel = "battle.dlv";
 
-// Player 0 on the left of the keyboard, player 1 on the arrows and the
-// letters beside them.
-const char* kControls =
-    "[Player 0]\nKey 0=\"87.000000\"\nKey 1=\"83.000000\"\nKey 2=\"65.000000\"\nKey 3=\"68.000000\"\n"
-    "Key 4=\"32.000000\"\nKey 5=\"74.000000\"\nKey 6=\"75.000000\"\nKey 7=\"72.000000\"\nKey 8=\"16.000000\"\n"
-    "Key 9=\"71.000000\"\nKey 10=\"76.000000\"\nKey 11=\"69.000000\"\nKey 12=\"81.000000\"\nKey 13=\"27.000000\"\n"
-    "[Player 1]\ncontroltype=\"3.000000\"\nKey 0=\"38.000000\"\nKey 1=\"40.000000\"\nKey 2=\"37.000000\"\n"
-    "Key 3=\"39.000000\"\nKey 4=\"80.000000\"\nKey 5=\"79.000000\"\nKey 6=\"73.000000\"\nKey 7=\"85.000000\"\n"
-    "Key 8=\"89.000000\"\nKey 9=\"84.000000\"\nKey 10=\"82.000000\"\nKey 11=\"13.000000\"\nKey 12=\"8.000000\"\n"
-    "Key 13=\"27.000000\"\n";
+const char* const kControls = drassel::kTwoKeyboardPlayers;
 
 struct Keys {
     SDL_Scancode left, right, jump, attack, grab;
