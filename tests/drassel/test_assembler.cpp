@@ -28,7 +28,6 @@ using drassel::assembler::Items;
 using drassel::assembler::Var;
 using kit::Value;
 
-constexpr int kEventAlarm = 2;
 constexpr int kEventOther = 7;
 constexpr int kUserEvent0 = 10;
 
@@ -149,11 +148,68 @@ TEST(Assembler, BattleBuildsTheStagePageAndASaveWaits120Steps) {
     EXPECT_EQ(drassel::LastError(), "");
 }
 
+namespace {
+
+// Activates the level or stage button of a slot.
+void OpenSlot(int slot) {
+    for (const Item& i : Items()) {
+        if (i.sID != 606 || i.lev != slot) continue;
+        drassel::InGame g(drassel::access::Of(i.id));
+        game::menu_callback(606, 2);
+        return;
+    }
+    ADD_FAILURE() << "no button for slot " << slot;
+}
+
+// A slot opened: the editor has the screen and the assembler's items hide.
+void ExpectEditorHasTheScreen(int slot, int mode, int ready) {
+    EXPECT_FALSE(kit::truthy(Var(var::assemblerActive)));
+    EXPECT_EQ(Var(var::selectedLevel).real(), slot);
+    const std::vector<Item> items = Items();
+    ASSERT_FALSE(items.empty());
+    for (const Item& i : items) EXPECT_EQ(i.page, -2) << i;
+    CInstance* editor = drassel::FindInstance(obj::obj_editor);
+    ASSERT_NE(editor, nullptr);
+    EXPECT_EQ(drassel::access::Num(editor, var::editorReady), ready);
+    drassel::InGame g(Assembler());
+    EXPECT_EQ(kit::global[var::inEditor].get().real(), 1);
+    EXPECT_EQ(kit::global[var::gameMode].get().real(), mode);
+}
+
+}  // namespace
+
 TEST(Assembler, AdventureBuildsSixLevelButtons) {
     ASSERT_TRUE(drassel::Boot()) << drassel::BootFailure();
     ASSERT_TRUE(drassel::assembler::EnterEditor());
     ASSERT_TRUE(Activate("Adventure"));
     ExpectKindPage(0, "CREATE NEW LEVEL", "Level Count: 6", 1, 6);
+    OpenSlot(0);
+    ExpectEditorHasTheScreen(0, 0, 0);
+    EXPECT_EQ(drassel::LastError(), "");
+}
+
+// A stage button hands the screen to the editor; handing it back rebuilds the
+// page as new items on page -1, the stage just made numbered.
+TEST(Assembler, TheEditorTakesTheScreenAndHandsBackARebuiltPage) {
+    ASSERT_TRUE(drassel::Boot()) << drassel::BootFailure();
+    ASSERT_TRUE(drassel::assembler::EnterEditor());
+    ASSERT_TRUE(Activate("Battle"));
+    OpenSlot(2);
+    ExpectEditorHasTheScreen(2, 1, 1);
+    const std::vector<Item> hidden = Items();
+    drassel::Frames(2);
+    EXPECT_FALSE(kit::truthy(Var(var::assemblerActive)));
+
+    // What the editor does when the player leaves the stage.
+    drassel::carts::AddTempLevels(Assembler(), {2});
+    drassel::assembler::SetVar(var::assemblerActive, true);
+    drassel::assembler::Perform(kEventOther, kUserEvent0);
+    for (const Item& i : hidden) EXPECT_FALSE(Alive(i.id)) << i;
+    const std::vector<Item> slots = SlotButtons(Items());
+    ASSERT_EQ(slots.size(), 10u);
+    EXPECT_EQ(slots[2].text, "STAGE 3");
+    EXPECT_EQ(slots[1].text, "CREATE NEW STAGE");
+    EXPECT_EQ(OnPage(Items()).size(), Items().size());
     EXPECT_EQ(drassel::LastError(), "");
 }
 
