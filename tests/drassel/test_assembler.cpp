@@ -3,6 +3,7 @@
 // again; existing cartridges with their level names, a foreign author and a
 // damaged file.
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <string>
@@ -139,6 +140,7 @@ TEST(Assembler, BattleBuildsTheStagePageAndASaveWaits120Steps) {
     EXPECT_TRUE(OnPage(Items()).empty());
     drassel::Frames(2);
     const drassel::Frame busy = drassel::ReadFrame();
+    if (const char* dir = std::getenv("DRASSEL_SCREENSHOT_DIR")) drassel::WritePng(busy, std::string(dir) + "/assembler_busy.png");
     EXPECT_GT(BrightPixels(busy, 270, 170, 370, 190), 20) << "\"Please Wait...\" in the middle";
     EXPECT_TRUE(OnPage(Items()).empty());
     drassel::Frames(116);
