@@ -399,16 +399,23 @@ TEST(CartUi, AssemblerAndWorkshopActionsWithoutSteam) {
         bi::ds_map_destroy(map);
     }
 
-    // The kind: "Battle" sets 1, "Adventure" keeps what is there.
+    // The kind: "Battle" sets 1, "Adventure" keeps what is there. The page it
+    // builds replaces every item, the chosen one too: each choice is a new item.
     s[var::cartType] = 0;
+    for (const auto& [kind, type] : {std::pair<const char*, int>{"Adventure", 0}, {"Battle", 1}}) {
+        const Value chosen = bi::instance_create(0, 0, obj::obj_modMenuSection);
+        {
+            InGame g(Made(chosen, obj::obj_modMenuSection));
+            kit::self[var::text] = kind;
+            game::menu_callback(605, 2);
+        }
+        EXPECT_EQ(s[var::cartType].get().real(), type);
+        const CInstance* gone = Made(chosen, obj::obj_modMenuSection);
+        EXPECT_TRUE(gone == nullptr || gone->marked) << kind;
+    }
+    entry = Made(bi::instance_create(0, 0, obj::obj_modMenuSection), obj::obj_modMenuSection);
     {
         InGame g(entry);
-        kit::self[var::text] = "Adventure";
-        game::menu_callback(605, 2);
-        EXPECT_EQ(s[var::cartType].get().real(), 0);
-        kit::self[var::text] = "Battle";
-        game::menu_callback(605, 2);
-        EXPECT_EQ(s[var::cartType].get().real(), 1);
         // Save: every item hidden, shown again by the assembler's alarm.
         s[var::cartID] = "-1_KACT";
         s[var::cartName] = "N";

@@ -1,0 +1,251 @@
+// The assembler's Workshop upload beside the Steam stand-in: the first upload
+// creates the item once and fills it, later ones only update it; the checks
+// that refuse an upload; a failed creation; a cartridge of another author.
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "assembler_fixture.h"
+#include "cart_fixture.h"
+#include "steam_fixture.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+namespace var = kit::var;
+using drassel::assembler::Activate;
+using drassel::assembler::Assembler;
+using drassel::assembler::CartText;
+using drassel::assembler::Item;
+using drassel::assembler::Items;
+using drassel::assembler::Var;
+using kit::Value;
+
+// The program folder beside the stand-in holds links to the build's files,
+// which the joystick library is not loaded through: the boot's one report.
+std::string BootError() {
+    const std::string e = drassel::LastError();
+    EXPECT_TRUE(e.empty() || e.find("Error defining an external function.") != std::string::npos) << e;
+    return e;
+}
+
+void SetSteamApi(bool on) {
+    drassel::InGame g(drassel::assembler::Setup());
+    kit::global[var::steamAPI] = on ? 1 : 0;
+}
+
+size_t Count(const std::string& text, const std::string& what) {
+    size_t n = 0;
+    for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) ++n;
+    return n;
+}
+
+std::vector<fs::path> WorkshopItems(const drassel::steam::Folders& folders) {
+    std::vector<fs::path> out;
+    std::error_code error;
+    for (const auto& e : fs::directory_iterator(folders.data + "workshop/items", error)) out.push_back(e.path());
+    return out;
+}
+
+std::map<std::string, std::string> ItemRecord(const fs::path& folder) {
+    std::map<std::string, std::string> r;
+    std::ifstream in(folder / "item.txt");
+    for (std::string line; std::getline(in, line);) {
+        const size_t eq = line.find('=');
+        if (eq != std::string::npos) r[line.substr(0, eq)] = line.substr(eq + 1);
+    }
+    return r;
+}
+
+bool AllOnPage(int page) {
+    const std::vector<Item> items = Items();
+    return !items.empty() &&
+           std::all_of(items.begin(), items.end(), [&](const Item& i) { return i.page == page; });
+}
+
+// A new battle cartridge with stages in slots 0 and 1, saved.
+void MakeSavedBattleCart() {
+    ASSERT_TRUE(drassel::assembler::EnterEditor());
+    ASSERT_TRUE(Activate("Battle"));
+    drassel::carts::AddTempLevels(Assembler(), {0, 1});
+    ASSERT_TRUE(Activate("Save Cartridge"));
+    drassel::Frames(121);
+    ASSERT_TRUE(AllOnPage(-1));
+}
+
+}  // namespace
+
+// First upload: "NO WSID", one creation (a second press waits for it), then the
+// item filled and submitted, the page busy for 300 steps and "wsID" saved; the
+// second upload updates the same item.
+TEST(AssemblerUpload, FirstUploadCreatesTheItemLaterOnesUpdateIt) {
+    const auto folders = drassel::steam::Prepare();
+    ASSERT_TRUE(drassel::Boot(drassel::steam::Options(folders))) << drassel::BootFailure();
+    const std::string bootError = BootError();
+    MakeSavedBattleCart();
+    SetSteamApi(true);
+    drassel::ClearLog();
+    ASSERT_TRUE(Activate("Upload to Steam Workshop"));
+    EXPECT_EQ(Count(drassel::Log(), "NO WSID"), 1u);
+    const Value creation = Var(var::new_item);
+    EXPECT_GE(creation.real(), 0);
+    ASSERT_TRUE(Activate("Upload to Steam Workshop")) << "pressed again before the answer";
+    EXPECT_EQ(Var(var::new_item).real(), creation.real());
+    EXPECT_EQ(Count(drassel::Log(), "NO WSID"), 1u);
+
+    ASSERT_TRUE(drassel::FramesUntil(30, [] { return Var(var::workshopID).text() != ""; }));
+    EXPECT_EQ(Var(var::new_item).real(), -1);
+    const std::vector<fs::path> items = WorkshopItems(folders);
+    ASSERT_EQ(items.size(), 1u);
+    const std::string wsID = Var(var::workshopID).text();
+    EXPECT_EQ(items[0].filename().string(), wsID);
+    {
+        kit::Inst a(Assembler());
+        EXPECT_EQ(a[var::alarm][0].get().real(), 300);
+    }
+    EXPECT_TRUE(AllOnPage(-2)) << "busy";
+    {
+        drassel::InGame g(Assembler());
+        EXPECT_NE(kit::global[var::itemHandle].get().real(), -1);
+    }
+
+    std::map<std::string, std::string> item = ItemRecord(items[0]);
+    const std::vector<std::pair<std::string, std::string>> fields = {
+        {"title", "Drassel Game"}, {"description", "A Drassel Game"}, {"visibility", "0"},
+        {"tags", "Battle,Cartridge"}, {"change_note", "Version 1"}, {"owner", drassel::steam::kUserId},
+        {"preview", "preview.png"},
+    };
+    for (const auto& [k, v] : fields) EXPECT_EQ(item[k], v) << k;
+    EXPECT_EQ(drassel::assembler::PngSize((items[0] / "preview.png").string()), std::make_pair(64, 64));
+    for (const char* f : {"cart.de", "cart.png", "levels/Level0.dlv", "levels/Level1.dlv"})
+        EXPECT_TRUE(fs::exists(items[0] / "content" / f)) << f;
+
+    // The saved cartridge, and the one the item got, carry the id and the author.
+    const std::string id = Var(var::cartID).text();
+    const std::string cart = "carts/" + id + "/cart.de";
+    fs::create_directories(drassel::SaveArea() + "uploaded");
+    fs::copy_file(items[0] / "content" / "cart.de", drassel::SaveArea() + "uploaded/cart.de");
+    for (const std::string& file : {cart, std::string("uploaded/cart.de")}) {
+        EXPECT_EQ(CartText(file, "header", "wsID"), wsID) << file;
+        EXPECT_EQ(CartText(file, "header", "authorID"), drassel::steam::kUserId) << file;
+        EXPECT_EQ(CartText(file, "header", "author"), drassel::steam::kPersona) << file;
+    }
+    ASSERT_TRUE(drassel::FramesUntil(30, [] { return drassel::Log().find("UGC Success, Beginning Upload") !=
+                                                      std::string::npos; }));
+    drassel::Frames(300 - 30);
+    EXPECT_FALSE(AllOnPage(-1)) << "still busy";
+    ASSERT_TRUE(drassel::FramesUntil(40, [] { return AllOnPage(-1); }));
+
+    // The second upload goes straight to the update of the same item.
+    drassel::ClearLog();
+    const Value firstSubmit = Var(var::requestId);
+    ASSERT_TRUE(Activate("Upload to Steam Workshop"));
+    EXPECT_EQ(Count(drassel::Log(), "NO WSID"), 0u);
+    EXPECT_EQ(Var(var::new_item).real(), -1);
+    EXPECT_NE(Var(var::requestId).real(), firstSubmit.real());
+    ASSERT_TRUE(drassel::FramesUntil(30, [] { return drassel::Log().find("UGC Success, Beginning Upload") !=
+                                                      std::string::npos; }));
+    ASSERT_EQ(WorkshopItems(folders).size(), 1u);
+    EXPECT_EQ(Var(var::workshopID).text(), wsID);
+    EXPECT_EQ(drassel::LastError(), bootError);
+}
+
+// The checks before an upload, each on its own state of the cartridge.
+TEST(AssemblerUpload, InvalidUnsavedOrSteamlessCartridgesAreNotUploaded) {
+    ASSERT_TRUE(drassel::Boot()) << drassel::BootFailure();
+    ASSERT_TRUE(drassel::assembler::EnterEditor());
+    ASSERT_TRUE(Activate("Adventure"));
+    struct Case {
+        std::vector<int> slots;
+        bool saved;
+        bool steam;
+        std::string popup;
+    };
+    const std::vector<Case> cases = {
+        {{}, true, true, "Invalid Cart#Cannot upload to Steam Workshop"},
+        {{0, 2}, true, true, "Invalid Cart#Cannot upload to Steam Workshop"},
+        {{0, 5}, true, true, "Invalid Cart#Cannot upload to Steam Workshop"},
+        {{6, 7}, true, true, "Invalid Cart#Cannot upload to Steam Workshop"},  // past the level count
+        {{2, 3}, false, true, "Cart Not Saved#Cannot upload to Steam Workshop"},
+        {{2, 3}, true, false, ""},
+        {{0, 1, 2, 3, 4, 5}, true, false, ""},
+    };
+    for (const Case& c : cases) {
+        {
+            kit::Inst a(Assembler());
+            for (int i = 0; i < 10; ++i) a[var::levels][i] = "";
+            for (int s : c.slots) a[var::levels][s] = "Temp/Level" + std::to_string(s) + ".dlv";
+            a[var::saved] = c.saved ? 1 : 0;
+        }
+        SetSteamApi(c.steam);
+        drassel::ClearLog();
+        ASSERT_TRUE(Activate("Upload to Steam Workshop"));
+        EXPECT_EQ(drassel::assembler::PopupText(), c.popup) << c.slots.size() << " slots";
+        if (!c.popup.empty()) {
+            CInstance* p = drassel::FindInstance(obj::obj_menuPopup);
+            ASSERT_NE(p, nullptr);
+            EXPECT_EQ(drassel::access::Text(p, var::text2), "Press any button");
+        }
+        EXPECT_EQ(Count(drassel::Log(), "NO WSID"), 0u);
+        EXPECT_EQ(Var(var::new_item).real(), -1);
+        EXPECT_EQ(Var(var::requestId).real(), -1);
+        drassel::assembler::ClosePopups();
+        drassel::Frames(1);
+    }
+    EXPECT_EQ(drassel::LastError(), "");
+}
+
+// A creation answered with a result other than 1 is reported and leaves the
+// cartridge without a Workshop id; nothing is submitted.
+TEST(AssemblerUpload, AFailedCreationLeavesNoWorkshopId) {
+    const auto folders = drassel::steam::Prepare();
+    ASSERT_TRUE(drassel::Boot(drassel::steam::Options(folders))) << drassel::BootFailure();
+    const std::string bootError = BootError();
+    MakeSavedBattleCart();
+    SetSteamApi(true);
+    fs::create_directories(folders.data + "workshop");
+    std::ofstream(folders.data + "workshop/items") << "in the way";
+    ASSERT_TRUE(Activate("Upload to Steam Workshop"));
+    ASSERT_GE(Var(var::new_item).real(), 0);
+    ASSERT_TRUE(drassel::FramesUntil(30, [] { return Var(var::new_item).real() == -1; }));
+    EXPECT_EQ(Var(var::workshopID).text(), "");
+    EXPECT_EQ(Var(var::requestId).real(), -1);
+    EXPECT_NE(drassel::Log().find("Workshop item creation failed"), std::string::npos);
+    EXPECT_NE(drassel::assembler::PopupText(), "");
+    EXPECT_TRUE(AllOnPage(-1)) << "not busy";
+    EXPECT_EQ(CartText("carts/" + Var(var::cartID).text() + "/cart.de", "header", "wsID"), "");
+    EXPECT_EQ(drassel::LastError(), bootError);
+}
+
+// Another user's cartridge only logs the authorship test: it uploads as the
+// current user, who becomes its author.
+TEST(AssemblerUpload, AnotherAuthorsCartridgeStillUploads) {
+    const auto folders = drassel::steam::Prepare();
+    ASSERT_TRUE(drassel::Boot(drassel::steam::Options(folders))) << drassel::BootFailure();
+    const std::string bootError = BootError();
+    ASSERT_TRUE(drassel::FramesUntil(10, [] { return drassel::RoomIndex() == rm::rm_mainMenu; }));
+    drassel::assembler::WriteCart("carts/theirs/cart.de", {{"header", "uID", "theirs"},
+                                                           {"header", "authorID", "76561197960265999"},
+                                                           {"header", "cartType", "0"},
+                                                           {"level", "level0", "a.dlv"}});
+    drassel::carts::WriteFile("carts/theirs/levels/a.dlv", "level a");
+    drassel::ClearLog();
+    ASSERT_TRUE(drassel::assembler::EnterEditor("carts/theirs/"));
+    EXPECT_EQ(Count(drassel::Log(), "AUTHCHECK FAILED!"), 1u);
+    SetSteamApi(true);
+    ASSERT_TRUE(Activate("Upload to Steam Workshop"));
+    ASSERT_TRUE(drassel::FramesUntil(30, [] { return drassel::Log().find("UGC Success, Beginning Upload") !=
+                                                      std::string::npos; }));
+    const std::vector<fs::path> items = WorkshopItems(folders);
+    ASSERT_EQ(items.size(), 1u);
+    EXPECT_EQ(ItemRecord(items[0])["tags"], "Adventure,Cartridge");
+    EXPECT_TRUE(fs::exists(items[0] / "content" / "levels" / "a.dlv"));
+    EXPECT_EQ(CartText("carts/theirs/cart.de", "header", "authorID"), drassel::steam::kUserId);
+    EXPECT_EQ(CartText("carts/theirs/cart.de", "header", "wsID"), Var(var::workshopID).text());
+    EXPECT_EQ(drassel::LastError(), bootError);
+}
