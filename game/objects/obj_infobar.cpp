@@ -105,6 +105,8 @@ ZDL_EVENT(obj_infobar, Draw, 73) {
     if (truthy(self[switchToCartMenu])) {
         Value cur = 0, tot = 0;
         for ([[maybe_unused]] CInstance* carts : with(obj::obj_cartMenu)) {
+            // A carousel whose list is not built yet has no position to show.
+            if (!self[packageSelected].get().is_number() || !self[actTotal].get().is_number()) continue;
             cur = self[packageSelected] + 1;
             tot = self[actTotal] - 1;
         }
