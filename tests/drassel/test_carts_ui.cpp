@@ -141,6 +141,10 @@ TEST(CartUi, TextFieldFocusTypingRepeatAndScroll) {
     {
         InGame g(drassel::FindInstance(obj::obj_setup));
         f = Made(bi::instance_create(20, 30, obj::obj_textField), obj::obj_textField);
+        // The field measures its text in the font its own drawing left; it
+        // lives beside the assembler, where no info bar sets another font
+        // in its step first.
+        for ([[maybe_unused]] CInstance* bar : kit::with(obj::obj_infobar)) bi::instance_destroy();
     }
     ASSERT_NE(f, nullptr);
     Inst t(f);

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "drassel_fixture.h"
+#include "screen_fixture.h"
 #include "game/kit/kit.h"
 #include "game/resources.h"
 #include "runtime/core/functions.h"
@@ -11,48 +12,16 @@
 namespace {
 
 namespace var = kit::var;
+using drassel::screens::EnterMainMenu;
+using drassel::screens::Keep;
 
 // Channel tolerance and share of differing pixels: the particle stream behind
 // the menu is drawn at alpha 0.05 or less and varies with the random draws.
 constexpr int kChannelTolerance = 24;
 constexpr double kDifferingShare = 0.01;
 
-void EnterMainMenu(int screenScale) {
-    // The boot passes the intro to the main menu; the test's settings take
-    // effect when the room starts again.
-    drassel::FramesUntil(30, [] { return drassel::RoomIndex() == rm::rm_mainMenu; });
-    {
-        kit::Enter enter(drassel::FindInstance(obj::obj_setup), nullptr);
-        kit::Frame frame("test_menu_screens");
-        kit::global[var::soundVolume] = 5;
-        kit::global[var::musicVolume] = 5;
-        kit::global[var::screenScale] = screenScale;
-        kit::global[var::vsync] = 0;
-        kit::global[var::version] = "1.0.2";
-        // The particle stream behind the menu is random: the same seed for
-        // every run, however many steps the intro took.
-        int seedSetter = -1;
-        if (Function_Find("random_set_seed", &seedSetter)) {
-            kit::Value seed = 1234;
-            RValue* argv[] = {seed.ptr()};
-            RValue result;
-            RValue_SetUndefined(&result);
-            CInstance* self = drassel::FindInstance(obj::obj_setup);
-            CallBuiltinByIndex(self, self, &result, 1, seedSetter, argv);
-        }
-        bi::room_goto(rm::rm_mainMenu);
-    }
-    drassel::Frames(1);
-    drassel::FramesUntil(10, [] { return drassel::RoomIndex() == rm::rm_mainMenu; });
-}
-
 // One press of the keyboard's menu-down key.
 void Down() { drassel::KeyTap(SDL_SCANCODE_S); }
-
-// Keeps a copy of the frame for a person to look at.
-void Keep(const drassel::Frame& frame, const std::string& name) {
-    if (const char* dir = std::getenv("DRASSEL_SCREENSHOT_DIR")) drassel::WritePng(frame, std::string(dir) + "/" + name);
-}
 
 }  // namespace
 

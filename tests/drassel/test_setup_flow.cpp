@@ -269,6 +269,10 @@ TEST(SetupTransition, FiveArgumentsSetTheWipeAndTwoTransitionsRunSideBySide) {
     ASSERT_NE(s, nullptr);
     {
         kit::Enter enter(s, s);
+        // The loading screen stays while its cartridge is of no kind it knows.
+        kit::global[kit::var::activeCart] = 0;
+        kit::global[kit::var::createNew] = 1;
+        kit::global[kit::var::activeCartType] = "";
         game::transition_create(rm::rm_loading, bg::ts_triangles, 1, 0.5, 0);
         game::transition_create(rm::rm_advMenu);
     }

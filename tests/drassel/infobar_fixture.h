@@ -1,0 +1,97 @@
+// The info bar in the main menu: the room entered, the bar, the menu and the
+// carousel at hand, the bar's events run one by one, and its draw-end event
+// drawn into a surface to compare with the texts it should show.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "drassel_fixture.h"
+#include "game/kit/kit.h"
+#include "game/resources.h"
+#include "game/scripts/menus/menus.h"
+#include "instance_access.h"
+#include "runtime/render/device.h"
+
+namespace drassel::infobar {
+
+namespace var = kit::var;
+using access::Num;
+using access::Set;
+using access::Text;
+
+// Waits for the boot to reach the main menu.
+inline bool EnterMainMenu() {
+    return FramesUntil(60, [] { return RoomIndex() == rm::rm_mainMenu; });
+}
+
+inline CInstance* Bar() { return FindInstance(obj::obj_infobar); }
+inline CInstance* Menu() { return FindInstance(obj::obj_mainmenu); }
+inline CInstance* Carousel() { return FindInstance(obj::obj_cartMenu); }
+
+// Runs one event of the bar as the engine would.
+inline void Perform(int type, int subtype) {
+    InGame g(Bar());
+    bi::event_perform(type, subtype);
+}
+inline void Step() { Perform(3, 0); }
+
+// The carousel's state as its own events would leave it.
+struct Context {
+    int page;       // the menu's switchToCartMenu
+    int selection;  // selectionActive
+    int prompt;     // promptActive
+    int deleteType;
+};
+inline void SetContext(const Context& c) {
+    Set(Menu(), var::switchToCartMenu, c.page);
+    Set(Carousel(), var::selectionActive, c.selection);
+    Set(Carousel(), var::promptActive, c.prompt);
+    Set(Bar(), var::deleteType, c.deleteType);
+}
+
+// The pixels of the bar's box (x 211 to 630, y 325 to 352) of a 640 x 360
+// surface drawn by draw, in room coordinates; the surface starts black.
+inline std::vector<int64_t> Drawn(const std::function<void()>& draw) {
+    InGame g(Bar());
+    GR_D3D_StartFrame();
+    const kit::Value s = bi::surface_create(640, 360);
+    bi::surface_set_target(s);
+    bi::draw_clear_alpha(0, 1);
+    bi::draw_set_alpha(1);
+    bi::draw_set_colour(0xFFFFFF);
+    draw();
+    bi::surface_reset_target();
+    GR_D3D_EndFrame(false);
+    std::vector<int64_t> pixels;
+    for (int y = 325; y <= 352; ++y)
+        for (int x = 211; x <= 630; ++x) pixels.push_back(bi::surface_getpixel(s, x, y).int64());
+    bi::surface_free(s);
+    bi::draw_set_alpha(1);
+    return pixels;
+}
+
+// The bar's draw-end event.
+inline std::vector<int64_t> BarDrawn() {
+    return Drawn([] { bi::event_perform(8, 73); });
+}
+
+// What the bar should draw: its strip, then a counter label (when not empty)
+// and a centred line, each fully opaque.
+inline std::vector<int64_t> Expected(const std::string& counter, const std::string& line) {
+    return Drawn([&] {
+        bi::draw_set_alpha(0.9);
+        bi::draw_sprite(spr::spr_infobar, 0, 211, 330);
+        bi::draw_set_alpha(1);
+        bi::draw_set_font(fnt::fnt_menuSmall);
+        bi::draw_set_valign(1);
+        bi::draw_set_halign(0);
+        if (!counter.empty()) bi::draw_text(216, 339, counter);
+        bi::draw_set_halign(1);
+        game::draw_text_button(421, 333, line, 1);
+    });
+}
+
+}  // namespace drassel::infobar
