@@ -42,16 +42,11 @@ void ReleaseScreen() {
 }
 
 // Up: the next higher line, wrapping from the top to the lowest non-blank
-// row. The search stays inside rows 0 to 6; a list with no text keeps the
-// cursor on row 5.
+// row. The search over blank rows stops at row 6, the table's last.
 void CursorUp() {
     self[menuOption] += 1;
     if (self[menuOption] > 5) self[menuOption] = 0;
-    for (int tries = 0; tries < kRows && RowText(self[menuOption]) == ""; ++tries) {
-        self[menuOption] += 1;
-        if (self[menuOption] > kRows - 1) self[menuOption] = 0;
-    }
-    if (RowText(self[menuOption]) == "") self[menuOption] = 5;
+    while (self[menuOption] < kRows - 1 && RowText(self[menuOption]) == "") self[menuOption] += 1;
 }
 
 void CursorDown() {
