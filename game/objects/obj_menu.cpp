@@ -86,13 +86,19 @@ void AcceptRow() {
 ZDL_EVENT(obj_menu, Create, 0) {
     // The level names; a name that is not a bare file name of the cartridge's
     // levels folder leaves its slot empty. Reading never writes the file.
+    // Without a chosen cartridge (the room entered another way) every slot
+    // is empty.
     const Value folder = global[activeCartPath];
-    safe_ini_open((truthy(bi::is_string(folder)) ? folder : Value("")) + "/cart.de", CartKey());
+    const bool chosen = truthy(bi::is_string(folder)) && folder != "";
+    if (chosen)
+        safe_ini_open(folder + "/cart.de", CartKey());
+    else
+        sdm("obj_menu: no cartridge is active; the level list is empty");
     for (int i = 0; i < kLevelSlots; ++i) {
-        const Value name = safe_ini_read_string("level", Value("level") + bi::string(i), "");
+        const Value name = chosen ? safe_ini_read_string("level", Value("level") + bi::string(i), "") : Value("");
         self[stage][i] = (name != "" && level_name_allowed(name)) ? name : Value("");
     }
-    safe_ini_end_reading();
+    if (chosen) safe_ini_end_reading();
 
     self[currentMenu] = 0;
     menu_set(0, 5, "START GAME", bg::back_adventure, -1, 1);

@@ -54,11 +54,11 @@ CInstance* Menu() { return drassel::FindInstance(obj::obj_menu); }
 
 // The level list of the cartridge `id`, entered as the loading screen enters
 // it (a new instance when the list was shown already).
-CInstance* EnterList(const std::string& id) {
+CInstance* EnterListAt(const Value& folder) {
     const double before = Menu() != nullptr ? Id(Menu()) : -1;
     {
         InGame g;
-        kit::global[var::activeCartPath] = "carts/" + id + "/";
+        kit::global[var::activeCartPath] = folder;
         bi::room_goto(rm::rm_advMenu);
     }
     drassel::FramesUntil(10, [&] {
@@ -66,6 +66,7 @@ CInstance* EnterList(const std::string& id) {
     });
     return Menu();
 }
+CInstance* EnterList(const std::string& id) { return EnterListAt(Value("carts/" + id + "/")); }
 
 std::string RowText(int list, int row) { return kit::Inst(Menu())[var::menu](list, row * 4).get().text(); }
 double Option() { return Num(Menu(), var::menuOption); }
@@ -200,7 +201,8 @@ TEST(LevelList, UpStopsAtRowSix) {
 }
 
 // Names that leave the levels folder are refused and their slots count as
-// empty; neither they nor a damaged file make the list write cart.de.
+// empty; neither they nor a damaged file make the list write cart.de; the
+// room entered without a chosen cartridge shows no levels.
 TEST(LevelList, RefusedNamesLeaveTheirSlotsEmptyAndReadingNeverWritesTheFile) {
     BootWithKeys();
     WriteCart("-1_BAD", {"../Up.dlv", "sub/In.dlv", "C:Drive.dlv", "/Abs.dlv", "Good.dlv", "a\\b.dlv"});
@@ -221,6 +223,10 @@ TEST(LevelList, RefusedNamesLeaveTheirSlotsEmptyAndReadingNeverWritesTheFile) {
 
     ASSERT_NE(EnterList("-1_DAMAGED"), nullptr);
     for (int row = 0; row < 7; ++row) EXPECT_EQ(RowText(1, row), "") << row;
+    for (const Value& none : {Value(""), Value()}) {
+        ASSERT_NE(EnterListAt(none), nullptr);
+        for (int row = 0; row < 7; ++row) EXPECT_EQ(RowText(1, row), "") << row;
+    }
     {
         InGame g;
         bi::room_goto(rm::rm_mainMenu);
