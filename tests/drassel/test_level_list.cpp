@@ -160,14 +160,20 @@ TEST(LevelList, TheListsTheCursorOverBlankRowsAndTheLevelStart) {
     EXPECT_EQ(drassel::LastError(), "");
 }
 
+// With the mouse: the pointer over "QUIT TO MENU" chooses it, releasing the
+// button accepts it.
 TEST(LevelList, QuitToMenuReturnsToTheMainMenu) {
     BootWithKeys();
     WriteCart("-1_ONE", {"One.dlv"});
     ASSERT_NE(EnterList("-1_ONE"), nullptr);
     drassel::Frames(40);
-    Tap(kUp);
-    ASSERT_EQ(Option(), 4);
-    Tap(kAccept);
+    drassel::MouseMove(120, 188);
+    drassel::Frames(2);
+    EXPECT_EQ(Num(Menu(), var::selected), 4);
+    drassel::MouseMove(20, 20);
+    drassel::Frames(2);
+    EXPECT_EQ(Num(Menu(), var::selected), -1);
+    drassel::MouseClick(120, 188);
     EXPECT_EQ(Num(Menu(), var::interrupt), 1);
     EXPECT_EQ(Num(Menu(), var::menuSwap), 0);
     EXPECT_TRUE(drassel::FramesUntil(200, [] { return drassel::RoomIndex() == rm::rm_mainMenu; }));
