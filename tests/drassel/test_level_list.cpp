@@ -136,6 +136,19 @@ TEST(LevelList, TheListsTheCursorOverBlankRowsAndTheLevelStart) {
         EXPECT_EQ(Option(), m.option) << (m.key == kUp ? "up" : "down");
     }
 
+    // Right and Left on the row of level 2 step the sound volume, as the
+    // cartridge menu's volume row does.
+    {
+        InGame g;
+        kit::global[var::soundVolume] = 5;
+    }
+    Tap(SDL_SCANCODE_D);
+    EXPECT_EQ(kit::global[var::soundVolume].get().real(), 6);
+    Tap(SDL_SCANCODE_A);
+    Tap(SDL_SCANCODE_A);
+    EXPECT_EQ(kit::global[var::soundVolume].get().real(), 4);
+    EXPECT_EQ(Option(), 4);
+
     // Accepting level 2 hands its slot and path to the play room.
     Tap(kAccept);
     {
