@@ -255,3 +255,28 @@ TEST(LevelList, RefusedNamesLeaveTheirSlotsEmptyAndReadingNeverWritesTheFile) {
     EXPECT_EQ(drassel::ReadSaveFile("carts/-1_DAMAGED/cart.de"), damaged);
     EXPECT_EQ(drassel::LastError(), "");
 }
+
+// An accept given while the lists switch waits for the first idle step; the
+// keyboard pointer trails the rows sliding back in, so it meets no row there
+// and is used up without effect. Accepted once the rows rest, it starts the
+// level.
+TEST(LevelList, AnAcceptDuringTheSwitchIsUsedUpInTheFirstIdleStep) {
+    BootWithKeys();
+    WriteCart("-1_ONE", {"One.dlv"});
+    ASSERT_NE(EnterList("-1_ONE"), nullptr);
+    drassel::Frames(40);
+    Tap(kAccept);
+    ASSERT_EQ(Num(Menu(), var::menuSwap), 1);
+    Tap(kAccept);
+    EXPECT_EQ(Num(Menu(), var::inputAccept), 1) << "pending while the lists switch";
+    ASSERT_TRUE(drassel::FramesUntil(60, [] { return Num(Menu(), var::interrupt) == 0; }));
+    drassel::Frames(1);
+    EXPECT_EQ(Num(Menu(), var::inputAccept), 0);
+    EXPECT_EQ(Num(Menu(), var::currentMenu), 1);
+    EXPECT_EQ(drassel::InstanceCount(obj::obj_transition), 0);
+    drassel::Frames(40);
+    Tap(kAccept);
+    EXPECT_EQ(drassel::InstanceCount(obj::obj_transition), 1);
+    EXPECT_EQ(kit::global[var::currentLevel].get().real(), 0);
+    EXPECT_EQ(drassel::LastError(), "");
+}
