@@ -334,8 +334,9 @@ void AddInterfaceArt(std::vector<Art>& out) {
         c.StrokeRect(5, 5, 530, 40, WithAlpha(kWhite, 0.4), 1);
     }));
     out.push_back(Make("spr_title", 400, 120, [](Canvas& c, int, int) {
-        c.TextCentred("sans-bold", 64, 200, 8, "DRASSEL", Rgba{250, 200, 60, 255}, true);
-        c.TextCentred("sans-bold", 22, 200, 86, "ADVENTURE", kWhite, true);
+        // Kept clear of the bottom 30 rows, where the list's top row lies.
+        c.TextCentred("sans-bold", 60, 200, 0, "DRASSEL", Rgba{250, 200, 60, 255}, true);
+        c.TextCentred("sans-bold", 18, 200, 66, "ADVENTURE", kWhite, true);
     }));
     out.push_back(Make("spr_title0", 640, 360, [](Canvas& c, int, int) {
         c.SetSmooth(true);
