@@ -144,7 +144,10 @@ ZDL_EVENT(obj_mainmenu, Other, 69) {
         const Value count = bi::min(bi::ds_map_find_value(event, "num_results"), kWorkshopResults);
         const Value list = bi::ds_map_find_value(event, "results_list");
         const Value now = bi::date_current_datetime();
-        bi::directory_create(global[working_directory] + "\\UGC\\");
+        // The working folder's "UGC" folder: a relative name, which the file
+        // layer places in the save area (the working folder joined with a
+        // leading separator would name a path outside it, which is refused).
+        bi::directory_create("UGC\\");
         if (count > 0) {
             of(self[wsLabel])[y] = 28;
             of(self[wsLabel])[text] = "TOP 10 CARTRIDGES TODAY";

@@ -34,8 +34,15 @@ inline Folders Prepare() {
     const fs::path program = root / "program";
     fs::create_directories(program);
     const fs::path build = fs::path(DRASSEL_PROGRAM_FILE).parent_path();
-    for (const auto& entry : fs::directory_iterator(build))
-        if (entry.is_regular_file()) fs::create_symlink(entry.path(), program / entry.path().filename());
+    // Libraries are copied: the runtime loads them only from inside the
+    // program folder, which a link to the build folder leaves.
+    for (const auto& entry : fs::directory_iterator(build)) {
+        if (!entry.is_regular_file()) continue;
+        if (entry.path().extension() == ".dll")
+            fs::copy_file(entry.path(), program / entry.path().filename());
+        else
+            fs::create_symlink(entry.path(), program / entry.path().filename());
+    }
     fs::remove(program / "steam_appid.txt");
     fs::copy_file(STEAM_STANDIN_PATH, program / STEAM_LIBRARY_NAME);
     std::ofstream(program / "steam_standin.ini")

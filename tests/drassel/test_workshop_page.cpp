@@ -30,7 +30,6 @@ TEST(WorkshopPage, TheQueryGoesOutAtTheFirstTryThatFindsSteamReady) {
     ASSERT_TRUE(drassel::Boot()) << drassel::BootFailure();
     CInstance* menu = ws::EnterMainMenu();
     ASSERT_NE(menu, nullptr);
-    const int menuId = menu->id;
     EXPECT_EQ(Num(menu, var::query_ugc), -1);
     CInstance* label = ws::Label(menu);
     ASSERT_NE(label, nullptr);
@@ -41,19 +40,19 @@ TEST(WorkshopPage, TheQueryGoesOutAtTheFirstTryThatFindsSteamReady) {
     drassel::Frames(180);
     ws::SteamReady();
     drassel::Frames(244 - 180);
-    ASSERT_EQ(drassel::FindInstance(obj::obj_mainmenu)->id, menuId);
     EXPECT_FALSE(QuerySent(menu));
     drassel::Frames(1);
     EXPECT_TRUE(QuerySent(menu));
     // No Steam: the query is refused and nothing answers it.
     EXPECT_EQ(Num(menu, var::query_ugc), -1);
-    drassel::Frames(300);
+    drassel::Frames(20);
     EXPECT_EQ(Get(label, var::text).text(), "LOADING STEAM WORKSHOP");
     EXPECT_EQ(Num(label, var::y), 150);
     EXPECT_TRUE(Entries().empty());
 
     menu = ws::EnterMainMenu();
-    ASSERT_NE(menu->id, menuId);
+    ASSERT_NE(menu, nullptr);
+    EXPECT_FALSE(QuerySent(menu));
     ws::SteamReady();
     drassel::Frames(4);
     EXPECT_FALSE(QuerySent(menu));

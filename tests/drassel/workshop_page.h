@@ -85,15 +85,22 @@ struct InGame {
     kit::Frame frame;
 };
 
-inline kit::Value Get(CInstance* i, kit::OwnVar v) { return kit::Inst(i)[v].get(); }
-inline double Num(CInstance* i, kit::OwnVar v) { return Get(i, v).real(); }
+template <class V>
+kit::Value Get(CInstance* i, V v) {
+    return kit::Inst(i)[v].get();
+}
+template <class V>
+double Num(CInstance* i, V v) {
+    return Get(i, v).real();
+}
 
 // The main menu entered afresh with the test's settings (and the particle
 // stream seeded, for screenshots). Returns the new main menu; its create event
 // has run and none of its alarms has counted yet.
 inline CInstance* EnterMainMenu() {
     FramesUntil(30, [] { return RoomIndex() == rm::rm_mainMenu; });
-    const int before = FindInstance(obj::obj_mainmenu) ? FindInstance(obj::obj_mainmenu)->id : -1;
+    // The placed instance keeps its id in the new room: the old one is marked.
+    if (CInstance* old = FindInstance(obj::obj_mainmenu)) kit::Inst{old}[var::query_ugc] = -7;
     {
         InGame g(FindInstance(obj::obj_setup));
         kit::global[var::soundVolume] = 5;
@@ -114,7 +121,7 @@ inline CInstance* EnterMainMenu() {
     }
     FramesUntil(10, [&] {
         CInstance* m = FindInstance(obj::obj_mainmenu);
-        return RoomIndex() == rm::rm_mainMenu && m != nullptr && m->id != before;
+        return RoomIndex() == rm::rm_mainMenu && m != nullptr && Num(m, var::query_ugc) != -7;
     });
     return FindInstance(obj::obj_mainmenu);
 }
