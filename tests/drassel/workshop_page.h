@@ -97,7 +97,7 @@ double Num(CInstance* i, V v) {
 // The main menu entered afresh with the test's settings (and the particle
 // stream seeded, for screenshots). Returns the new main menu; its create event
 // has run and none of its alarms has counted yet.
-inline CInstance* EnterMainMenu() {
+inline CInstance* EnterMainMenu(int screenScale = 1) {
     FramesUntil(30, [] { return RoomIndex() == rm::rm_mainMenu; });
     // The placed instance keeps its id in the new room: the old one is marked.
     if (CInstance* old = FindInstance(obj::obj_mainmenu)) kit::Inst{old}[var::query_ugc] = -7;
@@ -105,6 +105,7 @@ inline CInstance* EnterMainMenu() {
         InGame g(FindInstance(obj::obj_setup));
         kit::global[var::soundVolume] = 5;
         kit::global[var::musicVolume] = 5;
+        kit::global[var::screenScale] = screenScale;
         kit::global[var::vsync] = 0;
         kit::global[var::version] = "1.0.2";
         kit::global[var::steamAPI] = 0;
