@@ -32,6 +32,8 @@ struct BootOptions {
     // The program's own path, whose folder the Steam layer loads its library
     // from (empty: the build's program).
     std::string programFile;
+    // The save area, ending with '/' (empty: a new temporary folder).
+    std::string saveArea;
 };
 
 // The test stage's archive: the game with its stage room entered first.

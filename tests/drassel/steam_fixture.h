@@ -51,9 +51,12 @@ inline Folders Prepare() {
     return {program.string() + "/", (root / "data" / "Drassel Engine" / "steam_standin").string() + "/"};
 }
 
+// The game's save area is the one the stand-in finds too (its own folder
+// lies inside it), as beside the real program.
 inline BootOptions Options(const Folders& folders, BootOptions options = {}) {
     options.programFolder = folders.program;
     options.programFile = folders.program + "drassel";
+    options.saveArea = std::filesystem::path(folders.data).parent_path().parent_path().string() + "/";
     return options;
 }
 

@@ -4,6 +4,7 @@
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -20,6 +21,18 @@ namespace ws = drassel::workshop;
 
 // The query sent: alarm 1 made the subscriptions list.
 bool QuerySent(CInstance* mainMenu) { return Num(mainMenu, var::wsList) != -1; }
+
+// A built-in the game itself does not call, with the given instance as self.
+kit::Value CallBuiltin(CInstance* self, const char* name, std::vector<kit::Value> args) {
+    int index = -1;
+    if (!Function_Find(name, &index)) return kit::Value();
+    std::vector<RValue*> argv;
+    for (auto& a : args) argv.push_back(a.ptr());
+    RValue result;
+    RValue_SetUndefined(&result);
+    CallBuiltinByIndex(self, self, &result, static_cast<int>(argv.size()), index, argv.data());
+    return kit::Value::Adopt(&result);
+}
 
 }  // namespace
 
@@ -233,5 +246,49 @@ TEST(WorkshopPage, ClickingAnEntrySubscribesOnlyWhenSteamTakesTheCall) {
     EXPECT_EQ(Num(entry(second), var::isSubscribed), 0);
     EXPECT_EQ(kit::global[var::dFile].get().real(), 3001);
     EXPECT_FALSE(std::filesystem::exists(ws::UserFile(folders, "workshop/3002")));
+    EXPECT_EQ(drassel::LastError(), "");
+}
+
+// Nothing in the game asks for the previews. A download whose request id a
+// slot holds turns into that slot's sprite; a failed one deletes the slot's
+// sprite and leaves -1; the sprites go with the room.
+TEST(WorkshopPage, APreviewDownloadForASlotBecomesItsSprite) {
+    const auto folders = drassel::steam::Prepare();
+    ASSERT_FALSE(folders.program.empty());
+    ws::Publish(folders, {4001, "Quarry", 5, 10, 0, true});
+    ASSERT_TRUE(drassel::Boot(drassel::steam::Options(folders))) << drassel::BootFailure();
+    CInstance* menu = ws::EnterMainMenu();
+    ws::SteamReady();
+    ASSERT_TRUE(drassel::FramesUntil(60, ws::Answered)) << drassel::Log();
+    kit::Inst m(menu);
+    auto download = [&](double handle, const char* file) {
+        ws::InGame g(menu);
+        m[var::piList][0] = CallBuiltin(menu, "steam_ugc_download", {handle, file});
+    };
+    auto image = [&] { return m[var::piListImage][0].get().real(); };
+    auto exists = [&](double sprite) {
+        ws::InGame g(menu);
+        return truthy(bi::sprite_exists(sprite));
+    };
+
+    drassel::ClearLog();
+    download(4001 * 4 + 2, "UGC/4001.png");
+    ASSERT_TRUE(drassel::FramesUntil(30, [&] { return image() != -1; })) << drassel::Log();
+    const double first = image();
+    EXPECT_TRUE(exists(first));
+    // The whole answer goes to the debug output as JSON.
+    EXPECT_NE(drassel::Log().find("\"dest_filename\": \"UGC\\/4001.png\""), std::string::npos) << drassel::Log();
+    EXPECT_EQ(m[var::piListImage][1].get().real(), -1);
+
+    // No item behind the handle: the download fails.
+    download(4999 * 4 + 2, "UGC/none.png");
+    ASSERT_TRUE(drassel::FramesUntil(30, [&] { return image() == -1; })) << drassel::Log();
+    EXPECT_FALSE(exists(first));
+
+    download(4001 * 4 + 2, "UGC/again.png");
+    ASSERT_TRUE(drassel::FramesUntil(30, [&] { return image() != -1; })) << drassel::Log();
+    const double second = image();
+    menu = ws::EnterMainMenu();
+    EXPECT_FALSE(exists(second));
     EXPECT_EQ(drassel::LastError(), "");
 }

@@ -49,6 +49,7 @@ struct Item {
     unsigned votes;
     int daysAgo;
     int fileType = 0;  // 0 a community item; 3 artwork, which is no usable item
+    bool preview = false;  // a 4 x 4 preview image
 };
 
 // Publishes an item into the stand-in's folder, with one content file.
@@ -62,7 +63,14 @@ inline void Publish(const steam::Folders& folders, const Item& item) {
                                     << "\nconsumer_app=1\ncreator_app=1\nfile_type=" << item.fileType
                                     << "\ntitle=" << item.title << "\ndescription=A Drassel Game\nvisibility=0"
                                     << "\ntags=Adventure,Cartridge\ntime_created=" << created
-                                    << "\ntime_updated=" << created << "\nvotes_up=" << item.votes << "\n";
+                                    << "\ntime_updated=" << created << "\nvotes_up=" << item.votes << "\n"
+                                    << (item.preview ? "preview=preview.png\n" : "");
+    if (item.preview) {
+        Frame image;
+        image.width = image.height = 4;
+        image.rgba.assign(4 * 4 * 4, 0xFF);
+        WritePng(image, (dir / "preview.png").string());
+    }
 }
 
 // The user's subscriptions, none of them installed yet.
