@@ -1,6 +1,7 @@
 // obj_mainmenu, the main menu: the entry column, the page panels drawn from
 // the page items, the gamepad pointer, the particle stream, the title and the
-// logos, and the view's slide to the cartridge carousel.
+// logos, the view's slide to the cartridge carousel, and the Workshop browser
+// of the "DOWNLOAD CARTRIDGES" page.
 #include "game/kit/kit.h"
 #include "game/resources.h"
 #include "game/scripts/menus/menus.h"
@@ -18,6 +19,11 @@ constexpr int kMagenta = 16711935;
 constexpr int kPtShapeRing = 6;
 constexpr int kOsPs3 = 16;
 constexpr int kAudioGroupMusic = 1;
+constexpr int kUgcQueryRankedByVote = 0;
+constexpr int kUgcMatchItemsReadyToUse = 2;
+constexpr int kWorkshopPage = 1;
+constexpr int kWorkshopResults = 10;
+constexpr int kDsTypeList = 2;
 }  // namespace
 
 ZDL_EVENT(obj_mainmenu, Create, 0) {
@@ -74,6 +80,15 @@ ZDL_EVENT(obj_mainmenu, Create, 0) {
     }
     self[switchToCartMenu] = 0;
     self[inputActive] = 1;
+
+    // Workshop browser: the query goes out from alarm 1 once Steam is usable.
+    self[wsList] = -1;
+    self[piList][10] = 0;
+    for (int i = 10; i >= 0; --i) self[piListImage][i] = -1;
+    self[alarm][1] = 5;
+    self[wsLabel] = menu_create_label("LOADING STEAM WORKSHOP", 210, 150, kWorkshopPage);
+    of(self[wsLabel])[font] = fnt::fnt_menuLarge;
+    self[query_ugc] = -1;
 }
 
 // Starts the menu music once the music group has loaded.
@@ -83,6 +98,72 @@ ZDL_EVENT(obj_mainmenu, Alarm, 0) {
         scr_music(snd::msc_ambient0);
     } else {
         self[alarm][0] = 1;
+    }
+}
+
+// The Workshop query: the first page of all items ranked by votes, usable items
+// only, and the user's subscriptions; retried every two seconds until Steam is
+// usable, sent once per visit of the room.
+ZDL_EVENT(obj_mainmenu, Alarm, 1) {
+    if (!truthy(global[steamAPI])) {
+        self[alarm][1] = 120;
+        return;
+    }
+    self[query_handle] = bi::steam_ugc_create_query_all(kUgcQueryRankedByVote, kUgcMatchItemsReadyToUse, 1);
+    self[query_ugc] = bi::steam_ugc_send_query(self[query_handle]);
+    self[wsList] = bi::ds_list_create();
+    bi::steam_ugc_get_subscribed_items(self[wsList]);
+}
+
+namespace {
+
+// One query result: an entry of page 1, new when it was created at most three
+// calendar days before today.
+void AddWorkshopEntry(int i, const Value& m, const Value& now) {
+    const Value title = bi::ds_map_find_value(m, "title");
+    const Value votes = bi::ds_map_find_value(m, "votes_up");
+    const Value wid = bi::ds_map_find_value(m, "published_file_id");
+    const Value owner = bi::ds_map_find_value(m, "steam_id_owner");
+    bi::ds_map_find_value(m, "handle_preview_file");
+    const Value created =
+        bi::date_inc_day(date_timestamp(bi::floor(bi::real(bi::ds_map_find_value(m, "time_created")))), 3);
+    const int isNew = bi::date_compare_date(now, created) == 1 ? 0 : 1;
+    self[piList][i] = -1;
+    const int column = i / 5, row = i % 5;
+    menu_create_ws_item(title, column == 0 ? 5 : 215, 55 + 50 * row, 170, 48, title, wid, votes, owner, 501 + i,
+                        kWorkshopPage, isNew);
+}
+
+}  // namespace
+
+// Steam results: the Workshop query's answer, and preview downloads.
+ZDL_EVENT(obj_mainmenu, Other, 69) {
+    const Value event = self[async_load];
+    const Value id = bi::ds_map_find_value(event, "id");
+    if (id == self[query_ugc]) {
+        const Value count = bi::min(bi::ds_map_find_value(event, "num_results"), kWorkshopResults);
+        const Value list = bi::ds_map_find_value(event, "results_list");
+        const Value now = bi::date_current_datetime();
+        // The working folder's "UGC" folder: a relative name, which the file
+        // layer places in the save area (the working folder joined with a
+        // leading separator would name a path outside it, which is refused).
+        bi::directory_create("UGC\\");
+        if (count > 0) {
+            of(self[wsLabel])[y] = 28;
+            of(self[wsLabel])[text] = "TOP 10 CARTRIDGES TODAY";
+        }
+        bi::show_debug_message(Value("CART COUNT: ") + bi::string(count));
+        for (int i = 0; i < count; ++i) AddWorkshopEntry(i, bi::ds_list_find_value(list, i), now);
+    }
+    for (int j = 0; j < kWorkshopResults; ++j) {
+        if (self[piList][j] != id) continue;
+        bi::show_debug_message(bi::json_encode(event));
+        if (bi::ds_map_find_value(event, "event_type") != "ugc_download") continue;
+        if (truthy(bi::sprite_exists(self[piListImage][j]))) bi::sprite_delete(self[piListImage][j]);
+        if (bi::ds_map_find_value(event, "result") == 1)
+            self[piListImage][j] = bi::sprite_add(bi::ds_map_find_value(event, "dest_filename"), 0, 0, 0, 0, 0);
+        else
+            self[piListImage][j] = -1;
     }
 }
 
@@ -175,10 +256,18 @@ ZDL_EVENT(obj_mainmenu, Step, 0) {
     }
 }
 
-// Stops the music; the page surfaces and the particle stream go with the room.
+// Stops the music; the page surfaces, the particle stream, the preview
+// sprites and the subscriptions list go with the room.
 ZDL_EVENT(obj_mainmenu, Other, 5) {
     bi::audio_stop_sound(snd::msc_ambient0);
     bi::audio_stop_sound(snd::msc_ambient1);
+    for (int j = 0; j <= kWorkshopResults; ++j) {
+        const Value image = self[piListImage][j];
+        if (image.is_number() && image >= 0 && truthy(bi::sprite_exists(image))) bi::sprite_delete(image);
+        self[piListImage][j] = -1;
+    }
+    if (self[wsList] != -1 && truthy(bi::ds_exists(self[wsList], kDsTypeList))) bi::ds_list_destroy(self[wsList]);
+    self[wsList] = -1;
     for (Value row = 1; row < self[mmIndex]; row += 1) {
         if (truthy(bi::surface_exists(self[mm](row, 2)))) bi::surface_free(self[mm](row, 2));
         self[mm](row, 2) = -4;

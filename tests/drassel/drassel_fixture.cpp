@@ -101,15 +101,21 @@ bool DoBoot(const BootOptions& options) {
     MessageBox_SetHeadless(true);
 
     char pattern[] = "/tmp/drassel_game_XXXXXX";
-    if (::mkdtemp(pattern) == nullptr) return g_failure = "no temporary folder", false;
-    g_saveArea = std::string(pattern) + "/";
+    if (options.saveArea.empty()) {
+        if (::mkdtemp(pattern) == nullptr) return g_failure = "no temporary folder", false;
+        g_saveArea = std::string(pattern) + "/";
+    } else {
+        g_saveArea = options.saveArea;
+        std::error_code error;
+        fs::create_directories(g_saveArea, error);
+    }
     if (!options.shippedCarts) fs::create_directory(g_saveArea + "carts");
     for (const auto& [name, contents] : options.saveFiles) {
         fs::create_directories(fs::path(g_saveArea + name).parent_path());
         std::ofstream out(g_saveArea + name, std::ios::binary);
         out << contents;
     }
-    if (::chdir(pattern) != 0) return g_failure = "cannot enter the save area", false;
+    if (::chdir(g_saveArea.c_str()) != 0) return g_failure = "cannot enter the save area", false;
     // The program's folder is the build's game folder: the files the game
     // reads beside the program (audio groups, streamed sounds, libraries) are there.
     Runner_SetExecutablePath(options.programFile.empty() ? DRASSEL_PROGRAM_FILE : options.programFile.c_str());

@@ -37,6 +37,8 @@ struct BootOptions {
     // program into the save area; when false the save area starts with an
     // empty "carts" folder, so the cartridges are only those a test makes.
     bool shippedCarts = false;
+    // The save area, ending with '/' (empty: a new temporary folder).
+    std::string saveArea;
 };
 
 // The test stage's archive: the game with its stage room entered first.

@@ -34,8 +34,8 @@ inline Folders Prepare() {
     const fs::path program = root / "program";
     fs::create_directories(program);
     const fs::path build = fs::path(DRASSEL_PROGRAM_FILE).parent_path();
-    // External libraries load only as files of the program folder, never
-    // through a link: the joystick library is copied.
+    // Libraries are copied: the runtime loads them only from inside the
+    // program folder, which a link to the build folder leaves.
     for (const auto& entry : fs::directory_iterator(build)) {
         if (!entry.is_regular_file()) continue;
         if (entry.path().extension() == ".dll")
@@ -51,9 +51,12 @@ inline Folders Prepare() {
     return {program.string() + "/", (root / "data" / "Drassel Engine" / "steam_standin").string() + "/"};
 }
 
+// The game's save area is the one the stand-in finds too (its own folder
+// lies inside it), as beside the real program.
 inline BootOptions Options(const Folders& folders, BootOptions options = {}) {
     options.programFolder = folders.program;
     options.programFile = folders.program + "drassel";
+    options.saveArea = std::filesystem::path(folders.data).parent_path().parent_path().string() + "/";
     return options;
 }
 
