@@ -1,0 +1,106 @@
+// The cartridge carousel's grid and input: the list padded to whole rows,
+// moves that wrap within a row and never end on a filler position, and the
+// fade to the loading room after a start.
+#include <memory>
+#include <string>
+
+#include "carousel_fixture.h"
+#include "virtual_pad.h"
+
+namespace {
+
+using namespace drassel::carousel;
+using kit::Value;
+
+void ExpectGrid(int entries, int listTotal) {
+    EXPECT_EQ(Num(var::packageTotal), entries);
+    EXPECT_EQ(Num(var::actTotal), entries);
+    EXPECT_EQ(Num(var::listTotal), listTotal);
+    EXPECT_EQ(Global(var::createNew), entries - 1);
+    for (int p = 0; p < entries; ++p) EXPECT_EQ(ListAt(p), p) << p;
+    for (int p = entries; p < listTotal; ++p) EXPECT_EQ(ListAt(p), -2) << p;
+}
+
+}  // namespace
+
+TEST(CartCarousel, TheGridIsPaddedToWholeRowsAndMovesStayOnRealEntries) {
+    ASSERT_TRUE(drassel::Boot()) << drassel::BootFailure();
+    EnterMainMenu();
+    ASSERT_NE(Carousel(), nullptr);
+    // Only "Create New Cart".
+    ExpectGrid(1, 5);
+    EXPECT_EQ(RowText(0, 0), "CREATE NEW CART");
+    EXPECT_EQ(Row(0, 19), 3);
+
+    // Six cartridges and "Create New Cart"; then nine, which fill two rows.
+    for (int i = 0; i < 6; ++i) SaveCart("-1_G" + std::to_string(i), "Grid " + std::to_string(i), {0});
+    Refresh();
+    ExpectGrid(7, 10);
+    EXPECT_EQ(Num(var::updating), 0);
+
+    // The carousel takes the input; it starts with nothing selected.
+    OpenCarousel();
+    EXPECT_EQ(Num(var::inputActive), 1);
+    Set(var::selectionActive, 0);
+
+    const struct {
+        int from;
+        SDL_Scancode key;
+        int to;
+    } moves[] = {
+        {3, SDL_SCANCODE_S, 6},  // down onto a filler ends on the last real entry
+        {1, SDL_SCANCODE_S, 6},  {6, SDL_SCANCODE_W, 1}, {0, SDL_SCANCODE_W, 0},
+        {4, SDL_SCANCODE_D, 0},  // right from the last column wraps within the row
+        {0, SDL_SCANCODE_A, 4},  {2, SDL_SCANCODE_D, 3},
+        {6, SDL_SCANCODE_D, 6},  // onto the filler at 7
+        {5, SDL_SCANCODE_A, 6},  // left wraps onto the filler at 9
+    };
+    for (const auto& m : moves) {
+        Set(var::packageSelected, m.from);
+        Key(m.key);
+        EXPECT_EQ(Num(var::packageSelected), m.to) << m.from << " key " << m.key;
+        // Ten entries or fewer never scroll.
+        EXPECT_EQ(Num(var::yOffsetGoto), -74);
+        EXPECT_EQ(Num(var::selectionActive), 0);
+    }
+
+    // Sorting by a column keeps the fillers where they are.
+    {
+        drassel::InGame g(Carousel());
+        game::cartridge_sort(0, 1);
+    }
+    for (int p = 7; p < 10; ++p) EXPECT_EQ(ListAt(p), -2);
+
+    for (int i = 6; i < 9; ++i) SaveCart("-1_G" + std::to_string(i), "Grid " + std::to_string(i), {0});
+    Refresh();
+    ExpectGrid(10, 10);
+    // The rebuilt list starts over: first position, nothing selected, no input.
+    EXPECT_EQ(Num(var::packageSelected), 0);
+    EXPECT_EQ(Num(var::yOffset), -74);
+    EXPECT_EQ(drassel::LastError(), "");
+}
+
+TEST(CartCarousel, AStartFadesOutOverFiftyOneFramesAndGoesToTheLoadingRoom) {
+    ASSERT_TRUE(drassel::Boot()) << drassel::BootFailure();
+    EnterMainMenu();
+    OpenCarousel();
+    Set(var::selectionActive, 0);
+    // "Create New Cart" is accepted at once: select, then start.
+    Key(SDL_SCANCODE_E);
+    EXPECT_EQ(Num(var::selectionActive), 1);
+    drassel::KeyDown(SDL_SCANCODE_E);
+    drassel::Frames(1);
+    drassel::KeyUp(SDL_SCANCODE_E);
+    EXPECT_EQ(Num(var::rotate), 1);
+    EXPECT_EQ(Global(var::activeCart), Global(var::createNew));
+    // The frame of the start already drew the first step of the fade.
+    for (int frame = 1; frame <= 50; ++frame) {
+        ASSERT_EQ(drassel::RoomIndex(), rm::rm_mainMenu) << frame;
+        EXPECT_NEAR(Num(var::transitionAlpha), 0.02 * frame, 1e-9) << frame;
+        EXPECT_EQ(Num(var::inputActive), frame == 1 ? 1 : 0) << frame;
+        drassel::Frames(1);
+    }
+    // The 51st frame draws full black and asks for the loading room.
+    EXPECT_EQ(drassel::RoomIndex(), rm::rm_loading);
+    EXPECT_EQ(drassel::LastError(), "");
+}
