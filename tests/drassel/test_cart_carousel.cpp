@@ -1,8 +1,11 @@
 // The cartridge carousel's grid and input: the list padded to whole rows,
 // moves that wrap within a row and never end on a filler position, and the
 // fade to the loading room after a start.
+#include <filesystem>
 #include <memory>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "carousel_fixture.h"
 #include "virtual_pad.h"
@@ -102,5 +105,87 @@ TEST(CartCarousel, AStartFadesOutOverFiftyOneFramesAndGoesToTheLoadingRoom) {
     }
     // The 51st frame draws full black and asks for the loading room.
     EXPECT_EQ(drassel::RoomIndex(), rm::rm_loading);
+    EXPECT_EQ(drassel::LastError(), "");
+}
+
+namespace {
+
+// Four pads for players 0 to 3; the control setup made afresh gives player p pad p.
+std::unique_ptr<drassel::VirtualPad> g_pads[4];
+void ConnectPads() {
+    for (int p = 0; p < 4; ++p) {
+        const std::string name = "Drassel Pad " + std::to_string(p);
+        g_pads[p] = std::make_unique<drassel::VirtualPad>(name.c_str());
+        ASSERT_NE(g_pads[p]->joystick, nullptr) << SDL_GetError();
+    }
+    drassel::Frames(2);
+    drassel::InGame g(drassel::FindInstance(obj::obj_setup));
+    for ([[maybe_unused]] CInstance* i : kit::with(obj::obj_controlSetup)) bi::instance_destroy();
+    bi::instance_create(0, 0, obj::obj_controlSetup);
+}
+
+// One step in which the pads' buttons and the keyboard's keys are all pressed.
+void Together(const std::vector<std::pair<int, SDL_GameControllerButton>>& buttons,
+              const std::vector<SDL_Scancode>& keys) {
+    for (const auto& [pad, button] : buttons) g_pads[pad]->Button(button, true);
+    for (SDL_Scancode key : keys) drassel::KeyDown(key);
+    drassel::Frames(1);
+    for (const auto& [pad, button] : buttons) g_pads[pad]->Button(button, false);
+    for (SDL_Scancode key : keys) drassel::KeyUp(key);
+    drassel::Frames(1);
+}
+
+}  // namespace
+
+// Player 0 moves onto a filler position; players after it in the same step
+// select, start, copy and delete: nothing names the filler as a cartridge.
+TEST(CartCarousel, LaterPlayersInTheSameStepNeverActOnAFillerPosition) {
+    ASSERT_TRUE(drassel::Boot()) << drassel::BootFailure();
+    ConnectPads();
+    SaveCart("-1_KONE", "One", {0});
+    EnterMainMenu();
+    ASSERT_EQ(Num(var::packageTotal), 2);
+    OpenCarousel();
+    Set(var::selectionActive, 0);
+    Set(var::packageSelected, 1);  // "Create New Cart"; position 2 is a filler
+    {
+        drassel::InGame g(Carousel());
+        kit::global[var::activeCart] = -99;
+    }
+    const auto folders = [] {
+        int n = 0;
+        for ([[maybe_unused]] const auto& e :
+             std::filesystem::directory_iterator(drassel::SaveArea() + "carts"))
+            ++n;
+        return n;
+    };
+
+    // Right onto the filler, select it, then start it and copy it.
+    Together({{0, SDL_CONTROLLER_BUTTON_DPAD_RIGHT}, {1, SDL_CONTROLLER_BUTTON_A}},
+             {SDL_SCANCODE_E, SDL_SCANCODE_R});
+    EXPECT_EQ(Num(var::rotate), 0);
+    EXPECT_EQ(Num(var::updating), 0);
+    EXPECT_EQ(Global(var::activeCart), -99);
+    EXPECT_EQ(folders(), 1);
+    EXPECT_EQ(Num(var::packageSelected), 1);  // the end-of-step clamp
+    EXPECT_EQ(Num(var::selectionActive), 1);
+    Key(SDL_SCANCODE_Q);
+    ASSERT_EQ(Num(var::selectionActive), 0);
+
+    // Right onto the filler, select it, open the prompt and confirm it.
+    Together({{0, SDL_CONTROLLER_BUTTON_DPAD_RIGHT}, {1, SDL_CONTROLLER_BUTTON_A}, {2, SDL_CONTROLLER_BUTTON_Y}},
+             {SDL_SCANCODE_E});
+    EXPECT_EQ(Num(var::updating), 0);
+    EXPECT_EQ(Num(var::promptActive), 1);
+    EXPECT_EQ(folders(), 1);
+    EXPECT_EQ(Num(var::packageSelected), 1);
+
+    // Two players in order on a real entry: player 0 selects, player 1 starts.
+    Key(SDL_SCANCODE_Q);
+    Key(SDL_SCANCODE_Q);
+    ASSERT_EQ(Num(var::selectionActive), 0);
+    Together({{0, SDL_CONTROLLER_BUTTON_A}, {1, SDL_CONTROLLER_BUTTON_A}}, {});
+    EXPECT_EQ(Num(var::rotate), 1);
+    EXPECT_EQ(Global(var::activeCart), 1);
     EXPECT_EQ(drassel::LastError(), "");
 }
