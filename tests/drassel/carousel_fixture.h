@@ -68,14 +68,14 @@ inline void SaveCart(const std::string& id, const std::string& name, const std::
 }
 
 // The main menu room started again, with the settings the setup object reads.
-inline void EnterMainMenu() {
+inline void EnterMainMenu(int screenScale = 1) {
     FramesUntil(30, [] { return RoomIndex() == rm::rm_mainMenu; });
     {
         InGame g(FindInstance(obj::obj_setup));
         StoreReady();
         kit::global[var::soundVolume] = 5;
         kit::global[var::musicVolume] = 5;
-        kit::global[var::screenScale] = 1;
+        kit::global[var::screenScale] = screenScale;
         kit::global[var::vsync] = 0;
         bi::room_goto(rm::rm_mainMenu);
     }
