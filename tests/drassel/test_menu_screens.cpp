@@ -17,6 +17,17 @@ namespace var = kit::var;
 constexpr int kChannelTolerance = 24;
 constexpr double kDifferingShare = 0.01;
 
+void Seed() {
+    int seedSetter = -1;
+    if (!Function_Find("random_set_seed", &seedSetter)) return;
+    kit::Value seed = 1234;
+    RValue* argv[] = {seed.ptr()};
+    RValue result;
+    RValue_SetUndefined(&result);
+    CInstance* self = drassel::FindInstance(obj::obj_setup);
+    CallBuiltinByIndex(self, self, &result, 1, seedSetter, argv);
+}
+
 void EnterMainMenu(int screenScale) {
     // The boot passes the intro to the main menu; the test's settings take
     // effect when the room starts again.
@@ -31,19 +42,14 @@ void EnterMainMenu(int screenScale) {
         kit::global[var::version] = "1.0.2";
         // The particle stream behind the menu is random: the same seed for
         // every run, however many steps the intro took.
-        int seedSetter = -1;
-        if (Function_Find("random_set_seed", &seedSetter)) {
-            kit::Value seed = 1234;
-            RValue* argv[] = {seed.ptr()};
-            RValue result;
-            RValue_SetUndefined(&result);
-            CInstance* self = drassel::FindInstance(obj::obj_setup);
-            CallBuiltinByIndex(self, self, &result, 1, seedSetter, argv);
-        }
+        Seed();
         bi::room_goto(rm::rm_mainMenu);
     }
     drassel::Frames(1);
     drassel::FramesUntil(10, [] { return drassel::RoomIndex() == rm::rm_mainMenu; });
+    // The carousel beside the menu reseeds from the clock when it builds its
+    // list: seeded again once the room has started.
+    Seed();
 }
 
 // One press of the keyboard's menu-down key.
