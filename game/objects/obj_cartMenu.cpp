@@ -28,7 +28,8 @@ constexpr int kDeleteTypeNone = 2;
 
 bool IsFiller(const Value& row) { return row.is_number() && row == kFiller; }
 
-bool Owns(const char* name) { return truthy(bi::variable_instance_exists(self[id], name)); }
+// Whether an earlier run of the create event has set the variable.
+bool Owns(kit::OwnVar v) { return !self[v].get().is_undefined(); }
 
 void FreeSurface(kit::VarRef surface) {
     if (truthy(bi::surface_exists(surface))) bi::surface_free(surface);
@@ -38,18 +39,18 @@ void FreeSurface(kit::VarRef surface) {
 // Frees what an earlier run of the create event made: the particle system
 // and type, the box surfaces and the pictures loaded from the cartridges.
 void ReleaseList() {
-    if (Owns("Sname") && self[Sname] >= 0) {
+    if (Owns(Sname) && self[Sname] >= 0) {
         bi::part_system_destroy(self[Sname]);
         self[Sname] = -1;
     }
-    if (Owns("particle1") && self[particle1] >= 0) {
+    if (Owns(particle1) && self[particle1] >= 0) {
         bi::part_type_destroy(self[particle1]);
         self[particle1] = -1;
     }
-    if (Owns("csurf")) FreeSurface(self[csurf]);
-    if (Owns("selSurf")) FreeSurface(self[selSurf]);
-    if (Owns("bcsurf")) FreeSurface(self[bcsurf]);
-    if (!Owns("pkg") || !Owns("packageTotal")) return;
+    if (Owns(csurf)) FreeSurface(self[csurf]);
+    if (Owns(selSurf)) FreeSurface(self[selSurf]);
+    if (Owns(bcsurf)) FreeSurface(self[bcsurf]);
+    if (!Owns(pkg) || !Owns(packageTotal)) return;
     for (Value r = 0; r < self[packageTotal]; r += 1) {
         FreeSurface(self[pkg](r, 3));
         const Value picture = self[pkg](r, 2);

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "carousel_fixture.h"
+#include "runtime/core/functions.h"
 
 namespace {
 
@@ -203,5 +204,60 @@ TEST(CartCarouselStore, AMissingOrDamagedPictureDrawsTheDefaultPicture) {
     }
     EXPECT_EQ(faces[1], faces[0]);
     EXPECT_EQ(faces[2], faces[0]);
+    EXPECT_EQ(drassel::LastError(), "");
+}
+
+namespace {
+
+// How many ids below the bound name a live resource, by the runtime's own check.
+int Alive(const char* check, int bound) {
+    int index = -1;
+    if (!Function_Find(check, &index)) return -1;
+    int n = 0;
+    CInstance* self = Carousel();
+    for (int id = 0; id < bound; ++id) {
+        Value v = id;
+        RValue* argv[] = {v.ptr()};
+        RValue result;
+        RValue_SetUndefined(&result);
+        CallBuiltinByIndex(self, self, &result, 1, index, argv);
+        if (result.val > 0.5) ++n;
+    }
+    return n;
+}
+
+}  // namespace
+
+// Every rebuild frees the dust, the box surfaces and the pictures the list
+// made before; the room's end frees them too.
+TEST(CartCarouselStore, ARefreshFreesWhatTheListMadeBefore) {
+    ASSERT_TRUE(drassel::Boot()) << drassel::BootFailure();
+    for (const char* id : {"-1_KR1", "-1_KR2"}) SaveCart(id, id, {0});
+    const fs::path art = fs::path(DRASSEL_PROGRAM_FILE).parent_path() / "art" / "spr_cartDefault.png";
+    for (const char* id : {"-1_KR1", "-1_KR2"})
+        fs::copy_file(art, drassel::SaveArea() + "carts/" + id + "/cart.png", fs::copy_options::overwrite_existing);
+    EnterMainMenu();
+    drassel::Frames(2);
+    ASSERT_EQ(Num(var::packageTotal), 3);
+    const int surfaces = Alive("surface_exists", 4000);
+    const int sprites = Alive("sprite_exists", 4000);
+    const int systems = Alive("part_system_exists", 400);
+    for (int i = 0; i < 3; ++i) {
+        Refresh();
+        drassel::Frames(2);
+    }
+    EXPECT_EQ(Alive("surface_exists", 4000), surfaces);
+    EXPECT_EQ(Alive("surface_exists", 4000), surfaces);
+    EXPECT_EQ(Alive("sprite_exists", 4000), sprites);
+    EXPECT_EQ(Alive("part_system_exists", 400), systems);
+
+    // Leaving the room: the pictures loaded from the cartridges are gone.
+    {
+        drassel::InGame g(Carousel());
+        bi::room_goto(rm::rm_loading);
+    }
+    drassel::Frames(2);
+    ASSERT_EQ(drassel::RoomIndex(), rm::rm_loading);
+    EXPECT_EQ(Alive("sprite_exists", 4000), sprites - 2);
     EXPECT_EQ(drassel::LastError(), "");
 }
