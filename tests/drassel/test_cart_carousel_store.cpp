@@ -101,10 +101,10 @@ namespace {
 
 std::string Bytes(const std::string& name) { return drassel::ReadSaveFile(name); }
 
-// The list built again by the create event, as alarm 1 does.
+// The list built again from disk.
 void Rebuild() {
     drassel::InGame g(Carousel());
-    bi::event_perform(0, 0);
+    game::cartridge_load_info();
 }
 
 }  // namespace
@@ -153,6 +153,7 @@ TEST(CartCarouselStore, ADamagedOrHostileCartridgeFileGivesNoRowAndStaysAsItWas)
 
     // A bounded fuzz of the valid file through the list building.
     fs::remove(drassel::SaveArea() + "carts/-1_KBAD/cart.png");
+    fs::remove(drassel::SaveArea() + "carts/-1_KGOOD/cart.png");
     std::mt19937 rng(20261214);
     for (int round = 0; round < 300; ++round) {
         std::string bytes = round % 3 == 0 ? wrongKey : valid;
