@@ -67,6 +67,17 @@ TEST(CartCarousel, TheGridIsPaddedToWholeRowsAndMovesStayOnRealEntries) {
         EXPECT_EQ(Num(var::selectionActive), 0);
     }
 
+    // The info bar is told the selected entry's delete type every step.
+    const struct {
+        int position;
+        double type;
+    } types[] = {{6, 3}, {0, 0}};
+    for (const auto& t : types) {
+        Set(var::packageSelected, t.position);
+        drassel::Frames(1);
+        EXPECT_EQ(Get(drassel::FindInstance(obj::obj_infobar), var::deleteType).real(), t.type) << t.position;
+    }
+
     // Sorting by a column keeps the fillers where they are.
     {
         drassel::InGame g(Carousel());
