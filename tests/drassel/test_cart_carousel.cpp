@@ -200,3 +200,34 @@ TEST(CartCarousel, LaterPlayersInTheSameStepNeverActOnAFillerPosition) {
     EXPECT_EQ(Global(var::activeCart), 1);
     EXPECT_EQ(drassel::LastError(), "");
 }
+
+// Copy while browsing a local cartridge opens it for editing; a cartridge
+// whose file names no level is refused with the popup and the selection drops.
+TEST(CartCarousel, ALocalCartridgeIsEditedAndABrokenOneIsRefused) {
+    ASSERT_TRUE(drassel::Boot()) << drassel::BootFailure();
+    SaveCart("-1_KEMPTY", "Empty", {});
+    EnterMainMenu();
+    ASSERT_EQ(RowOf("-1_KEMPTY"), 0);
+    OpenCarousel();
+    Set(var::selectionActive, 0);
+
+    // Selected and accepted: refused.
+    Key(SDL_SCANCODE_E);
+    ASSERT_EQ(Num(var::selectionActive), 1);
+    Key(SDL_SCANCODE_E);
+    EXPECT_EQ(Num(var::rotate), 0);
+    EXPECT_EQ(Num(var::selectionActive), 0);
+    EXPECT_EQ(drassel::InstanceCount(obj::obj_menuPopup), 1);
+    {
+        drassel::InGame g(drassel::FindInstance(obj::obj_menuPopup));
+        for ([[maybe_unused]] CInstance* p : kit::with(obj::obj_menuPopup)) bi::instance_destroy();
+    }
+
+    // Copy while browsing: an edit start, whatever the file holds.
+    Key(SDL_SCANCODE_R);
+    EXPECT_EQ(Num(var::rotate), 1);
+    EXPECT_EQ(Global(var::cartEdit), 1);
+    EXPECT_EQ(kit::global[var::activeCartPath].get().text(), "carts/-1_KEMPTY/");
+    ASSERT_TRUE(drassel::FramesUntil(60, [] { return drassel::RoomIndex() == rm::rm_loading; }));
+    EXPECT_EQ(drassel::LastError(), "");
+}
