@@ -44,6 +44,9 @@ inline void EnterMainMenu(int screenScale) {
     }
     Frames(1);
     FramesUntil(10, [] { return RoomIndex() == rm::rm_mainMenu; });
+    // The carousel beside the menu reseeds from the clock when it builds its
+    // list: seeded again once the room has started.
+    SeedRandom();
 }
 
 // Boot options of a 1920 x 1080 window: screen scale 3.

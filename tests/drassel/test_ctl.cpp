@@ -220,8 +220,11 @@ Mapping OpenScreen() {
     {
         // The main menu, up after the boot, slides view 0 to its own place
         // each step; the screen is measured against a view that holds still.
+        // The carousel and the info bar beside it read the main menu: they go too.
         InGame g(Cs());
         for ([[maybe_unused]] CInstance* m : kit::with(obj::obj_mainmenu)) bi::instance_destroy();
+        for ([[maybe_unused]] CInstance* c : kit::with(obj::obj_cartMenu)) bi::instance_destroy();
+        for ([[maybe_unused]] CInstance* b : kit::with(obj::obj_infobar)) bi::instance_destroy();
     }
     drassel::Frames(1);
     {

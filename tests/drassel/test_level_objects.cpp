@@ -96,8 +96,11 @@ protected:
     void SetUp() override {
         ASSERT_TRUE(drassel::Boot()) << drassel::BootFailure();
         scope_ = std::make_unique<InGame>(drassel::FindInstance(obj::obj_setup));
-        // The menu's particle haze would cost most of each frame.
+        // The menu's particle haze would cost most of each frame; the carousel
+        // and the info bar beside it read the menu, so they go too.
         for ([[maybe_unused]] CInstance* menu : kit::with(obj::obj_mainmenu)) bi::instance_destroy();
+        for ([[maybe_unused]] CInstance* c : kit::with(obj::obj_cartMenu)) bi::instance_destroy();
+        for ([[maybe_unused]] CInstance* b : kit::with(obj::obj_infobar)) bi::instance_destroy();
         kit::global[var::inEditor] = false;
         kit::global[var::debug] = 0;
         kit::global[var::screenShake] = 0;

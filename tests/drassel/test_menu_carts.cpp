@@ -206,7 +206,6 @@ TEST(Cartridge, StartAcceptsOneUnbrokenRunOfLevels) {
     game::_safe_ini_init();
     kit::global[var::key] = game::StoreKey();
     kit::global[var::cartEdit] = 0;
-    kit::global[var::createNew] = 5;
 
     const struct {
         const char* id;
@@ -224,6 +223,8 @@ TEST(Cartridge, StartAcceptsOneUnbrokenRunOfLevels) {
     };
     bi::instance_create(0, 0, obj::obj_cartMenu);
     CInstance* menu = drassel::FindInstance(obj::obj_cartMenu);
+    // The carousel's own list names its "Create New Cart" row: none of these rows is it.
+    kit::global[var::createNew] = 5;
     int popups = 0;
     for (const auto& c : cases) {
         const std::string folder = std::string("carts/") + c.id + "/";

@@ -17,7 +17,9 @@ void DrawFace(const Value& surface, const Value& row) {
     bi::surface_set_target(surface);
     bi::draw_clear_alpha(0, 0);
     bi::draw_sprite(spr::spr_cartridge, self[pkg](row, 19), 0, 0);
-    bi::draw_sprite(self[pkg](row, 2), 0, 10, 10);
+    // A picture that could not be loaded shows the default one.
+    const Value picture = self[pkg](row, 2);
+    bi::draw_sprite(truthy(bi::sprite_exists(picture)) ? picture : Value(spr::spr_cartDefault), 0, 10, 10);
     bi::surface_reset_target();
 }
 
