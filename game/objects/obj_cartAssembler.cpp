@@ -25,10 +25,11 @@ void SetItemsPage(int value) {
 // A copy of the default cartridge picture, owned by the assembler.
 Value DefaultPicture() { return bi::sprite_duplicate(spr::spr_cartDefault); }
 
-// Frees the picture the assembler owns.
+// Frees the picture the assembler owns; the archive's default picture stays.
 void FreePicture() {
     const Value picture = self[cartSpr];
-    if (picture.is_number() && truthy(bi::sprite_exists(picture))) bi::sprite_delete(picture);
+    if (picture.is_number() && picture != spr::spr_cartDefault && truthy(bi::sprite_exists(picture)))
+        bi::sprite_delete(picture);
     self[cartSpr] = -1;
 }
 

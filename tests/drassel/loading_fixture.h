@@ -32,6 +32,9 @@ inline bool EnterLoading(const Start& s) {
         kit::global[var::activeCartType] = s.kind;
         kit::global[var::cartEdit] = s.edit;
         kit::global[var::createNew] = s.createNew;
+        // A started cartridge always has its folder; an edited one is read
+        // from it by the assembler (a missing file reads as empty).
+        kit::global[var::activeCartPath] = "carts\\none\\";
         bi::room_goto(rm::rm_loading);
     }
     return FramesUntil(5, [] { return RoomIndex() == rm::rm_loading; }) && Screen() != nullptr &&

@@ -143,8 +143,9 @@ TEST(CartUi, TextFieldFocusTypingRepeatAndScroll) {
         f = Made(bi::instance_create(20, 30, obj::obj_textField), obj::obj_textField);
         // The field measures its text in the font its own drawing left; it
         // lives beside the assembler, where no info bar sets another font
-        // in its step first.
+        // in its step first and no carousel draws over it.
         for ([[maybe_unused]] CInstance* bar : kit::with(obj::obj_infobar)) bi::instance_destroy();
+        for ([[maybe_unused]] CInstance* menu : kit::with(obj::obj_cartMenu)) bi::instance_destroy();
     }
     ASSERT_NE(f, nullptr);
     Inst t(f);

@@ -2,6 +2,7 @@
 // counter and the hint line of a selected local cartridge under the strip.
 #include <string>
 
+#include "carousel_fixture.h"
 #include "infobar_fixture.h"
 #include "screen_fixture.h"
 
@@ -15,14 +16,18 @@ using drassel::screens::Keep;
 constexpr int kChannelTolerance = 24;
 constexpr double kDifferingShare = 0.01;
 
-void ExpectCarouselPage(const std::string& image) {
+// Four saved cartridges, the main menu entered afresh and "CARTRIDGE
+// SELECT" accepted, then the first cartridge selected under the bar.
+void ExpectCarouselPage(const std::string& image, int screenScale) {
+    for (int i = 0; i < 4; ++i)
+        drassel::carousel::SaveCart("bar" + std::to_string(i), "CART " + std::to_string(i + 1), {0});
+    drassel::screens::EnterMainMenu(screenScale);
+    if (screenScale == 3) ASSERT_TRUE(drassel::FramesUntil(30, [] { return drassel::screens::WindowIs(1920, 1080); }));
     ASSERT_EQ(drassel::RoomIndex(), rm::rm_mainMenu);
     drassel::Frames(70);  // the title has faded out
-    // Four cartridges and "Create New Cart"; the first one selected.
-    Set(Carousel(), var::packageSelected, 0);
-    Set(Carousel(), var::actTotal, 5);
-    SetContext({1, 1, 0, 0});
-    drassel::Frames(90);  // the view has slid over and the new line faded in
+    drassel::carousel::OpenCarousel();
+    drassel::carousel::Key(SDL_SCANCODE_E);  // the first cartridge selected
+    drassel::Frames(40);                     // the new line has faded in
     EXPECT_EQ(Text(Bar(), var::currentText), "[E] START   [R] COPY   [F] DELETE   [Q] BACK");
     const drassel::Frame frame = drassel::ReadFrame();
     Keep(frame, image);
@@ -34,13 +39,10 @@ void ExpectCarouselPage(const std::string& image) {
 
 TEST(InfoBarScreens, TheCarouselPageMatchesItsImage) {
     ASSERT_TRUE(drassel::Boot()) << drassel::BootFailure();
-    drassel::screens::EnterMainMenu(1);
-    ExpectCarouselPage("infobar_carousel.png");
+    ExpectCarouselPage("infobar_carousel.png", 1);
 }
 
 TEST(InfoBarScreens, At1920By1080TheCarouselPageMatchesItsImage) {
     ASSERT_TRUE(drassel::Boot(drassel::screens::Scale3())) << drassel::BootFailure();
-    drassel::screens::EnterMainMenu(3);
-    ASSERT_TRUE(drassel::FramesUntil(30, [] { return drassel::screens::WindowIs(1920, 1080); }));
-    ExpectCarouselPage("infobar_carousel_1080.png");
+    ExpectCarouselPage("infobar_carousel_1080.png", 3);
 }

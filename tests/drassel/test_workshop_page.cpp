@@ -229,8 +229,12 @@ TEST(WorkshopPage, ClickingAnEntrySubscribesOnlyWhenSteamTakesTheCall) {
     click(first);
     ASSERT_NE(entry(first), nullptr);
     EXPECT_EQ(Num(entry(first), var::isSubscribed), 1);
-    EXPECT_EQ(kit::global[var::dFile].get().real(), 3001);
+    // The click started the download display (dTimer 130); the stand-in
+    // installs at once, so the info bar ended it in the same frame: dFile is
+    // cleared and the carousel told to rebuild its list.
+    EXPECT_EQ(kit::global[var::dFile].get().real(), 0);
     EXPECT_EQ(kit::global[var::dTimer].get().real(), 130);
+    EXPECT_EQ(Num(drassel::FindInstance(obj::obj_cartMenu), var::updating), 1);
     drassel::Frames(5);
     std::ifstream subs(ws::UserFile(folders, "subscriptions.txt"));
     const std::string subscribed((std::istreambuf_iterator<char>(subs)), std::istreambuf_iterator<char>());
@@ -244,7 +248,7 @@ TEST(WorkshopPage, ClickingAnEntrySubscribesOnlyWhenSteamTakesTheCall) {
     click(second);
     ASSERT_NE(entry(second), nullptr);
     EXPECT_EQ(Num(entry(second), var::isSubscribed), 0);
-    EXPECT_EQ(kit::global[var::dFile].get().real(), 3001);
+    EXPECT_EQ(kit::global[var::dFile].get().real(), 0);
     EXPECT_FALSE(std::filesystem::exists(ws::UserFile(folders, "workshop/3002")));
     EXPECT_EQ(drassel::LastError(), "");
 }

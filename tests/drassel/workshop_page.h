@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "drassel_fixture.h"
+#include "screen_fixture.h"
 #include "game/kit/kit.h"
 #include "game/resources.h"
 #include "runtime/core/functions.h"
@@ -117,21 +118,16 @@ inline CInstance* EnterMainMenu(int screenScale = 1) {
         kit::global[var::vsync] = 0;
         kit::global[var::version] = "1.0.2";
         kit::global[var::steamAPI] = 0;
-        int seedSetter = -1;
-        if (Function_Find("random_set_seed", &seedSetter)) {
-            kit::Value seed = 1234;
-            RValue* argv[] = {seed.ptr()};
-            RValue result;
-            RValue_SetUndefined(&result);
-            CInstance* self = FindInstance(obj::obj_setup);
-            CallBuiltinByIndex(self, self, &result, 1, seedSetter, argv);
-        }
+        screens::SeedRandom();
         bi::room_goto(rm::rm_mainMenu);
     }
     FramesUntil(10, [&] {
         CInstance* m = FindInstance(obj::obj_mainmenu);
         return RoomIndex() == rm::rm_mainMenu && m != nullptr && Num(m, var::query_ugc) != -7;
     });
+    // Seeded once the room has started: the carousel beside the menu
+    // reseeds from the clock when it builds its list.
+    screens::SeedRandom();
     return FindInstance(obj::obj_mainmenu);
 }
 
