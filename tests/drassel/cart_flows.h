@@ -77,7 +77,7 @@ inline SDL_Scancode KeyOf(Press p) {
 }
 
 // A run of frames: counted, with its milestones noted and its faults kept.
-struct Run {
+struct FlowRun {
     std::string faults;
     std::ostringstream record;
     int frames = 0;
@@ -143,7 +143,7 @@ inline int PositionOf(const std::string& id) {
 // From the main menu: "CARTRIDGE SELECT" accepted, the view slid over to the
 // carousel, the pointer moved to cartridge `id`, selected and started, and
 // the fade to the loading room; true once the loading room is there.
-inline bool StartFromCarousel(Run& run, const std::string& id) {
+inline bool StartFromCarousel(FlowRun& run, const std::string& id) {
     using carousel::Carousel;
     using carousel::Num;
     if (!run.Check(run.Until(200, [] { return RoomIndex() == rm::rm_mainMenu && Carousel() != nullptr; }),

@@ -43,7 +43,7 @@ double GameId() {
 
 // Level `level` (0 up) started after the game `before` (-1: none) and its
 // human standing.
-bool Standing(Run& run, int level, double before) {
+bool Standing(FlowRun& run, int level, double before) {
     if (!run.Check(run.Until(600, [&] { return GameId() != before && GameId() != -1 && In(Human(), var::Idle); }),
                    "no human stood in level " + std::to_string(level + 1)))
         return false;
@@ -53,7 +53,7 @@ bool Standing(Run& run, int level, double before) {
                      "level " + std::to_string(level + 1) + " has the path " + GlobalText(var::activeCartLevelPath));
 }
 
-void Adventure(Run& run) {
+void Adventure(FlowRun& run) {
     if (!StartFromCarousel(run, kAdventure)) return;
     // The loading screen hands over to the level list by the cartridge's kind.
     if (!run.Check(run.Until(300, [] { return drassel::RoomIndex() == rm::rm_advMenu && LevelList() != nullptr; }),
@@ -112,7 +112,7 @@ CInstance* Fighter(int player) {
     return nullptr;
 }
 
-void Battle(Run& run) {
+void Battle(FlowRun& run) {
     if (!StartFromCarousel(run, kBattle)) return;
     if (!run.Check(run.Until(300,
                              [] { return drassel::RoomIndex() == rm::rm_stageSelectTest && StageSelect() != nullptr; }),
@@ -182,7 +182,7 @@ struct Outcome {
 // A flow in a child game of its own on a copy of the cartridges, recorded or
 // played back.
 Outcome FlowInChild(const fs::path& folder, const std::string& name, const std::vector<std::string>& arguments,
-                    const std::function<void(Run&)>& flow) {
+                    const std::function<void(FlowRun&)>& flow) {
     Outcome out;
     out.code = drassel::RunInChild([&] {
         drassel::BootOptions options;
@@ -190,7 +190,7 @@ Outcome FlowInChild(const fs::path& folder, const std::string& name, const std::
         options.saveArea = SaveAreaWith(folder / "made", folder / name);
         options.saveFiles = {{"controls.ini", drassel::kTwoKeyboardPlayers}};
         if (!drassel::Boot(options)) return 3;
-        Run run;
+        FlowRun run;
         flow(run);
         run.Check(drassel::LastError() == "", "an error was reported: " + drassel::LastError());
         std::ofstream(folder / (name + ".faults")) << run.faults;
@@ -202,7 +202,7 @@ Outcome FlowInChild(const fs::path& folder, const std::string& name, const std::
     return out;
 }
 
-void RecordedAndPlayedBack(const char* tag, const std::function<void(Run&)>& flow) {
+void RecordedAndPlayedBack(const char* tag, const std::function<void(FlowRun&)>& flow) {
     const fs::path folder = fs::temp_directory_path() / (std::string("drassel_flow_") + tag + "_" +
                                                          std::to_string(::getpid()));
     fs::remove_all(folder);
