@@ -70,7 +70,8 @@ TEST(CartFlowsPad, APadDrivesTheCarouselAndTheInfoBarShowsItsButtons) {
     ASSERT_GE(battle, 0);
     const int total = static_cast<int>(drassel::carousel::Num(var::actTotal));
     ASSERT_EQ(total, 3);
-    while (drassel::carousel::Num(var::packageSelected) != battle) run.Tap(Press::Right);
+    for (int i = 0; i < 5 && drassel::carousel::Num(var::packageSelected) != battle; ++i) run.Tap(Press::Right);
+    ASSERT_EQ(drassel::carousel::Num(var::packageSelected), battle);
     const std::string counter = "(" + std::to_string(battle + 1) + "/" + std::to_string(total - 1) + ")";
     ExpectBar(counter, "ʘ MOVE   « SELECT   ¦ EDIT   » BACK");
     run.Tap(Press::Accept);
