@@ -190,9 +190,16 @@ Outcome FlowInChild(const fs::path& folder, const std::string& name, const std::
         options.saveArea = SaveAreaWith(folder / "made", folder / name);
         options.saveFiles = {{"controls.ini", drassel::kTwoKeyboardPlayers}};
         if (!drassel::Boot(options)) return 3;
+        const auto carts = [] {
+            return drassel::ReadSaveFile(std::string("carts/") + kAdventure + "/cart.de") +
+                   drassel::ReadSaveFile(std::string("carts/") + kBattle + "/cart.de");
+        };
+        const std::string before = carts();
         FlowRun run;
         flow(run);
         run.Check(drassel::LastError() == "", "an error was reported: " + drassel::LastError());
+        // The screens only read the cartridge files.
+        run.Check(!before.empty() && carts() == before, "a cartridge file changed");
         std::ofstream(folder / (name + ".faults")) << run.faults;
         std::ofstream(folder / (name + ".record")) << run.record.str();
         return drassel::Running() ? 0 : 4;
