@@ -22,6 +22,7 @@
 #include "game/scripts/flow/flow.h"
 #include "game/scripts/level/level_file.h"
 #include "game/scripts/store/store.h"
+#include "adventure_walk.h"
 #include "instance_access.h"
 #include "runtime/core/random.h"
 #include "tools/archive/png_io.h"
@@ -221,9 +222,9 @@ TEST(ShippedCarts, TheyReadBackAsAnAdventureOfThreeLevelsAndABattleOfThreeStages
 
 namespace {
 
-// The human fighter (nullptr when none).
-CInstance* Human() { return drassel::FindInstance(obj::obj_hmnPlayer); }
-bool In(CInstance* f, kit::OwnVar s) { return f != nullptr && Get(f, var::state) == Get(f, s); }
+using drassel::walk::Human;
+using drassel::walk::In;
+using drassel::walk::WalkToTheGoal;
 
 // The carousel's start of the shipped adventure and the level list's start
 // of one of its levels, up to the human standing in it.
@@ -264,51 +265,6 @@ bool StartAdventure(int level, std::ostream& log) {
     Random_SetSeed(20261214);
     return drassel::FramesUntil(600, [] { return In(Human(), var::Idle); }) ||
            (log << "no human stood in level " << level + 1 << "\n", false);
-}
-
-// Right to the goal of the level: held right, a jump whenever a wall stops
-// the human. Writes the milestones; the exit code says where it failed.
-int WalkToTheGoal(int level, std::ostream& log) {
-    log << "level " << level + 1 << "\n";
-    const double firstGame = drassel::FindInstance(obj::obj_game)->id;
-    const double door = drassel::FindInstance(obj::obj_door)->id;
-    const double human = Human()->id;
-    bool unlocked = false;
-    double hurt = 0;
-    int jumps = 0;
-    drassel::KeyDown(SDL_SCANCODE_D);
-    int frame = 0;
-    for (; frame < 1800 && drassel::Running(); ++frame) {
-        InGame g;
-        if (kit::global[var::currentLevel].get() == Value(level + 1)) break;
-        CInstance* game = drassel::FindInstance(obj::obj_game);
-        if (game == nullptr || game->id != firstGame) return log << "the level started again\n", 11;
-        if (!unlocked && Of(door) != nullptr && Num(Of(door), var::unlocked) == 1) {
-            unlocked = true;
-            log << "door unlocked @" << frame << " x " << Num(Of(human), var::x) << "\n";
-        }
-        if (Of(human) != nullptr) hurt = std::max(hurt, Num(Of(human), var::dmg));
-        // A full jump: the key held for a while.
-        if (In(Of(human), var::Push)) {
-            drassel::KeyDown(SDL_SCANCODE_SPACE);
-            drassel::Frames(12);
-            drassel::KeyUp(SDL_SCANCODE_SPACE);
-            ++jumps;
-        }
-        drassel::Frames(1);
-    }
-    drassel::KeyUp(SDL_SCANCODE_D);
-    InGame g;
-    if (Of(human) != nullptr)
-        log << "human x " << Num(Of(human), var::x) << " y " << Num(Of(human), var::y) << " state "
-            << Num(Of(human), var::state) << "\n";
-    log << "goal @" << frame << " jumps " << jumps << " most damage " << hurt << " next level "
-        << bi::string(kit::global[var::currentLevel]).text() << " path "
-        << bi::string(kit::global[var::activeCartLevelPath]).text() << "\n";
-    if (!unlocked) return 12;
-    if (kit::global[var::currentLevel].get() != Value(level + 1)) return 13;
-    if (!drassel::LastError().empty()) return log << drassel::LastError() << "\n", 14;
-    return drassel::Running() ? 0 : 15;
 }
 
 }  // namespace
