@@ -154,4 +154,56 @@ inline Frame Picture(int width, int height, uint8_t r, uint8_t g, uint8_t b) {
     return f;
 }
 
+inline bool InEditorRoom() { return RoomIndex() == rm::rm_editor && assembler::Assembler() != nullptr; }
+
+// From the main menu: "CARTRIDGE SELECT", "Create New Cart" through the
+// loading room to the assembler, where a battle cartridge named "Moon Base"
+// and described "Two arenas" gets the picture pictureFile and stages 1 and 2
+// (red and blue previews), and is saved.
+inline void MakeBattleCartridge(const std::string& pictureFile) {
+    // Only "Create New Cart": selected, then started.
+    ASSERT_TRUE(OpenCarousel());
+    ASSERT_EQ(carousel::Num(var::packageTotal), 1);
+    EXPECT_EQ(carousel::Num(var::selectionActive), 0) << "opening it selects nothing";
+    KeyTap(SDL_SCANCODE_E);
+    ASSERT_EQ(carousel::Num(var::selectionActive), 1);
+    KeyTap(SDL_SCANCODE_E);
+    EXPECT_EQ(carousel::Num(var::rotate), 1);
+    ASSERT_TRUE(FramesUntil(60, [] { return RoomIndex() == rm::rm_loading; }));
+    ASSERT_TRUE(FramesUntil(5, InEditorRoom)) << "a new cartridge leaves the loading room at once";
+    Frames(1);
+
+    // Battle, a name, a description.
+    ASSERT_TRUE(ClickAssembler("Battle"));
+    ASSERT_EQ(assembler::Var(var::sect).real(), 1);
+    PlayerTypesAnswers(true);
+    TypedAnswers() = {"Moon Base", "Two arenas"};
+    ASSERT_TRUE(ClickAssembler("Set Cartridge Name"));
+    ASSERT_TRUE(ClickAssembler("Set Cartridge Description"));
+    Frames(1);
+    PlayerTypesAnswers(false);
+    EXPECT_TRUE(TypedAnswers().empty());
+    EXPECT_EQ(assembler::Var(var::cartName).text(), "Moon Base");
+    EXPECT_EQ(assembler::Var(var::cartDesc).text(), "Two arenas");
+
+    // The picture picked in the file dialog.
+    assembler::PickedFile() = pictureFile;
+    Dialog_SetFileDialogAnswer(&assembler::Pick);
+    ASSERT_TRUE(ClickAssembler("Set Cartridge Image"));
+    Dialog_SetFileDialogAnswer(nullptr);
+
+    // Stages 1 and 2 made in the editor.
+    for (int slot : {0, 1}) {
+        ASSERT_TRUE(ClickSlot(slot)) << slot;
+        ASSERT_FALSE(kit::truthy(assembler::Var(var::assemblerActive))) << "the editor has the screen";
+        const auto preview = Picture(160, 90, slot == 0 ? 200 : 0, 0, slot == 0 ? 0 : 200);
+        ASSERT_TRUE(SaveStage(slot, preview)) << slot;
+        ReturnToAssembler();
+        ASSERT_TRUE(kit::truthy(assembler::Var(var::assemblerActive))) << slot;
+        EXPECT_NE(assembler::Find(assembler::Items(), "STAGE " + std::to_string(slot + 1)), nullptr) << slot;
+    }
+    ASSERT_TRUE(ClickAssembler("Save Cartridge"));
+    Frames(121);
+}
+
 }  // namespace drassel::flow

@@ -25,62 +25,18 @@ using drassel::assembler::Items;
 using drassel::assembler::Var;
 using drassel::flow::ClickAssembler;
 
-bool InEditorRoom() { return drassel::RoomIndex() == rm::rm_editor && Assembler() != nullptr; }
-
 }  // namespace
 
 TEST(CartFlowsWs, ABattleCartridgeIsMadeFromTheCarouselSavedAndReopenedTheSame) {
     ASSERT_TRUE(drassel::Boot()) << drassel::BootFailure();
     Dialog_SetHeadless(true);
     ASSERT_TRUE(drassel::flow::ReachMainMenu());
-    using namespace drassel::carousel;
 
-    // Only "Create New Cart": selected, then started.
-    ASSERT_TRUE(drassel::flow::OpenCarousel());
-    ASSERT_EQ(Num(var::packageTotal), 1);
-    EXPECT_EQ(Num(var::selectionActive), 0) << "opening it selects nothing";
-    drassel::KeyTap(SDL_SCANCODE_E);
-    ASSERT_EQ(Num(var::selectionActive), 1);
-    drassel::KeyTap(SDL_SCANCODE_E);
-    EXPECT_EQ(Num(var::rotate), 1);
-    ASSERT_TRUE(drassel::FramesUntil(60, [] { return drassel::RoomIndex() == rm::rm_loading; }));
-    ASSERT_TRUE(drassel::FramesUntil(5, InEditorRoom)) << "a new cartridge leaves the loading room at once";
-    drassel::Frames(1);
-
-    // Battle, a name, a description.
-    ASSERT_TRUE(ClickAssembler("Battle"));
-    ASSERT_EQ(Var(var::sect).real(), 1);
-    drassel::flow::PlayerTypesAnswers(true);
-    drassel::flow::TypedAnswers() = {"Moon Base", "Two arenas"};
-    ASSERT_TRUE(ClickAssembler("Set Cartridge Name"));
-    ASSERT_TRUE(ClickAssembler("Set Cartridge Description"));
-    drassel::Frames(1);
-    drassel::flow::PlayerTypesAnswers(false);
-    EXPECT_TRUE(drassel::flow::TypedAnswers().empty());
-    EXPECT_EQ(Var(var::cartName).text(), "Moon Base");
-    EXPECT_EQ(Var(var::cartDesc).text(), "Two arenas");
-
-    // A green picture picked in the file dialog.
     char pictures[] = "/tmp/drassel_flow_pictures_XXXXXX";
     ASSERT_NE(::mkdtemp(pictures), nullptr);
-    drassel::assembler::PickedFile() = std::string(pictures) + "/moon.png";
-    ASSERT_TRUE(drassel::WritePng(drassel::flow::Picture(100, 50, 0, 200, 0), drassel::assembler::PickedFile()));
-    Dialog_SetFileDialogAnswer(&drassel::assembler::Pick);
-    ASSERT_TRUE(ClickAssembler("Set Cartridge Image"));
-    Dialog_SetFileDialogAnswer(nullptr);
-
-    // Stages 1 and 2 made in the editor.
-    for (int slot : {0, 1}) {
-        ASSERT_TRUE(drassel::flow::ClickSlot(slot)) << slot;
-        ASSERT_FALSE(kit::truthy(Var(var::assemblerActive))) << "the editor has the screen";
-        const auto preview = drassel::flow::Picture(160, 90, slot == 0 ? 200 : 0, 0, slot == 0 ? 0 : 200);
-        ASSERT_TRUE(drassel::flow::SaveStage(slot, preview)) << slot;
-        drassel::flow::ReturnToAssembler();
-        ASSERT_TRUE(kit::truthy(Var(var::assemblerActive))) << slot;
-        EXPECT_NE(drassel::assembler::Find(Items(), "STAGE " + std::to_string(slot + 1)), nullptr) << slot;
-    }
-    ASSERT_TRUE(ClickAssembler("Save Cartridge"));
-    drassel::Frames(121);
+    const std::string pictureFile = std::string(pictures) + "/moon.png";
+    ASSERT_TRUE(drassel::WritePng(drassel::flow::Picture(100, 50, 0, 200, 0), pictureFile));
+    ASSERT_NO_FATAL_FAILURE(drassel::flow::MakeBattleCartridge(pictureFile));
 
     // The folder: the file's sections, the picture, the levels and the stage pictures.
     const std::string id = Var(var::cartID).text();
@@ -122,6 +78,7 @@ TEST(CartFlowsWs, ABattleCartridgeIsMadeFromTheCarouselSavedAndReopenedTheSame) 
     ASSERT_TRUE(drassel::FramesUntil(200, [] { return drassel::RoomIndex() == rm::rm_mainMenu; }));
     ASSERT_TRUE(drassel::flow::ReachMainMenu());
 
+    using namespace drassel::carousel;
     // The carousel lists it before "Create New Cart"; copy while browsing edits it.
     ASSERT_TRUE(drassel::flow::OpenCarousel());
     ASSERT_EQ(Num(var::packageTotal), 2);
@@ -134,7 +91,7 @@ TEST(CartFlowsWs, ABattleCartridgeIsMadeFromTheCarouselSavedAndReopenedTheSame) 
     drassel::KeyTap(SDL_SCANCODE_R);
     EXPECT_EQ(Global(var::cartEdit), 1);
     ASSERT_TRUE(drassel::FramesUntil(60, [] { return drassel::RoomIndex() == rm::rm_loading; }));
-    ASSERT_TRUE(drassel::FramesUntil(130, InEditorRoom)) << "an edit leaves the loading room after 120 steps";
+    ASSERT_TRUE(drassel::FramesUntil(130, drassel::flow::InEditorRoom)) << "an edit leaves the loading room after 120 steps";
     drassel::Frames(1);
 
     const std::vector<Item> after = Items();
