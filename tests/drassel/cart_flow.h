@@ -115,16 +115,17 @@ inline bool OpenCarousel() {
 }
 
 // What the editor leaves for a slot when the player is done with the stage:
-// the level saved to the slot's temporary file, its preview picture beside
-// it, the slot marked as changed.
+// the level saved to the slot's temporary file "Temp\Level<slot>.dlv" (the
+// game's own name, which the file layer resolves as Temp/), its preview
+// picture beside it, the slot marked as changed.
 inline bool SaveStage(int slot, const Frame& preview) {
-    const std::string temp = "Temp/Level" + std::to_string(slot);
+    const std::string temp = "Temp\\Level" + std::to_string(slot);
     std::filesystem::create_directories(SaveArea() + "Temp");
     {
         InGame g(FindInstance(obj::obj_setup));
         if (!battlelevel::Write(temp + ".dlv")) return false;
     }
-    if (!WritePng(preview, SaveArea() + temp + ".png")) return false;
+    if (!WritePng(preview, SaveArea() + "Temp/Level" + std::to_string(slot) + ".png")) return false;
     kit::Inst a(assembler::Assembler());
     a[var::levels][slot] = temp + ".dlv";
     a[var::levelChanged][slot] = 1;
