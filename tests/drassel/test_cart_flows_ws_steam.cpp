@@ -1,8 +1,9 @@
 // From the boot beside the Steam stand-in: a battle cartridge made in the
 // assembler and uploaded to the Workshop, found on the main menu's
 // "DOWNLOAD CARTRIDGES" page, subscribed with a click and downloaded with its
-// progress in the info bar, listed in the carousel as a Workshop row and
-// started into the stage select; its installed files stay as they came.
+// progress in the info bar, listed in the carousel as a Workshop row, started
+// into the stage select and played on its installed stage; its installed
+// files stay as they came.
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
@@ -160,6 +161,29 @@ TEST(CartFlowsWsSteam, AnUploadedCartridgeIsSubscribedDownloadedListedAndPlayed)
     for (int n : {0, 1})
         EXPECT_NE(s[var::stagePreviews][n].get().real(), spr::spr_stagePreviews) << "stage " << n << "'s own picture";
     EXPECT_EQ(s[var::stagePreviews][2].get().real(), spr::spr_stagePreviews);
+
+    // Player 0 joins, picks stage 1 and begins: the match runs on the installed level.
+    const auto hold = [](SDL_Scancode key, int steps) {
+        drassel::KeyDown(key);
+        drassel::Frames(steps);
+        drassel::KeyUp(key);
+        drassel::Frames(1);
+    };
+    drassel::KeyTap(SDL_SCANCODE_J);
+    EXPECT_EQ(s[var::playerReady][0].get().real(), 1);
+    hold(SDL_SCANCODE_W, 40);
+    drassel::KeyTap(SDL_SCANCODE_E);
+    EXPECT_EQ(s[var::stageSelected].get().real(), 0);
+    hold(SDL_SCANCODE_S, 45);
+    drassel::KeyTap(SDL_SCANCODE_E);
+    ASSERT_TRUE(drassel::FramesUntil(5, [] { return drassel::RoomIndex() == rm::rm_blank; })) << drassel::Log();
+    EXPECT_EQ(kit::global[var::activeCartLevelPath].get().text(), installed.string() + "/levels\\Level0.dlv");
+    ASSERT_TRUE(drassel::FramesUntil(300, [] {
+        CInstance* f = drassel::FindInstance(obj::obj_hmnPlayer);
+        return f != nullptr && drassel::access::Get(f, var::state) == drassel::access::Get(f, var::Idle);
+    })) << drassel::Log();
+    EXPECT_EQ(drassel::InstanceCount(obj::obj_hmnPlayer), 1);
+    EXPECT_GT(drassel::InstanceCount(obj::obj_block), 0) << "the stage's floor";
 
     EXPECT_EQ(Files(installed), files) << "nothing is written into the installed item";
     fs::remove_all(pictures);
