@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include "infobar_fixture.h"
 #include "runtime/net/steam.h"
 #include "workshop_page.h"
 
@@ -226,6 +227,9 @@ TEST(WorkshopPage, ClickingAnEntrySubscribesOnlyWhenSteamTakesTheCall) {
             if (e->id == id) return e;
         return static_cast<CInstance*>(nullptr);
     };
+    // The stand-in installs at once; Steam reports a download under way for a
+    // while, which the info bar shows until it is over.
+    drassel::infobar::ReportStillDownloading(true);
     click(first);
     ASSERT_NE(entry(first), nullptr);
     EXPECT_EQ(Num(entry(first), var::isSubscribed), 1);
@@ -246,6 +250,7 @@ TEST(WorkshopPage, ClickingAnEntrySubscribesOnlyWhenSteamTakesTheCall) {
     EXPECT_EQ(Num(entry(second), var::isSubscribed), 0);
     EXPECT_EQ(kit::global[var::dFile].get().real(), 3001);
     EXPECT_FALSE(std::filesystem::exists(ws::UserFile(folders, "workshop/3002")));
+    drassel::infobar::ReportStillDownloading(false);
     EXPECT_EQ(drassel::LastError(), "");
 }
 
