@@ -27,13 +27,13 @@ namespace drassel::flow {
 
 namespace var = kit::var;
 
-// A left click at a point of the room seen through the 640 x 360 view whose
-// left edge is at viewX; it ends with the frame of the release (a dialog the
-// click opens waits for the player's answer), the pointer moved away.
-inline void ClickRoom(double x, double y, double viewX = 0) {
+// A left click at a point of the 640 x 360 view; it ends with the frame of
+// the release (a dialog the click opens waits for the player's answer), the
+// pointer moved away.
+inline void ClickRoom(double x, double y) {
     int w = 0, h = 0;
     WindowSize(&w, &h);
-    MouseMove(static_cast<int>((x - viewX) * w / 640.0), static_cast<int>(y * h / 360.0));
+    MouseMove(static_cast<int>(x * w / 640.0), static_cast<int>(y * h / 360.0));
     Frames(1);
     MouseDown(SDL_BUTTON_LEFT);
     Frames(1);
