@@ -87,8 +87,12 @@ TEST(CartFlowsWsSteam, AnUploadedCartridgeIsSubscribedDownloadedListedAndPlayed)
     for (const char* f : {"cart.de", "cart.png", "levels/Level0.dlv", "levels/Level1.dlv", "images/stage0.png",
                           "images/stage1.png"})
         EXPECT_EQ(uploaded.count(f), 1u) << f;
-    ASSERT_TRUE(drassel::FramesUntil(320, [] { return drassel::flow::ClickAssembler("Return to Main Menu"); }))
-        << "the page is back after the upload's wait";
+    ASSERT_TRUE(drassel::FramesUntil(320, [] {
+        const auto items = drassel::assembler::Items();
+        const auto* back = drassel::assembler::Find(items, "Return to Main Menu");
+        return back != nullptr && back->page == -1;
+    })) << "the page is back after the upload's wait";
+    ASSERT_TRUE(drassel::flow::ClickAssembler("Return to Main Menu"));
     ASSERT_TRUE(drassel::FramesUntil(200, [] { return drassel::RoomIndex() == rm::rm_mainMenu; }));
     ASSERT_TRUE(drassel::flow::ReachMainMenu());
 
@@ -117,10 +121,10 @@ TEST(CartFlowsWsSteam, AnUploadedCartridgeIsSubscribedDownloadedListedAndPlayed)
         fs::path(folders.data) / (std::string("user_") + drassel::steam::kUserId) / "workshop" / wsID;
     const std::map<std::string, std::string> files = Files(installed);
     EXPECT_EQ(files, uploaded) << "installed as uploaded";
-    CInstance* bar = drassel::infobar::Bar();
-    EXPECT_EQ(drassel::access::Num(bar, var::downloadActive), 1);
+    using drassel::infobar::Bar;
+    EXPECT_EQ(drassel::access::Num(Bar(), var::downloadActive), 1);
     // The download line fades in where the hints were, fully opaque past 3.5.
-    ASSERT_TRUE(drassel::FramesUntil(200, [&] { return drassel::access::Num(bar, var::dAlpha) > 3.6; }));
+    ASSERT_TRUE(drassel::FramesUntil(200, [] { return drassel::access::Num(Bar(), var::dAlpha) > 3.6; }));
     const auto expected = WhiteInBar(drassel::infobar::Expected("", "DOWNLOADING... 100%"));
     ASSERT_FALSE(expected.empty());
     EXPECT_EQ(WhiteInBar(drassel::ReadFrame()), expected) << "the bar shows \"DOWNLOADING... 100%\" alone";
@@ -128,7 +132,7 @@ TEST(CartFlowsWsSteam, AnUploadedCartridgeIsSubscribedDownloadedListedAndPlayed)
     // Done: the display ends and the carousel rebuilds its list with the Workshop row first.
     drassel::infobar::ReportStillDownloading(false);
     drassel::Frames(1);
-    EXPECT_EQ(drassel::access::Num(bar, var::downloadActive), 0);
+    EXPECT_EQ(drassel::access::Num(Bar(), var::downloadActive), 0);
     using namespace drassel::carousel;
     EXPECT_EQ(Num(var::updating), 1);
     ASSERT_TRUE(drassel::FramesUntil(70, [] { return Num(var::updating) == 0; }));
