@@ -3,6 +3,7 @@
 // click does, and reading cartridge files with the cartridge key.
 #pragma once
 
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -16,6 +17,9 @@
 #include "game/scripts/menus/menus.h"
 #include "game/scripts/store/store.h"
 #include "instance_access.h"
+#include "platform/dialogs.h"
+#include "runtime/core/memory_manager.h"
+#include "runtime/io/dialogs.h"
 
 namespace drassel::assembler {
 
@@ -163,6 +167,26 @@ inline void ClosePopups() {
         (void)p;
         bi::instance_destroy();
     }
+}
+
+// The file the player picks in the next "PNG Image|*.png" open dialog (none:
+// the dialog is cancelled); install with Dialog_SetFileDialogAnswer(&Pick).
+inline std::string& PickedFile() {
+    static std::string file;
+    return file;
+}
+inline bool Pick(const FileDialogRequest& request, std::string* path) {
+    if (request.filter != "PNG Image|*.png" || PickedFile().empty()) return false;
+    *path = PickedFile();
+    return true;
+}
+
+// Answers the dialog `id` (still waiting in the request list) as the player.
+inline void Answer(const Value& id, int status, const char* text) {
+    char* copy = static_cast<char*>(MemoryManager::Alloc(std::strlen(text) + 1, __FILE__, __LINE__, true));
+    std::memcpy(copy, text, std::strlen(text) + 1);
+    Dialog_Complete(id.int32(), status, copy);
+    drassel::Frames(1);
 }
 
 }  // namespace drassel::assembler

@@ -57,6 +57,8 @@ inline void SaveCart(const std::string& id, const std::string& name, const std::
     CInstance* a = nullptr;
     for (CInstance* i = FindInstance(obj::obj_cartAssembler); i != nullptr; i = i->next)
         if (i->id == made.int32()) a = i;
+    // A copy of the default picture: the assembler deletes its picture when
+    // it is destroyed.
     carts::FillAdventure(a, id, name, "77", bi::sprite_duplicate(spr::spr_cartDefault));
     carts::AddTempLevels(a, slots);
     {

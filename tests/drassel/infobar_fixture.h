@@ -13,6 +13,8 @@
 #include "game/resources.h"
 #include "game/scripts/menus/menus.h"
 #include "instance_access.h"
+#include "runtime/core/functions.h"
+#include "runtime/data/ds_entry_points.h"
 #include "runtime/render/device.h"
 
 namespace drassel::infobar {
@@ -92,6 +94,31 @@ inline std::vector<int64_t> Expected(const std::string& counter, const std::stri
         bi::draw_set_halign(1);
         game::draw_text_button(421, 333, line, 1);
     });
+}
+
+// The stand-in installs a subscribed item at once; real Steam reports it as
+// downloading for a while. This keeps the stand-in's byte counts and reports
+// the item as still downloading.
+inline BuiltinFunction g_updateInfo = nullptr;
+inline void StillDownloading(RValue& result, CInstance* self, CInstance* other, int argc, RValue* args) {
+    g_updateInfo(result, self, other, argc, args);
+    if (result.val != 1) return;
+    const kit::Value map(static_cast<double>(args[1].val));
+    const double done = bi::ds_map_find_value(map, "bytes_downloaded").real();
+    const double total = bi::ds_map_find_value(map, "bytes_total").real();
+    DsMap_Clear(map.int32());
+    DsMapAddReal(map.int32(), "is_downloading", 1);
+    DsMapAddReal(map.int32(), "bytes_downloaded", done);
+    DsMapAddReal(map.int32(), "bytes_total", total);
+}
+inline void ReportStillDownloading(bool on) {
+    int index = -1;
+    if (!Function_Find("steam_ugc_get_item_update_info", &index)) {
+        ADD_FAILURE() << "steam_ugc_get_item_update_info is not a built-in";
+        return;
+    }
+    if (g_updateInfo == nullptr) Function_GetInfo(index, nullptr, &g_updateInfo, nullptr);
+    Function_Replace("steam_ugc_get_item_update_info", on ? &StillDownloading : g_updateInfo);
 }
 
 }  // namespace drassel::infobar

@@ -19,6 +19,8 @@ struct Start {
     const char* kind = "ADVENTURE";
     int edit = 0;
     int createNew = 3;
+    // The chosen row's folder, which the screen after the loading room reads.
+    const char* folder = "carts/none/";
 };
 
 inline CInstance* Screen() { return FindInstance(obj::obj_loading); }
@@ -32,9 +34,7 @@ inline bool EnterLoading(const Start& s) {
         kit::global[var::activeCartType] = s.kind;
         kit::global[var::cartEdit] = s.edit;
         kit::global[var::createNew] = s.createNew;
-        // A started cartridge always has its folder; an edited one is read
-        // from it by the assembler (a missing file reads as empty).
-        kit::global[var::activeCartPath] = "carts\\none\\";
+        kit::global[var::activeCartPath] = s.folder;
         bi::room_goto(rm::rm_loading);
     }
     return FramesUntil(5, [] { return RoomIndex() == rm::rm_loading; }) && Screen() != nullptr &&

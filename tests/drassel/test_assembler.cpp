@@ -217,23 +217,9 @@ TEST(Assembler, TheEditorTakesTheScreenAndHandsBackARebuiltPage) {
 
 namespace {
 
-std::string& PickedFile() {
-    static std::string file;
-    return file;
-}
-bool Pick(const FileDialogRequest& request, std::string* path) {
-    if (request.filter != "PNG Image|*.png" || PickedFile().empty()) return false;
-    *path = PickedFile();
-    return true;
-}
-
-// Answers the dialog `id` (still waiting in the request list) as the player.
-void Answer(const Value& id, int status, const char* text) {
-    char* copy = static_cast<char*>(MemoryManager::Alloc(std::strlen(text) + 1, __FILE__, __LINE__, true));
-    std::memcpy(copy, text, std::strlen(text) + 1);
-    Dialog_Complete(id.int32(), status, copy);
-    drassel::Frames(1);
-}
+using drassel::assembler::Answer;
+using drassel::assembler::Pick;
+using drassel::assembler::PickedFile;
 
 }  // namespace
 

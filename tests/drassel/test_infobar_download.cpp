@@ -6,8 +6,6 @@
 #include <string>
 
 #include "infobar_fixture.h"
-#include "runtime/core/functions.h"
-#include "runtime/data/ds_entry_points.h"
 #include "steam_fixture.h"
 
 namespace {
@@ -15,28 +13,6 @@ namespace {
 namespace fs = std::filesystem;
 using namespace drassel::infobar;
 using drassel::InGame;
-
-// The stand-in installs a subscribed item at once; real Steam reports it as
-// downloading for a while. This keeps the stand-in's byte counts and reports
-// the item as still downloading.
-BuiltinFunction g_updateInfo = nullptr;
-void StillDownloading(RValue& result, CInstance* self, CInstance* other, int argc, RValue* args) {
-    g_updateInfo(result, self, other, argc, args);
-    if (result.val != 1) return;
-    const kit::Value map(static_cast<double>(args[1].val));
-    const double done = bi::ds_map_find_value(map, "bytes_downloaded").real();
-    const double total = bi::ds_map_find_value(map, "bytes_total").real();
-    DsMap_Clear(map.int32());
-    DsMapAddReal(map.int32(), "is_downloading", 1);
-    DsMapAddReal(map.int32(), "bytes_downloaded", done);
-    DsMapAddReal(map.int32(), "bytes_total", total);
-}
-void ReportStillDownloading(bool on) {
-    int index = -1;
-    ASSERT_TRUE(Function_Find("steam_ugc_get_item_update_info", &index));
-    if (g_updateInfo == nullptr) Function_GetInfo(index, nullptr, &g_updateInfo, nullptr);
-    Function_Replace("steam_ugc_get_item_update_info", on ? &StillDownloading : g_updateInfo);
-}
 
 // The user subscribed to item id, installed with a file of the given size.
 void Subscribe(const drassel::steam::Folders& folders, uint64_t id, size_t bytes) {

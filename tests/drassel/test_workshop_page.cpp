@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include "infobar_fixture.h"
 #include "runtime/net/steam.h"
 #include "workshop_page.h"
 
@@ -226,15 +227,14 @@ TEST(WorkshopPage, ClickingAnEntrySubscribesOnlyWhenSteamTakesTheCall) {
             if (e->id == id) return e;
         return static_cast<CInstance*>(nullptr);
     };
+    // The stand-in installs at once; Steam reports a download under way for a
+    // while, which the info bar shows until it is over.
+    drassel::infobar::ReportStillDownloading(true);
     click(first);
     ASSERT_NE(entry(first), nullptr);
     EXPECT_EQ(Num(entry(first), var::isSubscribed), 1);
-    // The click started the download display (dTimer 130); the stand-in
-    // installs at once, so the info bar ended it in the same frame: dFile is
-    // cleared and the carousel told to rebuild its list.
-    EXPECT_EQ(kit::global[var::dFile].get().real(), 0);
+    EXPECT_EQ(kit::global[var::dFile].get().real(), 3001);
     EXPECT_EQ(kit::global[var::dTimer].get().real(), 130);
-    EXPECT_EQ(Num(drassel::FindInstance(obj::obj_cartMenu), var::updating), 1);
     drassel::Frames(5);
     std::ifstream subs(ws::UserFile(folders, "subscriptions.txt"));
     const std::string subscribed((std::istreambuf_iterator<char>(subs)), std::istreambuf_iterator<char>());
@@ -248,8 +248,9 @@ TEST(WorkshopPage, ClickingAnEntrySubscribesOnlyWhenSteamTakesTheCall) {
     click(second);
     ASSERT_NE(entry(second), nullptr);
     EXPECT_EQ(Num(entry(second), var::isSubscribed), 0);
-    EXPECT_EQ(kit::global[var::dFile].get().real(), 0);
+    EXPECT_EQ(kit::global[var::dFile].get().real(), 3001);
     EXPECT_FALSE(std::filesystem::exists(ws::UserFile(folders, "workshop/3002")));
+    drassel::infobar::ReportStillDownloading(false);
     EXPECT_EQ(drassel::LastError(), "");
 }
 
