@@ -29,10 +29,7 @@ namespace var = kit::var;
 inline constexpr const char* kAdventure = "-1_FLOWADV";
 inline constexpr const char* kBattle = "-1_FLOWBAT";
 
-inline std::string ReadText(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-}
+using drassel::ReadText;
 
 // In a child game of its own: an adventure of three levels and a battle of
 // two stages with their pictures, written into `folder`/carts. "" or why not.

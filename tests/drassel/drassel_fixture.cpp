@@ -11,6 +11,7 @@
 #include <sstream>
 
 #include "game/link.h"
+#include "game/resources.h"
 #include "platform/window.h"
 #include "runtime/core/console.h"
 #include "runtime/core/error.h"
@@ -170,6 +171,13 @@ int RunInChild(const std::function<int()>& body) {
     return WEXITSTATUS(status);
 }
 const std::string& SaveArea() { return g_saveArea; }
+
+CInstance* InSetup::SetupInstance() { return FindInstance(obj::obj_setup); }
+
+std::string ReadText(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
 
 std::string ReadSaveFile(const std::string& name) {
     std::ifstream in(g_saveArea + name, std::ios::binary);

@@ -122,6 +122,16 @@ struct InGame {
     kit::Frame frame;
 };
 
+// Game code run from a test with the setup object as self.
+struct InSetup : InGame {
+    explicit InSetup(const char* frameName = std::source_location::current().file_name())
+        : InGame(SetupInstance(), frameName) {}
+    static CInstance* SetupInstance();
+};
+
+// A file read whole ("" when missing).
+std::string ReadText(const std::string& path);
+
 // The console text since the last ClearLog, and the last error report.
 const std::string& Log();
 void ClearLog();

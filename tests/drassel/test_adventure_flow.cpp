@@ -25,6 +25,7 @@
 #include "game/scripts/flow/flow.h"
 #include "game/scripts/level/level_file.h"
 #include "game/scripts/store/store.h"
+#include "child_flow.h"
 #include "instance_access.h"
 #include "runtime/core/random.h"
 #include "tools/carts/cart_content.h"
@@ -36,17 +37,9 @@ using kit::Value;
 using namespace drassel::access;
 namespace var = kit::var;
 
-// Game code run from the test with the setup object as self.
-struct InGame {
-    InGame() : enter(drassel::FindInstance(obj::obj_setup), nullptr), frame("test_adventure_flow") {}
-    kit::Enter enter;
-    kit::Frame frame;
-};
+using InGame = drassel::InSetup;
 
-std::string ReadText(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-}
+using drassel::ReadText;
 
 // ---- the levels, placed on an editor and written with save_level ----
 
@@ -511,27 +504,12 @@ void PlayAdventure(Run& run) {
 
 // Runs the adventure in a child process of its own (with its own boot) and
 // returns what it saw.
-struct Outcome {
-    int code = -1;
-    std::string faults, record;
-};
-Outcome PlayInChild(const std::string& folder, const std::string& name, const std::vector<std::string>& arguments) {
-    const std::string controls = ReadText(std::string(DRASSEL_TEST_DIR) + "/stage/controls.ini");
-    Outcome out;
-    out.code = drassel::RunInChild([&] {
-        drassel::BootOptions options;
-        options.arguments = arguments;
-        options.saveFiles = {{"controls.ini", controls}};
-        if (!drassel::Boot(options)) return 3;
-        Run run;
-        PlayAdventure(run);
-        std::ofstream(folder + "/" + name + ".faults") << run.faults;
-        std::ofstream(folder + "/" + name + ".record") << run.record.str();
-        return drassel::Running() ? 0 : 4;
-    });
-    out.faults = ReadText(folder + "/" + name + ".faults");
-    out.record = ReadText(folder + "/" + name + ".record");
-    return out;
+drassel::child::Outcome PlayInChild(const std::string& folder, const std::string& name,
+                                    const std::vector<std::string>& arguments) {
+    drassel::BootOptions options;
+    options.arguments = arguments;
+    options.saveFiles = {{"controls.ini", drassel::child::StageControls()}};
+    return drassel::child::Play<Run>(folder, name, options, PlayAdventure);
 }
 
 }  // namespace
@@ -542,13 +520,8 @@ TEST(AdventureFlow, ACartridgeIsPlayedThroughBothLevelsToTheAdventureMenuTheSame
     const std::string folder = fs::temp_directory_path() / ("drassel_adv_" + std::to_string(::getpid()));
     fs::create_directories(folder);
     const std::string recording = folder + "/input.rec";
-    const Outcome first = PlayInChild(folder, "recorded", {"-record", recording});
-    EXPECT_EQ(first.code, 0);
-    EXPECT_EQ(first.faults, "");
-    const Outcome second = PlayInChild(folder, "played", {"-playback", recording});
-    EXPECT_EQ(second.code, 0);
-    EXPECT_EQ(second.faults, "");
-    EXPECT_FALSE(first.record.empty());
-    EXPECT_EQ(second.record, first.record);
+    const drassel::child::Outcome first = PlayInChild(folder, "recorded", {"-record", recording});
+    const drassel::child::Outcome second = PlayInChild(folder, "played", {"-playback", recording});
+    drassel::child::ExpectSameTwice(first, second);
     fs::remove_all(folder);
 }

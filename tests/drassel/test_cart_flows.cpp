@@ -15,6 +15,7 @@
 
 #include "adventure_walk.h"
 #include "cart_flows.h"
+#include "child_flow.h"
 #include "keyboard_players.h"
 #include "runtime/core/random.h"
 
@@ -174,39 +175,26 @@ void Battle(FlowRun& run) {
     run.Check(Ready(again, 1) == 1, "player 1 cannot join again");
 }
 
-struct Outcome {
-    int code = -1;
-    std::string faults, record;
-};
-
 // A flow in a child game of its own on a copy of the cartridges, recorded or
 // played back.
-Outcome FlowInChild(const fs::path& folder, const std::string& name, const std::vector<std::string>& arguments,
-                    const std::function<void(FlowRun&)>& flow) {
-    Outcome out;
-    out.code = drassel::RunInChild([&] {
-        drassel::BootOptions options;
-        options.arguments = arguments;
-        options.saveArea = SaveAreaWith(folder / "made", folder / name);
-        options.saveFiles = {{"controls.ini", drassel::kTwoKeyboardPlayers}};
-        if (!drassel::Boot(options)) return 3;
+drassel::child::Outcome FlowInChild(const fs::path& folder, const std::string& name,
+                                    const std::vector<std::string>& arguments,
+                                    const std::function<void(FlowRun&)>& flow) {
+    drassel::BootOptions options;
+    options.arguments = arguments;
+    options.saveArea = SaveAreaWith(folder / "made", folder / name);
+    options.saveFiles = {{"controls.ini", drassel::kTwoKeyboardPlayers}};
+    return drassel::child::Play<FlowRun>(folder.string(), name, options, [&](FlowRun& run) {
         const auto carts = [] {
             return drassel::ReadSaveFile(std::string("carts/") + kAdventure + "/cart.de") +
                    drassel::ReadSaveFile(std::string("carts/") + kBattle + "/cart.de");
         };
         const std::string before = carts();
-        FlowRun run;
         flow(run);
         run.Check(drassel::LastError() == "", "an error was reported: " + drassel::LastError());
         // The screens only read the cartridge files.
         run.Check(!before.empty() && carts() == before, "a cartridge file changed");
-        std::ofstream(folder / (name + ".faults")) << run.faults;
-        std::ofstream(folder / (name + ".record")) << run.record.str();
-        return drassel::Running() ? 0 : 4;
     });
-    out.faults = ReadText(folder / (name + ".faults"));
-    out.record = ReadText(folder / (name + ".record"));
-    return out;
 }
 
 void RecordedAndPlayedBack(const char* tag, const std::function<void(FlowRun&)>& flow) {
@@ -215,14 +203,9 @@ void RecordedAndPlayedBack(const char* tag, const std::function<void(FlowRun&)>&
     fs::remove_all(folder);
     ASSERT_EQ(MakeCarts(folder / "made"), "");
     const std::string recording = (folder / "input.rec").string();
-    const Outcome first = FlowInChild(folder, "recorded", {"-record", recording}, flow);
-    EXPECT_EQ(first.code, 0);
-    EXPECT_EQ(first.faults, "");
-    const Outcome second = FlowInChild(folder, "played", {"-playback", recording}, flow);
-    EXPECT_EQ(second.code, 0);
-    EXPECT_EQ(second.faults, "");
-    EXPECT_FALSE(first.record.empty());
-    EXPECT_EQ(second.record, first.record);
+    const drassel::child::Outcome first = FlowInChild(folder, "recorded", {"-record", recording}, flow);
+    const drassel::child::Outcome second = FlowInChild(folder, "played", {"-playback", recording}, flow);
+    drassel::child::ExpectSameTwice(first, second);
     std::printf("%s", first.record.c_str());
     fs::remove_all(folder);
 }

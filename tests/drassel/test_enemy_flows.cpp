@@ -21,6 +21,7 @@
 #include "game/scripts/editor/editor.h"
 #include "game/scripts/flow/flow.h"
 #include "game/scripts/level/level_file.h"
+#include "child_flow.h"
 #include "instance_access.h"
 #include "runtime/core/random.h"
 
@@ -31,16 +32,9 @@ using kit::Value;
 using namespace drassel::access;
 namespace var = kit::var;
 
-struct InGame {
-    InGame() : enter(drassel::FindInstance(obj::obj_setup), nullptr), frame("test_enemy_flows") {}
-    kit::Enter enter;
-    kit::Frame frame;
-};
+using InGame = drassel::InSetup;
 
-std::string ReadText(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-}
+using drassel::ReadText;
 
 constexpr double kFloor = 288;
 // Columns of an enemy variant row: hpMax, vxMax and team.
@@ -481,28 +475,13 @@ void PlayWave(Run& run) {
     run.Check(drassel::LastError().empty(), "an error was reported: " + drassel::LastError());
 }
 
-struct Outcome {
-    int code = -1;
-    std::string faults, record;
-};
+using drassel::child::Outcome;
 
 template <class F>
 Outcome InChild(const std::string& folder, const std::string& name, F&& play) {
-    const std::string controls = ReadText(std::string(DRASSEL_TEST_DIR) + "/stage/controls.ini");
-    Outcome out;
-    out.code = drassel::RunInChild([&] {
-        drassel::BootOptions options;
-        options.saveFiles = {{"controls.ini", controls}};
-        if (!drassel::Boot(options)) return 3;
-        Run run;
-        play(run);
-        std::ofstream(folder + "/" + name + ".faults") << run.faults;
-        std::ofstream(folder + "/" + name + ".record") << run.record.str();
-        return drassel::Running() ? 0 : 4;
-    });
-    out.faults = ReadText(folder + "/" + name + ".faults");
-    out.record = ReadText(folder + "/" + name + ".record");
-    return out;
+    drassel::BootOptions options;
+    options.saveFiles = {{"controls.ini", drassel::child::StageControls()}};
+    return drassel::child::Play<Run>(folder, name, options, play);
 }
 
 }  // namespace
@@ -511,13 +490,8 @@ TEST(EnemyFlows, CustomEnemiesOfTwoTeamsFromALevelFileFightUntilOneTeamIsOutTheS
     const std::string folder = fs::temp_directory_path() / ("drassel_eneflow_" + std::to_string(::getpid()));
     fs::create_directories(folder);
     const Outcome first = InChild(folder, "first", FightTwoTeams);
-    EXPECT_EQ(first.code, 0);
-    EXPECT_EQ(first.faults, "");
     const Outcome second = InChild(folder, "second", FightTwoTeams);
-    EXPECT_EQ(second.code, 0);
-    EXPECT_EQ(second.faults, "");
-    EXPECT_FALSE(first.record.empty());
-    EXPECT_EQ(second.record, first.record);
+    drassel::child::ExpectSameTwice(first, second);
     std::printf("%s", first.record.c_str());
     fs::remove_all(folder);
 }

@@ -21,16 +21,9 @@ using kit::Value;
 using namespace drassel::access;
 namespace var = kit::var;
 
-struct InGame {
-    InGame() : enter(drassel::FindInstance(obj::obj_setup), nullptr), frame("test_level_list") {}
-    kit::Enter enter;
-    kit::Frame frame;
-};
+using InGame = drassel::InSetup;
 
-std::string ReadText(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-}
+using drassel::ReadText;
 
 void BootWithKeys() {
     drassel::BootOptions options;

@@ -24,16 +24,9 @@ using namespace drassel::access;
 constexpr int kChannelTolerance = 24;
 constexpr double kDifferingShare = 0.01;
 
-std::string ReadText(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-}
+using drassel::ReadText;
 
-struct InGame {
-    InGame() : enter(drassel::FindInstance(obj::obj_setup), nullptr), frame("test_level_list_screens") {}
-    kit::Enter enter;
-    kit::Frame frame;
-};
+using InGame = drassel::InSetup;
 
 void Boot(int screenScale) {
     drassel::BootOptions options;

@@ -35,16 +35,9 @@ using kit::Value;
 using namespace drassel::access;
 namespace var = kit::var;
 
-struct InGame {
-    InGame() : enter(drassel::FindInstance(obj::obj_setup), nullptr), frame("test_shipped_carts") {}
-    kit::Enter enter;
-    kit::Frame frame;
-};
+using InGame = drassel::InSetup;
 
-std::string ReadText(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-}
+using drassel::ReadText;
 
 // Every file under a folder: path relative to it -> contents.
 std::map<std::string, std::string> Tree(const fs::path& root) {

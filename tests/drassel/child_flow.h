@@ -1,0 +1,51 @@
+// Flows played in a child game of their own: the run's faults and record
+// come back through files, so a recording and its playback can be compared.
+#pragma once
+
+#include <fstream>
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "drassel_fixture.h"
+
+namespace drassel::child {
+
+struct Outcome {
+    int code = -1;
+    std::string faults, record;
+};
+
+// The stage's keyboard controls (player 1 on the default keys).
+inline std::string StageControls() { return ReadText(std::string(DRASSEL_TEST_DIR) + "/stage/controls.ini"); }
+
+// Boots a child game with the options and runs body on a fresh RunT (which
+// has `faults` and a `record` stream); its faults and record are kept as
+// folder/name.faults and folder/name.record.
+template <class RunT, class Body>
+Outcome Play(const std::string& folder, const std::string& name, const BootOptions& options, Body&& body) {
+    Outcome out;
+    out.code = RunInChild([&] {
+        if (!Boot(options)) return 3;
+        RunT run;
+        body(run);
+        std::ofstream(folder + "/" + name + ".faults") << run.faults;
+        std::ofstream(folder + "/" + name + ".record") << run.record.str();
+        return Running() ? 0 : 4;
+    });
+    out.faults = ReadText(folder + "/" + name + ".faults");
+    out.record = ReadText(folder + "/" + name + ".record");
+    return out;
+}
+
+// Both runs ended without a fault and went through the same states.
+inline void ExpectSameTwice(const Outcome& first, const Outcome& second) {
+    EXPECT_EQ(first.code, 0);
+    EXPECT_EQ(first.faults, "");
+    EXPECT_EQ(second.code, 0);
+    EXPECT_EQ(second.faults, "");
+    EXPECT_FALSE(first.record.empty());
+    EXPECT_EQ(second.record, first.record);
+}
+
+}  // namespace drassel::child
