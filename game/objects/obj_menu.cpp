@@ -4,6 +4,7 @@
 #include "game/kit/kit.h"
 #include "game/resources.h"
 #include "game/scripts/carts/carts.h"
+#include "game/scripts/feedback/feedback.h"
 #include "game/scripts/fighter/fighter.h"
 #include "game/scripts/flow/flow.h"
 #include "game/scripts/input/input.h"
@@ -21,7 +22,6 @@ constexpr int kLevelSlots = 6;
 constexpr int kWhite = 0xFFFFFF;
 constexpr int kYellow = 0x00FFFF;
 constexpr int kBlack = 0x000000;
-constexpr int pt_shape_flare = 8, ps_shape_rectangle = 0, ps_distr_linear = 0;
 constexpr int fa_left = 0, fa_middle = 1;
 
 // Field f of a row of list `list`: 0 text, 1 backdrop, 2 target, 3 next.
@@ -137,23 +137,10 @@ ZDL_EVENT(obj_menu, Create, 0) {
         self[menuLoc](r, 1) = 300 - 28 * r;
     }
 
-    self[Sname] = bi::part_system_create();
+    // scr_particle's rising flares, denser, drawn by the list itself.
+    scr_particle();
     bi::part_system_automatic_draw(self[Sname], 0);
-    self[particle1] = bi::part_type_create();
-    const Value p = self[particle1];
-    bi::part_type_shape(p, pt_shape_flare);
-    bi::part_type_size(p, 0.1, 0.2, 0, 0);
-    bi::part_type_scale(p, 3, 3);
-    bi::part_type_colour3(p, 0xFFFFFF, 0x0080FF, 0x8000FF);
-    bi::part_type_alpha3(p, 0, 1, 0);
-    bi::part_type_speed(p, 1, 1, 0, 0);
-    bi::part_type_direction(p, 0, 359, 0, 0);
-    bi::part_type_gravity(p, 0.1, 90);
-    bi::part_type_blend(p, 0);
-    bi::part_type_life(p, 120, 120);
-    self[emitter1] = bi::part_emitter_create(self[Sname]);
-    bi::part_emitter_region(self[Sname], self[emitter1], 0, 640, 360, 400, ps_shape_rectangle, ps_distr_linear);
-    bi::part_emitter_stream(self[Sname], self[emitter1], p, 5);
+    bi::part_emitter_stream(self[Sname], self[emitter1], self[particle1], 5);
     for (int i = 0; i < 120; ++i) bi::part_system_update(self[Sname]);
 
     scr_player_initialize_input_buffers();
