@@ -9,6 +9,7 @@
 #include "cart_fixture.h"
 #include "drassel_fixture.h"
 #include "instance_access.h"
+#include "screen_fixture.h"
 #include "game/kit/kit.h"
 #include "game/resources.h"
 #include "game/scripts/carts/carts.h"
@@ -67,17 +68,6 @@ inline void WriteStagePicture(const std::string& id, int slot, uint8_t r, uint8_
     WritePng(f, SaveArea() + CartFolder(id) + "images/stage" + std::to_string(slot) + ".png");
 }
 
-// The random draws of the particle stream, the same every run.
-inline void SeedRandom(CInstance* self) {
-    int seedSetter = -1;
-    if (!Function_Find("random_set_seed", &seedSetter)) return;
-    kit::Value seed = 1234;
-    RValue* argv[] = {seed.ptr()};
-    RValue result;
-    RValue_SetUndefined(&result);
-    CallBuiltinByIndex(self, self, &result, 1, seedSetter, argv);
-}
-
 // Makes cartridge `id` the active battle cartridge and enters the stage
 // select; the screen, or nullptr when it did not come.
 inline CInstance* EnterStageSelect(const std::string& id) {
@@ -93,7 +83,7 @@ inline CInstance* EnterStageSelect(const std::string& id) {
         kit::global[var::activeCartPath] = CartFolder(id);
         kit::global[var::activeCartType] = "BATTLE";
         kit::global[var::cartEdit] = 0;
-        SeedRandom(FindInstance(obj::obj_setup));
+        screens::SeedRandom();
         bi::room_goto(rm::rm_stageSelectTest);
     }
     if (!FramesUntil(5, [] { return RoomIndex() == rm::rm_stageSelectTest; })) return nullptr;
