@@ -2,6 +2,10 @@
 // come back through files, so a recording and its playback can be compared.
 #pragma once
 
+#include <unistd.h>
+
+#include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <string>
 
@@ -46,6 +50,26 @@ inline void ExpectSameTwice(const Outcome& first, const Outcome& second) {
     EXPECT_EQ(second.faults, "");
     EXPECT_FALSE(first.record.empty());
     EXPECT_EQ(second.record, first.record);
+}
+
+// Records a run with the options, plays it back from its recording, and
+// expects both runs clean and the same (the record is printed).
+template <class RunT, class Body>
+void RecordedAndPlayedBack(const std::string& tag, const BootOptions& options, Body&& body) {
+    namespace fs = std::filesystem;
+    const std::string folder = fs::temp_directory_path() / ("drassel_" + tag + "_" + std::to_string(::getpid()));
+    fs::create_directories(folder);
+    const std::string recording = folder + "/input.rec";
+    const auto play = [&](const std::string& name, const char* mode) {
+        BootOptions withMode = options;
+        withMode.arguments.insert(withMode.arguments.end(), {mode, recording});
+        return Play<RunT>(folder, name, withMode, body);
+    };
+    const Outcome first = play("recorded", "-record");
+    const Outcome second = play("played", "-playback");
+    ExpectSameTwice(first, second);
+    std::printf("%s", first.record.c_str());
+    fs::remove_all(folder);
 }
 
 }  // namespace drassel::child

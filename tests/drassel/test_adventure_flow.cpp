@@ -502,26 +502,12 @@ void PlayAdventure(Run& run) {
     if (StartCartridge(run, play) && PlayLevelOne(run, play)) PlayLevelTwo(run, play);
 }
 
-// Runs the adventure in a child process of its own (with its own boot) and
-// returns what it saw.
-drassel::child::Outcome PlayInChild(const std::string& folder, const std::string& name,
-                                    const std::vector<std::string>& arguments) {
-    drassel::BootOptions options;
-    options.arguments = arguments;
-    options.saveFiles = {{"controls.ini", drassel::child::StageControls()}};
-    return drassel::child::Play<Run>(folder, name, options, PlayAdventure);
-}
-
 }  // namespace
 
 // The run is recorded, then played back from its recording: both reach the
 // adventure menu without a fault, through the same states at the same frames.
 TEST(AdventureFlow, ACartridgeIsPlayedThroughBothLevelsToTheAdventureMenuTheSameWayTwice) {
-    const std::string folder = fs::temp_directory_path() / ("drassel_adv_" + std::to_string(::getpid()));
-    fs::create_directories(folder);
-    const std::string recording = folder + "/input.rec";
-    const drassel::child::Outcome first = PlayInChild(folder, "recorded", {"-record", recording});
-    const drassel::child::Outcome second = PlayInChild(folder, "played", {"-playback", recording});
-    drassel::child::ExpectSameTwice(first, second);
-    fs::remove_all(folder);
+    drassel::BootOptions options;
+    options.saveFiles = {{"controls.ini", drassel::child::StageControls()}};
+    drassel::child::RecordedAndPlayedBack<::Run>("adv", options, PlayAdventure);
 }

@@ -178,23 +178,10 @@ void Play(Run& run) {
     run.Check(drassel::LastError() == "", "an error was reported: " + drassel::LastError());
 }
 
-drassel::child::Outcome PlayInChild(const std::string& folder, const std::string& name,
-                                    const std::vector<std::string>& arguments) {
-    drassel::BootOptions options;
-    options.arguments = arguments;
-    options.saveFiles = {{"controls.ini", drassel::child::StageControls()}};
-    return drassel::child::Play<Run>(folder, name, options, Play);
-}
-
 }  // namespace
 
 TEST(LevelListFlow, ALevelChosenInTheListIsPlayedOnToTheNextAndBackToTheListTheSameWayTwice) {
-    const std::string folder = fs::temp_directory_path() / ("drassel_list_" + std::to_string(::getpid()));
-    fs::create_directories(folder);
-    const std::string recording = folder + "/input.rec";
-    const drassel::child::Outcome first = PlayInChild(folder, "recorded", {"-record", recording});
-    const drassel::child::Outcome second = PlayInChild(folder, "played", {"-playback", recording});
-    drassel::child::ExpectSameTwice(first, second);
-    std::printf("%s", first.record.c_str());
-    fs::remove_all(folder);
+    drassel::BootOptions options;
+    options.saveFiles = {{"controls.ini", drassel::child::StageControls()}};
+    drassel::child::RecordedAndPlayedBack<::Run>("list", options, Play);
 }
