@@ -464,6 +464,9 @@ bool GR_D3D_Reset() {
         }
     }
     PresentParams = params;
+    // The device's reset ends its scene; a frame that is open (the start-up frame, or a
+    // display_set_* call inside an event) goes on drawing, so the device opens it again.
+    if (SceneDepth == 1) D3DDevice->BeginScene();
     // The reset returned the device's transforms and viewport to their defaults: give it the
     // engine's again (a view set-up later in the frame replaces them as usual).
     if (ViewportRect.width > 0 && ViewportRect.height > 0 &&

@@ -156,6 +156,10 @@ int GR_Surface_GetTexture(int id) {
 bool GR_Surface_SetTarget(int stage, int id) {
     if (D3DDevice == nullptr || stage < 0 || stage > 3) return false;
     GR_Batch_Flush();
+    // Between frames (a create event run by a room change, ...) the device draws nothing: the
+    // next frame's scene opens here. Its begin may reset a lost device, which frees the surfaces,
+    // so the record is looked up after it.
+    if (SceneDepth == 0 && RecordTexture(GR_Surface_Get(id)) != nullptr) GR_D3D_BeginScene();
     SurfaceRecord* record = GR_Surface_Get(id);
     DeviceTexture* texture = RecordTexture(record);
     if (texture == nullptr || SurfaceStackTop >= SURFACE_STACK_LIMIT) return false;

@@ -1,7 +1,10 @@
 #include <gtest/gtest.h>
 
 #include "render_fixture.h"
+#include "runtime/core/memory_manager.h"
+#include "runtime/render/d3d3d.h"
 #include "runtime/render/main_window.h"
+#include "runtime/render/pixel_transfer.h"
 #include "runtime/render/surface.h"
 #include "runtime/run/debug_markers.h"
 #include "runtime/run/error_report.h"
@@ -101,6 +104,40 @@ TEST_F(DeviceTest, PendingSizeIsAppliedAtTheReset) {
     width = 48;
     GR_Texture_DrawExt(WhiteTextureId, 0, 0, 44, 36, 4, 4, 0, 0xFFFFFF, 1.0f);
     EXPECT_EQ(RectMismatches(ReadBackBuffer(), 44, 36, 48, 40, 0xFFFFFFFFu, 0xFF000000u), 0);
+}
+
+// The start-up frame is still open when the first frame's deferred reset runs (display_reset
+// in a create event), as is the frame of a display_set_size call in an event: what the rest of
+// that frame draws, into a surface or onto the screen, arrives.
+TEST_F(DeviceTest, ResetInsideAnOpenFrameKeepsItsDrawing) {
+    ASSERT_EQ(SceneDepth, 1);
+    ASSERT_TRUE(GR_D3D_ResetAndRestore());
+    EXPECT_EQ(SceneDepth, 1);
+
+    const int surface = GR_Surface_Create(16, 16, -1);
+    ASSERT_TRUE(GR_Surface_SetTarget(0, surface));
+    GR_D3D_Clear(0xFF0000FFu, 1.0f, 0, CLEAR_TARGET);
+    GR_Texture_DrawExt(WhiteTextureId, 0, 0, 4, 4, 8, 8, 0, 0x00FF00, 1.0f);
+    ASSERT_TRUE(GR_Surface_ResetTarget());
+    uint32_t* px = GR_D3D_ReadSurfacePixels(GR_Texture_GetD3D(GR_Surface_GetTexture(surface)), 0, 0, 16, 16);
+    ASSERT_NE(px, nullptr);
+    EXPECT_EQ(px[1 * 16 + 1], 0xFFFF0000u);  // the clear
+    EXPECT_EQ(px[6 * 16 + 6], 0xFF00FF00u);  // the quad
+    MEM_FREE(px);
+
+    D3DDevice->Clear(0, nullptr, GFX_CLEAR_TARGET, 0xFF000000u, 1.0f, 0);
+    GR_Surface_Draw(surface, 20, 20);
+    EXPECT_EQ(At(ReadBackBuffer(), 21, 21), 0xFFFF0000u);
+    EXPECT_EQ(At(ReadBackBuffer(), 26, 26), 0xFF00FF00u);
+    GR_Surface_Free(surface, false);
+
+    // The frame ends and the next one begins as usual.
+    EXPECT_TRUE(GR_D3D_EndFrame(false));
+    EXPECT_EQ(SceneDepth, 0);
+    ASSERT_TRUE(GR_D3D_StartFrame());
+    D3DDevice->Clear(0, nullptr, GFX_CLEAR_TARGET, 0xFF000000u, 1.0f, 0);
+    GR_Texture_DrawExt(WhiteTextureId, 0, 0, 2, 2, 4, 4, 0, 0xFF0000, 1.0f);
+    EXPECT_EQ(At(ReadBackBuffer(), 3, 3), 0xFF0000FFu);
 }
 
 TEST_F(DeviceTest, RenderTargetStack) {

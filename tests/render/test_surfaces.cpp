@@ -227,6 +227,41 @@ TEST_F(SurfaceTest, WhatIsDrawnIntoASurfaceIsDrawnOutOfIt) {
     EXPECT_EQ(at(46, 0), 0xFFFF0000u);
 }
 
+// A create event run by a room change draws between frames: setting a surface as the target
+// opens the next frame's scene, so the clear and the drawing arrive; that frame then begins,
+// draws and ends as usual.
+TEST_F(SurfaceTest, DrawingIntoASurfaceBetweenFramesArrives) {
+    const int id = GR_Surface_Create(8, 8, -1);
+    GR_D3D_EndFrame(false);
+    ASSERT_EQ(SceneDepth, 0);
+    EXPECT_FALSE(GR_Surface_SetTarget(0, id + 1));  // unknown: no scene is opened for it
+    EXPECT_EQ(SceneDepth, 0);
+
+    ASSERT_TRUE(GR_Surface_SetTarget(0, id));
+    EXPECT_EQ(SceneDepth, 1);
+    GR_Draw_ClearAlpha(0x0000FF, 1.0f);
+    GR_Draw_SetAlpha(1.0f);
+    GR_Draw_SetColour(0xFFFFFF);
+    GR_Draw_Rectangle(0, 0, 3, 3, false);
+    ASSERT_TRUE(GR_Surface_ResetTarget());
+    std::vector<uint32_t> px = ReadSurface(id);
+    ASSERT_EQ(px.size(), 64u);
+    EXPECT_EQ(Mismatches(px, 8, 8, 0, 0, 4, 4, kOpaqueWhite, 0xFFFF0000u), 0);
+
+    ASSERT_TRUE(GR_D3D_StartFrame());
+    EXPECT_EQ(SceneDepth, 1);
+    GR_Draw_ClearAlpha(0x000000, 1.0f);
+    GR_Surface_Draw(id, 10, 20);
+    GR_Batch_Flush();
+    px = ReadBackBuffer();
+    ASSERT_EQ(px.size(), static_cast<size_t>(kWidth * kHeight));
+    EXPECT_EQ(px[static_cast<size_t>(21) * kWidth + 11], kOpaqueWhite);
+    EXPECT_EQ(px[static_cast<size_t>(26) * kWidth + 16], 0xFFFF0000u);
+    EXPECT_TRUE(GR_D3D_EndFrame(false));
+    EXPECT_EQ(SceneDepth, 0);
+    ASSERT_TRUE(GR_D3D_StartFrame());
+}
+
 TEST_F(SurfaceTest, DrawingPartOfAnUnknownSurfaceIsANonFatalError) {
     EXPECT_FALSE(GR_Surface_DrawPart(42, 0, 0, 4, 4, 0, 0, 1, 1, 0xFFFFFF, 1.0f));
     EXPECT_TRUE(LastErrorHas("Trying to use non-existing surface."));
