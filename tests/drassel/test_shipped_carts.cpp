@@ -252,6 +252,9 @@ bool StartAdventure(int level, std::ostream& log) {
         kit::global[var::currentLevel] = level;
         kit::global[var::activeCartLevels] = stage;
         kit::global[var::activeCartLevelPath] = kit::global[var::activeCartPath] + "levels\\" + stage[level];
+        // The carousel seeded the random draws from the clock; the level's
+        // room start draws from a fixed seed.
+        Random_SetSeed(20261214);
         game::transition_create(rm::rm_blank);
     }
     if (!drassel::FramesUntil(600, [] { return drassel::RoomIndex() == rm::rm_blank; })) return false;
