@@ -238,7 +238,7 @@ TEST(StageSelect, FaultyCartridgesOnlyStartOnTheStagesTheyHave) {
         if (std::string(c.id) == "hostile")
             EXPECT_NE(drassel::Log().find("Level name refused"), std::string::npos) << drassel::Log();
         // Box 0's picture is loaded; box 1's damaged one and the missing ones
-        // show the placeholder.
+        // show the default stage picture, spr_stagePreviews.
         const double loaded = Element(screen, var::stagePreviews, 0);
         if (std::string(c.id) == "gaps") {
             EXPECT_NE(loaded, spr::spr_stagePreviews);

@@ -77,7 +77,8 @@ TEST(WorkshopPage, TheQueryGoesOutAtTheFirstTryThatFindsSteamReady) {
 
 // Seven usable items (and one artwork, which is no usable item) ranked by
 // votes: two columns of entries, the new badge by calendar day, the user's
-// subscription marked, placeholders for the previews.
+// subscription marked, and each entry's numbered tile where a downloaded
+// preview picture would stand (the page requests none).
 TEST(WorkshopPage, SevenResultsFillTwoColumnsRankedByVotes) {
     const auto folders = drassel::steam::Prepare();
     ASSERT_FALSE(folders.program.empty());
