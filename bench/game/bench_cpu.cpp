@@ -44,14 +44,7 @@ Value Block(double x, double y, double width, double height, double& editorId) {
 // and the computer fighters in five rows of twelve, 280 px either side of it.
 void WriteLevel() {
     AsSetup as;
-    const Value editor = bi::instance_create(0, 0, obj::obj_editor);
-    for ([[maybe_unused]] CInstance* e : kit::with(editor)) {
-        kit::self[var::borderSize] = 96;
-        game::new_level();
-        game::initialize_editor();
-        kit::self[var::mapWidth] = kMapSize;
-        kit::self[var::mapHeight] = kMapSize;
-    }
+    const Value editor = bench::NewEditorMap(kMapSize);
     double editorId = 0;
     Block(kFloorX, kFloorY, kFloorWidth, 64, editorId);
     Block(kFloorX, kFloorY - kRoomHeight, 32, kRoomHeight, editorId);

@@ -11,16 +11,27 @@
 
 #include "game/kit/kit.h"
 #include "game/resources.h"
+#include "game/scripts/editor/editor.h"
 #include "tests/drassel/drassel_fixture.h"
 
 namespace bench {
 
 // Game code runs as the setup object.
-struct AsSetup {
-    AsSetup() : enter(drassel::FindInstance(obj::obj_setup), nullptr), frame("bench") {}
-    kit::Enter enter;
-    kit::Frame frame;
-};
+using AsSetup = drassel::InSetup;
+
+// A new level on a fresh editor (returned), its map size x size; run as the
+// setup object.
+inline kit::Value NewEditorMap(double size) {
+    const kit::Value editor = bi::instance_create(0, 0, obj::obj_editor);
+    for ([[maybe_unused]] CInstance* e : kit::with(editor)) {
+        kit::self[kit::var::borderSize] = 96;
+        game::new_level();
+        game::initialize_editor();
+        kit::self[kit::var::mapWidth] = size;
+        kit::self[kit::var::mapHeight] = size;
+    }
+    return editor;
+}
 
 // An object placed as the editor places it, with its editor number.
 inline kit::Value Place(int object, double x, double y, double editorId) {

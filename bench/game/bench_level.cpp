@@ -65,14 +65,7 @@ int PlaceMoving(const Value& editor, double& editorId) {
 // spawn points on four blocks in the middle, and a mix of every family.
 void WriteLevel() {
     AsSetup as;
-    const Value editor = bi::instance_create(0, 0, obj::obj_editor);
-    for ([[maybe_unused]] CInstance* e : kit::with(editor)) {
-        kit::self[var::borderSize] = 96;
-        game::new_level();
-        game::initialize_editor();
-        kit::self[var::mapWidth] = kMapSize;
-        kit::self[var::mapHeight] = kMapSize;
-    }
+    const Value editor = bench::NewEditorMap(kMapSize);
     double editorId = 0;
     for (int row = 0; row < kRows; ++row)
         for (int column = 0; column < kColumns; ++column) {
