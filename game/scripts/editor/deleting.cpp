@@ -1,0 +1,239 @@
+// Deleting placed objects: the trigger links, the moving-block table, the
+// player numbers of the spawners and the registry are repaired with them.
+#include "game/resources.h"
+#include "game/scripts/editor/editor_scripts.h"
+#include "game/scripts/editor/model.h"
+#include "game/scripts/flow/flow.h"
+#include "game/scripts/utilities/utilities.h"
+
+namespace game {
+
+namespace {
+
+using kit::OwnVar;
+using model::child_of;
+using model::exists;
+using model::kNoone;
+using model::rows;
+
+// Removes from an instance's list the first row (every row with `all`)
+// whose column 0 is `target`.
+void drop_rows(const Value& inst, OwnVar list, const Value& target, bool all) {
+    Value table = of(inst)[list];
+    for (Value i = 0; i < rows(table);) {
+        if (table.at(i, 0) != target) {
+            i += 1;
+            continue;
+        }
+        table = delete_from_array(table, i, -1);
+        of(inst)[list] = table;
+        if (!all) return;
+    }
+}
+
+// The trigger objects of the catalogue's trigger category.
+Value trigger_type(int part) { return self[blockObjects](11, part); }
+
+// Step 1 of a deletion: no trigger names the object any more.
+void unlink(const Value& target) {
+    const Value parts = self[objectParts][11];
+    for (int i = 0; Value(i) < parts; ++i) {
+        for (CInstance* t : with(trigger_type(i))) {
+            (void)t;
+            const Value me = self[id];
+            if (truthy(bi::is_array(self[triggeredObjects]))) drop_rows(me, triggeredObjects, target, false);
+            if (self[object_index] == obj::obj_triggerChain && self[causeObject] == target) {
+                self[causeObject] = kNoone;
+                self[causeType] = 0;
+            } else if (self[object_index] == obj::obj_triggerHub) {
+                drop_rows(me, causeObjects, target, true);
+            }
+        }
+    }
+}
+
+bool is_point(const Value& inst) { return of(inst)[object_index] == obj::obj_movingPoint; }
+bool is_moving(const Value& inst) { return truthy(is_moving_object(of(inst)[object_index])); }
+
+// Destroys the waypoints of movingPoints row r with their registry rows.
+void destroy_waypoints(const Value& r) {
+    const Value count = self[movingPoints](r, 1);
+    for (Value m = 2; m < count + 2; m += 1) {
+        const Value point = self[movingPoints](r, m);
+        remove_editor_object(point);
+        if (exists(point)) bi::instance_destroy(point);
+    }
+}
+
+// The first action number of a moving kind that sends it to a waypoint, and
+// the first cause type that reports one.
+Value first_point_action(const Value& type) { return type == obj::obj_movingVanish ? 5 : 3; }
+Value first_point_cause(const Value& type) {
+    return type == obj::obj_movingDestroy || type == obj::obj_movingVanish ? 1 : 0;
+}
+// A number that names waypoint k = n - first, after waypoint p left: points
+// after it move down with it, one naming p goes to the point before it, one
+// naming point 0 stays.
+Value renumbered(const Value& n, const Value& first, const Value& p) {
+    return n > first && n - first >= p ? n - 1 : n;
+}
+
+}  // namespace
+
+// Run as obj_editor. (instance): deletes a placed object and repairs what
+// refers to it. Refused, before anything changes: while a new moving block
+// waits for its second waypoint, any object but that block and its waypoint;
+// a waypoint of a block that would keep fewer than two.
+ZDL_SCRIPT(destroy_editor_object) {
+    Value target = args[0];
+    if (!exists(target)) return 0;
+    const Value cur = self[current];
+
+    if (self[inputLock] == 1) {
+        const bool allowed = (is_moving(target) || is_point(target)) && exists(cur) &&
+                             (is_moving(cur) || is_point(cur)) && of(target)[num] == of(cur)[num] &&
+                             model::moving_row(of(target)[num]);
+        if (!allowed) {
+            self[levelSaved] = 0;
+            return 0;
+        }
+        const Value r = of(target)[num];
+        if (is_point(target) && self[movingPoints](r, 1) == 1) target = self[movingPoints](r, 0);
+        unlink(target);
+        destroy_waypoints(r);
+        self[movingPoints] = delete_from_array(self[movingPoints], r, -1);
+        self[blockPart] = is_moving_object(of(target)[object_index]);
+        self[current] = kNoone;
+        self[place] = 1;
+        self[inputLock] = 0;
+        remove_editor_object(target);
+        if (exists(target)) bi::instance_destroy(target);
+        self[levelSaved] = 0;
+        return 0;
+    }
+
+    const Value type = of(target)[object_index];
+    const bool routed = (is_moving(target) || is_point(target)) && model::moving_row(of(target)[num]);
+    if (type == obj::obj_movingPoint && routed && self[movingPoints](of(target)[num], 1) <= 2) return 0;
+
+    unlink(target);
+    if (is_moving(target)) {
+        if (routed) {
+            const Value r = of(target)[num];
+            destroy_waypoints(r);
+            self[movingPoints] = delete_from_array(self[movingPoints], r, -1);
+            for (Value n = r; n < rows(self[movingPoints]); n += 1) {
+                const Value block = self[movingPoints](n, 0);
+                if (exists(block)) of(block)[num] -= 1;
+                const Value count = self[movingPoints](n, 1);
+                for (Value m = 2; m < count + 2; m += 1) {
+                    const Value point = self[movingPoints](n, m);
+                    if (exists(point)) of(point)[num] -= 1;
+                }
+            }
+        }
+    } else if (type == obj::obj_movingPoint) {
+        if (routed) destroy_movingPoint(target);
+    } else if (type == obj::obj_spawn) {
+        const Value player = of(target)[spawn];
+        for (CInstance* s : with(obj::obj_spawn)) {
+            (void)s;
+            if (self[spawn] > player) self[spawn] -= 1;
+        }
+    } else if (child_of(type, obj::obj_parentTrigger)) {
+        const Value links = of(target)[triggeredObjects];
+        for (Value q = 0; q < rows(links); q += 1) {
+            const Value u = links.at(q, 0);
+            if (!exists(u)) continue;
+            if (of(u)[object_index] == obj::obj_triggerChain && of(u)[causeObject] == target) {
+                of(u)[causeObject] = kNoone;
+                of(u)[causeType] = 0;
+            } else if (of(u)[object_index] == obj::obj_triggerHub) {
+                drop_rows(u, causeObjects, target, false);
+            }
+        }
+        if (type == obj::obj_triggerChain) {
+            const Value cause = of(target)[causeObject];
+            if (exists(cause) && child_of(of(cause)[object_index], obj::obj_parentTrigger))
+                drop_rows(cause, triggeredObjects, target, false);
+        } else if (type == obj::obj_triggerHub) {
+            const Value causes = of(target)[causeObjects];
+            for (Value u = 0; u < rows(causes); u += 1) {
+                const Value cause = causes.at(u, 0);
+                if (exists(cause) && child_of(of(cause)[object_index], obj::obj_parentTrigger))
+                    drop_rows(cause, triggeredObjects, target, false);
+            }
+        }
+    }
+
+    if (target == self[current]) {
+        if (self[inputLock] == 2 || self[inputLock] == 3) {
+            self[inputLock] = 0;
+            for (CInstance* i : with(obj::obj_parentGame)) {
+                (void)i;
+                self[image_alpha] = 1;
+            }
+        }
+        self[current] = kNoone;
+        self[place] = 1;
+        self[clickedObjects] = 1;
+    }
+    remove_editor_object(target);
+    bi::instance_destroy(target);
+    self[levelSaved] = 0;
+    return 0;
+}
+
+// Run as obj_editor. (waypoint): takes it out of its block's list (the
+// instance stays): the later waypoints move down one place, and every
+// trigger action and cause type that names a waypoint of the block by number
+// follows them. The block's start point stays within its waypoints.
+ZDL_SCRIPT(destroy_movingPoint) {
+    const Value point = args[0];
+    if (!exists(point)) return 0;
+    const Value r = of(point)[num];
+    if (!model::moving_row(r)) return 0;
+    const Value count = self[movingPoints](r, 1);
+    Value p = -1;
+    for (Value k = 0; k < count && p < 0; k += 1)
+        if (self[movingPoints](r, k + 2) == point) p = k;
+    if (p < 0) return 0;
+    const Value block = self[movingPoints](r, 0);
+    const Value type = of(block)[object_index];
+    const Value firstAction = first_point_action(type), firstCause = first_point_cause(type);
+
+    for (int i = 0; i < model::kTriggerParts; ++i) {
+        for (CInstance* t : with(trigger_type(i))) {
+            (void)t;
+            const Value links = self[triggeredObjects];
+            for (Value q = 0; q < rows(links); q += 1)
+                if (links.at(q, 0) == block) self[triggeredObjects](q, 1) = renumbered(links.at(q, 1), firstAction, p);
+            if (self[object_index] == obj::obj_triggerChain && self[causeObject] == block) {
+                self[causeType] = renumbered(self[causeType], firstCause, p);
+            } else if (self[object_index] == obj::obj_triggerHub) {
+                const Value causes = self[causeObjects];
+                for (Value q = 0; q < rows(causes); q += 1)
+                    if (causes.at(q, 0) == block) self[causeObjects](q, 1) = renumbered(causes.at(q, 1), firstCause, p);
+            }
+        }
+    }
+    of(block)[active] = 0;
+    self[movingPoints] = delete_from_array(self[movingPoints], r, p + 2);
+    self[movingPoints](r, 1) -= 1;
+    const Value left = self[movingPoints](r, 1);
+    for (Value k = p + 2; k < left + 2; k += 1) {
+        const Value later = self[movingPoints](r, k);
+        if (exists(later)) of(later)[pos] -= 1;
+    }
+    if (p == 0 && left > 0 && exists(self[movingPoints](r, 2))) {
+        const Value first = self[movingPoints](r, 2);
+        of(block)[x] = of(first)[x];
+        of(block)[y] = of(first)[y];
+        of(block)[initialX] = of(block)[x];
+        of(block)[initialY] = of(block)[y];
+    }
+    if (of(block)[startingPoint] > left - 1) of(block)[startingPoint] = bi::max(left - 1, 0);
+    return 0;
+}
+
+}  // namespace game

@@ -1,0 +1,81 @@
+// The table of placed objects (objectInfo: [instance, editorID] rows) and the
+// numbers that tell apart the placed objects of one kind.
+#include "game/resources.h"
+#include "game/scripts/editor/editor_scripts.h"
+#include "game/scripts/editor/model.h"
+#include "game/scripts/utilities/utilities.h"
+
+namespace game {
+
+using model::exists;
+using model::rows;
+
+// Run as obj_editor. (variant): registers `current` and returns its number,
+// the smallest that no registered object of its kind holds; the kind is the
+// object, and with variant true also its `custom`. Rows whose instance is
+// gone are skipped.
+ZDL_SCRIPT(add_editor_object) {
+    const bool variant = truthy(args[0]);
+    const Value cur = self[current];
+    const Value kind = of(cur)[object_index];
+    const Value ownCustom = of(cur)[custom];
+    Value candidate = 0;
+    for (;;) {
+        const Value before = candidate;
+        const Value table = self[objectInfo];
+        const Value n = rows(table);
+        for (Value i = 0; i < n; i += 1) {
+            const Value inst = table.at(i, 0);
+            if (!exists(inst) || of(inst)[object_index] != kind) continue;
+            const Value c = of(inst)[custom];
+            const bool sameKind = variant ? c == ownCustom : c.is_number() && c == -1;
+            if (sameKind && table.at(i, 1) == candidate) candidate += 1;
+        }
+        if (candidate == before) break;
+    }
+    const Value n = rows(self[objectInfo]);
+    self[objectInfo](n, 0) = cur;
+    self[objectInfo](n, 1) = candidate;
+    return candidate;
+}
+
+// (instance, question), from any instance: 0 its registered number, 1 the
+// category and 2 the part under which its object is listed; 0 when there is
+// no answer or no editor.
+ZDL_SCRIPT(get_object_info) {
+    const Value inst = args[0];
+    const Value question = args[1];
+    for (CInstance* e : with(obj::obj_editor)) {
+        (void)e;
+        if (question == 0) {
+            const Value table = self[objectInfo];
+            const Value n = rows(table);
+            for (Value i = 0; i < n; i += 1)
+                if (table.at(i, 0) == inst) return table.at(i, 1);
+            return 0;
+        }
+        if (question != 1 && question != 2) return 0;
+        if (!exists(inst)) return 0;
+        const Value object = of(inst)[object_index];
+        for (Value i = 0; i < self[totalTypes]; i += 1)
+            for (Value j = 0; j < self[totalParts]; j += 1)
+                if (self[blockObjects](i, j) == object) return question == 1 ? i : j;
+        return 0;
+    }
+    return 0;
+}
+
+// Run as obj_editor. (instance): takes its first row out of the table; 1 when
+// a row went, 0 when it had none.
+ZDL_SCRIPT(remove_editor_object) {
+    const Value table = self[objectInfo];
+    const Value n = rows(table);
+    for (Value i = 0; i < n; i += 1) {
+        if (table.at(i, 0) != args[0]) continue;
+        self[objectInfo] = delete_from_array(table, i, -1);
+        return 1;
+    }
+    return 0;
+}
+
+}  // namespace game
