@@ -25,6 +25,7 @@ class PanelTest : public leveltest::LevelTest {
 protected:
     void SetUp() override {
         LevelTest::SetUp();
+        Set(var::menuWidth, 160);  // as the editor's create event sets it
         Gui(640, 600);
     }
     void TearDown() override {
@@ -32,26 +33,23 @@ protected:
         LevelTest::TearDown();
     }
 
-    // The GUI layer's size; the window is made at least as large, so every
-    // GUI pixel can be pointed at.
+    // The GUI layer's size.
     void Gui(int width, int height) {
-        int w = 0, h = 0;
-        drassel::WindowSize(&w, &h);
-        if (w < width || h < height) drassel::ResizeWindow(std::max(w, width), std::max(h, height));
         leveltest::InGame g;
         bi::display_set_gui_size(width, height);
-        drassel::Frames(1);
         guiWidth = width;
         guiHeight = height;
         menuX = width - 160;
     }
-    // Puts the pointer of device 0 at a GUI position.
+    // Puts the pointer of device 0 at a GUI position. The GUI layer is mapped
+    // one window pixel to one GUI pixel until the next frame recomputes the
+    // mapping, so every GUI pixel can be pointed at whatever the window's size.
     void Pointer(double gx, double gy) {
-        const float* m = GUIInverseMatrix;
-        // The GUI position is floor(window * scale + offset): aim at the
-        // middle of the window pixels that give gx and gy.
-        IODeviceMouseX[0] = static_cast<int32_t>(std::ceil((gx - m[12]) / m[0]));
-        IODeviceMouseY[0] = static_cast<int32_t>(std::ceil((gy - m[13]) / m[5]));
+        float* m = GUIInverseMatrix;
+        m[0] = m[5] = 1;
+        m[12] = m[13] = 0;
+        IODeviceMouseX[0] = static_cast<int32_t>(gx);
+        IODeviceMouseY[0] = static_cast<int32_t>(gy);
         leveltest::InGame g;
         ASSERT_EQ(bi::device_mouse_x_to_gui(0).real(), gx);
         ASSERT_EQ(bi::device_mouse_y_to_gui(0).real(), gy);

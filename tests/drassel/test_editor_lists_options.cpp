@@ -83,7 +83,7 @@ TEST_F(EditorOptions, PlacedObjectsShowTheirOwnValues) {
     const Case cases[] = {
         {obj::obj_spikes, 1, 2, Options::Damaging,
          {{var::damage, 7}, {var::launchPowerBase, 2.5}, {var::launchPower, 30}, {var::stunPower, 0}, {var::isSolid, 0.5}},
-         {"0 DAMAGE: 0 7", "1 LAUNCH BASE: 0 2.5", "2 LAUNCH GROWTH: 0 30", "3 STUN: 0 0", "4 SOLID: 0 NO"}},
+         {"0 DAMAGE: 0 7", "1 LAUNCH BASE: 0 2.50", "2 LAUNCH GROWTH: 0 30", "3 STUN: 0 0", "4 SOLID: 0 NO"}},
         {obj::obj_blockGlass, 3, 1, Options::Breakable, {{var::breakOnImpact, 0.5}, {var::hp, 4}},
          {"0 BREAK ON IMPACT: 0 NO", "1 HP: 0 4"}},
         // Hidden time rows keep their slots.

@@ -84,9 +84,7 @@ ZDL_SCRIPT(misc_draw) {
     const double scrollOffset = ScrollOffset(MiscListHeight(), menuHeight, scrollFraction);
     // A GUI too short for the panel shows no rows, only the bar.
     if (menuHeight >= 1) {
-        if (!truthy(bi::surface_exists(self[menuSurf]))) self[menuSurf] = bi::surface_create(130, menuHeight);
-        if (bi::surface_get_width(self[menuSurf]) != 130 || bi::surface_get_height(self[menuSurf]) != menuHeight)
-            bi::surface_resize(self[menuSurf], 130, menuHeight);
+        KeepSurface(menuSurf, 130, menuHeight);
         bi::surface_set_target(self[menuSurf]);
         bi::draw_clear_alpha(16777215, 0);
         bi::draw_set_colour(16777215);

@@ -192,7 +192,7 @@ enum class Swap { List, Preview, Enemy, None };
 // Writes the row's key and body colour into the top row of enemyPalSurf and
 // makes it the palette; a scrolled list's surface is left and taken back.
 void EnemyPalette(const ListRow& row, bool scrolled) {
-    if (!truthy(bi::surface_exists(self[enemyPalSurf]))) self[enemyPalSurf] = bi::surface_create(2, 2);
+    KeepSurface(enemyPalSurf, 2, 2);
     if (scrolled) bi::surface_reset_target();
     bi::surface_set_target(self[enemyPalSurf]);
     bi::draw_set_colour(bi::make_colour_rgb(20, 0, 48));
@@ -243,9 +243,7 @@ void DrawList(const std::vector<ListRow>& rows, double listHeight, Swap swap, bo
     const double scrollOffset = ScrollOffset(listHeight, menuHeight, scrollFraction);
     // A GUI too short for the list view shows no rows, only the bar.
     if (menuHeight >= 1) {
-        if (!truthy(bi::surface_exists(self[menuSurf]))) self[menuSurf] = bi::surface_create(132, menuHeight);
-        if (bi::surface_get_width(self[menuSurf]) != 132 || bi::surface_get_height(self[menuSurf]) != menuHeight)
-            bi::surface_resize(self[menuSurf], 132, menuHeight);
+        KeepSurface(menuSurf, 132, menuHeight);
         bi::surface_set_target(self[menuSurf]);
         bi::draw_clear_alpha(16777215, 0);
         bi::draw_set_colour(0);

@@ -23,6 +23,13 @@ Value Number(const Value& table, const Value& row, const Value& column) {
     return v.is_number() ? v : Value(0);
 }
 
+void KeepSurface(kit::OwnVar surface, double width, double height) {
+    const Value s = self[surface];
+    if (!s.is_number() || !truthy(bi::surface_exists(s))) self[surface] = bi::surface_create(width, height);
+    if (bi::surface_get_width(self[surface]) != width || bi::surface_get_height(self[surface]) != height)
+        bi::surface_resize(self[surface], width, height);
+}
+
 double ScrollFraction() {
     const Value pos = self[scrollPos];
     if (!pos.is_number()) return 0;
@@ -88,9 +95,7 @@ ZDL_SCRIPT(category_list_draw) {
     const double scrollOffset = ScrollOffset(listHeight, menuHeight, scrollFraction);
     // A GUI too short for the list view shows no rows, only the bar.
     if (menuHeight >= 1) {
-        if (!truthy(bi::surface_exists(self[menuSurf]))) self[menuSurf] = bi::surface_create(130, menuHeight);
-        if (bi::surface_get_width(self[menuSurf]) != 130 || bi::surface_get_height(self[menuSurf]) != menuHeight)
-            bi::surface_resize(self[menuSurf], 130, menuHeight);
+        KeepSurface(menuSurf, 130, menuHeight);
         bi::surface_set_target(self[menuSurf]);
         bi::draw_clear_alpha(16777215, 0);
         pal_swap_set(global[terrainPal], 1, true);

@@ -19,6 +19,10 @@ Value Cell(const Value& table, const Value& row, const Value& column);
 // The same, 0 in place of a missing or non-numeric cell.
 Value Number(const Value& table, const Value& row, const Value& column);
 
+// Makes the surface held in an editor variable exist at that size: created
+// when it is lost (or was never made), resized when its size differs.
+void KeepSurface(kit::OwnVar surface, double width, double height);
+
 // ---- scrolling (every list) ----
 
 // scrollPos as a fraction of the scroll range, kept within 0..1.
