@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cmath>
+#include <string>
 #include <vector>
 
 #include "test_level_fixture.h"
@@ -33,6 +34,21 @@ protected:
         InGame g;
         guiW_ = bi::display_get_gui_width().real();
         guiH_ = bi::display_get_gui_height().real();
+    }
+
+    // The panels call the editor's object model (max_value and its
+    // neighbours), another part of the editor; a build that lacks it still
+    // has the model's placeholder, and a test that needs the model is
+    // skipped there, saying why.
+    bool ModelMissing() {
+        drassel::ClearLog();
+        {
+            InGame g;
+            As(editor, [] { game::max_value(11, 0); });
+        }
+        const bool missing = drassel::LastError().find("not available in this build") != std::string::npos;
+        drassel::ClearLog();
+        return missing;
     }
 
     // Puts the mouse on a GUI point (whole window pixels).
