@@ -72,6 +72,7 @@ ZDL_DECLARE_SCRIPT(spring_custom_draw)
 ZDL_DECLARE_SCRIPT(spring_custom_step)
 ZDL_DECLARE_SCRIPT(make_tint)
 // editor: object model
+// trigger, moving-block and spawner panels
 ZDL_DECLARE_SCRIPT(remove_editor_object)
 
 // The editor object's event bodies (obj_editor).

@@ -8,11 +8,7 @@ namespace game {
 ZDL_SEAM_SCRIPT(object_stats_draw)
 ZDL_SEAM_SCRIPT(draw_custom_buttons)
 ZDL_SEAM_SCRIPT(draw_slider)
-ZDL_SEAM_SCRIPT(trigger_options_step)
 ZDL_SEAM_SCRIPT(moving_list_step)
-ZDL_SEAM_SCRIPT(spawn_options_draw)
-ZDL_SEAM_SCRIPT(moving_options_step)
-ZDL_SEAM_SCRIPT(spawn_options_step)
 ZDL_SEAM_SCRIPT(spawn_list_step)
 ZDL_SEAM_SCRIPT(object_options_step)
 ZDL_SEAM_SCRIPT(enemy_custom_step)
@@ -37,6 +33,7 @@ ZDL_SEAM_SCRIPT(vanishing_custom_step)
 ZDL_SEAM_SCRIPT(spring_custom_draw)
 ZDL_SEAM_SCRIPT(spring_custom_step)
 ZDL_SEAM_SCRIPT(make_tint)
+// trigger, moving-block and spawner panels
 
 // Event bodies while the editor is assembled: each owner defines its own and
 // deletes the line (no line of this block may remain).
