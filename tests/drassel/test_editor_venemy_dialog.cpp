@@ -230,5 +230,25 @@ TEST_F(EnemyDialogTest, OtherPhasesAndTabsAndRowsChangeNothing) {
     EXPECT_EQ(Cell(32).real(), 100);
 }
 
+
+// A row that a damaged level left short: its missing cells read as 0, and
+// the row grows by the cells the dialog stores.
+TEST_F(EnemyDialogTest, ShortRowReadsMissingCellsAsZero) {
+    const int r = Row();
+    As(editor, [&] {
+        Value shortRow;
+        for (int c = 0; c < 20; ++c) shortRow.set(r, c, kit::self[var::customObjects].get().at(r, c));
+        kit::self[var::customObjects] = shortRow;
+    });
+    ASSERT_EQ(Width(), 20);
+    Press(PlusX(1), RowY(0));  // Body Color R: + from a missing 0
+    EXPECT_EQ(Cell(32).real(), 1);
+    EXPECT_EQ(Cell(47).real(), 0);
+    EXPECT_EQ(Cell(46).real(), 0);
+    if (TintMissing() || SliderMissing()) return;
+    Draw();
+    EXPECT_EQ(Cell(35).real(), 56);
+}
+
 }  // namespace
 }  // namespace venemytest

@@ -269,3 +269,33 @@ TEST_F(EnemyPreviewTest, ShadeFollowsOnlyOnTheVisualTab) {
 
 }  // namespace
 }  // namespace venemytest
+
+namespace venemytest {
+namespace {
+
+// The aura relies on fog with start and end 0 turning every drawn pixel of
+// the sprite into the fog colour.
+TEST_F(EnemyDialogTest, FogDrawsThePreviewSpriteAsAFlatSilhouette) {
+    InGame g;
+    const double fog = 10 + 200 * 256 + 30 * 65536.0;
+    const Value s = bi::surface_create(128, 128);
+    bi::surface_set_target(s);
+    bi::draw_clear_alpha(0, 0);
+    bi::d3d_set_fog(true, fog, 0, 0);
+    bi::draw_sprite_ext(spr::spr_editorCustomEnemy, 0, 0, 0, 2, 2, 0, 16777215, 1);
+    bi::d3d_set_fog(false, 16777215, 0, 0);
+    bi::surface_reset_target();
+    int drawn = 0, other = 0;
+    for (int py = 0; py < 128; py += 2)
+        for (int px = 0; px < 128; px += 2) {
+            const double c = bi::surface_getpixel(s, px, py).real();
+            if (c == fog) ++drawn;
+            else if (c != 0) ++other;
+        }
+    bi::surface_free(s);
+    EXPECT_GT(drawn, 100);
+    EXPECT_EQ(other, 0);
+}
+
+}  // namespace
+}  // namespace venemytest
