@@ -115,6 +115,22 @@ TEST_F(EditorFlow, TabCellsSwitchThePageBehindTheGate) {
         EXPECT_EQ(E(var::clickedMap).real(), c.clickedMap) << at;
         EXPECT_EQ(E(var::inputLock).real(), c.lock) << at;
     }
+    // "GO BACK" of the object list: the category list again, scrolled to the top.
+    SetGlobal(var::pause, 0);
+    SetE(var::inputLock, 0);
+    SetGlobal(var::inEditor, 1);
+    const double h = GuiH();
+    for (const double gx : {px, px + 44}) {
+        SetE(var::tab, 0);
+        SetE(var::layer, 1);
+        SetE(var::scrollPos, 7);
+        SetE(var::scrollPos2, 7);
+        Press(gx, gx == px ? h - 11 : h - 1);
+        EXPECT_EQ(E(var::tab).real(), 0);
+        EXPECT_EQ(E(var::layer).real(), 0) << gx - px;
+        EXPECT_EQ(E(var::scrollPos).real(), 0);
+        EXPECT_EQ(E(var::scrollPos2).real(), 0);
+    }
     EXPECT_EQ(drassel::LastError(), "");
 }
 
