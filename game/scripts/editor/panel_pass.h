@@ -50,6 +50,10 @@ void editor_test_level();
 // TO MENU") and its room-size rows with "GO BACK".
 void editor_file_rows(const kit::Value& panelX);
 void editor_size_rows(const kit::Value& panelX);
+// The editor hands the room back to the cartridge assembler: editing ends,
+// the level is emptied, the view goes to the origin and the assembler's page
+// is built again ("RETURN TO MENU", and the pause menu's way back).
+void editor_return_to_assembler();
 
 // Run as the editor: whether the level may be tested and saved (spawners and
 // goal for the game mode, the selection placeable, no input mode).

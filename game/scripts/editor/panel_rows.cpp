@@ -87,7 +87,9 @@ void save_level_row() {
     sdm(path);
 }
 
-void return_to_assembler() {
+}  // namespace
+
+void editor_return_to_assembler() {
     global[inEditor] = 0;
     new_level();
     global[view_xview][0] = 0;
@@ -99,8 +101,6 @@ void return_to_assembler() {
     }
     reset_view_size();
 }
-
-}  // namespace
 
 Value editor_temp_file(const char* extension) {
     return Value("Temp\\Level") + bi::string(object_var(obj::obj_cartAssembler, kit::var::selectedLevel)) + extension;
@@ -153,7 +153,7 @@ void editor_file_rows(const Value& panelX) {
     } else if (editor_level_testable() && in_gui(panelX + 10, 47, w - 10, 66)) {
         save_level_row();
     } else if (in_gui(panelX + 10, 71, w - 10, 90)) {
-        return_to_assembler();
+        editor_return_to_assembler();
     }
 }
 
