@@ -171,12 +171,12 @@ void panel_call(PanelScript script, int mode) {
 
 bool editor_level_testable() {
     const Value mode = global[gameMode];
-    bool pieces = false;
+    bool placed = false;
     if (mode == 0)
-        pieces = bi::instance_number(obj::obj_spawn) >= 1 && bi::instance_number(obj::obj_goal) >= 1;
+        placed = bi::instance_number(obj::obj_spawn) >= 1 && bi::instance_number(obj::obj_goal) >= 1;
     else if (mode == 1)
-        pieces = bi::instance_number(obj::obj_spawn) == 4;
-    return pieces && chain_true(self[place]) && self[inputLock] == 0;
+        placed = bi::instance_number(obj::obj_spawn) == 4;
+    return placed && chain_true(self[place]) && self[inputLock] == 0;
 }
 
 void editor_panel_pass() {
