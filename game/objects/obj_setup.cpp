@@ -5,6 +5,7 @@
 
 #include "game/resources.h"
 #include "game/scripts/carts/carts.h"
+#include "game/scripts/editor/panel_pass.h"
 #include "game/scripts/flow/flow.h"
 #include "game/scripts/flow/pending.h"
 #include "game/scripts/input/input.h"
@@ -68,19 +69,7 @@ void pause_action() {
     if (pos != 2) return;
     if (global[room] == rm::rm_editor) {
         if (truthy(global[inEditor])) {
-            global[inEditor] = false;
-            for (CInstance* e : with(obj::obj_editor)) {
-                (void)e;
-                new_level();
-            }
-            global[view_xview][0] = 0;
-            global[view_yview][0] = 0;
-            for (CInstance* a : with(obj::obj_cartAssembler)) {
-                (void)a;
-                self[assemblerActive] = true;
-                bi::event_user(0);
-            }
-            reset_view_size();
+            editor_return_to_assembler();
         } else if (truthy(object_var(obj::obj_cartAssembler, kit::var::assemblerActive))) {
             bi::room_goto(rm::rm_mainMenu);
         } else {

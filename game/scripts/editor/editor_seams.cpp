@@ -35,7 +35,6 @@ ZDL_SEAM_SCRIPT(make_tint)
 // deletes the line (no line of this block may remain).
 __attribute__((weak)) bool editor_step_preamble() { return true; }
 __attribute__((weak)) bool editor_world_pass() { return true; }
-__attribute__((weak)) void editor_panel_pass() { }
 __attribute__((weak)) void editor_dialog_pass() { }
 __attribute__((weak)) void editor_create() { }
 __attribute__((weak)) void editor_destroy() { }

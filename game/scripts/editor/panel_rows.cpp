@@ -1,0 +1,177 @@
+// The rows of the editor panel that act on the whole level: "TEST LEVEL",
+// the "OPTIONS" page's "START NEW LEVEL", "SAVE LEVEL" and "RETURN TO MENU",
+// and the room-size rows of a new level.
+#include <string>
+
+#include "game/resources.h"
+#include "game/scripts/camera/camera.h"
+#include "game/scripts/editor/editor.h"
+#include "game/scripts/editor/panel_pass.h"
+#include "game/scripts/flow/flow.h"
+#include "game/scripts/flow/pending.h"
+#include "game/scripts/level/level_file.h"
+#include "game/scripts/utilities/utilities.h"
+
+namespace game {
+
+namespace {
+
+constexpr int kSlots = 10;
+
+bool in_gui(const Value& x1, const Value& y1, const Value& x2, const Value& y2) {
+    return truthy(mouse_in_range_gui(x1, y1, x2, y2, 0));
+}
+
+// "\" read as "/", and runs of "/" as one.
+std::string plain_path(const std::string& path) {
+    std::string out;
+    for (char c : path) {
+        if (c == '\\') c = '/';
+        if (c == '/' && !out.empty() && out.back() == '/') continue;
+        out += c;
+    }
+    return out;
+}
+
+// One file or folder name: no separator, no drive, not "." or "..".
+bool bare_name(const std::string& name) {
+    if (name.empty() || name == "." || name == "..") return false;
+    return name.find_first_of("/\\:") == std::string::npos;
+}
+
+// "carts/<name>/levels/" of a cartridge folder "carts/<name>" (a trailing
+// "/" allowed); "" when the folder is not one cartridge inside "carts".
+std::string levels_folder(const Value& folder) {
+    if (!folder.is_string()) return "";
+    std::string f = plain_path(folder.text());
+    while (!f.empty() && f.back() == '/') f.pop_back();
+    if (f.rfind("carts/", 0) != 0 || !bare_name(f.substr(6))) return "";
+    return f + "/levels/";
+}
+
+// The slot being edited when it is one of the assembler's ten; -1 else.
+int slot_of(const Value& s) {
+    if (!s.is_number()) return -1;
+    const double v = s.real();
+    if (v < 0 || v >= kSlots || v != static_cast<double>(static_cast<int>(v))) return -1;
+    return static_cast<int>(v);
+}
+
+void save_level_row() {
+    const Value temp = editor_temp_file(".dlv");
+    if (truthy(bi::file_exists(temp))) bi::file_delete(temp);
+    Value path = temp;
+    for (CInstance* a : with(obj::obj_cartAssembler)) {
+        (void)a;
+        const int s = slot_of(self[selectedLevel]);
+        if (s < 0) break;
+        const Value entry = self[levels][s];
+        const Value chosen = editor_slot_save_path(entry, temp);
+        if (!(entry.is_string() && chosen.is_string() && entry.text() == chosen.text())) {
+            if (!(entry.is_string() && entry.text().empty()))
+                sdm(Value("Not a level file of the cartridge, saving to ") + chosen + " instead: " + bi::string(entry));
+            self[levels][s] = chosen;
+        }
+        path = self[levels][s];
+        break;
+    }
+    sdm(Value("Saving ") + path);
+    save_level(path);
+    for (CInstance* a : with(obj::obj_cartAssembler)) {
+        (void)a;
+        const int s = slot_of(self[selectedLevel]);
+        if (s >= 0) self[levelChanged][s] = 1;
+        break;
+    }
+    if (global[gameMode] == 1) save_battle_screenshot(editor_temp_file(".png"));
+    sdm(path);
+}
+
+}  // namespace
+
+void editor_return_to_assembler() {
+    global[inEditor] = 0;
+    new_level();
+    global[view_xview][0] = 0;
+    global[view_yview][0] = 0;
+    for (CInstance* a : with(obj::obj_cartAssembler)) {
+        (void)a;
+        self[assemblerActive] = 1;
+        bi::event_user(0);
+    }
+    reset_view_size();
+}
+
+Value editor_temp_file(const char* extension) {
+    return Value("Temp\\Level") + bi::string(object_var(obj::obj_cartAssembler, kit::var::selectedLevel)) + extension;
+}
+
+Value editor_slot_save_path(const Value& entry, const Value& temp) {
+    if (!entry.is_string()) return temp;
+    const std::string e = plain_path(entry.text());
+    if (temp.is_string() && e == plain_path(temp.text())) return entry;
+    const Value folders[2] = {Value("carts/") + bi::string(self[cartID]), global[activeCartPath]};
+    for (const Value& folder : folders) {
+        const std::string prefix = levels_folder(folder);
+        if (prefix.empty() || e.rfind(prefix, 0) != 0) continue;
+        if (bare_name(e.substr(prefix.size()))) return entry;
+    }
+    return temp;
+}
+
+void editor_test_level() {
+    global[inEditor] = 0;
+    if (truthy(bi::instance_exists(self[current]))) clear_current(-4);
+    self[current] = -4;
+    self[currentCustom] = -1;
+    for (CInstance* s : with(obj::obj_setup)) {
+        (void)s;
+        for (int i = 0; i < 4; ++i) self[playerReady][i] = 1;
+    }
+    const Value file = editor_temp_file(".dlv");
+    if (truthy(bi::file_exists(file))) bi::file_delete(file);
+    save_level(file);
+    // The level goes only once its file is there to bring it back.
+    if (!truthy(bi::file_exists(file))) {
+        sdm(Value("TEST LEVEL: ") + file + " was not written; the level stays in the editor");
+        global[inEditor] = 1;
+        return;
+    }
+    bi::instance_destroy(obj::obj_parentGame);
+    load_level(file, 0);
+    prepare_level();
+}
+
+void editor_file_rows(const Value& panelX) {
+    const Value w = bi::display_get_gui_width();
+    if (in_gui(panelX + 10, 23, w - 10, 42)) {
+        // "START NEW LEVEL": an adventure level asks for its size first.
+        if (global[gameMode] == 0)
+            self[layer] = 1;
+        else if (global[gameMode] == 1)
+            new_level();
+    } else if (editor_level_testable() && in_gui(panelX + 10, 47, w - 10, 66)) {
+        save_level_row();
+    } else if (in_gui(panelX + 10, 71, w - 10, 90)) {
+        editor_return_to_assembler();
+    }
+}
+
+void editor_size_rows(const Value& panelX) {
+    const Value w = bi::display_get_gui_width(), h = bi::display_get_gui_height();
+    static const struct {
+        double top, bottom, side;
+    } kSizes[3] = {{23, 42, 2048}, {47, 66, 4096}, {71, 90, 8192}};
+    for (const auto& size : kSizes) {
+        if (!in_gui(panelX + 10, size.top, w - 10, size.bottom)) continue;
+        new_level();
+        self[mapWidth] = size.side;
+        self[mapHeight] = size.side;
+        global[room_width] = self[mapWidth];
+        global[room_height] = self[mapHeight];
+        return;
+    }
+    if (in_gui(panelX, h - 11, panelX + 45, h)) self[layer] = 0;
+}
+
+}  // namespace game
