@@ -137,6 +137,45 @@ TEST_F(EditorWorld, AReleaseOverThePanelStripEndsAStretch) {
     EXPECT_EQ(EdNum(var::stretching), -1);
 }
 
+TEST_F(EditorWorld, TheHoldNeedsTheWorldAndASelection) {
+    // The button goes down over the panel strip (no press on the world), and
+    // stays down where a drag would scroll the view.
+    struct Row {
+        const char* name;
+        bool selection;
+        double gx, gy;  // where the button is held
+    };
+    const Row rows[] = {
+        // Over the strip, 20 room pixels left of the panel's edge.
+        {"over the panel strip", true, PanelX() - 10, 50},
+        // On the map at the view's left edge, with the selection gone.
+        {"without a selection", false, 2, 200},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.name);
+        SetView({100, 100, 1280, 720});
+        const Value block = Place(obj::obj_block, 400, 300, 32, 32);
+        SetEd(var::current, block);
+        if (!r.selection) {
+            drassel::InGame g(Editor());
+            bi::instance_destroy(block);
+        }
+        edcore::MoveToGui(PanelX() - 10, 50);
+        drassel::Frames(1);
+        edcore::PressLeft();
+        SetEd(var::clickedMap, 1);
+        edcore::MoveToGui(r.gx, r.gy);
+        drassel::Frames(3);
+        const View v = GetView();
+        EXPECT_EQ(v.x, 100);
+        EXPECT_EQ(v.y, 100);
+        if (r.selection) EXPECT_EQ(Of(block, var::x).real(), 400);
+        edcore::ReleaseLeft();
+        drassel::InGame g(Editor());
+        bi::instance_destroy(block);
+    }
+}
+
 // The handles of a 64 x 16 block at (400, 200).
 struct HandleRow {
     const char* name;
