@@ -282,7 +282,7 @@ void OverlapCheck() {
     if (truthy(is_moving_object(k)) || k == obj::obj_movingPoint || k == obj::obj_triggerZone) return;
     const bool hidden = k == obj::obj_blockHide;
     const bool decoration = !hidden && IsDecoration(k);
-    const Value ownLayer = of(cur)[layer];
+    const Value ownLayer = decoration ? Value(of(cur)[layer]) : Value();
     auto conflicts = [&](const Value& i) {
         const Value o = of(i)[object_index];
         if (hidden) return o == obj::obj_blockHide;
