@@ -24,14 +24,15 @@ void ExpectBattlePage(const std::string& image, int screenScale) {
     }
     ASSERT_TRUE(drassel::assembler::EnterEditor());
     ASSERT_TRUE(drassel::assembler::Activate("Battle"));
-    // The background drifts with the step counter: the same place every run.
-    {
-        drassel::InGame g(drassel::assembler::Setup());
-        kit::global[var::frameCount] = 7;
-    }
     // The device takes the window's size a few frames after it changes.
     drassel::ResizeWindow(640 * screenScale, 360 * screenScale);
     ASSERT_TRUE(drassel::FramesUntil(120, [&] { return drassel::ReadFrame().width == 640 * screenScale; }));
+    // The background drifts with the step counter: the same place every run
+    // (the editor's Step counts it up to 7 before the frame is drawn).
+    {
+        drassel::InGame g(drassel::assembler::Setup());
+        kit::global[var::frameCount] = 6;
+    }
     drassel::Frames(1);
     const drassel::Frame frame = drassel::ReadFrame();
     if (const char* dir = std::getenv("DRASSEL_SCREENSHOT_DIR")) drassel::WritePng(frame, std::string(dir) + "/" + image);

@@ -47,6 +47,9 @@ inline bool Write(const std::string& path) {
     using detail::Place;
     using detail::Scale;
     using L = Layout;
+    // The editor's own create and destroy events set these; the caller keeps its.
+    const Value inEditor = kit::global[var::inEditor];
+    const Value gameMode = kit::global[var::gameMode];
     const Value editor = bi::instance_create(0, 0, obj::obj_editor);
     Value written;
     for (CInstance* e : kit::with(editor)) {
@@ -99,6 +102,8 @@ inline bool Write(const std::string& path) {
         game::new_level();
     }
     bi::instance_destroy(editor);
+    kit::global[var::inEditor] = inEditor;
+    kit::global[var::gameMode] = gameMode;
     return written == Value(path);
 }
 

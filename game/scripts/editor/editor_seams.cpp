@@ -33,11 +33,6 @@ ZDL_SEAM_SCRIPT(make_tint)
 
 // Event bodies while the editor is assembled: each owner defines its own and
 // deletes the line (no line of this block may remain).
-__attribute__((weak)) bool editor_step_preamble() { return true; }
-__attribute__((weak)) bool editor_world_pass() { return true; }
-__attribute__((weak)) void editor_dialog_pass() { }
-__attribute__((weak)) void editor_create() { }
-__attribute__((weak)) void editor_destroy() { }
 __attribute__((weak)) void editor_draw_begin() { }
 __attribute__((weak)) void editor_draw_end() { }
 __attribute__((weak)) void editor_draw_gui() { }

@@ -1,0 +1,139 @@
+// obj_editor, the level editor: its panel surfaces and empty level, the Step
+// (preamble, world pass, panel pass, custom-variant dialog), the panel pass
+// again at room end, and the draw events over the world and on the GUI.
+#include "game/kit/kit.h"
+#include "game/resources.h"
+#include "game/scripts/editor/editor.h"
+#include "game/scripts/editor/editor_scripts.h"
+#include "game/scripts/flow/flow.h"
+#include "game/scripts/utilities/utilities.h"
+
+namespace game {
+
+namespace {
+
+// Whether `r` is a row of `movingPoints` (levels from files can name rows
+// that are not there).
+bool MovingRowExists(const Value& r) {
+    const Value rows = self[movingPoints];
+    if (!truthy(bi::is_array(rows)) || !r.is_number()) return false;
+    return r >= 0 && r < bi::array_height_2d(rows);
+}
+
+void SetAlpha(const Value& inst, const Value& alpha) {
+    if (truthy(bi::instance_exists(inst))) of(inst)[image_alpha] = alpha;
+}
+
+// The waypoints of moving group r take alpha a (and the block itself when
+// `withBlock`).
+void BlinkGroup(const Value& r, const Value& a, bool withBlock) {
+    if (!MovingRowExists(r)) return;
+    const Value length = bi::array_length_2d(self[movingPoints], r);
+    if (withBlock && length > 0) SetAlpha(self[movingPoints](r, 0), a);
+    if (!(length > 1)) return;
+    const Value last = self[movingPoints](r, 1) + 2;
+    for (int i = 2; Value(i) < last && Value(i) < length; ++i) SetAlpha(self[movingPoints](r, i), a);
+}
+
+}  // namespace
+
+void editor_create() {
+    global[gameMode] = 0;
+    self[borderSize] = 96;
+    self[menuWidth] = 160;
+    self[menuSurf] = bi::surface_create(self[menuWidth] - 30, bi::display_get_gui_height() - 43);
+    self[menuSurf2] = bi::surface_create(self[menuWidth] - 30, 165);
+    self[menuColor] = bi::make_colour_rgb(32, 32, 32);
+    self[enemyPalSurf] = bi::surface_create(2, 2);
+    new_level();
+    self[editorReady] = 0;
+    global[view_xview][0] = 0;
+    global[view_yview][0] = 0;
+    initialize_editor();
+}
+
+void editor_destroy() {
+    global[inEditor] = 0;
+    for (const kit::OwnVar surface : {menuSurf, menuSurf2, enemyPalSurf}) {
+        const Value s = self[surface];
+        if (truthy(bi::surface_exists(s))) bi::surface_free(s);
+    }
+}
+
+bool editor_step_preamble() {
+    if (!truthy(bi::surface_exists(global[terrainPal]))) set_terrain_color();
+    if (truthy(global[pause])) return false;
+    global[frameCount] += 1;
+    if (!truthy(global[inEditor])) return true;
+    if (self[scrollAmount] > 1) self[scrollAmount] -= 1;
+
+    const Value cur = self[current];
+    if (!truthy(bi::instance_exists(cur))) return true;
+    of(cur)[placeable] = truthy(self[place]) ? 1 : 0;
+
+    // The selection pulses between alpha 0.4 and 1.
+    if (self[blink] == 1) {
+        of(cur)[image_alpha] += 0.02;
+        if (of(cur)[image_alpha] > 1) {
+            of(cur)[image_alpha] = 1;
+            self[blink] = 0;
+        }
+    } else {
+        of(cur)[image_alpha] -= 0.02;
+        if (of(cur)[image_alpha] < 0.4) {
+            of(cur)[image_alpha] = 0.4;
+            self[blink] = 1;
+        }
+    }
+
+    // The rest of a moving group pulses with its selected member.
+    const Value a = of(cur)[image_alpha];
+    const Value r = of(cur)[num];
+    const Value object = of(cur)[object_index];
+    if (object == obj::obj_movingPoint)
+        BlinkGroup(r, a, true);
+    else if (truthy(is_moving_object(object)))
+        BlinkGroup(r, a, false);
+    return true;
+}
+
+void editor_dialog_pass() {
+    const Value lock = self[inputLock];
+    if (lock != 4 && lock != 5) return;
+    // The dialog's editor for the kind, by the category's first object; the
+    // variant editors come later, so an open dialog reports the missing one.
+    const char* editor = "custom-variant dialog";
+    const Value first = self[blockObjects](self[blockType], 0);
+    if (lock == 5)
+        editor = "enemy_custom_step";
+    else if (first == obj::obj_blockHit)
+        editor = "damaging_custom_step";
+    else if (first == obj::obj_blockDestroy)
+        editor = "breakable_custom_step";
+    else if (first == obj::obj_blockVanish)
+        editor = "vanishing_custom_step";
+    else if (first == obj::obj_spring)
+        editor = "spring_custom_step";
+    kit::SeamNotAvailable(editor);
+}
+
+ZDL_EVENT(obj_editor, Create, 0) { editor_create(); }
+
+ZDL_EVENT(obj_editor, Destroy, 0) { editor_destroy(); }
+
+ZDL_EVENT(obj_editor, Step, 0) {
+    if (!editor_step_preamble()) return;
+    if (!editor_world_pass()) return;
+    editor_panel_pass();
+    editor_dialog_pass();
+}
+
+ZDL_EVENT(obj_editor, Other, 5) { editor_panel_pass(); }
+
+ZDL_EVENT(obj_editor, Draw, 72) { editor_draw_begin(); }
+
+ZDL_EVENT(obj_editor, Draw, 73) { editor_draw_end(); }
+
+ZDL_EVENT(obj_editor, Draw, 64) { editor_draw_gui(); }
+
+}  // namespace game
