@@ -71,6 +71,8 @@ ZDL_DECLARE_SCRIPT(vanishing_custom_step)
 ZDL_DECLARE_SCRIPT(spring_custom_draw)
 ZDL_DECLARE_SCRIPT(spring_custom_step)
 ZDL_DECLARE_SCRIPT(make_tint)
+// inputs: level settings
+ZDL_DECLARE_SCRIPT(misc_stats_step)
 
 // The editor object's event bodies (obj_editor).
 // Step preamble; false ends the Step (paused).
