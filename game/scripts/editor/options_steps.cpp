@@ -51,7 +51,8 @@ void ResetCarriedStats(const Value& inst) {
 }
 
 void Toggle(const Value& inst, kit::OwnVar v) {
-    of(inst)[v] = truthy(of(inst)[v]) ? 0 : 1;
+    // The old value counts by its number (a level file can bring a text).
+    of(inst)[v] = of(inst)[v].get().real() > 0.5 ? 0 : 1;
     self[levelSaved] = 0;
 }
 
