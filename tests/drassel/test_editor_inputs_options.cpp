@@ -177,7 +177,9 @@ TEST_F(VariantButtons, DeletingAVariantMovesTheChoiceUp) {
     Variants(3, 3);  // breakable: P = 2, rows 0 to 2
     leveltest::InGame g;
     Choose(4);
+    SetEd(var::levelSaved, 1);
     Click(kDeleteX, kTop);
+    EXPECT_EQ(Ed(var::levelSaved).real(), 0);
     EXPECT_EQ(bi::array_height_2d(Ed(var::customObjects)).real(), 2);
     EXPECT_EQ(Ed(var::blockPart).real(), 3);
     EXPECT_EQ(Ed(var::currentCustom).real(), 1);

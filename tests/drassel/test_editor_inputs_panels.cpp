@@ -299,6 +299,25 @@ TEST_F(SelectedMovingBlock, HeaderRowsAndWaypointCounter) {
     EXPECT_EQ(ButtonColour(calls, X + 143), 8421504);
 }
 
+// The speed steps: minus is grey only at 0.1, plus only at 20.
+TEST_F(SelectedMovingBlock, SpeedButtonsGreyAtTheirBounds) {
+    if (!inputs::Built("object_stats_draw") || !inputs::Built("get_object_info") || !inputs::Built("max_value"))
+        GTEST_SKIP() << "the editor's row and registry scripts are not in this build";
+    const Value block = Block(obj::obj_movingBlock, 2);
+    const double X = PanelX();
+    waypointY = RowY(1);  // "SPEED:" of a plain moving block
+    double speed = 0;
+    for (double s : {0.1, 0.2, 0.3, 0.4, 0.5, 0.75, 1.0, 2.0, 3.0, 19.0, 20.0}) {
+        // The steps are reached by adding, as the panel's buttons do.
+        speed = s == 0.1 || s >= 0.75 ? s : speed + 0.1;
+        const double v = speed;
+        leveltest::As(block, [v] { kit::self[var::spd] = v; });
+        const auto calls = Draw([] { game::moving_options_draw(); });
+        EXPECT_EQ(ButtonColour(calls, X + 95), s == 0.1 ? 8421504 : 16777215) << s;
+        EXPECT_EQ(ButtonColour(calls, X + 143), s == 20 ? 8421504 : 16777215) << s;
+    }
+}
+
 // A stale row number shows the list's choice instead of reading past the
 // waypoint table.
 TEST_F(SelectedMovingBlock, AStaleRowNumberFallsBackToTheChosenEntry) {
@@ -371,6 +390,57 @@ TEST_F(TriggerPanel, AHubListsItsCausesAndTriggeredObjects) {
         if (c.fn == "draw_rectangle" && c.colour == 8421504 && c.a == std::vector<double>{630, 191, 640, 206, 0})
             thumb = true;
     EXPECT_TRUE(thumb);
+}
+
+// Labels of carried variants come from their own category; a row whose
+// object is gone draws an empty label and no line.
+TEST_F(TriggerPanel, LabelsOfCarriedVariantsAndGoneObjects) {
+    if (!inputs::Built("max_value") || !inputs::Built("get_object_info"))
+        GTEST_SKIP() << "the editor's registry scripts are not in this build";
+    Variant(0, 3, 0, 0, "Brittle");
+    const Value button = Trigger(obj::obj_triggerButton, 0);
+    const Value mover = Place(obj::obj_movingDestroy, 300, 100);
+    Register(mover);
+    leveltest::As(mover, [] { kit::self[var::custom] = 0; });
+    leveltest::As(button, [&] {
+        kit::self[var::triggeredObjects](0, 0) = mover;
+        kit::self[var::triggeredObjects](0, 1) = 5;
+        kit::self[var::triggeredObjects](1, 0) = 999999;
+        kit::self[var::triggeredObjects](1, 1) = 0;
+    });
+    const auto calls = Draw([] { game::trigger_options_draw(); });
+    EXPECT_TRUE(At(TextCall(calls, "Moving Brittle 1"), 0, 18));
+    EXPECT_TRUE(At(TextCall(calls, "TO POINT 3"), 65, 30));
+    EXPECT_TRUE(At(TextCall(calls, ""), 0, 42));
+    Mouse(0, 0);
+    EXPECT_EQ(Lines(Draw([] { game::trigger_options_draw(0); })).size(), 1u);
+}
+
+// Five rows on a button make the content 145 pixels tall: 14 to scroll.
+TEST_F(TriggerPanel, TheScrollOffsetStaysInItsRange) {
+    if (!inputs::Built("max_value") || !inputs::Built("get_object_info"))
+        GTEST_SKIP() << "the editor's registry scripts are not in this build";
+    const Value button = Trigger(obj::obj_triggerButton, 0);
+    const Value door = Place(obj::obj_door, 300, 100);
+    Register(door);
+    leveltest::As(button, [&] {
+        for (int i = 0; i < 5; ++i) {
+            kit::self[var::triggeredObjects](i, 0) = door;
+            kit::self[var::triggeredObjects](i, 1) = 0;
+        }
+    });
+    struct Case {
+        double pos, offset, thumb;
+    };
+    for (const Case c : {Case{0, 0, 0}, Case{50, 7, 58}, Case{100, 14, 116}, Case{150, 14, 116}, Case{-20, 0, 0}}) {
+        SetEd(var::scrollPos2, c.pos);
+        const auto calls = Draw([] { game::trigger_options_draw(); });
+        EXPECT_TRUE(At(TextCall(calls, "Door 1"), 0, 18 - c.offset)) << c.pos;
+        bool thumb = false;
+        for (const DrawCall& d : calls)
+            if (d.fn == "draw_rectangle" && d.colour == 8421504 && d.a.size() == 5 && d.a[1] == 191 + c.thumb) thumb = true;
+        EXPECT_TRUE(thumb) << c.pos;
+    }
 }
 
 TEST_F(TriggerPanel, LinkLinesShowEveryLinkOrTheHoveredRowsOwn) {

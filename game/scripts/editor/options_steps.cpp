@@ -175,6 +175,8 @@ ZDL_SCRIPT(object_options_step) {
         }
     }
     self[customObjects] = delete_from_array(self[customObjects], self[currentCustom], -1);
+    // The level's variants changed, whether or not an object went with it.
+    self[levelSaved] = 0;
     self[blockPart] = self[blockPart] - 1;
     if (self[blockPart] < P)
         self[currentCustom] = -1;
