@@ -74,6 +74,8 @@ ZDL_DECLARE_SCRIPT(make_tint)
 // editor: object model
 // trigger, moving-block and spawner panels
 ZDL_DECLARE_SCRIPT(remove_editor_object)
+// inputs: level settings
+ZDL_DECLARE_SCRIPT(misc_stats_step)
 
 // The editor object's event bodies (obj_editor).
 // Step preamble; false ends the Step (paused).
