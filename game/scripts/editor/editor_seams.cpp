@@ -6,10 +6,7 @@
 namespace game {
 
 ZDL_SEAM_SCRIPT(max_value)
-ZDL_SEAM_SCRIPT(object_stats_draw)
-ZDL_SEAM_SCRIPT(draw_custom_buttons)
 ZDL_SEAM_SCRIPT(get_object_info)
-ZDL_SEAM_SCRIPT(draw_slider)
 ZDL_SEAM_SCRIPT(object_list_step)
 ZDL_SEAM_SCRIPT(trigger_options_step)
 ZDL_SEAM_SCRIPT(stretch_object)
@@ -77,8 +74,5 @@ __attribute__((weak)) void editor_panel_pass() { }
 __attribute__((weak)) void editor_dialog_pass() { }
 __attribute__((weak)) void editor_create() { }
 __attribute__((weak)) void editor_destroy() { }
-__attribute__((weak)) void editor_draw_begin() { }
-__attribute__((weak)) void editor_draw_end() { }
-__attribute__((weak)) void editor_draw_gui() { }
 
 }  // namespace game
