@@ -2,6 +2,7 @@
 // overlay of the selected object (the red cross, the waypoint path, the
 // rubber bands and trigger links), then the ghost of the object a left
 // click would place, and last the draw colour back to white.
+#include <cmath>
 #include <cstdint>
 
 #include "game/resources.h"
@@ -288,7 +289,7 @@ void GeneralGhost(const Value& type, const Value& part, const Snapped& s) {
 // The selected entry's catalogue cell (a custom variant shows its base part);
 // false when the selection names no cell.
 bool PreviewCell(Value* type, Value* part, bool* custom, Value* row) {
-    const Value t = bi::floor(self[blockType]);
+    const Value t = std::trunc(self[blockType].get().real());
     if (!(t >= 0) || !(t < kCatalogueTypes)) return false;
     const Value p = self[blockPart];
     *type = t;

@@ -2,6 +2,8 @@
 // panel with its tabs, test button and the page of the active tab (or the
 // room sizes before a level is open), and over all of it the custom-variant
 // dialog.
+#include <cmath>
+
 #include "game/resources.h"
 #include "game/scripts/editor/editor_scripts.h"
 #include "game/scripts/flow/flow.h"
@@ -14,6 +16,9 @@ constexpr int kBlack = 0;
 constexpr int kWhite = 0xFFFFFF;
 constexpr int kSilver = 0xC0C0C0;
 constexpr int kGrey = 0x808080;
+
+// A category index, truncated toward zero.
+Value Whole(const Value& v) { return std::trunc(v.real()); }
 
 void Rect(const Value& x1, const Value& y1, const Value& x2, const Value& y2) {
     bi::draw_rectangle(x1, y1, x2, y2, 0);
@@ -159,7 +164,7 @@ void PanelFrame(const Value& px, const Value& w, const Value& h, bool ready) {
 }
 
 void CategoryPanels(const Value& type) {
-    switch (bi::floor(type).int32()) {
+    switch (Whole(type).int32()) {
     case 0: case 6: case 8: case 9: case 12: case 13:
         object_list_draw();
         break;
@@ -210,7 +215,7 @@ void Page(const Value& px, const Value& h) {
         bi::draw_set_colour(kWhite);
         bi::draw_set_halign(1);
         bi::draw_set_font(global[fnt_pixel5x7]);
-        bi::draw_text(px + self[menuWidth] / 2, 23, CategoryName(bi::floor(self[blockType])));
+        bi::draw_text(px + self[menuWidth] / 2, 23, CategoryName(Whole(self[blockType])));
         CategoryPanels(self[blockType]);
         bi::draw_set_halign(0);
         bi::draw_set_colour(kBlack);
@@ -265,7 +270,7 @@ void Dialog(const Value& gw, const Value& gh) {
     Value title;
     if (truthy(self[newCustom]))
         title = lock == 5 ? Value("New Custom Enemy")
-                          : CategoryName(bi::floor(self[blockType])) + Value(": New Custom Object");
+                          : CategoryName(Whole(self[blockType])) + Value(": New Custom Object");
     else
         title = Cell(customObjects, self[currentCustom], 3);
     if (!title.is_undefined()) bi::draw_text(x + w / 2, y + 10, title);
@@ -273,7 +278,7 @@ void Dialog(const Value& gw, const Value& gh) {
     if (lock == 5) {
         enemy_custom_draw(x, y, w, h);
     } else {
-        const Value first = Cell(blockObjects, bi::floor(self[blockType]), 0);
+        const Value first = Cell(blockObjects, Whole(self[blockType]), 0);
         if (first == obj::obj_blockHit)
             damaging_custom_draw(x, y, w, h);
         else if (first == obj::obj_blockDestroy)
