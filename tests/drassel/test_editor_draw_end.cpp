@@ -510,3 +510,36 @@ TEST_F(EnemyGhost, ABlockedSpotLeavesThePaletteAlone) {
 }
 
 }  // namespace
+
+namespace {
+
+using namespace editordraw;
+
+// The gate compares the pointer's GUI x with the window's width less the
+// panel's: at or right of it no ghost is drawn.
+TEST_F(DrawEndTest, NoGhostOverTheSidePanel) {
+    Choose(10, 0);
+    int width = 0, height = 0;
+    drassel::WindowSize(&width, &height);
+    int edge = -1;
+    {
+        InGame g;
+        IODeviceMouseY[0] = height / 2;
+        const double limit = (bi::window_get_width() - 160).real();
+        for (int wx = 0; wx < width && edge < 0; ++wx) {
+            IODeviceMouseX[0] = wx;
+            if (bi::device_mouse_x_to_gui(0).real() >= limit) edge = wx;
+        }
+    }
+    if (edge < 1) GTEST_SKIP() << "the GUI layer does not reach the panel's edge in this window";
+    auto ghost = [&](int wx) {
+        IODeviceMouseX[0] = wx;
+        const Pixels p = DrawEnd(1000, 600);
+        return p.CountColour(0, 0, 1000, 600, kBack) < 1000 * 600;
+    };
+    EXPECT_TRUE(ghost(edge - 1));
+    EXPECT_FALSE(ghost(edge));
+    EXPECT_EQ(drassel::LastError(), "");
+}
+
+}  // namespace
