@@ -90,6 +90,24 @@ TEST_F(Rows, APropertyRowDrawsItsTypesControlsOnItsRow) {
     EXPECT_GT(lit(p, XX + 135, y0, 15, 8), 0);
     EXPECT_EQ(lit(p, XX + 150, y0, 10, 8), 0);
     EXPECT_EQ(lit(p, 0, y1, W, 12), 0) << "one row only";
+    // Type 1 shows steps as seconds in string()'s words: 90 is "1.50s"; type
+    // 4 as string_minutes gives it.
+    for (auto [type, value, text] : {std::tuple{1, 90.0, "1.50s"}, {1, 120.0, "2s"}, {4, 3720.0, "01m02s"}}) {
+        const Pixels want = Gui([&] {
+            bi::draw_set_colour(0xFFFFFF);
+            bi::draw_set_font(kit::global[var::fnt_pixel5x7]);
+            bi::draw_set_halign(0);
+            bi::draw_text(XX + 10, y0, "AB:");
+            bi::draw_set_halign(2);
+            bi::draw_text(XX + 150, y0, text);
+        });
+        p = row(type, value);
+        EXPECT_GT(want.Count(XX + 100, y0, 50, 8, [](int64_t c) { return c != kBack; }), 0);
+        int differ = 0;
+        for (int j = y0; j < y0 + 12; ++j)
+            for (int i = 0; i < W; ++i) differ += p.at(i, j) != want.at(i, j);
+        EXPECT_EQ(differ, 0) << text;
+    }
     // Type 3: the minus button grey at the minimum, the plus one at the maximum.
     for (auto [value, minusLit, plusLit] : {std::tuple{0.0, false, true}, {10.0, true, false}, {4.0, true, true}}) {
         p = row(3, value);
