@@ -5,9 +5,6 @@
 
 namespace game {
 
-ZDL_SEAM_SCRIPT(object_stats_draw)
-ZDL_SEAM_SCRIPT(draw_custom_buttons)
-ZDL_SEAM_SCRIPT(draw_slider)
 ZDL_SEAM_SCRIPT(custom_stats_step)
 ZDL_SEAM_SCRIPT(custom_stats_draw)
 ZDL_SEAM_SCRIPT(damaging_custom_draw)
@@ -23,8 +20,5 @@ ZDL_SEAM_SCRIPT(make_tint)
 
 // Event bodies while the editor is assembled: each owner defines its own and
 // deletes the line (no line of this block may remain).
-__attribute__((weak)) void editor_draw_begin() { }
-__attribute__((weak)) void editor_draw_end() { }
-__attribute__((weak)) void editor_draw_gui() { }
 
 }  // namespace game
