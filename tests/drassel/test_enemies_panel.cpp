@@ -262,6 +262,7 @@ TEST_F(BossPanelScreen, AnEnemyThatCannotBePlacedIsRedInTheEditor) {
         kit::global[var::inEditor] = 1;
         CInstance* editor = Of(bi::instance_create(0, 0, obj::obj_editor));
         Set(editor, var::placeable, 0);
+        Set(editor, var::visible, 0);  // its own panels are not under test
         enemy = Of(bi::instance_create(320, 300, obj::obj_eneSword));
     }
     ASSERT_NE(enemy, nullptr);

@@ -154,6 +154,7 @@ namespace {
 TEST_F(LevelOneStage, EditorOnlyArtNeedsTheEditorsArtSwitch) {
     kit::Enter scope(drassel::FindInstance(obj::obj_setup), nullptr);
     const Value editor = Make(obj::obj_editor, 0, 0);
+    Set(editor, var::visible, 0);  // its backdrop and panels are not under test
     Make(obj::obj_triggerZone, 320, 40, 32, 32);
     Make(obj::obj_blockHitOmni, 400, 40, 32, 16);
     const auto look = [&](int x, int y) {
