@@ -33,8 +33,6 @@ ZDL_SEAM_SCRIPT(misc_draw)
 ZDL_SEAM_SCRIPT(enemy_custom_step)
 ZDL_SEAM_SCRIPT(enemy_custom_draw)
 ZDL_SEAM_SCRIPT(door_options_step)
-ZDL_SEAM_SCRIPT(custom_stats_step)
-ZDL_SEAM_SCRIPT(custom_stats_draw)
 ZDL_SEAM_SCRIPT(custom_enemy_step)
 ZDL_SEAM_SCRIPT(custom_enemy_draw)
 ZDL_SEAM_SCRIPT(conceal_options_step)
@@ -59,22 +57,12 @@ ZDL_SEAM_SCRIPT(decoration_options_step)
 ZDL_SEAM_SCRIPT(damaging_options_draw)
 ZDL_SEAM_SCRIPT(conceal_options_draw)
 ZDL_SEAM_SCRIPT(breakable_options_draw)
-ZDL_SEAM_SCRIPT(damaging_custom_draw)
-ZDL_SEAM_SCRIPT(damaging_custom_step)
-ZDL_SEAM_SCRIPT(breakable_custom_draw)
-ZDL_SEAM_SCRIPT(breakable_custom_step)
-ZDL_SEAM_SCRIPT(vanishing_custom_draw)
-ZDL_SEAM_SCRIPT(vanishing_custom_step)
-ZDL_SEAM_SCRIPT(spring_custom_draw)
-ZDL_SEAM_SCRIPT(spring_custom_step)
-ZDL_SEAM_SCRIPT(make_tint)
 
 // Event bodies while the editor is assembled: each owner defines its own and
 // deletes the line (no line of this block may remain).
 __attribute__((weak)) bool editor_step_preamble() { return true; }
 __attribute__((weak)) bool editor_world_pass() { return true; }
 __attribute__((weak)) void editor_panel_pass() { }
-__attribute__((weak)) void editor_dialog_pass() { }
 __attribute__((weak)) void editor_create() { }
 __attribute__((weak)) void editor_destroy() { }
 __attribute__((weak)) void editor_draw_begin() { }
