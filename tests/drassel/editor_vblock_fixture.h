@@ -6,6 +6,7 @@
 
 #include <cmath>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "test_level_fixture.h"
@@ -60,15 +61,23 @@ protected:
         return missing;
     }
 
-    // One frame with the editor out of the room's active set.
+    // One frame with the editor (and the instances kept aside) out of the
+    // room's active set.
     void Frame() {
         {
             InGame g;
             bi::instance_deactivate_object(editor);
+            for (const Value& i : aside_) bi::instance_deactivate_object(i);
         }
         drassel::Frames(1);
         InGame g;
         bi::instance_activate_object(editor);
+        for (const Value& i : aside_) bi::instance_activate_object(i);
+    }
+    // An instance whose own events stay out of the test's frames.
+    Value Aside(const Value& i) {
+        aside_.push_back(i);
+        return i;
     }
 
     // Puts the mouse on a GUI point (whole window pixels).
@@ -80,6 +89,22 @@ protected:
         InGame g;
         ASSERT_EQ(bi::device_mouse_x_to_gui(0).real(), gx);
         ASSERT_EQ(bi::device_mouse_y_to_gui(0).real(), gy);
+    }
+    // Puts the mouse on a window pixel; where the GUI sees it.
+    std::pair<double, double> MouseWindow(int px, int py) {
+        drassel::MouseMove(px, py);
+        Frame();
+        InGame g;
+        return {bi::device_mouse_x_to_gui(0).real(), bi::device_mouse_y_to_gui(0).real()};
+    }
+    // The window pixel whose GUI point is at (gx, gy) or just right of or
+    // below it, by the scale of two samples (the GUI point is checked by
+    // the caller).
+    std::pair<int, int> WindowFor(double gx, double gy) {
+        const auto [x0, y0] = MouseWindow(0, 0);
+        const auto [x1, y1] = MouseWindow(600, 300);
+        const double kx = (x1 - x0) / 600, ky = (y1 - y0) / 300;
+        return {static_cast<int>(std::ceil((gx - x0) / kx)), static_cast<int>(std::ceil((gy - y0) / ky))};
     }
     // The left button goes down (a frame in which it is pressed), stays down
     // (a frame in which it is only held), goes up.
@@ -169,6 +194,7 @@ protected:
 
     double guiW_ = 0, guiH_ = 0;
     bool down_ = false;
+    std::vector<Value> aside_;
 };
 
 }  // namespace vblocktest
