@@ -238,6 +238,34 @@ TEST_F(VariantDialog, CancelRestoresAnEditedVariant) {
     EXPECT_EQ(Ed(var::inputLock), Value(0));
 }
 
+TEST_F(VariantDialog, AStaleRowOnlyClosesTheDialog) {
+    // currentCustom past the table or the variant's part past the catalogue.
+    struct Case {
+        const char* what;
+        double currentCustom, part;
+        bool save;
+    };
+    const Case cases[] = {
+        {"Cancel, row past the end", 3, 0, false},
+        {"Save, row past the end", 3, 0, true},
+        {"Save, row -1", -1, 0, true},
+        {"Save, part past the catalogue", 0, 40, true},
+    };
+    for (const Case& c : cases) {
+        SetRows({{kBlocks, c.part, 0, "A", 7}});
+        EditVariant(kBlocks, 0);
+        SetEd(var::currentCustom, c.currentCustom);
+        if (c.save)
+            SaveHere();
+        else
+            CancelHere();
+        EXPECT_EQ(Ed(var::inputLock), Value(0)) << c.what;
+        EXPECT_EQ(Rows(), 1) << c.what;
+        EXPECT_EQ(Width(0), 5) << c.what;
+        EXPECT_EQ(Cell(0, 4), Value(7)) << c.what;
+    }
+}
+
 TEST_F(VariantDialog, SaveNumbersANewVariantAndSelectsItInTheList) {
     if (ModelMissing()) GTEST_SKIP() << "max_value, the editor model's limits, is not in this build";
     struct Case {

@@ -173,5 +173,23 @@ TEST_F(EditorTest, SpringBounceStopsAtTwoAndTwenty) {
     EXPECT_EQ(Cell(0, 4), Value(20));
 }
 
+TEST_F(EditorTest, ShortOrMissingRowsStepOnlyTheColumnsTheyHave) {
+    // A damaged level's row that ends after DAMAGE.
+    Open(kDamaging, false, {10});
+    StepAt(X() + 96, SliderLine(0), Damaging);
+    EXPECT_EQ(Cell(0, 4), Value(0));
+    StepAt(X() + 96, SliderLine(2), Damaging);
+    StepAt(X() + 300 - 17, Line(8), Damaging);
+    EXPECT_EQ(Width(0), 5);
+    // A currentCustom that names no row.
+    for (double row : {-1.0, 1.0, 0.5}) {
+        SetEd(var::currentCustom, row);
+        StepAt(X() + 96, SliderLine(0), Damaging);
+        StepAt(X() + 96, SliderLine(0), Spring);
+        EXPECT_EQ(Cell(0, 4), Value(0)) << row;
+        EXPECT_EQ(Rows(), 1) << row;
+    }
+}
+
 }  // namespace
 }  // namespace vblocktest
