@@ -25,7 +25,7 @@ struct Piece {
     int frame = 0;
 };
 
-class DrawTest : public DialogTest {
+class VariantEditorDrawing : public DialogTest {
 protected:
     void SetUp() override {
         DialogTest::SetUp();
@@ -121,7 +121,7 @@ void BreakableDraw(const Value& x, const Value& y, const Value& w, const Value& 
 void VanishingDraw(const Value& x, const Value& y, const Value& w, const Value& h) { game::vanishing_custom_draw(x, y, w, h); }
 void SpringDraw(const Value& x, const Value& y, const Value& w, const Value& h) { game::spring_custom_draw(x, y, w, h); }
 
-TEST_F(DrawTest, DamagingEditorHasSixRowsForANewVariantAndFiveForAnOldOne) {
+TEST_F(VariantEditorDrawing, DamagingEditorHasSixRowsForANewVariantAndFiveForAnOldOne) {
     Value part0, part1;
     As(editor, [&] {
         part0 = kit::self[var::blockNames](kDamaging, 0).get();
@@ -152,7 +152,7 @@ TEST_F(DrawTest, DamagingEditorHasSixRowsForANewVariantAndFiveForAnOldOne) {
     EXPECT_EQ(Band(drawn, 0), Band(Reference(0, Wide("TYPE:", "40")), 0));
 }
 
-TEST_F(DrawTest, BreakOnImpactHidesTheHpRow) {
+TEST_F(VariantEditorDrawing, BreakOnImpactHidesTheHpRow) {
     const auto no = Editor(kBreakable, false, {0, 10}, BreakableDraw);
     EXPECT_EQ(Band(no, 0), Band(Reference(0, Compact("BREAK ON IMPACT:", "NO")), 0));
     EXPECT_EQ(Band(no, 1), Band(Reference(1, Slider("HP:", "10")), 1));
@@ -162,7 +162,7 @@ TEST_F(DrawTest, BreakOnImpactHidesTheHpRow) {
     EXPECT_TRUE(Empty(Band(yes, 2)));
 }
 
-TEST_F(DrawTest, VanishingRowsShowNegatedFlagsAndSeconds) {
+TEST_F(VariantEditorDrawing, VanishingRowsShowNegatedFlagsAndSeconds) {
     // Columns 4 and 7 false read YES; a "DISAPPEAR ON TOUCH:" of 10 reads YES.
     const auto shown = Editor(kVanishing, false, {0, 10, 90, 0, 300}, VanishingDraw);
     const std::vector<std::pair<int, std::vector<Piece>>> lines = {
@@ -179,7 +179,7 @@ TEST_F(DrawTest, VanishingRowsShowNegatedFlagsAndSeconds) {
     for (int line : {2, 3, 5, 6}) EXPECT_TRUE(Empty(Band(hidden, line))) << line;
 }
 
-TEST_F(DrawTest, SpringShowsItsBounceLessOne) {
+TEST_F(VariantEditorDrawing, SpringShowsItsBounceLessOne) {
     const auto two = Editor(kSprings, false, {2}, SpringDraw);
     EXPECT_EQ(Band(two, 0), Band(Reference(0, Slider("BOUNCE:", "1")), 0));
     EXPECT_NE(Band(two, 0), Band(Reference(0, Slider("BOUNCE:", "2")), 0));

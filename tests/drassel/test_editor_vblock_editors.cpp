@@ -8,7 +8,7 @@
 namespace vblocktest {
 namespace {
 
-class EditorTest : public DialogTest {
+class VariantEditors : public DialogTest {
 protected:
     void SetUp() override {
         DialogTest::SetUp();
@@ -44,7 +44,7 @@ auto Breakable = [](auto... a) { game::breakable_custom_step(a...); };
 auto Vanishing = [](auto... a) { game::vanishing_custom_step(a...); };
 auto Spring = [](auto... a) { game::spring_custom_step(a...); };
 
-TEST_F(EditorTest, DamagingRowsMoveDownTwoLinesUnderTheTypeRowOfANewVariant) {
+TEST_F(VariantEditors, DamagingRowsMoveDownTwoLinesUnderTheTypeRowOfANewVariant) {
     const std::vector<Value> defaults = {10, 5, 15, 1, 1};
     // The same point, the track start of the slider on line 3, is DAMAGE's
     // slider for a new variant and LAUNCH BASE's for a reopened one.
@@ -69,7 +69,7 @@ TEST_F(EditorTest, DamagingRowsMoveDownTwoLinesUnderTheTypeRowOfANewVariant) {
     EXPECT_EQ(Cell(0, 8), Value(0));
 }
 
-TEST_F(EditorTest, TypeRowTurnsOnePartIntoTheOtherAndBringsStrayPartsBack) {
+TEST_F(VariantEditors, TypeRowTurnsOnePartIntoTheOtherAndBringsStrayPartsBack) {
     struct Case {
         const char* what;
         bool isNew;
@@ -93,7 +93,7 @@ TEST_F(EditorTest, TypeRowTurnsOnePartIntoTheOtherAndBringsStrayPartsBack) {
     }
 }
 
-TEST_F(EditorTest, HeldButtonMovesOnlyTheClickedSlider) {
+TEST_F(VariantEditors, HeldButtonMovesOnlyTheClickedSlider) {
     Open(kDamaging, true, {10, 5, 15, 1, 1});
     SetEd(var::clickedSlider, 3);
     // Over the TYPE and SOLID rows and far right: only LAUNCH GROWTH moves, to its limit.
@@ -108,7 +108,7 @@ TEST_F(EditorTest, HeldButtonMovesOnlyTheClickedSlider) {
     EXPECT_EQ(Cell(0, 1), Value(0));
 }
 
-TEST_F(EditorTest, BreakOnImpactHidesHpAndItsLine) {
+TEST_F(VariantEditors, BreakOnImpactHidesHpAndItsLine) {
     Open(kBreakable, false, {0, 10});
     StepAt(X() + 300 - 17, Line(0), Breakable);
     EXPECT_EQ(Cell(0, 4), Value(1));
@@ -122,7 +122,7 @@ TEST_F(EditorTest, BreakOnImpactHidesHpAndItsLine) {
     EXPECT_EQ(Cell(0, 5), Value(1)) << "HP's slider starts at 1";
 }
 
-TEST_F(EditorTest, VanishingRowsKeepTheirLinesAndAnyFlagValueTurnsToNo) {
+TEST_F(VariantEditors, VanishingRowsKeepTheirLinesAndAnyFlagValueTurnsToNo) {
     // "DISAPPEAR ON TOUCH:" at 10 counts as YES: one press of either button gives NO.
     for (double mx : {X() + 300 - 17, X() + 300 - 59}) {
         Open(kVanishing, false, {0, 10, 60, 0, 180});
@@ -161,7 +161,7 @@ TEST_F(EditorTest, VanishingRowsKeepTheirLinesAndAnyFlagValueTurnsToNo) {
     EXPECT_EQ(Values(4, 7), (std::vector<double>{1, 0, 60, 0}));
 }
 
-TEST_F(EditorTest, SpringBounceStopsAtTwoAndTwenty) {
+TEST_F(VariantEditors, SpringBounceStopsAtTwoAndTwenty) {
     Open(kSprings, false, {2});
     StepAt(X() + 84, SliderLine(0), Spring);
     EXPECT_EQ(Cell(0, 4), Value(2));
@@ -173,7 +173,7 @@ TEST_F(EditorTest, SpringBounceStopsAtTwoAndTwenty) {
     EXPECT_EQ(Cell(0, 4), Value(20));
 }
 
-TEST_F(EditorTest, ShortOrMissingRowsStepOnlyTheColumnsTheyHave) {
+TEST_F(VariantEditors, ShortOrMissingRowsStepOnlyTheColumnsTheyHave) {
     // A damaged level's row that ends after DAMAGE.
     Open(kDamaging, false, {10});
     StepAt(X() + 96, SliderLine(0), Damaging);

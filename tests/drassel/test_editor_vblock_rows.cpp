@@ -7,7 +7,7 @@
 namespace vblocktest {
 namespace {
 
-using RowTest = DialogTest;
+using VariantStatRows = DialogTest;
 
 // custom_stats_step on the dialog rectangle with the mouse where it is.
 Value Step(double x, double y, int row, double kind, const Value& value, double lo, double hi, double id = 0) {
@@ -20,7 +20,7 @@ Value Step(double x, double y, int row, double kind, const Value& value, double 
     return out;
 }
 
-TEST_F(RowTest, SteppersWrapAtTheirEndsAndFlagsToggle) {
+TEST_F(VariantStatRows, SteppersWrapAtTheirEndsAndFlagsToggle) {
     const double x = X(), y = Y();
     struct Case {
         const char* what;
@@ -48,7 +48,7 @@ TEST_F(RowTest, SteppersWrapAtTheirEndsAndFlagsToggle) {
     EXPECT_EQ(Step(x, y, 3, 0, 4, 2, 5), Value(4));
 }
 
-TEST_F(RowTest, SliderArrowsStopAndTheTrackMapsOntoTheRange) {
+TEST_F(VariantStatRows, SliderArrowsStopAndTheTrackMapsOntoTheRange) {
     const double x = X(), y = Y(), sy = SliderLine(2);
     struct Case {
         const char* what;
@@ -80,7 +80,7 @@ TEST_F(RowTest, SliderArrowsStopAndTheTrackMapsOntoTheRange) {
     }
 }
 
-TEST_F(RowTest, DragsFollowOnlyTheClickedSliderToItsLimitsExactly) {
+TEST_F(VariantStatRows, DragsFollowOnlyTheClickedSliderToItsLimitsExactly) {
     const double x = X(), y = Y();
     SetEd(var::clickedSlider, 2);
     struct Case {
@@ -103,7 +103,7 @@ TEST_F(RowTest, DragsFollowOnlyTheClickedSliderToItsLimitsExactly) {
     EXPECT_EQ(Ed(var::clickedSlider), Value(2));
 }
 
-TEST_F(RowTest, MakeTintBrightensAndHandsOnTheExcess) {
+TEST_F(VariantStatRows, MakeTintBrightensAndHandsOnTheExcess) {
     struct Case {
         double r, g, b, amount;
         int er, eg, eb;
