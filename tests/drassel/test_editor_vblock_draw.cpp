@@ -16,9 +16,9 @@
 namespace vblocktest {
 namespace {
 
-// One piece of a reference line: a text (left-aligned or centred) or a
+// One mark of a reference line: a text (left-aligned or centred) or a
 // button frame.
-struct Piece {
+struct Mark {
     double x;
     std::string text;  // empty: button `frame`
     bool centred = false;
@@ -76,11 +76,11 @@ protected:
         EXPECT_EQ(drassel::LastError(), "");
         return out;
     }
-    // A line drawn by hand: its pieces at the top of line n.
-    std::vector<int64_t> Reference(int line, const std::vector<Piece>& pieces) {
+    // A line drawn by hand: its marks at the top of line n.
+    std::vector<int64_t> Reference(int line, const std::vector<Mark>& marks) {
         const double y = 33 + 12 * line;
         return Drawn([&] {
-            for (const Piece& p : pieces) {
+            for (const Mark& p : marks) {
                 if (p.text.empty()) {
                     bi::draw_sprite(spr::spr_editorButtons0, p.frame, p.x, y);
                     continue;
@@ -105,13 +105,13 @@ protected:
         return true;
     }
     // A stepper row: label, left arrow, value, right arrow.
-    static std::vector<Piece> Wide(const std::string& label, const std::string& value) {
+    static std::vector<Mark> Wide(const std::string& label, const std::string& value) {
         return {{84, label}, {150, "", false, 2}, {220, value, true}, {283, "", false, 3}};
     }
-    static std::vector<Piece> Compact(const std::string& label, const std::string& value) {
+    static std::vector<Mark> Compact(const std::string& label, const std::string& value) {
         return {{84, label}, {241, "", false, 2}, {265.5, value, true}, {283, "", false, 3}};
     }
-    static std::vector<Piece> Slider(const std::string& label, const std::string& value) {
+    static std::vector<Mark> Slider(const std::string& label, const std::string& value) {
         return {{84, label}, {220, value, true}};
     }
 };
@@ -165,12 +165,12 @@ TEST_F(VariantEditorDrawing, BreakOnImpactHidesTheHpRow) {
 TEST_F(VariantEditorDrawing, VanishingRowsShowNegatedFlagsAndSeconds) {
     // Columns 4 and 7 false read YES; a "DISAPPEAR ON TOUCH:" of 10 reads YES.
     const auto shown = Editor(kVanishing, false, {0, 10, 90, 0, 300}, VanishingDraw);
-    const std::vector<std::pair<int, std::vector<Piece>>> lines = {
+    const std::vector<std::pair<int, std::vector<Mark>>> lines = {
         {0, Compact("START APPEARED:", "YES")},   {1, Compact("DISAPPEAR ON TOUCH:", "YES")},
         {2, Slider("DISAPPEAR TIME:", "1.50s")}, {4, Compact("REAPPEAR:", "YES")},
         {5, Slider("REAPPEAR TIME:", "5s")},
     };
-    for (const auto& [line, pieces] : lines) EXPECT_EQ(Band(shown, line), Band(Reference(line, pieces), line)) << line;
+    for (const auto& [line, marks] : lines) EXPECT_EQ(Band(shown, line), Band(Reference(line, marks), line)) << line;
     // Set columns 4 and 7 read NO; touch off empties lines 2 and 3, and
     // REAPPEAR stays on line 4 with its time hidden.
     const auto hidden = Editor(kVanishing, false, {1, 0, 90, 1, 300}, VanishingDraw);
