@@ -97,26 +97,6 @@ bool editor_step_preamble() {
     return true;
 }
 
-void editor_dialog_pass() {
-    const Value lock = self[inputLock];
-    if (lock != 4 && lock != 5) return;
-    // The dialog's editor for the kind, by the category's first object; the
-    // variant editors come later, so an open dialog reports the missing one.
-    const char* editor = "custom-variant dialog";
-    const Value first = self[blockObjects](self[blockType], 0);
-    if (lock == 5)
-        editor = "enemy_custom_step";
-    else if (first == obj::obj_blockHit)
-        editor = "damaging_custom_step";
-    else if (first == obj::obj_blockDestroy)
-        editor = "breakable_custom_step";
-    else if (first == obj::obj_blockVanish)
-        editor = "vanishing_custom_step";
-    else if (first == obj::obj_spring)
-        editor = "spring_custom_step";
-    kit::SeamNotAvailable(editor);
-}
-
 ZDL_EVENT(obj_editor, Create, 0) { editor_create(); }
 
 ZDL_EVENT(obj_editor, Destroy, 0) { editor_destroy(); }

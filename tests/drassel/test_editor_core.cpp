@@ -216,33 +216,4 @@ TEST_F(EditorState, AMovingGroupBlinksWithItsSelectedMember) {
     EXPECT_EQ(alphas(), (std::vector<double>{0.98, 0.98, 1, 1}));
 }
 
-// An open custom-variant dialog names the variant editor it needs.
-struct DialogCase {
-    int lock;
-    int category;
-    const char* editor;
-    const char* name;
-};
-
-class EditorDialog : public EditorState, public testing::WithParamInterface<DialogCase> {
-protected:
-    void TearDown() override {}
-};
-
-TEST_P(EditorDialog, AnOpenDialogReportsItsMissingEditor) {
-    const DialogCase c = GetParam();
-    SetEd(var::blockType, c.category);
-    SetEd(var::inputLock, c.lock);
-    drassel::Frames(1);
-    EXPECT_NE(drassel::LastError().find(std::string(c.editor) + ": not available in this build"), std::string::npos)
-        << drassel::LastError();
-}
-
-INSTANTIATE_TEST_SUITE_P(Kinds, EditorDialog,
-                         testing::Values(DialogCase{4, 1, "damaging_custom_step", "damaging"},
-                                         DialogCase{4, 10, "spring_custom_step", "spring"},
-                                         DialogCase{5, 14, "enemy_custom_step", "enemy"},
-                                         DialogCase{4, 0, "custom-variant dialog", "noEditor"}),
-                         [](const testing::TestParamInfo<DialogCase>& info) { return std::string(info.param.name); });
-
 }  // namespace
