@@ -34,8 +34,11 @@ TEST_P(EditorPages, TheDamagingBlocksListWithGreyOptions) {
     ExpectScreen(Image("damaging"));
 }
 
-// A button trigger linked to a door and a vanishing block, selected.
+// A button trigger linked to a door and a vanishing block, selected; with a
+// player spawner and a goal the level can be tested.
 TEST_P(EditorPages, ASelectedTriggerWithItsLinks) {
+    Place(15, 0, 32, 128);
+    Place(16, 0, 288, 32);
     const Value door = Place(5, 0, 224, 96);
     const Value vanishing = Place(4, 0, 96, 48);
     const Value trigger = Place(11, 0, 160, 128);
@@ -49,6 +52,7 @@ TEST_P(EditorPages, ASelectedTriggerWithItsLinks) {
         drassel::InSetup g;
         ASSERT_EQ(bi::array_height_2d(kit::of(trigger)[var::triggeredObjects]).real(), 2);
     }
+    ASSERT_EQ(E(var::place).real(), 1);
     ExpectScreen(Image("trigger"));
 }
 
