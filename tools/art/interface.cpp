@@ -11,7 +11,8 @@ Art Make(const std::string& name, int w, int h, Drawer d) { return Art{name, w, 
 
 const Rgba kWhite{255, 255, 255, 255}, kBlack{0, 0, 0, 255}, kGrey{128, 128, 140, 255}, kPanel{28, 16, 44, 255},
     kPanelLight{70, 44, 110, 255}, kAccent{250, 200, 60, 255}, kRed{225, 45, 55, 255}, kGreen{60, 200, 90, 255},
-    kBlue{60, 130, 240, 255}, kYellow{245, 210, 50, 255}, kPink{240, 110, 190, 255};
+    kBlue{60, 130, 240, 255}, kYellow{245, 210, 50, 255}, kPink{240, 110, 190, 255}, kRow{206, 198, 222, 255},
+    kRowSelected{250, 222, 140, 255};
 
 // Frame 0 of another drawing scaled into the canvas.
 void Thumb(Canvas& c, const std::string& name, double x = 0, double y = 0, double w = 16, double h = 16) {
@@ -26,6 +27,13 @@ void Thumb(Canvas& c, const std::string& name, double x = 0, double y = 0, doubl
 
 void Button(Canvas& c, double x, double y, double w, double h, Rgba fill, Rgba rim) {
     c.FillRect(x, y, w, h, rim);
+    c.FillRect(x + 1, y + 1, w - 2, h - 2, fill);
+}
+
+// A light button: a lighter top and left edge, a darker right and bottom edge.
+void LightButton(Canvas& c, double x, double y, double w, double h, Rgba fill) {
+    c.FillRect(x, y, w, h, Mix(fill, kBlack, 0.4));
+    c.FillRect(x, y, w - 1, h - 1, Mix(fill, kWhite, 0.5));
     c.FillRect(x + 1, y + 1, w - 2, h - 2, fill);
 }
 
@@ -363,22 +371,18 @@ void AddInterfaceArt(std::vector<Art>& out) {
             default: c.Put(4, 3, kWhite), c.FillRect(3, 2, 1, 3, kWhite), c.FillRect(2, 1, 1, 5, kWhite); break;
         }
     }));
+    // Light faces that carry the panels' black and grey texts; the panels
+    // draw the texts themselves.
     out.push_back(Make("spr_editorButtons1", 142, 26, [](Canvas& c, int frame, int) {
         switch (frame) {
-            case 0: Button(c, 0, 0, 140, 19, kPanel, kPanelLight); break;
-            case 1: Button(c, 0, 0, 45, 11, kPanel, kPanelLight); break;
-            case 2:
-                Button(c, 0, 0, 63, 11, Rgba{50, 50, 56, 255}, kGrey);
-                c.TextCentred("sans-bold", 8, 31.5, 1, "TEST LEVEL", kGrey);
-                break;
-            case 3:
-                Button(c, 0, 0, 63, 11, Rgba{30, 110, 50, 255}, kGreen);
-                c.TextCentred("sans-bold", 8, 31.5, 1, "TEST LEVEL", kWhite);
-                break;
-            case 4: Button(c, 1, 1, 130, 24, kPanel, kPanelLight); break;
-            case 5: Button(c, 0, 0, 132, 26, kPanelLight, kAccent); break;
-            case 6: Button(c, 1, 1, 140, 24, kPanel, kPanelLight); break;
-            default: Button(c, 0, 0, 142, 26, kPanelLight, kAccent); break;
+            case 0: LightButton(c, 0, 0, 140, 19, kRow); break;
+            case 1: LightButton(c, 0, 0, 45, 11, kRow); break;
+            case 2: LightButton(c, 0, 0, 63, 11, Rgba{200, 200, 204, 255}); break;
+            case 3: LightButton(c, 0, 0, 63, 11, Rgba{150, 225, 160, 255}); break;
+            case 4: LightButton(c, 1, 1, 130, 24, kRow); break;
+            case 5: LightButton(c, 0, 0, 132, 26, kRowSelected); break;
+            case 6: LightButton(c, 1, 1, 140, 24, kRow); break;
+            default: LightButton(c, 0, 0, 142, 26, kRowSelected); break;
         }
     }));
     out.push_back(Make("spr_editorRotate0", 8, 8, [](Canvas& c, int frame, int) {
