@@ -7,6 +7,7 @@
 #include <SDL2/SDL.h>
 
 #include <filesystem>
+#include <sstream>
 #include <functional>
 #include <string>
 #include <vector>
@@ -29,6 +30,8 @@ constexpr int kBlocks = 0, kMoving = 2, kDoors = 5, kTriggers = 11, kEnemies = 1
 const std::vector<int> kKinds = {obj::obj_block,   obj::obj_spawn,         obj::obj_goal,     obj::obj_enePunch0,
                                  obj::obj_door,    obj::obj_triggerButton, obj::obj_movingBlock, obj::obj_cpuSpawn,
                                  obj::obj_decoBrick};
+
+int g_wave = 0;  // the spawner's wave as the flow set it
 
 std::string Digest(const std::string& text) { return std::to_string(std::hash<std::string>{}(text)); }
 
@@ -126,6 +129,7 @@ bool BuildLevel(FlowRun& run) {
     ClickGui(run, PanelX() + 146, gui.h - 169 + 24 + 3);  // SPAWN TOTAL >
     run.Check(drassel::access::Num(drassel::access::Of(spawner), var::tSpnMax) == total + 1,
               "the spawner's wave did not grow");
+    g_wave = static_cast<int>(total + 1);
 
     // A brick on the second background layer.
     if (!ChoosePart(run, kDecorations, 1)) return false;
@@ -149,6 +153,22 @@ bool BuildLevel(FlowRun& run) {
     return run.Check(drassel::InstanceCount(obj::obj_block) == 3 && drassel::InstanceCount(obj::obj_spawn) == 1 &&
                          drassel::InstanceCount(obj::obj_goal) == 1 && drassel::InstanceCount(obj::obj_enePunch0) == 1,
                      "the level does not hold what was placed:\n" + PlacedObjects(kKinds));
+}
+
+// The edited settings as a level holds them: the button's link to the door,
+// the moving block's speed, the spawner's wave.
+std::string Settings() {
+    drassel::InSetup g;
+    using drassel::access::Get;
+    using drassel::access::Num;
+    std::ostringstream s;
+    CInstance* button = drassel::FindInstance(obj::obj_triggerButton);
+    CInstance* door = drassel::FindInstance(obj::obj_door);
+    const Value link = button != nullptr ? kit::Inst(button)[var::triggeredObjects](0, 0).get() : Value();
+    s << "button to door " << (door != nullptr && link == Value(door->id));
+    if (CInstance* m = drassel::FindInstance(obj::obj_movingBlock)) s << " speed " << Num(m, var::spd);
+    if (CInstance* c = drassel::FindInstance(obj::obj_cpuSpawn)) s << " wave " << Num(c, var::tSpnMax);
+    return s.str();
 }
 
 // TEST LEVEL, right held until the goal hands the level back to the editor.
@@ -184,6 +204,8 @@ void Adventure(FlowRun& run) {
     if (!BuildLevel(run)) return;
     run.Mark("built");
     const std::string placed = PlacedObjects(kKinds);
+    const std::string settings = Settings();
+    run.Check(settings == "button to door 1 speed 2 wave " + std::to_string(g_wave), "the level's settings: " + settings);
     if (!TestToTheGoal(run)) return;
     run.Check(PlacedObjects(kKinds) == placed, "the test play changed the level:\n" + PlacedObjects(kKinds));
 
@@ -254,6 +276,15 @@ void Adventure(FlowRun& run) {
     run.Mark("level 1");
     run.Check(PlacedObjects(kKinds) == placed, "level 1 does not hold the edited level:\n" + PlacedObjects(kKinds) +
                                                    "---\n" + placed);
+    run.Check(Settings() == settings, "level 1's settings: " + Settings());
+    {
+        // The sky at the time set, with clouds.
+        CInstance* camera = drassel::FindInstance(obj::obj_camera);
+        using drassel::access::Num;
+        run.Check(camera != nullptr && Num(camera, var::backdrop) == 1 && Num(camera, var::tod) == 0.1 &&
+                      Num(camera, var::clouds) == 1,
+                  "level 1 has not the edited sky");
+    }
 }
 
 // A battle stage in the first slot: no size page; three player spawners
