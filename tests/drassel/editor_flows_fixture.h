@@ -40,6 +40,10 @@ inline double GlobalNum(kit::OwnVar v) {
     InSetup g;
     return kit::global[v].get().real();
 }
+inline double GlobalNum(kit::BuiltinVar v) {
+    InSetup g;
+    return kit::global[v].get().real();
+}
 
 struct Gui {
     double w = 0, h = 0;

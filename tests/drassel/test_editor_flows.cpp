@@ -324,7 +324,9 @@ void Battle(FlowRun& run) {
     ClickTab(run, 2);
     ClickGui(run, PanelX() + 20, 55);  // SAVE LEVEL
     const std::string saved = DecodedLevel("Temp\\Level0.dlv");
-    run.Check(!saved.empty() && drassel::SaveFileExists("Temp/Level0.png"), "SAVE LEVEL wrote no stage and picture");
+    run.Check(!saved.empty() && drassel::assembler::PngSize(drassel::SaveArea() + "Temp/Level0.png") ==
+                                    std::pair<int, int>(112, 63),
+              "SAVE LEVEL wrote no stage and preview picture");
     run.Mark("saved stage " + Digest(saved));
 
     ClickGui(run, gui.w - 30, gui.h - 5);  // TEST LEVEL
@@ -344,6 +346,7 @@ void Battle(FlowRun& run) {
         return;
     run.Step(2);
     run.Mark("back to editing");
+    run.Check(GlobalNum(var::room_speed) == 60, "the editor runs slowed down after the battle");
     run.Check(drassel::RoomIndex() == rm::rm_editor && drassel::InstanceCount(obj::obj_hmnPlayer) == 0 &&
                   PlacedObjects(kKinds) == placed,
               "the stage is not back as it was:\n" + PlacedObjects(kKinds) + "---\n" + placed);
