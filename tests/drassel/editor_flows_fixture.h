@@ -10,7 +10,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <map>
 #include <sstream>
 #include <string>
 #include <utility>
@@ -205,7 +204,7 @@ inline double PlaceAt(FlowRun& run, double x, double y) {
     return now;
 }
 
-// Drags the selection's right (or bottom) stretch handle to room x (or y).
+// Drags the selection's right (or top) stretch handle to room x (or y).
 inline void StretchRight(FlowRun& run, double id, double toX) {
     const Box b = BoxOf(id);
     const auto [rx, my] = RoomToGui(b.right, (b.top + b.bottom) / 2);
@@ -218,13 +217,6 @@ inline void StretchUp(FlowRun& run, double id, double toY) {
     const auto [tx, ty] = RoomToGui((b.left + b.right) / 2, toY);
     DragGui(run, {mx, ty0 - 4}, {tx, ty});
 }
-inline void StretchDown(FlowRun& run, double id, double toY) {
-    const Box b = BoxOf(id);
-    const auto [mx, by] = RoomToGui((b.left + b.right) / 2, b.bottom);
-    const auto [tx, ty] = RoomToGui((b.left + b.right) / 2, toY);
-    DragGui(run, {mx, by + 2}, {tx, ty});
-}
-
 // ---- level files, decoded ----
 
 // A level file's entries, "section key=value" sorted, read with the game's

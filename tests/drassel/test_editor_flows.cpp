@@ -117,6 +117,11 @@ bool BuildLevel(FlowRun& run) {
         block = kit::Inst(Editor())[var::movingPoints](static_cast<int>(row), 0).get().real();
     }
     PlaceAt(run, 200, 16);
+    {
+        drassel::InSetup g;
+        const int row = static_cast<int>(drassel::access::Num(drassel::access::Of(block), var::num));
+        run.Check(kit::Inst(Editor())[var::movingPoints](row, 1).get() == Value(2), "the block has not two waypoints");
+    }
     const double speed = drassel::access::Num(drassel::access::Of(block), var::spd);
     ClickGui(run, PanelX() + 146, gui.h - 169 + 12 + 3);  // SPEED >
     run.Check(Ed(var::inputLock) == 0 && drassel::access::Num(drassel::access::Of(block), var::spd) > speed,
