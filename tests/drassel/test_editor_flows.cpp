@@ -141,7 +141,8 @@ bool BuildLevel(FlowRun& run) {
     const double brick = PlaceAt(run, 136, 136);
     run.Check(drassel::access::Num(drassel::access::Of(brick), var::layer) == 1, "the brick is not on BG 2");
 
-    // The level settings: the sky's time raised three times, clouds on.
+    // The level settings: the sky's time raised three times, clouds on. The
+    // page is 28 rows of 12 pixels with a sky and no scrolling scenery.
     ClickTab(run, 1);
     const double offset = std::round(std::max(331 - (gui.h - 43), 0.0) * Ed(var::scrollPos) / 100);
     const double c = PanelX() + 10;
@@ -164,7 +165,6 @@ bool BuildLevel(FlowRun& run) {
 // the moving block's speed, the spawner's wave.
 std::string Settings() {
     drassel::InSetup g;
-    using drassel::access::Get;
     using drassel::access::Num;
     std::ostringstream s;
     CInstance* button = drassel::FindInstance(obj::obj_triggerButton);
