@@ -42,11 +42,11 @@ inline kit::Value Place(int object, double x, double y, double editorId) {
 
 // The benchmark's flags read, the game booted on the offscreen device and
 // its main menu reached; false (with the reason printed) when the boot failed.
-inline bool BootToMainMenu(int* argc, char** argv) {
+inline bool BootToMainMenu(int* argc, char** argv, const drassel::BootOptions& options = {}) {
     setenv("SDL_VIDEODRIVER", "offscreen", 0);
     setenv("ALSOFT_DRIVERS", "null", 0);
     benchmark::Initialize(argc, argv);
-    if (!drassel::Boot()) {
+    if (!drassel::Boot(options)) {
         std::fprintf(stderr, "%s\n", drassel::BootFailure().c_str());
         return false;
     }
@@ -62,6 +62,17 @@ inline void Press(int frame) {
     const int n = sizeof keys / sizeof keys[0];
     if (frame % 6 == 0) drassel::KeyDown(keys[(frame / 6) % n]);
     if (frame % 6 == 3) drassel::KeyUp(keys[(frame / 6) % n]);
+}
+
+// Player 1's keys on the two-keyboard-player controls (the arrows, P jump, O
+// attack, I): Left, P, O, Right, Up, Down, I, each held for four frames of
+// every eight.
+inline void PressPlayer1(int frame) {
+    static const SDL_Scancode keys[] = {SDL_SCANCODE_LEFT, SDL_SCANCODE_P,    SDL_SCANCODE_O, SDL_SCANCODE_RIGHT,
+                                        SDL_SCANCODE_UP,   SDL_SCANCODE_DOWN, SDL_SCANCODE_I};
+    const int n = sizeof keys / sizeof keys[0];
+    if (frame % 8 == 0) drassel::KeyDown(keys[(frame / 8) % n]);
+    if (frame % 8 == 4) drassel::KeyUp(keys[(frame / 8) % n]);
 }
 
 }  // namespace bench
