@@ -16,19 +16,23 @@
 #include <ctime>
 
 #include "bench/game/bench_input.h"
-#include "bench/game/bench_level.h"
 #include "game/resources.h"
+#include "runtime/instance/instance.h"
 #include "runtime/run/run_state.h"
+#include "tests/drassel/battle_level.h"
 #include "tests/drassel/drassel_fixture.h"
 #include "tests/drassel/keyboard_players.h"
 
 namespace {
 
-namespace var = kit::var;
 using bench::AsSetup;
 
 constexpr int kHumans = 2;
-constexpr int kComputerFighters = 2;
+const battle::LevelShape kLevel = [] {
+    battle::LevelShape shape;  // 2,000 blocks and 200 level objects
+    shape.computerFighters = 2;
+    return shape;
+}();
 constexpr int kSteps = 10000;
 constexpr int kWindow = 1000;
 constexpr int kLateStart = 9000;
@@ -46,45 +50,24 @@ double ProcessSeconds() {
     return static_cast<double>(t.tv_sec) + 1e-9 * static_cast<double>(t.tv_nsec);
 }
 
-// Two players ready, and the level as the cartridge's battle level.
-void EnterBattle() {
-    {
-        AsSetup as;
-        kit::global[var::gameMode] = 1;
-        kit::global[var::activeCartLevelPath] = kLevelFile;
-        for (int p = 0; p < 5; ++p) kit::of(obj::obj_setup)[var::playerReady][p] = p < kHumans ? 1 : 0;
-        bi::room_goto(rm::rm_blank);
-    }
-    drassel::FramesUntil(10, [] { return drassel::InstanceCount(obj::obj_hmnPlayer) >= kHumans; });
-}
-
 // The battle from its start again: the camera goes first so its chunk
-// surfaces are freed, then the room restarts and the fighters spawn.
+// surfaces are freed, then the room restarts (a new game controller) and the
+// fighters spawn.
 bool RestartBattle() {
-    for (SDL_Scancode key : {SDL_SCANCODE_D, SDL_SCANCODE_SPACE, SDL_SCANCODE_J, SDL_SCANCODE_A, SDL_SCANCODE_W,
-                             SDL_SCANCODE_S, SDL_SCANCODE_K, SDL_SCANCODE_LEFT, SDL_SCANCODE_P, SDL_SCANCODE_O,
-                             SDL_SCANCODE_RIGHT, SDL_SCANCODE_UP, SDL_SCANCODE_DOWN, SDL_SCANCODE_I})
-        drassel::KeyUp(key);
+    battle::ReleaseKeys();
+    CInstance* controller = drassel::FindInstance(obj::obj_game);
+    const int oldController = controller != nullptr ? controller->id : -1;
     {
         AsSetup as;
         bi::instance_destroy(obj::obj_camera);
         bi::room_restart();
     }
-    return drassel::FramesUntil(10, [] {
-        return drassel::RoomIndex() == rm::rm_blank && drassel::InstanceCount(obj::obj_hmnPlayer) >= kHumans &&
-               drassel::InstanceCount(obj::obj_cpuPlayer) >= kComputerFighters;
+    return drassel::FramesUntil(20, [&] {
+        CInstance* now = drassel::FindInstance(obj::obj_game);
+        return drassel::RoomIndex() == rm::rm_blank && now != nullptr && now->id != oldController &&
+               drassel::InstanceCount(obj::obj_hmnPlayer) >= kHumans &&
+               drassel::InstanceCount(obj::obj_cpuPlayer) >= kLevel.computerFighters;
     });
-}
-
-// Stock back for every fighter, and a computer fighter for each one knocked
-// out (they leave the room), where the level placed it.
-void RestoreFighters() {
-    AsSetup as;
-    for ([[maybe_unused]] CInstance* f : kit::with(obj::obj_parentPlayer)) kit::self[var::stock] = 3;
-    for (int n = drassel::InstanceCount(obj::obj_cpuPlayer); n < kComputerFighters; ++n) {
-        const kit::Value c = bi::instance_create(bench::LevelComputerX(n), bench::LevelComputerY(), obj::obj_cpuPlayer);
-        kit::of(c)[var::facing] = n % 2 == 0 ? 1 : -1;
-    }
 }
 
 struct Window {
@@ -101,12 +84,14 @@ void Run(benchmark::State& state, bool draw) {
             break;
         }
         RunState.drawEventEnabled = draw;
+        // A battle that ends starts again with a new game controller.
+        const int controller = drassel::FindInstance(obj::obj_game)->id;
         bool ended = false;
         double timed = 0;
         for (int step = 0; step < kSteps && !ended; ++step) {
-            if (step > 0 && step % kWindow == 0) RestoreFighters();
-            bench::Press(step);
-            bench::PressPlayer1(step);
+            if (step > 0 && step % kWindow == 0) battle::RestoreFighters(kLevel);
+            battle::PressPlayer0(step);
+            battle::PressPlayer1(step);
             Window* window = step < kWindow ? &early : step >= kLateStart ? &late : nullptr;
             const double t0 = ThreadSeconds(), p0 = ProcessSeconds();
             drassel::Frames(1);
@@ -116,7 +101,8 @@ void Run(benchmark::State& state, bool draw) {
                 window->process += ProcessSeconds() - p0;
                 timed += t;
             }
-            ended = !drassel::Running() || drassel::RoomIndex() != rm::rm_blank;
+            CInstance* now = drassel::FindInstance(obj::obj_game);
+            ended = !drassel::Running() || drassel::RoomIndex() != rm::rm_blank || now == nullptr || now->id != controller;
         }
         RunState.drawEventEnabled = true;
         state.SetIterationTime(timed);
@@ -150,14 +136,14 @@ int main(int argc, char** argv) {
     drassel::BootOptions options;
     options.saveFiles = {{"controls.ini", drassel::kTwoKeyboardPlayers}};
     if (!bench::BootToMainMenu(&argc, argv, options)) return 1;
-    bench::WriteLevel(kLevelFile, kComputerFighters);
-    EnterBattle();
+    battle::WriteLevel(kLevelFile, kLevel);
+    battle::EnterBattle(kLevelFile, kHumans);
     drassel::Frames(2);
     int width = 0, height = 0;
     drassel::WindowSize(&width, &height);
     std::printf("level: %d blocks, %d level objects in all (fighters and items included), %d human and %d computer "
                 "fighters, window %d x %d, room %d, last error \"%s\"\n",
-                drassel::InstanceCount(obj::obj_block), bench::LevelObjectCount(),
+                drassel::InstanceCount(obj::obj_block), battle::LevelObjectCount(),
                 drassel::InstanceCount(obj::obj_hmnPlayer), drassel::InstanceCount(obj::obj_cpuPlayer), width, height,
                 drassel::RoomIndex(), drassel::LastError().c_str());
     benchmark::RunSpecifiedBenchmarks();

@@ -9,35 +9,18 @@
 
 #include <cstdio>
 #include <cstdlib>
-#include <vector>
 
 #include "bench/game/bench_input.h"
-#include "bench/game/bench_level.h"
 #include "game/resources.h"
-#include "game/scripts/editor/editor.h"
-#include "game/scripts/level/level_file.h"
 #include "runtime/run/run_state.h"
 #include "tests/drassel/drassel_fixture.h"
 
 namespace {
 
-namespace var = kit::var;
 using bench::AsSetup;
 
 constexpr int kFighters = 4;
 const char* const kLevelFile = "bench_level.lvl";
-
-// Four players ready, and the level as the cartridge's battle level.
-void EnterBattle() {
-    {
-        AsSetup as;
-        kit::global[var::gameMode] = 1;
-        kit::global[var::activeCartLevelPath] = kLevelFile;
-        for (int p = 0; p < 5; ++p) kit::of(obj::obj_setup)[var::playerReady][p] = p < kFighters ? 1 : 0;
-        bi::room_goto(rm::rm_blank);
-    }
-    drassel::FramesUntil(10, [] { return drassel::InstanceCount(obj::obj_hmnPlayer) >= kFighters; });
-}
 
 void Run(benchmark::State& state, bool draw) {
     RunState.drawEventEnabled = draw;
@@ -88,12 +71,12 @@ BENCHMARK(BM_FirstFrame)->Unit(benchmark::kMillisecond)->Iterations(20)->Measure
 
 int main(int argc, char** argv) {
     if (!bench::BootToMainMenu(&argc, argv)) return 1;
-    bench::WriteLevel(kLevelFile);
-    EnterBattle();
+    battle::WriteLevel(kLevelFile);
+    battle::EnterBattle(kLevelFile, kFighters);
     drassel::Frames(2);
     std::printf("level: %d blocks, %d level objects in all (fighters and items included), %d human fighters, "
                 "room %d, last error \"%s\"\n",
-                drassel::InstanceCount(obj::obj_block), bench::LevelObjectCount(),
+                drassel::InstanceCount(obj::obj_block), battle::LevelObjectCount(),
                 drassel::InstanceCount(obj::obj_hmnPlayer), drassel::RoomIndex(), drassel::LastError().c_str());
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
