@@ -125,10 +125,11 @@ void Run(benchmark::State& state, bool draw) {
 void BM_LongBattleStep(benchmark::State& state) { Run(state, false); }
 void BM_LongBattleFrame(benchmark::State& state) { Run(state, true); }
 
-// The manual time is the main thread's CPU time of the two windows (2,000
-// steps) of one battle.
-BENCHMARK(BM_LongBattleStep)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(3)->UseManualTime();
-BENCHMARK(BM_LongBattleFrame)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(3)->UseManualTime();
+// One battle an iteration; repetitions (--benchmark_repetitions=3) restart
+// it. The manual time is the main thread's CPU time of the two windows (2,000
+// steps) of the battle.
+BENCHMARK(BM_LongBattleStep)->Unit(benchmark::kMillisecond)->Iterations(1)->UseManualTime();
+BENCHMARK(BM_LongBattleFrame)->Unit(benchmark::kMillisecond)->Iterations(1)->UseManualTime();
 
 }  // namespace
 
