@@ -11,7 +11,7 @@
 
 #include "game/kit/kit.h"
 #include "game/resources.h"
-#include "game/scripts/editor/editor.h"
+#include "tests/drassel/battle_level.h"
 #include "tests/drassel/drassel_fixture.h"
 
 namespace bench {
@@ -19,34 +19,17 @@ namespace bench {
 // Game code runs as the setup object.
 using AsSetup = drassel::InSetup;
 
-// A new level on a fresh editor (returned), its map size x size; run as the
-// setup object.
-inline kit::Value NewEditorMap(double size) {
-    const kit::Value editor = bi::instance_create(0, 0, obj::obj_editor);
-    for ([[maybe_unused]] CInstance* e : kit::with(editor)) {
-        kit::self[kit::var::borderSize] = 96;
-        game::new_level();
-        game::initialize_editor();
-        kit::self[kit::var::mapWidth] = size;
-        kit::self[kit::var::mapHeight] = size;
-    }
-    return editor;
-}
-
-// An object placed as the editor places it, with its editor number.
-inline kit::Value Place(int object, double x, double y, double editorId) {
-    const kit::Value i = bi::instance_create(x, y, object);
-    kit::of(i)[kit::var::editorID] = editorId;
-    return i;
-}
+// Levels are placed as the editor places them (battle_level.h).
+using battle::NewEditorMap;
+using battle::Place;
 
 // The benchmark's flags read, the game booted on the offscreen device and
 // its main menu reached; false (with the reason printed) when the boot failed.
-inline bool BootToMainMenu(int* argc, char** argv) {
+inline bool BootToMainMenu(int* argc, char** argv, const drassel::BootOptions& options = {}) {
     setenv("SDL_VIDEODRIVER", "offscreen", 0);
     setenv("ALSOFT_DRIVERS", "null", 0);
     benchmark::Initialize(argc, argv);
-    if (!drassel::Boot()) {
+    if (!drassel::Boot(options)) {
         std::fprintf(stderr, "%s\n", drassel::BootFailure().c_str());
         return false;
     }
@@ -54,14 +37,8 @@ inline bool BootToMainMenu(int* argc, char** argv) {
     return true;
 }
 
-// D right, Space, J, A left, W up, S down, K: each held for three frames of
-// every six.
-inline void Press(int frame) {
-    static const SDL_Scancode keys[] = {SDL_SCANCODE_D, SDL_SCANCODE_SPACE, SDL_SCANCODE_J, SDL_SCANCODE_A,
-                                        SDL_SCANCODE_W, SDL_SCANCODE_S, SDL_SCANCODE_K};
-    const int n = sizeof keys / sizeof keys[0];
-    if (frame % 6 == 0) drassel::KeyDown(keys[(frame / 6) % n]);
-    if (frame % 6 == 3) drassel::KeyUp(keys[(frame / 6) % n]);
-}
+// Player 0's keys (D right, Space, J, A left, W up, S down, K), each held for
+// three frames of every six.
+inline void Press(int frame) { battle::PressPlayer0(frame); }
 
 }  // namespace bench

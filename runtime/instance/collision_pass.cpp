@@ -129,9 +129,13 @@ void TreePass() {
                 link->Unlink();
                 continue;
             }
-            int min[2], max[2];
-            Collision_NormalisedBox(instance, min, max);
-            InstanceTree->Search(min, max, Collision_SearchCallback, instance);
+            // An instance no collision event applies to finds no pair.
+            const CObjectZD* object = instance->object;
+            if (object == nullptr || object != ObjectMap_Find(instance->object_index) || !object->CollidesWithNothing()) {
+                int min[2], max[2];
+                Collision_NormalisedBox(instance, min, max);
+                InstanceTree->Search(min, max, Collision_SearchCallback, instance);
+            }
             link->Unlink();
             if (instance->precise) {
                 CSprite* mask = Collision_MaskSprite(instance);

@@ -2,6 +2,7 @@
 
 #include "runtime/core/code.h"
 #include "runtime/core/rvalue.h"
+#include "runtime/instance/object.h"
 
 bool ActionRelativeFlag = false;
 
@@ -11,6 +12,8 @@ void CEvent::SetCode(CCode* newCode) {
     if (newCode != code) delete code;
     code = newCode;
     name = "";
+    // A loaded event now counts for its objects' searches.
+    Object_EventsChanged();
 }
 
 bool CEvent::Execute(CInstance* self, CInstance* other) {

@@ -291,17 +291,20 @@ void F_InstanceSprite(RValue&, CInstance* self, CInstance*, int, RValue* args) {
 
 // ---- activation ----
 
-// Candidates collected from the room's active list, then its deactivated list.
-InstanceQueue ScratchList = {nullptr, 0, 0};
-
-void CollectCandidates() {
-    InstanceQueue_Clear(&ScratchList);
+// Calls visit for every instance of the room's active list, then its
+// deactivated list, in place: changing an instance's activation only marks it
+// (the lists move when the room applies the activation).
+template <class Visit>
+void ForEachCandidate(Visit&& visit) {
     CInstanceList* lists[2] = {Room_CurrentActiveList(), Room_CurrentDeactivatedList()};
     for (CInstanceList* list : lists) {
         if (list == nullptr) continue;
-        for (CInstance* i = list->first; i != nullptr; i = i->next) InstanceQueue_Add(&ScratchList, i);
+        for (CInstance* i = list->first; i != nullptr; i = i->next) visit(i);
     }
 }
+
+// The instances an object-wide deactivation marks, queued once all are marked.
+InstanceQueue ScratchList = {nullptr, 0, 0};
 
 void SetActivation(CInstance* instance, bool deactivated) {
     instance->SetDeactivated(deactivated);
@@ -339,9 +342,9 @@ bool RegionDeactivates(const Region& r, CInstance* instance) {
 
 void F_InstanceDeactivateAll(RValue&, CInstance* self, CInstance*, int, RValue* args) {
     const bool notMe = TKGetBool(args, 0);
-    CollectCandidates();
-    for (int k = 0; k < ScratchList.count; ++k)
-        if (Live(ScratchList.items[k])) SetActivation(ScratchList.items[k], true);
+    ForEachCandidate([](CInstance* instance) {
+        if (Live(instance)) SetActivation(instance, true);
+    });
     if (notMe) ReactivateCaller(self);
 }
 
@@ -361,20 +364,16 @@ void F_InstanceDeactivateObject(RValue&, CInstance* self, CInstance* other, int,
 void F_InstanceDeactivateRegion(RValue&, CInstance* self, CInstance*, int, RValue* args) {
     const Region region = ReadRegion(args);
     const bool notMe = TKGetBool(args, 5);
-    CollectCandidates();
-    for (int k = 0; k < ScratchList.count; ++k) {
-        CInstance* instance = ScratchList.items[k];
+    ForEachCandidate([&](CInstance* instance) {
         if (Live(instance) && RegionDeactivates(region, instance)) SetActivation(instance, true);
-    }
+    });
     if (notMe) ReactivateCaller(self);
 }
 
 void F_InstanceActivateAll(RValue&, CInstance*, CInstance*, int, RValue*) {
-    CollectCandidates();
-    for (int k = 0; k < ScratchList.count; ++k) {
-        CInstance* instance = ScratchList.items[k];
+    ForEachCandidate([](CInstance* instance) {
         if (instance->deactivated && !instance->marked) SetActivation(instance, false);
-    }
+    });
 }
 
 void F_InstanceActivateObject(RValue&, CInstance* self, CInstance* other, int, RValue* args) {
@@ -389,29 +388,34 @@ void F_InstanceActivateObject(RValue&, CInstance* self, CInstance* other, int, R
         if (instance != nullptr && instance->deactivated && !instance->marked) SetActivation(instance, false);
         return;
     }
-    CollectCandidates();
-    for (int k = 0; k < ScratchList.count; ++k) {
-        CInstance* instance = ScratchList.items[k];
-        if (!instance->deactivated || instance->marked) continue;
-        if (target == TARGET_ALL || instance->object_index == target ||
-            (instance->object != nullptr && instance->object->HasAncestor(target)))
+    // No instance has a negative object index or ancestor (noone and the like).
+    if (target < 0 && target != TARGET_ALL) return;
+    // Neighbours in the lists mostly share an object: its ancestry answer is kept.
+    const CObjectZD* asked = nullptr;
+    bool descends = false;
+    ForEachCandidate([&](CInstance* instance) {
+        if (!instance->deactivated || instance->marked) return;
+        if (target != TARGET_ALL && instance->object_index != target && instance->object != nullptr &&
+            instance->object != asked) {
+            asked = instance->object;
+            descends = asked->HasAncestor(target);
+        }
+        if (target == TARGET_ALL || instance->object_index == target || (instance->object != nullptr && descends))
             SetActivation(instance, false);
-    }
+    });
 }
 
 void F_InstanceActivateRegion(RValue&, CInstance*, CInstance*, int, RValue* args) {
     const Region region = ReadRegion(args);
-    CollectCandidates();
-    for (int k = 0; k < ScratchList.count; ++k) {
-        CInstance* instance = ScratchList.items[k];
-        if (!instance->deactivated || instance->marked) continue;
+    ForEachCandidate([&](CInstance* instance) {
+        if (!instance->deactivated || instance->marked) return;
         bool outside;
         if (instance->sprite_index < 0 && instance->mask_index < 0)
             outside = OutsideBox(region, instance->x, instance->y, instance->x, instance->y);
         else
             outside = OutsideBox(region, instance->bbox_left, instance->bbox_top, instance->bbox_right, instance->bbox_bottom);
         if (outside != region.inside) SetActivation(instance, false);
-    }
+    });
 }
 
 // The first row of an array argument (an empty list for any other value).
@@ -449,13 +453,11 @@ void F_InstanceDeactivateRegionSpecial(RValue&, CInstance* self, CInstance*, int
     NumberList change;
     ReadList(&args[6], &keep);
     ReadList(&args[7], &change);
-    CollectCandidates();
-    for (int k = 0; k < ScratchList.count; ++k) {
-        CInstance* instance = ScratchList.items[k];
-        if (!Live(instance)) continue;
+    ForEachCandidate([&](CInstance* instance) {
+        if (!Live(instance)) return;
         if (ListMatches(change, instance)) SetActivation(instance, true);
         else if (!ListMatches(keep, instance) && RegionDeactivates(region, instance)) SetActivation(instance, true);
-    }
+    });
     if (notMe) ReactivateCaller(self);
 }
 

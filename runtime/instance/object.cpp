@@ -13,6 +13,12 @@
 CHash<CObjectZD*> ObjectMap;
 int ObjectCount = 0;
 bool ObjectMarkerSeen = false;
+uint32_t ObjectEventsGeneration = 1;
+
+void Object_EventsChanged() {
+    // Zero is the generation of a table never resolved.
+    if (++ObjectEventsGeneration == 0) ObjectEventsGeneration = 1;
+}
 
 namespace {
 
@@ -73,6 +79,72 @@ CEvent* FindFrom(const CObjectZD* obj, int objectIndex, int type, int subtype, i
     return nullptr;
 }
 
+// The subtypes that any loaded collision event of any object names, by index
+// (true when some table has it), for one generation.
+struct CollisionTargets {
+    uint32_t generation = 0;
+    int32_t count = 0;
+    bool* named = nullptr;
+};
+CollisionTargets g_collisionTargets;
+
+const CollisionTargets& NamedCollisionTargets() {
+    CollisionTargets& t = g_collisionTargets;
+    if (t.generation == ObjectEventsGeneration) return t;
+    int32_t count = 0;
+    CHashIterator<CObjectZD*> it;
+    if (ObjectMap.buckets != nullptr)
+        for (CObjectZD* o = it.Begin(&ObjectMap); it.Current() != nullptr; o = it.Next())
+            if (o != nullptr && o->events[EV_COLLISION].count > count) count = o->events[EV_COLLISION].count;
+    MEM_FREE(t.named);
+    t.named = count > 0 ? static_cast<bool*>(MEM_ALLOC_CLEAR(static_cast<uint32_t>(count))) : nullptr;
+    t.count = count;
+    if (ObjectMap.buckets != nullptr)
+        for (CObjectZD* o = it.Begin(&ObjectMap); it.Current() != nullptr; o = it.Next()) {
+            if (o == nullptr) continue;
+            const CObjectEventList& list = o->events[EV_COLLISION];
+            for (int s = 0; s < list.count; ++s)
+                if (list.items[s] != nullptr && list.items[s]->IsLoaded()) t.named[s] = true;
+        }
+    t.generation = ObjectEventsGeneration;
+    return t;
+}
+
+void FreeTable(CObjectResolvedEvents& table) {
+    MEM_FREE(table.items);
+    MEM_FREE(table.owners);
+    table = {};
+}
+
+// Fills the table with the answers of search for subtypes 0 to count - 1.
+template <class Search>
+void ResolveTable(CObjectResolvedEvents& table, int32_t count, Search&& search) {
+    FreeTable(table);
+    if (count > 0) {
+        table.items = static_cast<CEvent**>(MEM_ALLOC(static_cast<uint32_t>(sizeof(CEvent*)) * static_cast<uint32_t>(count)));
+        table.owners = static_cast<int32_t*>(MEM_ALLOC(static_cast<uint32_t>(sizeof(int32_t)) * static_cast<uint32_t>(count)));
+        for (int32_t s = 0; s < count; ++s) {
+            int owner = -1;
+            table.items[s] = search(s, &owner);
+            table.owners[s] = owner;
+        }
+    }
+    table.count = count;
+    table.generation = ObjectEventsGeneration;
+}
+
+// The largest table of the type along obj's chain, walked as FindOnChain does.
+int32_t ChainTableSize(const CObjectZD* obj, int type) {
+    int32_t count = 0;
+    int steps = ChainLimit();
+    while (obj != nullptr && steps-- > 0) {
+        if (obj->events[type].count > count) count = obj->events[type].count;
+        if (obj->parent < 0) break;
+        obj = ObjectMap_Find(obj->parent);
+    }
+    return count;
+}
+
 bool ReadRange(uint64_t offset, uint64_t words, const char* what) {
     if (Archive_RangeOk(offset, words * 4)) return true;
     Archive_ReportDamage("%s at 0x%llx does not lie inside the archive", what, static_cast<unsigned long long>(offset));
@@ -98,10 +170,13 @@ const char* ObjectMap_Name(int index) {
 void ObjectMap_Insert(CObjectZD* object) {
     if (ObjectMap.buckets == nullptr) ObjectMap.Init(kObjectMapBuckets);
     ObjectMap.Insert(object->index, object);
+    Object_EventsChanged();
 }
 
 CEvent* Object_FindEvent(int objectIndex, int type, int subtype, int* owner) {
-    return FindFrom(ObjectMap_Find(objectIndex), objectIndex, type, subtype, owner);
+    const CObjectZD* obj = ObjectMap_Find(objectIndex);
+    if (obj == nullptr || obj->index != objectIndex) return FindFrom(obj, objectIndex, type, subtype, owner);
+    return obj->FindResolved(type, subtype, owner, true);
 }
 
 // ---- the record ----
@@ -114,17 +189,24 @@ CObjectZD::CObjectZD(int objectIndex) {
 CObjectZD::~CObjectZD() {
     Reset();
     FreePoints();
+    FreeResolved();
     instances.Clear();
     instancesInherited.Clear();
 }
 
 void CObjectZD::FreeEvents() {
+    Object_EventsChanged();
     for (CObjectEventList& list : events) {
         for (int i = 0; i < list.count; ++i) delete list.items[i];
         MEM_FREE(list.items);
         list.items = nullptr;
         list.count = 0;
     }
+}
+
+void CObjectZD::FreeResolved() {
+    for (CObjectResolvedEvents& table : resolved) FreeTable(table);
+    FreeTable(resolvedCollisions);
 }
 
 void CObjectZD::FreePoints() {
@@ -268,9 +350,62 @@ CEvent* CObjectZD::GetEvent(int type, int subtype) const {
     return event != nullptr && event->IsLoaded() ? event : nullptr;
 }
 
-CEvent* CObjectZD::FindEvent(int type, int subtype) const { return FindFrom(this, index, type, subtype, nullptr); }
+CEvent* CObjectZD::FindResolved(int type, int subtype, int* owner, bool collision) const {
+    // Invalid arguments take the plain search, which reports them.
+    if (type < 0 || type >= EVENT_TYPE_COUNT || subtype < 0) {
+        return collision ? FindFrom(this, index, type, subtype, owner) : FindOnChain(this, type, subtype, owner);
+    }
+    if (collision && type == EV_COLLISION) {
+        CObjectResolvedEvents& table = resolvedCollisions;
+        if (table.generation != ObjectEventsGeneration || table.count != ObjectCount) {
+            ResolveTable(table, ObjectCount,
+                         [this](int s, int* found) { return FindFrom(this, index, EV_COLLISION, s, found); });
+        }
+        // Objects beyond the count (none made by the runtime) take the plain search.
+        if (subtype >= table.count) return FindFrom(this, index, type, subtype, owner);
+        if (owner != nullptr) *owner = table.owners[subtype];
+        return table.items[subtype];
+    }
+    CObjectResolvedEvents& table = resolved[type];
+    if (table.generation != ObjectEventsGeneration) {
+        ResolveTable(table, ChainTableSize(this, type),
+                     [this, type](int s, int* found) { return FindOnChain(this, type, s, found); });
+    }
+    if (collision && owner != nullptr) *owner = index;
+    if (subtype >= table.count) return nullptr;
+    CEvent* event = table.items[subtype];
+    if (event != nullptr && owner != nullptr) *owner = table.owners[subtype];
+    return event;
+}
 
-bool CObjectZD::HasEvent(int type, int subtype) const { return FindOnChain(this, type, subtype, nullptr) != nullptr; }
+CEvent* CObjectZD::FindEvent(int type, int subtype) const { return FindResolved(type, subtype, nullptr, true); }
+
+bool CObjectZD::HasEvent(int type, int subtype) const { return FindResolved(type, subtype, nullptr, false) != nullptr; }
+
+bool CObjectZD::CollidesWithNothing() const {
+    if (collidesGeneration == ObjectEventsGeneration) return collidesWithNothing;
+    // None on the chain: no search from this object finds an event.
+    FindResolved(EV_COLLISION, 0, nullptr, false);
+    const CObjectResolvedEvents& own = resolved[EV_COLLISION];
+    bool nothing = true;
+    for (int s = 0; s < own.count && nothing; ++s) nothing = own.items[s] == nullptr;
+    if (nothing) {
+        // The other side's search: this object, then its ancestors that exist.
+        const CollisionTargets& targets = NamedCollisionTargets();
+        auto named = [&](int i) { return i >= 0 && i < targets.count && targets.named[i]; };
+        nothing = !named(index);
+        int steps = ChainLimit();
+        for (int a = parent; nothing && a >= 0 && steps-- > 0;) {
+            const CObjectZD* ancestor = ObjectMap_Find(a);
+            if (ancestor == nullptr) break;
+            nothing = !named(a);
+            a = ancestor->parent;
+        }
+    }
+    collidesWithNothing = nothing;
+    collidesGeneration = ObjectEventsGeneration;
+    return nothing;
+}
 
 bool CObjectZD::HasAncestor(int objectIndex) const {
     int steps = ChainLimit();
@@ -285,6 +420,8 @@ bool CObjectZD::HasAncestor(int objectIndex) const {
 
 CEvent** CObjectZD::EventEntry(int type, int subtype) {
     if (!ValidEventArgument(type, subtype)) return nullptr;
+    // The caller may store an event in the entry.
+    Object_EventsChanged();
     CObjectEventList& list = events[type];
     if (subtype >= list.count) {
         uint32_t newCount = static_cast<uint32_t>(subtype) + 1;
@@ -383,6 +520,7 @@ void CObjectZD::SetParent(int parentIndex) {
         if (CObjectZD* own = ObjectMap_Find(moved[i]->object_index)) own->RemoveInstance(moved[i]);
     parent = parentIndex < 0 ? -1 : parentIndex;
     parentObject = parent >= 0 ? ObjectMap_Find(parent) : nullptr;
+    Object_EventsChanged();
     for (int i = 0; i < n; ++i)
         if (CObjectZD* own = ObjectMap_Find(moved[i]->object_index)) own->AddInstance(moved[i]);
     MEM_FREE(moved);

@@ -46,6 +46,21 @@ struct CObjectEventList {
     CEvent** items;   // count entries, NULL where the subtype has no event
 };
 
+// An object's events of one type as the search through its ancestors finds
+// them, by subtype (the event and the object whose table holds it), valid
+// while generation equals ObjectEventsGeneration.
+struct CObjectResolvedEvents {
+    uint32_t generation;
+    int32_t count;
+    CEvent** items;
+    int32_t* owners;
+};
+
+// Changes whenever an object's events or parent change or objects come and
+// go (Object_EventsChanged); the resolved events are made again on next use.
+extern uint32_t ObjectEventsGeneration;
+void Object_EventsChanged();
+
 class CObjectZD {
 public:
     explicit CObjectZD(int index);
@@ -80,6 +95,11 @@ public:
     CObjectEventList events[EVENT_TYPE_COUNT] = {};
     SLinkedList<CInstance*> instances;           // own instances
     SLinkedList<CInstance*> instancesInherited;  // own and descendants' instances
+    // Lookups answered from the parent chains (see the event searches below).
+    mutable CObjectResolvedEvents resolved[EVENT_TYPE_COUNT] = {};
+    mutable CObjectResolvedEvents resolvedCollisions = {};  // by the other object's index
+    mutable uint32_t collidesGeneration = 0;
+    mutable bool collidesWithNothing = false;
 
     // Default values, no name, no events, no parent link.
     void Reset();
@@ -99,6 +119,9 @@ public:
     CEvent* FindEvent(int type, int subtype) const;
     // The object or an ancestor has the event (no collision fall-back).
     bool HasEvent(int type, int subtype) const;
+    // No collision event applies between this object and any object: none on
+    // its chain, and none on any object's table names it or an ancestor.
+    bool CollidesWithNothing() const;
     bool HasAncestor(int objectIndex) const;
     // Makes the object of that index the parent (a negative index or one
     // without an object: none). The instances of this object and of its
@@ -117,9 +140,15 @@ public:
     void RemoveInstance(CInstance* instance);
     void ClearInstanceLists();
 
+    // The event search through the parent chain (the collision search when
+    // collision is set), answered from the resolved tables; owner receives
+    // the object whose table holds the event.
+    CEvent* FindResolved(int type, int subtype, int* owner, bool collision) const;
+
 private:
     void FreeEvents();
     void FreePoints();
+    void FreeResolved();
 };
 
 // The object records by index: 512 buckets, filled by the object table.

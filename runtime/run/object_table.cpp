@@ -69,6 +69,7 @@ int Object_Add() {
 
 bool Object_Delete(int index) {
     if (ObjectMap.buckets != nullptr) ObjectMap.Delete(index, HASH_DELETE_VALUE);
+    Object_EventsChanged();
     return true;
 }
 

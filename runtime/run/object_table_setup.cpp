@@ -13,6 +13,7 @@ void Object_Init() {
     ObjectMap.Destroy(HASH_DELETE_VALUE);
     ObjectMap.Init(kObjectMapBuckets);
     ObjectCount = 0;
+    Object_EventsChanged();
 }
 
 bool Object_Prepare() {

@@ -10,6 +10,7 @@
 #include <cstring>
 
 #include "runtime/core/memory_manager.h"
+#include "runtime/core/name_index.h"
 #include "runtime/core/strings.h"
 
 // Run-time name formats.
@@ -73,14 +74,19 @@ public:
     bool Exists(int index) const { return Resource_Exists(count_, items_, index); }
     const char* Name(int index) const { return Resource_Name(count_, items_, names_, index); }
     T* Get(int index) const { return Resource_Get(count_, items_, index); }
+    // Through the name index, kept for the table's version.
     int FindByName(const char* name, bool descending = false) const {
-        return Resource_FindByName(count_, items_, names_, name, descending);
+        if (items_ == nullptr || names_ == nullptr) return -1;
+        return index_.Find(
+            name, version_, count_, descending, [this](int i) { return items_[i] != nullptr; },
+            [this](int i) { return names_[i]; });
     }
     T* const* Items() const { return items_; }
     char* const* Names() const { return names_; }
 
     // Sets both arrays to n slots (new ones empty); items beyond n are deleted.
     bool SetLength(int n) {
+        ++version_;
         if (n < 0) n = 0;
         for (int i = n; i < count_; ++i) DropSlot(i);
         if (n > capacity_) {
@@ -96,6 +102,7 @@ public:
     // Stores an item and an owned name in a slot below the count.
     void Set(int index, T* item, char* name) {
         if (index < 0 || index >= count_) return;
+        ++version_;
         DropSlot(index);
         items_[index] = item;
         names_[index] = name;
@@ -103,6 +110,7 @@ public:
     // Appends a run-time resource named by the format; answers its index, -1
     // when the arrays cannot grow (the item then stays the caller's).
     int Add(T* item, const char* format) {
+        ++version_;
         const int index = count_;
         if (index >= capacity_ && !Grow(growStep_ > 0 ? capacity_ + growStep_ : index + 1)) return -1;
         items_[index] = item;
@@ -113,11 +121,13 @@ public:
     // Deletes the resource of a slot; the slot stays empty for good.
     bool Delete(int index) {
         if (!Exists(index)) return false;
+        ++version_;
         DropSlot(index);
         return true;
     }
     // Deletes every resource and name and frees the arrays (count 0).
     void Free() {
+        ++version_;
         for (int i = 0; i < count_; ++i) DropSlot(i);
         MEM_FREE(items_);
         MEM_FREE(names_);
@@ -155,6 +165,10 @@ private:
     int capacity_ = 0;
     T** items_ = nullptr;
     char** names_ = nullptr;
+    // Changes with every change of a slot (item or name); starts where the
+    // index has never been made.
+    uint64_t version_ = 1;
+    mutable NameIndex index_;
 };
 
 // The chunk reader of the pattern: u32 count, then count u32 archive offsets

@@ -15,6 +15,7 @@ bool SetScriptCount(int count) {
     ScriptTableNames = static_cast<char**>(MEM_ALLOC_CLEAR(static_cast<uint32_t>(sizeof(char*) * count)));
     if (ScriptTableItems == nullptr || ScriptTableNames == nullptr) return false;
     ScriptTableCount = count;
+    Script_TableChanged();
     return true;
 }
 
@@ -23,6 +24,7 @@ bool LoadScript(int index, const uint8_t* record, uint8_t* base, char* name, voi
     script->LoadFromChunk(record, base);
     ScriptTableItems[index] = script;
     ScriptTableNames[index] = name;
+    Script_TableChanged();
     return true;
 }
 }  // namespace

@@ -20,10 +20,17 @@ RValue* ArgumentArray = nullptr;
 
 namespace {
 constexpr int kArgumentsOnStack = 16;
+uint64_t g_tableVersion = 1;
+NameIndex g_names;
 }  // namespace
 
+void Script_TableChanged() { ++g_tableVersion; }
+
 int Script_FindByName(const char* name) {
-    return Resource_FindByName(ScriptTableCount, ScriptTableItems, ScriptTableNames, name, true);
+    if (name == nullptr || ScriptTableItems == nullptr || ScriptTableNames == nullptr) return -1;
+    return g_names.Find(
+        name, g_tableVersion, ScriptTableCount, true, [](int i) { return ScriptTableItems[i] != nullptr; },
+        [](int i) { return ScriptTableNames[i]; });
 }
 bool Script_Exists(int index) { return Resource_Exists(ScriptTableCount, ScriptTableItems, index); }
 const char* Script_Name(int index) { return Resource_Name(ScriptTableCount, ScriptTableItems, ScriptTableNames, index); }
@@ -36,6 +43,7 @@ void Script_Reset() {
 }
 
 void Script_Free() {
+    Script_TableChanged();
     for (int i = 0; i < ScriptTableCount; ++i) {
         if (ScriptTableItems != nullptr && ScriptTableItems[i] != nullptr) CScript_Delete(ScriptTableItems[i]);
         if (ScriptTableNames != nullptr) MEM_FREE(ScriptTableNames[i]);

@@ -11,6 +11,9 @@ class CScript;
 extern int ScriptTableCount;
 extern CScript** ScriptTableItems;
 extern char** ScriptTableNames;
+// Changes whenever a slot of the table changes (Script_TableChanged): the
+// name lookup's index is made again.
+void Script_TableChanged();
 
 // Index of the non-empty slot whose name equals the text (case-sensitive),
 // searching from the last slot down; -1 when none.

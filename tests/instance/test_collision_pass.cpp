@@ -231,6 +231,52 @@ TEST_F(TreePassTest, AnimatedPreciseMasksAreSearchedAgainNextStep) {
     EXPECT_EQ(CollisionPassNumber, 1);
 }
 
+// Instances that no collision event applies to are not searched for; an
+// event or a parent given at run time makes the next pass find their pairs,
+// from either side, an animated precise mask included (it stays a candidate).
+TEST_F(TreePassTest, PairsOfEventsAndParentsGivenAtRunTimeAreFound) {
+    Mask(1, {0, 0, 15, 15}, true, 2);
+    Object(0, 1);  // the searching side: an animated precise mask
+    Object(1, 0);
+    Object(2, 0);  // its parent later
+    CInstance* spark = Spawn(0, 0.0f, 0.0f);
+    CInstance* wall = Spawn(1, 4.0f, 0.0f);
+    Collision_Pass();
+    EXPECT_TRUE(world.runs.empty());
+    EXPECT_TRUE(IsCandidate(spark));
+
+    // The other side's event names the spark's object.
+    world.AddEvent(1, EV_COLLISION, 0, "wall meets spark");
+    Collision_Pass();
+    ASSERT_EQ(world.runs.size(), 1u);
+    EXPECT_EQ(world.runs[0].selfId, wall->id);
+    ObjectMap_Find(1)->SetEvent(EV_COLLISION, 0, nullptr);
+    world.runs.clear();
+    Collision_Pass();
+    EXPECT_TRUE(world.runs.empty());
+
+    // A parent given at run time brings its event.
+    world.AddEvent(2, EV_COLLISION, 1, "parent meets wall");
+    Collision_Pass();
+    EXPECT_TRUE(world.runs.empty());
+    ObjectMap_Find(0)->SetParent(2);
+    Collision_Pass();
+    ASSERT_EQ(world.runs.size(), 1u);
+    EXPECT_EQ(world.runs[0].selfId, spark->id);
+    EXPECT_EQ(world.runs[0].otherId, wall->id);
+    EXPECT_EQ(world.runs[0].eventObject, 2);
+
+    // The other side's event names the new parent.
+    ObjectMap_Find(2)->SetEvent(EV_COLLISION, 1, nullptr);
+    world.AddEvent(1, EV_COLLISION, 2, "wall meets parent");
+    world.runs.clear();
+    Collision_Pass();
+    ASSERT_EQ(world.runs.size(), 1u);
+    EXPECT_EQ(world.runs[0].label, "wall meets parent");
+    EXPECT_EQ(world.runs[0].selfId, wall->id);
+    EXPECT_EQ(world.runs[0].otherId, spark->id);
+}
+
 TEST_F(TreePassTest, MovedInstancesAreReenteredBeforeTheSearch) {
     Object(0, 0);
     Object(1, 0);

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "instance_world.h"
+#include "runtime/run/object_table.h"
 #include "runtime/run/archive.h"
 #include "runtime/run/archive_view.h"
 
@@ -276,6 +277,75 @@ TEST_F(InstanceTest, CompileSetsTheEventRecord) {
     EXPECT_TRUE(ObjectMap_Find(0)->Compile());
     EXPECT_EQ(CurrentEventType, EV_ALARM);
     EXPECT_EQ(CurrentEventNumber, 4);
+}
+
+}  // namespace
+
+namespace {
+
+// Event searches answer what the tables and parents say at the time of the
+// query, after they changed at run time.
+TEST_F(InstanceTest, EventSearchesSeeParentsAndEventsChangedAfterAQuery) {
+    world.AddObject(0, "obj_base");
+    CObjectZD* middle = world.AddObject(1, "obj_middle");
+    CObjectZD* leaf = world.AddObject(2, "obj_leaf", 1);
+    world.AddObject(3, "obj_target");
+    CObjectZD* target = world.AddObject(4, "obj_target_child", 3);
+    auto owner = [](int object, int type, int subtype) {
+        int found = -1;
+        return Object_FindEvent(object, type, subtype, &found) != nullptr ? found : -1;
+    };
+    EXPECT_FALSE(leaf->HasEvent(EV_STEP, 0));
+    EXPECT_EQ(owner(2, EV_STEP, 0), -1);
+    EXPECT_EQ(leaf->FindEvent(EV_COLLISION, 4), nullptr);
+
+    // An ancestor given at run time brings its events.
+    world.AddEvent(0, EV_STEP, 0, "base step");
+    world.AddEvent(0, EV_COLLISION, 3, "base hits target");
+    EXPECT_FALSE(leaf->HasEvent(EV_STEP, 0));
+    middle->SetParent(0);
+    EXPECT_TRUE(leaf->HasEvent(EV_STEP, 0));
+    EXPECT_EQ(owner(2, EV_STEP, 0), 0);
+    // The collision search falls back to the other object's ancestors.
+    EXPECT_FALSE(leaf->HasEvent(EV_COLLISION, 4));
+    EXPECT_NE(leaf->FindEvent(EV_COLLISION, 4), nullptr);
+    EXPECT_EQ(owner(2, EV_COLLISION, 4), 0);
+
+    // A nearer event added later wins; an event stored before its code was
+    // loaded counts once it is.
+    world.AddEvent(1, EV_STEP, 0, "middle step");
+    EXPECT_EQ(owner(2, EV_STEP, 0), 1);
+    CEvent* pending = new CEvent();
+    leaf->SetEvent(EV_STEP, 0, pending);
+    EXPECT_EQ(owner(2, EV_STEP, 0), 1);
+    pending->SetCode(new CCode(-1));
+    EXPECT_EQ(owner(2, EV_STEP, 0), 2);
+    // A cleared entry falls back to the ancestors again.
+    leaf->SetEvent(EV_STEP, 0, nullptr);
+    EXPECT_EQ(owner(2, EV_STEP, 0), 1);
+
+    // The other object's ancestry changing changes the fall-back.
+    target->SetParent(-1);
+    EXPECT_EQ(leaf->FindEvent(EV_COLLISION, 4), nullptr);
+    target->SetParent(3);
+    EXPECT_NE(leaf->FindEvent(EV_COLLISION, 4), nullptr);
+
+    // The chain cut again: nothing inherited is left.
+    middle->SetParent(-1);
+    EXPECT_EQ(owner(2, EV_STEP, 0), 1);
+    EXPECT_EQ(leaf->FindEvent(EV_COLLISION, 4), nullptr);
+    EXPECT_EQ(owner(2, EV_COLLISION, 4), -1);
+}
+
+// An object added or deleted at run time is seen by the next search.
+TEST_F(InstanceTest, EventSearchesSeeObjectsAddedAndDeleted) {
+    CObjectZD* child = world.AddObject(0, "obj_child", 1);
+    EXPECT_FALSE(child->HasEvent(EV_DRAW, 0));
+    world.AddObject(1, "obj_parent");
+    world.AddEvent(1, EV_DRAW, 0, "parent draw");
+    EXPECT_TRUE(child->HasEvent(EV_DRAW, 0));
+    Object_Delete(1);
+    EXPECT_FALSE(child->HasEvent(EV_DRAW, 0));
 }
 
 }  // namespace

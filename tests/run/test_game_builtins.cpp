@@ -277,6 +277,35 @@ TEST_F(GameBuiltins, DeactivateAndActivateByAllAndObject) {
     EXPECT_EQ(ActiveIds().size(), 3u);
 }
 
+// Activation by a target reaches exactly the deactivated instances it names,
+// whichever objects lie between them in the lists.
+TEST_F(GameBuiltins, ActivateObjectTargets) {
+    const struct {
+        double target;
+        std::vector<int> activated;  // by creation order
+    } cases[] = {
+        {-4.0, {}},            // noone
+        {-3.0, {1, 2, 3, 4}},  // all
+        {0.0, {1, 3, 4}},      // obj_a and its child obj_b
+        {1.0, {3, 4}},
+        {2.0, {2}},
+        {7.0, {}},  // no such object
+    };
+    for (const auto& c : cases) {
+        CInstance* caller = Create(0);
+        std::vector<CInstance*> made = {caller, Create(0), Create(2), Create(1), Create(1)};
+        Invoke("instance_deactivate_all", caller, {1.0});
+        CurrentRoom->ApplyActivation();
+        Invoke("instance_activate_object", caller, {c.target});
+        std::vector<int> activated;
+        for (size_t i = 1; i < made.size(); ++i)
+            if (!made[i]->deactivated) activated.push_back(static_cast<int>(i));
+        EXPECT_EQ(activated, c.activated) << c.target;
+        Invoke("instance_activate_all", caller);
+        CurrentRoom->ApplyActivation();
+    }
+}
+
 TEST_F(GameBuiltins, RegionsByBoxes) {
     CInstance* caller = Create(0);
     CInstance* inside = Create(2);

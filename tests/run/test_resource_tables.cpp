@@ -1,5 +1,6 @@
 // The resource-table pattern and the script table: names, run-time names,
 // lookups, the SCPT reader, preparation and Script_Run.
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -114,6 +115,36 @@ TEST(ResourceTable, RunTimeResourcesAreNamedAfterTheirSlot) {
     }
 }
 
+// The name lookup after each change of the table answers as a scan of the
+// table as it is then: the lowest slot ascending, the highest descending.
+TEST(ResourceTable, LookupsFollowSlotsChangedAfterAQuery) {
+    ResourceTable<Thing> table(&DeleteThing);
+    ASSERT_TRUE(table.SetLength(3));
+    table.Set(1, new Thing{1}, String_Copy("spr_a"));
+    EXPECT_EQ(table.FindByName("spr_a"), 1);
+    const struct {
+        const char* change;
+        std::function<void()> apply;
+        const char* name;
+        int first, last;
+    } steps[] = {
+        {"a later slot takes the name", [&] { table.Set(2, new Thing{2}, String_Copy("spr_a")); }, "spr_a", 1, 2},
+        {"an earlier slot takes it", [&] { table.Set(0, new Thing{3}, String_Copy("spr_a")); }, "spr_a", 0, 2},
+        {"a slot renamed", [&] { table.Set(0, new Thing{4}, String_Copy("spr_b")); }, "spr_a", 1, 2},
+        {"the new name", [] {}, "spr_b", 0, 0},
+        {"a slot deleted", [&] { table.Delete(1); }, "spr_a", 2, 2},
+        {"an added slot", [&] { table.Add(new Thing{5}, RESOURCE_NAME_SPRITE); }, "__newsprite3", 3, 3},
+        {"a named slot without an item", [&] { table.Set(3, nullptr, String_Copy("spr_b")); }, "spr_b", 0, 0},
+        {"the table shortened", [&] { table.SetLength(2); }, "spr_a", -1, -1},
+        {"the table freed", [&] { table.Free(); }, "spr_b", -1, -1},
+    };
+    for (const auto& step : steps) {
+        step.apply();
+        EXPECT_EQ(table.FindByName(step.name), step.first) << step.change;
+        EXPECT_EQ(table.FindByName(step.name, true), step.last) << step.change;
+    }
+}
+
 TEST(ResourceTable, FontsGrowInStepsOfFive) {
     ResourceTable<Thing> fonts(&DeleteThing, 5);
     for (int i = 0; i < 7; ++i) EXPECT_EQ(fonts.Add(new Thing{i}, RESOURCE_NAME_FONT), i);
@@ -135,6 +166,16 @@ TEST_F(ScriptTableTest, TheScptReaderFillsNamesAndEmptySlots) {
     EXPECT_EQ(Script_FindByName("nothing"), -1);
     ASSERT_NE(Script_Get(2), nullptr);
     EXPECT_EQ(Script_Get(2)->codeIndex, 1);
+}
+
+TEST_F(ScriptTableTest, LookupsFollowTheTableFreedAndReadAgain) {
+    EXPECT_EQ(Script_FindByName("scr_args"), 4);
+    Script_Free();
+    EXPECT_EQ(Script_FindByName("scr_args"), -1);
+    EXPECT_EQ(Script_FindByName("scr_outer"), -1);
+    ASSERT_TRUE(Archive_ProcessChunkList(bytes.data(), static_cast<uint32_t>(bytes.size())));
+    EXPECT_EQ(Script_FindByName("scr_args"), 4);
+    EXPECT_EQ(Script_FindByName("scr_outer"), 0);
 }
 
 TEST_F(ScriptTableTest, ScriptRunConsumesItsArgumentsAndRestoresTheArgumentState) {
