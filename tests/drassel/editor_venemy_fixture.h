@@ -111,12 +111,24 @@ protected:
     static bool TintMissing() { return Missing("zdl_Script_make_tint"); }
     static bool SliderMissing() { return Missing("zdl_Script_draw_slider"); }
 
+    // One frame with the editor out of the room's active set, so that only
+    // the dialog halves the test calls see its input.
+    void Frame() {
+        {
+            InGame g;
+            bi::instance_deactivate_object(editor);
+        }
+        drassel::Frames(1);
+        InGame g;
+        bi::instance_activate_object(editor);
+    }
+
     // Puts the mouse on a GUI point (whole window pixels).
     void Mouse(double gx, double gy) {
         int w = 0, h = 0;
         drassel::WindowSize(&w, &h);
         drassel::MouseMove(static_cast<int>(std::lround(gx * w / guiW_)), static_cast<int>(std::lround(gy * h / guiH_)));
-        drassel::Frames(1);
+        Frame();
         InGame g;
         ASSERT_EQ(bi::device_mouse_x_to_gui(0).real(), gx);
         ASSERT_EQ(bi::device_mouse_y_to_gui(0).real(), gy);

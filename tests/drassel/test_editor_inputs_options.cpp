@@ -100,6 +100,19 @@ TEST_F(ToggleRows, DecorationLayerCyclesWithItsDepth) {
     }
 }
 
+// The layer bound is the decorations' own: another category in blockType
+// (the enemies' limit 0 is 10) does not widen it.
+TEST_F(ToggleRows, DecorationLayerStaysWithinTheThreeLayers) {
+    const Value deco = Select(obj::obj_decoConcrete);
+    SetEd(var::blockType, 14);
+    leveltest::As(deco, [] { kit::self[var::layer] = 2; });
+    Click(kX + 143, kTop);
+    EXPECT_EQ(leveltest::V(deco, var::layer).real(), 0);
+    Click(kX + 95, kTop);
+    EXPECT_EQ(leveltest::V(deco, var::layer).real(), 2);
+    EXPECT_EQ(leveltest::V(deco, var::depth).real(), -90);
+}
+
 class VariantButtons : public PanelTest {
 protected:
     // n new variants of the current category's first part.

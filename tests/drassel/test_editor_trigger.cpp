@@ -7,7 +7,7 @@ namespace {
 
 using namespace paneltest;
 
-class TriggerPanel : public PanelTest {
+class TriggerPanelInput : public PanelTest {
 protected:
     void SetUp() override {
         PanelTest::SetUp();
@@ -37,7 +37,7 @@ protected:
 
 // A press on the bar puts the thumb's middle under the mouse; holding drags
 // it anywhere; the wheel scrolls from the list's top down, at any x.
-TEST_F(TriggerPanel, ScrollBarAndWheelMoveTheList) {
+TEST_F(TriggerPanelInput, ScrollBarAndWheelMoveTheList) {
     if (ModelMissing()) GTEST_SKIP() << "needs the editor model (max_value)";
     Select(obj::obj_triggerButton);
     struct Case {
@@ -82,7 +82,7 @@ TEST_F(TriggerPanel, ScrollBarAndWheelMoveTheList) {
 
 // A press in the list that hits no box changes nothing and starts no drag;
 // a set clickedObjects or a selection that is no trigger ignores presses.
-TEST_F(TriggerPanel, PressesThatHitNothingChangeNothing) {
+TEST_F(TriggerPanelInput, PressesThatHitNothingChangeNothing) {
     if (ModelMissing()) GTEST_SKIP() << "needs the editor model (max_value)";
     const Value t = Select(obj::obj_triggerButton);
     const Value door = Place(obj::obj_door, 40, 40);
@@ -104,7 +104,7 @@ TEST_F(TriggerPanel, PressesThatHitNothingChangeNothing) {
 // The cause rows of a hub and a chain: the delete box takes the link off
 // both sides; the arrows step the event through what the cause offers and
 // bring a stale event back into range.
-TEST_F(TriggerPanel, CauseRowsDeleteAndStepEvents) {
+TEST_F(TriggerPanelInput, CauseRowsDeleteAndStepEvents) {
     if (ModelMissing()) GTEST_SKIP() << "needs the editor model (max_value)";
     const Value hub = Select(obj::obj_triggerHub);
     const Value button = Place(obj::obj_triggerButton, 10, 10);
@@ -174,7 +174,7 @@ TEST_F(TriggerPanel, CauseRowsDeleteAndStepEvents) {
 
 // Triggered rows: the delete box removes the row and the back link that
 // names the trigger; the arrows step the action within the kind's range.
-TEST_F(TriggerPanel, TriggeredRowsDeleteAndStepActions) {
+TEST_F(TriggerPanelInput, TriggeredRowsDeleteAndStepActions) {
     if (ModelMissing()) GTEST_SKIP() << "needs the editor model (max_value)";
     struct Case {
         int object, points;
@@ -236,7 +236,7 @@ TEST_F(TriggerPanel, TriggeredRowsDeleteAndStepActions) {
 // Where the rows lie: a chain with a cause pushes the triggered list down
 // by 47, an empty hub by 35 with its ADD box at 18; a scrolled list answers
 // by its scrolled places, its ADD box too.
-TEST_F(TriggerPanel, RowsLieWhereTheListPutsThem) {
+TEST_F(TriggerPanelInput, RowsLieWhereTheListPutsThem) {
     if (ModelMissing()) GTEST_SKIP() << "needs the editor model (max_value)";
     const Value door = Place(obj::obj_door, 10, 10);
     const Value spring = Place(obj::obj_spring, 20, 10);
@@ -286,7 +286,7 @@ TEST_F(TriggerPanel, RowsLieWhereTheListPutsThem) {
 // The ADD box of the triggered list dims what the trigger cannot act on;
 // CANCEL ends the mode and restores every level object, whatever the
 // object list did meanwhile.
-TEST_F(TriggerPanel, PickingTriggeredObjectsAndCancel) {
+TEST_F(TriggerPanelInput, PickingTriggeredObjectsAndCancel) {
     if (ModelMissing()) GTEST_SKIP() << "needs the editor model (max_value)";
     const Value t = Select(obj::obj_triggerButton);
     const Value listed = Place(obj::obj_door, 10, 10);
@@ -332,7 +332,7 @@ TEST_F(TriggerPanel, PickingTriggeredObjectsAndCancel) {
 
 // The ADD box of a hub's causes dims what cannot cause it: kinds that
 // report nothing, causes it has, and triggers whose own list is full.
-TEST_F(TriggerPanel, PickingCauseObjects) {
+TEST_F(TriggerPanelInput, PickingCauseObjects) {
     if (ModelMissing()) GTEST_SKIP() << "needs the editor model (max_value)";
     const Value hub = Select(obj::obj_triggerHub);
     const Value cause = Place(obj::obj_spring, 10, 10);

@@ -79,8 +79,12 @@ ZDL_SCRIPT(door_options_step) { return ToggleRowsStep(args[0], obj::obj_door, {u
 
 ZDL_SCRIPT(conceal_options_step) { return ToggleRowsStep(args[0], obj::obj_blockHide, {reveal, justOnce}); }
 
-// "LAYER:" of a decoration: the arrows cycle its layer through 0 to
-// max_value(blockType, 0) and give it that layer's depth.
+// "LAYER:" of a decoration: the arrows cycle its layer through the three
+// decoration layers (0 and 1 behind, 2 in front) and give it that layer's
+// depth. max_value keeps no table for the decorations (it answers 0 there),
+// so the layer bound is the decorations' own.
+constexpr double kTopDecorationLayer = 2;
+
 ZDL_SCRIPT(decoration_options_step) {
     const Value cur =
         ShownInstance([](const Value& o) { return truthy(bi::object_is_ancestor(o, obj::obj_decoration)); });
@@ -89,7 +93,7 @@ ZDL_SCRIPT(decoration_options_step) {
     if (!args[0].is_number() || args[0] != 0) return 0;
     const int arrow = ArrowUnderMouse(xx, 0);
     if (arrow == 0) return 0;
-    const Value m = max_value(self[blockType], 0);
+    const Value m = kTopDecorationLayer;
     if (arrow < 0)
         of(cur)[layer] = dec(of(cur)[layer].get(), 1, m, 0);
     else
