@@ -1,7 +1,9 @@
 // The custom-variant dialogs as the window shows them, at 640 x 360 and at
 // 1920 x 1080, opened with the pointer from the side panel's lists and
 // compared with checked-in images.
+#include <cmath>
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -92,11 +94,11 @@ protected:
     // Opens the enemy dialog on a new custom enemy, its body colour changed
     // on the visual tab.
     void NewGreenEnemy() {
-        PickCategory(kEnemies);
-        PressCreate();
+        ASSERT_NO_FATAL_FAILURE(PickCategory(kEnemies));
+        ASSERT_NO_FATAL_FAILURE(PressCreate());
         ASSERT_EQ(E(var::inputLock).real(), 5);
         ASSERT_EQ(E(var::newCustom).real(), 1);
-        PressEnemyTab(0);
+        ASSERT_NO_FATAL_FAILURE(PressEnemyTab(0));
         PressRightSlider(0, 0);
         PressRightSlider(1, 0.97);
         PressRightSlider(2, 0.25);
@@ -107,21 +109,21 @@ protected:
 };
 
 TEST_P(VariantDialogs, ANewDamagingBlock) {
-    PickCategory(kDamaging);
-    PressCreate();
+    ASSERT_NO_FATAL_FAILURE(PickCategory(kDamaging));
+    ASSERT_NO_FATAL_FAILURE(PressCreate());
     ASSERT_EQ(E(var::inputLock).real(), 4);
     ASSERT_EQ(E(var::newCustom).real(), 1);
     ExpectScreen(Image("variant_damaging"));
 }
 
 TEST_P(VariantDialogs, ACustomEnemyOnItsVisualTab) {
-    NewGreenEnemy();
+    ASSERT_NO_FATAL_FAILURE(NewGreenEnemy());
     ExpectScreen(Image("variant_enemy_visual"));
 }
 
 TEST_P(VariantDialogs, ACustomEnemyOnItsActionsTab) {
-    NewGreenEnemy();
-    PressEnemyTab(3);
+    ASSERT_NO_FATAL_FAILURE(NewGreenEnemy());
+    ASSERT_NO_FATAL_FAILURE(PressEnemyTab(3));
     ExpectScreen(Image("variant_enemy_actions"));
 }
 
