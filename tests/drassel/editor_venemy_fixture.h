@@ -107,9 +107,7 @@ protected:
     // test that needs it is skipped. (Calling the placeholder would end the
     // game with its error.)
     static bool Missing(const char* script) { return kit::CompiledFunctionIndex(script) < 0; }
-    static bool LimitsMissing() { return Missing("zdl_Script_max_value"); }
     static bool TintMissing() { return Missing("zdl_Script_make_tint"); }
-    static bool SliderMissing() { return Missing("zdl_Script_draw_slider"); }
 
     // Puts the mouse on a GUI point (whole window pixels).
     void Mouse(double gx, double gy) {
