@@ -114,8 +114,16 @@ protected:
         int w = 0, h = 0;
         drassel::WindowSize(&w, &h);
         drassel::MouseMove(static_cast<int>(std::lround(gx * w / guiW_)), static_cast<int>(std::lround(gy * h / guiH_)));
+        // The frame only takes the pointer in: the editor's own Step (the
+        // dialog's input pass) is not under test, so the editor sits it out.
+        {
+            InGame g;
+            bi::instance_deactivate_object(editor);
+        }
         drassel::Frames(1);
         InGame g;
+        bi::instance_activate_object(editor);
+        ASSERT_TRUE(kit::truthy(bi::instance_exists(editor)));
         ASSERT_EQ(bi::device_mouse_x_to_gui(0).real(), gx);
         ASSERT_EQ(bi::device_mouse_y_to_gui(0).real(), gy);
     }
