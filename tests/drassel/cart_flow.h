@@ -186,17 +186,24 @@ inline bool MakeStage(int slot) {
         vh = kit::global[var::view_hview][0].get().real();
         panelX = (bi::display_get_gui_width() - kit::self[var::menuWidth]).real();
     }
-    // The floor along the view's left half, a little below its middle; the
-    // spawn points on it, 48 pixels apart.
+    // The spawn points along the view's left half, a little below its
+    // middle, 48 pixels apart; the floor under them, stretched and moved
+    // there as the editor's handles and drag would leave it.
     const double left = std::floor((vx + vw * 0.1) / 16) * 16, floorY = std::floor((vy + vh * 0.6) / 16) * 16;
-    const kit::Value ground = PlaceInEditor(obj::obj_block, left + 8, floorY + 8);
+    const kit::Value ground = PlaceInEditor(obj::obj_block, left + 8, floorY + 64);
     if (!kit::truthy(bi::instance_exists(ground))) return false;
+    kit::Value first = -4;
+    for (int n = 0; n < 4; ++n) {
+        const kit::Value spawn = PlaceInEditor(obj::obj_spawn, left + 32 + 48 * n, floorY - 16);
+        if (!kit::truthy(bi::instance_exists(spawn))) return false;
+        if (n == 0) first = spawn;
+    }
     {
         InGame g(editor);
-        kit::of(ground)[var::image_xscale] = 16;  // stretched to 256 pixels
+        kit::of(ground)[var::x] = kit::of(first)[var::x] - 32;
+        kit::of(ground)[var::y] = kit::of(first)[var::y];
+        kit::of(ground)[var::image_xscale] = 256;
     }
-    for (int n = 0; n < 4; ++n)
-        if (!kit::truthy(bi::instance_exists(PlaceInEditor(obj::obj_spawn, left + 32 + 48 * n, floorY - 16)))) return false;
     ClickGui(panelX + 100, 6);  // the OPTIONS tab
     ClickGui(panelX + 10, 47);  // SAVE LEVEL
     MouseMove(1, 1);
