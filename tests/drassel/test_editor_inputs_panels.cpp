@@ -322,7 +322,7 @@ TEST_F(SelectedMovingBlock, AStaleRowNumberFallsBackToTheChosenEntry) {
     EXPECT_EQ(TextCall(calls, "MOVE AT START:").colour, 8421504);
 }
 
-class TriggerPanel : public Panels {
+class TriggerPanelRows : public Panels {
 protected:
     void SetUp() override {
         Panels::SetUp();
@@ -352,7 +352,7 @@ protected:
     }
 };
 
-TEST_F(TriggerPanel, AHubListsItsCausesAndTriggeredObjects) {
+TEST_F(TriggerPanelRows, AHubListsItsCausesAndTriggeredObjects) {
     const Value hub = Trigger(obj::obj_triggerHub, 3);
     const Value door = Place(obj::obj_door, 200, 100);
     const Value mover = Place(obj::obj_movingDestroy, 300, 100);
@@ -385,7 +385,7 @@ TEST_F(TriggerPanel, AHubListsItsCausesAndTriggeredObjects) {
 
 // Labels of carried variants come from their own category; a row whose
 // object is gone draws an empty label and no line.
-TEST_F(TriggerPanel, LabelsOfCarriedVariantsAndGoneObjects) {
+TEST_F(TriggerPanelRows, LabelsOfCarriedVariantsAndGoneObjects) {
     Variant(0, 3, 0, 0, "Brittle");
     const Value button = Trigger(obj::obj_triggerButton, 0);
     const Value mover = Place(obj::obj_movingDestroy, 300, 100);
@@ -406,7 +406,7 @@ TEST_F(TriggerPanel, LabelsOfCarriedVariantsAndGoneObjects) {
 }
 
 // Five rows on a button make the content 145 pixels tall: 14 to scroll.
-TEST_F(TriggerPanel, TheScrollOffsetStaysInItsRange) {
+TEST_F(TriggerPanelRows, TheScrollOffsetStaysInItsRange) {
     const Value button = Trigger(obj::obj_triggerButton, 0);
     const Value door = Place(obj::obj_door, 300, 100);
     Register(door);
@@ -430,7 +430,7 @@ TEST_F(TriggerPanel, TheScrollOffsetStaysInItsRange) {
     }
 }
 
-TEST_F(TriggerPanel, LinkLinesShowEveryLinkOrTheHoveredRowsOwn) {
+TEST_F(TriggerPanelRows, LinkLinesShowEveryLinkOrTheHoveredRowsOwn) {
     const Value chain = Trigger(obj::obj_triggerChain, 2);
     const Value cause = Place(obj::obj_triggerButton, 0, 0);
     const Value a = Place(obj::obj_door, 200, 100);
