@@ -1,11 +1,12 @@
 // A player's way through the cartridge screens from the boot: keys tapped in
 // the main menu and the carousel, page items clicked with the mouse, the
 // loading room passed, and a new battle cartridge made in the assembler with
-// the stages the editor would leave behind.
+// stages made and saved in the editor.
 #pragma once
 
 #include <SDL2/SDL.h>
 
+#include <cmath>
 #include <cstring>
 #include <deque>
 #include <filesystem>
@@ -21,7 +22,9 @@
 #include "runtime/core/functions.h"
 #include "runtime/core/memory_manager.h"
 #include "runtime/io/dialogs.h"
-#include "tests/play_level/battle_level.h"
+#include "game/scripts/editor/editor.h"
+#include "game/scripts/editor/editor_scripts.h"
+#include "runtime/io/io_state.h"
 
 namespace drassel::flow {
 
@@ -114,22 +117,101 @@ inline bool OpenCarousel() {
     return carousel::Num(var::inputActive) == 1;
 }
 
-// What the editor leaves for a slot when the player is done with the stage:
-// the level saved to the slot's temporary file "Temp\Level<slot>.dlv" (the
-// game's own name, which the file layer resolves as Temp/), its preview
-// picture beside it, the slot marked as changed.
-inline bool SaveStage(int slot, const Frame& preview) {
-    const std::string temp = "Temp\\Level" + std::to_string(slot);
-    std::filesystem::create_directories(SaveArea() + "Temp");
+// The window pixel whose GUI position is (gx, gy).
+inline void GuiPoint(double gx, double gy, int* wx, int* wy) {
+    int ww = 0, wh = 0;
+    WindowSize(&ww, &wh);
+    InGame g(FindInstance(obj::obj_setup));
+    const double gw = bi::display_get_gui_width().real(), gh = bi::display_get_gui_height().real();
+    auto pixel = [&](double gui, double guiSize, int windowSize, bool horizontal) {
+        const int guess = static_cast<int>(std::floor(gui * windowSize / guiSize));
+        for (int p = guess - 4; p <= guess + 4; ++p) {
+            (horizontal ? IODeviceMouseX : IODeviceMouseY)[0] = p;
+            if ((horizontal ? bi::device_mouse_x_to_gui(0) : bi::device_mouse_y_to_gui(0)).real() == gui) return p;
+        }
+        return guess;
+    };
+    *wx = pixel(gx, gw, ww, true);
+    *wy = pixel(gy, gh, wh, false);
+}
+
+// A left click on a GUI point of the editor's side panel.
+inline void ClickGui(double gx, double gy) {
+    int wx = 0, wy = 0;
+    GuiPoint(gx, gy, &wx, &wy);
+    MouseMove(wx, wy);
+    Frames(1);
+    MouseDown(SDL_BUTTON_LEFT);
+    Frames(1);
+    MouseUp(SDL_BUTTON_LEFT);
+    Frames(1);
+}
+
+// The editor places an object of the catalogue cell that holds `object` at
+// the pointer, the pointer on the window point that shows room point (x, y).
+inline kit::Value PlaceInEditor(int object, double x, double y) {
+    int category = 0, part = 0;
+    if (!game::catalogue_cell(object, &category, &part)) return -4;
+    CInstance* editor = FindInstance(obj::obj_editor);
+    int ww = 0, wh = 0;
+    WindowSize(&ww, &wh);
     {
-        InGame g(FindInstance(obj::obj_setup));
-        if (!battlelevel::Write(temp + ".dlv")) return false;
+        InGame g(editor);
+        const double vx = kit::global[var::view_xview][0].get().real(), vy = kit::global[var::view_yview][0].get().real();
+        const double vw = kit::global[var::view_wview][0].get().real(), vh = kit::global[var::view_hview][0].get().real();
+        MouseMove(static_cast<int>(std::lround((x - vx) * ww / vw)), static_cast<int>(std::lround((y - vy) * wh / vh)));
     }
-    if (!WritePng(preview, SaveArea() + "Temp/Level" + std::to_string(slot) + ".png")) return false;
+    Frames(1);
+    InGame g(editor);
+    kit::self[var::blockType] = category;
+    kit::self[var::blockPart] = part;
+    game::create_editor_object();
+    return kit::self[var::current].get();
+}
+
+// The stage a player makes in the editor for a slot: a floor with the four
+// player spawn points on it, placed through the editor, then SAVE LEVEL
+// pressed on the OPTIONS page of the side panel, which writes the slot's
+// temporary file "Temp\Level<slot>.dlv" with its picture beside it and marks
+// the slot as changed. False when the editor is not showing or wrote nothing.
+inline bool MakeStage(int slot) {
+    CInstance* editor = FindInstance(obj::obj_editor);
+    if (editor == nullptr) return false;
+    double vx = 0, vy = 0, vw = 0, vh = 0, panelX = 0;
+    {
+        InGame g(editor);
+        vx = kit::global[var::view_xview][0].get().real();
+        vy = kit::global[var::view_yview][0].get().real();
+        vw = kit::global[var::view_wview][0].get().real();
+        vh = kit::global[var::view_hview][0].get().real();
+        panelX = (bi::display_get_gui_width() - kit::self[var::menuWidth]).real();
+    }
+    // The spawn points along the view's left half, a little below its
+    // middle, 48 pixels apart; the floor under them, stretched and moved
+    // there as the editor's handles and drag would leave it.
+    const double left = std::floor((vx + vw * 0.1) / 16) * 16, floorY = std::floor((vy + vh * 0.6) / 16) * 16;
+    const kit::Value ground = PlaceInEditor(obj::obj_block, left + 8, floorY + 64);
+    if (!kit::truthy(bi::instance_exists(ground))) return false;
+    kit::Value first = -4;
+    for (int n = 0; n < 4; ++n) {
+        const kit::Value spawn = PlaceInEditor(obj::obj_spawn, left + 32 + 48 * n, floorY - 16);
+        if (!kit::truthy(bi::instance_exists(spawn))) return false;
+        if (n == 0) first = spawn;
+    }
+    {
+        InGame g(editor);
+        kit::of(ground)[var::x] = kit::of(first)[var::x] - 32;
+        kit::of(ground)[var::y] = kit::of(first)[var::y];
+        kit::of(ground)[var::image_xscale] = 256;
+    }
+    ClickGui(panelX + 100, 6);  // the OPTIONS tab
+    ClickGui(panelX + 10, 47);  // SAVE LEVEL
+    MouseMove(1, 1);
+    const std::string temp = "Temp\\Level" + std::to_string(slot) + ".dlv";
     kit::Inst a(assembler::Assembler());
-    a[var::levels][slot] = temp + ".dlv";
-    a[var::levelChanged][slot] = 1;
-    return true;
+    return a[var::levels][slot].get().text() == temp && kit::truthy(a[var::levelChanged][slot].get()) &&
+           SaveFileExists("Temp/Level" + std::to_string(slot) + ".dlv") &&
+           SaveFileExists("Temp/Level" + std::to_string(slot) + ".png");
 }
 
 // The pause menu (Escape) of the editor room, its last row "RETURN TO
@@ -197,8 +279,7 @@ inline void MakeBattleCartridge(const std::string& pictureFile) {
     for (int slot : {0, 1}) {
         ASSERT_TRUE(ClickSlot(slot)) << slot;
         ASSERT_FALSE(kit::truthy(assembler::Var(var::assemblerActive))) << "the editor has the screen";
-        const auto preview = Picture(160, 90, slot == 0 ? 200 : 0, 0, slot == 0 ? 0 : 200);
-        ASSERT_TRUE(SaveStage(slot, preview)) << slot;
+        ASSERT_TRUE(MakeStage(slot)) << slot << ": " << Log();
         ReturnToAssembler();
         ASSERT_TRUE(kit::truthy(assembler::Var(var::assemblerActive))) << slot;
         EXPECT_NE(assembler::Find(assembler::Items(), "STAGE " + std::to_string(slot + 1)), nullptr) << slot;

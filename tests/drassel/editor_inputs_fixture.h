@@ -169,10 +169,5 @@ inline DrawCall TextCall(const std::vector<DrawCall>& calls, const std::string& 
     return {};
 }
 
-// Whether a script of another part of the editor is in this build (its
-// seam reports an error instead).
-inline bool Built(const char* script) {
-    return kit::CompiledFunctionIndex((std::string("zdl_Script_") + script).c_str()) >= 0;
-}
 
 }  // namespace inputs

@@ -36,21 +36,6 @@ protected:
         guiH_ = bi::display_get_gui_height().real();
     }
 
-    // The panels call the editor's object model (max_value and its
-    // neighbours), another part of the editor; a build that lacks it still
-    // has the model's placeholder, and a test that needs the model is
-    // skipped there, saying why.
-    bool ModelMissing() {
-        drassel::ClearLog();
-        {
-            InGame g;
-            As(editor, [] { game::max_value(11, 0); });
-        }
-        const bool missing = drassel::LastError().find("not available in this build") != std::string::npos;
-        drassel::ClearLog();
-        return missing;
-    }
-
     // Puts the mouse on a GUI point (whole window pixels).
     void Mouse(double gx, double gy) {
         int w = 0, h = 0;

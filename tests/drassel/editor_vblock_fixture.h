@@ -47,20 +47,6 @@ protected:
         guiH_ = bi::display_get_gui_height().real();
     }
 
-    // The editors' limits come from the editor's object model (max_value),
-    // another part of the editor; a build that lacks it still has its
-    // placeholder, and a test that needs it is skipped there, saying why.
-    bool ModelMissing() {
-        drassel::ClearLog();
-        {
-            InGame g;
-            As(editor, [] { game::max_value(kDamaging, 0); });
-        }
-        const bool missing = drassel::LastError().find("not available in this build") != std::string::npos;
-        drassel::ClearLog();
-        return missing;
-    }
-
     // One frame with the editor (and the instances kept aside) out of the
     // room's active set.
     void Frame() {

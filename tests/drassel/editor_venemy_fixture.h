@@ -102,15 +102,6 @@ protected:
         ASSERT_GE(Width(), 87);
     }
 
-    // Another part of the editor that the dialog calls; a build that lacks
-    // it has only the placeholder, which registers no compiled script, and a
-    // test that needs it is skipped. (Calling the placeholder would end the
-    // game with its error.)
-    static bool Missing(const char* script) { return kit::CompiledFunctionIndex(script) < 0; }
-    static bool LimitsMissing() { return Missing("zdl_Script_max_value"); }
-    static bool TintMissing() { return Missing("zdl_Script_make_tint"); }
-    static bool SliderMissing() { return Missing("zdl_Script_draw_slider"); }
-
     // One frame with the editor out of the room's active set, so that only
     // the dialog halves the test calls see its input.
     void Frame() {
@@ -130,6 +121,8 @@ protected:
         drassel::MouseMove(static_cast<int>(std::lround(gx * w / guiW_)), static_cast<int>(std::lround(gy * h / guiH_)));
         Frame();
         InGame g;
+        bi::instance_activate_object(editor);
+        ASSERT_TRUE(kit::truthy(bi::instance_exists(editor)));
         ASSERT_EQ(bi::device_mouse_x_to_gui(0).real(), gx);
         ASSERT_EQ(bi::device_mouse_y_to_gui(0).real(), gy);
     }

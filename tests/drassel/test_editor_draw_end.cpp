@@ -531,7 +531,7 @@ TEST_F(DrawEndTest, NoGhostOverTheSidePanel) {
             if (bi::device_mouse_x_to_gui(0).real() >= limit) edge = wx;
         }
     }
-    if (edge < 1) GTEST_SKIP() << "the GUI layer does not reach the panel's edge in this window";
+    ASSERT_GE(edge, 1) << "the GUI layer does not reach the panel's edge in this window";
     auto ghost = [&](int wx) {
         IODeviceMouseX[0] = wx;
         const Pixels p = DrawEnd(1000, 600);

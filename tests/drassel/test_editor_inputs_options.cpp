@@ -84,7 +84,6 @@ TEST_F(ToggleRows, OnlyChildrenOfTheDecorationParentHaveALayerRow) {
 }
 
 TEST_F(ToggleRows, DecorationLayerCyclesWithItsDepth) {
-    if (!inputs::Built("max_value")) GTEST_SKIP() << "max_value is not in this build";
     const Value deco = Select(obj::obj_decoBrick);
     SetEd(var::blockType, 17);
     leveltest::As(deco, [] { kit::self[var::layer] = 2; });
@@ -259,7 +258,6 @@ TEST_F(VariantButtons, DeletingABlockVariantResetsTheMovingBlocksThatCarryIt) {
 }
 
 TEST_F(VariantButtons, DeletingAVariantRemovesOnlyInstancesOfItsBaseObject) {
-    if (!inputs::Built("destroy_editor_object")) GTEST_SKIP() << "destroy_editor_object is not in this build";
     Variants(1, 3);  // numbers 0, 1, 2 of obj_blockHit
     const Value doomed = Place(obj::obj_blockHit, 0, 0);
     const Value other = Place(obj::obj_blockHit, 32, 0);

@@ -139,7 +139,6 @@ TEST_F(Panels, AMovingBlockFindsItsVariantInTheCarriedCategory) {
 }
 
 TEST_F(Panels, ChosenMovingKindsPreviewTheirDefaultsInGrey) {
-    if (!inputs::Built("object_stats_draw")) GTEST_SKIP() << "object_stats_draw is not in this build";
     SetEd(var::blockType, 2);
     SetEd(var::clickedObjects, 1);
     const double X = PanelX();
@@ -183,7 +182,6 @@ TEST_F(Panels, ChosenMovingKindsPreviewTheirDefaultsInGrey) {
 // Custom entries: damaging first, then breakable, then vanishing; an entry
 // past the last variant draws no kind rows.
 TEST_F(Panels, ChosenVariantsPreviewTheirStoredValues) {
-    if (!inputs::Built("object_stats_draw")) GTEST_SKIP() << "object_stats_draw is not in this build";
     SetEd(var::blockType, 2);
     SetEd(var::clickedObjects, 1);
     Variant(0, 1, 0, 0, "Hot");
@@ -262,8 +260,6 @@ protected:
 };
 
 TEST_F(SelectedMovingBlock, HeaderRowsAndWaypointCounter) {
-    if (!inputs::Built("object_stats_draw") || !inputs::Built("get_object_info") || !inputs::Built("max_value"))
-        GTEST_SKIP() << "the editor's row and registry scripts are not in this build";
     Variant(0, 1, 0, 0, "Hot");
     const Value block = Block(obj::obj_movingHit, 4);
     leveltest::As(block, [] {
@@ -301,8 +297,6 @@ TEST_F(SelectedMovingBlock, HeaderRowsAndWaypointCounter) {
 
 // The speed steps: minus is grey only at 0.1, plus only at 20.
 TEST_F(SelectedMovingBlock, SpeedButtonsGreyAtTheirBounds) {
-    if (!inputs::Built("object_stats_draw") || !inputs::Built("get_object_info") || !inputs::Built("max_value"))
-        GTEST_SKIP() << "the editor's row and registry scripts are not in this build";
     const Value block = Block(obj::obj_movingBlock, 2);
     const double X = PanelX();
     waypointY = RowY(1);  // "SPEED:" of a plain moving block
@@ -321,7 +315,6 @@ TEST_F(SelectedMovingBlock, SpeedButtonsGreyAtTheirBounds) {
 // A stale row number shows the list's choice instead of reading past the
 // waypoint table.
 TEST_F(SelectedMovingBlock, AStaleRowNumberFallsBackToTheChosenEntry) {
-    if (!inputs::Built("object_stats_draw")) GTEST_SKIP() << "object_stats_draw is not in this build";
     const Value block = Block(obj::obj_movingBlock, 2);
     leveltest::As(block, [] { kit::self[var::num] = 5; });
     const auto calls = Draw([] { game::moving_options_draw(); });
@@ -329,7 +322,7 @@ TEST_F(SelectedMovingBlock, AStaleRowNumberFallsBackToTheChosenEntry) {
     EXPECT_EQ(TextCall(calls, "MOVE AT START:").colour, 8421504);
 }
 
-class TriggerPanel : public Panels {
+class TriggerPanelRows : public Panels {
 protected:
     void SetUp() override {
         Panels::SetUp();
@@ -359,9 +352,7 @@ protected:
     }
 };
 
-TEST_F(TriggerPanel, AHubListsItsCausesAndTriggeredObjects) {
-    if (!inputs::Built("max_value") || !inputs::Built("get_object_info"))
-        GTEST_SKIP() << "the editor's registry scripts are not in this build";
+TEST_F(TriggerPanelRows, AHubListsItsCausesAndTriggeredObjects) {
     const Value hub = Trigger(obj::obj_triggerHub, 3);
     const Value door = Place(obj::obj_door, 200, 100);
     const Value mover = Place(obj::obj_movingDestroy, 300, 100);
@@ -394,9 +385,7 @@ TEST_F(TriggerPanel, AHubListsItsCausesAndTriggeredObjects) {
 
 // Labels of carried variants come from their own category; a row whose
 // object is gone draws an empty label and no line.
-TEST_F(TriggerPanel, LabelsOfCarriedVariantsAndGoneObjects) {
-    if (!inputs::Built("max_value") || !inputs::Built("get_object_info"))
-        GTEST_SKIP() << "the editor's registry scripts are not in this build";
+TEST_F(TriggerPanelRows, LabelsOfCarriedVariantsAndGoneObjects) {
     Variant(0, 3, 0, 0, "Brittle");
     const Value button = Trigger(obj::obj_triggerButton, 0);
     const Value mover = Place(obj::obj_movingDestroy, 300, 100);
@@ -417,9 +406,7 @@ TEST_F(TriggerPanel, LabelsOfCarriedVariantsAndGoneObjects) {
 }
 
 // Five rows on a button make the content 145 pixels tall: 14 to scroll.
-TEST_F(TriggerPanel, TheScrollOffsetStaysInItsRange) {
-    if (!inputs::Built("max_value") || !inputs::Built("get_object_info"))
-        GTEST_SKIP() << "the editor's registry scripts are not in this build";
+TEST_F(TriggerPanelRows, TheScrollOffsetStaysInItsRange) {
     const Value button = Trigger(obj::obj_triggerButton, 0);
     const Value door = Place(obj::obj_door, 300, 100);
     Register(door);
@@ -443,8 +430,7 @@ TEST_F(TriggerPanel, TheScrollOffsetStaysInItsRange) {
     }
 }
 
-TEST_F(TriggerPanel, LinkLinesShowEveryLinkOrTheHoveredRowsOwn) {
-    if (!inputs::Built("max_value")) GTEST_SKIP() << "max_value is not in this build";
+TEST_F(TriggerPanelRows, LinkLinesShowEveryLinkOrTheHoveredRowsOwn) {
     const Value chain = Trigger(obj::obj_triggerChain, 2);
     const Value cause = Place(obj::obj_triggerButton, 0, 0);
     const Value a = Place(obj::obj_door, 200, 100);

@@ -185,12 +185,12 @@ TEST_F(EditorOptions, HeaderNamesThePlacedObject) {
     const Value spikes = Place(obj::obj_spikes, 64, 64);
     Select(spikes, 1, 2);
     // The placed object's number comes from the editor's table of placed
-    // objects; without it (or without get_object_info) there is no header.
+    // objects.
     drassel::ClearLog();
     Value number;
     leveltest::As(editor, [&] { number = game::get_object_info(kit::self[var::current], 0); });
-    if (!drassel::LastError().empty() || !number.is_number())
-        GTEST_SKIP() << "no placed-object number in this build: " << drassel::LastError();
+    ASSERT_TRUE(drassel::LastError().empty()) << drassel::LastError();
+    ASSERT_TRUE(number.is_number());
     ASSERT_EQ(number.real(), 0);
     drassel::ClearLog();
     std::string header;

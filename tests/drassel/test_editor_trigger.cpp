@@ -38,7 +38,6 @@ protected:
 // A press on the bar puts the thumb's middle under the mouse; holding drags
 // it anywhere; the wheel scrolls from the list's top down, at any x.
 TEST_F(TriggerPanelInput, ScrollBarAndWheelMoveTheList) {
-    if (ModelMissing()) GTEST_SKIP() << "needs the editor model (max_value)";
     Select(obj::obj_triggerButton);
     struct Case {
         double dy, pos;
@@ -83,7 +82,6 @@ TEST_F(TriggerPanelInput, ScrollBarAndWheelMoveTheList) {
 // A press in the list that hits no box changes nothing and starts no drag;
 // a set clickedObjects or a selection that is no trigger ignores presses.
 TEST_F(TriggerPanelInput, PressesThatHitNothingChangeNothing) {
-    if (ModelMissing()) GTEST_SKIP() << "needs the editor model (max_value)";
     const Value t = Select(obj::obj_triggerButton);
     const Value door = Place(obj::obj_door, 40, 40);
     Set(t, var::triggeredObjects, Table({{door, 0}}));
@@ -105,7 +103,6 @@ TEST_F(TriggerPanelInput, PressesThatHitNothingChangeNothing) {
 // both sides; the arrows step the event through what the cause offers and
 // bring a stale event back into range.
 TEST_F(TriggerPanelInput, CauseRowsDeleteAndStepEvents) {
-    if (ModelMissing()) GTEST_SKIP() << "needs the editor model (max_value)";
     const Value hub = Select(obj::obj_triggerHub);
     const Value button = Place(obj::obj_triggerButton, 10, 10);
     const Value spring = Place(obj::obj_spring, 20, 10);
@@ -175,7 +172,6 @@ TEST_F(TriggerPanelInput, CauseRowsDeleteAndStepEvents) {
 // Triggered rows: the delete box removes the row and the back link that
 // names the trigger; the arrows step the action within the kind's range.
 TEST_F(TriggerPanelInput, TriggeredRowsDeleteAndStepActions) {
-    if (ModelMissing()) GTEST_SKIP() << "needs the editor model (max_value)";
     struct Case {
         int object, points;
         double from;
@@ -237,7 +233,6 @@ TEST_F(TriggerPanelInput, TriggeredRowsDeleteAndStepActions) {
 // by 47, an empty hub by 35 with its ADD box at 18; a scrolled list answers
 // by its scrolled places, its ADD box too.
 TEST_F(TriggerPanelInput, RowsLieWhereTheListPutsThem) {
-    if (ModelMissing()) GTEST_SKIP() << "needs the editor model (max_value)";
     const Value door = Place(obj::obj_door, 10, 10);
     const Value spring = Place(obj::obj_spring, 20, 10);
     const Value chain = Select(obj::obj_triggerChain);
@@ -287,7 +282,6 @@ TEST_F(TriggerPanelInput, RowsLieWhereTheListPutsThem) {
 // CANCEL ends the mode and restores every level object, whatever the
 // object list did meanwhile.
 TEST_F(TriggerPanelInput, PickingTriggeredObjectsAndCancel) {
-    if (ModelMissing()) GTEST_SKIP() << "needs the editor model (max_value)";
     const Value t = Select(obj::obj_triggerButton);
     const Value listed = Place(obj::obj_door, 10, 10);
     const Value door = Place(obj::obj_door, 20, 10);
@@ -333,7 +327,6 @@ TEST_F(TriggerPanelInput, PickingTriggeredObjectsAndCancel) {
 // The ADD box of a hub's causes dims what cannot cause it: kinds that
 // report nothing, causes it has, and triggers whose own list is full.
 TEST_F(TriggerPanelInput, PickingCauseObjects) {
-    if (ModelMissing()) GTEST_SKIP() << "needs the editor model (max_value)";
     const Value hub = Select(obj::obj_triggerHub);
     const Value cause = Place(obj::obj_spring, 10, 10);
     const Value spring = Place(obj::obj_spring, 20, 10);

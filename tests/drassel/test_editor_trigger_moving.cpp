@@ -31,7 +31,6 @@ protected:
 
 // The movement rows start below the carried kind's rows; a box is half-open.
 TEST_F(MovingPanel, RowsFollowTheCarriedKind) {
-    if (ModelMissing()) GTEST_SKIP() << "needs the editor model (max_value)";
     struct Case {
         int kind, r0;
     };
@@ -72,7 +71,6 @@ TEST_F(MovingPanel, RowsFollowTheCarriedKind) {
 // Speed steps by 0.1 below 0.5, by 0.25 below 1, then by 1, within 0.1..20;
 // a refused step leaves the level saved.
 TEST_F(MovingPanel, SpeedSteps) {
-    if (ModelMissing()) GTEST_SKIP() << "needs the editor model (max_value)";
     const Moving m = Select(obj::obj_movingBlock, 2, true);
     Set(m.block, var::spd, 0.1);
     const double up[] = {0.2, 0.3, 0.4, 0.5, 0.75, 1, 2, 3};
@@ -145,7 +143,6 @@ TEST_F(MovingPanel, ModeInvertAndStartPoint) {
 // the selected waypoint when more than two remain, with the editor's own
 // clean-up, and keeps the start point on a waypoint.
 TEST_F(MovingPanel, AddingAndDeletingWaypoints) {
-    if (ModelMissing()) GTEST_SKIP() << "needs the editor model (max_value)";
     const Moving full = Select(obj::obj_movingBlock, 99);
     Press(0, 6, false);
     EXPECT_EQ(Ed(var::inputLock), Value(0));

@@ -39,7 +39,6 @@ protected:
 // The selected spawn point trades its player number with its neighbour, up
 // to player 4 and the number of spawn points placed.
 TEST_F(SpawnPanel, PlayerNumbersSwap) {
-    if (ModelMissing()) GTEST_SKIP() << "needs the editor model (max_value)";
     const std::vector<Value> s = Spawns({0, 1, 2});
     SetEd(var::current, s[1]);
     PressAt(149, 0);
@@ -71,7 +70,6 @@ TEST_F(SpawnPanel, PlayerNumbersSwap) {
 // Each switch row flips its flag (either arrow); a press on an arrow of a
 // row without a switch ends the switch pass, and the number pass takes it.
 TEST_F(SpawnPanel, SwitchesFlipTheirFlags) {
-    if (ModelMissing()) GTEST_SKIP() << "needs the editor model (max_value)";
     struct Case {
         int kind, row;
         kit::OwnVar v;
@@ -103,7 +101,6 @@ TEST_F(SpawnPanel, SwitchesFlipTheirFlags) {
 // Number buttons step within their bounds; "MAX ACTIVE:" follows "SPAWN
 // TOTAL:" down and stops at the smaller of it and 30.
 TEST_F(SpawnPanel, NumberButtons) {
-    if (ModelMissing()) GTEST_SKIP() << "needs the editor model (max_value)";
     struct Case {
         int kind, row;
         bool plus;
@@ -145,7 +142,6 @@ TEST_F(SpawnPanel, NumberButtons) {
 // drags it, pinned at the ends; a press reaches the maximum only at the
 // bar's last pixels.
 TEST_F(SpawnPanel, SlidersPressAndDrag) {
-    if (ModelMissing()) GTEST_SKIP() << "needs the editor model (max_value)";
     struct Case {
         int kind, row;
         kit::OwnVar v;
@@ -196,7 +192,6 @@ TEST_F(SpawnPanel, SlidersPressAndDrag) {
 // The enemy chooser runs through the built-in enemies and then the custom
 // ones; the item chooser runs power-ups, random choices, items.
 TEST_F(SpawnPanel, Choosers) {
-    if (ModelMissing()) GTEST_SKIP() << "needs the editor model (max_value)";
     const Value s = Select(obj::obj_cpuSpawn);
     const int enemies = Ed(var::objectParts)[14].int32();
     struct Case {
@@ -244,7 +239,6 @@ TEST_F(SpawnPanel, Choosers) {
 // Drawing a spawner whose values a damaged level left out of every table
 // draws without an error, in each of the panel's three cases.
 TEST_F(SpawnPanel, DrawingDamagedValues) {
-    if (ModelMissing()) GTEST_SKIP() << "needs the editor model (max_value)";
     const Value enemy = Select(obj::obj_cpuSpawn);
     const Value item = Place(obj::obj_spawnItem, 10, 10);
     SetEd(var::currentType, 15);

@@ -14,19 +14,6 @@ constexpr int kBlocks = 0, kMoving = 2;  // categories without a variant editor
 
 class VariantDialog : public DialogTest {
 protected:
-    // The custom-enemy editor is another part of the editor; a build that
-    // lacks it still has its placeholder, and a test that opens the enemy
-    // dialog is skipped there, saying why.
-    bool EnemyEditorMissing() {
-        drassel::ClearLog();
-        {
-            InGame g;
-            As(editor, [] { game::enemy_custom_step(0, 0, 0, 0, 2); });
-        }
-        const bool missing = drassel::LastError().find("not available in this build") != std::string::npos;
-        drassel::ClearLog();
-        return missing;
-    }
     double H() const { return guiH_; }
     // Cancel and Save of the block dialog.
     double CancelX() const { return X() + 1; }
@@ -45,7 +32,6 @@ protected:
 };
 
 TEST_F(VariantDialog, BlockRectangleKeepsTheFractionOfAnOddGuiWidth) {
-    if (ModelMissing()) GTEST_SKIP() << "max_value, the editor model's limits, is not in this build";
     // The editor's views on a 1365 x 768 window, and a GUI of that size.
     drassel::ResizeWindow(1365, 768);
     Frame();
@@ -92,7 +78,6 @@ TEST_F(VariantDialog, BlockRectangleKeepsTheFractionOfAnOddGuiWidth) {
 }
 
 TEST_F(VariantDialog, EnemyRectangleHasMarginsOf50And25) {
-    if (EnemyEditorMissing()) GTEST_SKIP() << "enemy_custom_step, the custom-enemy editor, is not in this build";
     SetRows({{kEnemies, 0, 0, "Custom Punch Guy 1"}});
     EditVariant(kEnemies, 0);
     struct Case {
@@ -145,7 +130,6 @@ TEST_F(VariantDialog, OnlyAnOpenDialogTakesInputAndAReleaseEndsADrag) {
 }
 
 TEST_F(VariantDialog, PressesAndDragsReachTheEditorOfTheCategory) {
-    if (ModelMissing()) GTEST_SKIP() << "max_value, the editor model's limits, is not in this build";
     struct Case {
         const char* what;
         int category;
@@ -267,7 +251,6 @@ TEST_F(VariantDialog, AStaleRowOnlyClosesTheDialog) {
 }
 
 TEST_F(VariantDialog, SaveNumbersANewVariantAndSelectsItInTheList) {
-    if (ModelMissing()) GTEST_SKIP() << "max_value, the editor model's limits, is not in this build";
     struct Case {
         const char* what;
         std::vector<std::vector<Value>> rows;  // (category, part, serial) before the new one
@@ -309,7 +292,6 @@ TEST_F(VariantDialog, SaveNumbersANewVariantAndSelectsItInTheList) {
 }
 
 TEST_F(VariantDialog, SaveOfAnEditedDamagingVariantReachesItsPlacedBlocksOnly) {
-    if (ModelMissing()) GTEST_SKIP() << "max_value, the editor model's limits, is not in this build";
     SetRows({{kDamaging, 0, 0, "A", 10, 5, 15, 1, 1}, {kDamaging, 0, 1, "B", 10, 5, 15, 1, 1},
              {kDamaging, 1, 1, "C", 10, 5, 15, 1, 1}});
     const Value mine1 = Place(obj::obj_blockHit, 0, 0), mine2 = Place(obj::obj_blockHit, 64, 0);
@@ -341,7 +323,6 @@ TEST_F(VariantDialog, SaveOfAnEditedDamagingVariantReachesItsPlacedBlocksOnly) {
 }
 
 TEST_F(VariantDialog, SaveOfAnEditedEnemyVariantReachesItsEnemiesAndItsSpawners) {
-    if (EnemyEditorMissing()) GTEST_SKIP() << "enemy_custom_step, the custom-enemy editor, is not in this build";
     // Enemy variants are rows 0 and 2 (list entries 0 and 1); row 1 is a block's.
     std::vector<std::vector<Value>> rows = {{kEnemies, 0, 0, "E1"}, {kBreakable, 0, 0, "B", 0, 10}, {kEnemies, 0, 1, "E2"}};
     for (int c = 4; c < 87; ++c) {

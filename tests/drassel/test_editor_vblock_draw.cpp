@@ -29,15 +29,6 @@ class VariantEditorDrawing : public DialogTest {
 protected:
     void SetUp() override {
         DialogTest::SetUp();
-        if (SliderMissing()) GTEST_SKIP() << "draw_slider, the options panels' slider, is not in this build";
-        if (ModelMissing()) GTEST_SKIP() << "max_value, the editor model's limits, is not in this build";
-    }
-    bool SliderMissing() {
-        drassel::ClearLog();
-        Drawn([] { game::draw_slider(0, 0, 50, 1, 0, 2); });
-        const bool missing = drassel::LastError().find("not available in this build") != std::string::npos;
-        drassel::ClearLog();
-        return missing;
     }
     // Draws on a fresh black 300 x 200 surface as the editor, in the
     // dialog's white and font; the surface's pixels.

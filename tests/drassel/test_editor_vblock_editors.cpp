@@ -12,7 +12,6 @@ class VariantEditors : public DialogTest {
 protected:
     void SetUp() override {
         DialogTest::SetUp();
-        if (ModelMissing()) GTEST_SKIP() << "max_value, the editor model's limits, is not in this build";
     }
     // A variant row of the category in row 0, opened for editing (or as new).
     void Open(int category, bool isNew, const std::vector<Value>& values) {

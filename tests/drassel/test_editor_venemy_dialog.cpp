@@ -35,7 +35,6 @@ TEST_F(EnemyDialogTest, TabPressChangesOnlyTheTab) {
 }
 
 TEST_F(EnemyDialogTest, ChoiceRowsWrapAtTheirEnds) {
-    if (LimitsMissing()) GTEST_SKIP() << "max_value is not in this build yet";
     const double lastEnemy = V(editor, var::objectParts).at(0, 14).real() - 1;
     struct Case {
         const char* label;
@@ -68,7 +67,6 @@ TEST_F(EnemyDialogTest, ChoiceRowsWrapAtTheirEnds) {
 }
 
 TEST_F(EnemyDialogTest, SlidersTakeTheirLimitsAndUnits) {
-    if (LimitsMissing()) GTEST_SKIP() << "max_value is not in this build yet";
     struct Case {
         const char* label;
         int tab, pc, n, column;
@@ -141,7 +139,6 @@ TEST_F(EnemyDialogTest, PressOffEveryBarLeavesNoDrag) {
 }
 
 TEST_F(EnemyDialogTest, ConditionalRowsAreHandledOnlyWhileShown) {
-    if (LimitsMissing()) GTEST_SKIP() << "max_value is not in this build yet";
     SetEd(var::customTab, 3);
     // Air Dodge Disables: hidden with Neutral Air Defend 1 and Air Dodge off.
     SetCell(53, 1);
@@ -179,20 +176,17 @@ TEST_F(EnemyDialogTest, YesNoCellOutsideZeroAndOneTurnsToNoInOnePress) {
         int tab, pc, n, column;
         Value stored;
         bool plus;
-        bool needsLimits;
     } cases[] = {
-        {"Trail 2 +", 0, 1, 6, 47, 2, true, false},
-        {"Trail 2 -", 0, 1, 6, 47, 2, false, false},
-        {"Trail -1 -", 0, 1, 6, 47, -1, false, false},
-        {"Trail 0.3 +", 0, 1, 6, 47, 0.3, true, false},
-        {"Get Powerups 5 -", 4, 1, 0, 83, 5, false, true},
-        {"Get Items -3 +", 4, 1, 1, 84, -3, true, true},
-        {"Air Dodge Disables 2 -", 3, 1, 12, 55, 2, false, true},
+        {"Trail 2 +", 0, 1, 6, 47, 2, true},
+        {"Trail 2 -", 0, 1, 6, 47, 2, false},
+        {"Trail -1 -", 0, 1, 6, 47, -1, false},
+        {"Trail 0.3 +", 0, 1, 6, 47, 0.3, true},
+        {"Get Powerups 5 -", 4, 1, 0, 83, 5, false},
+        {"Get Items -3 +", 4, 1, 1, 84, -3, true},
+        {"Air Dodge Disables 2 -", 3, 1, 12, 55, 2, false},
     };
-    const bool limits = !LimitsMissing();
     for (const Case& c : cases) {
         SCOPED_TRACE(c.label);
-        if (c.needsLimits && !limits) continue;
         SetEd(var::customTab, c.tab);
         SetCell(53, 2);
         SetCell(c.column, c.stored);
@@ -245,7 +239,6 @@ TEST_F(EnemyDialogTest, ShortRowReadsMissingCellsAsZero) {
     EXPECT_EQ(Cell(32).real(), 1);
     EXPECT_EQ(Cell(47).real(), 0);
     EXPECT_EQ(Cell(46).real(), 0);
-    if (TintMissing() || SliderMissing()) return;
     Draw();
     EXPECT_EQ(Cell(35).real(), 56);
 }

@@ -10,7 +10,6 @@ namespace venemytest {
 namespace {
 
 TEST_F(EnemyDialogTest, StripMarksTheOpenTabAndOnlyItsRowsAreDrawn) {
-    if (LimitsMissing() || SliderMissing()) GTEST_SKIP() << "max_value or draw_slider is not in this build yet";
     SetEd(var::customTab, 2);
     DrawRecorder r;
     Draw();
@@ -54,7 +53,6 @@ TEST_F(EnemyDialogTest, StripMarksTheOpenTabAndOnlyItsRowsAreDrawn) {
 }
 
 TEST_F(EnemyDialogTest, RowsShowTheirValuesAsText) {
-    if (LimitsMissing() || SliderMissing()) GTEST_SKIP() << "max_value or draw_slider is not in this build yet";
     struct Case {
         int tab, column;
         Value cell;
@@ -101,7 +99,6 @@ TEST_F(EnemyDialogTest, RowsShowTheirValuesAsText) {
 }
 
 TEST_F(EnemyDialogTest, ConditionalRowsAreDrawnOnlyWhileTheirCellsAllowThem) {
-    if (LimitsMissing() || SliderMissing()) GTEST_SKIP() << "max_value or draw_slider is not in this build yet";
     struct Case {
         double c53, c54, c73;
         bool disables, grabTime;
@@ -123,7 +120,6 @@ class EnemyPreviewTest : public EnemyDialogTest {
 protected:
     void SetUp() override {
         EnemyDialogTest::SetUp();
-        if (TintMissing() || SliderMissing()) GTEST_SKIP() << "make_tint or draw_slider is not in this build yet";
     }
     std::vector<Call> EnemySprites(const DrawRecorder& r) {
         std::vector<Call> out;
@@ -258,10 +254,8 @@ TEST_F(EnemyPreviewTest, ShadeFollowsOnlyOnTheVisualTab) {
     SetCell(33, 0);
     SetCell(34, 0);
     SetCell(35, 7);
-    if (!LimitsMissing()) {
-        Draw();
-        EXPECT_EQ(Cell(35).real(), 7);
-    }
+    Draw();
+    EXPECT_EQ(Cell(35).real(), 7);
     SetEd(var::customTab, 0);
     Draw();
     EXPECT_EQ(Cell(36).real(), 61);

@@ -140,7 +140,6 @@ TEST_F(EnemyRowTest, DrawPlacesTheRowAndNamesItsValue) {
 }
 
 TEST_F(EnemyRowTest, SliderRowDrawsItsValueRightAlignedBeforeTheSlider) {
-    if (SliderMissing()) GTEST_SKIP() << "draw_slider is not in this build yet";
     DrawRecorder r;
     As(editor, [&] { game::custom_enemy_draw(X(), Y(), W(), H(), 0, 2, "Max HP:", 1, 120, 0, 200); });
     ASSERT_EQ(drassel::LastError(), "");

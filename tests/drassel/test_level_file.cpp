@@ -337,14 +337,18 @@ TEST_F(LevelFile, HandWrittenFilesLoadToTheirValues) {
     EXPECT_EQ(V(b, var::custom), Value(-1));
     EXPECT_EQ(V(b, var::image_xscale), Value(2));
     const Value m = Exactly(obj::obj_movingBlock)[0];
-    const double moving[] = {3, 2, 1, 0, 1, 2, 32, 32, 0};
+    // Row 3 of a file with one route becomes row 0; its one waypoint (pos 2)
+    // becomes the route's first, and the starting point one of its waypoints.
+    const double moving[] = {0, 2, 1, 0, 1, 0, 32, 32, 0};
     const kit::OwnVar movingVars[] = {var::num, var::spd, var::mode, var::invert, var::movement,
                                       var::startingPoint, var::initialX, var::initialY, var::active};
     for (int k = 0; k < 9; ++k) EXPECT_EQ(V(m, movingVars[k]), Value(moving[k])) << k;
     const Value points = Ed(var::movingPoints);
-    EXPECT_EQ(points.at(3, 0), m);
-    EXPECT_EQ(points.at(3, 1), Value(4));
-    EXPECT_EQ(points.at(3, 4), Exactly(obj::obj_movingPoint)[0]);
+    EXPECT_EQ(bi::array_height_2d(points), Value(1));
+    EXPECT_EQ(points.at(0, 0), m);
+    EXPECT_EQ(points.at(0, 1), Value(1));
+    EXPECT_EQ(points.at(0, 2), Exactly(obj::obj_movingPoint)[0]);
+    EXPECT_EQ(V(Exactly(obj::obj_movingPoint)[0], var::pos), Value(0));
     EXPECT_EQ(Exactly(obj::obj_spring).size(), 2u);
     // Rows of objectInfo in section order, without gaps.
     const Value info = Ed(var::objectInfo);

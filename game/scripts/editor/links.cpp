@@ -33,9 +33,13 @@ bool list_holds(const Value& list, const Value& inst) {
 // The link limit of a placed object: its category's limit number 0.
 Value link_limit(const Value& inst) { return max_value(get_object_info(inst, 1), 0); }
 
+}  // namespace
+
+namespace model {
+
 // The triggers a trigger sets off: its triggered objects that are triggers,
 // and, read from the far end, the chains and hubs that name it as a cause.
-std::vector<Value> set_off_by(const Value& trigger) {
+static std::vector<Value> set_off_by(const Value& trigger) {
     std::vector<Value> out;
     const Value list = of(trigger)[triggeredObjects];
     const Value n = rows(list);
@@ -67,6 +71,12 @@ bool sets_off(const Value& from, const Value& to) {
     }
     return false;
 }
+
+}  // namespace model
+
+namespace {
+
+using model::sets_off;
 
 // Every level object back to full opacity (the choosing mode ends).
 void undim_level() {

@@ -26,6 +26,10 @@ bool moving_row(const Value& r);
 // that row or its block is gone.
 Value moving_block_of(const Value& inst);
 
+// Whether trigger `from` sets off `to`, directly or through other triggers
+// (triggered lists, and chains and hubs that name a trigger as a cause).
+bool sets_off(const Value& from, const Value& to);
+
 // The trigger objects of the catalogue's trigger category, in part order.
 inline constexpr int kTriggerParts = 4;
 

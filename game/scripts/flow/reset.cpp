@@ -16,6 +16,29 @@ void tell_missing() {
     bi::show_debug_message(kMissingTemp);
     create_popup(kMissingTemp, "Press any button");
 }
+
+bool exists(const Value& inst) { return truthy(bi::instance_exists(inst)); }
+
+// Run as obj_editor. Cell [r, c] of movingPoints; noone outside the table
+// (a stale row number).
+Value RouteCell(const Value& r, double c) {
+    const Value table = self[movingPoints];
+    if (!r.is_number() || r < 0 || r >= bi::array_height_2d(table) || Value(c) >= bi::array_length_2d(table, r))
+        return -4;
+    return table.at(r, c);
+}
+
+// Run as obj_editor. The waypoints of row r back to full opacity, as far as
+// the row holds them.
+void ShowRoute(const Value& r) {
+    const Value count = RouteCell(r, 1);
+    if (!count.is_number()) return;
+    for (double i = 2; Value(i) < count + 2; i += 1) {
+        const Value p = RouteCell(r, i);
+        if (p == -4) break;
+        if (exists(p)) of(p)[image_alpha] = 1;
+    }
+}
 }  // namespace
 
 // Self: the editor. The file is checked first: without it nothing is torn
@@ -53,17 +76,18 @@ ZDL_SCRIPT(clear_current) {
     const Value object = of(cur)[object_index];
     if (object == obj::obj_movingPoint) {
         const Value r = of(cur)[num];
-        const Value block = self[movingPoints](r, 0);
-        of(block)[image_alpha] = 1;
-        for (int i = 2; Value(i) < self[movingPoints](r, 1) + 2; ++i) of(self[movingPoints](r, i))[image_alpha] = 1;
-        of(block)[active] = 0;
-        if (block != next) {
-            of(block)[x] = of(block)[initialX];
-            of(block)[y] = of(block)[initialY];
+        const Value block = RouteCell(r, 0);
+        if (exists(block)) {
+            of(block)[image_alpha] = 1;
+            of(block)[active] = 0;
+            if (block != next) {
+                of(block)[x] = of(block)[initialX];
+                of(block)[y] = of(block)[initialY];
+            }
         }
+        ShowRoute(r);
     } else if (truthy(is_moving_object(object))) {
-        const Value r = of(cur)[num];
-        for (int i = 2; Value(i) < self[movingPoints](r, 1) + 2; ++i) of(self[movingPoints](r, i))[image_alpha] = 1;
+        ShowRoute(of(cur)[num]);
         of(cur)[active] = 0;
         of(cur)[x] = of(cur)[initialX];
         of(cur)[y] = of(cur)[initialY];

@@ -12,6 +12,8 @@
 
 #include "game/resources.h"
 #include "game/scripts/editor/editor.h"
+#include "game/scripts/editor/editor_scripts.h"
+#include "game/scripts/editor/model.h"
 #include "game/scripts/level/level.h"
 #include "game/scripts/level/level_file.h"
 #include "game/scripts/store/store.h"
@@ -359,7 +361,7 @@ int StillKind(int type) {
     return type;
 }
 
-void ApplyVariants(const Value& table) {
+void ApplyVariants(const Value& table, bool editor) {
     // The first row of each (kind, variant number).
     std::map<std::pair<double, double>, double> rows;
     for (Value r = 0; r < bi::array_height_2d(table); r += 1) {
@@ -378,9 +380,11 @@ void ApplyVariants(const Value& table) {
             const auto it = c.is_number() ? rows.find({kind, c.real()}) : rows.end();
             if (it != rows.end() && (found < 0 || it->second < found)) found = it->second;
         }
-        if (found < 0)
+        if (found < 0) {
             Report(Text(bi::object_get_name(type)) + " " + Text(self[editorID]) + ": no custom variant " + Text(c));
-        else
+            // The editor's panels index the variant table by it.
+            if (editor) self[custom] = -1;
+        } else
             uses.emplace_back(self[id], found);
     }
     for (const auto& [inst, row] : uses) set_custom_stats(inst, row, table);
@@ -508,6 +512,128 @@ void ResolveLinks() {
     }
 }
 
+// Run as obj_editor. Rebuilds movingPoints from the loaded objects: each row
+// holds one existing moving block whose `num` names it, and its waypoints
+// that name it, in their column order and numbered from 0; rows follow the
+// file's numbers without gaps. A block that owns no row, or has no waypoint,
+// gets one waypoint on its start; waypoints that no row keeps are removed.
+void MakeRoutesWhole() {
+    const Value old = self[movingPoints];
+    const double oldRows = model::rows(old).real();
+    std::vector<Value> blocks;
+    std::set<double> owned;
+    for (double n = 0; n < oldRows; n += 1) {
+        if (bi::array_length_2d(old, n) < 1) continue;
+        const Value b = old.at(n, 0);
+        if (!model::exists(b) || !level_is_moving_type(Value(of(b)[object_index]).int32())) continue;
+        if (Value(of(b)[kit::var::num]) != n || !owned.insert(b.real()).second) continue;
+        blocks.push_back(b);
+    }
+    const size_t owners = blocks.size();
+    for (CInstance* i : with(obj::obj_parentGame)) {
+        (void)i;
+        if (level_is_moving_type(Value(self[object_index]).int32()) && owned.count(Value(self[id]).real()) == 0)
+            blocks.push_back(self[id]);
+    }
+    Value table = 0;
+    std::set<double> kept;
+    for (size_t r = 0; r < blocks.size(); ++r) {
+        const Value b = blocks[r];
+        std::vector<Value> points;
+        if (r < owners) {
+            const Value n = of(b)[kit::var::num];
+            const double length = bi::array_length_2d(old, n).real();
+            for (double c = 2; c < length; c += 1) {
+                const Value p = old.at(n, c);
+                if (!model::exists(p) || of(p)[object_index] != obj::obj_movingPoint || of(p)[kit::var::num] != n ||
+                    !kept.insert(p.real()).second)
+                    continue;
+                points.push_back(p);
+            }
+        }
+        if (points.empty()) {
+            Report(Text(bi::object_get_name(of(b)[object_index])) + " " + Text(of(b)[editorID]) +
+                   ": no waypoint; one is placed on its start");
+            const Value p = bi::instance_create(of(b)[initialX], of(b)[initialY], obj::obj_movingPoint);
+            const Value was = self[current];
+            self[current] = p;
+            of(p)[editorID] = add_editor_object(false);
+            self[current] = was;
+            kept.insert(p.real());
+            points.push_back(p);
+        }
+        const double row = static_cast<double>(r);
+        of(b)[kit::var::num] = row;
+        table.set(row, 1, static_cast<double>(points.size()));
+        table.set(row, 0, b);
+        for (size_t k = 0; k < points.size(); ++k) {
+            table.set(row, static_cast<double>(k + 2), points[k]);
+            of(points[k])[kit::var::num] = row;
+            of(points[k])[kit::var::pos] = static_cast<double>(k);
+        }
+        const double start = Value(of(b)[startingPoint]).real();
+        const double last = static_cast<double>(points.size() - 1);
+        if (!Whole(start) || start < 0 || start > last) {
+            Report(Text(bi::object_get_name(of(b)[object_index])) + " " + Text(of(b)[editorID]) +
+                   ": starting point " + Text(of(b)[startingPoint]) + " is no waypoint; 0 used");
+            of(b)[startingPoint] = 0;
+        }
+    }
+    std::vector<Value> strays;
+    for (CInstance* i : with(obj::obj_movingPoint)) {
+        (void)i;
+        if (kept.count(Value(self[id]).real()) == 0) strays.push_back(self[id]);
+    }
+    for (const Value& p : strays) {
+        Report(Value("obj_movingPoint ") + Text(of(p)[editorID]) + ": no moving block keeps it; removed");
+        remove_editor_object(p);
+        bi::instance_destroy(p);
+    }
+    self[movingPoints] = table;
+}
+
+// Run as obj_editor. Drops the links the editor would refuse: a trigger that
+// names itself, and a triggered trigger that already sets this one off.
+void MakeLinksWhole() {
+    std::vector<Value> triggers;
+    for (CInstance* t : with(obj::obj_parentTrigger)) {
+        (void)t;
+        triggers.push_back(self[id]);
+    }
+    for (const Value& t : triggers) {
+        const kit::Ref trigger = kit::of(t);
+        const Value where = Text(bi::object_get_name(trigger[object_index])) + " " + Text(trigger[editorID]);
+        if (trigger[causeObject] == t) {
+            Report(where + ": its own cause; left out");
+            trigger[causeObject] = -4;
+        }
+        const Value causes = trigger[causeObjects];
+        for (double j = model::rows(causes).real(); j-- > 0;) {
+            if (causes.at(j, 0) != t) continue;
+            Report(where + ": its own cause; left out");
+            trigger[causeObjects] = delete_from_array(Value(trigger[causeObjects]), j, -1);
+        }
+        const Value listed = trigger[triggeredObjects];
+        const double n = model::rows(listed).real();
+        if (n == 0) continue;
+        // Cleared first, so that the rows kept so far are all sets_off sees.
+        trigger[triggeredObjects] = 0;
+        Value table = 0;
+        double kept = 0;
+        for (double j = 0; j < n; j += 1) {
+            const Value target = listed.at(j, 0);
+            if (target == t || (model::exists(target) && model::sets_off(target, t))) {
+                Report(where + ": link " + Text(j) + " would set it off again; left out");
+                continue;
+            }
+            table.set(kept, 1, listed.at(j, 1));
+            table.set(kept, 0, target);
+            kept += 1;
+            trigger[triggeredObjects] = table;
+        }
+    }
+}
+
 }  // namespace
 
 // (path, editor flag) -> 1 after a load, 0 when no file is at the path.
@@ -547,9 +673,13 @@ ZDL_SCRIPT(load_level) {
                 self[customObjects](d.row, static_cast<double>(j + 1)) = d.columns[j];
         }
     }
-    ApplyVariants(table);
+    ApplyVariants(table, L.editor);
     GiveSpawnersEnemies(table);
     ResolveLinks();
+    if (L.editor) {
+        MakeRoutesWhole();
+        MakeLinksWhole();
+    }
     for (CInstance* i : with(obj::obj_parentGame)) {
         (void)i;
         set_depth(L.editor);
