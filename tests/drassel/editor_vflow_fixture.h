@@ -78,18 +78,16 @@ inline std::string Joined(std::vector<std::string> rows) {
     return out;
 }
 
-// The decoded level's custom records: keys ending in c0, c1, ...
+// The decoded level's custom records: keys "<object>~c<n>".
 inline std::string CustomRecords(const std::string& decoded) {
     std::istringstream in(decoded);
     std::string line, out;
     while (std::getline(in, line)) {
-        const size_t eq = line.find('=');
-        if (eq == std::string::npos) continue;
-        const std::string key = line.substr(0, eq);
-        const size_t c = key.find_last_of(" c");
-        if (c == std::string::npos || key[c] != 'c' || c + 1 >= key.size()) continue;
-        if (c > 0 && key[c - 1] != ' ' && key[c - 1] != '.' && key[c - 1] != ':' && key[c - 1] != '/') continue;
-        if (!std::all_of(key.begin() + static_cast<long>(c) + 1, key.end(), [](char ch) { return ch >= '0' && ch <= '9'; }))
+        const size_t eq = line.find('='), sep = line.find('~');
+        if (eq == std::string::npos || sep == std::string::npos || sep > eq || sep + 2 >= eq) continue;
+        if (line[sep + 1] != 'c') continue;
+        if (!std::all_of(line.begin() + static_cast<long>(sep) + 2, line.begin() + static_cast<long>(eq),
+                         [](char ch) { return ch >= '0' && ch <= '9'; }))
             continue;
         out += line + "\n";
     }

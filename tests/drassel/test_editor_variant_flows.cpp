@@ -176,19 +176,36 @@ bool EditEnemy(FlowRun& run, Made& m) {
 // enemies play with their variant; back to editing once the goal is met.
 bool TestPlay(FlowRun& run, const Made& m) {
     const Gui gui = GuiSize();
+    const Box block = BoxOf(m.block);  // the editor's block, gone in play
     ClickGui(run, gui.w - 30, gui.h - 5);
     if (!run.Check(GlobalNum(var::inEditor) == 0 && InstanceCount(obj::obj_game) == 1, "no test play")) return false;
     run.Mark("test play");
     MouseMove(1, 1);
+    // The fighter comes in invulnerable: it starts walking once it can be hurt.
+    run.Check(run.Until(400,
+                        [] {
+                            InSetup g;
+                            CInstance* h = drassel::FindInstance(obj::obj_hmnPlayer);
+                            if (h == nullptr) return false;
+                            CInstance* box = access::Of(access::Num(h, var::hurtBox));
+                            return box != nullptr && access::Num(box, var::invulnTimer) <= 0;
+                        }),
+              "the fighter never became vulnerable");
     KeyDown(SDL_SCANCODE_D);
-    double firstHurt = 0;
+    double lastDmg = -1, blockHurt = 0;
     bool enemiesChecked = false;
     std::string enemyFault;
     const bool back = run.Until(900, [&] {
         if (GlobalNum(var::inEditor) == 1) return true;
         InSetup g;
-        if (firstHurt == 0)
-            for (CInstance* h : kit::with(obj::obj_hmnPlayer)) firstHurt = access::Num(h, var::dmg);
+        for (CInstance* h : kit::with(obj::obj_hmnPlayer)) {
+            const double dmg = access::Num(h, var::dmg);
+            const double hx = access::Num(h, var::x);
+            // The first hurt taken at the block is the block's.
+            if (lastDmg >= 0 && dmg > lastDmg && blockHurt == 0 && hx > block.left - 24 && hx < block.right + 24)
+                blockHurt = dmg - lastDmg;
+            lastDmg = dmg;
+        }
         for (CInstance* e : kit::with(obj::obj_cpuPlayer)) {
             kit::Inst i(e);
             enemiesChecked = true;
@@ -199,7 +216,7 @@ bool TestPlay(FlowRun& run, const Made& m) {
         return false;
     });
     KeyUp(SDL_SCANCODE_D);
-    run.Check(firstHurt == m.damage, "the custom block did not hurt by its damage: " + std::to_string(firstHurt));
+    run.Check(blockHurt == m.damage, "the custom block did not hurt by its damage: " + std::to_string(blockHurt));
     run.Check(enemiesChecked && enemyFault.empty(), "the enemies do not play their variant: " + enemyFault);
     if (!run.Check(back, "the test play never came back to the editor")) return false;
     run.Step(2);
@@ -226,7 +243,7 @@ void VariantFlow(FlowRun& run) {
     const std::string saved = DecodedLevel("Temp\\Level0.dlv");
     const std::string records = CustomRecords(saved);
     const std::string rows = Joined(CustomRows());
-    run.Check(std::count(records.begin(), records.end(), '\n') == 2, "the saved level's custom records:\n" + records);
+    run.Check(std::count(records.begin(), records.end(), '\n') == 2, "the saved level's custom records:\n" + records + "---\n" + saved.substr(0, 900));
     run.Mark("saved level " + Digest(saved));
 
     if (!TestPlay(run, m)) return;
