@@ -37,6 +37,7 @@ struct Made {
     double body[3] = {0, 0, 0};
     double team = 0, neutral = 0, speed = 0;
     double block = -4, enemy = -4, spawner = -4;
+    double colours[15] = {};  // the five palette colours, columns 32 to 46
 };
 
 // "Create New Object" of the open part list, pressed.
@@ -162,6 +163,7 @@ bool EditEnemy(FlowRun& run, Made& m) {
     if (!run.Check(Ed(var::inputLock) == 0 && m.speed != before.size() && CustomRows().size() == before.size(),
                    "SAVE of an edited enemy added or lost rows"))
         return false;
+    for (int c = 0; c < 15; ++c) m.colours[c] = CellNum(r, 32 + c);
     InSetup g;
     CInstance* e = access::Of(m.enemy);
     CInstance* s = access::Of(m.spawner);
@@ -209,9 +211,12 @@ bool TestPlay(FlowRun& run, const Made& m) {
         for (CInstance* e : kit::with(obj::obj_cpuPlayer)) {
             kit::Inst i(e);
             enemiesChecked = true;
-            for (int c = 0; c < 3; ++c)
-                if (i[var::playerColors](0, c).get() != Value(m.body[c])) enemyFault = "an enemy's body colour";
+            for (int c = 0; c < 15; ++c)
+                if (i[var::playerColors](c / 3, c % 3).get() != Value(m.colours[c])) enemyFault = "an enemy's colours";
+            if (i[var::playerColors](0, 0).get() != Value(m.body[0])) enemyFault = "an enemy's body colour";
             if (access::Num(e, var::vxMax) != m.speed) enemyFault = "an enemy's walk speed";
+            if (access::Num(e, var::uNeutralAttack) != m.neutral) enemyFault = "an enemy's neutral attack";
+            if (access::Num(e, var::team) != m.team) enemyFault = "an enemy's team " + std::to_string(access::Num(e, var::team));
         }
         return false;
     });
