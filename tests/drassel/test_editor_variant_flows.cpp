@@ -9,6 +9,7 @@
 #include <SDL2/SDL.h>
 
 #include <functional>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -255,11 +256,42 @@ void VariantFlow(FlowRun& run) {
     // Back from the test play the editor holds the level read from the file.
     run.Check(Joined(CustomRows()) == rows, "the level read back holds other variants:\n" + Joined(CustomRows()) +
                                                 "---\n" + rows);
+
+    // RETURN TO MENU, and the slot opened again: the editor emptied for a
+    // new level and the saved file loaded into it.
+    ClickTab(run, 2);
+    ClickGui(run, PanelX() + 20, 80);  // RETURN TO MENU
+    if (!run.Check(GlobalNum(var::inEditor) == 0, "RETURN TO MENU did not leave the editor")) return;
+    run.Step(2);
+    if (!run.Check(ClickSlot(run, 0) && Ed(var::editorReady) == 1, "the slot did not reopen the level")) return;
+    run.Mark("reopened");
+    run.Check(Joined(CustomRows()) == rows, "the reopened level holds other variants:\n" + Joined(CustomRows()) +
+                                               "---\n" + rows);
+    // The file's records, past their row numbers, are the editor's rows past
+    // their categories.
+    std::vector<std::string> fromFile, fromEditor;
+    {
+        std::istringstream in(records);
+        for (std::string line; std::getline(in, line);) {
+            const std::string value = line.substr(line.find('=') + 1);
+            fromFile.push_back(value.substr(value.find(',') + 1));
+        }
+        for (const std::string& row : CustomRows()) fromEditor.push_back(row.substr(row.find(',') + 1));
+    }
+    run.Check(Joined(fromFile) == Joined(fromEditor), "the file's records are not the loaded variants:\n" +
+                                                          Joined(fromFile) + "---\n" + Joined(fromEditor));
     InSetup g;
     CInstance* s = drassel::FindInstance(obj::obj_cpuSpawn);
+    CInstance* e = drassel::FindInstance(obj::obj_enePunch0);
+    CInstance* b = drassel::FindInstance(obj::obj_blockHitOmni);
     run.Check(s != nullptr && access::Num(s, var::spawnType) == kEnemyParts &&
                   kit::Inst(s)[var::spawnStats][4].get() == Value(m.speed),
               "the spawner read back is not set to the custom enemy");
+    run.Check(e != nullptr && access::Num(e, var::vxMax) == m.speed &&
+                  kit::Inst(e)[var::playerColors](0, 0).get() == Value(m.body[0]),
+              "the enemy read back has not its variant's stats");
+    run.Check(b != nullptr && access::Num(b, var::damage) == m.damage && access::Num(b, var::isSolid) == 0,
+              "the block read back has not its variant's values");
 }
 
 drassel::BootOptions Options() {
