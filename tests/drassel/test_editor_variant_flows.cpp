@@ -71,11 +71,12 @@ bool MakeBlockVariant(FlowRun& run, Made& m) {
 
 bool MakeEnemy(FlowRun& run, Made& m) {
     CreateNew(run, kEnemies, kEnemyParts);
-    if (!run.Check(Ed(var::inputLock) == 5 && Ed(var::newCustom) == 1, "Create New Object opened no enemy dialog: lock " + std::to_string(Ed(var::inputLock)) + " part " + std::to_string(Ed(var::blockPart)) + " type " + std::to_string(Ed(var::blockType)) + " gui " + std::to_string(GuiSize().w) + "x" + std::to_string(GuiSize().h)))
+    if (!run.Check(Ed(var::inputLock) == 5 && Ed(var::newCustom) == 1, "Create New Object opened no enemy dialog"))
         return false;
     m.enemyRow = static_cast<int>(Ed(var::currentCustom));
     const int r = m.enemyRow;
     const std::vector<std::string> before = CustomRows();
+    const double body[3] = {CellNum(r, 32), CellNum(r, 33), CellNum(r, 34)};
     const EnemyDialog d = EnemyDialog::Now();
     d.Tab(run, 0);  // VISUAL: the body colour
     d.SliderAt(run, 1, 0, 0.8);
@@ -90,7 +91,7 @@ bool MakeEnemy(FlowRun& run, Made& m) {
     for (int c = 0; c < 3; ++c) m.body[c] = CellNum(r, 32 + c);
     m.team = CellNum(r, 86);
     m.neutral = CellNum(r, 57);
-    run.Check(Ed(var::customTab) == 3 && m.body[0] != CellNum(r, 32) - 1 && m.team != team && m.neutral != neutral &&
+    run.Check(Ed(var::customTab) == 3 && (m.body[0] != body[0] || m.body[1] != body[1]) && m.team != team && m.neutral != neutral &&
                   CustomRows()[r] != before[r],
               "the enemy dialog's tabs did not take the presses: " + CustomRows()[r]);
     run.Check(m.body[0] > 150 && m.body[1] < 60 && m.body[0] != m.body[2],
@@ -159,10 +160,11 @@ bool EditEnemy(FlowRun& run, Made& m) {
     if (!run.Check(Ed(var::inputLock) == 5, "EDIT did not reopen the enemy")) return false;
     d.Tab(run, 1);
     d.SliderAt(run, 0, 0, 0.3);
+    const double old = m.speed;
     m.speed = CellNum(r, 4);
     d.Save(run);
-    if (!run.Check(Ed(var::inputLock) == 0 && m.speed != before.size() && CustomRows().size() == before.size(),
-                   "SAVE of an edited enemy added or lost rows"))
+    if (!run.Check(Ed(var::inputLock) == 0 && m.speed != old && CustomRows().size() == before.size(),
+                   "SAVE of an edited enemy kept no new speed, or added or lost rows"))
         return false;
     for (int c = 0; c < 15; ++c) m.colours[c] = CellNum(r, 32 + c);
     InSetup g;
