@@ -199,6 +199,7 @@ bool TestPlay(FlowRun& run, const Made& m) {
     KeyDown(SDL_SCANCODE_D);
     double lastDmg = -1, blockHurt = 0;
     bool enemiesChecked = false;
+    int spawned = 0;  // enemies beside the placed one
     std::string enemyFault;
     const bool back = run.Until(900, [&] {
         if (GlobalNum(var::inEditor) == 1) return true;
@@ -211,8 +212,10 @@ bool TestPlay(FlowRun& run, const Made& m) {
                 blockHurt = dmg - lastDmg;
             lastDmg = dmg;
         }
+        int enemies = 0;
         for (CInstance* e : kit::with(obj::obj_cpuPlayer)) {
             kit::Inst i(e);
+            spawned = std::max(spawned, ++enemies - 1);
             enemiesChecked = true;
             for (int c = 0; c < 15; ++c)
                 if (i[var::playerColors](c / 3, c % 3).get() != Value(m.colours[c])) enemyFault = "an enemy's colours";
@@ -226,6 +229,7 @@ bool TestPlay(FlowRun& run, const Made& m) {
     KeyUp(SDL_SCANCODE_D);
     run.Check(blockHurt == m.damage, "the custom block did not hurt by its damage: " + std::to_string(blockHurt));
     run.Check(enemiesChecked && enemyFault.empty(), "the enemies do not play their variant: " + enemyFault);
+    run.Check(spawned >= 1, "the spawner sent no enemy");
     if (!run.Check(back, "the test play never came back to the editor")) return false;
     run.Step(2);
     run.Mark("back to editing");
