@@ -99,11 +99,7 @@ ZDL_SCRIPT(misc_draw) {
         bi::surface_reset_target();
         bi::draw_surface(self[menuSurf], menuX + 10, 23);
     }
-    bi::draw_set_colour(4210752);
-    bi::draw_rectangle(guiWidth - 10, 23, guiWidth, 23 + std::max(menuHeight, 0.0), false);
-    bi::draw_set_colour(8421504);
-    const double t = ThumbTop(menuHeight, scrollFraction);
-    bi::draw_rectangle(guiWidth - 10, 23 + t, guiWidth, 38 + t, false);
+    DrawScrollBar(guiWidth, 23, menuHeight, scrollFraction);
     return 0;
 }
 

@@ -256,11 +256,7 @@ void DrawList(const std::vector<ListRow>& rows, double listHeight, Swap swap, bo
         bi::surface_reset_target();
         bi::draw_surface(self[menuSurf], menuX + 9, 40);
     }
-    bi::draw_set_colour(4210752);
-    bi::draw_rectangle(guiWidth - 10, 40, guiWidth, 40 + std::max(menuHeight, 0.0), false);
-    bi::draw_set_colour(8421504);
-    const double t = ThumbTop(menuHeight, scrollFraction);
-    bi::draw_rectangle(guiWidth - 10, 40 + t, guiWidth, 55 + t, false);
+    DrawScrollBar(guiWidth, 40, menuHeight, scrollFraction);
 }
 
 // A press on a row of the object list's grid.

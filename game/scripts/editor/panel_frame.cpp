@@ -44,6 +44,14 @@ double ThumbTop(double viewHeight, double fraction) {
     return bi::round(std::max(viewHeight - 15, 0.0) * fraction).real();
 }
 
+void DrawScrollBar(double guiWidth, double top, double viewHeight, double fraction) {
+    bi::draw_set_colour(4210752);
+    bi::draw_rectangle(guiWidth - 10, top, guiWidth, top + std::max(viewHeight, 0.0), false);
+    bi::draw_set_colour(8421504);
+    const double t = ThumbTop(viewHeight, fraction);
+    bi::draw_rectangle(guiWidth - 10, top + t, guiWidth, top + 15 + t, false);
+}
+
 double ScrollFromPointer(double y, double top, double viewHeight) {
     if (viewHeight - 15 <= 0) return 0;
     return std::min(std::max(y - top - 7.5, 0.0) / (viewHeight - 15), 1.0) * 100;
@@ -113,11 +121,7 @@ ZDL_SCRIPT(category_list_draw) {
         bi::surface_reset_target();
         bi::draw_surface(self[menuSurf], menuX + 10, 23);
     }
-    bi::draw_set_colour(4210752);
-    bi::draw_rectangle(guiWidth - 10, 23, guiWidth, 23 + std::max(menuHeight, 0.0), false);
-    bi::draw_set_colour(8421504);
-    const double t = ThumbTop(menuHeight, scrollFraction);
-    bi::draw_rectangle(guiWidth - 10, 23 + t, guiWidth, 38 + t, false);
+    DrawScrollBar(guiWidth, 23, menuHeight, scrollFraction);
     return 0;
 }
 

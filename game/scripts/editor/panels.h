@@ -31,6 +31,9 @@ double ScrollFraction();
 double ScrollOffset(double listHeight, double viewHeight, double fraction);
 // The 15-pixel thumb's top below the track's top.
 double ThumbTop(double viewHeight, double fraction);
+// The track at the panel's right edge from `top` down, and the thumb on it
+// (dark grey, then grey: the colour the list leaves set).
+void DrawScrollBar(double guiWidth, double top, double viewHeight, double fraction);
 // scrollPos for a pointer at GUI y on a track from `top`, `viewHeight` high:
 // the pointer places the thumb's centre; 0 when the track is no taller than
 // the thumb.
