@@ -89,17 +89,37 @@ ZDL_SCRIPT(misc_step) {
             self[miscOptions](r, c) = misc_stats_step(O, V, row, kind, self[miscOptions](r, c), lo, hi, id);
     };
 
+    // The two terrain colours' red, green and blue rows, each colour applied
+    // after its rows.
+    auto terrainRows = [&](int kind) {
+        rowStep(1, kind, 0, 0, 0, 255, 1);
+        rowStep(3, kind, 0, 1, 0, 255, 2);
+        rowStep(5, kind, 0, 2, 0, 255, 3);
+        TerrainColourFrom(0, 1);
+        rowStep(9, kind, 1, 0, 0, 255, 4);
+        rowStep(11, kind, 1, 1, 0, 255, 5);
+        rowStep(13, kind, 1, 2, 0, 255, 6);
+        TerrainColourFrom(1, 0);
+    };
+    // The backdrop's own rows: a colour's red, green and blue, or the sky's
+    // time and speed; the rows they add below.
+    auto backdropRows = [&](int kind) -> int {
+        if (self[miscOptions](2, 0) == 0) {
+            rowStep(18, kind, 2, 1, 0, 255, 7);
+            rowStep(20, kind, 2, 2, 0, 255, 8);
+            rowStep(22, kind, 2, 3, 0, 255, 9);
+            return 2;
+        }
+        if (self[miscOptions](2, 0) == 1) {
+            rowStep(18, kind, 2, 1, 0, 30, 7);
+            rowStep(20, kind, 2, 2, 0, 30, 8);
+        }
+        return 0;
+    };
+
     if (code == 0) {
         if (truthy(mouse_in_range_gui(X + 10, 23, X + 140, 23 + V, 0))) {
-            Value R = 0;
-            rowStep(1, 2, 0, 0, 0, 255, 1);
-            rowStep(3, 2, 0, 1, 0, 255, 2);
-            rowStep(5, 2, 0, 2, 0, 255, 3);
-            TerrainColourFrom(0, 1);
-            rowStep(9, 2, 1, 0, 0, 255, 4);
-            rowStep(11, 2, 1, 1, 0, 255, 5);
-            rowStep(13, 2, 1, 2, 0, 255, 6);
-            TerrainColourFrom(1, 0);
+            terrainRows(2);
             Value P = self[miscOptions](2, 0);
             rowStep(17, 1, 2, 0, 0, 1, 0);
             if (P == 0 && self[miscOptions](2, 0) == 1) {
@@ -115,15 +135,7 @@ ZDL_SCRIPT(misc_step) {
                 KeepOffset(H, V, s, 24);
                 return 0;
             }
-            if (self[miscOptions](2, 0) == 0) {
-                rowStep(18, 2, 2, 1, 0, 255, 7);
-                rowStep(20, 2, 2, 2, 0, 255, 8);
-                rowStep(22, 2, 2, 3, 0, 255, 9);
-                R += 2;
-            } else if (self[miscOptions](2, 0) == 1) {
-                rowStep(18, 2, 2, 1, 0, 30, 7);
-                rowStep(20, 2, 2, 2, 0, 30, 8);
-            }
+            Value R = backdropRows(2);
             // Clouds, mountains and fog: a mode selector, then the speed
             // slider in scroll mode.
             for (int layerRow = 3; layerRow <= 5; ++layerRow) {
@@ -152,24 +164,8 @@ ZDL_SCRIPT(misc_step) {
             self[scrollPos] = thumb_scroll_pos(M, 23, V);
         }
     } else if (code == 1) {
-        Value R = 0;
-        rowStep(1, 12, 0, 0, 0, 255, 1);
-        rowStep(3, 12, 0, 1, 0, 255, 2);
-        rowStep(5, 12, 0, 2, 0, 255, 3);
-        TerrainColourFrom(0, 1);
-        rowStep(9, 12, 1, 0, 0, 255, 4);
-        rowStep(11, 12, 1, 1, 0, 255, 5);
-        rowStep(13, 12, 1, 2, 0, 255, 6);
-        TerrainColourFrom(1, 0);
-        if (self[miscOptions](2, 0) == 0) {
-            rowStep(18, 12, 2, 1, 0, 255, 7);
-            rowStep(20, 12, 2, 2, 0, 255, 8);
-            rowStep(22, 12, 2, 3, 0, 255, 9);
-            R += 2;
-        } else if (self[miscOptions](2, 0) == 1) {
-            rowStep(18, 12, 2, 1, 0, 30, 7);
-            rowStep(20, 12, 2, 2, 0, 30, 8);
-        }
+        terrainRows(12);
+        Value R = backdropRows(12);
         for (int layerRow = 3; layerRow <= 5; ++layerRow) {
             if (self[miscOptions](layerRow, 0) == 2) {
                 rowStep(24 + 2 * (layerRow - 3) + R, 12, layerRow, 1, -50, 50, 10 + (layerRow - 3));
