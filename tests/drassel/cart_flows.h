@@ -137,10 +137,10 @@ inline int PositionOf(const std::string& id) {
     return -1;
 }
 
-// From the main menu: "CARTRIDGE SELECT" accepted, the view slid over to the
-// carousel, the pointer moved to cartridge `id`, selected and started, and
-// the fade to the loading room; true once the loading room is there.
-inline bool StartFromCarousel(FlowRun& run, const std::string& id) {
+// From the main menu: "CARTRIDGE SELECT" accepted and the view slid over to
+// the carousel, which takes the input; the random draws seeded; true once
+// there.
+inline bool OpenSeededCarousel(FlowRun& run) {
     using carousel::Carousel;
     using carousel::Num;
     if (!run.Check(run.Until(200, [] { return RoomIndex() == rm::rm_mainMenu && Carousel() != nullptr; }),
@@ -155,6 +155,15 @@ inline bool StartFromCarousel(FlowRun& run, const std::string& id) {
     // list: a fixed seed from here on.
     Random_SetSeed(20261214);
     run.Mark("carousel");
+    return true;
+}
+
+// From the main menu: "CARTRIDGE SELECT" accepted, the view slid over to the
+// carousel, the pointer moved to cartridge `id`, selected and started, and
+// the fade to the loading room; true once the loading room is there.
+inline bool StartFromCarousel(FlowRun& run, const std::string& id) {
+    using carousel::Num;
+    if (!OpenSeededCarousel(run)) return false;
     if (Num(var::selectionActive) == 1) run.Tap(Press::Decline);
     const int target = PositionOf(id);
     if (!run.Check(target >= 0, "the carousel does not list " + id)) return false;

@@ -30,6 +30,22 @@ namespace var = kit::var;
 using flows::FlowRun;
 using kit::Value;
 
+// The main menu, the carousel's "Create New Cart" (its only entry), the
+// loading room, the assembler; true once the assembler's page is up.
+inline bool ToTheAssembler(FlowRun& run) {
+    if (!flows::OpenSeededCarousel(run)) return false;
+    if (!run.Check(carousel::Num(var::packageTotal) == 1, "the carousel lists more than Create New Cart")) return false;
+    run.Tap(flows::Press::Accept);
+    run.Tap(flows::Press::Accept);
+    if (!run.Check(run.Until(60, [] { return RoomIndex() == rm::rm_loading; }), "no loading room")) return false;
+    if (!run.Check(run.Until(10, [] { return RoomIndex() == rm::rm_editor && assembler::Assembler() != nullptr; }),
+                   "no assembler"))
+        return false;
+    run.Step(2);
+    run.Mark("assembler");
+    return true;
+}
+
 inline CInstance* Editor() { return FindInstance(obj::obj_editor); }
 inline double Ed(kit::OwnVar v) {
     CInstance* e = Editor();

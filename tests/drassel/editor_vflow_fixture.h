@@ -16,32 +16,6 @@ namespace drassel::vflow {
 
 using namespace drassel::editorflows;
 
-// The main menu, the carousel's "Create New Cart", the loading room, the
-// assembler; true once the assembler's page is up.
-inline bool ToTheAssembler(FlowRun& run) {
-    using drassel::carousel::Carousel;
-    using drassel::carousel::Num;
-    if (!run.Check(run.Until(200, [] { return RoomIndex() == rm::rm_mainMenu && Carousel() != nullptr; }),
-                   "no main menu with its carousel"))
-        return false;
-    run.Step(70);
-    run.Tap(flows::Press::Accept);  // CARTRIDGE SELECT
-    if (!run.Check(run.Until(120, [] { return Num(var::inputActive) == 1; }), "the carousel never took the input"))
-        return false;
-    run.Step(80);
-    Random_SetSeed(20261214);  // the carousel seeded the draws from the clock
-    run.Mark("carousel");
-    run.Tap(flows::Press::Accept);
-    run.Tap(flows::Press::Accept);
-    if (!run.Check(run.Until(60, [] { return RoomIndex() == rm::rm_loading; }), "no loading room")) return false;
-    if (!run.Check(run.Until(10, [] { return RoomIndex() == rm::rm_editor && assembler::Assembler() != nullptr; }),
-                   "no assembler"))
-        return false;
-    run.Step(2);
-    run.Mark("assembler");
-    return true;
-}
-
 // A cell of the editor's customObjects (undefined when missing).
 inline Value Cell(int row, int column) {
     InSetup g;

@@ -35,35 +35,6 @@ int g_wave = 0;  // the spawner's wave as the flow set it
 
 std::string Digest(const std::string& text) { return std::to_string(std::hash<std::string>{}(text)); }
 
-// The main menu, the carousel's "Create New Cart", the loading room, the
-// assembler; true once the assembler's page is up.
-bool ToTheAssembler(FlowRun& run) {
-    using drassel::carousel::Carousel;
-    using drassel::carousel::Num;
-    if (!run.Check(run.Until(200, [] { return drassel::RoomIndex() == rm::rm_mainMenu && Carousel() != nullptr; }),
-                   "no main menu with its carousel"))
-        return false;
-    run.Step(70);
-    run.Tap(Press::Accept);  // CARTRIDGE SELECT
-    if (!run.Check(run.Until(120, [] { return Num(var::inputActive) == 1; }), "the carousel never took the input"))
-        return false;
-    run.Step(80);
-    // The carousel seeded the random draws from the clock: a fixed seed now.
-    Random_SetSeed(20261214);
-    run.Mark("carousel");
-    if (!run.Check(Num(var::packageTotal) == 1, "the carousel lists more than Create New Cart")) return false;
-    run.Tap(Press::Accept);
-    run.Tap(Press::Accept);
-    if (!run.Check(run.Until(60, [] { return drassel::RoomIndex() == rm::rm_loading; }), "no loading room"))
-        return false;
-    if (!run.Check(run.Until(10, [] { return drassel::RoomIndex() == rm::rm_editor && drassel::assembler::Assembler() != nullptr; }),
-                   "no assembler"))
-        return false;
-    run.Step(2);
-    run.Mark("assembler");
-    return true;
-}
-
 // Level 1 of the adventure: a floor between two walls, the player's spawner
 // on the left, the goal on the right with an enemy beyond it; above the way,
 // a door linked to a trigger button, a moving block between two waypoints,
