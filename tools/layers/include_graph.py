@@ -9,6 +9,7 @@ With --order (docs/layers.md) it also lists every include that goes up or
 sideways in that order.
 
   tools/layers/include_graph.py [--root DIR] [--order docs/layers.md] [--files]
+                                [--baseline]  (the crossings in the baseline's form)
 """
 import argparse
 import os
@@ -88,6 +89,8 @@ def main():
     ap.add_argument('--root', default=os.path.join(os.path.dirname(__file__), '..', '..'))
     ap.add_argument('--order', help='docs/layers.md: also list the includes against its order')
     ap.add_argument('--files', action='store_true', help='list every crossing include line')
+    ap.add_argument('--baseline', action='store_true',
+                    help='with --order: print only the crossings, "from -> included", sorted')
     args = ap.parse_args()
     root = os.path.abspath(args.root)
     runtime = os.path.join(root, 'runtime')
@@ -107,6 +110,13 @@ def main():
             from_files[(src, dst)].add(rel)
             to_files[(src, dst)].add(target)
             crossings.append((rel, number, src, dst, target))
+
+    if args.baseline:
+        level = read_order(args.order)
+        lines_out = sorted({'%s -> %s' % (rel, target) for rel, _, src, dst, target in crossings
+                            if src in level and dst in level and level[dst] >= level[src]})
+        print('\n'.join(lines_out))
+        return 0
 
     edges = defaultdict(set)
     for (a, b) in lines:
