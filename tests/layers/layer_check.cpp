@@ -111,10 +111,10 @@ std::vector<Include> ScanRuntime(const std::string& root) {
     for (const std::string& file : files) {
         std::ifstream in(fs::path(root) / file);
         std::string text;
-        for (int number = 1; std::getline(in, text); ++number) {
+        while (std::getline(in, text)) {
             const std::string header = IncludedRuntimeHeader(text);
             if (header.empty()) continue;
-            Include include{file, number, header, FolderOf(file), FolderOf(header)};
+            Include include{file, header, FolderOf(file), FolderOf(header)};
             if (!include.toFolder.empty() && include.toFolder != include.fromFolder)
                 includes.push_back(include);
         }

@@ -27,7 +27,6 @@ LayerOrder ParseOrder(const std::string& markdown, std::string* error);
 // One include line between two runtime folders; paths relative to the root.
 struct Include {
     std::string from;      // e.g. "runtime/core/error.cpp"
-    int line = 0;
     std::string included;  // e.g. "runtime/vm/vm_exec.h"
     std::string fromFolder;
     std::string toFolder;
