@@ -13,6 +13,8 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <memory>
 #include <random>
 #include <string>
 #include <vector>
@@ -24,6 +26,7 @@
 #include "runtime/core/builtin_vars_instance.h"
 #include "runtime/core/functions.h"
 #include "runtime/data/ds_entry_points.h"
+#include "runtime/graphics/graphic_builtins.h"
 #include "runtime/graphics/room_draw.h"
 #include "runtime/graphics/skeleton_sprite.h"
 #include "runtime/graphics/sprite.h"
@@ -33,6 +36,7 @@
 #include "runtime/render/view.h"
 #include "runtime/run/archive.h"
 #include "runtime/run/archive_view.h"
+#include "runtime/run/room.h"
 #include "runtime/run/run_state.h"
 #include "skeleton/ds_read.h"
 #include "skeleton/skeleton_fixture.h"
@@ -576,4 +580,84 @@ TEST_F(SkeletonSprites, DamagedRecordsReportAndNeverCrash) {
     }
     bytes = good;
     EXPECT_TRUE(Load());
+}
+
+TEST_F(SkeletonSprites, InstancesLoseTheirStateWithTheSkeletonData) {
+    namespace fs = std::filesystem;
+    const fs::path dir = fs::temp_directory_path() / ("skeleton_swap_" + std::to_string(getpid()));
+    fs::create_directories(dir);
+    auto write = [&](const char* name, const std::vector<uint8_t>& bytes) {
+        std::ofstream(dir / name, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+    };
+    std::ofstream(dir / "other.atlas") << skelfix::AtlasText();
+    std::ofstream(dir / "other.json") << skelfix::SkeletonJson();
+    write("parts.png", archive::Png_Encode(PageImage()));
+    archive::Image square(12, 12);
+    for (uint32_t y = 0; y < 12; ++y)
+        for (uint32_t x = 0; x < 12; ++x) square.Set(x, y, 250, 250, 250, 255);
+    write("square.png", archive::Png_Encode(square));
+
+    // Every way the sprite's skeleton data is freed or swapped.
+    const struct {
+        const char* name;
+        std::function<bool()> change;
+    } cases[] = {
+        {"deleted", [] { return Sprite_Delete(kSkeletonSprite); }},
+        {"an image loaded over it",
+         [&] {
+             return Sprite_Get(kSkeletonSprite)
+                 ->LoadFromFile((dir / "square.png").c_str(), 1, true, true, false, true, 6, 6, false);
+         }},
+        {"another skeleton loaded over it",
+         [&] {
+             return Sprite_Get(kSkeletonSprite)
+                 ->LoadFromFile((dir / "other.json").c_str(), 1, true, true, false, true, 0, 0, true);
+         }},
+        {"the archive read again", [&] { return Load(); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(Load()) << Archive_DamageText();
+        CInstance* shown = Fighter(32, 40);
+        shown->image_index = 15;
+        CInstance* block = world->Make(1, 34, 26);
+        block->SetSpriteIndex(kBlockSprite);
+        EXPECT_TRUE(shown->CollidesWith(block, true));
+        // A persistent instance's copy carried to the next room holds a state of its own.
+        auto carried = std::make_unique<CInstance>(0.0f, 0.0f, shown->id, INSTANCE_NO_OBJECT, false);
+        carried->CopyFrom(*shown, false);
+        ASSERT_NE(carried->skeleton, nullptr);
+
+        ASSERT_TRUE(c.change());
+        EXPECT_EQ(shown->skeleton, nullptr);
+        EXPECT_EQ(carried->skeleton, nullptr);
+        carried.reset();
+
+        // From now on it behaves as an instance given the sprite index afresh
+        // (one whose index names no sprite once the sprite is deleted).
+        CInstance* fresh = Fighter(32, 40);
+        for (CInstance* i : {shown, fresh}) i->image_index = 20;
+        EXPECT_EQ(shown->GetImageNumber(), fresh->GetImageNumber());
+        for (const auto& p : {std::pair{30.0f, 30.0f}, {45.0f, 30.0f}, {32.0f, 40.0f}, {37.0f, 45.0f}})
+            EXPECT_EQ(shown->CollisionPoint(p.first, p.second, true), fresh->CollisionPoint(p.first, p.second, true))
+                << p.first << ", " << p.second;
+        EXPECT_EQ(shown->bbox_left, fresh->bbox_left);
+        EXPECT_EQ(shown->bbox_top, fresh->bbox_top);
+        EXPECT_EQ(shown->bbox_right, fresh->bbox_right);
+        EXPECT_EQ(shown->bbox_bottom, fresh->bbox_bottom);
+        EXPECT_EQ(shown->CollidesWith(block, true), fresh->CollidesWith(block, true));
+        EXPECT_EQ(block->CollidesWith(shown, true), block->CollidesWith(fresh, true));
+        std::vector<uint32_t> drawn[2];
+        std::string errors[2];
+        for (int k = 0; k < 2; ++k) {
+            Clear();
+            Error_ResetState();
+            DrawSelf(k == 0 ? shown : fresh);
+            drawn[k] = ReadBackBufferPixels();
+            errors[k] = world->LastError();
+        }
+        EXPECT_EQ(drawn[0], drawn[1]);
+        EXPECT_EQ(errors[0], errors[1]);
+    }
+    fs::remove_all(dir);
 }
