@@ -31,6 +31,8 @@
 #include "runtime/graphics/skeleton_sprite.h"
 #include "runtime/graphics/sprite.h"
 #include "runtime/graphics/sprite_table.h"
+#include "runtime/instance/collision_query.h"
+#include "runtime/instance/collision_tree.h"
 #include "runtime/render/device.h"
 #include "runtime/render/texture.h"
 #include "runtime/render/view.h"
@@ -582,9 +584,13 @@ TEST_F(SkeletonSprites, DamagedRecordsReportAndNeverCrash) {
     EXPECT_TRUE(Load());
 }
 
-TEST_F(SkeletonSprites, InstancesLoseTheirStateWithTheSkeletonData) {
+namespace {
+
+// A folder with a skeleton file pair ("other.json") and "square.png", a 12 x
+// 12 opaque image, to load over the skeleton sprite.
+std::filesystem::path WriteReplacements(const char* tag) {
     namespace fs = std::filesystem;
-    const fs::path dir = fs::temp_directory_path() / ("skeleton_swap_" + std::to_string(getpid()));
+    const fs::path dir = fs::temp_directory_path() / (std::string(tag) + "_" + std::to_string(getpid()));
     fs::create_directories(dir);
     auto write = [&](const char* name, const std::vector<uint8_t>& bytes) {
         std::ofstream(dir / name, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), bytes.size());
@@ -596,18 +602,25 @@ TEST_F(SkeletonSprites, InstancesLoseTheirStateWithTheSkeletonData) {
     for (uint32_t y = 0; y < 12; ++y)
         for (uint32_t x = 0; x < 12; ++x) square.Set(x, y, 250, 250, 250, 255);
     write("square.png", archive::Png_Encode(square));
+    return dir;
+}
 
+bool LoadSquareOver(const std::filesystem::path& dir) {
+    return Sprite_Get(kSkeletonSprite)
+        ->LoadFromFile((dir / "square.png").c_str(), 1, true, false, false, true, 6, 6, true);
+}
+
+}  // namespace
+
+TEST_F(SkeletonSprites, InstancesLoseTheirStateWithTheSkeletonData) {
+    const std::filesystem::path dir = WriteReplacements("skeleton_swap");
     // Every way the sprite's skeleton data is freed or swapped.
     const struct {
         const char* name;
         std::function<bool()> change;
     } cases[] = {
         {"deleted", [] { return Sprite_Delete(kSkeletonSprite); }},
-        {"an image loaded over it",
-         [&] {
-             return Sprite_Get(kSkeletonSprite)
-                 ->LoadFromFile((dir / "square.png").c_str(), 1, true, true, false, true, 6, 6, false);
-         }},
+        {"an image loaded over it", [&] { return LoadSquareOver(dir); }},
         {"another skeleton loaded over it",
          [&] {
              return Sprite_Get(kSkeletonSprite)
@@ -659,5 +672,33 @@ TEST_F(SkeletonSprites, InstancesLoseTheirStateWithTheSkeletonData) {
         EXPECT_EQ(drawn[0], drawn[1]);
         EXPECT_EQ(errors[0], errors[1]);
     }
-    fs::remove_all(dir);
+    std::filesystem::remove_all(dir);
+}
+
+TEST_F(SkeletonSprites, AReleasedInstanceReentersTheCollisionTreeWithItsNewBox) {
+    const std::filesystem::path dir = WriteReplacements("skeleton_tree");
+    constexpr int kAll = -3;
+    auto found = [](float x1, float y1, float x2, float y2) {
+        return Command_CollisionRectangle(nullptr, x1, y1, x2, y2, kAll, false, false);
+    };
+    CollisionTreeMode = true;
+    CInstance* shown = Fighter(32, 40);
+    Collision_AddInstance(shown);
+    // A copy waiting for the next room is in no tree and stays out of this one.
+    auto carried = std::make_unique<CInstance>(0.0f, 0.0f, shown->id, INSTANCE_NO_OBJECT, false);
+    carried->CopyFrom(*shown, false);
+    carried->x = 200;
+    EXPECT_EQ(found(0, 0, 1, 1), nullptr);  // brings the tree up to date
+    ASSERT_TRUE(LoadSquareOver(dir));
+    ASSERT_EQ(shown->skeleton, nullptr);
+    ASSERT_EQ(carried->skeleton, nullptr);
+    // The image's box is 26..37 x 34..45 around the origin (6, 6).
+    EXPECT_EQ(found(25, 33, 26, 34), shown);
+    EXPECT_EQ(found(37, 45, 39, 47), shown);
+    EXPECT_EQ(found(38, 46, 39, 47), nullptr);
+    EXPECT_EQ(found(190, 30, 210, 50), nullptr);
+    carried.reset();
+    world.reset();
+    Collision_FreeAll();
+    std::filesystem::remove_all(dir);
 }
