@@ -100,9 +100,9 @@ void Disown(CSkeletonInstance* state) {
     states.pop_back();
 }
 
-// The instance states posed on data about to be freed go first: each owner is
-// left without a state (as an instance whose sprite has no skeleton) and its
-// box is computed again, re-entering the collision tree when it is in it.
+// The instance states on data about to be freed go first: each owner is left
+// without a state and its box is computed again (an owner in the current
+// collision tree is queued to re-enter it; one in no tree stays out).
 void ReleaseInstanceStates(const skel::SkeletonData* freed) {
     std::vector<CSkeletonInstance*> released;
     for (CSkeletonInstance* s : OwnedStates())
