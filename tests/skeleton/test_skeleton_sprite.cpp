@@ -2,7 +2,8 @@
 // builder and read back (and loaded from a file pair), instances posed by
 // image index, the animation event's event_data map, the skeleton_* members,
 // collisions with a point, a rectangle, another skeleton and a sprite mask,
-// a drawn frame read back, and damaged records.
+// a drawn frame read back, damaged records, and the instances' states going
+// with the sprite's data when it is deleted or loaded over.
 #include <gtest/gtest.h>
 
 #include <unistd.h>
