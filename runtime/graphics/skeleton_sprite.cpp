@@ -78,6 +78,45 @@ void EmitTriangles(DeviceTexture* texture, const Vertex24* vertices, size_t coun
     }
 }
 
+// The states instances hold (their owner set), in no particular order.
+std::vector<CSkeletonInstance*>& OwnedStates() {
+    static auto* states = new std::vector<CSkeletonInstance*>();
+    return *states;
+}
+
+CSkeletonInstance* Own(CSkeletonInstance* state, CInstance* owner) {
+    if (state != nullptr && owner != nullptr) {
+        state->owner = owner;
+        OwnedStates().push_back(state);
+    }
+    return state;
+}
+
+void Disown(CSkeletonInstance* state) {
+    std::vector<CSkeletonInstance*>& states = OwnedStates();
+    const auto found = std::find(states.begin(), states.end(), state);
+    if (found == states.end()) return;
+    *found = states.back();
+    states.pop_back();
+}
+
+// The instance states on data about to be freed go first: each owner is left
+// without a state and its box is computed again (an owner in the current
+// collision tree is queued to re-enter it; one in no tree stays out).
+void ReleaseInstanceStates(const skel::SkeletonData* freed) {
+    std::vector<CSkeletonInstance*> released;
+    for (CSkeletonInstance* s : OwnedStates())
+        if (s->data == freed) released.push_back(s);
+    for (CSkeletonInstance* s : released) {
+        CInstance* owner = s->owner;
+        owner->skeleton = nullptr;
+        owner->boxDirty = 1;
+        if (CollisionTreeMode && InstanceTree != nullptr && owner->treeEntry.generation == InstanceTreeGeneration)
+            Collision_MarkMoved(owner);
+        delete s;
+    }
+}
+
 }  // namespace
 
 void Skeleton_Unscramble(uint8_t* bytes, uint32_t length) { ScrambleRun(bytes, length, true); }
@@ -244,6 +283,7 @@ bool CSkeletonSprite::LoadFromFile(const char* path) {
 }
 
 void CSkeletonSprite::Free() {
+    if (data != nullptr) ReleaseInstanceStates(data.get());
     data.reset();
     DisposeAtlas();
 }
@@ -430,7 +470,10 @@ CSkeletonInstance::CSkeletonInstance(const CSkeletonInstance& other) : data(othe
     Pose(lastFrame, skeleton->x, skeleton->y, sx, sy, root.rotation, nullptr);
 }
 
-CSkeletonInstance::~CSkeletonInstance() { Free(); }
+CSkeletonInstance::~CSkeletonInstance() {
+    if (owner != nullptr) Disown(this);
+    Free();
+}
 
 void CSkeletonInstance::Free() {
     if (state) state->listener = nullptr;
@@ -929,14 +972,14 @@ private:
 };
 }  // namespace
 
-CSkeletonInstance* CSkeletonInstance_Create(CSprite* sprite) {
+CSkeletonInstance* CSkeletonInstance_Create(CSprite* sprite, CInstance* owner) {
     CSkeletonSprite* s = Sprite_Skeleton(sprite);
     if (s == nullptr || !s->IsValid()) return nullptr;
-    return new CSkeletonInstance(s->data.get());
+    return Own(new CSkeletonInstance(s->data.get()), owner);
 }
 
-CSkeletonInstance* CSkeletonInstance_Copy(const CSkeletonInstance* source) {
-    return source != nullptr ? new CSkeletonInstance(*source) : nullptr;
+CSkeletonInstance* CSkeletonInstance_Copy(const CSkeletonInstance* source, CInstance* owner) {
+    return source != nullptr ? Own(new CSkeletonInstance(*source), owner) : nullptr;
 }
 
 void CSkeletonInstance_Free(CSkeletonInstance* skeleton) { delete skeleton; }

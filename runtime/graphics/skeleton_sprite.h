@@ -151,6 +151,9 @@ public:
     std::unique_ptr<skel::AnimationState> state;
     std::unique_ptr<skel::AnimationStateData> stateData;
     skel::SkeletonData* data;
+    // The instance holding this state (null for a passing one); freeing the
+    // skeleton data releases the state and clears the instance's pointer.
+    CInstance* owner = nullptr;
 
 private:
     void Init();

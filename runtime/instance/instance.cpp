@@ -174,7 +174,7 @@ int CInstance::GetImageNumber() {
 CSkeletonInstance* CInstance::SkeletonAnimation() {
     if (skeleton == nullptr && sprite_index >= 0 && Sprite_Exists(sprite_index)) {
         CSprite* sprite = Sprite_Get(sprite_index);
-        if (CSprite_IsSkeleton(sprite)) skeleton = CSkeletonInstance_Create(sprite);
+        if (CSprite_IsSkeleton(sprite)) skeleton = CSkeletonInstance_Create(sprite, this);
     }
     return skeleton;
 }
@@ -370,7 +370,7 @@ void CInstance::CopyFrom(const CInstance& source, bool addToObjectLists) {
     preCreationCode = source.preCreationCode;
     reservedFlag = source.reservedFlag;
     if (source.skeleton != nullptr) {
-        CSkeletonInstance* copy = CSkeletonInstance_Copy(source.skeleton);
+        CSkeletonInstance* copy = CSkeletonInstance_Copy(source.skeleton, this);
         if (skeleton != nullptr) CSkeletonInstance_Free(skeleton);
         skeleton = copy;
     }

@@ -71,9 +71,10 @@ bool CSprite_CollisionSprite(CSprite* sprite, int frame, const CollisionBox& box
                              int otherX, int otherY, float otherXScale, float otherYScale, float otherAngle);
 // CSkeletonInstance::CSkeletonInstance from a skeleton sprite's data, the
 // copy constructor, CSkeletonInstance::Free, and the frame count of the
-// state's current animation.
-CSkeletonInstance* CSkeletonInstance_Create(CSprite* sprite);
-CSkeletonInstance* CSkeletonInstance_Copy(const CSkeletonInstance* source);
+// state's current animation. A state made for an owner is released with the
+// sprite's skeleton data, which sets the owner's skeleton pointer to null.
+CSkeletonInstance* CSkeletonInstance_Create(CSprite* sprite, CInstance* owner);
+CSkeletonInstance* CSkeletonInstance_Copy(const CSkeletonInstance* source, CInstance* owner = nullptr);
 void CSkeletonInstance_Free(CSkeletonInstance* skeleton);
 int CSkeletonInstance_GetFrameCount(CSkeletonInstance* skeleton);
 

@@ -100,6 +100,9 @@ void Run_Start() {
     if (RunState.running == 0) {
         RunState.running = 1;
         Run_BeginGame();
+        // A close request taken while the game began (an error message's wait
+        // pumps the window) ends the run: the main loop is not entered.
+        if (RunState.running == 0) return;
     }
     RunState.running = 1;
     // A game held for the debugger stays paused outside any room.

@@ -345,6 +345,7 @@ void Double_StartRoom(int room, bool gameStart) {
         g_world->hasRoom = true;
         Run_SetCurrentRoom(TestRoomPointer());
     }
+    if (g_world != nullptr && g_world->onStartRoom) g_world->onStartRoom(room, gameStart);
 }
 void Double_EndRoom(bool gameEnds) { RunLog(gameEnds ? "EndRoom game end" : "EndRoom"); }
 void Double_SwitchRoom(int room) {

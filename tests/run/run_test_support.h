@@ -59,6 +59,8 @@ struct TestWorld {
     std::function<void(int)> onStep;
     // Called for every event performed.
     std::function<void(TestInstance*, int, int)> onEvent;
+    // Called by StartRoom (room, game start) after it logged.
+    std::function<void(int, bool)> onStartRoom;
     bool startRoomMakesRoom = false;
 
     TestInstance* Add(int objectIndex, float x = 0, float y = 0);

@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/events.h"
 #include "platform/window.h"
 #include "run_test_support.h"
 #include "runtime/core/console.h"
@@ -216,6 +217,33 @@ TEST_F(StartupTest, AFailingPreparationShowsItsMessageAndDoesNotStart) {
     EXPECT_EQ(text.find("Room_Prepare() \n"), std::string::npos);
     EXPECT_EQ(text.find("Run_Start"), std::string::npos);
     EXPECT_FALSE(world.Logged("IO_Update"));
+}
+
+TEST_F(StartupTest, ACloseRequestWhileTheFirstRoomShowsAnErrorEndsTheRun) {
+    // The close button is pressed while the first message is up; the second
+    // message's wait takes the request before the main loop would start.
+    static int shown = 0;
+    shown = 0;
+    ErrorForm_SetMessageBox([](const char*, const char*, const MessageBoxButton*, int, int defaultId, int,
+                               MessageBoxIcon, PlatformWindow*) {
+        if (++shown == 1) Events_PostQuit();
+        return defaultId;
+    });
+    world.onStartRoom = [](int, bool gameStart) {
+        if (!gameStart) return;
+        Error_ReportRuntime("first", false);
+        Error_ReportRuntime("second", false);
+    };
+    const std::string out = Path("out.txt");
+    EXPECT_EQ(Run({"-output", out, "-debugoutput", Path("dbg.txt")}), 0);
+    EXPECT_EQ(shown, 2);
+    EXPECT_EQ(exitCalls, 0);
+    EXPECT_EQ(world.CountLogged("IO_Update"), 0) << "no frame runs after the close";
+    EXPECT_EQ(ReadTextFile(out).find("Entering main loop."), std::string::npos);
+    // The run ends the normal way.
+    EXPECT_LT(world.LogIndex("StartRoom 0 game start"), world.LogIndex("EndRoom game end"));
+    EXPECT_LT(world.LogIndex("EndRoom game end"), world.LogIndex("IO_Shutdown"));
+    EXPECT_LT(world.LogIndex("IO_Shutdown"), world.LogIndex("Window_Destroy"));
 }
 
 TEST_F(StartupTest, NoGameFileEndsTheProcessWithCodeOne) {

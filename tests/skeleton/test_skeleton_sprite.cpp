@@ -2,7 +2,8 @@
 // builder and read back (and loaded from a file pair), instances posed by
 // image index, the animation event's event_data map, the skeleton_* members,
 // collisions with a point, a rectangle, another skeleton and a sprite mask,
-// a drawn frame read back, and damaged records.
+// a drawn frame read back, damaged records, and the instances' states going
+// with the sprite's data when it is deleted or loaded over.
 #include <gtest/gtest.h>
 
 #include <unistd.h>
@@ -13,6 +14,8 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <memory>
 #include <random>
 #include <string>
 #include <vector>
@@ -24,15 +27,19 @@
 #include "runtime/core/builtin_vars_instance.h"
 #include "runtime/core/functions.h"
 #include "runtime/data/ds_entry_points.h"
+#include "runtime/graphics/graphic_builtins.h"
 #include "runtime/graphics/room_draw.h"
 #include "runtime/graphics/skeleton_sprite.h"
 #include "runtime/graphics/sprite.h"
 #include "runtime/graphics/sprite_table.h"
+#include "runtime/instance/collision_query.h"
+#include "runtime/instance/collision_tree.h"
 #include "runtime/render/device.h"
 #include "runtime/render/texture.h"
 #include "runtime/render/view.h"
 #include "runtime/run/archive.h"
 #include "runtime/run/archive_view.h"
+#include "runtime/run/room.h"
 #include "runtime/run/run_state.h"
 #include "skeleton/ds_read.h"
 #include "skeleton/skeleton_fixture.h"
@@ -576,4 +583,123 @@ TEST_F(SkeletonSprites, DamagedRecordsReportAndNeverCrash) {
     }
     bytes = good;
     EXPECT_TRUE(Load());
+}
+
+namespace {
+
+// A folder with a skeleton file pair ("other.json") and "square.png", a 12 x
+// 12 opaque image, to load over the skeleton sprite.
+std::filesystem::path WriteReplacements(const char* tag) {
+    namespace fs = std::filesystem;
+    const fs::path dir = fs::temp_directory_path() / (std::string(tag) + "_" + std::to_string(getpid()));
+    fs::create_directories(dir);
+    auto write = [&](const char* name, const std::vector<uint8_t>& bytes) {
+        std::ofstream(dir / name, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+    };
+    std::ofstream(dir / "other.atlas") << skelfix::AtlasText();
+    std::ofstream(dir / "other.json") << skelfix::SkeletonJson();
+    write("parts.png", archive::Png_Encode(PageImage()));
+    archive::Image square(12, 12);
+    for (uint32_t y = 0; y < 12; ++y)
+        for (uint32_t x = 0; x < 12; ++x) square.Set(x, y, 250, 250, 250, 255);
+    write("square.png", archive::Png_Encode(square));
+    return dir;
+}
+
+bool LoadSquareOver(const std::filesystem::path& dir) {
+    return Sprite_Get(kSkeletonSprite)
+        ->LoadFromFile((dir / "square.png").c_str(), 1, true, false, false, true, 6, 6, true);
+}
+
+}  // namespace
+
+TEST_F(SkeletonSprites, InstancesLoseTheirStateWithTheSkeletonData) {
+    const std::filesystem::path dir = WriteReplacements("skeleton_swap");
+    // Every way the sprite's skeleton data is freed or swapped.
+    const struct {
+        const char* name;
+        std::function<bool()> change;
+    } cases[] = {
+        {"deleted", [] { return Sprite_Delete(kSkeletonSprite); }},
+        {"an image loaded over it", [&] { return LoadSquareOver(dir); }},
+        {"another skeleton loaded over it",
+         [&] {
+             return Sprite_Get(kSkeletonSprite)
+                 ->LoadFromFile((dir / "other.json").c_str(), 1, true, true, false, true, 0, 0, true);
+         }},
+        {"the archive read again", [&] { return Load(); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(Load()) << Archive_DamageText();
+        CInstance* shown = Fighter(32, 40);
+        shown->image_index = 15;
+        CInstance* block = world->Make(1, 34, 26);
+        block->SetSpriteIndex(kBlockSprite);
+        EXPECT_TRUE(shown->CollidesWith(block, true));
+        // A persistent instance's copy carried to the next room holds a state of its own.
+        auto carried = std::make_unique<CInstance>(0.0f, 0.0f, shown->id, INSTANCE_NO_OBJECT, false);
+        carried->CopyFrom(*shown, false);
+        ASSERT_NE(carried->skeleton, nullptr);
+
+        ASSERT_TRUE(c.change());
+        EXPECT_EQ(shown->skeleton, nullptr);
+        EXPECT_EQ(carried->skeleton, nullptr);
+        carried.reset();
+
+        // From now on it behaves as an instance given the sprite index afresh
+        // (one whose index names no sprite once the sprite is deleted).
+        CInstance* fresh = Fighter(32, 40);
+        for (CInstance* i : {shown, fresh}) i->image_index = 20;
+        EXPECT_EQ(shown->GetImageNumber(), fresh->GetImageNumber());
+        for (const auto& p : {std::pair{30.0f, 30.0f}, {45.0f, 30.0f}, {32.0f, 40.0f}, {37.0f, 45.0f}})
+            EXPECT_EQ(shown->CollisionPoint(p.first, p.second, true), fresh->CollisionPoint(p.first, p.second, true))
+                << p.first << ", " << p.second;
+        EXPECT_EQ(shown->bbox_left, fresh->bbox_left);
+        EXPECT_EQ(shown->bbox_top, fresh->bbox_top);
+        EXPECT_EQ(shown->bbox_right, fresh->bbox_right);
+        EXPECT_EQ(shown->bbox_bottom, fresh->bbox_bottom);
+        EXPECT_EQ(shown->CollidesWith(block, true), fresh->CollidesWith(block, true));
+        EXPECT_EQ(block->CollidesWith(shown, true), block->CollidesWith(fresh, true));
+        std::vector<uint32_t> drawn[2];
+        std::string errors[2];
+        for (int k = 0; k < 2; ++k) {
+            Clear();
+            Error_ResetState();
+            DrawSelf(k == 0 ? shown : fresh);
+            drawn[k] = ReadBackBufferPixels();
+            errors[k] = world->LastError();
+        }
+        EXPECT_EQ(drawn[0], drawn[1]);
+        EXPECT_EQ(errors[0], errors[1]);
+    }
+    std::filesystem::remove_all(dir);
+}
+
+TEST_F(SkeletonSprites, AReleasedInstanceReentersTheCollisionTreeWithItsNewBox) {
+    const std::filesystem::path dir = WriteReplacements("skeleton_tree");
+    constexpr int kAll = -3;
+    auto found = [](float x1, float y1, float x2, float y2) {
+        return Command_CollisionRectangle(nullptr, x1, y1, x2, y2, kAll, false, false);
+    };
+    CollisionTreeMode = true;
+    CInstance* shown = Fighter(32, 40);
+    Collision_AddInstance(shown);
+    // A copy waiting for the next room is in no tree and stays out of this one.
+    auto carried = std::make_unique<CInstance>(0.0f, 0.0f, shown->id, INSTANCE_NO_OBJECT, false);
+    carried->CopyFrom(*shown, false);
+    carried->x = 200;
+    EXPECT_EQ(found(0, 0, 1, 1), nullptr);  // brings the tree up to date
+    ASSERT_TRUE(LoadSquareOver(dir));
+    ASSERT_EQ(shown->skeleton, nullptr);
+    ASSERT_EQ(carried->skeleton, nullptr);
+    // The image's box is 26..37 x 34..45 around the origin (6, 6).
+    EXPECT_EQ(found(25, 33, 26, 34), shown);
+    EXPECT_EQ(found(37, 45, 39, 47), shown);
+    EXPECT_EQ(found(38, 46, 39, 47), nullptr);
+    EXPECT_EQ(found(190, 30, 210, 50), nullptr);
+    carried.reset();
+    world.reset();
+    Collision_FreeAll();
+    std::filesystem::remove_all(dir);
 }
