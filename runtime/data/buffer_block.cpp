@@ -14,7 +14,6 @@
 #include "runtime/render/pixel_transfer.h"
 #include "runtime/render/surface.h"
 #include "runtime/render/texture.h"
-#include "runtime/run/room_seams.h"
 
 namespace {
 

@@ -13,6 +13,7 @@
 #include "runtime/core/strings.h"
 #include "runtime/data/buffer_builtins.h"
 #include "runtime/data/buffer_manager.h"
+#include "runtime/data/ds_entry_points.h"
 #include "runtime/data/ds_tables.h"
 #include "runtime/data/ibuffer.h"
 #include "runtime/data/load_save.h"
@@ -20,7 +21,6 @@
 #include "runtime/render/vertex_buffer.h"
 #include "runtime/run/async_queue.h"
 #include "runtime/run/error_report.h"
-#include "runtime/run/run_seams.h"
 
 namespace {
 

@@ -12,6 +12,7 @@
 #include "runtime/core/memory_manager.h"
 #include "runtime/core/strings.h"
 #include "runtime/core/utf8.h"
+#include "runtime/data/load_save.h"
 #include "runtime/graphics/font_sprite.h"
 #include "runtime/render/batch.h"
 #include "runtime/render/d3d3d.h"
@@ -19,7 +20,6 @@
 #include "runtime/render/texture.h"
 #include "runtime/run/archive_view.h"
 #include "runtime/run/resource_table.h"
-#include "runtime/run/room_seams.h"
 #include "runtime/run/run_state.h"
 
 const uint8_t* FontCodeTable = nullptr;
