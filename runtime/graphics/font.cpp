@@ -8,6 +8,7 @@
 #include <cstring>
 #include <vector>
 
+#include "runtime/core/archive_view.h"
 #include "runtime/core/console.h"
 #include "runtime/core/memory_manager.h"
 #include "runtime/core/strings.h"
@@ -18,7 +19,6 @@
 #include "runtime/render/d3d3d.h"
 #include "runtime/render/device_texture.h"
 #include "runtime/render/texture.h"
-#include "runtime/run/archive_view.h"
 #include "runtime/run/resource_table.h"
 #include "runtime/run/run_state.h"
 

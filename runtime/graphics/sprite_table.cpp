@@ -1,3 +1,4 @@
+#include "runtime/core/archive_view.h"
 #include "runtime/data/ds_entry_points.h"
 #include "runtime/data/load_save.h"
 #include "runtime/graphics/sprite_table.h"
@@ -13,7 +14,6 @@
 #include "runtime/instance/instance_list.h"
 #include "runtime/render/texture.h"
 #include "runtime/graphics/graphics_seams.h"
-#include "runtime/run/archive_view.h"
 #include "runtime/run/async_queue.h"
 #include "runtime/run/resource_download.h"
 #include "runtime/run/run_state.h"
