@@ -5,10 +5,10 @@
 #include <string>
 
 #include "runtime/core/argget.h"
+#include "runtime/core/ibuffer.h"
 #include "runtime/core/memory_manager.h"
 #include "runtime/core/strings.h"
 #include "runtime/data/buffer_manager.h"
-#include "runtime/data/ibuffer.h"
 #include "runtime/data/ds_entry_points.h"
 #include "runtime/data/ds_map.h"
 #include "runtime/data/ds_tables.h"

@@ -5,11 +5,11 @@
 #include <cstdint>
 #include <cstring>
 
+#include "runtime/core/ibuffer.h"
 #include "runtime/core/memory_manager.h"
 #include "runtime/data/base64.h"
 #include "runtime/data/digest.h"
 #include "runtime/data/load_save.h"
-#include "runtime/data/ibuffer.h"
 #include "runtime/render/batch.h"
 #include "runtime/render/pixel_transfer.h"
 #include "runtime/render/surface.h"
