@@ -10,6 +10,7 @@
 #include "runtime/core/code.h"
 #include "runtime/core/error.h"
 #include "runtime/core/functions.h"
+#include "runtime/core/ibuffer.h"
 #include "runtime/core/variable_names.h"
 #include "runtime/instance/event.h"
 #include "runtime/instance/instance.h"
@@ -22,7 +23,6 @@
 #include "runtime/run/run_loop.h"
 #include "runtime/run/run_services.h"
 #include "runtime/run/run_state.h"
-#include "runtime/data/ibuffer.h"
 
 namespace {
 

@@ -6,8 +6,22 @@
 #include <cstdint>
 
 #include "runtime/core/constants.h"     // Sound_Find, Audio_Find
-#include "runtime/run/archive_seams.h"  // Audio_Load, AudioGroup_Load, Audio_WAVs, Sound_Init, Wave_Init
-#include "runtime/run/run_seams.h"      // Audio_StartUp ... Function_Audio_Init
+
+// Chunk readers: (chunk data, chunk length, archive base).
+bool Sound_Init(uint8_t* data, uint32_t length, uint8_t* base);
+bool Audio_Load(uint8_t* data, uint32_t length, uint8_t* base);
+bool AudioGroup_Load(uint8_t* data, uint32_t length, uint8_t* base);
+bool Wave_Init(uint8_t* data, uint32_t length, uint8_t* base);
+bool Audio_WAVs(uint8_t* data, uint32_t length, uint8_t* base);
+
+void Audio_StartUp();
+bool Sound_Prepare();
+void Audio_Prepare();
+void Audio_Update();
+void Audio_StopAll(bool flag);
+void Audio_ShutDown();
+void Sound_DeleteAll();
+void Function_Audio_Init();
 
 void Sound_Free();
 

@@ -4,8 +4,8 @@
 
 #include "runtime/audio/audio_internal.h"
 #include "runtime/core/console.h"
+#include "runtime/data/ds_entry_points.h"
 #include "runtime/run/options.h"
-#include "runtime/run/run_seams.h"
 
 std::vector<CAudioEmitter*> AudioEmitters;
 AudioListener* AudioTheListener = nullptr;

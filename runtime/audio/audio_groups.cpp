@@ -8,8 +8,8 @@
 #include "runtime/audio/audio_services.h"
 #include "runtime/core/console.h"
 #include "runtime/core/memory_manager.h"
-#include "runtime/run/room_seams.h"
-#include "runtime/run/run_seams.h"
+#include "runtime/data/ds_entry_points.h"
+#include "runtime/data/load_save.h"
 
 namespace {
 

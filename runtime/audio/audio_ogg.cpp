@@ -9,7 +9,7 @@
 #include "runtime/core/console.h"
 #include "runtime/core/memory_manager.h"
 #include "runtime/core/strings.h"
-#include "runtime/run/room_seams.h"
+#include "runtime/data/load_save.h"
 
 namespace {
 

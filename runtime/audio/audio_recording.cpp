@@ -9,9 +9,9 @@
 #include "runtime/audio/audio_internal.h"
 #include "runtime/audio/audio_services.h"
 #include "runtime/core/console.h"
+#include "runtime/data/buffer_manager.h"
+#include "runtime/data/ds_entry_points.h"
 #include "runtime/render/vertex_buffer.h"
-#include "runtime/run/room_seams.h"
-#include "runtime/run/run_seams.h"
 
 namespace {
 

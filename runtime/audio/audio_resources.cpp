@@ -11,9 +11,9 @@
 #include "runtime/core/console.h"
 #include "runtime/core/memory_manager.h"
 #include "runtime/core/strings.h"
+#include "runtime/data/load_save.h"
 #include "runtime/run/command_line.h"
 #include "runtime/run/options.h"
-#include "runtime/run/room_seams.h"
 
 std::vector<CAudioSound*> AudioSounds;
 std::vector<char*> AudioNames;

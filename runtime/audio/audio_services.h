@@ -2,5 +2,5 @@
 // asynchronous events and the buffer fields a buffer sound touches.
 #pragma once
 
+#include "runtime/core/ibuffer.h"
 #include "runtime/data/async_requests.h"
-#include "runtime/data/ibuffer.h"

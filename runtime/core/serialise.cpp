@@ -3,8 +3,8 @@
 
 #include <cstdint>
 
+#include "runtime/core/ibuffer.h"
 #include "runtime/core/memory_manager.h"
-#include "runtime/data/ibuffer.h"
 
 int32_t IBuffer::WriteU64(uint32_t low, uint32_t high) {
     scratch.v64 = static_cast<int64_t>((static_cast<uint64_t>(high) << 32) | low);

@@ -8,6 +8,7 @@
 #include "runtime/core/error.h"
 #include "runtime/core/functions.h"
 #include "runtime/core/hashmap.h"
+#include "runtime/core/ibuffer.h"
 #include "runtime/core/instance_seam.h"
 #include "runtime/core/object_base.h"
 #include "runtime/core/seams.h"
@@ -15,7 +16,6 @@
 #include "runtime/core/strings.h"
 #include "runtime/core/variable_list.h"
 #include "runtime/core/variable_names.h"
-#include "runtime/data/ibuffer.h"
 
 BuiltinVariableEntry BuiltinVariables[BUILTIN_VARIABLE_MAX];
 int BuiltinVariableCount = 0;

@@ -5,10 +5,10 @@
 #include "runtime/core/console.h"
 #include "runtime/core/crc32.h"
 #include "runtime/core/error.h"
+#include "runtime/core/ibuffer.h"
 #include "runtime/core/operators.h"
 #include "runtime/core/serialise.h"
 #include "runtime/core/variable_names.h"
-#include "runtime/data/ibuffer.h"
 
 bool VariableNotFound = false;
 bool UninitialisedVariableIsError = false;

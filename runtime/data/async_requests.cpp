@@ -5,17 +5,16 @@
 #include <string>
 
 #include "runtime/core/argget.h"
+#include "runtime/core/ibuffer.h"
 #include "runtime/core/memory_manager.h"
 #include "runtime/core/strings.h"
-#include "runtime/data/ibuffer.h"
+#include "runtime/data/buffer_manager.h"
 #include "runtime/data/ds_entry_points.h"
 #include "runtime/data/ds_map.h"
 #include "runtime/data/ds_tables.h"
 #include "runtime/data/file_results.h"
 #include "runtime/data/load_save.h"
 #include "runtime/graphics/graphics_seams.h"
-#include "runtime/run/room_seams.h"
-#include "runtime/run/run_seams.h"
 
 uint8_t HttpLogErrors = 0;
 

@@ -6,8 +6,8 @@
 #include <cstring>
 
 #include "runtime/core/argget.h"
+#include "runtime/core/ibuffer.h"
 #include "runtime/core/memory_manager.h"
-#include "runtime/data/ibuffer.h"
 
 namespace {
 

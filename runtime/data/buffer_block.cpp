@@ -5,16 +5,15 @@
 #include <cstdint>
 #include <cstring>
 
+#include "runtime/core/ibuffer.h"
 #include "runtime/core/memory_manager.h"
 #include "runtime/data/base64.h"
 #include "runtime/data/digest.h"
 #include "runtime/data/load_save.h"
-#include "runtime/data/ibuffer.h"
 #include "runtime/render/batch.h"
 #include "runtime/render/pixel_transfer.h"
 #include "runtime/render/surface.h"
 #include "runtime/render/texture.h"
-#include "runtime/run/room_seams.h"
 
 namespace {
 

@@ -8,19 +8,19 @@
 #include "runtime/core/console.h"
 #include "runtime/core/error.h"
 #include "runtime/core/functions.h"
+#include "runtime/core/ibuffer.h"
 #include "runtime/core/memory_manager.h"
 #include "runtime/core/rvalue.h"
 #include "runtime/core/strings.h"
 #include "runtime/data/buffer_builtins.h"
 #include "runtime/data/buffer_manager.h"
+#include "runtime/data/ds_entry_points.h"
 #include "runtime/data/ds_tables.h"
-#include "runtime/data/ibuffer.h"
 #include "runtime/data/load_save.h"
 #include "runtime/render/surface.h"
 #include "runtime/render/vertex_buffer.h"
 #include "runtime/run/async_queue.h"
 #include "runtime/run/error_report.h"
-#include "runtime/run/run_seams.h"
 
 namespace {
 

@@ -1,5 +1,7 @@
-// The buffer_* built-ins (registered by Function_Buffer_Init, run_seams.h).
+// The buffer_* built-ins (registered by Function_Buffer_Init).
 #pragma once
+
+void Function_Buffer_Init();
 
 // Drops the open asynchronous group and its queued entries (tests, restart).
 void BufferAsync_Reset();

@@ -3,8 +3,8 @@
 #include <cstdint>
 
 #include "runtime/core/error.h"
+#include "runtime/core/ibuffer.h"
 #include "runtime/core/memory_manager.h"
-#include "runtime/data/ibuffer.h"
 #include "runtime/render/vertex_buffer.h"
 #include "runtime/run/error_report.h"
 

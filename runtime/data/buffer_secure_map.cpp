@@ -1,3 +1,4 @@
+#include "runtime/core/ibuffer.h"
 #include "runtime/io/os_queries.h"
 #include "runtime/data/buffer_secure_map.h"
 
@@ -13,7 +14,6 @@
 #include "runtime/data/buffer_manager.h"
 #include "runtime/data/digest.h"
 #include "runtime/data/ds_builtins.h"
-#include "runtime/data/ibuffer.h"
 #include "runtime/data/json.h"
 #include "runtime/data/load_save.h"
 

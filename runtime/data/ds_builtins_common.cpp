@@ -6,7 +6,6 @@
 #include "runtime/data/ds_builtins.h"
 #include "runtime/data/ds_registrars.h"
 #include "runtime/data/ds_tables.h"
-#include "runtime/run/run_seams.h"
 
 void Ds_ResultCopy(RValue& result, const RValue* value, bool clearMarks) {
     RValue_Assign(&result, value);

@@ -18,3 +18,12 @@ void DsList_AddMap(int32_t id, int32_t mapId);
 // Add under the DsMutex without an id check beyond the table's bounds; true when added.
 bool DsMapAddDoubleLocked(int32_t id, const char* key, double value);
 bool DsMapAddStringLocked(int32_t id, const char* key, const char* value);
+// A new ds map with count (key, number, text or NULL) entries; its id.
+struct DsMapEntry {
+    const char* key;
+    double number;
+    const char* text;
+};
+int CreateDsMap(int count, const DsMapEntry* entries);
+// Deletes the map and clears its slot.
+void DsMap_Delete(int id);

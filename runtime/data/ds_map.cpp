@@ -5,11 +5,11 @@
 #include "runtime/core/crc32.h"
 #include "runtime/core/memory_manager.h"
 #include "runtime/core/operators.h"
+#include "runtime/data/ds_entry_points.h"
 #include "runtime/data/ds_seams.h"
 #include "runtime/data/ds_tables.h"
 #include "runtime/data/ds_text.h"
 #include "runtime/data/memory_stream.h"
-#include "runtime/run/run_seams.h"
 
 void F_DsMapDestroy(RValue& result, CInstance* self, CInstance* other, int argc, RValue* args);
 

@@ -4,6 +4,8 @@
 
 #include "runtime/core/functions.h"
 
+void Function_Data_Structures_Init();
+
 // ds_set_precision and ds_exists.
 void DsFunctions_AddCommon();
 void DsFunctions_AddStack();

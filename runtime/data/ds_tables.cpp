@@ -6,7 +6,6 @@
 #include "runtime/data/ds_list.h"
 #include "runtime/data/ds_map.h"
 #include "runtime/run/error_report.h"
-#include "runtime/run/run_seams.h"
 
 DsIdTable<CDS_Map> DsMapTable;
 DsIdTable<CDS_List> DsListTable;

@@ -51,6 +51,8 @@ extern DsIdTable<CDS_Grid> DsGridTable;
 // Epsilon of every container comparison; always stored without sign.
 extern double DsPrecision;
 
+void DsMutex_Lock();
+void DsMutex_Unlock();
 // Scoped hold of the process-wide recursive "DsMutex".
 class DsLock {
 public:

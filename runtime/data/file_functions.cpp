@@ -7,7 +7,6 @@
 #include "runtime/data/fs_functions.h"
 #include "runtime/data/ini_file.h"
 #include "runtime/data/zip_unpack.h"
-#include "runtime/run/run_seams.h"
 
 void Function_File_Init() {
     File_ResetBinarySlots();

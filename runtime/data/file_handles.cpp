@@ -8,9 +8,9 @@
 
 #include "runtime/core/argget.h"
 #include "runtime/core/console.h"
+#include "runtime/core/ibuffer.h"
 #include "runtime/core/memory_manager.h"
 #include "runtime/core/strings.h"
-#include "runtime/data/ibuffer.h"
 #include "runtime/data/file_results.h"
 #include "runtime/data/load_save.h"
 #include "runtime/run/async_queue.h"

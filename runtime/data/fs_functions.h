@@ -7,6 +7,8 @@
 #include "runtime/core/functions.h"
 #include "runtime/io/execute.h"
 
+void Function_File_Init();
+
 // The search list of file_find_first.
 void FileFind_Clear();
 void FileFind_AddName(const char* name);

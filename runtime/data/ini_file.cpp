@@ -14,7 +14,6 @@
 #include "runtime/data/ini_parse.h"
 #include "runtime/data/load_save.h"
 #include "runtime/run/error_report.h"
-#include "runtime/run/run_seams.h"
 
 IniFile* OpenIniFile = nullptr;
 

@@ -69,6 +69,8 @@ double ini_read_real_typed(const char* section, const char* key, double defaultV
 void ini_write_real_typed(const char* section, const char* key, double value);
 // Flushes and destroys the open ini (shutdown and tests).
 void Ini_CloseOpen();
+// An open-file dialog; a memory-manager UTF-8 path, or NULL when cancelled.
+char* ChooseGameFileDialog();
 
 void F_IniOpenFromString(RValue& result, CInstance* self, CInstance* other, int argc, RValue* args);
 void F_IniOpen(RValue& result, CInstance* self, CInstance* other, int argc, RValue* args);

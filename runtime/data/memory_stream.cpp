@@ -8,9 +8,8 @@
 #include "runtime/core/console.h"
 #include "runtime/core/memory_manager.h"
 #include "runtime/core/utf8.h"
-#include "runtime/graphics/graphics_seams.h"
+#include "runtime/data/load_save.h"
 #include "runtime/run/archive.h"
-#include "runtime/run/room_seams.h"
 
 uint8_t StreamPermuteForward[256];
 uint8_t StreamPermuteInverse[256];

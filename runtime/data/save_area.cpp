@@ -14,8 +14,6 @@
 #include "runtime/core/console.h"
 #include "runtime/core/strings.h"
 #include "runtime/core/utf8.h"
-#include "runtime/graphics/graphics_seams.h"
-#include "runtime/run/room_seams.h"
 #include "runtime/run/runner.h"
 
 uint8_t* LoadSave_ReadWholeFile(const char* path, int* size) {

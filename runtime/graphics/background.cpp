@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "runtime/core/archive_view.h"
 #include "runtime/core/console.h"
 #include "runtime/core/memory_manager.h"
 #include "runtime/graphics/bitmap.h"
@@ -12,7 +13,6 @@
 #include "runtime/render/pixel_transfer.h"
 #include "runtime/render/texture.h"
 #include "runtime/run/archive.h"
-#include "runtime/run/archive_view.h"
 
 namespace {
 

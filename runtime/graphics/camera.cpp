@@ -14,11 +14,8 @@
 #include "runtime/render/render_seams.h"
 #include "runtime/render/surface.h"
 #include "runtime/render/view.h"
-#include "runtime/run/archive_seams.h"
 #include "runtime/run/room.h"
 #include "runtime/run/room_save_items.h"
-#include "runtime/run/room_seams.h"
-#include "runtime/run/run_seams.h"
 #include "runtime/run/run_state.h"
 #include "runtime/run/script_table.h"
 

@@ -108,11 +108,24 @@ extern CCameraManager CameraManager;
 // The camera that Camera_SetupView configures; -1 none.
 extern int32_t DefaultCameraId;
 
+// The camera manager's entries for rooms and saved games: ids, -1 for none.
+void CameraManager_Clear();
+int CCameraManager_CreateCameraFromView(const uint8_t* viewRecord);
+int CCameraManager_CloneCamera(int cameraId);
+void CCameraManager_DeleteCamera(int cameraId);
+void CCameraManager_CreateScriptInstance();
+void CCameraManager_DeleteScriptInstance();
+// The cameras' piece of a saved game; reading deletes the current cameras first.
+void CCameraManager_WriteToBuffer(IBuffer* buffer);
+bool CCameraManager_ReadFromBuffer(IBuffer* buffer);
+void InitCameraFunctions();
+
 // The default camera for a new archive in the layer layout.
 void Camera_CreateDefault();
 // The default camera looking at a rectangle of the room, made active and applied.
 void Camera_SetupView(float x, float y, float width, float height, float angle);
-// The inverse view-projection of a camera by id; false when there is no such camera.
+// The inverse view-projection of a camera by id (updated first when it needs
+// it), row-major with row vectors; false when there is no such camera.
 bool Camera_GetInvViewProjMat(int cameraId, float matrix[16]);
 
 // Moves a view rectangle after an instance: borders, the room's edges and a

@@ -9,7 +9,6 @@
 #include "runtime/graphics/camera.h"
 #include "runtime/graphics/graphic_builtins.h"
 #include "runtime/run/error_report.h"
-#include "runtime/run/run_seams.h"
 
 namespace {
 

@@ -8,18 +8,18 @@
 #include <cstring>
 #include <vector>
 
+#include "runtime/core/archive_view.h"
 #include "runtime/core/console.h"
 #include "runtime/core/memory_manager.h"
 #include "runtime/core/strings.h"
 #include "runtime/core/utf8.h"
+#include "runtime/data/load_save.h"
 #include "runtime/graphics/font_sprite.h"
 #include "runtime/render/batch.h"
 #include "runtime/render/d3d3d.h"
 #include "runtime/render/device_texture.h"
 #include "runtime/render/texture.h"
-#include "runtime/run/archive_view.h"
 #include "runtime/run/resource_table.h"
-#include "runtime/run/room_seams.h"
 #include "runtime/run/run_state.h"
 
 const uint8_t* FontCodeTable = nullptr;

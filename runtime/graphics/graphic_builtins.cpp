@@ -4,7 +4,6 @@
 #include "runtime/graphics/display_builtins.h"
 #include "runtime/graphics/skeleton_sprite.h"
 #include "runtime/graphics/text_builtins.h"
-#include "runtime/run/run_seams.h"
 
 void InitGraphicFunctions() {
     RegisterSpriteBackgroundBuiltins();

@@ -5,11 +5,8 @@
 
 #include <cstdint>
 
+#include "runtime/data/load_save.h"
 #include "runtime/run/async_queue.h"
-
-// A new memory-manager block with the whole file at a resolved path (its size
-// into *size when size is not null), or null when it does not open.
-uint8_t* LoadSave_ReadWholeFile(const char* path, int* size);
 
 // Starts a GET on an HTTP worker; when it completes the asynchronous pass calls
 // process (request, payload, out map id) and runs the event of the subtype it

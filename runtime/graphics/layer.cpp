@@ -9,7 +9,6 @@
 #include "runtime/core/strings.h"
 #include "runtime/instance/instance.h"
 #include "runtime/run/archive.h"
-#include "runtime/run/room_seams.h"
 #include "runtime/run/room_table.h"
 #include "runtime/run/run_state.h"
 

@@ -239,3 +239,4 @@ void Room_ClearLayers(CRoom* room);
 int CRoomLayer_GetDepth(CRoomLayer* layer);
 bool CRoomLayer_IsDynamic(CRoomLayer* layer);
 int CRoomLayer_GetId(CRoomLayer* layer);
+void InitLayerFunctions();

@@ -17,7 +17,6 @@
 #include "runtime/instance/instance.h"
 #include "runtime/run/background_table.h"
 #include "runtime/run/error_report.h"
-#include "runtime/run/run_seams.h"
 #include "runtime/run/run_state.h"
 
 namespace {

@@ -3,13 +3,13 @@
 #include <cmath>
 #include <cstring>
 
+#include "runtime/core/archive_view.h"
 #include "runtime/core/console.h"
 #include "runtime/core/memory_manager.h"
 #include "runtime/graphics/skeleton_sprite.h"
 #include "runtime/render/render_seams.h"
 #include "runtime/render/texture.h"
 #include "runtime/run/archive.h"
-#include "runtime/run/archive_view.h"
 
 namespace {
 

@@ -1,3 +1,6 @@
+#include "runtime/core/archive_view.h"
+#include "runtime/data/ds_entry_points.h"
+#include "runtime/data/load_save.h"
 #include "runtime/graphics/sprite_table.h"
 #include "runtime/graphics/font_sprite.h"
 
@@ -11,11 +14,8 @@
 #include "runtime/instance/instance_list.h"
 #include "runtime/render/texture.h"
 #include "runtime/graphics/graphics_seams.h"
-#include "runtime/run/archive_view.h"
 #include "runtime/run/async_queue.h"
 #include "runtime/run/resource_download.h"
-#include "runtime/run/run_seams.h"
-#include "runtime/run/room_seams.h"
 #include "runtime/run/run_state.h"
 
 CHashMap SpriteNameMap(128);

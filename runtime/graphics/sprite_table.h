@@ -19,6 +19,10 @@ void Sprite_Free();
 void SpriteClass_Shutdown();
 
 bool Sprite_Exists(int index);
+// A sprite's playback speed and its type (1 frames per game frame, else
+// frames per second), read by the animation step of the new room layout.
+float CSprite_GetPlaybackSpeed(CSprite* sprite);
+int CSprite_GetPlaybackSpeedType(CSprite* sprite);
 CSprite* Sprite_Get(int index);
 const char* Sprite_GetName(int index);
 int Sprite_FindByName(const char* name);

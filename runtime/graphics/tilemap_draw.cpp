@@ -3,13 +3,13 @@
 #include <cmath>
 #include <utility>
 
+#include "runtime/core/archive_view.h"
 #include "runtime/graphics/background.h"
 #include "runtime/graphics/layer.h"
 #include "runtime/graphics/layer_draw.h"
 #include "runtime/render/batch.h"
 #include "runtime/render/draw_state.h"
 #include "runtime/render/texture.h"
-#include "runtime/run/archive_view.h"
 #include "runtime/run/background_table.h"
 
 namespace {

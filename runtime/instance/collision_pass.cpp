@@ -10,7 +10,6 @@
 #include "runtime/instance/dispatch.h"
 #include "runtime/instance/object.h"
 #include "runtime/instance/object_lists.h"
-#include "runtime/run/run_seams.h"
 #include "runtime/run/run_state.h"
 
 namespace {

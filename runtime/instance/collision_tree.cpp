@@ -7,7 +7,6 @@
 #include "runtime/instance/collision_tree.h"
 #include "runtime/instance/object.h"
 #include "runtime/run/room.h"
-#include "runtime/run/room_seams.h"
 
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Winvalid-offsetof"

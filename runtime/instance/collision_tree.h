@@ -68,3 +68,9 @@ void Collision_NormalisedBox(const CInstance* instance, int min[2], int max[2]);
 // Drops the tree, empties both lists and frees the pair array (shutdown and
 // tests).
 void Collision_FreeAll();
+// A large purge drops the instance tree and rebuilds it once afterwards from
+// the room's active instances.
+void Collision_DeleteTree();
+void Collision_RebuildTree(CRoom* room);
+// The collision events of the step.
+void Collision_Pass();

@@ -6,10 +6,10 @@
 #include "runtime/core/console.h"
 #include "runtime/core/code.h"
 #include "runtime/core/error.h"
+#include "runtime/core/ibuffer.h"
 #include "runtime/core/serialise.h"
 #include "runtime/core/variable_list.h"
 #include "runtime/core/variable_names.h"
-#include "runtime/data/ibuffer.h"
 #include "runtime/instance/instance.h"
 
 namespace {

@@ -2,13 +2,13 @@
 
 #include <cstring>
 
+#include "runtime/core/archive_view.h"
 #include "runtime/core/error.h"
 #include "runtime/core/strings.h"
 #include "runtime/instance/dispatch.h"
 #include "runtime/instance/event.h"
 #include "runtime/instance/instance.h"
 #include "runtime/run/archive.h"
-#include "runtime/run/archive_view.h"
 
 CHash<CObjectZD*> ObjectMap;
 int ObjectCount = 0;

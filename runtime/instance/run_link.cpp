@@ -6,7 +6,7 @@
 #include "runtime/instance/instance_seams.h"
 #include "runtime/instance/lifecycle.h"
 #include "runtime/instance/object.h"
-#include "runtime/run/run_seams.h"
+#include "runtime/instance/run_link.h"
 
 float CInstance_GetFloat(CInstance* i, InstanceFloat field) {
     switch (field) {

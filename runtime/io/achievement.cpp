@@ -9,9 +9,9 @@
 #include "runtime/core/functions.h"
 #include "runtime/core/memory_manager.h"
 #include "runtime/core/strings.h"
+#include "runtime/data/load_save.h"
 #include "runtime/graphics/graphics_seams.h"
 #include "runtime/io/service_builtins.h"
-#include "runtime/run/room_seams.h"
 
 #include "runtime/io/service_common.h"
 

@@ -1,3 +1,5 @@
+#include "runtime/data/ds_entry_points.h"
+#include "runtime/data/ds_tables.h"
 #include "runtime/io/dialogs.h"
 #include "runtime/run/async_queue.h"
 
@@ -13,7 +15,6 @@
 #include "runtime/data/load_save.h"
 #include "runtime/io/window_state.h"
 #include "runtime/render/device.h"
-#include "runtime/run/run_seams.h"
 #include "runtime/run/runner.h"
 
 namespace {

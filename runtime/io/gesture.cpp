@@ -4,9 +4,9 @@
 #include <cmath>
 #include <string>
 
+#include "runtime/data/ds_entry_points.h"
 #include "runtime/io/gesture.h"
 #include "runtime/io/io_state.h"
-#include "runtime/run/run_seams.h"
 #include "runtime/run/run_services.h"
 
 namespace {

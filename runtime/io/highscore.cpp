@@ -9,10 +9,10 @@
 #include "runtime/core/functions.h"
 #include "runtime/core/memory_manager.h"
 #include "runtime/core/rvalue.h"
+#include "runtime/data/load_save.h"
 #include "runtime/graphics/graphics_seams.h"
 #include "runtime/graphics/text.h"
 #include "runtime/io/io_state.h"
-#include "runtime/run/room_seams.h"
 #include "runtime/run/run_globals.h"
 
 HighscoreTable Highscores;

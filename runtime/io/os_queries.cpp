@@ -12,9 +12,9 @@
 #include "runtime/core/console.h"
 #include "runtime/core/memory_manager.h"
 #include "runtime/core/strings.h"
+#include "runtime/data/ds_entry_points.h"
 #include "runtime/render/device.h"
 #include "runtime/run/error_report.h"
-#include "runtime/run/run_seams.h"
 
 namespace {
 

@@ -4,8 +4,8 @@
 #include <string>
 
 #include "runtime/core/constants.h"
+#include "runtime/core/ibuffer.h"
 #include "runtime/core/rvalue.h"
-#include "runtime/data/ibuffer.h"
 #include "runtime/graphics/room_draw.h"
 #include "runtime/graphics/window_services.h"
 #include "runtime/io/io_state.h"

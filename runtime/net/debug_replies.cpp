@@ -7,11 +7,11 @@
 
 #include "platform/system_info.h"
 #include "runtime/core/console.h"
+#include "runtime/core/ibuffer.h"
 #include "runtime/core/instance_seam.h"
 #include "runtime/core/memory_manager.h"
 #include "runtime/core/strings.h"
 #include "runtime/data/buffer_manager.h"
-#include "runtime/data/ibuffer.h"
 #include "runtime/instance/instance.h"
 #include "runtime/net/debug_link.h"
 #include "runtime/net/debug_tags.h"

@@ -21,7 +21,6 @@
 #include "runtime/run/archive.h"
 #include "runtime/run/command_line.h"
 #include "runtime/run/error_report.h"
-#include "runtime/run/run_seams.h"
 
 ExternalFunctionTableType ExternalFunctionTable = {0, nullptr, 0};
 

@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "runtime/core/archive_view.h"
 #include "runtime/core/console.h"
 #include "runtime/core/constants.h"
 #include "runtime/core/error.h"
@@ -11,7 +12,6 @@
 #include "runtime/core/strings.h"
 #include "runtime/instance/instance.h"
 #include "runtime/net/dll.h"
-#include "runtime/run/archive_view.h"
 #include "runtime/run/error_report.h"
 #include "runtime/run/script_table.h"
 

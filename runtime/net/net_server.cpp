@@ -3,9 +3,9 @@
 #include <cstring>
 
 #include "runtime/core/console.h"
+#include "runtime/core/ibuffer.h"
 #include "runtime/core/memory_manager.h"
 #include "runtime/core/strings.h"
-#include "runtime/data/ibuffer.h"
 #include "runtime/net/debug_link.h"
 #include "runtime/net/net_socket.h"
 #include "runtime/net/network.h"

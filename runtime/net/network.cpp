@@ -7,18 +7,19 @@
 #include "runtime/core/argget.h"
 #include "runtime/core/console.h"
 #include "runtime/core/functions.h"
+#include "runtime/core/ibuffer.h"
 #include "runtime/core/instance_seam.h"
 #include "runtime/core/memory_manager.h"
 #include "runtime/core/rvalue.h"
 #include "runtime/data/buffer_manager.h"
 #include "runtime/data/ds_entry_points.h"
-#include "runtime/data/ibuffer.h"
+#include "runtime/instance/dispatch.h"
 #include "runtime/instance/object_lists.h"
+#include "runtime/instance/run_link.h"
 #include "runtime/net/net_server.h"
 #include "runtime/net/net_socket.h"
 #include "runtime/run/async_queue.h"
 #include "runtime/run/error_report.h"
-#include "runtime/run/run_seams.h"
 
 SocketSlot SocketSlots[NET_SLOT_COUNT];
 int NetworkEventMap = -1;

@@ -4,10 +4,10 @@
 #include "platform/timing.h"
 #include "runtime/core/console.h"
 #include "runtime/core/crc32.h"
+#include "runtime/core/ibuffer.h"
 #include "runtime/core/memory_manager.h"
 #include "runtime/core/strings.h"
 #include "runtime/data/buffer_manager.h"
-#include "runtime/data/ibuffer.h"
 #include "runtime/net/net_socket.h"
 #include "runtime/net/network.h"
 

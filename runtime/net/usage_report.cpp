@@ -7,6 +7,7 @@
 #include <cstring>
 #include <vector>
 
+#include "runtime/core/archive_view.h"
 #include "runtime/core/memory_manager.h"
 #include "runtime/core/random.h"
 #include "runtime/data/base64.h"
@@ -15,7 +16,6 @@
 #include "runtime/io/os_queries.h"
 #include "runtime/net/http.h"
 #include "runtime/run/archive.h"
-#include "runtime/run/archive_view.h"
 
 bool UsageReportEnabled = false;
 

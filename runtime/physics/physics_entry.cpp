@@ -8,8 +8,7 @@
 #include "runtime/instance/instance_seams.h"
 #include "runtime/physics/physics.h"
 #include "runtime/physics/physics_builtins.h"
-#include "runtime/run/room_seams.h"
-#include "runtime/run/run_seams.h"
+#include "runtime/physics/physics_entry.h"
 
 // ---- rooms ----
 

@@ -24,7 +24,6 @@
 #include "runtime/run/archive.h"
 #include "runtime/run/error_report.h"
 #include "runtime/run/room_seams.h"
-#include "runtime/run/run_seams.h"
 
 Matrix4x4 MatrixStack[MATRIX_STACK_SIZE];
 int MatrixStackTop = 0;

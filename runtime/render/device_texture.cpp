@@ -6,12 +6,12 @@
 #include <cstring>
 
 #include "platform/gfx/gfx_device.h"
+#include "runtime/core/archive_view.h"
 #include "runtime/core/console.h"
 #include "runtime/core/memory_manager.h"
 #include "runtime/render/batch.h"
 #include "runtime/render/device.h"
 #include "runtime/render/texture_compress.h"
-#include "runtime/run/archive_view.h"
 #include "runtime/run/command_line.h"
 #include "runtime/run/error_report.h"
 

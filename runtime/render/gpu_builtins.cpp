@@ -8,6 +8,7 @@
 #include "runtime/core/console.h"
 #include "runtime/core/functions.h"
 #include "runtime/core/rvalue.h"
+#include "runtime/data/ds_entry_points.h"
 #include "runtime/data/ds_map.h"
 #include "runtime/data/ds_tables.h"
 #include "runtime/graphics/graphic_builtins.h"
@@ -15,7 +16,6 @@
 #include "runtime/render/d3d_builtins.h"
 #include "runtime/render/gpu_state.h"
 #include "runtime/run/error_report.h"
-#include "runtime/run/run_seams.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 
 #include "platform/gfx/gfx_device.h"
 #include "runtime/core/console.h"
-#include "runtime/data/ibuffer.h"
+#include "runtime/core/ibuffer.h"
 #include "runtime/render/batch.h"
 #include "runtime/render/colour.h"
 #include "runtime/render/device.h"

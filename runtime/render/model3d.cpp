@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "runtime/core/ibuffer.h"
 #include "runtime/data/buffer_manager.h"
-#include "runtime/data/ibuffer.h"
 #include "runtime/data/load_save.h"
 #include "runtime/core/memory_manager.h"
 #include "runtime/render/draw_state.h"

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "platform/gfx/gfx_device.h"
+#include "runtime/core/archive_view.h"
 #include "runtime/core/callstack.h"
 #include "runtime/core/console.h"
 #include "runtime/core/memory_manager.h"
@@ -13,7 +14,6 @@
 #include "runtime/render/device.h"
 #include "runtime/render/lights.h"
 #include "runtime/render/matrix.h"
-#include "runtime/run/archive_view.h"
 #include "runtime/run/error_report.h"
 
 Shader** ShaderTable = nullptr;

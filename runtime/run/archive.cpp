@@ -2,13 +2,13 @@
 
 #include <cstring>
 
+#include "runtime/core/archive_view.h"
 #include "runtime/core/code.h"
 #include "runtime/core/console.h"
 #include "runtime/core/error.h"
 #include "runtime/core/memory_manager.h"
 #include "runtime/core/strings.h"
 #include "runtime/run/archive_seams.h"
-#include "runtime/run/archive_view.h"
 #include "runtime/run/link_record.h"
 
 GameHeader ArchiveHeader = {};

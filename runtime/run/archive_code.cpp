@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "runtime/core/archive_view.h"
 #include "runtime/core/code.h"
 #include "runtime/core/console.h"
 #include "runtime/core/error.h"
@@ -14,7 +15,6 @@
 #include "runtime/core/variable_names.h"
 #include "runtime/run/archive.h"
 #include "runtime/vm/vm_exec.h"
-#include "runtime/run/archive_view.h"
 #include "runtime/run/error_report.h"
 #include "runtime/run/link_record.h"
 #include "runtime/run/run_state.h"

@@ -6,6 +6,8 @@
 
 #include <cstdint>
 
+#include "runtime/audio/audio.h"
+#include "runtime/graphics/camera.h"
 // The room table's entries of the walks (Room_Init, Room_Load, Room_LoadOrder,
 // Room_SetLastInstanceID, Room_SetLastTileID) are declared with it.
 #include "runtime/run/room_table.h"
@@ -14,7 +16,6 @@
 void InitZDLFunctions();
 
 // Resource tables emptied before the second walk.
-void Sound_Free();
 void Sprite_Reset();
 void Background_Reset();
 void Path_Reset();
@@ -23,8 +24,6 @@ void Font_Init();
 void TimeLine_Reset();
 void Object_Init();
 void Option_Reset();
-void CameraManager_Clear();
-void Camera_CreateDefault();
 
 // The header's value for the run loop.
 void FrameRateTimer_SetFps(double fps);
@@ -45,11 +44,6 @@ extern bool OptionUseNewAudio;
 bool Option_Load(uint8_t* data, uint32_t length, uint8_t* base);
 bool Language_Load(uint8_t* data, uint32_t length, uint8_t* base);
 bool Extension_Load(uint8_t* data, uint32_t length, uint8_t* base);
-bool Sound_Init(uint8_t* data, uint32_t length, uint8_t* base);
-bool Audio_Load(uint8_t* data, uint32_t length, uint8_t* base);
-bool AudioGroup_Load(uint8_t* data, uint32_t length, uint8_t* base);
-bool Wave_Init(uint8_t* data, uint32_t length, uint8_t* base);
-bool Audio_WAVs(uint8_t* data, uint32_t length, uint8_t* base);
 bool Sprite_Load(uint8_t* data, uint32_t length, uint8_t* base);
 bool Background_Load(uint8_t* data, uint32_t length, uint8_t* base);
 bool Path_Load(uint8_t* data, uint32_t length, uint8_t* base);

@@ -1,9 +1,9 @@
 #include "runtime/run/background_table.h"
 
+#include "runtime/core/archive_view.h"
 #include "runtime/core/memory_manager.h"
 #include "runtime/graphics/graphics_seams.h"
 #include "runtime/run/archive.h"
-#include "runtime/run/archive_view.h"
 #include "runtime/run/async_queue.h"
 #include "runtime/run/resource_download.h"
 #include "runtime/run/room_seams.h"

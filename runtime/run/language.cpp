@@ -1,7 +1,7 @@
 #include "runtime/run/language.h"
 
+#include "runtime/core/archive_view.h"
 #include "runtime/core/memory_manager.h"
-#include "runtime/run/archive_view.h"
 
 LanguageTableType LanguageTable = {0, 0, nullptr, nullptr, -1};
 

@@ -3,11 +3,11 @@
 #include <cstdio>
 #include <cstring>
 
+#include "runtime/core/archive_view.h"
 #include "runtime/core/hashmap.h"
 #include "runtime/core/memory_manager.h"
 #include "runtime/core/strings.h"
 #include "runtime/instance/object.h"
-#include "runtime/run/archive_view.h"
 
 namespace {
 

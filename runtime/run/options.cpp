@@ -6,13 +6,13 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "runtime/core/archive_view.h"
 #include "runtime/core/memory_manager.h"
 #include "runtime/core/strings.h"
 #include "runtime/core/variable_list.h"
 #include "runtime/graphics/window_services.h"
 #include "runtime/instance/instance.h"
 #include "runtime/run/archive.h"
-#include "runtime/run/archive_view.h"
 #include "runtime/run/command_line.h"
 #include "runtime/run/run_seams.h"
 

@@ -2,8 +2,8 @@
 
 #include <cmath>
 
+#include "runtime/core/archive_view.h"
 #include "runtime/render/draw_state.h"
-#include "runtime/run/archive_view.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 #include "runtime/run/path_table.h"
 
-#include "runtime/run/archive_view.h"
+#include "runtime/core/archive_view.h"
 #include "runtime/run/error_report.h"
 
 namespace {

@@ -1,6 +1,6 @@
+#include "runtime/core/archive_view.h"
 #include "runtime/run/resource_table.h"
 
-#include "runtime/run/archive_view.h"
 
 bool ResourceChunk_Read(const uint8_t* data, uint32_t length, const char* chunk, uint32_t recordSize,
                         bool (*load)(int index, const uint8_t* record, uint8_t* base, char* name, void* user),

@@ -2,12 +2,12 @@
 #include <cmath>
 #include <cstring>
 
+#include "runtime/core/archive_view.h"
 #include "runtime/core/code.h"
 #include "runtime/core/functions.h"
 #include "runtime/core/memory_manager.h"
 #include "runtime/core/strings.h"
 #include "runtime/run/archive.h"
-#include "runtime/run/archive_view.h"
 #include "runtime/run/room.h"
 #include "runtime/run/room_seams.h"
 #include "runtime/run/room_table.h"

@@ -1,9 +1,9 @@
 #include <cstdint>
 
+#include "runtime/core/archive_view.h"
 #include "runtime/core/console.h"
 #include "runtime/core/memory_manager.h"
 #include "runtime/run/archive.h"
-#include "runtime/run/archive_view.h"
 #include "runtime/run/room_table.h"
 
 bool Room_LoadOrder(const uint8_t* header) {

@@ -5,9 +5,9 @@
 
 #include <cstdint>
 
+#include "runtime/core/ibuffer.h"
 #include "runtime/core/memory_manager.h"
 #include "runtime/core/rvalue.h"
-#include "runtime/data/ibuffer.h"
 
 class SaveWriter {
 public:

@@ -3,9 +3,9 @@
 #include <cstdio>
 #include <cstring>
 
+#include "runtime/core/archive_view.h"
 #include "runtime/core/memory_manager.h"
 #include "runtime/core/strings.h"
-#include "runtime/run/archive_view.h"
 #include "runtime/run/room.h"
 
 RoomTableType RoomTable = {0, 0, nullptr, nullptr};

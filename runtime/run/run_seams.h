@@ -6,7 +6,24 @@
 
 #include <cstdint>
 
+#include "runtime/audio/audio.h"
 #include "runtime/core/fwd.h"
+#include "runtime/data/buffer_builtins.h"
+#include "runtime/data/ds_entry_points.h"
+#include "runtime/data/ds_registrars.h"
+#include "runtime/data/ds_tables.h"
+#include "runtime/data/fs_functions.h"
+#include "runtime/data/ini_file.h"
+#include "runtime/graphics/camera.h"
+#include "runtime/graphics/graphic_builtins.h"
+#include "runtime/graphics/layer.h"
+#include "runtime/instance/dispatch.h"
+#include "runtime/instance/object_lists.h"
+#include "runtime/instance/run_link.h"
+#include "runtime/net/network.h"
+#include "runtime/physics/physics_entry.h"
+#include "runtime/render/d3d_builtins.h"
+#include "runtime/render/device.h"
 
 class CRoom;
 class CObjectZD;
@@ -16,65 +33,9 @@ class OptionsIni;
 
 // ---- Instances, objects, rooms, constants, built-in variables, options ----
 
-// The instance fields the run loop reads and writes. Writes go through the
-// instance's own setter where it has one (path positions are clamped).
-enum class InstanceFloat : int {
-    X,
-    Y,
-    XPrevious,
-    YPrevious,
-    HSpeed,
-    VSpeed,
-    PathPosition,
-    PathPositionPrevious,
-    TimelinePosition,
-    TimelinePositionPrevious,
-    TimelineSpeed,
-};
-enum class InstanceInt : int {
-    PathIndex,
-    TimelineIndex,
-    SpriteIndex,
-    MaskIndex,
-    BBoxLeft,
-    BBoxTop,
-    BBoxRight,
-    BBoxBottom,
-};
-enum class InstanceFlag : int {
-    TimelineRunning,
-    TimelineLoop,
-    OutsideRoom,
-    BBoxStale,
-    Persistent,
-};
-float CInstance_GetFloat(CInstance* instance, InstanceFloat field);
-void CInstance_SetFloat(CInstance* instance, InstanceFloat field, float value);
-int CInstance_GetInt(CInstance* instance, InstanceInt field);
-bool CInstance_GetFlag(CInstance* instance, InstanceFlag field);
-void CInstance_SetFlag(CInstance* instance, InstanceFlag field, bool value);
-// The pass counter's value when the instance was created.
-uint64_t CInstance_GetCreationStamp(CInstance* instance);
-int CInstance_GetAlarm(CInstance* instance, int alarm);
-void CInstance_SetAlarm(CInstance* instance, int alarm, int value);
-void CInstance_ApplyFrictionGravity(CInstance* instance);
-// True when the path's end was reached in this call.
-bool CInstance_FollowPath(CInstance* instance);
-void CInstance_SetPosition(CInstance* instance, float x, float y);
-void CInstance_ComputeBoundingBox(CInstance* instance, bool force);
-void CInstance_RelinkAfterObjectChange(CInstance* instance);
-// Destroys and frees an instance that is in no list (the persistent copies).
-void CInstance_Delete(CInstance* instance);
-
-void PerformEvent(CInstance* self, CInstance* other, int objectIndex, int type, int subtype);
-void PerformEvent_Instance(CInstance* self, CInstance* other, int type, int subtype);
 void Run_AnimateInstance(CInstance* instance);
 
 void ObjectLists_Build();
-// The objects that have the event (own or inherited), in the list's order.
-void ObjectLists_Get(int type, int subtype, int* count, const int** objects);
-// Walks the object's own instance list: start with *cursor NULL; NULL at the end.
-CInstance* CObjectZD_NextInstance(CObjectZD* object, void** cursor);
 
 // A view of a room as the other-events pass reads it.
 struct RoomViewInfo {
@@ -95,8 +56,6 @@ void CRoom_StepLayers(CRoom* room);
 void CRoom_PurgeDestroyed(CRoom* room);
 void CRoom_ApplyActivation(CRoom* room);
 void CRoom_Delete(CRoom* room);
-void InstanceList_Remove(CRoom* room, CInstance* instance);
-void InstanceList_InsertByDepth(CRoom* room, CInstance* instance);
 
 void StartRoom(int room, bool gameStart);
 void EndRoom(bool gameEnds);
@@ -108,8 +67,6 @@ void Room_Shutdown();
 void Game_Load(const char* file);
 // Applies a game load queued by game_load; false when none was queued.
 bool Game_ApplyQueuedLoad();
-// Empties the queue of instances whose object changed.
-void ChangedObjectQueue_Clear();
 
 void Code_Constant_Init();
 bool Code_Constant_Prepare();
@@ -172,7 +129,6 @@ bool GR_D3D_StartFrame();
 bool GR_D3D_EndFrame(bool present);
 void GR_D3D_ApplyWindowSize();
 bool GR_D3D_ResetAndRestore();
-void GR_D3D_LeaveFullscreen();
 void GR_D3D_Shutdown();
 void GR_Texture_FreeAll();
 void VertexFormat_FreeAll();
@@ -191,7 +147,6 @@ int GR_Texture_CreateFromImageFile(const uint8_t* data, int length, int unused, 
 TextureRecord* GR_Texture_Get(int id);
 void GR_Draw_SplashQuad(int texture, float windowWidth, float windowHeight, float left, float top, float right, float bottom);
 void GR_Window_GetSize(int* width, int* height);
-void InitD3DFunctions();
 void InitShaderFunctions();
 void InitVertexFormatFunctions();
 void InitVertexFunctions();
@@ -208,13 +163,7 @@ void Font_Shutdown();
 void Background_InitTextures();
 void Sprite_InitTextures();
 void Font_InitTextures();
-void InitCameraFunctions();
-void InitGraphicFunctions();
 void InitResourceFunctions();
-void InitLayerFunctions();
-// The inverse view-projection matrix of a camera (updated first when it needs
-// it), row-major with row vectors; false when there is no such camera.
-bool Camera_GetInvViewProjMat(int camera, float matrix[16]);
 
 // ---- Input, window and system services ----
 void IO_InitTempDirectory();
@@ -246,55 +195,23 @@ struct WindowEvent;
 void Window_DispatchEvent(const WindowEvent* event);
 
 // ---- Files, data structures and buffers ----
-// An open-file dialog; a memory-manager UTF-8 path, or NULL when cancelled.
-char* ChooseGameFileDialog();
 void DeleteTempDirectory();
 void File_CloseAllOpenFiles();
-void Function_File_Init();
-void Function_Data_Structures_Init();
-void Function_Buffer_Init();
-void DsMutex_Lock();
-void DsMutex_Unlock();
-// A new ds map with count (key, number, text or NULL) entries; its id.
-struct DsMapEntry {
-    const char* key;
-    double number;
-    const char* text;
-};
-int CreateDsMap(int count, const DsMapEntry* entries);
-// Deletes the map and clears its slot.
-void DsMap_Delete(int id);
-
-// ---- Audio ----
-void Audio_StartUp();
-bool Sound_Prepare();
-void Audio_Prepare();
-void Audio_Update();
-void Audio_StopAll(bool flag);
-void Audio_ShutDown();
-void Sound_DeleteAll();
-void Function_Audio_Init();
 
 // ---- Physics and particles ----
 void Particle_Init();
 void Particle_CreateTextures();
 void Particle_Free();
 void ParticleSystem_UpdateAll();
-void CPhysicsWorld_Update(CPhysicsWorld* world, double frameRate, bool anyPath);
-void Physics_SetAssertHandler();
 void Function_Particle_Init();
-void Function_Physics_Init();
 
 // ---- Network, Steam, extensions and the debugger link ----
 bool Extension_Prepare();
 bool Extension_RunInitFunctions();
 bool Extension_RunFinalFunctions();
-void Network_Process();
 void Steam_Process();
 void HTTP_Process();
-void Network_Shutdown();
 void Steam_Shutdown();
-void InitNetworkFunctions();
 void InitSteamFunctions();
 void TickDebugger();
 void UsagePing_Send();

@@ -1,7 +1,7 @@
 // The SCPT chunk reader: one script object per record, named from the archive.
+#include "runtime/core/archive_view.h"
 #include "runtime/core/code.h"
 #include "runtime/core/memory_manager.h"
-#include "runtime/run/archive_view.h"
 #include "runtime/run/resource_table.h"
 #include "runtime/run/script_table.h"
 

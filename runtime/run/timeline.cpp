@@ -2,10 +2,10 @@
 
 #include <cstring>
 
+#include "runtime/core/archive_view.h"
 #include "runtime/core/code.h"
 #include "runtime/instance/dispatch.h"
 #include "runtime/instance/event.h"
-#include "runtime/run/archive_view.h"
 #include "runtime/run/resource_table.h"
 
 TimeLineTableType TimeLineTable = {0, nullptr, nullptr, nullptr};

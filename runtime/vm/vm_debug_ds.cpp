@@ -1,5 +1,6 @@
 // The debugger's windows over the ds containers and its edits of single elements.
 #include "runtime/core/console.h"
+#include "runtime/core/ibuffer.h"
 #include "runtime/data/ds_grid.h"
 #include "runtime/data/ds_list.h"
 #include "runtime/data/ds_map.h"
@@ -7,7 +8,6 @@
 #include "runtime/data/ds_queue.h"
 #include "runtime/data/ds_stack.h"
 #include "runtime/data/ds_tables.h"
-#include "runtime/data/ibuffer.h"
 #include "runtime/net/debug_link.h"
 #include "runtime/vm/vm_debug_state.h"
 

@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "runtime/core/archive_view.h"
 #include "runtime/core/code.h"
 #include "runtime/core/functions.h"
 #include "runtime/instance/dispatch.h"
@@ -9,7 +10,6 @@
 #include "runtime/render/draw_state.h"
 #include "runtime/graphics/window_services.h"
 #include "runtime/run/archive.h"
-#include "runtime/run/archive_view.h"
 #include "runtime/run/language.h"
 #include "runtime/run/object_table.h"
 #include "runtime/run/options.h"

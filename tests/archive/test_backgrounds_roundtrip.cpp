@@ -4,9 +4,9 @@
 #include <filesystem>
 #include <fstream>
 
+#include "runtime/core/archive_view.h"
 #include "runtime/render/texture.h"
 #include "runtime/run/archive.h"
-#include "runtime/run/archive_view.h"
 #include "runtime/run/background_table.h"
 #include "tables_test_support.h"
 

@@ -5,11 +5,11 @@
 #include <vector>
 
 #include "archive_test_support.h"
+#include "runtime/core/archive_view.h"
 #include "runtime/core/code.h"
 #include "runtime/core/functions.h"
 #include "runtime/core/variable_names.h"
 #include "runtime/run/archive.h"
-#include "runtime/run/archive_view.h"
 #include "tools/archive/archive_builder.h"
 
 using namespace archive;

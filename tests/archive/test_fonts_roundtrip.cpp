@@ -4,9 +4,9 @@
 
 #include <cstring>
 
+#include "runtime/core/archive_view.h"
 #include "runtime/graphics/font.h"
 #include "runtime/render/texture.h"
-#include "runtime/run/archive_view.h"
 #include "tables_test_support.h"
 
 using namespace archive;

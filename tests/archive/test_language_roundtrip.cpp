@@ -1,7 +1,7 @@
 // LANG written by the builder and read back.
 #include <gtest/gtest.h>
 
-#include "runtime/run/archive_view.h"
+#include "runtime/core/archive_view.h"
 #include "runtime/run/language.h"
 #include "tables_test_support.h"
 

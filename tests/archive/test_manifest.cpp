@@ -8,8 +8,8 @@
 #include <string>
 
 #include "archive_test_support.h"
+#include "runtime/core/archive_view.h"
 #include "runtime/run/archive.h"
-#include "runtime/run/archive_view.h"
 #include "tools/archive/archive_builder.h"
 #include "tools/archive/manifest.h"
 

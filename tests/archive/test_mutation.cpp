@@ -10,8 +10,8 @@
 #include <vector>
 
 #include "archive_test_support.h"
+#include "runtime/core/archive_view.h"
 #include "runtime/run/archive.h"
-#include "runtime/run/archive_view.h"
 #include "tools/archive/archive_builder.h"
 
 using namespace archive;

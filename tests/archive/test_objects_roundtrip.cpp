@@ -2,13 +2,13 @@
 // event tables, parent links, preparation, run-time changes, damage refused.
 #include <gtest/gtest.h>
 
+#include "runtime/core/archive_view.h"
 #include "runtime/core/code.h"
 #include "runtime/core/console.h"
 #include "runtime/core/instance_seam.h"
 #include "runtime/instance/dispatch.h"
 #include "runtime/instance/event.h"
 #include "runtime/instance/object.h"
-#include "runtime/run/archive_view.h"
 #include "runtime/run/object_table.h"
 #include "tables_test_support.h"
 

@@ -5,12 +5,12 @@
 #include <climits>
 #include <cstring>
 
+#include "runtime/core/archive_view.h"
 #include "runtime/core/variable_list.h"
 #include "runtime/instance/instance.h"
 #include "runtime/io/window_state.h"
 #include "runtime/render/draw_state.h"
 #include "runtime/run/archive.h"
-#include "runtime/run/archive_view.h"
 #include "runtime/run/command_line.h"
 #include "runtime/run/error_report.h"
 #include "runtime/run/options.h"

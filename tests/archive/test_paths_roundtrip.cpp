@@ -1,7 +1,7 @@
 // PATH written by the builder and read back into the path table.
 #include <gtest/gtest.h>
 
-#include "runtime/run/archive_view.h"
+#include "runtime/core/archive_view.h"
 #include "runtime/run/path_table.h"
 #include "tables_test_support.h"
 

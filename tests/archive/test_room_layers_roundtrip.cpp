@@ -5,11 +5,11 @@
 #include <vector>
 
 #include "archive_test_support.h"
+#include "runtime/core/archive_view.h"
 #include "runtime/core/code.h"
 #include "runtime/core/functions.h"
 #include "runtime/graphics/layer.h"
 #include "runtime/run/archive.h"
-#include "runtime/run/archive_view.h"
 #include "runtime/run/room.h"
 #include "runtime/run/room_seams.h"
 #include "runtime/run/room_table.h"

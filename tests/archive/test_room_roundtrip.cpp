@@ -13,10 +13,10 @@
 #include <vector>
 
 #include "archive_test_support.h"
+#include "runtime/core/archive_view.h"
 #include "runtime/core/code.h"
 #include "runtime/core/functions.h"
 #include "runtime/run/archive.h"
-#include "runtime/run/archive_view.h"
 #include "runtime/run/room.h"
 #include "runtime/run/room_table.h"
 #include "tools/archive/archive_builder.h"

@@ -6,9 +6,9 @@
 #include <vector>
 
 #include "archive_test_support.h"
+#include "runtime/core/archive_view.h"
 #include "runtime/core/console.h"
 #include "runtime/run/archive.h"
-#include "runtime/run/archive_view.h"
 #include "runtime/run/room.h"
 #include "runtime/run/room_table.h"
 #include "runtime/run/run_state.h"

@@ -10,7 +10,7 @@
 #include "runtime/audio/audio.h"
 #include "runtime/audio/audio_internal.h"
 #include "runtime/audio/sound_legacy.h"
-#include "runtime/run/archive_view.h"
+#include "runtime/core/archive_view.h"
 #include "runtime/run/options.h"
 #include "tables_test_support.h"
 

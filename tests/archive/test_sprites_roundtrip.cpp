@@ -5,13 +5,13 @@
 #include <algorithm>
 #include <cstring>
 
+#include "runtime/core/archive_view.h"
 #include "runtime/graphics/skeleton_sprite.h"
 #include "runtime/graphics/sprite.h"
 
 #include "runtime/graphics/sprite_table.h"
 #include "runtime/render/texture.h"
 #include "runtime/run/archive.h"
-#include "runtime/run/archive_view.h"
 #include "tables_test_support.h"
 
 using namespace archive;

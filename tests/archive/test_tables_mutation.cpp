@@ -5,8 +5,8 @@
 
 #include <random>
 
+#include "runtime/core/archive_view.h"
 #include "runtime/instance/object.h"
-#include "runtime/run/archive_view.h"
 #include "runtime/run/language.h"
 #include "runtime/run/object_table.h"
 #include "runtime/run/options.h"

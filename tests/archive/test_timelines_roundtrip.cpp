@@ -2,9 +2,9 @@
 // each running its code with the timeline's event record.
 #include <gtest/gtest.h>
 
+#include "runtime/core/archive_view.h"
 #include "runtime/instance/dispatch.h"
 #include "runtime/instance/event.h"
-#include "runtime/run/archive_view.h"
 #include "runtime/run/run_state.h"
 #include "runtime/run/timeline.h"
 #include "tables_test_support.h"

@@ -10,11 +10,11 @@
 #include <fstream>
 
 #include "common/vector_sprites.h"
+#include "runtime/core/archive_view.h"
 #include "runtime/graphics/sprite.h"
 #include "runtime/graphics/sprite_table.h"
 #include "runtime/graphics/vector_sprite.h"
 #include "runtime/render/texture.h"
-#include "runtime/run/archive_view.h"
 #include "tables_test_support.h"
 #include "tools/archive/chunks/sprites_content.h"
 

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "runtime/data/ibuffer.h"
+#include "runtime/core/ibuffer.h"
 
 class GrowBuffer : public Buffer_Standard {
 public:

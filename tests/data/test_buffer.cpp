@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
+#include "runtime/core/ibuffer.h"
 #include "runtime/core/memory_manager.h"
 #include "runtime/core/rvalue.h"
-#include "runtime/data/ibuffer.h"
 
 namespace {
 

@@ -7,9 +7,9 @@
 #include <vector>
 
 #include "buffer_area.h"
+#include "runtime/core/ibuffer.h"
 #include "runtime/core/memory_manager.h"
 #include "runtime/core/rvalue.h"
-#include "runtime/data/ibuffer.h"
 
 namespace {
 

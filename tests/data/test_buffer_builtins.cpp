@@ -8,11 +8,11 @@
 
 #include "runtime/core/error.h"
 #include "runtime/core/functions.h"
+#include "runtime/core/ibuffer.h"
 #include "runtime/core/rvalue.h"
 #include "runtime/data/buffer_builtins.h"
 #include "runtime/data/buffer_manager.h"
 #include "runtime/data/ds_map.h"
-#include "runtime/data/ibuffer.h"
 #include "runtime/data/load_save.h"
 #include "runtime/run/async_queue.h"
 #include "runtime/run/run_seams.h"

@@ -5,13 +5,13 @@
 #include <cstring>
 #include <string>
 
+#include "runtime/core/ibuffer.h"
 #include "runtime/core/memory_manager.h"
 #include "runtime/core/strings.h"
 #include "runtime/data/buffer_manager.h"
 #include "runtime/data/buffer_secure_map.h"
 #include "runtime/data/ds_builtins.h"
 #include "runtime/data/ds_map.h"
-#include "runtime/data/ibuffer.h"
 #include "runtime/data/json.h"
 #include "test_file_fixture.h"
 

@@ -3,12 +3,12 @@
 #include <cstring>
 #include <string>
 
+#include "runtime/core/ibuffer.h"
 #include "runtime/core/memory_manager.h"
 #include "runtime/core/strings.h"
 #include "runtime/data/async_requests.h"
 #include "runtime/data/buffer_manager.h"
 #include "runtime/data/ds_map.h"
-#include "runtime/data/ibuffer.h"
 #include "runtime/run/run_seams.h"
 #include "test_file_fixture.h"
 

@@ -3,8 +3,8 @@
 #include <string>
 #include <vector>
 
+#include "runtime/core/ibuffer.h"
 #include "runtime/data/file_handles.h"
-#include "runtime/data/ibuffer.h"
 #include "test_file_fixture.h"
 
 namespace fs = std::filesystem;

@@ -3,7 +3,7 @@
 
 #include <vector>
 
-#include "runtime/data/ibuffer.h"
+#include "runtime/core/ibuffer.h"
 #include "runtime/graphics/layer.h"
 #include "runtime/run/archive.h"
 #include "runtime/run/room.h"

@@ -23,6 +23,7 @@
 #include "common/back_buffer.h"
 #include "common/vector_sprites.h"
 #include "platform/gfx/gfx_device.h"
+#include "runtime/core/archive_view.h"
 #include "runtime/core/console.h"
 #include "runtime/core/error.h"
 #include "runtime/graphics/draw_seams.h"
@@ -35,7 +36,6 @@
 #include "runtime/render/gpu_state.h"
 #include "runtime/render/texture.h"
 #include "runtime/render/view.h"
-#include "runtime/run/archive_view.h"
 #include "runtime/run/error_report.h"
 #include "tools/archive/png_io.h"
 

@@ -4,9 +4,9 @@
 #include <vector>
 
 #include "instance_world.h"
+#include "runtime/core/archive_view.h"
 #include "runtime/run/object_table.h"
 #include "runtime/run/archive.h"
-#include "runtime/run/archive_view.h"
 
 using instworld::InstanceTest;
 

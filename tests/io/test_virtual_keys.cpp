@@ -8,7 +8,7 @@
 
 #include "common/back_buffer.h"
 #include "runtime/core/constants.h"
-#include "runtime/data/ibuffer.h"
+#include "runtime/core/ibuffer.h"
 #include "runtime/graphics/room_draw.h"
 #include "runtime/render/device.h"
 #include "runtime/render/texture.h"

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "runtime/core/ibuffer.h"
 #include "runtime/core/object_base.h"
 #include "runtime/core/variable_access.h"
 #include "runtime/core/variable_names.h"
@@ -13,7 +14,6 @@
 #include "runtime/data/ds_list.h"
 #include "runtime/data/ds_queue.h"
 #include "runtime/data/ds_tables.h"
-#include "runtime/data/ibuffer.h"
 #include "runtime/net/debug_link.h"
 #include "runtime/vm/vm_debug_state.h"
 #include "runtime/vm/vm_exec.h"

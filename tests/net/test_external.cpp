@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "net_support.h"
+#include "runtime/core/archive_view.h"
 #include "runtime/core/functions.h"
 #include "runtime/core/error.h"
 #include "runtime/core/memory_manager.h"
@@ -15,7 +16,6 @@
 #include "runtime/net/dll.h"
 #include "runtime/net/extension.h"
 #include "runtime/run/archive.h"
-#include "runtime/run/archive_view.h"
 #include "runtime/run/command_line.h"
 #include "runtime/run/error_report.h"
 #include "runtime/run/runner.h"

@@ -8,10 +8,10 @@
 
 #include "physics/physics_world_fixture.h"
 #include "runtime/core/functions.h"
+#include "runtime/core/ibuffer.h"
 #include "runtime/data/buffer_manager.h"
 #include "runtime/data/ds_list.h"
 #include "runtime/data/ds_tables.h"
-#include "runtime/data/ibuffer.h"
 #include "runtime/run/error_report.h"
 
 using physicstest::PhysicsTest;

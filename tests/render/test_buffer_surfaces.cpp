@@ -3,7 +3,7 @@
 #include <vector>
 
 #include "draw_test_fixture.h"
-#include "runtime/data/ibuffer.h"
+#include "runtime/core/ibuffer.h"
 #include "runtime/render/pixel_transfer.h"
 #include "runtime/render/surface.h"
 #include "runtime/render/texture.h"

@@ -6,8 +6,8 @@
 
 #include "draw_test_fixture.h"
 #include "runtime/core/functions.h"
+#include "runtime/core/ibuffer.h"
 #include "runtime/data/buffer_manager.h"
-#include "runtime/data/ibuffer.h"
 #include "runtime/run/run_seams.h"
 #include "runtime/render/draw_state.h"
 #include "runtime/core/rvalue.h"

@@ -8,8 +8,8 @@
 #include <sstream>
 #include <string>
 
+#include "runtime/core/ibuffer.h"
 #include "runtime/core/seams.h"
-#include "runtime/data/ibuffer.h"
 #include "runtime/data/load_save.h"
 #include "runtime/run/profiler.h"
 #include "runtime/run/run_seams.h"

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "run_test_support.h"
+#include "runtime/core/archive_view.h"
 #include "runtime/core/code.h"
 #include "runtime/core/functions.h"
 #include "runtime/core/object_base.h"
@@ -14,7 +15,6 @@
 #include "runtime/core/rvalue.h"
 #include "runtime/core/strings.h"
 #include "runtime/run/archive.h"
-#include "runtime/run/archive_view.h"
 #include "runtime/run/error_report.h"
 #include "runtime/run/game_load.h"
 #include "runtime/run/resource_table.h"

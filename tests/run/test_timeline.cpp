@@ -5,9 +5,9 @@
 #include <set>
 #include <vector>
 
+#include "runtime/core/archive_view.h"
 #include "runtime/core/memory_manager.h"
 #include "runtime/instance/event.h"
-#include "runtime/run/archive_view.h"
 #include "runtime/run/timeline.h"
 
 namespace {

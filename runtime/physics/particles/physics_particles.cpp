@@ -4,7 +4,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "runtime/data/ibuffer.h"
+#include "runtime/core/ibuffer.h"
 #include "runtime/graphics/sprite.h"
 #include "runtime/physics/physics.h"
 #include "runtime/render/batch.h"

@@ -1,4 +1,4 @@
-#include "runtime/run/archive_view.h"
+#include "runtime/core/archive_view.h"
 
 #include <cstdarg>
 #include <cstdio>
