@@ -13,10 +13,6 @@ class Gui : public EditorDraw {
 protected:
     void SetUp() override {
         EditorDraw::SetUp();
-        InGame g;
-        W = bi::display_get_gui_width().int32();
-        H = bi::display_get_gui_height().int32();
-        PX = W - 160;
         // The file page: the page that calls no panel script.
         Set(var::tab, 2);
         Set(var::layer, 0);
@@ -24,7 +20,6 @@ protected:
     }
     static bool Drawn(int64_t c) { return c != kBack; }
     int Lit(const Pixels& p, int x, int y, int w, int h) { return p.Count(x, y, w, h, Drawn); }
-    int W = 0, H = 0, PX = 0;
 };
 
 TEST_F(Gui, TestingAndSavingAreOfferedExactlyWhenTheLevelIsTestable) {
