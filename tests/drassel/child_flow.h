@@ -22,6 +22,12 @@ struct Outcome {
 
 // The stage's keyboard controls (player 1 on the default keys).
 inline std::string StageControls() { return ReadText(std::string(DRASSEL_TEST_DIR) + "/stage/controls.ini"); }
+// Boot options whose save area holds those controls.
+inline BootOptions StageControlsBoot() {
+    BootOptions options;
+    options.saveFiles = {{"controls.ini", StageControls()}};
+    return options;
+}
 
 // Boots a child game with the options and runs body on a fresh RunT (which
 // has `faults` and a `record` stream); its faults and record are kept as

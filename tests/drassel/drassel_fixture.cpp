@@ -327,6 +327,16 @@ bool WritePng(const Frame& frame, const std::string& path) {
 const std::string& Log() { return g_log; }
 void ClearLog() { g_log.clear(); }
 
+double GuiWidth() {
+    InSetup g;
+    return bi::display_get_gui_width().real();
+}
+
+double GuiHeight() {
+    InSetup g;
+    return bi::display_get_gui_height().real();
+}
+
 std::string LastError() {
     const char* t = Error_LastText();
     return t != nullptr ? std::string(t) : std::string();

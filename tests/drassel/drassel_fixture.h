@@ -129,6 +129,10 @@ struct InSetup : InGame {
     static CInstance* SetupInstance();
 };
 
+// The GUI layer's size as game code reads it.
+double GuiWidth();
+double GuiHeight();
+
 // A file read whole ("" when missing).
 std::string ReadText(const std::string& path);
 

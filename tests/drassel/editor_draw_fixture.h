@@ -108,6 +108,9 @@ protected:
         kit::of(editor)[var::enemyPalSurf] = bi::surface_create(2, 2);
         IODeviceMouseX[0] = 0;
         IODeviceMouseY[0] = 0;
+        W = bi::display_get_gui_width().int32();
+        H = bi::display_get_gui_height().int32();
+        PX = W - 160;
     }
     void Set(kit::OwnVar v, const Value& value) {
         InGame g;
@@ -147,6 +150,9 @@ protected:
         const int w = bi::display_get_gui_width().int32(), h = bi::display_get_gui_height().int32();
         return DrawnAs(editor, w, h, [] { game::editor_draw_gui(); });
     }
+
+    // The GUI layer's size at set-up and the side panel's left edge.
+    int W = 0, H = 0, PX = 0;
 };
 
 }  // namespace editordraw

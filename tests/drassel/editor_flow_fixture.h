@@ -61,6 +61,8 @@ protected:
         ASSERT_EQ(Global(var::inEditor).real(), 1) << "slot " << slot << " not opened";
         drassel::ClearLog();
     }
+    // No test leaves a script error behind.
+    void TearDown() override { EXPECT_EQ(drassel::LastError(), ""); }
 
     CInstance* Ed() { return access::Of(editor_); }
     CInstance* Asm() { return drassel::assembler::Assembler(); }
@@ -83,14 +85,8 @@ protected:
         kit::global[v] = value;
     }
 
-    double GuiW() {
-        drassel::InSetup g;
-        return bi::display_get_gui_width().real();
-    }
-    double GuiH() {
-        drassel::InSetup g;
-        return bi::display_get_gui_height().real();
-    }
+    double GuiW() { return drassel::GuiWidth(); }
+    double GuiH() { return drassel::GuiHeight(); }
     double PanelX() { return GuiW() - 160; }
 
     // A placed object made in the editor's context.
@@ -124,6 +120,18 @@ protected:
         for (int k : in.keys) IOFrame.keyPressed[k] = 0;
     }
     void Press(double gx, double gy) { Pass({.gx = gx, .gy = gy, .press = true}); }
+
+    // The "OPTIONS" page of a level whose size is chosen, and its buttons.
+    void OptionsPage() {
+        SetE(var::editorReady, 1);
+        SetE(var::tab, 2);
+        SetE(var::layer, 0);
+    }
+    void PressStartNewLevel() { Press(PanelX() + 10, 23); }
+    void PressSaveLevel() { Press(PanelX() + 10, 47); }
+    void PressReturnToMenu() { Press(PanelX() + 10, 71); }
+    // TEST LEVEL, in the bottom right corner.
+    void PressTestLevel() { Press(GuiW() - 63, GuiH() - 11); }
 
     // The pointer at the window pixel whose GUI position is (gx, gy).
     void PointAt(double gx, double gy) {

@@ -69,14 +69,8 @@ protected:
         drassel::InSetup g;
         return kit::global[v].get();
     }
-    double GuiW() {
-        drassel::InSetup g;
-        return bi::display_get_gui_width().real();
-    }
-    double GuiH() {
-        drassel::InSetup g;
-        return bi::display_get_gui_height().real();
-    }
+    double GuiW() { return drassel::GuiWidth(); }
+    double GuiH() { return drassel::GuiHeight(); }
     double PanelX() { return GuiW() - 160; }
 
     // The pointer on the GUI point (gx, gy), or on the room point (rx, ry).

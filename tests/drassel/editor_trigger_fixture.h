@@ -4,11 +4,10 @@
 // table built by hand.
 #pragma once
 
-#include <cmath>
 #include <string>
 #include <vector>
 
-#include "test_level_fixture.h"
+#include "editor_gui_fixture.h"
 #include "game/scripts/editor/editor_scripts.h"
 #include "game/scripts/flow/flow.h"
 #include "game/scripts/utilities/utilities.h"
@@ -21,30 +20,19 @@ namespace var = kit::var;
 
 constexpr double kNoone = -4;
 
-class PanelTest : public LevelTest {
+class PanelTest : public GuiLevelTest {
 protected:
     void SetUp() override {
-        LevelTest::SetUp();
-        As(editor, [] {
-            kit::self[var::menuWidth] = 160;
-            kit::self[var::clickedObjects] = 0;
-            kit::self[var::inputLock] = 0;
-            kit::self[var::levelSaved] = 1;
-        });
-        InGame g;
-        guiW_ = bi::display_get_gui_width().real();
-        guiH_ = bi::display_get_gui_height().real();
+        GuiLevelTest::SetUp();
+        PanelsReady();
+        ReadGui();
     }
 
     // Puts the mouse on a GUI point (whole window pixels).
     void Mouse(double gx, double gy) {
-        int w = 0, h = 0;
-        drassel::WindowSize(&w, &h);
-        drassel::MouseMove(static_cast<int>(std::lround(gx * w / guiW_)), static_cast<int>(std::lround(gy * h / guiH_)));
+        MoveMouse(gx, gy);
         drassel::Frames(1);
-        InGame g;
-        ASSERT_EQ(bi::device_mouse_x_to_gui(0).real(), gx);
-        ASSERT_EQ(bi::device_mouse_y_to_gui(0).real(), gy);
+        AssertMouseAt(gx, gy);
     }
 
     // The side panel's left edge and the top of row r of the option panels.
@@ -52,17 +40,6 @@ protected:
     double RowY(double r) const { return guiH_ - 169 + 12 * r; }
     double ListTop() const { return guiH_ - 169; }
 
-    void SetEd(kit::OwnVar v, const Value& value) {
-        As(editor, [&] { kit::self[v] = value; });
-    }
-    static void Set(const Value& inst, kit::OwnVar v, const Value& value) {
-        InGame g;
-        kit::of(inst)[v] = value;
-    }
-    static void Set(const Value& inst, kit::BuiltinVar v, const Value& value) {
-        InGame g;
-        kit::of(inst)[v] = value;
-    }
     // A 2-D list from rows of values.
     static Value Table(const std::vector<std::vector<Value>>& rows) {
         Value t;
@@ -74,13 +51,6 @@ protected:
     static int Height(const Value& table) {
         InGame g;
         return kit::truthy(bi::is_array(table)) ? bi::array_height_2d(table).int32() : 0;
-    }
-
-    // Runs a panel script as the editor.
-    template <class F>
-    void Run(F&& script) {
-        As(editor, [&] { script(); });
-        ASSERT_EQ(drassel::LastError(), "");
     }
 
     // A moving block at row n of the waypoint table with `points` waypoints.
@@ -108,8 +78,6 @@ protected:
         }
         return m;
     }
-
-    double guiW_ = 0, guiH_ = 0;
 };
 
 }  // namespace paneltest

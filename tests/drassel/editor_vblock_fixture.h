@@ -9,7 +9,7 @@
 #include <utility>
 #include <vector>
 
-#include "test_level_fixture.h"
+#include "editor_gui_fixture.h"
 #include "game/scripts/editor/editor_scripts.h"
 #include "game/scripts/utilities/utilities.h"
 #include "game/scripts/variants/variants.h"
@@ -23,28 +23,17 @@ namespace var = kit::var;
 // Categories of the catalogue.
 constexpr int kDamaging = 1, kBreakable = 3, kVanishing = 4, kSprings = 10, kEnemies = 14;
 
-class DialogTest : public LevelTest {
+class DialogTest : public GuiLevelTest {
 protected:
     void SetUp() override {
-        LevelTest::SetUp();
-        As(editor, [] {
-            kit::self[var::menuWidth] = 160;
-            kit::self[var::clickedObjects] = 0;
-            kit::self[var::clickedSlider] = 0;
-            kit::self[var::inputLock] = 0;
-            kit::self[var::levelSaved] = 1;
-        });
-        Gui();
+        GuiLevelTest::SetUp();
+        PanelsReady();
+        SetEd(var::clickedSlider, 0);
+        ReadGui();
     }
     void TearDown() override {
         Release();
-        LevelTest::TearDown();
-    }
-
-    void Gui() {
-        InGame g;
-        guiW_ = bi::display_get_gui_width().real();
-        guiH_ = bi::display_get_gui_height().real();
+        GuiLevelTest::TearDown();
     }
 
     // One frame with the editor (and the instances kept aside) out of the
@@ -68,13 +57,9 @@ protected:
 
     // Puts the mouse on a GUI point (whole window pixels).
     void Mouse(double gx, double gy) {
-        int w = 0, h = 0;
-        drassel::WindowSize(&w, &h);
-        drassel::MouseMove(static_cast<int>(std::lround(gx * w / guiW_)), static_cast<int>(std::lround(gy * h / guiH_)));
+        MoveMouse(gx, gy);
         Frame();
-        InGame g;
-        ASSERT_EQ(bi::device_mouse_x_to_gui(0).real(), gx);
-        ASSERT_EQ(bi::device_mouse_y_to_gui(0).real(), gy);
+        AssertMouseAt(gx, gy);
     }
     // Puts the mouse on a window pixel; where the GUI sees it.
     std::pair<double, double> MouseWindow(int px, int py) {
@@ -115,20 +100,6 @@ protected:
 
     // The dialog's Step section, as obj_editor's Step runs it.
     void Dialog() { Run([] { game::editor_dialog_pass(); }); }
-
-    template <class F>
-    void Run(F&& body) {
-        As(editor, [&] { body(); });
-        ASSERT_EQ(drassel::LastError(), "");
-    }
-
-    void SetEd(kit::OwnVar v, const Value& value) {
-        As(editor, [&] { kit::self[v] = value; });
-    }
-    static void Set(const Value& inst, kit::OwnVar v, const Value& value) {
-        InGame g;
-        kit::of(inst)[v] = value;
-    }
 
     // customObjects from rows of values.
     void SetRows(const std::vector<std::vector<Value>>& rows) {
@@ -178,7 +149,6 @@ protected:
     double Line(int n) const { return Y() + 33 + 12 * n; }
     double SliderLine(int n) const { return Line(n) + 12; }
 
-    double guiW_ = 0, guiH_ = 0;
     bool down_ = false;
     std::vector<Value> aside_;
 };

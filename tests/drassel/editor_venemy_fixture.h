@@ -4,12 +4,11 @@
 // the dialog calls.
 #pragma once
 
-#include <cmath>
 #include <string>
 #include <vector>
 
+#include "editor_gui_fixture.h"
 #include "runtime/core/functions.h"
-#include "test_level_fixture.h"
 #include "game/scripts/editor/editor_scripts.h"
 #include "game/scripts/variants/variants.h"
 
@@ -82,10 +81,10 @@ private:
     static inline std::vector<Call>* calls_ = nullptr;
 };
 
-class EnemyDialogTest : public LevelTest {
+class EnemyDialogTest : public GuiLevelTest {
 protected:
     void SetUp() override {
-        LevelTest::SetUp();
+        GuiLevelTest::SetUp();
         As(editor, [] {
             kit::self[var::blockType] = 14;
             kit::self[var::blockPart] = 0;
@@ -95,9 +94,7 @@ protected:
             kit::self[var::customTab] = 0;
             kit::self[var::clickedSlider] = 0;
         });
-        InGame g;
-        guiW_ = bi::display_get_gui_width().real();
-        guiH_ = bi::display_get_gui_height().real();
+        ReadGui();
         ASSERT_EQ(Ed(var::inputLock).real(), 5);
         ASSERT_GE(Width(), 87);
     }
@@ -116,15 +113,14 @@ protected:
 
     // Puts the mouse on a GUI point (whole window pixels).
     void Mouse(double gx, double gy) {
-        int w = 0, h = 0;
-        drassel::WindowSize(&w, &h);
-        drassel::MouseMove(static_cast<int>(std::lround(gx * w / guiW_)), static_cast<int>(std::lround(gy * h / guiH_)));
+        MoveMouse(gx, gy);
         Frame();
-        InGame g;
-        bi::instance_activate_object(editor);
-        ASSERT_TRUE(kit::truthy(bi::instance_exists(editor)));
-        ASSERT_EQ(bi::device_mouse_x_to_gui(0).real(), gx);
-        ASSERT_EQ(bi::device_mouse_y_to_gui(0).real(), gy);
+        {
+            InGame g;
+            bi::instance_activate_object(editor);
+            ASSERT_TRUE(kit::truthy(bi::instance_exists(editor)));
+        }
+        AssertMouseAt(gx, gy);
     }
 
     // The dialog rectangle the editor passes.
@@ -157,9 +153,6 @@ protected:
     void SetCell(int column, const Value& v) {
         const int r = Row();
         As(editor, [&] { kit::self[var::customObjects](r, column) = v; });
-    }
-    void SetEd(kit::OwnVar v, const Value& value) {
-        As(editor, [&] { kit::self[v] = value; });
     }
 
     // The dialog's halves as the editor runs them.
@@ -194,8 +187,6 @@ protected:
         }
         return "<no row>";
     }
-
-    double guiW_ = 0, guiH_ = 0;
 };
 
 }  // namespace venemytest

@@ -507,7 +507,5 @@ void PlayAdventure(Run& run) {
 // The run is recorded, then played back from its recording: both reach the
 // adventure menu without a fault, through the same states at the same frames.
 TEST(AdventureFlow, ACartridgeIsPlayedThroughBothLevelsToTheAdventureMenuTheSameWayTwice) {
-    drassel::BootOptions options;
-    options.saveFiles = {{"controls.ini", drassel::child::StageControls()}};
-    drassel::child::RecordedAndPlayedBack<::Run>("adv", options, PlayAdventure);
+    drassel::child::RecordedAndPlayedBack<::Run>("adv", drassel::child::StageControlsBoot(), PlayAdventure);
 }

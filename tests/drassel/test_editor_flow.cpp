@@ -69,7 +69,6 @@ TEST_F(EditorFlow, TheFirstRoomSizeIsChosenOnTheSizeButtons) {
     Press(w - 150, 71);
     EXPECT_EQ(E(var::mapWidth).real(), 2048);
     EXPECT_EQ(E(var::clickedMap).real(), 1);
-    EXPECT_EQ(drassel::LastError(), "");
 }
 
 // ---- tab row, gate ----
@@ -131,7 +130,6 @@ TEST_F(EditorFlow, TabCellsSwitchThePageBehindTheGate) {
         EXPECT_EQ(E(var::scrollPos).real(), 0);
         EXPECT_EQ(E(var::scrollPos2).real(), 0);
     }
-    EXPECT_EQ(drassel::LastError(), "");
 }
 
 // ---- digit keys ----
@@ -161,7 +159,6 @@ TEST_F(EditorFlow, DigitKeysSwitchTheTabWhileNoInputModeHolds) {
         EXPECT_EQ(E(var::tab).real(), c.tab) << c.keys[0] << " lock " << c.lock;
         EXPECT_EQ(E(var::layer).real(), c.layer) << c.keys[0] << " lock " << c.lock;
     }
-    EXPECT_EQ(drassel::LastError(), "");
 }
 
 // ---- drag flags ----
@@ -195,7 +192,6 @@ TEST_F(EditorFlow, DragFlagsClearOnlyOverThePanelWithTheButtonFree) {
             EXPECT_EQ(E(f).real(), c.flags) << c.gx - px << " held " << c.held << " map " << c.clickedMap
                                             << " lock " << c.lock;
     }
-    EXPECT_EQ(drassel::LastError(), "");
 }
 
 // ---- routing to the panel scripts ----
@@ -274,7 +270,7 @@ TEST(EditorPanelRoute, ScriptsByPageCategoryAndMode) {
 // no input mode; the button's rectangle is W - 63 to W, H - 11 to H.
 TEST_F(EditorFlow, TestLevelPlaysTheSlotsTemporaryFile) {
     Open("Adventure", 2);
-    const double w = GuiW(), h = GuiH();
+    const double w = GuiW(), h = GuiH();  // TEST LEVEL's corner
     SetE(var::editorReady, 1);
     SetE(var::tab, 3);
     fs::create_directories(SavePath("Temp"));
@@ -302,7 +298,7 @@ TEST_F(EditorFlow, TestLevelPlaysTheSlotsTemporaryFile) {
         drassel::InSetup g;
         for (int i = 0; i < 4; ++i) kit::self[var::playerReady][i] = 0;
     }
-    Press(w - 63, h - 11);
+    PressTestLevel();
     EXPECT_EQ(Global(var::inEditor).real(), 0);
     EXPECT_EQ(E(var::current).real(), -4);
     EXPECT_EQ(E(var::currentCustom).real(), -1);
@@ -322,25 +318,22 @@ TEST_F(EditorFlow, TestLevelPlaysTheSlotsTemporaryFile) {
     Pass({.gx = 10, .gy = 10, .keys = {49}});
     EXPECT_EQ(E(var::tab).real(), 3);
     drassel::Frames(2);
-    EXPECT_EQ(drassel::LastError(), "");
 }
 
 // When the temporary file cannot be written the level is not torn down.
 TEST_F(EditorFlow, TestLevelKeepsTheLevelWhenItsFileIsNotWritten) {
     Open("Adventure", 4);
-    const double w = GuiW(), h = GuiH();
     SetE(var::editorReady, 1);
     SetE(var::tab, 3);
     fs::create_directories(SavePath("Temp/Level4.dlv"));  // a folder where the file goes
     const Value spawn = Place(obj::obj_spawn, 64, 64);
     const Value goal = Place(obj::obj_goal, 200, 64);
-    Press(w - 63, h - 11);
+    PressTestLevel();
     EXPECT_EQ(Global(var::inEditor).real(), 1);
     EXPECT_TRUE(Alive(spawn));
     EXPECT_TRUE(Alive(goal));
     EXPECT_EQ(Count(obj::obj_game), 0);
     EXPECT_NE(drassel::Log().find("was not written"), std::string::npos) << drassel::Log();
-    EXPECT_EQ(drassel::LastError(), "");
 }
 
 // A battle stage is testable with exactly four spawners; a decided test
@@ -348,24 +341,23 @@ TEST_F(EditorFlow, TestLevelKeepsTheLevelWhenItsFileIsNotWritten) {
 TEST_F(EditorFlow, TestBattleNeedsFourSpawnersAndReturnsToEditing) {
     Open("Battle", 1);
     ASSERT_EQ(E(var::editorReady).real(), 1) << "a stage needs no size";
-    const double w = GuiW(), h = GuiH();
     SetE(var::tab, 3);
     Place(obj::obj_block, 0, 300);
     std::vector<Value> spawns;
     for (int n = 0; n < 3; ++n) spawns.push_back(Place(obj::obj_spawn, 100 + 100 * n, 200));
     for (int n = 0; n < 3; ++n) drassel::access::Set(drassel::access::Of(spawns[n]), var::spawn, n);
-    Press(w - 63, h - 11);
+    PressTestLevel();
     EXPECT_EQ(Global(var::inEditor).real(), 1) << "three spawners";
     spawns.push_back(Place(obj::obj_spawn, 400, 200));
     drassel::access::Set(drassel::access::Of(spawns[3]), var::spawn, 3);
     const Value fifth = Place(obj::obj_spawn, 500, 200);
-    Press(w - 63, h - 11);
+    PressTestLevel();
     EXPECT_EQ(Global(var::inEditor).real(), 1) << "five spawners";
     {
         drassel::InSetup g;
         bi::instance_destroy(fifth);
     }
-    Press(w - 63, h - 11);
+    PressTestLevel();
     ASSERT_EQ(Global(var::inEditor).real(), 0) << "four spawners";
     EXPECT_TRUE(fs::is_regular_file(SavePath("Temp/Level1.dlv")));
     drassel::Frames(3);
@@ -380,7 +372,6 @@ TEST_F(EditorFlow, TestBattleNeedsFourSpawnersAndReturnsToEditing) {
     EXPECT_EQ(Count(obj::obj_spawn), 4);
     EXPECT_EQ(Count(obj::obj_block), 1);
     EXPECT_EQ(drassel::RoomIndex(), rm::rm_editor);
-    EXPECT_EQ(drassel::LastError(), "");
 }
 
 // ---- saving ----
@@ -429,16 +420,13 @@ TEST_F(EditorFlow, ASlotSavesInsideTheCartridgesLevelsFolderOnly) {
 // temporary file goes all the same; a name outside the cartridge is not.
 TEST_F(EditorFlow, SaveLevelWritesTheSlotsFile) {
     Open("Adventure", 1);
-    const double px = PanelX();
-    SetE(var::editorReady, 1);
-    SetE(var::tab, 2);
-    SetE(var::layer, 0);
+    OptionsPage();
     Place(obj::obj_spawn, 64, 64);
-    Press(px + 10, 47);
+    PressSaveLevel();
     EXPECT_FALSE(fs::exists(SavePath("Temp/Level1.dlv"))) << "no goal, no save";
     EXPECT_EQ(drassel::assembler::Var(var::levelChanged)[1].real(), 0);
     Place(obj::obj_goal, 200, 64);
-    Press(px + 10, 47);
+    PressSaveLevel();
     EXPECT_EQ(drassel::assembler::Var(var::levels)[1].text(), "Temp\\Level1.dlv");
     EXPECT_TRUE(fs::is_regular_file(SavePath("Temp/Level1.dlv")));
     EXPECT_EQ(drassel::assembler::Var(var::levelChanged)[1].real(), 1);
@@ -454,7 +442,7 @@ TEST_F(EditorFlow, SaveLevelWritesTheSlotsFile) {
         drassel::InGame g(Asm());
         kit::self[var::levels][1] = own;
     }
-    Press(px + 10, 47);
+    PressSaveLevel();
     EXPECT_TRUE(fs::is_regular_file(SavePath(ownFile)));
     EXPECT_FALSE(fs::exists(SavePath("Temp/Level1.dlv"))) << "the temporary file goes";
     EXPECT_EQ(drassel::assembler::Var(var::levels)[1].text(), own);
@@ -464,24 +452,20 @@ TEST_F(EditorFlow, SaveLevelWritesTheSlotsFile) {
         drassel::InGame g(Asm());
         kit::self[var::levels][1] = outside;
     }
-    Press(px + 10, 47);
+    PressSaveLevel();
     EXPECT_FALSE(fs::exists(SavePath(outside)));
     EXPECT_TRUE(fs::is_regular_file(SavePath("Temp/Level1.dlv")));
     EXPECT_EQ(drassel::assembler::Var(var::levels)[1].text(), "Temp\\Level1.dlv");
-    EXPECT_EQ(drassel::LastError(), "");
 }
 
 TEST_F(EditorFlow, SavingABattleStageWritesItsPicture) {
     Open("Battle", 3);
-    const double px = PanelX();
-    SetE(var::tab, 2);
-    SetE(var::layer, 0);
+    OptionsPage();
     for (int n = 0; n < 4; ++n) Place(obj::obj_spawn, 100 + 100 * n, 200);
-    Press(px + 10, 47);
+    PressSaveLevel();
     EXPECT_TRUE(fs::is_regular_file(SavePath("Temp/Level3.dlv")));
     EXPECT_TRUE(fs::is_regular_file(SavePath("Temp/Level3.png")));
     EXPECT_EQ(drassel::assembler::Var(var::levelChanged)[3].real(), 1);
-    EXPECT_EQ(drassel::LastError(), "");
 }
 
 // ---- new level ----
@@ -495,11 +479,9 @@ TEST_F(EditorFlow, StartNewLevelAsksForTheSizeOfAnAdventureLevel) {
         double side;
     } sizes[] = {{23, 2048}, {47, 4096}, {89, 8192}};
     for (const auto& s : sizes) {
-        SetE(var::editorReady, 1);
-        SetE(var::tab, 2);
-        SetE(var::layer, 0);
+        OptionsPage();
         const Value block = Place(obj::obj_block, 32, 32);
-        Press(px + 10, 23);
+        PressStartNewLevel();
         EXPECT_EQ(E(var::layer).real(), 1);
         EXPECT_TRUE(Alive(block));
         for (const double gx : {px + 45, px + 10}) {
@@ -509,7 +491,7 @@ TEST_F(EditorFlow, StartNewLevelAsksForTheSizeOfAnAdventureLevel) {
         Press(px, h - 11);
         EXPECT_EQ(E(var::layer).real(), 0) << "GO BACK";
         EXPECT_TRUE(Alive(block));
-        Press(px + 10, 23);
+        PressStartNewLevel();
         Press(px + 10, s.gy);
         EXPECT_FALSE(Alive(block));
         EXPECT_EQ(E(var::mapWidth).real(), s.side);
@@ -519,23 +501,19 @@ TEST_F(EditorFlow, StartNewLevelAsksForTheSizeOfAnAdventureLevel) {
         EXPECT_EQ(E(var::tab).real(), 0);
         EXPECT_EQ(E(var::layer).real(), 0);
     }
-    EXPECT_EQ(drassel::LastError(), "");
 }
 
 TEST_F(EditorFlow, StartNewLevelEmptiesABattleStageAtOnce) {
     Open("Battle", 0);
-    const double px = PanelX();
-    SetE(var::tab, 2);
-    SetE(var::layer, 0);
+    OptionsPage();
     SetE(var::mapWidth, 1000);
     const Value block = Place(obj::obj_block, 32, 32);
-    Press(px + 10, 23);
+    PressStartNewLevel();
     EXPECT_FALSE(Alive(block));
     EXPECT_EQ(E(var::mapWidth).real(), 704);
     EXPECT_EQ(E(var::mapHeight).real(), 448);
     EXPECT_EQ(E(var::tab).real(), 0);
     EXPECT_EQ(E(var::layer).real(), 0);
-    EXPECT_EQ(drassel::LastError(), "");
 }
 
 // ---- return to the assembler ----
@@ -544,13 +522,10 @@ TEST_F(EditorFlow, StartNewLevelEmptiesABattleStageAtOnce) {
 // what the last save wrote.
 TEST_F(EditorFlow, ReturnToMenuHandsTheRoomBackWithoutSaving) {
     Open("Adventure", 1);
-    const double px = PanelX();
-    SetE(var::editorReady, 1);
-    SetE(var::tab, 2);
-    SetE(var::layer, 0);
+    OptionsPage();
     Place(obj::obj_spawn, 64, 64);
     Place(obj::obj_goal, 200, 64);
-    Press(px + 10, 47);
+    PressSaveLevel();
     const std::string saved = drassel::ReadSaveFile("Temp/Level1.dlv");
     ASSERT_FALSE(saved.empty());
     Place(obj::obj_block, 300, 300);
@@ -559,7 +534,7 @@ TEST_F(EditorFlow, ReturnToMenuHandsTheRoomBackWithoutSaving) {
         kit::global[var::view_xview][0] = 123;
         kit::global[var::view_yview][0] = 45;
     }
-    Press(px + 10, 71);
+    PressReturnToMenu();
     EXPECT_EQ(Global(var::inEditor).real(), 0);
     EXPECT_EQ(Count(obj::obj_parentGame), 0);
     EXPECT_EQ(drassel::assembler::Var(var::assemblerActive).real(), 1);
@@ -572,7 +547,6 @@ TEST_F(EditorFlow, ReturnToMenuHandsTheRoomBackWithoutSaving) {
     bool shown = false;
     for (const drassel::assembler::Item& i : drassel::assembler::Items()) shown = shown || i.page == -1;
     EXPECT_TRUE(shown) << "the assembler's page is built again";
-    EXPECT_EQ(drassel::LastError(), "");
 }
 
 }  // namespace

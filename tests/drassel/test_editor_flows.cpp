@@ -329,23 +329,17 @@ void Battle(FlowRun& run) {
     run.Check(DecodedLevel("Temp\\Level0.dlv") == saved, "the test battle changed the saved stage");
 }
 
-drassel::BootOptions Options() {
-    drassel::BootOptions options;
-    options.saveFiles = {{"controls.ini", drassel::child::StageControls()}};
-    return options;
-}
-
 }  // namespace
 
 TEST(EditorFlows, AnAdventureLevelIsBuiltTestedSavedAndPlayedFromTheCartridgeTheSameWayTwice) {
-    drassel::child::RecordedAndPlayedBack<FlowRun>("editor_adventure", Options(), [](FlowRun& run) {
+    drassel::child::RecordedAndPlayedBack<FlowRun>("editor_adventure", drassel::child::StageControlsBoot(), [](FlowRun& run) {
         Adventure(run);
         run.Check(drassel::LastError() == "", "an error was reported: " + drassel::LastError());
     });
 }
 
 TEST(EditorFlows, ABattleStageNeedsFourSpawnersSavesItsPictureAndATestBattleReturnsToEditingTheSameWayTwice) {
-    drassel::child::RecordedAndPlayedBack<FlowRun>("editor_battle", Options(), [](FlowRun& run) {
+    drassel::child::RecordedAndPlayedBack<FlowRun>("editor_battle", drassel::child::StageControlsBoot(), [](FlowRun& run) {
         Battle(run);
         run.Check(drassel::LastError() == "", "an error was reported: " + drassel::LastError());
     });

@@ -13,18 +13,16 @@ class Gui : public EditorDraw {
 protected:
     void SetUp() override {
         EditorDraw::SetUp();
-        InGame g;
-        W = bi::display_get_gui_width().int32();
-        H = bi::display_get_gui_height().int32();
-        PX = W - 160;
         // The file page: the page that calls no panel script.
-        Set(var::tab, 2);
-        Set(var::layer, 0);
+        Page(2, 0);
         Set(var::menuColor, Rgb(200, 0, 0));
+    }
+    void Page(double tab, double layer) {
+        Set(var::tab, tab);
+        Set(var::layer, layer);
     }
     static bool Drawn(int64_t c) { return c != kBack; }
     int Lit(const Pixels& p, int x, int y, int w, int h) { return p.Count(x, y, w, h, Drawn); }
-    int W = 0, H = 0, PX = 0;
 };
 
 TEST_F(Gui, TestingAndSavingAreOfferedExactlyWhenTheLevelIsTestable) {
@@ -173,8 +171,7 @@ TEST_F(Gui, PagesByStateFromTheStartUpPageToThePanelFrame) {
     EXPECT_EQ(p.CountColour(PX + 2, 2, 156, 10, 0xC0C0C0), 0);
 
     // The room-size page has its "GO BACK" button at the panel's bottom left.
-    Set(var::tab, 2);
-    Set(var::layer, 1);
+    Page(2, 1);
     const Pixels sizes = DrawGui();
     Set(var::layer, 0);
     const Pixels file = DrawGui();

@@ -17,17 +17,29 @@ using kit::Value;
 namespace var = kit::var;
 
 // Moving kinds are told by the editor's catalogue: an editor is placed.
-class TriggerTexts : public PanelTest {};
-
-TEST_F(TriggerTexts, CauseEventsByFamily) {
-    leveltest::InGame g;
+class TriggerTexts : public PanelTest {
+protected:
+    // A kind and an event or action number: the text shown and whether
+    // arrows step the number.
     struct Case {
         int object;
-        double type;
+        double number;
         const char* text;
         bool arrows;
     };
-    const Case cases[] = {
+    using TextFn = std::string (*)(const Value&, const Value&, bool*);
+    static void ExpectTexts(TextFn text, const char* what, const std::vector<Case>& cases) {
+        for (const Case& c : cases) {
+            bool arrows = !c.arrows;
+            EXPECT_EQ(text(c.object, c.number, &arrows), c.text) << c.object << " " << what << " " << c.number;
+            EXPECT_EQ(arrows, c.arrows) << c.object << " " << what << " " << c.number;
+        }
+    }
+};
+
+TEST_F(TriggerTexts, CauseEventsByFamily) {
+    leveltest::InGame g;
+    ExpectTexts(game::trigger_cause_text, "type", {
         {obj::obj_blockDestroy, 0, "ON BREAK", false},
         {obj::obj_blockGlass, 0, "ON BREAK", false},
         {obj::obj_blockGlass, 1, "", false},
@@ -50,23 +62,12 @@ TEST_F(TriggerTexts, CauseEventsByFamily) {
         {obj::obj_movingPlatform, 4, "REACH PT.5", true},
         {obj::obj_door, 0, "", false},
         {obj::obj_movingPoint, 0, "", false},
-    };
-    for (const Case& c : cases) {
-        bool arrows = !c.arrows;
-        EXPECT_EQ(game::trigger_cause_text(c.object, c.type, &arrows), c.text) << c.object << " type " << c.type;
-        EXPECT_EQ(arrows, c.arrows) << c.object << " type " << c.type;
-    }
+    });
 }
 
 TEST_F(TriggerTexts, ActionsByFamily) {
     leveltest::InGame g;
-    struct Case {
-        int object;
-        double action;
-        const char* text;
-        bool arrows;
-    };
-    const Case cases[] = {
+    ExpectTexts(game::trigger_action_text, "action", {
         {obj::obj_blockVanish, 0, "DISAPPEAR", true},
         {obj::obj_blockVanish, 1, "REAPPEAR", true},
         {obj::obj_blockVanish, 2, "", true},
@@ -89,12 +90,7 @@ TEST_F(TriggerTexts, ActionsByFamily) {
         {obj::obj_movingBlock, 10, "TO POINT 8", true},
         {obj::obj_movingHitOmni, 2, "NEXT POINT", true},
         {obj::obj_block, 0, "", false},
-    };
-    for (const Case& c : cases) {
-        bool arrows = !c.arrows;
-        EXPECT_EQ(game::trigger_action_text(c.object, c.action, &arrows), c.text) << c.object << " action " << c.action;
-        EXPECT_EQ(arrows, c.arrows) << c.object << " action " << c.action;
-    }
+    });
 }
 
 class Panels : public PanelTest {

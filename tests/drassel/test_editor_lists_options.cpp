@@ -37,17 +37,28 @@ protected:
         Set(var::currentPart, part);
         Set(var::blockType, category);
     }
+
+    // A part (and variant) picked in the list: the panel's rows and mode.
+    struct Picked {
+        Options panel;
+        int category, part;
+        std::vector<std::string> rows;
+    };
+    void ExpectPicked(const std::vector<Picked>& cases, char wantMode) {
+        for (const Picked& c : cases) {
+            SCOPED_TRACE(testing::Message() << c.category << "/" << c.part);
+            Pick(c.category, c.part);
+            char mode = 0;
+            EXPECT_EQ(Rows(c.panel, &mode), c.rows);
+            EXPECT_EQ(mode, wantMode);
+        }
+    }
 };
 
 using Lines = std::vector<std::string>;
 
 TEST_F(EditorOptions, PickedPartsShowTheirDefaults) {
-    struct Case {
-        Options panel;
-        int category, part;
-        Lines rows;
-    };
-    const Case cases[] = {
+    ExpectPicked({
         {Options::Damaging, 1, 2, {"0 DAMAGE: 0 15", "1 LAUNCH BASE: 0 5", "2 LAUNCH GROWTH: 0 25", "3 STUN: 0 1",
                                    "4 SOLID: 0 YES"}},
         {Options::Damaging, 1, 0, {"0 DAMAGE: 0 10", "1 LAUNCH BASE: 0 5", "2 LAUNCH GROWTH: 0 15", "3 STUN: 0 1",
@@ -63,14 +74,7 @@ TEST_F(EditorOptions, PickedPartsShowTheirDefaults) {
         {Options::Decoration, 17, 1, {"0 LAYER: 0 BG 2"}},
         {Options::Decoration, 17, 4, {"0 LAYER: 0 BG 2"}},
         {Options::Enemy, 14, 2, {}},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(testing::Message() << c.category << "/" << c.part);
-        Pick(c.category, c.part);
-        char mode = 0;
-        EXPECT_EQ(Rows(c.panel, &mode), c.rows);
-        EXPECT_EQ(mode, 'D');
-    }
+    }, 'D');
 }
 
 TEST_F(EditorOptions, PlacedObjectsShowTheirOwnValues) {
@@ -153,12 +157,7 @@ TEST_F(EditorOptions, PickedVariantsShowTheirRowOrNothing) {
     AddVariant(10, 0, "Boing", {9});
     AddVariant(1, 0, "Hot", {12, 3, 4, 2, 0.5});
     AddVariant(4, 0, "Blink", {1, 0, 60, 0, 45});
-    struct Case {
-        Options panel;
-        int category, blockPart;
-        Lines rows;
-    };
-    const Case cases[] = {
+    ExpectPicked({
         {Options::Damaging, 1, 3, {"0 DAMAGE: 0 12", "1 LAUNCH BASE: 0 3", "2 LAUNCH GROWTH: 0 4", "3 STUN: 0 2",
                                    "4 SOLID: 0 NO"}},
         {Options::Spring, 10, 1, {"0 BOUNCE: 0 8"}},
@@ -171,14 +170,7 @@ TEST_F(EditorOptions, PickedVariantsShowTheirRowOrNothing) {
         // Doors and concealing blocks show their fixed rows.
         {Options::Door, 5, 1, {"0 LOCKED: 0 NO"}},
         {Options::Conceal, 7, 1, {"0 START STATE: 0 ON", "1 RECONCEAL: 0 YES"}},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(testing::Message() << c.category << "/" << c.blockPart);
-        Pick(c.category, c.blockPart);
-        char mode = 0;
-        EXPECT_EQ(Rows(c.panel, &mode), c.rows);
-        EXPECT_EQ(mode, 'C');
-    }
+    }, 'C');
 }
 
 TEST_F(EditorOptions, HeaderNamesThePlacedObject) {

@@ -9,13 +9,6 @@ using namespace editordraw;
 
 class Rows : public EditorDraw {
 protected:
-    void SetUp() override {
-        EditorDraw::SetUp();
-        InGame g;
-        W = bi::display_get_gui_width().int32();
-        H = bi::display_get_gui_height().int32();
-        XX = W - 160;
-    }
     Pixels Gui(const std::function<void()>& draw) { return DrawnAs(editor, W, H, draw); }
     // The brightest channel in a box: white-blended buttons reach 255,
     // grey-blended ones stay at or below 128.
@@ -29,7 +22,6 @@ protected:
             }
         return best;
     }
-    int W = 0, H = 0, XX = 0;
 };
 
 TEST_F(Rows, TheSlidersKnobFollowsTheValueUnclampedAndItsButtonsTheBounds) {
@@ -86,9 +78,9 @@ TEST_F(Rows, APropertyRowDrawsItsTypesControlsOnItsRow) {
     for (int type : {7, -1}) EXPECT_EQ(lit(row(type, 3), 0, 0, W, H), 0) << type;
     // Type 0: the label at the left, the value ending at xx + 150.
     Pixels p = row(0, 42);
-    EXPECT_GT(lit(p, XX + 10, y0, 20, 8), 0);
-    EXPECT_GT(lit(p, XX + 135, y0, 15, 8), 0);
-    EXPECT_EQ(lit(p, XX + 150, y0, 10, 8), 0);
+    EXPECT_GT(lit(p, PX + 10, y0, 20, 8), 0);
+    EXPECT_GT(lit(p, PX + 135, y0, 15, 8), 0);
+    EXPECT_EQ(lit(p, PX + 150, y0, 10, 8), 0);
     EXPECT_EQ(lit(p, 0, y1, W, 12), 0) << "one row only";
     // Type 1 shows steps as seconds in string()'s words: 90 is "1.50s"; type
     // 4 as string_minutes gives it.
@@ -97,12 +89,12 @@ TEST_F(Rows, APropertyRowDrawsItsTypesControlsOnItsRow) {
             bi::draw_set_colour(0xFFFFFF);
             bi::draw_set_font(kit::global[var::fnt_pixel5x7]);
             bi::draw_set_halign(0);
-            bi::draw_text(XX + 10, y0, "AB:");
+            bi::draw_text(PX + 10, y0, "AB:");
             bi::draw_set_halign(2);
-            bi::draw_text(XX + 150, y0, text);
+            bi::draw_text(PX + 150, y0, text);
         });
         p = row(type, value);
-        EXPECT_GT(want.Count(XX + 100, y0, 50, 8, [](int64_t c) { return c != kBack; }), 0);
+        EXPECT_GT(want.Count(PX + 100, y0, 50, 8, [](int64_t c) { return c != kBack; }), 0);
         int differ = 0;
         for (int j = y0; j < y0 + 12; ++j)
             for (int i = 0; i < W; ++i) differ += p.at(i, j) != want.at(i, j);
@@ -111,21 +103,21 @@ TEST_F(Rows, APropertyRowDrawsItsTypesControlsOnItsRow) {
     // Type 3: the minus button grey at the minimum, the plus one at the maximum.
     for (auto [value, minusLit, plusLit] : {std::tuple{0.0, false, true}, {10.0, true, false}, {4.0, true, true}}) {
         p = row(3, value);
-        EXPECT_EQ(Brightest(p, XX + 95, y0, 7, 7) > 200, minusLit) << value;
-        EXPECT_EQ(Brightest(p, XX + 143, y0, 7, 7) > 200, plusLit) << value;
+        EXPECT_EQ(Brightest(p, PX + 95, y0, 7, 7) > 200, minusLit) << value;
+        EXPECT_EQ(Brightest(p, PX + 143, y0, 7, 7) > 200, plusLit) << value;
     }
     // Type 5: the value on the row and a slider on the next.
     p = row(5, 5);
-    EXPECT_GT(lit(p, XX + 10, y1, 140, 7), 100);
+    EXPECT_GT(lit(p, PX + 10, y1, 140, 7), 100);
     // Type 6: the value centred on the panel's middle, on the next row,
     // between its arrows.
     p = row(6, 7);
-    EXPECT_GT(lit(p, XX + 10, y0, 20, 8), 0) << "the label";
-    EXPECT_EQ(lit(p, XX + 40, y0, 120, 8), 0);
-    EXPECT_GT(lit(p, XX + 77, y1, 6, 8), 0);
-    EXPECT_EQ(lit(p, XX + 100, y1, 40, 8), 0) << "not at xx + 122";
-    EXPECT_GT(lit(p, XX + 10, y1, 7, 7), 0);
-    EXPECT_GT(lit(p, XX + 143, y1, 7, 7), 0);
+    EXPECT_GT(lit(p, PX + 10, y0, 20, 8), 0) << "the label";
+    EXPECT_EQ(lit(p, PX + 40, y0, 120, 8), 0);
+    EXPECT_GT(lit(p, PX + 77, y1, 6, 8), 0);
+    EXPECT_EQ(lit(p, PX + 100, y1, 40, 8), 0) << "not at xx + 122";
+    EXPECT_GT(lit(p, PX + 10, y1, 7, 7), 0);
+    EXPECT_GT(lit(p, PX + 143, y1, 7, 7), 0);
     EXPECT_EQ(drassel::LastError(), "");
 }
 
@@ -137,11 +129,11 @@ TEST_F(Rows, TheVariantButtonsStand186PixelsAboveTheBottom) {
     });
     const int by = H - 186;
     auto lit = [&](int x, int y, int w, int h) { return p.Count(x, y, w, h, [](int64_t c) { return c != kBack; }); };
-    EXPECT_GT(lit(XX + 10, by, 45, 11), 45 * 11 / 2);
+    EXPECT_GT(lit(PX + 10, by, 45, 11), 45 * 11 / 2);
     EXPECT_GT(lit(W - 55, by, 45, 11), 45 * 11 / 2);
     EXPECT_EQ(lit(0, 0, W, by), 0);
     EXPECT_EQ(lit(0, by + 11, W, H - by - 11), 0);
-    EXPECT_EQ(lit(XX + 55, by, W - 55 - XX - 55, 11), 0);
+    EXPECT_EQ(lit(PX + 55, by, W - 55 - PX - 55, 11), 0);
     EXPECT_EQ(colour, 0u) << "black after the labels";
     EXPECT_EQ(drassel::LastError(), "");
 }

@@ -33,6 +33,29 @@ protected:
     void PressDelete(double top) { PressAt(PanelX() + 133, ListTop() + top); }
     void PressLeft(double top) { PressAt(PanelX() + 20, ListTop() + top + 12); }
     void PressRight(double top) { PressAt(PanelX() + 129, ListTop() + top + 18); }
+    void PressArrow(bool left, double top) {
+        if (left)
+            PressLeft(top);
+        else
+            PressRight(top);
+    }
+
+    // An arrow pressed on a row whose linked object (with `points` waypoints
+    // when it moves) holds `from`; `to` after the press.
+    struct ArrowCase {
+        int object, points;
+        double from;
+        bool left;
+        double to;
+    };
+    // The alpha a level object shows while a picking mode lasts.
+    struct Alpha {
+        Value inst;
+        double alpha;
+    };
+    static void ExpectAlphas(const std::vector<Alpha>& cases) {
+        for (const Alpha& c : cases) EXPECT_FLOAT_EQ(V(c.inst, var::image_alpha).real(), c.alpha) << c.inst.real();
+    }
 };
 
 // A press on the bar puts the thumb's middle under the mouse; holding drags
@@ -133,13 +156,7 @@ TEST_F(TriggerPanelInput, CauseRowsDeleteAndStepEvents) {
 
     // Moving causes: a plain block offers 0 .. P-1, a breaking or vanishing
     // one 0 .. P.
-    struct Case {
-        int object, points;
-        double from;
-        bool left;
-        double to;
-    };
-    const Case cases[] = {
+    const ArrowCase cases[] = {
         {obj::obj_movingBlock, 3, 0, false, 1},   {obj::obj_movingBlock, 3, 2, false, 0},
         {obj::obj_movingBlock, 3, 0, true, 2},    {obj::obj_movingBlock, 1, 0, true, 0},
         {obj::obj_movingBlock, 1, 0, false, 0},   {obj::obj_movingDestroy, 3, 3, false, 0},
@@ -147,15 +164,12 @@ TEST_F(TriggerPanelInput, CauseRowsDeleteAndStepEvents) {
         {obj::obj_movingBlock, 3, 7, false, 0},   {obj::obj_movingBlock, 3, 7, true, 2},
         {obj::obj_movingPlatform, 2, -3, false, 0},
     };
-    for (const Case& c : cases) {
+    for (const ArrowCase& c : cases) {
         const Moving m = PlaceMoving(c.object, c.points);
         const Value chain = Select(obj::obj_triggerChain);
         Set(chain, var::causeObject, m.block);
         Set(chain, var::causeType, c.from);
-        if (c.left)
-            PressLeft(18);
-        else
-            PressRight(18);
+        PressArrow(c.left, 18);
         EXPECT_EQ(V(chain, var::causeType), Value(c.to)) << c.object << " " << c.from << " " << c.left;
     }
 
@@ -172,13 +186,7 @@ TEST_F(TriggerPanelInput, CauseRowsDeleteAndStepEvents) {
 // Triggered rows: the delete box removes the row and the back link that
 // names the trigger; the arrows step the action within the kind's range.
 TEST_F(TriggerPanelInput, TriggeredRowsDeleteAndStepActions) {
-    struct Case {
-        int object, points;
-        double from;
-        bool left;
-        double to;
-    };
-    const Case cases[] = {
+    const ArrowCase cases[] = {
         {obj::obj_door, 0, 0, true, 1},          {obj::obj_door, 0, 1, false, 0},
         {obj::obj_blockVanish, 0, 0, false, 1},  {obj::obj_blockHide, 0, 1, true, 0},
         {obj::obj_movingBlock, 3, 5, false, 0},  {obj::obj_movingBlock, 3, 0, true, 5},
@@ -187,15 +195,12 @@ TEST_F(TriggerPanelInput, TriggeredRowsDeleteAndStepActions) {
         {obj::obj_movingHit, 1, 8, true, 3},     {obj::obj_cpuSpawn, 0, 0, false, 0},
         {obj::obj_spawnItem, 0, 0, true, 0},     {obj::obj_triggerChain, 0, 0, true, 0},
     };
-    for (const Case& c : cases) {
+    for (const ArrowCase& c : cases) {
         const Value target =
             c.points > 0 || c.object == obj::obj_movingVanish ? PlaceMoving(c.object, c.points).block : Place(c.object, 50, 50);
         const Value t = Select(obj::obj_triggerZone);
         Set(t, var::triggeredObjects, Table({{target, c.from}}));
-        if (c.left)
-            PressLeft(18);
-        else
-            PressRight(18);
+        PressArrow(c.left, 18);
         EXPECT_EQ(At(V(t, var::triggeredObjects), 0, 1), Value(c.to)) << c.object << " " << c.from << " " << c.left;
     }
 
@@ -301,16 +306,12 @@ TEST_F(TriggerPanelInput, PickingTriggeredObjectsAndCancel) {
 
     PressAt(PanelX() + 133, ListTop() + 18 + 48);
     EXPECT_EQ(Ed(var::inputLock), Value(2));
-    struct Case {
-        Value inst;
-        double alpha;
-    };
-    const Case cases[] = {
+    const std::vector<Alpha> cases = {
         {t, 1},          {listed, 0.4},        {door, 0.7},         {spring, 0.4},
         {caused, 0.4},   {freeChain, 1},       {fullHub, 0.4},      {eligible.block, 1},
         {eligible.points[1], 1}, {inList.block, 0.4}, {inList.points[0], 0.4}, {inList.points[1], 0.4},
     };
-    for (const Case& c : cases) EXPECT_FLOAT_EQ(V(c.inst, var::image_alpha).real(), c.alpha) << c.inst.real();
+    ExpectAlphas(cases);
 
     // Outside CANCEL nothing happens; on it, with the object list having
     // taken the focus meanwhile, the mode ends.
@@ -321,7 +322,7 @@ TEST_F(TriggerPanelInput, PickingTriggeredObjectsAndCancel) {
     Mouse(PanelX() + 149, ListTop() + 18);
     Step(4);
     EXPECT_EQ(Ed(var::inputLock), Value(0));
-    for (const Case& c : cases) EXPECT_EQ(V(c.inst, var::image_alpha), Value(1)) << c.inst.real();
+    for (const Alpha& c : cases) EXPECT_EQ(V(c.inst, var::image_alpha), Value(1)) << c.inst.real();
 }
 
 // The ADD box of a hub's causes dims what cannot cause it: kinds that
@@ -340,13 +341,7 @@ TEST_F(TriggerPanelInput, PickingCauseObjects) {
     Set(hub, var::causeObjects, Table({{cause, 0, 0}}));
     PressAt(PanelX() + 139, ListTop() + 18 + 24 + 6);
     EXPECT_EQ(Ed(var::inputLock), Value(3));
-    struct Case {
-        Value inst;
-        double alpha;
-    };
-    for (const Case& c : {Case{hub, 1}, Case{cause, 0.4}, Case{spring, 1}, Case{door, 0.4}, Case{button, 1},
-                          Case{busy, 0.4}, Case{enemy, 1}})
-        EXPECT_FLOAT_EQ(V(c.inst, var::image_alpha).real(), c.alpha) << c.inst.real();
+    ExpectAlphas({{hub, 1}, {cause, 0.4}, {spring, 1}, {door, 0.4}, {button, 1}, {busy, 0.4}, {enemy, 1}});
     Mouse(PanelX() + 10, ListTop());
     Step(5);
     EXPECT_EQ(Ed(var::inputLock), Value(0));

@@ -300,16 +300,10 @@ void VariantFlow(FlowRun& run) {
               "the block read back has not its variant's values");
 }
 
-drassel::BootOptions Options() {
-    drassel::BootOptions options;
-    options.saveFiles = {{"controls.ini", drassel::child::StageControls()}};
-    return options;
-}
-
 }  // namespace
 
 TEST(EditorVariantFlows, CustomBlockAndEnemyAreMadeEditedPlayedAndReadBackTheSameWayTwice) {
-    drassel::child::RecordedAndPlayedBack<FlowRun>("editor_variants", Options(), [](FlowRun& run) {
+    drassel::child::RecordedAndPlayedBack<FlowRun>("editor_variants", drassel::child::StageControlsBoot(), [](FlowRun& run) {
         VariantFlow(run);
         run.Check(drassel::LastError() == "", "an error was reported: " + drassel::LastError());
     });

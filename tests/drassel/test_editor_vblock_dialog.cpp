@@ -42,7 +42,7 @@ TEST_F(VariantDialog, BlockRectangleKeepsTheFractionOfAnOddGuiWidth) {
         bi::display_set_gui_size(1365, 768);
     }
     Frame();
-    Gui();
+    ReadGui();
     ASSERT_EQ(guiW_, 1365);
     ASSERT_EQ(X(), 532.5);
     // The GUI point of a window pixel is whole: the window pixels whose GUI

@@ -479,9 +479,7 @@ using drassel::child::Outcome;
 
 template <class F>
 Outcome InChild(const std::string& folder, const std::string& name, F&& play) {
-    drassel::BootOptions options;
-    options.saveFiles = {{"controls.ini", drassel::child::StageControls()}};
-    return drassel::child::Play<Run>(folder, name, options, play);
+    return drassel::child::Play<Run>(folder, name, drassel::child::StageControlsBoot(), play);
 }
 
 }  // namespace

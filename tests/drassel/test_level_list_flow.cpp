@@ -181,7 +181,5 @@ void Play(Run& run) {
 }  // namespace
 
 TEST(LevelListFlow, ALevelChosenInTheListIsPlayedOnToTheNextAndBackToTheListTheSameWayTwice) {
-    drassel::BootOptions options;
-    options.saveFiles = {{"controls.ini", drassel::child::StageControls()}};
-    drassel::child::RecordedAndPlayedBack<::Run>("list", options, Play);
+    drassel::child::RecordedAndPlayedBack<::Run>("list", drassel::child::StageControlsBoot(), Play);
 }

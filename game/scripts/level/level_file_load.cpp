@@ -442,6 +442,17 @@ private:
     std::map<int, std::map<double, Value>> byKind_;
 };
 
+// The ids of the instances of `object`, in the order `with` visits them;
+// taken before any of them is changed.
+std::vector<Value> InstancesOf(int object) {
+    std::vector<Value> ids;
+    for (CInstance* i : with(object)) {
+        (void)i;
+        ids.push_back(self[id]);
+    }
+    return ids;
+}
+
 // A link list's rows [instance, kind] whose object was found, in order.
 std::vector<std::pair<Value, Value>> LinkRows(LinkTargets& targets, const Value& where, const Fields& f) {
     std::vector<std::pair<Value, Value>> rows;
@@ -466,12 +477,7 @@ std::vector<std::pair<Value, Value>> LinkRows(LinkTargets& targets, const Value&
 
 void ResolveLinks() {
     LinkTargets targets;
-    std::vector<Value> triggers;
-    for (CInstance* t : with(obj::obj_parentTrigger)) {
-        (void)t;
-        triggers.push_back(self[id]);
-    }
-    for (const Value& t : triggers) {
+    for (const Value& t : InstancesOf(obj::obj_parentTrigger)) {
         const kit::Ref trigger = kit::of(t);
         const Value type = trigger[object_index];
         const Value name = bi::object_get_name(type);
@@ -579,12 +585,8 @@ void MakeRoutesWhole() {
             of(b)[startingPoint] = 0;
         }
     }
-    std::vector<Value> strays;
-    for (CInstance* i : with(obj::obj_movingPoint)) {
-        (void)i;
-        if (kept.count(Value(self[id]).real()) == 0) strays.push_back(self[id]);
-    }
-    for (const Value& p : strays) {
+    for (const Value& p : InstancesOf(obj::obj_movingPoint)) {
+        if (kept.count(p.real()) != 0) continue;
         Report(Value("obj_movingPoint ") + Text(of(p)[editorID]) + ": no moving block keeps it; removed");
         remove_editor_object(p);
         bi::instance_destroy(p);
@@ -595,12 +597,7 @@ void MakeRoutesWhole() {
 // Run as obj_editor. Drops the links the editor would refuse: a trigger that
 // names itself, and a triggered trigger that already sets this one off.
 void MakeLinksWhole() {
-    std::vector<Value> triggers;
-    for (CInstance* t : with(obj::obj_parentTrigger)) {
-        (void)t;
-        triggers.push_back(self[id]);
-    }
-    for (const Value& t : triggers) {
+    for (const Value& t : InstancesOf(obj::obj_parentTrigger)) {
         const kit::Ref trigger = kit::of(t);
         const Value where = Text(bi::object_get_name(trigger[object_index])) + " " + Text(trigger[editorID]);
         if (trigger[causeObject] == t) {
