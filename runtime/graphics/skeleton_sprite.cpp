@@ -100,6 +100,66 @@ void Disown(CSkeletonInstance* state) {
     states.pop_back();
 }
 
+// Event code run while a skeleton is posed may release the state being posed
+// or free the sprite's data under it. Such releases wait until the outermost
+// pose or draw returns; the state is cut off from its instance at once.
+int PoseDepth = 0;
+
+struct Retired {
+    std::vector<CSkeletonInstance*> states;
+    std::vector<std::unique_ptr<skel::SkeletonData>> data;
+    std::vector<std::unique_ptr<skel::Atlas>> atlases;
+};
+
+Retired* RetiredParts = nullptr;
+
+void FreeAtlasPages(skel::Atlas& atlas) {
+    atlas.Dispose([](skel::AtlasPage& p) {
+        if (p.texture >= 0) GR_Texture_Free(p.texture);
+        p.texture = -1;
+    });
+}
+
+// States first, then the data they pose, then the atlas their attachments name.
+void FreeRetired() {
+    const std::unique_ptr<Retired> r(RetiredParts);
+    RetiredParts = nullptr;
+    for (CSkeletonInstance* s : r->states) delete s;
+    r->data.clear();
+    for (auto& a : r->atlases) FreeAtlasPages(*a);
+}
+
+Retired& RetiredNow() {
+    if (RetiredParts == nullptr) RetiredParts = new Retired();
+    return *RetiredParts;
+}
+
+// Held while a state or the sprite's data is in use across event code.
+class InUse {
+public:
+    InUse() { ++PoseDepth; }
+    ~InUse() {
+        if (--PoseDepth == 0 && RetiredParts != nullptr) FreeRetired();
+    }
+    InUse(const InUse&) = delete;
+    InUse& operator=(const InUse&) = delete;
+};
+
+// Frees a state, or marks it released and frees it once no pose holds it.
+void Retire(CSkeletonInstance* state) {
+    if (state == nullptr) return;
+    if (PoseDepth == 0) {
+        delete state;
+        return;
+    }
+    if (state->owner != nullptr) {
+        Disown(state);
+        state->owner = nullptr;
+    }
+    state->released = true;
+    RetiredNow().states.push_back(state);
+}
+
 // The instance states on data about to be freed go first: each owner is left
 // without a state and its box is computed again (an owner in the current
 // collision tree is queued to re-enter it; one in no tree stays out).
@@ -113,7 +173,7 @@ void ReleaseInstanceStates(const skel::SkeletonData* freed) {
         owner->boxDirty = 1;
         if (CollisionTreeMode && InstanceTree != nullptr && owner->treeEntry.generation == InstanceTreeGeneration)
             Collision_MarkMoved(owner);
-        delete s;
+        Retire(s);
     }
 }
 
@@ -216,12 +276,7 @@ void CSkeletonSprite::Build(const char* json, uint32_t jsonLength, const char* a
 
 void CSkeletonSprite::DisposeAtlas() {
     if (atlas == nullptr) return;
-    freeing = true;
-    atlas->Dispose([this](skel::AtlasPage& p) {
-        if (p.texture >= 0 && freeing) GR_Texture_Free(p.texture);
-        p.texture = -1;
-    });
-    freeing = false;
+    FreeAtlasPages(*atlas);
     atlas.reset();
 }
 
@@ -284,6 +339,12 @@ bool CSkeletonSprite::LoadFromFile(const char* path) {
 
 void CSkeletonSprite::Free() {
     if (data != nullptr) ReleaseInstanceStates(data.get());
+    if (PoseDepth > 0) {
+        // A pose in progress may be on this data: it goes when the pose returns.
+        if (data != nullptr) RetiredNow().data.push_back(std::move(data));
+        if (atlas != nullptr) RetiredNow().atlases.push_back(std::move(atlas));
+        return;
+    }
     data.reset();
     DisposeAtlas();
 }
@@ -301,6 +362,7 @@ CSkeletonInstance* CSkeletonSprite::StateFor(CInstance* instance, bool* temporar
 void CSkeletonSprite::DrawInstance(CSkeletonInstance* s, const char* animation, const char* skin, int frame, float x,
                                    float y, float xscale, float yscale, float angle, uint32_t colour, float alpha) {
     if (!IsValid() || s == nullptr) return;
+    const InUse use;
     const skel::Animation* anim =
         animation == nullptr ? (data->animations.empty() ? nullptr : data->animations.front().get())
                              : data->FindAnimation(animation);
@@ -319,13 +381,13 @@ void CSkeletonSprite::DrawInstance(CSkeletonInstance* s, const char* animation, 
     } else if (std::strcmp(current, skin) != 0) {
         s->SetSkin(skin);
     }
-    s->Pose(frame, x, y, xscale, yscale, angle, nullptr);
-    s->DrawSkeleton(colour, alpha);
+    if (s->Pose(frame, x, y, xscale, yscale, angle, nullptr)) s->DrawSkeleton(colour, alpha);
 }
 
 void CSkeletonSprite::Draw(const char* animation, const char* skin, int frame, float x, float y, float xscale,
                            float yscale, float angle, uint32_t colour, float alpha, CInstance* instance) {
     if (!IsValid()) return;
+    const InUse use;
     bool temporary = false;
     CSkeletonInstance* s = StateFor(instance, &temporary);
     DrawInstance(s, animation, skin, frame, x, y, xscale, yscale, angle, colour, alpha);
@@ -349,6 +411,7 @@ void CSkeletonSprite::DrawTime(const char* animation, const char* skin, float ti
 void CSkeletonSprite::DrawCollision(const char* animation, int frame, float x, float y, float xscale, float yscale,
                                     float angle, uint32_t colour) {
     if (!IsValid()) return;
+    const InUse use;
     bool temporary = false;
     CSkeletonInstance* s = StateFor(DrawingInstance, &temporary);
     const skel::Animation* anim =
@@ -360,8 +423,7 @@ void CSkeletonSprite::DrawCollision(const char* animation, int frame, float x, f
         s->lastFrame = 0;
         s->dirty = true;
     }
-    s->Pose(frame, x, y, xscale, yscale, angle, nullptr);
-    s->DrawBounds(colour, false);
+    if (s->Pose(frame, x, y, xscale, yscale, angle, nullptr)) s->DrawBounds(colour, false);
     if (temporary) delete s;
 }
 
@@ -371,7 +433,8 @@ void CSkeletonSprite::DrawForInstance(int frame, float x, float y, float xscale,
     CInstance* inst = DrawingInstance;
     CSkeletonInstance* s = inst != nullptr ? inst->SkeletonAnimation() : nullptr;
     if (s != nullptr && s->data == data.get()) {
-        s->Pose(frame, x, y, xscale, yscale, angle, inst);
+        const InUse use;
+        if (!s->Pose(frame, x, y, xscale, yscale, angle, inst)) return;
         s->DrawSkeleton(colour, alpha);
         if (s->drawCollision) s->DrawBounds(0, true);
         return;
@@ -491,7 +554,7 @@ int CSkeletonInstance::FrameCount() const {
 }
 
 void CSkeletonInstance::OnEvent(int track, skel::EventType type, const skel::Event* e) {
-    if (type != skel::EVENT_EVENT || e == nullptr) return;
+    if (type != skel::EVENT_EVENT || e == nullptr || released) return;
     CInstance* target = DrawingInstance;
     if (target == nullptr) return;
     const int map = DsMap_Create();
@@ -507,14 +570,15 @@ void CSkeletonInstance::OnEvent(int track, skel::EventType type, const skel::Eve
     SkeletonEventMapId = saved;
 }
 
-void CSkeletonInstance::Pose(int frame, float x, float y, float xscale, float yscale, float angle,
+bool CSkeletonInstance::Pose(int frame, float x, float y, float xscale, float yscale, float angle,
                              CInstance* instance) {
-    if (!skeleton) return;
+    if (!skeleton || released) return false;
     skel::Bone& root = skeleton->bones.front();
     const float sx = std::fabs(xscale * setupScaleX), sy = std::fabs(yscale * setupScaleY);
     const bool fresh = dirty || frame != lastFrame || skeleton->x != x || skeleton->y != y || root.scaleX != sx ||
                        root.scaleY != sy || root.rotation != angle;
-    if (!fresh && instance == nullptr) return;
+    if (!fresh && instance == nullptr) return true;
+    const InUse use;
     skel::Skeleton::yDown = true;
     if (fresh) {
         const int frames = FrameCount();
@@ -526,7 +590,7 @@ void CSkeletonInstance::Pose(int frame, float x, float y, float xscale, float ys
                 static_cast<float>(static_cast<double>(f - p) / frames * static_cast<double>(currentAnimation->duration));
             state->Update(delta);
             state->Apply(*skeleton);
-            if (!skeleton) return;  // an event handler freed the state
+            if (released) return false;  // the event code released the state
         }
         lastFrame = frame;
         skeleton->x = x;
@@ -540,14 +604,16 @@ void CSkeletonInstance::Pose(int frame, float x, float y, float xscale, float ys
         dirty = false;
     }
     if (instance != nullptr) PerformEvent_Instance(instance, instance, EV_OTHER, kAnimationUpdateEvent);
-    if (!skeleton) return;
+    if (released) return false;
     skeleton->UpdateWorldTransform();
     bounds->Update(*skeleton, true);
+    return true;
 }
 
 bool CSkeletonInstance::GetBoundingBox(CollisionBox* box, int frame, float x, float y, float xscale, float yscale,
                                        float angle) {
-    Pose(frame, x, y, xscale, yscale, angle, nullptr);
+    const InUse use;
+    if (!Pose(frame, x, y, xscale, yscale, angle, nullptr)) return false;
     if (!bounds || bounds->polygons.empty()) return false;
     box->left = ToInt(bounds->minX + 0.5f);
     box->top = ToInt(bounds->minY + 0.5f);
@@ -558,20 +624,20 @@ bool CSkeletonInstance::GetBoundingBox(CollisionBox* box, int frame, float x, fl
 
 bool CSkeletonInstance::PointCollision(int frame, float x, float y, float xscale, float yscale, float angle, float px,
                                        float py) {
-    Pose(frame, x, y, xscale, yscale, angle, nullptr);
-    return bounds && bounds->ContainsPoint(px, py);
+    const InUse use;
+    return Pose(frame, x, y, xscale, yscale, angle, nullptr) && bounds && bounds->ContainsPoint(px, py);
 }
 
 bool CSkeletonInstance::LineCollision(int frame, float x, float y, float xscale, float yscale, float angle, float x1,
                                       float y1, float x2, float y2) {
-    Pose(frame, x, y, xscale, yscale, angle, nullptr);
-    return bounds && bounds->IntersectsSegment(x1, y1, x2, y2);
+    const InUse use;
+    return Pose(frame, x, y, xscale, yscale, angle, nullptr) && bounds && bounds->IntersectsSegment(x1, y1, x2, y2);
 }
 
 bool CSkeletonInstance::RectangleCollision(int frame, float x, float y, float xscale, float yscale, float angle,
                                            float x1, float y1, float x2, float y2) {
-    Pose(frame, x, y, xscale, yscale, angle, nullptr);
-    if (!bounds) return false;
+    const InUse use;
+    if (!Pose(frame, x, y, xscale, yscale, angle, nullptr) || !bounds) return false;
     const float seg[5][4] = {{x1, y1, x2, y2}, {x1, y1, x2, y1}, {x2, y1, x2, y2}, {x2, y2, x1, y2}, {x1, y2, x1, y1}};
     for (const auto& s : seg)
         if (bounds->IntersectsSegment(s[0], s[1], s[2], s[3])) return true;
@@ -585,7 +651,8 @@ bool CSkeletonInstance::RectangleCollision(int frame, float x, float y, float xs
 
 bool CSkeletonInstance::EllipseCollision(int frame, float x, float y, float xscale, float yscale, float angle,
                                          float left, float top, float right, float bottom) {
-    Pose(frame, x, y, xscale, yscale, angle, nullptr);
+    const InUse use;
+    if (!Pose(frame, x, y, xscale, yscale, angle, nullptr)) return false;
     if (!bounds || bounds->polygons.empty()) return false;
     const int l = ToInt(left), t = ToInt(top), r = ToInt(right), b = ToInt(bottom);
     const int cx = static_cast<int>((int64_t(l) + r) / 2), cy = static_cast<int>((int64_t(t) + b) / 2);
@@ -610,9 +677,11 @@ bool CSkeletonInstance::EllipseCollision(int frame, float x, float y, float xsca
 bool CSkeletonInstance::SkeletonCollision(int frame, float x, float y, float xscale, float yscale, float angle,
                                           CSkeletonInstance* other, int otherFrame, float otherX, float otherY,
                                           float otherXScale, float otherYScale, float otherAngle) {
-    Pose(frame, x, y, xscale, yscale, angle, nullptr);
-    if (other == nullptr) return false;
-    other->Pose(otherFrame, otherX, otherY, otherXScale, otherYScale, otherAngle, nullptr);
+    const InUse use;
+    if (!Pose(frame, x, y, xscale, yscale, angle, nullptr) || other == nullptr) return false;
+    // Event code of either pose may release the other state.
+    if (!other->Pose(otherFrame, otherX, otherY, otherXScale, otherYScale, otherAngle, nullptr) || released)
+        return false;
     if (!bounds || !other->bounds) return false;
     for (const auto& p : other->bounds->polygons) {
         const size_t n = p.points.size();
@@ -630,7 +699,8 @@ bool CSkeletonInstance::SkeletonCollision(int frame, float x, float y, float xsc
 bool CSkeletonInstance::MaskCollision(int frame, float x, float y, float xscale, float yscale, float angle,
                                       CSprite* sprite, int otherFrame, const CollisionBox& otherBox, float otherX,
                                       float otherY, float otherXScale, float otherYScale, float otherAngle) {
-    Pose(frame, x, y, xscale, yscale, angle, nullptr);
+    const InUse use;
+    if (!Pose(frame, x, y, xscale, yscale, angle, nullptr)) return false;
     if (!bounds || bounds->polygons.empty() || sprite == nullptr) return false;
     const int l = std::max(ToInt(std::floor(bounds->minX)), otherBox.left);
     const int t = std::max(ToInt(std::floor(bounds->minY)), otherBox.top);
@@ -982,7 +1052,7 @@ CSkeletonInstance* CSkeletonInstance_Copy(const CSkeletonInstance* source, CInst
     return source != nullptr ? Own(new CSkeletonInstance(*source), owner) : nullptr;
 }
 
-void CSkeletonInstance_Free(CSkeletonInstance* skeleton) { delete skeleton; }
+void CSkeletonInstance_Free(CSkeletonInstance* skeleton) { Retire(skeleton); }
 
 int CSkeletonInstance_GetFrameCount(CSkeletonInstance* skeleton) {
     return skeleton != nullptr ? skeleton->FrameCount() : 0;

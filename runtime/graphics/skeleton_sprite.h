@@ -77,7 +77,6 @@ private:
     const uint8_t* png = nullptr;
     uint32_t pngBytes = 0;
     int pngWidth = 0, pngHeight = 0;
-    bool freeing = false;
     std::string error;
 };
 
@@ -89,7 +88,9 @@ public:
     CSkeletonInstance& operator=(const CSkeletonInstance&) = delete;
     void Free();
 
-    void Pose(int frame, float x, float y, float xscale, float yscale, float angle, CInstance* instance);
+    // Poses at an image index; a given instance is sent the animation-update
+    // event. False when the state is released, before or by the event code.
+    bool Pose(int frame, float x, float y, float xscale, float yscale, float angle, CInstance* instance);
     // Frames of the current animation (duration x frame rate + 0.5, truncated).
     int FrameCount() const;
 
@@ -154,6 +155,9 @@ public:
     // The instance holding this state (null for a passing one); freeing the
     // skeleton data releases the state and clears the instance's pointer.
     CInstance* owner = nullptr;
+    // Released while a pose held it: no longer posed, drawn or sent events,
+    // and freed when the outermost pose returns.
+    bool released = false;
 
 private:
     void Init();

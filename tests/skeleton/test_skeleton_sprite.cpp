@@ -3,7 +3,8 @@
 // image index, the animation event's event_data map, the skeleton_* members,
 // collisions with a point, a rectangle, another skeleton and a sprite mask,
 // a drawn frame read back, damaged records, and the instances' states going
-// with the sprite's data when it is deleted or loaded over.
+// with the sprite's data when it is deleted or loaded over, also by event code
+// the pose runs.
 #include <gtest/gtest.h>
 
 #include <unistd.h>
@@ -152,6 +153,35 @@ protected:
     }
 
     CSkeletonSprite* Skeleton() { return Sprite_Skeleton(Sprite_Get(kSkeletonSprite)); }
+
+    // An instance whose skeleton state was released answers as one given its
+    // sprite index afresh: frames, points, box, collisions, drawing, errors.
+    void ExpectBehavesAsFresh(CInstance* shown, CInstance* block) {
+        CInstance* fresh = world->Make(0, shown->x, shown->y);
+        fresh->SetSpriteIndex(shown->sprite_index);
+        for (CInstance* i : {shown, fresh}) i->image_index = 20;
+        EXPECT_EQ(shown->GetImageNumber(), fresh->GetImageNumber());
+        for (const auto& p : {std::pair{30.0f, 30.0f}, {45.0f, 30.0f}, {32.0f, 40.0f}, {37.0f, 45.0f}})
+            EXPECT_EQ(shown->CollisionPoint(p.first, p.second, true), fresh->CollisionPoint(p.first, p.second, true))
+                << p.first << ", " << p.second;
+        EXPECT_EQ(shown->bbox_left, fresh->bbox_left);
+        EXPECT_EQ(shown->bbox_top, fresh->bbox_top);
+        EXPECT_EQ(shown->bbox_right, fresh->bbox_right);
+        EXPECT_EQ(shown->bbox_bottom, fresh->bbox_bottom);
+        EXPECT_EQ(shown->CollidesWith(block, true), fresh->CollidesWith(block, true));
+        EXPECT_EQ(block->CollidesWith(shown, true), block->CollidesWith(fresh, true));
+        std::vector<uint32_t> drawn[2];
+        std::string errors[2];
+        for (int k = 0; k < 2; ++k) {
+            Clear();
+            Error_ResetState();
+            DrawSelf(k == 0 ? shown : fresh);
+            drawn[k] = ReadBackBufferPixels();
+            errors[k] = world->LastError();
+        }
+        EXPECT_EQ(drawn[0], drawn[1]);
+        EXPECT_EQ(errors[0], errors[1]);
+    }
 
     std::unique_ptr<instworld::World> world;
     std::vector<uint8_t> bytes;
@@ -649,29 +679,7 @@ TEST_F(SkeletonSprites, InstancesLoseTheirStateWithTheSkeletonData) {
 
         // From now on it behaves as an instance given the sprite index afresh
         // (one whose index names no sprite once the sprite is deleted).
-        CInstance* fresh = Fighter(32, 40);
-        for (CInstance* i : {shown, fresh}) i->image_index = 20;
-        EXPECT_EQ(shown->GetImageNumber(), fresh->GetImageNumber());
-        for (const auto& p : {std::pair{30.0f, 30.0f}, {45.0f, 30.0f}, {32.0f, 40.0f}, {37.0f, 45.0f}})
-            EXPECT_EQ(shown->CollisionPoint(p.first, p.second, true), fresh->CollisionPoint(p.first, p.second, true))
-                << p.first << ", " << p.second;
-        EXPECT_EQ(shown->bbox_left, fresh->bbox_left);
-        EXPECT_EQ(shown->bbox_top, fresh->bbox_top);
-        EXPECT_EQ(shown->bbox_right, fresh->bbox_right);
-        EXPECT_EQ(shown->bbox_bottom, fresh->bbox_bottom);
-        EXPECT_EQ(shown->CollidesWith(block, true), fresh->CollidesWith(block, true));
-        EXPECT_EQ(block->CollidesWith(shown, true), block->CollidesWith(fresh, true));
-        std::vector<uint32_t> drawn[2];
-        std::string errors[2];
-        for (int k = 0; k < 2; ++k) {
-            Clear();
-            Error_ResetState();
-            DrawSelf(k == 0 ? shown : fresh);
-            drawn[k] = ReadBackBufferPixels();
-            errors[k] = world->LastError();
-        }
-        EXPECT_EQ(drawn[0], drawn[1]);
-        EXPECT_EQ(errors[0], errors[1]);
+        ExpectBehavesAsFresh(shown, block);
     }
     std::filesystem::remove_all(dir);
 }
@@ -701,5 +709,83 @@ TEST_F(SkeletonSprites, AReleasedInstanceReentersTheCollisionTreeWithItsNewBox) 
     carried.reset();
     world.reset();
     Collision_FreeAll();
+    std::filesystem::remove_all(dir);
+}
+
+TEST_F(SkeletonSprites, EventCodeReleasingThePosedSkeletonLetsThePoseFinish) {
+    const std::filesystem::path dir = WriteReplacements("skeleton_event_release");
+    // The change runs once, from the event the case names.
+    int changeOn = -1;
+    std::function<void(CInstance*)> change;
+    auto handler = [&](int subtype) {
+        return [&, subtype](CInstance* self, CInstance*) {
+            if (subtype != changeOn || !change) return;
+            const std::function<void(CInstance*)> run = std::move(change);
+            change = nullptr;
+            run(self);
+        };
+    };
+    world->AddEvent(0, EV_OTHER, 59, "animation event", handler(59));
+    world->AddEvent(0, EV_OTHER, 58, "animation update", handler(58));
+    auto drawSkeleton = [](CInstance* self, CInstance* target) {
+        DrawingInstance = target;
+        Number("draw_skeleton", self, nullptr,
+               {double(kSkeletonSprite), std::string("walk"), std::string("green"), 20.0, 32.0, 40.0, 1.0, 1.0, 0.0,
+                double(0xFFFFFF), 1.0});
+        DrawingInstance = nullptr;
+    };
+    // Frame 20 after frame 0 passes the walk's event key at 0.5 s.
+    const struct {
+        const char* name;
+        int event;
+        bool ownState;  // the instance's own state is posed (a passing one otherwise)
+        std::function<void(CInstance*)> pose;
+    } ways[] = {
+        {"drawn, from the animation event", 59, true, [](CInstance* i) { DrawSelf(i); }},
+        {"drawn, from the animation update", 58, true, [](CInstance* i) { DrawSelf(i); }},
+        {"its state drawn by name", 59, true, [&](CInstance* i) { drawSkeleton(i, i); }},
+        {"a passing state drawn by name", 59, false, [&](CInstance* i) { drawSkeleton(nullptr, i); }},
+        {"posed for a point query", 59, true, [](CInstance* i) { i->CollisionPoint(32, 40, true); }},
+    };
+    const struct {
+        const char* name;
+        std::function<void(CInstance*)> change;
+    } changes[] = {
+        {"sprite_index set to another sprite", [](CInstance* i) { i->SetSpriteIndex(kBlockSprite); }},
+        {"sprite_index set to the same sprite again", [](CInstance* i) { i->SetSpriteIndex(kSkeletonSprite); }},
+        {"the sprite deleted", [](CInstance*) { Sprite_Delete(kSkeletonSprite); }},
+        {"another skeleton loaded over it",
+         [&](CInstance*) {
+             Sprite_Get(kSkeletonSprite)
+                 ->LoadFromFile((dir / "other.json").c_str(), 1, true, true, false, true, 0, 0, true);
+         }},
+        {"an image loaded over it", [&](CInstance*) { LoadSquareOver(dir); }},
+    };
+    for (const auto& w : ways)
+        for (const auto& c : changes) {
+            SCOPED_TRACE(std::string(w.name) + ", " + c.name);
+            ASSERT_TRUE(Load()) << Archive_DamageText();
+            CInstance* shown = Fighter(32, 40);
+            shown->image_index = 20;
+            CInstance* block = world->Make(1, 34, 26);
+            block->SetSpriteIndex(kBlockSprite);
+            const CSkeletonInstance* before = shown->skeleton;
+            ASSERT_NE(before, nullptr);
+            Clear();
+            const std::vector<uint32_t> blank = ReadBackBufferPixels();
+            changeOn = w.event;
+            change = c.change;
+            w.pose(shown);
+            EXPECT_FALSE(change) << "the event ran the change";
+            EXPECT_NE(shown->skeleton, before);
+            // Nothing more is drawn from a released state; a passing one ends its draw.
+            const std::vector<uint32_t> drawn = ReadBackBufferPixels();
+            if (w.ownState) {
+                EXPECT_EQ(drawn, blank);
+            } else {
+                EXPECT_NE(drawn, blank);
+            }
+            ExpectBehavesAsFresh(shown, block);
+        }
     std::filesystem::remove_all(dir);
 }
