@@ -251,6 +251,8 @@ bool CInstance::CollidesWith(CInstance* other, bool precisely) {
 bool CInstance::CollisionSkeleton(CInstance* other, bool precisely) {
     Collision_FreshenBox(this);
     Collision_FreshenBox(other);
+    // Posing for the boxes runs event code, which may have released this state.
+    if (skeleton == nullptr) return CollidesWith(other, precisely);
     if (!BoxesOverlap(this, other)) return false;
     CSprite* otherMask = Collision_MaskSprite(other);
     if (!Collision_MaskHasFrames(otherMask)) return false;

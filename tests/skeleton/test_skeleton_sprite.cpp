@@ -746,6 +746,12 @@ TEST_F(SkeletonSprites, EventCodeReleasingThePosedSkeletonLetsThePoseFinish) {
         {"its state drawn by name", 59, true, [&](CInstance* i) { drawSkeleton(i, i); }},
         {"a passing state drawn by name", 59, false, [&](CInstance* i) { drawSkeleton(nullptr, i); }},
         {"posed for a point query", 59, true, [](CInstance* i) { i->CollisionPoint(32, 40, true); }},
+        {"posed for a collision with an instance over it", 59, true,
+         [&](CInstance* i) {
+             CInstance* over = world->Make(1, i->x, i->y);
+             over->SetSpriteIndex(kBlockSprite);
+             i->CollidesWith(over, true);
+         }},
     };
     const struct {
         const char* name;
