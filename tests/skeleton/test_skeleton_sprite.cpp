@@ -745,6 +745,13 @@ TEST_F(SkeletonSprites, EventCodeReleasingThePosedSkeletonLetsThePoseFinish) {
         {"drawn, from the animation update", 58, true, [](CInstance* i) { DrawSelf(i); }},
         {"its state drawn by name", 59, true, [&](CInstance* i) { drawSkeleton(i, i); }},
         {"a passing state drawn by name", 59, false, [&](CInstance* i) { drawSkeleton(nullptr, i); }},
+        {"its bounds drawn by name", 59, true,
+         [](CInstance* i) {
+             DrawingInstance = i;
+             Number("draw_skeleton_collision", nullptr, nullptr,
+                    {double(kSkeletonSprite), std::string("walk"), 20.0, 32.0, 40.0, 1.0, 1.0, 0.0, double(0xFFFFFF)});
+             DrawingInstance = nullptr;
+         }},
         {"posed for a point query", 59, true, [](CInstance* i) { i->CollisionPoint(32, 40, true); }},
         {"posed for a collision with an instance over it", 59, true,
          [&](CInstance* i) {
