@@ -762,17 +762,19 @@ TEST_F(SkeletonSprites, EventCodeReleasingThePosedSkeletonLetsThePoseFinish) {
     };
     const struct {
         const char* name;
+        bool freesData;
         std::function<void(CInstance*)> change;
     } changes[] = {
-        {"sprite_index set to another sprite", [](CInstance* i) { i->SetSpriteIndex(kBlockSprite); }},
-        {"sprite_index set to the same sprite again", [](CInstance* i) { i->SetSpriteIndex(kSkeletonSprite); }},
-        {"the sprite deleted", [](CInstance*) { Sprite_Delete(kSkeletonSprite); }},
-        {"another skeleton loaded over it",
+        {"sprite_index set to another sprite", false, [](CInstance* i) { i->SetSpriteIndex(kBlockSprite); }},
+        {"sprite_index set to the same sprite again", false,
+         [](CInstance* i) { i->SetSpriteIndex(kSkeletonSprite); }},
+        {"the sprite deleted", true, [](CInstance*) { Sprite_Delete(kSkeletonSprite); }},
+        {"another skeleton loaded over it", true,
          [&](CInstance*) {
              Sprite_Get(kSkeletonSprite)
                  ->LoadFromFile((dir / "other.json").c_str(), 1, true, true, false, true, 0, 0, true);
          }},
-        {"an image loaded over it", [&](CInstance*) { LoadSquareOver(dir); }},
+        {"an image loaded over it", true, [&](CInstance*) { LoadSquareOver(dir); }},
     };
     for (const auto& w : ways)
         for (const auto& c : changes) {
@@ -784,6 +786,7 @@ TEST_F(SkeletonSprites, EventCodeReleasingThePosedSkeletonLetsThePoseFinish) {
             block->SetSpriteIndex(kBlockSprite);
             const CSkeletonInstance* before = shown->skeleton;
             ASSERT_NE(before, nullptr);
+            const int page = Skeleton()->atlas->pages[0].texture;
             Clear();
             const std::vector<uint32_t> blank = ReadBackBufferPixels();
             changeOn = w.event;
@@ -791,6 +794,8 @@ TEST_F(SkeletonSprites, EventCodeReleasingThePosedSkeletonLetsThePoseFinish) {
             w.pose(shown);
             EXPECT_FALSE(change) << "the event ran the change";
             EXPECT_NE(shown->skeleton, before);
+            // Freed data took its page texture with it once the pose returned.
+            EXPECT_EQ(GR_Texture_Exists(page), !c.freesData);
             // Nothing more is drawn from a released state; a passing one ends its draw.
             const std::vector<uint32_t> drawn = ReadBackBufferPixels();
             if (w.ownState) {
