@@ -134,4 +134,30 @@ void BM_VariableListWriteRead(benchmark::State& state) {
 }
 BENCHMARK(BM_VariableListWriteRead)->Arg(16)->Arg(256);
 
+// An instance's store as the game makes it: slots counted but no slot array,
+// so its variables are id-keyed nodes of its list. range(0) variables set
+// (every third slot); the writes and reads go round all of them.
+void BM_ListStoreIdWriteRead(benchmark::State& state) {
+    EnsureSetup();
+    BenchInstance listed{TKObjectBase::Alloc(kSlots, KIND_UNSET, 0), {}};
+    WithCollectNode_Init(&listed.node);
+    CInstance* self = reinterpret_cast<CInstance*>(&listed);
+    const int count = static_cast<int>(state.range(0));
+    RValue v, out;
+    RValue_SetNumber(&v, 1);
+    RValue_SetUndefined(&out);
+    for (int k = 0; k < count; ++k) Variable_SetValue(self, VARIABLE_ID_USER_BASE + 3 * k, ARRAY_INDEX_NONE, &v);
+    int k = 0;
+    for (auto _ : state) {
+        const int id = VARIABLE_ID_USER_BASE + 3 * k;
+        Variable_SetValue(self, id, ARRAY_INDEX_NONE, &v);
+        Variable_GetValue(self, id, ARRAY_INDEX_NONE, &out);
+        v.val = out.val + 1;
+        k = k + 1 < count ? k + 1 : 0;
+        benchmark::DoNotOptimize(out);
+    }
+    TKObjectBase::Free(listed.store);
+}
+BENCHMARK(BM_ListStoreIdWriteRead)->Arg(16)->Arg(300);
+
 }  // namespace

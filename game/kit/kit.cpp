@@ -65,14 +65,6 @@ const VarRef& VarRef::operator=(const Value& v) const {
     return *this;
 }
 
-VarRef Inst::operator[](OwnVar v) const {
-    return VarRef(VarRef::Scope::Instance, i_, VARIABLE_ID_USER_BASE + v.slot);
-}
-
-VarRef Inst::operator[](BuiltinVar v) const {
-    return VarRef(VarRef::Scope::Instance, i_, BuiltinVariableRefs[v.row].id);
-}
-
 Ref::Ref(const Value& target) : target_(target.int32()) {
     // self and other name the running function's instances.
     CInstance* i = target_ == WITH_TARGET_SELF ? g_ctx.self : target_ == WITH_TARGET_OTHER ? g_ctx.other : nullptr;

@@ -13,6 +13,7 @@
 #include "runtime/core/callstack.h"
 #include "runtime/core/code.h"
 #include "runtime/core/functions.h"
+#include "runtime/core/variable_access.h"
 #include "runtime/core/with.h"
 #include "runtime/run/link_record.h"
 
@@ -130,8 +131,8 @@ class Inst {
 public:
     explicit Inst(CInstance* i) : i_(i) {}
     CInstance* get() const { return i_; }
-    VarRef operator[](OwnVar v) const;
-    VarRef operator[](BuiltinVar v) const;
+    VarRef operator[](OwnVar v) const { return VarRef(VarRef::Scope::Instance, i_, VARIABLE_ID_USER_BASE + v.slot); }
+    VarRef operator[](BuiltinVar v) const { return VarRef(VarRef::Scope::Instance, i_, BuiltinVariableRefs[v.row].id); }
 
 private:
     CInstance* i_;

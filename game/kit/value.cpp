@@ -18,34 +18,11 @@ Value::Value(const RValue& v) {
     RValue_Assign(&v_, &v);
 }
 
-Value::Value(const Value& o) {
-    RValue_SetUndefined(&v_);
-    RValue_Assign(&v_, &o.v_);
-}
-
 Value& Value::operator=(const Value& o) {
     if (this != &o) RValue_Assign(&v_, &o.v_);
     return *this;
 }
 
-Value& Value::operator=(Value&& o) noexcept {
-    if (this != &o) {
-        RValue_Free(&v_);
-        v_ = o.v_;
-        RValue_SetUndefined(&o.v_);
-    }
-    return *this;
-}
-
-Value::~Value() { RValue_Free(&v_); }
-
-Value Value::Adopt(RValue* v) {
-    Value out;
-    out.v_ = *v;
-    RValue_SetUndefined(v);
-    if (out.v_.Kind() == KIND_UNSET) RValue_SetUndefined(&out.v_);
-    return out;
-}
 
 std::string Value::text() const {
     if (v_.Kind() != KIND_STRING) return {};

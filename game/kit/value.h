@@ -21,14 +21,35 @@ public:
     Value(const char* text);         // NOLINT
     Value(const std::string& text);  // NOLINT
     explicit Value(const RValue& v);
-    Value(const Value& o);
+    Value(const Value& o) {
+        // A value that holds no reference is copied as it is.
+        if (!RValue_HoldsReference(&o.v_)) {
+            v_ = o.v_;
+            return;
+        }
+        RValue_SetUndefined(&v_);
+        RValue_Assign(&v_, &o.v_);
+    }
     Value(Value&& o) noexcept : v_(o.v_) { RValue_SetUndefined(&o.v_); }
     Value& operator=(const Value& o);
-    Value& operator=(Value&& o) noexcept;
-    ~Value();
+    Value& operator=(Value&& o) noexcept {
+        if (this != &o) {
+            if (RValue_HoldsReference(&v_)) RValue::ReleasePayload(&v_);
+            v_ = o.v_;
+            RValue_SetUndefined(&o.v_);
+        }
+        return *this;
+    }
+    ~Value() {
+        if (RValue_HoldsReference(&v_)) RValue::ReleasePayload(&v_);
+    }
 
-    // Takes over what v holds (v is left undefined).
-    static Value Adopt(RValue* v);
+    // Takes over what v holds (v is left undefined); unset reads as undefined.
+    static Value Adopt(RValue* v) {
+        Value out(*v, Adopted{});
+        RValue_SetUndefined(v);
+        return out;
+    }
     static Value Undefined() { return Value(); }
 
     const RValue& raw() const { return v_; }
@@ -63,6 +84,10 @@ public:
     Value& operator/=(const Value& o);
 
 private:
+    struct Adopted {};
+    Value(const RValue& v, Adopted) : v_(v) {
+        if (v_.Kind() == KIND_UNSET) RValue_SetUndefined(&v_);
+    }
     RValue v_;
 };
 

@@ -34,6 +34,26 @@ VariableListNode* TakeNode() {
     return node;
 }
 
+// Slot index pages given back by every list, reused before the heap; a free
+// page's first entry links the next.
+VariableListNode** FreeSlotPages = nullptr;
+
+VariableListNode** TakeSlotPage(uint32_t size) {
+    VariableListNode** page = FreeSlotPages;
+    if (page == nullptr)
+        return static_cast<VariableListNode**>(MEM_ALLOC_CLEAR(static_cast<uint32_t>(sizeof(VariableListNode*)) * size));
+    FreeSlotPages = reinterpret_cast<VariableListNode**>(page[0]);
+    page[0] = nullptr;
+    return page;
+}
+
+// Empties the page and puts it on the free list.
+void ReturnSlotPage(VariableListNode** page, uint32_t size) {
+    for (uint32_t i = 1; i < size; ++i) page[i] = nullptr;
+    page[0] = reinterpret_cast<VariableListNode*>(FreeSlotPages);
+    FreeSlotPages = page;
+}
+
 void ClearArrayIndexError() { ArrayIndexError = {false, 0, 0, 0, 0}; }
 
 bool ReadCount(IBuffer* buffer, int32_t* count) {
@@ -59,10 +79,48 @@ CVariableList::CVariableList() : count(0) {
 
 CVariableList::~CVariableList() { Reset(); }
 
-VariableListNode* CVariableList::FindById(int id) const {
+VariableListNode* CVariableList::WalkForId(int id) const {
     for (VariableListNode* n = buckets[id & 63]; n != nullptr; n = n->nextInBucket)
         if (n->key.Kind() == KIND_INT32 && n->key.v32 == id) return n;
     return nullptr;
+}
+
+// A node the walk for its id reaches: keyed by an indexed id, in that id's bucket.
+void CVariableList::IndexAdded(VariableListNode* node) {
+    if (node->key.Kind() != KIND_INT32) return;
+    const int id = node->key.v32;
+    const uint32_t slot = static_cast<uint32_t>(id) - static_cast<uint32_t>(SLOT_INDEX_BASE_ID);
+    if (slot >= SLOT_INDEX_LIMIT || (node->hash & 63u) != (static_cast<uint32_t>(id) & 63u)) return;
+    const int32_t page = static_cast<int32_t>(slot / SLOT_PAGE_SIZE);
+    if (page >= slotPageCount) {
+        int32_t pages = slotPageCount * 2 > page + 1 ? slotPageCount * 2 : page + 1;
+        slotPages = static_cast<VariableListNode***>(
+            MEM_REALLOC(slotPages, static_cast<uint32_t>(sizeof(VariableListNode**)) * static_cast<uint32_t>(pages)));
+        for (int32_t p = slotPageCount; p < pages; ++p) slotPages[p] = nullptr;
+        slotPageCount = pages;
+    }
+    if (slotPages[page] == nullptr) slotPages[page] = TakeSlotPage(SLOT_PAGE_SIZE);
+    // Added at the head of its bucket: the first the walk meets.
+    slotPages[page][slot % SLOT_PAGE_SIZE] = node;
+}
+
+// After the node left its bucket: the id's next node in the bucket takes its place.
+void CVariableList::IndexRemoved(const VariableListNode* node) {
+    if (node->key.Kind() != KIND_INT32) return;
+    const int id = node->key.v32;
+    const uint32_t slot = static_cast<uint32_t>(id) - static_cast<uint32_t>(SLOT_INDEX_BASE_ID);
+    if (slot >= static_cast<uint32_t>(slotPageCount) * SLOT_PAGE_SIZE) return;
+    VariableListNode** page = slotPages[slot / SLOT_PAGE_SIZE];
+    if (page == nullptr || page[slot % SLOT_PAGE_SIZE] != node) return;
+    page[slot % SLOT_PAGE_SIZE] = WalkForId(id);
+}
+
+void CVariableList::FreeSlotIndex() {
+    for (int32_t p = 0; p < slotPageCount; ++p)
+        if (slotPages[p] != nullptr) ReturnSlotPage(slotPages[p], SLOT_PAGE_SIZE);
+    MEM_FREE(slotPages);
+    slotPages = nullptr;
+    slotPageCount = 0;
 }
 
 VariableListNode* CVariableList::FindByName(const char* name) const {
@@ -154,6 +212,7 @@ void CVariableList::Add(VariableListNode* node) {
     node->nextInBucket = *head;
     *head = node;
     ++count;
+    IndexAdded(node);
 }
 
 void CVariableList::Remove(VariableListNode* node) {
@@ -162,6 +221,7 @@ void CVariableList::Remove(VariableListNode* node) {
     if (*link == nullptr) return;  // not in this list
     *link = node->nextInBucket;
     --count;
+    IndexRemoved(node);
     FreeNode(node);
 }
 
@@ -174,6 +234,7 @@ void CVariableList::Clear() {
             n = next;
         }
     }
+    FreeSlotIndex();
 }
 
 void CVariableList::Reset() {

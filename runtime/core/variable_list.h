@@ -40,7 +40,17 @@ public:
     VariableListNode* buckets[VARIABLE_LIST_BUCKETS];
     int count;
 
-    VariableListNode* FindById(int id) const;
+    // The node a bucket walk finds first for the id; ids of user slots come
+    // straight from the slot index.
+    VariableListNode* FindById(int id) const {
+        const uint32_t slot = static_cast<uint32_t>(id) - static_cast<uint32_t>(SLOT_INDEX_BASE_ID);
+        if (slot < static_cast<uint32_t>(slotPageCount) * SLOT_PAGE_SIZE) {
+            VariableListNode* const* page = slotPages[slot / SLOT_PAGE_SIZE];
+            return page != nullptr ? page[slot % SLOT_PAGE_SIZE] : nullptr;
+        }
+        if (slot < SLOT_INDEX_LIMIT) return nullptr;  // past the pages: no node was added
+        return WalkForId(id);
+    }
     bool Exists(int id) const { return FindById(id) != nullptr; }
     VariableListNode* FindByName(const char* name) const;
     VariableListNode* FindByValue(RValue* key) const;
@@ -65,4 +75,20 @@ public:
     // the data is cut short or holds a count it cannot contain; the list then
     // keeps the nodes read so far.
     bool Deserialise(IBuffer* buffer);
+
+private:
+    // Ids 100000 .. 100000 + SLOT_INDEX_LIMIT - 1 are indexed by slot, in
+    // pages of SLOT_PAGE_SIZE made when a node of theirs is added.
+    static constexpr int32_t SLOT_INDEX_BASE_ID = 100000;
+    static constexpr uint32_t SLOT_PAGE_SIZE = 32;
+    static constexpr uint32_t SLOT_INDEX_LIMIT = 1u << 20;
+
+    VariableListNode* WalkForId(int id) const;
+    void IndexAdded(VariableListNode* node);
+    void IndexRemoved(const VariableListNode* node);
+    void FreeSlotIndex();
+
+    // Per page: the first node of the id's bucket keyed by that id, or NULL.
+    VariableListNode*** slotPages = nullptr;
+    int32_t slotPageCount = 0;
 };

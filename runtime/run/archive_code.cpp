@@ -275,10 +275,8 @@ void LinkRecord_PrepareVariables() {
     Code_Variable_Init(globals, instances);
     if (GameLink->variableRefs != nullptr) {
         VariableRef** refs = GameLink->variableRefs;
-        for (int k = 0; k < instances && refs[k] != nullptr; ++k) {
-            InstanceVariableNames.items[k] = String_Copy(refs[k]->name);
-            InstanceVariableNames.count = k + 1;
-        }
+        // Instance names go in the name map too: by-name built-ins find the slots.
+        for (int k = 0; k < instances && refs[k] != nullptr; ++k) Code_Variable_Add(refs[k]->name, VARIABLE_SCOPE_SELF, k);
         for (int k = 0; k < globals && refs[k] != nullptr; ++k) {
             GlobalVariableNames.items[k] = String_Copy(refs[k]->name);
             GlobalVariableNames.count = k + 1;

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <memory>
+#include <string>
 #include <vector>
 
 #include "instance_double.h"
@@ -189,6 +191,94 @@ TEST_F(VariableListTest, SaveFormWithImpossibleCountsIsRefused) {
         EXPECT_NE(errors.LastError().find("Load game failed"), std::string::npos);
         EXPECT_EQ(list.count, 0);
     }
+}
+
+// The node a walk of the id's bucket meets first: what FindById must answer.
+VariableListNode* WalkForId(const CVariableList& list, int id) {
+    for (VariableListNode* n = list.buckets[id & 63]; n != nullptr; n = n->nextInBucket)
+        if (n->key.Kind() == KIND_INT32 && n->key.v32 == id) return n;
+    return nullptr;
+}
+
+TEST_F(VariableListTest, FindByIdAgreesWithABucketWalkThroughAddsRemovesAndCopies) {
+    // Slots 0 and 64 share a bucket; 31/32 straddle an index page; the last
+    // ids lie past the indexed slots or below them.
+    const int probes[] = {100000, 100064, 100033, 100031, 100032, 100500, 100000 + (1 << 20) + 7, 100000 + (1 << 20) - 1,
+                          99999, 7, -3};
+    enum Op { AddId, AddValueKey, AddInOtherBucket, RemoveFound, RemoveOldest, CopyIntoFresh, ResetList };
+    const struct {
+        Op op;
+        int id;
+    } steps[] = {
+        {AddId, 100000},       {AddId, 100064},       {AddId, 100500},     {AddId, 100000 + (1 << 20) + 7},
+        {AddId, 7},            {AddId, 99999},        {AddId, 100032},     {AddId, 100000},  // a second node of one id
+        {AddValueKey, 100031}, {AddValueKey, 100064}, {AddInOtherBucket, 100033}, {RemoveFound, 100000},
+        {RemoveOldest, 100064},
+        {CopyIntoFresh, 0},    {RemoveFound, 100000}, {RemoveFound, 100000}, {AddId, 100031},
+        {RemoveFound, 100000 + (1 << 20) + 7},        {ResetList, 0},      {AddId, 100000 + (1 << 20) - 1},
+        {AddId, 100064},
+    };
+    auto list = std::make_unique<CVariableList>();
+    int n = 0;
+    for (const auto& step : steps) {
+        SCOPED_TRACE("step " + std::to_string(n++));
+        switch (step.op) {
+            case AddId: list->Add(CVariableList::NewNode(step.id)); break;
+            case AddValueKey: {
+                // A value key holding an id-sized number sits in the bucket of its value hash.
+                RValue key;
+                key.v64 = 0;
+                key.v32 = step.id;
+                key.flags = 0;
+                key.kind = KIND_INT32;
+                list->Add(CVariableList::NewValueNode(&key));
+                break;
+            }
+            case AddInOtherBucket: {
+                // An id node whose hash puts it in another bucket: no walk meets it.
+                VariableListNode* node = CVariableList::NewNode(step.id);
+                node->hash = static_cast<uint32_t>(step.id + 1);
+                list->Add(node);
+                break;
+            }
+            case RemoveFound:
+                if (VariableListNode* found = list->FindById(step.id)) list->Remove(found);
+                break;
+            case RemoveOldest: {
+                VariableListNode* oldest = nullptr;
+                for (VariableListNode* b = list->buckets[step.id & 63]; b != nullptr; b = b->nextInBucket)
+                    if (b->key.Kind() == KIND_INT32 && b->key.v32 == step.id) oldest = b;
+                if (oldest != nullptr) list->Remove(oldest);
+                break;
+            }
+            case CopyIntoFresh: {
+                auto copy = std::make_unique<CVariableList>();
+                copy->CopyFrom(list.get());
+                list = std::move(copy);
+                break;
+            }
+            case ResetList: list->Reset(); break;
+        }
+        for (int id : probes) EXPECT_EQ(list->FindById(id), WalkForId(*list, id)) << "id " << id;
+    }
+}
+
+TEST_F(VariableListTest, FindByIdAgreesWithABucketWalkAfterALoad) {
+    int hp = Code_Variable_FindOrAddUser("hp");
+    int mp = Code_Variable_FindOrAddUser("mp");
+    CVariableList list;
+    RValue v = Number(3);
+    list.SetValue(hp, ARRAY_INDEX_NONE, &v);
+    list.SetValue(mp, ARRAY_INDEX_NONE, &v);
+    GrowBuffer buffer;
+    list.Serialise(&buffer);
+    buffer.position = 0;
+    CVariableList loaded;
+    loaded.SetValue(mp + 64, ARRAY_INDEX_NONE, &v);  // replaced by the load
+    ASSERT_TRUE(loaded.Deserialise(&buffer));
+    for (int id : {hp, mp, mp + 64}) EXPECT_EQ(loaded.FindById(id), WalkForId(loaded, id)) << "id " << id;
+    ASSERT_NE(loaded.FindById(mp), nullptr);
+    EXPECT_EQ(loaded.FindById(mp + 64), nullptr);
 }
 
 }  // namespace

@@ -1,0 +1,182 @@
+// The game's variables by slot against the same variables by name: reads and
+// writes agree both ways, an unset one reads undefined, and what the name
+// built-ins list and answer follows every write, through a copy and a save.
+#include <string>
+#include <vector>
+
+#include "common/grow_buffer.h"
+#include "instance/builtin_call.h"
+#include "kit_game.h"
+#include "runtime/core/instance_seam.h"
+#include "runtime/instance/instance.h"
+
+namespace {
+
+using builtincall::Call;
+using kit::Value;
+using kitgame::GameTest;
+
+constexpr int kProbeBlock = 1;  // obj_probeBlock
+
+kit::Inst In(CInstance* i) { return kit::Inst(i); }
+
+class KitVariables : public GameTest {
+protected:
+    void TearDown() override {
+        for (size_t k = 0; k < made.size(); ++k) {
+            CInstance* live = Instance_Find(ids[k]);
+            if (live != nullptr && live == made[k] && !live->marked) bi::instance_destroy(ids[k]);
+        }
+        GameTest::TearDown();
+    }
+    // A new obj_probeBlock.
+    CInstance* Fresh() {
+        const int id = bi::instance_create(0, 0, kProbeBlock).int32();
+        CInstance* i = Instance_Find(id);
+        EXPECT_NE(i, nullptr);
+        made.push_back(i);
+        ids.push_back(id);
+        return i;
+    }
+    static std::vector<std::string> Names(CInstance* i) {
+        RValue r = Call("variable_instance_get_names", nullptr, nullptr, {static_cast<double>(i->id)});
+        std::vector<std::string> out;
+        const Value names(r);
+        RValue_Free(&r);
+        const int n = bi::array_length_1d(names).int32();
+        for (int k = 0; k < n; ++k) out.push_back(names[k].text());
+        return out;
+    }
+    static bool Exists(CInstance* i, const char* name) {
+        return kit::truthy(bi::variable_instance_exists(i->id, name));
+    }
+    static Value ByName(CInstance* i, const char* name) {
+        RValue r = Call("variable_instance_get", nullptr, nullptr, {static_cast<double>(i->id), std::string(name)});
+        return Value::Adopt(&r);
+    }
+    static void SetByName(CInstance* i, const char* name, double value) {
+        RValue r = Call("variable_instance_set", nullptr, nullptr, {static_cast<double>(i->id), std::string(name), value});
+        RValue_Free(&r);
+    }
+    std::vector<CInstance*> made;
+    std::vector<int> ids;
+};
+
+TEST_F(KitVariables, ExistsOnceSetByAnyPath) {
+    using namespace kit::var;
+    CInstance* i = Fresh();
+    In(i)[effectCount] = 3;
+    In(i)[effect][2] = "spark";
+    (void)In(i)[hitList].get();  // read only, never written
+    SetByName(i, "menuWidth", 5);
+    const struct {
+        const char* name;
+        bool exists;
+    } cases[] = {
+        {"effectCount", true},  // written by slot
+        {"effect", true},       // one element written by slot
+        {"menuWidth", true},    // written by name
+        {"hitList", false},     // only read
+        {"menuHeight", false},  // never touched
+        {"x", true},            // built-in
+        {"not_a_variable_of_the_game", false},
+    };
+    for (const auto& c : cases) EXPECT_EQ(Exists(i, c.name), c.exists) << c.name;
+    EXPECT_EQ(LastError(), "");
+}
+
+TEST_F(KitVariables, SlotAndNameAccessAgreeBothWays) {
+    using namespace kit::var;
+    CInstance* i = Fresh();
+    In(i)[effectCount] = 7;
+    In(i)[username] = "kit";
+    EXPECT_EQ(ByName(i, "effectCount"), Value(7));
+    EXPECT_EQ(ByName(i, "username"), Value("kit"));
+    SetByName(i, "effectCount", 11);
+    SetByName(i, "menuHeight", 4.5);
+    EXPECT_EQ(In(i)[effectCount].get(), Value(11));
+    EXPECT_EQ(In(i)[menuHeight].get(), Value(4.5));
+    // By id through another instance's reference too.
+    EXPECT_EQ(kit::of(i->id)[menuHeight].get(), Value(4.5));
+    EXPECT_EQ(LastError(), "");
+}
+
+TEST_F(KitVariables, AnUnsetSlotReadsUndefinedAndStaysUnlisted) {
+    using namespace kit::var;
+    CInstance* i = Fresh();
+    const std::vector<std::string> before = Names(i);
+    EXPECT_TRUE(In(i)[hitList].get().is_undefined());
+    EXPECT_TRUE(kit::of(i->id)[menuHeight].get().is_undefined());
+    EXPECT_TRUE(ByName(i, "hitList").is_undefined());
+    EXPECT_EQ(Names(i), before);
+    EXPECT_EQ(LastError(), "");
+}
+
+TEST_F(KitVariables, TheListFollowsMixedSlotAndNameWritesInItsOwnOrder) {
+    using namespace kit::var;
+    // The list goes by bucket (id AND 63), the later write first within one:
+    // slots 12 and 76 share bucket 44, 13 and 14 come after it.
+    static_assert(kit::slot::effectCount == 12 && kit::slot::effect == 13 && kit::slot::active == 14 &&
+                  kit::slot::buttonID == 76);
+    CInstance* i = Fresh();
+    In(i)[active] = 1;
+    In(i)[effect] = 1;
+    SetByName(i, "effectCount", 2);
+    In(i)[buttonID] = 3;
+    (void)In(i)[hitList].get();
+    const std::vector<std::string> expected = {"buttonID", "effectCount", "effect", "active"};
+    EXPECT_EQ(Names(i), expected);
+    // Writing again moves nothing.
+    SetByName(i, "buttonID", 4);
+    In(i)[effectCount] = 5;
+    EXPECT_EQ(Names(i), expected);
+    EXPECT_EQ(ByName(i, "buttonID"), Value(4));
+    EXPECT_EQ(ByName(i, "effectCount"), Value(5));
+}
+
+TEST_F(KitVariables, ACopyAndASaveCarryTheSlotsAndTheirList) {
+    using namespace kit::var;
+    CInstance* i = Fresh();
+    In(i)[effectCount] = 5;
+    In(i)[username] = "kit";
+    In(i)[effect][1] = 9;
+
+    RValue r = Call("instance_copy", i, i, {0.0});
+    CInstance* copy = Instance_Find(RValue_ToInt32(&r));
+    RValue_Free(&r);
+    ASSERT_NE(copy, nullptr);
+    made.push_back(copy);
+    ids.push_back(copy->id);
+    EXPECT_EQ(In(copy)[effectCount].get(), Value(5));
+    EXPECT_EQ(In(copy)[username].get(), Value("kit"));
+    EXPECT_EQ(Names(copy), Names(i));
+    EXPECT_TRUE(Exists(copy, "effect"));
+    EXPECT_FALSE(Exists(copy, "hitList"));
+    // The copy's array is its own once written.
+    In(copy)[effect][1] = 10;
+    EXPECT_EQ(In(i)[effect].get()[1], Value(9));
+    EXPECT_EQ(In(copy)[effect].get()[1], Value(10));
+
+    GrowBuffer saved;
+    i->WriteSave(&saved);
+    saved.Seek(buffer_seek_start, 0);
+    CInstance* back = new CInstance(0.0f, 0.0f, 0, kProbeBlock, false);
+    ASSERT_TRUE(back->ReadSave(&saved, false));
+    EXPECT_EQ(In(back)[effectCount].get(), Value(5));
+    EXPECT_EQ(In(back)[username].get(), Value("kit"));
+    EXPECT_EQ(In(back)[effect].get()[1], Value(9));
+    EXPECT_TRUE(In(back)[hitList].get().is_undefined());
+    In(back)[effectCount] = 6;
+    EXPECT_EQ(In(back)[effectCount].get(), Value(6));
+    EXPECT_EQ(In(i)[effectCount].get(), Value(5));
+    back->object = nullptr;
+    delete back;
+
+    // A destroyed instance no longer answers by its id.
+    const int id = i->id;
+    bi::instance_destroy(id);
+    EXPECT_FALSE(kit::truthy(bi::variable_instance_exists(id, "effectCount")));
+    EXPECT_EQ(LastError(), "");
+}
+
+}  // namespace
