@@ -16,6 +16,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
+#include <string>
 
 #include "bench/game/bench_input.h"
 #include "game/resources.h"
@@ -98,7 +99,8 @@ void Run(benchmark::State& state, bool draw) {
         const int controller = drassel::FindInstance(obj::obj_game)->id;
         bool ended = false;
         double timed = 0;
-        for (int step = 0; step < kSteps && !ended; ++step) {
+        int step = 0;
+        for (; step < kSteps && !ended; ++step) {
             if (step > 0 && step % kWindow == 0) battle::RestoreFighters(kLevel);
             battle::KeepStock();
             battle::PressPlayer0(step);
@@ -120,7 +122,10 @@ void Run(benchmark::State& state, bool draw) {
         state.SetIterationTime(timed);
         state.ResumeTiming();
         if (ended) {
-            state.SkipWithError("the battle ended");
+            const std::string why = "the battle ended at step " + std::to_string(step - 1) + " (room " +
+                                    std::to_string(drassel::RoomIndex()) + ", last error \"" + drassel::LastError() +
+                                    "\")";
+            state.SkipWithError(why.c_str());
             break;
         }
         ++battles;
