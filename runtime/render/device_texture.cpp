@@ -595,6 +595,7 @@ void DeviceTexture_Upload(DeviceTexture* t) {
             GfxRect all{0, 0, t->width, t->height};
             D3DDevice->StretchRect(t->surface, &all, level0, &all, GFX_TEXF_LINEAR);
         }
+        SurfacePaint_Uploaded(t);
         D3DDevice->Release(level0);
     }
     t->flags &= ~DEVTEX_NEEDS_UPLOAD;

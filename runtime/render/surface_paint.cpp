@@ -60,10 +60,12 @@ struct Paint {
     }
 };
 
-// A surface's last paint; `shows` while nothing else has written to the surface since.
+// A surface's last paint; `shows` while nothing else has written to the surface since, and
+// `uploaded` once the texture that is sampled holds it too.
 struct Painted {
     Paint paint;
     bool shows = false;
+    bool uploaded = false;
 };
 
 // Bumped whenever any texture's pixels change or a texture goes: a paint drawn from textures
@@ -152,6 +154,8 @@ void SurfacePaint_Finish() {
     DeviceTexture* target = HeldTarget;
     const auto found = PaintedTargets.find(target);
     if (found != PaintedTargets.end() && found->second.shows && found->second.paint == Held) {
+        // Becoming the target asked for the copy into the sampled texture; it holds this already.
+        if (found->second.uploaded) target->flags &= ~DEVTEX_NEEDS_UPLOAD;
         HeldTarget = nullptr;
         Held.Clear();
         return;
@@ -163,13 +167,20 @@ void SurfacePaint_Finish() {
     Painted& last = PaintedTargets[target];
     last.paint = Held;
     last.shows = true;
+    last.uploaded = false;
     Held.Clear();
 }
 
 void SurfacePaint_Written(const DeviceTexture* texture) {
     if (texture == nullptr || PaintedTargets.empty()) return;
     auto it = PaintedTargets.find(texture);
-    if (it != PaintedTargets.end()) it->second.shows = false;
+    if (it != PaintedTargets.end()) it->second.shows = it->second.uploaded = false;
+}
+
+void SurfacePaint_Uploaded(const DeviceTexture* texture) {
+    if (PaintedTargets.empty()) return;
+    auto it = PaintedTargets.find(texture);
+    if (it != PaintedTargets.end() && it->second.shows) it->second.uploaded = true;
 }
 
 void SurfacePaint_TargetsWritten() {

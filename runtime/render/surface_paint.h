@@ -25,6 +25,8 @@ void SurfacePaint_Finish();
 
 // Something drew into, cleared or wrote the texture: its last paint no longer shows.
 void SurfacePaint_Written(const DeviceTexture* texture);
+// The texture's render target was copied into the texture that is sampled.
+void SurfacePaint_Uploaded(const DeviceTexture* texture);
 // The current targets were drawn into.
 void SurfacePaint_TargetsWritten();
 // A texture's pixels changed or it is going away: no paint drawn from before matches any more,

@@ -159,6 +159,32 @@ TEST_F(SurfacePaintTest, WorkInTheMiddleOfAPaintSeesItsStart) {
     EXPECT_EQ(px[4 * 16 + 9], 0x00000000u) << "drawn without colour writes";
 }
 
+// A skipped repaint leaves the sampled copy of the surface alone when it
+// already holds the paint, and asks for it when it does not.
+TEST_F(SurfacePaintTest, TheSampledCopyIsMadeOnlyWhenItLacksThePaint) {
+    DeviceTexture* t = GR_Texture_GetD3D(GR_Surface_GetTexture(surface));
+    ASSERT_NE(t, nullptr);
+    Paint(kRed);
+    Paint(kRed);
+    EXPECT_NE(t->flags & DEVTEX_NEEDS_UPLOAD, 0u) << "never copied since the paint";
+    GR_D3D_SetTexture(0, t);
+    EXPECT_EQ(t->flags & DEVTEX_NEEDS_UPLOAD, 0u);
+    Draws();
+    Paint(kRed);
+    EXPECT_EQ(Draws(), 0u);
+    EXPECT_EQ(t->flags & DEVTEX_NEEDS_UPLOAD, 0u) << "the copy holds the paint";
+    Paint(kGreen);
+    EXPECT_NE(t->flags & DEVTEX_NEEDS_UPLOAD, 0u) << "a new paint";
+    const int other = GR_Surface_Create(16, 16, -1);
+    ASSERT_TRUE(GR_Surface_SetTarget(0, other));
+    GR_Draw_ClearAlpha(0x000000, 0.0f);
+    GR_Surface_Draw(surface, 0, 0);
+    GR_Surface_ResetTarget();
+    const std::vector<uint32_t> px = ReadSurface(other);
+    ASSERT_EQ(px.size(), 256u);
+    EXPECT_EQ(px[4 * 16 + 3], 0xFF00FF00u) << "the green paint is sampled";
+}
+
 // A freed surface forgets its paint: one made in its place is drawn.
 TEST_F(SurfacePaintTest, ASurfaceMadeAgainIsDrawn) {
     Paint(kRed);
