@@ -4,9 +4,11 @@
 // 640 x 360 window on the offscreen device. Each repetition restarts the
 // battle and plays 10,000 steps; the main thread's CPU time of steps 0-999
 // and of steps 9,000-9,999 is reported per step (the counters early and
-// late, in ms), step alone and step with drawing. Every 1,000 steps the
-// set-up gives each fighter its stock back and puts back a computer fighter
-// that was knocked out, so the battle is still going at step 9,000.
+// late, in ms), step alone and step with drawing, and the active instances at
+// the end of each window. Every 1,000 steps the set-up gives each fighter its
+// stock back and puts back a computer fighter that was knocked out, and a
+// fighter on its last stock gets its stock back at once, so the battle is
+// still going at step 9,000 whichever way the fight goes.
 #include <benchmark/benchmark.h>
 
 #include <SDL2/SDL.h>
@@ -14,6 +16,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
+#include <string>
 
 #include "bench/game/bench_input.h"
 #include "game/resources.h"
@@ -52,12 +55,14 @@ double ProcessSeconds() {
 
 // The battle from its start again: the camera goes first so its chunk
 // surfaces are freed, then the room restarts (a new game controller) and the
-// fighters spawn.
+// fighters spawn. A battle that was left (it ended) is entered again.
 bool RestartBattle() {
     battle::ReleaseKeys();
     CInstance* controller = drassel::FindInstance(obj::obj_game);
     const int oldController = controller != nullptr ? controller->id : -1;
-    {
+    if (drassel::RoomIndex() != rm::rm_blank) {
+        if (!battle::EnterBattle(kLevelFile, kHumans)) return false;
+    } else {
         AsSetup as;
         bi::instance_destroy(obj::obj_camera);
         bi::room_restart();
@@ -72,7 +77,13 @@ bool RestartBattle() {
 
 struct Window {
     double thread = 0, process = 0;
+    int instances = 0;  // active at the window's end, summed over battles
 };
+
+int LiveInstances() {
+    AsSetup as;
+    return bi::instance_number(-3).int32();  // all
+}
 
 void Run(benchmark::State& state, bool draw) {
     Window early, late;
@@ -88,8 +99,10 @@ void Run(benchmark::State& state, bool draw) {
         const int controller = drassel::FindInstance(obj::obj_game)->id;
         bool ended = false;
         double timed = 0;
-        for (int step = 0; step < kSteps && !ended; ++step) {
+        int step = 0;
+        for (; step < kSteps && !ended; ++step) {
             if (step > 0 && step % kWindow == 0) battle::RestoreFighters(kLevel);
+            battle::KeepStock();
             battle::PressPlayer0(step);
             battle::PressPlayer1(step);
             Window* window = step < kWindow ? &early : step >= kLateStart ? &late : nullptr;
@@ -100,6 +113,7 @@ void Run(benchmark::State& state, bool draw) {
                 window->thread += t;
                 window->process += ProcessSeconds() - p0;
                 timed += t;
+                if (step == kWindow - 1 || step == kSteps - 1) window->instances += LiveInstances();
             }
             CInstance* now = drassel::FindInstance(obj::obj_game);
             ended = !drassel::Running() || drassel::RoomIndex() != rm::rm_blank || now == nullptr || now->id != controller;
@@ -108,7 +122,10 @@ void Run(benchmark::State& state, bool draw) {
         state.SetIterationTime(timed);
         state.ResumeTiming();
         if (ended) {
-            state.SkipWithError("the battle ended");
+            const std::string why = "the battle ended at step " + std::to_string(step - 1) + " (room " +
+                                    std::to_string(drassel::RoomIndex()) + ", last error \"" + drassel::LastError() +
+                                    "\")";
+            state.SkipWithError(why.c_str());
             break;
         }
         ++battles;
@@ -120,6 +137,8 @@ void Run(benchmark::State& state, bool draw) {
     state.counters["late/early"] = early.thread > 0 ? late.thread / early.thread : 0;
     state.counters["early_proc_ms"] = early.process * perStep;
     state.counters["late_proc_ms"] = late.process * perStep;
+    state.counters["early_instances"] = static_cast<double>(early.instances) / battles;
+    state.counters["late_instances"] = static_cast<double>(late.instances) / battles;
 }
 
 void BM_LongBattleStep(benchmark::State& state) { Run(state, false); }

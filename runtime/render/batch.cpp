@@ -10,6 +10,7 @@
 #include "runtime/render/device_texture.h"
 #include "runtime/render/gpu_state.h"
 #include "runtime/render/render_seams.h"
+#include "runtime/render/surface_paint.h"
 #include "runtime/render/vertex_buffer.h"
 #include "runtime/render/shader_state.h"
 #include "runtime/run/command_line.h"
@@ -55,6 +56,9 @@ struct BatchState {
 
 BatchState B;
 
+// Set while GR_Batch_Alloc flushes for a batch that differs from the pending one.
+bool KeepForPaint = false;
+
 uint8_t* Scratch() {
     if (B.scratch == nullptr)
         B.scratch = static_cast<uint8_t*>(MEM_ALLOC(static_cast<uint32_t>(GR_Batch_MaxVerts()) * 64u));
@@ -64,6 +68,7 @@ uint8_t* Scratch() {
 void CountDraw() {
     ++GR_FrameDrawCalls;
     ++GR_TotalDrawCalls;
+    SurfacePaint_TargetsWritten();
 }
 
 void ApplyVertexLayout(uint32_t fvf) {
@@ -294,6 +299,7 @@ int GR_PrimitiveCount(int primType, int count) {
 // --- The batch ---
 
 void* GR_Batch_Alloc(int primType, DeviceTexture* texture, int vertexKind, int count) {
+    // A held paint goes on: the batch that ends here is kept with it (see GR_Batch_Flush).
     if (count < 0) count = 0;
     // Append to the pending batch.
     if (primType == B.primType && texture == B.texture && vertexKind == B.vertexKind && g_GPUState.IsClean() &&
@@ -309,7 +315,13 @@ void* GR_Batch_Alloc(int primType, DeviceTexture* texture, int vertexKind, int c
         }
     }
 
-    GR_Batch_Flush();
+    if (SurfacePaint_Held()) {
+        KeepForPaint = true;
+        GR_Batch_Flush();
+        KeepForPaint = false;
+    } else {
+        GR_Batch_Flush();
+    }
     B.primType = primType;
     B.texture = texture;
     B.vertexKind = vertexKind;
@@ -387,9 +399,64 @@ void GR_Batch_Unalloc(int count) {
     if (vb->used < vb->lockStart) vb->used = vb->lockStart;
 }
 
+namespace {
+
+// The pending batch's vertices and their count; false when there are none to draw.
+bool PendingVertices(const uint8_t** data, int* count) {
+    if (VertexBufferMethod == 2) {
+        *data = B.memory;
+        *count = B.memoryUsed;
+        return true;
+    }
+    D3DVertexBuffer* vb = B.currentVB;
+    if (vb == nullptr) return false;
+    *data = vb->lockPointer;
+    if (vb->flags & D3DVertexBuffer::FLAG_BYTES)
+        *count = B.stride > 0 ? (vb->used - vb->lockStart) / B.stride : 0;
+    else
+        *count = vb->used - vb->lockStart;
+    return true;
+}
+
+// The pending batch handed to the held paint instead of the device, as a flush leaves it.
+bool KeepPendingForPaint() {
+    const uint8_t* data = nullptr;
+    int count = 0;
+    if (B.primType != -1) {
+        if (!PendingVertices(&data, &count)) return false;
+        if (GR_PrimitiveCount(B.primType, count) >= 1 &&
+            !SurfacePaint_KeepBatch(B.primType, B.texture == kNoTexture ? nullptr : B.texture, B.vertexKind, data,
+                                    count))
+            return false;
+        if (VertexBufferMethod == 2) {
+            B.memoryUsed = 0;
+        } else {
+            B.currentVB->Unlock();
+            if (IntelWorkarounds && !(B.currentVB->flags & D3DVertexBuffer::FLAG_BYTES))
+                B.currentVB->used = B.currentVB->capacity;
+        }
+        B.primType = -1;
+        B.noAppend = true;
+        B.texture = kNoTexture;
+        B.vertexKind = 0;
+    }
+    return g_GPUState.IsClean();
+}
+
+}  // namespace
+
 void GR_Batch_Flush() {
     const bool profile = ProfilerActive;
     if (profile) Profiler_Push(6, 14);
+    if (SurfacePaint_Held()) {
+        // Only a batch that ends because the next one differs stays with the paint; anything
+        // else that flushes draws the paint first.
+        if (KeepForPaint && g_GPUState.IsClean() && KeepPendingForPaint()) {
+            if (profile) Profiler_Pop();
+            return;
+        }
+        SurfacePaint_Release();
+    }
     if (B.primType != -1) {
         if (D3DDevice != nullptr) {
             GR_D3D_SetTexture(BaseTextureStage, B.texture == kNoTexture ? nullptr : B.texture);
@@ -445,6 +512,25 @@ void GR_Batch_Draw(int primType, int count, const void* data, int vertexKind) {
         }
         D3DDevice->DrawPrimitive(static_cast<uint32_t>(primType), 0, static_cast<uint32_t>(primitives));
     }
+    CountDraw();
+}
+
+void GR_Batch_EndPaint() {
+    if (!SurfacePaint_Held()) return;
+    if (g_GPUState.IsClean() && KeepPendingForPaint())
+        SurfacePaint_Finish();
+    else
+        GR_Batch_Flush();
+}
+
+void GR_Batch_DrawVertices(int primType, DeviceTexture* texture, int vertexKind, const void* data, int count) {
+    const int primitives = GR_PrimitiveCount(primType, count);
+    if (primitives < 1 || D3DDevice == nullptr) return;
+    GR_D3D_SetTexture(BaseTextureStage, texture);
+    const uint32_t fvf = GR_FVFFromVertexSize(vertexKind);
+    ApplyVertexLayout(fvf);
+    D3DDevice->DrawPrimitiveUP(static_cast<uint32_t>(primType), static_cast<uint32_t>(primitives), data,
+                               static_cast<uint32_t>(GR_VertexSizeFromFVF(fvf)));
     CountDraw();
 }
 

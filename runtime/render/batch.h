@@ -84,6 +84,11 @@ void GR_Batch_Unalloc(int count);
 // Draws the pending batch, then writes the dirty GPU states.
 void GR_Batch_Flush();
 void GR_Batch_Draw(int primType, int count, const void* data, int vertexKind);
+// The end of a held surface paint (the target's reset): the pending batch joins it, and it is
+// matched or drawn (see surface_paint.h).
+void GR_Batch_EndPaint();
+// Draws count vertices from caller memory with the texture, at once (no batching).
+void GR_Batch_DrawVertices(int primType, DeviceTexture* texture, int vertexKind, const void* data, int count);
 void GR_Batch_EndFrame();
 void GR_Batch_Free();
 // The pending batch's vertices and their count (null when nothing is pending).

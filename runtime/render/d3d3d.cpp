@@ -14,6 +14,7 @@
 #include "runtime/render/lights.h"
 #include "runtime/render/matrix.h"
 #include "runtime/render/shader.h"
+#include "runtime/render/surface_paint.h"
 #include "runtime/run/archive.h"
 #include "runtime/run/debug_overlay.h"
 
@@ -174,17 +175,23 @@ void GR_3D_SetProjectionPerspective(float x, float y, float width, float height,
     SkipSpriteCulling = false;
 }
 
+void GR_D3D_ClearDevice(uint32_t colour, uint32_t flags) {
+    uint32_t deviceFlags = 0;
+    if (flags & CLEAR_TARGET) deviceFlags |= GFX_CLEAR_TARGET;
+    if (flags & CLEAR_ZBUFFER) deviceFlags |= GFX_CLEAR_ZBUFFER;
+    if (flags & CLEAR_STENCIL) deviceFlags |= GFX_CLEAR_STENCIL;
+    if (deviceFlags == 0) return;
+    D3DDevice->Clear(0, nullptr, deviceFlags, ToDeviceColour(colour), 1.0f, 0);
+    SurfacePaint_TargetsWritten();
+}
+
 void GR_D3D_Clear(uint32_t colour, float depth, int stencil, uint32_t flags) {
     (void)depth;
     (void)stencil;
     if (D3DDevice == nullptr || flags == 0 || SceneDepth != 1) return;
     GR_Batch_Flush();
     if (!ManualClears) {
-        uint32_t deviceFlags = 0;
-        if (flags & CLEAR_TARGET) deviceFlags |= GFX_CLEAR_TARGET;
-        if (flags & CLEAR_ZBUFFER) deviceFlags |= GFX_CLEAR_ZBUFFER;
-        if (flags & CLEAR_STENCIL) deviceFlags |= GFX_CLEAR_STENCIL;
-        if (deviceFlags != 0) D3DDevice->Clear(0, nullptr, deviceFlags, ToDeviceColour(colour), 1.0f, 0);
+        if (!((flags & CLEAR_TARGET) && SurfacePaint_HoldClear(colour, flags))) GR_D3D_ClearDevice(colour, flags);
     } else {
         ManualClear(colour, flags);
     }

@@ -50,6 +50,8 @@ void GR_3D_SetProjectionPerspective(float x, float y, float width, float height,
 // colour 0xAABBGGRR; only inside a scene. depth and stencil are not used: the
 // depth buffer is cleared to 1.0 and the stencil to 0.
 void GR_D3D_Clear(uint32_t colour, float depth, int stencil, uint32_t flags);
+// The device clear of the current targets (CLEAR_* flags), without a flush.
+void GR_D3D_ClearDevice(uint32_t colour, uint32_t flags);
 // 1 table fog, 2 vertex fog, 0 none.
 int GR_D3D_GetFogCaps();
 void GR_D3D_InitFrameTimer();

@@ -24,6 +24,7 @@
 #include "runtime/render/main_window.h"
 #include "runtime/render/matrix.h"
 #include "runtime/render/render_seams.h"
+#include "runtime/render/surface_paint.h"
 #include "runtime/render/vertex_buffer.h"
 #include "runtime/render/surface.h"
 #include "runtime/render/d3d3d.h"
@@ -390,6 +391,7 @@ bool GR_D3D_Reset() {
     }
     GR_D3D_PopAllRenderTargets();
     if (D3DDevice == nullptr) return false;
+    SurfacePaint_Forget();
     GfxDisplayMode mode;
     if (!HeadlessDevice && GfxFailed(D3DDevice->GetDisplayMode(&mode))) return false;
     if (!FullScreen && MultisampleType != 0 &&
@@ -705,6 +707,7 @@ void GR_D3D_Shutdown() {
 }
 
 void GR_D3D_ReleaseDevice() {
+    SurfacePaint_Forget();
     GR_D3D_DropRenderTargets();
     if (D3DDevice != nullptr) {
         // Bindings go first, so every released object is really gone before the device.

@@ -11,6 +11,7 @@
 #include "runtime/core/memory_manager.h"
 #include "runtime/render/batch.h"
 #include "runtime/render/device.h"
+#include "runtime/render/surface_paint.h"
 #include "runtime/render/texture_compress.h"
 #include "runtime/run/command_line.h"
 #include "runtime/run/error_report.h"
@@ -422,6 +423,7 @@ DeviceTexture* DeviceTexture_Create(int width, int height, int, uint32_t flags, 
 
 bool DeviceTexture_CreateFromPixels(DeviceTexture* t, int level, int width, int height, const void* pixels) {
     if (t == nullptr || pixels == nullptr || t->pixels == nullptr) return false;
+    SurfacePaint_TextureChanged(t);
     if (t->format == TEXFMT_A4R4G4B4) {
         const int w = width < t->width ? width : t->width;
         const int h = height < t->height ? height : t->height;
@@ -564,6 +566,7 @@ void DeviceTexture_EnsureCreated(DeviceTexture* t) {
 
 bool GR_D3D_UpdateTextureRect(DeviceTexture* t, int x, int y, int width, int height) {
     if (t == nullptr || t->pixels == nullptr) return false;
+    SurfacePaint_TextureChanged(t);
     if (!t->texture) return true;
     int x0 = x < 0 ? 0 : x, y0 = y < 0 ? 0 : y;
     int x1 = x + width > t->width ? t->width : x + width;
@@ -592,6 +595,7 @@ void DeviceTexture_Upload(DeviceTexture* t) {
             GfxRect all{0, 0, t->width, t->height};
             D3DDevice->StretchRect(t->surface, &all, level0, &all, GFX_TEXF_LINEAR);
         }
+        SurfacePaint_Uploaded(t);
         D3DDevice->Release(level0);
     }
     t->flags &= ~DEVTEX_NEEDS_UPLOAD;
@@ -614,6 +618,7 @@ void GR_D3D_SetTexture(int stage, DeviceTexture* t) {
 
 void GR_D3D_SetTextureBlending(bool modulate) {
     if (D3DDevice == nullptr) return;
+    GR_D3D_NoteTextureBlending(modulate);
     if (modulate) {
         D3DDevice->SetTextureStageState(0, GFX_TSS_COLOROP, GFX_TOP_MODULATE);
         D3DDevice->SetTextureStageState(0, GFX_TSS_COLORARG1, GFX_TA_TEXTURE);
@@ -713,6 +718,7 @@ DeviceTexture* GR_D3D_GetRenderTarget(int stage) {
 
 void GR_D3D_FreeTexture(DeviceTexture* t) {
     if (t == nullptr || !DeviceTexture_IsLive(t)) return;
+    SurfacePaint_TextureChanged(t);
     GR_Batch_DropTexture(t);
     for (int i = 0; i < RenderTargetStackDepth; ++i)
         for (DeviceTexture* saved : RenderTargetStack[i].textures)
@@ -737,6 +743,7 @@ void GR_D3D_FreeTexture(DeviceTexture* t) {
 
 void GR_D3D_FlushTexture(DeviceTexture* t) {
     if (!CreateTexturesOnDemand || t == nullptr) return;
+    SurfacePaint_TextureChanged(t);
     GR_Batch_DropTexture(t);
     for (int i = 0; i < RenderTargetStackDepth; ++i)
         for (DeviceTexture*& saved : RenderTargetStack[i].textures)

@@ -8,6 +8,7 @@
 #include "runtime/render/device.h"
 #include "runtime/render/device_texture.h"
 #include "runtime/render/surface.h"
+#include "runtime/render/surface_paint.h"
 #include "runtime/render/texture.h"
 
 namespace {
@@ -154,6 +155,7 @@ uint32_t* GR_D3D_ReadSurfacePixels(DeviceTexture* surface, int x, int y, int wid
 void GR_D3D_WriteSurfacePixels(const uint32_t* pixels, DeviceTexture* surface, int x, int y, int width, int height) {
     GR_Batch_Flush();
     if (pixels == nullptr || surface == nullptr || !DeviceUsable()) return;
+    SurfacePaint_Written(surface);
     if (x < 0) x = 0;
     if (y < 0) y = 0;
     if (width <= 0 || height <= 0) return;
@@ -198,6 +200,7 @@ void GR_D3D_CopySurface(DeviceTexture* destination, int dx, int dy, DeviceTextur
                         int height) {
     GR_Batch_Flush();
     if (destination == nullptr || source == nullptr || D3DDevice == nullptr) return;
+    SurfacePaint_Written(destination);
     EnsureCreated(destination);
     EnsureCreated(source);
     if (sx < 0) {

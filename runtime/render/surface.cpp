@@ -197,6 +197,7 @@ bool GR_Surface_SetTarget(int stage, int id) {
 
 bool GR_Surface_ResetTarget() {
     if (D3DDevice == nullptr) return false;
+    GR_Batch_EndPaint();
     GR_Batch_Flush();
     if (!GR_D3D_PopRenderTarget()) return false;
     if (SurfaceStackTop < SURFACE_STACK_PUSH_WORDS) {

@@ -169,6 +169,15 @@ inline void RestoreFighters(const LevelShape& shape) {
     }
 }
 
+// A fighter down to its last stock gets its stock back, so no fighter runs
+// out between two restores however the fight goes.
+inline void KeepStock() {
+    namespace var = kit::var;
+    drassel::InSetup as;
+    for ([[maybe_unused]] CInstance* f : kit::with(obj::obj_parentPlayer))
+        if (kit::self[var::stock] <= 1) kit::self[var::stock] = 3;
+}
+
 // Player 0 (the left of the keyboard: D, Space, J, A, W, S, K, each held for
 // three frames of every six) and player 1 (the arrows and the letters beside
 // them: Left, P, O, Right, Up, Down, I, each held four frames of every eight)

@@ -186,6 +186,36 @@ TEST_F(Chunks, TerrainIsPaintedIntoEveryChunkItReaches) {
     EXPECT_EQ(drassel::LastError(), "");
 }
 
+// A source whose own draw event changes its box is tested with the box it has
+// after drawing into one chunk when the next chunk is painted: a collision
+// box that takes its holder's wider sprite in the first chunk reaches into
+// the second.
+TEST_F(Chunks, ASourceThatGrowsWhileDrawingIsPaintedWhereItNowReaches) {
+    CInstance* holder = Block(0, 0, 16, 16);
+    Set(holder, var::sprite_index, spr::spr_block);
+    CInstance* box = Make(1000, 40, obj::obj_collisionBox);
+    Set(box, var::sprite_index, spr::spr_pixel);
+    Set(box, var::image_xscale, 2);
+    Set(box, var::image_yscale, 2);
+    Set(box, var::holder, holder->id);
+    Block(2000, 0, 16, 16);
+    Prepare();
+    double wide = 0;
+    {
+        scene::InGame g(anchor);
+        wide = 2 * bi::sprite_get_width(spr::spr_block).real();
+    }
+    ASSERT_GT(1000 + wide, 1030) << "the holder's sprite reaches past the first chunk";
+    CInstance* camera = NewCamera();
+    drassel::Frames(1);
+    ASSERT_EQ(Rows(camera, var::surf2), 2);
+    EXPECT_EQ(Num(box, var::sprite_index), spr::spr_block);
+    const double s1 = Cell(camera, var::surf2, 1, kSurface);
+    EXPECT_EQ(Pixel(s1, 1026 - 1024, 41) >> 24, 255u) << "the grown box in the second chunk";
+    EXPECT_EQ(Num(box, var::x), 1000);
+    EXPECT_EQ(drassel::LastError(), "");
+}
+
 // A lost chunk surface is made and painted again in the next frame; the
 // others are left as they are.
 TEST_F(Chunks, OnlyALostChunkIsMadeAgain) {

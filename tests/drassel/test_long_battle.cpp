@@ -43,7 +43,8 @@ std::map<int, int> LiveByObject() {
 }
 
 // Off until a battle frame is cheap enough for 10,000 drawn steps to fit the
-// suite's time limit (today they take over five minutes of CPU).
+// suite's time limit (today they take about four and a half minutes of CPU,
+// most of it the software rasteriser drawing the scenery; the test passes).
 TEST(LongBattle, DISABLED_NoObjectHasMoreInstancesAtTheEndThanEarlyOn) {
     drassel::BootOptions options;
     options.saveFiles = {{"controls.ini", drassel::kTwoKeyboardPlayers}};

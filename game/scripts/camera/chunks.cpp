@@ -3,6 +3,9 @@
 // the back decorations, surf2 the terrain, surf3 the front decorations.
 // A grid is a 2-D array, one row per chunk: surface, x, y, width, height,
 // state; row 0 also carries the grid's state.
+#include <cmath>
+#include <vector>
+
 #include "game/resources.h"
 #include "game/scripts/camera/camera.h"
 #include "game/scripts/utilities/utilities.h"
@@ -148,22 +151,76 @@ void paint_decorations(const Grid& g, const Value& k) {
     }
 }
 
+// The terrain sources of one repaint, gathered once in painting order with
+// the box each had then, so a chunk visits only the sources that may reach
+// into it instead of walking every terrain instance again.
+struct TerrainSource {
+    Value id;
+    double left, top, right, bottom;
+};
+
+// How far a source's box may move between the gathering and a chunk's test
+// (the position shifts into a chunk's frame and back) and still be found.
+constexpr double kBoxSlack = 1;
+
+// The box a source is tested with: its sprite's box at its position.
+void source_box(TerrainSource& s) {
+    const Value bx = self[x] - self[sprite_xoffset], by = self[y] - self[sprite_yoffset];
+    s.left = bx.real();
+    s.top = by.real();
+    s.right = (bx + self[sprite_width]).real();
+    s.bottom = (by + self[sprite_height]).real();
+}
+
+bool box_near(const TerrainSource& a, const TerrainSource& b) {
+    return std::fabs(a.left - b.left) <= kBoxSlack && std::fabs(a.top - b.top) <= kBoxSlack &&
+           std::fabs(a.right - b.right) <= kBoxSlack && std::fabs(a.bottom - b.bottom) <= kBoxSlack;
+}
+
+struct TerrainSources {
+    std::vector<TerrainSource> list;
+    // Set when a source's draw event moved or resized it beyond the slack:
+    // from then on every source is tested as if none had been gathered.
+    bool testAll = false;
+};
+
+TerrainSources gather_terrain_sources() {
+    TerrainSources sources;
+    for_each_terrain_source([&] {
+        TerrainSource s{self[id], 0, 0, 0, 0};
+        source_box(s);
+        sources.list.push_back(s);
+    });
+    return sources;
+}
+
 // Each terrain source that reaches into chunk k draws itself onto the chunk's
 // surface from the chunk's corner, and gets its position back.
-void paint_terrain(const Grid& g, const Value& k) {
-    for_each_terrain_source([&] {
-        const Value bx = self[x] - self[sprite_xoffset], by = self[y] - self[sprite_yoffset];
-        const Value bw = self[sprite_width], bh = self[sprite_height];
-        if (!(bx < g(k, kX) + g(k, kWidth))) return;
-        if (!(bx + bw >= g(k, kX))) return;
-        if (!(by < g(k, kY) + g(k, kHeight))) return;
-        if (!(by + bh >= g(k, kY))) return;
-        self[x] -= g(k, kX);
-        self[y] -= g(k, kY);
-        bi::event_perform(8, 0);
-        self[x] += g(k, kX);
-        self[y] += g(k, kY);
-    });
+void paint_terrain(const Grid& g, const Value& k, TerrainSources& sources) {
+    const double chunkLeft = Value(g(k, kX)).real(), chunkTop = Value(g(k, kY)).real();
+    const double chunkRight = Value(g(k, kX) + g(k, kWidth)).real();
+    const double chunkBottom = Value(g(k, kY) + g(k, kHeight)).real();
+    for (TerrainSource& s : sources.list) {
+        if (!sources.testAll && !(s.left - kBoxSlack < chunkRight && s.right + kBoxSlack >= chunkLeft &&
+                                  s.top - kBoxSlack < chunkBottom && s.bottom + kBoxSlack >= chunkTop))
+            continue;
+        for ([[maybe_unused]] CInstance* i : with(s.id)) {
+            const Value bx = self[x] - self[sprite_xoffset], by = self[y] - self[sprite_yoffset];
+            const Value bw = self[sprite_width], bh = self[sprite_height];
+            if (!(bx < g(k, kX) + g(k, kWidth))) continue;
+            if (!(bx + bw >= g(k, kX))) continue;
+            if (!(by < g(k, kY) + g(k, kHeight))) continue;
+            if (!(by + bh >= g(k, kY))) continue;
+            self[x] -= g(k, kX);
+            self[y] -= g(k, kY);
+            bi::event_perform(8, 0);
+            self[x] += g(k, kX);
+            self[y] += g(k, kY);
+            TerrainSource now = s;
+            source_box(now);
+            if (!box_near(now, s)) sources.testAll = true;
+        }
+    }
 }
 
 // Finds lost surfaces, makes them again and repaints what needs it. A chunk
@@ -188,6 +245,8 @@ void upkeep(const Grid& g) {
         if (redraw == 0) redraw = 1;
     }
     if (redraw == 0) return;
+    TerrainSources sources;
+    bool gathered = false;
     for (Value k = 0; k < g.rows(); k = k + 1) {
         if (!(redraw == 2 || g(k, kState) == kNewSurface)) continue;
         if (!truthy(bi::surface_exists(g(k, kSurface)))) continue;
@@ -201,10 +260,13 @@ void upkeep(const Grid& g) {
         }
         g(k, kState) = kDrawn;
         bi::draw_clear_alpha(16777215, 0);
-        if (g.terrain())
-            paint_terrain(g, k);
-        else
+        if (g.terrain()) {
+            if (!gathered) sources = gather_terrain_sources();
+            gathered = true;
+            paint_terrain(g, k, sources);
+        } else {
             paint_decorations(g, k);
+        }
         bi::surface_reset_target();
     }
 }
