@@ -2,6 +2,7 @@
 
 #include <cstring>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "runtime/render/batch.h"
@@ -164,8 +165,9 @@ void SurfacePaint_Finish() {
     HeldTarget = nullptr;
     DrawHeld();
     Releasing = false;
+    // The held paint becomes the surface's last one; the old one's storage is reused for the next.
     Painted& last = PaintedTargets[target];
-    last.paint = Held;
+    std::swap(last.paint, Held);
     last.shows = true;
     last.uploaded = false;
     Held.Clear();
