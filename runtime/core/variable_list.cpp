@@ -89,7 +89,7 @@ VariableListNode* CVariableList::WalkForId(int id) const {
 void CVariableList::IndexAdded(VariableListNode* node) {
     if (node->key.Kind() != KIND_INT32) return;
     const int id = node->key.v32;
-    const uint32_t slot = static_cast<uint32_t>(id) - static_cast<uint32_t>(SLOT_INDEX_BASE_ID);
+    const uint32_t slot = static_cast<uint32_t>(id) - static_cast<uint32_t>(VARIABLE_ID_USER_BASE);
     if (slot >= SLOT_INDEX_LIMIT || (node->hash & 63u) != (static_cast<uint32_t>(id) & 63u)) return;
     const int32_t page = static_cast<int32_t>(slot / SLOT_PAGE_SIZE);
     if (page >= slotPageCount) {
@@ -108,7 +108,7 @@ void CVariableList::IndexAdded(VariableListNode* node) {
 void CVariableList::IndexRemoved(const VariableListNode* node) {
     if (node->key.Kind() != KIND_INT32) return;
     const int id = node->key.v32;
-    const uint32_t slot = static_cast<uint32_t>(id) - static_cast<uint32_t>(SLOT_INDEX_BASE_ID);
+    const uint32_t slot = static_cast<uint32_t>(id) - static_cast<uint32_t>(VARIABLE_ID_USER_BASE);
     if (slot >= static_cast<uint32_t>(slotPageCount) * SLOT_PAGE_SIZE) return;
     VariableListNode** page = slotPages[slot / SLOT_PAGE_SIZE];
     if (page == nullptr || page[slot % SLOT_PAGE_SIZE] != node) return;

@@ -7,6 +7,7 @@
 
 #include "runtime/core/memory_manager.h"
 #include "runtime/core/rvalue.h"
+#include "runtime/core/variable_access.h"
 
 class IBuffer;
 
@@ -43,7 +44,7 @@ public:
     // The node a bucket walk finds first for the id; ids of user slots come
     // straight from the slot index.
     VariableListNode* FindById(int id) const {
-        const uint32_t slot = static_cast<uint32_t>(id) - static_cast<uint32_t>(SLOT_INDEX_BASE_ID);
+        const uint32_t slot = static_cast<uint32_t>(id) - static_cast<uint32_t>(VARIABLE_ID_USER_BASE);
         if (slot < static_cast<uint32_t>(slotPageCount) * SLOT_PAGE_SIZE) {
             VariableListNode* const* page = slotPages[slot / SLOT_PAGE_SIZE];
             return page != nullptr ? page[slot % SLOT_PAGE_SIZE] : nullptr;
@@ -77,9 +78,9 @@ public:
     bool Deserialise(IBuffer* buffer);
 
 private:
-    // Ids 100000 .. 100000 + SLOT_INDEX_LIMIT - 1 are indexed by slot, in
-    // pages of SLOT_PAGE_SIZE made when a node of theirs is added.
-    static constexpr int32_t SLOT_INDEX_BASE_ID = 100000;
+    // User slot ids, from VARIABLE_ID_USER_BASE on, are indexed by slot (at
+    // most SLOT_INDEX_LIMIT), in pages of SLOT_PAGE_SIZE made when a node of
+    // theirs is added.
     static constexpr uint32_t SLOT_PAGE_SIZE = 32;
     static constexpr uint32_t SLOT_INDEX_LIMIT = 1u << 20;
 
