@@ -23,7 +23,6 @@ Value& Value::operator=(const Value& o) {
     return *this;
 }
 
-
 std::string Value::text() const {
     if (v_.Kind() != KIND_STRING) return {};
     const char* s = RValue_GetCString(&v_);
