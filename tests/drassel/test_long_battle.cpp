@@ -42,9 +42,9 @@ std::map<int, int> LiveByObject() {
     return counts;
 }
 
-// Off until a battle frame is cheap enough for 10,000 drawn steps to fit the
-// suite's time limit (today they take about four and a half minutes of CPU,
-// most of it the software rasteriser drawing the scenery; the test passes).
+// Disabled for the test discovery: 10,000 drawn steps take minutes of CPU, most
+// of it the software rasteriser drawing the scenery, so ctest runs it as its
+// own entry (LongBattle) with a longer time limit.
 TEST(LongBattle, DISABLED_NoObjectHasMoreInstancesAtTheEndThanEarlyOn) {
     drassel::BootOptions options;
     options.saveFiles = {{"controls.ini", drassel::kTwoKeyboardPlayers}};
