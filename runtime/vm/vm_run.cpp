@@ -13,10 +13,8 @@
 #include "runtime/core/object_base.h"
 #include "runtime/core/seam.h"
 #include "runtime/core/seams.h"
-#include "runtime/net/extension.h"
 #include "runtime/run/archive.h"
 #include "runtime/run/command_line.h"
-#include "runtime/run/run_seams.h"
 #include "runtime/run/runner.h"
 #include "runtime/run/script_table.h"
 #include "runtime/scriptobj/code_runner.h"
@@ -24,6 +22,7 @@
 #include "runtime/scriptobj/js_seams.h"
 #include "runtime/vm/vm_exec.h"
 #include "runtime/vm/vm_internal.h"
+#include "runtime/vm/vm_link.h"
 #include "runtime/vm/vm_services.h"
 
 VMExec* CurrentVM = nullptr;
@@ -143,7 +142,7 @@ uint8_t* CallById(int32_t id, int argc, uint8_t* sp, VMExec* vm) {
         return VM_CallScript(Script_Get(id - CALLABLE_SCRIPT_BASE), argc, sp, vm, nullptr, nullptr);
     RValue result;
     RValue_SetNumber(&result, 0.0);
-    Extension_Call(id - CALLABLE_EXTENSION_BASE, argc, vm::AsValue(sp), &result);
+    VmLink->Extension_Call(id - CALLABLE_EXTENSION_BASE, argc, vm::AsValue(sp), &result);
     CurrentVM = vm;
     return ReplaceArgumentsWithResult(sp, argc, &result);
 }
@@ -247,7 +246,7 @@ void RunGuarded(VMExec* vm, RValue* result, bool debugger) {
                         int64_t now = Timing_GetTime();
                         if (now - DebugLastTick > 500000) {
                             DebugLastTick = now;
-                            TickDebugger();
+                            VmLink->TickDebugger();
                         }
                     }
                     bool stop = DebugBreakRequested;
@@ -565,13 +564,13 @@ uint8_t* Break(uint32_t word, uint8_t* sp, uint32_t*, VMExec* vm) {
     bool stop = true;
     BreakpointRow* row = VM_FindBreakpoint(address);
     if (ArchiveHasLayers && row != nullptr && row->condition != nullptr && row->conditionSize > 0) {
-        double value = Debug_EvaluateCondition(row->condition, row->conditionSize);
+        double value = VmLink->Debug_EvaluateCondition(row->condition, row->conditionSize);
         stop = value > 0.5 || RuntimeErrorRaised;
         RuntimeErrorRaised = false;
     }
     vm->pc = at;
     VM_RestoreBreakpoints();
-    if (stop && DebuggerConnected) Debug_BreakLoop(nullptr);
+    if (stop && DebuggerConnected) VmLink->Debug_BreakLoop(nullptr);
     const uint32_t real = vm->codeWords[at / 4];
     vm->pc = at + VM_InstructionLength(real);
     VMHandler handler = VM_OpcodeTable[(real >> 24) & 31];
