@@ -19,11 +19,11 @@
 #include "runtime/instance/instance.h"
 #include "runtime/io/io_state.h"
 #include "runtime/net/debug_link.h"
+#include "runtime/net/debugger_run.h"
 #include "runtime/net/net_server.h"
 #include "runtime/render/main_window.h"
 #include "runtime/run/archive.h"
 #include "runtime/run/error_report.h"
-#include "runtime/run/profiler.h"
 #include "runtime/run/room.h"
 #include "runtime/run/run_state.h"
 #include "runtime/run/runner.h"
@@ -67,7 +67,7 @@ void ForgetRow(BreakpointRow* row) {
 // ---- Pause, run, step ----
 
 void Debug_SetPaused(bool paused) {
-    TheProfiler.SetPaused(paused);
+    DebuggerRun->Profiler_SetPaused(paused);
     RunState.debuggerPause = paused;
     DebugStepLine = -1;
     DebugStepText = nullptr;
@@ -318,7 +318,7 @@ namespace {
 bool RunBreakLoop() {
     DebugBreakRequested = false;
     RunState.debuggerPause = true;
-    TheProfiler.SetPaused(true);
+    DebuggerRun->Profiler_SetPaused(true);
     for (;;) {
         Debug_PickInstance();
         DebugLink.lastTick = Timing_GetTime();
@@ -377,7 +377,7 @@ uint32_t ModalThreadProc(Thread* thread) {
 }  // namespace
 
 void Debug_StartModalThread() {
-    TheProfiler.SetPaused(true);
+    DebuggerRun->Profiler_SetPaused(true);
     if (DebugLink.modalThread != nullptr) return;
     DebugBreakRequested = false;
     auto* thread = new Thread();
@@ -389,7 +389,7 @@ void Debug_StartModalThread() {
 }
 
 void Debug_StopModalThread() {
-    TheProfiler.SetPaused(false);
+    DebuggerRun->Profiler_SetPaused(false);
     Thread* thread = DebugLink.modalThread;
     if (thread == nullptr) return;
     thread->RequestStop();

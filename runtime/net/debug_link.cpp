@@ -15,15 +15,13 @@
 #include "runtime/core/strings.h"
 #include "runtime/data/buffer_manager.h"
 #include "runtime/instance/commands.h"
+#include "runtime/net/debugger_run.h"
 #include "runtime/net/net_server.h"
 #include "runtime/net/net_socket.h"
 #include "runtime/net/network.h"
 #include "runtime/render/main_window.h"
-#include "runtime/run/debug_overlay.h"
-#include "runtime/run/profiler.h"
 #include "runtime/run/run_services.h"
 #include "runtime/run/run_state.h"
-#include "runtime/run/run_loop.h"
 #include "runtime/run/runner.h"
 #include "runtime/vm/vm_exec.h"
 
@@ -185,7 +183,7 @@ void TickDebugger() {
     if (DebugLink.server == nullptr) return;
     if (DebugLink.holdAtStart && !RunState.debuggerPause) {
         DebugLink.holdAtStart = false;
-        Run_EnterFirstRoom();
+        DebuggerRun->Run_EnterFirstRoom();
         RunState.debuggerPause = false;
     }
     if (DebugLink.announce) Debug_Ping();
@@ -193,7 +191,7 @@ void TickDebugger() {
         Debug_PickInstance();
         if (RunState.debuggerPause) return;
     }
-    DebugLink.fpsSum += FrameStats_GetFpsReal();
+    DebugLink.fpsSum += DebuggerRun->FrameStats_GetFpsReal();
     ++DebugLink.fpsFrames;
 }
 
@@ -221,7 +219,7 @@ void Debug_SetConnected(bool connected) {
     }
     OutputConsole->Output("Debugger disconnected\n");
     RunState.frameWaitEnabled = true;
-    TheProfiler.SetEnabled(false);
+    DebuggerRun->Profiler_SetEnabled(false);
 }
 
 void DebuggerDestroyIPSocket() {
@@ -270,13 +268,13 @@ void ProcessDebugPacket(DebugReplyTarget target, IBuffer* reply, const uint8_t* 
             Debug_SendGameStructure(target, reply);
             break;
         case 3:
-            TheProfiler.SetPaused(true);
+            DebuggerRun->Profiler_SetPaused(true);
             DebugStepText = nullptr;
             DebugStepLine = -1;
             RunState.debuggerPause = true;
             break;
         case 4:
-            TheProfiler.SetPaused(false);
+            DebuggerRun->Profiler_SetPaused(false);
             RunState.debuggerPause = false;
             DebugStepText = nullptr;
             DebugStepLine = -1;

@@ -15,6 +15,7 @@
 #include "runtime/instance/instance.h"
 #include "runtime/net/debug_link.h"
 #include "runtime/net/debug_tags.h"
+#include "runtime/net/debugger_run.h"
 #include "runtime/net/net_server.h"
 #include "runtime/net/net_socket.h"
 #include "runtime/render/batch.h"
@@ -22,8 +23,6 @@
 #include "runtime/render/surface.h"
 #include "runtime/render/texture.h"
 #include "runtime/run/archive.h"
-#include "runtime/run/debug_overlay.h"
-#include "runtime/run/profiler.h"
 #include "runtime/run/run_state.h"
 #include "runtime/vm/vm_debug_state.h"
 #include "runtime/vm/vm_exec.h"
@@ -85,9 +84,9 @@ void Debug_ReadStatus(IBuffer* request, IBuffer* reply) {
         Debug_ClearTags();
     }
     Debug_WriteConsoleOutput(reply);
-    TheProfiler.SetEnabled((flags & 1) != 0);
+    DebuggerRun->Profiler_SetEnabled((flags & 1) != 0);
     RunState.frameWaitEnabled = (flags & 2) == 0;
-    TheProfiler.WriteCapture(reply);
+    DebuggerRun->Profiler_WriteCapture(reply);
 }
 
 void Debug_ReadState(IBuffer* request, IBuffer* reply) {

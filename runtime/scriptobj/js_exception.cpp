@@ -7,9 +7,13 @@
 #include "runtime/core/memory_manager.h"
 #include "runtime/core/variable_access.h"
 #include "runtime/core/variable_names.h"
-#include "runtime/run/script_table.h"
+#include "runtime/scriptobj/code_runner.h"
 #include "runtime/scriptobj/js_function.h"
 
+bool ExceptionPending = false;
+VMExec* ExceptionHandlerVM = nullptr;
+uint8_t* ExceptionHandlerStack = nullptr;
+RValue ThrownValue = {{0.0}, 0, KIND_UNDEFINED};
 bool JSExceptionInFlight = false;
 
 TKObjectBase* JS_ErrorPrototype = nullptr;
@@ -21,28 +25,6 @@ TKObjectBase* JS_TypeErrorPrototype = nullptr;
 TKObjectBase* JS_URIErrorPrototype = nullptr;
 
 namespace {
-
-VMCallFrame* FrameOf(VMExec* context) {
-    return context != nullptr ? reinterpret_cast<VMCallFrame*>(context->framePosition) : nullptr;
-}
-
-// Drops the innermost call frame of a context. The argument globals describe
-// the current run; for an outer run they are swapped with the ones its inner
-// run keeps for it while the frame goes.
-uint8_t* DropFrame(uint8_t* position, VMExec* context) {
-    if (context == CurrentVM || context->child == nullptr) return VM_ReturnFromCall(position, context);
-    VMExec* inner = context->child;
-    const int32_t count = ArgumentCount;
-    RValue* array = ArgumentArray;
-    ArgumentCount = inner->savedArgumentCount;
-    ArgumentArray = inner->savedArgumentArray;
-    position = VM_ReturnFromCall(position, context);
-    inner->savedArgumentCount = ArgumentCount;
-    inner->savedArgumentArray = ArgumentArray;
-    ArgumentCount = count;
-    ArgumentArray = array;
-    return position;
-}
 
 void Throw(const char* typeName, TKObjectBase* prototype, const char* message) {
     RValue text;
@@ -75,20 +57,20 @@ std::string TextOf(TKObjectBase* object, const char* name) {
 }  // namespace
 
 void JS_TryHook(RValue&, CInstance*, CInstance*, int argc, RValue* args) {
-    VMCallFrame* frame = FrameOf(CurrentVM);
-    if (frame == nullptr) return;
+    TryHook** slot = Executor->CurrentTryHookSlot();
+    if (slot == nullptr) return;
     auto* hook = static_cast<TryHook*>(MEM_ALLOC(sizeof(TryHook)));
-    hook->previous = frame->tryHook;
+    hook->previous = *slot;
     hook->catchPosition = argc > 0 ? TKGetInt32(args, 0) : -1;
     hook->finallyPosition = argc > 1 ? TKGetInt32(args, 1) : -1;
-    frame->tryHook = hook;
+    *slot = hook;
 }
 
 void JS_TryUnhook(RValue&, CInstance*, CInstance*, int, RValue*) {
-    VMCallFrame* frame = FrameOf(CurrentVM);
-    if (frame == nullptr || frame->tryHook == nullptr) return;
-    TryHook* hook = frame->tryHook;
-    frame->tryHook = hook->previous;
+    TryHook** slot = Executor->CurrentTryHookSlot();
+    if (slot == nullptr || *slot == nullptr) return;
+    TryHook* hook = *slot;
+    *slot = hook->previous;
     MEM_FREE(hook);
 }
 
@@ -111,30 +93,7 @@ void JS_ThrowBuiltin(RValue&, CInstance*, CInstance*, int argc, RValue* args) {
 }
 
 void JS_Unwind() {
-    bool found = false;
-    for (VMExec* context = CurrentVM; context != nullptr && !found; context = context->parent) {
-        VMCallFrame* frame = FrameOf(context);
-        uint8_t* position = context->framePosition;
-        while (context->callDepth > 0 && frame != nullptr && frame->tryHook == nullptr) {
-            position = DropFrame(position, context);
-            frame = FrameOf(context);
-        }
-        JSUnwindFrame = position;
-        JSExceptionPending = true;
-        if (frame != nullptr && frame->tryHook != nullptr) {
-            const TryHook* hook = frame->tryHook;
-            if (hook->catchPosition != -1) {
-                context->pc = hook->catchPosition;
-                JSHandlerContext = context;
-                found = true;
-            } else if (hook->finallyPosition != -1) {
-                context->pc = hook->finallyPosition;
-                JSHandlerContext = context;
-                found = true;
-            }
-        }
-    }
-    if (found) return;
+    if (Executor->UnwindToHandler()) return;
     JSExceptionPending = false;
     // The text of the value may itself throw: that inner report stays plain.
     static bool reporting = false;

@@ -3,11 +3,27 @@
 // seven error types.
 #pragma once
 
+#include <cstdint>
+
 #include "runtime/core/functions.h"
 #include "runtime/scriptobj/js_object.h"
-#include "runtime/vm/vm_exec.h"
 
-// The exception state lives in the executor: these are its names here.
+struct VMExec;
+
+// A try block's handler positions, on the call frame that runs the block.
+struct TryHook {
+    TryHook* previous;
+    int32_t catchPosition;
+    int32_t finallyPosition;
+};
+
+// The exception state, read by the executor.
+extern bool ExceptionPending;
+extern VMExec* ExceptionHandlerVM;
+extern uint8_t* ExceptionHandlerStack;
+extern RValue ThrownValue;
+
+// The names of the exception state here.
 // JSThrownValue: the value last thrown (holds its reference until the next throw).
 inline RValue& JSThrownValue = ThrownValue;
 // Unwinding chose a handler (or looks for one); native calls report status 2.

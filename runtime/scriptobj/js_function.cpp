@@ -14,9 +14,9 @@
 #include "runtime/core/variable_list.h"
 #include "runtime/core/variable_names.h"
 #include "runtime/run/script_table.h"
+#include "runtime/scriptobj/code_runner.h"
 #include "runtime/scriptobj/js_exception.h"
 #include "runtime/scriptobj/js_global.h"
-#include "runtime/vm/vm_exec.h"
 
 TKObjectBase* JS_FunctionPrototype = nullptr;
 
@@ -53,7 +53,7 @@ TKObjectBase* ScopeOf(const TKObjectBase* function) {
 
 // A fresh scope object linked to the function's "[[Scope]]".
 TKObjectBase* NewCallScope(const TKObjectBase* function) {
-    TKObjectBase* scope = TKObject_Create(MaxLocalVariableCount);
+    TKObjectBase* scope = TKObject_Create(Executor->MaxLocalVariableCount());
     scope->scopeLink = ScopeOf(function);
     return scope;
 }
@@ -67,7 +67,7 @@ void RunScript(TKObjectBase* function, TKObjectBase* receiver, RValue* result, T
     JS_CreateArgumentsObject(&arguments, function, argc, args);
     if (ProfilerActive) Profiler_Push(1, code != nullptr ? code->codeIndex : -1);
     CInstance* self = JS_AsInstance(receiver);
-    VM_Exec(code, self, self, result, scope, argc, args, 0, arguments.obj);
+    Executor->VM_Exec(code, self, self, result, scope, argc, args, 0, arguments.obj);
     if (ProfilerActive) Profiler_Pop();
 }
 
@@ -344,12 +344,8 @@ void JS_ScriptRef(RValue& result, CInstance*, CInstance*, int argc, RValue* args
     CCode* code = script->GetCode();
     TKObjectBase::AddPtr(function, "[[Call_Cpp]]", nullptr, 0);
     TKObjectBase::AddPtr(function, "[[HasInstance]]", reinterpret_cast<void*>(&JS_DefaultHasInstance), 0);
-    TKObjectBase* scope = nullptr;
-    if (CurrentVM != nullptr) {
-        scope = CurrentVM->locals;
-        // The running code must not free the scope this function closes over.
-        CurrentVM->localsGiven = true;
-    }
+    // The running code must not free the scope this function closes over.
+    TKObjectBase* scope = Executor->TakeCurrentLocals();
     TKObjectBase::AddObject(function, "[[Scope]]", scope, 0);
     TKObjectBase::AddPtr(function, "[[FormalParameters]]", nullptr, 0);
     TKObjectBase::AddPtr(function, "[[Code]]", code, 0);

@@ -62,12 +62,6 @@ struct VMCallFrame {
     RValue* callerArgumentArrayOutside;  // the saved array when it lies outside the stack
 };
 
-struct TryHook {
-    TryHook* previous;
-    int32_t catchPosition;
-    int32_t finallyPosition;
-};
-
 // Type codes of operands and stack entries.
 enum VMType : int {
     VM_DOUBLE = 0,
@@ -90,10 +84,6 @@ constexpr uint32_t VM_BREAK_WORD = 0xFF0F0000u;
 // Globals of the machine.
 extern VMExec* CurrentVM;
 extern int32_t MaxLocalVariableCount;
-extern bool ExceptionPending;
-extern VMExec* ExceptionHandlerVM;
-extern uint8_t* ExceptionHandlerStack;
-extern RValue ThrownValue;
 extern bool VariableNotFound;
 extern bool DebuggerConnected;
 extern int32_t DebugStepMode;

@@ -13,23 +13,20 @@
 #include "runtime/core/object_base.h"
 #include "runtime/core/seam.h"
 #include "runtime/core/seams.h"
-#include "runtime/net/extension.h"
 #include "runtime/run/archive.h"
 #include "runtime/run/command_line.h"
-#include "runtime/run/run_seams.h"
 #include "runtime/run/runner.h"
 #include "runtime/run/script_table.h"
+#include "runtime/scriptobj/code_runner.h"
+#include "runtime/scriptobj/js_exception.h"
 #include "runtime/scriptobj/js_seams.h"
 #include "runtime/vm/vm_exec.h"
 #include "runtime/vm/vm_internal.h"
+#include "runtime/vm/vm_link.h"
 #include "runtime/vm/vm_services.h"
 
 VMExec* CurrentVM = nullptr;
 int32_t MaxLocalVariableCount = 0;
-bool ExceptionPending = false;
-VMExec* ExceptionHandlerVM = nullptr;
-uint8_t* ExceptionHandlerStack = nullptr;
-RValue ThrownValue = {{0.0}, 0, KIND_UNDEFINED};
 bool DebuggerConnected = false;
 int32_t DebugStepMode = -1;
 bool DebugBreakRequested = false;
@@ -145,7 +142,7 @@ uint8_t* CallById(int32_t id, int argc, uint8_t* sp, VMExec* vm) {
         return VM_CallScript(Script_Get(id - CALLABLE_SCRIPT_BASE), argc, sp, vm, nullptr, nullptr);
     RValue result;
     RValue_SetNumber(&result, 0.0);
-    Extension_Call(id - CALLABLE_EXTENSION_BASE, argc, vm::AsValue(sp), &result);
+    VmLink->Extension_Call(id - CALLABLE_EXTENSION_BASE, argc, vm::AsValue(sp), &result);
     CurrentVM = vm;
     return ReplaceArgumentsWithResult(sp, argc, &result);
 }
@@ -249,7 +246,7 @@ void RunGuarded(VMExec* vm, RValue* result, bool debugger) {
                         int64_t now = Timing_GetTime();
                         if (now - DebugLastTick > 500000) {
                             DebugLastTick = now;
-                            TickDebugger();
+                            VmLink->TickDebugger();
                         }
                     }
                     bool stop = DebugBreakRequested;
@@ -567,13 +564,13 @@ uint8_t* Break(uint32_t word, uint8_t* sp, uint32_t*, VMExec* vm) {
     bool stop = true;
     BreakpointRow* row = VM_FindBreakpoint(address);
     if (ArchiveHasLayers && row != nullptr && row->condition != nullptr && row->conditionSize > 0) {
-        double value = Debug_EvaluateCondition(row->condition, row->conditionSize);
+        double value = VmLink->Debug_EvaluateCondition(row->condition, row->conditionSize);
         stop = value > 0.5 || RuntimeErrorRaised;
         RuntimeErrorRaised = false;
     }
     vm->pc = at;
     VM_RestoreBreakpoints();
-    if (stop && DebuggerConnected) Debug_BreakLoop(nullptr);
+    if (stop && DebuggerConnected) VmLink->Debug_BreakLoop(nullptr);
     const uint32_t real = vm->codeWords[at / 4];
     vm->pc = at + VM_InstructionLength(real);
     VMHandler handler = VM_OpcodeTable[(real >> 24) & 31];
@@ -659,4 +656,89 @@ void VM_PatchBreakpoints() {
 void VM_RestoreBreakpoints() {
     for (int i = VM_BREAKPOINT_ROWS - 1; i >= 0; --i)
         if (BreakpointTable[i].address != nullptr) *BreakpointTable[i].address = BreakpointTable[i].savedWord;
+}
+
+// ---- The object runtime's entry points ----
+
+namespace {
+
+VMCallFrame* FrameOf(VMExec* context) {
+    return context != nullptr ? reinterpret_cast<VMCallFrame*>(context->framePosition) : nullptr;
+}
+
+// Drops the innermost call frame of a context. The argument globals describe
+// the current run; for an outer run they are swapped with the ones its inner
+// run keeps for it while the frame goes.
+uint8_t* DropFrame(uint8_t* position, VMExec* context) {
+    if (context == CurrentVM || context->child == nullptr) return VM_ReturnFromCall(position, context);
+    VMExec* inner = context->child;
+    const int32_t count = ArgumentCount;
+    RValue* array = ArgumentArray;
+    ArgumentCount = inner->savedArgumentCount;
+    ArgumentArray = inner->savedArgumentArray;
+    position = VM_ReturnFromCall(position, context);
+    inner->savedArgumentCount = ArgumentCount;
+    inner->savedArgumentArray = ArgumentArray;
+    ArgumentCount = count;
+    ArgumentArray = array;
+    return position;
+}
+
+bool UnwindToHandler() {
+    bool found = false;
+    for (VMExec* context = CurrentVM; context != nullptr && !found; context = context->parent) {
+        VMCallFrame* frame = FrameOf(context);
+        uint8_t* position = context->framePosition;
+        while (context->callDepth > 0 && frame != nullptr && frame->tryHook == nullptr) {
+            position = DropFrame(position, context);
+            frame = FrameOf(context);
+        }
+        JSUnwindFrame = position;
+        JSExceptionPending = true;
+        if (frame != nullptr && frame->tryHook != nullptr) {
+            const TryHook* hook = frame->tryHook;
+            if (hook->catchPosition != -1) {
+                context->pc = hook->catchPosition;
+                JSHandlerContext = context;
+                found = true;
+            } else if (hook->finallyPosition != -1) {
+                context->pc = hook->finallyPosition;
+                JSHandlerContext = context;
+                found = true;
+            }
+        }
+    }
+    return found;
+}
+
+TryHook** CurrentTryHookSlot() {
+    VMCallFrame* frame = FrameOf(CurrentVM);
+    return frame != nullptr ? &frame->tryHook : nullptr;
+}
+
+TKObjectBase* TakeCurrentLocals() {
+    TKObjectBase* scope = nullptr;
+    if (CurrentVM != nullptr) {
+        scope = CurrentVM->locals;
+        CurrentVM->localsGiven = true;
+    }
+    return scope;
+}
+
+const CodeRunner VmCodeRunner = {
+    VM_Exec,
+    []() -> int32_t { return MaxLocalVariableCount; },
+    TakeCurrentLocals,
+    CurrentTryHookSlot,
+    UnwindToHandler,
+};
+
+}  // namespace
+
+const CodeRunner* Executor = &VmCodeRunner;
+
+const CodeRunner* CodeRunner_Install(const CodeRunner* runner) {
+    const CodeRunner* previous = Executor;
+    Executor = runner != nullptr ? runner : &VmCodeRunner;
+    return previous;
 }

@@ -1,6 +1,5 @@
 // Services of other subsystems that the bytecode machine calls: the script
-// object runtime's exceptions, comparisons and objects, extension functions
-// and the debugger link's breakpoint conditions.
+// object runtime's exceptions, comparisons and objects.
 #pragma once
 
 #include <cstdint>
@@ -17,8 +16,6 @@ int JS_RelationalCompare(RValue* result, const RValue* x, const RValue* y, bool 
 // 0 on success; the result is a number.
 int JS_Equals(RValue* result, const RValue* x, const RValue* y);
 bool JS_StrictEquals(const RValue* x, const RValue* y);
-// Runs a breakpoint's condition code; the value it gives.
-double Debug_EvaluateCondition(const void* condition, uint32_t size);
 // Member read object[key] (runtime/scriptobj/js_member.h); false when not answered.
 bool JS_GetMember(const RValue* object, const RValue* key, RValue* result);
 // Named property read through the prototype chain (getters run); 0 on success.

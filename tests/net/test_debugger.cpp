@@ -24,9 +24,12 @@
 #include "runtime/data/ds_entry_points.h"
 #include "runtime/instance/instance.h"
 #include "runtime/net/debug_link.h"
+#include "runtime/net/debugger_run.h"
 #include "runtime/net/net_server.h"
 #include "runtime/net/net_socket.h"
 #include "runtime/run/archive.h"
+#include "runtime/run/debug_overlay.h"
+#include "runtime/run/run_loop.h"
 #include "runtime/run/run_state.h"
 #include "runtime/run/script_table.h"
 #include "runtime/vm/vm_exec.h"
@@ -674,4 +677,26 @@ TEST_F(DebuggerLink, BreakpointsTakeOnlyInstructionsOfLoadedCode) {
     EXPECT_EQ(rows(), 0);
     Debug_ClearBreakpoints();
     EXPECT_EQ(words, a.words);
+}
+
+namespace {
+std::vector<std::string> g_runnerCalls;
+}  // namespace
+
+TEST(DebuggerRunTable, PauseAndDisconnectReachTheProfilerThroughTheInstalledTable) {
+    EXPECT_EQ(DebuggerRun->FrameStats_GetFpsReal, &FrameStats_GetFpsReal);
+    EXPECT_EQ(DebuggerRun->Run_EnterFirstRoom, &Run_EnterFirstRoom);
+    DebuggerRunServices fake = *DebuggerRun;
+    fake.Profiler_SetPaused = [](bool on) { g_runnerCalls.push_back(on ? "pause" : "resume"); };
+    fake.Profiler_SetEnabled = [](bool on) { g_runnerCalls.push_back(on ? "enable" : "disable"); };
+    const DebuggerRunServices* previous = DebuggerRunServices_Install(&fake);
+    const bool wasPaused = RunState.debuggerPause;
+    const bool waited = RunState.frameWaitEnabled;
+    Debug_SetPaused(true);
+    Debug_SetConnected(false);
+    RunState.debuggerPause = wasPaused;
+    RunState.frameWaitEnabled = waited;
+    EXPECT_EQ(DebuggerRunServices_Install(nullptr), &fake);
+    EXPECT_EQ(DebuggerRun, previous) << "NULL restores the runner's table";
+    EXPECT_EQ(g_runnerCalls, (std::vector<std::string>{"pause", "disable"}));
 }

@@ -4,6 +4,7 @@
 
 #include <set>
 
+#include "runtime/scriptobj/code_runner.h"
 #include "scriptobj/core_fixture.h"
 
 namespace {
@@ -224,6 +225,38 @@ TEST_F(ExceptionTest, ErrorToString) {
     RValue r = Num(0);
     JS_ErrorProto_toString(r, JS_AsInstance(NewPlain()), nullptr, 0, nullptr);
     EXPECT_TRUE(RaisedOnce("TypeError: NoMessage"));
+}
+
+
+// The object runtime reaches the executor through the installed table only.
+TryHook* FakeHookSlot = nullptr;
+int FakeUnwinds = 0;
+
+TEST_F(ExceptionTest, HooksAndUnwindingGoThroughTheInstalledRunner) {
+    EXPECT_EQ(Executor->VM_Exec, &VM_Exec);
+    EXPECT_EQ(Executor->MaxLocalVariableCount(), MaxLocalVariableCount);
+    CodeRunner fake = *Executor;
+    fake.CurrentTryHookSlot = []() -> TryHook** { return &FakeHookSlot; };
+    fake.UnwindToHandler = []() {
+        ++FakeUnwinds;
+        return true;
+    };
+    const CodeRunner* previous = CodeRunner_Install(&fake);
+    RValue r = Num(0);
+    RValue args[2] = {Num(7), Num(9)};
+    JS_TryHook(r, nullptr, nullptr, 2, args);
+    const TryHook hook = FakeHookSlot != nullptr ? *FakeHookSlot : TryHook{nullptr, -1, -1};
+    JS_ThrowTypeError("NoMessage");
+    JS_TryUnhook(r, nullptr, nullptr, 0, nullptr);
+    EXPECT_EQ(CodeRunner_Install(nullptr), &fake);
+    EXPECT_EQ(Executor, previous) << "NULL restores the executor's table";
+    ClearException();
+
+    EXPECT_EQ(hook.catchPosition, 7);
+    EXPECT_EQ(hook.finallyPosition, 9);
+    EXPECT_EQ(FakeHookSlot, nullptr) << "the unhook takes the hook off the slot";
+    EXPECT_EQ(FakeUnwinds, 1);
+    EXPECT_EQ(Errors(), 0) << "the table's handler took the exception";
 }
 
 }  // namespace

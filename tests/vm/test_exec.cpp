@@ -11,7 +11,11 @@
 #include "runtime/core/memory_log.h"
 #include "runtime/core/memory_manager.h"
 #include "runtime/core/object_base.h"
+#include "runtime/net/debug_link.h"
+#include "runtime/net/extension.h"
+#include "runtime/run/archive.h"
 #include "runtime/run/script_table.h"
+#include "runtime/vm/vm_link.h"
 #include "vm/vm_asm.h"
 
 namespace {
@@ -607,4 +611,83 @@ TEST_F(VmExec, AllocationLogNamesTheRunningCodeAndItsCallersWithLines) {
         at = body + n;
     }
     EXPECT_TRUE(found);
+}
+
+namespace {
+
+// Extension calls and the debugger's stops reach the link layer through the
+// installed table.
+struct LinkCalls {
+    int extensionId = -1;
+    int extensionArgc = -1;
+    double firstArgument = 0;
+    int conditions = 0;
+    int breaks = 0;
+};
+LinkCalls g_link;
+
+}  // namespace
+
+TEST_F(VmExec, ExtensionCallsAndBreakpointsGoThroughTheInstalledLink) {
+    EXPECT_EQ(VmLink->Extension_Call, &Extension_Call);
+    EXPECT_EQ(VmLink->Debug_EvaluateCondition, &Debug_EvaluateCondition);
+    EXPECT_EQ(VmLink->Debug_BreakLoop, &Debug_BreakLoop);
+    EXPECT_EQ(VmLink->TickDebugger, &TickDebugger);
+    VmLinkServices fake = *VmLink;
+    fake.Extension_Call = [](int id, int argc, RValue* args, RValue* result) {
+        g_link.extensionId = id;
+        g_link.extensionArgc = argc;
+        g_link.firstArgument = args[0].val;
+        RValue_SetNumber(result, 31);
+        return true;
+    };
+    fake.Debug_EvaluateCondition = [](const void*, uint32_t) {
+        ++g_link.conditions;
+        return 0.0;
+    };
+    fake.Debug_BreakLoop = [](const char*) { ++g_link.breaks; };
+    const VmLinkServices* previous = VmLinkServices_Install(&fake);
+    g_link = {};
+
+    Asm call;
+    call.PushImm(6).Conv(VM_INT32, VM_VARIABLE).Call(CALLABLE_EXTENSION_BASE + 3, 1).Ret();
+    const double called = Run(call).val;
+
+    // a breakpoint whose condition gives 0 runs on; one without a condition stops
+    Asm body;
+    body.PushImm(5).Conv(VM_INT32, VM_VARIABLE).Ret();
+    TestCode code(body.words);
+    const uint8_t condition[4] = {1, 2, 3, 4};
+    const bool savedLayers = ArchiveHasLayers;
+    ArchiveHasLayers = true;
+    DebuggerConnected = true;
+    double results[2] = {0, 0};
+    int breaks[2] = {0, 0};
+    for (int i = 0; i < 2; ++i) {
+        VM_ClearBreakpoints();
+        VM_AddBreakpoint(&code.words[0], i == 0 ? sizeof condition : 0, i == 0 ? condition : nullptr);
+        VM_PatchBreakpoints();
+        RValue result;
+        RValue_SetUndefined(&result);
+        VM_Exec(code.code, nullptr, nullptr, &result, nullptr, 0, nullptr, 0, nullptr);
+        VM_RestoreBreakpoints();
+        results[i] = result.val;
+        breaks[i] = g_link.breaks;
+    }
+    VM_ClearBreakpoints();
+    DebuggerConnected = false;
+    ArchiveHasLayers = savedLayers;
+    EXPECT_EQ(VmLinkServices_Install(nullptr), &fake);
+    EXPECT_EQ(VmLink, previous) << "NULL restores the link layer's table";
+
+    EXPECT_EQ(called, 31.0);
+    EXPECT_EQ(g_link.extensionId, 3);
+    EXPECT_EQ(g_link.extensionArgc, 1);
+    EXPECT_EQ(g_link.firstArgument, 6.0);
+    EXPECT_EQ(g_link.conditions, 1);
+    EXPECT_EQ(breaks[0], 0) << "a false condition does not stop";
+    EXPECT_EQ(breaks[1], 1);
+    EXPECT_EQ(results[0], 5.0);
+    EXPECT_EQ(results[1], 5.0) << "the real instruction runs after the stop";
+    EXPECT_EQ(code.words[0], Word(0x84, VM_INT32, 0, 5)) << "the code is left as it was";
 }

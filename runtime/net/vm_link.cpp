@@ -1,0 +1,25 @@
+// The link layer's entry points of the bytecode machine: extension calls and
+// the remote debugger.
+#include "runtime/vm/vm_link.h"
+
+#include "runtime/net/debug_link.h"
+#include "runtime/net/extension.h"
+
+namespace {
+
+const VmLinkServices NetVmLinkServices = {
+    Extension_Call,
+    TickDebugger,
+    Debug_BreakLoop,
+    Debug_EvaluateCondition,
+};
+
+}  // namespace
+
+const VmLinkServices* VmLink = &NetVmLinkServices;
+
+const VmLinkServices* VmLinkServices_Install(const VmLinkServices* services) {
+    const VmLinkServices* previous = VmLink;
+    VmLink = services != nullptr ? services : &NetVmLinkServices;
+    return previous;
+}
