@@ -14,8 +14,8 @@
 #include "runtime/core/variable_access.h"
 #include "runtime/core/variable_list.h"
 #include "runtime/core/variable_names.h"
-#include "runtime/instance/function_misc.h"
 #include "runtime/run/command_line.h"
+#include "runtime/run/function_misc.h"
 #include "runtime/run/run_seams.h"
 
 using namespace instworld;

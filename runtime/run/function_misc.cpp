@@ -1,4 +1,4 @@
-#include "runtime/instance/function_misc.h"
+#include "runtime/run/function_misc.h"
 
 #include "runtime/net/dll.h"
 
