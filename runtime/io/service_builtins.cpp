@@ -5,7 +5,6 @@
 #include "platform/threads.h"
 #include "platform/timing.h"
 #include "runtime/core/argget.h"
-#include "runtime/core/builtin_vars_global.h"
 #include "runtime/core/console.h"
 #include "runtime/core/constants.h"
 #include "runtime/core/functions.h"

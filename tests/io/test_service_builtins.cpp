@@ -4,7 +4,6 @@
 #include <set>
 
 #include "io/service_fixture.h"
-#include "runtime/core/builtin_vars_global.h"
 #include "runtime/core/constants.h"
 #include "runtime/core/memory_manager.h"
 #include "runtime/core/variable_access.h"
@@ -14,6 +13,7 @@
 #include "runtime/render/device.h"
 #include "runtime/render/main_window.h"
 #include "runtime/run/archive.h"
+#include "runtime/run/builtin_vars_global.h"
 #include "runtime/run/command_line.h"
 #include "runtime/run/game_load.h"
 #include "runtime/run/run_loop.h"
