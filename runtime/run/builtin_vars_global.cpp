@@ -16,7 +16,6 @@
 #include "runtime/instance/instance.h"
 #include "runtime/io/date_builtins.h"
 #include "runtime/io/io_state.h"
-#include "runtime/io/service_builtins.h"
 #include "runtime/io/window_state.h"
 #include "runtime/run/archive.h"
 #include "runtime/run/builtin_vars_instance.h"
@@ -31,6 +30,7 @@
 #include "runtime/run/run_state.h"
 #include "runtime/run/runner.h"
 #include "runtime/run/script_table.h"
+#include "runtime/run/service_builtins.h"
 
 extern int ApplicationSurfaceId;
 

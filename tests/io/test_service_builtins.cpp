@@ -8,7 +8,6 @@
 #include "runtime/core/memory_manager.h"
 #include "runtime/core/variable_access.h"
 #include "runtime/io/achievement.h"
-#include "runtime/io/service_builtins.h"
 #include "runtime/io/platform_services.h"
 #include "runtime/render/device.h"
 #include "runtime/render/main_window.h"
@@ -18,6 +17,7 @@
 #include "runtime/run/game_load.h"
 #include "runtime/run/run_loop.h"
 #include "runtime/run/runner.h"
+#include "runtime/run/service_builtins.h"
 
 namespace {
 

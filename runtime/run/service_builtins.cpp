@@ -1,4 +1,4 @@
-#include "runtime/io/service_builtins.h"
+#include "runtime/run/service_builtins.h"
 
 #include <cstring>
 
@@ -25,7 +25,6 @@
 #include "runtime/run/run_loop.h"
 #include "runtime/run/runner.h"
 
-Mutex* AchievementCacheMutex = nullptr;
 Mutex* ServiceCallbackMutex = nullptr;
 
 namespace {

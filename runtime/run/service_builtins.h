@@ -5,8 +5,7 @@
 
 class Mutex;
 
-// Guards the achievement cache and the service-callback queue.
-extern Mutex* AchievementCacheMutex;
+// Guards the service-callback queue.
 extern Mutex* ServiceCallbackMutex;
 
 // Sets the pause request (the window became inactive to another program).
