@@ -11,7 +11,6 @@
 #include <random>
 #include <vector>
 
-#include "runtime/core/builtin_vars_instance.h"
 #include "runtime/core/code.h"
 #include "runtime/graphics/sprite.h"
 #include "runtime/graphics/sprite_table.h"
@@ -21,6 +20,7 @@
 #include "runtime/instance/instance.h"
 #include "runtime/instance/object.h"
 #include "runtime/instance/object_lists.h"
+#include "runtime/run/builtin_vars_instance.h"
 #include "runtime/run/room.h"
 #include "runtime/run/run_seams.h"
 #include "runtime/run/run_state.h"

@@ -5,8 +5,6 @@
 #include <ctime>
 #include "runtime/core/seam.h"
 
-#include "runtime/core/builtin_vars_global.h"
-#include "runtime/core/builtin_vars_instance.h"
 #include "runtime/core/constants.h"
 #include "runtime/core/error.h"
 

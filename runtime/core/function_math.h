@@ -61,6 +61,9 @@ void choose_typed(RValue* result, int count, RValue** values);
 // Comparator of median: 0 when a - b is exactly 0, -1 when a < b, else 1.
 int Median_Compare(const void* a, const void* b);
 
+// The point lies in the triangle: barycentric u, v >= 0 and u + v < 1.
+bool Math_PointInTriangle(double px, double py, double x1, double y1, double x2, double y2, double x3, double y3);
+
 // ---- Built-ins ----
 #define MATH_BUILTIN(name) void name(RValue& result, CInstance* self, CInstance* other, int argc, RValue* args)
 

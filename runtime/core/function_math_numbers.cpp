@@ -408,3 +408,19 @@ void F_RandomSetSeed(RValue& result, CInstance*, CInstance*, int, RValue* args) 
 void F_RandomGetSeed(RValue& result, CInstance*, CInstance*, int, RValue*) { SetNumber(result, RandomSeed); }
 
 void F_Randomize(RValue& result, CInstance*, CInstance*, int, RValue*) { SetNumber(result, Random_Randomize()); }
+
+bool Math_PointInTriangle(double px, double py, double x1, double y1, double x2, double y2, double x3, double y3) {
+    const double ax = x2 - x1, ay = y2 - y1;
+    const double bx = x3 - x1, by = y3 - y1;
+    const double qx = px - x1, qy = py - y1;
+    const double aa = ax * ax + ay * ay;
+    const double ab = ax * bx + ay * by;
+    const double bb = bx * bx + by * by;
+    const double qa = qx * ax + qy * ay;
+    const double qb = qx * bx + qy * by;
+    const double denominator = aa * bb - ab * ab;
+    if (denominator == 0.0) return false;
+    const double u = (bb * qa - ab * qb) / denominator;
+    const double v = (aa * qb - ab * qa) / denominator;
+    return u >= 0.0 && v >= 0.0 && u + v < 1.0;
+}

@@ -176,3 +176,6 @@ extern int FontDynamicTextureSize;
 // font_texture_page_size.
 int64_t Font_GetTexturePageSize();
 void Font_SetTexturePageSize(int64_t size);
+
+// The font_* members of the resource family.
+void InitFontFunctions();

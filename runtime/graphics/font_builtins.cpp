@@ -5,7 +5,6 @@
 #include "runtime/core/functions.h"
 #include "runtime/core/rvalue.h"
 #include "runtime/graphics/font.h"
-#include "runtime/graphics/resource_families.h"
 #include "runtime/graphics/sprite_table.h"
 #include "runtime/run/error_report.h"
 

@@ -19,6 +19,10 @@ void Sprite_Free();
 void SpriteClass_Shutdown();
 
 bool Sprite_Exists(int index);
+int CSprite_GetWidth(CSprite* sprite);
+int CSprite_GetHeight(CSprite* sprite);
+int CSprite_GetXOrigin(CSprite* sprite);
+int CSprite_GetYOrigin(CSprite* sprite);
 // A sprite's playback speed and its type (1 frames per game frame, else
 // frames per second), read by the animation step of the new room layout.
 float CSprite_GetPlaybackSpeed(CSprite* sprite);

@@ -5,7 +5,6 @@
 #include <cmath>
 #include <utility>
 
-#include "runtime/core/builtin_vars_instance.h"
 #include "runtime/core/rvalue.h"
 #include "runtime/core/seams.h"
 #include "runtime/instance/collision_tree.h"

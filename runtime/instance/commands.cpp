@@ -3,7 +3,6 @@
 #include <cmath>
 #include <cstdio>
 
-#include "runtime/core/builtin_vars_instance.h"
 #include "runtime/core/memory_manager.h"
 #include "runtime/graphics/png_writer.h"
 #include "runtime/instance/instance.h"

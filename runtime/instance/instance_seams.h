@@ -43,9 +43,12 @@ bool Sprite_Exists(int index);
 CSprite* Sprite_Get(int index);
 int CSprite_GetFrameCount(CSprite* sprite);
 bool CSprite_IsSkeleton(CSprite* sprite);
+int CSprite_GetWidth(CSprite* sprite);
+int CSprite_GetHeight(CSprite* sprite);
+int CSprite_GetXOrigin(CSprite* sprite);
+int CSprite_GetYOrigin(CSprite* sprite);
 // What the bounding box reads of a mask sprite: its own box (inclusive) and
-// its precise (per-pixel) flag. Origin and size: CSprite_GetXOrigin and the
-// others of runtime/core/builtin_vars_instance.h.
+// its precise (per-pixel) flag.
 struct SpriteMaskBox {
     int32_t left, top, right, bottom;
 };

@@ -11,9 +11,10 @@
 #include "runtime/core/strings.h"
 #include "runtime/data/load_save.h"
 #include "runtime/graphics/graphics_seams.h"
-#include "runtime/io/service_builtins.h"
 
 #include "runtime/io/service_common.h"
+
+Mutex* AchievementCacheMutex = nullptr;
 
 namespace {
 

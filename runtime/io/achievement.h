@@ -5,6 +5,11 @@
 
 #include <cstdint>
 
+class Mutex;
+
+// Guards the achievement cache (made by the service built-ins' registrar).
+extern Mutex* AchievementCacheMutex;
+
 struct AchievementCacheEntry {
     AchievementCacheEntry* next;
     AchievementCacheEntry* previous;

@@ -86,6 +86,9 @@ extern std::vector<CGesture*> ActiveGestures;      // list order
 extern std::vector<GestureEventRecord> GestureEvents;  // this frame's, in queue order
 // The running gesture event's map, -1 otherwise.
 extern int GestureEventDataMap;
+// The id of the map describing the running skeleton-animation or gesture
+// event; -1 when the event carries none.
+int Event_GetDataMap();
 // The clock of the pass (replaceable for tests).
 extern uint64_t (*Gesture_Clock)();
 

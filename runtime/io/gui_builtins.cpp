@@ -3,7 +3,6 @@
 #include <cmath>
 
 #include "runtime/core/argget.h"
-#include "runtime/core/builtin_vars_global.h"
 #include "runtime/core/functions.h"
 #include "runtime/graphics/graphic_builtins.h"
 #include "runtime/graphics/room_draw.h"
@@ -13,6 +12,7 @@
 #include "runtime/io/os_queries.h"
 #include "runtime/io/service_common.h"
 #include "runtime/io/virtual_keys.h"
+#include "runtime/io/window_state.h"
 #include "runtime/render/surface.h"
 #include "runtime/run/error_report.h"
 #include "runtime/run/run_globals.h"

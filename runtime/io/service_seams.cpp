@@ -4,5 +4,4 @@
 #include "runtime/core/seam.h"
 #include "runtime/io/achievement.h"
 #include "runtime/io/gui_builtins.h"
-#include "runtime/io/service_builtins.h"
 

@@ -6,7 +6,6 @@
 
 #include "platform/timing.h"
 #include "runtime/core/argget.h"
-#include "runtime/core/builtin_vars_instance.h"
 #include "runtime/core/functions.h"
 #include "runtime/core/instance_seam.h"
 #include "runtime/core/rvalue.h"

@@ -45,5 +45,8 @@ bool Window_MapToView(int slot, int windowX, int windowY, int* roomX, int* roomY
 void Window_MapToRoom(int windowX, int windowY, int* roomX, int* roomY);
 // The view slot whose mapping takes the point, or -1.
 int Window_GetViewAtPoint(int windowX, int windowY);
+// The mouse of a device in the room, through the views under it.
+double GetMouseRoomX(int device);
+double GetMouseRoomY(int device);
 // Client size used by the mapping (the window's, else the last known).
 void Window_GetMappingClientSize(int* width, int* height);

@@ -3,8 +3,8 @@
 #include "runtime/particles/particle_builtins.h"
 
 #include "runtime/core/argget.h"
-#include "runtime/core/builtin_vars_instance.h"
 #include "runtime/core/functions.h"
+#include "runtime/graphics/layer.h"
 #include "runtime/instance/instance_seams.h"
 #include "runtime/particles/effects.h"
 #include "runtime/particles/particle_layers.h"

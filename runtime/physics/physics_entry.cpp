@@ -3,7 +3,6 @@
 // built-in registration.
 #include <cmath>
 
-#include "runtime/core/builtin_vars_instance.h"
 #include "runtime/instance/instance.h"
 #include "runtime/instance/instance_seams.h"
 #include "runtime/physics/physics.h"

@@ -2,6 +2,8 @@
 // step, the debug-mode assertion handler and the built-in registration.
 #pragma once
 
+class CInstance;
+class CPhysicsObject;
 class CPhysicsWorld;
 
 CPhysicsWorld* CPhysicsWorld_Create(float pixelsToMetres, int updateRate);
@@ -12,3 +14,38 @@ void CPhysicsWorld_Delete(CPhysicsWorld* world);
 void CPhysicsWorld_Update(CPhysicsWorld* world, double frameRate, bool anyPath);
 void Physics_SetAssertHandler();
 void Function_Physics_Init();
+
+// What the phy_* variables read of an instance's body: angles in radians,
+// lengths in metres, the body type 2 dynamic, 1 kinematic, 0 static; inertia
+// about the body's origin (the rotational inertia plus mass times the squared
+// distance of the local centre of mass).
+struct PhysicsBodyState {
+    float angle;
+    float angularVelocity;
+    float x, y;
+    float vx, vy;
+    float angularDamping;
+    float linearDamping;
+    bool bullet;
+    bool fixedRotation;
+    bool active;
+    bool awake;
+    int type;
+    float mass;
+    float inertia;
+    float worldCentreX, worldCentreY;
+    float previousX, previousY;
+};
+void CPhysicsObject_GetState(CPhysicsObject* body, PhysicsBodyState* out);
+void CPhysicsObject_SetPosition(CPhysicsObject* body, float x, float y);
+void CPhysicsObject_SetRotation(CPhysicsObject* body, float degrees);
+void CPhysicsObject_SetLinearVelocity(CPhysicsObject* body, float x, float y);
+void CPhysicsObject_SetAngularVelocity(CPhysicsObject* body, float degreesPerSecond);
+void CPhysicsObject_SetAngularDamping(CPhysicsObject* body, float damping);
+void CPhysicsObject_SetLinearDamping(CPhysicsObject* body, float damping);
+void CPhysicsObject_SetBullet(CPhysicsObject* body, bool on);
+void CPhysicsObject_SetFixedRotation(CPhysicsObject* body, bool on);
+void CPhysicsObject_SetActive(CPhysicsObject* body, bool on);
+int CPhysicsWorld_GetCollisionPointCount(CPhysicsWorld* world, CInstance* instance);
+bool CPhysicsWorld_GetCollisionPoint(CPhysicsWorld* world, CInstance* instance, int i, float* x, float* y);
+bool CPhysicsWorld_GetCollisionNormal(CPhysicsWorld* world, CInstance* instance, int i, float* x, float* y);

@@ -3,7 +3,6 @@
 #include <cstdint>
 #include <cstring>
 
-#include "runtime/core/builtin_vars_global.h"
 #include "runtime/io/io_seams.h"
 #include "runtime/core/constants.h"
 #include "runtime/core/hashmap.h"
@@ -13,6 +12,7 @@
 #include "runtime/graphics/sprite_table.h"
 #include "runtime/instance/instance.h"
 #include "runtime/instance/instance_seams.h"
+#include "runtime/run/builtin_vars_global.h"
 #include "runtime/run/room_seams.h"
 
 namespace {

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "runtime/core/builtin_vars_instance.h"
+#include "runtime/run/builtin_vars_instance.h"
 
 struct BuiltinDoubles {
     // Assets by name: kind -> (name -> index).

@@ -10,8 +10,6 @@
 
 #include "builtin_doubles.h"
 #include "instance_double.h"
-#include "runtime/core/builtin_vars_global.h"
-#include "runtime/core/builtin_vars_instance.h"
 #include "runtime/core/variable_access.h"
 #include "runtime/graphics/skeleton_sprite.h"
 #include "runtime/graphics/sprite_table.h"
@@ -20,6 +18,8 @@
 #include "runtime/instance/object.h"
 #include "runtime/io/gesture.h"
 #include "runtime/run/async_queue.h"
+#include "runtime/run/builtin_vars_global.h"
+#include "runtime/run/builtin_vars_instance.h"
 #include "runtime/run/room.h"
 #include "runtime/run/run_state.h"
 

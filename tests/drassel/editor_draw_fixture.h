@@ -6,9 +6,9 @@
 #include <cstdint>
 #include <functional>
 
-#include "runtime/core/builtin_vars_global.h"
 #include "runtime/core/memory_manager.h"
 #include "runtime/io/io_state.h"
+#include "runtime/io/window_state.h"
 #include "runtime/render/device.h"
 #include "runtime/render/pixel_transfer.h"
 #include "runtime/render/surface.h"

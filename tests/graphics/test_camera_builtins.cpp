@@ -5,12 +5,12 @@
 #include <string>
 #include <vector>
 
-#include "runtime/core/builtin_vars_global.h"
 #include "runtime/core/functions.h"
 #include "runtime/core/rvalue.h"
 #include "runtime/core/variable_access.h"
 #include "runtime/graphics/camera.h"
 #include "runtime/graphics/graphic_builtins.h"
+#include "runtime/run/builtin_vars_global.h"
 #include "runtime/run/error_report.h"
 #include "runtime/run/room.h"
 #include "runtime/run/run_seams.h"

@@ -7,15 +7,15 @@
 
 #include "builtin_call.h"
 #include "instance/instance_world.h"
-#include "runtime/core/builtin_vars_global.h"
-#include "runtime/core/builtin_vars_instance.h"
 #include "runtime/core/code.h"
 #include "runtime/core/object_base.h"
 #include "runtime/core/variable_access.h"
 #include "runtime/core/variable_list.h"
 #include "runtime/core/variable_names.h"
-#include "runtime/instance/function_misc.h"
+#include "runtime/run/builtin_vars_global.h"
+#include "runtime/run/builtin_vars_instance.h"
 #include "runtime/run/command_line.h"
+#include "runtime/run/function_misc.h"
 #include "runtime/run/run_seams.h"
 
 using namespace instworld;

@@ -5,8 +5,8 @@
 #include "runtime/graphics/window_services.h"
 #include "runtime/io/achievement.h"
 #include "runtime/io/gui_builtins.h"
-#include "runtime/io/service_builtins.h"
 #include "runtime/run/run_seams.h"
+#include "runtime/run/service_builtins.h"
 
 ServiceDoubles& Services() {
     static ServiceDoubles doubles;

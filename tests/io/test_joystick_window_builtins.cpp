@@ -19,12 +19,12 @@
 #include "platform/window.h"
 #include "runtime/core/functions.h"
 #include "runtime/core/rvalue.h"
-#include "runtime/instance/function_misc.h"
 #include "runtime/io/window_builtins.h"
 #include "runtime/io/window_state.h"
 #include "runtime/render/device.h"
 #include "runtime/render/main_window.h"
 #include "runtime/run/archive.h"
+#include "runtime/run/function_misc.h"
 #include "runtime/run/run_seams.h"
 
 namespace {

@@ -4,8 +4,8 @@
 
 #include "io/service_fixture.h"
 #include "runtime/io/achievement.h"
-#include "runtime/io/service_builtins.h"
 #include "runtime/run/async_queue.h"
+#include "runtime/run/service_builtins.h"
 
 namespace {
 

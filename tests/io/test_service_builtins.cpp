@@ -4,20 +4,20 @@
 #include <set>
 
 #include "io/service_fixture.h"
-#include "runtime/core/builtin_vars_global.h"
 #include "runtime/core/constants.h"
 #include "runtime/core/memory_manager.h"
 #include "runtime/core/variable_access.h"
 #include "runtime/io/achievement.h"
-#include "runtime/io/service_builtins.h"
 #include "runtime/io/platform_services.h"
 #include "runtime/render/device.h"
 #include "runtime/render/main_window.h"
 #include "runtime/run/archive.h"
+#include "runtime/run/builtin_vars_global.h"
 #include "runtime/run/command_line.h"
 #include "runtime/run/game_load.h"
 #include "runtime/run/run_loop.h"
 #include "runtime/run/runner.h"
+#include "runtime/run/service_builtins.h"
 
 namespace {
 

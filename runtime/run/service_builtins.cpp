@@ -1,11 +1,10 @@
-#include "runtime/io/service_builtins.h"
+#include "runtime/run/service_builtins.h"
 
 #include <cstring>
 
 #include "platform/threads.h"
 #include "platform/timing.h"
 #include "runtime/core/argget.h"
-#include "runtime/core/builtin_vars_global.h"
 #include "runtime/core/console.h"
 #include "runtime/core/constants.h"
 #include "runtime/core/functions.h"
@@ -26,7 +25,6 @@
 #include "runtime/run/run_loop.h"
 #include "runtime/run/runner.h"
 
-Mutex* AchievementCacheMutex = nullptr;
 Mutex* ServiceCallbackMutex = nullptr;
 
 namespace {

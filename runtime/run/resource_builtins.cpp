@@ -2,9 +2,10 @@
 #include "runtime/core/functions.h"
 #include "runtime/core/rvalue.h"
 #include "runtime/graphics/background_builtins.h"
-#include "runtime/graphics/resource_families.h"
+#include "runtime/graphics/font.h"
 #include "runtime/graphics/sprite_builtins.h"
 #include "runtime/run/archive.h"
+#include "runtime/run/resource_families.h"
 
 namespace {
 

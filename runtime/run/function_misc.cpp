@@ -1,11 +1,10 @@
-#include "runtime/instance/function_misc.h"
+#include "runtime/run/function_misc.h"
 
 #include "runtime/net/dll.h"
 
 #include <cstring>
 
 #include "runtime/core/argget.h"
-#include "runtime/core/builtin_vars_global.h"
 #include "runtime/core/callstack.h"
 #include "runtime/core/console.h"
 #include "runtime/core/functions.h"
@@ -22,6 +21,7 @@
 #include "runtime/io/date_builtins.h"
 #include "runtime/io/window_builtins.h"
 #include "runtime/run/archive.h"
+#include "runtime/run/builtin_vars_global.h"
 #include "runtime/run/command_line.h"
 #include "runtime/run/error_report.h"
 #include "runtime/run/room_seams.h"

@@ -21,6 +21,3 @@ void Instance_ChangeDirect(CInstance* instance, int object, bool performEvents);
 bool Position_Meeting(CInstance* self, CInstance* other, float x, float y, int target);
 void RoomGotoNext_Direct();
 void GameEnd_Direct();
-
-// The point lies in the triangle: barycentric u, v >= 0 and u + v < 1.
-bool Math_PointInTriangle(double px, double py, double x1, double y1, double x2, double y2, double x3, double y3);

@@ -1,4 +1,4 @@
-#include "runtime/instance/function_game.h"
+#include "runtime/run/function_game.h"
 
 #include <cmath>
 #include <cstdint>
@@ -6,6 +6,7 @@
 #include "platform/timing.h"
 #include "runtime/core/argget.h"
 #include "runtime/core/code.h"
+#include "runtime/core/function_math.h"
 #include "runtime/core/functions.h"
 #include "runtime/core/rvalue.h"
 #include "runtime/core/variable_access.h"
@@ -621,22 +622,6 @@ void Instance_ChangeDirect(CInstance* instance, int object, bool performEvents) 
 
 void RoomGotoNext_Direct() { Room_GotoNext(); }
 void GameEnd_Direct() { Game_RequestEnd(); }
-
-bool Math_PointInTriangle(double px, double py, double x1, double y1, double x2, double y2, double x3, double y3) {
-    const double ax = x2 - x1, ay = y2 - y1;
-    const double bx = x3 - x1, by = y3 - y1;
-    const double qx = px - x1, qy = py - y1;
-    const double aa = ax * ax + ay * ay;
-    const double ab = ax * bx + ay * by;
-    const double bb = bx * bx + by * by;
-    const double qa = qx * ax + qy * ay;
-    const double qb = qx * bx + qy * by;
-    const double denominator = aa * bb - ab * ab;
-    if (denominator == 0.0) return false;
-    const double u = (bb * qa - ab * qb) / denominator;
-    const double v = (aa * qb - ab * qa) / denominator;
-    return u >= 0.0 && v >= 0.0 && u + v < 1.0;
-}
 
 void Function_Game_Init() {
     Function_Add("motion_set", F_MotionSet, 2);

@@ -1,18 +1,25 @@
-#include "runtime/core/builtin_vars_global.h"
+#include "runtime/run/builtin_vars_global.h"
 
 #include <cstring>
+#include <ctime>
 
 #include "platform/timing.h"
-#include "runtime/core/builtin_vars_instance.h"
 #include "runtime/core/console.h"
 #include "runtime/core/memory_manager.h"
 #include "runtime/core/strings.h"
 #include "runtime/core/utf8.h"
 #include "runtime/core/variable_access.h"
+#include "runtime/data/temp_folder.h"
+#include "runtime/graphics/font.h"
 #include "runtime/instance/dispatch.h"
 #include "runtime/instance/event.h"
 #include "runtime/instance/instance.h"
+#include "runtime/io/date_builtins.h"
+#include "runtime/io/io_state.h"
+#include "runtime/io/window_state.h"
 #include "runtime/run/archive.h"
+#include "runtime/run/builtin_vars_instance.h"
+#include "runtime/run/debug_overlay.h"
 #include "runtime/run/error_report.h"
 #include "runtime/run/room.h"
 #include "runtime/run/room_seams.h"
@@ -23,6 +30,7 @@
 #include "runtime/run/run_state.h"
 #include "runtime/run/runner.h"
 #include "runtime/run/script_table.h"
+#include "runtime/run/service_builtins.h"
 
 extern int ApplicationSurfaceId;
 

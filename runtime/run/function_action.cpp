@@ -1,4 +1,4 @@
-#include "runtime/instance/function_action.h"
+#include "runtime/run/function_action.h"
 
 #include <cmath>
 #include <cstdint>
@@ -25,7 +25,6 @@
 #include "runtime/instance/commands.h"
 #include "runtime/instance/dispatch.h"
 #include "runtime/instance/event.h"
-#include "runtime/instance/function_game.h"
 #include "runtime/instance/instance.h"
 #include "runtime/instance/instance_seams.h"
 #include "runtime/instance/lifecycle.h"
@@ -44,6 +43,7 @@
 #include "runtime/run/archive.h"
 #include "runtime/run/background_table.h"
 #include "runtime/run/error_report.h"
+#include "runtime/run/function_game.h"
 #include "runtime/run/game_save.h"
 #include "runtime/run/options.h"
 #include "runtime/run/room.h"

@@ -1,10 +1,14 @@
-#include "runtime/core/builtin_vars_instance.h"
+#include "runtime/run/builtin_vars_instance.h"
 
 #include <cmath>
 
 #include "runtime/core/variable_access.h"
+#include "runtime/graphics/layer.h"
+#include "runtime/graphics/sprite_table.h"
 #include "runtime/instance/instance.h"
 #include "runtime/instance/instance_seams.h"
+#include "runtime/io/gesture.h"
+#include "runtime/physics/physics_entry.h"
 #include "runtime/run/archive.h"
 #include "runtime/run/async_queue.h"
 #include "runtime/run/room.h"

@@ -5,8 +5,7 @@
 
 class Mutex;
 
-// Guards the achievement cache and the service-callback queue.
-extern Mutex* AchievementCacheMutex;
+// Guards the service-callback queue.
 extern Mutex* ServiceCallbackMutex;
 
 // Sets the pause request (the window became inactive to another program).
@@ -17,6 +16,9 @@ void OS_UpdatePauseEvent();
 bool OS_IsPaused();
 // Both pause flags clear (tests, a new start cycle).
 void OS_ResetPauseEvent();
+
+// Registers the os_* and browser_* variables (after the global group).
+void InitOSVariables();
 
 // The family registrars, in the registrar's order.
 void VumoFunctions_AddSystem();
