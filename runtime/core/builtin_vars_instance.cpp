@@ -6,7 +6,7 @@
 #include "runtime/instance/instance.h"
 #include "runtime/instance/instance_seams.h"
 #include "runtime/run/archive.h"
-#include "runtime/run/async_queue.h"
+#include "runtime/data/async_queue.h"
 #include "runtime/run/room.h"
 #include "runtime/run/room_seams.h"
 #include "runtime/run/run_state.h"

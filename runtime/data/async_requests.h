@@ -5,7 +5,7 @@
 #include <cstdint>
 
 #include "runtime/core/functions.h"
-#include "runtime/run/async_queue.h"
+#include "runtime/data/async_queue.h"
 
 
 // The transfers of the HTTP layer; false when the request was not started.

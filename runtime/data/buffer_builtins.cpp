@@ -19,7 +19,7 @@
 #include "runtime/data/load_save.h"
 #include "runtime/render/surface.h"
 #include "runtime/render/vertex_buffer.h"
-#include "runtime/run/async_queue.h"
+#include "runtime/data/async_queue.h"
 #include "runtime/run/error_report.h"
 
 namespace {

@@ -30,7 +30,7 @@
 #include "runtime/render/device.h"
 #include "runtime/render/texture.h"
 #include "runtime/run/archive.h"
-#include "runtime/run/async_queue.h"
+#include "runtime/data/async_queue.h"
 #include "runtime/run/command_line.h"
 #include "runtime/run/debug_markers.h"
 #include "runtime/run/error_report.h"

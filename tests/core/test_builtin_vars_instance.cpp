@@ -19,7 +19,7 @@
 #include "runtime/instance/instance.h"
 #include "runtime/instance/object.h"
 #include "runtime/io/gesture.h"
-#include "runtime/run/async_queue.h"
+#include "runtime/data/async_queue.h"
 #include "runtime/run/room.h"
 #include "runtime/run/run_state.h"
 

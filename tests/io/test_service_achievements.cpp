@@ -5,7 +5,7 @@
 #include "io/service_fixture.h"
 #include "runtime/io/achievement.h"
 #include "runtime/io/service_builtins.h"
-#include "runtime/run/async_queue.h"
+#include "runtime/data/async_queue.h"
 
 namespace {
 
