@@ -33,7 +33,7 @@
 #include "runtime/render/view.h"
 #include "runtime/run/archive.h"
 #include "runtime/run/command_line.h"
-#include "runtime/run/debug_markers.h"
+#include "runtime/core/debug_markers.h"
 #include "runtime/run/run_state.h"
 
 GfxDevice* D3DDevice = nullptr;

@@ -32,7 +32,7 @@
 #include "runtime/run/archive.h"
 #include "runtime/data/async_queue.h"
 #include "runtime/run/command_line.h"
-#include "runtime/run/debug_markers.h"
+#include "runtime/core/debug_markers.h"
 #include "runtime/run/error_report.h"
 #include "runtime/run/game_load.h"
 #include "runtime/run/run_globals.h"
