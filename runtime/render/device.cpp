@@ -20,6 +20,7 @@
 #include "runtime/render/batch.h"
 #include "runtime/render/colour.h"
 #include "runtime/render/device_texture.h"
+#include "runtime/render/frame_timing.h"
 #include "runtime/render/gpu_state.h"
 #include "runtime/render/main_window.h"
 #include "runtime/render/matrix.h"
@@ -586,7 +587,7 @@ bool GR_D3D_EndFrame(bool present) {
 void GR_D3D_EndScene() {
     if (D3DDevice == nullptr || SceneDepth != 1) return;
     GR_Batch_Flush();
-    Debug_FrameStats();
+    FrameTiming->Debug_FrameStats();
     GR_D3D_UpdateFrameTimer();
     SceneDepth = 0;
     GR_Batch_Flush();

@@ -14,9 +14,6 @@ class CCamera;
 CCamera* CCameraManager_GetActiveCamera();
 bool CCamera_IsOrtho2D(const CCamera* camera);
 
-// --- Frame statistics of the debug overlay ---
-void Debug_FrameStats();
-
 // --- Input, window and system services ---
 void IO_OnKeyDown(int* key, uint32_t modifiers, uint32_t lParam);
 void IO_OnKeyUp(int* key, uint32_t modifiers);
