@@ -61,6 +61,9 @@ void choose_typed(RValue* result, int count, RValue** values);
 // Comparator of median: 0 when a - b is exactly 0, -1 when a < b, else 1.
 int Median_Compare(const void* a, const void* b);
 
+// The result becomes an array of one row of n numbers.
+void CreateArray(RValue* result, int n, const double* values);
+
 // ---- Built-ins ----
 #define MATH_BUILTIN(name) void name(RValue& result, CInstance* self, CInstance* other, int argc, RValue* args)
 
