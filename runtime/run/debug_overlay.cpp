@@ -5,7 +5,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "runtime/audio/audio.h"
+#include "runtime/run/audio_overlay.h"
 #include "runtime/instance/object.h"
 #include "runtime/io/io_state.h"
 #include "runtime/render/batch.h"
