@@ -7,9 +7,7 @@
 
 #include "platform/gfx/gfx_types.h"
 
-// --- Bitmaps and cameras ---
-// IBitmap, TBitmap_Create and the CBitmap32 accessors.
-#include "runtime/graphics/bitmap.h"
+// --- Cameras ---
 class CCamera;
 CCamera* CCameraManager_GetActiveCamera();
 bool CCamera_IsOrtho2D(const CCamera* camera);

@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "runtime/render/batch.h"
+#include "runtime/render/bitmap_services.h"
 #include "runtime/render/d3d3d.h"
 #include "runtime/render/device.h"
 #include "runtime/render/device_texture.h"
@@ -283,7 +284,7 @@ IBitmap* GR_Surface_CopyToBitmap(int id, int x, int y, int width, int height) {
     GR_Batch_Flush();
     uint32_t* pixels = GR_D3D_ReadSurfacePixels(texture, x, y, width, height);
     if (pixels == nullptr) return nullptr;
-    IBitmap* bitmap = TBitmap_Create();
+    IBitmap* bitmap = Bitmaps->TBitmap_Create();
     if (bitmap != nullptr) {
         bitmap->SetFormat(7);
         bitmap->SetWidth(width);

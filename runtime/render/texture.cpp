@@ -8,6 +8,7 @@
 #include "runtime/core/archive_view.h"
 #include "runtime/core/memory_manager.h"
 #include "runtime/render/batch.h"
+#include "runtime/render/bitmap_services.h"
 #include "runtime/render/colour.h"
 #include "runtime/render/device_texture.h"
 #include "runtime/render/draw_state.h"
@@ -276,9 +277,9 @@ int GR_Texture_CreateFromPixels(int width, int height, const void* data, uint32_
 
 int GR_Texture_CreateFromBitmap(const CBitmap32* bitmap) {
     if (bitmap == nullptr) return -1;
-    const int w = CBitmap32_GetWidth(bitmap), h = CBitmap32_GetHeight(bitmap);
+    const int w = Bitmaps->CBitmap32_GetWidth(bitmap), h = Bitmaps->CBitmap32_GetHeight(bitmap);
     const uint64_t size = static_cast<uint64_t>(w > 0 ? w : 0) * static_cast<uint64_t>(h > 0 ? h : 0) * 4u;
-    return GR_Texture_CreateFromPixels(w, h, CBitmap32_GetBits(bitmap), static_cast<uint32_t>(size));
+    return GR_Texture_CreateFromPixels(w, h, Bitmaps->CBitmap32_GetBits(bitmap), static_cast<uint32_t>(size));
 }
 
 int GR_Texture_CreateFromAlphaMap(int width, int height, const uint8_t* coverage) {
