@@ -7,11 +7,6 @@
 
 #include "platform/gfx/gfx_types.h"
 
-// --- Cameras ---
-class CCamera;
-CCamera* CCameraManager_GetActiveCamera();
-bool CCamera_IsOrtho2D(const CCamera* camera);
-
 // --- Input, window and system services ---
 void IO_OnKeyDown(int* key, uint32_t modifiers, uint32_t lParam);
 void IO_OnKeyUp(int* key, uint32_t modifiers);

@@ -9,6 +9,7 @@
 #include "runtime/core/memory_manager.h"
 #include "runtime/render/batch.h"
 #include "runtime/render/bitmap_services.h"
+#include "runtime/render/camera_view.h"
 #include "runtime/render/colour.h"
 #include "runtime/render/device_texture.h"
 #include "runtime/render/draw_state.h"
@@ -548,8 +549,8 @@ bool GR_TPE_DrawTiled(TexturePageEntry* e, float xorigin, float yorigin, float x
     if (xscale < 0.0001f || yscale < 0.0001f) return false;
     bool flat = !htiled && !vtiled;
     if (!flat && ArchiveHasLayers) {
-        const CCamera* camera = CCameraManager_GetActiveCamera();
-        flat = camera == nullptr || !CCamera_IsOrtho2D(camera);
+        const CCamera* camera = CameraViews->CCameraManager_GetActiveCamera();
+        flat = camera == nullptr || !CameraViews->CCamera_IsOrtho2D(camera);
     }
     if (flat) {
         GR_TPE_DrawExt(e, xorigin, yorigin, x, y, xscale, yscale, 0.0f, colour, alpha);
