@@ -25,11 +25,6 @@ void Function_Audio_Init();
 
 void Sound_Free();
 
-// The debug overlay's audio parts: the playing sources (overlay bit 16) and
-// the described sync group (overlay bit 32).
-void Audio_DrawDebug();
-void Audio_DebugOggStreams();
-
 // ---- Legacy sound table ----
 struct CSound;
 bool Sound_Exists(int index);

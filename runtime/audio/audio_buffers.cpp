@@ -9,7 +9,6 @@
 #include "runtime/data/buffer_manager.h"
 #include "runtime/data/ds_entry_points.h"
 #include "runtime/data/load_save.h"
-#include "runtime/render/vertex_buffer.h"
 #include "runtime/run/error_report.h"
 
 std::vector<CAudioSound*> AudioBufferSounds;

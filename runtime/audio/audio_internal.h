@@ -276,8 +276,6 @@ int Audio_IsNewSystem();
 const char* Audio_GetDeviceName();
 void Audio_SetDebug(bool on);
 void Audio_SetSyncGroupDebug(int group);
-void Audio_DrawDebug();
-void Audio_DebugOggStreams();
 int Audio_CreateSyncGroup(bool loop);
 void Audio_DestroySyncGroup(int id);
 void Audio_StartSyncGroup(int id);

@@ -8,7 +8,6 @@
 #include "runtime/core/console.h"
 #include "runtime/core/memory_manager.h"
 #include "runtime/run/command_line.h"
-#include "runtime/run/debug_overlay.h"
 #include "runtime/run/options.h"
 
 void Audio_VoiceFade(CAudioVoice* voice);
@@ -124,49 +123,3 @@ int Audio_PlayInSyncGroup(int group, int soundId) {
     Audio_ResolveStreamPath(sound);
     return COggAudio::PlaySound(-1, sound, false, 0.0f, 1, group);
 }
-
-void Audio_DrawDebug() {
-    const float w3 = static_cast<float>(Debug_TextWidth("MMM", 3));
-    const float w5 = static_cast<float>(Debug_TextWidth("MMMMM", 5));
-    const float w8 = static_cast<float>(Debug_TextWidth("MMMMMMMM", 8));
-    const float h = static_cast<float>(DebugLineHeight);
-    const uint32_t outline = 0x0FF00000u, white = 0xFFFFFFFFu;
-    float y = 100.0f;
-    for (uint32_t source : AudioSources) {
-        if (source == 0) continue;
-        ALint state = AL_INITIAL;
-        alGetSourcei(source, AL_SOURCE_STATE, &state);
-        if (state != AL_PLAYING) continue;
-        ALint queued = 0, processed = 0, buffer = -1, size = 0, bits = 0, channels = 0, offset = 0;
-        ALfloat gain = 0.0f;
-        alGetSourcei(source, AL_BUFFERS_QUEUED, &queued);
-        alGetSourcei(source, AL_BUFFERS_PROCESSED, &processed);
-        alGetSourcei(source, AL_BUFFER, &buffer);
-        if (buffer > 0) {
-            alGetBufferi(static_cast<ALuint>(buffer), AL_SIZE, &size);
-            alGetBufferi(static_cast<ALuint>(buffer), AL_BITS, &bits);
-            alGetBufferi(static_cast<ALuint>(buffer), AL_CHANNELS, &channels);
-        }
-        alGetSourcei(source, AL_SAMPLE_OFFSET, &offset);
-        alGetSourcef(source, AL_GAIN, &gain);
-        Debug_DrawTextOutlined(10, y, outline, white, "%d", static_cast<int>(source));
-        Debug_DrawTextOutlined(10 + w8, y, outline, white, "%d", buffer);
-        Debug_DrawTextOutlined(10 + 2 * w8, y, outline, white, "%d", processed);
-        Debug_DrawTextOutlined(10 + 2 * w8 + w3, y, outline, white, "%d", queued);
-        Debug_DrawTextOutlined(10 + 2 * w8 + 2 * w3, y, outline, white, "%d", static_cast<int>(gain * 65536.0f));
-        Debug_DrawTextOutlined(10 + 2 * w8 + 2 * w3 + w5, y, outline, white, "%08x", offset);
-        float x = 10 + 3 * w8 + 2 * w3 + w5;
-        for (int j = 0; j < queued; ++j) {
-            Debug_DrawRect(x, y, 100, h, white);
-            Debug_DrawTextOutlined(x + 40, y, outline, 0xFF0000FFu, "%d", j);
-            if (j == 0 && size > 0)
-                Debug_DrawRect(x + static_cast<float>(offset) * 100.0f * static_cast<float>(bits / 8) *
-                                       static_cast<float>(channels) / static_cast<float>(size),
-                               y, 1, h, 0xFF0000FFu);
-            x += 105;
-        }
-        y += h;
-    }
-}
-
-void Audio_DebugOggStreams() { COggAudio::DrawDebug(); }

@@ -116,6 +116,8 @@ struct OggSyncGroup : OggMessageTarget {
 };
 
 void Ogg_ApplyGainRamp(OggSyncGroup* group, const int16_t* src, int bytes, float from, float to);
+// The sync groups by id (empty slots NULL).
+std::vector<OggSyncGroup*>& OggSyncGroups();
 
 namespace COggAudio {
 void Init(int threadCount, int sourceCount);
@@ -139,7 +141,9 @@ void ResumeSyncGroup(int id);
 bool SyncGroupIsPlaying(int id);
 float GetSyncGroupTrackPos(int id);
 void SetSyncGroupDebug(int id);
-void DrawDebug();
+// The sync group the overlay describes (-1 for none); a group by id (NULL for none).
+extern int DebugGroup;
+OggSyncGroup* GroupAt(int id);
 int SyncGroupCount();
 int ThreadCount();
 }  // namespace COggAudio

@@ -11,7 +11,6 @@
 #include "runtime/core/console.h"
 #include "runtime/data/buffer_manager.h"
 #include "runtime/data/ds_entry_points.h"
-#include "runtime/render/vertex_buffer.h"
 
 namespace {
 

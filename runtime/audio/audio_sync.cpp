@@ -12,11 +12,8 @@
 #include "runtime/audio/audio_ogg.h"
 #include "runtime/core/console.h"
 #include "runtime/core/memory_manager.h"
-#include "runtime/run/debug_overlay.h"
 
-std::vector<OggSyncGroup*>& OggSyncGroups();
-
-namespace {
+namespace COggAudio {
 
 int DebugGroup = -1;
 
@@ -24,6 +21,10 @@ OggSyncGroup* GroupAt(int id) {
     std::vector<OggSyncGroup*>& groups = OggSyncGroups();
     return id >= 0 && static_cast<size_t>(id) < groups.size() ? groups[static_cast<size_t>(id)] : nullptr;
 }
+
+}  // namespace COggAudio
+
+namespace {
 
 void UnqueueAll(ALuint source) {
     ALint queued = 0;
@@ -408,58 +409,5 @@ float GetSyncGroupTrackPos(int id) {
 }
 
 void SetSyncGroupDebug(int id) { DebugGroup = id; }
-
-void DrawDebug() {
-    if (DebugGroup == -1) return;
-    const uint32_t outline = 0xFF000000u;
-    const float h = static_cast<float>(DebugLineHeight);
-    const int count = static_cast<int>(OggSyncGroups().size());
-    OggSyncGroup* g = GroupAt(DebugGroup);
-    if (g == nullptr) {
-        Debug_DrawTextOutlined(10, 100, outline, 0xFFFFFFFFu, "Audio Sync Count %d", count);
-        return;
-    }
-    Debug_DrawTextOutlined(10, 100, outline, 0xFFFFFFFFu, "Audio Sync Count %d Debug %d, %d channels, %d fails", count,
-                           DebugGroup, g->soundsAdded, g->restarts);
-    ALint queued = 0, offset = 0, state = AL_INITIAL;
-    alGetSourcei(g->source, AL_BUFFERS_QUEUED, &queued);
-    alGetSourcei(g->source, AL_SAMPLE_OFFSET, &offset);
-    alGetSourcei(g->source, AL_SOURCE_STATE, &state);
-    const CAudioSound* first = g->slotCount > 0 ? g->slots[0].currentSound : nullptr;
-    const int channels0 = first != nullptr ? first->channels : 1;
-    float x = 10;
-    for (int j = 0; j < queued; ++j) {
-        Debug_DrawRect(x, 100 + 2 * h, 100, h, 0xFFFFFFFFu);
-        if (j == 0)
-            Debug_DrawRect(x + static_cast<float>(offset) * 100.0f * 2.0f * static_cast<float>(channels0) / 16384.0f,
-                           100 + 2 * h, 1, h, 0xFF0000FFu);
-        x += 105;
-    }
-    Debug_DrawTextOutlined(10, 100 + 2 * h, outline, 0xFFFFFFFFu, "%d buffers queued", queued);
-    const int n = g->soundsAdded < g->slotCount ? g->soundsAdded : g->slotCount;
-    float y = 100 + 4 * h;
-    for (int k = 0; k < n; ++k) {
-        SOggChannel& c = g->slots[k];
-        CAudioSound* sound = c.currentSound;
-        long long total = 0;
-        if ((state == AL_PLAYING || state == AL_PAUSED || state == AL_STOPPED) && c.decoderOpen)
-            total = ov_pcm_total(&c.decoder, -1);
-        int rate = 44100;
-        if (sound != nullptr) {
-            if (sound->sampleRate < 1) GetSoundInfo(sound);
-            rate = sound->sampleRate;
-        }
-        uint32_t colour = sound != nullptr && sound->gain > 0.01f ? 0xFF00FF00u : 0xFF0000FFu;
-        if (state == AL_INITIAL) colour = 0xFF00FFFFu;
-        else if (state == AL_PAUSED) colour = 0xFFFF0000u;
-        else if (state == AL_STOPPED) colour = 0xFFFF00FFu;
-        const long long synclen = c.totalSamples;
-        Debug_DrawTextOutlined(10, y, outline, colour, "Channel %d : %s : %lld bytes %d channels %d hz synclen %lld (%lld)",
-                               k, sound != nullptr && sound->fileName != nullptr ? sound->fileName : "NULL", total,
-                               sound != nullptr ? sound->channels : 1, rate, synclen,
-                               synclen != 0 ? static_cast<long long>(g->sampleCounter % synclen) : 0LL);
-        y += h;
-    }
-}
 
 }  // namespace COggAudio

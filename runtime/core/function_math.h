@@ -64,6 +64,9 @@ int Median_Compare(const void* a, const void* b);
 // The point lies in the triangle: barycentric u, v >= 0 and u + v < 1.
 bool Math_PointInTriangle(double px, double py, double x1, double y1, double x2, double y2, double x3, double y3);
 
+// The result becomes an array of one row of n numbers.
+void CreateArray(RValue* result, int n, const double* values);
+
 // ---- Built-ins ----
 #define MATH_BUILTIN(name) void name(RValue& result, CInstance* self, CInstance* other, int argc, RValue* args)
 

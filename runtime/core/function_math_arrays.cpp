@@ -257,6 +257,19 @@ void F_ArrayEquals(RValue& result, CInstance*, CInstance*, int argc, RValue* arg
     result.kind = KIND_BOOL;
 }
 
+void CreateArray(RValue* result, int n, const double* values) {
+    RValue_Free(result);
+    result->arr = RefArray_Create(result);
+    result->flags = 0;
+    result->kind = KIND_ARRAY;
+    if (result->arr == nullptr) return;
+    for (int i = n - 1; i >= 0; --i) {
+        RValue v;
+        RValue_SetNumber(&v, values[i]);
+        RefArray_SetValue(result, &v, i);
+    }
+}
+
 // ---------------------------------------------------------------------------
 // Choice
 // ---------------------------------------------------------------------------

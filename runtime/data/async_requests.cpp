@@ -14,7 +14,6 @@
 #include "runtime/data/ds_tables.h"
 #include "runtime/data/file_results.h"
 #include "runtime/data/load_save.h"
-#include "runtime/graphics/graphics_seams.h"
 
 uint8_t HttpLogErrors = 0;
 
@@ -243,7 +242,7 @@ void F_HttpGet(RValue& result, CInstance*, CInstance*, int, RValue* args) {
     const char* url = HttpUrl(args);
     if (url == nullptr) return;
     const int id = AsyncRequestCounter;
-    if (HTTP_Get(url, 0, Http_TextResult, nullptr, nullptr)) File_SetResultReal(result, id);
+    if (HttpLayer->HTTP_Get(url, 0, Http_TextResult, nullptr, nullptr)) File_SetResultReal(result, id);
 }
 
 void F_HttpGetFile(RValue& result, CInstance*, CInstance*, int, RValue* args) {
@@ -256,7 +255,7 @@ void F_HttpGetFile(RValue& result, CInstance*, CInstance*, int, RValue* args) {
     CreateDirectoryForFile(path);
     const int id = AsyncRequestCounter;
     char* payload = String_Copy(path);
-    if (HTTP_Get(url, 0, Http_FileResult, nullptr, payload))
+    if (HttpLayer->HTTP_Get(url, 0, Http_FileResult, nullptr, payload))
         File_SetResultReal(result, id);
 }
 
@@ -266,7 +265,7 @@ void F_HttpPostString(RValue& result, CInstance*, CInstance*, int, RValue* args)
     const char* text = TKGetString(args, 1);
     if (url == nullptr) return;
     const int id = AsyncRequestCounter;
-    if (HTTP_Post(url, String_Copy(text != nullptr ? text : ""), Http_TextResult, nullptr, nullptr))
+    if (HttpLayer->HTTP_Post(url, String_Copy(text != nullptr ? text : ""), Http_TextResult, nullptr, nullptr))
         File_SetResultReal(result, id);
 }
 
@@ -282,14 +281,14 @@ void F_HttpRequest(RValue& result, CInstance*, CInstance*, int, RValue* args) {
     bool started;
     const char* bodyText = args[3].Kind() == KIND_STRING ? RValue_GetCString(&args[3]) : nullptr;
     if (bodyText != nullptr && bodyText[0] != '\0') {
-        started = HTTP_Request(url, method, headers, reinterpret_cast<const uint8_t*>(bodyText), Http_TextResult,
+        started = HttpLayer->HTTP_Request(url, method, headers, reinterpret_cast<const uint8_t*>(bodyText), Http_TextResult,
                                nullptr, nullptr, static_cast<int>(std::strlen(bodyText)));
     } else {
         IBuffer* buffer = bodyText == nullptr ? BufferManager_Get(TKGetInt32(args, 3)) : nullptr;
         if (buffer != nullptr && buffer->position != 0) {
-            started = HTTP_Request(url, method, headers, buffer->data, Http_TextResult, nullptr, nullptr, bodyLength);
+            started = HttpLayer->HTTP_Request(url, method, headers, buffer->data, Http_TextResult, nullptr, nullptr, bodyLength);
         } else {
-            started = HTTP_Request(url, method, headers, nullptr, Http_BufferResult, nullptr, buffer, -1);
+            started = HttpLayer->HTTP_Request(url, method, headers, nullptr, Http_BufferResult, nullptr, buffer, -1);
         }
     }
     MEM_FREE(headers);

@@ -5,13 +5,9 @@
 #include <cstdint>
 
 #include "runtime/core/functions.h"
-#include "runtime/run/async_queue.h"
+#include "runtime/data/async_queue.h"
+#include "runtime/data/http_services.h"
 
-
-// The transfers of the HTTP layer; false when the request was not started.
-bool HTTP_Post(const char* url, char* text, AsyncFinishFn process, AsyncCleanupFn cleanup, void* payload);
-bool HTTP_Request(const char* url, const char* method, const char* headers, const uint8_t* body,
-                  AsyncFinishFn process, AsyncCleanupFn cleanup, void* payload, int bodyLength);
 // Set by the http_* built-ins: the HTTP layer then logs request errors.
 extern uint8_t HttpLogErrors;
 

@@ -10,10 +10,7 @@
 #include "runtime/data/base64.h"
 #include "runtime/data/digest.h"
 #include "runtime/data/load_save.h"
-#include "runtime/render/batch.h"
-#include "runtime/render/pixel_transfer.h"
-#include "runtime/render/surface.h"
-#include "runtime/render/texture.h"
+#include "runtime/data/buffer_graphics.h"
 
 namespace {
 
@@ -242,16 +239,16 @@ void IBuffer::SHA1(RValue* out, int32_t offset, int32_t rangeSize) {
 }
 
 void IBuffer::GetSurface(int32_t surface, int32_t /*mode*/, int32_t offset, int32_t rowGap) {
-    if (!GR_Surface_Exists(surface)) return;
-    const int64_t w = GR_Surface_GetWidth(surface);
-    const int64_t h = GR_Surface_GetHeight(surface);
+    if (!BufferGraphics->GR_Surface_Exists(surface)) return;
+    const int64_t w = BufferGraphics->GR_Surface_GetWidth(surface);
+    const int64_t h = BufferGraphics->GR_Surface_GetHeight(surface);
     if (w < 1 || h < 1 || offset < 0) return;
     const int64_t rowStep = w * 4 + rowGap;
     if (rowStep < w * 4 || static_cast<int64_t>(offset) + h * rowStep - rowGap > size) return;
-    DeviceTexture* texture = GR_Texture_GetD3D(GR_Surface_GetTexture(surface));
+    DeviceTexture* texture = BufferGraphics->GR_Texture_GetD3D(BufferGraphics->GR_Surface_GetTexture(surface));
     if (texture == nullptr) return;
-    GR_Batch_Flush();
-    uint32_t* pixels = GR_D3D_ReadSurfacePixels(texture, 0, 0, static_cast<int>(w), static_cast<int>(h));
+    BufferGraphics->GR_Batch_Flush();
+    uint32_t* pixels = BufferGraphics->GR_D3D_ReadSurfacePixels(texture, 0, 0, static_cast<int>(w), static_cast<int>(h));
     if (pixels == nullptr) return;
     for (int64_t r = 0; r < h; ++r) {
         std::memcpy(data + offset + r * rowStep, pixels + r * w, static_cast<size_t>(w * 4));
@@ -261,16 +258,16 @@ void IBuffer::GetSurface(int32_t surface, int32_t /*mode*/, int32_t offset, int3
 }
 
 void IBuffer::SetSurface(int32_t surface, int32_t offset, int32_t /*rowGap*/) {
-    if (!GR_Surface_Exists(surface)) return;
-    const int64_t w = GR_Surface_GetWidth(surface);
-    const int64_t h = GR_Surface_GetHeight(surface);
+    if (!BufferGraphics->GR_Surface_Exists(surface)) return;
+    const int64_t w = BufferGraphics->GR_Surface_GetWidth(surface);
+    const int64_t h = BufferGraphics->GR_Surface_GetHeight(surface);
     if (w < 1 || h < 1 || offset < 0 || static_cast<int64_t>(offset) + w * h * 4 > size) return;
-    DeviceTexture* texture = GR_Texture_GetD3D(GR_Surface_GetTexture(surface));
+    DeviceTexture* texture = BufferGraphics->GR_Texture_GetD3D(BufferGraphics->GR_Surface_GetTexture(surface));
     if (texture == nullptr) return;
-    GR_Batch_Flush();
+    BufferGraphics->GR_Batch_Flush();
     // The pixels may lie unaligned in the buffer: hand them over as whole words.
     auto* pixels = static_cast<uint32_t*>(MEM_ALLOC(static_cast<uint32_t>(w * h * 4)));
     std::memcpy(pixels, data + offset, static_cast<size_t>(w * h * 4));
-    GR_D3D_WriteSurfacePixels(pixels, texture, 0, 0, static_cast<int>(w), static_cast<int>(h));
+    BufferGraphics->GR_D3D_WriteSurfacePixels(pixels, texture, 0, 0, static_cast<int>(w), static_cast<int>(h));
     MEM_FREE(pixels);
 }

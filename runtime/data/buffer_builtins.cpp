@@ -17,9 +17,8 @@
 #include "runtime/data/ds_entry_points.h"
 #include "runtime/data/ds_tables.h"
 #include "runtime/data/load_save.h"
-#include "runtime/render/surface.h"
-#include "runtime/render/vertex_buffer.h"
-#include "runtime/run/async_queue.h"
+#include "runtime/data/buffer_graphics.h"
+#include "runtime/data/async_queue.h"
 #include "runtime/run/error_report.h"
 
 namespace {
@@ -470,7 +469,7 @@ void F_BufferGetSurface(NO_RESULT_ARGS) {
     IBuffer* buffer = BufferArg(a, 0, "Error in buffer_get_surface(): Illegal Buffer Index");
     if (buffer == nullptr) return;
     const int surface = TKGetInt32(a, 1);
-    if (!GR_Surface_Exists(surface)) {
+    if (!BufferGraphics->GR_Surface_Exists(surface)) {
         Report("Error in buffer_get_surface(): surface does not exist");
         return;
     }
@@ -481,7 +480,7 @@ void F_BufferSetSurface(NO_RESULT_ARGS) {
     IBuffer* buffer = BufferArg(a, 0, "Error in buffer_set_surface(): Illegal Buffer Index");
     if (buffer == nullptr) return;
     const int surface = TKGetInt32(a, 1);
-    if (!GR_Surface_Exists(surface)) {
+    if (!BufferGraphics->GR_Surface_Exists(surface)) {
         Report("Error in buffer_set_surface(): surface does not exist");
         return;
     }
@@ -493,7 +492,7 @@ void F_BufferSetSurface(NO_RESULT_ARGS) {
 // The checks every vertex-buffer built-in shares; the buffer, or NULL after its message.
 VertexBuffer* UsableVertexBuffer(int index, const std::string& prefix, const char* missing, const char* frozen,
                                  const char* empty) {
-    VertexBuffer* vb = VertexBuffer_Get(index);
+    VertexBuffer* vb = BufferGraphics->VertexBuffer_Get(index);
     if (vb == nullptr) {
         Report((prefix + missing).c_str());
         return nullptr;
@@ -502,7 +501,7 @@ VertexBuffer* UsableVertexBuffer(int index, const std::string& prefix, const cha
         Report((prefix + frozen).c_str());
         return nullptr;
     }
-    if (vb->data == nullptr || vb->vertexCount < 1 || vb->format < 0 || VertexFormat_Get(vb->format) == nullptr) {
+    if (vb->data == nullptr || vb->vertexCount < 1 || vb->format < 0 || BufferGraphics->VertexFormat_Get(vb->format) == nullptr) {
         Report((prefix + empty).c_str());
         return nullptr;
     }
@@ -520,7 +519,7 @@ bool VertexRange(const VertexBuffer* vb, const std::string& prefix, int first, i
         return false;
     }
     if (*count > vb->vertexCount - first) *count = vb->vertexCount - first;
-    if (VertexFormat_Get(vb->format) == nullptr) {
+    if (BufferGraphics->VertexFormat_Get(vb->format) == nullptr) {
         Report((prefix + "vertex format is invalid.").c_str());
         return false;
     }
@@ -528,7 +527,7 @@ bool VertexRange(const VertexBuffer* vb, const std::string& prefix, int first, i
 }
 
 int CreateFromVertices(const VertexBuffer* vb, int kind, int alignment, int first, int count) {
-    const int stride = VertexFormat_GetStride(vb->format);
+    const int stride = BufferGraphics->VertexFormat_GetStride(vb->format);
     const int index = BufferManager_Create(stride * count, kind, alignment);
     IBuffer* buffer = BufferManager_Get(index);
     if (buffer == nullptr) {
@@ -587,7 +586,7 @@ void F_BufferCopyFromVertexBuffer(NO_RESULT_ARGS) {
         Report((prefix + "Illegal Destination Buffer Index").c_str());
         return;
     }
-    const int stride = VertexFormat_GetStride(vb->format);
+    const int stride = BufferGraphics->VertexFormat_GetStride(vb->format);
     IBuffer::CopyMemory(dst, vb->data, stride * vb->vertexCount, stride * first, stride * count, TKGetInt32(a, 4),
                         dst->kind == buffer_grow || dst->size == 0, dst->kind == buffer_wrap, false);
 }

@@ -29,3 +29,13 @@ void BufferManager_Free(int index);
 int32_t BufferManager_Write(int index, int32_t type, const RValue* value);
 // Deletes every buffer and the table.
 void BufferManager_FreeAll();
+
+// A script buffer's block as the vertex buffers read it: data, size, used size, kind (2 wrap).
+struct BufferBlock {
+    const uint8_t* data;
+    int size;
+    int usedSize;
+    int kind;
+};
+// False for a null buffer.
+bool IBuffer_GetBlock(IBuffer* buffer, BufferBlock* out);

@@ -13,7 +13,7 @@
 #include "runtime/core/strings.h"
 #include "runtime/data/file_results.h"
 #include "runtime/data/load_save.h"
-#include "runtime/run/async_queue.h"
+#include "runtime/data/async_queue.h"
 #include "runtime/run/error_report.h"
 
 namespace {

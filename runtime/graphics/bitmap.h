@@ -9,6 +9,8 @@
 
 #include <cstdint>
 
+#include "runtime/render/bitmap_services.h"
+
 // Formats by bits per pixel.
 constexpr int BITMAP_FORMAT_1BIT = 1;
 constexpr int BITMAP_FORMAT_4BIT = 2;
@@ -25,30 +27,6 @@ constexpr uint32_t BITMAP_HEADER_SIZE = 52;
 int Bitmap_FormatFromBits(int bitsPerPixel);
 // Bytes per row of a format (integer divisions, no padding).
 int Bitmap_PitchOf(int format, int width);
-
-class IBitmap {
-public:
-    virtual ~IBitmap() = default;
-    // Reads a BMP file from a byte stream: the bytes from *position on (the
-    // stream's memory and size); the position moves past what was read.
-    virtual void LoadFromStream(const uint8_t* data, uint32_t size, uint32_t* position) = 0;
-    virtual void SetWidth(int width) = 0;
-    virtual int GetWidth() const = 0;
-    virtual void SetHeight(int height) = 0;
-    virtual int GetHeight() const = 0;
-    virtual void SetFormat(int format) = 0;
-    virtual int GetFormat() const = 0;
-    // The pixels (allocated on first use); the address of a row and the pitch
-    // into the out pointers, either of which may be null. Null when the size
-    // gives no pixels.
-    virtual uint8_t* Lock(int row, uint8_t** rowPointer, int* pitch) = 0;
-    virtual void Unlock(uint8_t* locked) = 0;
-    virtual void CopyFrom(const IBitmap* other) = 0;
-    virtual void FreePixels() = 0;
-    virtual uint32_t GetFlags() const = 0;
-    // Takes over a block in the layout above (memory manager block).
-    virtual void Attach(uint8_t* block, uint32_t size) = 0;
-};
 
 class TBitmap final : public IBitmap {
 public:

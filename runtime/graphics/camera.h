@@ -124,6 +124,9 @@ void InitCameraFunctions();
 void Camera_CreateDefault();
 // The default camera looking at a rectangle of the room, made active and applied.
 void Camera_SetupView(float x, float y, float width, float height, float angle);
+// The active camera (NULL for none) and whether a camera is a flat 2D one.
+CCamera* CCameraManager_GetActiveCamera();
+bool CCamera_IsOrtho2D(const CCamera* camera);
 // The inverse view-projection of a camera by id (updated first when it needs
 // it), row-major with row vectors; false when there is no such camera.
 bool Camera_GetInvViewProjMat(int cameraId, float matrix[16]);

@@ -12,6 +12,7 @@
 #include "runtime/render/device.h"
 #include "runtime/render/main_window.h"
 #include "runtime/render/render_seams.h"
+#include "runtime/render/window_input.h"
 #include "runtime/run/command_line.h"
 #include "runtime/run/run_state.h"
 
@@ -136,19 +137,19 @@ void F_WindowGetVisible(RValue& result, CInstance*, CInstance*, int, RValue*) {
 }
 
 void F_WindowSetFullscreen(RValue&, CInstance*, CInstance*, int, RValue* args) {
-    Window_SetFullscreen(TKGetBool(args, 0));
+    WindowInput->Window_SetFullscreen(TKGetBool(args, 0));
 }
 
 void F_WindowGetFullscreen(RValue& result, CInstance*, CInstance*, int, RValue*) {
-    Number(result, Window_GetFullscreen() ? 1 : 0);
+    Number(result, WindowInput->Window_GetFullscreen() ? 1 : 0);
 }
 
 void F_WindowSetCaption(RValue&, CInstance*, CInstance*, int, RValue* args) {
-    Window_SetCaption(TKGetString(args, 0), false);
+    WindowInput->Window_SetCaption(TKGetString(args, 0), false);
 }
 
 void F_WindowGetCaption(RValue& result, CInstance*, CInstance*, int, RValue*) {
-    const char* caption = Window_GetCaption();
+    const char* caption = WindowInput->Window_GetCaption();
     RValue_SetNewString(&result, caption != nullptr ? caption : "");
 }
 

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 
+#include "runtime/core/function_math.h"
 #include "runtime/core/fwd.h"
 
 // Registers the whole family, in its order.
@@ -14,9 +15,6 @@ void RegisterSpriteBackgroundBuiltins();
 void RegisterTileBuiltins();
 void RegisterShapeBuiltins();
 void RegisterTextureSurfaceBuiltins();
-
-// The result becomes an array of one row of n numbers.
-void CreateArray(RValue* result, int n, const double* values);
 
 // Direct entries for compiled code.
 void DrawSelf(CInstance* instance);

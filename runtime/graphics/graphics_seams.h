@@ -6,7 +6,7 @@
 #include <cstdint>
 
 #include "runtime/data/load_save.h"
-#include "runtime/run/async_queue.h"
+#include "runtime/data/async_queue.h"
 
 // Starts a GET on an HTTP worker; when it completes the asynchronous pass calls
 // process (request, payload, out map id) and runs the event of the subtype it

@@ -9,6 +9,7 @@
 #include "runtime/core/functions.h"
 #include "runtime/core/memory_manager.h"
 #include "runtime/core/rvalue.h"
+#include "runtime/graphics/bitmap.h"
 #include "runtime/graphics/png_writer.h"
 #include "runtime/graphics/sprite_table.h"
 #include "runtime/render/device_texture.h"

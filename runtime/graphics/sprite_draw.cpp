@@ -7,7 +7,7 @@
 #include "runtime/graphics/skeleton_sprite.h"
 #include "runtime/core/seams.h"
 #include "runtime/graphics/sprite.h"
-#include "runtime/render/render_seams.h"
+#include "runtime/graphics/camera.h"
 #include "runtime/render/texture.h"
 #include "runtime/render/view.h"
 #include "runtime/run/archive.h"

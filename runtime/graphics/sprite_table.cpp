@@ -14,7 +14,7 @@
 #include "runtime/instance/instance_list.h"
 #include "runtime/render/texture.h"
 #include "runtime/graphics/graphics_seams.h"
-#include "runtime/run/async_queue.h"
+#include "runtime/data/async_queue.h"
 #include "runtime/run/resource_download.h"
 #include "runtime/run/run_state.h"
 

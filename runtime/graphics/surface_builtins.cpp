@@ -478,19 +478,6 @@ const Entry kEntries[] = {
 
 bool surface_set_target_typed(int id) { return GR_Surface_SetTarget(0, id); }
 
-void CreateArray(RValue* result, int n, const double* values) {
-    RValue_Free(result);
-    result->arr = RefArray_Create(result);
-    result->flags = 0;
-    result->kind = KIND_ARRAY;
-    if (result->arr == nullptr) return;
-    for (int i = n - 1; i >= 0; --i) {
-        RValue v;
-        RValue_SetNumber(&v, values[i]);
-        RefArray_SetValue(result, &v, i);
-    }
-}
-
 void RegisterTextureSurfaceBuiltins() {
     for (const Entry& e : kEntries) Function_Add(e.name, e.fn, e.args);
 }

@@ -14,7 +14,7 @@
 #include "runtime/render/draw_state.h"
 #include "runtime/render/texture.h"
 #include "runtime/run/archive.h"
-#include "runtime/run/debug_markers.h"
+#include "runtime/core/debug_markers.h"
 
 int TextCurrentFont = -1;
 int TextHAlign = 0;

@@ -1,7 +1,7 @@
 #include "runtime/data/ds_entry_points.h"
 #include "runtime/data/ds_tables.h"
 #include "runtime/io/dialogs.h"
-#include "runtime/run/async_queue.h"
+#include "runtime/data/async_queue.h"
 
 #include <algorithm>
 #include <cstdlib>

@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-#include "runtime/run/async_queue.h"
+#include "runtime/data/async_queue.h"
 
 // Text and answer buffers hold at most this many bytes and a closing 0.
 constexpr int DIALOG_TEXT_MAX = 8193;

@@ -7,7 +7,6 @@
 
 #include "platform/gamepad.h"
 #include "runtime/io/gamepad.h"
-#include "runtime/render/render_seams.h"
 #include "runtime/run/command_line.h"
 
 namespace {

@@ -13,6 +13,8 @@ constexpr int DINPUT_BUTTONS = 128;
 constexpr int DINPUT_AXES = 40;
 
 void Gamepad_CreateDirectInputPool();
+// Window creation, first: the pool behind the DirectInput slots.
+void Gamepad_InitXInputPads();
 void Gamepad_DestroyDirectInputPool();
 // Record k of the pool (null before the pool exists).
 CGamepad* DirectInput_PoolRecord(int k);

@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "runtime/run/async_queue.h"
+#include "runtime/data/async_queue.h"
 
 // Request states of the HTTP layer (the asynchronous pass knows 3 and 7).
 constexpr int HTTP_STATE_MADE = 1;

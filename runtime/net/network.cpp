@@ -18,7 +18,7 @@
 #include "runtime/instance/run_link.h"
 #include "runtime/net/net_server.h"
 #include "runtime/net/net_socket.h"
-#include "runtime/run/async_queue.h"
+#include "runtime/data/async_queue.h"
 #include "runtime/run/error_report.h"
 
 SocketSlot SocketSlots[NET_SLOT_COUNT];

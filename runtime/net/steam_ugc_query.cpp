@@ -8,7 +8,7 @@
 #include "runtime/data/ds_entry_points.h"
 #include "runtime/net/steam.h"
 #include "runtime/net/steam_internal.h"
-#include "runtime/run/async_queue.h"
+#include "runtime/data/async_queue.h"
 
 namespace {
 

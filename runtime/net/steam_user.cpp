@@ -14,7 +14,7 @@
 #include "runtime/data/load_save.h"
 #include "runtime/net/steam.h"
 #include "runtime/net/steam_internal.h"
-#include "runtime/run/async_queue.h"
+#include "runtime/data/async_queue.h"
 
 namespace {
 

@@ -17,7 +17,7 @@
 #include "runtime/data/ds_tables.h"
 #include "runtime/net/steam.h"
 #include "runtime/net/steam_internal.h"
-#include "runtime/run/async_queue.h"
+#include "runtime/data/async_queue.h"
 
 namespace {
 

@@ -16,7 +16,7 @@
 #include "runtime/render/shader.h"
 #include "runtime/render/surface_paint.h"
 #include "runtime/run/archive.h"
-#include "runtime/run/debug_overlay.h"
+#include "runtime/render/frame_timing.h"
 
 bool Mode3DEnabled = false;
 float ProjectionNear = 1.0f;
@@ -206,7 +206,7 @@ int GR_D3D_GetFogCaps() {
 
 void GR_D3D_InitFrameTimer() {
     SceneDepth = 0;
-    Debug_InitTiming();
+    FrameTiming->Debug_InitTiming();
     FrameStats = FrameStatsRecord{};
     FrameStats.frequency = 1000000;  // the microsecond clock
     FrameStats.lastCounter = Timing_GetTime();

@@ -10,7 +10,7 @@
 #include "runtime/core/functions.h"
 #include "runtime/core/rvalue.h"
 #include "runtime/data/load_save.h"
-#include "runtime/graphics/graphic_builtins.h"
+#include "runtime/core/function_math.h"
 #include "runtime/render/batch.h"
 #include "runtime/render/d3d3d.h"
 #include "runtime/render/d3d_builtins.h"

@@ -20,6 +20,7 @@
 #include "runtime/render/batch.h"
 #include "runtime/render/colour.h"
 #include "runtime/render/device_texture.h"
+#include "runtime/render/frame_timing.h"
 #include "runtime/render/gpu_state.h"
 #include "runtime/render/main_window.h"
 #include "runtime/render/matrix.h"
@@ -33,7 +34,7 @@
 #include "runtime/render/view.h"
 #include "runtime/run/archive.h"
 #include "runtime/run/command_line.h"
-#include "runtime/run/debug_markers.h"
+#include "runtime/core/debug_markers.h"
 #include "runtime/run/run_state.h"
 
 GfxDevice* D3DDevice = nullptr;
@@ -586,7 +587,7 @@ bool GR_D3D_EndFrame(bool present) {
 void GR_D3D_EndScene() {
     if (D3DDevice == nullptr || SceneDepth != 1) return;
     GR_Batch_Flush();
-    Debug_FrameStats();
+    FrameTiming->Debug_FrameStats();
     GR_D3D_UpdateFrameTimer();
     SceneDepth = 0;
     GR_Batch_Flush();

@@ -11,7 +11,7 @@
 #include "runtime/data/ds_entry_points.h"
 #include "runtime/data/ds_map.h"
 #include "runtime/data/ds_tables.h"
-#include "runtime/graphics/graphic_builtins.h"
+#include "runtime/core/function_math.h"
 #include "runtime/render/colour.h"
 #include "runtime/render/d3d_builtins.h"
 #include "runtime/render/gpu_state.h"

@@ -8,6 +8,7 @@
 #include "runtime/core/console.h"
 #include "runtime/render/device.h"
 #include "runtime/render/render_seams.h"
+#include "runtime/render/window_input.h"
 #include "runtime/run/archive.h"
 #include "runtime/run/run_state.h"
 
@@ -70,10 +71,10 @@ void KeyDown(const WindowEvent& e) {
     const uint32_t repeatIndicator = (lParam & ~0xFFu) | ((lParam >> 30) & 1u);
     int key = e.key;
     if (key == VK_SHIFT || key == VK_CONTROL || key == VK_MENU) {
-        IO_OnKeyDown(&key, e.modifiers & 7u, repeatIndicator);
+        WindowInput->IO_OnKeyDown(&key, e.modifiers & 7u, repeatIndicator);
         int sided = SidedKey(e);
         if (sided == VK_RSHIFT) RightShiftScanCode = e.scanCode & 0xFF;
-        IO_OnKeyDown(&sided, e.modifiers & 7u, repeatIndicator);
+        WindowInput->IO_OnKeyDown(&sided, e.modifiers & 7u, repeatIndicator);
         return;
     }
     if (e.system && key == VK_F4) {
@@ -84,17 +85,17 @@ void KeyDown(const WindowEvent& e) {
         }
         Game_RequestEnd();
     }
-    IO_OnKeyDown(&key, e.modifiers & 7u, repeatIndicator);
+    WindowInput->IO_OnKeyDown(&key, e.modifiers & 7u, repeatIndicator);
     if (e.system && key == VK_RETURN && !e.repeat && OptionAltEnterFullscreen)
-        Window_SetFullscreen(!Window_GetFullscreen());
+        WindowInput->Window_SetFullscreen(!WindowInput->Window_GetFullscreen());
 }
 
 void KeyUp(const WindowEvent& e) {
     int key = e.key;
-    IO_OnKeyUp(&key, e.modifiers & 7u);
+    WindowInput->IO_OnKeyUp(&key, e.modifiers & 7u);
     if (key == VK_SHIFT || key == VK_CONTROL || key == VK_MENU) {
         int sided = SidedKey(e);
-        IO_OnKeyUp(&sided, e.modifiers & 7u);
+        WindowInput->IO_OnKeyUp(&sided, e.modifiers & 7u);
     }
 }
 
@@ -121,11 +122,11 @@ void CharMessage(uint32_t codepoint) {
         const uint32_t v = codepoint - 0x10000;
         uint16_t hi = static_cast<uint16_t>(0xD800 + (v >> 10));
         uint16_t lo = static_cast<uint16_t>(0xDC00 + (v & 0x3FF));
-        IO_OnCharMessage(&hi);
-        IO_OnCharMessage(&lo);
+        WindowInput->IO_OnCharMessage(&hi);
+        WindowInput->IO_OnCharMessage(&lo);
     } else {
         uint16_t unit = static_cast<uint16_t>(codepoint);
-        IO_OnCharMessage(&unit);
+        WindowInput->IO_OnCharMessage(&unit);
     }
 }
 
@@ -149,7 +150,7 @@ void Window_FitSize(int sw, int sh, uint32_t options, int reserve, int* width, i
 }
 
 bool Window_CreateMain(int width, int height) {
-    Gamepad_InitXInputPads();
+    WindowInput->Gamepad_InitXInputPads();
     const int sw = GR_Display_GetWidth();
     const int sh = GR_Display_GetHeight();
     const uint32_t options = ArchiveHeader.infoFlags;
@@ -205,11 +206,11 @@ bool Window_CreateMain(int width, int height) {
     WindowIgnoreNextSize = true;
     WindowShown = false;
 
-    Window_SetCaption(Window_GetCaption(), true);
+    WindowInput->Window_SetCaption(WindowInput->Window_GetCaption(), true);
     const bool showCursor = (options & DISPLAY_SHOW_CURSOR) != 0 && OptionShowCursor;
     MainWindow->SetCursorShape(WindowCursor::Arrow);
     MainWindow->ShowCursor(showCursor);
-    DirectInput_Init();
+    WindowInput->DirectInput_Init();
     return true;
 }
 
@@ -243,36 +244,36 @@ void MainWindowProc(const WindowEvent& e) {
             }
             break;
         case WindowEventType::FocusGained:
-            IO_Clear();
+            WindowInput->IO_Clear();
             WindowHasFocus = true;
             break;
         case WindowEventType::FocusLost:
             OS_RequestPauseEvent();
-            IO_Clear();
+            WindowInput->IO_Clear();
             WindowHasFocus = false;
             break;
         case WindowEventType::KeyDown: KeyDown(e); break;
         case WindowEventType::KeyUp: KeyUp(e); break;
         case WindowEventType::Text: CharMessage(e.codepoint); break;
-        case WindowEventType::MouseMove: IO_SetMousePosition(e.x, e.y); break;
+        case WindowEventType::MouseMove: WindowInput->IO_SetMousePosition(e.x, e.y); break;
         case WindowEventType::MouseDown:
             if (e.button >= 1 && e.button <= 3) {
                 ++WindowCaptureCount;
-                IO_OnMouseDown(e.button, e.x, e.y);
+                WindowInput->IO_OnMouseDown(e.button, e.x, e.y);
             }
             break;
         case WindowEventType::MouseUp:
             if (e.button >= 1 && e.button <= 3) {
                 if (--WindowCaptureCount < 1) WindowCaptureCount = 0;
-                IO_OnMouseUp(e.button, e.x, e.y);
+                WindowInput->IO_OnMouseUp(e.button, e.x, e.y);
             }
             break;
         case WindowEventType::MouseWheel: {
             bool handled = false;
             if (e.delta > 0)
-                IO_OnMouseWheelUp(e.modifiers, e.x, e.y, &handled);
+                WindowInput->IO_OnMouseWheelUp(e.modifiers, e.x, e.y, &handled);
             else if (e.delta < 0)
-                IO_OnMouseWheelDown(e.modifiers, e.x, e.y, &handled);
+                WindowInput->IO_OnMouseWheelDown(e.modifiers, e.x, e.y, &handled);
             break;
         }
         default: break;

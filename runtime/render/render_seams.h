@@ -7,31 +7,5 @@
 
 #include "platform/gfx/gfx_types.h"
 
-// --- Bitmaps and cameras ---
-// IBitmap, TBitmap_Create and the CBitmap32 accessors.
-#include "runtime/graphics/bitmap.h"
-class CCamera;
-CCamera* CCameraManager_GetActiveCamera();
-bool CCamera_IsOrtho2D(const CCamera* camera);
-
-// --- Frame statistics of the debug overlay ---
-void Debug_FrameStats();
-
-// --- Input, window and system services ---
-void IO_OnKeyDown(int* key, uint32_t modifiers, uint32_t lParam);
-void IO_OnKeyUp(int* key, uint32_t modifiers);
-void IO_OnCharMessage(uint16_t* character);
-void IO_OnMouseDown(int button, int x, int y);
-void IO_OnMouseUp(int button, int x, int y);
-void IO_OnMouseWheelUp(uint32_t modifiers, int x, int y, bool* handled);
-void IO_OnMouseWheelDown(uint32_t modifiers, int x, int y, bool* handled);
-// The live mouse position (window pixels) written on mouse moves.
-void IO_SetMousePosition(int x, int y);
-void IO_Clear();
+// --- System services ---
 void OS_RequestPauseEvent();
-void Gamepad_InitXInputPads();
-void DirectInput_Init();
-bool Window_GetFullscreen();
-void Window_SetFullscreen(bool on);
-void Window_SetCaption(const char* caption, bool force);
-const char* Window_GetCaption();

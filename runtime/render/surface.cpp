@@ -3,6 +3,8 @@
 #include <cstring>
 
 #include "runtime/render/batch.h"
+#include "runtime/render/bitmap_services.h"
+#include "runtime/render/camera_view.h"
 #include "runtime/render/d3d3d.h"
 #include "runtime/render/device.h"
 #include "runtime/render/device_texture.h"
@@ -48,7 +50,7 @@ float WordFloat(uint32_t w) {
 // The 2D view of a rectangle: the orthographic view, or the default camera in
 // the layer layout.
 void SetupView(float x, float y, float width, float height, float angle) {
-    if (ArchiveHasLayers) Camera_SetupView(x, y, width, height, angle);
+    if (ArchiveHasLayers) CameraViews->Camera_SetupView(x, y, width, height, angle);
     else GR_SetOrthoView(x, y, width, height, angle);
 }
 
@@ -214,7 +216,7 @@ bool GR_Surface_ResetTarget() {
     const int px = static_cast<int>(w[0]), py = static_cast<int>(w[1]);
     const int pw = static_cast<int>(w[2]), ph = static_cast<int>(w[3]);
     if (GUIPassActive) {
-        GR_SetupGUIView();
+        CameraViews->GR_SetupGUIView();
     } else {
         GR_SetViewport(px, py, pw, ph);
         SetupView(vx, vy, vw, vh, angle);
@@ -283,7 +285,7 @@ IBitmap* GR_Surface_CopyToBitmap(int id, int x, int y, int width, int height) {
     GR_Batch_Flush();
     uint32_t* pixels = GR_D3D_ReadSurfacePixels(texture, x, y, width, height);
     if (pixels == nullptr) return nullptr;
-    IBitmap* bitmap = TBitmap_Create();
+    IBitmap* bitmap = Bitmaps->TBitmap_Create();
     if (bitmap != nullptr) {
         bitmap->SetFormat(7);
         bitmap->SetWidth(width);

@@ -72,9 +72,3 @@ bool GR_Surface_CheckStackBalanced();
 // Set by the room draw pass while its GUI events run: resetting a target then
 // applies the GUI view instead of the saved one.
 extern bool GUIPassActive;
-
-// The room draw pass and the cameras: the GUI view set-up (whole window,
-// identity world and view, GUI projection) and the default camera's view of a
-// rectangle in the layer layout.
-void GR_SetupGUIView();
-void Camera_SetupView(float x, float y, float width, float height, float angle);

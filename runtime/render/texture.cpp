@@ -8,6 +8,8 @@
 #include "runtime/core/archive_view.h"
 #include "runtime/core/memory_manager.h"
 #include "runtime/render/batch.h"
+#include "runtime/render/bitmap_services.h"
+#include "runtime/render/camera_view.h"
 #include "runtime/render/colour.h"
 #include "runtime/render/device_texture.h"
 #include "runtime/render/draw_state.h"
@@ -276,9 +278,9 @@ int GR_Texture_CreateFromPixels(int width, int height, const void* data, uint32_
 
 int GR_Texture_CreateFromBitmap(const CBitmap32* bitmap) {
     if (bitmap == nullptr) return -1;
-    const int w = CBitmap32_GetWidth(bitmap), h = CBitmap32_GetHeight(bitmap);
+    const int w = Bitmaps->CBitmap32_GetWidth(bitmap), h = Bitmaps->CBitmap32_GetHeight(bitmap);
     const uint64_t size = static_cast<uint64_t>(w > 0 ? w : 0) * static_cast<uint64_t>(h > 0 ? h : 0) * 4u;
-    return GR_Texture_CreateFromPixels(w, h, CBitmap32_GetBits(bitmap), static_cast<uint32_t>(size));
+    return GR_Texture_CreateFromPixels(w, h, Bitmaps->CBitmap32_GetBits(bitmap), static_cast<uint32_t>(size));
 }
 
 int GR_Texture_CreateFromAlphaMap(int width, int height, const uint8_t* coverage) {
@@ -547,8 +549,8 @@ bool GR_TPE_DrawTiled(TexturePageEntry* e, float xorigin, float yorigin, float x
     if (xscale < 0.0001f || yscale < 0.0001f) return false;
     bool flat = !htiled && !vtiled;
     if (!flat && ArchiveHasLayers) {
-        const CCamera* camera = CCameraManager_GetActiveCamera();
-        flat = camera == nullptr || !CCamera_IsOrtho2D(camera);
+        const CCamera* camera = CameraViews->CCameraManager_GetActiveCamera();
+        flat = camera == nullptr || !CameraViews->CCamera_IsOrtho2D(camera);
     }
     if (flat) {
         GR_TPE_DrawExt(e, xorigin, yorigin, x, y, xscale, yscale, 0.0f, colour, alpha);

@@ -7,6 +7,7 @@
 #include "runtime/core/functions.h"
 #include "runtime/core/memory_manager.h"
 #include "runtime/core/rvalue.h"
+#include "runtime/data/buffer_manager.h"
 #include "runtime/render/batch.h"
 #include "runtime/render/colour.h"
 #include "runtime/render/texture.h"

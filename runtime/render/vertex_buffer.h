@@ -6,9 +6,7 @@
 #include <cstdint>
 
 #include "platform/gfx/gfx_types.h"
-
-class D3DVertexBuffer;
-class IBuffer;
+#include "runtime/data/buffer_graphics.h"
 
 // Element types: 1..4 float1..float4, 5 colour (ARGB word), 6 ubyte4.
 enum : int {
@@ -48,21 +46,6 @@ struct VertexFormat {
     uint32_t usageMask;         // OR of 1 << usage
 };
 
-struct VertexBuffer {
-    uint8_t* data;  // null once frozen
-    int capacity;
-    int writeOffset;
-    int elementsInVertex;
-    int elementCount;
-    uint32_t writtenBits;
-    int vertexCount;
-    bool frozen;
-    int writingFormat;  // between vertex_begin and vertex_end, else -1
-    int format;         // of the data, -1 until the first vertex_end
-    int writingStride;  // the writing format's stride, copied at vertex_begin
-    D3DVertexBuffer* deviceBuffer;
-};
-
 int VertexElement_Size(int type);
 
 // The format of an id, or null (a one-entry cache remembers the last one found).
@@ -85,14 +68,3 @@ void Vertex_SetReleaseMode(uint8_t checked);
 
 void InitVertexFormatFunctions();
 void InitVertexFunctions();
-
-// A script buffer's block as the vertex buffers read it: data, size, used size, kind (2 wrap).
-struct BufferBlock {
-    const uint8_t* data;
-    int size;
-    int usedSize;
-    int kind;
-};
-// False for a null buffer.
-bool IBuffer_GetBlock(IBuffer* buffer, BufferBlock* out);
-IBuffer* BufferManager_Get(int index);

@@ -7,6 +7,7 @@
 #include "platform/gfx/gfx_device.h"
 #include "runtime/core/memory_manager.h"
 #include "runtime/render/batch.h"
+#include "runtime/render/bitmap_services.h"
 #include "runtime/render/colour.h"
 #include "runtime/render/device.h"
 #include "runtime/render/gpu_state.h"
@@ -127,7 +128,7 @@ IBitmap* GR_D3D_GrabScreenToSprite(int x, int y, int width, int height) {
     if (x + width > W) width = W - x;
     if (y + height > H) height = H - y;
     if (width <= 0 || height <= 0) return nullptr;
-    IBitmap* bitmap = TBitmap_Create();
+    IBitmap* bitmap = Bitmaps->TBitmap_Create();
     bitmap->SetWidth(width);
     bitmap->SetHeight(height);
     bitmap->SetFormat(7);

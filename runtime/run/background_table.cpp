@@ -4,7 +4,7 @@
 #include "runtime/core/memory_manager.h"
 #include "runtime/graphics/graphics_seams.h"
 #include "runtime/run/archive.h"
-#include "runtime/run/async_queue.h"
+#include "runtime/data/async_queue.h"
 #include "runtime/run/resource_download.h"
 #include "runtime/run/room_seams.h"
 #include "runtime/run/run_seams.h"

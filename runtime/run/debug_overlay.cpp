@@ -5,7 +5,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "runtime/audio/audio.h"
+#include "runtime/run/audio_overlay.h"
 #include "runtime/instance/object.h"
 #include "runtime/io/io_state.h"
 #include "runtime/render/batch.h"
@@ -16,7 +16,7 @@
 #include "runtime/render/matrix.h"
 #include "runtime/run/archive.h"
 #include "runtime/run/command_line.h"
-#include "runtime/run/debug_markers.h"
+#include "runtime/core/debug_markers.h"
 #include "runtime/run/options.h"
 #include "runtime/run/run_services.h"
 #include "runtime/run/run_state.h"

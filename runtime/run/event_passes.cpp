@@ -6,7 +6,7 @@
 #include "runtime/core/instance_seam.h"
 #include "runtime/core/seams.h"
 #include "runtime/run/archive.h"
-#include "runtime/run/async_queue.h"
+#include "runtime/data/async_queue.h"
 #include "runtime/run/run_seams.h"
 #include "runtime/run/run_services.h"
 #include "runtime/run/run_state.h"

@@ -12,7 +12,7 @@
 #include "runtime/render/device.h"
 #include "runtime/run/archive.h"
 #include "runtime/run/command_line.h"
-#include "runtime/run/debug_markers.h"
+#include "runtime/core/debug_markers.h"
 #include "runtime/run/event_passes.h"
 #include "runtime/run/run_globals.h"
 #include "runtime/run/run_seams.h"

@@ -5,7 +5,7 @@
 #include "audio_fixture.h"
 #include "console_capture.h"
 #include "runtime/audio/sound_legacy.h"
-#include "runtime/run/async_queue.h"
+#include "runtime/data/async_queue.h"
 #include "runtime/run/options.h"
 #include "runtime/run/runner.h"
 

@@ -17,7 +17,7 @@
 #include "runtime/instance/instance.h"
 #include "runtime/instance/object.h"
 #include "runtime/io/gesture.h"
-#include "runtime/run/async_queue.h"
+#include "runtime/data/async_queue.h"
 #include "runtime/run/builtin_vars_global.h"
 #include "runtime/run/builtin_vars_instance.h"
 #include "runtime/run/room.h"

@@ -14,7 +14,7 @@
 #include "runtime/data/buffer_manager.h"
 #include "runtime/data/ds_map.h"
 #include "runtime/data/load_save.h"
-#include "runtime/run/async_queue.h"
+#include "runtime/data/async_queue.h"
 #include "runtime/run/run_seams.h"
 #include "test_file_fixture.h"
 

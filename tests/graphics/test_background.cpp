@@ -24,7 +24,7 @@
 #include "runtime/render/device.h"
 #include "runtime/render/texture.h"
 #include "runtime/run/archive.h"
-#include "runtime/run/async_queue.h"
+#include "runtime/data/async_queue.h"
 #include "runtime/run/background_table.h"
 #include "runtime/run/error_report.h"
 #include "runtime/run/resource_download.h"

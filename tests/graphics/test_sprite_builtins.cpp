@@ -21,7 +21,7 @@
 #include "runtime/render/texture.h"
 #include "runtime/run/archive.h"
 #include "runtime/run/error_report.h"
-#include "runtime/run/async_queue.h"
+#include "runtime/data/async_queue.h"
 #include "runtime/core/strings.h"
 #include "runtime/core/memory_manager.h"
 

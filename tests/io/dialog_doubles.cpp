@@ -3,7 +3,7 @@
 #include "runtime/data/ds_map.h"
 #include "runtime/data/ds_tables.h"
 #include "runtime/io/dialogs.h"
-#include "runtime/run/async_queue.h"
+#include "runtime/data/async_queue.h"
 #include "runtime/run/run_seams.h"
 
 std::vector<DialogMap>& DialogMaps() {

@@ -12,7 +12,7 @@
 #include "platform/window.h"
 #include "runtime/core/memory_manager.h"
 #include "runtime/io/dialogs.h"
-#include "runtime/run/async_queue.h"
+#include "runtime/data/async_queue.h"
 
 namespace {
 

@@ -17,7 +17,7 @@
 #include "runtime/io/io_state.h"
 #include "runtime/io/window_state.h"
 #include "runtime/run/archive.h"
-#include "runtime/run/async_queue.h"
+#include "runtime/data/async_queue.h"
 #include "runtime/run/run_seams.h"
 
 namespace {

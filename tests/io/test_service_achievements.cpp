@@ -4,7 +4,7 @@
 
 #include "io/service_fixture.h"
 #include "runtime/io/achievement.h"
-#include "runtime/run/async_queue.h"
+#include "runtime/data/async_queue.h"
 #include "runtime/run/service_builtins.h"
 
 namespace {

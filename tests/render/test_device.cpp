@@ -6,7 +6,7 @@
 #include "runtime/render/main_window.h"
 #include "runtime/render/pixel_transfer.h"
 #include "runtime/render/surface.h"
-#include "runtime/run/debug_markers.h"
+#include "runtime/core/debug_markers.h"
 #include "runtime/run/error_report.h"
 
 #include <string>

@@ -14,7 +14,7 @@
 #include "runtime/run/archive.h"
 #include "runtime/run/archive_seams.h"
 #include "runtime/run/command_line.h"
-#include "runtime/run/debug_markers.h"
+#include "runtime/core/debug_markers.h"
 #include "runtime/run/error_report.h"
 #include "runtime/run/run_loop.h"
 #include "runtime/run/run_state.h"

@@ -5,7 +5,7 @@
 
 #include "runtime/render/device_texture.h"
 #include "runtime/run/command_line.h"
-#include "runtime/run/debug_markers.h"
+#include "runtime/core/debug_markers.h"
 #include "runtime/run/debug_overlay.h"
 
 namespace {

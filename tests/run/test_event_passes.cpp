@@ -8,7 +8,7 @@
 #include "run_test_support.h"
 #include "runtime/core/memory_manager.h"
 #include "runtime/core/strings.h"
-#include "runtime/run/async_queue.h"
+#include "runtime/data/async_queue.h"
 #include "runtime/run/event_passes.h"
 #include "runtime/run/run_state.h"
 

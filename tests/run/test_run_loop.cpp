@@ -11,7 +11,7 @@
 #include "runtime/core/strings.h"
 #include "runtime/run/archive.h"
 #include "runtime/run/command_line.h"
-#include "runtime/run/debug_markers.h"
+#include "runtime/core/debug_markers.h"
 #include "runtime/run/event_passes.h"
 #include "runtime/run/run_loop.h"
 #include "runtime/run/run_state.h"

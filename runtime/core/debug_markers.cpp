@@ -1,4 +1,4 @@
-#include "runtime/run/debug_markers.h"
+#include "runtime/core/debug_markers.h"
 
 #include <climits>
 #include <cstring>

@@ -1,8 +1,9 @@
-#include "runtime/run/async_queue.h"
+#include "runtime/data/async_queue.h"
 
 #include "runtime/core/memory_manager.h"
 #include "runtime/data/ds_map.h"
-#include "runtime/run/run_seams.h"
+#include "runtime/data/ds_entry_points.h"
+#include "runtime/data/ds_tables.h"
 
 HTTP_REQ_CONTEXT* AsyncEventQueue = nullptr;
 int AsyncLoadMapId = -1;
