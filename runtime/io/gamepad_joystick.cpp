@@ -3,7 +3,7 @@
 #include "runtime/io/gamepad.h"
 #include "runtime/io/io_events.h"
 #include "runtime/run/command_line.h"
-#include "runtime/run/event_passes.h"
+#include "runtime/instance/event.h"
 #include "runtime/run/run_services.h"
 
 namespace {

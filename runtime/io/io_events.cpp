@@ -9,7 +9,7 @@
 #include "runtime/io/io_seams.h"
 #include "runtime/io/io_state.h"
 #include "runtime/run/archive.h"
-#include "runtime/run/event_passes.h"
+#include "runtime/instance/event.h"
 #include "runtime/run/run_services.h"
 #include "runtime/run/run_state.h"
 
