@@ -13,7 +13,7 @@
 #include "runtime/render/device.h"
 #include "runtime/render/gpu_state.h"
 #include "runtime/render/matrix.h"
-#include "runtime/run/options_ini.h"
+#include "runtime/data/options_ini.h"
 #include "runtime/run/run_state.h"
 
 VirtualKey VirtualKeys[VIRTUAL_KEY_SLOTS];
