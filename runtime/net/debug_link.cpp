@@ -21,7 +21,6 @@
 #include "runtime/render/main_window.h"
 #include "runtime/run/debug_overlay.h"
 #include "runtime/run/profiler.h"
-#include "runtime/run/run_services.h"
 #include "runtime/run/run_state.h"
 #include "runtime/run/run_loop.h"
 #include "runtime/run/runner.h"
