@@ -7,6 +7,7 @@
 #include "runtime/graphics/camera.h"
 #include "runtime/graphics/background.h"
 #include "runtime/graphics/draw_seams.h"
+#include "runtime/graphics/particle_draw_services.h"
 #include "runtime/graphics/sprite.h"
 #include "runtime/graphics/window_services.h"
 #include "runtime/instance/dispatch.h"
@@ -49,6 +50,11 @@ float GUIMaximiseOffsetY = GUI_OFFSET_NOT_GIVEN;
 float GUIInverseMatrix[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
 
 namespace {
+
+// The particle systems drawn by depth.
+double ParticleSystem_GetMaxDepth() { return ParticleDraw->ParticleSystem_GetMaxDepth(); }
+double ParticleSystem_GetNextDepth(double depth) { return ParticleDraw->ParticleSystem_GetNextDepth(depth); }
+void ParticleSystem_DrawDepth(double depth) { ParticleDraw->ParticleSystem_DrawDepth(depth); }
 
 constexpr int EV_DRAW_NORMAL = 0;
 constexpr int EV_DRAW_GUI = 64;

@@ -16,6 +16,7 @@
 #include "runtime/run/command_line.h"
 #include "runtime/run/error_report.h"
 #include "runtime/run/room.h"
+#include "runtime/particles/particle_system.h"
 #include "runtime/run/room_seams.h"
 #include "runtime/run/room_table.h"
 #include "runtime/run/run_globals.h"
