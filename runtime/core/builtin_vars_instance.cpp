@@ -4,7 +4,6 @@
 
 #include "runtime/core/variable_access.h"
 #include "runtime/instance/instance.h"
-#include "runtime/instance/instance_seams.h"
 #include "runtime/run/archive.h"
 #include "runtime/run/async_queue.h"
 #include "runtime/run/room.h"

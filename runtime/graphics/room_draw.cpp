@@ -12,7 +12,7 @@
 #include "runtime/graphics/window_services.h"
 #include "runtime/instance/dispatch.h"
 #include "runtime/instance/instance.h"
-#include "runtime/instance/instance_seams.h"
+#include "runtime/graphics/sprite_table.h"
 #include "runtime/instance/object.h"
 #include "runtime/io/io_state.h"
 #include "runtime/render/batch.h"

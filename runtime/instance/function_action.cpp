@@ -27,7 +27,6 @@
 #include "runtime/instance/event.h"
 #include "runtime/instance/function_game.h"
 #include "runtime/instance/instance.h"
-#include "runtime/instance/instance_seams.h"
 #include "runtime/instance/lifecycle.h"
 #include "runtime/instance/motion_planning.h"
 #include "runtime/instance/object.h"

@@ -5,7 +5,6 @@
 
 #include "runtime/core/builtin_vars_instance.h"
 #include "runtime/instance/instance.h"
-#include "runtime/instance/instance_seams.h"
 #include "runtime/physics/physics.h"
 #include "runtime/physics/physics_builtins.h"
 #include "runtime/physics/physics_entry.h"
