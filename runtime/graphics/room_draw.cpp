@@ -14,7 +14,6 @@
 #include "runtime/instance/instance.h"
 #include "runtime/graphics/sprite_table.h"
 #include "runtime/instance/object.h"
-#include "runtime/io/io_state.h"
 #include "runtime/render/batch.h"
 #include "runtime/render/d3d3d.h"
 #include "runtime/render/device.h"
@@ -462,8 +461,8 @@ void DrawCursor() {
     GR_D3D_SetMatrix(MATRIX_VIEW, &view);
     const bool savedSkip = SkipSpriteCulling;
     SkipSpriteCulling = true;
-    sprite->DrawExt(static_cast<int>(RunState.frameCounter), static_cast<float>(IOLive.mouseWindowX),
-                    static_cast<float>(IOLive.mouseWindowY), 1.0f, 1.0f, 0.0f, 0xFFFFFF, 1.0f);
+    sprite->DrawExt(static_cast<int>(RunState.frameCounter), static_cast<float>(Window_GetLiveMouseX()),
+                    static_cast<float>(Window_GetLiveMouseY()), 1.0f, 1.0f, 0.0f, 0xFFFFFF, 1.0f);
     SkipSpriteCulling = savedSkip;
 }
 

@@ -7,7 +7,7 @@
 #include "runtime/core/ibuffer.h"
 #include "runtime/core/rvalue.h"
 #include "runtime/graphics/room_draw.h"
-#include "runtime/graphics/window_services.h"
+#include "runtime/io/window_state.h"
 #include "runtime/io/io_state.h"
 #include "runtime/render/batch.h"
 #include "runtime/render/device.h"
