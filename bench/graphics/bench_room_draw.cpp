@@ -26,7 +26,7 @@
 #include "runtime/instance/event.h"
 #include "runtime/instance/instance.h"
 #include "runtime/instance/instance_list.h"
-#include "runtime/instance/instance_seams.h"
+#include "runtime/instance/instance_world.h"
 #include "runtime/instance/object.h"
 #include "runtime/render/device.h"
 #include "runtime/render/device_texture.h"

@@ -11,7 +11,7 @@
 #include "runtime/graphics/graphic_builtins.h"
 #include "runtime/graphics/room_draw.h"
 #include "runtime/instance/instance.h"
-#include "runtime/instance/instance_seams.h"
+#include "runtime/graphics/sprite_table.h"
 #include "runtime/render/draw_state.h"
 #include "runtime/run/archive.h"
 #include "runtime/run/error_report.h"

@@ -1,6 +1,6 @@
-// What the room draw pass and the draw members call in other parts: the
-// particle systems drawn by depth, the room layers, and the shape collision
-// and shape drawing of vector sprites (runtime/graphics/vector_sprite.cpp).
+// What the room draw pass and the draw members call in other parts: the room
+// layers, and the shape collision and shape drawing of vector sprites
+// (runtime/graphics/vector_sprite.cpp).
 #pragma once
 
 #include <cstdint>
@@ -10,14 +10,6 @@
 class CRoom;
 class CSprite;
 class CBackground;
-
-// ---- Particle systems drawn automatically, by depth ----
-// The highest depth among them, -1e9 when there is none.
-double ParticleSystem_GetMaxDepth();
-// The highest depth below the given one, -1e9 when none.
-double ParticleSystem_GetNextDepth(double depth);
-// Draws every such system at exactly that depth.
-void ParticleSystem_DrawDepth(double depth);
 
 // ---- Room layers ----
 // Draws the room's layers into the current view.

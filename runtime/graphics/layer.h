@@ -225,6 +225,19 @@ void LayerElement_Activate(CRoom* room, CRoomLayer* layer, CLayerElement* elemen
 void Layer_RemoveElement(CRoom* room, CRoomLayer* layer, CLayerElement* element, bool destroyInstance);
 void Layer_DeleteElement(CRoom* room, int elementId, bool deleteEmptyDynamic, bool destroyInstance);
 
+// The particle systems' entry points (runtime/graphics/layer_particles.cpp).
+// Gives an element that was never added back to its pool.
+void Layer_FreeParticleElement(CParticleElement* element);
+// The particle system the element draws.
+void CParticleElement_SetSystem(CParticleElement* element, int ps);
+// Links the element into the layer; its new element id, -1 on failure.
+int Layer_AddElement(CRoom* room, CRoomLayer* layer, CParticleElement* element, bool registerElement);
+// Adds the element to the room's dynamic layer of that depth (made when missing with makeLayer);
+// its element id, -1 on failure.
+int Layer_AddElementAtDepth(CRoom* room, int depth, CParticleElement* element, bool registerElement, bool makeLayer);
+// Deletes the element; with deleteEmptyDynamic also its layer when that is a dynamic layer left empty.
+void Layer_DeleteElement(CRoom* room, int elementId, bool deleteEmptyDynamic);
+
 void Layer_AddInstance(CRoom* room, CRoomLayer* layer, CInstance* instance);
 void Layer_AddInstanceToRoom(CRoom* room, CInstance* instance);
 void Layer_RemoveInstance(CRoom* room, CInstance* instance);

@@ -7,13 +7,13 @@
 #include "runtime/graphics/draw_seams.h"
 #include "runtime/graphics/layer.h"
 #include "runtime/graphics/layer_draw.h"
+#include "runtime/graphics/particle_draw_services.h"
 #include "runtime/graphics/room_draw.h"
 #include "runtime/graphics/sprite.h"
 #include "runtime/graphics/sprite_table.h"
 #include "runtime/instance/dispatch.h"
 #include "runtime/instance/instance.h"
 #include "runtime/instance/object.h"
-#include "runtime/particles/particle_system.h"
 #include "runtime/render/batch.h"
 #include "runtime/render/colour.h"
 #include "runtime/render/d3d3d.h"
@@ -30,6 +30,9 @@
 #include "runtime/core/code.h"
 
 namespace {
+
+// A particle system on its layer.
+void ParticleSystem_Draw(int ps) { ParticleDraw->ParticleSystem_Draw(ps); }
 
 constexpr int EV_DRAW_TYPE = 8;
 

@@ -1,6 +1,5 @@
 // The particle systems' entry points into the room layers.
 #include "runtime/graphics/layer.h"
-#include "runtime/particles/particle_layers.h"
 
 void Layer_FreeParticleElement(CParticleElement* element) { Layer_FreeElement(element); }
 

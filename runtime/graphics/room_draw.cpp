@@ -7,13 +7,13 @@
 #include "runtime/graphics/camera.h"
 #include "runtime/graphics/background.h"
 #include "runtime/graphics/draw_seams.h"
+#include "runtime/graphics/particle_draw_services.h"
 #include "runtime/graphics/sprite.h"
 #include "runtime/graphics/window_services.h"
 #include "runtime/instance/dispatch.h"
 #include "runtime/instance/instance.h"
-#include "runtime/instance/instance_seams.h"
+#include "runtime/graphics/sprite_table.h"
 #include "runtime/instance/object.h"
-#include "runtime/io/io_state.h"
 #include "runtime/render/batch.h"
 #include "runtime/render/d3d3d.h"
 #include "runtime/render/device.h"
@@ -49,6 +49,11 @@ float GUIMaximiseOffsetY = GUI_OFFSET_NOT_GIVEN;
 float GUIInverseMatrix[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
 
 namespace {
+
+// The particle systems drawn by depth.
+double ParticleSystem_GetMaxDepth() { return ParticleDraw->ParticleSystem_GetMaxDepth(); }
+double ParticleSystem_GetNextDepth(double depth) { return ParticleDraw->ParticleSystem_GetNextDepth(depth); }
+void ParticleSystem_DrawDepth(double depth) { ParticleDraw->ParticleSystem_DrawDepth(depth); }
 
 constexpr int EV_DRAW_NORMAL = 0;
 constexpr int EV_DRAW_GUI = 64;
@@ -456,8 +461,8 @@ void DrawCursor() {
     GR_D3D_SetMatrix(MATRIX_VIEW, &view);
     const bool savedSkip = SkipSpriteCulling;
     SkipSpriteCulling = true;
-    sprite->DrawExt(static_cast<int>(RunState.frameCounter), static_cast<float>(IOLive.mouseWindowX),
-                    static_cast<float>(IOLive.mouseWindowY), 1.0f, 1.0f, 0.0f, 0xFFFFFF, 1.0f);
+    sprite->DrawExt(static_cast<int>(RunState.frameCounter), static_cast<float>(Window_GetLiveMouseX()),
+                    static_cast<float>(Window_GetLiveMouseY()), 1.0f, 1.0f, 0.0f, 0xFFFFFF, 1.0f);
     SkipSpriteCulling = savedSkip;
 }
 

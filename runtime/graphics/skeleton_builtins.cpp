@@ -12,6 +12,7 @@
 #include "runtime/graphics/skeleton/skel_ds.h"
 #include "runtime/graphics/skeleton_sprite.h"
 #include "runtime/graphics/sprite.h"
+#include "runtime/graphics/sprite_table.h"
 #include "runtime/instance/instance.h"
 #include "runtime/run/error_report.h"
 

@@ -12,7 +12,7 @@
 
 #include "runtime/core/fwd.h"
 #include "runtime/graphics/skeleton/skel_kit.h"
-#include "runtime/instance/instance_seams.h"
+#include "runtime/instance/instance_world.h"
 
 class CSprite;
 
@@ -168,3 +168,31 @@ private:
 CSkeletonSprite* Sprite_Skeleton(CSprite* sprite);
 // Registers the skeleton members of the 'Graphic' family.
 void RegisterSkeletonBuiltins();
+
+// CSkeletonInstance::CSkeletonInstance from a skeleton sprite's data, the
+// copy constructor, CSkeletonInstance::Free, and the frame count of the
+// state's current animation. A state made for an owner is released with the
+// sprite's skeleton data, which sets the owner's skeleton pointer to null.
+CSkeletonInstance* CSkeletonInstance_Create(CSprite* sprite, CInstance* owner);
+CSkeletonInstance* CSkeletonInstance_Copy(const CSkeletonInstance* source, CInstance* owner = nullptr);
+void CSkeletonInstance_Free(CSkeletonInstance* skeleton);
+int CSkeletonInstance_GetFrameCount(CSkeletonInstance* skeleton);
+
+// The skeleton's collision: the box of its attachments for the instance's
+// current frame, position, scale and angle (false when it has none), and its
+// per-attachment tests (CSkeletonInstance::GetBoundingBox and the others).
+bool CSkeletonInstance_GetBoundingBox(CSkeletonInstance* skeleton, CInstance* instance, CollisionBox* box);
+bool CSkeletonInstance_PointCollision(CSkeletonInstance* skeleton, CInstance* instance, float px, float py);
+bool CSkeletonInstance_RectangleCollision(CSkeletonInstance* skeleton, CInstance* instance, float x1, float y1,
+                                          float x2, float y2);
+bool CSkeletonInstance_EllipseCollision(CSkeletonInstance* skeleton, CInstance* instance, int x, int y,
+                                        const CollisionBox& ellipseRect);
+bool CSkeletonInstance_LineCollision(CSkeletonInstance* skeleton, CInstance* instance, float x1, float y1, float x2,
+                                     float y2);
+bool CSkeletonInstance_SkeletonCollision(CSkeletonInstance* skeleton, CInstance* instance, CSkeletonInstance* other,
+                                         CInstance* otherInstance);
+// The skeleton against another instance's mask sprite (its frame, box, float
+// position, scales and angle).
+bool CSkeletonInstance_MaskCollision(CSkeletonInstance* skeleton, CInstance* instance, CSprite* mask, int frame,
+                                     const CollisionBox& box, float x, float y, float xscale, float yscale,
+                                     float angle);

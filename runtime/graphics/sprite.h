@@ -7,7 +7,7 @@
 
 #include <cstdint>
 
-#include "runtime/instance/instance_seams.h"
+#include "runtime/instance/instance_world.h"
 
 class CBitmap32;
 class IBitmap;
@@ -180,3 +180,19 @@ void VectorSprite_Free(CSprite* sprite);
 SpriteMaskBox VectorSprite_GetBounds(CSprite* sprite);
 void VectorSprite_Draw(CSprite* sprite, int frame, float xorigin, float yorigin, float x, float y, float xscale,
                        float yscale, float angle, uint32_t colour, float alpha);
+
+// Per-pixel tests of one frame of a sprite (CSprite::PointCollision and the
+// others). box is the instance's bounding box {left, top, right, bottom};
+// (x, y) the instance position as integers; rectangles {left, top, right,
+// bottom} with integer corners.
+bool CSprite_PointCollision(CSprite* sprite, int frame, const CollisionBox& box, int x, int y, float xscale,
+                            float yscale, float angle, int px, int py);
+bool CSprite_RectangleCollision(CSprite* sprite, int frame, const CollisionBox& box, int x, int y, float xscale,
+                                float yscale, float angle, const CollisionBox& rect);
+bool CSprite_EllipseCollision(CSprite* sprite, int frame, const CollisionBox& box, int x, int y, float xscale,
+                              float yscale, float angle, const CollisionBox& ellipseRect);
+bool CSprite_LineCollision(CSprite* sprite, int frame, const CollisionBox& box, int x, int y, float xscale,
+                           float yscale, float angle, int x1, int y1, int x2, int y2);
+bool CSprite_CollisionSprite(CSprite* sprite, int frame, const CollisionBox& box, int x, int y, float xscale,
+                             float yscale, float angle, CSprite* other, int otherFrame, const CollisionBox& otherBox,
+                             int otherX, int otherY, float otherXScale, float otherYScale, float otherAngle);

@@ -10,8 +10,10 @@
 #include "runtime/graphics/image_file.h"
 
 #include "runtime/core/console.h"
+#include "runtime/instance/collision_tree.h"
 #include "runtime/instance/instance.h"
 #include "runtime/instance/instance_list.h"
+#include "runtime/instance/room_calls.h"
 #include "runtime/render/texture.h"
 #include "runtime/graphics/graphics_seams.h"
 #include "runtime/data/async_queue.h"

@@ -62,3 +62,10 @@ struct HTTP_REQ_CONTEXT;
 // *mapId) and the release of its payload.
 int Sprite_AsyncLoaded(HTTP_REQ_CONTEXT* request, void* payload, int* mapId);
 void Sprite_AsyncFree(HTTP_REQ_CONTEXT* request);
+
+// The frame count, the skeleton flag, and what the bounding box reads of a
+// mask sprite: its own box (inclusive) and its precise (per-pixel) flag.
+int CSprite_GetFrameCount(CSprite* sprite);
+bool CSprite_IsSkeleton(CSprite* sprite);
+SpriteMaskBox CSprite_GetBBox(CSprite* sprite);
+bool CSprite_IsPrecise(CSprite* sprite);

@@ -14,7 +14,7 @@
 #include "runtime/graphics/graphic_builtins.h"
 #include "runtime/graphics/png_writer.h"
 #include "runtime/instance/instance.h"
-#include "runtime/instance/instance_seams.h"
+#include "runtime/graphics/sprite_table.h"
 #include "runtime/render/colour.h"
 #include "runtime/render/device.h"
 #include "runtime/render/device_texture.h"

@@ -8,6 +8,7 @@
 #include "runtime/core/seams.h"
 #include "runtime/instance/collision_tree.h"
 #include "runtime/instance/dispatch.h"
+#include "runtime/instance/instance_seams.h"
 #include "runtime/instance/object.h"
 #include "runtime/instance/object_lists.h"
 #include "runtime/run/run_state.h"

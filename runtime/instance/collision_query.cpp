@@ -10,6 +10,7 @@
 
 #include "runtime/core/random.h"
 #include "runtime/instance/collision_tree.h"
+#include "runtime/instance/instance_seams.h"
 #include "runtime/instance/iterator.h"
 #include "runtime/instance/lifecycle.h"
 #include "runtime/instance/object.h"

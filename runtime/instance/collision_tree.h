@@ -7,7 +7,7 @@
 #include <cstdint>
 
 #include "runtime/instance/instance.h"
-#include "runtime/instance/instance_seams.h"
+#include "runtime/instance/instance_world.h"
 #include "runtime/instance/rtree.h"
 
 class CRoom;
@@ -74,3 +74,8 @@ void Collision_DeleteTree();
 void Collision_RebuildTree(CRoom* room);
 // The collision events of the step.
 void Collision_Pass();
+
+// The collision tree's upkeep (tree mode only; callers test CollisionTreeMode).
+void Collision_MarkMoved(CInstance* instance);
+void Collision_AddInstance(CInstance* instance);
+void Collision_RemoveInstance(CInstance* instance);

@@ -6,7 +6,6 @@
 #include "runtime/core/memory_manager.h"
 #include "runtime/graphics/png_writer.h"
 #include "runtime/instance/instance.h"
-#include "runtime/instance/instance_seams.h"
 #include "runtime/render/device.h"
 #include "runtime/render/pixel_transfer.h"
 #include "runtime/run/archive.h"

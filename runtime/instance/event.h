@@ -11,6 +11,12 @@
 
 class CCode;
 
+// The event numbers of the keyboard and mouse events.
+constexpr int EVENT_KEYBOARD = 5;
+constexpr int EVENT_MOUSE = 6;
+constexpr int EVENT_KEYPRESS = 9;
+constexpr int EVENT_KEYRELEASE = 10;
+
 // The drag-and-drop "relative" flag of the running action (argument_relative).
 extern bool ActionRelativeFlag;
 

@@ -5,6 +5,7 @@
 #include "runtime/core/code.h"
 #include "runtime/core/variable_list.h"
 #include "runtime/core/variable_names.h"
+#include "runtime/instance/collision_tree.h"
 #include "runtime/instance/instance_list.h"
 #include "runtime/instance/instance_seams.h"
 #include "runtime/instance/lifecycle.h"

@@ -1,138 +1,148 @@
-// What instances, objects and events call in the room, sprite, layer,
-// collision-tree and physics code. Until that code is linked in, each entry
-// reports "<name>: not available in this build" (weak definitions in
-// instance_seams.cpp; the subsystem's own definition replaces them).
+// What instances, objects and events call in the room, sprite, layer and
+// physics code: same-named wrappers of the entries of the instance world's
+// table (runtime/instance/instance_world.h). Only the instance code includes
+// this header; the code above it declares the functions themselves.
 #pragma once
 
 #include <cstdint>
 
 #include "runtime/core/fwd.h"
-
-class CRoom;
-class CSprite;
-class CSkeletonInstance;
-class CPhysicsWorld;
-class CPhysicsObject;
-class CPhysicsFixture;
-struct CRoomLayer;
-struct CInstanceList;
-
-// Rooms: the lists and flags of a runtime room, and its creation calls
-// (CRoom::CreateInstance and the depth and layer variants). The creation calls
-// take the next instance id, construct the instance joining its object's
-// lists, make its physics body, insert it into the active list by depth and
-// into InstanceIdMap, place it on its layer and enter it in the collision
-// structures; they run no events.
-CInstanceList* CRoom_GetActiveList(CRoom* room);
-CInstanceList* CRoom_GetDeactivatedList(CRoom* room);
-bool CRoom_IsPersistent(CRoom* room);
-CPhysicsWorld* CRoom_GetPhysicsWorld(CRoom* room);
-CInstance* CRoom_CreateInstance(CRoom* room, float x, float y, int objectIndex);
-CInstance* CRoom_CreateInstanceAtDepth(CRoom* room, float x, float y, int depth, int objectIndex);
-CInstance* CRoom_CreateInstanceOnLayer(CRoom* room, float x, float y, CRoomLayer* layer, int objectIndex);
+#include "runtime/instance/instance_world.h"
+#include "runtime/instance/room_calls.h"
 
 // Room layers.
-CRoomLayer* Layer_FindById(CRoom* room, int layerId);
-CRoomLayer* Layer_FindByName(CRoom* room, const char* name);
+static inline CRoomLayer* Layer_FindById(CRoom* room, int layerId) { return InstanceWorld->Layer_FindById(room, layerId); }
+static inline CRoomLayer* Layer_FindByName(CRoom* room, const char* name) {
+    return InstanceWorld->Layer_FindByName(room, name);
+}
 // Moves the instance's layer element to its layer's tail when it is
 // deactivated, else to the head.
-void Layer_ReorderInstance(CRoom* room, CInstance* instance);
+static inline void Layer_ReorderInstance(CRoom* room, CInstance* instance) {
+    InstanceWorld->Layer_ReorderInstance(room, instance);
+}
 
 // Sprites and skeleton animation.
-bool Sprite_Exists(int index);
-CSprite* Sprite_Get(int index);
-int CSprite_GetFrameCount(CSprite* sprite);
-bool CSprite_IsSkeleton(CSprite* sprite);
+static inline bool Sprite_Exists(int index) { return InstanceWorld->Sprite_Exists(index); }
+static inline CSprite* Sprite_Get(int index) { return InstanceWorld->Sprite_Get(index); }
+static inline int CSprite_GetFrameCount(CSprite* sprite) { return InstanceWorld->CSprite_GetFrameCount(sprite); }
+static inline bool CSprite_IsSkeleton(CSprite* sprite) { return InstanceWorld->CSprite_IsSkeleton(sprite); }
+// What the bounding box reads of a mask sprite (SpriteMaskBox).
+static inline SpriteMaskBox CSprite_GetBBox(CSprite* sprite) { return InstanceWorld->CSprite_GetBBox(sprite); }
+static inline bool CSprite_IsPrecise(CSprite* sprite) { return InstanceWorld->CSprite_IsPrecise(sprite); }
+// Size and origin of a sprite (graphics' own functions).
 int CSprite_GetWidth(CSprite* sprite);
 int CSprite_GetHeight(CSprite* sprite);
 int CSprite_GetXOrigin(CSprite* sprite);
 int CSprite_GetYOrigin(CSprite* sprite);
-// What the bounding box reads of a mask sprite: its own box (inclusive) and
-// its precise (per-pixel) flag.
-struct SpriteMaskBox {
-    int32_t left, top, right, bottom;
-};
-SpriteMaskBox CSprite_GetBBox(CSprite* sprite);
-bool CSprite_IsPrecise(CSprite* sprite);
 // Per-pixel tests of one frame of a sprite (CSprite::PointCollision and the
 // others). box is the instance's bounding box {left, top, right, bottom};
 // (x, y) the instance position as integers; rectangles {left, top, right,
 // bottom} with integer corners.
-struct CollisionBox {
-    int32_t left, top, right, bottom;
-};
-bool CSprite_PointCollision(CSprite* sprite, int frame, const CollisionBox& box, int x, int y, float xscale,
-                            float yscale, float angle, int px, int py);
-bool CSprite_RectangleCollision(CSprite* sprite, int frame, const CollisionBox& box, int x, int y, float xscale,
-                                float yscale, float angle, const CollisionBox& rect);
-bool CSprite_EllipseCollision(CSprite* sprite, int frame, const CollisionBox& box, int x, int y, float xscale,
-                              float yscale, float angle, const CollisionBox& ellipseRect);
-bool CSprite_LineCollision(CSprite* sprite, int frame, const CollisionBox& box, int x, int y, float xscale,
-                           float yscale, float angle, int x1, int y1, int x2, int y2);
-bool CSprite_CollisionSprite(CSprite* sprite, int frame, const CollisionBox& box, int x, int y, float xscale,
-                             float yscale, float angle, CSprite* other, int otherFrame, const CollisionBox& otherBox,
-                             int otherX, int otherY, float otherXScale, float otherYScale, float otherAngle);
+static inline bool CSprite_PointCollision(CSprite* sprite, int frame, const CollisionBox& box, int x, int y,
+                                          float xscale, float yscale, float angle, int px, int py) {
+    return InstanceWorld->CSprite_PointCollision(sprite, frame, box, x, y, xscale, yscale, angle, px, py);
+}
+static inline bool CSprite_RectangleCollision(CSprite* sprite, int frame, const CollisionBox& box, int x, int y,
+                                              float xscale, float yscale, float angle, const CollisionBox& rect) {
+    return InstanceWorld->CSprite_RectangleCollision(sprite, frame, box, x, y, xscale, yscale, angle, rect);
+}
+static inline bool CSprite_EllipseCollision(CSprite* sprite, int frame, const CollisionBox& box, int x, int y,
+                                            float xscale, float yscale, float angle,
+                                            const CollisionBox& ellipseRect) {
+    return InstanceWorld->CSprite_EllipseCollision(sprite, frame, box, x, y, xscale, yscale, angle, ellipseRect);
+}
+static inline bool CSprite_LineCollision(CSprite* sprite, int frame, const CollisionBox& box, int x, int y,
+                                         float xscale, float yscale, float angle, int x1, int y1, int x2, int y2) {
+    return InstanceWorld->CSprite_LineCollision(sprite, frame, box, x, y, xscale, yscale, angle, x1, y1, x2, y2);
+}
+static inline bool CSprite_CollisionSprite(CSprite* sprite, int frame, const CollisionBox& box, int x, int y,
+                                           float xscale, float yscale, float angle, CSprite* other, int otherFrame,
+                                           const CollisionBox& otherBox, int otherX, int otherY, float otherXScale,
+                                           float otherYScale, float otherAngle) {
+    return InstanceWorld->CSprite_CollisionSprite(sprite, frame, box, x, y, xscale, yscale, angle, other, otherFrame,
+                                                  otherBox, otherX, otherY, otherXScale, otherYScale, otherAngle);
+}
 // CSkeletonInstance::CSkeletonInstance from a skeleton sprite's data, the
 // copy constructor, CSkeletonInstance::Free, and the frame count of the
 // state's current animation. A state made for an owner is released with the
 // sprite's skeleton data, which sets the owner's skeleton pointer to null.
-CSkeletonInstance* CSkeletonInstance_Create(CSprite* sprite, CInstance* owner);
-CSkeletonInstance* CSkeletonInstance_Copy(const CSkeletonInstance* source, CInstance* owner = nullptr);
-void CSkeletonInstance_Free(CSkeletonInstance* skeleton);
-int CSkeletonInstance_GetFrameCount(CSkeletonInstance* skeleton);
+static inline CSkeletonInstance* CSkeletonInstance_Create(CSprite* sprite, CInstance* owner) {
+    return InstanceWorld->CSkeletonInstance_Create(sprite, owner);
+}
+static inline CSkeletonInstance* CSkeletonInstance_Copy(const CSkeletonInstance* source, CInstance* owner = nullptr) {
+    return InstanceWorld->CSkeletonInstance_Copy(source, owner);
+}
+static inline void CSkeletonInstance_Free(CSkeletonInstance* skeleton) { InstanceWorld->CSkeletonInstance_Free(skeleton); }
+static inline int CSkeletonInstance_GetFrameCount(CSkeletonInstance* skeleton) {
+    return InstanceWorld->CSkeletonInstance_GetFrameCount(skeleton);
+}
 
 // The skeleton's collision: the box of its attachments for the instance's
 // current frame, position, scale and angle (false when it has none), and its
 // per-attachment tests (CSkeletonInstance::GetBoundingBox and the others).
-bool CSkeletonInstance_GetBoundingBox(CSkeletonInstance* skeleton, CInstance* instance, CollisionBox* box);
-bool CSkeletonInstance_PointCollision(CSkeletonInstance* skeleton, CInstance* instance, float px, float py);
-bool CSkeletonInstance_RectangleCollision(CSkeletonInstance* skeleton, CInstance* instance, float x1, float y1,
-                                          float x2, float y2);
-bool CSkeletonInstance_EllipseCollision(CSkeletonInstance* skeleton, CInstance* instance, int x, int y,
-                                        const CollisionBox& ellipseRect);
-bool CSkeletonInstance_LineCollision(CSkeletonInstance* skeleton, CInstance* instance, float x1, float y1, float x2,
-                                     float y2);
-bool CSkeletonInstance_SkeletonCollision(CSkeletonInstance* skeleton, CInstance* instance, CSkeletonInstance* other,
-                                         CInstance* otherInstance);
+static inline bool CSkeletonInstance_GetBoundingBox(CSkeletonInstance* skeleton, CInstance* instance,
+                                                    CollisionBox* box) {
+    return InstanceWorld->CSkeletonInstance_GetBoundingBox(skeleton, instance, box);
+}
+static inline bool CSkeletonInstance_PointCollision(CSkeletonInstance* skeleton, CInstance* instance, float px,
+                                                    float py) {
+    return InstanceWorld->CSkeletonInstance_PointCollision(skeleton, instance, px, py);
+}
+static inline bool CSkeletonInstance_RectangleCollision(CSkeletonInstance* skeleton, CInstance* instance, float x1,
+                                                        float y1, float x2, float y2) {
+    return InstanceWorld->CSkeletonInstance_RectangleCollision(skeleton, instance, x1, y1, x2, y2);
+}
+static inline bool CSkeletonInstance_EllipseCollision(CSkeletonInstance* skeleton, CInstance* instance, int x, int y,
+                                                      const CollisionBox& ellipseRect) {
+    return InstanceWorld->CSkeletonInstance_EllipseCollision(skeleton, instance, x, y, ellipseRect);
+}
+static inline bool CSkeletonInstance_LineCollision(CSkeletonInstance* skeleton, CInstance* instance, float x1,
+                                                   float y1, float x2, float y2) {
+    return InstanceWorld->CSkeletonInstance_LineCollision(skeleton, instance, x1, y1, x2, y2);
+}
+static inline bool CSkeletonInstance_SkeletonCollision(CSkeletonInstance* skeleton, CInstance* instance,
+                                                       CSkeletonInstance* other, CInstance* otherInstance) {
+    return InstanceWorld->CSkeletonInstance_SkeletonCollision(skeleton, instance, other, otherInstance);
+}
 // The skeleton against another instance's mask sprite (its frame, box, float
 // position, scales and angle).
-bool CSkeletonInstance_MaskCollision(CSkeletonInstance* skeleton, CInstance* instance, CSprite* mask, int frame,
-                                     const CollisionBox& box, float x, float y, float xscale, float yscale,
-                                     float angle);
-
-// The collision tree's upkeep (tree mode only; callers test CollisionTreeMode).
-void Collision_MarkMoved(CInstance* instance);
-void Collision_AddInstance(CInstance* instance);
-void Collision_RemoveInstance(CInstance* instance);
+static inline bool CSkeletonInstance_MaskCollision(CSkeletonInstance* skeleton, CInstance* instance, CSprite* mask,
+                                                   int frame, const CollisionBox& box, float x, float y, float xscale,
+                                                   float yscale, float angle) {
+    return InstanceWorld->CSkeletonInstance_MaskCollision(skeleton, instance, mask, frame, box, x, y, xscale, yscale,
+                                                          angle);
+}
 
 // Physics bodies.
-CPhysicsFixture* PhysicsFixture_Create();
-void PhysicsFixture_Delete(CPhysicsFixture* fixture);
-void CPhysicsFixture_SetCircleShape(CPhysicsFixture* fixture, float radius);
-void CPhysicsFixture_AddPoint(CPhysicsFixture* fixture, float x, float y);
-// The fixture's fields: linear and angular damping, sensor, group (16 bits),
-// density, restitution, friction, awake and kinematic.
-struct PhysicsFixtureFields {
-    float linearDamping;
-    float angularDamping;
-    bool sensor;
-    int16_t group;
-    float density;
-    float restitution;
-    float friction;
-    bool awake;
-    bool kinematic;
-};
-void CPhysicsFixture_SetFields(CPhysicsFixture* fixture, const PhysicsFixtureFields* fields);
-float CPhysicsWorld_GetPixelToMetreScale(CPhysicsWorld* world);
+static inline CPhysicsFixture* PhysicsFixture_Create() { return InstanceWorld->PhysicsFixture_Create(); }
+static inline void PhysicsFixture_Delete(CPhysicsFixture* fixture) { InstanceWorld->PhysicsFixture_Delete(fixture); }
+static inline void CPhysicsFixture_SetCircleShape(CPhysicsFixture* fixture, float radius) {
+    InstanceWorld->CPhysicsFixture_SetCircleShape(fixture, radius);
+}
+static inline void CPhysicsFixture_AddPoint(CPhysicsFixture* fixture, float x, float y) {
+    InstanceWorld->CPhysicsFixture_AddPoint(fixture, x, y);
+}
+// The fixture's fields (PhysicsFixtureFields).
+static inline void CPhysicsFixture_SetFields(CPhysicsFixture* fixture, const PhysicsFixtureFields* fields) {
+    InstanceWorld->CPhysicsFixture_SetFields(fixture, fields);
+}
+static inline float CPhysicsWorld_GetPixelToMetreScale(CPhysicsWorld* world) {
+    return InstanceWorld->CPhysicsWorld_GetPixelToMetreScale(world);
+}
 // Makes the instance's body when it has none and adds the fixture.
-int CPhysicsWorld_BindFixture(CPhysicsWorld* world, CPhysicsFixture* fixture, CInstance* instance, float offsetX,
-                              float offsetY);
-void CPhysicsWorld_DestroyBody(CPhysicsWorld* world, CPhysicsObject* body);
+static inline int CPhysicsWorld_BindFixture(CPhysicsWorld* world, CPhysicsFixture* fixture, CInstance* instance,
+                                            float offsetX, float offsetY) {
+    return InstanceWorld->CPhysicsWorld_BindFixture(world, fixture, instance, offsetX, offsetY);
+}
+static inline void CPhysicsWorld_DestroyBody(CPhysicsWorld* world, CPhysicsObject* body) {
+    InstanceWorld->CPhysicsWorld_DestroyBody(world, body);
+}
 // CPhysicsObject::~CPhysicsObject and the memory.
-void CPhysicsObject_Delete(CPhysicsObject* body);
+static inline void CPhysicsObject_Delete(CPhysicsObject* body) { InstanceWorld->CPhysicsObject_Delete(body); }
 
 // Script-object mode: the instance's entry in the store object table, and the
 // accessor properties for the built-in variables.
 int StoreObjectTable_Add(TKObjectBase* object);
-void CInstance_AddBuiltinAccessors(CInstance* instance);
+static inline void CInstance_AddBuiltinAccessors(CInstance* instance) {
+    InstanceWorld->CInstance_AddBuiltinAccessors(instance);
+}

@@ -13,7 +13,6 @@
 #include "runtime/instance/object.h"
 #include "runtime/run/archive.h"
 #include "runtime/run/error_report.h"
-#include "runtime/run/run_seams.h"
 #include "runtime/run/run_state.h"
 
 namespace {

@@ -62,7 +62,3 @@ void FileDialog_DefaultExtension(const char* filter, char* out, int size);
 // Whether a full name was chosen in an open (read) or save (write) dialog.
 bool FileDialog_WasChosenForReading(const char* path);
 bool FileDialog_WasChosenForWriting(const char* path);
-
-// The debugger's keep-alive thread around a modal dialog (only while a debugger is connected).
-void Debug_StartModalThread();
-void Debug_StopModalThread();

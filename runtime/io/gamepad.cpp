@@ -16,7 +16,8 @@
 #include "runtime/run/archive.h"
 #include "runtime/run/command_line.h"
 #include "runtime/run/error_report.h"
-#include "runtime/run/run_services.h"
+#include "runtime/data/ds_entry_points.h"
+#include "runtime/io/input_event_services.h"
 
 std::vector<CGamepad*> GamepadTable;
 bool XInputLoaded = false;
@@ -34,7 +35,7 @@ void PostPadEvent(const char* type, int slot) {
         {"event_type", 0.0, type},
         {"pad_index", static_cast<double>(slot), nullptr},
     };
-    const int map = RUN(CreateDsMap)(2, entries);
+    const int map = INPUT_SERVICE(CreateDsMap)(2, entries);
     Gamepad_PostAsyncEvent(map, GAMEPAD_SYSTEM_EVENT);
 }
 

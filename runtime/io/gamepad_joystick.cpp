@@ -3,8 +3,8 @@
 #include "runtime/io/gamepad.h"
 #include "runtime/io/io_events.h"
 #include "runtime/run/command_line.h"
-#include "runtime/run/event_passes.h"
-#include "runtime/run/run_services.h"
+#include "runtime/instance/event.h"
+#include "runtime/io/input_event_services.h"
 
 namespace {
 
@@ -23,7 +23,7 @@ bool ComputeAnyObject() {
         for (int subtype = range[0]; subtype <= range[1]; ++subtype) {
             int count = 0;
             const int* objects = nullptr;
-            RUN(ObjectLists_Get)(EVENT_MOUSE, subtype, &count, &objects);
+            INPUT_SERVICE(ObjectLists_Get)(EVENT_MOUSE, subtype, &count, &objects);
             total += count;
         }
     return total > 0;

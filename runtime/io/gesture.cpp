@@ -7,7 +7,7 @@
 #include "runtime/data/ds_entry_points.h"
 #include "runtime/io/gesture.h"
 #include "runtime/io/io_state.h"
-#include "runtime/run/run_services.h"
+#include "runtime/io/input_event_services.h"
 
 namespace {
 
@@ -41,7 +41,7 @@ struct MapBuilder {
     std::vector<DsMapEntry> entries;
     std::vector<std::string> keys;
     void Add(const char* key, double value) { entries.push_back({key, value, nullptr}); }
-    int Create() { return RUN(CreateDsMap)(static_cast<int>(entries.size()), entries.data()); }
+    int Create() { return INPUT_SERVICE(CreateDsMap)(static_cast<int>(entries.size()), entries.data()); }
 };
 
 // Position in the three spaces.

@@ -6,7 +6,7 @@
 #include "runtime/core/functions.h"
 #include "runtime/graphics/graphic_builtins.h"
 #include "runtime/graphics/room_draw.h"
-#include "runtime/graphics/window_services.h"
+#include "runtime/io/window_state.h"
 #include "runtime/io/io_builtins.h"
 #include "runtime/io/io_state.h"
 #include "runtime/io/os_queries.h"

@@ -11,6 +11,7 @@
 #include "runtime/core/functions.h"
 #include "runtime/core/memory_manager.h"
 #include "runtime/core/rvalue.h"
+#include "runtime/io/debugger_link_services.h"
 #include "runtime/io/dialogs.h"
 #include "runtime/io/gesture.h"
 #include "runtime/io/highscore.h"
@@ -20,12 +21,17 @@
 #include "runtime/run/archive.h"
 #include "runtime/run/error_report.h"
 #include "runtime/run/room_seams.h"
-#include "runtime/run/run_seams.h"
 #include "runtime/run/runner.h"
 
 void InitInteractionFunctions();
 
 namespace {
+
+// The debugger link's entries.
+bool Debug_IsConnected() { return DebuggerLink->Debug_IsConnected(); }
+// Its keep-alive thread around a modal dialog (only while a debugger is connected).
+void Debug_StartModalThread() { DebuggerLink->Debug_StartModalThread(); }
+void Debug_StopModalThread() { DebuggerLink->Debug_StopModalThread(); }
 
 void Real(RValue& result, double v) { RValue_SetNumber(&result, v); }
 void Text(RValue& result, const char* text) { RValue_AssignString(&result, text != nullptr ? text : ""); }

@@ -9,8 +9,8 @@
 #include "runtime/io/io_state.h"
 #include "runtime/io/window_state.h"
 #include "runtime/run/archive.h"
-#include "runtime/run/event_passes.h"
-#include "runtime/run/run_services.h"
+#include "runtime/instance/event.h"
+#include "runtime/io/input_event_services.h"
 #include "runtime/run/run_state.h"
 
 int IOMouseRoomX = 0, IOMouseRoomY = 0;
@@ -25,15 +25,15 @@ template <typename Fn>
 void ForEachListed(int type, int subtype, uint64_t pass, Fn&& fn) {
     int count = 0;
     const int* objects = nullptr;
-    RUN(ObjectLists_Get)(type, subtype, &count, &objects);
+    INPUT_SERVICE(ObjectLists_Get)(type, subtype, &count, &objects);
     for (int i = 0; i < count; ++i) {
         CObjectZD* object = Object_Find(objects[i]);
         if (object == nullptr) continue;
         void* cursor = nullptr;
-        for (CInstance* instance = RUN(CObjectZD_NextInstance)(object, &cursor); instance != nullptr;
-             instance = RUN(CObjectZD_NextInstance)(object, &cursor)) {
+        for (CInstance* instance = INPUT_SERVICE(CObjectZD_NextInstance)(object, &cursor); instance != nullptr;
+             instance = INPUT_SERVICE(CObjectZD_NextInstance)(object, &cursor)) {
             if (!Instance_IsActive(instance)) continue;
-            if (RUN(CInstance_GetCreationStamp)(instance) > pass) continue;
+            if (INPUT_SERVICE(CInstance_GetCreationStamp)(instance) > pass) continue;
             fn(instance);
         }
     }
@@ -47,7 +47,7 @@ void Dispatch(int type, int subtype, bool underMouse) {
     const uint64_t remembered = Run_AdvancePass() - 1;
     ForEachListed(type, subtype, remembered, [&](CInstance* instance) {
         if (underMouse && !UnderMouse(instance)) return;
-        RUN(PerformEvent_Instance)(instance, instance, type, subtype);
+        INPUT_SERVICE(PerformEvent_Instance)(instance, instance, type, subtype);
     });
 }
 
@@ -77,11 +77,11 @@ void MouseEnterLeave() {
     }
     const uint64_t enterPass = Run_AdvancePass() - 1;
     ForEachListed(EVENT_MOUSE, 10, enterPass, [&](CInstance* instance) {
-        if ((instance->mouseEnterState & 5) == 5) RUN(PerformEvent_Instance)(instance, instance, EVENT_MOUSE, 10);
+        if ((instance->mouseEnterState & 5) == 5) INPUT_SERVICE(PerformEvent_Instance)(instance, instance, EVENT_MOUSE, 10);
     });
     const uint64_t leavePass = Run_AdvancePass() - 1;
     ForEachListed(EVENT_MOUSE, 11, leavePass, [&](CInstance* instance) {
-        if ((instance->mouseEnterState & 10) == 10) RUN(PerformEvent_Instance)(instance, instance, EVENT_MOUSE, 11);
+        if ((instance->mouseEnterState & 10) == 10) INPUT_SERVICE(PerformEvent_Instance)(instance, instance, EVENT_MOUSE, 11);
     });
 }
 

@@ -18,7 +18,7 @@
 #include "runtime/io/os_queries.h"
 #include "runtime/io/window_state.h"
 #include "runtime/run/archive.h"
-#include "runtime/run/run_services.h"
+#include "runtime/io/input_event_services.h"
 #include "runtime/run/run_state.h"
 
 GestureSettingsRec GestureSettings;
@@ -49,15 +49,15 @@ template <typename Fn>
 void ForEachWithEvent(int subtype, uint64_t serial, Fn&& fn) {
     int count = 0;
     const int* objects = nullptr;
-    RUN(ObjectLists_Get)(EVENT_GESTURE, subtype, &count, &objects);
+    INPUT_SERVICE(ObjectLists_Get)(EVENT_GESTURE, subtype, &count, &objects);
     for (int i = 0; i < count; ++i) {
         CObjectZD* object = Object_Find(objects[i]);
         if (object == nullptr) continue;
         void* cursor = nullptr;
-        for (CInstance* instance = RUN(CObjectZD_NextInstance)(object, &cursor); instance != nullptr;
-             instance = RUN(CObjectZD_NextInstance)(object, &cursor)) {
+        for (CInstance* instance = INPUT_SERVICE(CObjectZD_NextInstance)(object, &cursor); instance != nullptr;
+             instance = INPUT_SERVICE(CObjectZD_NextInstance)(object, &cursor)) {
             if (!Instance_IsActive(instance)) continue;
-            if (RUN(CInstance_GetCreationStamp)(instance) > serial) continue;
+            if (INPUT_SERVICE(CInstance_GetCreationStamp)(instance) > serial) continue;
             fn(instance);
         }
     }
@@ -66,7 +66,7 @@ void ForEachWithEvent(int subtype, uint64_t serial, Fn&& fn) {
 bool ObjectHasEvent(int objectIndex, int subtype) {
     int count = 0;
     const int* objects = nullptr;
-    RUN(ObjectLists_Get)(EVENT_GESTURE, subtype, &count, &objects);
+    INPUT_SERVICE(ObjectLists_Get)(EVENT_GESTURE, subtype, &count, &objects);
     for (int i = 0; i < count; ++i)
         if (objects[i] == objectIndex) return true;
     return false;
@@ -74,10 +74,10 @@ bool ObjectHasEvent(int objectIndex, int subtype) {
 
 void FreeEvents() {
     if (GestureEvents.empty()) return;
-    RUN(DsMutex_Lock)();
+    INPUT_SERVICE(DsMutex_Lock)();
     for (const GestureEventRecord& e : GestureEvents)
-        if (e.map >= 0) RUN(DsMap_Delete)(e.map);
-    RUN(DsMutex_Unlock)();
+        if (e.map >= 0) INPUT_SERVICE(DsMap_Delete)(e.map);
+    INPUT_SERVICE(DsMutex_Unlock)();
     GestureEvents.clear();
 }
 
@@ -121,12 +121,12 @@ void Deliver(const GestureEventRecord& record) {
     for (int id : record.targets) {
         CInstance* instance = Instance_Find(id);
         if (instance == nullptr || !Instance_IsActive(instance)) continue;
-        if (RUN(CInstance_GetCreationStamp)(instance) > serial) continue;
+        if (INPUT_SERVICE(CInstance_GetCreationStamp)(instance) > serial) continue;
         if (!ObjectHasEvent(Instance_GetObjectIndex(instance), record.kind)) continue;
-        RUN(PerformEvent_Instance)(instance, instance, EVENT_GESTURE, record.kind);
+        INPUT_SERVICE(PerformEvent_Instance)(instance, instance, EVENT_GESTURE, record.kind);
     }
     ForEachWithEvent(GESTURE_GLOBAL_BASE + record.kind, serial, [&](CInstance* instance) {
-        RUN(PerformEvent_Instance)(instance, instance, EVENT_GESTURE, GESTURE_GLOBAL_BASE + record.kind);
+        INPUT_SERVICE(PerformEvent_Instance)(instance, instance, EVENT_GESTURE, GESTURE_GLOBAL_BASE + record.kind);
     });
     GestureEventDataMap = -1;
 }

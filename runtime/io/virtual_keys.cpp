@@ -7,13 +7,13 @@
 #include "runtime/core/ibuffer.h"
 #include "runtime/core/rvalue.h"
 #include "runtime/graphics/room_draw.h"
-#include "runtime/graphics/window_services.h"
+#include "runtime/io/window_state.h"
 #include "runtime/io/io_state.h"
 #include "runtime/render/batch.h"
 #include "runtime/render/device.h"
 #include "runtime/render/gpu_state.h"
 #include "runtime/render/matrix.h"
-#include "runtime/run/options_ini.h"
+#include "runtime/data/options_ini.h"
 #include "runtime/run/run_state.h"
 
 VirtualKey VirtualKeys[VIRTUAL_KEY_SLOTS];

@@ -15,7 +15,7 @@
 #include "runtime/core/object_base.h"
 #include "runtime/core/variable_names.h"
 #include "runtime/data/buffer_manager.h"
-#include "runtime/graphics/window_services.h"
+#include "runtime/io/window_state.h"
 #include "runtime/instance/instance.h"
 #include "runtime/io/io_state.h"
 #include "runtime/net/debug_link.h"

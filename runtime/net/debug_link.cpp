@@ -20,7 +20,6 @@
 #include "runtime/net/net_socket.h"
 #include "runtime/net/network.h"
 #include "runtime/render/main_window.h"
-#include "runtime/run/run_services.h"
 #include "runtime/run/run_state.h"
 #include "runtime/run/runner.h"
 #include "runtime/vm/vm_exec.h"

@@ -5,7 +5,6 @@
 #include "runtime/core/argget.h"
 #include "runtime/core/functions.h"
 #include "runtime/graphics/layer.h"
-#include "runtime/instance/instance_seams.h"
 #include "runtime/particles/effects.h"
 #include "runtime/particles/particle_layers.h"
 #include "runtime/particles/particle_system.h"

@@ -8,7 +8,6 @@
 #include "runtime/core/memory_manager.h"
 #include "runtime/core/random.h"
 #include "runtime/graphics/layer.h"
-#include "runtime/instance/instance_seams.h"
 #include "runtime/particles/particle_layers.h"
 #include "runtime/particles/particle_types.h"
 #include "runtime/run/archive.h"

@@ -4,7 +4,6 @@
 #include <cmath>
 
 #include "runtime/instance/instance.h"
-#include "runtime/instance/instance_seams.h"
 #include "runtime/physics/physics.h"
 #include "runtime/physics/physics_builtins.h"
 #include "runtime/physics/physics_entry.h"

@@ -6,7 +6,6 @@
 #include "runtime/graphics/layer.h"
 #include "runtime/graphics/sprite_table.h"
 #include "runtime/instance/instance.h"
-#include "runtime/instance/instance_seams.h"
 #include "runtime/io/gesture.h"
 #include "runtime/physics/physics_entry.h"
 #include "runtime/run/archive.h"

@@ -14,7 +14,7 @@
 #include "runtime/net/net_socket.h"
 #include "runtime/run/archive.h"
 #include "runtime/run/error_report.h"
-#include "runtime/run/options_ini.h"
+#include "runtime/data/options_ini.h"
 #include "runtime/run/run_seams.h"
 #include "runtime/run/run_services.h"
 

@@ -4,20 +4,18 @@
 
 #include <cstdint>
 
+#include "runtime/instance/event.h"
+
 struct HTTP_REQ_CONTEXT;
 
-// Event numbering.
+// Event numbering (the keyboard and mouse ones are in runtime/instance/event.h).
 constexpr int EVENT_CREATE = 0;
 constexpr int EVENT_DESTROY = 1;
 constexpr int EVENT_ALARM = 2;
 constexpr int EVENT_STEP = 3;
 constexpr int EVENT_COLLISION = 4;
-constexpr int EVENT_KEYBOARD = 5;
-constexpr int EVENT_MOUSE = 6;
 constexpr int EVENT_OTHER = 7;
 constexpr int EVENT_DRAW = 8;
-constexpr int EVENT_KEYPRESS = 9;
-constexpr int EVENT_KEYRELEASE = 10;
 constexpr int EVENT_CLEANUP = 12;
 constexpr int EVENT_GESTURE = 13;
 constexpr int EVENT_PRECREATE = 14;

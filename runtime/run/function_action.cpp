@@ -26,7 +26,6 @@
 #include "runtime/instance/dispatch.h"
 #include "runtime/instance/event.h"
 #include "runtime/instance/instance.h"
-#include "runtime/instance/instance_seams.h"
 #include "runtime/instance/lifecycle.h"
 #include "runtime/instance/motion_planning.h"
 #include "runtime/instance/object.h"

@@ -15,7 +15,6 @@
 #include "runtime/instance/dispatch.h"
 #include "runtime/instance/instance.h"
 #include "runtime/instance/instance_list.h"
-#include "runtime/instance/instance_seams.h"
 #include "runtime/instance/iterator.h"
 #include "runtime/instance/lifecycle.h"
 #include "runtime/instance/motion_planning.h"

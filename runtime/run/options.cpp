@@ -10,7 +10,7 @@
 #include "runtime/core/memory_manager.h"
 #include "runtime/core/strings.h"
 #include "runtime/core/variable_list.h"
-#include "runtime/graphics/window_services.h"
+#include "runtime/io/window_state.h"
 #include "runtime/instance/instance.h"
 #include "runtime/run/archive.h"
 #include "runtime/run/command_line.h"

@@ -11,7 +11,7 @@
 #include "runtime/data/load_save.h"
 #include "runtime/graphics/camera.h"
 #include "runtime/graphics/layer.h"
-#include "runtime/particles/particle_system.h"
+#include "runtime/graphics/font_sprite.h"
 #include "runtime/physics/physics_entry.h"
 
 class CRoom;

@@ -11,7 +11,7 @@
 #include "runtime/core/variable_access.h"
 #include "runtime/graphics/sprite_table.h"
 #include "runtime/instance/instance.h"
-#include "runtime/instance/instance_seams.h"
+#include "runtime/instance/instance_world.h"
 #include "runtime/run/builtin_vars_global.h"
 #include "runtime/run/room_seams.h"
 

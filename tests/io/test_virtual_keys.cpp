@@ -14,7 +14,7 @@
 #include "runtime/render/texture.h"
 #include "runtime/io/io_state.h"
 #include "runtime/io/virtual_keys.h"
-#include "runtime/run/options_ini.h"
+#include "runtime/data/options_ini.h"
 #include "runtime/run/run_state.h"
 
 namespace {

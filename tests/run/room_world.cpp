@@ -19,7 +19,7 @@
 #include "runtime/instance/dispatch.h"
 #include "runtime/instance/event.h"
 #include "runtime/instance/instance.h"
-#include "runtime/instance/instance_seams.h"
+#include "runtime/instance/instance_world.h"
 #include "runtime/instance/lifecycle.h"
 #include "runtime/instance/object.h"
 #include "runtime/instance/object_lists.h"

@@ -13,7 +13,7 @@
 #include "runtime/run/archive.h"
 #include "runtime/run/command_line.h"
 #include "runtime/run/error_report.h"
-#include "runtime/run/options_ini.h"
+#include "runtime/data/options_ini.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 
 #include "game/scripts/store/store.h"
 #include "runtime/run/command_line.h"
-#include "runtime/run/options_ini.h"
+#include "runtime/data/options_ini.h"
 
 namespace game {
 

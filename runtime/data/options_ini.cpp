@@ -1,4 +1,4 @@
-#include "runtime/run/options_ini.h"
+#include "runtime/data/options_ini.h"
 
 #include <cstdio>
 #include <cstdlib>
