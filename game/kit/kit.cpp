@@ -23,8 +23,6 @@ FunctionRef BuiltinRefs[fid::Count] = {
 #undef BUILTIN
 };
 
-void SeamNotAvailable(const char* name) { Error_Runtime("%s: not available in this build", name); }
-
 // ---- Variables ----
 
 Value VarRef::get() const {

@@ -325,11 +325,6 @@ struct Builtin {
 };
 }  // namespace kit
 
-namespace kit {
-// Reports "<name>: not available in this build" as a runtime error.
-void SeamNotAvailable(const char* name);
-}  // namespace kit
-
 namespace bi {
 #define BUILTIN(name) inline constexpr ::kit::Builtin name{::kit::fid::name};
 #include "game/kit/builtins.def"
@@ -344,16 +339,6 @@ namespace bi {
         return name##_call(::kit::Args{::kit::Value(std::forward<A>(a))...});                 \
     }                                                                                         \
     RValue* zdl_Script_##name(CInstance* self, CInstance* other, RValue* result, int argc, RValue** argv);
-
-// A script of a part of the game not in this build yet, called directly from
-// C++: a weak definition that reports "<name>: not available in this build"
-// and answers 0. The script's own ZDL_SCRIPT replaces it (and the seam line
-// is then deleted). Declare the script with ZDL_DECLARE_SCRIPT first.
-#define ZDL_SEAM_SCRIPT(name)                                                 \
-    __attribute__((weak)) ::kit::Value name##_call(const ::kit::Args&) {       \
-        ::kit::SeamNotAvailable(#name);                                       \
-        return ::kit::Value(0.0);                                             \
-    }
 
 // Defines script `name`: the body that follows takes `args` and returns its
 // value (a script's result starts as 0).

@@ -11,7 +11,6 @@
 #include "runtime/core/functions.h"
 #include "runtime/core/memory_log.h"
 #include "runtime/core/object_base.h"
-#include "runtime/core/seam.h"
 #include "runtime/core/seams.h"
 #include "runtime/run/archive.h"
 #include "runtime/run/command_line.h"

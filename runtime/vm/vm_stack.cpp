@@ -8,7 +8,6 @@
 #include "runtime/core/functions.h"
 #include "runtime/core/instance_seam.h"
 #include "runtime/core/object_base.h"
-#include "runtime/core/seam.h"
 #include "runtime/core/variable_access.h"
 #include "runtime/core/variable_list.h"
 #include "runtime/core/variable_names.h"

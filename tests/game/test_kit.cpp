@@ -13,8 +13,6 @@
 
 namespace game {
 ZDL_DECLARE_SCRIPT(scr_kit_probe)
-ZDL_DECLARE_SCRIPT(scr_kit_absent)
-ZDL_SEAM_SCRIPT(scr_kit_absent)
 int g_probeLine = 0;
 
 // Calls a built-in that reports an error, from a known line.
@@ -105,11 +103,6 @@ TEST_F(GameTest, ABuiltinErrorNamesTheCompiledFunctionAndOurLine) {
     EXPECT_NE(report.find("zdl_Script_scr_kit_probe (line " + std::to_string(game::g_probeLine) + ")"),
               std::string::npos)
         << report;
-}
-
-TEST_F(GameTest, AScriptNotInThisBuildReportsItsName) {
-    game::scr_kit_absent(1, 2);
-    EXPECT_NE(LastError().find("scr_kit_absent: not available in this build"), std::string::npos) << LastError();
 }
 
 TEST_F(GameTest, WithVisitsEachInstanceAndRestoresSelfAndOther) {

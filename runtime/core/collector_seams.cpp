@@ -1,3 +1,0 @@
-#include "runtime/core/collector.h"
-#include "runtime/core/seam.h"
-

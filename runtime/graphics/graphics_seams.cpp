@@ -1,3 +1,0 @@
-#include "runtime/graphics/graphics_seams.h"
-#include "runtime/core/seam.h"
-
