@@ -15,6 +15,7 @@
 #include "runtime/audio/sound_legacy.h"
 #include "runtime/core/console.h"
 #include "runtime/core/memory_manager.h"
+#include "runtime/core/run_state.h"
 #include "runtime/core/seams.h"
 #include "runtime/core/strings.h"
 #include "runtime/run/archive.h"
@@ -22,7 +23,6 @@
 #include "runtime/run/error_report.h"
 #include "runtime/run/options.h"
 #include "runtime/run/room.h"
-#include "runtime/run/run_state.h"
 
 namespace {
 

@@ -4,6 +4,7 @@
 
 #include "runtime/core/argget.h"
 #include "runtime/core/functions.h"
+#include "runtime/core/run_state.h"
 #include "runtime/core/rvalue.h"
 #include "runtime/graphics/background.h"
 #include "runtime/graphics/draw_seams.h"
@@ -17,7 +18,6 @@
 #include "runtime/run/error_report.h"
 #include "runtime/run/room.h"
 #include "runtime/run/room_seams.h"
-#include "runtime/run/run_state.h"
 
 namespace {
 

@@ -10,13 +10,13 @@
 #include "runtime/graphics/image_file.h"
 
 #include "runtime/core/console.h"
+#include "runtime/core/run_state.h"
 #include "runtime/instance/instance.h"
 #include "runtime/instance/instance_list.h"
 #include "runtime/render/texture.h"
 #include "runtime/graphics/graphics_seams.h"
 #include "runtime/run/async_queue.h"
 #include "runtime/run/resource_download.h"
-#include "runtime/run/run_state.h"
 
 CHashMap SpriteNameMap(128);
 

@@ -6,6 +6,7 @@
 #include "runtime/core/error.h"
 #include "runtime/core/functions.h"
 #include "runtime/core/memory_manager.h"
+#include "runtime/core/run_state.h"
 #include "runtime/core/rvalue.h"
 #include "runtime/graphics/background.h"
 #include "runtime/graphics/draw_seams.h"
@@ -28,7 +29,6 @@
 #include "runtime/run/room.h"
 #include "runtime/run/room_seams.h"
 #include "runtime/run/run_globals.h"
-#include "runtime/run/run_state.h"
 
 namespace {
 

@@ -5,6 +5,7 @@
 
 #include "runtime/core/builtin_vars_instance.h"
 #include "runtime/core/memory_manager.h"
+#include "runtime/core/run_state.h"
 #include "runtime/graphics/png_writer.h"
 #include "runtime/instance/instance.h"
 #include "runtime/instance/instance_seams.h"
@@ -14,7 +15,6 @@
 #include "runtime/run/error_report.h"
 #include "runtime/run/room.h"
 #include "runtime/run/room_seams.h"
-#include "runtime/run/run_state.h"
 
 namespace {
 

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "runtime/core/code.h"
+#include "runtime/core/run_state.h"
 #include "runtime/core/variable_list.h"
 #include "runtime/core/variable_names.h"
 #include "runtime/instance/instance_list.h"
@@ -10,7 +11,6 @@
 #include "runtime/instance/lifecycle.h"
 #include "runtime/instance/object.h"
 #include "runtime/run/archive.h"
-#include "runtime/run/run_state.h"
 
 bool CollisionTreeMode = false;
 CHash<CInstance*> InstanceIdMap;

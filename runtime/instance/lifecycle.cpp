@@ -5,6 +5,7 @@
 
 #include "runtime/core/console.h"
 #include "runtime/core/error.h"
+#include "runtime/core/run_state.h"
 #include "runtime/instance/commands.h"
 #include "runtime/instance/dispatch.h"
 #include "runtime/instance/instance.h"
@@ -14,7 +15,6 @@
 #include "runtime/run/archive.h"
 #include "runtime/run/error_report.h"
 #include "runtime/run/run_seams.h"
-#include "runtime/run/run_state.h"
 
 namespace {
 

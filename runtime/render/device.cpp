@@ -16,6 +16,7 @@
 #include "runtime/core/console.h"
 #include "runtime/core/error.h"
 #include "runtime/core/memory_manager.h"
+#include "runtime/core/run_state.h"
 #include "runtime/core/seams.h"
 #include "runtime/render/batch.h"
 #include "runtime/render/colour.h"
@@ -34,7 +35,6 @@
 #include "runtime/run/archive.h"
 #include "runtime/run/command_line.h"
 #include "runtime/run/debug_markers.h"
-#include "runtime/run/run_state.h"
 
 GfxDevice* D3DDevice = nullptr;
 int ManagedPoolMode = 0;
