@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "runtime/core/argget.h"
+#include "runtime/core/command_line_flags.h"
 #include "runtime/core/console.h"
 #include "runtime/core/functions.h"
 #include "runtime/core/memory_manager.h"
@@ -13,7 +14,6 @@
 #include "runtime/render/device.h"
 #include "runtime/render/main_window.h"
 #include "runtime/render/render_seams.h"
-#include "runtime/run/command_line.h"
 
 // The window services' cursor setter (declared with the run loop's calls).
 void Window_SetCursor(int cursor);

@@ -6,9 +6,9 @@
 #include <vector>
 
 #include "platform/gamepad.h"
+#include "runtime/core/command_line_flags.h"
 #include "runtime/io/gamepad.h"
 #include "runtime/render/render_seams.h"
-#include "runtime/run/command_line.h"
 
 namespace {
 

@@ -13,6 +13,7 @@
 #include "platform/gfx/gfx_device.h"
 #include "platform/timing.h"
 #include "platform/window.h"
+#include "runtime/core/command_line_flags.h"
 #include "runtime/core/console.h"
 #include "runtime/core/error.h"
 #include "runtime/core/memory_manager.h"
@@ -33,7 +34,6 @@
 #include "runtime/render/texture.h"
 #include "runtime/render/view.h"
 #include "runtime/run/archive.h"
-#include "runtime/run/command_line.h"
 #include "runtime/run/debug_markers.h"
 
 GfxDevice* D3DDevice = nullptr;
