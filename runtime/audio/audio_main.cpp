@@ -8,8 +8,8 @@
 #include "runtime/core/command_line_flags.h"
 #include "runtime/core/console.h"
 #include "runtime/core/memory_manager.h"
+#include "runtime/core/option_values.h"
 #include "runtime/run/debug_overlay.h"
-#include "runtime/run/options.h"
 
 void Audio_VoiceFade(CAudioVoice* voice);
 

@@ -11,9 +11,9 @@
 #include "runtime/core/command_line_flags.h"
 #include "runtime/core/console.h"
 #include "runtime/core/memory_manager.h"
+#include "runtime/core/option_values.h"
 #include "runtime/core/strings.h"
 #include "runtime/data/load_save.h"
-#include "runtime/run/options.h"
 
 std::vector<CAudioSound*> AudioSounds;
 std::vector<char*> AudioNames;

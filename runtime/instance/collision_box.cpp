@@ -6,12 +6,12 @@
 #include <utility>
 
 #include "runtime/core/builtin_vars_instance.h"
+#include "runtime/core/option_values.h"
 #include "runtime/core/rvalue.h"
 #include "runtime/core/seams.h"
 #include "runtime/instance/collision_tree.h"
 #include "runtime/instance/instance.h"
 #include "runtime/instance/instance_seams.h"
-#include "runtime/run/options.h"
 
 namespace {
 
