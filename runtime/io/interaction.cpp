@@ -10,6 +10,7 @@
 #include "runtime/core/console.h"
 #include "runtime/core/functions.h"
 #include "runtime/core/memory_manager.h"
+#include "runtime/core/runner_state.h"
 #include "runtime/core/rvalue.h"
 #include "runtime/io/dialogs.h"
 #include "runtime/io/gesture.h"
@@ -21,7 +22,6 @@
 #include "runtime/run/error_report.h"
 #include "runtime/run/room_seams.h"
 #include "runtime/run/run_seams.h"
-#include "runtime/run/runner.h"
 
 void InitInteractionFunctions();
 

@@ -14,6 +14,7 @@
 #include "runtime/core/memory_manager.h"
 #include "runtime/core/object_base.h"
 #include "runtime/core/run_state.h"
+#include "runtime/core/runner_state.h"
 #include "runtime/core/variable_names.h"
 #include "runtime/data/buffer_manager.h"
 #include "runtime/graphics/window_services.h"
@@ -26,7 +27,6 @@
 #include "runtime/run/error_report.h"
 #include "runtime/run/profiler.h"
 #include "runtime/run/room.h"
-#include "runtime/run/runner.h"
 #include "runtime/vm/vm_exec.h"
 
 namespace {

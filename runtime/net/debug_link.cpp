@@ -13,6 +13,7 @@
 #include "runtime/core/ibuffer.h"
 #include "runtime/core/memory_manager.h"
 #include "runtime/core/run_state.h"
+#include "runtime/core/runner_state.h"
 #include "runtime/core/strings.h"
 #include "runtime/data/buffer_manager.h"
 #include "runtime/instance/commands.h"
@@ -24,7 +25,6 @@
 #include "runtime/run/profiler.h"
 #include "runtime/run/run_services.h"
 #include "runtime/run/run_loop.h"
-#include "runtime/run/runner.h"
 #include "runtime/vm/vm_exec.h"
 
 DebugLinkState DebugLink;
