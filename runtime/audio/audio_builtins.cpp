@@ -8,9 +8,9 @@
 #include "runtime/core/argget.h"
 #include "runtime/core/command_line_flags.h"
 #include "runtime/core/console.h"
+#include "runtime/core/error_report.h"
 #include "runtime/core/functions.h"
 #include "runtime/core/option_values.h"
-#include "runtime/run/error_report.h"
 
 namespace {
 

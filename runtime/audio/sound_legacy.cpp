@@ -15,13 +15,13 @@
 #include "runtime/audio/sound_legacy.h"
 #include "runtime/core/command_line_flags.h"
 #include "runtime/core/console.h"
+#include "runtime/core/error_report.h"
 #include "runtime/core/memory_manager.h"
 #include "runtime/core/option_values.h"
 #include "runtime/core/run_state.h"
 #include "runtime/core/seams.h"
 #include "runtime/core/strings.h"
 #include "runtime/run/archive.h"
-#include "runtime/run/error_report.h"
 #include "runtime/run/room.h"
 
 namespace {

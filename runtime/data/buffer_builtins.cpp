@@ -7,6 +7,7 @@
 #include "runtime/core/argget.h"
 #include "runtime/core/console.h"
 #include "runtime/core/error.h"
+#include "runtime/core/error_report.h"
 #include "runtime/core/functions.h"
 #include "runtime/core/ibuffer.h"
 #include "runtime/core/memory_manager.h"
@@ -20,7 +21,6 @@
 #include "runtime/render/surface.h"
 #include "runtime/render/vertex_buffer.h"
 #include "runtime/run/async_queue.h"
-#include "runtime/run/error_report.h"
 
 namespace {
 

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "runtime/core/argget.h"
+#include "runtime/core/error_report.h"
 #include "runtime/core/functions.h"
 #include "runtime/core/run_state.h"
 #include "runtime/core/rvalue.h"
@@ -15,7 +16,6 @@
 #include "runtime/instance/instance_seams.h"
 #include "runtime/render/draw_state.h"
 #include "runtime/run/archive.h"
-#include "runtime/run/error_report.h"
 #include "runtime/run/room.h"
 #include "runtime/run/room_seams.h"
 

@@ -5,6 +5,7 @@
 
 #include "runtime/core/argget.h"
 #include "runtime/core/console.h"
+#include "runtime/core/error_report.h"
 #include "runtime/core/functions.h"
 #include "runtime/core/instance_seam.h"
 #include "runtime/core/run_state.h"
@@ -17,7 +18,6 @@
 #include "runtime/render/draw_state.h"
 #include "runtime/instance/instance.h"
 #include "runtime/run/background_table.h"
-#include "runtime/run/error_report.h"
 
 namespace {
 

@@ -4,6 +4,7 @@
 
 #include "runtime/core/argget.h"
 #include "runtime/core/error.h"
+#include "runtime/core/error_report.h"
 #include "runtime/core/functions.h"
 #include "runtime/core/memory_manager.h"
 #include "runtime/core/run_state.h"
@@ -25,7 +26,6 @@
 #include "runtime/render/surface.h"
 #include "runtime/render/texture.h"
 #include "runtime/run/archive.h"
-#include "runtime/run/error_report.h"
 #include "runtime/run/room.h"
 #include "runtime/run/room_seams.h"
 #include "runtime/run/run_globals.h"

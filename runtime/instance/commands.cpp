@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "runtime/core/builtin_vars_instance.h"
+#include "runtime/core/error_report.h"
 #include "runtime/core/memory_manager.h"
 #include "runtime/core/run_state.h"
 #include "runtime/graphics/png_writer.h"
@@ -12,7 +13,6 @@
 #include "runtime/render/device.h"
 #include "runtime/render/pixel_transfer.h"
 #include "runtime/run/archive.h"
-#include "runtime/run/error_report.h"
 #include "runtime/run/room.h"
 #include "runtime/run/room_seams.h"
 

@@ -10,12 +10,12 @@
 #include "runtime/core/argget.h"
 #include "runtime/core/command_line_flags.h"
 #include "runtime/core/console.h"
+#include "runtime/core/error_report.h"
 #include "runtime/core/functions.h"
 #include "runtime/core/rvalue.h"
 #include "runtime/io/dinput.h"
 #include "runtime/io/io_seams.h"
 #include "runtime/run/archive.h"
-#include "runtime/run/error_report.h"
 #include "runtime/run/run_services.h"
 
 std::vector<CGamepad*> GamepadTable;

@@ -8,6 +8,7 @@
 
 #include "runtime/core/argget.h"
 #include "runtime/core/console.h"
+#include "runtime/core/error_report.h"
 #include "runtime/core/functions.h"
 #include "runtime/core/memory_manager.h"
 #include "runtime/core/runner_state.h"
@@ -19,7 +20,6 @@
 #include "runtime/io/io_state.h"
 #include "runtime/io/window_state.h"
 #include "runtime/run/archive.h"
-#include "runtime/run/error_report.h"
 #include "runtime/run/room_seams.h"
 #include "runtime/run/run_seams.h"
 

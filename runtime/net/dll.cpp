@@ -12,6 +12,7 @@
 #include "runtime/core/argget.h"
 #include "runtime/core/command_line_flags.h"
 #include "runtime/core/console.h"
+#include "runtime/core/error_report.h"
 #include "runtime/core/functions.h"
 #include "runtime/core/memory_manager.h"
 #include "runtime/core/strings.h"
@@ -20,7 +21,6 @@
 #include "runtime/data/ds_tables.h"
 #include "runtime/data/load_save.h"
 #include "runtime/run/archive.h"
-#include "runtime/run/error_report.h"
 
 ExternalFunctionTableType ExternalFunctionTable = {0, nullptr, 0};
 

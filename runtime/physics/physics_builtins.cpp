@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "runtime/core/argget.h"
+#include "runtime/core/error_report.h"
 #include "runtime/core/functions.h"
 #include "runtime/core/instance_seam.h"
 #include "runtime/core/run_state.h"
@@ -11,7 +12,6 @@
 #include "runtime/physics/physics.h"
 #include "runtime/physics/physics_builtins.h"
 #include "runtime/run/archive.h"
-#include "runtime/run/error_report.h"
 #include "runtime/run/room.h"
 
 namespace {

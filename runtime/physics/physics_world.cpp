@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "runtime/core/console.h"
+#include "runtime/core/error_report.h"
 #include "runtime/core/instance_seam.h"
 #include "runtime/core/run_state.h"
 #include "runtime/instance/dispatch.h"
@@ -13,7 +14,6 @@
 #include "runtime/instance/object.h"
 #include "runtime/instance/object_lists.h"
 #include "runtime/physics/physics.h"
-#include "runtime/run/error_report.h"
 #include "runtime/run/room.h"
 
 namespace {
