@@ -4,12 +4,12 @@
 #include "runtime/audio/audio_internal.h"
 #include "runtime/audio/audio_services.h"
 #include "runtime/core/console.h"
+#include "runtime/core/error_report.h"
 #include "runtime/core/ibuffer.h"
 #include "runtime/core/strings.h"
 #include "runtime/data/buffer_manager.h"
 #include "runtime/data/ds_entry_points.h"
 #include "runtime/data/load_save.h"
-#include "runtime/run/error_report.h"
 
 std::vector<CAudioSound*> AudioBufferSounds;
 std::vector<CAudioSound*> AudioQueues;

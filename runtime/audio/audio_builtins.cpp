@@ -6,11 +6,11 @@
 #include "runtime/audio/audio_internal.h"
 #include "runtime/audio/sound_legacy.h"
 #include "runtime/core/argget.h"
+#include "runtime/core/command_line_flags.h"
 #include "runtime/core/console.h"
+#include "runtime/core/error_report.h"
 #include "runtime/core/functions.h"
-#include "runtime/run/command_line.h"
-#include "runtime/run/error_report.h"
-#include "runtime/run/options.h"
+#include "runtime/core/option_values.h"
 
 namespace {
 

@@ -4,8 +4,8 @@
 
 #include "runtime/audio/audio_internal.h"
 #include "runtime/core/console.h"
+#include "runtime/core/option_values.h"
 #include "runtime/data/ds_entry_points.h"
-#include "runtime/run/options.h"
 
 std::vector<CAudioEmitter*> AudioEmitters;
 AudioListener* AudioTheListener = nullptr;

@@ -6,10 +6,10 @@
 #include "runtime/audio/audio_internal.h"
 #include "runtime/audio/audio_ogg.h"
 #include "runtime/core/console.h"
+#include "runtime/core/option_values.h"
+#include "runtime/core/run_state.h"
 #include "runtime/run/archive.h"
-#include "runtime/run/options.h"
 #include "runtime/run/room.h"
-#include "runtime/run/run_state.h"
 
 namespace {
 

@@ -5,10 +5,10 @@
 
 #include "runtime/audio/audio_internal.h"
 #include "runtime/audio/audio_ogg.h"
+#include "runtime/core/command_line_flags.h"
 #include "runtime/core/console.h"
 #include "runtime/core/memory_manager.h"
-#include "runtime/run/command_line.h"
-#include "runtime/run/options.h"
+#include "runtime/core/option_values.h"
 
 void Audio_VoiceFade(CAudioVoice* voice);
 

@@ -8,12 +8,12 @@
 #include "runtime/audio/audio.h"
 #include "runtime/audio/audio_internal.h"
 #include "runtime/audio/audio_ogg.h"
+#include "runtime/core/command_line_flags.h"
 #include "runtime/core/console.h"
 #include "runtime/core/memory_manager.h"
+#include "runtime/core/option_values.h"
 #include "runtime/core/strings.h"
 #include "runtime/data/load_save.h"
-#include "runtime/run/command_line.h"
-#include "runtime/run/options.h"
 
 std::vector<CAudioSound*> AudioSounds;
 std::vector<char*> AudioNames;

@@ -8,7 +8,7 @@
 #include "runtime/audio/audio_internal.h"
 #include "runtime/audio/audio_ogg.h"
 #include "runtime/core/console.h"
-#include "runtime/run/options.h"
+#include "runtime/core/option_values.h"
 
 std::vector<CAudioVoice*> AudioVoices;
 std::vector<uint32_t> AudioSources(128, 0);

@@ -15,7 +15,7 @@
 #include "runtime/audio/audio.h"
 #include "runtime/audio/sound_legacy.h"
 #include "runtime/core/console.h"
-#include "runtime/run/runner.h"
+#include "runtime/core/runner_state.h"
 
 namespace {
 

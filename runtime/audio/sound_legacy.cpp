@@ -13,16 +13,16 @@
 #include "runtime/audio/audio.h"
 #include "runtime/audio/audio_internal.h"
 #include "runtime/audio/sound_legacy.h"
+#include "runtime/core/command_line_flags.h"
 #include "runtime/core/console.h"
+#include "runtime/core/error_report.h"
 #include "runtime/core/memory_manager.h"
+#include "runtime/core/option_values.h"
+#include "runtime/core/run_state.h"
 #include "runtime/core/seams.h"
 #include "runtime/core/strings.h"
 #include "runtime/run/archive.h"
-#include "runtime/run/command_line.h"
-#include "runtime/run/error_report.h"
-#include "runtime/run/options.h"
 #include "runtime/run/room.h"
-#include "runtime/run/run_state.h"
 
 namespace {
 

@@ -3,10 +3,10 @@
 #include <cstring>
 
 #include "runtime/core/error.h"
+#include "runtime/core/error_report.h"
 #include "runtime/core/functions.h"
 #include "runtime/core/seams.h"
 #include "runtime/core/strings.h"
-#include "runtime/run/error_report.h"
 
 bool ScriptObjectMode = false;
 bool CodeChunkPresent = false;

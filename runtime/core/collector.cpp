@@ -2,11 +2,11 @@
 
 #include "runtime/core/code.h"
 #include "runtime/core/memory_manager.h"
+#include "runtime/core/run_state.h"
 #include "runtime/core/variable_access.h"
 #include "runtime/core/variable_names.h"
 #include "runtime/instance/instance.h"
 #include "runtime/run/room.h"
-#include "runtime/run/run_state.h"
 
 uint32_t GarbageCollectionNumber = 0;
 

@@ -1,6 +1,6 @@
 // The constant table's start-up, preparation and shutdown steps.
 #include "runtime/core/constants.h"
-#include "runtime/run/options.h"
+#include "runtime/core/option_values.h"
 
 void Code_Constant_Init() {
     Code_Constant_AddRuntimeConstants();

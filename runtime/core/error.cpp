@@ -5,8 +5,8 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "runtime/run/error_report.h"
-#include "runtime/run/run_state.h"
+#include "runtime/core/error_report.h"
+#include "runtime/core/run_state.h"
 #include "runtime/vm/vm_exec.h"
 
 bool DebuggerEvaluating = false;

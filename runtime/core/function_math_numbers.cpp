@@ -5,10 +5,10 @@
 #include <cstdint>
 
 #include "runtime/core/argget.h"
+#include "runtime/core/error_report.h"
 #include "runtime/core/function_math.h"
 #include "runtime/core/operators.h"
 #include "runtime/core/random.h"
-#include "runtime/run/error_report.h"
 
 namespace {
 

@@ -5,10 +5,10 @@
 
 #include "runtime/core/argget.h"
 #include "runtime/core/error.h"
+#include "runtime/core/error_report.h"
 #include "runtime/core/function_math.h"
 #include "runtime/core/memory_manager.h"
 #include "runtime/core/utf8.h"
-#include "runtime/run/error_report.h"
 
 namespace {
 

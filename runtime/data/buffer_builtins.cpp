@@ -7,6 +7,7 @@
 #include "runtime/core/argget.h"
 #include "runtime/core/console.h"
 #include "runtime/core/error.h"
+#include "runtime/core/error_report.h"
 #include "runtime/core/functions.h"
 #include "runtime/core/ibuffer.h"
 #include "runtime/core/memory_manager.h"
@@ -17,9 +18,8 @@
 #include "runtime/data/ds_entry_points.h"
 #include "runtime/data/ds_tables.h"
 #include "runtime/data/load_save.h"
-#include "runtime/data/buffer_graphics.h"
 #include "runtime/data/async_queue.h"
-#include "runtime/run/error_report.h"
+#include "runtime/data/buffer_graphics.h"
 
 namespace {
 

@@ -3,9 +3,9 @@
 #include <cstdint>
 
 #include "runtime/core/error.h"
+#include "runtime/core/error_report.h"
 #include "runtime/core/ibuffer.h"
 #include "runtime/core/memory_manager.h"
-#include "runtime/run/error_report.h"
 
 IBuffer** BufferTable = nullptr;
 int BufferTableCount = 0;

@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "runtime/core/error_report.h"
 #include "runtime/core/memory_manager.h"
 #include "runtime/core/rvalue.h"
 #include "runtime/data/ds_grid.h"
@@ -9,7 +10,6 @@
 #include "runtime/data/ds_tables.h"
 #include "runtime/data/load_save.h"
 #include "runtime/data/memory_stream.h"
-#include "runtime/run/error_report.h"
 
 namespace {
 

@@ -9,13 +9,13 @@
 #include <vector>
 
 #include "runtime/core/argget.h"
+#include "runtime/core/error_report.h"
 #include "runtime/core/functions.h"
 #include "runtime/core/memory_manager.h"
 #include "runtime/core/utf8.h"
 #include "runtime/data/base64.h"
 #include "runtime/data/digest.h"
 #include "runtime/data/load_save.h"
-#include "runtime/run/error_report.h"
 
 namespace {
 

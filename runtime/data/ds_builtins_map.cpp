@@ -1,10 +1,10 @@
 #include "runtime/core/argget.h"
+#include "runtime/core/error_report.h"
 #include "runtime/data/ds_builtins.h"
 #include "runtime/data/ds_list.h"
 #include "runtime/data/ds_map.h"
 #include "runtime/data/ds_registrars.h"
 #include "runtime/data/ds_tables.h"
-#include "runtime/run/error_report.h"
 
 // Every map built-in holds the DsMutex from its start to its end.
 

@@ -1,13 +1,13 @@
 // The ds_grid built-ins, in their validating and fast forms.
 #include "runtime/core/argget.h"
 #include "runtime/core/console.h"
+#include "runtime/core/error_report.h"
 #include "runtime/core/functions.h"
 #include "runtime/data/ds_builtins.h"
 #include "runtime/data/ds_grid.h"
 #include "runtime/data/ds_grid_seam.h"
 #include "runtime/data/ds_registrars.h"
 #include "runtime/data/ds_tables.h"
-#include "runtime/run/error_report.h"
 
 namespace {
 

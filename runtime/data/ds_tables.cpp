@@ -3,9 +3,9 @@
 #include <vector>
 
 #include "platform/threads.h"
+#include "runtime/core/error_report.h"
 #include "runtime/data/ds_list.h"
 #include "runtime/data/ds_map.h"
-#include "runtime/run/error_report.h"
 
 DsIdTable<CDS_Map> DsMapTable;
 DsIdTable<CDS_List> DsListTable;

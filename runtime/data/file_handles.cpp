@@ -8,13 +8,13 @@
 
 #include "runtime/core/argget.h"
 #include "runtime/core/console.h"
+#include "runtime/core/error_report.h"
 #include "runtime/core/ibuffer.h"
 #include "runtime/core/memory_manager.h"
 #include "runtime/core/strings.h"
 #include "runtime/data/file_results.h"
 #include "runtime/data/load_save.h"
 #include "runtime/data/async_queue.h"
-#include "runtime/run/error_report.h"
 
 namespace {
 

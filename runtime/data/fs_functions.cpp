@@ -9,13 +9,13 @@
 #include <vector>
 
 #include "runtime/core/argget.h"
+#include "runtime/core/command_line_flags.h"
 #include "runtime/core/console.h"
+#include "runtime/core/error_report.h"
 #include "runtime/core/memory_manager.h"
 #include "runtime/core/strings.h"
 #include "runtime/data/file_results.h"
 #include "runtime/data/load_save.h"
-#include "runtime/run/command_line.h"
-#include "runtime/run/error_report.h"
 
 namespace fs = std::filesystem;
 

@@ -8,12 +8,12 @@
 
 #include "platform/file_dialog.h"
 #include "runtime/core/argget.h"
+#include "runtime/core/error_report.h"
 #include "runtime/core/memory_manager.h"
 #include "runtime/core/strings.h"
 #include "runtime/data/file_results.h"
 #include "runtime/data/ini_parse.h"
 #include "runtime/data/load_save.h"
-#include "runtime/run/error_report.h"
 
 IniFile* OpenIniFile = nullptr;
 

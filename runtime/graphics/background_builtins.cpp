@@ -2,6 +2,7 @@
 
 #include "runtime/core/argget.h"
 #include "runtime/core/console.h"
+#include "runtime/core/error_report.h"
 #include "runtime/core/rvalue.h"
 #include "runtime/graphics/bitmap.h"
 #include "runtime/graphics/png_writer.h"
@@ -10,7 +11,6 @@
 #include "runtime/render/texture.h"
 #include "runtime/render/view.h"
 #include "runtime/run/background_table.h"
-#include "runtime/run/error_report.h"
 
 namespace {
 

@@ -5,6 +5,7 @@
 
 #include "runtime/core/code.h"
 #include "runtime/core/memory_manager.h"
+#include "runtime/core/run_state.h"
 #include "runtime/core/rvalue.h"
 #include "runtime/instance/dispatch.h"
 #include "runtime/instance/instance.h"
@@ -16,7 +17,6 @@
 #include "runtime/render/view.h"
 #include "runtime/run/room.h"
 #include "runtime/run/room_save_items.h"
-#include "runtime/run/run_state.h"
 #include "runtime/run/script_table.h"
 
 CCameraManager CameraManager;

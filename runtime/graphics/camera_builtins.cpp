@@ -3,12 +3,12 @@
 #include <cstdio>
 
 #include "runtime/core/argget.h"
+#include "runtime/core/error_report.h"
 #include "runtime/core/functions.h"
 #include "runtime/core/rvalue.h"
 #include "runtime/core/variable_access.h"
 #include "runtime/graphics/camera.h"
 #include "runtime/graphics/graphic_builtins.h"
-#include "runtime/run/error_report.h"
 
 namespace {
 

@@ -3,9 +3,11 @@
 #include <vector>
 
 #include "runtime/core/argget.h"
+#include "runtime/core/command_line_flags.h"
 #include "runtime/core/console.h"
 #include "runtime/core/functions.h"
 #include "runtime/core/memory_manager.h"
+#include "runtime/core/run_state.h"
 #include "runtime/core/rvalue.h"
 #include "runtime/graphics/window_services.h"
 #include "runtime/render/batch.h"
@@ -13,8 +15,6 @@
 #include "runtime/render/main_window.h"
 #include "runtime/render/render_seams.h"
 #include "runtime/render/window_input.h"
-#include "runtime/run/command_line.h"
-#include "runtime/run/run_state.h"
 
 // The window services' cursor setter (declared with the run loop's calls).
 void Window_SetCursor(int cursor);

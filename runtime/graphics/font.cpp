@@ -11,6 +11,7 @@
 #include "runtime/core/archive_view.h"
 #include "runtime/core/console.h"
 #include "runtime/core/memory_manager.h"
+#include "runtime/core/run_state.h"
 #include "runtime/core/strings.h"
 #include "runtime/core/utf8.h"
 #include "runtime/data/load_save.h"
@@ -20,7 +21,6 @@
 #include "runtime/render/device_texture.h"
 #include "runtime/render/texture.h"
 #include "runtime/run/resource_table.h"
-#include "runtime/run/run_state.h"
 
 const uint8_t* FontCodeTable = nullptr;
 int FontDynamicTextureSize = 1024;

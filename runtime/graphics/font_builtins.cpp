@@ -2,11 +2,11 @@
 // files and sprites at run time, replacing and deleting them, and the side of
 // a file font's glyph cache texture.
 #include "runtime/core/argget.h"
+#include "runtime/core/error_report.h"
 #include "runtime/core/functions.h"
 #include "runtime/core/rvalue.h"
 #include "runtime/graphics/font.h"
 #include "runtime/graphics/sprite_table.h"
-#include "runtime/run/error_report.h"
 
 namespace {
 

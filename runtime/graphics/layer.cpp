@@ -6,11 +6,11 @@
 
 #include "runtime/core/console.h"
 #include "runtime/core/memory_manager.h"
+#include "runtime/core/run_state.h"
 #include "runtime/core/strings.h"
 #include "runtime/instance/instance.h"
 #include "runtime/run/archive.h"
 #include "runtime/run/room_table.h"
-#include "runtime/run/run_state.h"
 
 int32_t LayerTargetRoom = -1;
 uint32_t LayerGlobalTileMask = TILEMAP_DEFAULT_MASK;

@@ -5,8 +5,10 @@
 
 #include "runtime/core/argget.h"
 #include "runtime/core/console.h"
+#include "runtime/core/error_report.h"
 #include "runtime/core/functions.h"
 #include "runtime/core/instance_seam.h"
+#include "runtime/core/run_state.h"
 #include "runtime/core/rvalue.h"
 #include "runtime/graphics/background.h"
 #include "runtime/graphics/graphic_builtins.h"
@@ -16,8 +18,6 @@
 #include "runtime/render/draw_state.h"
 #include "runtime/instance/instance.h"
 #include "runtime/run/background_table.h"
-#include "runtime/run/error_report.h"
-#include "runtime/run/run_state.h"
 
 namespace {
 

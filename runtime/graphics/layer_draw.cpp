@@ -2,6 +2,7 @@
 // shader and begin and end scripts around its elements.
 #include <cmath>
 
+#include "runtime/core/run_state.h"
 #include "runtime/core/rvalue.h"
 #include "runtime/graphics/background.h"
 #include "runtime/graphics/draw_seams.h"
@@ -25,7 +26,6 @@
 #include "runtime/render/shader_state.h"
 #include "runtime/graphics/window_services.h"
 #include "runtime/run/background_table.h"
-#include "runtime/run/run_state.h"
 #include "runtime/run/script_table.h"
 #include "runtime/core/code.h"
 

@@ -5,6 +5,7 @@
 
 #include "runtime/core/archive_view.h"
 #include "runtime/core/memory_manager.h"
+#include "runtime/core/run_state.h"
 #include "runtime/core/rvalue.h"
 #include "runtime/core/strings.h"
 #include "runtime/graphics/background.h"
@@ -17,7 +18,6 @@
 #include "runtime/run/room_save_items.h"
 #include "runtime/run/room_seams.h"
 #include "runtime/run/room_table.h"
-#include "runtime/run/run_state.h"
 
 namespace {
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "runtime/core/run_state.h"
 #include "runtime/core/seams.h"
 #include "runtime/graphics/camera.h"
 #include "runtime/graphics/background.h"
@@ -27,7 +28,6 @@
 #include "runtime/run/room.h"
 #include "runtime/run/room_seams.h"
 #include "runtime/run/run_globals.h"
-#include "runtime/run/run_state.h"
 
 bool ApplicationSurfaceEnabled = true;
 bool ApplicationSurfaceInUse = true;

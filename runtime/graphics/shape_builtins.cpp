@@ -1,11 +1,11 @@
 // The shape and primitive members of the graphics built-ins.
 #include "runtime/core/argget.h"
+#include "runtime/core/error_report.h"
 #include "runtime/core/functions.h"
 #include "runtime/core/rvalue.h"
 #include "runtime/graphics/graphic_builtins.h"
 #include "runtime/render/colour.h"
 #include "runtime/render/draw_state.h"
-#include "runtime/run/error_report.h"
 #include "runtime/run/path.h"
 #include "runtime/run/path_table.h"
 

@@ -4,6 +4,7 @@
 
 #include "runtime/core/argget.h"
 #include "runtime/core/console.h"
+#include "runtime/core/error_report.h"
 #include "runtime/core/functions.h"
 #include "runtime/core/instance_seam.h"
 #include "runtime/core/rvalue.h"
@@ -14,7 +15,6 @@
 #include "runtime/graphics/sprite.h"
 #include "runtime/graphics/sprite_table.h"
 #include "runtime/instance/instance.h"
-#include "runtime/run/error_report.h"
 
 namespace {
 

@@ -9,6 +9,7 @@
 
 #include "runtime/core/console.h"
 #include "runtime/core/memory_manager.h"
+#include "runtime/core/run_state.h"
 #include "runtime/core/rvalue.h"
 #include "runtime/data/ds_entry_points.h"
 #include "runtime/data/load_save.h"
@@ -25,7 +26,6 @@
 #include "runtime/render/texture.h"
 #include "runtime/run/archive.h"
 #include "runtime/run/room.h"
-#include "runtime/run/run_state.h"
 
 int SkeletonEventMapId = -1;
 

@@ -6,6 +6,7 @@
 
 #include "runtime/core/argget.h"
 #include "runtime/core/console.h"
+#include "runtime/core/error_report.h"
 #include "runtime/core/functions.h"
 #include "runtime/core/memory_manager.h"
 #include "runtime/core/rvalue.h"
@@ -18,7 +19,6 @@
 #include "runtime/render/texture.h"
 #include "runtime/render/view.h"
 #include "runtime/run/archive.h"
-#include "runtime/run/error_report.h"
 
 namespace {
 

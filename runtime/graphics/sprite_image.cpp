@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "runtime/core/console.h"
+#include "runtime/core/error_report.h"
 #include "runtime/core/memory_manager.h"
 #include "runtime/graphics/bitmap.h"
 #include "runtime/graphics/graphics_seams.h"
@@ -15,7 +16,6 @@
 #include "runtime/render/pixel_transfer.h"
 #include "runtime/graphics/skeleton_sprite.h"
 #include "runtime/render/texture.h"
-#include "runtime/run/error_report.h"
 
 namespace {
 

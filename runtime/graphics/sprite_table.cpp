@@ -10,6 +10,7 @@
 #include "runtime/graphics/image_file.h"
 
 #include "runtime/core/console.h"
+#include "runtime/core/run_state.h"
 #include "runtime/instance/collision_tree.h"
 #include "runtime/instance/instance.h"
 #include "runtime/instance/instance_list.h"
@@ -18,7 +19,6 @@
 #include "runtime/graphics/graphics_seams.h"
 #include "runtime/data/async_queue.h"
 #include "runtime/run/resource_download.h"
-#include "runtime/run/run_state.h"
 
 CHashMap SpriteNameMap(128);
 

@@ -4,8 +4,10 @@
 
 #include "runtime/core/argget.h"
 #include "runtime/core/error.h"
+#include "runtime/core/error_report.h"
 #include "runtime/core/functions.h"
 #include "runtime/core/memory_manager.h"
+#include "runtime/core/run_state.h"
 #include "runtime/core/rvalue.h"
 #include "runtime/graphics/background.h"
 #include "runtime/graphics/draw_seams.h"
@@ -24,11 +26,9 @@
 #include "runtime/render/surface.h"
 #include "runtime/render/texture.h"
 #include "runtime/run/archive.h"
-#include "runtime/run/error_report.h"
 #include "runtime/run/room.h"
 #include "runtime/run/room_seams.h"
 #include "runtime/run/run_globals.h"
-#include "runtime/run/run_state.h"
 
 namespace {
 

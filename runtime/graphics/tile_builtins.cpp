@@ -3,13 +3,13 @@
 #include <vector>
 
 #include "runtime/core/argget.h"
+#include "runtime/core/error_report.h"
 #include "runtime/core/functions.h"
+#include "runtime/core/run_state.h"
 #include "runtime/core/rvalue.h"
 #include "runtime/graphics/graphic_builtins.h"
 #include "runtime/run/background_table.h"
-#include "runtime/run/error_report.h"
 #include "runtime/run/room.h"
-#include "runtime/run/run_state.h"
 
 namespace {
 

@@ -2,6 +2,7 @@
 // and the port scale; the window size that the view ports ask for.
 #include <algorithm>
 
+#include "runtime/core/run_state.h"
 #include "runtime/graphics/camera.h"
 #include "runtime/graphics/room_draw.h"
 #include "runtime/graphics/window_services.h"
@@ -10,7 +11,6 @@
 #include "runtime/run/archive.h"
 #include "runtime/run/room.h"
 #include "runtime/run/run_globals.h"
-#include "runtime/run/run_state.h"
 
 void Room_UpdateViews() {
     CRoom* room = CurrentRoom;

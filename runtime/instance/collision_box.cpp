@@ -5,12 +5,12 @@
 #include <cmath>
 #include <utility>
 
+#include "runtime/core/option_values.h"
 #include "runtime/core/rvalue.h"
 #include "runtime/core/seams.h"
 #include "runtime/instance/collision_tree.h"
 #include "runtime/instance/instance.h"
 #include "runtime/instance/instance_seams.h"
-#include "runtime/run/options.h"
 
 namespace {
 

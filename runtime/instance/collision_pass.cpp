@@ -5,13 +5,13 @@
 #include <cstdlib>
 #include <new>
 
+#include "runtime/core/run_state.h"
 #include "runtime/core/seams.h"
 #include "runtime/instance/collision_tree.h"
 #include "runtime/instance/dispatch.h"
 #include "runtime/instance/instance_seams.h"
 #include "runtime/instance/object.h"
 #include "runtime/instance/object_lists.h"
-#include "runtime/run/run_state.h"
 
 namespace {
 

@@ -8,15 +8,15 @@
 #include <cstdlib>
 #include <type_traits>
 
+#include "runtime/core/error_report.h"
 #include "runtime/core/random.h"
+#include "runtime/core/run_state.h"
 #include "runtime/instance/collision_tree.h"
 #include "runtime/instance/instance_seams.h"
 #include "runtime/instance/iterator.h"
 #include "runtime/instance/lifecycle.h"
 #include "runtime/instance/object.h"
-#include "runtime/run/error_report.h"
 #include "runtime/run/room.h"
-#include "runtime/run/run_state.h"
 
 namespace {
 

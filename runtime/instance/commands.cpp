@@ -3,16 +3,16 @@
 #include <cmath>
 #include <cstdio>
 
+#include "runtime/core/error_report.h"
 #include "runtime/core/memory_manager.h"
+#include "runtime/core/run_state.h"
 #include "runtime/graphics/png_writer.h"
 #include "runtime/instance/instance.h"
 #include "runtime/render/device.h"
 #include "runtime/render/pixel_transfer.h"
 #include "runtime/run/archive.h"
-#include "runtime/run/error_report.h"
 #include "runtime/run/room.h"
 #include "runtime/run/room_seams.h"
-#include "runtime/run/run_state.h"
 
 namespace {
 

@@ -1,12 +1,12 @@
 #include "runtime/instance/dispatch.h"
 
 #include "runtime/core/error.h"
+#include "runtime/core/error_report.h"
+#include "runtime/core/run_state.h"
 #include "runtime/instance/event.h"
 #include "runtime/instance/instance.h"
 #include "runtime/instance/instance_list.h"
 #include "runtime/instance/object.h"
-#include "runtime/run/error_report.h"
-#include "runtime/run/run_state.h"
 #include "runtime/run/timeline.h"
 
 void PerformEvent(CInstance* self, CInstance* other, int objectIndex, int type, int subtype) {

@@ -1,8 +1,8 @@
 #include "runtime/instance/instance_list.h"
 
+#include "runtime/core/run_state.h"
 #include "runtime/instance/instance.h"
 #include "runtime/instance/instance_seams.h"
-#include "runtime/run/run_state.h"
 
 void InstanceList_InsertByDepth(CInstanceList* list, CInstance* instance) {
     ++list->count;

@@ -5,6 +5,8 @@
 
 #include "runtime/core/console.h"
 #include "runtime/core/error.h"
+#include "runtime/core/error_report.h"
+#include "runtime/core/run_state.h"
 #include "runtime/instance/commands.h"
 #include "runtime/instance/dispatch.h"
 #include "runtime/instance/instance.h"
@@ -12,8 +14,6 @@
 #include "runtime/instance/instance_seams.h"
 #include "runtime/instance/object.h"
 #include "runtime/run/archive.h"
-#include "runtime/run/error_report.h"
-#include "runtime/run/run_state.h"
 
 namespace {
 

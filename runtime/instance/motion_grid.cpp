@@ -4,12 +4,12 @@
 #include <cmath>
 #include <cstdint>
 
+#include "runtime/core/error_report.h"
 #include "runtime/data/ds_grid_seam.h"
 #include "runtime/instance/instance.h"
 #include "runtime/instance/iterator.h"
 #include "runtime/instance/motion_planning.h"
 #include "runtime/render/draw_state.h"
-#include "runtime/run/error_report.h"
 #include "runtime/run/path.h"
 
 namespace {

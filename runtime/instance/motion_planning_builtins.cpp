@@ -1,7 +1,7 @@
 // The mp_* built-ins: argument reading and results over the planners and grids.
 #include "runtime/core/argget.h"
+#include "runtime/core/error_report.h"
 #include "runtime/instance/motion_planning.h"
-#include "runtime/run/error_report.h"
 #include "runtime/run/path_table.h"
 
 namespace {

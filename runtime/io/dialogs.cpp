@@ -12,10 +12,10 @@
 #include "platform/window.h"
 #include "runtime/core/console.h"
 #include "runtime/core/memory_manager.h"
+#include "runtime/core/runner_state.h"
 #include "runtime/data/load_save.h"
 #include "runtime/io/window_state.h"
 #include "runtime/render/device.h"
-#include "runtime/run/runner.h"
 
 namespace {
 

@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "platform/gamepad.h"
+#include "runtime/core/command_line_flags.h"
 #include "runtime/io/gamepad.h"
-#include "runtime/run/command_line.h"
 
 namespace {
 

@@ -7,8 +7,8 @@
 
 #include "platform/system_info.h"
 #include "platform/timing.h"
+#include "runtime/core/runner_state.h"
 #include "runtime/io/os_queries.h"
-#include "runtime/run/runner.h"
 
 namespace {
 

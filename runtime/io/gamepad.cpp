@@ -8,14 +8,14 @@
 
 #include "platform/gamepad.h"
 #include "runtime/core/argget.h"
+#include "runtime/core/command_line_flags.h"
 #include "runtime/core/console.h"
+#include "runtime/core/error_report.h"
 #include "runtime/core/functions.h"
 #include "runtime/core/rvalue.h"
 #include "runtime/io/dinput.h"
 #include "runtime/io/io_seams.h"
 #include "runtime/run/archive.h"
-#include "runtime/run/command_line.h"
-#include "runtime/run/error_report.h"
 #include "runtime/data/ds_entry_points.h"
 #include "runtime/io/input_event_services.h"
 

@@ -1,8 +1,8 @@
 // The legacy joystick events of the step, from the two joysticks.
 #include "platform/gamepad.h"
+#include "runtime/core/command_line_flags.h"
 #include "runtime/io/gamepad.h"
 #include "runtime/io/io_events.h"
-#include "runtime/run/command_line.h"
 #include "runtime/instance/event.h"
 #include "runtime/io/input_event_services.h"
 

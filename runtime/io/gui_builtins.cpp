@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "runtime/core/argget.h"
+#include "runtime/core/error_report.h"
 #include "runtime/core/functions.h"
 #include "runtime/graphics/graphic_builtins.h"
 #include "runtime/graphics/room_draw.h"
@@ -14,7 +15,6 @@
 #include "runtime/io/virtual_keys.h"
 #include "runtime/io/window_state.h"
 #include "runtime/render/surface.h"
-#include "runtime/run/error_report.h"
 #include "runtime/run/run_globals.h"
 
 namespace {

@@ -8,8 +8,10 @@
 
 #include "runtime/core/argget.h"
 #include "runtime/core/console.h"
+#include "runtime/core/error_report.h"
 #include "runtime/core/functions.h"
 #include "runtime/core/memory_manager.h"
+#include "runtime/core/runner_state.h"
 #include "runtime/core/rvalue.h"
 #include "runtime/io/debugger_link_services.h"
 #include "runtime/io/dialogs.h"
@@ -19,9 +21,7 @@
 #include "runtime/io/io_state.h"
 #include "runtime/io/window_state.h"
 #include "runtime/run/archive.h"
-#include "runtime/run/error_report.h"
 #include "runtime/run/room_seams.h"
-#include "runtime/run/runner.h"
 
 void InitInteractionFunctions();
 

@@ -4,11 +4,11 @@
 #include "platform/timing.h"
 #include "runtime/core/argget.h"
 #include "runtime/core/functions.h"
+#include "runtime/core/runner_state.h"
 #include "runtime/core/rvalue.h"
 #include "runtime/io/io_seams.h"
 #include "runtime/io/io_state.h"
 #include "runtime/render/main_window.h"
-#include "runtime/run/runner.h"
 
 namespace {
 

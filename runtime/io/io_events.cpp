@@ -3,6 +3,7 @@
 #include <unordered_set>
 
 #include "runtime/core/instance_seam.h"
+#include "runtime/core/run_state.h"
 #include "runtime/core/seams.h"
 #include "runtime/instance/instance.h"
 #include "runtime/io/io_seams.h"
@@ -11,7 +12,6 @@
 #include "runtime/run/archive.h"
 #include "runtime/instance/event.h"
 #include "runtime/io/input_event_services.h"
-#include "runtime/run/run_state.h"
 
 int IOMouseRoomX = 0, IOMouseRoomY = 0;
 int IOMouseRoomPrevX = 0, IOMouseRoomPrevY = 0;

@@ -3,11 +3,11 @@
 #include <cstdio>
 #include <cstring>
 
+#include "runtime/core/command_line_flags.h"
+#include "runtime/core/run_state.h"
 #include "runtime/core/utf8.h"
 #include "runtime/io/io_seams.h"
 #include "runtime/render/main_window.h"
-#include "runtime/run/command_line.h"
-#include "runtime/run/run_state.h"
 
 #include "platform/window.h"
 

@@ -10,11 +10,11 @@
 
 #include "platform/system_info.h"
 #include "runtime/core/console.h"
+#include "runtime/core/error_report.h"
 #include "runtime/core/memory_manager.h"
 #include "runtime/core/strings.h"
 #include "runtime/data/ds_entry_points.h"
 #include "runtime/render/device.h"
-#include "runtime/run/error_report.h"
 
 namespace {
 

@@ -4,8 +4,8 @@
 
 #include "runtime/core/argget.h"
 #include "runtime/core/console.h"
+#include "runtime/core/error_report.h"
 #include "runtime/core/functions.h"
-#include "runtime/run/error_report.h"
 
 #include "runtime/io/service_common.h"
 

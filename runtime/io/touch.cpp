@@ -8,6 +8,7 @@
 #include "runtime/core/argget.h"
 #include "runtime/core/functions.h"
 #include "runtime/core/instance_seam.h"
+#include "runtime/core/run_state.h"
 #include "runtime/core/rvalue.h"
 #include "runtime/graphics/room_draw.h"
 #include "runtime/instance/instance.h"
@@ -19,7 +20,6 @@
 #include "runtime/io/window_state.h"
 #include "runtime/run/archive.h"
 #include "runtime/io/input_event_services.h"
-#include "runtime/run/run_state.h"
 
 GestureSettingsRec GestureSettings;
 std::vector<TouchTracker*> TouchTrackers;

@@ -5,6 +5,7 @@
 
 #include "runtime/core/constants.h"
 #include "runtime/core/ibuffer.h"
+#include "runtime/core/run_state.h"
 #include "runtime/core/rvalue.h"
 #include "runtime/graphics/room_draw.h"
 #include "runtime/io/window_state.h"
@@ -14,7 +15,6 @@
 #include "runtime/render/gpu_state.h"
 #include "runtime/render/matrix.h"
 #include "runtime/data/options_ini.h"
-#include "runtime/run/run_state.h"
 
 VirtualKey VirtualKeys[VIRTUAL_KEY_SLOTS];
 uint32_t VirtualKeysTouched = 0;

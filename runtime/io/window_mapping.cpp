@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstdint>
 
+#include "runtime/core/run_state.h"
 #include "runtime/graphics/camera.h"
 #include "runtime/graphics/room_draw.h"
 #include "runtime/io/io_state.h"
@@ -11,7 +12,6 @@
 #include "runtime/run/archive.h"
 #include "runtime/run/room.h"
 #include "runtime/run/run_globals.h"
-#include "runtime/run/run_state.h"
 
 namespace {
 

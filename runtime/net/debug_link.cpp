@@ -12,6 +12,8 @@
 #include "runtime/core/console.h"
 #include "runtime/core/ibuffer.h"
 #include "runtime/core/memory_manager.h"
+#include "runtime/core/run_state.h"
+#include "runtime/core/runner_state.h"
 #include "runtime/core/strings.h"
 #include "runtime/data/buffer_manager.h"
 #include "runtime/instance/commands.h"
@@ -20,8 +22,6 @@
 #include "runtime/net/net_socket.h"
 #include "runtime/net/network.h"
 #include "runtime/render/main_window.h"
-#include "runtime/run/run_state.h"
-#include "runtime/run/runner.h"
 #include "runtime/vm/vm_exec.h"
 
 DebugLinkState DebugLink;

@@ -10,6 +10,7 @@
 #include "runtime/core/ibuffer.h"
 #include "runtime/core/instance_seam.h"
 #include "runtime/core/memory_manager.h"
+#include "runtime/core/run_state.h"
 #include "runtime/core/strings.h"
 #include "runtime/data/buffer_manager.h"
 #include "runtime/instance/instance.h"
@@ -23,7 +24,6 @@
 #include "runtime/render/surface.h"
 #include "runtime/render/texture.h"
 #include "runtime/run/archive.h"
-#include "runtime/run/run_state.h"
 #include "runtime/vm/vm_debug_state.h"
 #include "runtime/vm/vm_exec.h"
 

@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "runtime/core/code.h"
+#include "runtime/core/command_line_flags.h"
 #include "runtime/core/console.h"
 #include "runtime/core/functions.h"
 #include "runtime/core/ibuffer.h"
@@ -13,7 +14,6 @@
 #include "runtime/net/debug_link.h"
 #include "runtime/net/net_socket.h"
 #include "runtime/run/archive.h"
-#include "runtime/run/command_line.h"
 #include "runtime/run/room.h"
 #include "runtime/run/room_table.h"
 #include "runtime/run/script_table.h"

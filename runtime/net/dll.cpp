@@ -10,7 +10,9 @@
 
 #include "platform/shared_library.h"
 #include "runtime/core/argget.h"
+#include "runtime/core/command_line_flags.h"
 #include "runtime/core/console.h"
+#include "runtime/core/error_report.h"
 #include "runtime/core/functions.h"
 #include "runtime/core/memory_manager.h"
 #include "runtime/core/strings.h"
@@ -19,8 +21,6 @@
 #include "runtime/data/ds_tables.h"
 #include "runtime/data/load_save.h"
 #include "runtime/run/archive.h"
-#include "runtime/run/command_line.h"
-#include "runtime/run/error_report.h"
 
 ExternalFunctionTableType ExternalFunctionTable = {0, nullptr, 0};
 

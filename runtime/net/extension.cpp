@@ -7,12 +7,12 @@
 #include "runtime/core/console.h"
 #include "runtime/core/constants.h"
 #include "runtime/core/error.h"
+#include "runtime/core/error_report.h"
 #include "runtime/core/memory_manager.h"
 #include "runtime/core/random.h"
 #include "runtime/core/strings.h"
 #include "runtime/instance/instance.h"
 #include "runtime/net/dll.h"
-#include "runtime/run/error_report.h"
 #include "runtime/run/script_table.h"
 
 ExtensionPackageListType ExtensionPackageList = {0, nullptr};

@@ -6,6 +6,7 @@
 
 #include "runtime/core/argget.h"
 #include "runtime/core/console.h"
+#include "runtime/core/error_report.h"
 #include "runtime/core/functions.h"
 #include "runtime/core/ibuffer.h"
 #include "runtime/core/instance_seam.h"
@@ -19,7 +20,6 @@
 #include "runtime/net/net_server.h"
 #include "runtime/net/net_socket.h"
 #include "runtime/data/async_queue.h"
-#include "runtime/run/error_report.h"
 
 SocketSlot SocketSlots[NET_SLOT_COUNT];
 int NetworkEventMap = -1;

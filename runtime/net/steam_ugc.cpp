@@ -15,7 +15,6 @@
 #include "runtime/net/steam.h"
 #include "runtime/net/steam_internal.h"
 #include "runtime/data/async_queue.h"
-#include "runtime/run/runner.h"
 
 // ---- event builders ----
 

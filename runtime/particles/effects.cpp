@@ -3,11 +3,11 @@
 #include <cmath>
 
 #include "runtime/core/random.h"
+#include "runtime/core/run_state.h"
 #include "runtime/particles/particle_system.h"
 #include "runtime/particles/particle_types.h"
 #include "runtime/run/archive.h"
 #include "runtime/run/room.h"
-#include "runtime/run/run_state.h"
 
 int EffectSystemBelow = -1;
 int EffectSystemAbove = -1;

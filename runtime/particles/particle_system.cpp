@@ -7,11 +7,11 @@
 #include "runtime/core/console.h"
 #include "runtime/core/memory_manager.h"
 #include "runtime/core/random.h"
+#include "runtime/core/run_state.h"
 #include "runtime/graphics/layer.h"
 #include "runtime/particles/particle_layers.h"
 #include "runtime/particles/particle_types.h"
 #include "runtime/run/archive.h"
-#include "runtime/run/run_state.h"
 
 ParticleSystemTable ParticleSystems = {nullptr, 0};
 

@@ -4,11 +4,11 @@
 #include <cstdint>
 
 #include "runtime/core/console.h"
+#include "runtime/core/error_report.h"
 #include "runtime/core/random.h"
 #include "runtime/core/seams.h"
 #include "runtime/particles/particle_system.h"
 #include "runtime/particles/particle_types.h"
-#include "runtime/run/error_report.h"
 
 namespace {
 

@@ -3,16 +3,16 @@
 #include <cstdio>
 
 #include "runtime/core/argget.h"
+#include "runtime/core/error_report.h"
 #include "runtime/core/functions.h"
 #include "runtime/core/instance_seam.h"
+#include "runtime/core/run_state.h"
 #include "runtime/instance/instance.h"
 #include "runtime/instance/iterator.h"
 #include "runtime/physics/physics.h"
 #include "runtime/physics/physics_builtins.h"
 #include "runtime/run/archive.h"
-#include "runtime/run/error_report.h"
 #include "runtime/run/room.h"
-#include "runtime/run/run_state.h"
 
 namespace {
 

@@ -2,9 +2,9 @@
 #include <cstdio>
 #include <map>
 
+#include "runtime/core/error_report.h"
 #include "runtime/instance/object.h"
 #include "runtime/physics/physics.h"
-#include "runtime/run/error_report.h"
 #include "runtime/instance/instance.h"
 
 namespace {

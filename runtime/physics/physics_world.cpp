@@ -6,15 +6,15 @@
 #include <cstring>
 
 #include "runtime/core/console.h"
+#include "runtime/core/error_report.h"
 #include "runtime/core/instance_seam.h"
+#include "runtime/core/run_state.h"
 #include "runtime/instance/dispatch.h"
 #include "runtime/instance/instance.h"
 #include "runtime/instance/object.h"
 #include "runtime/instance/object_lists.h"
 #include "runtime/physics/physics.h"
-#include "runtime/run/error_report.h"
 #include "runtime/run/room.h"
-#include "runtime/run/run_state.h"
 
 namespace {
 

@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "platform/gfx/gfx_device.h"
+#include "runtime/core/command_line_flags.h"
 #include "runtime/core/error.h"
 #include "runtime/core/memory_manager.h"
 #include "runtime/core/seams.h"
@@ -13,7 +14,6 @@
 #include "runtime/render/surface_paint.h"
 #include "runtime/render/vertex_buffer.h"
 #include "runtime/render/shader_state.h"
-#include "runtime/run/command_line.h"
 
 int GR_FrameDrawCalls = 0;
 uint64_t GR_TotalDrawCalls = 0;

@@ -13,9 +13,11 @@
 #include "platform/gfx/gfx_device.h"
 #include "platform/timing.h"
 #include "platform/window.h"
+#include "runtime/core/command_line_flags.h"
 #include "runtime/core/console.h"
 #include "runtime/core/error.h"
 #include "runtime/core/memory_manager.h"
+#include "runtime/core/run_state.h"
 #include "runtime/core/seams.h"
 #include "runtime/render/batch.h"
 #include "runtime/render/colour.h"
@@ -33,9 +35,7 @@
 #include "runtime/render/texture.h"
 #include "runtime/render/view.h"
 #include "runtime/run/archive.h"
-#include "runtime/run/command_line.h"
 #include "runtime/core/debug_markers.h"
-#include "runtime/run/run_state.h"
 
 GfxDevice* D3DDevice = nullptr;
 int ManagedPoolMode = 0;

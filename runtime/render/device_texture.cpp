@@ -7,14 +7,14 @@
 
 #include "platform/gfx/gfx_device.h"
 #include "runtime/core/archive_view.h"
+#include "runtime/core/command_line_flags.h"
 #include "runtime/core/console.h"
+#include "runtime/core/error_report.h"
 #include "runtime/core/memory_manager.h"
 #include "runtime/render/batch.h"
 #include "runtime/render/device.h"
 #include "runtime/render/surface_paint.h"
 #include "runtime/render/texture_compress.h"
-#include "runtime/run/command_line.h"
-#include "runtime/run/error_report.h"
 
 extern "C" const uint8_t zindral_builtin_image_table[];
 extern "C" const uint8_t zindral_builtin_font_glyphs[];

@@ -2,10 +2,12 @@
 // cache read and written by scripts, pushed and popped, and moved in and out
 // of a ds_map. The device sees the changes at the next batch flush.
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
 #include "runtime/core/argget.h"
 #include "runtime/core/console.h"
+#include "runtime/core/error_report.h"
 #include "runtime/core/functions.h"
 #include "runtime/core/rvalue.h"
 #include "runtime/data/ds_entry_points.h"
@@ -15,7 +17,6 @@
 #include "runtime/render/colour.h"
 #include "runtime/render/d3d_builtins.h"
 #include "runtime/render/gpu_state.h"
-#include "runtime/run/error_report.h"
 
 namespace {
 

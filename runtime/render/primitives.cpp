@@ -3,12 +3,12 @@
 #include <cmath>
 #include <cstring>
 
+#include "runtime/core/error_report.h"
 #include "runtime/render/batch.h"
 #include "runtime/render/colour.h"
 #include "runtime/render/device_texture.h"
 #include "runtime/render/draw_state.h"
 #include "runtime/render/texture.h"
-#include "runtime/run/error_report.h"
 
 namespace {
 

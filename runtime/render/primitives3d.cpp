@@ -4,13 +4,13 @@
 #include <cmath>
 #include <cstring>
 
+#include "runtime/core/error_report.h"
 #include "runtime/render/colour.h"
 #include "runtime/render/device_texture.h"
 #include "runtime/render/draw_state.h"
 #include "runtime/render/gpu_state.h"
 #include "runtime/render/model3d.h"
 #include "runtime/render/texture.h"
-#include "runtime/run/error_report.h"
 
 Primitive3DSink GR_3D_PieceSink = nullptr;
 

@@ -9,12 +9,12 @@
 #include "runtime/core/archive_view.h"
 #include "runtime/core/callstack.h"
 #include "runtime/core/console.h"
+#include "runtime/core/error_report.h"
 #include "runtime/core/memory_manager.h"
 #include "runtime/render/batch.h"
 #include "runtime/render/device.h"
 #include "runtime/render/lights.h"
 #include "runtime/render/matrix.h"
-#include "runtime/run/error_report.h"
 
 Shader** ShaderTable = nullptr;
 int ShaderCount = 0;

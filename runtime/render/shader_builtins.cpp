@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "runtime/core/argget.h"
+#include "runtime/core/error_report.h"
 #include "runtime/core/functions.h"
 #include "runtime/core/rvalue.h"
 #include "runtime/render/batch.h"
@@ -11,7 +12,6 @@
 #include "runtime/render/matrix.h"
 #include "runtime/render/shader.h"
 #include "runtime/render/texture.h"
-#include "runtime/run/error_report.h"
 
 namespace {
 

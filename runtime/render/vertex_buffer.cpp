@@ -4,6 +4,7 @@
 
 #include "runtime/core/argget.h"
 #include "runtime/core/error.h"
+#include "runtime/core/error_report.h"
 #include "runtime/core/functions.h"
 #include "runtime/core/memory_manager.h"
 #include "runtime/core/rvalue.h"
@@ -12,7 +13,6 @@
 #include "runtime/render/colour.h"
 #include "runtime/render/texture.h"
 #include "runtime/render/vertex_buffer.h"
-#include "runtime/run/error_report.h"
 
 namespace {
 

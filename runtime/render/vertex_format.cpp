@@ -5,6 +5,7 @@
 
 #include "platform/gfx/gfx_device.h"
 #include "runtime/core/console.h"
+#include "runtime/core/error_report.h"
 #include "runtime/core/functions.h"
 #include "runtime/core/hashmap.h"
 #include "runtime/core/memory_manager.h"
@@ -13,7 +14,6 @@
 #include "runtime/render/batch.h"
 #include "runtime/render/device.h"
 #include "runtime/render/vertex_buffer.h"
-#include "runtime/run/error_report.h"
 
 namespace {
 

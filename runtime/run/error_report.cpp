@@ -21,121 +21,32 @@
 #include "runtime/run/run_state.h"
 #include "runtime/run/runner.h"
 
-bool ErrorOccurred = false;
-bool FatalErrorShown = false;
-int ErrorDialogFlag = 1;
-RefString* ErrorLastString = nullptr;
 ErrorFormType ErrorForm;
 
 namespace {
-constexpr int kRuleLength = 92;
-constexpr size_t kMessageText = 32768;  // at most 32,767 characters
 constexpr int kDialogRule = 43;
 
 enum ErrorButton : int { kIgnore = 0, kAbort = 1, kCopy = 2, kClear = 3 };
 
-ErrorEventSource g_eventSource = nullptr;
-ErrorCallStackWriter g_callStackWriter = nullptr;
-ErrorPresenter g_presenter = nullptr;
 ErrorMessageBoxFn g_messageBox = &MessageBox_Show;
-// Depth of reports being built: an error raised while one is built gets the plain form.
-int g_reporting = 0;
 
-void WriteRule(tagIConsole* out, char c) {
-    char rule[kRuleLength + 2];
-    std::memset(rule, c, kRuleLength);
-    rule[kRuleLength] = '\n';
-    rule[kRuleLength + 1] = '\0';
-    out->Output("%s", rule);
-}
-
-const char* OrEmpty(const char* s) { return s != nullptr ? s : ""; }
+const ErrorReportServices RuntimeErrorReportServices = {
+    Dispatch_ErrorEventSource,
+    Event_GetName,
+    []() { RUN(IO_Clear)(); },
+    Runner_PostQuit,
+};
 }  // namespace
 
-void Error_SetEventSource(ErrorEventSource source) { g_eventSource = source; }
-void Error_SetCallStackWriter(ErrorCallStackWriter writer) { g_callStackWriter = writer; }
-void Error_SetPresenter(ErrorPresenter presenter) { g_presenter = presenter; }
+const ErrorReportServices* ErrorReportLink = &RuntimeErrorReportServices;
+
+const ErrorReportServices* ErrorReportServices_Install(const ErrorReportServices* services) {
+    const ErrorReportServices* previous = ErrorReportLink;
+    ErrorReportLink = services != nullptr ? services : &RuntimeErrorReportServices;
+    return previous;
+}
+
 void ErrorForm_SetMessageBox(ErrorMessageBoxFn fn) { g_messageBox = fn != nullptr ? fn : &MessageBox_Show; }
-
-const char* Error_LastText() { return ErrorLastString != nullptr ? ErrorLastString->text : nullptr; }
-
-void Error_ResetState() {
-    ErrorOccurred = false;
-    FatalErrorShown = false;
-    RuntimeErrorRaised = false;
-    RefString::Release(ErrorLastString);
-    ErrorLastString = nullptr;
-}
-
-void Error_ReportRuntime(const char* message, bool fatal) {
-    if (message == nullptr) message = "";
-    const char* prefix = fatal ? "FATAL " : "";
-
-    ++g_reporting;
-    ErrorEventRecord where;
-    const ErrorEventSource source = g_eventSource != nullptr ? g_eventSource : &Dispatch_ErrorEventSource;
-    const bool haveEvent = g_reporting == 1 && source(&where);
-    const int actionNumber = where.actionNumber + 1;
-
-    static char text[kMessageText];
-    if (!haveEvent) {
-        // No event is current: the message with its prefix.
-        std::snprintf(text, sizeof(text), "%s%s", prefix, message);
-    } else if (where.eventType == -1) {
-        std::snprintf(text, sizeof(text), "%s%s\n\n\n%s",
-                      where.fragmentShader ? "FATAL ERROR in Fragment Shader compilation\n\nShaderName: "
-                                           : "FATAL ERROR in Vertex Shader compilation\n\nShaderName: ",
-                      OrEmpty(where.shaderName), message);
-    } else if (where.eventType == 100000) {
-        std::snprintf(text, sizeof(text), "%sERROR in\naction number %d\nat time step%d\nof time line %s:\n\n\n%s", prefix,
-                      actionNumber, where.eventNumber, OrEmpty(where.ownerName), message);
-    } else {
-        const char* eventName = where.eventName != nullptr
-                                    ? where.eventName
-                                    : Event_GetName(static_cast<uint32_t>(where.eventType), where.eventNumber);
-        const char* ownerName = where.ownerName != nullptr ? where.ownerName : Object_Name(where.objectIndex);
-        std::snprintf(text, sizeof(text), "%sERROR in\naction number %d\nof %s\nfor object %s:\n\n\n%s", prefix,
-                      actionNumber, eventName, OrEmpty(ownerName), message);
-    }
-
-    TErrStreamConsole report;
-    WriteRule(&report, '#');
-    report.Output("%s\n", text);
-    if (haveEvent && where.bytecodeFrame) {
-        if (where.bytecodeHasCode)
-            report.Output(" at %s (line %d) - %s\n", OrEmpty(where.codeName), where.codeLine, OrEmpty(where.sourceLine));
-        else
-            report.Output("at %s\n", OrEmpty(where.codeName));
-    }
-    WriteRule(&report, '#');
-    WriteRule(&report, '-');
-    if (g_callStackWriter != nullptr) g_callStackWriter(&report);
-    else CallStack_WriteLines(&report);
-    --g_reporting;
-
-    if (!FatalErrorShown) Error_ShowMessage(report.Text(), fatal);
-}
-
-void Error_ShowMessage(const char* text, bool fatal) {
-    if (FatalErrorShown) return;
-    if (text == nullptr) text = "";
-    if (OptionErrorsAreFatal) fatal = true;
-    if (g_presenter != nullptr) fatal = g_presenter(text, fatal);
-    // Keys held when the dialog opened do not stay down.
-    if (Runner_InputStarted) RUN(IO_Clear)();
-
-    RefString* last = new (std::nothrow) RefString(text);
-    RefString::Release(ErrorLastString);
-    ErrorLastString = last;
-
-    if (!DebuggerEvaluating) OutputConsole->Output("ERROR!!! :: %s\n", text);
-    ErrorOccurred = true;
-    if (fatal) {
-        FatalErrorShown = true;
-        PendingRoom = ROOM_ABORT_GAME;
-        Runner_PostQuit();
-    }
-}
 
 bool Error_DefaultPresenter(const char* text, bool fatal) {
     if (HeadlessMode) return fatal;

@@ -16,22 +16,6 @@
 #include "runtime/run/command_line.h"
 #include "runtime/run/run_seams.h"
 
-bool OptionFullScreen = false;
-bool OptionUseNewAudio = false;
-int OptionScale = 100;
-int OptionWindowColour = 0xFFFFFF;
-bool OptionChangeDisplayMode = false;
-int OptionColourDepth = 0;
-int OptionResolution = 0;
-int OptionFrequency = 0;
-bool OptionFreezeWhenInactive = false;
-bool OptionErrorsAreFatal = false;
-bool CollisionRoundBoxes = false;
-int GameVersionMajor = 0;
-int GameVersionMinor = 0;
-uint32_t OptionDrawColour = 0xFFFFFFFFu;
-bool OptionShowCursor = true;
-bool OptionAltEnterFullscreen = true;
 // Texture interpolation at game start: no flag of the options chunk sets it.
 bool OptionInterpolatePixels = false;
 
@@ -40,8 +24,6 @@ int32_t OptionStoredWord9 = 0;
 int32_t OptionStoredWord10 = 0;
 const uint8_t* OptionStoredPointer = nullptr;
 bool OptionStoredWord14 = true;
-
-OptionConstantsType OptionConstants = {0, nullptr, nullptr};
 
 namespace {
 

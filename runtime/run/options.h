@@ -5,26 +5,7 @@
 
 #include <cstdint>
 
-// Options read by the start-up, the run loop, the window and the error reports.
-extern bool OptionFullScreen;          // forced false by "-inawindow"
-extern bool OptionUseNewAudio;         // SOND, AGRP and AUDO go to the newer engine
-extern bool OptionShowCursor;
-extern int OptionScale;
-extern int OptionWindowColour;
-extern bool OptionChangeDisplayMode;   // set the display mode from the three codes
-extern int OptionColourDepth;          // 1: 16 bits, 2: 32 bits, other: keep
-extern int OptionResolution;           // 1: 320x240 ... 6: 1600x1200, other: keep
-extern int OptionFrequency;            // 1: 60 Hz ... 5: 120 Hz, other: keep
-extern bool OptionAltEnterFullscreen;
-extern bool OptionFreezeWhenInactive;
-extern bool OptionErrorsAreFatal;
-// With the collision tree mode: keep the classic mode's bounding-box rounding.
-extern bool CollisionRoundBoxes;
-// From the option constants "VersionMajor" and "VersionMinor".
-extern int GameVersionMajor;
-extern int GameVersionMinor;
-// From "@@DrawColour": the draw colour the game start restores (new room layout).
-extern uint32_t OptionDrawColour;
+#include "runtime/core/option_values.h"
 
 // Flags and words the chunk carries that nothing acts on; bit n of the flag
 // word is the newer layout's bit n.
@@ -33,15 +14,6 @@ extern int32_t OptionStoredWord9;
 extern int32_t OptionStoredWord10;
 extern const uint8_t* OptionStoredPointer;   // word 13, into the archive
 extern bool OptionStoredWord14;
-
-// The constants of the chunk other than "@@SleepMargin" and "@@DrawColour":
-// owned copies of names and value texts, in chunk order.
-struct OptionConstantsType {
-    int count;
-    char** names;
-    char** values;
-};
-extern OptionConstantsType OptionConstants;
 
 // Bits of the newer layout's flag word.
 constexpr uint32_t OPTION_BIT_FULLSCREEN = 1u << 0;

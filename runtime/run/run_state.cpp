@@ -1,36 +1,9 @@
 #include "runtime/run/run_state.h"
 
-#include <cstring>
-
-#include "platform/timing.h"
 #include "runtime/core/memory_manager.h"
 #include "runtime/run/archive_seams.h"
 #include "runtime/run/run_seams.h"
 #include "runtime/run/run_services.h"
-
-int PendingRoom = ROOM_NONE;
-
-void Game_RequestEnd() { PendingRoom = ROOM_END_GAME; }
-
-namespace {
-constexpr int kQueueCapacity = 32;
-
-RunStateType InitialRunState() {
-    RunStateType s{};
-    s.running = 0;
-    s.frameWaitEnabled = true;
-    s.drawEventEnabled = true;
-    s.currentFrameRate = 60.0;
-    return s;
-}
-}  // namespace
-
-RunStateType RunState = InitialRunState();
-
-CRoom* CurrentRoom = nullptr;
-int CurrentRoomIndex = -1;
-
-void Run_SetCurrentRoom(CRoom* room) { CurrentRoom = room; }
 
 RoomArrayType RuntimeRooms = {0, nullptr};
 
@@ -87,67 +60,5 @@ void Run_FreePersistentList() {
     PersistentList_SetLength(0);
 }
 
-DepthChangedQueueType DepthChangedQueue = {0, 0, nullptr};
-
-void DepthChangedQueue_Add(CInstance* instance) {
-    for (int i = 0; i < DepthChangedQueue.count; ++i)
-        if (DepthChangedQueue.items[i] == instance) return;
-    if (DepthChangedQueue.count >= DepthChangedQueue.capacity) {
-        const int capacity = DepthChangedQueue.capacity > 0 ? DepthChangedQueue.capacity * 2 : kQueueCapacity;
-        auto* items = static_cast<CInstance**>(MEM_REALLOC(
-            DepthChangedQueue.items, static_cast<uint32_t>(sizeof(CInstance*)) * static_cast<uint32_t>(capacity)));
-        if (items == nullptr) return;
-        DepthChangedQueue.items = items;
-        DepthChangedQueue.capacity = capacity;
-    }
-    DepthChangedQueue.items[DepthChangedQueue.count++] = instance;
-}
-
-char* PendingLoadFile = nullptr;
-
-FrameRateTimerType FrameRateTimer = {0, 0, false, 0.0, 0};
-
-void FrameRateTimerType::Reset() {
-    total = 0;
-    lastInterval = 0;
-    paused = false;
-    lastTime = targetFps > 0.0 ? Timing_GetTime() : 0;
-}
-
-void FrameRateTimerType::Update() {
-    const int64_t now = targetFps > 0.0 ? lastTime + static_cast<int64_t>(1000000.0 / targetFps) : Timing_GetTime();
-    lastInterval = now - lastTime;
-    if (!paused) total += lastInterval;
-    lastTime = now;
-}
-
-void FrameRateTimerType::SetFps(double fps) {
-    targetFps = fps;
-    Reset();
-}
-
-double FrameRateTimerType::GetFps() const {
-    if (targetFps > 0.0) return targetFps;
-    if (lastInterval <= 0) return 30.0;
-    return 1000000.0 / static_cast<double>(lastInterval);
-}
-
 // The archive's header sets the game speed of the new room layout through this.
 void FrameRateTimer_SetFps(double fps) { FrameRateTimer.SetFps(fps); }
-
-uint8_t PointerStateLive[POINTER_STATE_COUNT * POINTER_STATE_RECORD];
-uint8_t PointerStateFrame[POINTER_STATE_COUNT * POINTER_STATE_RECORD];
-
-void RunState_Reset() {
-    RunState = InitialRunState();
-    PendingRoom = ROOM_NONE;
-    CurrentRoom = nullptr;
-    CurrentRoomIndex = -1;
-    MEM_FREE(DepthChangedQueue.items);
-    DepthChangedQueue = {0, 0, nullptr};
-    MEM_FREE(PendingLoadFile);
-    PendingLoadFile = nullptr;
-    FrameRateTimer = {0, 0, false, 0.0, 0};
-    std::memset(PointerStateLive, 0, sizeof(PointerStateLive));
-    std::memset(PointerStateFrame, 0, sizeof(PointerStateFrame));
-}

@@ -43,9 +43,7 @@
 #include "runtime/run/script_table.h"
 #include "runtime/scriptobj/js_math.h"
 
-char* CommandLineText = nullptr;
 bool RestartRequested = false;
-bool FirstRun = true;
 
 namespace {
 constexpr unsigned kRandomSeed = 2101988;
@@ -55,10 +53,6 @@ constexpr int kSplashFrames = 5;
 bool g_atFilesMoved = false;
 bool g_crashHandlersInstalled = false;
 bool g_audioStarted = false;
-std::string g_executablePath;
-bool g_executablePathSet = false;
-std::string g_gameDirectory;
-bool g_gameDirectorySet = false;
 std::string g_savePrePend;
 bool g_savePrePendSet = false;
 
@@ -150,38 +144,6 @@ std::string SplashPath() {
 }  // namespace
 
 // ---- paths ----
-
-void Runner_SetExecutablePath(const char* path) {
-    g_executablePath = path != nullptr ? path : "";
-    g_executablePathSet = path != nullptr;
-}
-
-const char* GetExecutablePath() {
-    if (!g_executablePathSet) {
-        std::error_code error;
-        const fs::path self = fs::read_symlink("/proc/self/exe", error);
-        g_executablePath = error ? std::string() : self.string();
-        g_executablePathSet = true;
-    }
-    return g_executablePath.c_str();
-}
-
-const char* GetGameDirectory() {
-    if (!g_gameDirectorySet) {
-        const char* path = GameFilePath != nullptr ? GameFilePath : "";
-        const char* cut = std::strrchr(path, '/');
-        if (cut == nullptr) cut = std::strrchr(path, '\\');
-        // A path without a folder stays in the working folder, never the root.
-        g_gameDirectory = cut != nullptr ? std::string(path, static_cast<size_t>(cut - path)) + "/" : "./";
-        g_gameDirectorySet = true;
-    }
-    return g_gameDirectory.c_str();
-}
-
-void Runner_SetGameDirectory(const char* folder) {
-    g_gameDirectory = folder != nullptr ? folder : "";
-    g_gameDirectorySet = folder != nullptr;
-}
 
 const char* GetSavePrePend() {
     if (!g_savePrePendSet && GameProjectName != nullptr && GameProjectName[0] != '\0') {
@@ -557,8 +519,7 @@ void Run_ResetGlobals() {
     MEM_FREE(PendingLoadFile);
     PendingLoadFile = nullptr;
     CommandLine_SetPath(&GameFilePath, nullptr);
-    g_gameDirectory.clear();
-    g_gameDirectorySet = false;
+    Runner_SetGameDirectory(nullptr);
     ApplicationSurfaceWidth = -1;
     ApplicationSurfaceHeight = -1;
     RequestedSurfaceWidth = -1;
@@ -626,10 +587,8 @@ void Runner_ResetProcessState() {
     Runner_InputStarted = false;
     g_audioStarted = false;
     g_atFilesMoved = false;
-    g_executablePath.clear();
-    g_executablePathSet = false;
-    g_gameDirectory.clear();
-    g_gameDirectorySet = false;
+    Runner_SetExecutablePath(nullptr);
+    Runner_SetGameDirectory(nullptr);
     g_savePrePend.clear();
     g_savePrePendSet = false;
     MEM_FREE(g_splash.data);

@@ -3,28 +3,18 @@
 // order and the restart of the whole cycle.
 #pragma once
 
+#include "runtime/core/runner_state.h"
 #include "runtime/run/link_record.h"
 
 // The runtime's entry: runs start cycles while a restart is asked for, with
 // the compiled game's link function. Answers the process's exit code.
 int Runner_Main(int argc, char** argv, GetCompiledGameLink link);
 
-// The command line of the cycle (UTF-8, memory manager); the next cycle's
-// after a restart.
-extern char* CommandLineText;
 // Joins the program's arguments into one command line, quoting those that
 // hold blanks or are empty. The caller frees it with MEM_FREE.
 char* Runner_JoinArguments(int argc, char** argv);
 
 extern bool RestartRequested;
-// True in the first start cycle, false in every later one (tkg_player_restarted).
-extern bool FirstRun;
-// The main window exists (errors may then leave full screen and post a quit).
-extern bool Runner_MainWindowCreated;
-// Input was started (errors clear the input state).
-extern bool Runner_InputStarted;
-// The remote debugger's link runs (it is off unless a setting turns it on).
-extern bool DebuggerLinkStarted;
 
 bool Runner_InitSubsystems();
 void Runner_StartUp(GetCompiledGameLink link);
@@ -41,16 +31,6 @@ void MoveAtFiles();
 // Names with an empty, "." or ".." part stay where they are. True when moved.
 bool MoveAtFile(const char* name);
 
-// Pumps the pending window events (once the main window exists); a quit
-// request stops the main loop.
-void ProcessMessages();
-
-// The executable's full path (/proc/self/exe), computed once.
-const char* GetExecutablePath();
-// The folder of GameFilePath with a trailing "/" ("./" when it has none), computed once.
-const char* GetGameDirectory();
-// Sets the game folder (tests); null computes it again from GameFilePath.
-void Runner_SetGameDirectory(const char* folder);
 // The save area: $XDG_DATA_HOME (else ~/.local/share), then the game's name
 // and "/"; empty while the game has no name. Computed once.
 const char* GetSavePrePend();
@@ -73,5 +53,3 @@ void InitZDLFunctions();
 
 // Process-wide state back to the state before the first start cycle (tests).
 void Runner_ResetProcessState();
-// Overrides the executable path (tests run games "beside" another program).
-void Runner_SetExecutablePath(const char* path);

@@ -1,5 +1,5 @@
-// The small pieces of the runner that the error reports use too: the main
-// window's and the input's state, the message pump and the quit request.
+// The small pieces of the runner that the error reports use too: the message
+// pump (the runner's RunnerServices table), the quit request and the message box.
 #include "platform/events.h"
 #include "platform/window.h"
 #include "runtime/run/archive.h"
@@ -8,12 +8,9 @@
 #include "runtime/run/run_state.h"
 #include "runtime/run/runner.h"
 
-bool Runner_MainWindowCreated = false;
-bool Runner_InputStarted = false;
-bool DebuggerLinkStarted = false;
+namespace {
 
-
-void ProcessMessages() {
+void PumpMessages() {
     // Before the main window exists there is nothing to pump.
     if (!Runner_MainWindowCreated) return;
     Events_Pump();
@@ -25,6 +22,20 @@ void ProcessMessages() {
         }
         RUN(Window_DispatchEvent)(&event);
     }
+}
+
+const RunnerServices RuntimeRunnerServices = {
+    PumpMessages,
+};
+
+}  // namespace
+
+const RunnerServices* RunnerLink = &RuntimeRunnerServices;
+
+const RunnerServices* RunnerServices_Install(const RunnerServices* services) {
+    const RunnerServices* previous = RunnerLink;
+    RunnerLink = services != nullptr ? services : &RuntimeRunnerServices;
+    return previous;
 }
 
 void Runner_PostQuit() {

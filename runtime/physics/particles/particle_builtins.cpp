@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "runtime/core/argget.h"
+#include "runtime/core/error_report.h"
 #include "runtime/core/functions.h"
 #include "runtime/data/buffer_manager.h"
 #include "runtime/data/ds_list.h"
@@ -11,7 +12,6 @@
 #include "runtime/graphics/sprite_table.h"
 #include "runtime/physics/physics.h"
 #include "runtime/physics/physics_builtins.h"
-#include "runtime/run/error_report.h"
 
 namespace {
 
