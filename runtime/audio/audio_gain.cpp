@@ -6,7 +6,7 @@
 #include "runtime/audio/audio_internal.h"
 #include "runtime/audio/audio_ogg.h"
 #include "runtime/core/console.h"
-#include "runtime/run/archive.h"
+#include "runtime/core/game_header.h"
 #include "runtime/run/options.h"
 #include "runtime/run/room.h"
 #include "runtime/run/run_state.h"

@@ -4,6 +4,7 @@
 
 #include "runtime/core/argget.h"
 #include "runtime/core/functions.h"
+#include "runtime/core/game_header.h"
 #include "runtime/core/rvalue.h"
 #include "runtime/graphics/background.h"
 #include "runtime/graphics/draw_seams.h"
@@ -13,7 +14,6 @@
 #include "runtime/instance/instance.h"
 #include "runtime/instance/instance_seams.h"
 #include "runtime/render/draw_state.h"
-#include "runtime/run/archive.h"
 #include "runtime/run/error_report.h"
 #include "runtime/run/room.h"
 #include "runtime/run/room_seams.h"

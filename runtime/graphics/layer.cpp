@@ -5,10 +5,10 @@
 #include <vector>
 
 #include "runtime/core/console.h"
+#include "runtime/core/game_header.h"
 #include "runtime/core/memory_manager.h"
 #include "runtime/core/strings.h"
 #include "runtime/instance/instance.h"
-#include "runtime/run/archive.h"
 #include "runtime/run/room_table.h"
 #include "runtime/run/run_state.h"
 

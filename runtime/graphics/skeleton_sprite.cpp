@@ -8,6 +8,7 @@
 #include <cstring>
 
 #include "runtime/core/console.h"
+#include "runtime/core/game_header.h"
 #include "runtime/core/memory_manager.h"
 #include "runtime/core/rvalue.h"
 #include "runtime/data/ds_entry_points.h"
@@ -23,7 +24,6 @@
 #include "runtime/render/batch.h"
 #include "runtime/render/draw_state.h"
 #include "runtime/render/texture.h"
-#include "runtime/run/archive.h"
 #include "runtime/run/room.h"
 #include "runtime/run/run_state.h"
 

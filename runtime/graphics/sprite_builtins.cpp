@@ -7,6 +7,7 @@
 #include "runtime/core/argget.h"
 #include "runtime/core/console.h"
 #include "runtime/core/functions.h"
+#include "runtime/core/game_header.h"
 #include "runtime/core/memory_manager.h"
 #include "runtime/core/rvalue.h"
 #include "runtime/graphics/png_writer.h"
@@ -16,7 +17,6 @@
 #include "runtime/render/surface.h"
 #include "runtime/render/texture.h"
 #include "runtime/render/view.h"
-#include "runtime/run/archive.h"
 #include "runtime/run/error_report.h"
 
 namespace {

@@ -4,13 +4,13 @@
 #include <cstdio>
 
 #include "runtime/core/builtin_vars_instance.h"
+#include "runtime/core/game_header.h"
 #include "runtime/core/memory_manager.h"
 #include "runtime/graphics/png_writer.h"
 #include "runtime/instance/instance.h"
 #include "runtime/instance/instance_seams.h"
 #include "runtime/render/device.h"
 #include "runtime/render/pixel_transfer.h"
-#include "runtime/run/archive.h"
 #include "runtime/run/error_report.h"
 #include "runtime/run/room.h"
 #include "runtime/run/room_seams.h"

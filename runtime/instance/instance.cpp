@@ -3,13 +3,13 @@
 #include <cmath>
 
 #include "runtime/core/code.h"
+#include "runtime/core/game_header.h"
 #include "runtime/core/variable_list.h"
 #include "runtime/core/variable_names.h"
 #include "runtime/instance/instance_list.h"
 #include "runtime/instance/instance_seams.h"
 #include "runtime/instance/lifecycle.h"
 #include "runtime/instance/object.h"
-#include "runtime/run/archive.h"
 #include "runtime/run/run_state.h"
 
 bool CollisionTreeMode = false;

@@ -2,13 +2,13 @@
 
 #include <unordered_set>
 
+#include "runtime/core/game_header.h"
 #include "runtime/core/instance_seam.h"
 #include "runtime/core/seams.h"
 #include "runtime/core/builtin_vars_global.h"
 #include "runtime/instance/instance.h"
 #include "runtime/io/io_seams.h"
 #include "runtime/io/io_state.h"
-#include "runtime/run/archive.h"
 #include "runtime/run/event_passes.h"
 #include "runtime/run/run_services.h"
 #include "runtime/run/run_state.h"

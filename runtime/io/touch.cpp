@@ -8,6 +8,7 @@
 #include "runtime/core/argget.h"
 #include "runtime/core/builtin_vars_instance.h"
 #include "runtime/core/functions.h"
+#include "runtime/core/game_header.h"
 #include "runtime/core/instance_seam.h"
 #include "runtime/core/rvalue.h"
 #include "runtime/graphics/room_draw.h"
@@ -18,7 +19,6 @@
 #include "runtime/io/io_state.h"
 #include "runtime/io/os_queries.h"
 #include "runtime/io/window_state.h"
-#include "runtime/run/archive.h"
 #include "runtime/run/run_services.h"
 #include "runtime/run/run_state.h"
 

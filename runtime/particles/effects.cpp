@@ -2,10 +2,10 @@
 
 #include <cmath>
 
+#include "runtime/core/game_header.h"
 #include "runtime/core/random.h"
 #include "runtime/particles/particle_system.h"
 #include "runtime/particles/particle_types.h"
-#include "runtime/run/archive.h"
 #include "runtime/run/room.h"
 #include "runtime/run/run_state.h"
 

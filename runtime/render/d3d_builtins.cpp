@@ -8,6 +8,7 @@
 #include "runtime/core/argget.h"
 #include "runtime/core/console.h"
 #include "runtime/core/functions.h"
+#include "runtime/core/game_header.h"
 #include "runtime/core/rvalue.h"
 #include "runtime/data/load_save.h"
 #include "runtime/graphics/graphic_builtins.h"
@@ -21,7 +22,6 @@
 #include "runtime/render/primitives3d.h"
 #include "runtime/render/texture.h"
 #include "runtime/render/view.h"
-#include "runtime/run/archive.h"
 #include "runtime/run/error_report.h"
 #include "runtime/run/room_seams.h"
 

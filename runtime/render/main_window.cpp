@@ -6,9 +6,9 @@
 #include "platform/events.h"
 #include "platform/window.h"
 #include "runtime/core/console.h"
+#include "runtime/core/game_header.h"
 #include "runtime/render/device.h"
 #include "runtime/render/render_seams.h"
-#include "runtime/run/archive.h"
 #include "runtime/run/run_state.h"
 
 PlatformWindow* MainWindow = nullptr;

@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "runtime/core/game_header.h"
 #include "runtime/render/batch.h"
 #include "runtime/render/d3d3d.h"
 #include "runtime/render/device.h"
@@ -11,7 +12,6 @@
 #include "runtime/render/render_seams.h"
 #include "runtime/render/texture.h"
 #include "runtime/render/view.h"
-#include "runtime/run/archive.h"
 #include "runtime/run/error_report.h"
 
 CHash<SurfaceRecord*> SurfaceMap;
