@@ -8,9 +8,6 @@
 // A modal message box with the game's caption.
 void ShowMessageBox(const char* text);
 
-// Accessor property calls of the script object runtime.
-void JS_CallGetter(TKObjectBase* receiver, RValue* out, const RValue* accessor);
-void JS_CallSetter(TKObjectBase* receiver, const RValue* value, const RValue* accessor);
 // v becomes an object value holding a new script object.
 TKObjectBase* RValue_NewObject(RValue* v);
 // Adds a named property holding a pointer (script-object mode).

@@ -18,6 +18,9 @@ bool OS_IsPaused();
 // Both pause flags clear (tests, a new start cycle).
 void OS_ResetPauseEvent();
 
+// The system services' constants (os_*, device_*, browser_* ...).
+void InitOSConstants();
+
 // The family registrars, in the registrar's order.
 void VumoFunctions_AddSystem();
 // Digest, Base64 and URL built-ins (registered between the GUI family and the

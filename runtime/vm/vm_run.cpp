@@ -19,7 +19,7 @@
 #include "runtime/run/run_seams.h"
 #include "runtime/run/runner.h"
 #include "runtime/run/script_table.h"
-#include "runtime/scriptobj/js_seams.h"
+#include "runtime/scriptobj/js_object.h"
 #include "runtime/vm/vm_exec.h"
 #include "runtime/vm/vm_internal.h"
 #include "runtime/vm/vm_services.h"

@@ -14,10 +14,11 @@
 #include "runtime/core/variable_list.h"
 #include "runtime/core/variable_names.h"
 #include "runtime/run/script_table.h"
+#include "runtime/scriptobj/js_function.h"
+#include "runtime/scriptobj/js_object.h"
 #include "runtime/vm/vm_exec.h"
 #include "runtime/core/seams.h"
 #include "runtime/scriptobj/js_convert.h"
-#include "runtime/scriptobj/js_seams.h"
 #include "runtime/vm/vm_internal.h"
 #include "runtime/vm/vm_services.h"
 

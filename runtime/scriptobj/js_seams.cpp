@@ -1,5 +1,0 @@
-#include "runtime/scriptobj/js_seams.h"
-#include "runtime/core/seam.h"
-
-#include "runtime/core/error.h"
-
