@@ -127,6 +127,11 @@ const int32_t* Debug_FindLineEntry(const VMBuffer* table, int codeOffset);
 int Debug_GetLineNumber(const int32_t* pair, const char* source, char** outName);
 const char* Debug_GetSourceLine(const int32_t* pair, const char* source);
 
+// The running bytecode's call chain for the memory log: the executing code's
+// name and line first, then one entry per call frame, innermost first; the
+// count given back is at most max (0 when no bytecode runs).
+int VM_GetCallChain(const char** names, int* lines, int max);
+
 // The run, the loops, calls and returns.
 void VM_RunLoop(VMExec* vm, RValue* result);
 void VM_Interpret(VMExec* vm, RValue* result, int ignored);

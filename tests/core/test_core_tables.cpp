@@ -14,6 +14,8 @@
 #include "runtime/core/object_base.h"
 #include "runtime/core/rvalue.h"
 #include "runtime/core/script_object_services.h"
+#include "runtime/core/variable_access.h"
+#include "runtime/core/variable_names.h"
 
 namespace {
 
@@ -150,6 +152,25 @@ TEST_F(CoreTablesTest, TheCollectorKeepsWhatTheRootsMarkAndMarksTheRoomBeforeThe
     EXPECT_NE(ScriptObjectTable.items[droppedSlot], dropped);
     TKObjectBase::Free(kept);
     ScriptObjectMode = savedMode;
+}
+
+TEST_F(CoreTablesTest, LocalNamesAreThoseOfTheCodeTheBytecodeMachineRuns) {
+    static BytecodeServices running = *BytecodeMachine;
+    running.currentCodeName = [] { return static_cast<const char*>("gml_Script_zz_walk"); };
+    char codeName[] = "gml_Script_zz_walk";
+    char first[] = "zz_step";
+    char second[] = "zz_stride";
+    char* names[] = {first, second};
+    CodeLocalNameRow row = {codeName, 2, names};
+    const CodeLocalNameTable savedLocals = CodeLocalNames;
+    CodeLocalNames = {1, &row};
+    EXPECT_EQ(Code_Variable_FindAnyId("zz_stride"), -1) << "no code runs";
+    const BytecodeServices* defaults = BytecodeServices_Install(&running);
+    EXPECT_EQ(Code_Variable_FindAnyId("zz_stride"), VARIABLE_ID_USER_BASE + 1);
+    EXPECT_EQ(Code_Variable_FindAnyId("zz_missing"), -1);
+    EXPECT_EQ(BytecodeServices_Install(nullptr), &running);
+    EXPECT_EQ(BytecodeMachine, defaults);
+    CodeLocalNames = savedLocals;
 }
 
 }  // namespace
