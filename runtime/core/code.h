@@ -144,18 +144,6 @@ void Code_Main_Shutdown();
 // Deletes every CodeTable entry and empties the table (a new start cycle).
 void Code_FreeTable();
 
-// Bytecode machine entry points the code objects call.
-extern const VMHandler VM_OpcodeTable[32];
-uint8_t* DoPopLocal(uint32_t word, uint8_t* sp, uint32_t* operand, VMExec* vm);
-uint8_t* DoConvInt32ToVariable(uint32_t word, uint8_t* sp, uint32_t* operand, VMExec* vm);
-uint8_t* VM_CallBuiltinFast(uint32_t word, uint8_t* sp, uint32_t* operand, VMExec* vm);
-uint8_t* VM_CallScriptFast(uint32_t word, uint8_t* sp, uint32_t* operand, VMExec* vm);
-uint8_t* DoCall(uint32_t word, uint8_t* sp, uint32_t* operand, VMExec* vm);
-// Name of the code the bytecode machine is running, NULL when none runs.
-const char* VM_CurrentCodeName();
-void VM_Exec(CCode* code, CInstance* self, CInstance* other, RValue* result, TKObjectBase* locals, int argc,
-             RValue* args, int flag, TKObjectBase* argumentsObject);
-
 // What the code objects, the variable names and the memory log call of the
 // bytecode machine, reached through one table. The table in use by default is
 // the machine's own (runtime/vm); a test may install another for a while.
