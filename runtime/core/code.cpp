@@ -257,9 +257,9 @@ bool Code_Execute(CInstance* self, CInstance* other, CCode* code, RValue* result
     if (code->compiledEntry != nullptr) {
         if (code->compiledEntry->function.event != nullptr) code->compiledEntry->function.event(self, other);
     } else if (code->code != nullptr && code->code->size > 0) {
-        if (ProfilerActive) Profiler_Push(1, code->codeIndex);
+        if (ProfilerActive) CoreHost->profilerPush(1, code->codeIndex);
         BytecodeMachine->exec(code, self, other, result, nullptr, 0, nullptr, flag, nullptr);
-        if (ProfilerActive) Profiler_Pop();
+        if (ProfilerActive) CoreHost->profilerPop();
     }
     // An error that did not end the game (a debugger evaluation) leaves the flag set.
     return !RuntimeErrorRaised;

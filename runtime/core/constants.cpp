@@ -109,7 +109,7 @@ bool Code_Constant_AddExtension(const char* name, const char*) {
     if (!Code_Constant_IsValidName(trimmed)) {
         char text[1024];
         std::snprintf(text, sizeof(text), "Constant name %s  is not valid.", trimmed != nullptr ? trimmed : "");
-        ShowMessageBox(text);
+        CoreHost->showMessageBox(text);
         MEM_FREE(trimmed);
         return false;
     }

@@ -186,7 +186,7 @@ void Variable_BuiltIn_Clear() {
 
 void Variable_BuiltIn_Add(const char* name, BuiltinVarGetter getter, BuiltinVarSetter setter) {
     if (BuiltinVariableCount >= BUILTIN_VARIABLE_MAX) {
-        ShowMessageBox("INTERNAL ERROR: Adding too many variables");
+        CoreHost->showMessageBox("INTERNAL ERROR: Adding too many variables");
         return;
     }
     if (BuiltinVariableNameMap == nullptr) Variable_BuiltIn_Clear();

@@ -14,6 +14,7 @@
 #include "runtime/core/object_base.h"
 #include "runtime/core/rvalue.h"
 #include "runtime/core/script_object_services.h"
+#include "runtime/core/seams.h"
 #include "runtime/core/variable_access.h"
 #include "runtime/core/variable_names.h"
 
@@ -171,6 +172,16 @@ TEST_F(CoreTablesTest, LocalNamesAreThoseOfTheCodeTheBytecodeMachineRuns) {
     EXPECT_EQ(BytecodeServices_Install(nullptr), &running);
     EXPECT_EQ(BytecodeMachine, defaults);
     CodeLocalNames = savedLocals;
+}
+
+TEST_F(CoreTablesTest, AnInvalidConstantNameIsShownInTheHostsMessageBox) {
+    static CoreHostServices host = *CoreHost;
+    host.showMessageBox = [](const char* text) { g_calls.push_back(text); };
+    const CoreHostServices* defaults = CoreHostServices_Install(&host);
+    EXPECT_FALSE(Code_Constant_AddExtension(" 9lives ", "1"));
+    EXPECT_EQ(g_calls, std::vector<std::string>{"Constant name 9lives  is not valid."});
+    EXPECT_EQ(CoreHostServices_Install(nullptr), &host);
+    EXPECT_EQ(CoreHost, defaults);
 }
 
 }  // namespace
