@@ -1,4 +1,5 @@
-// The call of a built-in by index, as compiled code makes it.
+// The call of a built-in by index, as compiled code makes it, and the lookup
+// by name that resolves it.
 #include <benchmark/benchmark.h>
 
 #include "runtime/core/functions.h"
@@ -33,5 +34,18 @@ void BM_CallBuiltinByIndex(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations());
 }
 BENCHMARK(BM_CallBuiltinByIndex)->Arg(0)->Arg(2)->Arg(8);
+
+// A name found in the first row of the built-ins: the script and extension
+// lookups come first, then the row's comparison.
+void BM_FunctionFindBuiltin(benchmark::State& state) {
+    if (FunctionTableCount == 0) Function_Add("bench_sum", F_Sum, -1);
+    int index = -1;
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(Function_Find("bench_sum", &index));
+        benchmark::DoNotOptimize(index);
+    }
+    state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_FunctionFindBuiltin);
 
 }  // namespace

@@ -5,7 +5,9 @@
 
 #include <cstdint>
 
-#include "runtime/core/constants.h"     // Sound_Find, Audio_Find
+// The index of the sound of that name: the legacy table, the new one; -1 when none.
+int Sound_Find(const char* name);
+int Audio_Find(const char* name);
 
 // Chunk readers: (chunk data, chunk length, archive base).
 bool Sound_Init(uint8_t* data, uint32_t length, uint8_t* base);

@@ -6,10 +6,10 @@
 #include "runtime/audio/audio_internal.h"
 #include "runtime/audio/audio_ogg.h"
 #include "runtime/core/console.h"
+#include "runtime/core/game_header.h"
 #include "runtime/core/option_values.h"
+#include "runtime/core/room_info.h"
 #include "runtime/core/run_state.h"
-#include "runtime/run/archive.h"
-#include "runtime/run/room.h"
 
 namespace {
 
@@ -32,7 +32,7 @@ bool FadeStep(float& gain, float step, int32_t& frames) {
 
 int Audio_FadeFps() {
     if (ArchiveHasLayers) return static_cast<int>(FrameRateTimer.GetFps());
-    return CurrentRoom != nullptr ? CurrentRoom->speed : 30;
+    return CurrentRoom != nullptr ? RoomInfos->speed(CurrentRoom) : 30;
 }
 
 int Audio_FadeFrames(int ms) {

@@ -16,13 +16,13 @@
 #include "runtime/core/command_line_flags.h"
 #include "runtime/core/console.h"
 #include "runtime/core/error_report.h"
+#include "runtime/core/game_header.h"
 #include "runtime/core/memory_manager.h"
 #include "runtime/core/option_values.h"
+#include "runtime/core/room_info.h"
 #include "runtime/core/run_state.h"
 #include "runtime/core/seams.h"
 #include "runtime/core/strings.h"
-#include "runtime/run/archive.h"
-#include "runtime/run/room.h"
 
 namespace {
 
@@ -75,7 +75,7 @@ void ReportAL() {
 }
 
 int FadeFrames(int ms) {
-    int fps = ArchiveHasLayers ? static_cast<int>(FrameRateTimer.GetFps()) : (CurrentRoom != nullptr ? CurrentRoom->speed : 30);
+    int fps = ArchiveHasLayers ? static_cast<int>(FrameRateTimer.GetFps()) : (CurrentRoom != nullptr ? RoomInfos->speed(CurrentRoom) : 30);
     if (fps < 1) fps = 1;  // a room speed of 0 fades as at one frame per second
     int frameTime = 1000 / fps;
     if (frameTime < 1) frameTime = 1;

@@ -5,7 +5,7 @@
 
 #include "runtime/core/error.h"
 #include "runtime/core/functions.h"
-#include "runtime/scriptobj/js_convert.h"
+#include "runtime/core/script_object_services.h"
 
 namespace {
 
@@ -33,7 +33,7 @@ int64_t TruncateToInt64(double d) {
 double ConvertToNumber(const RValue* arg) {
     RValue tmp;
     RValue_SetNumber(&tmp, NAN);
-    F_JS_ToNumber(&tmp, arg);
+    ScriptObjectRuntime->toNumber(&tmp, arg);
     double d = tmp.Kind() == KIND_NUMBER ? tmp.val : NAN;
     if (RValue_HoldsReference(&tmp)) RValue_Free(&tmp);
     return d;

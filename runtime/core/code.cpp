@@ -76,15 +76,16 @@ VMHandler ChooseHandler(uint32_t word, const uint32_t* operand, bool hasOperand)
     int type2 = static_cast<int>((word >> 20) & 15);
     if (slot == SLOT_POP && type1 == TYPE_VARIABLE && type2 == TYPE_VARIABLE &&
         static_cast<int16_t>(word & 0xFFFF) == SCOPE_LOCAL && (word & OPERAND_BIT) != 0)
-        return DoPopLocal;
-    if (slot == SLOT_CONV && ((word >> 8) & 15) == 0 && ((word >> 16) & 0xFF) == 0x52) return DoConvInt32ToVariable;
+        return BytecodeMachine->popLocal;
+    if (slot == SLOT_CONV && ((word >> 8) & 15) == 0 && ((word >> 16) & 0xFF) == 0x52)
+        return BytecodeMachine->convInt32ToVariable;
     if (slot == SLOT_CALL && type1 == TYPE_INT32 && hasOperand) {
         int32_t id = static_cast<int32_t>(*operand);
-        if (id < CALLABLE_SCRIPT_BASE) return VM_CallBuiltinFast;
-        if (id < CALLABLE_SCRIPT_EXECUTE) return VM_CallScriptFast;
-        return DoCall;
+        if (id < CALLABLE_SCRIPT_BASE) return BytecodeMachine->callBuiltinFast;
+        if (id < CALLABLE_SCRIPT_EXECUTE) return BytecodeMachine->callScriptFast;
+        return BytecodeMachine->call;
     }
-    return VM_OpcodeTable[slot];
+    return BytecodeMachine->opcodeTable[slot];
 }
 
 // Builds the bytecode buffers of a code object from its CODE entry.
@@ -256,9 +257,9 @@ bool Code_Execute(CInstance* self, CInstance* other, CCode* code, RValue* result
     if (code->compiledEntry != nullptr) {
         if (code->compiledEntry->function.event != nullptr) code->compiledEntry->function.event(self, other);
     } else if (code->code != nullptr && code->code->size > 0) {
-        if (ProfilerActive) Profiler_Push(1, code->codeIndex);
-        VM_Exec(code, self, other, result, nullptr, 0, nullptr, flag, nullptr);
-        if (ProfilerActive) Profiler_Pop();
+        if (ProfilerActive) CoreHost->profilerPush(1, code->codeIndex);
+        BytecodeMachine->exec(code, self, other, result, nullptr, 0, nullptr, flag, nullptr);
+        if (ProfilerActive) CoreHost->profilerPop();
     }
     // An error that did not end the game (a debugger evaluation) leaves the flag set.
     return !RuntimeErrorRaised;

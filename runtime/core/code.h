@@ -144,14 +144,24 @@ void Code_Main_Shutdown();
 // Deletes every CodeTable entry and empties the table (a new start cycle).
 void Code_FreeTable();
 
-// Bytecode machine entry points the code objects call.
-extern const VMHandler VM_OpcodeTable[32];
-uint8_t* DoPopLocal(uint32_t word, uint8_t* sp, uint32_t* operand, VMExec* vm);
-uint8_t* DoConvInt32ToVariable(uint32_t word, uint8_t* sp, uint32_t* operand, VMExec* vm);
-uint8_t* VM_CallBuiltinFast(uint32_t word, uint8_t* sp, uint32_t* operand, VMExec* vm);
-uint8_t* VM_CallScriptFast(uint32_t word, uint8_t* sp, uint32_t* operand, VMExec* vm);
-uint8_t* DoCall(uint32_t word, uint8_t* sp, uint32_t* operand, VMExec* vm);
-// Name of the code the bytecode machine is running, NULL when none runs.
-const char* VM_CurrentCodeName();
-void VM_Exec(CCode* code, CInstance* self, CInstance* other, RValue* result, TKObjectBase* locals, int argc,
-             RValue* args, int flag, TKObjectBase* argumentsObject);
+// What the code objects, the variable names and the memory log call of the
+// bytecode machine, reached through one table. The table in use by default is
+// the machine's own (runtime/vm); a test may install another for a while.
+struct BytecodeServices {
+    const VMHandler* opcodeTable;  // 32 handlers, one per instruction slot
+    VMHandler popLocal;
+    VMHandler convInt32ToVariable;
+    VMHandler callBuiltinFast;
+    VMHandler callScriptFast;
+    VMHandler call;
+    const char* (*currentCodeName)();
+    void (*exec)(CCode* code, CInstance* self, CInstance* other, RValue* result, TKObjectBase* locals, int argc,
+                 RValue* args, int flag, TKObjectBase* argumentsObject);
+    // The running call chain: the executing code's name and line first, then
+    // one entry per call frame, innermost first; at most max entries.
+    int (*callChain)(const char** names, int* lines, int max);
+};
+
+// Installs a table (NULL restores the machine's); returns the previous.
+const BytecodeServices* BytecodeServices_Install(const BytecodeServices* services);
+extern const BytecodeServices* BytecodeMachine;

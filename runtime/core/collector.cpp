@@ -5,8 +5,6 @@
 #include "runtime/core/run_state.h"
 #include "runtime/core/variable_access.h"
 #include "runtime/core/variable_names.h"
-#include "runtime/instance/instance.h"
-#include "runtime/run/room.h"
 
 uint32_t GarbageCollectionNumber = 0;
 
@@ -44,15 +42,6 @@ void GC_MarkValue(RValue* value, uint32_t word0, uint32_t word1) {
     TKObjectBase_MarkReachable(value->obj, marks->marks, marks->count);
 }
 
-namespace {
-
-void MarkList(const CInstanceList& list, GCMarkArray& marks) {
-    for (CInstance* instance = list.first; instance != nullptr; instance = instance->next)
-        TKObjectBase_MarkReachable(instance, marks.marks, marks.count);
-}
-
-}  // namespace
-
 void CollectGarbage() {
     if (!ScriptObjectMode) return;
     ++GarbageCollectionNumber;
@@ -60,13 +49,10 @@ void CollectGarbage() {
     if (marks.count > 0) marks.marks = static_cast<uint8_t*>(MEM_ALLOC_CLEAR(static_cast<uint32_t>(marks.count)));
 
     if (GlobalObject != nullptr) TKObjectBase_MarkReachable(GlobalObject, marks.marks, marks.count);
-    if (CurrentRoom != nullptr) {
-        MarkList(CurrentRoom->active, marks);
-        MarkList(CurrentRoom->deactivated, marks);
-    }
+    GCRoots->markRoomInstances(&marks);
     uint32_t word0, word1;
     GC_MarkWords(&marks, &word0, &word1);
-    GC_MarkDsContainers(word0, word1);
+    GCRoots->markDsContainers(word0, word1);
 
     // Objects made while marking have no mark byte and are kept.
     for (int32_t i = 0; i < marks.count && i < ScriptObjectTable.length; ++i) {

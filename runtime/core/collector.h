@@ -26,8 +26,20 @@ struct GCMarkArray {
 // high halves of the address of the running collection's mark array.
 void GC_MarkWords(const GCMarkArray* marks, uint32_t* word0, uint32_t* word1);
 const GCMarkArray* GC_MarkArrayFromWords(uint32_t word0, uint32_t word1);
-// Marks every value of every ds container, holding the DsMutex.
-void GC_MarkDsContainers(uint32_t word0, uint32_t word1);
+// What a collection marks besides the global object, reached through one
+// table; the default is the runner's own (runtime/run), a test may install
+// another for a while.
+struct CollectorRoots {
+    // Marks every instance of the current room: the active list, then the
+    // deactivated one. Nothing without a room.
+    void (*markRoomInstances)(GCMarkArray* marks);
+    // Marks every value of every ds container, holding the DsMutex.
+    void (*markDsContainers)(uint32_t word0, uint32_t word1);
+};
+// Installs a table (NULL restores the runner's); returns the previous.
+const CollectorRoots* CollectorRoots_Install(const CollectorRoots* roots);
+extern const CollectorRoots* GCRoots;
+
 // Marks the script object held by an object or accessor value.
 void GC_MarkValue(RValue* value, uint32_t word0, uint32_t word1);
 

@@ -3,14 +3,10 @@
 #include <cstdio>
 #include <cstring>
 
+#include "runtime/core/asset_lookups.h"
 #include "runtime/core/memory_manager.h"
 #include "runtime/core/seams.h"
 #include "runtime/core/strings.h"
-#include "runtime/run/object_table.h"
-#include "runtime/run/path_table.h"
-#include "runtime/run/room_table.h"
-#include "runtime/run/script_table.h"
-#include "runtime/run/timeline.h"
 
 ConstantTableType ConstantTable = {0, nullptr, nullptr};
 
@@ -70,9 +66,10 @@ bool Code_Constant_FindAsset(const char* name, RValue* out) {
     RValue_SetNumber(out, -1.0);
     if (name == nullptr) return false;
     using Lookup = int (*)(const char*);
-    static const Lookup lookups[] = {
-        Sprite_FindByName, Sound_Find,       Object_FindByName, Audio_Find,      Background_FindByName, Path_FindByName,
-        Font_FindByName,   TimeLine_FindByName, Script_FindByName, Room_FindByName, Shader_Find,
+    const AssetLookups& tables = *AssetLookupTable;
+    const Lookup lookups[] = {
+        tables.sprite, tables.sound,    tables.object, tables.audio, tables.background, tables.path,
+        tables.font,   tables.timeline, tables.script, tables.room,  tables.shader,
     };
     for (Lookup lookup : lookups) {
         const int index = lookup(name);
@@ -112,7 +109,7 @@ bool Code_Constant_AddExtension(const char* name, const char*) {
     if (!Code_Constant_IsValidName(trimmed)) {
         char text[1024];
         std::snprintf(text, sizeof(text), "Constant name %s  is not valid.", trimmed != nullptr ? trimmed : "");
-        ShowMessageBox(text);
+        CoreHost->showMessageBox(text);
         MEM_FREE(trimmed);
         return false;
     }

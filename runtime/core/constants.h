@@ -50,13 +50,3 @@ void Code_Constant_Free();
 // String_TrimCopy: frees *destination and stores a copy of source without its
 // leading and trailing bytes that, read as signed, are 32 or less.
 void String_TrimCopy(char** destination, const char* source);
-
-// Lookups by name in tables of other subsystems: the index, -1 when none.
-int Sprite_FindByName(const char* name);
-int Sound_Find(const char* name);
-int Audio_Find(const char* name);
-int Background_FindByName(const char* name);
-int Font_FindByName(const char* name);
-int Shader_Find(const char* name);
-// The system services' constants (os_*, device_*, browser_* ...).
-void InitOSConstants();

@@ -1,10 +1,11 @@
 // The constant table's start-up, preparation and shutdown steps.
+#include "runtime/core/asset_lookups.h"
 #include "runtime/core/constants.h"
 #include "runtime/core/option_values.h"
 
 void Code_Constant_Init() {
     Code_Constant_AddRuntimeConstants();
-    InitOSConstants();
+    AssetLookupTable->addOSConstants();
 }
 
 bool Code_Constant_Prepare() {

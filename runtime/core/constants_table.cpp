@@ -1,6 +1,6 @@
 // The runtime's own constants, grouped by family in registration order.
 #include "runtime/core/constants.h"
-#include "runtime/run/archive.h"
+#include "runtime/core/game_header.h"
 
 namespace {
 

@@ -5,9 +5,6 @@
 
 #include "runtime/core/argget.h"
 #include "runtime/core/memory_manager.h"
-#include "runtime/data/ds_grid_seam.h"
-#include "runtime/net/extension.h"
-#include "runtime/render/vertex_buffer.h"
 #include "runtime/run/script_table.h"
 
 FunctionEntry* FunctionTable = nullptr;
@@ -53,7 +50,7 @@ bool Function_Find(const char* name, int* outId) {
         *outId = CALLABLE_SCRIPT_BASE + script;
         return true;
     }
-    int extension = Extension_Find(name);
+    int extension = Extensions->find(name);
     if (extension >= 0) {
         *outId = CALLABLE_EXTENSION_BASE + extension;
         return true;
@@ -146,8 +143,8 @@ void Function_ResolveRefs(FunctionRef* refs) {
 
 void Runner_SetReleaseMode(uint8_t checked) {
     RunnerCheckedMode = checked;
-    DsGrid_SelectAccessors(checked);
-    Vertex_SetReleaseMode(checked);
+    ReleaseModes->dsGridAccessors(checked);
+    ReleaseModes->vertexWriters(checked);
 }
 
 void F_ZdlReleaseMode(RValue&, CInstance*, CInstance*, int argc, RValue* args) {

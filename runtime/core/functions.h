@@ -35,6 +35,16 @@ constexpr int32_t CALLABLE_EXTENSION_BASE = 500000;
 // gives none).
 void Function_Add(const char* name, BuiltinFunction fn, int argCount, uint8_t flag = 0);
 bool Function_Find(const char* name, int* outId);
+// The extension functions' lookup Function_Find tries after the scripts; the
+// default is the extension table's own (runtime/net), a test may install
+// another for a while.
+struct ExtensionLookup {
+    // The extension function's index, -1 when none.
+    int (*find)(const char* name);
+};
+// Installs a lookup (NULL restores the extension table's); returns the previous.
+const ExtensionLookup* ExtensionLookup_Install(const ExtensionLookup* lookup);
+extern const ExtensionLookup* Extensions;
 void Function_GetInfo(int index, const char** outName, BuiltinFunction* outFn, int* outArgCount);
 void Function_Replace(const char* name, BuiltinFunction fn);
 void Function_Free();
@@ -48,5 +58,14 @@ extern uint8_t RunnerCheckedMode;
 // Stores the flag and selects the checked (1) or fast (0) implementations of
 // the ds grid accessors and the vertex writers.
 void Runner_SetReleaseMode(uint8_t checked);
+// The selections Runner_SetReleaseMode makes, in order; the default is the
+// runner's (runtime/run), a test may install another for a while.
+struct ReleaseModeServices {
+    void (*dsGridAccessors)(uint8_t checked);
+    void (*vertexWriters)(uint8_t checked);
+};
+// Installs a table (NULL restores the runner's); returns the previous.
+const ReleaseModeServices* ReleaseModeServices_Install(const ReleaseModeServices* services);
+extern const ReleaseModeServices* ReleaseModes;
 // zdl_release_mode(on): release mode on for 0.5 or more, off below.
 void F_ZdlReleaseMode(RValue& result, CInstance* self, CInstance* other, int argc, RValue* args);

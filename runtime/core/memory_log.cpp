@@ -109,7 +109,8 @@ void MemoryLog::WriteRecord(int kind, const void* block, uint32_t size) {
         if (MemoryManager_IsMainThread()) {
             if (CurrentFunction != nullptr) nameId = NameId(CurrentFunction->name);
             else if (const char* context = MemoryManager::CurrentContext()) nameId = NameId(context);
-            if (VM_CurrentCodeName() != nullptr) chain = VM_GetCallChain(chainNames, chainLines, kMaxChain);
+            if (BytecodeMachine->currentCodeName() != nullptr)
+                chain = BytecodeMachine->callChain(chainNames, chainLines, kMaxChain);
         }
         put(static_cast<uint32_t>(nameId));
         const uint32_t countAt = recordLength;

@@ -50,8 +50,3 @@ void MemoryLog_Open(const char* fileName);
 void MemoryLog_Close();
 // An EVNT record with the text, when the log is open.
 void MemoryManager_LogEvent(const char* text);
-
-// The running bytecode's call chain for the log: the executing code's name and
-// line first, then one entry per call frame, innermost first; the count given
-// back is at most max (0 when no bytecode runs).
-int VM_GetCallChain(const char** names, int* lines, int max);

@@ -14,9 +14,9 @@
 #include "runtime/core/crc32.h"
 #include "runtime/core/error.h"
 #include "runtime/core/memory_manager.h"
+#include "runtime/core/script_object_services.h"
 #include "runtime/core/strings.h"
 #include "runtime/core/text_parse.h"
-#include "runtime/scriptobj/js_seams.h"
 
 ArrayIndexErrorRecord ArrayIndexError = {};
 
@@ -664,11 +664,11 @@ void ObjectText(TextBuffer* tb, TKObjectBase* o) {
     *mark = BEING_PRINTED;
     RValue fn;
     RValue_SetUnset(&fn);
-    JS_GetProperty(o, &fn, "toString");
-    if (fn.Kind() != KIND_UNSET && JS_IsCallable(&fn)) {
+    ScriptObjectRuntime->getProperty(o, &fn, "toString");
+    if (fn.Kind() != KIND_UNSET && ScriptObjectRuntime->isCallable(&fn)) {
         RValue res;
         RValue_SetUndefined(&res);
-        if (JS_Call(o, &res, &fn, 0, nullptr) == 0 && res.Kind() == KIND_STRING) TextAppend(tb, RValue_GetCString(&res));
+        if (ScriptObjectRuntime->call(o, &res, &fn, 0, nullptr) == 0 && res.Kind() == KIND_STRING) TextAppend(tb, RValue_GetCString(&res));
         RValue_Free(&res);
     }
     // fn is a plain copy of the stored value: nothing to release.

@@ -8,9 +8,6 @@
 // A modal message box with the game's caption.
 void ShowMessageBox(const char* text);
 
-// Accessor property calls of the script object runtime.
-void JS_CallGetter(TKObjectBase* receiver, RValue* out, const RValue* accessor);
-void JS_CallSetter(TKObjectBase* receiver, const RValue* value, const RValue* accessor);
 // v becomes an object value holding a new script object.
 TKObjectBase* RValue_NewObject(RValue* v);
 // Adds a named property holding a pointer (script-object mode).
@@ -20,3 +17,15 @@ void TKObjectBase_AddPtr(TKObjectBase* object, const char* name, void* pointer, 
 extern bool ProfilerActive;
 void Profiler_Push(int kind, int id);
 void Profiler_Pop();
+
+// The message box and the profiler's code sections as core's own code calls
+// them, reached through one table. The table in use by default is the
+// runner's (runtime/run); a test may install another for a while.
+struct CoreHostServices {
+    void (*showMessageBox)(const char* text);
+    void (*profilerPush)(int kind, int id);
+    void (*profilerPop)();
+};
+// Installs a table (NULL restores the runner's); returns the previous.
+const CoreHostServices* CoreHostServices_Install(const CoreHostServices* services);
+extern const CoreHostServices* CoreHost;

@@ -11,6 +11,7 @@
 #include "runtime/core/ibuffer.h"
 #include "runtime/core/instance_seam.h"
 #include "runtime/core/object_base.h"
+#include "runtime/core/script_object_services.h"
 #include "runtime/core/seams.h"
 #include "runtime/core/serialise.h"
 #include "runtime/core/strings.h"
@@ -185,7 +186,7 @@ void Variable_BuiltIn_Clear() {
 
 void Variable_BuiltIn_Add(const char* name, BuiltinVarGetter getter, BuiltinVarSetter setter) {
     if (BuiltinVariableCount >= BUILTIN_VARIABLE_MAX) {
-        ShowMessageBox("INTERNAL ERROR: Adding too many variables");
+        CoreHost->showMessageBox("INTERNAL ERROR: Adding too many variables");
         return;
     }
     if (BuiltinVariableNameMap == nullptr) Variable_BuiltIn_Clear();
@@ -441,7 +442,7 @@ bool Variable_Scope_Get(int id, int arrayIndex, RValue* out) {
     if (IsAccessor(out)) {
         RValue accessor = *out;
         RValue_SetUnset(out);
-        JS_CallGetter(hit.object, out, &accessor);
+        ScriptObjectRuntime->callGetter(hit.object, out, &accessor);
         found = out->Kind() != KIND_UNSET;
     }
     if (out->Kind() == KIND_UNSET) found = BuiltinFunctionObject(Code_Variable_GetName(nullptr, -11, id), out);
@@ -452,7 +453,7 @@ void Variable_Scope_Set(int id, int arrayIndex, const RValue* value) {
     ScopeHit hit = FindInScope(id);
     if (hit.cell != nullptr) {
         if (IsAccessor(hit.cell)) {
-            JS_CallSetter(hit.object, value, hit.cell);
+            ScriptObjectRuntime->callSetter(hit.object, value, hit.cell);
             return;
         }
         StoreKeepingFlags(hit.cell, value, arrayIndex);

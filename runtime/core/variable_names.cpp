@@ -201,7 +201,7 @@ int Code_Variable_FindAnyId(const char* name) {
     if (slot >= 0) return VARIABLE_ID_USER_BASE + slot;
     slot = Code_Variable_FindGlobalId(name);
     if (slot >= 0) return VARIABLE_ID_USER_BASE + slot;
-    const char* codeName = VM_CurrentCodeName();
+    const char* codeName = BytecodeMachine->currentCodeName();
     if (codeName != nullptr) {
         for (int r = 0; r < CodeLocalNames.count; ++r) {
             const CodeLocalNameRow& row = CodeLocalNames.rows[r];

@@ -92,6 +92,10 @@ constexpr uint32_t DS_MARK_MAP = 0x80000000u;
 // cleared on this thread (nesting cycles) are skipped. The caller holds the DsMutex.
 void Ds_DestroyMarked(const RValue* value);
 
+// Marks every value of every ds container for a running collection (its two
+// marking words), holding the DsMutex.
+void GC_MarkDsContainers(uint32_t word0, uint32_t word1);
+
 // Marks a container as being cleared for the life of the scope.
 class DsClearing {
 public:

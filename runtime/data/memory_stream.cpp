@@ -6,10 +6,10 @@
 #include <cstring>
 
 #include "runtime/core/console.h"
+#include "runtime/core/game_header.h"
 #include "runtime/core/memory_manager.h"
 #include "runtime/core/utf8.h"
 #include "runtime/data/load_save.h"
-#include "runtime/run/archive.h"
 
 uint8_t StreamPermuteForward[256];
 uint8_t StreamPermuteInverse[256];

@@ -5,6 +5,7 @@
 
 #include "runtime/core/archive_view.h"
 #include "runtime/core/console.h"
+#include "runtime/core/game_header.h"
 #include "runtime/core/memory_manager.h"
 #include "runtime/graphics/bitmap.h"
 #include "runtime/graphics/graphics_seams.h"
@@ -12,7 +13,6 @@
 #include "runtime/render/device_texture.h"
 #include "runtime/render/pixel_transfer.h"
 #include "runtime/render/texture.h"
-#include "runtime/run/archive.h"
 
 namespace {
 

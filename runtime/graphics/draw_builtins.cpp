@@ -5,6 +5,7 @@
 #include "runtime/core/argget.h"
 #include "runtime/core/error_report.h"
 #include "runtime/core/functions.h"
+#include "runtime/core/game_header.h"
 #include "runtime/core/run_state.h"
 #include "runtime/core/rvalue.h"
 #include "runtime/graphics/background.h"
@@ -15,7 +16,6 @@
 #include "runtime/instance/instance.h"
 #include "runtime/graphics/sprite_table.h"
 #include "runtime/render/draw_state.h"
-#include "runtime/run/archive.h"
 #include "runtime/run/room.h"
 #include "runtime/run/room_seams.h"
 

@@ -5,11 +5,11 @@
 #include <vector>
 
 #include "runtime/core/console.h"
+#include "runtime/core/game_header.h"
 #include "runtime/core/memory_manager.h"
 #include "runtime/core/run_state.h"
 #include "runtime/core/strings.h"
 #include "runtime/instance/instance.h"
-#include "runtime/run/archive.h"
 #include "runtime/run/room_table.h"
 
 int32_t LayerTargetRoom = -1;

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "runtime/core/archive_view.h"
+#include "runtime/core/game_header.h"
 #include "runtime/core/memory_manager.h"
 #include "runtime/core/run_state.h"
 #include "runtime/core/rvalue.h"
@@ -13,7 +14,6 @@
 #include "runtime/graphics/sprite.h"
 #include "runtime/graphics/sprite_table.h"
 #include "runtime/instance/instance.h"
-#include "runtime/run/archive.h"
 #include "runtime/run/background_table.h"
 #include "runtime/run/room_save_items.h"
 #include "runtime/run/room_seams.h"

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "runtime/core/game_header.h"
 #include "runtime/core/run_state.h"
 #include "runtime/core/seams.h"
 #include "runtime/graphics/camera.h"
@@ -24,7 +25,6 @@
 #include "runtime/render/surface.h"
 #include "runtime/render/texture.h"
 #include "runtime/render/view.h"
-#include "runtime/run/archive.h"
 #include "runtime/run/room.h"
 #include "runtime/run/room_seams.h"
 #include "runtime/run/run_globals.h"

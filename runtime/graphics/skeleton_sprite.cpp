@@ -8,6 +8,7 @@
 #include <cstring>
 
 #include "runtime/core/console.h"
+#include "runtime/core/game_header.h"
 #include "runtime/core/memory_manager.h"
 #include "runtime/core/run_state.h"
 #include "runtime/core/rvalue.h"
@@ -24,7 +25,6 @@
 #include "runtime/render/batch.h"
 #include "runtime/render/draw_state.h"
 #include "runtime/render/texture.h"
-#include "runtime/run/archive.h"
 #include "runtime/run/room.h"
 
 int SkeletonEventMapId = -1;

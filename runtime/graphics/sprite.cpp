@@ -5,12 +5,12 @@
 
 #include "runtime/core/archive_view.h"
 #include "runtime/core/console.h"
+#include "runtime/core/game_header.h"
 #include "runtime/core/memory_manager.h"
 #include "runtime/graphics/bitmap.h"
 #include "runtime/graphics/skeleton_sprite.h"
 #include "runtime/render/render_seams.h"
 #include "runtime/render/texture.h"
-#include "runtime/run/archive.h"
 
 namespace {
 

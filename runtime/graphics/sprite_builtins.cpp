@@ -8,6 +8,7 @@
 #include "runtime/core/console.h"
 #include "runtime/core/error_report.h"
 #include "runtime/core/functions.h"
+#include "runtime/core/game_header.h"
 #include "runtime/core/memory_manager.h"
 #include "runtime/core/rvalue.h"
 #include "runtime/graphics/bitmap.h"
@@ -18,7 +19,6 @@
 #include "runtime/render/surface.h"
 #include "runtime/render/texture.h"
 #include "runtime/render/view.h"
-#include "runtime/run/archive.h"
 
 namespace {
 

@@ -4,13 +4,13 @@
 #include <cmath>
 
 #include "runtime/core/console.h"
+#include "runtime/core/game_header.h"
 #include "runtime/graphics/skeleton_sprite.h"
 #include "runtime/core/seams.h"
 #include "runtime/graphics/sprite.h"
 #include "runtime/graphics/camera.h"
 #include "runtime/render/texture.h"
 #include "runtime/render/view.h"
-#include "runtime/run/archive.h"
 
 namespace {
 

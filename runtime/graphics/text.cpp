@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "runtime/core/game_header.h"
 #include "runtime/core/memory_manager.h"
 #include "runtime/core/utf8.h"
 #include "runtime/graphics/font.h"
@@ -13,7 +14,6 @@
 #include "runtime/render/device_texture.h"
 #include "runtime/render/draw_state.h"
 #include "runtime/render/texture.h"
-#include "runtime/run/archive.h"
 #include "runtime/core/debug_markers.h"
 
 int TextCurrentFont = -1;

@@ -2,13 +2,13 @@
 // and the port scale; the window size that the view ports ask for.
 #include <algorithm>
 
+#include "runtime/core/game_header.h"
 #include "runtime/core/run_state.h"
 #include "runtime/graphics/camera.h"
 #include "runtime/graphics/room_draw.h"
 #include "runtime/graphics/window_services.h"
 #include "runtime/render/device.h"
 #include "runtime/render/main_window.h"
-#include "runtime/run/archive.h"
 #include "runtime/run/room.h"
 #include "runtime/run/run_globals.h"
 

@@ -10,13 +10,13 @@
 
 #include "runtime/core/error_report.h"
 #include "runtime/core/random.h"
+#include "runtime/core/room_info.h"
 #include "runtime/core/run_state.h"
 #include "runtime/instance/collision_tree.h"
 #include "runtime/instance/instance_seams.h"
 #include "runtime/instance/iterator.h"
 #include "runtime/instance/lifecycle.h"
 #include "runtime/instance/object.h"
-#include "runtime/run/room.h"
 
 namespace {
 
@@ -462,8 +462,8 @@ double Command_DistanceToObject(CInstance* caller, CInstance* other, int target)
 }
 
 void Command_MoveRandom(CInstance* caller, float hsnap, float vsnap) {
-    const int width = CurrentRoom != nullptr ? CurrentRoom->width : 0;
-    const int height = CurrentRoom != nullptr ? CurrentRoom->height : 0;
+    const int width = CurrentRoom != nullptr ? RoomInfos->width(CurrentRoom) : 0;
+    const int height = CurrentRoom != nullptr ? RoomInfos->height(CurrentRoom) : 0;
     int x1 = 0, x2 = width, y1 = 0, y2 = height;
     if (Collision_MaskSprite(caller) != nullptr ||
         (caller->sprite_index >= 0 && Sprite_Exists(caller->sprite_index))) {

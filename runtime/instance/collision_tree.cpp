@@ -4,9 +4,10 @@
 #include <cstddef>
 #include <cstdlib>
 
+#include "runtime/core/room_info.h"
 #include "runtime/instance/collision_tree.h"
+#include "runtime/instance/instance_list.h"
 #include "runtime/instance/object.h"
-#include "runtime/run/room.h"
 
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Winvalid-offsetof"
@@ -128,7 +129,7 @@ void Collision_DeleteTree() {
 void Collision_RebuildTree(CRoom* room) {
     NewTree();
     if (room == nullptr) return;
-    for (CInstance* instance = room->active.first; instance != nullptr; instance = instance->next) {
+    for (CInstance* instance = RoomInfos->activeList(room)->first; instance != nullptr; instance = instance->next) {
         if (!Collision_IsTreeMember(instance)) continue;
         if (instance->boxDirty) instance->ComputeBoundingBox(true);
         else Enter(instance);

@@ -4,14 +4,14 @@
 #include <cstdio>
 
 #include "runtime/core/error_report.h"
+#include "runtime/core/game_header.h"
 #include "runtime/core/memory_manager.h"
+#include "runtime/core/room_info.h"
 #include "runtime/core/run_state.h"
 #include "runtime/graphics/png_writer.h"
 #include "runtime/instance/instance.h"
 #include "runtime/render/device.h"
 #include "runtime/render/pixel_transfer.h"
-#include "runtime/run/archive.h"
-#include "runtime/run/room.h"
 #include "runtime/run/room_seams.h"
 
 namespace {
@@ -69,8 +69,8 @@ void Command_MoveWrap(CInstance* instance, bool horizontal, bool vertical) {
         w = static_cast<double>(CSprite_GetWidth(sprite)) * static_cast<double>(instance->image_xscale);
         h = static_cast<double>(CSprite_GetHeight(sprite)) * static_cast<double>(instance->image_yscale);
     }
-    const double roomWidth = CurrentRoom != nullptr ? CurrentRoom->width : 0;
-    const double roomHeight = CurrentRoom != nullptr ? CurrentRoom->height : 0;
+    const double roomWidth = CurrentRoom != nullptr ? RoomInfos->width(CurrentRoom) : 0;
+    const double roomHeight = CurrentRoom != nullptr ? RoomInfos->height(CurrentRoom) : 0;
     if (horizontal) {
         const double x = instance->x;
         if (instance->hspeed < 0.0f && x < 0.0)

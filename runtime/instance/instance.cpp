@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "runtime/core/code.h"
+#include "runtime/core/game_header.h"
 #include "runtime/core/run_state.h"
 #include "runtime/core/variable_list.h"
 #include "runtime/core/variable_names.h"
@@ -11,7 +12,6 @@
 #include "runtime/instance/instance_seams.h"
 #include "runtime/instance/lifecycle.h"
 #include "runtime/instance/object.h"
-#include "runtime/run/archive.h"
 
 bool CollisionTreeMode = false;
 CHash<CInstance*> InstanceIdMap;

@@ -6,6 +6,7 @@
 #include "runtime/core/console.h"
 #include "runtime/core/error.h"
 #include "runtime/core/error_report.h"
+#include "runtime/core/game_header.h"
 #include "runtime/core/run_state.h"
 #include "runtime/instance/commands.h"
 #include "runtime/instance/dispatch.h"
@@ -13,7 +14,6 @@
 #include "runtime/instance/instance_list.h"
 #include "runtime/instance/instance_seams.h"
 #include "runtime/instance/object.h"
-#include "runtime/run/archive.h"
 
 namespace {
 

@@ -4,11 +4,11 @@
 
 #include "runtime/core/archive_view.h"
 #include "runtime/core/error.h"
+#include "runtime/core/game_header.h"
 #include "runtime/core/strings.h"
 #include "runtime/instance/dispatch.h"
 #include "runtime/instance/event.h"
 #include "runtime/instance/instance.h"
-#include "runtime/run/archive.h"
 
 CHash<CObjectZD*> ObjectMap;
 int ObjectCount = 0;

@@ -12,10 +12,10 @@
 #include "runtime/core/console.h"
 #include "runtime/core/error_report.h"
 #include "runtime/core/functions.h"
+#include "runtime/core/game_header.h"
 #include "runtime/core/rvalue.h"
 #include "runtime/io/dinput.h"
 #include "runtime/io/io_seams.h"
-#include "runtime/run/archive.h"
 #include "runtime/data/ds_entry_points.h"
 #include "runtime/io/input_event_services.h"
 

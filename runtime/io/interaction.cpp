@@ -10,6 +10,7 @@
 #include "runtime/core/console.h"
 #include "runtime/core/error_report.h"
 #include "runtime/core/functions.h"
+#include "runtime/core/game_header.h"
 #include "runtime/core/memory_manager.h"
 #include "runtime/core/runner_state.h"
 #include "runtime/core/rvalue.h"
@@ -20,7 +21,6 @@
 #include "runtime/io/io_builtins.h"
 #include "runtime/io/io_state.h"
 #include "runtime/io/window_state.h"
-#include "runtime/run/archive.h"
 #include "runtime/run/room_seams.h"
 
 void InitInteractionFunctions();

@@ -2,16 +2,16 @@
 
 #include <unordered_set>
 
+#include "runtime/core/game_header.h"
 #include "runtime/core/instance_seam.h"
 #include "runtime/core/run_state.h"
 #include "runtime/core/seams.h"
 #include "runtime/instance/instance.h"
 #include "runtime/io/io_seams.h"
 #include "runtime/io/io_state.h"
-#include "runtime/io/window_state.h"
-#include "runtime/run/archive.h"
 #include "runtime/instance/event.h"
 #include "runtime/io/input_event_services.h"
+#include "runtime/io/window_state.h"
 
 int IOMouseRoomX = 0, IOMouseRoomY = 0;
 int IOMouseRoomPrevX = 0, IOMouseRoomPrevY = 0;

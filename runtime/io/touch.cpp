@@ -7,6 +7,7 @@
 #include "platform/timing.h"
 #include "runtime/core/argget.h"
 #include "runtime/core/functions.h"
+#include "runtime/core/game_header.h"
 #include "runtime/core/instance_seam.h"
 #include "runtime/core/run_state.h"
 #include "runtime/core/rvalue.h"
@@ -18,7 +19,6 @@
 #include "runtime/io/io_state.h"
 #include "runtime/io/os_queries.h"
 #include "runtime/io/window_state.h"
-#include "runtime/run/archive.h"
 #include "runtime/io/input_event_services.h"
 
 GestureSettingsRec GestureSettings;

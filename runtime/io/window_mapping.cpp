@@ -3,13 +3,13 @@
 #include <cmath>
 #include <cstdint>
 
+#include "runtime/core/game_header.h"
 #include "runtime/core/run_state.h"
 #include "runtime/graphics/camera.h"
 #include "runtime/graphics/room_draw.h"
 #include "runtime/io/io_state.h"
 #include "runtime/io/window_state.h"
 #include "runtime/render/device.h"
-#include "runtime/run/archive.h"
 #include "runtime/run/room.h"
 #include "runtime/run/run_globals.h"
 

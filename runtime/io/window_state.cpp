@@ -7,13 +7,13 @@
 #include "platform/timing.h"
 #include "platform/window.h"
 #include "runtime/core/console.h"
+#include "runtime/core/game_header.h"
 #include "runtime/core/runner_state.h"
 #include "runtime/graphics/room_draw.h"
 #include "runtime/io/io_state.h"
 #include "runtime/io/window_state.h"
 #include "runtime/render/device.h"
 #include "runtime/render/main_window.h"
-#include "runtime/run/archive.h"
 
 ViewMappingRecord ViewMapping[VIEW_MAPPING_SLOTS];
 uint32_t WindowColour = 0xFF000000u;

@@ -11,6 +11,7 @@
 #include "runtime/core/error.h"
 #include "runtime/core/error_report.h"
 #include "runtime/core/functions.h"
+#include "runtime/core/game_header.h"
 #include "runtime/core/ibuffer.h"
 #include "runtime/core/memory_manager.h"
 #include "runtime/core/object_base.h"
@@ -25,7 +26,6 @@
 #include "runtime/net/debugger_run.h"
 #include "runtime/net/net_server.h"
 #include "runtime/render/main_window.h"
-#include "runtime/run/archive.h"
 #include "runtime/run/room.h"
 #include "runtime/vm/vm_exec.h"
 

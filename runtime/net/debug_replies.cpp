@@ -7,6 +7,7 @@
 
 #include "platform/system_info.h"
 #include "runtime/core/console.h"
+#include "runtime/core/game_header.h"
 #include "runtime/core/ibuffer.h"
 #include "runtime/core/instance_seam.h"
 #include "runtime/core/memory_manager.h"
@@ -23,7 +24,6 @@
 #include "runtime/render/pixel_transfer.h"
 #include "runtime/render/surface.h"
 #include "runtime/render/texture.h"
-#include "runtime/run/archive.h"
 #include "runtime/vm/vm_debug_state.h"
 #include "runtime/vm/vm_exec.h"
 

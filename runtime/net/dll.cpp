@@ -14,13 +14,13 @@
 #include "runtime/core/console.h"
 #include "runtime/core/error_report.h"
 #include "runtime/core/functions.h"
+#include "runtime/core/game_header.h"
 #include "runtime/core/memory_manager.h"
 #include "runtime/core/strings.h"
 #include "runtime/data/async_requests.h"
 #include "runtime/data/ds_entry_points.h"
 #include "runtime/data/ds_tables.h"
 #include "runtime/data/load_save.h"
-#include "runtime/run/archive.h"
 
 ExternalFunctionTableType ExternalFunctionTable = {0, nullptr, 0};
 

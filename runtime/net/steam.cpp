@@ -8,12 +8,12 @@
 #include "platform/shared_library.h"
 #include "runtime/core/console.h"
 #include "runtime/core/functions.h"
+#include "runtime/core/game_header.h"
 #include "runtime/core/runner_state.h"
 #include "runtime/core/rvalue.h"
 #include "runtime/data/async_requests.h"
 #include "runtime/data/ds_entry_points.h"
 #include "runtime/net/steam_internal.h"
-#include "runtime/run/archive.h"
 
 bool g_bSteamInitialised = false;
 void* SteamInterfaces[kSteamInterfaceCount] = {};

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "runtime/core/archive_view.h"
+#include "runtime/core/game_header.h"
 #include "runtime/core/memory_manager.h"
 #include "runtime/core/random.h"
 #include "runtime/data/base64.h"
@@ -15,7 +16,6 @@
 #include "runtime/io/gamepad.h"
 #include "runtime/io/os_queries.h"
 #include "runtime/net/http.h"
-#include "runtime/run/archive.h"
 
 bool UsageReportEnabled = false;
 

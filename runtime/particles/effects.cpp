@@ -2,11 +2,11 @@
 
 #include <cmath>
 
+#include "runtime/core/game_header.h"
 #include "runtime/core/random.h"
 #include "runtime/core/run_state.h"
 #include "runtime/particles/particle_system.h"
 #include "runtime/particles/particle_types.h"
-#include "runtime/run/archive.h"
 #include "runtime/run/room.h"
 
 int EffectSystemBelow = -1;

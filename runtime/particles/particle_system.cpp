@@ -5,13 +5,13 @@
 #include <cstring>
 
 #include "runtime/core/console.h"
+#include "runtime/core/game_header.h"
 #include "runtime/core/memory_manager.h"
 #include "runtime/core/random.h"
 #include "runtime/core/run_state.h"
 #include "runtime/graphics/layer.h"
 #include "runtime/particles/particle_layers.h"
 #include "runtime/particles/particle_types.h"
-#include "runtime/run/archive.h"
 
 ParticleSystemTable ParticleSystems = {nullptr, 0};
 

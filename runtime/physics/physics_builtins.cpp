@@ -5,13 +5,13 @@
 #include "runtime/core/argget.h"
 #include "runtime/core/error_report.h"
 #include "runtime/core/functions.h"
+#include "runtime/core/game_header.h"
 #include "runtime/core/instance_seam.h"
 #include "runtime/core/run_state.h"
 #include "runtime/instance/instance.h"
 #include "runtime/instance/iterator.h"
 #include "runtime/physics/physics.h"
 #include "runtime/physics/physics_builtins.h"
-#include "runtime/run/archive.h"
 #include "runtime/run/room.h"
 
 namespace {

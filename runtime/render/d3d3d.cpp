@@ -6,6 +6,7 @@
 
 #include "platform/gfx/gfx_device.h"
 #include "platform/timing.h"
+#include "runtime/core/game_header.h"
 #include "runtime/render/batch.h"
 #include "runtime/render/device.h"
 #include "runtime/render/device_texture.h"
@@ -15,7 +16,6 @@
 #include "runtime/render/matrix.h"
 #include "runtime/render/shader.h"
 #include "runtime/render/surface_paint.h"
-#include "runtime/run/archive.h"
 #include "runtime/render/frame_timing.h"
 
 bool Mode3DEnabled = false;

@@ -9,6 +9,7 @@
 #include "runtime/core/console.h"
 #include "runtime/core/error_report.h"
 #include "runtime/core/functions.h"
+#include "runtime/core/game_header.h"
 #include "runtime/core/rvalue.h"
 #include "runtime/data/load_save.h"
 #include "runtime/core/function_math.h"
@@ -22,7 +23,6 @@
 #include "runtime/render/primitives3d.h"
 #include "runtime/render/texture.h"
 #include "runtime/render/view.h"
-#include "runtime/run/archive.h"
 #include "runtime/run/room_seams.h"
 
 Matrix4x4 MatrixStack[MATRIX_STACK_SIZE];

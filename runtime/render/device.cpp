@@ -16,6 +16,7 @@
 #include "runtime/core/command_line_flags.h"
 #include "runtime/core/console.h"
 #include "runtime/core/error.h"
+#include "runtime/core/game_header.h"
 #include "runtime/core/memory_manager.h"
 #include "runtime/core/run_state.h"
 #include "runtime/core/seams.h"
@@ -34,7 +35,6 @@
 #include "runtime/render/shader_state.h"
 #include "runtime/render/texture.h"
 #include "runtime/render/view.h"
-#include "runtime/run/archive.h"
 #include "runtime/core/debug_markers.h"
 
 GfxDevice* D3DDevice = nullptr;

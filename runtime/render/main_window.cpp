@@ -6,11 +6,11 @@
 #include "platform/events.h"
 #include "platform/window.h"
 #include "runtime/core/console.h"
+#include "runtime/core/game_header.h"
 #include "runtime/core/run_state.h"
 #include "runtime/render/device.h"
 #include "runtime/render/render_seams.h"
 #include "runtime/render/window_input.h"
-#include "runtime/run/archive.h"
 
 PlatformWindow* MainWindow = nullptr;
 uint32_t WindowedStyle = WINDOW_STYLE_FIXED;

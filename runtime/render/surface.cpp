@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "runtime/core/error_report.h"
+#include "runtime/core/game_header.h"
 #include "runtime/render/batch.h"
 #include "runtime/render/bitmap_services.h"
 #include "runtime/render/camera_view.h"
@@ -14,7 +15,6 @@
 #include "runtime/render/render_seams.h"
 #include "runtime/render/texture.h"
 #include "runtime/render/view.h"
-#include "runtime/run/archive.h"
 
 CHash<SurfaceRecord*> SurfaceMap;
 int SurfaceIdCounter = 0;

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "runtime/core/archive_view.h"
+#include "runtime/core/game_header.h"
 #include "runtime/core/memory_manager.h"
 #include "runtime/render/batch.h"
 #include "runtime/render/bitmap_services.h"
@@ -16,7 +17,6 @@
 #include "runtime/render/render_seams.h"
 #include "runtime/render/surface.h"
 #include "runtime/render/view.h"
-#include "runtime/run/archive.h"
 
 TextureTableRec TextureTable = {nullptr, 0, 0};
 bool CornerIdEnabled = false;

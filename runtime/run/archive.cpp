@@ -11,22 +11,6 @@
 #include "runtime/run/archive_seams.h"
 #include "runtime/run/link_record.h"
 
-GameHeader ArchiveHeader = {};
-bool ArchiveHeaderRead = false;
-int HeaderGeneration = 800;
-bool ArchiveHasLayers = false;
-char* GameConfigName = nullptr;
-char* GameProjectName = nullptr;
-char* GameDisplayName = nullptr;
-bool ExternalCallsDisabled = false;
-bool InAWindowSwitch = false;
-
-const uint8_t* StringTableAddress = nullptr;
-uint32_t StringTableCount = 0;
-const uint8_t* VariChunkAddress = nullptr;
-uint32_t VariChunkWords = 0;
-uint8_t* TexturePageEntryTable = nullptr;
-uint32_t TexturePageEntryCount = 0;
 ArchiveTexturePage* ArchiveTexturePages = nullptr;
 int32_t ArchiveTexturePageCount = 0;
 GlobalInitCodesType GlobalInitCodes = {0, nullptr};
@@ -305,12 +289,6 @@ bool STRG_Load(uint8_t* data, uint32_t length, uint8_t*) {
     return true;
 }
 
-const char* Archive_StringTableText(uint32_t n) {
-    if (StringTableAddress == nullptr || n >= StringTableCount) return nullptr;
-    const uint32_t record = Archive_U32(StringTableAddress + 4 * n);
-    return record == 0 ? nullptr : reinterpret_cast<const char*>(ArchiveBase + record + 4);
-}
-
 bool TPAG_Load(uint8_t* data, uint32_t length, uint8_t*) {
     uint32_t count;
     const uint8_t* words;
@@ -322,12 +300,6 @@ bool TPAG_Load(uint8_t* data, uint32_t length, uint8_t*) {
     TexturePageEntryTable = data + 4;
     TexturePageEntryCount = count;
     return true;
-}
-
-uint8_t* Archive_TexturePageEntry(uint32_t n) {
-    if (TexturePageEntryTable == nullptr || n >= TexturePageEntryCount) return nullptr;
-    const uint32_t entry = Archive_U32(TexturePageEntryTable + 4 * n);
-    return entry == 0 ? nullptr : ArchiveBase + entry;
 }
 
 uint32_t Archive_PngLength(const uint8_t* data, uint32_t size) {

@@ -1,10 +1,10 @@
 // The resource family of built-ins, registered in the family's order.
 #include "runtime/core/functions.h"
+#include "runtime/core/game_header.h"
 #include "runtime/core/rvalue.h"
 #include "runtime/graphics/background_builtins.h"
 #include "runtime/graphics/font.h"
 #include "runtime/graphics/sprite_builtins.h"
-#include "runtime/run/archive.h"
 #include "runtime/run/resource_families.h"
 
 namespace {

@@ -20,6 +20,9 @@ void OS_ResetPauseEvent();
 // Registers the os_* and browser_* variables (after the global group).
 void InitOSVariables();
 
+// The system services' constants (os_*, device_*, browser_* ...).
+void InitOSConstants();
+
 // The family registrars, in the registrar's order.
 void VumoFunctions_AddSystem();
 // Digest, Base64 and URL built-ins (registered between the GUI family and the

@@ -8,7 +8,7 @@
 #include "runtime/core/variable_access.h"
 #include "runtime/core/variable_list.h"
 #include "runtime/scriptobj/js_convert.h"
-#include "runtime/scriptobj/js_seams.h"
+#include "runtime/scriptobj/js_object.h"
 #include "runtime/vm/vm_exec.h"
 #include "runtime/vm/vm_internal.h"
 #include "runtime/vm/vm_services.h"

@@ -117,6 +117,23 @@ const int32_t* Debug_FindLineEntry(const VMBuffer* table, int codeOffset);
 int Debug_GetLineNumber(const int32_t* pair, const char* source, char** outName);
 const char* Debug_GetSourceLine(const int32_t* pair, const char* source);
 
+// Entry points of the machine for the code objects and the script objects.
+extern const VMHandler VM_OpcodeTable[32];
+uint8_t* DoPopLocal(uint32_t word, uint8_t* sp, uint32_t* operand, VMExec* vm);
+uint8_t* DoConvInt32ToVariable(uint32_t word, uint8_t* sp, uint32_t* operand, VMExec* vm);
+uint8_t* VM_CallBuiltinFast(uint32_t word, uint8_t* sp, uint32_t* operand, VMExec* vm);
+uint8_t* VM_CallScriptFast(uint32_t word, uint8_t* sp, uint32_t* operand, VMExec* vm);
+uint8_t* DoCall(uint32_t word, uint8_t* sp, uint32_t* operand, VMExec* vm);
+// Name of the code the bytecode machine is running, NULL when none runs.
+const char* VM_CurrentCodeName();
+void VM_Exec(CCode* code, CInstance* self, CInstance* other, RValue* result, TKObjectBase* locals, int argc,
+             RValue* args, int flag, TKObjectBase* argumentsObject);
+
+// The running bytecode's call chain for the memory log: the executing code's
+// name and line first, then one entry per call frame, innermost first; the
+// count given back is at most max (0 when no bytecode runs).
+int VM_GetCallChain(const char** names, int* lines, int max);
+
 // The run, the loops, calls and returns.
 void VM_RunLoop(VMExec* vm, RValue* result);
 void VM_Interpret(VMExec* vm, RValue* result, int ignored);

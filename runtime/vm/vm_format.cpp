@@ -6,11 +6,11 @@
 
 #include "runtime/core/console.h"
 #include "runtime/core/functions.h"
+#include "runtime/core/game_header.h"
 #include "runtime/core/memory_manager.h"
 #include "runtime/core/strings.h"
 #include "runtime/core/utf8.h"
 #include "runtime/core/variable_names.h"
-#include "runtime/run/archive.h"
 #include "runtime/vm/vm_exec.h"
 
 int VM_TypeSize(int type) {

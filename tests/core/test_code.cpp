@@ -8,6 +8,7 @@
 #include "runtime/core/code.h"
 #include "runtime/core/error.h"
 #include "runtime/core/functions.h"
+#include "runtime/vm/vm_exec.h"
 
 namespace {
 

@@ -1,0 +1,16 @@
+// The message box and the profiler's code sections that core's own code calls.
+#include "runtime/core/seams.h"
+
+namespace {
+
+const CoreHostServices RuntimeCoreHostServices = {ShowMessageBox, Profiler_Push, Profiler_Pop};
+
+}  // namespace
+
+const CoreHostServices* CoreHost = &RuntimeCoreHostServices;
+
+const CoreHostServices* CoreHostServices_Install(const CoreHostServices* services) {
+    const CoreHostServices* previous = CoreHost;
+    CoreHost = services != nullptr ? services : &RuntimeCoreHostServices;
+    return previous;
+}
