@@ -24,6 +24,7 @@
 #include "runtime/render/draw_state.h"
 #include "runtime/render/gpu_state.h"
 #include "runtime/render/pixel_transfer.h"
+#include "runtime/render/render_seams.h"
 #include "runtime/render/surface.h"
 #include "runtime/render/texture.h"
 #include "runtime/run/room.h"
@@ -213,14 +214,14 @@ void F_SurfaceCreate(ARGS) {
     const int w = I(a, 0), h = I(a, 1);
     const int id = GR_Surface_Create(w, h, -1);
     Number(result, id);
-    if (TagSurfaces()) Debug_AddTag(4, "Create %ix%i surface (id %i)", w, h, id);
+    if (TagSurfaces()) RenderHost->Debug_AddTag(4, "Create %ix%i surface (id %i)", w, h, id);
 }
 
 void F_SurfaceCreateSpecial(ARGS) {
     const int w = I(a, 0), h = I(a, 1);
     const int id = GR_Surface_CreateSpecial(w, h, -1, I(a, 2));
     Number(result, id);
-    if (TagSurfaces()) Debug_AddTag(4, "Create %ix%i surface (id %i)", w, h, id);
+    if (TagSurfaces()) RenderHost->Debug_AddTag(4, "Create %ix%i surface (id %i)", w, h, id);
 }
 
 void F_SurfaceCreateExt(RValue& result, CInstance*, CInstance*, int, RValue*) {
@@ -247,13 +248,13 @@ void F_SurfaceResize(ARGS) {
     }
     if (!GR_Surface_Resize(id, w, h)) return;
     Number(result, 1);
-    if (TagSurfaces()) Debug_AddTag(4, "Resize surface to %ix%i (id %i)", w, h, id);
+    if (TagSurfaces()) RenderHost->Debug_AddTag(4, "Resize surface to %ix%i (id %i)", w, h, id);
 }
 
 void F_SurfaceFree(NO_RESULT_ARGS) {
     const int id = I(a, 0);
     GR_Surface_Free(id, false);
-    if (TagSurfaces()) Debug_AddTag(4, "Free surface (id %i)", id);
+    if (TagSurfaces()) RenderHost->Debug_AddTag(4, "Free surface (id %i)", id);
 }
 
 void F_SurfaceExists(ARGS) { Number(result, GR_Surface_Exists(I(a, 0)) ? 1 : 0); }

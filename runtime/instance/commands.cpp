@@ -10,9 +10,10 @@
 #include "runtime/core/run_state.h"
 #include "runtime/graphics/png_writer.h"
 #include "runtime/instance/instance.h"
+#include "runtime/instance/instance_seams.h"
 #include "runtime/render/device.h"
 #include "runtime/render/pixel_transfer.h"
-#include "runtime/run/room_seams.h"
+#include "runtime/render/render_seams.h"
 
 namespace {
 
@@ -40,7 +41,7 @@ const char* Message_WithNumber(const char* message, int n) {
 
 void Game_Restart() {
     PendingRoom = ROOM_RESTART_GAME;
-    if (ArchiveHasLayers && ArchiveHeader.releaseFlag == 0) Debug_AddTag(2, "Game restarted");
+    if (ArchiveHasLayers && ArchiveHeader.releaseFlag == 0) RenderHost->Debug_AddTag(2, "Game restarted");
 }
 
 void Command_InstanceSprite(CInstance* instance, int sprite) {

@@ -21,7 +21,7 @@
 #include "runtime/io/io_builtins.h"
 #include "runtime/io/io_state.h"
 #include "runtime/io/window_state.h"
-#include "runtime/run/room_seams.h"
+#include "runtime/render/render_seams.h"
 
 void InitInteractionFunctions();
 
@@ -102,7 +102,7 @@ void F_ShowText(RValue&, CInstance*, CInstance*, int, RValue* args) {
 void F_ShowMessage(RValue&, CInstance*, CInstance*, int, RValue* args) {
     char* text = DialogText(&args[0]);
     const bool debugger = DebuggerConnected();
-    if (debugger && DebugTagsWanted()) Debug_AddTag(1, "Show modal dialog");
+    if (debugger && DebugTagsWanted()) RenderHost->Debug_AddTag(1, "Show modal dialog");
     if (debugger) Debug_StartModalThread();
     ShowMessageBox(text);
     if (debugger) Debug_StopModalThread();
@@ -113,7 +113,7 @@ void F_ShowMessage(RValue&, CInstance*, CInstance*, int, RValue* args) {
 void F_ShowQuestion(RValue& result, CInstance*, CInstance*, int, RValue* args) {
     char* text = DialogText(&args[0]);
     const bool debugger = DebuggerConnected();
-    if (debugger && DebugTagsWanted()) Debug_AddTag(1, "Show modal dialog");
+    if (debugger && DebugTagsWanted()) RenderHost->Debug_AddTag(1, "Show modal dialog");
     if (debugger) Debug_StartModalThread();
     const bool yes = ShowQuestion(Window_GetCaption(), text);
     if (debugger) Debug_StopModalThread();
@@ -140,7 +140,7 @@ void F_ShowError(RValue&, CInstance*, CInstance*, int, RValue* args) {
     const char* text = TKGetString(args, 0);
     const bool fatal = TKGetBool(args, 1);
     Error_ReportRuntime(text != nullptr ? text : "", fatal);
-    if (DebugTagsWanted()) Debug_AddTag(1, "Show error");
+    if (DebugTagsWanted()) RenderHost->Debug_AddTag(1, "Show error");
 }
 
 void F_ShowInfo(RValue&, CInstance*, CInstance*, int, RValue*) {

@@ -19,11 +19,11 @@
 #include "runtime/render/gpu_state.h"
 #include "runtime/render/lights.h"
 #include "runtime/render/matrix.h"
+#include "runtime/render/render_seams.h"
 #include "runtime/render/model3d.h"
 #include "runtime/render/primitives3d.h"
 #include "runtime/render/texture.h"
 #include "runtime/render/view.h"
-#include "runtime/run/room_seams.h"
 
 Matrix4x4 MatrixStack[MATRIX_STACK_SIZE];
 int MatrixStackTop = 0;
@@ -505,7 +505,7 @@ BUILTIN(F_DrawTextureFlush) {
     UNUSED_ARGS;
     GR_Batch_Flush();
     GR_Texture_FlushAll();
-    if (ArchiveHasLayers && ArchiveHeader.releaseFlag == 0) Debug_AddTag(4, "Flushed all textures");
+    if (ArchiveHasLayers && ArchiveHeader.releaseFlag == 0) RenderHost->Debug_AddTag(4, "Flushed all textures");
     RValue_SetNumber(&result, 0);
 }
 BUILTIN(F_MatrixStackPush) {

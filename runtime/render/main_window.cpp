@@ -248,7 +248,7 @@ void MainWindowProc(const WindowEvent& e) {
             WindowHasFocus = true;
             break;
         case WindowEventType::FocusLost:
-            OS_RequestPauseEvent();
+            RenderHost->OS_RequestPauseEvent();
             WindowInput->IO_Clear();
             WindowHasFocus = false;
             break;
