@@ -29,11 +29,11 @@ static inline bool CSprite_IsSkeleton(CSprite* sprite) { return InstanceWorld->C
 // What the bounding box reads of a mask sprite (SpriteMaskBox).
 static inline SpriteMaskBox CSprite_GetBBox(CSprite* sprite) { return InstanceWorld->CSprite_GetBBox(sprite); }
 static inline bool CSprite_IsPrecise(CSprite* sprite) { return InstanceWorld->CSprite_IsPrecise(sprite); }
-// Size and origin of a sprite (graphics' own functions).
-int CSprite_GetWidth(CSprite* sprite);
-int CSprite_GetHeight(CSprite* sprite);
-int CSprite_GetXOrigin(CSprite* sprite);
-int CSprite_GetYOrigin(CSprite* sprite);
+// Size and origin of a sprite.
+static inline int CSprite_GetWidth(CSprite* sprite) { return InstanceWorld->CSprite_GetWidth(sprite); }
+static inline int CSprite_GetHeight(CSprite* sprite) { return InstanceWorld->CSprite_GetHeight(sprite); }
+static inline int CSprite_GetXOrigin(CSprite* sprite) { return InstanceWorld->CSprite_GetXOrigin(sprite); }
+static inline int CSprite_GetYOrigin(CSprite* sprite) { return InstanceWorld->CSprite_GetYOrigin(sprite); }
 // Per-pixel tests of one frame of a sprite (CSprite::PointCollision and the
 // others). box is the instance's bounding box {left, top, right, bottom};
 // (x, y) the instance position as integers; rectangles {left, top, right,

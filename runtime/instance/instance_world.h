@@ -18,8 +18,7 @@ struct CRoomLayer;
 struct CInstanceList;
 
 // What the bounding box reads of a mask sprite: its own box (inclusive) and
-// its precise (per-pixel) flag. Origin and size: CSprite_GetXOrigin and the
-// others of runtime/core/builtin_vars_instance.h.
+// its precise (per-pixel) flag.
 struct SpriteMaskBox {
     int32_t left, top, right, bottom;
 };
@@ -62,6 +61,10 @@ struct InstanceWorldServices {
     bool (*CSprite_IsSkeleton)(CSprite* sprite);
     SpriteMaskBox (*CSprite_GetBBox)(CSprite* sprite);
     bool (*CSprite_IsPrecise)(CSprite* sprite);
+    int (*CSprite_GetWidth)(CSprite* sprite);
+    int (*CSprite_GetHeight)(CSprite* sprite);
+    int (*CSprite_GetXOrigin)(CSprite* sprite);
+    int (*CSprite_GetYOrigin)(CSprite* sprite);
     bool (*CSprite_PointCollision)(CSprite* sprite, int frame, const CollisionBox& box, int x, int y, float xscale,
                                    float yscale, float angle, int px, int py);
     bool (*CSprite_RectangleCollision)(CSprite* sprite, int frame, const CollisionBox& box, int x, int y,
