@@ -18,6 +18,7 @@
 #include "runtime/render/texture.h"
 #include "runtime/graphics/graphics_seams.h"
 #include "runtime/data/async_queue.h"
+#include "runtime/data/http_services.h"
 #include "runtime/run/resource_download.h"
 
 CHashMap SpriteNameMap(128);
@@ -119,7 +120,7 @@ void StartDownload(int index, const char* url, int frames, int xorigin, int yori
     request->yorigin = yorigin;
     request->flags = flags;
     HttpUsedFlag = 1;
-    HTTP_Get(url, 0, Sprite_AsyncLoaded, Sprite_AsyncFree, request);
+    HttpLayer->HTTP_Get(url, 0, Sprite_AsyncLoaded, Sprite_AsyncFree, request);
 }
 
 }  // namespace

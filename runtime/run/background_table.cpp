@@ -5,6 +5,7 @@
 #include "runtime/graphics/graphics_seams.h"
 #include "runtime/run/archive.h"
 #include "runtime/data/async_queue.h"
+#include "runtime/data/http_services.h"
 #include "runtime/run/resource_download.h"
 #include "runtime/run/room_seams.h"
 #include "runtime/run/run_seams.h"
@@ -41,7 +42,7 @@ void StartDownload(const char* url, int index, bool transparent, bool smooth, bo
     request->index = index;
     request->flags = (transparent ? 1 : 0) | (smooth ? 2 : 0) | (preload ? 4 : 0);
     HttpUsedFlag = 1;
-    HTTP_Get(url, 0, Background_AsyncLoaded, Background_AsyncFree, request);
+    HttpLayer->HTTP_Get(url, 0, Background_AsyncLoaded, Background_AsyncFree, request);
 }
 
 // Drops the slot a failed addition made.
