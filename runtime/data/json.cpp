@@ -206,7 +206,7 @@ json_object* DsMapToJson(const RValue* value) {
     case KIND_UNDEFINED:
         return nullptr;
     case KIND_OBJECT:
-        return JS_ObjectToJson(value);
+        return ScriptJson->JS_ObjectToJson(value);
     default:
         return nullptr;
     }
