@@ -511,10 +511,10 @@ void Audio_StartUp() {
 
 void Audio_Update() {
     if (AudioDisabled) return;
-    if (ProfilerActive) Profiler_Push(6, 17);
+    if (ProfilerActive) CoreHost->profilerPush(6, 17);
     if (Hardware != nullptr) SoundHardware::Tick();
     Audio_Tick();
-    if (ProfilerActive) Profiler_Pop();
+    if (ProfilerActive) CoreHost->profilerPop();
 }
 
 void Audio_ShutDown() { SoundHardware::Quit(); }

@@ -1,22 +1,17 @@
-// Entry points of subsystems not built yet that the variable access and the
-// code objects call. Each reports "<name>: not available in this build"
-// through the runtime-error path and answers a failing result.
+// Script-object helpers of the variable access and the code objects, and the
+// message box and profiler sections core reaches through CoreHostServices.
 #pragma once
 
 #include "runtime/core/rvalue.h"
-
-// A modal message box with the game's caption.
-void ShowMessageBox(const char* text);
 
 // v becomes an object value holding a new script object.
 TKObjectBase* RValue_NewObject(RValue* v);
 // Adds a named property holding a pointer (script-object mode).
 void TKObjectBase_AddPtr(TKObjectBase* object, const char* name, void* pointer, uint32_t flags);
 
-// The profiler's code sections.
+// The profiler's code sections: open one with CoreHost->profilerPush while
+// this is set.
 extern bool ProfilerActive;
-void Profiler_Push(int kind, int id);
-void Profiler_Pop();
 
 // The message box and the profiler's code sections as core's own code calls
 // them, reached through one table. The table in use by default is the

@@ -68,10 +68,10 @@ constexpr int EV_DRAW_POST = 77;
 class ProfileScope {
 public:
     explicit ProfileScope(int id) : open_(ProfilerActive) {
-        if (open_) Profiler_Push(6, id);
+        if (open_) CoreHost->profilerPush(6, id);
     }
     ~ProfileScope() {
-        if (open_) Profiler_Pop();
+        if (open_) CoreHost->profilerPop();
     }
     ProfileScope(const ProfileScope&) = delete;
     ProfileScope& operator=(const ProfileScope&) = delete;

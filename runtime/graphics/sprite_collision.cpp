@@ -185,7 +185,7 @@ bool CSprite::CollisionSprite(int frame, const CollisionBox& box, int x, int y, 
                               int otherY, float otherXScale, float otherYScale, float otherAngle) {
     if (other == nullptr || frameCount <= 0 || other->frameCount <= 0) return false;
     const bool profiled = ProfilerActive;
-    if (profiled) Profiler_Push(kProfilerEngine, kSectionPreciseCollision);
+    if (profiled) CoreHost->profilerPush(kProfilerEngine, kSectionPreciseCollision);
     UnpackArchiveMasks();
     other->UnpackArchiveMasks();
     const PairSide a(this, frame, x, y, xscale, yscale, angle);
@@ -224,7 +224,7 @@ bool CSprite::CollisionSprite(int frame, const CollisionBox& box, int x, int y, 
                 break;
             }
         }
-    if (profiled) Profiler_Pop();
+    if (profiled) CoreHost->profilerPop();
     return hit;
 }
 

@@ -24,10 +24,10 @@ constexpr int kSectionSpriteDrawSimple = 16;
 class ProfilerSection {
 public:
     explicit ProfilerSection(int id) : open_(ProfilerActive) {
-        if (open_) Profiler_Push(kProfilerEngine, id);
+        if (open_) CoreHost->profilerPush(kProfilerEngine, id);
     }
     ~ProfilerSection() {
-        if (open_) Profiler_Pop();
+        if (open_) CoreHost->profilerPop();
     }
     ProfilerSection(const ProfilerSection&) = delete;
     ProfilerSection& operator=(const ProfilerSection&) = delete;

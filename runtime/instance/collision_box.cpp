@@ -54,10 +54,10 @@ int32_t Less1(int32_t v) { return static_cast<int32_t>(static_cast<uint32_t>(v) 
 struct ProfilerSection {
     bool active;
     ProfilerSection(int kind, int id) : active(ProfilerActive) {
-        if (active) Profiler_Push(kind, id);
+        if (active) CoreHost->profilerPush(kind, id);
     }
     ~ProfilerSection() {
-        if (active) Profiler_Pop();
+        if (active) CoreHost->profilerPop();
     }
 };
 

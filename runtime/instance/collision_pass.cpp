@@ -157,8 +157,8 @@ void TreePass() {
 
 void Collision_Pass() {
     const bool profile = ProfilerActive;
-    if (profile) Profiler_Push(6, 0);
+    if (profile) CoreHost->profilerPush(6, 0);
     if (CollisionTreeMode) TreePass();
     else ClassicPass();
-    if (profile) Profiler_Pop();
+    if (profile) CoreHost->profilerPop();
 }

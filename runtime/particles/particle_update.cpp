@@ -134,10 +134,10 @@ void ParticleSystem_Update(int ps) {
 }
 
 void ParticleSystem_UpdateAll() {
-    if (ProfilerActive) Profiler_Push(6, 11);
+    if (ProfilerActive) CoreHost->profilerPush(6, 11);
     for (int i = 0; i < ParticleSystems.length; ++i) {
         const ParticleSystem* s = ParticleSystems.items[i];
         if (s != nullptr && s->automaticUpdate) ParticleSystem_Update(i);
     }
-    if (ProfilerActive) Profiler_Pop();
+    if (ProfilerActive) CoreHost->profilerPop();
 }

@@ -447,12 +447,12 @@ bool KeepPendingForPaint() {
 
 void GR_Batch_Flush() {
     const bool profile = ProfilerActive;
-    if (profile) Profiler_Push(6, 14);
+    if (profile) CoreHost->profilerPush(6, 14);
     if (SurfacePaint_Held()) {
         // Only a batch that ends because the next one differs stays with the paint; anything
         // else that flushes draws the paint first.
         if (KeepForPaint && g_GPUState.IsClean() && KeepPendingForPaint()) {
-            if (profile) Profiler_Pop();
+            if (profile) CoreHost->profilerPop();
             return;
         }
         SurfacePaint_Release();
@@ -482,7 +482,7 @@ void GR_Batch_Flush() {
         B.vertexKind = 0;
     }
     g_GPUState.Flush();
-    if (profile) Profiler_Pop();
+    if (profile) CoreHost->profilerPop();
 }
 
 void GR_Batch_Draw(int primType, int count, const void* data, int vertexKind) {

@@ -142,7 +142,7 @@ bool InitCommon(PlatformWindow* window, int width, int height, uint32_t flags) {
     if (!HeadlessDevice) {
         const int depth = GR_Display_GetColourDepth();
         if (depth != 16 && depth != 32) {
-            ShowMessageBox(
+            CoreHost->showMessageBox(
                 "This program requires 16-bit (High Color) or 32-bit (Full Color) mode. Please change this in your "
                 "display properties and run again.");
             return false;
@@ -545,9 +545,9 @@ void GR_D3D_RestoreStates() {
 bool GR_D3D_StartFrame() {
     if (D3DDevice == nullptr) return false;
     const bool profile = ProfilerActive;
-    if (profile) Profiler_Push(6, 25);
+    if (profile) CoreHost->profilerPush(6, 25);
     GR_D3D_BeginScene();
-    if (profile) Profiler_Pop();
+    if (profile) CoreHost->profilerPop();
     return true;
 }
 
@@ -572,7 +572,7 @@ void GR_D3D_BeginScene() {
 bool GR_D3D_EndFrame(bool present) {
     if (D3DDevice == nullptr) return false;
     const bool profile = ProfilerActive;
-    if (profile) Profiler_Push(6, 26);
+    if (profile) CoreHost->profilerPush(6, 26);
     GR_D3D_EndScene();
     const int64_t start = Timing_GetTime();
     GR_D3D_ManualVSyncWait();
@@ -580,7 +580,7 @@ bool GR_D3D_EndFrame(bool present) {
     if (present) GR_D3D_Present();
     GR_LastVSyncWaitMicros = afterWait - start;
     GR_LastPresentMicros = Timing_GetTime() - afterWait;
-    if (profile) Profiler_Pop();
+    if (profile) CoreHost->profilerPop();
     return true;
 }
 

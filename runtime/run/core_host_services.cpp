@@ -1,6 +1,9 @@
 // The message box and the profiler's code sections that core's own code calls.
 #include "runtime/core/seams.h"
 
+#include "runtime/io/dialogs.h"
+#include "runtime/run/profiler.h"
+
 namespace {
 
 const CoreHostServices RuntimeCoreHostServices = {ShowMessageBox, Profiler_Push, Profiler_Pop};

@@ -7,6 +7,7 @@
 #include "runtime/core/seams.h"
 #include "runtime/run/archive.h"
 #include "runtime/data/async_queue.h"
+#include "runtime/run/profiler.h"
 #include "runtime/run/run_seams.h"
 #include "runtime/run/run_services.h"
 #include "runtime/run/run_state.h"

@@ -92,3 +92,6 @@ void Profiler_SetClock(ProfilerClockFn clock);
 
 // Closes one section when profiling is on (early returns).
 void Profiler_EndSection();
+// Opens and closes a code section of the profiler.
+void Profiler_Push(int kind, int id);
+void Profiler_Pop();

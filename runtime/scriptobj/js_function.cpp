@@ -65,10 +65,10 @@ void RunScript(TKObjectBase* function, TKObjectBase* receiver, RValue* result, T
     CCode* code = script != nullptr ? script->GetCode() : nullptr;
     RValue arguments;
     JS_CreateArgumentsObject(&arguments, function, argc, args);
-    if (ProfilerActive) Profiler_Push(1, code != nullptr ? code->codeIndex : -1);
+    if (ProfilerActive) CoreHost->profilerPush(1, code != nullptr ? code->codeIndex : -1);
     CInstance* self = JS_AsInstance(receiver);
     Executor->VM_Exec(code, self, self, result, scope, argc, args, 0, arguments.obj);
-    if (ProfilerActive) Profiler_Pop();
+    if (ProfilerActive) CoreHost->profilerPop();
 }
 
 TKObjectBase* AccessorFunction(const RValue* accessor, int slot) {

@@ -112,7 +112,7 @@ uint8_t* CallBuiltin(int id, int argc, uint8_t* sp, VMExec* vm) {
         return sp;
     }
     FunctionEntry* entry = &FunctionTable[id];
-    if (ProfilerActive) Profiler_Push(0, id);
+    if (ProfilerActive) CoreHost->profilerPush(0, id);
     CallStackFrame frame(entry->name);
     frame.line = -1;
     FunctionEntry* savedFunction = CurrentFunction;
@@ -120,7 +120,7 @@ uint8_t* CallBuiltin(int id, int argc, uint8_t* sp, VMExec* vm) {
     if (entry->fn != nullptr) entry->fn(result, vm->self, vm->other, argc, vm::AsValue(sp));
     CurrentVM = vm;
     CurrentFunction = savedFunction;
-    if (ProfilerActive) Profiler_Pop();
+    if (ProfilerActive) CoreHost->profilerPop();
     if (ExceptionPending) {
         RValue_Free(&result);
         return sp;
@@ -434,12 +434,12 @@ uint8_t* VM_CallScript(CScript* script, int argc, uint8_t* args, VMExec* vm, TKO
     }
     SetArgumentsSlot(vm->locals, argumentsObject);
     ++vm->callDepth;
-    if (ProfilerActive) Profiler_Push(1, code->codeIndex);
+    if (ProfilerActive) CoreHost->profilerPush(1, code->codeIndex);
     return reinterpret_cast<uint8_t*>(frame);
 }
 
 uint8_t* VM_ReturnFromCall(uint8_t*, VMExec* vm) {
-    if (ProfilerActive) Profiler_Pop();
+    if (ProfilerActive) CoreHost->profilerPop();
     --vm->callDepth;
     VMCallFrame* f = CurrentFrame(vm);
     uint8_t* above = vm->framePosition + sizeof(VMCallFrame);
