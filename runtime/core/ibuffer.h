@@ -60,9 +60,6 @@ inline int32_t Buffer_SizeOfType(int32_t type) {
     }
 }
 
-// Alignment as stored: the request masked with 511, raised to a power of two (1 to 512).
-int32_t Buffer_Alignment(int32_t requested);
-
 // The buffer: the typed access with the cursor, alignment, wrapping and
 // growing of every kind, and the block operations over byte ranges.
 class IBuffer {
@@ -195,16 +192,6 @@ protected:
     void GetWrapped(int32_t offset, uint8_t* bytes, int32_t length) const;
     static void SetItemValue(int32_t type, const uint8_t* bytes, RValue* out);
 };
-
-// Raises (or, with a negative delta, lowers) a buffer's use count.
-void IBuffer_AddUseCount(IBuffer* buffer, int delta);
-// Sets the count of data bytes of a buffer, clamped to 0..size.
-void IBuffer_SetUsedSize(IBuffer* buffer, int usedSize);
-
-// The copy engine between two plain blocks, never growing (vertex buffers).
-int32_t Buffer_CopyRegionWrapped(uint8_t* destination, int32_t destinationSize, const uint8_t* source,
-                                 int32_t sourceSize, int32_t srcOffset, int32_t count, int32_t dstOffset,
-                                 bool dstWraps, bool srcWraps);
 
 // Kinds 0, 1, 2 and 4, loaded and decoded buffers, file handles' buffers.
 class Buffer_Standard : public IBuffer {

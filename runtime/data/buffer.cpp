@@ -8,6 +8,7 @@
 #include "runtime/core/argget.h"
 #include "runtime/core/ibuffer.h"
 #include "runtime/core/memory_manager.h"
+#include "runtime/data/buffer.h"
 
 namespace {
 

@@ -8,6 +8,7 @@
 #include "runtime/core/ibuffer.h"
 #include "runtime/core/memory_manager.h"
 #include "runtime/data/base64.h"
+#include "runtime/data/buffer.h"
 #include "runtime/data/digest.h"
 #include "runtime/data/load_save.h"
 #include "runtime/data/buffer_graphics.h"

@@ -8,6 +8,11 @@
 
 class IBuffer;
 
+// Raises (or, with a negative delta, lowers) a buffer's use count.
+void IBuffer_AddUseCount(IBuffer* buffer, int delta);
+// Sets the count of data bytes of a buffer, clamped to 0..size.
+void IBuffer_SetUsedSize(IBuffer* buffer, int usedSize);
+
 // The slots; a slot is empty (NULL) or owns one buffer.
 extern IBuffer** BufferTable;
 extern int BufferTableCount;

@@ -10,6 +10,7 @@
 #include "runtime/core/ibuffer.h"
 #include "runtime/core/memory_manager.h"
 #include "runtime/core/rvalue.h"
+#include "runtime/data/buffer.h"
 
 namespace {
 

@@ -10,6 +10,8 @@
 #include "runtime/core/ibuffer.h"
 #include "runtime/core/memory_manager.h"
 #include "runtime/core/rvalue.h"
+#include "runtime/data/buffer.h"
+#include "runtime/data/buffer_manager.h"
 
 namespace {
 
