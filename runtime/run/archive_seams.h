@@ -1,7 +1,5 @@
-// Calls of the archive walks into subsystems that are not part of this build
-// yet. Each one reports "<name>: not available in this build" through
-// Error_Runtime. They are weak definitions: the subsystem's own definition
-// replaces them when it is linked in.
+// What the archive walks call in run and the folders below it: their headers,
+// and functions their owners' headers lack.
 #pragma once
 
 #include <cstdint>

@@ -1,7 +1,5 @@
-// What the start-up, the run loop and its event passes call in subsystems that
-// are not part of this build yet. Each entry reports "<name>: not available in
-// this build" through Error_Runtime; they are weak definitions, replaced by the
-// subsystem's own definition when it is linked in.
+// What the start-up, the run loop and its event passes call in run and the
+// folders below it: their headers, and functions their owners' headers lack.
 #pragma once
 
 #include <cstdint>
