@@ -1,5 +1,5 @@
-// The file and asynchronous-request declarations the image and background
-// loaders share; a URL is fetched through the HTTP table (runtime/data/http_services.h).
+// The file and asynchronous-request headers the image and background loaders
+// share; a URL is fetched through the HTTP table (runtime/data/http_services.h).
 #pragma once
 
 #include <cstdint>
