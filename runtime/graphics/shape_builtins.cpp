@@ -4,9 +4,9 @@
 #include "runtime/core/functions.h"
 #include "runtime/core/rvalue.h"
 #include "runtime/graphics/graphic_builtins.h"
+#include "runtime/instance/path.h"
 #include "runtime/render/colour.h"
 #include "runtime/render/draw_state.h"
-#include "runtime/run/path.h"
 #include "runtime/run/path_table.h"
 
 namespace {

@@ -9,8 +9,8 @@
 #include "runtime/instance/instance.h"
 #include "runtime/instance/iterator.h"
 #include "runtime/instance/motion_planning.h"
+#include "runtime/instance/path.h"
 #include "runtime/render/draw_state.h"
-#include "runtime/run/path.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 
 #include "runtime/instance/collision_query.h"
 #include "runtime/instance/instance.h"
-#include "runtime/run/path.h"
+#include "runtime/instance/path.h"
 
 PotentialSettings MotionPotential = {30.0f, 10.0f, 3.0f, true};
 

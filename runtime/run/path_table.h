@@ -3,7 +3,7 @@
 
 #include <cstdint>
 
-#include "runtime/run/path.h"
+#include "runtime/instance/path.h"
 #include "runtime/run/resource_table.h"
 
 // The table (slots, owned paths, owned names).

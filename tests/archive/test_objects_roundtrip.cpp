@@ -9,7 +9,7 @@
 #include "runtime/instance/dispatch.h"
 #include "runtime/instance/event.h"
 #include "runtime/instance/object.h"
-#include "runtime/run/object_table.h"
+#include "runtime/instance/object_table.h"
 #include "tables_test_support.h"
 
 using namespace archive;

@@ -7,8 +7,8 @@
 
 #include "runtime/core/archive_view.h"
 #include "runtime/instance/object.h"
+#include "runtime/instance/object_table.h"
 #include "runtime/run/language.h"
-#include "runtime/run/object_table.h"
 #include "runtime/run/options.h"
 #include "runtime/run/path_table.h"
 #include "runtime/run/timeline.h"

@@ -14,7 +14,7 @@
 #include "game/resources.h"
 #include "game/scripts/editor/editor.h"
 #include "runtime/instance/object.h"
-#include "runtime/run/object_table.h"
+#include "runtime/instance/object_table.h"
 
 namespace {
 

@@ -8,8 +8,8 @@
 #include "kit_game.h"
 #include "runtime/core/operators.h"
 #include "runtime/instance/instance.h"
+#include "runtime/instance/object_table.h"
 #include "runtime/run/error_report.h"
-#include "runtime/run/object_table.h"
 
 namespace game {
 ZDL_DECLARE_SCRIPT(scr_kit_probe)

@@ -5,7 +5,7 @@
 
 #include "instance_world.h"
 #include "runtime/core/archive_view.h"
-#include "runtime/run/object_table.h"
+#include "runtime/instance/object_table.h"
 #include "runtime/run/archive.h"
 
 using instworld::InstanceTest;

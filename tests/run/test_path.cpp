@@ -8,8 +8,8 @@
 
 #include "runtime/core/console.h"
 #include "runtime/core/error.h"
+#include "runtime/instance/path.h"
 #include "runtime/run/error_report.h"
-#include "runtime/run/path.h"
 #include "runtime/run/path_table.h"
 
 namespace {

@@ -1,4 +1,4 @@
-#include "runtime/run/path.h"
+#include "runtime/instance/path.h"
 
 #include <cmath>
 

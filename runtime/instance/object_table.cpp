@@ -1,4 +1,4 @@
-#include "runtime/run/object_table.h"
+#include "runtime/instance/object_table.h"
 
 #include <cstdio>
 #include <cstring>

@@ -3,7 +3,7 @@
 #include "runtime/core/hashmap.h"
 #include "runtime/instance/dispatch.h"
 #include "runtime/instance/object.h"
-#include "runtime/run/object_table.h"
+#include "runtime/instance/object_table.h"
 
 namespace {
 constexpr int kObjectMapBuckets = 512;
