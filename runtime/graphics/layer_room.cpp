@@ -15,7 +15,7 @@
 #include "runtime/graphics/sprite_table.h"
 #include "runtime/instance/instance.h"
 #include "runtime/run/background_table.h"
-#include "runtime/run/room_save_items.h"
+#include "runtime/data/room_save_items.h"
 #include "runtime/run/room_seams.h"
 #include "runtime/run/room_table.h"
 

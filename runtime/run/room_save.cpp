@@ -6,7 +6,7 @@
 #include "runtime/run/archive.h"
 #include "runtime/run/error_report.h"
 #include "runtime/run/room.h"
-#include "runtime/run/room_save_items.h"
+#include "runtime/data/room_save_items.h"
 #include "runtime/run/room_seams.h"
 
 namespace {

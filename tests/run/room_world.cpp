@@ -28,7 +28,7 @@
 #include "runtime/run/error_report.h"
 #include "runtime/run/game_save.h"
 #include "runtime/run/room.h"
-#include "runtime/run/room_save_items.h"
+#include "runtime/data/room_save_items.h"
 #include "runtime/run/room_seams.h"
 #include "runtime/data/buffer_manager.h"
 #include "runtime/run/room_table.h"
