@@ -18,7 +18,7 @@
 #include "runtime/render/texture.h"
 #include "runtime/graphics/graphics_seams.h"
 #include "runtime/data/async_queue.h"
-#include "runtime/run/resource_download.h"
+#include "runtime/graphics/resource_download.h"
 
 CHashMap SpriteNameMap(128);
 

@@ -5,7 +5,7 @@
 #include "runtime/graphics/graphics_seams.h"
 #include "runtime/run/archive.h"
 #include "runtime/data/async_queue.h"
-#include "runtime/run/resource_download.h"
+#include "runtime/graphics/resource_download.h"
 #include "runtime/run/room_seams.h"
 #include "runtime/run/run_seams.h"
 
