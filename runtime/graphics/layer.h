@@ -7,7 +7,7 @@
 #include <unordered_map>
 
 #include "runtime/core/fwd.h"
-#include "runtime/run/room.h"
+#include "runtime/graphics/room.h"
 
 enum LayerElementKind : int32_t {
     LAYER_ELEMENT_UNDEFINED = 0,
@@ -248,6 +248,16 @@ void Layer_UpdateInstanceDepth(CRoom* room, CInstance* instance);
 void Room_CreateLayerInstances(CRoom* room);
 void Room_EndLayers(CRoom* room);
 void Room_ClearLayers(CRoom* room);
+// Layers of the new room layout.
+void Room_CopyLayers(CRoom* destination, const CRoom* source);
+void Room_LoadLayersFromArchive(CRoom* room, const uint8_t* layerList);
+// Reads one saved layer and its elements into the room; false when the piece
+// is cut short or damaged.
+bool Room_LoadLayersFromSave(CRoom* room, IBuffer* buffer);
+// CRoom::WriteLayer for every layer of the room, in list order.
+void Room_WriteLayers(CRoom* room, IBuffer* buffer);
+// The per-step layer scrolling and element animation.
+void Room_UpdateLayers(CRoom* room);
 
 int CRoomLayer_GetDepth(CRoomLayer* layer);
 bool CRoomLayer_IsDynamic(CRoomLayer* layer);

@@ -17,7 +17,7 @@
 #include "runtime/run/background_table.h"
 #include "runtime/data/room_save_items.h"
 #include "runtime/run/room_seams.h"
-#include "runtime/run/room_table.h"
+#include "runtime/graphics/room_table.h"
 
 namespace {
 

@@ -32,16 +32,6 @@ int CSprite_GetPlaybackSpeedType(CSprite* sprite);
 // Sizes the window to the current room's enabled view ports (the room size
 // when views are off).
 void Room_SetWindowSize();
-// Layers of the new room layout.
-void Room_CopyLayers(CRoom* destination, const CRoom* source);
-void Room_LoadLayersFromArchive(CRoom* room, const uint8_t* layerList);
-// Reads one saved layer and its elements into the room; false when the piece
-// is cut short or damaged.
-bool Room_LoadLayersFromSave(CRoom* room, IBuffer* buffer);
-// CRoom::WriteLayer for every layer of the room, in list order.
-void Room_WriteLayers(CRoom* room, IBuffer* buffer);
-// The per-step layer scrolling and element animation.
-void Room_UpdateLayers(CRoom* room);
 
 // ---- Collision tree ----
 // A large purge drops the instance tree and rebuilds it once afterwards from

@@ -14,7 +14,7 @@
 #include "runtime/core/variable_access.h"
 #include "runtime/graphics/sprite_table.h"
 #include "runtime/run/object_table.h"
-#include "runtime/run/room_table.h"
+#include "runtime/graphics/room_table.h"
 #include "runtime/run/script_table.h"
 #include "tools/archive/archive_builder.h"
 #include "tools/archive/manifest.h"
