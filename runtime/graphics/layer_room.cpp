@@ -16,7 +16,6 @@
 #include "runtime/instance/instance.h"
 #include "runtime/run/background_table.h"
 #include "runtime/data/room_save_items.h"
-#include "runtime/run/room_seams.h"
 #include "runtime/graphics/room_table.h"
 
 namespace {
