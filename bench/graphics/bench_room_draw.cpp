@@ -34,7 +34,7 @@
 #include "runtime/render/matrix.h"
 #include "runtime/render/surface.h"
 #include "runtime/render/texture.h"
-#include "runtime/run/room.h"
+#include "runtime/graphics/room.h"
 #include "runtime/run/run_globals.h"
 #include "runtime/run/run_state.h"
 #include "runtime/run/script_table.h"

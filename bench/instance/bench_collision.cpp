@@ -21,7 +21,7 @@
 #include "runtime/instance/object.h"
 #include "runtime/instance/object_lists.h"
 #include "runtime/run/builtin_vars_instance.h"
-#include "runtime/run/room.h"
+#include "runtime/graphics/room.h"
 #include "runtime/run/run_seams.h"
 #include "runtime/run/run_state.h"
 

@@ -15,8 +15,8 @@
 #include "runtime/render/render_seams.h"
 #include "runtime/render/surface.h"
 #include "runtime/render/view.h"
-#include "runtime/run/room.h"
-#include "runtime/run/room_save_items.h"
+#include "runtime/graphics/room.h"
+#include "runtime/data/room_save_items.h"
 #include "runtime/run/script_table.h"
 
 CCameraManager CameraManager;

@@ -16,7 +16,7 @@
 #include "runtime/instance/instance.h"
 #include "runtime/graphics/sprite_table.h"
 #include "runtime/render/draw_state.h"
-#include "runtime/run/room.h"
+#include "runtime/graphics/room.h"
 #include "runtime/run/room_seams.h"
 
 namespace {

@@ -10,7 +10,7 @@
 #include "runtime/core/run_state.h"
 #include "runtime/core/strings.h"
 #include "runtime/instance/instance.h"
-#include "runtime/run/room_table.h"
+#include "runtime/graphics/room_table.h"
 
 int32_t LayerTargetRoom = -1;
 uint32_t LayerGlobalTileMask = TILEMAP_DEFAULT_MASK;

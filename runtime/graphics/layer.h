@@ -7,7 +7,7 @@
 #include <unordered_map>
 
 #include "runtime/core/fwd.h"
-#include "runtime/run/room.h"
+#include "runtime/graphics/room.h"
 
 enum LayerElementKind : int32_t {
     LAYER_ELEMENT_UNDEFINED = 0,

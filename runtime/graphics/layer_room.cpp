@@ -15,8 +15,8 @@
 #include "runtime/graphics/sprite_table.h"
 #include "runtime/instance/instance.h"
 #include "runtime/run/background_table.h"
-#include "runtime/run/room_save_items.h"
-#include "runtime/run/room_table.h"
+#include "runtime/data/room_save_items.h"
+#include "runtime/graphics/room_table.h"
 
 namespace {
 

@@ -25,7 +25,7 @@
 #include "runtime/render/surface.h"
 #include "runtime/render/texture.h"
 #include "runtime/render/view.h"
-#include "runtime/run/room.h"
+#include "runtime/graphics/room.h"
 #include "runtime/run/room_seams.h"
 #include "runtime/run/run_globals.h"
 

@@ -25,7 +25,7 @@
 #include "runtime/render/batch.h"
 #include "runtime/render/draw_state.h"
 #include "runtime/render/texture.h"
-#include "runtime/run/room.h"
+#include "runtime/graphics/room.h"
 
 int SkeletonEventMapId = -1;
 

@@ -19,7 +19,7 @@
 #include "runtime/graphics/graphics_seams.h"
 #include "runtime/data/async_queue.h"
 #include "runtime/data/http_services.h"
-#include "runtime/run/resource_download.h"
+#include "runtime/graphics/resource_download.h"
 
 CHashMap SpriteNameMap(128);
 

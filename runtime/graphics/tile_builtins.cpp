@@ -9,7 +9,7 @@
 #include "runtime/core/rvalue.h"
 #include "runtime/graphics/graphic_builtins.h"
 #include "runtime/run/background_table.h"
-#include "runtime/run/room.h"
+#include "runtime/graphics/room.h"
 
 namespace {
 

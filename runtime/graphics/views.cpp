@@ -9,7 +9,7 @@
 #include "runtime/graphics/window_services.h"
 #include "runtime/render/device.h"
 #include "runtime/render/main_window.h"
-#include "runtime/run/room.h"
+#include "runtime/graphics/room.h"
 #include "runtime/run/run_globals.h"
 
 void Room_UpdateViews() {

@@ -10,7 +10,7 @@
 #include "runtime/io/io_state.h"
 #include "runtime/io/window_state.h"
 #include "runtime/render/device.h"
-#include "runtime/run/room.h"
+#include "runtime/graphics/room.h"
 #include "runtime/run/run_globals.h"
 
 namespace {

@@ -26,7 +26,7 @@
 #include "runtime/net/debugger_run.h"
 #include "runtime/net/net_server.h"
 #include "runtime/render/main_window.h"
-#include "runtime/run/room.h"
+#include "runtime/graphics/room.h"
 #include "runtime/vm/vm_exec.h"
 
 namespace {

@@ -14,8 +14,8 @@
 #include "runtime/instance/object.h"
 #include "runtime/net/debug_link.h"
 #include "runtime/net/net_socket.h"
-#include "runtime/run/room.h"
-#include "runtime/run/room_table.h"
+#include "runtime/graphics/room.h"
+#include "runtime/graphics/room_table.h"
 #include "runtime/run/script_table.h"
 #include "runtime/run/timeline.h"
 

@@ -7,7 +7,7 @@
 #include "runtime/core/run_state.h"
 #include "runtime/particles/particle_system.h"
 #include "runtime/particles/particle_types.h"
-#include "runtime/run/room.h"
+#include "runtime/graphics/room.h"
 
 int EffectSystemBelow = -1;
 int EffectSystemAbove = -1;

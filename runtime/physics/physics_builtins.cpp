@@ -12,7 +12,7 @@
 #include "runtime/instance/iterator.h"
 #include "runtime/physics/physics.h"
 #include "runtime/physics/physics_builtins.h"
-#include "runtime/run/room.h"
+#include "runtime/graphics/room.h"
 
 namespace {
 

@@ -14,7 +14,7 @@
 #include "runtime/instance/object.h"
 #include "runtime/instance/object_lists.h"
 #include "runtime/physics/physics.h"
-#include "runtime/run/room.h"
+#include "runtime/graphics/room.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include "runtime/graphics/camera.h"
 // The room table's entries of the walks (Room_Init, Room_Load, Room_LoadOrder,
 // Room_SetLastInstanceID, Room_SetLastTileID) are declared with it.
-#include "runtime/run/room_table.h"
+#include "runtime/graphics/room_table.h"
 
 // Start-up: every built-in family.
 void InitZDLFunctions();

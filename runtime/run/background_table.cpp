@@ -6,7 +6,7 @@
 #include "runtime/run/archive.h"
 #include "runtime/data/async_queue.h"
 #include "runtime/data/http_services.h"
-#include "runtime/run/resource_download.h"
+#include "runtime/graphics/resource_download.h"
 #include "runtime/run/room_seams.h"
 #include "runtime/run/run_seams.h"
 

@@ -10,7 +10,7 @@
 #include "runtime/physics/physics_entry.h"
 #include "runtime/run/archive.h"
 #include "runtime/data/async_queue.h"
-#include "runtime/run/room.h"
+#include "runtime/graphics/room.h"
 #include "runtime/run/room_seams.h"
 #include "runtime/run/run_state.h"
 

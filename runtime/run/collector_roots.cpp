@@ -4,7 +4,7 @@
 
 #include "runtime/data/ds_tables.h"
 #include "runtime/instance/instance.h"
-#include "runtime/run/room.h"
+#include "runtime/graphics/room.h"
 #include "runtime/run/run_state.h"
 
 namespace {

@@ -22,9 +22,9 @@
 #include "runtime/instance/object.h"
 #include "runtime/run/archive.h"
 #include "runtime/run/game_save.h"
-#include "runtime/run/room.h"
+#include "runtime/graphics/room.h"
 #include "runtime/run/room_start.h"
-#include "runtime/run/room_table.h"
+#include "runtime/graphics/room_table.h"
 #include "runtime/run/run_seams.h"
 #include "runtime/run/run_state.h"
 

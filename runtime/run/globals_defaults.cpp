@@ -5,7 +5,7 @@
 #include "runtime/core/memory_manager.h"
 #include "runtime/instance/instance.h"
 #include "runtime/instance/lifecycle.h"
-#include "runtime/run/room_table.h"
+#include "runtime/graphics/room_table.h"
 #include "runtime/run/run_state.h"
 
 namespace {

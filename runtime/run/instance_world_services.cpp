@@ -7,7 +7,7 @@
 #include "runtime/graphics/sprite.h"
 #include "runtime/graphics/sprite_table.h"
 #include "runtime/physics/physics_entry.h"
-#include "runtime/run/room_instances.h"
+#include "runtime/graphics/room_instances.h"
 #include "runtime/scriptobj/js_global.h"
 
 namespace {

@@ -4,7 +4,7 @@
 #include "runtime/instance/instance.h"
 #include "runtime/instance/object.h"
 #include "runtime/run/archive.h"
-#include "runtime/run/room.h"
+#include "runtime/graphics/room.h"
 #include "runtime/run/room_seams.h"
 #include "runtime/run/run_state.h"
 

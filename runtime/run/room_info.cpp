@@ -1,7 +1,7 @@
 // The room reads of the folders below the room's own.
 #include "runtime/core/room_info.h"
 
-#include "runtime/run/room.h"
+#include "runtime/graphics/room.h"
 #include "runtime/run/run_seams.h"
 
 namespace {

@@ -8,9 +8,9 @@
 #include "runtime/core/memory_manager.h"
 #include "runtime/core/strings.h"
 #include "runtime/run/archive.h"
-#include "runtime/run/room.h"
+#include "runtime/graphics/room.h"
 #include "runtime/run/room_seams.h"
-#include "runtime/run/room_table.h"
+#include "runtime/graphics/room_table.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 #include "runtime/core/console.h"
 #include "runtime/core/memory_manager.h"
 #include "runtime/run/archive.h"
-#include "runtime/run/room_table.h"
+#include "runtime/graphics/room_table.h"
 
 bool Room_LoadOrder(const uint8_t* header) {
     // The header was checked by its reader: the order lies inside the chunk.

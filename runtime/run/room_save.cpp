@@ -5,8 +5,8 @@
 #include "runtime/instance/instance.h"
 #include "runtime/run/archive.h"
 #include "runtime/run/error_report.h"
-#include "runtime/run/room.h"
-#include "runtime/run/room_save_items.h"
+#include "runtime/graphics/room.h"
+#include "runtime/data/room_save_items.h"
 #include "runtime/run/room_seams.h"
 
 namespace {

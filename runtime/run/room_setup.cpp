@@ -2,8 +2,8 @@
 // counters, and the shutdown.
 #include "runtime/core/memory_manager.h"
 #include "runtime/run/globals_defaults.h"
-#include "runtime/run/room.h"
-#include "runtime/run/room_table.h"
+#include "runtime/graphics/room.h"
+#include "runtime/graphics/room_table.h"
 #include "runtime/run/run_state.h"
 
 void RoomTable_Free() {

@@ -1,7 +1,7 @@
 // The tiles of a runtime room (old room layout): rectangles of background
 // images drawn at a depth, kept in one array in insertion order until sorted.
 #include "runtime/core/memory_manager.h"
-#include "runtime/run/room.h"
+#include "runtime/graphics/room.h"
 
 namespace {
 

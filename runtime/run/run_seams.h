@@ -20,7 +20,7 @@
 #include "runtime/instance/run_link.h"
 #include "runtime/net/network.h"
 #include "runtime/physics/physics_entry.h"
-#include "runtime/run/room_instances.h"
+#include "runtime/graphics/room_instances.h"
 #include "runtime/render/d3d_builtins.h"
 #include "runtime/render/device.h"
 

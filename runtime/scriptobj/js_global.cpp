@@ -18,7 +18,7 @@
 #include "runtime/render/shader.h"
 #include "runtime/run/background_table.h"
 #include "runtime/run/path_table.h"
-#include "runtime/run/room_table.h"
+#include "runtime/graphics/room_table.h"
 #include "runtime/run/script_table.h"
 #include "runtime/run/timeline.h"
 #include "runtime/scriptobj/js_array.h"

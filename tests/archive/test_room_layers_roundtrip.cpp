@@ -10,9 +10,9 @@
 #include "runtime/core/functions.h"
 #include "runtime/graphics/layer.h"
 #include "runtime/run/archive.h"
-#include "runtime/run/room.h"
+#include "runtime/graphics/room.h"
 #include "runtime/run/room_seams.h"
-#include "runtime/run/room_table.h"
+#include "runtime/graphics/room_table.h"
 #include "tools/archive/archive_builder.h"
 
 using namespace archive;

@@ -17,8 +17,8 @@
 #include "runtime/core/code.h"
 #include "runtime/core/functions.h"
 #include "runtime/run/archive.h"
-#include "runtime/run/room.h"
-#include "runtime/run/room_table.h"
+#include "runtime/graphics/room.h"
+#include "runtime/graphics/room_table.h"
 #include "tools/archive/archive_builder.h"
 #include "tools/archive/manifest.h"
 

@@ -9,8 +9,8 @@
 #include "runtime/core/archive_view.h"
 #include "runtime/core/console.h"
 #include "runtime/run/archive.h"
-#include "runtime/run/room.h"
-#include "runtime/run/room_table.h"
+#include "runtime/graphics/room.h"
+#include "runtime/graphics/room_table.h"
 #include "runtime/run/run_state.h"
 #include "tools/archive/archive_builder.h"
 

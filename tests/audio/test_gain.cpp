@@ -2,7 +2,7 @@
 #include <AL/al.h>
 
 #include "audio_fixture.h"
-#include "runtime/run/room.h"
+#include "runtime/graphics/room.h"
 #include "runtime/run/run_state.h"
 
 namespace {

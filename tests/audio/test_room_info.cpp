@@ -4,7 +4,7 @@
 #include "runtime/audio/audio_internal.h"
 #include "runtime/core/game_header.h"
 #include "runtime/core/room_info.h"
-#include "runtime/run/room.h"
+#include "runtime/graphics/room.h"
 #include "runtime/run/run_state.h"
 
 TEST(AudioRoomInfo, TheFadeRateIsTheSpeedTheInstalledRoomTableAnswers) {

@@ -30,7 +30,7 @@
 #include "runtime/run/builtin_vars_instance.h"
 #include "runtime/run/debug_overlay.h"
 #include "runtime/run/error_report.h"
-#include "runtime/run/room.h"
+#include "runtime/graphics/room.h"
 #include "runtime/run/run_globals.h"
 #include "runtime/run/run_state.h"
 #include "runtime/run/runner.h"

@@ -20,7 +20,7 @@
 #include "runtime/data/async_queue.h"
 #include "runtime/run/builtin_vars_global.h"
 #include "runtime/run/builtin_vars_instance.h"
-#include "runtime/run/room.h"
+#include "runtime/graphics/room.h"
 #include "runtime/run/run_state.h"
 
 namespace {

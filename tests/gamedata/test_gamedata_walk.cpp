@@ -36,7 +36,7 @@
 #include "runtime/run/background_table.h"
 #include "runtime/run/error_report.h"
 #include "runtime/run/options.h"
-#include "runtime/run/room_table.h"
+#include "runtime/graphics/room_table.h"
 #include "runtime/run/run_state.h"
 #include "runtime/run/timeline.h"
 

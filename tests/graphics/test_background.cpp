@@ -27,7 +27,7 @@
 #include "runtime/data/async_queue.h"
 #include "runtime/run/background_table.h"
 #include "runtime/run/error_report.h"
-#include "runtime/run/resource_download.h"
+#include "runtime/graphics/resource_download.h"
 #include "runtime/run/room_seams.h"
 #include "runtime/run/run_seams.h"
 #include "runtime/run/run_state.h"

@@ -12,7 +12,7 @@
 #include "runtime/graphics/graphic_builtins.h"
 #include "runtime/run/builtin_vars_global.h"
 #include "runtime/run/error_report.h"
-#include "runtime/run/room.h"
+#include "runtime/graphics/room.h"
 #include "runtime/run/run_seams.h"
 #include "views_world.h"
 

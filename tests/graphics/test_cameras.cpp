@@ -10,7 +10,7 @@
 #include "runtime/instance/instance.h"
 #include "runtime/instance/object.h"
 #include "runtime/render/view.h"
-#include "runtime/run/room.h"
+#include "runtime/graphics/room.h"
 #include "common/grow_buffer.h"
 #include "views_world.h"
 

@@ -7,7 +7,7 @@
 #include "runtime/graphics/layer.h"
 #include "runtime/instance/instance.h"
 #include "runtime/run/archive.h"
-#include "runtime/run/room.h"
+#include "runtime/graphics/room.h"
 #include "runtime/run/run_state.h"
 
 namespace {

@@ -11,7 +11,7 @@
 #include "runtime/graphics/layer.h"
 #include "runtime/run/archive.h"
 #include "runtime/run/background_table.h"
-#include "runtime/run/room.h"
+#include "runtime/graphics/room.h"
 #include "runtime/run/run_seams.h"
 #include "runtime/run/run_state.h"
 

@@ -6,7 +6,7 @@
 #include "runtime/core/ibuffer.h"
 #include "runtime/graphics/layer.h"
 #include "runtime/run/archive.h"
-#include "runtime/run/room.h"
+#include "runtime/graphics/room.h"
 #include "runtime/run/room_seams.h"
 #include "runtime/run/run_state.h"
 

@@ -34,8 +34,8 @@
 #include "runtime/run/error_report.h"
 #include "runtime/run/options.h"
 #include "runtime/run/path_table.h"
-#include "runtime/run/room.h"
-#include "runtime/run/room_table.h"
+#include "runtime/graphics/room.h"
+#include "runtime/graphics/room_table.h"
 #include "runtime/run/script_table.h"
 #include "runtime/run/timeline.h"
 

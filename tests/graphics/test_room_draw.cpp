@@ -14,7 +14,7 @@
 #include "runtime/render/device.h"
 #include "runtime/render/draw_state.h"
 #include "runtime/render/surface.h"
-#include "runtime/run/room.h"
+#include "runtime/graphics/room.h"
 #include "runtime/run/run_globals.h"
 #include "views_world.h"
 

@@ -10,7 +10,7 @@
 #include "runtime/graphics/graphic_builtins.h"
 #include "runtime/run/background_table.h"
 #include "runtime/run/error_report.h"
-#include "runtime/run/room.h"
+#include "runtime/graphics/room.h"
 #include "runtime/run/run_state.h"
 
 namespace {

@@ -35,7 +35,7 @@
 #include "runtime/render/texture.h"
 #include "runtime/run/archive.h"
 #include "runtime/run/background_table.h"
-#include "runtime/run/room.h"
+#include "runtime/graphics/room.h"
 #include "runtime/run/room_seams.h"
 #include "runtime/run/run_globals.h"
 #include "runtime/run/run_state.h"

@@ -14,7 +14,7 @@
 #include "runtime/particles/particle_system.h"
 #include "runtime/particles/particle_types.h"
 #include "runtime/run/function_action.h"
-#include "runtime/run/room.h"
+#include "runtime/graphics/room.h"
 #include "runtime/run/run_globals.h"
 #include "runtime/run/run_seams.h"
 #include "runtime/run/run_state.h"

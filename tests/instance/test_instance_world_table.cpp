@@ -8,7 +8,7 @@
 #include "runtime/graphics/skeleton_sprite.h"
 #include "runtime/instance/instance_world.h"
 #include "runtime/physics/physics_entry.h"
-#include "runtime/run/room_instances.h"
+#include "runtime/graphics/room_instances.h"
 #include "runtime/scriptobj/js_global.h"
 
 namespace instworld {

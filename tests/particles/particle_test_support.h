@@ -17,7 +17,7 @@
 #include "runtime/particles/particle_types.h"
 #include "runtime/run/archive.h"
 #include "runtime/run/error_report.h"
-#include "runtime/run/room.h"
+#include "runtime/graphics/room.h"
 #include "runtime/run/run_state.h"
 
 class RecordingConsole : public tagIConsole {

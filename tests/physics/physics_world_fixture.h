@@ -10,7 +10,7 @@
 #include "instance/builtin_call.h"
 #include "instance/instance_world.h"
 #include "runtime/physics/physics.h"
-#include "runtime/run/room.h"
+#include "runtime/graphics/room.h"
 #include "runtime/run/run_seams.h"
 
 namespace physicstest {

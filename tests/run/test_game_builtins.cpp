@@ -17,7 +17,7 @@
 #include "runtime/run/archive.h"
 #include "runtime/run/error_report.h"
 #include "runtime/run/function_game.h"
-#include "runtime/run/room.h"
+#include "runtime/graphics/room.h"
 #include "runtime/run/room_start.h"
 #include "runtime/run/run_seams.h"
 #include "runtime/run/run_state.h"

@@ -22,10 +22,10 @@
 #include "runtime/run/archive.h"
 #include "runtime/run/error_report.h"
 #include "runtime/run/game_save.h"
-#include "runtime/run/room.h"
+#include "runtime/graphics/room.h"
 #include "runtime/run/room_seams.h"
 #include "runtime/run/room_start.h"
-#include "runtime/run/room_table.h"
+#include "runtime/graphics/room_table.h"
 #include "runtime/run/run_globals.h"
 #include "runtime/run/run_state.h"
 

@@ -9,9 +9,9 @@
 #include "runtime/instance/object.h"
 #include "runtime/instance/lifecycle.h"
 #include "runtime/run/globals_defaults.h"
-#include "runtime/run/room.h"
+#include "runtime/graphics/room.h"
 #include "runtime/run/room_start.h"
-#include "runtime/run/room_table.h"
+#include "runtime/graphics/room_table.h"
 #include "runtime/run/run_state.h"
 
 using namespace roomworld;

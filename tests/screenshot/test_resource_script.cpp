@@ -38,7 +38,7 @@
 #include "runtime/run/background_table.h"
 #include "runtime/run/error_report.h"
 #include "runtime/run/link_record.h"
-#include "runtime/run/room_table.h"
+#include "runtime/graphics/room_table.h"
 #include "runtime/run/run_state.h"
 #include "runtime/run/script_table.h"
 #include "tools/archive/archive_builder.h"

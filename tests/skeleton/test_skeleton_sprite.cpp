@@ -40,7 +40,7 @@
 #include "runtime/render/texture.h"
 #include "runtime/render/view.h"
 #include "runtime/run/archive.h"
-#include "runtime/run/room.h"
+#include "runtime/graphics/room.h"
 #include "runtime/run/run_state.h"
 #include "skeleton/ds_read.h"
 #include "skeleton/skeleton_fixture.h"

@@ -12,7 +12,7 @@
 #include "game/scripts/utilities/utilities.h"
 #include "runtime/instance/instance.h"
 #include "runtime/render/device.h"
-#include "runtime/run/room.h"
+#include "runtime/graphics/room.h"
 #include "runtime/run/run_globals.h"
 #include "runtime/run/run_state.h"
 

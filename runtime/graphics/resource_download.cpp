@@ -1,4 +1,4 @@
-#include "runtime/run/resource_download.h"
+#include "runtime/graphics/resource_download.h"
 
 #include <cstring>
 

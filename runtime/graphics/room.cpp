@@ -1,4 +1,4 @@
-#include "runtime/run/room.h"
+#include "runtime/graphics/room.h"
 
 #include <cmath>
 #include <cstring>
@@ -11,11 +11,13 @@
 #include "runtime/instance/collision_tree.h"
 #include "runtime/instance/lifecycle.h"
 #include "runtime/instance/object.h"
-#include "runtime/run/archive.h"
-#include "runtime/run/room_instances.h"
-#include "runtime/run/room_seams.h"
-#include "runtime/run/room_table.h"
-#include "runtime/run/run_state.h"
+#include "runtime/core/game_header.h"
+#include "runtime/graphics/room_instances.h"
+#include "runtime/graphics/camera.h"
+#include "runtime/graphics/layer.h"
+#include "runtime/graphics/room_physics_services.h"
+#include "runtime/graphics/room_table.h"
+#include "runtime/core/run_state.h"
 
 // ---- record lists ----
 
@@ -200,8 +202,8 @@ void CRoom::CopyFrom(const CRoom* source, bool create) {
     }
 
     if (s.physicsWorld != nullptr) {
-        if (physicsWorld != nullptr) CPhysicsWorld_Delete(physicsWorld);
-        physicsWorld = CPhysicsWorld_Copy(s.physicsWorld);
+        if (physicsWorld != nullptr) RoomPhysics->CPhysicsWorld_Delete(physicsWorld);
+        physicsWorld = RoomPhysics->CPhysicsWorld_Copy(s.physicsWorld);
     }
     if (ArchiveHasLayers || s.layers.count > 0) Room_CopyLayers(this, source);
 

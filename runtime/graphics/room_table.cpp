@@ -1,4 +1,4 @@
-#include "runtime/run/room_table.h"
+#include "runtime/graphics/room_table.h"
 
 #include <cstdio>
 #include <cstring>
@@ -6,7 +6,7 @@
 #include "runtime/core/archive_view.h"
 #include "runtime/core/memory_manager.h"
 #include "runtime/core/strings.h"
-#include "runtime/run/room.h"
+#include "runtime/graphics/room.h"
 
 RoomTableType RoomTable = {0, 0, nullptr, nullptr};
 RoomOrderType RoomOrder = {0, nullptr};

@@ -1,0 +1,21 @@
+// The physics worlds' entries for copying a room.
+#include "runtime/graphics/room_physics_services.h"
+
+#include "runtime/physics/physics_entry.h"
+
+namespace {
+
+const RoomPhysicsServices PhysicsWorldRoomServices = {
+    CPhysicsWorld_Copy,
+    CPhysicsWorld_Delete,
+};
+
+}  // namespace
+
+const RoomPhysicsServices* RoomPhysics = &PhysicsWorldRoomServices;
+
+const RoomPhysicsServices* RoomPhysicsServices_Install(const RoomPhysicsServices* services) {
+    const RoomPhysicsServices* previous = RoomPhysics;
+    RoomPhysics = services != nullptr ? services : &PhysicsWorldRoomServices;
+    return previous;
+}
