@@ -35,7 +35,7 @@
 #include "runtime/render/surface.h"
 #include "runtime/render/texture.h"
 #include "runtime/run/room.h"
-#include "runtime/run/run_globals.h"
+#include "runtime/core/run_globals.h"
 #include "runtime/run/run_state.h"
 #include "runtime/run/script_table.h"
 

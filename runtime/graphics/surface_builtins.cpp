@@ -28,7 +28,7 @@
 #include "runtime/render/texture.h"
 #include "runtime/run/room.h"
 #include "runtime/run/room_seams.h"
-#include "runtime/run/run_globals.h"
+#include "runtime/core/run_globals.h"
 
 namespace {
 

@@ -10,7 +10,7 @@
 #include "runtime/render/device.h"
 #include "runtime/render/main_window.h"
 #include "runtime/run/room.h"
-#include "runtime/run/run_globals.h"
+#include "runtime/core/run_globals.h"
 
 void Room_UpdateViews() {
     CRoom* room = CurrentRoom;

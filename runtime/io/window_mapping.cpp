@@ -11,7 +11,7 @@
 #include "runtime/io/window_state.h"
 #include "runtime/render/device.h"
 #include "runtime/run/room.h"
-#include "runtime/run/run_globals.h"
+#include "runtime/core/run_globals.h"
 
 namespace {
 

@@ -15,7 +15,7 @@
 #include "runtime/core/strings.h"
 #include "runtime/run/archive.h"
 #include "runtime/run/command_line.h"
-#include "runtime/run/run_globals.h"
+#include "runtime/core/run_globals.h"
 #include "runtime/run/run_seams.h"
 #include "runtime/run/run_services.h"
 #include "runtime/run/run_state.h"

@@ -14,7 +14,7 @@
 #include "runtime/run/command_line.h"
 #include "runtime/core/debug_markers.h"
 #include "runtime/run/event_passes.h"
-#include "runtime/run/run_globals.h"
+#include "runtime/core/run_globals.h"
 #include "runtime/run/run_seams.h"
 #include "runtime/run/run_services.h"
 #include "runtime/run/run_state.h"

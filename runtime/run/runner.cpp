@@ -35,7 +35,7 @@
 #include "runtime/core/debug_markers.h"
 #include "runtime/run/error_report.h"
 #include "runtime/run/game_load.h"
-#include "runtime/run/run_globals.h"
+#include "runtime/core/run_globals.h"
 #include "runtime/run/run_loop.h"
 #include "runtime/run/run_seams.h"
 #include "runtime/run/run_services.h"

@@ -31,7 +31,7 @@
 #include "runtime/run/debug_overlay.h"
 #include "runtime/run/error_report.h"
 #include "runtime/run/room.h"
-#include "runtime/run/run_globals.h"
+#include "runtime/core/run_globals.h"
 #include "runtime/run/run_state.h"
 #include "runtime/run/runner.h"
 #include "runtime/run/script_table.h"

@@ -15,7 +15,7 @@
 #include "runtime/render/draw_state.h"
 #include "runtime/render/surface.h"
 #include "runtime/run/room.h"
-#include "runtime/run/run_globals.h"
+#include "runtime/core/run_globals.h"
 #include "views_world.h"
 
 namespace {

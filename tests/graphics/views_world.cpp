@@ -37,7 +37,7 @@
 #include "runtime/run/background_table.h"
 #include "runtime/run/room.h"
 #include "runtime/run/room_seams.h"
-#include "runtime/run/run_globals.h"
+#include "runtime/core/run_globals.h"
 #include "runtime/run/run_state.h"
 #include "runtime/run/script_table.h"
 

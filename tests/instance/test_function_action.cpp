@@ -15,7 +15,7 @@
 #include "runtime/particles/particle_types.h"
 #include "runtime/run/function_action.h"
 #include "runtime/run/room.h"
-#include "runtime/run/run_globals.h"
+#include "runtime/core/run_globals.h"
 #include "runtime/run/run_seams.h"
 #include "runtime/run/run_state.h"
 

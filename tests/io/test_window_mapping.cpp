@@ -11,7 +11,7 @@
 #include "runtime/render/device.h"
 #include "runtime/run/archive.h"
 #include "runtime/run/room.h"
-#include "runtime/run/run_globals.h"
+#include "runtime/core/run_globals.h"
 #include "runtime/run/run_state.h"
 
 namespace {

@@ -32,7 +32,7 @@
 #include "runtime/run/room_seams.h"
 #include "runtime/data/buffer_manager.h"
 #include "runtime/run/room_table.h"
-#include "runtime/run/run_globals.h"
+#include "runtime/core/run_globals.h"
 #include "runtime/run/run_seams.h"
 #include "runtime/run/run_state.h"
 

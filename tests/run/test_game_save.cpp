@@ -26,7 +26,7 @@
 #include "runtime/run/room_seams.h"
 #include "runtime/run/room_start.h"
 #include "runtime/run/room_table.h"
-#include "runtime/run/run_globals.h"
+#include "runtime/core/run_globals.h"
 #include "runtime/run/run_state.h"
 
 using namespace roomworld;

@@ -13,7 +13,7 @@
 #include "runtime/instance/instance.h"
 #include "runtime/render/device.h"
 #include "runtime/run/room.h"
-#include "runtime/run/run_globals.h"
+#include "runtime/core/run_globals.h"
 #include "runtime/run/run_state.h"
 
 namespace cartcontent {

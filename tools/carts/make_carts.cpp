@@ -26,7 +26,7 @@
 #include "runtime/run/error_report.h"
 #include "runtime/run/room.h"
 #include "runtime/run/room_table.h"
-#include "runtime/run/run_globals.h"
+#include "runtime/core/run_globals.h"
 #include "runtime/run/run_loop.h"
 #include "runtime/run/run_state.h"
 #include "runtime/run/runner.h"
