@@ -17,7 +17,7 @@
 #include "runtime/render/view.h"
 #include "runtime/run/room.h"
 #include "runtime/run/room_save_items.h"
-#include "runtime/run/script_table.h"
+#include "runtime/core/script_table.h"
 
 CCameraManager CameraManager;
 int32_t DefaultCameraId = -1;

@@ -16,7 +16,7 @@
 #include "runtime/net/net_socket.h"
 #include "runtime/run/room.h"
 #include "runtime/run/room_table.h"
-#include "runtime/run/script_table.h"
+#include "runtime/core/script_table.h"
 #include "runtime/run/timeline.h"
 
 namespace {

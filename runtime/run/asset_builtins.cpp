@@ -31,7 +31,7 @@
 #include "runtime/run/resource_families.h"
 #include "runtime/run/room.h"
 #include "runtime/run/room_table.h"
-#include "runtime/run/script_table.h"
+#include "runtime/core/script_table.h"
 #include "runtime/run/timeline.h"
 #include "runtime/scriptobj/js_function.h"
 

@@ -9,7 +9,7 @@
 #include "runtime/run/object_table.h"
 #include "runtime/run/path_table.h"
 #include "runtime/run/room_table.h"
-#include "runtime/run/script_table.h"
+#include "runtime/core/script_table.h"
 #include "runtime/run/service_builtins.h"
 #include "runtime/run/timeline.h"
 

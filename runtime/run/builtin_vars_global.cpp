@@ -29,7 +29,7 @@
 #include "runtime/run/run_seams.h"
 #include "runtime/run/run_state.h"
 #include "runtime/run/runner.h"
-#include "runtime/run/script_table.h"
+#include "runtime/core/script_table.h"
 #include "runtime/run/service_builtins.h"
 
 extern int ApplicationSurfaceId;

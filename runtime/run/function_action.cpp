@@ -51,7 +51,7 @@
 #include "runtime/core/run_globals.h"
 #include "runtime/run/run_seams.h"
 #include "runtime/run/run_state.h"
-#include "runtime/run/script_table.h"
+#include "runtime/core/script_table.h"
 
 int ActionParticleSystem = -1;
 int ActionParticleTypes[ACTION_PARTICLE_SLOTS];

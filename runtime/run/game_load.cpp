@@ -20,7 +20,7 @@
 #include "runtime/run/run_services.h"
 #include "runtime/run/run_state.h"
 #include "runtime/run/runner.h"
-#include "runtime/run/script_table.h"
+#include "runtime/core/script_table.h"
 
 uint8_t* GameArchive = nullptr;
 uint32_t GameArchiveSize = 0;

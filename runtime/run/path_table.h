@@ -4,7 +4,7 @@
 #include <cstdint>
 
 #include "runtime/run/path.h"
-#include "runtime/run/resource_table.h"
+#include "runtime/core/resource_table.h"
 
 // The table (slots, owned paths, owned names).
 ResourceTable<CPath>& PathTable();

@@ -40,7 +40,7 @@
 #include "runtime/run/run_seams.h"
 #include "runtime/run/run_services.h"
 #include "runtime/run/run_state.h"
-#include "runtime/run/script_table.h"
+#include "runtime/core/script_table.h"
 #include "runtime/scriptobj/js_math.h"
 
 bool RestartRequested = false;

@@ -19,7 +19,7 @@
 #include "runtime/run/object_table.h"
 #include "runtime/run/path_table.h"
 #include "runtime/run/room_table.h"
-#include "runtime/run/script_table.h"
+#include "runtime/core/script_table.h"
 #include "runtime/run/timeline.h"
 #include "runtime/scriptobj/js_array.h"
 #include "runtime/scriptobj/js_convert.h"

@@ -21,7 +21,7 @@
 #include "runtime/render/gpu_state.h"
 #include "runtime/render/view.h"
 #include "runtime/run/room.h"
-#include "runtime/run/script_table.h"
+#include "runtime/core/script_table.h"
 #include "runtime/scriptobj/js_object.h"
 #include "runtime/vm/vm_exec.h"
 

@@ -27,7 +27,7 @@
 #include "runtime/core/run_globals.h"
 #include "runtime/run/run_state.h"
 #include "runtime/run/runner.h"
-#include "runtime/run/script_table.h"
+#include "runtime/core/script_table.h"
 #include "tools/archive/archive_builder.h"
 #include "tools/archive/manifest.h"
 #include "tools/archive/png_io.h"

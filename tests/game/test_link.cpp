@@ -15,7 +15,7 @@
 #include "runtime/graphics/sprite_table.h"
 #include "runtime/run/object_table.h"
 #include "runtime/run/room_table.h"
-#include "runtime/run/script_table.h"
+#include "runtime/core/script_table.h"
 #include "tools/archive/archive_builder.h"
 #include "tools/archive/manifest.h"
 #include "tools/archive/resource_header.h"

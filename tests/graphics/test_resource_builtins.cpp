@@ -36,7 +36,7 @@
 #include "runtime/run/path_table.h"
 #include "runtime/run/room.h"
 #include "runtime/run/room_table.h"
-#include "runtime/run/script_table.h"
+#include "runtime/core/script_table.h"
 #include "runtime/run/timeline.h"
 
 void InitResourceFunctions();

@@ -39,7 +39,7 @@
 #include "runtime/run/room_seams.h"
 #include "runtime/core/run_globals.h"
 #include "runtime/run/run_state.h"
-#include "runtime/run/script_table.h"
+#include "runtime/core/script_table.h"
 
 namespace {
 
