@@ -28,7 +28,7 @@
 #include "game/resources.h"
 #include "runtime/core/memory_manager.h"
 #include "platform/window.h"
-#include "runtime/graphics/png_writer.h"
+#include "runtime/data/png_writer.h"
 #include "runtime/instance/instance.h"
 #include "runtime/render/main_window.h"
 #include "runtime/render/pixel_transfer.h"

@@ -1,4 +1,4 @@
-#include "runtime/graphics/png_writer.h"
+#include "runtime/data/png_writer.h"
 
 #include <png.h>
 #include <sys/stat.h>
