@@ -30,7 +30,7 @@
 #include "runtime/instance/motion_planning.h"
 #include "runtime/instance/object.h"
 #include "runtime/io/dialogs.h"
-#include "runtime/io/execute.h"
+#include "runtime/data/execute.h"
 #include "runtime/io/highscore.h"
 #include "runtime/io/io_state.h"
 #include "runtime/io/window_state.h"
