@@ -34,10 +34,10 @@
 #include "runtime/render/matrix.h"
 #include "runtime/render/surface.h"
 #include "runtime/render/texture.h"
+#include "runtime/core/run_globals.h"
 #include "runtime/graphics/room.h"
-#include "runtime/run/run_globals.h"
 #include "runtime/run/run_state.h"
-#include "runtime/run/script_table.h"
+#include "runtime/core/script_table.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include "runtime/core/console.h"
 #include "runtime/core/memory_manager.h"
 #include "runtime/core/rvalue.h"
-#include "runtime/run/script_table.h"
+#include "runtime/core/script_table.h"
 
 CallStackFrame* CallStackHead = nullptr;
 CallStackFrame** CallStackHeadAddress = &CallStackHead;

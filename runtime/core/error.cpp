@@ -7,7 +7,6 @@
 
 #include "runtime/core/error_report.h"
 #include "runtime/core/run_state.h"
-#include "runtime/vm/vm_exec.h"
 
 bool DebuggerEvaluating = false;
 bool RuntimeErrorRaised = false;
@@ -44,27 +43,4 @@ void Error_Runtime(const char* format, ...) {
         return;
     }
     Runtime_Exit(1);
-}
-
-void VM_Error(VMExec* vm, const char* format, ...) {
-    RuntimeErrorRaised = true;
-    if (DebuggerEvaluating) {
-        // Stops the run loop.
-        if (vm != nullptr) {
-            vm->pc = vm->codeSize;
-            vm->callDepth = 0;
-        }
-        return;
-    }
-    char message[kMessageBuffer];
-    va_list args;
-    va_start(args, format);
-    vsnprintf(message, sizeof(message), format, args);
-    va_end(args);
-    Error_ReportRuntime(message, true);
-    if (PlayerMode) {
-        Game_RequestEnd();
-        return;
-    }
-    Runtime_Exit(-1);
 }

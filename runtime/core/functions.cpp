@@ -5,7 +5,7 @@
 
 #include "runtime/core/argget.h"
 #include "runtime/core/memory_manager.h"
-#include "runtime/run/script_table.h"
+#include "runtime/core/script_table.h"
 
 FunctionEntry* FunctionTable = nullptr;
 int FunctionTableCount = 0;

@@ -30,3 +30,10 @@ uint8_t* Archive_TexturePageEntry(uint32_t n) {
     const uint32_t entry = Archive_U32(TexturePageEntryTable + 4 * n);
     return entry == 0 ? nullptr : ArchiveBase + entry;
 }
+
+GlobalInitCodesType GlobalInitCodes = {0, nullptr};
+
+int32_t GlobalInitCodes_Get(int32_t n) {
+    if (n < 0 || n >= GlobalInitCodes.count) return -1;
+    return Archive_I32(GlobalInitCodes.codeIndex + 4 * n);
+}

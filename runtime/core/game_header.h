@@ -81,3 +81,11 @@ constexpr uint32_t TEXTURE_PAGE_ENTRY_SIZE = 22;
 constexpr uint32_t TEXTURE_PAGE_ENTRY_TEXTURE = 20;  // u16: TXTR page, then texture id
 // Address of TPAG entry n; NULL for an empty row or n out of range.
 uint8_t* Archive_TexturePageEntry(uint32_t n);
+
+// GLOB: code indices of the global initialisation scripts, in the archive.
+struct GlobalInitCodesType {
+    int32_t count;
+    const uint8_t* codeIndex;  // count little-endian i32
+};
+extern GlobalInitCodesType GlobalInitCodes;
+int32_t GlobalInitCodes_Get(int32_t n);

@@ -23,6 +23,12 @@ const char* GetGameDirectory();
 // Sets the game folder (tests); null computes it again from GameFilePath.
 void Runner_SetGameDirectory(const char* folder);
 
+// The save area: $XDG_DATA_HOME (else ~/.local/share), then the game's name
+// and "/"; empty while the game has no name. Computed once.
+const char* GetSavePrePend();
+// Replaces the save prefix (a restart into another game's save folder).
+void Runner_SetSavePrePend(const char* prefix);
+
 struct RunnerServices {
     void (*processMessages)();
 };

@@ -1,5 +1,5 @@
 #include "runtime/core/ibuffer.h"
-#include "runtime/io/os_queries.h"
+#include "runtime/data/os_links.h"
 #include "runtime/data/buffer_secure_map.h"
 
 #include <cstdint>

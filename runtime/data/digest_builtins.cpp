@@ -1,4 +1,4 @@
-#include "runtime/io/os_queries.h"
+#include "runtime/data/os_links.h"
 #include "runtime/data/digest_builtins.h"
 
 #include <algorithm>

@@ -5,7 +5,7 @@
 #pragma once
 
 #include "runtime/core/functions.h"
-#include "runtime/io/execute.h"
+#include "runtime/data/execute.h"
 
 void Function_File_Init();
 

@@ -14,7 +14,7 @@
 #include "runtime/core/console.h"
 #include "runtime/core/strings.h"
 #include "runtime/core/utf8.h"
-#include "runtime/run/runner.h"
+#include "runtime/core/runner_state.h"
 
 uint8_t* LoadSave_ReadWholeFile(const char* path, int* size) {
     if (path == nullptr || path[0] == '\0') return nullptr;

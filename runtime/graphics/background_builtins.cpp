@@ -5,7 +5,7 @@
 #include "runtime/core/error_report.h"
 #include "runtime/core/rvalue.h"
 #include "runtime/graphics/bitmap.h"
-#include "runtime/graphics/png_writer.h"
+#include "runtime/data/png_writer.h"
 #include "runtime/render/device_texture.h"
 #include "runtime/render/surface.h"
 #include "runtime/render/texture.h"

@@ -15,9 +15,9 @@
 #include "runtime/render/render_seams.h"
 #include "runtime/render/surface.h"
 #include "runtime/render/view.h"
-#include "runtime/graphics/room.h"
+#include "runtime/core/script_table.h"
 #include "runtime/data/room_save_items.h"
-#include "runtime/run/script_table.h"
+#include "runtime/graphics/room.h"
 
 CCameraManager CameraManager;
 int32_t DefaultCameraId = -1;

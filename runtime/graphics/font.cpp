@@ -20,7 +20,7 @@
 #include "runtime/render/d3d3d.h"
 #include "runtime/render/device_texture.h"
 #include "runtime/render/texture.h"
-#include "runtime/run/resource_table.h"
+#include "runtime/core/resource_table.h"
 
 const uint8_t* FontCodeTable = nullptr;
 int FontDynamicTextureSize = 1024;

@@ -26,7 +26,7 @@
 #include "runtime/render/shader_state.h"
 #include "runtime/graphics/window_services.h"
 #include "runtime/run/background_table.h"
-#include "runtime/run/script_table.h"
+#include "runtime/core/script_table.h"
 #include "runtime/core/code.h"
 
 namespace {

@@ -27,7 +27,7 @@
 #include "runtime/render/view.h"
 #include "runtime/graphics/room.h"
 #include "runtime/run/room_seams.h"
-#include "runtime/run/run_globals.h"
+#include "runtime/core/run_globals.h"
 
 bool ApplicationSurfaceEnabled = true;
 bool ApplicationSurfaceInUse = true;

@@ -12,7 +12,7 @@
 #include "runtime/core/memory_manager.h"
 #include "runtime/core/rvalue.h"
 #include "runtime/graphics/bitmap.h"
-#include "runtime/graphics/png_writer.h"
+#include "runtime/data/png_writer.h"
 #include "runtime/graphics/sprite_table.h"
 #include "runtime/render/device_texture.h"
 #include "runtime/render/render_seams.h"

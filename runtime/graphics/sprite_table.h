@@ -6,7 +6,7 @@
 
 #include "runtime/core/hashmap.h"
 #include "runtime/graphics/sprite.h"
-#include "runtime/run/resource_table.h"
+#include "runtime/core/resource_table.h"
 
 ResourceTable<CSprite>& SpriteTable();
 extern CHashMap SpriteNameMap;

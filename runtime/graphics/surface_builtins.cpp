@@ -15,7 +15,7 @@
 #include "runtime/graphics/sprite.h"
 #include "runtime/graphics/font.h"
 #include "runtime/graphics/graphic_builtins.h"
-#include "runtime/graphics/png_writer.h"
+#include "runtime/data/png_writer.h"
 #include "runtime/instance/instance.h"
 #include "runtime/graphics/sprite_table.h"
 #include "runtime/render/colour.h"
@@ -29,7 +29,7 @@
 #include "runtime/render/texture.h"
 #include "runtime/graphics/room.h"
 #include "runtime/run/room_seams.h"
-#include "runtime/run/run_globals.h"
+#include "runtime/core/run_globals.h"
 
 namespace {
 

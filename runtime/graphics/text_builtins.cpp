@@ -15,7 +15,7 @@
 #include "runtime/render/draw_state.h"
 #include "runtime/render/gpu_state.h"
 #include "runtime/render/view.h"
-#include "runtime/run/run_globals.h"
+#include "runtime/core/run_globals.h"
 
 bool VectorAntiAliasEnabled = false;
 float VectorAntiAliasLevel = 1.0f;

@@ -9,8 +9,8 @@
 #include "runtime/graphics/window_services.h"
 #include "runtime/render/device.h"
 #include "runtime/render/main_window.h"
+#include "runtime/core/run_globals.h"
 #include "runtime/graphics/room.h"
-#include "runtime/run/run_globals.h"
 
 void Room_UpdateViews() {
     CRoom* room = CurrentRoom;

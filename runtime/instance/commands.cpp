@@ -8,7 +8,7 @@
 #include "runtime/core/memory_manager.h"
 #include "runtime/core/room_info.h"
 #include "runtime/core/run_state.h"
-#include "runtime/graphics/png_writer.h"
+#include "runtime/data/png_writer.h"
 #include "runtime/instance/instance.h"
 #include "runtime/instance/instance_seams.h"
 #include "runtime/render/device.h"

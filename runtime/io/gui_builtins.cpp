@@ -15,7 +15,7 @@
 #include "runtime/io/virtual_keys.h"
 #include "runtime/io/window_state.h"
 #include "runtime/render/surface.h"
-#include "runtime/run/run_globals.h"
+#include "runtime/core/run_globals.h"
 
 namespace {
 

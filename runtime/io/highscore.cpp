@@ -13,7 +13,7 @@
 #include "runtime/graphics/graphics_seams.h"
 #include "runtime/graphics/text.h"
 #include "runtime/io/io_state.h"
-#include "runtime/run/run_globals.h"
+#include "runtime/core/run_globals.h"
 
 HighscoreTable Highscores;
 

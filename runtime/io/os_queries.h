@@ -1,8 +1,10 @@
 // What the runtime asks the operating system: its kind and version, the
-// user's language and region, the display's DPI, the network, the machine's
-// identity, processors and memory, the video adapters, and opening URLs.
-// Main thread only; no state is kept.
+// user's language and region, the display's DPI, the network, processors and
+// memory, the video adapters (the machine's identity and opening URLs are in
+// data/os_links.h). Main thread only; no state is kept.
 #pragma once
+
+#include "runtime/data/os_links.h"
 
 // 0: the platform value the game expects (os_windows).
 double OS_GetType();
@@ -19,22 +21,12 @@ double Display_GetDpiY();
 double Display_GetGUIWidth();
 double Display_GetGUIHeight();
 bool OS_IsNetworkConnected();
-// The machine id in GUID form as an owned text (MEM_FREE); "NOT SUPPORTED"
-// when it cannot be read.
-void OS_GetMachineGuid(char** out);
 void OS_GetProcessorCounts(int* cores, int* logical);
 // The usage report's hardware fields as an owned text (MEM_FREE).
 char* OS_GetHardwareInfo();
 // A new ds_map describing the video adapters; its index.
 int OS_GetVideoAdapterInfo();
-// 0 when the browser was started, 1 after a failure (reported).
-double OS_OpenURL(const char* url);
 void OS_LockOrientation();
-
-// What starts the browser for a checked URL (xdg-open by default); tests
-// replace it. Null restores the default; the previous one is answered.
-using URLLauncher = bool (*)(const char* url);
-URLLauncher OS_SetURLLauncher(URLLauncher launcher);
 
 // The table lookups behind OS_GetLanguage and OS_GetRegion.
 // The language code of a primary language id (first match), "--" for none.
@@ -44,7 +36,3 @@ const char* OS_LanguageFromPrimary(int primary);
 const char* OS_LanguageFromLocale(const char* locale);
 // The territory of a locale name ("DE" of "de_DE.UTF-8"), "" when none.
 void OS_RegionFromLocale(const char* locale, char* out, int size);
-// A URL with "\" turned into "/" and each "//" not after ":" collapsed.
-void OS_NormaliseURL(const char* url, char* out, int size);
-// Whether a URL names a scheme that is opened: http, https or mailto.
-bool OS_IsOpenableURL(const char* url);

@@ -10,8 +10,8 @@
 #include "runtime/io/io_state.h"
 #include "runtime/io/window_state.h"
 #include "runtime/render/device.h"
+#include "runtime/core/run_globals.h"
 #include "runtime/graphics/room.h"
-#include "runtime/run/run_globals.h"
 
 namespace {
 

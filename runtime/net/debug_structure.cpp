@@ -14,9 +14,9 @@
 #include "runtime/instance/object.h"
 #include "runtime/net/debug_link.h"
 #include "runtime/net/net_socket.h"
+#include "runtime/core/script_table.h"
 #include "runtime/graphics/room.h"
 #include "runtime/graphics/room_table.h"
-#include "runtime/run/script_table.h"
 #include "runtime/run/timeline.h"
 
 namespace {

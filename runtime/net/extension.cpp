@@ -13,7 +13,7 @@
 #include "runtime/core/strings.h"
 #include "runtime/instance/instance.h"
 #include "runtime/net/dll.h"
-#include "runtime/run/script_table.h"
+#include "runtime/core/script_table.h"
 
 ExtensionPackageListType ExtensionPackageList = {0, nullptr};
 int ExtensionMaxFunctionId = 0;

@@ -6,7 +6,7 @@
 #include <cstdint>
 
 #include "runtime/core/hashmap.h"
-#include "runtime/run/run_globals.h"
+#include "runtime/core/run_globals.h"
 
 class IBitmap;
 

@@ -13,7 +13,6 @@
 
 ArchiveTexturePage* ArchiveTexturePages = nullptr;
 int32_t ArchiveTexturePageCount = 0;
-GlobalInitCodesType GlobalInitCodes = {0, nullptr};
 
 namespace {
 
@@ -376,11 +375,6 @@ bool GLOB_Load(uint8_t* data, uint32_t length, uint8_t*) {
     GlobalInitCodes.count = static_cast<int32_t>(count);
     GlobalInitCodes.codeIndex = words;
     return true;
-}
-
-int32_t GlobalInitCodes_Get(int32_t n) {
-    if (n < 0 || n >= GlobalInitCodes.count) return -1;
-    return Archive_I32(GlobalInitCodes.codeIndex + 4 * n);
 }
 
 bool Code_Load(uint8_t* archive, uint32_t size) {

@@ -29,14 +29,6 @@ extern int32_t ArchiveTexturePageCount;
 // none ends within size bytes.
 uint32_t Archive_PngLength(const uint8_t* data, uint32_t size);
 
-// GLOB: code indices of the global initialisation scripts, in the archive.
-struct GlobalInitCodesType {
-    int32_t count;
-    const uint8_t* codeIndex;  // count little-endian i32
-};
-extern GlobalInitCodesType GlobalInitCodes;
-int32_t GlobalInitCodes_Get(int32_t n);
-
 // Chunk readers take (chunk data, chunk length, archive base).
 using ChunkReader = bool (*)(uint8_t* data, uint32_t length, uint8_t* base);
 struct ChunkReaderEntry {

@@ -29,9 +29,9 @@
 #include "runtime/run/options.h"
 #include "runtime/run/path_table.h"
 #include "runtime/run/resource_families.h"
+#include "runtime/core/script_table.h"
 #include "runtime/graphics/room.h"
 #include "runtime/graphics/room_table.h"
-#include "runtime/run/script_table.h"
 #include "runtime/run/timeline.h"
 #include "runtime/scriptobj/js_function.h"
 

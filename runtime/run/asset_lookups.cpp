@@ -8,8 +8,8 @@
 #include "runtime/render/shader.h"
 #include "runtime/run/background_table.h"
 #include "runtime/run/path_table.h"
+#include "runtime/core/script_table.h"
 #include "runtime/graphics/room_table.h"
-#include "runtime/run/script_table.h"
 #include "runtime/run/service_builtins.h"
 #include "runtime/run/timeline.h"
 

@@ -6,7 +6,7 @@
 #include <cstdint>
 
 #include "runtime/graphics/background.h"
-#include "runtime/run/resource_table.h"
+#include "runtime/core/resource_table.h"
 
 struct HTTP_REQ_CONTEXT;
 

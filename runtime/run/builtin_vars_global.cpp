@@ -24,12 +24,12 @@
 #include "runtime/graphics/room.h"
 #include "runtime/run/room_seams.h"
 #include "runtime/run/room_start.h"
+#include "runtime/core/run_globals.h"
 #include "runtime/graphics/room_table.h"
-#include "runtime/run/run_globals.h"
 #include "runtime/run/run_seams.h"
 #include "runtime/run/run_state.h"
 #include "runtime/run/runner.h"
-#include "runtime/run/script_table.h"
+#include "runtime/core/script_table.h"
 #include "runtime/run/service_builtins.h"
 
 extern int ApplicationSurfaceId;

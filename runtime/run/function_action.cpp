@@ -30,7 +30,7 @@
 #include "runtime/instance/motion_planning.h"
 #include "runtime/instance/object.h"
 #include "runtime/io/dialogs.h"
-#include "runtime/io/execute.h"
+#include "runtime/data/execute.h"
 #include "runtime/io/highscore.h"
 #include "runtime/io/io_state.h"
 #include "runtime/io/window_state.h"
@@ -47,11 +47,11 @@
 #include "runtime/run/options.h"
 #include "runtime/graphics/room.h"
 #include "runtime/run/room_start.h"
+#include "runtime/core/run_globals.h"
 #include "runtime/graphics/room_table.h"
-#include "runtime/run/run_globals.h"
 #include "runtime/run/run_seams.h"
 #include "runtime/run/run_state.h"
-#include "runtime/run/script_table.h"
+#include "runtime/core/script_table.h"
 
 int ActionParticleSystem = -1;
 int ActionParticleTypes[ACTION_PARTICLE_SLOTS];

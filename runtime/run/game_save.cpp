@@ -14,7 +14,7 @@
 #include "runtime/graphics/room.h"
 #include "runtime/data/room_save_items.h"
 #include "runtime/run/room_seams.h"
-#include "runtime/run/run_globals.h"
+#include "runtime/core/run_globals.h"
 #include "runtime/run/run_state.h"
 
 IBuffer* QueuedLoadBuffer = nullptr;

@@ -3,8 +3,8 @@
 
 #include <cstdint>
 
+#include "runtime/core/resource_table.h"
 #include "runtime/instance/path.h"
-#include "runtime/run/resource_table.h"
 
 // The table (slots, owned paths, owned names).
 ResourceTable<CPath>& PathTable();

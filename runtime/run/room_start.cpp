@@ -19,8 +19,8 @@
 #include "runtime/particles/particle_system.h"
 #include "runtime/graphics/room_instances.h"
 #include "runtime/run/room_seams.h"
+#include "runtime/core/run_globals.h"
 #include "runtime/graphics/room_table.h"
-#include "runtime/run/run_globals.h"
 #include "runtime/run/run_seams.h"
 #include "runtime/run/run_state.h"
 

@@ -35,12 +35,12 @@
 #include "runtime/core/debug_markers.h"
 #include "runtime/run/error_report.h"
 #include "runtime/run/game_load.h"
-#include "runtime/run/run_globals.h"
+#include "runtime/core/run_globals.h"
 #include "runtime/run/run_loop.h"
 #include "runtime/run/run_seams.h"
 #include "runtime/run/run_services.h"
 #include "runtime/run/run_state.h"
-#include "runtime/run/script_table.h"
+#include "runtime/core/script_table.h"
 #include "runtime/scriptobj/js_math.h"
 
 bool RestartRequested = false;
@@ -53,8 +53,6 @@ constexpr int kSplashFrames = 5;
 bool g_atFilesMoved = false;
 bool g_crashHandlersInstalled = false;
 bool g_audioStarted = false;
-std::string g_savePrePend;
-bool g_savePrePendSet = false;
 
 // ---- crash handlers of "-headless" ----
 
@@ -142,33 +140,6 @@ std::string SplashPath() {
     return std::string();
 }
 }  // namespace
-
-// ---- paths ----
-
-const char* GetSavePrePend() {
-    if (!g_savePrePendSet && GameProjectName != nullptr && GameProjectName[0] != '\0') {
-        std::string folder;
-        const char* data = std::getenv("XDG_DATA_HOME");
-        if (data != nullptr && data[0] == '/') {
-            folder = data;
-        } else {
-            const char* home = std::getenv("HOME");
-            if (home != nullptr && home[0] != '\0') folder = std::string(home) + "/.local/share";
-        }
-        if (!folder.empty()) {
-            while (folder.size() > 1 && folder.back() == '/') folder.pop_back();
-            g_savePrePend = folder + "/" + GameProjectName + "/";
-            g_savePrePendSet = true;
-            ReleaseConsole->Output("SavePrePend = %s\n", g_savePrePend.c_str());
-        }
-    }
-    return g_savePrePend.c_str();
-}
-
-void Runner_SetSavePrePend(const char* prefix) {
-    g_savePrePend = prefix != nullptr ? prefix : "";
-    g_savePrePendSet = prefix != nullptr && prefix[0] != '\0';
-}
 
 // ---- the command line ----
 
@@ -589,8 +560,7 @@ void Runner_ResetProcessState() {
     g_atFilesMoved = false;
     Runner_SetExecutablePath(nullptr);
     Runner_SetGameDirectory(nullptr);
-    g_savePrePend.clear();
-    g_savePrePendSet = false;
+    Runner_SetSavePrePend(nullptr);
     MEM_FREE(g_splash.data);
     g_splash = SplashState{};
     MEM_FREE(ReturnGamePath);

@@ -31,12 +31,6 @@ void MoveAtFiles();
 // Names with an empty, "." or ".." part stay where they are. True when moved.
 bool MoveAtFile(const char* name);
 
-// The save area: $XDG_DATA_HOME (else ~/.local/share), then the game's name
-// and "/"; empty while the game has no name. Computed once.
-const char* GetSavePrePend();
-// Replaces the save prefix (a restart into another game's save folder).
-void Runner_SetSavePrePend(const char* prefix);
-
 void ShowSplash();
 bool Splash_IsPresent();
 void Splash_DrawFrame(int frame);

@@ -2,8 +2,8 @@
 #include "runtime/core/archive_view.h"
 #include "runtime/core/code.h"
 #include "runtime/core/memory_manager.h"
-#include "runtime/run/resource_table.h"
-#include "runtime/run/script_table.h"
+#include "runtime/core/resource_table.h"
+#include "runtime/core/script_table.h"
 
 namespace {
 constexpr uint32_t kScriptRecord = 8;

@@ -6,7 +6,7 @@
 #include "runtime/core/code.h"
 #include "runtime/instance/dispatch.h"
 #include "runtime/instance/event.h"
-#include "runtime/run/resource_table.h"
+#include "runtime/core/resource_table.h"
 
 TimeLineTableType TimeLineTable = {0, nullptr, nullptr, nullptr};
 

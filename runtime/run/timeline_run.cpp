@@ -4,7 +4,7 @@
 #include "runtime/instance/dispatch.h"
 #include "runtime/instance/event.h"
 #include "runtime/run/run_state.h"
-#include "runtime/run/script_table.h"
+#include "runtime/core/script_table.h"
 #include "runtime/run/timeline.h"
 
 void TimeLine_PerformMoment(CInstance* self, CInstance* other, int timeline, int moment) {

@@ -13,7 +13,7 @@
 #include "runtime/core/seams.h"
 #include "runtime/core/variable_list.h"
 #include "runtime/core/variable_names.h"
-#include "runtime/run/script_table.h"
+#include "runtime/core/script_table.h"
 #include "runtime/scriptobj/code_runner.h"
 #include "runtime/scriptobj/js_exception.h"
 #include "runtime/scriptobj/js_global.h"

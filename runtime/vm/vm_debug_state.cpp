@@ -20,8 +20,8 @@
 #include "runtime/render/draw_state.h"
 #include "runtime/render/gpu_state.h"
 #include "runtime/render/view.h"
+#include "runtime/core/script_table.h"
 #include "runtime/graphics/room.h"
-#include "runtime/run/script_table.h"
 #include "runtime/scriptobj/js_object.h"
 #include "runtime/vm/vm_exec.h"
 

@@ -42,6 +42,10 @@ struct VMExec {
     RValue* savedArgumentArray = nullptr;
 };
 
+// A runtime error inside a run: reported, or the run stopped while the
+// debugger evaluates.
+void VM_Error(VMExec* vm, const char* format, ...) __attribute__((format(printf, 2, 3)));
+
 // The caller's state a script call leaves on the value stack below its arguments.
 struct VMCallFrame {
     int32_t callerPc;

@@ -15,7 +15,7 @@
 #include "runtime/core/object_base.h"
 #include "runtime/core/runner_state.h"
 #include "runtime/core/seams.h"
-#include "runtime/run/script_table.h"
+#include "runtime/core/script_table.h"
 #include "runtime/scriptobj/code_runner.h"
 #include "runtime/scriptobj/js_exception.h"
 #include "runtime/scriptobj/js_object.h"

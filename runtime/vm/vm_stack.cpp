@@ -12,7 +12,7 @@
 #include "runtime/core/variable_access.h"
 #include "runtime/core/variable_list.h"
 #include "runtime/core/variable_names.h"
-#include "runtime/run/script_table.h"
+#include "runtime/core/script_table.h"
 #include "runtime/scriptobj/js_function.h"
 #include "runtime/scriptobj/js_object.h"
 #include "runtime/vm/vm_exec.h"

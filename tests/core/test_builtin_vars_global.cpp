@@ -30,11 +30,11 @@
 #include "runtime/run/builtin_vars_instance.h"
 #include "runtime/run/debug_overlay.h"
 #include "runtime/run/error_report.h"
+#include "runtime/core/run_globals.h"
 #include "runtime/graphics/room.h"
-#include "runtime/run/run_globals.h"
 #include "runtime/run/run_state.h"
 #include "runtime/run/runner.h"
-#include "runtime/run/script_table.h"
+#include "runtime/core/script_table.h"
 
 namespace {
 

@@ -15,7 +15,7 @@
 #include "runtime/run/archive.h"
 #include "runtime/run/error_report.h"
 #include "runtime/run/run_seams.h"
-#include "runtime/run/script_table.h"
+#include "runtime/core/script_table.h"
 
 namespace {
 

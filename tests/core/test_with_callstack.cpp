@@ -8,7 +8,7 @@
 #include "runtime/core/code.h"
 #include "runtime/core/console.h"
 #include "runtime/core/with.h"
-#include "runtime/run/script_table.h"
+#include "runtime/core/script_table.h"
 
 namespace {
 

@@ -18,7 +18,7 @@
 #include "runtime/render/texture.h"
 #include "runtime/render/view.h"
 #include "runtime/run/error_report.h"
-#include "runtime/run/run_globals.h"
+#include "runtime/core/run_globals.h"
 #include "views_world.h"
 
 namespace {

@@ -34,9 +34,9 @@
 #include "runtime/run/error_report.h"
 #include "runtime/run/options.h"
 #include "runtime/run/path_table.h"
+#include "runtime/core/script_table.h"
 #include "runtime/graphics/room.h"
 #include "runtime/graphics/room_table.h"
-#include "runtime/run/script_table.h"
 #include "runtime/run/timeline.h"
 
 void InitResourceFunctions();

@@ -14,8 +14,8 @@
 #include "runtime/render/device.h"
 #include "runtime/render/draw_state.h"
 #include "runtime/render/surface.h"
+#include "runtime/core/run_globals.h"
 #include "runtime/graphics/room.h"
-#include "runtime/run/run_globals.h"
 #include "views_world.h"
 
 namespace {

@@ -37,9 +37,9 @@
 #include "runtime/run/background_table.h"
 #include "runtime/graphics/room.h"
 #include "runtime/run/room_seams.h"
-#include "runtime/run/run_globals.h"
+#include "runtime/core/run_globals.h"
 #include "runtime/run/run_state.h"
-#include "runtime/run/script_table.h"
+#include "runtime/core/script_table.h"
 
 namespace {
 

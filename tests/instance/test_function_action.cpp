@@ -14,8 +14,8 @@
 #include "runtime/particles/particle_system.h"
 #include "runtime/particles/particle_types.h"
 #include "runtime/run/function_action.h"
+#include "runtime/core/run_globals.h"
 #include "runtime/graphics/room.h"
-#include "runtime/run/run_globals.h"
 #include "runtime/run/run_seams.h"
 #include "runtime/run/run_state.h"
 

@@ -7,7 +7,7 @@
 #include "runtime/io/virtual_keys.h"
 #include "runtime/io/io_state.h"
 #include "runtime/render/device.h"
-#include "runtime/run/run_globals.h"
+#include "runtime/core/run_globals.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 
 #include "io/service_fixture.h"
 #include "platform/timing.h"
-#include "runtime/io/execute.h"
+#include "runtime/data/execute.h"
 
 TEST(ExecuteArguments, SplitsOnBlanksWithQuotes) {
     struct Case {

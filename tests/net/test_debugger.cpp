@@ -31,7 +31,7 @@
 #include "runtime/run/debug_overlay.h"
 #include "runtime/run/run_loop.h"
 #include "runtime/run/run_state.h"
-#include "runtime/run/script_table.h"
+#include "runtime/core/script_table.h"
 #include "runtime/vm/vm_exec.h"
 #include "vm/vm_asm.h"
 

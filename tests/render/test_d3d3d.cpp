@@ -8,7 +8,7 @@
 
 #include "draw_test_fixture.h"
 #include "platform/gfx/gfx_device.h"
-#include "runtime/graphics/png_writer.h"
+#include "runtime/data/png_writer.h"
 #include "runtime/render/d3d3d.h"
 #include "runtime/render/device_texture.h"
 #include "runtime/render/draw_state.h"

@@ -8,7 +8,7 @@
 #include <string>
 
 #include "draw_test_fixture.h"
-#include "runtime/graphics/png_writer.h"
+#include "runtime/data/png_writer.h"
 #include "runtime/render/draw_state.h"
 #include "runtime/run/runner.h"
 

@@ -31,8 +31,8 @@
 #include "runtime/data/room_save_items.h"
 #include "runtime/run/room_seams.h"
 #include "runtime/data/buffer_manager.h"
+#include "runtime/core/run_globals.h"
 #include "runtime/graphics/room_table.h"
-#include "runtime/run/run_globals.h"
 #include "runtime/run/run_seams.h"
 #include "runtime/run/run_state.h"
 

@@ -7,7 +7,7 @@
 #include "runtime/core/error.h"
 #include "runtime/core/functions.h"
 #include "runtime/core/rvalue.h"
-#include "runtime/run/script_table.h"
+#include "runtime/core/script_table.h"
 #include "tools/archive/archive_builder.h"
 
 namespace testgame {

@@ -25,8 +25,8 @@
 #include "runtime/graphics/room.h"
 #include "runtime/run/room_seams.h"
 #include "runtime/run/room_start.h"
+#include "runtime/core/run_globals.h"
 #include "runtime/graphics/room_table.h"
-#include "runtime/run/run_globals.h"
 #include "runtime/run/run_state.h"
 
 using namespace roomworld;

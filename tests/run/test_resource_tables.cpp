@@ -17,8 +17,8 @@
 #include "runtime/run/archive.h"
 #include "runtime/run/error_report.h"
 #include "runtime/run/game_load.h"
-#include "runtime/run/resource_table.h"
-#include "runtime/run/script_table.h"
+#include "runtime/core/resource_table.h"
+#include "runtime/core/script_table.h"
 #include "test_game.h"
 
 namespace {

@@ -18,8 +18,8 @@
 #include "runtime/run/error_report.h"
 #include "runtime/graphics/room.h"
 #include "runtime/run/room_start.h"
+#include "runtime/core/run_globals.h"
 #include "runtime/graphics/room_table.h"
-#include "runtime/run/run_globals.h"
 #include "runtime/run/run_loop.h"
 #include "runtime/run/run_state.h"
 

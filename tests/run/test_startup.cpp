@@ -24,7 +24,7 @@
 #include "runtime/run/run_loop.h"
 #include "runtime/run/run_state.h"
 #include "runtime/run/runner.h"
-#include "runtime/run/script_table.h"
+#include "runtime/core/script_table.h"
 #include "test_game.h"
 
 namespace {

@@ -40,7 +40,7 @@
 #include "runtime/run/link_record.h"
 #include "runtime/graphics/room_table.h"
 #include "runtime/run/run_state.h"
-#include "runtime/run/script_table.h"
+#include "runtime/core/script_table.h"
 #include "tools/archive/archive_builder.h"
 #include "tools/archive/manifest.h"
 

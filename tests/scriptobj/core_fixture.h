@@ -10,7 +10,7 @@
 #include "runtime/core/collector.h"
 #include "runtime/core/functions.h"
 #include "runtime/core/variable_list.h"
-#include "runtime/run/script_table.h"
+#include "runtime/core/script_table.h"
 #include "scriptobj/convert_fixture.h"
 #include "vm/vm_asm.h"
 

@@ -14,7 +14,7 @@
 #include "runtime/net/debug_link.h"
 #include "runtime/net/extension.h"
 #include "runtime/run/archive.h"
-#include "runtime/run/script_table.h"
+#include "runtime/core/script_table.h"
 #include "runtime/vm/vm_link.h"
 #include "vm/vm_asm.h"
 

@@ -12,8 +12,8 @@
 #include "game/scripts/utilities/utilities.h"
 #include "runtime/instance/instance.h"
 #include "runtime/render/device.h"
+#include "runtime/core/run_globals.h"
 #include "runtime/graphics/room.h"
-#include "runtime/run/run_globals.h"
 #include "runtime/run/run_state.h"
 
 namespace cartcontent {

@@ -1,5 +1,5 @@
 #include "runtime/core/archive_view.h"
-#include "runtime/run/resource_table.h"
+#include "runtime/core/resource_table.h"
 
 
 bool ResourceChunk_Read(const uint8_t* data, uint32_t length, const char* chunk, uint32_t recordSize,

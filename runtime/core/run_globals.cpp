@@ -1,12 +1,12 @@
-#include "runtime/run/run_globals.h"
+#include "runtime/core/run_globals.h"
 
 #include <new>
 
 #include "runtime/core/memory_manager.h"
 #include "runtime/core/rvalue.h"
 #include "runtime/core/strings.h"
-#include "runtime/run/archive.h"
-#include "runtime/run/run_state.h"
+#include "runtime/core/game_header.h"
+#include "runtime/core/run_state.h"
 
 RefString* CaptionScore = nullptr;
 RefString* CaptionLives = nullptr;

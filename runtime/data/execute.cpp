@@ -1,4 +1,4 @@
-#include "runtime/io/execute.h"
+#include "runtime/data/execute.h"
 
 #include <cctype>
 #include <cstdlib>
@@ -8,7 +8,7 @@
 #include "platform/system_info.h"
 #include "platform/timing.h"
 #include "runtime/core/runner_state.h"
-#include "runtime/io/os_queries.h"
+#include "runtime/data/os_links.h"
 
 namespace {
 

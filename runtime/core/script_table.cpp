@@ -1,4 +1,4 @@
-#include "runtime/run/script_table.h"
+#include "runtime/core/script_table.h"
 
 #include <cstdio>
 #include <cstring>
@@ -8,9 +8,9 @@
 #include "runtime/core/memory_manager.h"
 #include "runtime/core/rvalue.h"
 #include "runtime/core/variable_access.h"
-#include "runtime/run/archive.h"
-#include "runtime/run/error_report.h"
-#include "runtime/run/resource_table.h"
+#include "runtime/core/game_header.h"
+#include "runtime/core/error_report.h"
+#include "runtime/core/resource_table.h"
 
 int ScriptTableCount = 0;
 CScript** ScriptTableItems = nullptr;

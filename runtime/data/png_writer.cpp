@@ -1,4 +1,4 @@
-#include "runtime/graphics/png_writer.h"
+#include "runtime/data/png_writer.h"
 
 #include <png.h>
 #include <sys/stat.h>
@@ -11,7 +11,7 @@
 
 #include "runtime/core/console.h"
 #include "runtime/core/memory_manager.h"
-#include "runtime/run/runner.h"
+#include "runtime/core/runner_state.h"
 
 namespace {
 
