@@ -9,7 +9,7 @@
 #include "runtime/instance/instance.h"
 #include "runtime/instance/motion_planning.h"
 #include "runtime/instance/path_follow.h"
-#include "runtime/run/path_table.h"
+#include "runtime/instance/path_table.h"
 
 namespace {
 

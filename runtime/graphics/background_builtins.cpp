@@ -10,7 +10,7 @@
 #include "runtime/render/surface.h"
 #include "runtime/render/texture.h"
 #include "runtime/render/view.h"
-#include "runtime/run/background_table.h"
+#include "runtime/graphics/background_table.h"
 
 namespace {
 

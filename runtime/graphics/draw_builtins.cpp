@@ -9,6 +9,7 @@
 #include "runtime/core/run_state.h"
 #include "runtime/core/rvalue.h"
 #include "runtime/graphics/background.h"
+#include "runtime/graphics/background_table.h"
 #include "runtime/graphics/draw_seams.h"
 #include "runtime/graphics/sprite.h"
 #include "runtime/graphics/graphic_builtins.h"
@@ -17,7 +18,6 @@
 #include "runtime/graphics/sprite_table.h"
 #include "runtime/render/draw_state.h"
 #include "runtime/graphics/room.h"
-#include "runtime/run/room_seams.h"
 
 namespace {
 

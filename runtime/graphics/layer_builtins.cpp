@@ -17,7 +17,7 @@
 #include "runtime/render/view.h"
 #include "runtime/render/draw_state.h"
 #include "runtime/instance/instance.h"
-#include "runtime/run/background_table.h"
+#include "runtime/graphics/background_table.h"
 
 namespace {
 

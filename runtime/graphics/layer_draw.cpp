@@ -25,7 +25,7 @@
 #include "runtime/render/shader.h"
 #include "runtime/render/shader_state.h"
 #include "runtime/graphics/window_services.h"
-#include "runtime/run/background_table.h"
+#include "runtime/graphics/background_table.h"
 #include "runtime/core/script_table.h"
 #include "runtime/core/code.h"
 

@@ -14,7 +14,7 @@
 #include "runtime/graphics/sprite.h"
 #include "runtime/graphics/sprite_table.h"
 #include "runtime/instance/instance.h"
-#include "runtime/run/background_table.h"
+#include "runtime/graphics/background_table.h"
 #include "runtime/data/room_save_items.h"
 #include "runtime/graphics/room_table.h"
 

@@ -1,3 +1,4 @@
+#include "runtime/graphics/background_table.h"
 #include "runtime/graphics/room_draw.h"
 
 #include <algorithm>
@@ -26,7 +27,6 @@
 #include "runtime/render/texture.h"
 #include "runtime/render/view.h"
 #include "runtime/graphics/room.h"
-#include "runtime/run/room_seams.h"
 #include "runtime/core/run_globals.h"
 
 bool ApplicationSurfaceEnabled = true;

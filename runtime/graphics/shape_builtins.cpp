@@ -7,7 +7,7 @@
 #include "runtime/instance/path.h"
 #include "runtime/render/colour.h"
 #include "runtime/render/draw_state.h"
-#include "runtime/run/path_table.h"
+#include "runtime/instance/path_table.h"
 
 namespace {
 

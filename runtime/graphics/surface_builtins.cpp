@@ -11,6 +11,7 @@
 #include "runtime/core/run_state.h"
 #include "runtime/core/rvalue.h"
 #include "runtime/graphics/background.h"
+#include "runtime/graphics/background_table.h"
 #include "runtime/graphics/draw_seams.h"
 #include "runtime/graphics/sprite.h"
 #include "runtime/graphics/font.h"
@@ -28,7 +29,6 @@
 #include "runtime/render/surface.h"
 #include "runtime/render/texture.h"
 #include "runtime/graphics/room.h"
-#include "runtime/run/room_seams.h"
 #include "runtime/core/run_globals.h"
 
 namespace {

@@ -8,7 +8,7 @@
 #include "runtime/core/run_state.h"
 #include "runtime/core/rvalue.h"
 #include "runtime/graphics/graphic_builtins.h"
-#include "runtime/run/background_table.h"
+#include "runtime/graphics/background_table.h"
 #include "runtime/graphics/room.h"
 
 namespace {

@@ -10,7 +10,7 @@
 #include "runtime/render/batch.h"
 #include "runtime/render/draw_state.h"
 #include "runtime/render/texture.h"
-#include "runtime/run/background_table.h"
+#include "runtime/graphics/background_table.h"
 
 namespace {
 

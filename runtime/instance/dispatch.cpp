@@ -7,7 +7,7 @@
 #include "runtime/instance/instance.h"
 #include "runtime/instance/instance_list.h"
 #include "runtime/instance/object.h"
-#include "runtime/run/timeline.h"
+#include "runtime/instance/timeline.h"
 
 void PerformEvent(CInstance* self, CInstance* other, int objectIndex, int type, int subtype) {
     int owner = objectIndex;

@@ -2,7 +2,7 @@
 #include "runtime/core/argget.h"
 #include "runtime/core/error_report.h"
 #include "runtime/instance/motion_planning.h"
-#include "runtime/run/path_table.h"
+#include "runtime/instance/path_table.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include "runtime/core/argget.h"
 #include "runtime/core/rvalue.h"
 #include "runtime/instance/instance.h"
-#include "runtime/run/path_table.h"
+#include "runtime/instance/path_table.h"
 
 namespace {
 

@@ -24,7 +24,7 @@
 #include "runtime/render/pixel_transfer.h"
 #include "runtime/render/surface.h"
 #include "runtime/render/texture.h"
-#include "runtime/vm/vm_debug_state.h"
+#include "runtime/net/vm_debug_state.h"
 #include "runtime/vm/vm_exec.h"
 
 namespace {

@@ -17,7 +17,7 @@
 #include "runtime/core/script_table.h"
 #include "runtime/graphics/room.h"
 #include "runtime/graphics/room_table.h"
-#include "runtime/run/timeline.h"
+#include "runtime/instance/timeline.h"
 
 namespace {
 

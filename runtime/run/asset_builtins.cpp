@@ -24,15 +24,15 @@
 #include "runtime/instance/object_table.h"
 #include "runtime/render/shader.h"
 #include "runtime/run/archive.h"
-#include "runtime/run/background_table.h"
+#include "runtime/graphics/background_table.h"
 #include "runtime/run/error_report.h"
 #include "runtime/run/options.h"
-#include "runtime/run/path_table.h"
+#include "runtime/instance/path_table.h"
 #include "runtime/run/resource_families.h"
 #include "runtime/core/script_table.h"
 #include "runtime/graphics/room.h"
 #include "runtime/graphics/room_table.h"
-#include "runtime/run/timeline.h"
+#include "runtime/instance/timeline.h"
 #include "runtime/scriptobj/js_function.h"
 
 namespace {

@@ -6,12 +6,12 @@
 #include "runtime/graphics/sprite_table.h"
 #include "runtime/instance/object_table.h"
 #include "runtime/render/shader.h"
-#include "runtime/run/background_table.h"
-#include "runtime/run/path_table.h"
+#include "runtime/graphics/background_table.h"
+#include "runtime/instance/path_table.h"
 #include "runtime/core/script_table.h"
 #include "runtime/graphics/room_table.h"
 #include "runtime/run/service_builtins.h"
-#include "runtime/run/timeline.h"
+#include "runtime/instance/timeline.h"
 
 namespace {
 

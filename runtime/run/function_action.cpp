@@ -40,7 +40,7 @@
 #include "runtime/render/device.h"
 #include "runtime/render/draw_state.h"
 #include "runtime/run/archive.h"
-#include "runtime/run/background_table.h"
+#include "runtime/graphics/background_table.h"
 #include "runtime/run/error_report.h"
 #include "runtime/run/function_game.h"
 #include "runtime/run/game_save.h"

@@ -13,10 +13,10 @@
 #include "runtime/run/archive.h"
 #include "runtime/run/language.h"
 #include "runtime/run/options.h"
-#include "runtime/run/path_table.h"
+#include "runtime/instance/path_table.h"
 #include "runtime/run/run_seams.h"
 #include "runtime/run/run_state.h"
-#include "runtime/run/timeline.h"
+#include "runtime/instance/timeline.h"
 
 TableSeamCalls g_tableSeams;
 

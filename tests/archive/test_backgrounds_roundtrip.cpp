@@ -7,7 +7,7 @@
 #include "runtime/core/archive_view.h"
 #include "runtime/render/texture.h"
 #include "runtime/run/archive.h"
-#include "runtime/run/background_table.h"
+#include "runtime/graphics/background_table.h"
 #include "tables_test_support.h"
 
 using namespace archive;

@@ -2,7 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "runtime/core/archive_view.h"
-#include "runtime/run/path_table.h"
+#include "runtime/instance/path_table.h"
 #include "tables_test_support.h"
 
 using namespace archive;

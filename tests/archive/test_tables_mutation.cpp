@@ -10,8 +10,8 @@
 #include "runtime/instance/object_table.h"
 #include "runtime/run/language.h"
 #include "runtime/run/options.h"
-#include "runtime/run/path_table.h"
-#include "runtime/run/timeline.h"
+#include "runtime/instance/path_table.h"
+#include "runtime/instance/timeline.h"
 #include "tables_test_support.h"
 
 using namespace archive;

@@ -6,7 +6,7 @@
 #include "runtime/instance/dispatch.h"
 #include "runtime/instance/event.h"
 #include "runtime/run/run_state.h"
-#include "runtime/run/timeline.h"
+#include "runtime/instance/timeline.h"
 #include "tables_test_support.h"
 
 using namespace archive;

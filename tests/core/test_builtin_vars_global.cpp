@@ -25,7 +25,7 @@
 #include "runtime/io/date_builtins.h"
 #include "runtime/io/io_state.h"
 #include "runtime/run/archive.h"
-#include "runtime/run/background_table.h"
+#include "runtime/graphics/background_table.h"
 #include "runtime/run/builtin_vars_global.h"
 #include "runtime/run/builtin_vars_instance.h"
 #include "runtime/run/debug_overlay.h"

@@ -19,10 +19,10 @@
 #include "runtime/instance/object.h"
 #include "runtime/instance/object_table.h"
 #include "runtime/run/archive.h"
-#include "runtime/run/background_table.h"
+#include "runtime/graphics/background_table.h"
 #include "runtime/run/options.h"
-#include "runtime/run/path_table.h"
-#include "runtime/run/timeline.h"
+#include "runtime/instance/path_table.h"
+#include "runtime/instance/timeline.h"
 
 namespace {
 

@@ -19,7 +19,7 @@
 #include "runtime/instance/object_table.h"
 #include "runtime/render/device.h"
 #include "runtime/run/archive.h"
-#include "runtime/run/background_table.h"
+#include "runtime/graphics/background_table.h"
 #include "runtime/run/error_report.h"
 #include "runtime/graphics/room.h"
 #include "runtime/run/room_start.h"

@@ -33,12 +33,12 @@
 #include "runtime/render/texture.h"
 #include "runtime/run/archive.h"
 #include "runtime/run/archive_seams.h"
-#include "runtime/run/background_table.h"
+#include "runtime/graphics/background_table.h"
 #include "runtime/run/error_report.h"
 #include "runtime/run/options.h"
 #include "runtime/graphics/room_table.h"
 #include "runtime/run/run_state.h"
-#include "runtime/run/timeline.h"
+#include "runtime/instance/timeline.h"
 
 namespace {
 

@@ -25,7 +25,7 @@
 #include "runtime/render/texture.h"
 #include "runtime/run/archive.h"
 #include "runtime/data/async_queue.h"
-#include "runtime/run/background_table.h"
+#include "runtime/graphics/background_table.h"
 #include "runtime/run/error_report.h"
 #include "runtime/graphics/resource_download.h"
 #include "runtime/run/room_seams.h"

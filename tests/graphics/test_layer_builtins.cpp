@@ -10,7 +10,7 @@
 #include "runtime/graphics/background.h"
 #include "runtime/graphics/layer.h"
 #include "runtime/run/archive.h"
-#include "runtime/run/background_table.h"
+#include "runtime/graphics/background_table.h"
 #include "runtime/graphics/room.h"
 #include "runtime/run/run_seams.h"
 #include "runtime/run/run_state.h"

@@ -30,14 +30,14 @@
 #include "runtime/render/device.h"
 #include "runtime/render/texture.h"
 #include "runtime/run/archive.h"
-#include "runtime/run/background_table.h"
+#include "runtime/graphics/background_table.h"
 #include "runtime/run/error_report.h"
 #include "runtime/run/options.h"
-#include "runtime/run/path_table.h"
+#include "runtime/instance/path_table.h"
 #include "runtime/core/script_table.h"
 #include "runtime/graphics/room.h"
 #include "runtime/graphics/room_table.h"
-#include "runtime/run/timeline.h"
+#include "runtime/instance/timeline.h"
 
 void InitResourceFunctions();
 

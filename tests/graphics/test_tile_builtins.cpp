@@ -8,7 +8,7 @@
 #include "runtime/core/functions.h"
 #include "runtime/core/rvalue.h"
 #include "runtime/graphics/graphic_builtins.h"
-#include "runtime/run/background_table.h"
+#include "runtime/graphics/background_table.h"
 #include "runtime/run/error_report.h"
 #include "runtime/graphics/room.h"
 #include "runtime/run/run_state.h"

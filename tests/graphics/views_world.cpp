@@ -34,7 +34,7 @@
 #include "runtime/render/surface.h"
 #include "runtime/render/texture.h"
 #include "runtime/run/archive.h"
-#include "runtime/run/background_table.h"
+#include "runtime/graphics/background_table.h"
 #include "runtime/graphics/room.h"
 #include "runtime/run/room_seams.h"
 #include "runtime/core/run_globals.h"

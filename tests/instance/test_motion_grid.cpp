@@ -12,7 +12,7 @@
 
 #include "instance_world.h"
 #include "runtime/instance/motion_planning.h"
-#include "runtime/run/path_table.h"
+#include "runtime/instance/path_table.h"
 
 using namespace instworld;
 

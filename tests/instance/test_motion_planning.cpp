@@ -8,7 +8,7 @@
 #include "collision_world.h"
 #include "runtime/instance/collision_query.h"
 #include "runtime/instance/motion_planning.h"
-#include "runtime/run/path_table.h"
+#include "runtime/instance/path_table.h"
 
 namespace instworld {
 namespace {

@@ -8,7 +8,7 @@
 
 #include "instance_world.h"
 #include "runtime/instance/path_follow.h"
-#include "runtime/run/path_table.h"
+#include "runtime/instance/path_table.h"
 
 using namespace instworld;
 

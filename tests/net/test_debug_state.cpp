@@ -15,7 +15,7 @@
 #include "runtime/data/ds_queue.h"
 #include "runtime/data/ds_tables.h"
 #include "runtime/net/debug_link.h"
-#include "runtime/vm/vm_debug_state.h"
+#include "runtime/net/vm_debug_state.h"
 #include "runtime/vm/vm_exec.h"
 
 namespace {

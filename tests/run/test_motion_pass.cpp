@@ -11,7 +11,7 @@
 #include "runtime/instance/object.h"
 #include "runtime/instance/path_follow.h"
 #include "runtime/run/event_passes.h"
-#include "runtime/run/path_table.h"
+#include "runtime/instance/path_table.h"
 #include "runtime/graphics/room.h"
 #include "runtime/run/room_start.h"
 #include "runtime/run/run_loop.h"

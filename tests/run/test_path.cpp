@@ -10,7 +10,7 @@
 #include "runtime/core/error.h"
 #include "runtime/instance/path.h"
 #include "runtime/run/error_report.h"
-#include "runtime/run/path_table.h"
+#include "runtime/instance/path_table.h"
 
 namespace {
 

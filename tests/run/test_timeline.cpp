@@ -8,7 +8,7 @@
 #include "runtime/core/archive_view.h"
 #include "runtime/core/memory_manager.h"
 #include "runtime/instance/event.h"
-#include "runtime/run/timeline.h"
+#include "runtime/instance/timeline.h"
 
 namespace {
 

@@ -42,7 +42,7 @@
 #include "runtime/render/texture.h"
 #include "runtime/run/archive.h"
 #include "runtime/run/archive_seams.h"
-#include "runtime/run/background_table.h"
+#include "runtime/graphics/background_table.h"
 #include "runtime/run/error_report.h"
 #include "runtime/run/options.h"
 #include "runtime/graphics/room.h"

@@ -35,7 +35,7 @@
 #include "runtime/render/surface.h"
 #include "runtime/render/texture.h"
 #include "runtime/run/archive.h"
-#include "runtime/run/background_table.h"
+#include "runtime/graphics/background_table.h"
 #include "runtime/run/error_report.h"
 #include "runtime/run/link_record.h"
 #include "runtime/graphics/room_table.h"

@@ -5,7 +5,7 @@
 #include "scriptobj/setup_fixture.h"
 #include "runtime/core/constants.h"
 #include "runtime/core/functions.h"
-#include "runtime/run/path_table.h"
+#include "runtime/instance/path_table.h"
 
 namespace setuptest {
 namespace {

@@ -3,9 +3,9 @@
 #include "runtime/core/rvalue.h"
 #include "runtime/instance/dispatch.h"
 #include "runtime/instance/event.h"
-#include "runtime/run/run_state.h"
+#include "runtime/core/run_state.h"
 #include "runtime/core/script_table.h"
-#include "runtime/run/timeline.h"
+#include "runtime/instance/timeline.h"
 
 void TimeLine_PerformMoment(CInstance* self, CInstance* other, int timeline, int moment) {
     if (PendingRoom != ROOM_NONE) return;

@@ -1,14 +1,13 @@
-#include "runtime/run/background_table.h"
+#include "runtime/graphics/background_table.h"
 
 #include "runtime/core/archive_view.h"
+#include "runtime/core/game_header.h"
 #include "runtime/core/memory_manager.h"
-#include "runtime/graphics/graphics_seams.h"
-#include "runtime/run/archive.h"
 #include "runtime/data/async_queue.h"
+#include "runtime/data/ds_entry_points.h"
 #include "runtime/data/http_services.h"
+#include "runtime/graphics/graphics_seams.h"
 #include "runtime/graphics/resource_download.h"
-#include "runtime/run/room_seams.h"
-#include "runtime/run/run_seams.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 #include "runtime/data/ds_stack.h"
 #include "runtime/data/ds_tables.h"
 #include "runtime/net/debug_link.h"
-#include "runtime/vm/vm_debug_state.h"
+#include "runtime/net/vm_debug_state.h"
 
 namespace {
 constexpr uint32_t MISSING = 0xFFFFFFFFu;

@@ -1,5 +1,5 @@
 // The debugger's state writers and ds edits.
-#include "runtime/vm/vm_debug_state.h"
+#include "runtime/net/vm_debug_state.h"
 
 #include <cstring>
 #include <unordered_set>

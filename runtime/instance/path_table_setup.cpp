@@ -1,5 +1,5 @@
 // The path table's start-up, reset and shutdown steps.
-#include "runtime/run/path_table.h"
+#include "runtime/instance/path_table.h"
 
 void Path_Reset() { PathTable().Free(); }
 void Path_Init() { PathTable().Free(); }

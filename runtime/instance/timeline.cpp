@@ -1,4 +1,4 @@
-#include "runtime/run/timeline.h"
+#include "runtime/instance/timeline.h"
 
 #include <cstring>
 

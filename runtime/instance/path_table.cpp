@@ -1,7 +1,7 @@
-#include "runtime/run/path_table.h"
+#include "runtime/instance/path_table.h"
 
 #include "runtime/core/archive_view.h"
-#include "runtime/run/error_report.h"
+#include "runtime/core/error_report.h"
 
 namespace {
 
