@@ -18,6 +18,7 @@
 #include "runtime/instance/object_lists.h"
 #include "runtime/run/game_save.h"
 #include "runtime/graphics/room.h"
+#include "runtime/run/room_setup.h"
 #include "runtime/run/room_start.h"
 #include "runtime/graphics/room_table.h"
 #include "runtime/run/run_loop.h"

@@ -24,8 +24,6 @@ const char* Script_Name(int index);
 CScript* Script_Get(int index);
 int Script_Count();
 
-// The SCPT chunk reader: {u32 name offset, u32 code index} records.
-bool Script_Load(uint8_t* data, uint32_t length, uint8_t* base);
 // Deletes every script and name and frees the arrays (count 0).
 void Script_Reset();
 void Script_Free();

@@ -92,8 +92,3 @@ private:
 // The buffer's position (a relative seek by 0).
 inline int32_t Save_Position(IBuffer* buffer) { return buffer->Seek(buffer_seek_relative, 0); }
 
-// Reads past one saved instance record without applying it; false when the
-// record is cut short or holds a count that cannot fit.
-bool Save_SkipInstanceRecord(IBuffer* buffer);
-// Reads past the global variables' piece the same way.
-bool Save_SkipGlobals(IBuffer* buffer);

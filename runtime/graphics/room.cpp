@@ -478,3 +478,5 @@ CInstance* CRoom_CreateInstanceAtDepth(CRoom* room, float x, float y, int depth,
 CInstance* CRoom_CreateInstanceOnLayer(CRoom* room, float x, float y, CRoomLayer* layer, int objectIndex) {
     return room != nullptr ? room->CreateInstanceOnLayer(x, y, layer, objectIndex) : nullptr;
 }
+
+CPhysicsWorld* CRoom_GetPhysicsWorld(CRoom* room) { return room != nullptr ? room->physicsWorld : nullptr; }

@@ -127,3 +127,23 @@ bool IsInArchiveData(const void* pointer) {
     const uint8_t* p = static_cast<const uint8_t*>(pointer);
     return p >= ArchiveBase && p <= ArchiveBase + ArchiveSize;
 }
+
+int Room_First() { return RoomOrder.count > 0 ? RoomOrder.items[0] : -1; }
+
+int Room_Last() { return RoomOrder.count > 0 ? RoomOrder.items[RoomOrder.count - 1] : -1; }
+
+int Room_Previous(int room) {
+    if (RoomOrder.count < 2) return -1;
+    int i = 1;
+    while (i < RoomOrder.count - 1 && RoomOrder.items[i] != room) ++i;
+    return RoomOrder.items[i - 1];
+}
+
+int Room_Next(int room) {
+    if (RoomOrder.count < 2) return -1;
+    int i = RoomOrder.count - 2;
+    while (i > 0 && RoomOrder.items[i] != room) --i;
+    return RoomOrder.items[i + 1];
+}
+
+int Room_Count() { return RoomTable.count; }

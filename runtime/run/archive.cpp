@@ -10,6 +10,7 @@
 #include "runtime/core/strings.h"
 #include "runtime/run/archive_seams.h"
 #include "runtime/run/link_record.h"
+#include "runtime/run/room_setup.h"
 
 ArchiveTexturePage* ArchiveTexturePages = nullptr;
 int32_t ArchiveTexturePageCount = 0;

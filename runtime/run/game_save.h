@@ -38,3 +38,9 @@ bool Game_LoadFromBuffer(IBuffer* buffer);
 
 // Forgets the queue (a new start cycle, tests).
 void GameSave_Reset();
+
+// Reads past one saved instance record without applying it; false when the
+// record is cut short or holds a count that cannot fit.
+bool Save_SkipInstanceRecord(IBuffer* buffer);
+// Reads past the global variables' piece the same way.
+bool Save_SkipGlobals(IBuffer* buffer);

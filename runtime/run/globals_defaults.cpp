@@ -6,6 +6,7 @@
 #include "runtime/instance/instance.h"
 #include "runtime/instance/lifecycle.h"
 #include "runtime/graphics/room_table.h"
+#include "runtime/run/room_setup.h"
 #include "runtime/run/run_state.h"
 
 namespace {

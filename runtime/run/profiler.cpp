@@ -19,7 +19,6 @@
 #include "runtime/run/run_seams.h"
 
 CProfiler TheProfiler;
-bool ProfilerActive = false;
 int64_t ProfilerLastOverhead = 0;
 std::FILE* ProfileDumpFile = nullptr;
 

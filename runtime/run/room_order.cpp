@@ -31,21 +31,3 @@ bool Room_LoadOrder(const uint8_t* header) {
     RoomOrder.count = static_cast<int32_t>(count);
     return true;
 }
-
-int Room_First() { return RoomOrder.count > 0 ? RoomOrder.items[0] : -1; }
-
-int Room_Last() { return RoomOrder.count > 0 ? RoomOrder.items[RoomOrder.count - 1] : -1; }
-
-int Room_Previous(int room) {
-    if (RoomOrder.count < 2) return -1;
-    int i = 1;
-    while (i < RoomOrder.count - 1 && RoomOrder.items[i] != room) ++i;
-    return RoomOrder.items[i - 1];
-}
-
-int Room_Next(int room) {
-    if (RoomOrder.count < 2) return -1;
-    int i = RoomOrder.count - 2;
-    while (i > 0 && RoomOrder.items[i] != room) --i;
-    return RoomOrder.items[i + 1];
-}

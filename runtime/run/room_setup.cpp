@@ -44,8 +44,6 @@ void Room_SetLastTileID(int32_t id) { TileIdCounter = id; }
 
 bool Room_Prepare() { return true; }
 
-int Room_Count() { return RoomTable.count; }
-
 void Room_Shutdown() {
     Run_SetCurrentRoom(nullptr);
     RoomTable_Free();

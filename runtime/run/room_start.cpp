@@ -324,7 +324,6 @@ void CRoom_GetView(CRoom* room, int view, RoomViewInfo* out) {
     out->angle = v->angle;
     out->cameraId = v->cameraId;
 }
-CPhysicsWorld* CRoom_GetPhysicsWorld(CRoom* room) { return room != nullptr ? room->physicsWorld : nullptr; }
 void CRoom_ScrollBackgrounds(CRoom* room) {
     if (room != nullptr) room->ScrollBackgrounds();
 }

@@ -13,6 +13,7 @@
 #include "runtime/graphics/room.h"
 #include "runtime/run/room_seams.h"
 #include "runtime/graphics/room_table.h"
+#include "runtime/run/room_setup.h"
 #include "tools/archive/archive_builder.h"
 
 using namespace archive;

@@ -19,6 +19,7 @@
 #include "runtime/run/archive.h"
 #include "runtime/graphics/room.h"
 #include "runtime/graphics/room_table.h"
+#include "runtime/run/room_setup.h"
 #include "tools/archive/archive_builder.h"
 #include "tools/archive/manifest.h"
 

@@ -22,6 +22,7 @@
 #include "runtime/graphics/background_table.h"
 #include "runtime/run/error_report.h"
 #include "runtime/graphics/room.h"
+#include "runtime/run/room_setup.h"
 #include "runtime/run/room_start.h"
 #include "runtime/core/run_globals.h"
 #include "runtime/graphics/room_table.h"

@@ -37,6 +37,7 @@
 #include "runtime/run/error_report.h"
 #include "runtime/run/options.h"
 #include "runtime/graphics/room_table.h"
+#include "runtime/run/room_setup.h"
 #include "runtime/run/run_state.h"
 #include "runtime/instance/timeline.h"
 

@@ -38,6 +38,7 @@
 #include "runtime/graphics/room.h"
 #include "runtime/graphics/room_table.h"
 #include "runtime/instance/timeline.h"
+#include "runtime/run/room_setup.h"
 
 void InitResourceFunctions();
 

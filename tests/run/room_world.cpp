@@ -33,6 +33,7 @@
 #include "runtime/data/buffer_manager.h"
 #include "runtime/core/run_globals.h"
 #include "runtime/graphics/room_table.h"
+#include "runtime/run/room_setup.h"
 #include "runtime/run/run_seams.h"
 #include "runtime/run/run_state.h"
 

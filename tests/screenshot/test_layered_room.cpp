@@ -36,6 +36,7 @@
 #include "runtime/run/error_report.h"
 #include "runtime/run/options.h"
 #include "runtime/graphics/room.h"
+#include "runtime/run/room_setup.h"
 #include "runtime/run/room_start.h"
 #include "runtime/core/run_globals.h"
 #include "runtime/graphics/room_table.h"

@@ -39,6 +39,7 @@
 #include "runtime/run/error_report.h"
 #include "runtime/run/link_record.h"
 #include "runtime/graphics/room_table.h"
+#include "runtime/run/room_setup.h"
 #include "runtime/run/run_state.h"
 #include "runtime/core/script_table.h"
 #include "tools/archive/archive_builder.h"
