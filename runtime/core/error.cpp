@@ -37,10 +37,14 @@ void Error_Runtime(const char* format, ...) {
     va_start(args, format);
     vsnprintf(message, sizeof(message), format, args);
     va_end(args);
+    Error_ReportAndStop(message, 1);
+}
+
+void Error_ReportAndStop(const char* message, int exitCode) {
     Error_ReportRuntime(message, true);
     if (PlayerMode) {
         Game_RequestEnd();
         return;
     }
-    Runtime_Exit(1);
+    Runtime_Exit(exitCode);
 }

@@ -6,6 +6,9 @@ extern bool RuntimeErrorRaised;
 extern bool PlayerMode;
 
 void Error_Runtime(const char* format, ...) __attribute__((format(printf, 1, 2)));
+// Reports a fatal runtime error, then ends the game (player mode) or the
+// process with the code.
+void Error_ReportAndStop(const char* message, int exitCode);
 
 // Every path that ends the process goes through this hook; tests replace it.
 // When the hook returns, the caller carries on with its fallback result.

@@ -2,8 +2,6 @@
 #include <cstdio>
 
 #include "runtime/core/error.h"
-#include "runtime/core/error_report.h"
-#include "runtime/core/run_state.h"
 #include "runtime/vm/vm_exec.h"
 
 namespace {
@@ -25,10 +23,5 @@ void VM_Error(VMExec* vm, const char* format, ...) {
     va_start(args, format);
     vsnprintf(message, sizeof(message), format, args);
     va_end(args);
-    Error_ReportRuntime(message, true);
-    if (PlayerMode) {
-        Game_RequestEnd();
-        return;
-    }
-    Runtime_Exit(-1);
+    Error_ReportAndStop(message, -1);
 }
