@@ -1,6 +1,7 @@
 // The image code's bitmaps as the table the renderer makes and reads them through.
 #include "runtime/render/bitmap_services.h"
 
+#include "runtime/core/owned_table.h"
 #include "runtime/graphics/bitmap.h"
 
 namespace {
@@ -17,7 +18,5 @@ const BitmapServices GraphicsBitmaps = {
 const BitmapServices* Bitmaps = &GraphicsBitmaps;
 
 const BitmapServices* BitmapServices_Install(const BitmapServices* services) {
-    const BitmapServices* previous = Bitmaps;
-    Bitmaps = services != nullptr ? services : &GraphicsBitmaps;
-    return previous;
+    return OwnedTable_Install(Bitmaps, services, GraphicsBitmaps);
 }

@@ -1,6 +1,7 @@
 // The cameras and the room draw pass's GUI view as the table the renderer calls.
 #include "runtime/render/camera_view.h"
 
+#include "runtime/core/owned_table.h"
 #include "runtime/graphics/camera.h"
 #include "runtime/graphics/room_draw.h"
 
@@ -18,7 +19,5 @@ const CameraViewServices GraphicsCameraViews = {
 const CameraViewServices* CameraViews = &GraphicsCameraViews;
 
 const CameraViewServices* CameraViewServices_Install(const CameraViewServices* services) {
-    const CameraViewServices* previous = CameraViews;
-    CameraViews = services != nullptr ? services : &GraphicsCameraViews;
-    return previous;
+    return OwnedTable_Install(CameraViews, services, GraphicsCameraViews);
 }

@@ -2,6 +2,7 @@
 // instances, objects and room.
 #include "runtime/core/instance_seam.h"
 
+#include "runtime/core/owned_table.h"
 #include "runtime/instance/instance.h"
 #include "runtime/instance/instance_list.h"
 #include "runtime/instance/lifecycle.h"
@@ -62,7 +63,5 @@ const InstanceServices RuntimeInstanceServices = {
 const InstanceServices* Instances = &RuntimeInstanceServices;
 
 const InstanceServices* InstanceServices_Install(const InstanceServices* services) {
-    const InstanceServices* previous = Instances;
-    Instances = services != nullptr ? services : &RuntimeInstanceServices;
-    return previous;
+    return OwnedTable_Install(Instances, services, RuntimeInstanceServices);
 }

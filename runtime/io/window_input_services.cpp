@@ -1,6 +1,7 @@
 // The input code and the window state as the table the main window calls.
 #include "runtime/render/window_input.h"
 
+#include "runtime/core/owned_table.h"
 #include "runtime/io/dinput.h"
 #include "runtime/io/io_state.h"
 #include "runtime/io/window_state.h"
@@ -30,7 +31,5 @@ const WindowInputServices IoWindowInput = {
 const WindowInputServices* WindowInput = &IoWindowInput;
 
 const WindowInputServices* WindowInputServices_Install(const WindowInputServices* services) {
-    const WindowInputServices* previous = WindowInput;
-    WindowInput = services != nullptr ? services : &IoWindowInput;
-    return previous;
+    return OwnedTable_Install(WindowInput, services, IoWindowInput);
 }

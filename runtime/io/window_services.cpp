@@ -1,6 +1,7 @@
 // The input side's window entries for the display, view, text and room draw code.
 #include "runtime/graphics/window_service_table.h"
 
+#include "runtime/core/owned_table.h"
 #include "runtime/io/io_state.h"
 #include "runtime/io/window_state.h"
 
@@ -43,7 +44,5 @@ const WindowServices IoWindowServices = {
 const WindowServices* WindowService = &IoWindowServices;
 
 const WindowServices* WindowServices_Install(const WindowServices* services) {
-    const WindowServices* previous = WindowService;
-    WindowService = services != nullptr ? services : &IoWindowServices;
-    return previous;
+    return OwnedTable_Install(WindowService, services, IoWindowServices);
 }

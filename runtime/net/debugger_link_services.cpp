@@ -1,6 +1,7 @@
 // The debugger link's entries for the dialogs.
 #include "runtime/io/debugger_link_services.h"
 
+#include "runtime/core/owned_table.h"
 #include "runtime/net/debug_link.h"
 
 namespace {
@@ -16,7 +17,5 @@ const DebuggerLinkServices NetDebuggerLinkServices = {
 const DebuggerLinkServices* DebuggerLink = &NetDebuggerLinkServices;
 
 const DebuggerLinkServices* DebuggerLinkServices_Install(const DebuggerLinkServices* services) {
-    const DebuggerLinkServices* previous = DebuggerLink;
-    DebuggerLink = services != nullptr ? services : &NetDebuggerLinkServices;
-    return previous;
+    return OwnedTable_Install(DebuggerLink, services, NetDebuggerLinkServices);
 }

@@ -1,6 +1,7 @@
 // The extension functions' lookup that the built-in function table calls.
 #include "runtime/core/functions.h"
 
+#include "runtime/core/owned_table.h"
 #include "runtime/net/extension.h"
 
 namespace {
@@ -12,7 +13,5 @@ const ExtensionLookup RuntimeExtensionLookup = {Extension_Find};
 const ExtensionLookup* Extensions = &RuntimeExtensionLookup;
 
 const ExtensionLookup* ExtensionLookup_Install(const ExtensionLookup* lookup) {
-    const ExtensionLookup* previous = Extensions;
-    Extensions = lookup != nullptr ? lookup : &RuntimeExtensionLookup;
-    return previous;
+    return OwnedTable_Install(Extensions, lookup, RuntimeExtensionLookup);
 }

@@ -1,6 +1,7 @@
 // The HTTP layer's transfers as the table the http_* built-ins call.
 #include "runtime/data/http_services.h"
 
+#include "runtime/core/owned_table.h"
 #include "runtime/net/http.h"
 
 namespace {
@@ -16,7 +17,5 @@ const HttpServices NetHttpServices = {
 const HttpServices* HttpLayer = &NetHttpServices;
 
 const HttpServices* HttpServices_Install(const HttpServices* services) {
-    const HttpServices* previous = HttpLayer;
-    HttpLayer = services != nullptr ? services : &NetHttpServices;
-    return previous;
+    return OwnedTable_Install(HttpLayer, services, NetHttpServices);
 }

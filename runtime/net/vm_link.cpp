@@ -2,6 +2,7 @@
 // the remote debugger.
 #include "runtime/vm/vm_link.h"
 
+#include "runtime/core/owned_table.h"
 #include "runtime/net/debug_link.h"
 #include "runtime/net/extension.h"
 
@@ -19,7 +20,5 @@ const VmLinkServices NetVmLinkServices = {
 const VmLinkServices* VmLink = &NetVmLinkServices;
 
 const VmLinkServices* VmLinkServices_Install(const VmLinkServices* services) {
-    const VmLinkServices* previous = VmLink;
-    VmLink = services != nullptr ? services : &NetVmLinkServices;
-    return previous;
+    return OwnedTable_Install(VmLink, services, NetVmLinkServices);
 }

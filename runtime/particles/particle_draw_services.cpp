@@ -1,6 +1,7 @@
 // The particle systems' drawing entries for the room draw pass and the layers.
 #include "runtime/graphics/particle_draw_services.h"
 
+#include "runtime/core/owned_table.h"
 #include "runtime/particles/particle_system.h"
 
 namespace {
@@ -17,7 +18,5 @@ const ParticleDrawServices ParticleSystemDrawServices = {
 const ParticleDrawServices* ParticleDraw = &ParticleSystemDrawServices;
 
 const ParticleDrawServices* ParticleDrawServices_Install(const ParticleDrawServices* services) {
-    const ParticleDrawServices* previous = ParticleDraw;
-    ParticleDraw = services != nullptr ? services : &ParticleSystemDrawServices;
-    return previous;
+    return OwnedTable_Install(ParticleDraw, services, ParticleSystemDrawServices);
 }

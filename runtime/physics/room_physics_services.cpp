@@ -1,6 +1,7 @@
 // The physics worlds' entries for copying a room.
 #include "runtime/graphics/room_physics_services.h"
 
+#include "runtime/core/owned_table.h"
 #include "runtime/physics/physics_entry.h"
 
 namespace {
@@ -15,7 +16,5 @@ const RoomPhysicsServices PhysicsWorldRoomServices = {
 const RoomPhysicsServices* RoomPhysics = &PhysicsWorldRoomServices;
 
 const RoomPhysicsServices* RoomPhysicsServices_Install(const RoomPhysicsServices* services) {
-    const RoomPhysicsServices* previous = RoomPhysics;
-    RoomPhysics = services != nullptr ? services : &PhysicsWorldRoomServices;
-    return previous;
+    return OwnedTable_Install(RoomPhysics, services, PhysicsWorldRoomServices);
 }

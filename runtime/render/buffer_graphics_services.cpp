@@ -2,6 +2,7 @@
 // buffer built-ins call.
 #include "runtime/data/buffer_graphics.h"
 
+#include "runtime/core/owned_table.h"
 #include "runtime/render/batch.h"
 #include "runtime/render/pixel_transfer.h"
 #include "runtime/render/surface.h"
@@ -29,7 +30,5 @@ const BufferGraphicsServices RenderBufferGraphics = {
 const BufferGraphicsServices* BufferGraphics = &RenderBufferGraphics;
 
 const BufferGraphicsServices* BufferGraphicsServices_Install(const BufferGraphicsServices* services) {
-    const BufferGraphicsServices* previous = BufferGraphics;
-    BufferGraphics = services != nullptr ? services : &RenderBufferGraphics;
-    return previous;
+    return OwnedTable_Install(BufferGraphics, services, RenderBufferGraphics);
 }

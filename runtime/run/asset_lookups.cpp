@@ -2,6 +2,7 @@
 #include "runtime/core/asset_lookups.h"
 
 #include "runtime/audio/audio.h"
+#include "runtime/core/owned_table.h"
 #include "runtime/graphics/font.h"
 #include "runtime/graphics/sprite_table.h"
 #include "runtime/instance/object_table.h"
@@ -25,7 +26,5 @@ const AssetLookups RuntimeAssetLookups = {
 const AssetLookups* AssetLookupTable = &RuntimeAssetLookups;
 
 const AssetLookups* AssetLookups_Install(const AssetLookups* lookups) {
-    const AssetLookups* previous = AssetLookupTable;
-    AssetLookupTable = lookups != nullptr ? lookups : &RuntimeAssetLookups;
-    return previous;
+    return OwnedTable_Install(AssetLookupTable, lookups, RuntimeAssetLookups);
 }

@@ -2,6 +2,7 @@
 // instances and the ds containers.
 #include "runtime/core/collector.h"
 
+#include "runtime/core/owned_table.h"
 #include "runtime/data/ds_tables.h"
 #include "runtime/instance/instance.h"
 #include "runtime/graphics/room.h"
@@ -28,7 +29,5 @@ const CollectorRoots RuntimeCollectorRoots = {MarkRoomInstances, GC_MarkDsContai
 const CollectorRoots* GCRoots = &RuntimeCollectorRoots;
 
 const CollectorRoots* CollectorRoots_Install(const CollectorRoots* roots) {
-    const CollectorRoots* previous = GCRoots;
-    GCRoots = roots != nullptr ? roots : &RuntimeCollectorRoots;
-    return previous;
+    return OwnedTable_Install(GCRoots, roots, RuntimeCollectorRoots);
 }

@@ -1,6 +1,7 @@
 // The message box and the profiler's code sections that core's own code calls.
 #include "runtime/core/seams.h"
 
+#include "runtime/core/owned_table.h"
 #include "runtime/io/dialogs.h"
 #include "runtime/run/profiler.h"
 
@@ -13,7 +14,5 @@ const CoreHostServices RuntimeCoreHostServices = {ShowMessageBox, Profiler_Push,
 const CoreHostServices* CoreHost = &RuntimeCoreHostServices;
 
 const CoreHostServices* CoreHostServices_Install(const CoreHostServices* services) {
-    const CoreHostServices* previous = CoreHost;
-    CoreHost = services != nullptr ? services : &RuntimeCoreHostServices;
-    return previous;
+    return OwnedTable_Install(CoreHost, services, RuntimeCoreHostServices);
 }

@@ -2,6 +2,7 @@
 // statistics and the first room.
 #include "runtime/net/debugger_run.h"
 
+#include "runtime/core/owned_table.h"
 #include "runtime/run/debug_overlay.h"
 #include "runtime/run/profiler.h"
 #include "runtime/run/run_loop.h"
@@ -21,7 +22,5 @@ const DebuggerRunServices RunDebuggerRunServices = {
 const DebuggerRunServices* DebuggerRun = &RunDebuggerRunServices;
 
 const DebuggerRunServices* DebuggerRunServices_Install(const DebuggerRunServices* services) {
-    const DebuggerRunServices* previous = DebuggerRun;
-    DebuggerRun = services != nullptr ? services : &RunDebuggerRunServices;
-    return previous;
+    return OwnedTable_Install(DebuggerRun, services, RunDebuggerRunServices);
 }

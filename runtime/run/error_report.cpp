@@ -12,6 +12,7 @@
 #include "runtime/core/error.h"
 #include "runtime/core/instance_seam.h"
 #include "runtime/core/memory_manager.h"
+#include "runtime/core/owned_table.h"
 #include "runtime/core/rvalue.h"
 #include "runtime/instance/dispatch.h"
 #include "runtime/run/command_line.h"
@@ -41,9 +42,7 @@ const ErrorReportServices RuntimeErrorReportServices = {
 const ErrorReportServices* ErrorReportLink = &RuntimeErrorReportServices;
 
 const ErrorReportServices* ErrorReportServices_Install(const ErrorReportServices* services) {
-    const ErrorReportServices* previous = ErrorReportLink;
-    ErrorReportLink = services != nullptr ? services : &RuntimeErrorReportServices;
-    return previous;
+    return OwnedTable_Install(ErrorReportLink, services, RuntimeErrorReportServices);
 }
 
 void ErrorForm_SetMessageBox(ErrorMessageBoxFn fn) { g_messageBox = fn != nullptr ? fn : &MessageBox_Show; }

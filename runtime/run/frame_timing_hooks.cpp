@@ -1,6 +1,7 @@
 // The debug overlay's frame statistics as the renderer's frame timing table.
 #include "runtime/render/frame_timing.h"
 
+#include "runtime/core/owned_table.h"
 #include "runtime/run/debug_overlay.h"
 
 namespace {
@@ -15,7 +16,5 @@ const FrameTimingHooks OverlayFrameTiming = {
 const FrameTimingHooks* FrameTiming = &OverlayFrameTiming;
 
 const FrameTimingHooks* FrameTimingHooks_Install(const FrameTimingHooks* hooks) {
-    const FrameTimingHooks* previous = FrameTiming;
-    FrameTiming = hooks != nullptr ? hooks : &OverlayFrameTiming;
-    return previous;
+    return OwnedTable_Install(FrameTiming, hooks, OverlayFrameTiming);
 }

@@ -1,6 +1,7 @@
 // The input passes' calls: each goes to the run services in use.
 #include "runtime/io/input_event_services.h"
 
+#include "runtime/core/owned_table.h"
 #include "runtime/run/run_services.h"
 
 namespace {
@@ -23,7 +24,5 @@ const InputEventServices RunInputEventServices = {
 const InputEventServices* InputEvents = &RunInputEventServices;
 
 const InputEventServices* InputEventServices_Install(const InputEventServices* services) {
-    const InputEventServices* previous = InputEvents;
-    InputEvents = services != nullptr ? services : &RunInputEventServices;
-    return previous;
+    return OwnedTable_Install(InputEvents, services, RunInputEventServices);
 }

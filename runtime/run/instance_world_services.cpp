@@ -2,6 +2,7 @@
 // the script-object accessors, each entry the owner's own function.
 #include "runtime/instance/instance_world.h"
 
+#include "runtime/core/owned_table.h"
 #include "runtime/graphics/layer.h"
 #include "runtime/graphics/skeleton_sprite.h"
 #include "runtime/graphics/sprite.h"
@@ -66,7 +67,5 @@ const InstanceWorldServices RuntimeInstanceWorld = {
 const InstanceWorldServices* InstanceWorld = &RuntimeInstanceWorld;
 
 const InstanceWorldServices* InstanceWorldServices_Install(const InstanceWorldServices* services) {
-    const InstanceWorldServices* previous = InstanceWorld;
-    InstanceWorld = services != nullptr ? services : &RuntimeInstanceWorld;
-    return previous;
+    return OwnedTable_Install(InstanceWorld, services, RuntimeInstanceWorld);
 }

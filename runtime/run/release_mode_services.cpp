@@ -1,6 +1,7 @@
 // The checked or fast implementations that release mode selects.
 #include "runtime/core/functions.h"
 
+#include "runtime/core/owned_table.h"
 #include "runtime/data/ds_grid_seam.h"
 #include "runtime/render/vertex_buffer.h"
 
@@ -13,7 +14,5 @@ const ReleaseModeServices RuntimeReleaseModeServices = {DsGrid_SelectAccessors, 
 const ReleaseModeServices* ReleaseModes = &RuntimeReleaseModeServices;
 
 const ReleaseModeServices* ReleaseModeServices_Install(const ReleaseModeServices* services) {
-    const ReleaseModeServices* previous = ReleaseModes;
-    ReleaseModes = services != nullptr ? services : &RuntimeReleaseModeServices;
-    return previous;
+    return OwnedTable_Install(ReleaseModes, services, RuntimeReleaseModeServices);
 }

@@ -2,6 +2,7 @@
 // above it call them.
 #include "runtime/render/render_seams.h"
 
+#include "runtime/core/owned_table.h"
 #include "runtime/net/debug_tags.h"
 #include "runtime/run/service_builtins.h"
 
@@ -17,7 +18,5 @@ const RenderHostServices RunnerRenderHostServices = {
 const RenderHostServices* RenderHost = &RunnerRenderHostServices;
 
 const RenderHostServices* RenderHostServices_Install(const RenderHostServices* services) {
-    const RenderHostServices* previous = RenderHost;
-    RenderHost = services != nullptr ? services : &RunnerRenderHostServices;
-    return previous;
+    return OwnedTable_Install(RenderHost, services, RunnerRenderHostServices);
 }

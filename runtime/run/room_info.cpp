@@ -1,6 +1,7 @@
 // The room reads of the folders below the room's own.
 #include "runtime/core/room_info.h"
 
+#include "runtime/core/owned_table.h"
 #include "runtime/graphics/room.h"
 #include "runtime/run/run_seams.h"
 
@@ -15,7 +16,5 @@ const RoomInfo RuntimeRoomInfo = {CRoom_GetSpeed, CRoom_GetWidth, CRoom_GetHeigh
 const RoomInfo* RoomInfos = &RuntimeRoomInfo;
 
 const RoomInfo* RoomInfo_Install(const RoomInfo* info) {
-    const RoomInfo* previous = RoomInfos;
-    RoomInfos = info != nullptr ? info : &RuntimeRoomInfo;
-    return previous;
+    return OwnedTable_Install(RoomInfos, info, RuntimeRoomInfo);
 }

@@ -1,4 +1,5 @@
 #include "runtime/run/run_services.h"
+#include "runtime/core/owned_table.h"
 
 const RunServicesTable RunServicesDefault = {
 #define RUN_SERVICE_DEFAULT(R, N, P, A) &::N,
@@ -9,7 +10,5 @@ const RunServicesTable RunServicesDefault = {
 const RunServicesTable* RunServices = &RunServicesDefault;
 
 const RunServicesTable* RunServices_Install(const RunServicesTable* table) {
-    const RunServicesTable* previous = RunServices;
-    RunServices = table != nullptr ? table : &RunServicesDefault;
-    return previous;
+    return OwnedTable_Install(RunServices, table, RunServicesDefault);
 }

@@ -3,6 +3,7 @@
 #include "platform/events.h"
 #include "platform/window.h"
 #include "runtime/run/archive.h"
+#include "runtime/core/owned_table.h"
 #include "runtime/run/run_seams.h"
 #include "runtime/run/run_services.h"
 #include "runtime/run/run_state.h"
@@ -33,9 +34,7 @@ const RunnerServices RuntimeRunnerServices = {
 const RunnerServices* RunnerLink = &RuntimeRunnerServices;
 
 const RunnerServices* RunnerServices_Install(const RunnerServices* services) {
-    const RunnerServices* previous = RunnerLink;
-    RunnerLink = services != nullptr ? services : &RuntimeRunnerServices;
-    return previous;
+    return OwnedTable_Install(RunnerLink, services, RuntimeRunnerServices);
 }
 
 void Runner_PostQuit() {

@@ -1,6 +1,7 @@
 // A script object's JSON form as the JSON writer of runtime/data calls it.
 #include "runtime/data/ds_seams.h"
 
+#include "runtime/core/owned_table.h"
 #include "runtime/scriptobj/js_json.h"
 
 namespace {
@@ -14,7 +15,5 @@ const ScriptJsonServices ScriptObjectJson = {
 const ScriptJsonServices* ScriptJson = &ScriptObjectJson;
 
 const ScriptJsonServices* ScriptJsonServices_Install(const ScriptJsonServices* services) {
-    const ScriptJsonServices* previous = ScriptJson;
-    ScriptJson = services != nullptr ? services : &ScriptObjectJson;
-    return previous;
+    return OwnedTable_Install(ScriptJson, services, ScriptObjectJson);
 }

@@ -1,6 +1,7 @@
 // The script object operations the value core calls.
 #include "runtime/core/script_object_services.h"
 
+#include "runtime/core/owned_table.h"
 #include "runtime/scriptobj/js_convert.h"
 #include "runtime/scriptobj/js_function.h"
 #include "runtime/scriptobj/js_object.h"
@@ -16,7 +17,5 @@ const ScriptObjectServices RuntimeScriptObjectServices = {
 const ScriptObjectServices* ScriptObjectRuntime = &RuntimeScriptObjectServices;
 
 const ScriptObjectServices* ScriptObjectServices_Install(const ScriptObjectServices* services) {
-    const ScriptObjectServices* previous = ScriptObjectRuntime;
-    ScriptObjectRuntime = services != nullptr ? services : &RuntimeScriptObjectServices;
-    return previous;
+    return OwnedTable_Install(ScriptObjectRuntime, services, RuntimeScriptObjectServices);
 }

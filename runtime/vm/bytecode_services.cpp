@@ -1,6 +1,7 @@
 // The bytecode machine's entry points that core calls.
 #include "runtime/core/code.h"
 
+#include "runtime/core/owned_table.h"
 #include "runtime/vm/vm_exec.h"
 
 namespace {
@@ -15,7 +16,5 @@ const BytecodeServices RuntimeBytecodeServices = {
 const BytecodeServices* BytecodeMachine = &RuntimeBytecodeServices;
 
 const BytecodeServices* BytecodeServices_Install(const BytecodeServices* services) {
-    const BytecodeServices* previous = BytecodeMachine;
-    BytecodeMachine = services != nullptr ? services : &RuntimeBytecodeServices;
-    return previous;
+    return OwnedTable_Install(BytecodeMachine, services, RuntimeBytecodeServices);
 }

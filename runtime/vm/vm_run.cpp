@@ -13,6 +13,7 @@
 #include "runtime/core/game_header.h"
 #include "runtime/core/memory_log.h"
 #include "runtime/core/object_base.h"
+#include "runtime/core/owned_table.h"
 #include "runtime/core/runner_state.h"
 #include "runtime/core/seams.h"
 #include "runtime/core/script_table.h"
@@ -737,7 +738,5 @@ const CodeRunner VmCodeRunner = {
 const CodeRunner* Executor = &VmCodeRunner;
 
 const CodeRunner* CodeRunner_Install(const CodeRunner* runner) {
-    const CodeRunner* previous = Executor;
-    Executor = runner != nullptr ? runner : &VmCodeRunner;
-    return previous;
+    return OwnedTable_Install(Executor, runner, VmCodeRunner);
 }
