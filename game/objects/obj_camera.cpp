@@ -117,6 +117,7 @@ void FreeChunkSurfaces() {
         for (Value r = 0; r < bi::array_height_2d(self[grid]); r = r + 1)
             if (truthy(bi::surface_exists(self[grid](r, 0)))) bi::surface_free(self[grid](r, 0));
     }
+    forget_chunk_grids();
 }
 
 }  // namespace
@@ -194,6 +195,8 @@ ZDL_EVENT(obj_camera, Draw, 0) {
 // concealing blocks in the level's terrain colours, then the front
 // decorations.
 ZDL_EVENT(obj_camera, Draw, 73) {
+    paint_chunks_now_shown(kit::var::surf2);
+    paint_chunks_now_shown(kit::var::surf3);
     pal_swap_set(global[terrainPal], 1, true);
     for (int object : {obj::obj_movingBlock, obj::obj_movingHit, obj::obj_movingHitOmni, obj::obj_movingDestroy,
                        obj::obj_movingVanish, obj::obj_movingPlatform, obj::obj_pushBlock}) {

@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "game/scripts/camera/camera.h"
 #include "tests/drassel/test_chunks_scene.h"
 
 namespace {
@@ -213,6 +214,64 @@ TEST_F(Chunks, ASourceThatGrowsWhileDrawingIsPaintedWhereItNowReaches) {
     const double s1 = Cell(camera, var::surf2, 1, kSurface);
     EXPECT_EQ(Pixel(s1, 1026 - 1024, 41) >> 24, 255u) << "the grown box in the second chunk";
     EXPECT_EQ(Num(box, var::x), 1000);
+    EXPECT_EQ(drassel::LastError(), "");
+}
+
+// A repaint request repaints the chunks view 0 shows at once; a chunk out of
+// view is repainted before it is next shown, with the terrain as it is then,
+// from the camera's draw event or, when the view moved after it, before the
+// grid is drawn. Chunk states stay 0 throughout.
+TEST_F(Chunks, ARepaintReachesAChunkOutOfViewBeforeItIsShown) {
+    Block(0, 0, 16, 16);
+    CInstance* first = Block(1500, 0, 16, 16);
+    CInstance* second = Block(1600, 0, 16, 16);
+    Prepare();
+    auto viewAt = [&](double x) {
+        scene::InGame g(anchor);
+        kit::global[var::view_xview][0] = x;
+        kit::global[var::view_yview][0] = 0;
+        kit::global[var::view_wview][0] = 640;
+        kit::global[var::view_hview][0] = 360;
+    };
+    auto request = [&] {
+        scene::InGame g(anchor);
+        game::request_terrain_redraw();
+    };
+    viewAt(0);
+    CInstance* camera = NewCamera();
+    drassel::Frames(1);
+    ASSERT_EQ(Rows(camera, var::surf2), 2);
+    const double s1 = Cell(camera, var::surf2, 1, kSurface);
+    ASSERT_EQ(Pixel(s1, 1500 - 1024 + 4, 4) >> 24, 255u) << "laid out and painted though out of view";
+
+    Destroy(first);
+    request();
+    drassel::Frames(1);
+    EXPECT_EQ(Cell(camera, var::surf2, 1, kState), 0);
+    EXPECT_EQ(Pixel(s1, 1500 - 1024 + 4, 4) >> 24, 255u) << "out of view: left for later";
+    drassel::Frames(2);
+    viewAt(1200);
+    drassel::Frames(1);
+    EXPECT_EQ(Cell(camera, var::surf2, 1, kSurface), s1);
+    EXPECT_EQ(Pixel(s1, 1500 - 1024 + 4, 4) >> 24, 0u) << "repainted once shown";
+    EXPECT_EQ(Pixel(s1, 1600 - 1024 + 4, 4) >> 24, 255u);
+
+    // The view moves after the draw event: the grid is repainted before it
+    // is drawn.
+    viewAt(0);
+    drassel::Frames(1);
+    Destroy(second);
+    request();
+    drassel::Frames(1);
+    EXPECT_EQ(Pixel(s1, 1600 - 1024 + 4, 4) >> 24, 255u);
+    viewAt(1200);
+    {
+        scene::InGame g(camera);
+        game::paint_chunks_now_shown(var::surf2);
+    }
+    EXPECT_EQ(Pixel(s1, 1600 - 1024 + 4, 4) >> 24, 0u);
+    EXPECT_EQ(Cell(camera, var::surf2, 0, kState), 0);
+    EXPECT_EQ(Cell(camera, var::surf2, 1, kState), 0);
     EXPECT_EQ(drassel::LastError(), "");
 }
 

@@ -16,8 +16,15 @@ ZDL_DECLARE_SCRIPT(save_battle_screenshot)
 // grids (surf1, surf2 or surf3) out when asked, recreates lost chunk
 // surfaces and repaints the chunks that need it.
 void keep_chunk_grid(kit::OwnVar grid);
+// Run with the camera as self before a grid is drawn outside its draw
+// event: repaints the chunks a repaint request left for later that view 0
+// shows now (the view moved since the draw event).
+void paint_chunks_now_shown(kit::OwnVar grid);
 // Draws the part of every chunk of the camera's grid that view 0 shows.
 void draw_visible_chunks(kit::OwnVar grid);
+// Run with the camera as self when its surfaces are freed: drops what the
+// grids kept for later.
+void forget_chunk_grids();
 
 // The three horizontal offsets of the layers of a kind of scenery strip in a
 // motion mode (1 follows the camera, 2 drifts with time); false for a mode

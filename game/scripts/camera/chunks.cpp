@@ -3,7 +3,10 @@
 // the back decorations, surf2 the terrain, surf3 the front decorations.
 // A grid is a 2-D array, one row per chunk: surface, x, y, width, height,
 // state; row 0 also carries the grid's state.
+#include <algorithm>
 #include <cmath>
+#include <map>
+#include <utility>
 #include <vector>
 
 #include "game/resources.h"
@@ -65,6 +68,54 @@ void for_each_decoration_row(int layerWanted, F&& visit) {
         const Value n = bi::array_height_2d(self[decorations]);
         for (Value i = 0; i < n; i = i + 1) visit(i);
     }
+}
+
+// The part of chunk k that view 0 shows, in the chunk's own frame; empty
+// (width or height 0) when the view does not reach it.
+struct ShownPart {
+    Value left, top, width, height;
+    bool empty() const { return width == 0 || height == 0; }
+};
+
+ShownPart shown_part(const Grid& g, const Value& k) {
+    const Value vx = global[view_xview][0], vy = global[view_yview][0];
+    const Value vw = global[view_wview][0], vh = global[view_hview][0];
+    const Value cx = g(k, kX), cy = g(k, kY), cw = g(k, kWidth), ch = g(k, kHeight);
+    ShownPart p;
+    p.left = bi::clamp(vx - cx, 0, cw);
+    p.top = bi::clamp(vy - cy, 0, ch);
+    p.width = bi::clamp((vx + vw) - (cx + p.left), 0, (cx + cw) - (cx + p.left));
+    p.height = bi::clamp((vy + vh) - (cy + p.top), 0, (cy + ch) - (cy + p.top));
+    return p;
+}
+
+// A repaint request repaints at once only the chunks that view 0 shows; the
+// others are marked here and repainted before view 0 next shows them. Looks
+// change only together with a request, so a chunk painted when it comes
+// into view holds what it would have held had it been painted at once, and
+// a level that asks every step does not repaint all of its terrain every
+// step. Kept by camera and grid; a layout starts a grid's record afresh.
+struct LaterChunks {
+    std::vector<bool> rows;
+    int count = 0;
+    // View 0 when the marked chunks were last checked.
+    double view[4] = {0, 0, 0, 0};
+};
+
+std::map<std::pair<int, int>, LaterChunks>& later_records() {
+    static std::map<std::pair<int, int>, LaterChunks> records;
+    return records;
+}
+
+LaterChunks& later_chunks(const Grid& g) {
+    return later_records()[{Value(g.camera[id]).int32(), g.var.slot}];
+}
+
+void read_view(double out[4]) {
+    out[0] = Value(global[view_xview][0]).real();
+    out[1] = Value(global[view_yview][0]).real();
+    out[2] = Value(global[view_wview][0]).real();
+    out[3] = Value(global[view_hview][0]).real();
 }
 
 // Lays a grid out over the box of its sources, chunks stored column after
@@ -223,9 +274,55 @@ void paint_terrain(const Grid& g, const Value& k, TerrainSources& sources) {
     }
 }
 
+// Clears chunk k's surface and paints its content onto it. A surface without
+// pixels to draw on is given up and made again in the next run; nothing may
+// be painted onto the view instead.
+bool paint_chunk(const Grid& g, const Value& k, TerrainSources& sources, bool& gathered) {
+    if (!truthy(bi::surface_set_target(g(k, kSurface)))) {
+        bi::surface_free(g(k, kSurface));
+        g(k, kSurface) = -4;
+        g(k, kState) = kSurfaceMissing;
+        return false;
+    }
+    g(k, kState) = kDrawn;
+    bi::draw_clear_alpha(16777215, 0);
+    if (g.terrain()) {
+        if (!gathered) sources = gather_terrain_sources();
+        gathered = true;
+        paint_terrain(g, k, sources);
+    } else {
+        paint_decorations(g, k);
+    }
+    bi::surface_reset_target();
+    return true;
+}
+
+// Paints, in row order, the chunks that `wanted` picks and whose surface
+// exists; a marked chunk that is painted is marked no more.
+template <class Wanted>
+void repaint(const Grid& g, LaterChunks& later, Wanted&& wanted) {
+    TerrainSources sources;
+    bool gathered = false;
+    const int rows = g.rows().int32();
+    for (int r = 0; r < rows; ++r) {
+        const Value k = r;
+        if (!wanted(k, r < static_cast<int>(later.rows.size()) && later.rows[r])) continue;
+        if (!truthy(bi::surface_exists(g(k, kSurface)))) continue;
+        if (!paint_chunk(g, k, sources, gathered)) continue;
+        if (r < static_cast<int>(later.rows.size()) && later.rows[r]) {
+            later.rows[r] = false;
+            --later.count;
+        }
+    }
+}
+
+bool same_view(const double a[4], const double b[4]) {
+    return a[0] == b[0] && a[1] == b[1] && a[2] == b[2] && a[3] == b[3];
+}
+
 // Finds lost surfaces, makes them again and repaints what needs it. A chunk
 // whose surface cannot be made is left unpainted and tried again next run.
-void upkeep(const Grid& g) {
+void upkeep(const Grid& g, bool laidOut) {
     int redraw = 0;
     if (g(0, kState) == kRedrawAll) {
         g(0, kState) = kDrawn;
@@ -244,40 +341,56 @@ void upkeep(const Grid& g) {
         g(k, kState) = kNewSurface;
         if (redraw == 0) redraw = 1;
     }
-    if (redraw == 0) return;
-    TerrainSources sources;
-    bool gathered = false;
-    for (Value k = 0; k < g.rows(); k = k + 1) {
-        if (!(redraw == 2 || g(k, kState) == kNewSurface)) continue;
-        if (!truthy(bi::surface_exists(g(k, kSurface)))) continue;
-        // A surface without pixels to draw on is given up and made again in
-        // the next run; nothing may be painted onto the view instead.
-        if (!truthy(bi::surface_set_target(g(k, kSurface)))) {
-            bi::surface_free(g(k, kSurface));
-            g(k, kSurface) = -4;
-            g(k, kState) = kSurfaceMissing;
-            continue;
-        }
-        g(k, kState) = kDrawn;
-        bi::draw_clear_alpha(16777215, 0);
-        if (g.terrain()) {
-            if (!gathered) sources = gather_terrain_sources();
-            gathered = true;
-            paint_terrain(g, k, sources);
-        } else {
-            paint_decorations(g, k);
-        }
-        bi::surface_reset_target();
+
+    LaterChunks& later = later_chunks(g);
+    const int rows = g.rows().int32();
+    if (laidOut) later = LaterChunks{};
+    later.rows.resize(rows, false);
+    // A layout paints every chunk at once; a request marks every chunk.
+    const bool all = redraw == 2 && laidOut;
+    if (redraw == 2 && !laidOut) {
+        later.rows.assign(rows, true);
+        later.count = rows;
     }
+    double view[4];
+    read_view(view);
+    const bool checkMarked = later.count > 0 && (redraw == 2 || !same_view(view, later.view));
+    std::copy(view, view + 4, later.view);
+    if (redraw == 0 && !checkMarked) return;
+    repaint(g, later, [&](const Value& k, bool marked) {
+        return all || g(k, kState) == kNewSurface || (marked && checkMarked && !shown_part(g, k).empty());
+    });
 }
 
 }  // namespace
 
 void keep_chunk_grid(kit::OwnVar grid) {
     const Grid g{kit::Inst(self.get()), grid};
-    if (g(0, kState) == kLayoutWanted) lay_out(g);
+    bool laidOut = false;
+    if (g(0, kState) == kLayoutWanted) {
+        lay_out(g);
+        laidOut = true;
+    }
     if (g(0, kState) == kEmpty) return;
-    upkeep(g);
+    upkeep(g, laidOut);
+}
+
+void paint_chunks_now_shown(kit::OwnVar grid) {
+    const Grid g{kit::Inst(self.get()), grid};
+    auto found = later_records().find({Value(self[id]).int32(), grid.slot});
+    if (found == later_records().end() || found->second.count == 0) return;
+    LaterChunks& later = found->second;
+    double view[4];
+    read_view(view);
+    if (same_view(view, later.view)) return;
+    std::copy(view, view + 4, later.view);
+    repaint(g, later, [&](const Value& k, bool marked) { return marked && !shown_part(g, k).empty(); });
+}
+
+void forget_chunk_grids() {
+    const int camera = Value(self[id]).int32();
+    auto& records = later_records();
+    for (auto i = records.begin(); i != records.end();) i = i->first.first == camera ? records.erase(i) : std::next(i);
 }
 
 void draw_visible_chunks(kit::OwnVar grid) {
@@ -285,14 +398,9 @@ void draw_visible_chunks(kit::OwnVar grid) {
     for (Value i = 0; i < g.rows(); i = i + 1) {
         const Value s = g(i, kSurface);
         if (!truthy(bi::surface_exists(s))) continue;
-        const Value vx = global[view_xview][0], vy = global[view_yview][0];
-        const Value vw = global[view_wview][0], vh = global[view_hview][0];
-        const Value cx = g(i, kX), cy = g(i, kY), cw = g(i, kWidth), ch = g(i, kHeight);
-        const Value left = bi::clamp(vx - cx, 0, cw);
-        const Value top = bi::clamp(vy - cy, 0, ch);
-        const Value width = bi::clamp((vx + vw) - (cx + left), 0, (cx + cw) - (cx + left));
-        const Value height = bi::clamp((vy + vh) - (cy + top), 0, (cy + ch) - (cy + top));
-        if (width != 0 && height != 0) bi::draw_surface_part(s, left, top, width, height, cx + left, cy + top);
+        const ShownPart p = shown_part(g, i);
+        const Value cx = g(i, kX), cy = g(i, kY);
+        if (!p.empty()) bi::draw_surface_part(s, p.left, p.top, p.width, p.height, cx + p.left, cy + p.top);
     }
 }
 
