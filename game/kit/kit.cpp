@@ -26,22 +26,21 @@ FunctionRef BuiltinRefs[fid::Count] = {
 // ---- Variables ----
 
 Value VarRef::get() const {
-    RValue out;
-    RValue_SetUndefined(&out);
-    if (id_ < 0) {
-        Error_Runtime("variable is not known to the runtime");
-        return Value();
-    }
-    if (scope_ == Scope::Target) {
-        if (!Variable_GetValueByTarget(target_, id_, index_, &out) && VariableNotFound)
-            Error_Runtime("Unable to find any instance for object index '%d'", target_);
-        return Value::Adopt(&out);
-    }
-    if (scope_ == Scope::Global && id_ >= VARIABLE_ID_USER_BASE)
-        Variable_GetGlobal(id_, index_, &out);
-    else
-        Variable_GetValue(inst_, id_, index_, &out);
-    return Value::Adopt(&out);
+    return Value::Filled([this](RValue* out) {
+        if (id_ < 0) {
+            Error_Runtime("variable is not known to the runtime");
+            return;
+        }
+        if (scope_ == Scope::Target) {
+            if (!Variable_GetValueByTarget(target_, id_, index_, out) && VariableNotFound)
+                Error_Runtime("Unable to find any instance for object index '%d'", target_);
+            return;
+        }
+        if (scope_ == Scope::Global && id_ >= VARIABLE_ID_USER_BASE)
+            Variable_GetGlobal(id_, index_, out);
+        else
+            Variable_GetValue(inst_, id_, index_, out);
+    });
 }
 
 const VarRef& VarRef::operator=(const Value& v) const {
@@ -99,10 +98,8 @@ Value CallBuiltin(int32_t id, const std::source_location& where, std::initialize
     }
     int n = 0;
     for (const Value& a : args) argv[n++] = a.ptr();
-    RValue result;
-    RValue_SetUndefined(&result);
-    CallBuiltinByIndex(g_ctx.self, g_ctx.other, &result, n, ref.index, argv);
-    return Value::Adopt(&result);
+    return Value::Filled(
+        [&](RValue* result) { CallBuiltinByIndex(g_ctx.self, g_ctx.other, result, n, ref.index, argv); });
 }
 
 // ---- Scripts ----

@@ -36,17 +36,11 @@ int32_t ArrayIndex(const Value& row, const Value& column) {
 }
 
 Value Value::operator[](const Value& i) const {
-    RValue out;
-    RValue_SetUndefined(&out);
-    RefArray_GetElement(&out, ptr(), ArrayIndex(i));
-    return Adopt(&out);
+    return Filled([&](RValue* out) { RefArray_GetElement(out, ptr(), ArrayIndex(i)); });
 }
 
 Value Value::at(const Value& row, const Value& column) const {
-    RValue out;
-    RValue_SetUndefined(&out);
-    RefArray_GetElement(&out, ptr(), ArrayIndex(row, column));
-    return Adopt(&out);
+    return Filled([&](RValue* out) { RefArray_GetElement(out, ptr(), ArrayIndex(row, column)); });
 }
 
 void Value::set(const Value& i, const Value& value) { RValue_SetElement(&v_, &value.v_, ArrayIndex(i)); }
@@ -63,10 +57,7 @@ Value& Value::operator/=(const Value& o) { return *this = *this / o; }
 namespace {
 template <void (*Op)(RValue*, const RValue*, const RValue*)>
 Value Binary(const Value& a, const Value& b) {
-    RValue r;
-    RValue_SetUndefined(&r);
-    Op(&r, &a.raw(), &b.raw());
-    return Value::Adopt(&r);
+    return Value::Filled([&](RValue* r) { Op(r, &a.raw(), &b.raw()); });
 }
 
 int Compare(const Value& a, const Value& b) { return CompareValues(&a.raw(), &b.raw(), MathEpsilon); }

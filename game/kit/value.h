@@ -51,6 +51,16 @@ public:
         return out;
     }
     static Value Undefined() { return Value(); }
+    // Lets the runtime write a result straight into a new value, which
+    // starts undefined; unset reads as undefined. (Copying freshly stored
+    // parts out of a temporary would stall on store forwarding.)
+    template <class Fill>
+    static Value Filled(Fill&& fill) {
+        Value out;
+        fill(&out.v_);
+        if (out.v_.Kind() == KIND_UNSET) RValue_SetUndefined(&out.v_);
+        return out;
+    }
 
     const RValue& raw() const { return v_; }
     RValue& raw() { return v_; }
