@@ -42,7 +42,8 @@ constexpr int kMovingObjects[] = {obj::obj_movingBlock,   obj::obj_movingHit,   
                                   obj::obj_movingDestroy, obj::obj_movingVanish,   obj::obj_movingPlatform,
                                   obj::obj_pushBlock};
 
-bool is_static_terrain(const Value& o) {
+// o: an object index, a whole number.
+bool is_static_terrain(int o) {
     if (o == obj::obj_movingPoint) return false;
     for (int m : kMovingObjects)
         if (o == m) return false;
@@ -53,7 +54,7 @@ bool is_static_terrain(const Value& o) {
 template <class F>
 void for_each_terrain_source(F&& visit) {
     for ([[maybe_unused]] CInstance* i : with(obj::obj_parentTerrain))
-        if (is_static_terrain(self[object_index])) visit();
+        if (is_static_terrain(Value(self[object_index]).int32())) visit();
     for ([[maybe_unused]] CInstance* i : with(obj::obj_ledgeL)) visit();
     for ([[maybe_unused]] CInstance* i : with(obj::obj_ledgeR)) visit();
     for ([[maybe_unused]] CInstance* i : with(obj::obj_triggerButton)) visit();
@@ -215,12 +216,12 @@ struct TerrainSource {
 constexpr double kBoxSlack = 1;
 
 // The box a source is tested with: its sprite's box at its position.
+// These variables always hold numbers, so the sums are the script's own.
 void source_box(TerrainSource& s) {
-    const Value bx = self[x] - self[sprite_xoffset], by = self[y] - self[sprite_yoffset];
-    s.left = bx.real();
-    s.top = by.real();
-    s.right = (bx + self[sprite_width]).real();
-    s.bottom = (by + self[sprite_height]).real();
+    s.left = Value(self[x]).real() - Value(self[sprite_xoffset]).real();
+    s.top = Value(self[y]).real() - Value(self[sprite_yoffset]).real();
+    s.right = s.left + Value(self[sprite_width]).real();
+    s.bottom = s.top + Value(self[sprite_height]).real();
 }
 
 bool box_near(const TerrainSource& a, const TerrainSource& b) {
@@ -316,6 +317,15 @@ void repaint(const Grid& g, LaterChunks& later, Wanted&& wanted) {
     }
 }
 
+// Whether view 0 (x, y, width, height) may show chunk k: true for every
+// chunk whose shown part is not empty, and for those just beside the view.
+bool may_be_shown(const double view[4], const Grid& g, const Value& k) {
+    const double cx = Value(g(k, kX)).real(), cy = Value(g(k, kY)).real();
+    const double cw = Value(g(k, kWidth)).real(), ch = Value(g(k, kHeight)).real();
+    return view[0] <= cx + cw + 1 && view[0] + view[2] >= cx - 1 && view[1] <= cy + ch + 1 &&
+           view[1] + view[3] >= cy - 1;
+}
+
 bool same_view(const double a[4], const double b[4]) {
     return a[0] == b[0] && a[1] == b[1] && a[2] == b[2] && a[3] == b[3];
 }
@@ -328,9 +338,11 @@ void upkeep(const Grid& g, bool laidOut) {
         g(0, kState) = kDrawn;
         redraw = 2;
     }
-    for (Value k = 0; k < g.rows(); k = k + 1)
-        if (!truthy(bi::surface_exists(g(k, kSurface)))) g(k, kState) = kSurfaceMissing;
-    for (Value k = 0; k < g.rows(); k = k + 1) {
+    const int rows = g.rows().int32();
+    for (int r = 0; r < rows; ++r)
+        if (!truthy(bi::surface_exists(g(r, kSurface)))) g(r, kState) = kSurfaceMissing;
+    for (int r = 0; r < rows; ++r) {
+        const Value k = r;
         if (g(k, kState) != kSurfaceMissing) continue;
         // Less than a pixel wide or high (an empty grid asked to repaint, a
         // box without area): nothing to show, no surface.
@@ -343,7 +355,6 @@ void upkeep(const Grid& g, bool laidOut) {
     }
 
     LaterChunks& later = later_chunks(g);
-    const int rows = g.rows().int32();
     if (laidOut) later = LaterChunks{};
     later.rows.resize(rows, false);
     // A layout paints every chunk at once; a request marks every chunk.
@@ -358,7 +369,7 @@ void upkeep(const Grid& g, bool laidOut) {
     std::copy(view, view + 4, later.view);
     if (redraw == 0 && !checkMarked) return;
     repaint(g, later, [&](const Value& k, bool marked) {
-        return all || g(k, kState) == kNewSurface || (marked && checkMarked && !shown_part(g, k).empty());
+        return all || g(k, kState) == kNewSurface || (marked && checkMarked && may_be_shown(view, g, k));
     });
 }
 
@@ -384,7 +395,7 @@ void paint_chunks_now_shown(kit::OwnVar grid) {
     read_view(view);
     if (same_view(view, later.view)) return;
     std::copy(view, view + 4, later.view);
-    repaint(g, later, [&](const Value& k, bool marked) { return marked && !shown_part(g, k).empty(); });
+    repaint(g, later, [&](const Value& k, bool marked) { return marked && may_be_shown(view, g, k); });
 }
 
 void forget_chunk_grids() {
