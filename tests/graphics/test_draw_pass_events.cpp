@@ -51,9 +51,10 @@ protected:
         action();
     }
 
-    std::vector<std::string> Pass(int subtype = kGui) {
+    // The GUI pass: the names of the instances whose event ran, in order.
+    std::vector<std::string> Pass() {
         ran.clear();
-        Room_PerformDrawEvent(CullRectRec{0, 0, kWidth, kHeight}, EV_DRAW, subtype);
+        Room_PerformDrawEvent(CullRectRec{0, 0, kWidth, kHeight}, EV_DRAW, kGui);
         return ran;
     }
 
@@ -144,10 +145,11 @@ TEST_F(DrawPassEvents, TheWindowIsClearedBeforeTheFirstPreDrawEventThatRuns) {
     CInstance* hidden = Add("hidden", 1, 20.0f);
     hidden->visible = 0;
     Add("shown", 1, 10.0f);
+    Add("shown too", 1, 5.0f);
     FillRect(0, 0, 1, 1, kBlue);
     EXPECT_TRUE(Room_PerformDrawEventWithClear(CullRectRec{0, 0, kWidth, kHeight}, EV_DRAW, kPre, true));
     // Cleared once, before the first event; the hidden instance neither runs nor clears.
-    EXPECT_EQ(seen, (std::vector<uint32_t>{Argb(kGreen) & 0xFFFFFFu}));
+    EXPECT_EQ(seen, (std::vector<uint32_t>{Argb(kGreen) & 0xFFFFFFu, Argb(kRed) & 0xFFFFFFu}));
 
     seen.clear();
     for (auto& [instance, name] : names) instance->visible = 0;
