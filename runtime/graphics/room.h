@@ -154,6 +154,18 @@ struct RoomLayerList {
     struct RoomLayerMaps* maps;   // layer, element and instance-element maps
 };
 
+struct DrawPassLists;
+
+// What the draw passes keep of a room between passes (room_draw.cpp).
+struct RoomDrawPassCache {
+    RoomDrawPassCache() = default;
+    ~RoomDrawPassCache();
+    RoomDrawPassCache(const RoomDrawPassCache&) = delete;
+    RoomDrawPassCache& operator=(const RoomDrawPassCache&) = delete;
+
+    DrawPassLists* lists = nullptr;
+};
+
 class CRoom {
 public:
     CRoom();
@@ -219,6 +231,7 @@ public:
     bool ownsRecords = false;
 
     RoomLayerList layers = {nullptr, nullptr, 0, 1, nullptr};
+    RoomDrawPassCache drawPasses;
 
     // Settings back to the defaults; instances, tiles and layers gone; the
     // record and its lists forgotten (name, base, creation code, physics

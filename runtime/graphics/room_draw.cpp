@@ -2,7 +2,9 @@
 #include "runtime/graphics/room_draw.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
+#include <vector>
 
 #include "runtime/core/game_header.h"
 #include "runtime/core/run_state.h"
@@ -15,6 +17,7 @@
 #include "runtime/graphics/window_services.h"
 #include "runtime/instance/dispatch.h"
 #include "runtime/instance/instance.h"
+#include "runtime/instance/instance_list.h"
 #include "runtime/graphics/sprite_table.h"
 #include "runtime/instance/object.h"
 #include "runtime/render/batch.h"
@@ -212,6 +215,77 @@ void DrawInstances(const CRoom* room) {
 
 void ClearWithWindowColour() { GR_Draw_Clear(static_cast<uint32_t>(Window_GetColour()) & 0xFFFFFFu); }
 
+// ---- Instances by draw event ----
+
+// The draw events that have a pass of their own, by pass.
+constexpr int kPassSubtypes[] = {EV_DRAW_PRE,       EV_DRAW_BEGIN, EV_DRAW_END,    EV_DRAW_POST,
+                                 EV_DRAW_GUI_BEGIN, EV_DRAW_GUI,   EV_DRAW_GUI_END};
+constexpr int kPassCount = static_cast<int>(std::size(kPassSubtypes));
+
+int PassOf(int type, int subtype) {
+    if (type != EV_DRAW) return -1;
+    for (int p = 0; p < kPassCount; ++p)
+        if (kPassSubtypes[p] == subtype) return p;
+    return -1;
+}
+
+// An object's passes (bit p for pass p), valid for that object while the
+// events generation stays.
+struct ObjectPasses {
+    const CObjectZD* object;
+    uint32_t generation;
+    uint32_t mask;
+};
+std::vector<ObjectPasses> ObjectPassMasks;
+
+uint32_t PassMask(const CObjectZD* object) {
+    ObjectPasses* cached = nullptr;
+    if (object->index >= 0) {
+        const size_t slot = static_cast<size_t>(object->index);
+        if (slot >= ObjectPassMasks.size()) ObjectPassMasks.resize(slot + 1, ObjectPasses{nullptr, 0, 0});
+        cached = &ObjectPassMasks[slot];
+        if (cached->object == object && cached->generation == ObjectEventsGeneration) return cached->mask;
+    }
+    uint32_t mask = 0;
+    for (int p = 0; p < kPassCount; ++p)
+        if (object->HasEvent(EV_DRAW, kPassSubtypes[p])) mask |= 1u << p;
+    if (cached != nullptr) *cached = ObjectPasses{object, ObjectEventsGeneration, mask};
+    return mask;
+}
+
+}  // namespace
+
+// Each pass's instances, from the active list's last to its first, as the
+// list, the instances' objects and the events were at the stamps.
+struct DrawPassLists {
+    bool built = false;
+    uint64_t listsVersion = 0;
+    uint32_t eventsGeneration = 0;
+    std::vector<CInstance*> candidates[kPassCount];
+};
+
+RoomDrawPassCache::~RoomDrawPassCache() { delete lists; }
+
+namespace {
+
+const DrawPassLists& CurrentLists(CRoom* room) {
+    DrawPassLists*& lists = room->drawPasses.lists;
+    if (lists == nullptr) lists = new DrawPassLists();
+    if (lists->built && lists->listsVersion == InstanceListsVersion &&
+        lists->eventsGeneration == ObjectEventsGeneration)
+        return *lists;
+    for (std::vector<CInstance*>& c : lists->candidates) c.clear();
+    for (CInstance* instance = room->active.last; instance != nullptr; instance = instance->prev) {
+        if (instance->object == nullptr) continue;
+        for (uint32_t mask = PassMask(instance->object); mask != 0; mask &= mask - 1)
+            lists->candidates[std::countr_zero(mask)].push_back(instance);
+    }
+    lists->built = true;
+    lists->listsVersion = InstanceListsVersion;
+    lists->eventsGeneration = ObjectEventsGeneration;
+    return *lists;
+}
+
 }  // namespace
 
 // ---- Draw events ----
@@ -223,7 +297,32 @@ bool Room_PerformDrawEventWithClear(const CullRectRec& rect, int type, int subty
     if (room == nullptr) return false;
     if (UsesLayers(room)) return Room_PerformLayerDrawEvent(room, type, subtype, clearFirst);
     bool cleared = false;
-    for (CInstance* instance = room->active.last; instance != nullptr;) {
+    CInstance* from = room->active.last;
+    const int pass = PassOf(type, subtype);
+    if (pass >= 0) {
+        // The room's instances with the event, as the walk below would meet
+        // them while no list, instance object or event changes; once an event
+        // changes any of those, the walk goes on from where it would be.
+        const DrawPassLists& lists = CurrentLists(room);
+        const uint64_t version = lists.listsVersion;
+        const uint32_t generation = lists.eventsGeneration;
+        const std::vector<CInstance*>& candidates = lists.candidates[pass];
+        from = nullptr;
+        for (CInstance* instance : candidates) {
+            if (!Drawable(instance)) continue;
+            if (clearFirst && !cleared) {
+                ClearWithWindowColour();
+                cleared = true;
+            }
+            CInstance* next = instance->prev;
+            PerformEvent_Instance(instance, instance, type, subtype);
+            if (InstanceListsVersion != version || ObjectEventsGeneration != generation) {
+                from = next;
+                break;
+            }
+        }
+    }
+    for (CInstance* instance = from; instance != nullptr;) {
         CInstance* next = instance->prev;
         if (Drawable(instance) && instance->object != nullptr && instance->object->HasEvent(type, subtype)) {
             if (clearFirst && !cleared) {

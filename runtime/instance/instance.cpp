@@ -90,6 +90,7 @@ CInstance::~CInstance() {
     if (listed != nullptr) listed->RemoveInstance(this);
     object = nullptr;
     previousObject = nullptr;
+    InstanceLists_Changed();
     InstanceQueue_Drop(&ObjectChangeQueue, this);
     InstanceQueue_Drop(&ActivationQueue, this);
     if (skeleton != nullptr) {
@@ -112,6 +113,7 @@ void CInstance::SetObjectIndex(int objectIndex, bool addToLists) {
     if (object != nullptr) object->RemoveInstance(this);
     object_index = objectIndex == -1 ? 0 : objectIndex;
     object = Object_Find(objectIndex);
+    InstanceLists_Changed();
     if (object == nullptr) return;
     if (addToLists) object->AddInstance(this);
     mask_index = object->mask;
@@ -341,6 +343,7 @@ void CInstance::CopyFrom(const CInstance& source, bool addToObjectLists) {
     persistent = source.persistent;
     object_index = source.object_index;
     object = source.object;
+    InstanceLists_Changed();
     if (addToObjectLists && object != nullptr) object->AddInstance(this);
     for (int i = 0; i < INSTANCE_ALARM_COUNT; ++i) alarm[i] = source.alarm[i];
 

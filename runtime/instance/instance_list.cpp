@@ -4,7 +4,10 @@
 #include "runtime/instance/instance.h"
 #include "runtime/instance/instance_seams.h"
 
+uint64_t InstanceListsVersion = 0;
+
 void InstanceList_InsertByDepth(CInstanceList* list, CInstance* instance) {
+    InstanceLists_Changed();
     ++list->count;
     instance->sortedDepth = instance->depth;
     CInstance* after = list->last;
@@ -25,6 +28,7 @@ void InstanceList_InsertByDepth(CInstanceList* list, CInstance* instance) {
 }
 
 void InstanceList_Append(CInstanceList* list, CInstance* instance) {
+    InstanceLists_Changed();
     ++list->count;
     instance->next = nullptr;
     instance->prev = list->last;
@@ -42,6 +46,7 @@ bool InstanceList_Contains(const CInstanceList* list, const CInstance* instance)
 void InstanceList_Remove(CInstanceList* list, CInstance* instance) {
     // An instance that is not linked into this list is left alone.
     if (instance->prev == nullptr && list->first != instance) return;
+    InstanceLists_Changed();
     if (instance->prev != nullptr) instance->prev->next = instance->next;
     else list->first = instance->next;
     if (instance->next != nullptr) instance->next->prev = instance->prev;

@@ -2,6 +2,8 @@
 // prev links, the active list kept in ascending order of sortedDepth.
 #pragma once
 
+#include <cstdint>
+
 #include "runtime/core/fwd.h"
 
 class CRoom;
@@ -27,6 +29,12 @@ void InstanceList_RemoveFree(CInstanceList* list, CInstance* instance, int mode)
 // Appends at the tail (the deactivated list's order).
 void InstanceList_Append(CInstanceList* list, CInstance* instance);
 bool InstanceList_Contains(const CInstanceList* list, const CInstance* instance);
+
+// Moves on with every change of an instance list's links, every change of an
+// instance's object and every instance deleted: what a walk of a list found
+// still holds while the version stays the same.
+extern uint64_t InstanceListsVersion;
+inline void InstanceLists_Changed() { ++InstanceListsVersion; }
 
 // The current room's active and deactivated lists; NULL without a room.
 CInstanceList* Room_CurrentActiveList();

@@ -137,6 +137,7 @@ void CInstance::ChangeObject(int newObject) {
     if (previousObject == nullptr) previousObject = object;
     object_index = newObject;
     object = ObjectMap_Find(newObject);
+    InstanceLists_Changed();
     if (object == nullptr) return;
     mask_index = object->mask;
     if (!ArchiveHasLayers) depth = static_cast<float>(object->depth);
