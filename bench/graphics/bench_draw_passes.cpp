@@ -5,6 +5,7 @@
 // instance drawn first taken out and put back by depth).
 #include <benchmark/benchmark.h>
 
+#include "bench/graphics/bench_scene.h"
 #include "runtime/core/code.h"
 #include "runtime/core/functions.h"
 #include "runtime/core/memory_manager.h"
@@ -34,13 +35,7 @@ const ScriptTableEntry kCode[] = {{"counted", {.event = &Counted}}};
 
 struct PassScene {
     PassScene() {
-        CompiledCodeFlag = true;
-        CompiledFunctionTable = kCode;
-        CompiledFunctionCount = 1;
-        CodeEntryCount = 1;
-        InstanceVariableCount = 2;
-        GlobalVariableCount = 2;
-        GlobalObject = TKObjectBase::Alloc(2, KIND_UNSET, 1);
+        bench::UseCompiledEvents(kCode, 1);
         // Object 0: blocks without events; object 1: a draw-end and a GUI event.
         ObjectMap_Insert(new CObjectZD(0));
         CObjectZD* drawn = new CObjectZD(1);

@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <vector>
 
+#include "bench/graphics/bench_scene.h"
 #include "runtime/core/code.h"
 #include "runtime/core/functions.h"
 #include "runtime/core/memory_manager.h"
@@ -86,13 +87,7 @@ struct RoomScene {
         sprite->ownsPageEntries = false;
         SpriteTable().SetLength(1);
         SpriteTable().Set(0, sprite, nullptr);
-        CompiledCodeFlag = true;
-        CompiledFunctionTable = kCode;
-        CompiledFunctionCount = 1;
-        CodeEntryCount = 1;
-        InstanceVariableCount = 2;
-        GlobalVariableCount = 2;
-        GlobalObject = TKObjectBase::Alloc(2, KIND_UNSET, 1);
+        bench::UseCompiledEvents(kCode, 1);
         CObjectZD* sprites = new CObjectZD(0);
         sprites->SetName("obj_sprite");
         ObjectMap_Insert(sprites);
