@@ -4,6 +4,7 @@
 // A grid is a 2-D array, one row per chunk: surface, x, y, width, height,
 // state; row 0 also carries the grid's state.
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <map>
 #include <utility>
@@ -71,52 +72,34 @@ void for_each_decoration_row(int layerWanted, F&& visit) {
     }
 }
 
-// The part of chunk k that view 0 shows, in the chunk's own frame; empty
-// (width or height 0) when the view does not reach it.
-struct ShownPart {
-    Value left, top, width, height;
-    bool empty() const { return width == 0 || height == 0; }
-};
-
-ShownPart shown_part(const Grid& g, const Value& k) {
-    const Value vx = global[view_xview][0], vy = global[view_yview][0];
-    const Value vw = global[view_wview][0], vh = global[view_hview][0];
-    const Value cx = g(k, kX), cy = g(k, kY), cw = g(k, kWidth), ch = g(k, kHeight);
-    ShownPart p;
-    p.left = bi::clamp(vx - cx, 0, cw);
-    p.top = bi::clamp(vy - cy, 0, ch);
-    p.width = bi::clamp((vx + vw) - (cx + p.left), 0, (cx + cw) - (cx + p.left));
-    p.height = bi::clamp((vy + vh) - (cy + p.top), 0, (cy + ch) - (cy + p.top));
-    return p;
-}
-
 // A repaint request repaints at once only the chunks that view 0 shows; the
 // others are marked here and repainted before view 0 next shows them. Looks
 // change only together with a request, so a chunk painted when it comes
 // into view holds what it would have held had it been painted at once, and
 // a level that asks every step does not repaint all of its terrain every
 // step. Kept by camera and grid; a layout starts a grid's record afresh.
+// View 0: x, y, width, height.
+using ViewRect = std::array<double, 4>;
+
 struct LaterChunks {
     std::vector<bool> rows;
-    int count = 0;
     // View 0 when the marked chunks were last checked.
-    double view[4] = {0, 0, 0, 0};
+    ViewRect view = {0, 0, 0, 0};
+    bool any() const { return std::find(rows.begin(), rows.end(), true) != rows.end(); }
 };
 
-std::map<std::pair<int, int>, LaterChunks>& later_records() {
-    static std::map<std::pair<int, int>, LaterChunks> records;
+using LaterKey = std::pair<int, int>;  // camera id, grid slot
+
+std::map<LaterKey, LaterChunks>& later_records() {
+    static std::map<LaterKey, LaterChunks> records;
     return records;
 }
 
-LaterChunks& later_chunks(const Grid& g) {
-    return later_records()[{Value(g.camera[id]).int32(), g.var.slot}];
-}
+LaterKey later_key(const Grid& g) { return {Value(g.camera[id]).int32(), g.var.slot}; }
 
-void read_view(double out[4]) {
-    out[0] = Value(global[view_xview][0]).real();
-    out[1] = Value(global[view_yview][0]).real();
-    out[2] = Value(global[view_wview][0]).real();
-    out[3] = Value(global[view_hview][0]).real();
+ViewRect read_view() {
+    return {Value(global[view_xview][0]).real(), Value(global[view_yview][0]).real(),
+            Value(global[view_wview][0]).real(), Value(global[view_hview][0]).real()};
 }
 
 // Lays a grid out over the box of its sources, chunks stored column after
@@ -305,29 +288,22 @@ void repaint(const Grid& g, LaterChunks& later, Wanted&& wanted) {
     TerrainSources sources;
     bool gathered = false;
     const int rows = g.rows().int32();
+    later.rows.resize(rows, false);
     for (int r = 0; r < rows; ++r) {
         const Value k = r;
-        if (!wanted(k, r < static_cast<int>(later.rows.size()) && later.rows[r])) continue;
+        if (!wanted(k, later.rows[r])) continue;
         if (!truthy(bi::surface_exists(g(k, kSurface)))) continue;
-        if (!paint_chunk(g, k, sources, gathered)) continue;
-        if (r < static_cast<int>(later.rows.size()) && later.rows[r]) {
-            later.rows[r] = false;
-            --later.count;
-        }
+        if (paint_chunk(g, k, sources, gathered)) later.rows[r] = false;
     }
 }
 
 // Whether view 0 (x, y, width, height) may show chunk k: true for every
 // chunk whose shown part is not empty, and for those just beside the view.
-bool may_be_shown(const double view[4], const Grid& g, const Value& k) {
+bool may_be_shown(const ViewRect& view, const Grid& g, const Value& k) {
     const double cx = Value(g(k, kX)).real(), cy = Value(g(k, kY)).real();
     const double cw = Value(g(k, kWidth)).real(), ch = Value(g(k, kHeight)).real();
     return view[0] <= cx + cw + 1 && view[0] + view[2] >= cx - 1 && view[1] <= cy + ch + 1 &&
            view[1] + view[3] >= cy - 1;
-}
-
-bool same_view(const double a[4], const double b[4]) {
-    return a[0] == b[0] && a[1] == b[1] && a[2] == b[2] && a[3] == b[3];
 }
 
 // Finds lost surfaces, makes them again and repaints what needs it. A chunk
@@ -354,19 +330,14 @@ void upkeep(const Grid& g, bool laidOut) {
         if (redraw == 0) redraw = 1;
     }
 
-    LaterChunks& later = later_chunks(g);
+    LaterChunks& later = later_records()[later_key(g)];
     if (laidOut) later = LaterChunks{};
-    later.rows.resize(rows, false);
     // A layout paints every chunk at once; a request marks every chunk.
     const bool all = redraw == 2 && laidOut;
-    if (redraw == 2 && !laidOut) {
-        later.rows.assign(rows, true);
-        later.count = rows;
-    }
-    double view[4];
-    read_view(view);
-    const bool checkMarked = later.count > 0 && (redraw == 2 || !same_view(view, later.view));
-    std::copy(view, view + 4, later.view);
+    if (redraw == 2 && !laidOut) later.rows.assign(rows, true);
+    const ViewRect view = read_view();
+    const bool checkMarked = later.any() && (redraw == 2 || view != later.view);
+    later.view = view;
     if (redraw == 0 && !checkMarked) return;
     repaint(g, later, [&](const Value& k, bool marked) {
         return all || g(k, kState) == kNewSurface || (marked && checkMarked && may_be_shown(view, g, k));
@@ -388,13 +359,12 @@ void keep_chunk_grid(kit::OwnVar grid) {
 
 void paint_chunks_now_shown(kit::OwnVar grid) {
     const Grid g{kit::Inst(self.get()), grid};
-    auto found = later_records().find({Value(self[id]).int32(), grid.slot});
-    if (found == later_records().end() || found->second.count == 0) return;
+    auto found = later_records().find(later_key(g));
+    if (found == later_records().end() || !found->second.any()) return;
     LaterChunks& later = found->second;
-    double view[4];
-    read_view(view);
-    if (same_view(view, later.view)) return;
-    std::copy(view, view + 4, later.view);
+    const ViewRect view = read_view();
+    if (view == later.view) return;
+    later.view = view;
     repaint(g, later, [&](const Value& k, bool marked) { return marked && may_be_shown(view, g, k); });
 }
 
@@ -409,9 +379,14 @@ void draw_visible_chunks(kit::OwnVar grid) {
     for (Value i = 0; i < g.rows(); i = i + 1) {
         const Value s = g(i, kSurface);
         if (!truthy(bi::surface_exists(s))) continue;
-        const ShownPart p = shown_part(g, i);
-        const Value cx = g(i, kX), cy = g(i, kY);
-        if (!p.empty()) bi::draw_surface_part(s, p.left, p.top, p.width, p.height, cx + p.left, cy + p.top);
+        const Value vx = global[view_xview][0], vy = global[view_yview][0];
+        const Value vw = global[view_wview][0], vh = global[view_hview][0];
+        const Value cx = g(i, kX), cy = g(i, kY), cw = g(i, kWidth), ch = g(i, kHeight);
+        const Value left = bi::clamp(vx - cx, 0, cw);
+        const Value top = bi::clamp(vy - cy, 0, ch);
+        const Value width = bi::clamp((vx + vw) - (cx + left), 0, (cx + cw) - (cx + left));
+        const Value height = bi::clamp((vy + vh) - (cy + top), 0, (cy + ch) - (cy + top));
+        if (width != 0 && height != 0) bi::draw_surface_part(s, left, top, width, height, cx + left, cy + top);
     }
 }
 
