@@ -6,6 +6,7 @@
 #include "runtime/core/error.h"
 #include "runtime/core/variable_access.h"
 #include "runtime/core/variable_list.h"
+#include "runtime/instance/object.h"
 
 namespace kit {
 
@@ -138,6 +139,14 @@ Value script_call_name(const Value& name, const Args& args) {
 }
 
 // ---- with ----
+
+uint64_t instances_stamp(int object) { return Object_InstancesStamp(object); }
+
+uint64_t inherited_instances_stamp(int root, std::span<const int> except) {
+    return Object_InheritedInstancesStamp(root, except.data(), static_cast<int>(except.size()));
+}
+
+uint32_t objects_generation() { return ObjectEventsGeneration; }
 
 with::with(const Value& target) { count_ = WithIterator_Begin(&it_, &g_ctx.self, &g_ctx.other, target.int32()); }
 

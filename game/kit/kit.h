@@ -6,6 +6,7 @@
 
 #include <initializer_list>
 #include <source_location>
+#include <span>
 #include <utility>
 #include <vector>
 
@@ -218,6 +219,17 @@ Value script_execute_index(const Value& index, const Args& args);
 // A script whose name is built at run time: looked up, then run; a name
 // that finds no script gives 0, as the game's own lookup does.
 Value script_call_name(const Value& name, const Args& args);
+
+// ---- Change stamps ----
+
+// Grows whenever the own instances of `object` change in a way that can
+// alter what a `with` over it finds or the boxes they report (listed,
+// unlisted, deactivated, activated, destroyed, moved, resized).
+uint64_t instances_stamp(int object);
+// The sum of those stamps over `root` and its descendants but `except`.
+uint64_t inherited_instances_stamp(int root, std::span<const int> except = {});
+// Changes when an object's parent or events change.
+uint32_t objects_generation();
 
 // ---- with ----
 

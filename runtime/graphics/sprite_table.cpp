@@ -11,7 +11,6 @@
 
 #include "runtime/core/console.h"
 #include "runtime/core/run_state.h"
-#include "runtime/instance/collision_tree.h"
 #include "runtime/instance/instance.h"
 #include "runtime/instance/instance_list.h"
 #include "runtime/instance/room_calls.h"
@@ -350,9 +349,7 @@ void Sprite_RefreshInstanceBoxes(int index) {
     for (CInstanceList* list : lists) {
         if (list == nullptr) continue;
         for (CInstance* inst = list->first; inst != nullptr; inst = inst->next) {
-            if (inst->sprite_index != index) continue;
-            inst->boxDirty = 1;
-            if (CollisionTreeMode) Collision_MarkMoved(inst);
+            if (inst->sprite_index == index) inst->MarkMoved();
         }
     }
 }

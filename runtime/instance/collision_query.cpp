@@ -94,10 +94,27 @@ void OrderedBox(float x1, float y1, float x2, float y2, int min[2], int max[2]) 
     max[1] = ay < by ? by : ay;
 }
 
+// A query tries the caller at another place and puts it back: its object's
+// instances stamp goes back with it, as nothing the instance reports changed.
+class TrialMove {
+public:
+    explicit TrialMove(CInstance* caller)
+        : caller_(caller), stamp_(caller->object != nullptr ? caller->object->instancesStamp : 0) {}
+    void PutBack(float x, float y) {
+        caller_->SetPosition(x, y);
+        if (caller_->object != nullptr) caller_->object->instancesStamp = stamp_;
+    }
+
+private:
+    CInstance* caller_;
+    uint64_t stamp_;
+};
+
 // Place free and place empty: no (solid) instance would collide with the
 // caller at (x, y).
 bool PlaceClear(CInstance* caller, float x, float y, bool solidOnly) {
     const float ox = caller->x, oy = caller->y;
+    TrialMove trial(caller);
     bool clear = true;
     if (!CollisionTreeMode) {
         caller->SetPosition(x, y);
@@ -119,7 +136,7 @@ bool PlaceClear(CInstance* caller, float x, float y, bool solidOnly) {
                            (!solidOnly || e->solid) && e->CollidesWith(caller, true);
                 }) == nullptr;
     }
-    caller->SetPosition(ox, oy);
+    trial.PutBack(ox, oy);
     return clear;
 }
 
@@ -235,6 +252,7 @@ CInstance* Command_InstancePlace(CInstance* caller, float x, float y, int target
     const CollisionQueryMethod method = Collision_QueryMethod(target, nullptr);
     if (method == COLLISION_QUERY_NOTHING) return nullptr;
     const float ox = caller->x, oy = caller->y;
+    TrialMove trial(caller);
     CInstance* hit = nullptr;
     if (method == COLLISION_QUERY_WALK) {
         caller->SetPosition(x, y);
@@ -249,7 +267,7 @@ CInstance* Command_InstancePlace(CInstance* caller, float x, float y, int target
             return e != caller && PassesFilter(e, target) && e->CollidesWith(caller, true);
         });
     }
-    caller->SetPosition(ox, oy);
+    trial.PutBack(ox, oy);
     return hit;
 }
 

@@ -104,9 +104,14 @@ CInstance::~CInstance() {
 
 // ---- object, image and box ----
 
-void CInstance::MarkMoved() {
+void CInstance::MarkBoxDirty() {
     boxDirty = 1;
     if (CollisionTreeMode) Collision_MarkMoved(this);
+}
+
+void CInstance::MarkMoved() {
+    MarkBoxDirty();
+    if (object != nullptr) ++object->instancesStamp;
 }
 
 void CInstance::SetObjectIndex(int objectIndex, bool addToLists) {
@@ -126,6 +131,7 @@ void CInstance::SetObjectIndex(int objectIndex, bool addToLists) {
 }
 
 void CInstance::SetSpriteIndex(int sprite) {
+    const bool same = sprite == sprite_index;
     sprite_index = sprite;
     int frames = 0;
     if (sprite >= 0 && Sprite_Exists(sprite)) {
@@ -137,7 +143,10 @@ void CInstance::SetSpriteIndex(int sprite) {
         frames = CSprite_GetFrameCount(Sprite_Get(sprite));
     }
     if (std::trunc(static_cast<double>(image_index)) >= frames) image_index = 0.0f;
-    MarkMoved();
+    if (same)
+        MarkBoxDirty();
+    else
+        MarkMoved();
 }
 
 void CInstance::SetMaskIndex(int mask) {
@@ -184,6 +193,7 @@ CSkeletonInstance* CInstance::SkeletonAnimation() {
 
 void CInstance::SetDeactivated(bool value) {
     deactivated = value ? 1 : 0;
+    if (object != nullptr) ++object->instancesStamp;
     if (ArchiveHasLayers && onLayer && CurrentRoom != nullptr) Layer_ReorderInstance(CurrentRoom, this);
 }
 

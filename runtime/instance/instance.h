@@ -207,6 +207,8 @@ public:
     void UpdateDirectionSpeed();
     void ApplyFrictionGravity();
     // Box dirty and, in tree mode, queued for the collision upkeep.
+    void MarkBoxDirty();
+    // The same, and counted in the object's instances stamp.
     void MarkMoved();
 
     // Lifecycle.

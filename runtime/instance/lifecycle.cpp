@@ -93,6 +93,7 @@ void CInstance::RunDestroyEvents() {
     PerformEvent_Instance(this, this, EV_DESTROY, 0);
     PerformEvent_Instance(this, this, EV_CLEAN_UP, 0);
     marked = 1;
+    if (object != nullptr) ++object->instancesStamp;
     ++DestroyedCount;
 }
 

@@ -1,5 +1,6 @@
 #include "runtime/instance/object.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "runtime/core/archive_view.h"
@@ -161,6 +162,25 @@ CObjectZD* ObjectMap_Find(int index) {
 }
 
 bool Object_Exists(int index) { return ObjectMap_Find(index) != nullptr; }
+
+uint64_t Object_InstancesStamp(int index) {
+    CObjectZD* object = ObjectMap_Find(index);
+    return object != nullptr ? object->instancesStamp : 0;
+}
+
+uint64_t Object_InheritedInstancesStamp(int root, const int* except, int exceptCount) {
+    uint64_t sum = 0;
+    for (int index = 0; index < ObjectCount; ++index) {
+        CObjectZD* object = ObjectMap_Find(index);
+        if (object == nullptr || std::find(except, except + exceptCount, index) != except + exceptCount) continue;
+        // The chain as the instance lists follow it.
+        bool inFamily = false;
+        int steps = ChainLimit();
+        for (CObjectZD* o = object; o != nullptr && steps-- > 0 && !inFamily; o = o->parentObject) inFamily = o->index == root;
+        if (inFamily) sum += object->instancesStamp;
+    }
+    return sum;
+}
 
 const char* ObjectMap_Name(int index) {
     CObjectZD* object = ObjectMap_Find(index);
@@ -494,6 +514,7 @@ void ListClear(InstanceList& list) {
 }  // namespace
 
 void CObjectZD::AddInstance(CInstance* instance) {
+    ++instancesStamp;
     ListAppend(instances, instance);
     ++instance->objectListings;
     int steps = ChainLimit();
@@ -503,6 +524,7 @@ void CObjectZD::AddInstance(CInstance* instance) {
 void CObjectZD::RemoveInstance(CInstance* instance) {
     // Not in any object's lists: nothing to search.
     if (instance->objectListings <= 0) return;
+    ++instancesStamp;
     if (ListRemove(instances, instance)) --instance->objectListings;
     int steps = ChainLimit();
     for (CObjectZD* o = this; o != nullptr && steps-- > 0; o = o->parentObject) ListRemove(o->instancesInherited, instance);

@@ -95,6 +95,11 @@ public:
     CObjectEventList events[EVENT_TYPE_COUNT] = {};
     SLinkedList<CInstance*> instances;           // own instances
     SLinkedList<CInstance*> instancesInherited;  // own and descendants' instances
+    // Grows with every change that can alter what a `with` over this object
+    // finds of its own instances, or the boxes they report: an instance
+    // listed or unlisted, deactivated, activated, destroyed, moved, or given
+    // another sprite, mask or scale.
+    uint64_t instancesStamp = 0;
     // Lookups answered from the parent chains (see the event searches below).
     mutable CObjectResolvedEvents resolved[EVENT_TYPE_COUNT] = {};
     mutable CObjectResolvedEvents resolvedCollisions = {};  // by the other object's index
@@ -166,6 +171,13 @@ bool Object_Exists(int index);
 const char* ObjectMap_Name(int index);
 // Inserts an object under its index, creating the map on first use.
 void ObjectMap_Insert(CObjectZD* object);
+
+// The instances stamp of one object; 0 when there is none.
+uint64_t Object_InstancesStamp(int index);
+// The sum of the stamps of `root` and its descendants, leaving out the
+// objects in `except`: it grows whenever one of theirs does, and falls when
+// an object leaves the family.
+uint64_t Object_InheritedInstancesStamp(int root, const int* except, int exceptCount);
 
 // The dispatch's object lookup: the event to run for the object's table with
 // parent fall-back and, for collisions, the other object's ancestors; owner

@@ -604,6 +604,7 @@ void Instance_Destroy(CInstance* self, CInstance* other, int target, bool perfor
         } else {
             PerformEvent_Instance(instance, instance, EV_CLEAN_UP, 0);
             instance->marked = 1;
+            if (instance->object != nullptr) ++instance->object->instancesStamp;
             ++DestroyedCount;
         }
     }

@@ -1,5 +1,6 @@
 // The camera's chunk grids on a cleared stage: how a grid is laid out over
 // its content, how chunks are painted, lost, made again and repainted.
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -272,6 +273,59 @@ TEST_F(Chunks, ARepaintReachesAChunkOutOfViewBeforeItIsShown) {
     EXPECT_EQ(Pixel(s1, 1600 - 1024 + 4, 4) >> 24, 0u);
     EXPECT_EQ(Cell(camera, var::surf2, 0, kState), 0);
     EXPECT_EQ(Cell(camera, var::surf2, 1, kState), 0);
+    EXPECT_EQ(drassel::LastError(), "");
+}
+
+// The terrain sources gathered for a repaint are kept for the next one while
+// no terrain changed; each change is seen by the next repaint of the chunk the
+// view shows: a block activated after the sources were gathered without it, a
+// block moved in from a chunk out of view, a new block.
+TEST_F(Chunks, KeptTerrainSourcesSeeEveryChangeOfTheTerrain) {
+    Block(0, 0, 16, 16);
+    Block(0, 300, 16, 16);  // the grid reaches down to 316
+    CInstance* far = Block(1500, 0, 16, 16);
+    CInstance* sleeper = Block(500, 100, 16, 16);
+    Prepare();
+    auto viewAtCorner = [&] {
+        scene::InGame g(anchor);
+        kit::global[var::view_xview][0] = 0;
+        kit::global[var::view_yview][0] = 0;
+        kit::global[var::view_wview][0] = 640;
+        kit::global[var::view_hview][0] = 360;
+    };
+    auto repaint = [&](const std::function<void()>& change) {
+        viewAtCorner();
+        {
+            scene::InGame g(anchor);
+            change();
+            game::request_terrain_redraw();
+        }
+        drassel::Frames(1);
+    };
+    {
+        scene::InGame g(anchor);
+        bi::instance_deactivate_object(sleeper->id);
+    }
+    viewAtCorner();
+    CInstance* camera = NewCamera();
+    drassel::Frames(1);
+    ASSERT_EQ(Rows(camera, var::surf2), 2);
+    const double s0 = Cell(camera, var::surf2, 0, kSurface);
+    ASSERT_EQ(Pixel(s0, 4, 4) >> 24, 255u);
+    ASSERT_EQ(Pixel(s0, 504, 104) >> 24, 0u) << "painted without the deactivated block";
+    repaint([] {});
+    repaint([&] { bi::instance_activate_object(sleeper->id); });
+    EXPECT_EQ(Pixel(s0, 504, 104) >> 24, 255u) << "activated";
+
+    repaint([&] {
+        Set(far, var::x, 300);
+        Set(far, var::y, 100);
+    });
+    EXPECT_EQ(Pixel(s0, 304, 104) >> 24, 255u) << "moved in from a chunk out of view";
+
+    repaint([&] { Block(400, 200, 16, 16); });
+    EXPECT_EQ(Pixel(s0, 404, 204) >> 24, 255u) << "a new block";
+    EXPECT_EQ(Cell(camera, var::surf2, 0, kSurface), s0);
     EXPECT_EQ(drassel::LastError(), "");
 }
 

@@ -6,6 +6,8 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstdint>
+#include <iterator>
 #include <map>
 #include <utility>
 #include <vector>
@@ -37,19 +39,14 @@ struct Grid {
     int decoration_layer() const { return var.slot == kit::var::surf1.slot ? 0 : 2; }
 };
 
-// The objects that move or change and are drawn by the camera every frame
-// instead of through a chunk.
-constexpr int kMovingObjects[] = {obj::obj_movingBlock,   obj::obj_movingHit,      obj::obj_movingHitOmni,
-                                  obj::obj_movingDestroy, obj::obj_movingVanish,   obj::obj_movingPlatform,
-                                  obj::obj_pushBlock};
+// The terrain objects that are not painted into chunks: the moving ones,
+// drawn by the camera every frame, and the points moving ones follow.
+constexpr int kNotPainted[] = {obj::obj_movingPoint,   obj::obj_movingBlock,    obj::obj_movingHit,
+                               obj::obj_movingHitOmni, obj::obj_movingDestroy,  obj::obj_movingVanish,
+                               obj::obj_movingPlatform, obj::obj_pushBlock};
 
 // o: an object index, a whole number.
-bool is_static_terrain(int o) {
-    if (o == obj::obj_movingPoint) return false;
-    for (int m : kMovingObjects)
-        if (o == m) return false;
-    return true;
-}
+bool is_static_terrain(int o) { return std::find(std::begin(kNotPainted), std::end(kNotPainted), o) == std::end(kNotPainted); }
 
 // Visits the terrain sources in painting order, self being each in turn.
 template <class F>
@@ -186,9 +183,9 @@ void paint_decorations(const Grid& g, const Value& k) {
     }
 }
 
-// The terrain sources of one repaint, gathered once in painting order with
-// the box each had then, so a chunk visits only the sources that may reach
-// into it instead of walking every terrain instance again.
+// The terrain sources of a repaint in painting order, with the box each had
+// when gathered, so a chunk visits only the sources that may reach into it
+// instead of walking every terrain instance again.
 struct TerrainSource {
     Value id;
     double left, top, right, bottom;
@@ -212,21 +209,92 @@ bool box_near(const TerrainSource& a, const TerrainSource& b) {
            std::fabs(a.right - b.right) <= kBoxSlack && std::fabs(a.bottom - b.bottom) <= kBoxSlack;
 }
 
-struct TerrainSources {
-    std::vector<TerrainSource> list;
-    // Set when a source's draw event moved or resized it beyond the slack:
-    // from then on every source is tested as if none had been gathered.
-    bool testAll = false;
+// A sprite the sources show, with the geometry their boxes were read with.
+struct SpriteShape {
+    double sprite, exists, xoffset, yoffset, width, height;
+    bool operator==(const SpriteShape&) const = default;
 };
 
-TerrainSources gather_terrain_sources() {
-    TerrainSources sources;
+SpriteShape sprite_shape(double sprite) {
+    const Value s = sprite;
+    if (!truthy(bi::sprite_exists(s))) return {sprite, 0, 0, 0, 0, 0};
+    return {sprite,
+            1,
+            Value(bi::sprite_get_xoffset(s)).real(),
+            Value(bi::sprite_get_yoffset(s)).real(),
+            Value(bi::sprite_get_width(s)).real(),
+            Value(bi::sprite_get_height(s)).real()};
+}
+
+// The gathered sources are kept from one repaint to the next while no
+// terrain instance was listed, unlisted, moved or resized, no parent or
+// event changed and no sprite they show changed shape; the instance stamps
+// the runtime keeps say the first, and the painting's own moves (into a
+// chunk's frame and back) are counted out of them.
+struct TerrainSources {
+    std::vector<TerrainSource> list;
+    std::vector<SpriteShape> sprites;
+    bool kept = false;
+    // The stamp sum when nothing but the painting has changed the sources.
+    uint64_t expected = 0;
+    uint32_t generation = 0;
+    // Set when a source's draw event moved or resized it beyond the slack:
+    // from then on every source is tested as if none had been gathered, and
+    // the list is gathered afresh next time.
+    bool testAll = false;
+    // Stamp steps of the painting's own moves in this repaint.
+    uint64_t ownSteps = 0;
+};
+
+uint64_t terrain_stamp() {
+    return kit::inherited_instances_stamp(obj::obj_parentTerrain, kNotPainted) +
+           kit::inherited_instances_stamp(obj::obj_ledgeL) + kit::inherited_instances_stamp(obj::obj_ledgeR) +
+           kit::inherited_instances_stamp(obj::obj_triggerButton);
+}
+
+TerrainSources& kept_terrain_sources() {
+    static TerrainSources sources;
+    return sources;
+}
+
+bool sources_still_hold(const TerrainSources& sources) {
+    if (!sources.kept || sources.testAll || sources.generation != kit::objects_generation() ||
+        sources.expected != terrain_stamp())
+        return false;
+    for (const SpriteShape& shape : sources.sprites)
+        if (!(sprite_shape(shape.sprite) == shape)) return false;
+    return true;
+}
+
+// The sources for a repaint: the kept ones while they hold, else gathered.
+TerrainSources& terrain_sources() {
+    TerrainSources& sources = kept_terrain_sources();
+    sources.ownSteps = 0;
+    if (sources_still_hold(sources)) return sources;
+    sources = TerrainSources{};
+    std::vector<double> shown;
     for_each_terrain_source([&] {
         TerrainSource s{self[id], 0, 0, 0, 0};
         source_box(s);
         sources.list.push_back(s);
+        const double sprite = Value(self[sprite_index]).real();
+        if (std::find(shown.begin(), shown.end(), sprite) == shown.end()) shown.push_back(sprite);
     });
+    for (double sprite : shown) sources.sprites.push_back(sprite_shape(sprite));
+    sources.generation = kit::objects_generation();
+    sources.expected = terrain_stamp();
+    sources.kept = true;
     return sources;
+}
+
+// After a repaint: the painting's own moves are taken into what the stamps
+// should say, or the sources are given up when a draw event moved one.
+void repainted(TerrainSources& sources) {
+    if (sources.testAll)
+        sources.kept = false;
+    else
+        sources.expected += sources.ownSteps;
+    sources.ownSteps = 0;
 }
 
 // Each terrain source that reaches into chunk k draws itself onto the chunk's
@@ -246,11 +314,16 @@ void paint_terrain(const Grid& g, const Value& k, TerrainSources& sources) {
             if (!(bx + bw >= g(k, kX))) continue;
             if (!(by < g(k, kY) + g(k, kHeight))) continue;
             if (!(by + bh >= g(k, kY))) continue;
+            const int object = Value(self[object_index]).int32();
+            const uint64_t beforeOut = kit::instances_stamp(object);
             self[x] -= g(k, kX);
             self[y] -= g(k, kY);
+            const uint64_t afterOut = kit::instances_stamp(object);
             bi::event_perform(8, 0);
+            const uint64_t beforeBack = kit::instances_stamp(object);
             self[x] += g(k, kX);
             self[y] += g(k, kY);
+            sources.ownSteps += (afterOut - beforeOut) + (kit::instances_stamp(object) - beforeBack);
             TerrainSource now = s;
             source_box(now);
             if (!box_near(now, s)) sources.testAll = true;
@@ -261,7 +334,7 @@ void paint_terrain(const Grid& g, const Value& k, TerrainSources& sources) {
 // Clears chunk k's surface and paints its content onto it. A surface without
 // pixels to draw on is given up and made again in the next run; nothing may
 // be painted onto the view instead.
-bool paint_chunk(const Grid& g, const Value& k, TerrainSources& sources, bool& gathered) {
+bool paint_chunk(const Grid& g, const Value& k, TerrainSources*& sources) {
     if (!truthy(bi::surface_set_target(g(k, kSurface)))) {
         bi::surface_free(g(k, kSurface));
         g(k, kSurface) = -4;
@@ -271,9 +344,8 @@ bool paint_chunk(const Grid& g, const Value& k, TerrainSources& sources, bool& g
     g(k, kState) = kDrawn;
     bi::draw_clear_alpha(16777215, 0);
     if (g.terrain()) {
-        if (!gathered) sources = gather_terrain_sources();
-        gathered = true;
-        paint_terrain(g, k, sources);
+        if (sources == nullptr) sources = &terrain_sources();
+        paint_terrain(g, k, *sources);
     } else {
         paint_decorations(g, k);
     }
@@ -285,16 +357,16 @@ bool paint_chunk(const Grid& g, const Value& k, TerrainSources& sources, bool& g
 // exists; a marked chunk that is painted is marked no more.
 template <class Wanted>
 void repaint(const Grid& g, LaterChunks& later, Wanted&& wanted) {
-    TerrainSources sources;
-    bool gathered = false;
+    TerrainSources* sources = nullptr;
     const int rows = g.rows().int32();
     later.rows.resize(rows, false);
     for (int r = 0; r < rows; ++r) {
         const Value k = r;
         if (!wanted(k, later.rows[r])) continue;
         if (!truthy(bi::surface_exists(g(k, kSurface)))) continue;
-        if (paint_chunk(g, k, sources, gathered)) later.rows[r] = false;
+        if (paint_chunk(g, k, sources)) later.rows[r] = false;
     }
+    if (sources != nullptr) repainted(*sources);
 }
 
 // Whether view 0 (x, y, width, height) may show chunk k: true for every
