@@ -23,7 +23,7 @@ void paint_chunks_now_shown(kit::OwnVar grid);
 // Draws the part of every chunk of the camera's grid that view 0 shows.
 void draw_visible_chunks(kit::OwnVar grid);
 // Run with the camera as self when its surfaces are freed: drops what the
-// grids kept for later.
+// grids kept for later and the kept terrain sources.
 void forget_chunk_grids();
 
 // The three horizontal offsets of the layers of a kind of scenery strip in a

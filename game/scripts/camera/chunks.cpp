@@ -444,6 +444,8 @@ void forget_chunk_grids() {
     const int camera = Value(self[id]).int32();
     auto& records = later_records();
     for (auto i = records.begin(); i != records.end();) i = i->first.first == camera ? records.erase(i) : std::next(i);
+    // The next camera gathers afresh, whatever the runtime has become by then.
+    kept_terrain_sources() = TerrainSources{};
 }
 
 void draw_visible_chunks(kit::OwnVar grid) {
