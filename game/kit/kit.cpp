@@ -138,7 +138,7 @@ Value script_call_name(const Value& name, const Args& args) {
     return script_execute_index(index, args);
 }
 
-// ---- with ----
+// ---- Change stamps ----
 
 uint64_t instances_stamp(int object) { return Object_InstancesStamp(object); }
 
@@ -147,6 +147,8 @@ uint64_t inherited_instances_stamp(int root, std::span<const int> except) {
 }
 
 uint32_t objects_generation() { return ObjectEventsGeneration; }
+
+// ---- with ----
 
 with::with(const Value& target) { count_ = WithIterator_Begin(&it_, &g_ctx.self, &g_ctx.other, target.int32()); }
 
