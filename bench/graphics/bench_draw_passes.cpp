@@ -58,16 +58,7 @@ struct PassScene {
             InstanceList_InsertByDepth(&room->active, instance);
         }
     }
-    ~PassScene() {
-        Run_SetCurrentRoom(nullptr);
-        delete room;
-        ObjectMap.Destroy(HASH_DELETE_VALUE);
-        ObjectCount = 0;
-        Code_FreeTable();
-        TKObjectBase::Free(GlobalObject);
-        GlobalObject = nullptr;
-        CompiledCodeFlag = false;
-    }
+    ~PassScene() { bench::ReleaseRoomAndEvents(room); }
     CRoom* room = nullptr;
     int withEventCount = 0;
 };

@@ -119,13 +119,7 @@ struct RoomScene {
     }
     ~RoomScene() {
         if (!ok) return;
-        Run_SetCurrentRoom(nullptr);
-        delete room;
-        ObjectMap.Destroy(HASH_DELETE_VALUE);
-        ObjectCount = 0;
-        Code_FreeTable();
-        TKObjectBase::Free(GlobalObject);
-        GlobalObject = nullptr;
+        bench::ReleaseRoomAndEvents(room);
         GR_Surface_FreeAll();
         GR_Texture_FreeAll();
         GR_D3D_Shutdown();
