@@ -136,6 +136,9 @@ void Instance_Change(CInstance* instance, int newObject, bool withEvents) {
 void CInstance::ChangeObject(int newObject) {
     InstanceQueue_AddUnique(&ObjectChangeQueue, this);
     if (previousObject == nullptr) previousObject = object;
+    // The old object's `with` no longer finds what it found, though the
+    // instance stays in its lists until the relink.
+    if (object != nullptr) ++object->instancesStamp;
     object_index = newObject;
     object = ObjectMap_Find(newObject);
     InstanceLists_Changed();

@@ -63,6 +63,8 @@ TEST_F(StampTest, ChangesThatCanAlterAWithOrABoxMoveTheOwnObjectsStamp) {
     CInstance* c = Spawn(1, 0.0f, 200.0f);
     const uint64_t from = Stamp(1), to = Stamp(2);
     Instance_Change(c, 2, false);
+    EXPECT_GT(Stamp(1), from) << "before the relink";
+    EXPECT_GT(Stamp(2), to) << "before the relink";
     ObjectChangeQueue_Apply();
     EXPECT_GT(Stamp(1), from);
     EXPECT_GT(Stamp(2), to);

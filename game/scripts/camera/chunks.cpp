@@ -258,7 +258,7 @@ TerrainSources& kept_terrain_sources() {
 }
 
 bool sources_still_hold(const TerrainSources& sources) {
-    if (!sources.kept || sources.testAll || sources.generation != kit::objects_generation() ||
+    if (!sources.kept || sources.generation != kit::objects_generation() ||
         sources.expected != terrain_stamp())
         return false;
     for (const SpriteShape& shape : sources.sprites)
@@ -269,7 +269,6 @@ bool sources_still_hold(const TerrainSources& sources) {
 // The sources for a repaint: the kept ones while they hold, else gathered.
 TerrainSources& terrain_sources() {
     TerrainSources& sources = kept_terrain_sources();
-    sources.ownSteps = 0;
     if (sources_still_hold(sources)) return sources;
     sources = TerrainSources{};
     std::vector<double> shown;
