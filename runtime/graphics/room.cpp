@@ -435,6 +435,9 @@ void CRoom::ApplyActivation() {
         }
         instance = next;
     }
+    // Every instance left in the deactivated list has the flag: when they are
+    // all the flagged instances there are, the active list holds none.
+    if (Instance_DeactivatedCount() == deactivated.count) return;
     for (CInstance* instance = active.first; instance != nullptr;) {
         CInstance* next = instance->next;
         if (instance->deactivated) {

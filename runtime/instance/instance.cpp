@@ -100,6 +100,7 @@ CInstance::~CInstance() {
     if (CollisionTreeMode) Collision_RemoveInstance(this);
     candidateLink.Unlink();
     boxUpdateLink.Unlink();
+    StoreDeactivated(false);
 }
 
 // ---- object, image and box ----
@@ -191,8 +192,19 @@ CSkeletonInstance* CInstance::SkeletonAnimation() {
     return skeleton;
 }
 
-void CInstance::SetDeactivated(bool value) {
+namespace {
+int64_t DeactivatedInstances = 0;
+}  // namespace
+
+int64_t Instance_DeactivatedCount() { return DeactivatedInstances; }
+
+void CInstance::StoreDeactivated(bool value) {
+    DeactivatedInstances += (value ? 1 : 0) - deactivated;
     deactivated = value ? 1 : 0;
+}
+
+void CInstance::SetDeactivated(bool value) {
+    StoreDeactivated(value);
     if (object != nullptr) ++object->instancesStamp;
     if (ArchiveHasLayers && onLayer && CurrentRoom != nullptr) Layer_ReorderInstance(CurrentRoom, this);
 }
@@ -366,7 +378,7 @@ void CInstance::CopyFrom(const CInstance& source, bool addToObjectLists) {
     }
 
     marked = source.marked;
-    deactivated = source.deactivated;
+    StoreDeactivated(source.deactivated != 0);
     path_index = source.path_index;
     path_position = source.path_position;
     path_positionprevious = source.path_positionprevious;

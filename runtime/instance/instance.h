@@ -75,6 +75,8 @@ public:
     uint8_t solid = 0;
     uint8_t persistent = 0;
     uint8_t marked = 0;
+    // Written only through SetDeactivated and StoreDeactivated, which keep
+    // Instance_DeactivatedCount.
     uint8_t deactivated = 0;
     uint8_t destroyEventsDone = 0;
     uint8_t reentered = 0;
@@ -188,6 +190,8 @@ public:
     // The skeleton state, made on first use for a skeleton sprite.
     CSkeletonInstance* SkeletonAnimation();
     void SetDeactivated(bool value);
+    // The flag alone: no stamp, no layer order.
+    void StoreDeactivated(bool value);
     int GetAlarm(int n) const { return n >= 0 && n < INSTANCE_ALARM_COUNT ? alarm[n] : -1; }
     void SetAlarm(int n, int value) {
         if (n >= 0 && n < INSTANCE_ALARM_COUNT) alarm[n] = value;
@@ -247,6 +251,10 @@ extern CHash<CInstance*> InstanceIdMap;
 void InstanceIdMap_Insert(CInstance* instance);
 // Removes the first element with the id (the instance is not deleted).
 void InstanceIdMap_Delete(int id);
+
+// How many instances in existence have the deactivated flag set, wherever
+// they are kept: 0 means no instance anywhere waits to be activated.
+int64_t Instance_DeactivatedCount();
 
 // Shutdown: deletes every instance of the id map and empties it.
 void Instance_DeleteAll();

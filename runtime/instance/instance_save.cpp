@@ -124,7 +124,7 @@ bool CInstance::ReadSave(IBuffer* buffer, bool addToObjectLists) {
     if (buffer->BytesLeft() < kFixedItems * kItemBytes) return CutShort();
     RecordReader r(buffer);
     id = r.S32();
-    deactivated = r.Flag();
+    StoreDeactivated(r.Flag() != 0);
     int32_t savedObject = r.S32();
     SetObjectIndex(savedObject, addToObjectLists && !deactivated);
     sprite_index = r.S32();

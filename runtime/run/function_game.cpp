@@ -371,6 +371,7 @@ void F_InstanceDeactivateRegion(RValue&, CInstance* self, CInstance*, int, RValu
 }
 
 void F_InstanceActivateAll(RValue&, CInstance*, CInstance*, int, RValue*) {
+    if (Instance_DeactivatedCount() == 0) return;
     ForEachCandidate([](CInstance* instance) {
         if (instance->deactivated && !instance->marked) SetActivation(instance, false);
     });
@@ -390,6 +391,7 @@ void F_InstanceActivateObject(RValue&, CInstance* self, CInstance* other, int, R
     }
     // No instance has a negative object index or ancestor (noone and the like).
     if (target < 0 && target != TARGET_ALL) return;
+    if (Instance_DeactivatedCount() == 0) return;
     // Neighbours in the lists mostly share an object: its ancestry answer is kept.
     const CObjectZD* asked = nullptr;
     bool descends = false;
@@ -407,6 +409,7 @@ void F_InstanceActivateObject(RValue&, CInstance* self, CInstance* other, int, R
 
 void F_InstanceActivateRegion(RValue&, CInstance*, CInstance*, int, RValue* args) {
     const Region region = ReadRegion(args);
+    if (Instance_DeactivatedCount() == 0) return;
     ForEachCandidate([&](CInstance* instance) {
         if (!instance->deactivated || instance->marked) return;
         bool outside;

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "common/grow_buffer.h"
 #include "instance/builtin_call.h"
 #include "room_world.h"
 #include "runtime/core/error.h"
@@ -304,6 +305,42 @@ TEST_F(GameBuiltins, ActivateObjectTargets) {
         Invoke("instance_activate_all", caller);
         CurrentRoom->ApplyActivation();
     }
+}
+
+// Activation skips its walks while no instance anywhere is deactivated, so
+// every way an instance comes to hold the flag, or ends holding it, counts.
+TEST_F(GameBuiltins, EveryWayOfHoldingTheDeactivatedFlagIsCounted) {
+    const int64_t base = Instance_DeactivatedCount();
+    CInstance* caller = Create(0);
+    CInstance* b = Create(2);
+    Invoke("instance_deactivate_object", caller, {2.0});
+    EXPECT_EQ(Instance_DeactivatedCount(), base + 1);
+    {
+        CInstance copy(0.0f, 0.0f, 999, 2, false);
+        copy.CopyFrom(*b, false);
+        EXPECT_EQ(Instance_DeactivatedCount(), base + 2) << "a copy of a deactivated instance";
+    }
+    EXPECT_EQ(Instance_DeactivatedCount(), base + 1) << "the copy, deleted while deactivated";
+    GrowBuffer saved;
+    b->WriteSave(&saved);
+    {
+        saved.Seek(buffer_seek_start, 0);
+        CInstance loaded(0.0f, 0.0f, 0, 2, false);
+        ASSERT_TRUE(loaded.ReadSave(&saved, false));
+        EXPECT_EQ(Instance_DeactivatedCount(), base + 2) << "an instance read from a save";
+    }
+    CurrentRoom->ApplyActivation();
+    EXPECT_EQ(DeactivatedIds(), (std::vector<int>{b->id}));
+    // Flagged again after the lists were settled: the next settling still moves it.
+    CInstance* c = Create(2);
+    c->SetDeactivated(true);
+    CurrentRoom->ApplyActivation();
+    EXPECT_EQ(DeactivatedIds(), (std::vector<int>{b->id, c->id}));
+    Invoke("instance_activate_object", caller, {2.0});
+    EXPECT_FALSE(b->deactivated || c->deactivated);
+    EXPECT_EQ(Instance_DeactivatedCount(), base);
+    CurrentRoom->ApplyActivation();
+    EXPECT_TRUE(DeactivatedIds().empty());
 }
 
 TEST_F(GameBuiltins, RegionsByBoxes) {
