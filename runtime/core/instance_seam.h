@@ -49,6 +49,8 @@ struct InstanceServices {
 
 // Installs a table (NULL restores the instance subsystem's); returns the previous.
 const InstanceServices* InstanceServices_Install(const InstanceServices* services);
+// Whether the instance subsystem's own table is the one installed.
+bool InstanceServices_AreDefault();
 extern const InstanceServices* Instances;
 
 // The instance with that id (destroyed and deactivated ones included), NULL when none.

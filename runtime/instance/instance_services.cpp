@@ -65,3 +65,5 @@ const InstanceServices* Instances = &RuntimeInstanceServices;
 const InstanceServices* InstanceServices_Install(const InstanceServices* services) {
     return OwnedTable_Install(Instances, services, RuntimeInstanceServices);
 }
+
+bool InstanceServices_AreDefault() { return Instances == &RuntimeInstanceServices; }

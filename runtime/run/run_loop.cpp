@@ -9,6 +9,8 @@
 #include "runtime/core/instance_seam.h"
 #include "runtime/core/memory_manager.h"
 #include "runtime/core/seams.h"
+#include "runtime/instance/dispatch.h"
+#include "runtime/instance/run_link_direct.h"
 #include "runtime/render/device.h"
 #include "runtime/run/archive.h"
 #include "runtime/run/command_line.h"
@@ -43,6 +45,67 @@ void ProfilerPop() {
 bool AfterPass() {
     Run_ProcessDeferred();
     return PendingRoom != ROOM_NONE;
+}
+
+// The passes over every instance are written once against a set of calls:
+// through the installed tables, or, while the runtime's own tables are the
+// ones installed, made directly so that they inline.
+struct TableCalls {
+    static CInstance* First() { return Room_FirstInstance(); }
+    static CInstance* Next(CInstance* i) { return Room_NextInstance(i); }
+    static bool IsActive(CInstance* i) { return Instance_IsActive(i); }
+    static float GetFloat(CInstance* i, InstanceFloat f) { return RUN(CInstance_GetFloat)(i, f); }
+    static void SetFloat(CInstance* i, InstanceFloat f, float v) { RUN(CInstance_SetFloat)(i, f, v); }
+    static int GetInt(CInstance* i, InstanceInt f) { return RUN(CInstance_GetInt)(i, f); }
+    static bool GetFlag(CInstance* i, InstanceFlag f) { return RUN(CInstance_GetFlag)(i, f); }
+    static uint64_t GetCreationStamp(CInstance* i) { return RUN(CInstance_GetCreationStamp)(i); }
+    static void ApplyFrictionGravity(CInstance* i) { RUN(CInstance_ApplyFrictionGravity)(i); }
+    static bool FollowPath(CInstance* i) { return RUN(CInstance_FollowPath)(i); }
+    static void SetPosition(CInstance* i, float x, float y) { RUN(CInstance_SetPosition)(i, x, y); }
+    static void Animate(CInstance* i) { RUN(Run_AnimateInstance)(i); }
+    static void PathEnded(CInstance* i) {
+        RUN(PerformEvent_Instance)(i, i, EVENT_OTHER, EVENT_OTHER_END_OF_PATH);
+    }
+};
+
+struct DirectCalls : RunLinkDirect {
+    static void Animate(CInstance* i) { Run_AnimateInstance(i); }
+    static void PathEnded(CInstance* i) { PerformEvent_Instance(i, i, EVENT_OTHER, EVENT_OTHER_END_OF_PATH); }
+};
+
+bool OwnTablesInstalled() { return RunServices == &RunServicesDefault && InstanceServices_AreDefault(); }
+
+// The previous positions, the animation, and whether any timeline runs or
+// path is set.
+template <class Calls>
+void SavePreviousAndAnimate(bool* anyTimeline, bool* anyPath) {
+    for (CInstance* instance = Calls::First(); instance != nullptr;) {
+        CInstance* next = Calls::Next(instance);
+        Calls::SetFloat(instance, InstanceFloat::XPrevious, Calls::GetFloat(instance, InstanceFloat::X));
+        Calls::SetFloat(instance, InstanceFloat::YPrevious, Calls::GetFloat(instance, InstanceFloat::Y));
+        Calls::SetFloat(instance, InstanceFloat::PathPositionPrevious,
+                        Calls::GetFloat(instance, InstanceFloat::PathPosition));
+        Calls::Animate(instance);
+        if (Calls::GetFlag(instance, InstanceFlag::TimelineRunning)) *anyTimeline = true;
+        if (Calls::GetInt(instance, InstanceInt::PathIndex) >= 0) *anyPath = true;
+        instance = next;
+    }
+}
+
+// Friction and gravity, the path, then the speed.
+template <class Calls>
+void MoveInstances(uint64_t pass) {
+    for (CInstance* instance = Calls::First(); instance != nullptr;) {
+        CInstance* next = Calls::Next(instance);
+        if (Calls::IsActive(instance)) {
+            Calls::ApplyFrictionGravity(instance);
+            if (Calls::FollowPath(instance) && Calls::GetCreationStamp(instance) < pass) Calls::PathEnded(instance);
+            Calls::SetPosition(instance,
+                               Calls::GetFloat(instance, InstanceFloat::X) + Calls::GetFloat(instance, InstanceFloat::HSpeed),
+                               Calls::GetFloat(instance, InstanceFloat::Y) + Calls::GetFloat(instance, InstanceFloat::VSpeed));
+        }
+        instance = next;
+    }
 }
 }  // namespace
 
@@ -278,17 +341,10 @@ void Run_Step() {
     bool anyTimeline = false;
     bool anyPath = false;
     if (CurrentRoom != nullptr) {
-        for (CInstance* instance = Room_FirstInstance(); instance != nullptr;) {
-            CInstance* next = Room_NextInstance(instance);
-            RUN(CInstance_SetFloat)(instance, InstanceFloat::XPrevious, RUN(CInstance_GetFloat)(instance, InstanceFloat::X));
-            RUN(CInstance_SetFloat)(instance, InstanceFloat::YPrevious, RUN(CInstance_GetFloat)(instance, InstanceFloat::Y));
-            RUN(CInstance_SetFloat)(instance, InstanceFloat::PathPositionPrevious,
-                               RUN(CInstance_GetFloat)(instance, InstanceFloat::PathPosition));
-            RUN(Run_AnimateInstance)(instance);
-            if (RUN(CInstance_GetFlag)(instance, InstanceFlag::TimelineRunning)) anyTimeline = true;
-            if (RUN(CInstance_GetInt)(instance, InstanceInt::PathIndex) >= 0) anyPath = true;
-            instance = next;
-        }
+        if (OwnTablesInstalled())
+            SavePreviousAndAnimate<DirectCalls>(&anyTimeline, &anyPath);
+        else
+            SavePreviousAndAnimate<TableCalls>(&anyTimeline, &anyPath);
         if (ArchiveHasLayers) RUN(CRoom_StepLayers)(CurrentRoom);
     }
 
@@ -357,20 +413,10 @@ bool Run_Motion(bool anyPath) {
     }
     const uint64_t pass = Run_AdvancePass();
     if (CurrentRoom != nullptr) {
-        for (CInstance* instance = Room_FirstInstance(); instance != nullptr;) {
-            CInstance* next = Room_NextInstance(instance);
-            if (Instance_IsActive(instance)) {
-                RUN(CInstance_ApplyFrictionGravity)(instance);
-                if (RUN(CInstance_FollowPath)(instance) && RUN(CInstance_GetCreationStamp)(instance) < pass)
-                    RUN(PerformEvent_Instance)(instance, instance, EVENT_OTHER, EVENT_OTHER_END_OF_PATH);
-                RUN(CInstance_SetPosition)(instance,
-                                      RUN(CInstance_GetFloat)(instance, InstanceFloat::X) +
-                                          RUN(CInstance_GetFloat)(instance, InstanceFloat::HSpeed),
-                                      RUN(CInstance_GetFloat)(instance, InstanceFloat::Y) +
-                                          RUN(CInstance_GetFloat)(instance, InstanceFloat::VSpeed));
-            }
-            instance = next;
-        }
+        if (OwnTablesInstalled())
+            MoveInstances<DirectCalls>(pass);
+        else
+            MoveInstances<TableCalls>(pass);
     }
     ProfilerPop();
     return false;
