@@ -85,6 +85,26 @@ public:
     // Mouse enter and leave: bits 0-1 the last test (1 inside, 2 outside),
     // bits 2-3 what changed.
     uint8_t mouseEnterState = 2;
+    uint8_t timeline_running = 0;
+
+    // What the passes over every instance read, together: the room's
+    // depth-ordered instance list beside the flags, then position, motion,
+    // path and image.
+    CInstance* next = nullptr;
+    CInstance* prev = nullptr;
+    float x = 0.0f, y = 0.0f;
+    float xprevious = 0.0f, yprevious = 0.0f;
+    float hspeed = 0.0f, vspeed = 0.0f;
+    float friction = 0.0f;
+    float gravity = 0.0f;
+    int32_t path_index = -1;
+    float path_position = 0.0f;
+    float path_positionprevious = 0.0f;
+    int32_t sprite_index = -1;
+    float image_index = 0.0f;
+    float image_speed = 1.0f;
+
+    float xstart = 0.0f, ystart = 0.0f;
     // The event pass counter when the instance was made; a pass skips the
     // instances made after it started.
     uint64_t creationStamp = 0;
@@ -95,9 +115,6 @@ public:
     CPhysicsObject* physics = nullptr;
     CSkeletonInstance* skeleton = nullptr;
 
-    int32_t sprite_index = -1;
-    float image_index = 0.0f;
-    float image_speed = 1.0f;
     float image_xscale = 1.0f;
     float image_yscale = 1.0f;
     float image_angle = 0.0f;
@@ -106,22 +123,13 @@ public:
     int32_t mask_index = -1;
     uint8_t precise = 0;
 
-    float x = 0.0f, y = 0.0f;
-    float xstart = 0.0f, ystart = 0.0f;
-    float xprevious = 0.0f, yprevious = 0.0f;
     float direction = 0.0f;
     float speed = 0.0f;
-    float friction = 0.0f;
     float gravity_direction = 270.0f;
-    float gravity = 0.0f;
-    float hspeed = 0.0f, vspeed = 0.0f;
 
     int32_t bbox_left = 0, bbox_top = 0, bbox_right = 0, bbox_bottom = 0;
     int32_t alarm[INSTANCE_ALARM_COUNT];
 
-    int32_t path_index = -1;
-    float path_position = 0.0f;
-    float path_positionprevious = 0.0f;
     float path_speed = 0.0f;
     float path_scale = 1.0f;
     float path_orientation = 0.0f;
@@ -132,7 +140,6 @@ public:
     float timelinePrevious = 0.0f;
     float timeline_position = 0.0f;
     float timeline_speed = 1.0f;
-    uint8_t timeline_running = 0;
     uint8_t timeline_loop = 0;
     uint8_t reservedFlag = 0;   // saved, loaded and copied; nothing reads it
 
@@ -157,9 +164,6 @@ public:
     int32_t layer = -1;
     uint8_t onLayer = 0;
 
-    // The room's depth-ordered instance list.
-    CInstance* next = nullptr;
-    CInstance* prev = nullptr;
     float depth = 0.0f;
     float sortedDepth = 0.0f;
 
