@@ -135,6 +135,8 @@ bool Audio_Active();  // sound on and the new system selected
 
 extern std::vector<CAudioSound*> AudioSounds;
 extern std::vector<char*> AudioNames;
+// Moved whenever AudioNames changes.
+extern uint64_t AudioNamesVersion;
 extern std::vector<CAudioSound*> AudioBufferSounds;
 extern std::vector<CAudioSound*> AudioQueues;
 extern std::vector<CAudioSound*> AudioStreams;

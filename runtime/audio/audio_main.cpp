@@ -73,6 +73,7 @@ void Audio_Quit() {
     AudioSounds.clear();
     for (char* name : AudioNames) MEM_FREE(name);
     AudioNames.clear();
+    ++AudioNamesVersion;
     Audio_FreeRuntimeSounds();
 }
 

@@ -11,14 +11,18 @@
 #include "runtime/core/command_line_flags.h"
 #include "runtime/core/console.h"
 #include "runtime/core/memory_manager.h"
+#include "runtime/core/name_index.h"
 #include "runtime/core/option_values.h"
 #include "runtime/core/strings.h"
 #include "runtime/data/load_save.h"
 
 std::vector<CAudioSound*> AudioSounds;
 std::vector<char*> AudioNames;
+uint64_t AudioNamesVersion = 1;
 
 namespace {
+
+NameIndex AudioNameIndex;
 
 uint32_t ReadU32(const uint8_t* p) {
     uint32_t v;
@@ -57,6 +61,7 @@ bool Audio_Load(uint8_t* body, uint32_t, uint8_t* base) {
     for (char* name : AudioNames) MEM_FREE(name);
     AudioSounds.assign(count, nullptr);
     AudioNames.assign(count, nullptr);
+    ++AudioNamesVersion;
     for (uint32_t i = 0; i < count; ++i) {
         const uint32_t offset = ReadU32(body + 4 + 4 * i);
         if (offset == 0) continue;
@@ -180,11 +185,9 @@ CAudioSound* Audio_GetSound(int id) {
 }
 
 int Audio_Find(const char* name) {
-    if (name == nullptr) return -1;
-    int found = -1;
-    for (size_t i = 0; i < AudioNames.size(); ++i)
-        if (AudioNames[i] != nullptr && std::strcmp(AudioNames[i], name) == 0) found = static_cast<int>(i);
-    return found;
+    // The last slot of the name.
+    return AudioNameIndex.Find(name, AudioNamesVersion, static_cast<int>(AudioNames.size()), true,
+                               [](int) { return true; }, [](int i) { return AudioNames[static_cast<size_t>(i)]; });
 }
 
 int Audio_GetCount() { return static_cast<int>(AudioNames.size()); }

@@ -3,6 +3,7 @@
 #include <AL/al.h>
 #include <AL/alut.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -18,6 +19,7 @@
 #include "runtime/core/error_report.h"
 #include "runtime/core/game_header.h"
 #include "runtime/core/memory_manager.h"
+#include "runtime/core/name_index.h"
 #include "runtime/core/option_values.h"
 #include "runtime/core/room_info.h"
 #include "runtime/core/run_state.h"
@@ -29,6 +31,9 @@ namespace {
 std::vector<CSound*> Sounds;
 std::vector<char*> SoundNames;
 int SoundCount = 0;
+// Moved whenever a sound or its name comes or goes.
+uint64_t SoundNamesVersion = 1;
+NameIndex SoundNameIndex;
 
 struct HardwareSlot {
     bool used = false;
@@ -183,6 +188,7 @@ bool Sound_Init(uint8_t* body, uint32_t, uint8_t* base) {
     Sound_Free();
     const int count = static_cast<int>(ReadU32(body));
     SoundCount = count;
+    ++SoundNamesVersion;
     Sounds.assign(static_cast<size_t>(count), nullptr);
     SoundNames.assign(static_cast<size_t>(count), nullptr);
     for (int i = 0; i < count; ++i) {
@@ -234,11 +240,10 @@ const char* Sound_GetName(int index) {
 int Sound_GetCount() { return static_cast<int>(Sounds.size()); }
 
 int Sound_Find(const char* name) {
-    if (name == nullptr) return -1;
-    for (size_t i = 0; i < Sounds.size() && i < SoundNames.size(); ++i)
-        if (Sounds[i] != nullptr && SoundNames[i] != nullptr && std::strcmp(SoundNames[i], name) == 0)
-            return static_cast<int>(i);
-    return -1;
+    const size_t count = std::min(Sounds.size(), SoundNames.size());
+    return SoundNameIndex.Find(name, SoundNamesVersion, static_cast<int>(count), false,
+                               [](int i) { return Sounds[static_cast<size_t>(i)] != nullptr; },
+                               [](int i) { return SoundNames[static_cast<size_t>(i)]; });
 }
 
 int Sound_Add(const char* path, int kind, bool preload) {
@@ -247,6 +252,7 @@ int Sound_Add(const char* path, int kind, bool preload) {
     SoundNames.resize(static_cast<size_t>(SoundCount), nullptr);
     const size_t slot = static_cast<size_t>(SoundCount - 1);
     SoundNames[slot] = String_Copy(path);
+    ++SoundNamesVersion;
     CSound* sound = new CSound();
     Sounds[slot] = sound;
     return sound->LoadFromFile(path, kind, preload) ? SoundCount - 1 : -1;
@@ -257,6 +263,7 @@ bool Sound_Replace(int index, const char* path, int kind, bool preload) {
     delete Sounds[static_cast<size_t>(index)];
     CSound* sound = new CSound();
     Sounds[static_cast<size_t>(index)] = sound;
+    ++SoundNamesVersion;
     return sound->LoadFromFile(path, kind, preload);
 }
 
@@ -266,6 +273,7 @@ bool Sound_Delete(int index) {
     Sounds[static_cast<size_t>(index)] = nullptr;
     MEM_FREE(SoundNames[static_cast<size_t>(index)]);
     SoundNames[static_cast<size_t>(index)] = nullptr;
+    ++SoundNamesVersion;
     return true;
 }
 
@@ -275,6 +283,7 @@ void Sound_Free() {
     Sounds.clear();
     SoundNames.clear();
     SoundCount = 0;
+    ++SoundNamesVersion;
 }
 
 void Sound_DeleteAll() { Sound_Free(); }

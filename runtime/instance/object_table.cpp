@@ -2,10 +2,12 @@
 
 #include <cstdio>
 #include <cstring>
+#include <vector>
 
 #include "runtime/core/archive_view.h"
 #include "runtime/core/hashmap.h"
 #include "runtime/core/memory_manager.h"
+#include "runtime/core/name_index.h"
 #include "runtime/core/strings.h"
 #include "runtime/instance/object.h"
 
@@ -75,10 +77,26 @@ bool Object_Delete(int index) {
 
 int Object_FindByName(const char* name) {
     if (name == nullptr || ObjectMap.buckets == nullptr) return -1;
-    CHashIterator<CObjectZD*> it;
-    for (CObjectZD* object = it.Begin(&ObjectMap); it.Current() != nullptr; object = it.Next())
-        if (object != nullptr && object->name != nullptr && std::strcmp(object->name, name) == 0) return object->index;
-    return -1;
+    // The map's walk order, with a name index over it, made again whenever
+    // the map gains or loses an object (names are given before an object
+    // enters the map).
+    static std::vector<const CObjectZD*> order;
+    static uint32_t orderGeneration = 0;
+    static int orderCount = -1;
+    static NameIndex index;
+    static uint64_t indexVersion = 0;
+    if (orderGeneration != ObjectEventsGeneration || orderCount != ObjectMap.count || order.empty()) {
+        order.clear();
+        CHashIterator<CObjectZD*> it;
+        for (CObjectZD* object = it.Begin(&ObjectMap); it.Current() != nullptr; object = it.Next())
+            if (object != nullptr) order.push_back(object);
+        orderGeneration = ObjectEventsGeneration;
+        orderCount = ObjectMap.count;
+        ++indexVersion;
+    }
+    const int found = index.Find(name, indexVersion, static_cast<int>(order.size()), false, [](int) { return true; },
+                                 [](int i) { return static_cast<const char*>(order[static_cast<size_t>(i)]->name); });
+    return found >= 0 ? order[static_cast<size_t>(found)]->index : -1;
 }
 
 int Object_Count() { return ObjectCount; }

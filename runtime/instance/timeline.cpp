@@ -6,6 +6,7 @@
 #include "runtime/core/code.h"
 #include "runtime/instance/dispatch.h"
 #include "runtime/instance/event.h"
+#include "runtime/core/name_index.h"
 #include "runtime/core/resource_table.h"
 
 TimeLineTableType TimeLineTable = {0, nullptr, nullptr, nullptr};
@@ -182,6 +183,10 @@ void CTimeLine::ClearMoment(int step) {
 
 namespace {
 
+// Moved whenever a timeline or its name comes or goes.
+uint64_t TimeLineNamesVersion = 1;
+NameIndex TimeLineNameIndex;
+
 void GrowTable(int n) {
     const uint32_t slots = static_cast<uint32_t>(n);
     TimeLineTable.items = static_cast<CTimeLine**>(MEM_REALLOC(TimeLineTable.items, slots * sizeof(CTimeLine*)));
@@ -193,6 +198,7 @@ void GrowTable(int n) {
         TimeLineTable.ownsName[i] = false;
     }
     TimeLineTable.count = n;
+    ++TimeLineNamesVersion;
 }
 
 }  // namespace
@@ -221,6 +227,7 @@ bool TimeLine_Load(uint8_t* data, uint32_t length, uint8_t*) {
         }
         TimeLineTable.items[i] = timeline;
         TimeLineTable.names[i] = name;
+        ++TimeLineNamesVersion;
     }
     return true;
 }
@@ -231,6 +238,7 @@ int TimeLine_Add() {
     TimeLineTable.names[index] = Resource_NewName(RESOURCE_NAME_TIMELINE, index);
     TimeLineTable.ownsName[index] = true;
     TimeLineTable.items[index] = new CTimeLine();
+    ++TimeLineNamesVersion;
     return index;
 }
 
@@ -247,6 +255,7 @@ bool TimeLine_Delete(int index) {
     TimeLineTable.items[n - 1] = nullptr;
     TimeLineTable.names[n - 1] = nullptr;
     TimeLineTable.ownsName[n - 1] = false;
+    ++TimeLineNamesVersion;
     return true;
 }
 
@@ -264,12 +273,9 @@ CTimeLine* TimeLine_Get(int index) {
 }
 
 int TimeLine_FindByName(const char* name) {
-    if (name == nullptr) return -1;
-    for (int i = 0; i < TimeLineTable.count; ++i)
-        if (TimeLineTable.items[i] != nullptr && TimeLineTable.names[i] != nullptr &&
-            std::strcmp(TimeLineTable.names[i], name) == 0)
-            return i;
-    return -1;
+    return TimeLineNameIndex.Find(
+        name, TimeLineNamesVersion, TimeLineTable.count, false, [](int i) { return TimeLineTable.items[i] != nullptr; },
+        [](int i) { return TimeLineTable.names[i]; });
 }
 
 int TimeLine_Count() { return TimeLineTable.count; }
@@ -283,4 +289,5 @@ void TimeLine_FreeTable() {
     MEM_FREE(TimeLineTable.names);
     MEM_FREE(TimeLineTable.ownsName);
     TimeLineTable = {0, nullptr, nullptr, nullptr};
+    ++TimeLineNamesVersion;
 }

@@ -151,8 +151,11 @@ TEST_F(ObjectsRoundTrip, PrepareWritesOneLinePerObject) {
 
 TEST_F(ObjectsRoundTrip, RunTimeAdditionsAndDeletions) {
     ASSERT_TRUE(BuildAndRead(FiveObjects()));
+    EXPECT_EQ(Object_FindByName("obj_child"), 2);
+    EXPECT_EQ(Object_FindByName("__newobject5"), -1);
     EXPECT_EQ(Object_Add(), 5);
     EXPECT_STREQ(Object_Name(5), "__newobject5");
+    EXPECT_EQ(Object_FindByName("__newobject5"), 5) << "a lookup after an addition finds the new name";
     EXPECT_EQ(ObjectMap_Find(5)->parentObject, nullptr);
     EXPECT_TRUE(Object_Delete(2));
     EXPECT_FALSE(Object_Exists(2));

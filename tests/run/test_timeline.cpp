@@ -155,6 +155,8 @@ TEST_F(TimeLineTableTest, AddAndDelete) {
     EXPECT_STREQ(TimeLine_Name(2), "__newtimeline2");
     CTimeLine* third = TimeLine_Get(2);
     TimeLine_Get(1)->AddMomentScript(4, 4);
+    EXPECT_EQ(TimeLine_FindByName("__newtimeline2"), 2);
+    EXPECT_EQ(TimeLine_FindByName("__newtimeline3"), -1);
     EXPECT_TRUE(TimeLine_Delete(1));
     EXPECT_EQ(TimeLine_Count(), 3);
     EXPECT_EQ(TimeLine_Get(1), third) << "later timelines move down one index";
@@ -167,4 +169,5 @@ TEST_F(TimeLineTableTest, AddAndDelete) {
     EXPECT_EQ(TimeLine_FindByName("__newtimeline2"), 1);
     EXPECT_EQ(TimeLine_FindByName("__newtimeline1"), -1);
     EXPECT_EQ(TimeLine_Add(), 3);
+    EXPECT_EQ(TimeLine_FindByName("__newtimeline3"), 3) << "a lookup after an addition finds the new name";
 }
