@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "runtime/core/error.h"
+#include "runtime/core/instance_seam.h"
 #include "runtime/core/variable_access.h"
 #include "runtime/core/variable_list.h"
 #include "runtime/instance/object.h"
@@ -26,7 +27,26 @@ FunctionRef BuiltinRefs[fid::Count] = {
 
 // ---- Variables ----
 
+namespace {
+
+// An instance's own variable that exists and holds a number: the general
+// path reads and writes it as a plain copy of the value.
+RValue* NumberCell(CInstance* inst, int32_t id) {
+    RValue* cell = Variable_ExistingUserCell(Instance_GetVariableStore(inst), id);
+    return cell != nullptr && cell->Kind() == KIND_NUMBER ? cell : nullptr;
+}
+
+bool OwnUnindexed(VarRef::Scope scope, const CInstance* inst, int32_t id, int32_t index) {
+    return scope == VarRef::Scope::Instance && inst != nullptr && id >= VARIABLE_ID_USER_BASE &&
+           index == ARRAY_INDEX_NONE;
+}
+
+}  // namespace
+
 Value VarRef::get() const {
+    if (OwnUnindexed(scope_, inst_, id_, index_)) {
+        if (const RValue* cell = NumberCell(inst_, id_)) return Value::Filled([cell](RValue* out) { *out = *cell; });
+    }
     return Value::Filled([this](RValue* out) {
         if (id_ < 0) {
             Error_Runtime("variable is not known to the runtime");
@@ -45,6 +65,12 @@ Value VarRef::get() const {
 }
 
 const VarRef& VarRef::operator=(const Value& v) const {
+    if (v.raw().Kind() == KIND_NUMBER && OwnUnindexed(scope_, inst_, id_, index_)) {
+        if (RValue* cell = NumberCell(inst_, id_)) {
+            *cell = v.raw();
+            return *this;
+        }
+    }
     if (id_ < 0) {
         Error_Runtime("variable is not known to the runtime");
         return *this;

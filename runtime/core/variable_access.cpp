@@ -230,6 +230,11 @@ bool Variable_GetValueDirect(TKObjectBase* store, int id, int arrayIndex, RValue
     return RefArray_GetElement(out, cell, arrayIndex);
 }
 
+RValue* Variable_ExistingUserCell(TKObjectBase* store, int id) {
+    if (store == nullptr || !IsUserId(id) || UsesList(store)) return nullptr;
+    return TKObjectBase::FindSlot(store, id - VARIABLE_ID_USER_BASE);
+}
+
 bool Variable_SetValueDirect(TKObjectBase* store, int id, int arrayIndex, const RValue* value) {
     if (store == nullptr || !IsUserId(id)) return false;
     if (UsesList(store)) {
