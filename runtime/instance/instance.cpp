@@ -175,8 +175,9 @@ void CInstance::SetImageAngle(float value) {
 }
 
 int CInstance::GetImageNumber() {
-    if (sprite_index < 0 || !Sprite_Exists(sprite_index)) return 0;
-    CSprite* sprite = Sprite_Get(sprite_index);
+    // A sprite index that names no sprite gets none.
+    CSprite* sprite = sprite_index >= 0 ? Sprite_Get(sprite_index) : nullptr;
+    if (sprite == nullptr) return 0;
     if (CSprite_IsSkeleton(sprite)) {
         CSkeletonInstance* state = SkeletonAnimation();
         return state != nullptr ? CSkeletonInstance_GetFrameCount(state) : 0;
