@@ -35,12 +35,7 @@ void CInstance_ComputeBoundingBox(CInstance* i, bool force) { i->ComputeBounding
 void CInstance_RelinkAfterObjectChange(CInstance* i) { i->RelinkAfterObjectChange(); }
 void CInstance_Delete(CInstance* i) { delete i; }
 
-CInstance* CObjectZD_NextInstance(CObjectZD* object, void** cursor) {
-    auto* node = static_cast<SLinkedListNode<CInstance*>*>(*cursor);
-    node = node == nullptr ? object->instances.first : node->next;
-    *cursor = node;
-    return node != nullptr ? node->item : nullptr;
-}
+CInstance* CObjectZD_NextInstance(CObjectZD* object, void** cursor) { return RunLinkDirect::NextOfObject(object, cursor); }
 
 void ChangedObjectQueue_Clear() { InstanceQueue_Clear(&ObjectChangeQueue); }
 

@@ -7,6 +7,7 @@
 
 #include "runtime/instance/instance.h"
 #include "runtime/instance/instance_list.h"
+#include "runtime/instance/object.h"
 #include "runtime/instance/run_link.h"
 
 struct RunLinkDirect {
@@ -72,6 +73,13 @@ struct RunLinkDirect {
         return false;
     }
     static uint64_t GetCreationStamp(CInstance* i) { return i->creationStamp; }
+    // The object's own instances in list order: start with *cursor NULL.
+    static CInstance* NextOfObject(CObjectZD* object, void** cursor) {
+        auto* node = static_cast<SLinkedListNode<CInstance*>*>(*cursor);
+        node = node == nullptr ? object->instances.first : node->next;
+        *cursor = node;
+        return node != nullptr ? node->item : nullptr;
+    }
     // Friction and gravity of 0 change nothing.
     static void ApplyFrictionGravity(CInstance* i) {
         if (i->friction != 0.0f || i->gravity != 0.0f) i->ApplyFrictionGravity();

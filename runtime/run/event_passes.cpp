@@ -8,6 +8,7 @@
 #include "runtime/run/archive.h"
 #include "runtime/data/async_queue.h"
 #include "runtime/run/profiler.h"
+#include "runtime/run/run_calls.h"
 #include "runtime/run/run_seams.h"
 #include "runtime/run/run_services.h"
 #include "runtime/run/run_state.h"
@@ -25,8 +26,22 @@ void ProfilerPop() {
 }
 
 // Not marked destroyed, not deactivated, and created before the pass began.
+template <class Calls = runcalls::TableCalls>
 bool Eligible(CInstance* instance, uint64_t pass) {
-    return Instance_IsActive(instance) && RUN(CInstance_GetCreationStamp)(instance) < pass;
+    return Calls::IsActive(instance) && Calls::GetCreationStamp(instance) < pass;
+}
+
+template <class Calls, typename Fn>
+void ForEachListedWith(const int* objects, int count, uint64_t pass, Fn&& fn) {
+    for (int i = 0; i < count; ++i) {
+        CObjectZD* object = Object_Find(objects[i]);
+        if (object == nullptr) continue;
+        void* cursor = nullptr;
+        for (CInstance* instance = Calls::NextOfObject(object, &cursor); instance != nullptr;
+             instance = Calls::NextOfObject(object, &cursor)) {
+            if (Eligible<Calls>(instance, pass)) fn(instance);
+        }
+    }
 }
 
 // Calls fn(instance) for every eligible instance of every object that has the event.
@@ -35,15 +50,11 @@ void ForEachListed(int type, int subtype, uint64_t pass, Fn&& fn) {
     int count = 0;
     const int* objects = nullptr;
     RUN(ObjectLists_Get)(type, subtype, &count, &objects);
-    for (int i = 0; i < count; ++i) {
-        CObjectZD* object = Object_Find(objects[i]);
-        if (object == nullptr) continue;
-        void* cursor = nullptr;
-        for (CInstance* instance = RUN(CObjectZD_NextInstance)(object, &cursor); instance != nullptr;
-             instance = RUN(CObjectZD_NextInstance)(object, &cursor)) {
-            if (Eligible(instance, pass)) fn(instance);
-        }
-    }
+    if (count == 0) return;
+    if (runcalls::OwnTablesInstalled())
+        ForEachListedWith<runcalls::DirectCalls>(objects, count, pass, fn);
+    else
+        ForEachListedWith<runcalls::TableCalls>(objects, count, pass, fn);
 }
 
 // What the other-events pass tests: a point at (x, y), or the bounding box.

@@ -9,8 +9,6 @@
 #include "runtime/core/instance_seam.h"
 #include "runtime/core/memory_manager.h"
 #include "runtime/core/seams.h"
-#include "runtime/instance/dispatch.h"
-#include "runtime/instance/run_link_direct.h"
 #include "runtime/render/device.h"
 #include "runtime/run/archive.h"
 #include "runtime/run/command_line.h"
@@ -19,6 +17,7 @@
 #include "runtime/core/run_globals.h"
 #include "runtime/run/profiler.h"
 #include "runtime/run/run_seams.h"
+#include "runtime/run/run_calls.h"
 #include "runtime/run/run_services.h"
 #include "runtime/run/run_state.h"
 #include "runtime/net/debug_link.h"
@@ -47,33 +46,10 @@ bool AfterPass() {
     return PendingRoom != ROOM_NONE;
 }
 
-// The passes over every instance are written once against a set of calls:
-// through the installed tables, or, while the runtime's own tables are the
-// ones installed, made directly so that they inline.
-struct TableCalls {
-    static CInstance* First() { return Room_FirstInstance(); }
-    static CInstance* Next(CInstance* i) { return Room_NextInstance(i); }
-    static bool IsActive(CInstance* i) { return Instance_IsActive(i); }
-    static float GetFloat(CInstance* i, InstanceFloat f) { return RUN(CInstance_GetFloat)(i, f); }
-    static void SetFloat(CInstance* i, InstanceFloat f, float v) { RUN(CInstance_SetFloat)(i, f, v); }
-    static int GetInt(CInstance* i, InstanceInt f) { return RUN(CInstance_GetInt)(i, f); }
-    static bool GetFlag(CInstance* i, InstanceFlag f) { return RUN(CInstance_GetFlag)(i, f); }
-    static uint64_t GetCreationStamp(CInstance* i) { return RUN(CInstance_GetCreationStamp)(i); }
-    static void ApplyFrictionGravity(CInstance* i) { RUN(CInstance_ApplyFrictionGravity)(i); }
-    static bool FollowPath(CInstance* i) { return RUN(CInstance_FollowPath)(i); }
-    static void SetPosition(CInstance* i, float x, float y) { RUN(CInstance_SetPosition)(i, x, y); }
-    static void Animate(CInstance* i) { RUN(Run_AnimateInstance)(i); }
-    static void PathEnded(CInstance* i) {
-        RUN(PerformEvent_Instance)(i, i, EVENT_OTHER, EVENT_OTHER_END_OF_PATH);
-    }
-};
 
-struct DirectCalls : RunLinkDirect {
-    static void Animate(CInstance* i) { Run_AnimateInstance(i); }
-    static void PathEnded(CInstance* i) { PerformEvent_Instance(i, i, EVENT_OTHER, EVENT_OTHER_END_OF_PATH); }
-};
-
-bool OwnTablesInstalled() { return RunServices == &RunServicesDefault && InstanceServices_AreDefault(); }
+using runcalls::DirectCalls;
+using runcalls::OwnTablesInstalled;
+using runcalls::TableCalls;
 
 // The previous positions, the animation, and whether any timeline runs or
 // path is set.
