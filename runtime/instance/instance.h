@@ -221,6 +221,8 @@ public:
 
     // Lifecycle.
     void RunDestroyEvents();
+    // Marked for the next purge: counted, and its object's stamp moved.
+    void MarkDestroyed();
     void ChangeObject(int newObject);
     void RelinkAfterObjectChange();
     void CopyFrom(const CInstance& source, bool addToObjectLists);

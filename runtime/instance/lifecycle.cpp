@@ -92,6 +92,10 @@ void CInstance::RunDestroyEvents() {
     destroyEventsDone = 1;
     PerformEvent_Instance(this, this, EV_DESTROY, 0);
     PerformEvent_Instance(this, this, EV_CLEAN_UP, 0);
+    MarkDestroyed();
+}
+
+void CInstance::MarkDestroyed() {
     marked = 1;
     if (object != nullptr) ++object->instancesStamp;
     ++DestroyedCount;

@@ -85,7 +85,7 @@ int Object_FindByName(const char* name) {
     static int orderCount = -1;
     static NameIndex index;
     static uint64_t indexVersion = 0;
-    if (orderGeneration != ObjectEventsGeneration || orderCount != ObjectMap.count || order.empty()) {
+    if (orderGeneration != ObjectEventsGeneration || orderCount != ObjectMap.count) {
         order.clear();
         CHashIterator<CObjectZD*> it;
         for (CObjectZD* object = it.Begin(&ObjectMap); it.Current() != nullptr; object = it.Next())

@@ -606,9 +606,7 @@ void Instance_Destroy(CInstance* self, CInstance* other, int target, bool perfor
             instance->RunDestroyEvents();
         } else {
             PerformEvent_Instance(instance, instance, EV_CLEAN_UP, 0);
-            instance->marked = 1;
-            if (instance->object != nullptr) ++instance->object->instancesStamp;
-            ++DestroyedCount;
+            instance->MarkDestroyed();
         }
     }
 }

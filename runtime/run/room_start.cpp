@@ -214,8 +214,7 @@ void EndRoom(bool gameEnds) {
         CInstance* copy = new CInstance(i->x, i->y, i->id, INSTANCE_NO_OBJECT, false);
         copy->CopyFrom(*i, false);
         PersistentList.items[PersistentList.count++] = copy;
-        i->marked = 1;
-        ++DestroyedCount;
+        i->MarkDestroyed();
     }
     room->PurgeDestroyed();
 

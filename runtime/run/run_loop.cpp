@@ -46,7 +46,6 @@ bool AfterPass() {
     return PendingRoom != ROOM_NONE;
 }
 
-
 using runcalls::DirectCalls;
 using runcalls::OwnTablesInstalled;
 using runcalls::TableCalls;
