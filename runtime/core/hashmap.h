@@ -2,6 +2,7 @@
 // and the chained int-keyed map with its iterator.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <new>
 #include <type_traits>
@@ -89,7 +90,10 @@ public:
 
     CHash() = default;
     explicit CHash(int bucketCount) { Init(bucketCount); }
-    ~CHash() { Destroy(HASH_KEEP_VALUE); }
+    ~CHash() {
+        Destroy(HASH_KEEP_VALUE);
+        delete[] recent;
+    }
     CHash(const CHash&) = delete;
     CHash& operator=(const CHash&) = delete;
 
@@ -99,6 +103,15 @@ public:
         buckets = static_cast<Bucket*>(MEM_ALLOC_CLEAR(static_cast<uint32_t>(sizeof(Bucket)) * static_cast<uint32_t>(bucketCount)));
         mask = bucketCount - 1;
         count = 0;
+    }
+
+    // Remembers the element found last for each key modulo 2^bits, so a map
+    // with long bucket chains finds a key it was asked for before at once.
+    // Answers are the same as without it.
+    void KeepRecent(int bits) {
+        delete[] recent;
+        recentMask = (1u << bits) - 1;
+        recent = new Element*[recentMask + 1]();
     }
 
     // Clears with the given value mode, then frees the bucket array.
@@ -128,8 +141,13 @@ public:
 
     Element* FindElement(int key) const {
         if (buckets == nullptr) return nullptr;
-        for (Element* e = BucketOf(key)->first; e != nullptr; e = e->next)
-            if (e->key == key) return e;
+        Element** remembered = recent != nullptr ? &recent[static_cast<uint32_t>(key) & recentMask] : nullptr;
+        if (remembered != nullptr && *remembered != nullptr && (*remembered)->key == key) return *remembered;
+        for (Element* e = BucketOf(key)->first; e != nullptr; e = e->next) {
+            if (e->key != key) continue;
+            if (remembered != nullptr) *remembered = e;
+            return e;
+        }
         return nullptr;
     }
 
@@ -143,21 +161,26 @@ public:
     bool Delete(int key, int mode = HASH_KEEP_VALUE) {
         Element* e = FindElement(key);
         if (e == nullptr) return false;
-        Bucket* b = BucketOf(key);
-        if (e->prev != nullptr) e->prev->next = e->next;
-        else b->first = e->next;
-        if (e->next != nullptr) e->next->prev = e->prev;
-        else b->last = e->prev;
-        DisposeValue(e->value, mode);
-        e->value.~V();
-        MEM_FREE(e);
-        --count;
+        Remove(e, mode);
         return true;
+    }
+
+    // Removes the first element with the key that holds this value, leaving
+    // the value alone.
+    bool DeleteValue(int key, const V& value) {
+        if (buckets == nullptr) return false;
+        for (Element* e = BucketOf(key)->first; e != nullptr; e = e->next) {
+            if (e->key != key || !(e->value == value)) continue;
+            Remove(e, HASH_KEEP_VALUE);
+            return true;
+        }
+        return false;
     }
 
     // Walks the buckets from the last to the first, each from head to tail.
     void Clear(int mode = HASH_KEEP_VALUE) {
         if (buckets == nullptr) return;
+        if (recent != nullptr) std::fill(recent, recent + recentMask + 1, nullptr);
         for (int i = mask; i >= 0; --i) {
             Bucket* b = &buckets[i];
             Element* e = b->first;
@@ -175,6 +198,30 @@ public:
     }
 
 private:
+    // The first element with a key stays first until it is deleted: only a
+    // deletion can leave a remembered element stale.
+    Element** recent = nullptr;
+    uint32_t recentMask = 0;
+
+    void Forget(const Element* e) {
+        if (recent == nullptr) return;
+        Element*& remembered = recent[static_cast<uint32_t>(e->key) & recentMask];
+        if (remembered == e) remembered = nullptr;
+    }
+
+    void Remove(Element* e, int mode) {
+        Forget(e);
+        Bucket* b = BucketOf(e->key);
+        if (e->prev != nullptr) e->prev->next = e->next;
+        else b->first = e->next;
+        if (e->next != nullptr) e->next->prev = e->prev;
+        else b->last = e->prev;
+        DisposeValue(e->value, mode);
+        e->value.~V();
+        MEM_FREE(e);
+        --count;
+    }
+
     static void DisposeValue(V& value, int mode) {
         if constexpr (std::is_pointer_v<V>) {
             using T = std::remove_pointer_t<V>;

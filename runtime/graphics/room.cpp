@@ -64,20 +64,7 @@ char* CopyText(const char* text) { return text != nullptr ? String_Copy(text) : 
 
 // Removes exactly this instance from the id map (the map may hold several
 // instances of one id for a moment while persistent ones are carried over).
-void IdMapRemove(CInstance* instance) {
-    if (InstanceIdMap.buckets == nullptr) return;
-    for (auto* e = InstanceIdMap.BucketOf(instance->id)->first; e != nullptr; e = e->next) {
-        if (e->key != instance->id || e->value != instance) continue;
-        auto* b = InstanceIdMap.BucketOf(instance->id);
-        if (e->prev != nullptr) e->prev->next = e->next;
-        else b->first = e->next;
-        if (e->next != nullptr) e->next->prev = e->prev;
-        else b->last = e->prev;
-        MEM_FREE(e);
-        --InstanceIdMap.count;
-        return;
-    }
-}
+void IdMapRemove(CInstance* instance) { InstanceIdMap.DeleteValue(instance->id, instance); }
 
 void DropFromDepthQueue(CInstance* instance) {
     int out = 0;

@@ -19,6 +19,9 @@ CHash<CInstance*> InstanceIdMap;
 namespace {
 
 constexpr int kIdMapBuckets = 512;
+// Ids are handed out in sequence, so 4,096 remembered lookups cover a room
+// full of instances without two of them sharing a place.
+const bool kIdMapKeepsRecent = (InstanceIdMap.KeepRecent(12), true);
 // Degrees to radians: the single-precision pi carried in double precision.
 constexpr double kPi = 3.1415927410125732;
 // The single-precision 0.0001.

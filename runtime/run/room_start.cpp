@@ -48,20 +48,7 @@ CInstance* FindById(int id) {
     return found != nullptr ? *found : nullptr;
 }
 
-void RemoveFromIdMap(CInstance* instance) {
-    if (InstanceIdMap.buckets == nullptr) return;
-    auto* b = InstanceIdMap.BucketOf(instance->id);
-    for (auto* e = b->first; e != nullptr; e = e->next) {
-        if (e->key != instance->id || e->value != instance) continue;
-        if (e->prev != nullptr) e->prev->next = e->next;
-        else b->first = e->next;
-        if (e->next != nullptr) e->next->prev = e->prev;
-        else b->last = e->prev;
-        MEM_FREE(e);
-        --InstanceIdMap.count;
-        return;
-    }
-}
+void RemoveFromIdMap(CInstance* instance) { InstanceIdMap.DeleteValue(instance->id, instance); }
 
 // The persistent instances of the room being left, carried into this one.
 void CarryPersistentInstances(CRoom* room) {

@@ -158,6 +158,41 @@ TEST(CHash, DuplicatesAppendAndLookupsTakeTheFirst) {
     EXPECT_EQ(*map.Find(-1), 99);
 }
 
+// Remembered lookups answer as the bucket walk does: duplicates, deletions of
+// the first or the last of a key, keys that share a remembered place, and a
+// clear.
+TEST(CHash, RememberedLookupsAnswerAsTheWalk) {
+    CHash<int> plain(4), kept(4);
+    kept.KeepRecent(2);
+    std::mt19937 rng(7);
+    for (int round = 0; round < 4000; ++round) {
+        const int key = std::uniform_int_distribution<int>(-3, 20)(rng);
+        const int what = std::uniform_int_distribution<int>(0, 99)(rng);
+        if (what >= 46 && what < 56) {
+            // The last element with the key: a duplicate behind the first one when there are two.
+            const int* last = nullptr;
+            for (auto* e = plain.BucketOf(key)->first; e != nullptr; e = e->next)
+                if (e->key == key) last = &e->value;
+            if (last != nullptr) {
+                const int value = *last;
+                ASSERT_TRUE(plain.DeleteValue(key, value));
+                ASSERT_TRUE(kept.DeleteValue(key, value));
+            }
+        }
+        for (CHash<int>* map : {&plain, &kept}) {
+            if (what < 30) map->Insert(key, round);
+            else if (what < 45) map->Delete(key);
+            else if (what == 45) map->Clear();
+        }
+        for (int k = -3; k <= 20; ++k) {
+            const int* a = plain.Find(k);
+            const int* b = kept.Find(k);
+            ASSERT_EQ(a == nullptr, b == nullptr) << "round " << round << " key " << k;
+            if (a != nullptr) ASSERT_EQ(*a, *b) << "round " << round << " key " << k;
+        }
+    }
+}
+
 TEST(CHash, DeleteRelinksNeighbours) {
     CHash<int> map(4);
     for (int k : {1, 5, 9, 13}) map.Insert(k, k);  // one bucket
