@@ -88,10 +88,11 @@ public:
     uint8_t timeline_running = 0;
 
     // What the passes over every instance read, together: the room's
-    // depth-ordered instance list beside the flags, then position, motion,
-    // path and image.
+    // depth-ordered instance list and the object beside the flags, then
+    // position, motion, path and image.
     CInstance* next = nullptr;
     CInstance* prev = nullptr;
+    CObjectZD* object = nullptr;
     float x = 0.0f, y = 0.0f;
     float xprevious = 0.0f, yprevious = 0.0f;
     float hspeed = 0.0f, vspeed = 0.0f;
@@ -111,7 +112,6 @@ public:
 
     int32_t id = 0;
     int32_t object_index = 0;
-    CObjectZD* object = nullptr;
     CPhysicsObject* physics = nullptr;
     CSkeletonInstance* skeleton = nullptr;
 
