@@ -400,14 +400,23 @@ void CRoom::ClearDeactivatedList() {
 void CRoom::PurgeDestroyed() {
     const bool large = DestroyedCount > ROOM_LARGE_PURGE;
     if (large && CollisionTreeMode) Collision_DeleteTree();
-    for (CInstance* instance = active.first; instance != nullptr;) {
-        CInstance* next = instance->next;
+    // Removing an instance unlinks only that one: the survivors, in order,
+    // are the list afterwards.
+    if (!activeOrder.Current(&active)) activeOrder.Take(&active);
+    std::vector<CInstance*>& items = activeOrder.items;
+    size_t kept = 0;
+    for (size_t i = 0; i < items.size(); ++i) {
+        if (i + 8 < items.size()) __builtin_prefetch(&items[i + 8]->prev);
+        CInstance* instance = items[i];
         if (instance->marked) {
             DropFromDepthQueue(instance);
             RemoveInstance(instance);
+        } else {
+            items[kept++] = instance;
         }
-        instance = next;
     }
+    items.resize(kept);
+    activeOrder.Hold(&active);
     if (large && CollisionTreeMode) Collision_RebuildTree(this);
     DestroyedCount = 0;
 }

@@ -198,6 +198,8 @@ public:
     float pixelsToMetres = 0.0f;
 
     CInstanceList active = {nullptr, nullptr, 0};
+    // The active list as an array, taken by the purge for the draw walks.
+    InstanceOrder activeOrder;
     CInstanceList deactivated = {nullptr, nullptr, 0};
     int32_t deactivatedDeletionMode = INSTANCE_DISPOSE_DELETE;
 

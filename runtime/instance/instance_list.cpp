@@ -37,6 +37,12 @@ void InstanceList_Append(CInstanceList* list, CInstance* instance) {
     list->last = instance;
 }
 
+void InstanceOrder::Take(const CInstanceList* of) {
+    items.clear();
+    for (CInstance* i = of->first; i != nullptr; i = i->next) items.push_back(i);
+    Hold(of);
+}
+
 bool InstanceList_Contains(const CInstanceList* list, const CInstance* instance) {
     for (const CInstance* i = list->first; i != nullptr; i = i->next)
         if (i == instance) return true;

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "runtime/core/fwd.h"
 
@@ -35,6 +36,26 @@ bool InstanceList_Contains(const CInstanceList* list, const CInstance* instance)
 // still holds while the version stays the same.
 extern uint64_t InstanceListsVersion;
 inline void InstanceLists_Changed() { ++InstanceListsVersion; }
+
+// A list's instances from first to last in an array, for walks that would
+// otherwise follow the links from instance to instance. It holds the list
+// only while no instance list has changed since it was taken.
+struct InstanceOrder {
+    const CInstanceList* list = nullptr;
+    uint64_t version = 0;
+    std::vector<CInstance*> items;
+
+    bool Current(const CInstanceList* of) const {
+        return list == of && version == InstanceListsVersion && list != nullptr;
+    }
+    // Takes the list as its links give it now.
+    void Take(const CInstanceList* of);
+    // The list has become items (a walk that changed it kept them up).
+    void Hold(const CInstanceList* of) {
+        list = of;
+        version = InstanceListsVersion;
+    }
+};
 
 // The current room's active and deactivated lists; NULL without a room.
 CInstanceList* Room_CurrentActiveList();

@@ -4,6 +4,8 @@
 #pragma once
 
 #include "runtime/core/instance_seam.h"
+#include "runtime/core/run_state.h"
+#include "runtime/graphics/room.h"
 #include "runtime/instance/dispatch.h"
 #include "runtime/instance/run_link_direct.h"
 #include "runtime/run/event_passes.h"
@@ -29,12 +31,50 @@ struct TableCalls {
     static void PathEnded(CInstance* i) {
         RUN(PerformEvent_Instance)(i, i, EVENT_OTHER, EVENT_OTHER_END_OF_PATH);
     }
+    static const InstanceOrder* ActiveOrder() { return nullptr; }
 };
 
 struct DirectCalls : RunLinkDirect {
     static void Animate(CInstance* i) { Run_AnimateInstance(i); }
     static void PathEnded(CInstance* i) { PerformEvent_Instance(i, i, EVENT_OTHER, EVENT_OTHER_END_OF_PATH); }
+    // The current room's active list as an array, when the one kept holds it.
+    static const InstanceOrder* ActiveOrder() {
+        const CRoom* room = CurrentRoom;
+        return room != nullptr && room->activeOrder.Current(&room->active) ? &room->activeOrder : nullptr;
+    }
 };
+
+// Visits the current room's active instances from first to last, each time
+// taking the next one before the visit: from the kept array while no visit
+// changes a list, then on by the links from where the walk would be.
+template <class Calls, class Visit>
+void ForEachActive(Visit&& visit) {
+    CInstance* from = Calls::First();
+    if (const InstanceOrder* order = Calls::ActiveOrder()) {
+        constexpr size_t kAhead = 8;
+        const std::vector<CInstance*>& items = order->items;
+        const uint64_t version = InstanceListsVersion;
+        from = nullptr;
+        for (size_t i = 0; i < items.size(); ++i) {
+            if (i + kAhead < items.size()) {
+                __builtin_prefetch(&items[i + kAhead]->prev);
+                __builtin_prefetch(&items[i + kAhead]->x);
+            }
+            CInstance* instance = items[i];
+            CInstance* next = instance->next;
+            visit(instance);
+            if (InstanceListsVersion != version) {
+                from = next;
+                break;
+            }
+        }
+    }
+    for (CInstance* instance = from; instance != nullptr;) {
+        CInstance* next = Calls::Next(instance);
+        visit(instance);
+        instance = next;
+    }
+}
 
 inline bool OwnTablesInstalled() { return RunServices == &RunServicesDefault && InstanceServices_AreDefault(); }
 

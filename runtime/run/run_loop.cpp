@@ -54,8 +54,7 @@ using runcalls::TableCalls;
 // path is set.
 template <class Calls>
 void SavePreviousAndAnimate(bool* anyTimeline, bool* anyPath) {
-    for (CInstance* instance = Calls::First(); instance != nullptr;) {
-        CInstance* next = Calls::Next(instance);
+    runcalls::ForEachActive<Calls>([&](CInstance* instance) {
         Calls::SetFloat(instance, InstanceFloat::XPrevious, Calls::GetFloat(instance, InstanceFloat::X));
         Calls::SetFloat(instance, InstanceFloat::YPrevious, Calls::GetFloat(instance, InstanceFloat::Y));
         Calls::SetFloat(instance, InstanceFloat::PathPositionPrevious,
@@ -63,24 +62,20 @@ void SavePreviousAndAnimate(bool* anyTimeline, bool* anyPath) {
         Calls::Animate(instance);
         if (Calls::GetFlag(instance, InstanceFlag::TimelineRunning)) *anyTimeline = true;
         if (Calls::GetInt(instance, InstanceInt::PathIndex) >= 0) *anyPath = true;
-        instance = next;
-    }
+    });
 }
 
 // Friction and gravity, the path, then the speed.
 template <class Calls>
 void MoveInstances(uint64_t pass) {
-    for (CInstance* instance = Calls::First(); instance != nullptr;) {
-        CInstance* next = Calls::Next(instance);
-        if (Calls::IsActive(instance)) {
-            Calls::ApplyFrictionGravity(instance);
-            if (Calls::FollowPath(instance) && Calls::GetCreationStamp(instance) < pass) Calls::PathEnded(instance);
-            Calls::SetPosition(instance,
-                               Calls::GetFloat(instance, InstanceFloat::X) + Calls::GetFloat(instance, InstanceFloat::HSpeed),
-                               Calls::GetFloat(instance, InstanceFloat::Y) + Calls::GetFloat(instance, InstanceFloat::VSpeed));
-        }
-        instance = next;
-    }
+    runcalls::ForEachActive<Calls>([&](CInstance* instance) {
+        if (!Calls::IsActive(instance)) return;
+        Calls::ApplyFrictionGravity(instance);
+        if (Calls::FollowPath(instance) && Calls::GetCreationStamp(instance) < pass) Calls::PathEnded(instance);
+        Calls::SetPosition(instance,
+                           Calls::GetFloat(instance, InstanceFloat::X) + Calls::GetFloat(instance, InstanceFloat::HSpeed),
+                           Calls::GetFloat(instance, InstanceFloat::Y) + Calls::GetFloat(instance, InstanceFloat::VSpeed));
+    });
 }
 }  // namespace
 

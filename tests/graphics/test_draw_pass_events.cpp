@@ -160,3 +160,48 @@ TEST_F(DrawPassEvents, TheWindowIsClearedBeforeTheFirstPreDrawEventThatRuns) {
 }
 
 }  // namespace
+
+namespace {
+
+// The main draw walk, from the order the last purge kept (true) or with that
+// order made stale first (false): the same instances in the same order either
+// way, also when an event on the way makes, destroys or hides instances.
+class DrawWalk : public DrawPassEvents, public ::testing::WithParamInterface<bool> {
+protected:
+    Names Walk() {
+        if (GetParam())
+            room->PurgeDestroyed();
+        else
+            InstanceLists_Changed();
+        ran.clear();
+        Room_DrawView(CullRectRec{0, 0, kWidth, kHeight});
+        return ran;
+    }
+};
+
+TEST_P(DrawWalk, MeetsWhatTheLinksLeadTo) {
+    AddEvent(1, EV_DRAW, 0, "draw", [this](CInstance* self) { Ran(self); });
+    Add("a", 1, 50.0f);
+    Add("hidden", 1, 45.0f)->visible = 0;
+    Add("b", 1, 40.0f);
+    Add("c", 1, 30.0f);
+    CInstance* d = Add("d", 1, 20.0f);
+    CInstance* e = Add("e", 1, 10.0f);
+    EXPECT_EQ(Walk(), (Names{"a", "b", "c", "d", "e"}));
+
+    actions["b"] = [&] {
+        names[Command_InstanceCreateDepth(1, 0, 0, 45)] = "made before";  // passed already
+        names[Command_InstanceCreateDepth(1, 0, 0, 25)] = "made after";
+        d->RunDestroyEvents();
+        e->visible = 0;
+    };
+    EXPECT_EQ(Walk(), (Names{"a", "b", "c", "made after"}));
+    // The purge took d out; the next walk meets everything made.
+    EXPECT_EQ(Walk(), (Names{"a", "made before", "b", "c", "made after"}));
+    actions["c"] = [&] { e->visible = 1; };  // no list changes: the walk goes on in the array
+    EXPECT_EQ(Walk(), (Names{"a", "made before", "b", "c", "made after", "e"}));
+}
+
+INSTANTIATE_TEST_SUITE_P(KeptOrStale, DrawWalk, ::testing::Bool());
+
+}  // namespace

@@ -18,6 +18,7 @@
 #include "runtime/run/error_report.h"
 #include "runtime/graphics/room.h"
 #include "runtime/run/room_start.h"
+#include "runtime/run/run_calls.h"
 #include "runtime/core/run_globals.h"
 #include "runtime/graphics/room_table.h"
 #include "runtime/run/run_loop.h"
@@ -482,6 +483,41 @@ TEST_F(RoomEntry, AnimationWrapsOncePerStepWithOneAnimationEndEvent) {
         Run_AnimateInstance(i);
         EXPECT_FLOAT_EQ(i->image_index, c.expected) << c.speed << " " << c.start;
         EXPECT_EQ(world.runs.size(), c.event ? 1u : 0u) << c.speed << " " << c.start;
+    }
+}
+
+
+// ---- the walks over every active instance ----
+
+// The walk reads the order the last purge kept while no visit changes a list,
+// then follows the links from where it is: with the order kept or stale, an
+// instance a visit makes past the next one is met, one made before the visited
+// one is not.
+TEST_F(RoomEntry, TheWalkOverActiveInstancesMeetsWhatTheLinksLeadTo) {
+    world.AddRoom({"rm_first"});
+    StartRoom(0, false);
+    for (bool kept : {true, false}) {
+        CInstance* a = Command_InstanceCreateDepth(0, 0.0f, 0.0f, 10);
+        CInstance* b = Command_InstanceCreateDepth(0, 0.0f, 0.0f, 20);
+        CInstance* c = Command_InstanceCreateDepth(0, 0.0f, 0.0f, 30);
+        if (kept)
+            CurrentRoom->PurgeDestroyed();
+        else
+            InstanceLists_Changed();
+        ASSERT_EQ(runcalls::DirectCalls::ActiveOrder() != nullptr, kept);
+        CInstance* ahead = nullptr;
+        CInstance* behind = nullptr;
+        std::vector<CInstance*> seen;
+        runcalls::ForEachActive<runcalls::DirectCalls>([&](CInstance* i) {
+            if (i == a || i == b || i == c || (i != nullptr && i == ahead) || (i != nullptr && i == behind))
+                seen.push_back(i);
+            if (i != b) return;
+            ahead = Command_InstanceCreateDepth(0, 0.0f, 0.0f, 35);
+            behind = Command_InstanceCreateDepth(0, 0.0f, 0.0f, 5);
+        });
+        EXPECT_EQ(seen, (std::vector<CInstance*>{a, b, c, ahead})) << (kept ? "kept" : "stale");
+        for (CInstance* i : {a, b, c, ahead, behind}) i->MarkDestroyed();
+        CurrentRoom->PurgeDestroyed();
     }
 }
 
