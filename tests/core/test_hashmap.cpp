@@ -188,7 +188,9 @@ TEST(CHash, RememberedLookupsAnswerAsTheWalk) {
             const int* a = plain.Find(k);
             const int* b = kept.Find(k);
             ASSERT_EQ(a == nullptr, b == nullptr) << "round " << round << " key " << k;
-            if (a != nullptr) ASSERT_EQ(*a, *b) << "round " << round << " key " << k;
+            if (a != nullptr) {
+                ASSERT_EQ(*a, *b) << "round " << round << " key " << k;
+            }
         }
     }
 }
