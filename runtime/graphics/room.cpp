@@ -406,7 +406,7 @@ void CRoom::PurgeDestroyed() {
     std::vector<CInstance*>& items = activeOrder.items;
     size_t kept = 0;
     for (size_t i = 0; i < items.size(); ++i) {
-        if (i + 8 < items.size()) __builtin_prefetch(&items[i + 8]->prev);
+        if (i + InstanceOrder::kPrefetch < items.size()) __builtin_prefetch(&items[i + InstanceOrder::kPrefetch]->prev);
         CInstance* instance = items[i];
         if (instance->marked) {
             DropFromDepthQueue(instance);

@@ -94,9 +94,6 @@ CullRectRec WindowRect() { return CullRectRec{0, 0, BackBufferWidth, BackBufferH
 
 bool Drawable(const CInstance* i) { return !i->marked && !i->deactivated && i->visible; }
 
-// How far ahead an array walk asks for the instances it will read.
-constexpr size_t kAhead = 8;
-
 // ---- Contents of a view ----
 
 void DrawBackgroundSlots(const CRoom* room, const CullRectRec& rect, bool foregrounds) {
@@ -203,34 +200,18 @@ void DrawInstancesAndParticles(const CRoom* room, double p) {
     GR_Batch_Flush();
 }
 
-// Instances only.
+// Instances only: from the array the purge kept while no draw event changes
+// a list, then on by the links from where the walk would be.
 void DrawInstances(const CRoom* room) {
-    CInstance* from = room->active.last;
-    if (room->activeOrder.Current(&room->active)) {
-        // From the kept array while no event changes a list; then on by the
-        // links from where the walk would be.
-        const std::vector<CInstance*>& items = room->activeOrder.items;
-        const uint64_t version = InstanceListsVersion;
-        from = nullptr;
-        for (size_t i = items.size(); i-- > 0;) {
-            if (i >= kAhead) __builtin_prefetch(&items[i - kAhead]->prev);
-            CInstance* instance = items[i];
-            if (!Drawable(instance)) continue;
-            CInstance* next = instance->prev;
-            if (Mode3DEnabled) SetMergeDepth(instance->depth);
-            DrawInstanceWith(instance, true);
-            if (InstanceListsVersion != version) {
-                from = next;
-                break;
-            }
-        }
-    }
+    auto draw = [](CInstance* instance) {
+        if (!Drawable(instance)) return;
+        if (Mode3DEnabled) SetMergeDepth(instance->depth);
+        DrawInstanceWith(instance, true);
+    };
+    CInstance* from = room->activeOrder.Current(&room->active) ? room->activeOrder.Walk<false>(draw) : room->active.last;
     for (CInstance* instance = from; instance != nullptr;) {
         CInstance* next = instance->prev;
-        if (Drawable(instance)) {
-            if (Mode3DEnabled) SetMergeDepth(instance->depth);
-            DrawInstanceWith(instance, true);
-        }
+        draw(instance);
         instance = next;
     }
     GR_Batch_Flush();
@@ -303,15 +284,11 @@ const DrawPassLists& CurrentLists(CRoom* room) {
         for (uint32_t mask = PassMask(instance->object); mask != 0; mask &= mask - 1)
             lists->candidates[std::countr_zero(mask)].push_back(instance);
     };
-    if (room->activeOrder.Current(&room->active)) {
-        const std::vector<CInstance*>& items = room->activeOrder.items;
-        for (size_t i = items.size(); i-- > 0;) {
-            if (i >= kAhead) __builtin_prefetch(&items[i - kAhead]->prev);
-            take(items[i]);
-        }
-    } else {
+    // Taking candidates changes no list: the array, when kept, is walked whole.
+    if (room->activeOrder.Current(&room->active))
+        room->activeOrder.Walk<false>(take);
+    else
         for (CInstance* instance = room->active.last; instance != nullptr; instance = instance->prev) take(instance);
-    }
     lists->built = true;
     lists->listsVersion = InstanceListsVersion;
     lists->eventsGeneration = ObjectEventsGeneration;

@@ -10,6 +10,7 @@
 #include "runtime/core/hashmap.h"
 #include "runtime/core/instance_seam.h"
 #include "runtime/core/object_base.h"
+#include "runtime/instance/instance_list.h"
 
 class CObjectZD;
 class CCode;
@@ -246,6 +247,21 @@ public:
     void StartPath(int path, float pathSpeed, float scale, float orientation, bool relative, int endAction);
     bool FollowPath();
 };
+
+template <bool Forward, class Visit>
+CInstance* InstanceOrder::Walk(Visit&& visit) const {
+    const uint64_t version = InstanceListsVersion;
+    const size_t n = items.size();
+    for (size_t k = 0; k < n; ++k) {
+        const size_t i = Forward ? k : n - 1 - k;
+        if (k + kPrefetch < n) __builtin_prefetch(&items[Forward ? i + kPrefetch : i - kPrefetch]->prev);
+        CInstance* instance = items[i];
+        CInstance* next = Forward ? instance->next : instance->prev;
+        visit(instance);
+        if (InstanceListsVersion != version) return next;
+    }
+    return nullptr;
+}
 
 // Snaps v to the nearest integer (ties to even) when it lies within the
 // single-precision 0.0001 of it.

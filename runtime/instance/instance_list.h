@@ -2,6 +2,7 @@
 // prev links, the active list kept in ascending order of sortedDepth.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -55,6 +56,17 @@ struct InstanceOrder {
         list = of;
         version = InstanceListsVersion;
     }
+
+    // Visits the instances first to last (forward) or last to first while no
+    // visit changes an instance list, reading before each visit the instance
+    // the walk by the links would go on to. Returns that instance once a visit
+    // has changed a list, for the walk to go on by the links from there; NULL
+    // when every instance was visited. Defined in instance.h.
+    template <bool Forward, class Visit>
+    CInstance* Walk(Visit&& visit) const;
+
+    // How far ahead a walk over items asks for the instances it will read.
+    static constexpr size_t kPrefetch = 8;
 };
 
 // The current room's active and deactivated lists; NULL without a room.

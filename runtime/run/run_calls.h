@@ -49,26 +49,8 @@ struct DirectCalls : RunLinkDirect {
 // changes a list, then on by the links from where the walk would be.
 template <class Calls, class Visit>
 void ForEachActive(Visit&& visit) {
-    CInstance* from = Calls::First();
-    if (const InstanceOrder* order = Calls::ActiveOrder()) {
-        constexpr size_t kAhead = 8;
-        const std::vector<CInstance*>& items = order->items;
-        const uint64_t version = InstanceListsVersion;
-        from = nullptr;
-        for (size_t i = 0; i < items.size(); ++i) {
-            if (i + kAhead < items.size()) {
-                __builtin_prefetch(&items[i + kAhead]->prev);
-                __builtin_prefetch(&items[i + kAhead]->x);
-            }
-            CInstance* instance = items[i];
-            CInstance* next = instance->next;
-            visit(instance);
-            if (InstanceListsVersion != version) {
-                from = next;
-                break;
-            }
-        }
-    }
+    const InstanceOrder* order = Calls::ActiveOrder();
+    CInstance* from = order != nullptr ? order->template Walk<true>(visit) : Calls::First();
     for (CInstance* instance = from; instance != nullptr;) {
         CInstance* next = Calls::Next(instance);
         visit(instance);
