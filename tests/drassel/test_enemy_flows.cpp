@@ -15,6 +15,8 @@
 #include <vector>
 #include <unistd.h>
 
+#include "runtime/core/random.h"
+
 #include "drassel_fixture.h"
 #include "game/kit/kit.h"
 #include "game/resources.h"
@@ -386,8 +388,10 @@ void WriteWaveLevel(const std::string& path) {
 bool Attacking(CInstance* c) { return Num(c, var::state) > 100 && Num(c, var::state) < 200; }
 
 void PlayWave(Run& run) {
-    if (!EnterLevel(run, "Temp/Wave.dlv", WriteWaveLevel)) return;
+    // Seeded before the level is entered: its placed enemies draw their
+    // speeds when they are created.
     Random_SetSeed(20261216);
+    if (!EnterLevel(run, "Temp/Wave.dlv", WriteWaveLevel)) return;
     auto step = [] {
         drassel::Frames(1);
         InGame g;
@@ -415,8 +419,11 @@ void PlayWave(Run& run) {
     run.Check(Num(spawnerInst, var::spawnType) == 5, "the spawner keeps its custom wave");
     run.Check(Num(Of(door), var::unlocked) == 0, "the door starts locked");
 
-    // The enemies take turns: no step starts two attacks. The human is kept
-    // unhurt meanwhile so that it outlasts the watch.
+    // The enemies take turns: only the computer fighter nearest to a target
+    // opens an attack on it, so no step starts two attacks on one target
+    // (marksmen aside, who open theirs from any distance; each fighter's step
+    // clears the claim, so two targets can be attacked in one step). The
+    // human is kept unhurt meanwhile so that it outlasts the watch.
     int spawned = 0;
     std::map<double, bool> seen;
     auto count = [&](CInstance* c) {
@@ -432,10 +439,12 @@ void PlayWave(Run& run) {
         if (Of(humanId) != nullptr) Set(Of(humanId), var::dmg, 0);
         InGame g;
         int started = 0, now = 0;
+        std::map<double, int> startedOn;
         for (CInstance* c : kit::with(obj::obj_cpuPlayer)) {
             count(c);
             const bool in = Attacking(c);
-            if (in && !was[Id(c)]) ++started;
+            if (in && !was[Id(c)] && Num(c, var::attackStyle) != Num(c, var::asMarksman))
+                started = std::max(started, ++startedOn[Num(c, var::target)]);
             if (in) ++now;
             was[Id(c)] = in;
         }
@@ -444,13 +453,13 @@ void PlayWave(Run& run) {
         mostAttacking = std::max(mostAttacking, now);
     }
     run.Check(attacks > 0, "the enemies attacked");
-    run.Check(mostAtOnce <= 1, "attacks started in one step: " + std::to_string(mostAtOnce));
+    run.Check(mostAtOnce <= 1, "attacks started on one target in one step: " + std::to_string(mostAtOnce));
     run.record << "attacks " << attacks << " most begun in a step " << mostAtOnce << " most in an attack at once "
                << mostAttacking << "\n";
 
     // Every enemy, placed or spawned, knocked out as the knock-out rule
     // allows, until the spawner has released its total and all are gone.
-    for (int n = 0; n < 2000 && Num(Of(door), var::unlocked) == 0; ++n) {
+    auto knockOut = [&] {
         {
             InGame g;
             for (CInstance* c : kit::with(obj::obj_cpuPlayer)) {
@@ -460,14 +469,16 @@ void PlayWave(Run& run) {
         }
         if (Of(humanId) != nullptr) Set(Of(humanId), var::dmg, 0);
         step();
-    }
+    };
+    for (int n = 0; n < 2000 && Num(Of(door), var::unlocked) == 0; ++n) knockOut();
     run.Check(spawned == 2, "the spawner released its wave: " + std::to_string(spawned));
     run.Check(Num(Of(spawner), var::finished) == 2, "the spawner reported all defeated");
     run.Check(Num(Of(door), var::unlocked) == 1, "the chain unlocked the door");
 
-    // Through the door to the goal: the level ends.
+    // Through the door to the goal, the placed enemies kept down on the way:
+    // the level ends.
     drassel::KeyDown(SDL_SCANCODE_D);
-    for (int n = 0; n < 900 && drassel::RoomIndex() == rm::rm_blank; ++n) step();
+    for (int n = 0; n < 900 && drassel::RoomIndex() == rm::rm_blank; ++n) knockOut();
     drassel::KeyUp(SDL_SCANCODE_D);
     for (int n = 0; n < 120 && drassel::InstanceCount(obj::obj_transition) > 0; ++n) step();
     run.Check(drassel::RoomIndex() == rm::rm_advMenu, "the goal ended the level: room " +
