@@ -182,38 +182,29 @@ void DrawDepthMerged(const CRoom* room, const CullRectRec& rect) {
 
 // Instances and particle systems (a room without tiles).
 void DrawInstancesAndParticles(const CRoom* room, double p) {
-    CInstance* instance = room->active.last;
-    for (;;) {
-        while (instance != nullptr && !Drawable(instance)) instance = instance->prev;
-        if (instance == nullptr && p <= PARTICLE_DEPTH_NONE) break;
-        if (p > PARTICLE_DEPTH_NONE && (instance == nullptr || p > instance->depth)) {
-            if (Mode3DEnabled) SetMergeDepth(p);
-            ParticleSystem_DrawDepth(p);
-            p = ParticleSystem_GetNextDepth(p);
-        } else {
-            if (Mode3DEnabled) SetMergeDepth(instance->depth);
-            CInstance* next = instance->prev;
-            DrawInstanceWith(instance, false);
-            instance = next;
-        }
-    }
+    auto drawParticles = [&p] {
+        if (Mode3DEnabled) SetMergeDepth(p);
+        ParticleSystem_DrawDepth(p);
+        p = ParticleSystem_GetNextDepth(p);
+    };
+    room->activeOrder.VisitAll<false>(&room->active, [&](CInstance* instance) {
+        if (!Drawable(instance)) return;
+        while (p > PARTICLE_DEPTH_NONE && p > instance->depth) drawParticles();
+        if (Mode3DEnabled) SetMergeDepth(instance->depth);
+        DrawInstanceWith(instance, false);
+    });
+    while (p > PARTICLE_DEPTH_NONE) drawParticles();
     GR_Batch_Flush();
 }
 
 // Instances only: from the array the purge kept while no draw event changes
 // a list, then on by the links from where the walk would be.
 void DrawInstances(const CRoom* room) {
-    auto draw = [](CInstance* instance) {
+    room->activeOrder.VisitAll<false>(&room->active, [](CInstance* instance) {
         if (!Drawable(instance)) return;
         if (Mode3DEnabled) SetMergeDepth(instance->depth);
         DrawInstanceWith(instance, true);
-    };
-    CInstance* from = room->activeOrder.Current(&room->active) ? room->activeOrder.Walk<false>(draw) : room->active.last;
-    for (CInstance* instance = from; instance != nullptr;) {
-        CInstance* next = instance->prev;
-        draw(instance);
-        instance = next;
-    }
+    });
     GR_Batch_Flush();
 }
 
@@ -284,11 +275,7 @@ const DrawPassLists& CurrentLists(CRoom* room) {
         for (uint32_t mask = PassMask(instance->object); mask != 0; mask &= mask - 1)
             lists->candidates[std::countr_zero(mask)].push_back(instance);
     };
-    // Taking candidates changes no list: the array, when kept, is walked whole.
-    if (room->activeOrder.Current(&room->active))
-        room->activeOrder.Walk<false>(take);
-    else
-        for (CInstance* instance = room->active.last; instance != nullptr; instance = instance->prev) take(instance);
+    room->activeOrder.VisitAll<false>(&room->active, take);
     lists->built = true;
     lists->listsVersion = InstanceListsVersion;
     lists->eventsGeneration = ObjectEventsGeneration;

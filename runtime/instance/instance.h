@@ -249,7 +249,7 @@ public:
 };
 
 template <bool Forward, class Visit>
-CInstance* InstanceOrder::Walk(Visit&& visit) const {
+CInstance* InstanceOrder::Walk(Visit&& visit, size_t* stopped) const {
     const uint64_t version = InstanceListsVersion;
     const size_t n = items.size();
     for (size_t k = 0; k < n; ++k) {
@@ -258,9 +258,30 @@ CInstance* InstanceOrder::Walk(Visit&& visit) const {
         CInstance* instance = items[i];
         CInstance* next = Forward ? instance->next : instance->prev;
         visit(instance);
-        if (InstanceListsVersion != version) return next;
+        if (InstanceListsVersion != version) {
+            if (stopped != nullptr) *stopped = k + 1;
+            return next;
+        }
     }
+    if (stopped != nullptr) *stopped = n;
     return nullptr;
+}
+
+template <bool Forward, class Visit>
+void InstanceOrder::VisitAll(const CInstanceList* of, Visit&& visit) const {
+    if (of == nullptr) return;
+    size_t k = 0;
+    CInstance* instance = Forward ? of->first : of->last;
+    if (Current(of)) instance = Walk<Forward>(visit, &k);
+    // Only an address is formed from what the array holds: it may name
+    // instances that are gone, and a visit may change the array.
+    for (; instance != nullptr; ++k) {
+        const size_t n = items.size();
+        if (k + kPrefetch < n) __builtin_prefetch(&items[Forward ? k + kPrefetch : n - 1 - k - kPrefetch]->prev);
+        CInstance* next = Forward ? instance->next : instance->prev;
+        visit(instance);
+        instance = next;
+    }
 }
 
 // Snaps v to the nearest integer (ties to even) when it lies within the

@@ -61,9 +61,18 @@ struct InstanceOrder {
     // visit changes an instance list, reading before each visit the instance
     // the walk by the links would go on to. Returns that instance once a visit
     // has changed a list, for the walk to go on by the links from there; NULL
-    // when every instance was visited. Defined in instance.h.
+    // when every instance was visited. *stopped is the count visited.
+    // Defined in instance.h.
     template <bool Forward, class Visit>
-    CInstance* Walk(Visit&& visit) const;
+    CInstance* Walk(Visit&& visit, size_t* stopped = nullptr) const;
+
+    // Visits list first to last (forward) or last to first, taking before each
+    // visit the instance the links lead to next: from the array while it holds
+    // the list, then by the links. Once the array no longer holds the list it
+    // still names, near the same places, the instances the links will most
+    // likely reach, and those are asked for early.
+    template <bool Forward, class Visit>
+    void VisitAll(const CInstanceList* of, Visit&& visit) const;
 
     // How far ahead a walk over items asks for the instances it will read.
     static constexpr size_t kPrefetch = 8;

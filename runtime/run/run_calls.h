@@ -31,16 +31,20 @@ struct TableCalls {
     static void PathEnded(CInstance* i) {
         RUN(PerformEvent_Instance)(i, i, EVENT_OTHER, EVENT_OTHER_END_OF_PATH);
     }
-    static const InstanceOrder* ActiveOrder() { return nullptr; }
+    template <class Visit>
+    static bool VisitActive(Visit&&) { return false; }
 };
 
 struct DirectCalls : RunLinkDirect {
     static void Animate(CInstance* i) { Run_AnimateInstance(i); }
     static void PathEnded(CInstance* i) { PerformEvent_Instance(i, i, EVENT_OTHER, EVENT_OTHER_END_OF_PATH); }
-    // The current room's active list as an array, when the one kept holds it.
-    static const InstanceOrder* ActiveOrder() {
+    // Walks the current room's active list with the help of the array kept.
+    template <class Visit>
+    static bool VisitActive(Visit&& visit) {
         const CRoom* room = CurrentRoom;
-        return room != nullptr && room->activeOrder.Current(&room->active) ? &room->activeOrder : nullptr;
+        if (room == nullptr) return false;
+        room->activeOrder.VisitAll<true>(&room->active, visit);
+        return true;
     }
 };
 
@@ -49,9 +53,8 @@ struct DirectCalls : RunLinkDirect {
 // changes a list, then on by the links from where the walk would be.
 template <class Calls, class Visit>
 void ForEachActive(Visit&& visit) {
-    const InstanceOrder* order = Calls::ActiveOrder();
-    CInstance* from = order != nullptr ? order->template Walk<true>(visit) : Calls::First();
-    for (CInstance* instance = from; instance != nullptr;) {
+    if (Calls::VisitActive(visit)) return;
+    for (CInstance* instance = Calls::First(); instance != nullptr;) {
         CInstance* next = Calls::Next(instance);
         visit(instance);
         instance = next;

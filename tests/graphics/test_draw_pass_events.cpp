@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "runtime/core/code.h"
+#include "runtime/graphics/particle_draw_services.h"
 #include "runtime/graphics/room_draw.h"
 #include "runtime/instance/event.h"
 #include "runtime/instance/instance.h"
@@ -200,6 +201,47 @@ TEST_P(DrawWalk, MeetsWhatTheLinksLeadTo) {
     EXPECT_EQ(Walk(), (Names{"a", "made before", "b", "c", "made after"}));
     actions["c"] = [&] { e->visible = 1; };  // no list changes: the walk goes on in the array
     EXPECT_EQ(Walk(), (Names{"a", "made before", "b", "c", "made after", "e"}));
+}
+
+// Particle systems drawn by depth, at 35 and 5, that write their turn down.
+std::vector<std::string>* ParticleTurns = nullptr;
+constexpr double kParticleDepths[] = {35.0, 5.0};
+
+double NextParticleDepth(double depth) {
+    for (double d : kParticleDepths)
+        if (d < depth) return d;
+    return -1e9;
+}
+
+const ParticleDrawServices kTwoParticleSystems = {
+    [](int) {},
+    [] { return kParticleDepths[0]; },
+    NextParticleDepth,
+    [](double depth) { ParticleTurns->push_back("particles " + std::to_string(static_cast<int>(depth))); },
+};
+
+TEST_P(DrawWalk, MeetsWhatTheLinksLeadToBetweenParticleSystems) {
+    ParticleTurns = &ran;
+    const ParticleDrawServices* before = ParticleDrawServices_Install(&kTwoParticleSystems);
+    AddEvent(1, EV_DRAW, 0, "draw", [this](CInstance* self) { Ran(self); });
+    Add("a", 1, 50.0f);
+    Add("hidden", 1, 45.0f)->visible = 0;
+    Add("b", 1, 40.0f);
+    Add("c", 1, 30.0f);
+    CInstance* d = Add("d", 1, 20.0f);
+    CInstance* e = Add("e", 1, 10.0f);
+    EXPECT_EQ(Walk(), (Names{"a", "b", "particles 35", "c", "d", "e", "particles 5"}));
+
+    actions["b"] = [&] {
+        names[Command_InstanceCreateDepth(1, 0, 0, 45)] = "made before";  // passed already
+        names[Command_InstanceCreateDepth(1, 0, 0, 25)] = "made after";
+        d->RunDestroyEvents();
+        e->visible = 0;
+    };
+    EXPECT_EQ(Walk(), (Names{"a", "b", "particles 35", "c", "made after", "particles 5"}));
+    EXPECT_EQ(Walk(), (Names{"a", "made before", "b", "particles 35", "c", "made after", "particles 5"}));
+    ParticleDrawServices_Install(before);
+    ParticleTurns = nullptr;
 }
 
 INSTANTIATE_TEST_SUITE_P(KeptOrStale, DrawWalk, ::testing::Bool());

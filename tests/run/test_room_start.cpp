@@ -504,7 +504,7 @@ TEST_F(RoomEntry, TheWalkOverActiveInstancesMeetsWhatTheLinksLeadTo) {
             CurrentRoom->PurgeDestroyed();
         else
             InstanceLists_Changed();
-        ASSERT_EQ(runcalls::DirectCalls::ActiveOrder() != nullptr, kept);
+        ASSERT_EQ(CurrentRoom->activeOrder.Current(&CurrentRoom->active), kept);
         CInstance* ahead = nullptr;
         CInstance* behind = nullptr;
         std::vector<CInstance*> seen;
