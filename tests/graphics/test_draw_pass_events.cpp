@@ -178,28 +178,42 @@ protected:
         Room_DrawView(CullRectRec{0, 0, kWidth, kHeight});
         return ran;
     }
+
+    // a, a hidden one, b, c, d and e by falling depth, with a draw event.
+    void AddInstances() {
+        AddEvent(1, EV_DRAW, 0, "draw", [this](CInstance* self) { Ran(self); });
+        Add("a", 1, 50.0f);
+        Add("hidden", 1, 45.0f)->visible = 0;
+        Add("b", 1, 40.0f);
+        Add("c", 1, 30.0f);
+        d = Add("d", 1, 20.0f);
+        e = Add("e", 1, 10.0f);
+    }
+
+    // b's next event makes one instance before b and one after c, destroys d
+    // and hides e.
+    void ChangeListsInB() {
+        actions["b"] = [this] {
+            names[Command_InstanceCreateDepth(1, 0, 0, 45)] = "made before";  // passed already
+            names[Command_InstanceCreateDepth(1, 0, 0, 25)] = "made after";
+            d->RunDestroyEvents();
+            e->visible = 0;
+        };
+    }
+
+    CInstance* d = nullptr;
+    CInstance* e = nullptr;
 };
 
 TEST_P(DrawWalk, MeetsWhatTheLinksLeadTo) {
-    AddEvent(1, EV_DRAW, 0, "draw", [this](CInstance* self) { Ran(self); });
-    Add("a", 1, 50.0f);
-    Add("hidden", 1, 45.0f)->visible = 0;
-    Add("b", 1, 40.0f);
-    Add("c", 1, 30.0f);
-    CInstance* d = Add("d", 1, 20.0f);
-    CInstance* e = Add("e", 1, 10.0f);
+    AddInstances();
     EXPECT_EQ(Walk(), (Names{"a", "b", "c", "d", "e"}));
 
-    actions["b"] = [&] {
-        names[Command_InstanceCreateDepth(1, 0, 0, 45)] = "made before";  // passed already
-        names[Command_InstanceCreateDepth(1, 0, 0, 25)] = "made after";
-        d->RunDestroyEvents();
-        e->visible = 0;
-    };
+    ChangeListsInB();
     EXPECT_EQ(Walk(), (Names{"a", "b", "c", "made after"}));
     // The purge took d out; the next walk meets everything made.
     EXPECT_EQ(Walk(), (Names{"a", "made before", "b", "c", "made after"}));
-    actions["c"] = [&] { e->visible = 1; };  // no list changes: the walk goes on in the array
+    actions["c"] = [this] { e->visible = 1; };  // no list changes: the walk goes on in the array
     EXPECT_EQ(Walk(), (Names{"a", "made before", "b", "c", "made after", "e"}));
 }
 
@@ -223,21 +237,10 @@ const ParticleDrawServices kTwoParticleSystems = {
 TEST_P(DrawWalk, MeetsWhatTheLinksLeadToBetweenParticleSystems) {
     ParticleTurns = &ran;
     const ParticleDrawServices* before = ParticleDrawServices_Install(&kTwoParticleSystems);
-    AddEvent(1, EV_DRAW, 0, "draw", [this](CInstance* self) { Ran(self); });
-    Add("a", 1, 50.0f);
-    Add("hidden", 1, 45.0f)->visible = 0;
-    Add("b", 1, 40.0f);
-    Add("c", 1, 30.0f);
-    CInstance* d = Add("d", 1, 20.0f);
-    CInstance* e = Add("e", 1, 10.0f);
+    AddInstances();
     EXPECT_EQ(Walk(), (Names{"a", "b", "particles 35", "c", "d", "e", "particles 5"}));
 
-    actions["b"] = [&] {
-        names[Command_InstanceCreateDepth(1, 0, 0, 45)] = "made before";  // passed already
-        names[Command_InstanceCreateDepth(1, 0, 0, 25)] = "made after";
-        d->RunDestroyEvents();
-        e->visible = 0;
-    };
+    ChangeListsInB();
     EXPECT_EQ(Walk(), (Names{"a", "b", "particles 35", "c", "made after", "particles 5"}));
     EXPECT_EQ(Walk(), (Names{"a", "made before", "b", "particles 35", "c", "made after", "particles 5"}));
     ParticleDrawServices_Install(before);
