@@ -249,35 +249,34 @@ public:
 };
 
 template <bool Forward, class Visit>
-CInstance* InstanceOrder::Walk(Visit&& visit, size_t* stopped) const {
-    const uint64_t version = InstanceListsVersion;
-    const size_t n = items.size();
-    for (size_t k = 0; k < n; ++k) {
-        const size_t i = Forward ? k : n - 1 - k;
-        if (k + kPrefetch < n) __builtin_prefetch(&items[Forward ? i + kPrefetch : i - kPrefetch]->prev);
-        CInstance* instance = items[i];
-        CInstance* next = Forward ? instance->next : instance->prev;
-        visit(instance);
-        if (InstanceListsVersion != version) {
-            if (stopped != nullptr) *stopped = k + 1;
-            return next;
-        }
-    }
-    if (stopped != nullptr) *stopped = n;
-    return nullptr;
-}
-
-template <bool Forward, class Visit>
 void InstanceOrder::VisitAll(const CInstanceList* of, Visit&& visit) const {
     if (of == nullptr) return;
-    size_t k = 0;
-    CInstance* instance = Forward ? of->first : of->last;
-    if (Current(of)) instance = Walk<Forward>(visit, &k);
-    // Only an address is formed from what the array holds: it may name
-    // instances that are gone, and a visit may change the array.
-    for (; instance != nullptr; ++k) {
+    // Only an address is formed from what the array holds: once a list has
+    // changed it may name instances that are gone, and a visit may change it.
+    auto askAhead = [this](size_t k) {
         const size_t n = items.size();
         if (k + kPrefetch < n) __builtin_prefetch(&items[Forward ? k + kPrefetch : n - 1 - k - kPrefetch]->prev);
+    };
+    CInstance* instance = Forward ? of->first : of->last;
+    size_t k = 0;
+    if (Current(of)) {
+        const uint64_t version = InstanceListsVersion;
+        const size_t n = items.size();
+        instance = nullptr;
+        while (k < n) {
+            askAhead(k);
+            CInstance* item = items[Forward ? k : n - 1 - k];
+            CInstance* next = Forward ? item->next : item->prev;
+            visit(item);
+            ++k;
+            if (InstanceListsVersion != version) {
+                instance = next;
+                break;
+            }
+        }
+    }
+    for (; instance != nullptr; ++k) {
+        askAhead(k);
         CInstance* next = Forward ? instance->next : instance->prev;
         visit(instance);
         instance = next;

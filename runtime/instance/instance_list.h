@@ -57,20 +57,12 @@ struct InstanceOrder {
         version = InstanceListsVersion;
     }
 
-    // Visits the instances first to last (forward) or last to first while no
-    // visit changes an instance list, reading before each visit the instance
-    // the walk by the links would go on to. Returns that instance once a visit
-    // has changed a list, for the walk to go on by the links from there; NULL
-    // when every instance was visited. *stopped is the count visited.
-    // Defined in instance.h.
-    template <bool Forward, class Visit>
-    CInstance* Walk(Visit&& visit, size_t* stopped = nullptr) const;
-
     // Visits list first to last (forward) or last to first, taking before each
     // visit the instance the links lead to next: from the array while it holds
-    // the list, then by the links. Once the array no longer holds the list it
-    // still names, near the same places, the instances the links will most
-    // likely reach, and those are asked for early.
+    // the list and no visit changes a list, then by the links from there. Once
+    // the array no longer holds the list it still names, near the same places,
+    // the instances the links will most likely reach, and those are asked for
+    // early. Defined in instance.h.
     template <bool Forward, class Visit>
     void VisitAll(const CInstanceList* of, Visit&& visit) const;
 
