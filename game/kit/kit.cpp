@@ -4,9 +4,10 @@
 #include <cstring>
 
 #include "runtime/core/error.h"
-#include "runtime/core/instance_seam.h"
+#include "runtime/core/object_base.h"
 #include "runtime/core/variable_access.h"
 #include "runtime/core/variable_list.h"
+#include "runtime/instance/instance.h"
 #include "runtime/instance/object.h"
 
 namespace kit {
@@ -30,9 +31,10 @@ FunctionRef BuiltinRefs[fid::Count] = {
 namespace {
 
 // An instance's own variable that exists and holds a number: the general
-// path reads and writes it as a plain copy of the value.
+// path reads and writes it as a plain copy of the value. An instance is its
+// own variable store.
 RValue* NumberCell(CInstance* inst, int32_t id) {
-    RValue* cell = Variable_ExistingUserCell(Instance_GetVariableStore(inst), id);
+    RValue* cell = Variable_ExistingUserCell(inst, id);
     return cell != nullptr && cell->Kind() == KIND_NUMBER ? cell : nullptr;
 }
 

@@ -73,14 +73,6 @@ void TKObjectBase::ReleaseValues() {
     if (properties != nullptr) properties->Reset();
 }
 
-RValue* TKObjectBase::FindSlot(const TKObjectBase* object, int n) {
-    if (n < 0) return nullptr;
-    if (object->slots != nullptr) return n < object->slotCapacity ? &object->slots[n] : nullptr;
-    if (object->properties == nullptr) return nullptr;
-    VariableListNode* node = object->properties->FindById(n + 100000);
-    return node != nullptr ? &node->value : nullptr;
-}
-
 RValue* TKObjectBase::GetSlot(TKObjectBase* object, int n) {
     if (n < 0) return nullptr;
     if (object->slots != nullptr) {

@@ -8,8 +8,8 @@
 
 #include "runtime/core/memory_manager.h"
 #include "runtime/core/rvalue.h"
+#include "runtime/core/variable_list.h"
 
-class CVariableList;
 class TKObjectBase;
 
 // Fills out with an own property's stored value, or leaves it unset.
@@ -47,7 +47,13 @@ public:
     // slotKind when missing. NULL only for a negative n.
     static RValue* GetSlot(TKObjectBase* object, int n);
     // The cell of slot n when it exists; never creates one.
-    static RValue* FindSlot(const TKObjectBase* object, int n);
+    static RValue* FindSlot(const TKObjectBase* object, int n) {
+        if (n < 0) return nullptr;
+        if (object->slots != nullptr) return n < object->slotCapacity ? &object->slots[n] : nullptr;
+        if (object->properties == nullptr) return nullptr;
+        VariableListNode* node = object->properties->FindById(n + VARIABLE_ID_USER_BASE);
+        return node != nullptr ? &node->value : nullptr;
+    }
     // A pooled or new object entered in ScriptObjectTable, with slotCount slots
     // of the given kind (an array of them when allocateSlots is non-zero).
     static TKObjectBase* Alloc(int slotCount, uint32_t slotKind, int allocateSlots);
@@ -56,6 +62,8 @@ public:
     // Destroys every pooled object.
     static void FreePool();
     static bool IsExtensible(const TKObjectBase* object) { return (object->flags & OBJECT_FLAG_EXTENSIBLE) != 0; }
+    // No slot count: every variable lives in the list, keyed by id or name.
+    static bool UsesList(const TKObjectBase* object) { return object->slotCount == 0 && object->properties != nullptr; }
 
     // The cell of a named property: the numbered slot of a variable name below
     // slotCount (global names for the global object), else the named-table
@@ -91,3 +99,10 @@ struct ScriptObjectTableType {
 extern ScriptObjectTableType ScriptObjectTable;
 // Enters an object made outside Alloc (an instance) in the table: its slot.
 int StoreObjectTable_Add(TKObjectBase* object);
+
+// The cell the variable store's reads and writes use for a user id, when the
+// store keeps it in a slot or a slot node that exists already; NULL otherwise.
+inline RValue* Variable_ExistingUserCell(TKObjectBase* store, int id) {
+    if (store == nullptr || id < VARIABLE_ID_USER_BASE || TKObjectBase::UsesList(store)) return nullptr;
+    return TKObjectBase::FindSlot(store, id - VARIABLE_ID_USER_BASE);
+}

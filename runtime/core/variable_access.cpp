@@ -39,7 +39,6 @@ constexpr int64_t SAVED_FLAG_BYTES = 4;
 inline bool IsUserId(int id) { return id >= VARIABLE_ID_USER_BASE; }
 
 // A store keeps its variables in the list when it has no slots and has one.
-inline bool UsesList(const TKObjectBase* store) { return store->slotCount == 0 && store->properties != nullptr; }
 
 bool ReadInt(IBuffer* buffer, int32_t* value) {
     // Never ask the buffer for an item it does not hold.
@@ -225,19 +224,14 @@ void Variable_BuiltIn_Free() {
 
 bool Variable_GetValueDirect(TKObjectBase* store, int id, int arrayIndex, RValue* out) {
     if (store == nullptr || !IsUserId(id)) return false;
-    if (UsesList(store)) return store->properties->GetValue(id, arrayIndex, out);
+    if (TKObjectBase::UsesList(store)) return store->properties->GetValue(id, arrayIndex, out);
     RValue* cell = TKObjectBase::GetSlot(store, id - VARIABLE_ID_USER_BASE);
     return RefArray_GetElement(out, cell, arrayIndex);
 }
 
-RValue* Variable_ExistingUserCell(TKObjectBase* store, int id) {
-    if (store == nullptr || !IsUserId(id) || UsesList(store)) return nullptr;
-    return TKObjectBase::FindSlot(store, id - VARIABLE_ID_USER_BASE);
-}
-
 bool Variable_SetValueDirect(TKObjectBase* store, int id, int arrayIndex, const RValue* value) {
     if (store == nullptr || !IsUserId(id)) return false;
-    if (UsesList(store)) {
+    if (TKObjectBase::UsesList(store)) {
         store->properties->SetValue(id, arrayIndex, value);
         return true;
     }
@@ -265,7 +259,7 @@ bool Variable_SetValue(CInstance* self, int id, int arrayIndex, const RValue* va
 
 bool Variable_GetGlobal(int id, int arrayIndex, RValue* out) {
     if (GlobalObject == nullptr || !IsUserId(id)) return false;
-    if (UsesList(GlobalObject)) return GlobalObject->properties->GetValue(id, arrayIndex, out);
+    if (TKObjectBase::UsesList(GlobalObject)) return GlobalObject->properties->GetValue(id, arrayIndex, out);
     RValue* cell = TKObjectBase::GetSlot(GlobalObject, id - VARIABLE_ID_USER_BASE);
     if (cell->Kind() == KIND_UNSET && GlobalObject->properties != nullptr) {
         const char* name = Code_Variable_GetName(nullptr, VARIABLE_SCOPE_GLOBAL, id);
@@ -281,7 +275,7 @@ bool Variable_GetGlobal(int id, int arrayIndex, RValue* out) {
 
 bool Variable_SetGlobal(int id, int arrayIndex, const RValue* value) {
     if (GlobalObject == nullptr || !IsUserId(id)) return false;
-    if (UsesList(GlobalObject)) {
+    if (TKObjectBase::UsesList(GlobalObject)) {
         GlobalObject->properties->SetValue(id, arrayIndex, value);
         return true;
     }

@@ -55,9 +55,6 @@ bool Variable_SetValue(CInstance* self, int id, int arrayIndex, const RValue* va
 // The same on a variable store directly (ids of 100000 and up).
 bool Variable_GetValueDirect(TKObjectBase* store, int id, int arrayIndex, RValue* out);
 bool Variable_SetValueDirect(TKObjectBase* store, int id, int arrayIndex, const RValue* value);
-// The cell the two above read and write for a user id, when the store keeps
-// it in a slot or a slot node that exists already; NULL otherwise.
-RValue* Variable_ExistingUserCell(TKObjectBase* store, int id);
 bool Variable_GetGlobal(int id, int arrayIndex, RValue* out);
 bool Variable_SetGlobal(int id, int arrayIndex, const RValue* value);
 
