@@ -10,6 +10,7 @@
 #include "battle_level.h"
 #include "drassel_fixture.h"
 #include "keyboard_players.h"
+#include "runtime/audio/audio.h"
 #include "runtime/core/instance_seam.h"
 #include "runtime/instance/instance.h"
 #include "runtime/instance/instance_list.h"
@@ -65,6 +66,12 @@ TEST(LongBattle, DISABLED_NoObjectHasMoreInstancesAtTheEndThanEarlyOn) {
         if (step > 0 && step % kWindow == 0) battle::RestoreFighters(level);
         battle::PressPlayer0(step);
         battle::PressPlayer1(step);
+        // A fighter sliding on a wall starts the slide sound again once it has
+        // ended, and each start draws a random number. When it ends is up to
+        // the audio thread's real-time mixing, so sounds stop before every
+        // step: the battle is then the same on every run, however loaded the
+        // machine is.
+        Audio_StopAll(true);
         drassel::Frames(1);
         CInstance* now = drassel::FindInstance(obj::obj_game);
         ASSERT_TRUE(drassel::Running() && drassel::RoomIndex() == rm::rm_blank && now != nullptr && now->id == controller)
