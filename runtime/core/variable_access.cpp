@@ -38,8 +38,6 @@ constexpr int64_t SAVED_FLAG_BYTES = 4;
 
 inline bool IsUserId(int id) { return id >= VARIABLE_ID_USER_BASE; }
 
-// A store keeps its variables in the list when it has no slots and has one.
-
 bool ReadInt(IBuffer* buffer, int32_t* value) {
     // Never ask the buffer for an item it does not hold.
     if (buffer->BytesLeft() < 4) {
