@@ -1,7 +1,11 @@
 #include "runtime/core/constants.h"
 
+#include <cstddef>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <string_view>
+#include <unordered_map>
 
 #include "runtime/core/asset_lookups.h"
 #include "runtime/core/memory_manager.h"
@@ -14,10 +18,52 @@ namespace {
 
 char LowerAscii(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
 
-bool EqualsIgnoringCase(const char* a, const char* b) {
-    for (; *a != '\0' && *b != '\0'; ++a, ++b)
-        if (LowerAscii(*a) != LowerAscii(*b)) return false;
-    return *a == *b;
+struct FoldedHash {
+    size_t operator()(std::string_view text) const {
+        uint64_t h = 14695981039346656037ull;
+        for (char c : text) h = (h ^ static_cast<unsigned char>(LowerAscii(c))) * 1099511628211ull;
+        return static_cast<size_t>(h);
+    }
+};
+
+struct FoldedEqual {
+    bool operator()(std::string_view a, std::string_view b) const {
+        if (a.size() != b.size()) return false;
+        for (size_t i = 0; i < a.size(); ++i)
+            if (LowerAscii(a[i]) != LowerAscii(b[i])) return false;
+        return true;
+    }
+};
+
+// The newest row of each name, exactly and without regard to ASCII letter
+// case. Keys view the table's own name copies, which live until the table is
+// cleared; rows added since the last lookup are entered at the next one.
+struct RowIndex {
+    std::unordered_map<std::string_view, int> exact;
+    std::unordered_map<std::string_view, int, FoldedHash, FoldedEqual> folded;
+    int rows = 0;
+
+    void Reset() {
+        exact.clear();
+        folded.clear();
+        rows = 0;
+    }
+};
+
+RowIndex& Index() {
+    static auto* index = new RowIndex;
+    return *index;
+}
+
+const RowIndex& CurrentIndex() {
+    RowIndex& index = Index();
+    if (index.rows > ConstantTable.count) index.Reset();
+    for (; index.rows < ConstantTable.count; ++index.rows) {
+        const std::string_view name = ConstantTable.names[index.rows];
+        index.exact[name] = index.rows;
+        index.folded[name] = index.rows;
+    }
+    return index;
 }
 
 bool IsAsciiLetter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
@@ -56,9 +102,9 @@ bool Code_Constant_IsValidName(const char* name) {
 
 RValue* Code_Constant_Find(const char* name) {
     if (name == nullptr) return nullptr;
-    for (int i = ConstantTable.count - 1; i >= 0; --i)
-        if (EqualsIgnoringCase(ConstantTable.names[i], name)) return &ConstantTable.values[i];
-    return nullptr;
+    const RowIndex& index = CurrentIndex();
+    const auto found = index.folded.find(std::string_view(name));
+    return found != index.folded.end() ? &ConstantTable.values[found->second] : nullptr;
 }
 
 bool Code_Constant_FindAsset(const char* name, RValue* out) {
@@ -78,14 +124,12 @@ bool Code_Constant_FindAsset(const char* name, RValue* out) {
             return true;
         }
     }
-    for (int i = ConstantTable.count - 1; i >= 0; --i) {
-        if (std::strcmp(ConstantTable.names[i], name) == 0) {
-            RValue_Free(out);
-            RValue_Assign(out, &ConstantTable.values[i]);
-            return true;
-        }
-    }
-    return false;
+    const RowIndex& index = CurrentIndex();
+    const auto found = index.exact.find(std::string_view(name));
+    if (found == index.exact.end()) return false;
+    RValue_Free(out);
+    RValue_Assign(out, &ConstantTable.values[found->second]);
+    return true;
 }
 
 void String_TrimCopy(char** destination, const char* source) {
@@ -126,4 +170,5 @@ void Code_Constant_Clear() {
     MEM_FREE(ConstantTable.names);
     MEM_FREE(ConstantTable.values);
     ConstantTable = {0, nullptr, nullptr};
+    Index().Reset();
 }

@@ -4,6 +4,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <unordered_set>
 
 #include "platform/gfx/gfx_device.h"
 #include "runtime/core/archive_view.h"
@@ -32,6 +33,13 @@ struct RenderTargetSet {
     GfxSurface depth;
     DeviceTexture* textures[RENDER_TARGET_STAGES];
 };
+
+// The wrappers of DeviceTextureList, for the live test without a walk. Never
+// destroyed, so wrappers freed during exit still find it.
+std::unordered_set<const DeviceTexture*>& LiveWrappers() {
+    static auto* live = new std::unordered_set<const DeviceTexture*>;
+    return *live;
+}
 
 RenderTargetSet RenderTargetStack[RENDER_TARGET_STACK_SIZE];
 int RenderTargetStackDepth = 0;
@@ -74,6 +82,7 @@ void ReleaseObjects(DeviceTexture* t) {
 }
 
 void Unlink(DeviceTexture* t) {
+    if (LiveWrappers().erase(t) == 0) return;
     for (DeviceTexture** p = &DeviceTextureList; *p != nullptr; p = &(*p)->next) {
         if (*p == t) {
             *p = t->next;
@@ -303,6 +312,7 @@ DeviceTexture* NewWrapper(int width, int height, int format) {
     t->levels = 1;
     t->next = DeviceTextureList;
     DeviceTextureList = t;
+    LiveWrappers().insert(t);
     return t;
 }
 
@@ -366,10 +376,7 @@ uint32_t TextureFormat_ToDevice(int format) {
 }
 
 bool DeviceTexture_IsLive(const DeviceTexture* texture) {
-    if (texture == nullptr) return false;
-    for (const DeviceTexture* t = DeviceTextureList; t != nullptr; t = t->next)
-        if (t == texture) return true;
-    return false;
+    return texture != nullptr && LiveWrappers().count(texture) != 0;
 }
 
 int GR_D3D_MaxTextureSize() {

@@ -189,6 +189,25 @@ TEST_F(ConstantsTest, FindAssetPrefersAssetsInKindOrderThenExactConstants) {
     EXPECT_EQ(out.val, -1);
 }
 
+TEST_F(ConstantsTest, LookupsFollowATableClearedAndFilledAgain) {
+    Code_Constant_AddReal("first", 1);
+    Code_Constant_AddReal("second", 2);
+    RValue out;
+    RValue_SetUndefined(&out);
+    EXPECT_TRUE(Code_Constant_FindAsset("second", &out));
+    ASSERT_NE(Code_Constant_Find("FIRST"), nullptr);
+    Code_Constant_Clear();
+    EXPECT_EQ(Code_Constant_Find("first"), nullptr);
+    EXPECT_FALSE(Code_Constant_FindAsset("second", &out));
+    // As many rows as before, other names and values.
+    Code_Constant_AddReal("second", 20);
+    Code_Constant_AddReal("third", 30);
+    EXPECT_TRUE(Code_Constant_FindAsset("second", &out));
+    EXPECT_EQ(out.val, 20);
+    EXPECT_EQ(Value("Third"), 30);
+    EXPECT_EQ(Code_Constant_Find("first"), nullptr);
+}
+
 TEST_F(ConstantsTest, ValidNames) {
     for (const char* good : {"_x", "a1", "A", "_", "abc_DEF_123"}) EXPECT_TRUE(Code_Constant_IsValidName(good)) << good;
     for (const char* bad : {"", "1a", "a-b", "\xC3\xA4x", "a b", "x\xC3\xA4"}) EXPECT_FALSE(Code_Constant_IsValidName(bad)) << bad;
