@@ -4,8 +4,8 @@
 // 640 x 360 window on the offscreen device. Each repetition restarts the
 // battle and plays 10,000 steps; the main thread's CPU time of steps 0-999
 // and of steps 9,000-9,999 is reported per step (the counters early and
-// late, in ms), step alone and step with drawing, and the active instances at
-// the end of each window. Every 1,000 steps the set-up gives each fighter its
+// late, in ms), step alone, step alone after a 2 ms sleep and step with
+// drawing, and the active instances at the end of each window. Every 1,000 steps the set-up gives each fighter its
 // stock back and puts back a computer fighter that was knocked out, and a
 // fighter on its last stock gets its stock back at once, so the battle is
 // still going at step 9,000 whichever way the fight goes.
@@ -13,10 +13,12 @@
 
 #include <SDL2/SDL.h>
 
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
 #include <string>
+#include <thread>
 
 #include "bench/game/bench_input.h"
 #include "game/resources.h"
@@ -85,7 +87,10 @@ int LiveInstances() {
     return bi::instance_number(-3).int32();  // all
 }
 
-void Run(benchmark::State& state, bool draw) {
+// sleepMicros: the main thread sleeps that long before each step, outside the
+// timed part, as it does in a drawing frame while it waits for the graphics
+// driver's threads; what the step costs then is what waking costs it.
+void Run(benchmark::State& state, bool draw, int sleepMicros = 0) {
     Window early, late;
     int battles = 0;
     for (auto _ : state) {
@@ -106,6 +111,7 @@ void Run(benchmark::State& state, bool draw) {
             battle::PressPlayer0(step);
             battle::PressPlayer1(step);
             Window* window = step < kWindow ? &early : step >= kLateStart ? &late : nullptr;
+            if (sleepMicros > 0) std::this_thread::sleep_for(std::chrono::microseconds(sleepMicros));
             const double t0 = ThreadSeconds(), p0 = ProcessSeconds();
             drassel::Frames(1);
             if (window != nullptr) {
@@ -143,12 +149,14 @@ void Run(benchmark::State& state, bool draw) {
 
 void BM_LongBattleStep(benchmark::State& state) { Run(state, false); }
 void BM_LongBattleFrame(benchmark::State& state) { Run(state, true); }
+void BM_LongBattleStepAfterSleep(benchmark::State& state) { Run(state, false, 2000); }
 
 // One battle an iteration; repetitions (--benchmark_repetitions=3) restart
 // it. The manual time is the main thread's CPU time of the two windows (2,000
 // steps) of the battle.
 BENCHMARK(BM_LongBattleStep)->Unit(benchmark::kMillisecond)->Iterations(1)->UseManualTime();
 BENCHMARK(BM_LongBattleFrame)->Unit(benchmark::kMillisecond)->Iterations(1)->UseManualTime();
+BENCHMARK(BM_LongBattleStepAfterSleep)->Unit(benchmark::kMillisecond)->Iterations(1)->UseManualTime();
 
 }  // namespace
 
