@@ -5,10 +5,11 @@
 // battle and plays 10,000 steps; the main thread's CPU time of steps 0-999
 // and of steps 9,000-9,999 is reported per step (the counters early and
 // late, in ms), step alone, step alone after a 2 ms sleep and step with
-// drawing, and the active instances at the end of each window. Every 1,000 steps the set-up gives each fighter its
-// stock back and puts back a computer fighter that was knocked out, and a
-// fighter on its last stock gets its stock back at once, so the battle is
-// still going at step 9,000 whichever way the fight goes.
+// drawing, and the active instances at the end of each window. Every 1,000
+// steps the set-up gives each fighter its stock back and puts back a computer
+// fighter that was knocked out, and a fighter on its last stock gets its stock
+// back at once, so the battle is still going at step 9,000 whichever way the
+// fight goes.
 #include <benchmark/benchmark.h>
 
 #include <SDL2/SDL.h>

@@ -5,10 +5,10 @@
 #include <cstdio>
 #include <cstring>
 #include <string_view>
-#include <unordered_map>
 
 #include "runtime/core/asset_lookups.h"
 #include "runtime/core/memory_manager.h"
+#include "runtime/core/name_index.h"
 #include "runtime/core/seams.h"
 #include "runtime/core/strings.h"
 
@@ -35,36 +35,18 @@ struct FoldedEqual {
     }
 };
 
-// The newest row of each name, exactly and without regard to ASCII letter
-// case. Keys view the table's own name copies, which live until the table is
-// cleared; rows added since the last lookup are entered at the next one.
-struct RowIndex {
-    std::unordered_map<std::string_view, int> exact;
-    std::unordered_map<std::string_view, int, FoldedHash, FoldedEqual> folded;
-    int rows = 0;
+// Bumped when the table is cleared; a row added changes its count.
+uint64_t TableVersion = 0;
 
-    void Reset() {
-        exact.clear();
-        folded.clear();
-        rows = 0;
-    }
-};
-
-RowIndex& Index() {
-    static auto* index = new RowIndex;
-    return *index;
+// The newest row named name (exactly, or as Index matches names); -1 when none.
+template <class Index>
+int NewestRow(Index& index, const char* name) {
+    return index.Find(name, TableVersion, ConstantTable.count, true, [](int) { return true; },
+                      [](int i) { return ConstantTable.names[i]; });
 }
 
-const RowIndex& CurrentIndex() {
-    RowIndex& index = Index();
-    if (index.rows > ConstantTable.count) index.Reset();
-    for (; index.rows < ConstantTable.count; ++index.rows) {
-        const std::string_view name = ConstantTable.names[index.rows];
-        index.exact[name] = index.rows;
-        index.folded[name] = index.rows;
-    }
-    return index;
-}
+NameIndex ExactNames;
+BasicNameIndex<FoldedHash, FoldedEqual> FoldedNames;
 
 bool IsAsciiLetter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
 bool IsAsciiDigit(char c) { return c >= '0' && c <= '9'; }
@@ -101,10 +83,8 @@ bool Code_Constant_IsValidName(const char* name) {
 }
 
 RValue* Code_Constant_Find(const char* name) {
-    if (name == nullptr) return nullptr;
-    const RowIndex& index = CurrentIndex();
-    const auto found = index.folded.find(std::string_view(name));
-    return found != index.folded.end() ? &ConstantTable.values[found->second] : nullptr;
+    const int row = NewestRow(FoldedNames, name);
+    return row >= 0 ? &ConstantTable.values[row] : nullptr;
 }
 
 bool Code_Constant_FindAsset(const char* name, RValue* out) {
@@ -124,11 +104,10 @@ bool Code_Constant_FindAsset(const char* name, RValue* out) {
             return true;
         }
     }
-    const RowIndex& index = CurrentIndex();
-    const auto found = index.exact.find(std::string_view(name));
-    if (found == index.exact.end()) return false;
+    const int row = NewestRow(ExactNames, name);
+    if (row < 0) return false;
     RValue_Free(out);
-    RValue_Assign(out, &ConstantTable.values[found->second]);
+    RValue_Assign(out, &ConstantTable.values[row]);
     return true;
 }
 
@@ -170,5 +149,5 @@ void Code_Constant_Clear() {
     MEM_FREE(ConstantTable.names);
     MEM_FREE(ConstantTable.values);
     ConstantTable = {0, nullptr, nullptr};
-    Index().Reset();
+    ++TableVersion;
 }

@@ -1,14 +1,22 @@
 // A lookup by name over a table of names, made once per version of the table
 // (the owner changes the version whenever a name or a slot changes): the
 // first and the last slot holding each name, the same answers as a scan.
+// Names match as KeyEqual says (exactly by default); Hash must agree with it,
+// and both take string views.
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <unordered_map>
 
-class NameIndex {
+struct NameHash {
+    size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
+};
+
+template <class Hash = NameHash, class KeyEqual = std::equal_to<>>
+class BasicNameIndex {
 public:
     // The lowest (or, descending, the highest) index below count whose slot
     // is used (used(i)) and named name (nameAt(i)); -1 when none.
@@ -35,11 +43,15 @@ private:
     struct Slots {
         int first, last;
     };
-    struct Hash {
+    struct Hashing : Hash {
         using is_transparent = void;
-        size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
     };
-    std::unordered_map<std::string, Slots, Hash, std::equal_to<>> slots_;
+    struct Equality : KeyEqual {
+        using is_transparent = void;
+    };
+    std::unordered_map<std::string, Slots, Hashing, Equality> slots_;
     uint64_t version_ = 0;
     int count_ = -1;
 };
+
+using NameIndex = BasicNameIndex<>;
