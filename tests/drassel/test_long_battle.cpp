@@ -12,6 +12,7 @@
 #include "keyboard_players.h"
 #include "runtime/audio/audio_internal.h"
 #include "runtime/core/instance_seam.h"
+#include "runtime/core/random.h"
 #include "runtime/instance/instance.h"
 #include "runtime/instance/instance_list.h"
 
@@ -21,6 +22,7 @@ constexpr int kHumans = 2;
 constexpr int kSteps = 10000;
 constexpr int kWindow = 1000;
 const char* const kLevelFile = "long_battle.lvl";
+constexpr uint32_t kSeed = 1000;
 
 battle::LevelShape SmallLevel() {
     battle::LevelShape shape;
@@ -62,6 +64,10 @@ TEST(LongBattle, DISABLED_NoObjectHasMoreInstancesAtTheEndThanEarlyOn) {
     ASSERT_TRUE(drassel::FramesUntil(60, [] { return drassel::RoomIndex() == rm::rm_mainMenu; }));
     const battle::LevelShape level = SmallLevel();
     battle::WriteLevel(kLevelFile, level);
+    // The menus seed the random draws from the clock, and the computer
+    // fighters draw their speeds when the level makes them: a fixed seed
+    // before the level is entered makes every run the same battle.
+    Random_SetSeed(kSeed);
     ASSERT_TRUE(battle::EnterBattle(kLevelFile, kHumans));
     ASSERT_TRUE(drassel::FramesUntil(10, [&] {
         return drassel::InstanceCount(obj::obj_cpuPlayer) == level.computerFighters;
