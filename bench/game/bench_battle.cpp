@@ -9,7 +9,9 @@
 // steps the set-up gives each fighter its stock back and puts back a computer
 // fighter that was knocked out, and a fighter on its last stock gets its stock
 // back at once, so the battle is still going at step 9,000 whichever way the
-// fight goes.
+// fight goes. Each battle starts from the same seed of the random draws and
+// the wall-slide sound is stopped before each step, so every repetition and
+// every run plays the same battle.
 #include <benchmark/benchmark.h>
 
 #include <SDL2/SDL.h>
@@ -23,6 +25,7 @@
 
 #include "bench/game/bench_input.h"
 #include "game/resources.h"
+#include "runtime/core/random.h"
 #include "runtime/instance/instance.h"
 #include "runtime/run/run_state.h"
 #include "tests/drassel/battle_level.h"
@@ -43,6 +46,7 @@ constexpr int kSteps = 10000;
 constexpr int kWindow = 1000;
 constexpr int kLateStart = 9000;
 const char* const kLevelFile = "bench_battle.lvl";
+constexpr uint32_t kSeed = 1000;
 
 double ThreadSeconds() {
     timespec t;
@@ -58,9 +62,11 @@ double ProcessSeconds() {
 
 // The battle from its start again: the camera goes first so its chunk
 // surfaces are freed, then the room restarts (a new game controller) and the
-// fighters spawn. A battle that was left (it ended) is entered again.
+// fighters spawn, drawing their speeds from the fixed seed. A battle that was
+// left (it ended) is entered again.
 bool RestartBattle() {
     battle::ReleaseKeys();
+    Random_SetSeed(kSeed);
     CInstance* controller = drassel::FindInstance(obj::obj_game);
     const int oldController = controller != nullptr ? controller->id : -1;
     if (drassel::RoomIndex() != rm::rm_blank) {
@@ -111,6 +117,7 @@ void Run(benchmark::State& state, bool draw, int sleepMicros = 0) {
             battle::KeepStock();
             battle::PressPlayer0(step);
             battle::PressPlayer1(step);
+            battle::StopSlideSounds();
             Window* window = step < kWindow ? &early : step >= kLateStart ? &late : nullptr;
             if (sleepMicros > 0) std::this_thread::sleep_for(std::chrono::microseconds(sleepMicros));
             const double t0 = ThreadSeconds(), p0 = ProcessSeconds();
@@ -166,6 +173,7 @@ int main(int argc, char** argv) {
     options.saveFiles = {{"controls.ini", drassel::kTwoKeyboardPlayers}};
     if (!bench::BootToMainMenu(&argc, argv, options)) return 1;
     battle::WriteLevel(kLevelFile, kLevel);
+    Random_SetSeed(kSeed);
     battle::EnterBattle(kLevelFile, kHumans);
     drassel::Frames(2);
     int width = 0, height = 0;

@@ -13,6 +13,7 @@
 #include "game/resources.h"
 #include "game/scripts/editor/editor.h"
 #include "game/scripts/level/level_file.h"
+#include "runtime/audio/audio_internal.h"
 
 namespace battle {
 
@@ -176,6 +177,16 @@ inline void KeepStock() {
     drassel::InSetup as;
     for ([[maybe_unused]] CInstance* f : kit::with(obj::obj_parentPlayer))
         if (kit::self[var::stock] <= 1) kit::self[var::stock] = 3;
+}
+
+// A fighter sliding on a wall starts the slide sound again once it has ended,
+// and each start draws a random number. When it ends is up to the audio
+// thread's real-time mixing, so the set-up stops it before every step: with
+// the random draws seeded, the battle is then the same on every run, however
+// loaded the machine is.
+inline void StopSlideSounds() {
+    for (CAudioVoice* voice : AudioVoices)
+        if (voice->active && voice->soundId == snd::snd_slide) Audio_StopVoice(voice, true);
 }
 
 // Player 0 (the left of the keyboard: D, Space, J, A, W, S, K, each held for

@@ -10,7 +10,6 @@
 #include "battle_level.h"
 #include "drassel_fixture.h"
 #include "keyboard_players.h"
-#include "runtime/audio/audio_internal.h"
 #include "runtime/core/instance_seam.h"
 #include "runtime/core/random.h"
 #include "runtime/instance/instance.h"
@@ -32,15 +31,6 @@ battle::LevelShape SmallLevel() {
     shape.levelObjects = 40;
     shape.computerFighters = 2;
     return shape;
-}
-
-// A fighter sliding on a wall starts the slide sound again once it has ended,
-// and each start draws a random number. When it ends is up to the audio
-// thread's real-time mixing, so the test stops it before every step: the
-// battle is then the same on every run, however loaded the machine is.
-void StopSlideSounds() {
-    for (CAudioVoice* voice : AudioVoices)
-        if (voice->active && voice->soundId == snd::snd_slide) Audio_StopVoice(voice, true);
 }
 
 // Live instances (active or deactivated, not destroyed) by object index.
@@ -81,7 +71,7 @@ TEST(LongBattle, DISABLED_NoObjectHasMoreInstancesAtTheEndThanEarlyOn) {
         if (step > 0 && step % kWindow == 0) battle::RestoreFighters(level);
         battle::PressPlayer0(step);
         battle::PressPlayer1(step);
-        StopSlideSounds();
+        battle::StopSlideSounds();
         drassel::Frames(1);
         CInstance* now = drassel::FindInstance(obj::obj_game);
         ASSERT_TRUE(drassel::Running() && drassel::RoomIndex() == rm::rm_blank && now != nullptr && now->id == controller)
