@@ -247,9 +247,28 @@ bool KeyMatches(const RValue* key, const DsMapPair* pair) {
     return CompareValues(key, &k, DsPrecision) == 0;
 }
 
+// A string key with text matches only string keys of the same text, which
+// hash alike: its own bucket holds every element it can match, so the walks
+// need not scan the buckets before it. Other keys match within the precision
+// and may sit in any bucket.
+bool MatchesOnlyInItsBucket(const RValue* key) {
+    return key->Kind() == KIND_STRING && key->str != nullptr && key->str->text != nullptr && key->str->text[0] != '\0';
+}
+
 }  // namespace
 
 DsMapPair* CDS_Map::FindNext(const RValue* key) const {
+    if (MatchesOnlyInItsBucket(key)) {
+        const int32_t b = static_cast<int32_t>(DsMap_KeyHash(key) & static_cast<uint32_t>(hash->mask));
+        for (DsMapElement* e = hash->buckets[b].first; e != nullptr; e = e->next) {
+            if (!KeyMatches(key, e->pair)) continue;
+            if (e->next != nullptr) return e->next->pair;
+            for (int32_t n = b + 1; n <= hash->mask; ++n)
+                if (hash->buckets[n].first != nullptr) return hash->buckets[n].first->pair;
+            return nullptr;
+        }
+        return nullptr;
+    }
     bool matched = false;
     DsMapPair* result = nullptr;
     for (int32_t b = 0; b <= hash->mask && result == nullptr; ++b) {
@@ -265,6 +284,17 @@ DsMapPair* CDS_Map::FindNext(const RValue* key) const {
 }
 
 DsMapPair* CDS_Map::FindPrevious(const RValue* key) const {
+    if (MatchesOnlyInItsBucket(key)) {
+        const int32_t b = static_cast<int32_t>(DsMap_KeyHash(key) & static_cast<uint32_t>(hash->mask));
+        for (DsMapElement* e = hash->buckets[b].first; e != nullptr; e = e->next) {
+            if (!KeyMatches(key, e->pair)) continue;
+            if (e->previous != nullptr) return e->previous->pair;
+            for (int32_t n = b - 1; n >= 0; --n)
+                if (hash->buckets[n].last != nullptr) return hash->buckets[n].last->pair;
+            return nullptr;
+        }
+        return nullptr;
+    }
     DsMapPair* previous = nullptr;
     for (int32_t b = 0; b <= hash->mask; ++b) {
         for (DsMapElement* e = hash->buckets[b].first; e != nullptr; e = e->next) {

@@ -2,7 +2,9 @@
 // nested containers, and the map built-ins.
 #include <algorithm>
 #include <set>
+#include <string>
 #include <thread>
+#include <vector>
 
 #include "ds_test_support.h"
 #include "runtime/data/ds_builtins.h"
@@ -86,6 +88,35 @@ TEST_F(DsMapTest, WalkingOrderFollowsTheBuckets) {
     m.ForEach([&](DsMapPair* p) { walked.emplace_back(RValue_GetCString(&p->key)); });
     ASSERT_EQ(walked.size(), expected.size());
     for (size_t i = 0; i < walked.size(); ++i) EXPECT_EQ(walked[i], expected[i].second);
+}
+
+// Stepping by key from either end visits every element once, in the order
+// the buckets hold them, across buckets that several keys share, empty
+// buckets, number keys among the strings and an empty text key.
+TEST_F(DsMapTest, StepsByKeyVisitEveryElementInBucketOrder) {
+    CDS_Map m;
+    std::vector<Val> keys;
+    for (int i = 0; i < 300; ++i) keys.emplace_back(("key" + std::to_string(i)).c_str());
+    for (double d : {1.5, -7.0, 1e9}) keys.emplace_back(d);
+    keys.emplace_back("");
+    const Val v(0.0);
+    for (const Val& k : keys) m.Add(&k.v, &v.v);
+    std::vector<const DsMapPair*> order;
+    m.ForEach([&](DsMapPair* p) { order.push_back(p); });
+    ASSERT_EQ(order.size(), keys.size());
+
+    std::vector<const DsMapPair*> forward{m.FindFirst()}, backward{m.FindLast()};
+    while (forward.back() != nullptr && forward.size() <= order.size()) forward.push_back(m.FindNext(&forward.back()->key));
+    while (backward.back() != nullptr && backward.size() <= order.size())
+        backward.push_back(m.FindPrevious(&backward.back()->key));
+    forward.pop_back();
+    backward.pop_back();
+    EXPECT_EQ(forward, order);
+    std::reverse(backward.begin(), backward.end());
+    EXPECT_EQ(backward, order);
+    const Val missing("not a key");
+    EXPECT_EQ(m.FindNext(&missing.v), nullptr);
+    EXPECT_EQ(m.FindPrevious(&missing.v), nullptr);
 }
 
 TEST_F(DsMapTest, KeyHashIsTheCrcOfTextOrDouble) {
