@@ -1,5 +1,5 @@
-// ds lists and maps and JSON: append, search, key lookup, text form and
-// JSON encoding and decoding.
+// ds lists and maps and JSON: append, search, key lookup, a walk by key,
+// text form and JSON encoding and decoding.
 #include <benchmark/benchmark.h>
 
 #include <string>
@@ -51,6 +51,26 @@ void BM_MapStringKeyLookup(benchmark::State& state) {
     RValue_Free(&key);
 }
 BENCHMARK(BM_MapStringKeyLookup)->Arg(100)->Arg(10000);
+
+// A whole walk over a map of text keys, each step found from the key before.
+void BM_MapWalkByKey(benchmark::State& state) {
+    CDS_Map map;
+    RValue key, value;
+    RValue_SetUndefined(&key);
+    RValue_SetNumber(&value, 1.0);
+    for (int64_t i = 0; i < state.range(0); ++i) {
+        RValue_AssignString(&key, ("key" + std::to_string(i)).c_str());
+        map.Add(&key, &value);
+    }
+    RValue_Free(&key);
+    for (auto _ : state) {
+        int64_t steps = 0;
+        for (DsMapPair* p = map.FindFirst(); p != nullptr; p = map.FindNext(&p->key)) ++steps;
+        benchmark::DoNotOptimize(steps);
+    }
+    state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+BENCHMARK(BM_MapWalkByKey)->Arg(100)->Arg(1000);
 
 void BM_ListTextForm(benchmark::State& state) {
     CDS_List list;
