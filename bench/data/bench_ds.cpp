@@ -37,15 +37,23 @@ void BM_ListFindIndex(benchmark::State& state) {
 }
 BENCHMARK(BM_ListFindIndex)->Arg(1000);
 
-void BM_MapStringKeyLookup(benchmark::State& state) {
-    CDS_Map map;
+// Keys "key0", "key1" and on, each with the value 1.
+void AddTextKeys(CDS_Map& map, int64_t count) {
     RValue key, value;
     RValue_SetUndefined(&key);
     RValue_SetNumber(&value, 1.0);
-    for (int64_t i = 0; i < state.range(0); ++i) {
+    for (int64_t i = 0; i < count; ++i) {
         RValue_AssignString(&key, ("key" + std::to_string(i)).c_str());
         map.Add(&key, &value);
     }
+    RValue_Free(&key);
+}
+
+void BM_MapStringKeyLookup(benchmark::State& state) {
+    CDS_Map map;
+    AddTextKeys(map, state.range(0));
+    RValue key;
+    RValue_SetUndefined(&key);
     RValue_AssignString(&key, "key7");
     for (auto _ : state) benchmark::DoNotOptimize(map.Find(&key));
     RValue_Free(&key);
@@ -55,14 +63,7 @@ BENCHMARK(BM_MapStringKeyLookup)->Arg(100)->Arg(10000);
 // A whole walk over a map of text keys, each step found from the key before.
 void BM_MapWalkByKey(benchmark::State& state) {
     CDS_Map map;
-    RValue key, value;
-    RValue_SetUndefined(&key);
-    RValue_SetNumber(&value, 1.0);
-    for (int64_t i = 0; i < state.range(0); ++i) {
-        RValue_AssignString(&key, ("key" + std::to_string(i)).c_str());
-        map.Add(&key, &value);
-    }
-    RValue_Free(&key);
+    AddTextKeys(map, state.range(0));
     for (auto _ : state) {
         int64_t steps = 0;
         for (DsMapPair* p = map.FindFirst(); p != nullptr; p = map.FindNext(&p->key)) ++steps;
