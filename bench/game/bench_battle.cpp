@@ -46,7 +46,6 @@ constexpr int kSteps = 10000;
 constexpr int kWindow = 1000;
 constexpr int kLateStart = 9000;
 const char* const kLevelFile = "bench_battle.lvl";
-constexpr uint32_t kSeed = 1000;
 
 double ThreadSeconds() {
     timespec t;
@@ -66,7 +65,7 @@ double ProcessSeconds() {
 // left (it ended) is entered again.
 bool RestartBattle() {
     battle::ReleaseKeys();
-    Random_SetSeed(kSeed);
+    Random_SetSeed(battle::kSeed);
     CInstance* controller = drassel::FindInstance(obj::obj_game);
     const int oldController = controller != nullptr ? controller->id : -1;
     if (drassel::RoomIndex() != rm::rm_blank) {
@@ -173,7 +172,7 @@ int main(int argc, char** argv) {
     options.saveFiles = {{"controls.ini", drassel::kTwoKeyboardPlayers}};
     if (!bench::BootToMainMenu(&argc, argv, options)) return 1;
     battle::WriteLevel(kLevelFile, kLevel);
-    Random_SetSeed(kSeed);
+    Random_SetSeed(battle::kSeed);
     battle::EnterBattle(kLevelFile, kHumans);
     drassel::Frames(2);
     int width = 0, height = 0;

@@ -255,18 +255,24 @@ bool MatchesOnlyInItsBucket(const RValue* key) {
     return key->Kind() == KIND_STRING && key->str != nullptr && key->str->text != nullptr && key->str->text[0] != '\0';
 }
 
+// The element a text key matches in its own bucket, and that bucket; NULL when none.
+DsMapElement* MatchInItsBucket(const CHash* hash, const RValue* key, int32_t* bucket) {
+    *bucket = static_cast<int32_t>(DsMap_KeyHash(key) & static_cast<uint32_t>(hash->mask));
+    for (DsMapElement* e = hash->buckets[*bucket].first; e != nullptr; e = e->next)
+        if (KeyMatches(key, e->pair)) return e;
+    return nullptr;
+}
+
 }  // namespace
 
 DsMapPair* CDS_Map::FindNext(const RValue* key) const {
     if (MatchesOnlyInItsBucket(key)) {
-        const int32_t b = static_cast<int32_t>(DsMap_KeyHash(key) & static_cast<uint32_t>(hash->mask));
-        for (DsMapElement* e = hash->buckets[b].first; e != nullptr; e = e->next) {
-            if (!KeyMatches(key, e->pair)) continue;
-            if (e->next != nullptr) return e->next->pair;
-            for (int32_t n = b + 1; n <= hash->mask; ++n)
-                if (hash->buckets[n].first != nullptr) return hash->buckets[n].first->pair;
-            return nullptr;
-        }
+        int32_t b = 0;
+        const DsMapElement* e = MatchInItsBucket(hash, key, &b);
+        if (e == nullptr) return nullptr;
+        if (e->next != nullptr) return e->next->pair;
+        for (int32_t n = b + 1; n <= hash->mask; ++n)
+            if (hash->buckets[n].first != nullptr) return hash->buckets[n].first->pair;
         return nullptr;
     }
     bool matched = false;
@@ -285,14 +291,12 @@ DsMapPair* CDS_Map::FindNext(const RValue* key) const {
 
 DsMapPair* CDS_Map::FindPrevious(const RValue* key) const {
     if (MatchesOnlyInItsBucket(key)) {
-        const int32_t b = static_cast<int32_t>(DsMap_KeyHash(key) & static_cast<uint32_t>(hash->mask));
-        for (DsMapElement* e = hash->buckets[b].first; e != nullptr; e = e->next) {
-            if (!KeyMatches(key, e->pair)) continue;
-            if (e->previous != nullptr) return e->previous->pair;
-            for (int32_t n = b - 1; n >= 0; --n)
-                if (hash->buckets[n].last != nullptr) return hash->buckets[n].last->pair;
-            return nullptr;
-        }
+        int32_t b = 0;
+        const DsMapElement* e = MatchInItsBucket(hash, key, &b);
+        if (e == nullptr) return nullptr;
+        if (e->previous != nullptr) return e->previous->pair;
+        for (int32_t n = b - 1; n >= 0; --n)
+            if (hash->buckets[n].last != nullptr) return hash->buckets[n].last->pair;
         return nullptr;
     }
     DsMapPair* previous = nullptr;

@@ -8,6 +8,8 @@
 
 #include <SDL2/SDL.h>
 
+#include <cstdint>
+
 #include "drassel_fixture.h"
 #include "game/kit/kit.h"
 #include "game/resources.h"
@@ -178,6 +180,11 @@ inline void KeepStock() {
     for ([[maybe_unused]] CInstance* f : kit::with(obj::obj_parentPlayer))
         if (kit::self[var::stock] <= 1) kit::self[var::stock] = 3;
 }
+
+// The menus seed the random draws from the clock, and the computer fighters
+// draw their speeds when the level makes them: this seed, set before a battle
+// is entered or restarted, makes every run the same battle.
+constexpr uint32_t kSeed = 1000;
 
 // A fighter sliding on a wall starts the slide sound again once it has ended,
 // and each start draws a random number. When it ends is up to the audio

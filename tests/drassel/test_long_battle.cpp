@@ -21,7 +21,6 @@ constexpr int kHumans = 2;
 constexpr int kSteps = 10000;
 constexpr int kWindow = 1000;
 const char* const kLevelFile = "long_battle.lvl";
-constexpr uint32_t kSeed = 1000;
 
 battle::LevelShape SmallLevel() {
     battle::LevelShape shape;
@@ -54,10 +53,7 @@ TEST(LongBattle, DISABLED_NoObjectHasMoreInstancesAtTheEndThanEarlyOn) {
     ASSERT_TRUE(drassel::FramesUntil(60, [] { return drassel::RoomIndex() == rm::rm_mainMenu; }));
     const battle::LevelShape level = SmallLevel();
     battle::WriteLevel(kLevelFile, level);
-    // The menus seed the random draws from the clock, and the computer
-    // fighters draw their speeds when the level makes them: a fixed seed
-    // before the level is entered makes every run the same battle.
-    Random_SetSeed(kSeed);
+    Random_SetSeed(battle::kSeed);
     ASSERT_TRUE(battle::EnterBattle(kLevelFile, kHumans));
     ASSERT_TRUE(drassel::FramesUntil(10, [&] {
         return drassel::InstanceCount(obj::obj_cpuPlayer) == level.computerFighters;
