@@ -284,6 +284,8 @@ GfxDevice::~GfxDevice() {
         glDeleteFramebuffers(1, &d.scratchFbo);
         glDeleteFramebuffers(1, &d.presentFbo);
         glDeleteVertexArrays(1, &d.vao);
+        if (d.copyProgram) glDeleteProgram(d.copyProgram);
+        if (d.copyVao) glDeleteVertexArrays(1, &d.copyVao);
         SDL_GL_MakeCurrent(d.sdlWindow, nullptr);
         SDL_GL_DeleteContext(d.context);
     }

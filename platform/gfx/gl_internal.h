@@ -331,6 +331,9 @@ struct GfxDevice::Impl {
     // Present: a read framebuffer that keeps the back buffer attached between presents.
     GLuint presentFbo = 0;
     GLuint presentFboTex = 0;
+    // Same-size colour copies drawn by a program of their own, made on first use.
+    GLuint copyProgram = 0, copyVao = 0;
+    GLint copyOffsetLocation = -1;
     bool windowDrawBufferSet = false;
     // A full colour clear of the back buffer not yet carried out: the back buffer holds this colour.
     // It is carried out before anything else draws into, reads or writes the back buffer; a Present
@@ -362,6 +365,9 @@ struct GfxDevice::Impl {
                      const uint8_t* src, int32_t pitch);
     void AttachSurface(GLenum target, GLenum attachment, gfx::Surface* s);
     GLuint ResolveToTexture(gfx::Surface* s);
+    // Copies sr of src onto the same-size dr of dst by drawing; false, with nothing done, when
+    // the pair is not one a draw copies exactly.
+    bool CopyByDraw(gfx::Surface* src, const GfxRect& sr, gfx::Surface* dst, const GfxRect& dr);
     GfxResult LockTextureLevel(gfx::Texture* t, uint32_t level, GfxLockedRect* locked, const GfxRect* rect,
                                uint32_t flags);
     GfxResult UnlockTextureLevel(gfx::Texture* t, uint32_t level);

@@ -513,6 +513,96 @@ GfxResult GfxDevice::GetDepthStencilSurface(GfxSurface* surface) {
     return GFX_OK;
 }
 
+namespace {
+
+// A single-sample surface of the 8-bit format that reads back as it is stored, on level 0.
+GLuint PlainRgba8Texture(const Surface* s) {
+    if (s->samples || !s->fi || s->fi->internalFormat != GL_RGBA8) return 0;
+    const GLint* sw = s->fi->swizzle;
+    if (sw[0] != GL_RED || sw[1] != GL_GREEN || sw[2] != GL_BLUE || sw[3] != GL_ALPHA) return 0;
+    if (s->type == SURF_TEXLEVEL) return s->level == 0 && s->texture ? s->texture->gl : 0;
+    return s->type == SURF_COLOUR ? s->glTex : 0;
+}
+
+GLuint CompileCopyProgram() {
+    static const char* const kSources[2] = {
+        "#version 130\n"
+        "void main() {\n"
+        "    gl_Position = vec4(float((gl_VertexID & 1) * 4 - 1), float((gl_VertexID & 2) * 2 - 1), 0.0, 1.0);\n"
+        "}\n",
+        "#version 130\n"
+        "uniform sampler2D zc_Source;\n"
+        "uniform ivec2 zc_Offset;\n"
+        "void main() { gl_FragColor = texelFetch(zc_Source, ivec2(gl_FragCoord.xy) + zc_Offset, 0); }\n"};
+    const GLenum kinds[2] = {GL_VERTEX_SHADER, GL_FRAGMENT_SHADER};
+    GLuint prog = glCreateProgram();
+    bool ok = true;
+    for (int i = 0; i < 2; ++i) {
+        GLuint sh = glCreateShader(kinds[i]);
+        glShaderSource(sh, 1, &kSources[i], nullptr);
+        glCompileShader(sh);
+        GLint status = 0;
+        glGetShaderiv(sh, GL_COMPILE_STATUS, &status);
+        ok = ok && status;
+        glAttachShader(prog, sh);
+        glDeleteShader(sh);
+    }
+    glLinkProgram(prog);
+    GLint linked = 0;
+    glGetProgramiv(prog, GL_LINK_STATUS, &linked);
+    if (!ok || !linked) {
+        glDeleteProgram(prog);
+        return 0;
+    }
+    return prog;
+}
+
+}  // namespace
+
+// The driver carries a drawn copy out on its own threads, after what is queued; a blit of
+// the same size is copied on the calling thread once the source is finished.
+bool GfxDevice::Impl::CopyByDraw(Surface* src, const GfxRect& sr, Surface* dst, const GfxRect& dr) {
+    const GLuint from = PlainRgba8Texture(src), to = PlainRgba8Texture(dst);
+    if (!from || !to || from == to || src->fi != dst->fi) return false;
+    if (!copyProgram) {
+        copyProgram = CompileCopyProgram();
+        if (!copyProgram) return false;
+        copyOffsetLocation = glGetUniformLocation(copyProgram, "zc_Offset");
+        UseGlProgram(copyProgram);
+        glUniform1i(glGetUniformLocation(copyProgram, "zc_Source"), GLint(kEditUnit - GL_TEXTURE0));
+        glGenVertexArrays(1, &copyVao);
+    }
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, scratchFbo);
+    AttachSurface(GL_DRAW_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, dst);
+    glDrawBuffer(GL_COLOR_ATTACHMENT0);
+    fbBound = false;
+    const bool complete = glCheckFramebufferStatus(GL_DRAW_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+    if (complete) {
+        glDisable(GL_BLEND);
+        glDisable(GL_DEPTH_TEST);
+        glDisable(GL_STENCIL_TEST);
+        glDisable(GL_CULL_FACE);
+        glDisable(GL_SCISSOR_TEST);
+        glDisable(GL_ALPHA_TEST);
+        glDisable(GL_DITHER);
+        glPolygonMode(GL_FRONT_AND_BACK, GL_FILL);
+        glColorMaski(0, GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+        glViewport(dr.left, dr.top, dr.right - dr.left, dr.bottom - dr.top);
+        stateDirty |= DIRTY_BLEND | DIRTY_DEPTH | DIRTY_STENCIL | DIRTY_RASTER | DIRTY_COLOURMASK | DIRTY_SCISSOR |
+                      DIRTY_VIEWPORT | DIRTY_ALPHATEST;
+        glActiveTexture(kEditUnit);
+        glBindTexture(GL_TEXTURE_2D, from);
+        glBindSampler(GLuint(kEditUnit - GL_TEXTURE0), 0);
+        UseGlProgram(copyProgram);
+        glUniform2i(copyOffsetLocation, sr.left - dr.left, sr.top - dr.top);
+        glBindVertexArray(copyVao);
+        glDrawArrays(GL_TRIANGLES, 0, 3);
+        glBindVertexArray(vao);
+    }
+    AttachSurface(GL_DRAW_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, nullptr);
+    return complete;
+}
+
 GfxResult GfxDevice::StretchRect(GfxSurface source, const GfxRect* sourceRect, GfxSurface destination,
                                  const GfxRect* destRect, uint32_t filter) {
     impl_->ResolvePendingClear();
@@ -539,6 +629,7 @@ GfxResult GfxDevice::StretchRect(GfxSurface source, const GfxRect* sourceRect, G
         mask = GL_COLOR_BUFFER_BIT;
     }
     bool sameSize = (sr.right - sr.left) == (dr.right - dr.left) && (sr.bottom - sr.top) == (dr.bottom - dr.top);
+    if (mask == GL_COLOR_BUFFER_BIT && sameSize && d.CopyByDraw(src, sr, dst, dr)) return GFX_OK;
     GLuint resolved = 0;
     glDisable(GL_SCISSOR_TEST);
     glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);

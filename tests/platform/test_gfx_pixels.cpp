@@ -400,6 +400,69 @@ TEST_F(GfxTest, LockableRenderTargetAndStretchRect) {
     dev->Release(rt);
 }
 
+// A same-size copy moves every byte as it is stored, whatever states the draws have set,
+// and the draws after it still have theirs.
+TEST_F(GfxTest, SameSizeCopyIsExactAndLeavesTheDrawStates) {
+    GfxSurface rt;
+    ASSERT_EQ(dev->CreateRenderTarget(16, 16, GFX_FMT_A8R8G8B8, 0, 0, true, &rt), GFX_OK);
+    auto pattern = [](int x, int y) {
+        return uint32_t(x * 16 + y) << 24 | uint32_t(x * 37 + 5) << 16 | uint32_t(y * 53 + 7) << 8 | uint32_t(x ^ y);
+    };
+    GfxLockedRect lr{};
+    ASSERT_EQ(dev->LockSurface(rt, &lr, nullptr, 0), GFX_OK);
+    for (int y = 0; y < 16; ++y)
+        for (int x = 0; x < 16; ++x)
+            reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(lr.pBits) + size_t(y) * lr.Pitch)[x] = pattern(x, y);
+    ASSERT_EQ(dev->UnlockSurface(rt), GFX_OK);
+    GfxTexture tex;
+    ASSERT_EQ(dev->CreateTexture(16, 16, 1, GFX_USAGE_RENDERTARGET, GFX_FMT_A8R8G8B8, GFX_POOL_DEFAULT, &tex), GFX_OK);
+    GfxSurface level;
+    ASSERT_EQ(dev->GetSurfaceLevel(tex, 0, &level), GFX_OK);
+    const uint32_t fill = 0x10203040u;
+    ASSERT_EQ(dev->ColorFill(level, nullptr, fill), GFX_OK);
+
+    // States a copy must not follow.
+    dev->SetRenderState(GFX_RS_ALPHABLENDENABLE, 1);
+    dev->SetRenderState(GFX_RS_SRCBLEND, GFX_BLEND_SRCALPHA);
+    dev->SetRenderState(GFX_RS_DESTBLEND, GFX_BLEND_INVSRCALPHA);
+    dev->SetRenderState(GFX_RS_COLORWRITEENABLE, GFX_COLORWRITE_RED | GFX_COLORWRITE_ALPHA);
+    dev->SetRenderState(GFX_RS_SCISSORTESTENABLE, 1);
+    GfxRect scissor{0, 0, 8, 8};
+    dev->SetScissorRect(&scissor);
+    dev->SetRenderState(GFX_RS_FILLMODE, GFX_FILL_WIREFRAME);
+    dev->SetRenderState(GFX_RS_CULLMODE, GFX_CULL_CW);
+    GfxViewport small{1, 1, 2, 2, 0.0f, 1.0f};
+    dev->SetViewport(&small);
+    ASSERT_EQ(Rect(0, 0, 1, 1, kWhite), GFX_OK);  // the states reach GL before the copy
+
+    GfxRect from{2, 3, 10, 9}, to{5, 1, 13, 7};
+    ASSERT_EQ(dev->StretchRect(rt, &from, level, &to, GFX_TEXF_POINT), GFX_OK);
+    std::vector<uint32_t> px = ReadSurface(level);
+    int bad = 0;
+    for (int y = 0; y < 16; ++y)
+        for (int x = 0; x < 16; ++x) {
+            const bool inside = x >= to.left && x < to.right && y >= to.top && y < to.bottom;
+            const uint32_t want = inside ? pattern(x - to.left + from.left, y - to.top + from.top) : fill;
+            if (At(px, x, y, 16) != want) ++bad;
+        }
+    EXPECT_EQ(bad, 0);
+
+    // The back buffer's next draw is masked, scissored and blended as set.
+    dev->SetRenderState(GFX_RS_FILLMODE, GFX_FILL_SOLID);
+    dev->SetRenderState(GFX_RS_CULLMODE, GFX_CULL_NONE);
+    GfxViewport whole{0, 0, kSize, kSize, 0.0f, 1.0f};
+    dev->SetViewport(&whole);
+    ASSERT_EQ(dev->Clear(0, nullptr, GFX_CLEAR_TARGET, 0x11223344u, 1.0f, 0), GFX_OK);
+    ASSERT_EQ(dev->StretchRect(rt, &from, level, &to, GFX_TEXF_POINT), GFX_OK);
+    ASSERT_EQ(Rect(-0.5f, -0.5f, 15.5f, 15.5f, 0xFFBBCCDDu), GFX_OK);
+    px = ReadBackBuffer();
+    EXPECT_EQ(At(px, 3, 3), 0xFFBB3344u);
+    EXPECT_EQ(At(px, 9, 9), kBlack);  // outside the scissor: neither cleared nor drawn
+    dev->Release(level);
+    dev->Release(tex);
+    dev->Release(rt);
+}
+
 TEST_F(GfxTest, TextureSubRectangleLockKeepsTheRest) {
     std::vector<uint32_t> fill(16, 0xFF101010u);
     GfxTexture t = MakeTexture(4, 4, fill);
