@@ -729,44 +729,27 @@ bool GfxDevice::Impl::UseFixedFunction(const VertexLayout& layout) {
         FFProgram fp;
         std::string vs, fs;
         BuildFixedFunctionSource(key, &vs, &fs);
-        GLuint shaders[2] = {glCreateShader(GL_VERTEX_SHADER), glCreateShader(GL_FRAGMENT_SHADER)};
-        const char* src[2] = {vs.c_str(), fs.c_str()};
-        bool ok = true;
-        for (int s = 0; s < 2; ++s) {
-            glShaderSource(shaders[s], 1, &src[s], nullptr);
-            glCompileShader(shaders[s]);
-            GLint status = 0;
-            glGetShaderiv(shaders[s], GL_COMPILE_STATUS, &status);
-            if (!status) {
-                char log[2048] = {};
-                glGetShaderInfoLog(shaders[s], sizeof log - 1, nullptr, log);
-                std::fprintf(stderr, "fixed-function %s program failed:\n%s\n", s ? "fragment" : "vertex", log);
-                ok = false;
+        auto bind = [](GLuint prog) {
+            glBindAttribLocation(prog, 0, "a_Position");
+            glBindAttribLocation(prog, 1, "a_Diffuse");
+            glBindAttribLocation(prog, 3, "a_Normal");
+            glBindAttribLocation(prog, 4, "a_Specular");
+            for (int t = 0; t < 8; ++t) {
+                std::string name = "a_Tex" + std::to_string(t);
+                glBindAttribLocation(prog, GLuint(AttributeLocation(GFX_DECLUSAGE_TEXCOORD, uint8_t(t))),
+                                     name.c_str());
             }
-        }
-        GLuint prog = glCreateProgram();
-        glAttachShader(prog, shaders[0]);
-        glAttachShader(prog, shaders[1]);
-        glBindAttribLocation(prog, 0, "a_Position");
-        glBindAttribLocation(prog, 1, "a_Diffuse");
-        glBindAttribLocation(prog, 3, "a_Normal");
-        glBindAttribLocation(prog, 4, "a_Specular");
-        for (int t = 0; t < 8; ++t) {
-            std::string name = "a_Tex" + std::to_string(t);
-            glBindAttribLocation(prog, GLuint(AttributeLocation(GFX_DECLUSAGE_TEXCOORD, uint8_t(t))), name.c_str());
-        }
-        glLinkProgram(prog);
-        glDeleteShader(shaders[0]);
-        glDeleteShader(shaders[1]);
-        GLint linked = 0;
-        glGetProgramiv(prog, GL_LINK_STATUS, &linked);
-        if (!ok || !linked) {
-            if (ok) {
-                char log[2048] = {};
-                glGetProgramInfoLog(prog, sizeof log - 1, nullptr, log);
-                std::fprintf(stderr, "fixed-function program failed to link:\n%s\n", log);
-            }
-            glDeleteProgram(prog);
+            return true;
+        };
+        BuildFailure failure = kBuildLink;
+        std::string log;
+        GLuint prog = BuildGlProgram(vs.c_str(), fs.c_str(), bind, &failure, &log);
+        if (!prog) {
+            if (failure == kBuildLink)
+                std::fprintf(stderr, "fixed-function program failed to link:\n%s\n", log.c_str());
+            else
+                std::fprintf(stderr, "fixed-function %s program failed:\n%s\n",
+                             failure == kBuildFragment ? "fragment" : "vertex", log.c_str());
             return false;
         }
         fp.gl = prog;

@@ -5,6 +5,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <unordered_map>
@@ -209,6 +210,15 @@ void BuildFixedFunctionSource(const FFKey& key, std::string* vertex, std::string
 
 // Vertex shader text for a program source: renames main and appends the clip-space fix-up.
 std::string PrepareVertexSource(const char* source);
+
+// The step of BuildGlProgram that failed.
+enum BuildFailure { kBuildVertex, kBuildFragment, kBuildLink, kBuildRefused };
+
+// Compiles a vertex and a fragment text and links them; bindAttributes, when given, runs just
+// before the link and may refuse it. 0 when a step fails: *failure names it and *log holds the
+// driver's text for it (both optional).
+GLuint BuildGlProgram(const char* vertex, const char* fragment, const std::function<bool(GLuint)>& bindAttributes,
+                      BuildFailure* failure, std::string* log);
 
 // Attribute location of a vertex input (usage, index); -1 when the device has no slot for it.
 int AttributeLocation(uint8_t usage, uint8_t index);

@@ -159,6 +159,46 @@ std::string ProgramLog(GLuint program) {
 
 }  // namespace
 
+GLuint gfx::BuildGlProgram(const char* vertex, const char* fragment, const std::function<bool(GLuint)>& bindAttributes,
+                           BuildFailure* failure, std::string* log) {
+    auto failed = [&](BuildFailure step, std::string text) -> GLuint {
+        if (failure) *failure = step;
+        if (log) *log = std::move(text);
+        return 0;
+    };
+    GLuint shaders[2] = {glCreateShader(GL_VERTEX_SHADER), glCreateShader(GL_FRAGMENT_SHADER)};
+    const char* texts[2] = {vertex, fragment};
+    for (int s = 0; s < 2; ++s) {
+        glShaderSource(shaders[s], 1, &texts[s], nullptr);
+        glCompileShader(shaders[s]);
+        GLint ok = 0;
+        glGetShaderiv(shaders[s], GL_COMPILE_STATUS, &ok);
+        if (!ok) {
+            std::string text = ShaderLog(shaders[s]);
+            glDeleteShader(shaders[0]);
+            glDeleteShader(shaders[1]);
+            return failed(s == 0 ? kBuildVertex : kBuildFragment, std::move(text));
+        }
+    }
+    GLuint prog = glCreateProgram();
+    glAttachShader(prog, shaders[0]);
+    glAttachShader(prog, shaders[1]);
+    const bool bound = !bindAttributes || bindAttributes(prog);
+    if (bound) glLinkProgram(prog);
+    glDetachShader(prog, shaders[0]);
+    glDetachShader(prog, shaders[1]);
+    glDeleteShader(shaders[0]);
+    glDeleteShader(shaders[1]);
+    GLint linked = 0;
+    if (bound) glGetProgramiv(prog, GL_LINK_STATUS, &linked);
+    if (!linked) {
+        std::string text = bound ? ProgramLog(prog) : std::string();
+        glDeleteProgram(prog);
+        return failed(bound ? kBuildLink : kBuildRefused, std::move(text));
+    }
+    return prog;
+}
+
 std::string gfx::PrepareVertexSource(const char* source) {
     std::string src = source ? source : "";
     // Find a #version line before any code (comments and blank lines may come first).
@@ -233,46 +273,29 @@ GfxResult GfxDevice::CreateProgram(const char* vertexSource, const char* fragmen
         return GFX_E_FAIL;
     };
     std::string vs = PrepareVertexSource(vertexSource);
-    GLuint shaders[2] = {glCreateShader(GL_VERTEX_SHADER), glCreateShader(GL_FRAGMENT_SHADER)};
-    const char* texts[2] = {vs.c_str(), fragmentSource};
-    for (int s = 0; s < 2; ++s) {
-        glShaderSource(shaders[s], 1, &texts[s], nullptr);
-        glCompileShader(shaders[s]);
-        GLint ok = 0;
-        glGetShaderiv(shaders[s], GL_COMPILE_STATUS, &ok);
-        if (!ok) {
-            std::string log = ShaderLog(shaders[s]);
-            glDeleteShader(shaders[0]);
-            glDeleteShader(shaders[1]);
-            return fail(s == 0 ? GFX_STAGE_VERTEX : GFX_STAGE_FRAGMENT, log.empty() ? "compile failed" : log);
+    auto bind = [&](GLuint prog) {
+        for (const GfxAttributeBinding& b : kDefaultBindings)
+            glBindAttribLocation(prog, GLuint(AttributeLocation(b.usage, b.usageIndex)), b.name);
+        for (uint32_t i = 0; i < extraCount; ++i) {
+            int loc = AttributeLocation(extraBindings[i].usage, extraBindings[i].usageIndex);
+            if (loc < 0 || !extraBindings[i].name) return false;
+            glBindAttribLocation(prog, GLuint(loc), extraBindings[i].name);
         }
-    }
-    GLuint prog = glCreateProgram();
-    glAttachShader(prog, shaders[0]);
-    glAttachShader(prog, shaders[1]);
-    for (const GfxAttributeBinding& b : kDefaultBindings)
-        glBindAttribLocation(prog, GLuint(AttributeLocation(b.usage, b.usageIndex)), b.name);
-    for (uint32_t i = 0; i < extraCount; ++i) {
-        int loc = AttributeLocation(extraBindings[i].usage, extraBindings[i].usageIndex);
-        if (loc < 0 || !extraBindings[i].name) {
-            glDeleteProgram(prog);
-            glDeleteShader(shaders[0]);
-            glDeleteShader(shaders[1]);
-            return GFX_ERR_INVALIDCALL;
+        return true;
+    };
+    BuildFailure failure = kBuildLink;
+    std::string log;
+    GLuint prog = BuildGlProgram(vs.c_str(), fragmentSource, bind, &failure, &log);
+    if (!prog) {
+        switch (failure) {
+            case kBuildRefused:
+                return GFX_ERR_INVALIDCALL;
+            case kBuildLink:
+                return fail(GFX_STAGE_FRAGMENT, log.empty() ? "link failed" : log);
+            default:
+                return fail(failure == kBuildVertex ? GFX_STAGE_VERTEX : GFX_STAGE_FRAGMENT,
+                            log.empty() ? "compile failed" : log);
         }
-        glBindAttribLocation(prog, GLuint(loc), extraBindings[i].name);
-    }
-    glLinkProgram(prog);
-    glDetachShader(prog, shaders[0]);
-    glDetachShader(prog, shaders[1]);
-    glDeleteShader(shaders[0]);
-    glDeleteShader(shaders[1]);
-    GLint linked = 0;
-    glGetProgramiv(prog, GL_LINK_STATUS, &linked);
-    if (!linked) {
-        std::string log = ProgramLog(prog);
-        glDeleteProgram(prog);
-        return fail(GFX_STAGE_FRAGMENT, log.empty() ? "link failed" : log);
     }
 
     auto* p = new Program();

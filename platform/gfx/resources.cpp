@@ -524,38 +524,17 @@ GLuint PlainRgba8Texture(const Surface* s) {
     return s->type == SURF_COLOUR ? s->glTex : 0;
 }
 
-GLuint CompileCopyProgram() {
-    static const char* const kSources[2] = {
-        "#version 130\n"
-        "void main() {\n"
-        "    gl_Position = vec4(float((gl_VertexID & 1) * 4 - 1), float((gl_VertexID & 2) * 2 - 1), 0.0, 1.0);\n"
-        "}\n",
-        "#version 130\n"
-        "uniform sampler2D zc_Source;\n"
-        "uniform ivec2 zc_Offset;\n"
-        "void main() { gl_FragColor = texelFetch(zc_Source, ivec2(gl_FragCoord.xy) + zc_Offset, 0); }\n"};
-    const GLenum kinds[2] = {GL_VERTEX_SHADER, GL_FRAGMENT_SHADER};
-    GLuint prog = glCreateProgram();
-    bool ok = true;
-    for (int i = 0; i < 2; ++i) {
-        GLuint sh = glCreateShader(kinds[i]);
-        glShaderSource(sh, 1, &kSources[i], nullptr);
-        glCompileShader(sh);
-        GLint status = 0;
-        glGetShaderiv(sh, GL_COMPILE_STATUS, &status);
-        ok = ok && status;
-        glAttachShader(prog, sh);
-        glDeleteShader(sh);
-    }
-    glLinkProgram(prog);
-    GLint linked = 0;
-    glGetProgramiv(prog, GL_LINK_STATUS, &linked);
-    if (!ok || !linked) {
-        glDeleteProgram(prog);
-        return 0;
-    }
-    return prog;
-}
+// A triangle over the whole viewport that fetches each pixel's texel at an offset.
+constexpr const char* kCopyVertex =
+    "#version 130\n"
+    "void main() {\n"
+    "    gl_Position = vec4(float((gl_VertexID & 1) * 4 - 1), float((gl_VertexID & 2) * 2 - 1), 0.0, 1.0);\n"
+    "}\n";
+constexpr const char* kCopyFragment =
+    "#version 130\n"
+    "uniform sampler2D zc_Source;\n"
+    "uniform ivec2 zc_Offset;\n"
+    "void main() { gl_FragColor = texelFetch(zc_Source, ivec2(gl_FragCoord.xy) + zc_Offset, 0); }\n";
 
 }  // namespace
 
@@ -565,7 +544,7 @@ bool GfxDevice::Impl::CopyByDraw(Surface* src, const GfxRect& sr, Surface* dst, 
     const GLuint from = PlainRgba8Texture(src), to = PlainRgba8Texture(dst);
     if (!from || !to || from == to || src->fi != dst->fi) return false;
     if (!copyProgram) {
-        copyProgram = CompileCopyProgram();
+        copyProgram = BuildGlProgram(kCopyVertex, kCopyFragment, nullptr, nullptr, nullptr);
         if (!copyProgram) return false;
         copyOffsetLocation = glGetUniformLocation(copyProgram, "zc_Offset");
         UseGlProgram(copyProgram);
