@@ -341,9 +341,11 @@ struct GfxDevice::Impl {
     // Present: a read framebuffer that keeps the back buffer attached between presents.
     GLuint presentFbo = 0;
     GLuint presentFboTex = 0;
-    // Same-size colour copies drawn by a program of their own, made on first use.
+    // Same-size colour copies drawn by a program of their own, made on first use; a driver
+    // that cannot build it is not asked again, and its copies are blitted.
     GLuint copyProgram = 0, copyVao = 0;
     GLint copyOffsetLocation = -1;
+    bool copyProgramFailed = false;
     bool windowDrawBufferSet = false;
     // A full colour clear of the back buffer not yet carried out: the back buffer holds this colour.
     // It is carried out before anything else draws into, reads or writes the back buffer; a Present

@@ -542,10 +542,13 @@ constexpr const char* kCopyFragment =
 // the same size is copied on the calling thread once the source is finished.
 bool GfxDevice::Impl::CopyByDraw(Surface* src, const GfxRect& sr, Surface* dst, const GfxRect& dr) {
     const GLuint from = PlainRgba8Texture(src), to = PlainRgba8Texture(dst);
-    if (!from || !to || from == to || src->fi != dst->fi) return false;
+    if (!from || !to || from == to || src->fi != dst->fi || copyProgramFailed) return false;
     if (!copyProgram) {
         copyProgram = BuildGlProgram(kCopyVertex, kCopyFragment, nullptr, nullptr, nullptr);
-        if (!copyProgram) return false;
+        if (!copyProgram) {
+            copyProgramFailed = true;
+            return false;
+        }
         copyOffsetLocation = glGetUniformLocation(copyProgram, "zc_Offset");
         UseGlProgram(copyProgram);
         glUniform1i(glGetUniformLocation(copyProgram, "zc_Source"), GLint(kEditUnit - GL_TEXTURE0));
