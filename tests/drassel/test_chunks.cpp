@@ -276,6 +276,50 @@ TEST_F(Chunks, ARepaintReachesAChunkOutOfViewBeforeItIsShown) {
     EXPECT_EQ(drassel::LastError(), "");
 }
 
+// The chunks are shown as far as view 0 reaches into them: a chunk that the
+// view reaches by one pixel shows that column, one that it only touches or
+// misses by a pixel or more shows nothing.
+TEST_F(Chunks, TheViewShowsEachChunkAsFarAsItReaches) {
+    Block(0, 0, 2048, 16);
+    Prepare();
+    CInstance* camera = NewCamera();
+    drassel::Frames(1);
+    ASSERT_EQ(Rows(camera, var::surf2), 2);
+    struct Case {
+        const char* what;
+        double viewX, viewW;
+        std::vector<int> shown, hidden;  // columns of the room
+    };
+    const std::vector<Case> cases = {
+        {"the first chunk only", 0, 640, {0, 639}, {640, 1024, 1030}},
+        {"one column of the second", 385, 640, {385, 1023, 1024}, {384, 1025}},
+        {"touching the second", 384, 640, {1023}, {1024}},
+        {"a pixel short of the second", 383, 640, {1022}, {1023, 1024}},
+        {"one column of the first", 1023, 640, {1023, 1024, 1662}, {1022, 1663}},
+        {"touching the first", 1024, 640, {1024}, {1023}},
+        {"a pixel beyond the first", 1025, 640, {1025}, {1023, 1024}},
+        {"both, far apart from the edges", 500, 1000, {500, 1024, 1499}, {499, 1500}},
+    };
+    for (const Case& c : cases) {
+        scene::InGame g(camera);
+        kit::global[var::view_xview][0] = c.viewX;
+        kit::global[var::view_yview][0] = 0;
+        kit::global[var::view_wview][0] = c.viewW;
+        kit::global[var::view_hview][0] = 8;
+        const kit::Value target = bi::surface_create(2048, 16);
+        ASSERT_TRUE(kit::truthy(bi::surface_set_target(target))) << c.what;
+        bi::draw_clear_alpha(0, 0);
+        game::draw_visible_chunks(var::surf2);
+        bi::surface_reset_target();
+        const double t = target.real();
+        for (int column : c.shown) EXPECT_EQ(Pixel(t, column, 4) >> 24, 255u) << c.what << ", column " << column;
+        for (int column : c.hidden) EXPECT_EQ(Pixel(t, column, 4) >> 24, 0u) << c.what << ", column " << column;
+        EXPECT_EQ(Pixel(t, c.shown.front(), 12) >> 24, 0u) << c.what << ": below the view";
+        bi::surface_free(target);
+    }
+    EXPECT_EQ(drassel::LastError(), "");
+}
+
 // The terrain sources gathered for a repaint are kept for the next one while
 // no terrain changed; each change is seen by the next repaint of the chunk the
 // view shows: a block activated after the sources were gathered without it, a
