@@ -1,6 +1,8 @@
 #include "runtime/core/variable_list.h"
 
+#include <cstdint>
 #include <cstring>
+#include <new>
 
 #include "runtime/core/console.h"
 #include "runtime/core/crc32.h"
@@ -12,26 +14,80 @@
 
 bool VariableNotFound = false;
 bool UninitialisedVariableIsError = false;
-VariableListNode* VariableListFreeList = nullptr;
 
 namespace {
 
 // Smallest save form of one node: an empty name (its NUL) and a value's kind word.
 constexpr int64_t MIN_SAVED_NODE_BYTES = 5;
 
-VariableListNode* TakeNode() {
-    VariableListNode* node = VariableListFreeList;
-    if (node != nullptr) {
-        VariableListFreeList = node->nextFree;
-    } else {
-        node = static_cast<VariableListNode*>(MEM_ALLOC(sizeof(VariableListNode)));
+// Nodes live in slabs of 4 KiB, in 64-byte cells after the slab's own cell.
+// Nodes are taken from one slab until it is full, so the nodes made together
+// (an instance's variables) lie together; a freed node goes back to its slab,
+// and a slab with free cells waits on a stack to be the next one taken from.
+// Slabs are kept for reuse, as freed nodes always were.
+constexpr uintptr_t kSlabBytes = 4096;
+constexpr size_t kCellBytes = 64;
+constexpr size_t kCellsPerSlab = kSlabBytes / kCellBytes;
+static_assert(sizeof(VariableListNode) <= kCellBytes);
+
+struct NodeSlab {
+    VariableListNode* free;  // its free cells, linked through nextFree
+    NodeSlab* nextWaiting;   // the stack of slabs with free cells
+    bool waiting;
+};
+static_assert(sizeof(NodeSlab) <= kCellBytes);
+
+NodeSlab* CurrentSlab = nullptr;
+NodeSlab* WaitingSlabs = nullptr;
+
+NodeSlab* SlabOf(const VariableListNode* node) {
+    return reinterpret_cast<NodeSlab*>(reinterpret_cast<uintptr_t>(node) & ~(kSlabBytes - 1));
+}
+
+NodeSlab* NewSlab() {
+    void* memory = ::operator new(kSlabBytes, std::align_val_t(kSlabBytes));
+    auto* slab = static_cast<NodeSlab*>(memory);
+    slab->free = nullptr;
+    slab->nextWaiting = nullptr;
+    slab->waiting = false;
+    char* cells = static_cast<char*>(memory);
+    for (size_t c = kCellsPerSlab - 1; c >= 1; --c) {
+        auto* node = reinterpret_cast<VariableListNode*>(cells + c * kCellBytes);
+        node->nextFree = slab->free;
+        slab->free = node;
     }
+    return slab;
+}
+
+VariableListNode* TakeNode() {
+    if (CurrentSlab == nullptr || CurrentSlab->free == nullptr) {
+        if (WaitingSlabs != nullptr) {
+            CurrentSlab = WaitingSlabs;
+            WaitingSlabs = CurrentSlab->nextWaiting;
+            CurrentSlab->waiting = false;
+        } else {
+            CurrentSlab = NewSlab();
+        }
+    }
+    VariableListNode* node = CurrentSlab->free;
+    CurrentSlab->free = node->nextFree;
     node->nextInBucket = nullptr;
     node->nextFree = nullptr;
     RValue_SetNumber(&node->key, 0.0);
     RValue_SetNumber(&node->value, 0.0);
     node->hash = 0;
     return node;
+}
+
+void ReturnNode(VariableListNode* node) {
+    NodeSlab* slab = SlabOf(node);
+    node->nextFree = slab->free;
+    slab->free = node;
+    if (slab != CurrentSlab && !slab->waiting) {
+        slab->waiting = true;
+        slab->nextWaiting = WaitingSlabs;
+        WaitingSlabs = slab;
+    }
 }
 
 // Slot index pages given back by every list, reused before the heap; a free
@@ -203,8 +259,7 @@ void CVariableList::FreeNode(VariableListNode* node) {
     RValue_Free(&node->key);
     RValue_Free(&node->value);
     node->nextInBucket = nullptr;
-    node->nextFree = VariableListFreeList;
-    VariableListFreeList = node;
+    ReturnNode(node);
 }
 
 void CVariableList::Add(VariableListNode* node) {

@@ -25,8 +25,6 @@ constexpr int VARIABLE_LIST_BUCKETS = 64;
 extern bool VariableNotFound;
 // The game option that makes a read of a never-written variable fail.
 extern bool UninitialisedVariableIsError;
-// Nodes freed by every list, reused before the heap.
-extern VariableListNode* VariableListFreeList;
 
 class CVariableList {
 public:

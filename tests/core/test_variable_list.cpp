@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -279,6 +280,54 @@ TEST_F(VariableListTest, FindByIdAgreesWithABucketWalkAfterALoad) {
     for (int id : {hp, mp, mp + 64}) EXPECT_EQ(loaded.FindById(id), WalkForId(loaded, id)) << "id " << id;
     ASSERT_NE(loaded.FindById(mp), nullptr);
     EXPECT_EQ(loaded.FindById(mp + 64), nullptr);
+}
+
+// Nodes freed and taken again by lists made and emptied in any order keep
+// every live value, and the nodes a list makes one after another lie
+// together: the variables of one instance share a few pages of memory.
+TEST_F(VariableListTest, NodesOutliveTheChurnOfOtherListsAndLieTogether) {
+    constexpr int kLists = 6, kIds = 300;
+    std::vector<std::unique_ptr<CVariableList>> lists;
+    for (int l = 0; l < kLists; ++l) lists.push_back(std::make_unique<CVariableList>());
+    // Interleaved: each list's nodes are made between the others'.
+    for (int i = 0; i < kIds; ++i)
+        for (int l = 0; l < kLists; ++l) {
+            RValue v = Number(l * 1000 + i);
+            lists[l]->SetValue(100000 + i, ARRAY_INDEX_NONE, &v);
+        }
+    // Every third id of the even lists goes, two lists are emptied.
+    for (int l = 0; l < kLists; l += 2)
+        for (int i = 0; i < kIds; i += 3) lists[l]->Remove(lists[l]->FindById(100000 + i));
+    lists[1]->Reset();
+    lists[5].reset();
+    auto fresh = std::make_unique<CVariableList>();
+    for (int i = 0; i < kIds; ++i) {
+        RValue v = Number(-i);
+        fresh->SetValue(100000 + i, ARRAY_INDEX_NONE, &v);
+    }
+    for (int l : {0, 2, 3, 4}) {
+        for (int i = 0; i < kIds; ++i) {
+            const VariableListNode* n = lists[l]->FindById(100000 + i);
+            if (l % 2 == 0 && i % 3 == 0) {
+                EXPECT_EQ(n, nullptr) << "list " << l << ", id " << i;
+                continue;
+            }
+            ASSERT_NE(n, nullptr) << "list " << l << ", id " << i;
+            EXPECT_EQ(n->value.val, l * 1000 + i) << "list " << l << ", id " << i;
+        }
+    }
+    EXPECT_EQ(lists[1]->count, 0);
+    std::vector<uintptr_t> pages;
+    for (int i = 0; i < kIds; ++i) {
+        const VariableListNode* n = fresh->FindById(100000 + i);
+        ASSERT_NE(n, nullptr);
+        EXPECT_EQ(n->value.val, -i);
+        const uintptr_t page = reinterpret_cast<uintptr_t>(n) >> 12;
+        if (std::find(pages.begin(), pages.end(), page) == pages.end()) pages.push_back(page);
+    }
+    // 300 nodes of 64 bytes fill five pages; the freed ones are spread over
+    // the slabs of the interleaved lists, which hold 200 of them.
+    EXPECT_LE(pages.size(), 12u);
 }
 
 }  // namespace
