@@ -333,14 +333,21 @@ void CRoom::ClearTileRecords() {
 
 // ---- instances ----
 
+CInstance* CRoom::MakeInstance(float x, float y, int objectIndex) {
+    const bool held = activeOrder.Current(&active);
+    CInstance* instance = new CInstance(x, y, ++InstanceIdCounter, objectIndex, true);
+    if (held) activeOrder.Hold(&active);
+    return instance;
+}
+
 void CRoom::InsertCreated(CInstance* instance) {
     instance->CreatePhysicsBody(this);
-    InstanceList_InsertByDepth(&active, instance);
+    activeOrder.InsertByDepth(&active, instance);
     InstanceIdMap_Insert(instance);
 }
 
 CInstance* CRoom::CreateInstance(float x, float y, int objectIndex) {
-    CInstance* instance = new CInstance(x, y, ++InstanceIdCounter, objectIndex, true);
+    CInstance* instance = MakeInstance(x, y, objectIndex);
     InsertCreated(instance);
     if (ArchiveHasLayers) Layer_AddInstanceToRoom(this, instance);
     if (CollisionTreeMode) Collision_AddInstance(instance);
@@ -348,7 +355,7 @@ CInstance* CRoom::CreateInstance(float x, float y, int objectIndex) {
 }
 
 CInstance* CRoom::CreateInstanceAtDepth(float x, float y, int depth, int objectIndex) {
-    CInstance* instance = new CInstance(x, y, ++InstanceIdCounter, objectIndex, true);
+    CInstance* instance = MakeInstance(x, y, objectIndex);
     instance->depth = static_cast<float>(depth);
     InsertCreated(instance);
     if (ArchiveHasLayers) Layer_AddInstanceToRoom(this, instance);
@@ -358,7 +365,7 @@ CInstance* CRoom::CreateInstanceAtDepth(float x, float y, int depth, int objectI
 
 CInstance* CRoom::CreateInstanceOnLayer(float x, float y, CRoomLayer* layer, int objectIndex) {
     if (layer == nullptr) return nullptr;
-    CInstance* instance = new CInstance(x, y, ++InstanceIdCounter, objectIndex, true);
+    CInstance* instance = MakeInstance(x, y, objectIndex);
     instance->depth = static_cast<float>(CRoomLayer_GetDepth(layer));
     InsertCreated(instance);
     Layer_AddInstance(this, layer, instance);
@@ -404,6 +411,7 @@ void CRoom::PurgeDestroyed() {
     // are the list afterwards.
     if (!activeOrder.Current(&active)) activeOrder.Take(&active);
     std::vector<CInstance*>& items = activeOrder.items;
+    std::vector<CObjectZD*>& objects = activeOrder.objects;
     size_t kept = 0;
     for (size_t i = 0; i < items.size(); ++i) {
         if (i + InstanceOrder::kPrefetch < items.size()) __builtin_prefetch(&items[i + InstanceOrder::kPrefetch]->prev);
@@ -412,10 +420,12 @@ void CRoom::PurgeDestroyed() {
             DropFromDepthQueue(instance);
             RemoveInstance(instance);
         } else {
+            objects[kept] = objects[i];
             items[kept++] = instance;
         }
     }
     items.resize(kept);
+    objects.resize(kept);
     activeOrder.Hold(&active);
     if (large && CollisionTreeMode) Collision_RebuildTree(this);
     DestroyedCount = 0;

@@ -289,6 +289,9 @@ public:
     bool ReadSave(IBuffer* buffer, bool registerInstances);
 
 private:
+    // A new instance, in no list yet: an order array that held the active list
+    // before still holds it.
+    CInstance* MakeInstance(float x, float y, int objectIndex);
     void InsertCreated(CInstance* instance);
     void FreeRecordLists();
     void ResizeTiles(int32_t count);

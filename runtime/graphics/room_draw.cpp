@@ -270,12 +270,18 @@ const DrawPassLists& CurrentLists(CRoom* room) {
         lists->eventsGeneration == ObjectEventsGeneration)
         return *lists;
     for (std::vector<CInstance*>& c : lists->candidates) c.clear();
-    auto take = [&](CInstance* instance) {
-        if (instance->object == nullptr) return;
-        for (uint32_t mask = PassMask(instance->object); mask != 0; mask &= mask - 1)
+    auto take = [&](CInstance* instance, const CObjectZD* object) {
+        if (object == nullptr) return;
+        for (uint32_t mask = PassMask(object); mask != 0; mask &= mask - 1)
             lists->candidates[std::countr_zero(mask)].push_back(instance);
     };
-    room->activeOrder.VisitAll<false>(&room->active, take);
+    const InstanceOrder& order = room->activeOrder;
+    if (order.Current(&room->active)) {
+        // The array holds every instance's object: no instance is read.
+        for (size_t k = order.items.size(); k > 0; --k) take(order.items[k - 1], order.objects[k - 1]);
+    } else {
+        order.VisitAll<false>(&room->active, [&](CInstance* instance) { take(instance, instance->object); });
+    }
     lists->built = true;
     lists->listsVersion = InstanceListsVersion;
     lists->eventsGeneration = ObjectEventsGeneration;

@@ -39,7 +39,29 @@ void InstanceList_Append(CInstanceList* list, CInstance* instance) {
 
 void InstanceOrder::Take(const CInstanceList* of) {
     items.clear();
-    for (CInstance* i = of->first; i != nullptr; i = i->next) items.push_back(i);
+    objects.clear();
+    for (CInstance* i = of->first; i != nullptr; i = i->next) {
+        items.push_back(i);
+        objects.push_back(i->object);
+    }
+    Hold(of);
+}
+
+void InstanceOrder::InsertByDepth(CInstanceList* of, CInstance* instance) {
+    const bool held = Current(of);
+    InstanceList_InsertByDepth(of, instance);
+    if (!held) return;
+    // The new instance follows its prev, found from the array's end, as the
+    // link walk found its place.
+    size_t at = 0;
+    if (instance->prev != nullptr) {
+        size_t k = items.size();
+        while (k > 0 && items[k - 1] != instance->prev) --k;
+        if (k == 0) return;  // not where the links say: left to be taken again
+        at = k;
+    }
+    items.insert(items.begin() + static_cast<std::ptrdiff_t>(at), instance);
+    objects.insert(objects.begin() + static_cast<std::ptrdiff_t>(at), instance->object);
     Hold(of);
 }
 

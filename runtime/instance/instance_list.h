@@ -9,6 +9,7 @@
 #include "runtime/core/fwd.h"
 
 class CRoom;
+class CObjectZD;
 
 struct CInstanceList {
     CInstance* first;
@@ -45,12 +46,17 @@ struct InstanceOrder {
     const CInstanceList* list = nullptr;
     uint64_t version = 0;
     std::vector<CInstance*> items;
+    // Each item's object (an object change moves the version on).
+    std::vector<CObjectZD*> objects;
 
     bool Current(const CInstanceList* of) const {
         return list == of && version == InstanceListsVersion && list != nullptr;
     }
     // Takes the list as its links give it now.
     void Take(const CInstanceList* of);
+    // InstanceList_InsertByDepth into of; an array that held the list before
+    // holds it afterwards.
+    void InsertByDepth(CInstanceList* of, CInstance* instance);
     // The list has become items (a walk that changed it kept them up).
     void Hold(const CInstanceList* of) {
         list = of;

@@ -49,6 +49,60 @@ TEST_F(InstanceTest, InsertByDepthKeepsEqualDepthsInArrivalOrder) {
     EXPECT_EQ(list.last, nullptr);
 }
 
+// An order array that holds the list keeps holding it through inserts at the
+// head, between and after equal depths and at the tail, objects included; one
+// that no longer held it is left for the next taking.
+TEST_F(InstanceTest, AnOrderArrayFollowsInsertsByDepth) {
+    world.AddObject(0, "obj");
+    world.AddObject(1, "other");
+    CInstanceList list = {nullptr, nullptr, 0};
+    InstanceOrder order;
+    std::vector<CInstance*> made;
+    auto make = [&](float depth, int object) {
+        CInstance* i = new CInstance(0.0f, 0.0f, 0, object, false);
+        i->depth = depth;
+        made.push_back(i);
+        return i;
+    };
+    auto expectHeld = [&](const char* what) {
+        ASSERT_TRUE(order.Current(&list)) << what;
+        std::vector<CInstance*> links;
+        std::vector<CObjectZD*> objects;
+        for (CInstance* i = list.first; i != nullptr; i = i->next) {
+            links.push_back(i);
+            objects.push_back(i->object);
+        }
+        EXPECT_EQ(order.items, links) << what;
+        EXPECT_EQ(order.objects, objects) << what;
+    };
+    for (float d : {5.0f, 10.0f}) InstanceList_InsertByDepth(&list, make(d, 0));
+    const struct {
+        const char* what;
+        float depth;
+        int object;
+    } inserts[] = {{"at the head", -1.0f, 1}, {"between", 7.0f, 0}, {"after an equal depth", 7.0f, 1},
+                   {"at the tail", 20.0f, 1}, {"after the head's equal", -1.0f, 0}};
+    std::vector<CInstance*> waiting;  // made first: making an instance moves the version on
+    for (const auto& in : inserts) waiting.push_back(make(in.depth, in.object));
+    CInstance* late = make(8.0f, 0);
+    order.Take(&list);
+    expectHeld("taken");
+    for (size_t k = 0; k < waiting.size(); ++k) {
+        order.InsertByDepth(&list, waiting[k]);
+        expectHeld(inserts[k].what);
+    }
+    EXPECT_EQ(Depths(list), (std::vector<float>{-1.0f, -1.0f, 5.0f, 7.0f, 7.0f, 10.0f, 20.0f}));
+
+    InstanceList_Remove(&list, made[0]);
+    order.InsertByDepth(&list, late);
+    EXPECT_FALSE(order.Current(&list)) << "changed behind the array's back";
+    EXPECT_EQ(list.count, 7);
+    for (CInstance* i : made) {
+        InstanceList_Remove(&list, i);
+        delete i;
+    }
+}
+
 TEST_F(InstanceTest, CreateEventsRunBeforeTheCreatorReturns) {
     world.AddObject(0, "obj_spawner");
     world.AddObject(1, "obj_child");
