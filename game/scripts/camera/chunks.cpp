@@ -299,12 +299,9 @@ void repainted(TerrainSources& sources) {
 // Each terrain source that reaches into chunk k draws itself onto the chunk's
 // surface from the chunk's corner, and gets its position back.
 void paint_terrain(const Grid& g, const Value& k, TerrainSources& sources) {
-    // The sources' draw events write nothing of the camera's grids but
-    // their state column.
-    const Value cx = g(k, kX), cy = g(k, kY), cw = g(k, kWidth), ch = g(k, kHeight);
-    const double chunkLeft = cx.real(), chunkTop = cy.real();
-    const double chunkRight = Value(cx + cw).real();
-    const double chunkBottom = Value(cy + ch).real();
+    const double chunkLeft = Value(g(k, kX)).real(), chunkTop = Value(g(k, kY)).real();
+    const double chunkRight = Value(g(k, kX) + g(k, kWidth)).real();
+    const double chunkBottom = Value(g(k, kY) + g(k, kHeight)).real();
     for (TerrainSource& s : sources.list) {
         if (!sources.testAll && !(s.left - kBoxSlack < chunkRight && s.right + kBoxSlack >= chunkLeft &&
                                   s.top - kBoxSlack < chunkBottom && s.bottom + kBoxSlack >= chunkTop))
@@ -312,19 +309,19 @@ void paint_terrain(const Grid& g, const Value& k, TerrainSources& sources) {
         for ([[maybe_unused]] CInstance* i : with(s.id)) {
             const Value bx = self[x] - self[sprite_xoffset], by = self[y] - self[sprite_yoffset];
             const Value bw = self[sprite_width], bh = self[sprite_height];
-            if (!(bx < cx + cw)) continue;
-            if (!(bx + bw >= cx)) continue;
-            if (!(by < cy + ch)) continue;
-            if (!(by + bh >= cy)) continue;
+            if (!(bx < g(k, kX) + g(k, kWidth))) continue;
+            if (!(bx + bw >= g(k, kX))) continue;
+            if (!(by < g(k, kY) + g(k, kHeight))) continue;
+            if (!(by + bh >= g(k, kY))) continue;
             const int object = Value(self[object_index]).int32();
             const uint64_t beforeOut = kit::instances_stamp(object);
-            self[x] -= cx;
-            self[y] -= cy;
+            self[x] -= g(k, kX);
+            self[y] -= g(k, kY);
             const uint64_t afterOut = kit::instances_stamp(object);
             bi::event_perform(8, 0);
             const uint64_t beforeBack = kit::instances_stamp(object);
-            self[x] += cx;
-            self[y] += cy;
+            self[x] += g(k, kX);
+            self[y] += g(k, kY);
             sources.ownSteps += (afterOut - beforeOut) + (kit::instances_stamp(object) - beforeBack);
             TerrainSource now = s;
             source_box(now);
@@ -450,42 +447,14 @@ void forget_chunk_grids() {
     kept_terrain_sources() = TerrainSources{};
 }
 
-namespace {
-
-// A plain finite real: the only kind whose sums the culling below may redo
-// in doubles.
-bool plain_real(const Value& v, double* out) {
-    if (v.raw().Kind() != KIND_NUMBER) return false;
-    *out = v.raw().val;
-    return std::isfinite(*out);
-}
-
-// Whether the part of the chunk that the drawing below cuts out of view 0
-// is certainly empty: the chunk lies at least a pixel beyond one side of the
-// view. Its clamps then give a width or height of exactly 0.
-bool chunk_outside_view(const Value& vx, const Value& vy, const Value& vw, const Value& vh, const Value& cx,
-                        const Value& cy, const Value& cw, const Value& ch) {
-    double x, y, w, h, l, t, r, b;
-    if (!plain_real(vx, &x) || !plain_real(vy, &y) || !plain_real(vw, &w) || !plain_real(vh, &h) ||
-        !plain_real(cx, &l) || !plain_real(cy, &t) || !plain_real(cw, &r) || !plain_real(ch, &b))
-        return false;
-    if (w < 0 || h < 0 || r <= 0 || b <= 0) return false;
-    return x + w + 1 <= l || l + r + 1 <= x || y + h + 1 <= t || t + b + 1 <= y;
-}
-
-}  // namespace
-
 void draw_visible_chunks(kit::OwnVar grid) {
     const Grid g{kit::Inst(self.get()), grid};
-    // Drawing a surface part changes neither the view nor the grid.
-    const Value vx = global[view_xview][0], vy = global[view_yview][0];
-    const Value vw = global[view_wview][0], vh = global[view_hview][0];
-    const Value rows = g.rows();
-    for (Value i = 0; i < rows; i = i + 1) {
-        const Value cx = g(i, kX), cy = g(i, kY), cw = g(i, kWidth), ch = g(i, kHeight);
-        if (chunk_outside_view(vx, vy, vw, vh, cx, cy, cw, ch)) continue;
+    for (Value i = 0; i < g.rows(); i = i + 1) {
         const Value s = g(i, kSurface);
         if (!truthy(bi::surface_exists(s))) continue;
+        const Value vx = global[view_xview][0], vy = global[view_yview][0];
+        const Value vw = global[view_wview][0], vh = global[view_hview][0];
+        const Value cx = g(i, kX), cy = g(i, kY), cw = g(i, kWidth), ch = g(i, kHeight);
         const Value left = bi::clamp(vx - cx, 0, cw);
         const Value top = bi::clamp(vy - cy, 0, ch);
         const Value width = bi::clamp((vx + vw) - (cx + left), 0, (cx + cw) - (cx + left));
