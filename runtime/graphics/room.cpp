@@ -412,6 +412,7 @@ void CRoom::PurgeDestroyed() {
     if (!activeOrder.Current(&active)) activeOrder.Take(&active);
     std::vector<CInstance*>& items = activeOrder.items;
     std::vector<CObjectZD*>& objects = activeOrder.objects;
+    std::vector<uint8_t>& shown = activeOrder.shown;
     size_t kept = 0;
     for (size_t i = 0; i < items.size(); ++i) {
         if (i + InstanceOrder::kPrefetch < items.size()) __builtin_prefetch(&items[i + InstanceOrder::kPrefetch]->prev);
@@ -421,11 +422,13 @@ void CRoom::PurgeDestroyed() {
             RemoveInstance(instance);
         } else {
             objects[kept] = objects[i];
+            shown[kept] = shown[i];
             items[kept++] = instance;
         }
     }
     items.resize(kept);
     objects.resize(kept);
+    shown.resize(kept);
     activeOrder.Hold(&active);
     if (large && CollisionTreeMode) Collision_RebuildTree(this);
     DestroyedCount = 0;

@@ -197,14 +197,64 @@ void DrawInstancesAndParticles(const CRoom* room, double p) {
     GR_Batch_Flush();
 }
 
-// Instances only: from the array the purge kept while no draw event changes
-// a list, then on by the links from where the walk would be.
-void DrawInstances(const CRoom* room) {
-    room->activeOrder.VisitAll<false>(&room->active, [](CInstance* instance) {
+// Where the walk from item k (already visited) goes on: the index after
+// next's in the array, which only insertions have changed since. Returns
+// false when the array no longer holds next.
+bool FindNextItem(const InstanceOrder& order, size_t k, const CInstance* next, size_t* out) {
+    if (next == nullptr) {
+        *out = 0;
+        return true;
+    }
+    for (size_t j = k > 0 ? k - 1 : 0; j < order.items.size(); ++j) {
+        if (order.items[j] == next) {
+            *out = j + 1;
+            return true;
+        }
+    }
+    return false;
+}
+
+// Instances only, last to first, over the room's order array. While it
+// shows each item's visible flag, hidden items are passed over unread;
+// otherwise the walk reads every flag and shows it. A visit that changes a
+// list or a flag leaves the walk to go on from where it would be: in the
+// array while that still holds the list, by the links once not.
+void DrawInstances(CRoom* room) {
+    auto draw = [](CInstance* instance) {
         if (!Drawable(instance)) return;
         if (Mode3DEnabled) SetMergeDepth(instance->depth);
         DrawInstanceWith(instance, true);
-    });
+    };
+    InstanceOrder& order = room->activeOrder;
+    if (!order.Current(&room->active)) order.Take(&room->active);
+    bool skipHidden = order.shownVersion == InstanceVisibilityVersion;
+    // Every flag read since the walk began, while no flag changed.
+    bool showing = !skipHidden;
+    uint64_t lists = InstanceListsVersion;
+    const uint64_t flags = InstanceVisibilityVersion;
+    CInstance* from = nullptr;
+    for (size_t k = order.items.size(); k > 0;) {
+        --k;
+        if (skipHidden && order.shown[k] == 0) continue;
+        CInstance* item = order.items[k];
+        CInstance* next = item->prev;
+        if (showing) order.shown[k] = item->visible;
+        draw(item);
+        if (InstanceListsVersion == lists && InstanceVisibilityVersion == flags) continue;
+        if (InstanceVisibilityVersion != flags) skipHidden = showing = false;
+        if (!order.Current(&room->active) || !FindNextItem(order, k, next, &k)) {
+            from = next;
+            showing = false;
+            break;
+        }
+        lists = InstanceListsVersion;
+    }
+    if (showing) order.shownVersion = flags;
+    for (CInstance* instance = from; instance != nullptr;) {
+        CInstance* next = instance->prev;
+        draw(instance);
+        instance = next;
+    }
     GR_Batch_Flush();
 }
 

@@ -128,7 +128,7 @@ void CInstance::SetObjectIndex(int objectIndex, bool addToLists) {
     mask_index = object->mask;
     depth = static_cast<float>(object->depth);
     solid = (object->flags & OBJECT_FLAG_SOLID) != 0;
-    visible = (object->flags & OBJECT_FLAG_VISIBLE) != 0;
+    visible.SetWithListChange((object->flags & OBJECT_FLAG_VISIBLE) != 0);
     persistent = (object->flags & OBJECT_FLAG_PERSISTENT) != 0;
     SetSpriteIndex(object->sprite);
     MarkMoved();

@@ -72,7 +72,7 @@ public:
 
     // Flags.
     uint8_t boxDirty = 1;
-    uint8_t visible = 0;
+    VisibleFlag visible;
     uint8_t solid = 0;
     uint8_t persistent = 0;
     uint8_t marked = 0;

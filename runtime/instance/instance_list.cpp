@@ -5,6 +5,7 @@
 #include "runtime/instance/instance_seams.h"
 
 uint64_t InstanceListsVersion = 0;
+uint64_t InstanceVisibilityVersion = 0;
 
 void InstanceList_InsertByDepth(CInstanceList* list, CInstance* instance) {
     InstanceLists_Changed();
@@ -40,10 +41,13 @@ void InstanceList_Append(CInstanceList* list, CInstance* instance) {
 void InstanceOrder::Take(const CInstanceList* of) {
     items.clear();
     objects.clear();
+    shown.clear();
     for (CInstance* i = of->first; i != nullptr; i = i->next) {
         items.push_back(i);
         objects.push_back(i->object);
+        shown.push_back(i->visible);
     }
+    shownVersion = InstanceVisibilityVersion;
     Hold(of);
 }
 
@@ -62,6 +66,7 @@ void InstanceOrder::InsertByDepth(CInstanceList* of, CInstance* instance) {
     }
     items.insert(items.begin() + static_cast<std::ptrdiff_t>(at), instance);
     objects.insert(objects.begin() + static_cast<std::ptrdiff_t>(at), instance->object);
+    shown.insert(shown.begin() + static_cast<std::ptrdiff_t>(at), instance->visible);
     Hold(of);
 }
 

@@ -39,6 +39,34 @@ bool InstanceList_Contains(const CInstanceList* list, const CInstance* instance)
 extern uint64_t InstanceListsVersion;
 inline void InstanceLists_Changed() { ++InstanceListsVersion; }
 
+// Moves on whenever an instance's visible flag changes.
+extern uint64_t InstanceVisibilityVersion;
+
+// An instance's visible flag (0 or 1), read and written as a byte; a write
+// that changes it moves InstanceVisibilityVersion on.
+class VisibleFlag {
+public:
+    VisibleFlag() = default;
+    VisibleFlag(const VisibleFlag&) = delete;
+    VisibleFlag& operator=(uint8_t v) {
+        if (v != value_) {
+            value_ = v;
+            ++InstanceVisibilityVersion;
+        }
+        return *this;
+    }
+    VisibleFlag& operator=(bool v) { return *this = static_cast<uint8_t>(v ? 1 : 0); }
+    VisibleFlag& operator=(int v) { return *this = static_cast<uint8_t>(v); }
+    VisibleFlag& operator=(const VisibleFlag& other) { return *this = other.value_; }
+    operator uint8_t() const { return value_; }  // NOLINT: read as the byte it is
+    // A write that comes with InstanceLists_Changed(): the arrays take the
+    // flags again with the list.
+    void SetWithListChange(bool v) { value_ = v ? 1 : 0; }
+
+private:
+    uint8_t value_ = 0;
+};
+
 // A list's instances from first to last in an array, for walks that would
 // otherwise follow the links from instance to instance. It holds the list
 // only while no instance list has changed since it was taken.
@@ -48,9 +76,17 @@ struct InstanceOrder {
     std::vector<CInstance*> items;
     // Each item's object (an object change moves the version on).
     std::vector<CObjectZD*> objects;
+    // Each item's visible flag, as it was while InstanceVisibilityVersion
+    // was shownVersion.
+    std::vector<uint8_t> shown;
+    uint64_t shownVersion = 0;
 
     bool Current(const CInstanceList* of) const {
         return list == of && version == InstanceListsVersion && list != nullptr;
+    }
+    // The array holds the list and shown each item's visible flag.
+    bool ShownCurrent(const CInstanceList* of) const {
+        return Current(of) && shownVersion == InstanceVisibilityVersion;
     }
     // Takes the list as its links give it now.
     void Take(const CInstanceList* of);

@@ -41,7 +41,7 @@ bool GetInt(CInstance* self, int, RValue* out) {
     return Number(out, self->*Field);
 }
 
-template <uint8_t CInstance::*Field>
+template <auto Field>
 bool GetFlag(CInstance* self, int, RValue* out) {
     if (!IsInstance(self)) return false;
     return Number(out, self->*Field != 0 ? 1.0 : 0.0);
@@ -63,7 +63,7 @@ bool SetRounded(CInstance* self, int, const RValue* value) {
     return true;
 }
 
-template <uint8_t CInstance::*Field>
+template <auto Field>
 bool SetFlag(CInstance* self, int, const RValue* value) {
     if (!IsInstance(self)) return false;
     self->*Field = static_cast<uint8_t>(BuiltinVar_Flag(value));

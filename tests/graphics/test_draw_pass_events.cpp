@@ -217,6 +217,41 @@ TEST_P(DrawWalk, MeetsWhatTheLinksLeadTo) {
     EXPECT_EQ(Walk(), (Names{"a", "made before", "b", "c", "made after", "e"}));
 }
 
+TEST_P(DrawWalk, DrawsHiddenInstancesOnceShownAndPassesOverThoseHidden) {
+    AddInstances();
+    CInstance* hidden = nullptr;
+    CInstance* b = nullptr;
+    for (auto& [instance, name] : names) {
+        if (name == "hidden") hidden = instance;
+        if (name == "b") b = instance;
+    }
+    CObjectZD* unseen = AddObject(2);
+    unseen->flags &= ~OBJECT_FLAG_VISIBLE;
+    CInstance* changed = Add("changed", 2, 35.0f);
+    const Names all = {"a", "b", "c", "d", "e"};
+    EXPECT_EQ(Walk(), all);
+    EXPECT_EQ(Walk(), all);
+
+    hidden->visible = 1;
+    EXPECT_EQ(Walk(), (Names{"a", "hidden", "b", "c", "d", "e"}));
+    b->visible = 0;
+    hidden->visible = 0;
+    EXPECT_EQ(Walk(), (Names{"a", "c", "d", "e"}));
+    // An object change takes the new object's flag.
+    Instance_Change(changed, 1, false);
+    EXPECT_EQ(Walk(), (Names{"a", "changed", "c", "d", "e"}));
+    // Shown again by an event of the walk, before the walk reaches it.
+    actions["a"] = [&] { b->visible = 1; };
+    EXPECT_EQ(Walk(), (Names{"a", "b", "changed", "c", "d", "e"}));
+    // Hidden by an event of the walk, with an instance made visible after it.
+    actions["changed"] = [&] {
+        names[Command_InstanceCreateDepth(1, 0, 0, 15)] = "made";
+        d->visible = 0;
+    };
+    EXPECT_EQ(Walk(), (Names{"a", "b", "changed", "c", "made", "e"}));
+    EXPECT_EQ(Walk(), (Names{"a", "b", "changed", "c", "made", "e"}));
+}
+
 // Particle systems drawn by depth, at 35 and 5, that write their turn down.
 std::vector<std::string>* ParticleTurns = nullptr;
 constexpr double kParticleDepths[] = {35.0, 5.0};
