@@ -141,23 +141,30 @@ VariableListNode* CVariableList::WalkForId(int id) const {
     return nullptr;
 }
 
+VariableListNode*** CVariableList::PageEntry(uint32_t p, bool grow) {
+    if (p < INLINE_SLOT_PAGES) return &firstPages[p];
+    const int32_t more = static_cast<int32_t>(p - INLINE_SLOT_PAGES);
+    if (more >= morePageCount) {
+        if (!grow) return nullptr;
+        const int32_t pages = morePageCount * 2 > more + 1 ? morePageCount * 2 : more + 1;
+        morePages = static_cast<VariableListNode***>(
+            MEM_REALLOC(morePages, static_cast<uint32_t>(sizeof(VariableListNode**)) * static_cast<uint32_t>(pages)));
+        for (int32_t q = morePageCount; q < pages; ++q) morePages[q] = nullptr;
+        morePageCount = pages;
+    }
+    return &morePages[more];
+}
+
 // A node the walk for its id reaches: keyed by an indexed id, in that id's bucket.
 void CVariableList::IndexAdded(VariableListNode* node) {
     if (node->key.Kind() != KIND_INT32) return;
     const int id = node->key.v32;
     const uint32_t slot = static_cast<uint32_t>(id) - static_cast<uint32_t>(VARIABLE_ID_USER_BASE);
     if (slot >= SLOT_INDEX_LIMIT || (node->hash & 63u) != (static_cast<uint32_t>(id) & 63u)) return;
-    const int32_t page = static_cast<int32_t>(slot / SLOT_PAGE_SIZE);
-    if (page >= slotPageCount) {
-        int32_t pages = slotPageCount * 2 > page + 1 ? slotPageCount * 2 : page + 1;
-        slotPages = static_cast<VariableListNode***>(
-            MEM_REALLOC(slotPages, static_cast<uint32_t>(sizeof(VariableListNode**)) * static_cast<uint32_t>(pages)));
-        for (int32_t p = slotPageCount; p < pages; ++p) slotPages[p] = nullptr;
-        slotPageCount = pages;
-    }
-    if (slotPages[page] == nullptr) slotPages[page] = TakeSlotPage(SLOT_PAGE_SIZE);
+    VariableListNode*** page = PageEntry(slot / SLOT_PAGE_SIZE, true);
+    if (*page == nullptr) *page = TakeSlotPage(SLOT_PAGE_SIZE);
     // Added at the head of its bucket: the first the walk meets.
-    slotPages[page][slot % SLOT_PAGE_SIZE] = node;
+    (*page)[slot % SLOT_PAGE_SIZE] = node;
 }
 
 // After the node left its bucket: the id's next node in the bucket takes its place.
@@ -165,18 +172,22 @@ void CVariableList::IndexRemoved(const VariableListNode* node) {
     if (node->key.Kind() != KIND_INT32) return;
     const int id = node->key.v32;
     const uint32_t slot = static_cast<uint32_t>(id) - static_cast<uint32_t>(VARIABLE_ID_USER_BASE);
-    if (slot >= static_cast<uint32_t>(slotPageCount) * SLOT_PAGE_SIZE) return;
-    VariableListNode** page = slotPages[slot / SLOT_PAGE_SIZE];
-    if (page == nullptr || page[slot % SLOT_PAGE_SIZE] != node) return;
-    page[slot % SLOT_PAGE_SIZE] = WalkForId(id);
+    if (slot >= SLOT_INDEX_LIMIT) return;
+    VariableListNode*** page = PageEntry(slot / SLOT_PAGE_SIZE, false);
+    if (page == nullptr || *page == nullptr || (*page)[slot % SLOT_PAGE_SIZE] != node) return;
+    (*page)[slot % SLOT_PAGE_SIZE] = WalkForId(id);
 }
 
 void CVariableList::FreeSlotIndex() {
-    for (int32_t p = 0; p < slotPageCount; ++p)
-        if (slotPages[p] != nullptr) ReturnSlotPage(slotPages[p], SLOT_PAGE_SIZE);
-    MEM_FREE(slotPages);
-    slotPages = nullptr;
-    slotPageCount = 0;
+    for (VariableListNode**& page : firstPages) {
+        if (page != nullptr) ReturnSlotPage(page, SLOT_PAGE_SIZE);
+        page = nullptr;
+    }
+    for (int32_t p = 0; p < morePageCount; ++p)
+        if (morePages[p] != nullptr) ReturnSlotPage(morePages[p], SLOT_PAGE_SIZE);
+    MEM_FREE(morePages);
+    morePages = nullptr;
+    morePageCount = 0;
 }
 
 VariableListNode* CVariableList::FindByName(const char* name) const {

@@ -27,6 +27,20 @@ extern bool VariableNotFound;
 extern bool UninitialisedVariableIsError;
 
 class CVariableList {
+    // User slot ids, from VARIABLE_ID_USER_BASE on, are indexed by slot (at
+    // most SLOT_INDEX_LIMIT), in pages of SLOT_PAGE_SIZE made when a node of
+    // theirs is added. The first pages' table lies in the list itself, first,
+    // so that a lookup reads one line of the list.
+    static constexpr uint32_t SLOT_PAGE_SIZE = 32;
+    static constexpr uint32_t SLOT_INDEX_LIMIT = 1u << 20;
+    static constexpr uint32_t INLINE_SLOT_PAGES = 32;
+
+    // Per page: the first node of the id's bucket keyed by that id, or NULL.
+    VariableListNode** firstPages[INLINE_SLOT_PAGES] = {};
+    // The pages from INLINE_SLOT_PAGES on.
+    VariableListNode*** morePages = nullptr;
+    int32_t morePageCount = 0;
+
 public:
     CVariableList();
     virtual ~CVariableList();
@@ -43,12 +57,17 @@ public:
     // straight from the slot index.
     VariableListNode* FindById(int id) const {
         const uint32_t slot = static_cast<uint32_t>(id) - static_cast<uint32_t>(VARIABLE_ID_USER_BASE);
-        if (slot < static_cast<uint32_t>(slotPageCount) * SLOT_PAGE_SIZE) {
-            VariableListNode* const* page = slotPages[slot / SLOT_PAGE_SIZE];
-            return page != nullptr ? page[slot % SLOT_PAGE_SIZE] : nullptr;
-        }
-        if (slot < SLOT_INDEX_LIMIT) return nullptr;  // past the pages: no node was added
-        return WalkForId(id);
+        const uint32_t p = slot / SLOT_PAGE_SIZE;
+        VariableListNode* const* page;
+        if (p < INLINE_SLOT_PAGES)
+            page = firstPages[p];
+        else if (p - INLINE_SLOT_PAGES < static_cast<uint32_t>(morePageCount))
+            page = morePages[p - INLINE_SLOT_PAGES];
+        else if (slot < SLOT_INDEX_LIMIT)
+            return nullptr;  // past the pages: no node was added
+        else
+            return WalkForId(id);
+        return page != nullptr ? page[slot % SLOT_PAGE_SIZE] : nullptr;
     }
     bool Exists(int id) const { return FindById(id) != nullptr; }
     VariableListNode* FindByName(const char* name) const;
@@ -76,18 +95,10 @@ public:
     bool Deserialise(IBuffer* buffer);
 
 private:
-    // User slot ids, from VARIABLE_ID_USER_BASE on, are indexed by slot (at
-    // most SLOT_INDEX_LIMIT), in pages of SLOT_PAGE_SIZE made when a node of
-    // theirs is added.
-    static constexpr uint32_t SLOT_PAGE_SIZE = 32;
-    static constexpr uint32_t SLOT_INDEX_LIMIT = 1u << 20;
-
     VariableListNode* WalkForId(int id) const;
+    // Where page p's table entry lies; NULL past the table unless grow.
+    VariableListNode*** PageEntry(uint32_t p, bool grow);
     void IndexAdded(VariableListNode* node);
     void IndexRemoved(const VariableListNode* node);
     void FreeSlotIndex();
-
-    // Per page: the first node of the id's bucket keyed by that id, or NULL.
-    VariableListNode*** slotPages = nullptr;
-    int32_t slotPageCount = 0;
 };

@@ -202,16 +202,18 @@ VariableListNode* WalkForId(const CVariableList& list, int id) {
 }
 
 TEST_F(VariableListTest, FindByIdAgreesWithABucketWalkThroughAddsRemovesAndCopies) {
-    // Slots 0 and 64 share a bucket; 31/32 straddle an index page; the last
-    // ids lie past the indexed slots or below them.
-    const int probes[] = {100000, 100064, 100033, 100031, 100032, 100500, 100000 + (1 << 20) + 7, 100000 + (1 << 20) - 1,
-                          99999, 7, -3};
+    // Slots 0 and 64 share a bucket; 31/32 straddle an index page, 1023/1024
+    // the list's own page table and the one it grows; the last ids lie past
+    // the indexed slots or below them.
+    const int probes[] = {100000, 100064, 100033, 100031, 100032, 100500, 101023, 101024, 101088,
+                          100000 + (1 << 20) + 7, 100000 + (1 << 20) - 1, 99999, 7, -3};
     enum Op { AddId, AddValueKey, AddInOtherBucket, RemoveFound, RemoveOldest, CopyIntoFresh, ResetList };
     const struct {
         Op op;
         int id;
     } steps[] = {
         {AddId, 100000},       {AddId, 100064},       {AddId, 100500},     {AddId, 100000 + (1 << 20) + 7},
+        {AddId, 101024},       {AddId, 101023},       {AddId, 101088},     {RemoveFound, 101024},
         {AddId, 7},            {AddId, 99999},        {AddId, 100032},     {AddId, 100000},  // a second node of one id
         {AddValueKey, 100031}, {AddValueKey, 100064}, {AddInOtherBucket, 100033}, {RemoveFound, 100000},
         {RemoveOldest, 100064},
