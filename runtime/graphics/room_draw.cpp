@@ -227,7 +227,7 @@ void DrawInstances(CRoom* room) {
     };
     InstanceOrder& order = room->activeOrder;
     if (!order.Current(&room->active)) order.Take(&room->active);
-    bool skipHidden = order.shownVersion == InstanceVisibilityVersion;
+    bool skipHidden = order.ShownCurrent(&room->active);
     // Every flag read since the walk began, while no flag changed.
     bool showing = !skipHidden;
     uint64_t lists = InstanceListsVersion;
