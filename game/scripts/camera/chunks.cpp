@@ -493,9 +493,10 @@ void draw_visible_chunks(kit::OwnVar grid) {
     const Value view[4] = {global[view_xview][0], global[view_yview][0], global[view_wview][0],
                            global[view_hview][0]};
     const std::vector<bool> outside = chunks_outside(g, view);
-    for (Value i = 0; i < g.rows(); i = i + 1) {
-        const size_t row = static_cast<size_t>(i.int32());
-        if (row < outside.size() && outside[row]) continue;
+    // Drawing changes no grid: its rows are those the test judged.
+    for (size_t row = 0; row < outside.size(); ++row) {
+        if (outside[row]) continue;
+        const Value i = static_cast<double>(row);
         const Value s = g(i, kSurface);
         if (!truthy(bi::surface_exists(s))) continue;
         const Value vx = global[view_xview][0], vy = global[view_yview][0];
