@@ -60,6 +60,18 @@ Value Binary(const Value& a, const Value& b) {
     return Value::Filled([&](RValue* r) { Op(r, &a.raw(), &b.raw()); });
 }
 
+// Two plain numbers: what the runtime's operator makes of them, a copy of a
+// whose number is the plain double result, without its general path.
+template <void (*Op)(RValue*, const RValue*, const RValue*), class Plain>
+Value Arithmetic(const Value& a, const Value& b, Plain plain) {
+    if (a.raw().Kind() == KIND_NUMBER && b.raw().Kind() == KIND_NUMBER)
+        return Value::Filled([&](RValue* r) {
+            *r = a.raw();
+            r->val = plain(a.raw().val, b.raw().val);
+        });
+    return Binary<Op>(a, b);
+}
+
 int Compare(const Value& a, const Value& b) { return CompareValues(&a.raw(), &b.raw(), MathEpsilon); }
 
 // Both operands as numbers, or the runtime's operator type error.
@@ -74,9 +86,15 @@ bool Numbers(const char* op, const Value& a, const Value& b) {
 }
 }  // namespace
 
-Value operator+(const Value& a, const Value& b) { return Binary<RValue_Add>(a, b); }
-Value operator-(const Value& a, const Value& b) { return Binary<RValue_Sub>(a, b); }
-Value operator*(const Value& a, const Value& b) { return Binary<RValue_Mul>(a, b); }
+Value operator+(const Value& a, const Value& b) {
+    return Arithmetic<RValue_Add>(a, b, [](double x, double y) { return x + y; });
+}
+Value operator-(const Value& a, const Value& b) {
+    return Arithmetic<RValue_Sub>(a, b, [](double x, double y) { return x - y; });
+}
+Value operator*(const Value& a, const Value& b) {
+    return Arithmetic<RValue_Mul>(a, b, [](double x, double y) { return x * y; });
+}
 Value operator/(const Value& a, const Value& b) { return Binary<RValue_Div>(a, b); }
 Value operator-(const Value& a) { return Binary<RValue_Sub>(Value(0), a); }
 

@@ -2,6 +2,7 @@
 // calls with their source line, `with`, another instance's variables by id,
 // and scripts by a built name.
 #include <cmath>
+#include <cstring>
 #include <string>
 
 #include "game/scripts/utilities/utilities.h"
@@ -67,6 +68,27 @@ TEST_F(GameTest, ValueOperatorsAgreeWithTheRuntimesOwn) {
             op(&r, &a, &b);
             const Value k = op == &RValue_Sub ? c.a - c.b : op == &RValue_Mul ? c.a * c.b : c.a / c.b;
             EXPECT_TRUE(k.real() == r.val || (std::isnan(k.real()) && std::isnan(r.val))) << label;
+        }
+    }
+    // +, - and * leave the very value the runtime's operator leaves, to the
+    // last bit and kind word, for plain numbers and for other number kinds.
+    RValue truth;
+    RValue_SetNumber(&truth, 1.0);
+    truth.kind = KIND_BOOL;
+    const double inf = INFINITY;
+    const struct {
+        Value a, b;
+    } exact[] = {
+        {0.1, 0.2}, {-0.0, 0.0}, {1e308, 1e308}, {inf, -inf}, {NAN, 1.0}, {3.0, Value(truth)}, {Value(truth), 3.0},
+    };
+    for (const auto& c : exact) {
+        RValue a = Raw(c.a), b = Raw(c.b);
+        for (auto op : {&RValue_Add, &RValue_Sub, &RValue_Mul}) {
+            RValue r;
+            RValue_SetUndefined(&r);
+            op(&r, &a, &b);
+            const Value k = op == &RValue_Add ? c.a + c.b : op == &RValue_Sub ? c.a - c.b : c.a * c.b;
+            EXPECT_EQ(std::memcmp(&k.raw(), &r, sizeof r), 0) << c.a.real() << " " << c.b.real();
         }
     }
     // Undefined on the left is the runtime's operator error.
