@@ -1,8 +1,6 @@
 // obj_game, the match controller of a played level: play flags, the human
 // fighters' spawning, the frame counter, the end of a battle or of an
 // adventure level, and its pool of short visual effects.
-#include <vector>
-
 #include "game/kit/kit.h"
 #include "game/resources.h"
 #include "game/scripts/fighter/fighter.h"
@@ -155,19 +153,7 @@ ZDL_EVENT(obj_game, Step, 2) {
 // Plays the pool: moving effects slow down, every effect draws its frame and
 // advances, and one past its last frame frees its row.
 ZDL_EVENT(obj_game, Draw, 0) {
-    // Drawing runs no code of the game: the pool's size holds through the
-    // loop, and a row only the loop itself writes. The rows not in use are
-    // found first on the pool as it stands, let go before a row is written.
-    const Value count = self[effectCount];
-    std::vector<bool> unused;
-    if (const Value pool = self[effect]; pool.is_array()) {
-        for (int i = 0; Value(i) < count; ++i) {
-            const Value inUse = pool.at(i, 0);
-            unused.push_back(inUse.is_number() && !truthy(inUse));
-        }
-    }
-    for (int i = 0; Value(i) < count; ++i) {
-        if (static_cast<size_t>(i) < unused.size() && unused[static_cast<size_t>(i)]) continue;
+    for (int i = 0; Value(i) < self[effectCount]; ++i) {
         if (!truthy(self[effect](i, 0))) continue;
         if (truthy(self[effect](i, 9))) {
             self[effect](i, 2) += self[effect](i, 10);
