@@ -34,9 +34,6 @@ struct Grid {
     kit::OwnVar var;
     kit::VarRef operator()(const Value& row, int column) const { return camera[var](row, column); }
     Value rows() const { return bi::array_height_2d(camera[var]); }
-    // The grid's array, for reads only: a write through the camera while a
-    // copy is held would copy the array first.
-    Value cells() const { return camera[var]; }
     bool terrain() const { return var.slot == kit::var::surf2.slot; }
     // The decoration layer the grid's containers hold.
     int decoration_layer() const { return var.slot == kit::var::surf1.slot ? 0 : 2; }
@@ -389,13 +386,8 @@ void upkeep(const Grid& g, bool laidOut) {
         redraw = 2;
     }
     const int rows = g.rows().int32();
-    std::vector<int> lost;
-    {
-        const Value cells = g.cells();
-        for (int r = 0; r < rows; ++r)
-            if (!truthy(bi::surface_exists(cells.at(r, kSurface)))) lost.push_back(r);
-    }
-    for (int r : lost) g(r, kState) = kSurfaceMissing;
+    for (int r = 0; r < rows; ++r)
+        if (!truthy(bi::surface_exists(g(r, kSurface)))) g(r, kState) = kSurfaceMissing;
     for (int r = 0; r < rows; ++r) {
         const Value k = r;
         if (g(k, kState) != kSurfaceMissing) continue;
@@ -421,39 +413,6 @@ void upkeep(const Grid& g, bool laidOut) {
     repaint(g, later, [&](const Value& k, bool marked) {
         return all || g(k, kState) == kNewSurface || (marked && checkMarked && may_be_shown(view, g, k));
     });
-}
-
-// Runtime kinds the sums below are plain double sums for.
-bool plain_number(const Value& v) { return v.raw().Kind() == KIND_NUMBER; }
-
-// clamp as the runtime computes it.
-double clamped(double x, double lo, double hi) {
-    const double m = x > lo ? x : lo;
-    return m < hi ? m : hi;
-}
-
-// Per row of the grid: true when the part of the chunk that view 0 (x, y,
-// width, height) shows comes out exactly 0 wide or high, as it does for
-// every chunk off the view, so drawing it would draw nothing. Only rows whose
-// box and the view hold plain numbers are judged; the sums are the same
-// double sums the drawing makes, so a 0 here is a 0 there.
-std::vector<bool> chunks_outside(const Grid& g, const Value (&view)[4]) {
-    const int rows = g.rows().int32();
-    std::vector<bool> outside(static_cast<size_t>(rows > 0 ? rows : 0), false);
-    for (const Value& v : view)
-        if (!plain_number(v)) return outside;
-    const double vx = view[0].raw().val, vy = view[1].raw().val, vw = view[2].raw().val, vh = view[3].raw().val;
-    const Value cells = g.cells();
-    for (int r = 0; r < rows; ++r) {
-        const Value x = cells.at(r, kX), y = cells.at(r, kY), w = cells.at(r, kWidth), h = cells.at(r, kHeight);
-        if (!plain_number(x) || !plain_number(y) || !plain_number(w) || !plain_number(h)) continue;
-        const double cx = x.raw().val, cy = y.raw().val, cw = w.raw().val, ch = h.raw().val;
-        const double left = clamped(vx - cx, 0, cw), top = clamped(vy - cy, 0, ch);
-        const double width = clamped((vx + vw) - (cx + left), 0, (cx + cw) - (cx + left));
-        const double height = clamped((vy + vh) - (cy + top), 0, (cy + ch) - (cy + top));
-        outside[static_cast<size_t>(r)] = width == 0 || height == 0;
-    }
-    return outside;
 }
 
 }  // namespace
@@ -490,13 +449,7 @@ void forget_chunk_grids() {
 
 void draw_visible_chunks(kit::OwnVar grid) {
     const Grid g{kit::Inst(self.get()), grid};
-    const Value view[4] = {global[view_xview][0], global[view_yview][0], global[view_wview][0],
-                           global[view_hview][0]};
-    const std::vector<bool> outside = chunks_outside(g, view);
-    // Drawing changes no grid: its rows are those the test judged.
-    for (size_t row = 0; row < outside.size(); ++row) {
-        if (outside[row]) continue;
-        const Value i = static_cast<double>(row);
+    for (Value i = 0; i < g.rows(); i = i + 1) {
         const Value s = g(i, kSurface);
         if (!truthy(bi::surface_exists(s))) continue;
         const Value vx = global[view_xview][0], vy = global[view_yview][0];
