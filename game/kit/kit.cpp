@@ -38,16 +38,27 @@ RValue* NumberCell(CInstance* inst, int32_t id) {
     return cell != nullptr && cell->Kind() == KIND_NUMBER ? cell : nullptr;
 }
 
-bool OwnUnindexed(VarRef::Scope scope, const CInstance* inst, int32_t id, int32_t index) {
-    return scope == VarRef::Scope::Instance && inst != nullptr && id >= VARIABLE_ID_USER_BASE &&
-           index == ARRAY_INDEX_NONE;
+// An instance's own variable that exists and holds an array: the general
+// path reads and writes its elements on that very cell.
+RValue* ArrayCell(CInstance* inst, int32_t id) {
+    RValue* cell = Variable_ExistingUserCell(inst, id);
+    return cell != nullptr && cell->Kind() == KIND_ARRAY ? cell : nullptr;
+}
+
+bool Own(VarRef::Scope scope, const CInstance* inst, int32_t id) {
+    return scope == VarRef::Scope::Instance && inst != nullptr && id >= VARIABLE_ID_USER_BASE;
 }
 
 }  // namespace
 
 Value VarRef::get() const {
-    if (OwnUnindexed(scope_, inst_, id_, index_)) {
-        if (const RValue* cell = NumberCell(inst_, id_)) return Value::Filled([cell](RValue* out) { *out = *cell; });
+    if (Own(scope_, inst_, id_)) {
+        if (index_ == ARRAY_INDEX_NONE) {
+            if (const RValue* cell = NumberCell(inst_, id_))
+                return Value::Filled([cell](RValue* out) { *out = *cell; });
+        } else if (RValue* cell = ArrayCell(inst_, id_)) {
+            return Value::Filled([&](RValue* out) { RefArray_GetElement(out, cell, index_); });
+        }
     }
     return Value::Filled([this](RValue* out) {
         if (id_ < 0) {
@@ -67,9 +78,15 @@ Value VarRef::get() const {
 }
 
 const VarRef& VarRef::operator=(const Value& v) const {
-    if (v.raw().Kind() == KIND_NUMBER && OwnUnindexed(scope_, inst_, id_, index_)) {
-        if (RValue* cell = NumberCell(inst_, id_)) {
-            *cell = v.raw();
+    if (Own(scope_, inst_, id_)) {
+        if (index_ == ARRAY_INDEX_NONE) {
+            RValue* cell = v.raw().Kind() == KIND_NUMBER ? NumberCell(inst_, id_) : nullptr;
+            if (cell != nullptr) {
+                *cell = v.raw();
+                return *this;
+            }
+        } else if (RValue* cell = ArrayCell(inst_, id_)) {
+            RValue_SetElement(cell, &v.raw(), index_);
             return *this;
         }
     }

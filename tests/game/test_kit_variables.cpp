@@ -8,6 +8,7 @@
 #include "instance/builtin_call.h"
 #include "kit_game.h"
 #include "runtime/core/instance_seam.h"
+#include "runtime/core/variable_access.h"
 #include "runtime/instance/instance.h"
 
 namespace {
@@ -132,6 +133,58 @@ TEST_F(KitVariables, TheListFollowsMixedSlotAndNameWritesInItsOwnOrder) {
     EXPECT_EQ(Names(i), expected);
     EXPECT_EQ(ByName(i, "buttonID"), Value(4));
     EXPECT_EQ(ByName(i, "effectCount"), Value(5));
+}
+
+// Elements of an array variable by slot against the runtime's own access of
+// the same variable: the same values read, including outside the array, and
+// the same arrays after writes that grow them, in 2-D and through an array
+// another value shares.
+TEST_F(KitVariables, ArrayElementsBySlotAgreeWithTheRuntimesAccess) {
+    using namespace kit::var;
+    const int id = VARIABLE_ID_USER_BASE + kit::slot::effect;
+    CInstance* byKit = Fresh();
+    CInstance* byRuntime = Fresh();
+    auto runtimeSet = [&](int index, const Value& v) { Variable_SetValue(byRuntime, id, index, &v.raw()); };
+    auto runtimeGet = [&](int index) {
+        RValue out;
+        RValue_SetUndefined(&out);
+        Variable_GetValue(byRuntime, id, index, &out);
+        return Value::Adopt(&out);
+    };
+    In(byKit)[effect](1, 2) = 7;
+    runtimeSet(kit::ArrayIndex(1, 2), 7);
+    In(byKit)[effect][0] = "text";
+    runtimeSet(kit::ArrayIndex(0), "text");
+    // Held elsewhere too: each side's later writes go where the runtime puts them.
+    const Value heldKit = In(byKit)[effect];
+    const Value heldRuntime = runtimeGet(ARRAY_INDEX_NONE);
+    In(byKit)[effect](0, 5) = 3;
+    runtimeSet(kit::ArrayIndex(0, 5), 3);
+    EXPECT_EQ(heldKit.at(0, 5), heldRuntime.at(0, 5));
+    // Given another instance's array: a write copies it first, the source keeps its own.
+    CInstance* source = Fresh();
+    In(source)[effect][0] = 1;
+    In(byKit)[hitList] = In(source)[effect];
+    Variable_SetValue(byRuntime, VARIABLE_ID_USER_BASE + kit::slot::hitList, ARRAY_INDEX_NONE,
+                      &In(source)[effect].get().raw());
+    In(byKit)[hitList][0] = 2;
+    Variable_SetValue(byRuntime, VARIABLE_ID_USER_BASE + kit::slot::hitList, kit::ArrayIndex(1), &Value(2).raw());
+    EXPECT_EQ(In(byKit)[hitList][0].get(), Value(2));
+    EXPECT_EQ(In(byRuntime)[hitList][1].get(), Value(2));
+    EXPECT_EQ(bi::array_length_1d(In(source)[effect]), Value(1));
+    EXPECT_EQ(In(source)[effect][0].get(), Value(1));
+    const struct {
+        int row, column;
+    } reads[] = {{0, 0}, {0, 5}, {1, 2}, {1, 0}, {0, 6}, {3, 0}, {-1, 0}};
+    for (const auto& r : reads) {
+        const int index = kit::ArrayIndex(r.row, r.column);
+        const Value kitValue = In(byKit)[effect](r.row, r.column);
+        EXPECT_EQ(kitValue.raw().Kind(), runtimeGet(index).raw().Kind()) << r.row << "," << r.column;
+        EXPECT_EQ(kitValue, runtimeGet(index)) << r.row << "," << r.column;
+        EXPECT_EQ(heldKit.at(r.row, r.column), heldRuntime.at(r.row, r.column)) << r.row << "," << r.column;
+    }
+    EXPECT_EQ(bi::array_height_2d(In(byKit)[effect]), bi::array_height_2d(runtimeGet(ARRAY_INDEX_NONE)));
+    EXPECT_EQ(bi::array_length_2d(In(byKit)[effect], 0), bi::array_length_2d(runtimeGet(ARRAY_INDEX_NONE), 0));
 }
 
 TEST_F(KitVariables, ACopyAndASaveCarryTheSlotsAndTheirList) {
