@@ -128,24 +128,15 @@ VarRef GlobalName::operator[](BuiltinVar v) const {
 
 // ---- Built-ins ----
 
-Value CallBuiltin(int32_t id, const std::source_location& where, std::initializer_list<Value> args) {
+Value CallBuiltin(int32_t id, const std::source_location& where, int argc, RValue** argv) {
     if (CallStackFrame* frame = CallStack_Head()) frame->line = static_cast<int>(where.line());
     const FunctionRef& ref = BuiltinRefs[id];
     if (ref.index < 0 || ref.index >= FunctionTableCount) {
         Error_Runtime("built-in function %s is not available in this build", ref.name);
         return Value();
     }
-    RValue* pointers[32];
-    std::vector<RValue*> more;
-    RValue** argv = pointers;
-    if (args.size() > 32) {
-        more.resize(args.size());
-        argv = more.data();
-    }
-    int n = 0;
-    for (const Value& a : args) argv[n++] = a.ptr();
     return Value::Filled(
-        [&](RValue* result) { CallBuiltinByIndex(g_ctx.self, g_ctx.other, result, n, ref.index, argv); });
+        [&](RValue* result) { CallBuiltinByIndex(g_ctx.self, g_ctx.other, result, argc, ref.index, argv); });
 }
 
 // ---- Scripts ----
@@ -166,7 +157,7 @@ RValue* StoreResult(RValue* result, const Value& value) {
     return result;
 }
 
-Value asset(const Value& name) { return CallBuiltin(fid::asset_get_index, std::source_location::current(), {name}); }
+Value asset(const Value& name) { return bi::asset_get_index(name); }
 
 Value script_execute_index(const Value& index, const Args& args) {
     std::vector<RValue*> argv;

@@ -190,7 +190,9 @@ extern FunctionRef BuiltinRefs[fid::Count];
 
 // Calls built-in `id` through the runtime's call by index with the running
 // self and other, after recording the caller's line in the current frame.
-Value CallBuiltin(int32_t id, const std::source_location& where, std::initializer_list<Value> args);
+// The call takes its own copies of the arguments, so it is given the
+// caller's values themselves.
+Value CallBuiltin(int32_t id, const std::source_location& where, int argc, RValue** argv);
 
 // ---- Scripts ----
 
@@ -284,55 +286,71 @@ namespace kit {
 struct Builtin {
     int32_t id;
     Value operator()(const std::source_location& where = std::source_location::current()) const {
-        return CallBuiltin(id, where, {});
+        return CallBuiltin(id, where, 0, nullptr);
     }
     Value operator()(const Value& a0, const std::source_location& where = std::source_location::current()) const {
-        return CallBuiltin(id, where, {a0});
+        RValue* argv[] = {a0.ptr()};
+        return CallBuiltin(id, where, 1, argv);
     }
     Value operator()(const Value& a0, const Value& a1, const std::source_location& where = std::source_location::current()) const {
-        return CallBuiltin(id, where, {a0, a1});
+        RValue* argv[] = {a0.ptr(), a1.ptr()};
+        return CallBuiltin(id, where, 2, argv);
     }
     Value operator()(const Value& a0, const Value& a1, const Value& a2, const std::source_location& where = std::source_location::current()) const {
-        return CallBuiltin(id, where, {a0, a1, a2});
+        RValue* argv[] = {a0.ptr(), a1.ptr(), a2.ptr()};
+        return CallBuiltin(id, where, 3, argv);
     }
     Value operator()(const Value& a0, const Value& a1, const Value& a2, const Value& a3, const std::source_location& where = std::source_location::current()) const {
-        return CallBuiltin(id, where, {a0, a1, a2, a3});
+        RValue* argv[] = {a0.ptr(), a1.ptr(), a2.ptr(), a3.ptr()};
+        return CallBuiltin(id, where, 4, argv);
     }
     Value operator()(const Value& a0, const Value& a1, const Value& a2, const Value& a3, const Value& a4, const std::source_location& where = std::source_location::current()) const {
-        return CallBuiltin(id, where, {a0, a1, a2, a3, a4});
+        RValue* argv[] = {a0.ptr(), a1.ptr(), a2.ptr(), a3.ptr(), a4.ptr()};
+        return CallBuiltin(id, where, 5, argv);
     }
     Value operator()(const Value& a0, const Value& a1, const Value& a2, const Value& a3, const Value& a4, const Value& a5, const std::source_location& where = std::source_location::current()) const {
-        return CallBuiltin(id, where, {a0, a1, a2, a3, a4, a5});
+        RValue* argv[] = {a0.ptr(), a1.ptr(), a2.ptr(), a3.ptr(), a4.ptr(), a5.ptr()};
+        return CallBuiltin(id, where, 6, argv);
     }
     Value operator()(const Value& a0, const Value& a1, const Value& a2, const Value& a3, const Value& a4, const Value& a5, const Value& a6, const std::source_location& where = std::source_location::current()) const {
-        return CallBuiltin(id, where, {a0, a1, a2, a3, a4, a5, a6});
+        RValue* argv[] = {a0.ptr(), a1.ptr(), a2.ptr(), a3.ptr(), a4.ptr(), a5.ptr(), a6.ptr()};
+        return CallBuiltin(id, where, 7, argv);
     }
     Value operator()(const Value& a0, const Value& a1, const Value& a2, const Value& a3, const Value& a4, const Value& a5, const Value& a6, const Value& a7, const std::source_location& where = std::source_location::current()) const {
-        return CallBuiltin(id, where, {a0, a1, a2, a3, a4, a5, a6, a7});
+        RValue* argv[] = {a0.ptr(), a1.ptr(), a2.ptr(), a3.ptr(), a4.ptr(), a5.ptr(), a6.ptr(), a7.ptr()};
+        return CallBuiltin(id, where, 8, argv);
     }
     Value operator()(const Value& a0, const Value& a1, const Value& a2, const Value& a3, const Value& a4, const Value& a5, const Value& a6, const Value& a7, const Value& a8, const std::source_location& where = std::source_location::current()) const {
-        return CallBuiltin(id, where, {a0, a1, a2, a3, a4, a5, a6, a7, a8});
+        RValue* argv[] = {a0.ptr(), a1.ptr(), a2.ptr(), a3.ptr(), a4.ptr(), a5.ptr(), a6.ptr(), a7.ptr(), a8.ptr()};
+        return CallBuiltin(id, where, 9, argv);
     }
     Value operator()(const Value& a0, const Value& a1, const Value& a2, const Value& a3, const Value& a4, const Value& a5, const Value& a6, const Value& a7, const Value& a8, const Value& a9, const std::source_location& where = std::source_location::current()) const {
-        return CallBuiltin(id, where, {a0, a1, a2, a3, a4, a5, a6, a7, a8, a9});
+        RValue* argv[] = {a0.ptr(), a1.ptr(), a2.ptr(), a3.ptr(), a4.ptr(), a5.ptr(), a6.ptr(), a7.ptr(), a8.ptr(), a9.ptr()};
+        return CallBuiltin(id, where, 10, argv);
     }
     Value operator()(const Value& a0, const Value& a1, const Value& a2, const Value& a3, const Value& a4, const Value& a5, const Value& a6, const Value& a7, const Value& a8, const Value& a9, const Value& a10, const std::source_location& where = std::source_location::current()) const {
-        return CallBuiltin(id, where, {a0, a1, a2, a3, a4, a5, a6, a7, a8, a9, a10});
+        RValue* argv[] = {a0.ptr(), a1.ptr(), a2.ptr(), a3.ptr(), a4.ptr(), a5.ptr(), a6.ptr(), a7.ptr(), a8.ptr(), a9.ptr(), a10.ptr()};
+        return CallBuiltin(id, where, 11, argv);
     }
     Value operator()(const Value& a0, const Value& a1, const Value& a2, const Value& a3, const Value& a4, const Value& a5, const Value& a6, const Value& a7, const Value& a8, const Value& a9, const Value& a10, const Value& a11, const std::source_location& where = std::source_location::current()) const {
-        return CallBuiltin(id, where, {a0, a1, a2, a3, a4, a5, a6, a7, a8, a9, a10, a11});
+        RValue* argv[] = {a0.ptr(), a1.ptr(), a2.ptr(), a3.ptr(), a4.ptr(), a5.ptr(), a6.ptr(), a7.ptr(), a8.ptr(), a9.ptr(), a10.ptr(), a11.ptr()};
+        return CallBuiltin(id, where, 12, argv);
     }
     Value operator()(const Value& a0, const Value& a1, const Value& a2, const Value& a3, const Value& a4, const Value& a5, const Value& a6, const Value& a7, const Value& a8, const Value& a9, const Value& a10, const Value& a11, const Value& a12, const std::source_location& where = std::source_location::current()) const {
-        return CallBuiltin(id, where, {a0, a1, a2, a3, a4, a5, a6, a7, a8, a9, a10, a11, a12});
+        RValue* argv[] = {a0.ptr(), a1.ptr(), a2.ptr(), a3.ptr(), a4.ptr(), a5.ptr(), a6.ptr(), a7.ptr(), a8.ptr(), a9.ptr(), a10.ptr(), a11.ptr(), a12.ptr()};
+        return CallBuiltin(id, where, 13, argv);
     }
     Value operator()(const Value& a0, const Value& a1, const Value& a2, const Value& a3, const Value& a4, const Value& a5, const Value& a6, const Value& a7, const Value& a8, const Value& a9, const Value& a10, const Value& a11, const Value& a12, const Value& a13, const std::source_location& where = std::source_location::current()) const {
-        return CallBuiltin(id, where, {a0, a1, a2, a3, a4, a5, a6, a7, a8, a9, a10, a11, a12, a13});
+        RValue* argv[] = {a0.ptr(), a1.ptr(), a2.ptr(), a3.ptr(), a4.ptr(), a5.ptr(), a6.ptr(), a7.ptr(), a8.ptr(), a9.ptr(), a10.ptr(), a11.ptr(), a12.ptr(), a13.ptr()};
+        return CallBuiltin(id, where, 14, argv);
     }
     Value operator()(const Value& a0, const Value& a1, const Value& a2, const Value& a3, const Value& a4, const Value& a5, const Value& a6, const Value& a7, const Value& a8, const Value& a9, const Value& a10, const Value& a11, const Value& a12, const Value& a13, const Value& a14, const std::source_location& where = std::source_location::current()) const {
-        return CallBuiltin(id, where, {a0, a1, a2, a3, a4, a5, a6, a7, a8, a9, a10, a11, a12, a13, a14});
+        RValue* argv[] = {a0.ptr(), a1.ptr(), a2.ptr(), a3.ptr(), a4.ptr(), a5.ptr(), a6.ptr(), a7.ptr(), a8.ptr(), a9.ptr(), a10.ptr(), a11.ptr(), a12.ptr(), a13.ptr(), a14.ptr()};
+        return CallBuiltin(id, where, 15, argv);
     }
     Value operator()(const Value& a0, const Value& a1, const Value& a2, const Value& a3, const Value& a4, const Value& a5, const Value& a6, const Value& a7, const Value& a8, const Value& a9, const Value& a10, const Value& a11, const Value& a12, const Value& a13, const Value& a14, const Value& a15, const std::source_location& where = std::source_location::current()) const {
-        return CallBuiltin(id, where, {a0, a1, a2, a3, a4, a5, a6, a7, a8, a9, a10, a11, a12, a13, a14, a15});
+        RValue* argv[] = {a0.ptr(), a1.ptr(), a2.ptr(), a3.ptr(), a4.ptr(), a5.ptr(), a6.ptr(), a7.ptr(), a8.ptr(), a9.ptr(), a10.ptr(), a11.ptr(), a12.ptr(), a13.ptr(), a14.ptr(), a15.ptr()};
+        return CallBuiltin(id, where, 16, argv);
     }
 };
 }  // namespace kit
