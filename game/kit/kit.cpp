@@ -30,19 +30,13 @@ FunctionRef BuiltinRefs[fid::Count] = {
 
 namespace {
 
-// An instance's own variable that exists and holds a number: the general
-// path reads and writes it as a plain copy of the value. An instance is its
-// own variable store.
-RValue* NumberCell(CInstance* inst, int32_t id) {
+// An instance's own variable that exists and holds a value of `kind`. An
+// instance is its own variable store, so the general path reaches this very
+// cell: a number is read and written as a plain copy, an array's elements on
+// the cell itself.
+RValue* CellHolding(CInstance* inst, int32_t id, uint32_t kind) {
     RValue* cell = Variable_ExistingUserCell(inst, id);
-    return cell != nullptr && cell->Kind() == KIND_NUMBER ? cell : nullptr;
-}
-
-// An instance's own variable that exists and holds an array: the general
-// path reads and writes its elements on that very cell.
-RValue* ArrayCell(CInstance* inst, int32_t id) {
-    RValue* cell = Variable_ExistingUserCell(inst, id);
-    return cell != nullptr && cell->Kind() == KIND_ARRAY ? cell : nullptr;
+    return cell != nullptr && cell->Kind() == kind ? cell : nullptr;
 }
 
 bool Own(VarRef::Scope scope, const CInstance* inst, int32_t id) {
@@ -54,9 +48,9 @@ bool Own(VarRef::Scope scope, const CInstance* inst, int32_t id) {
 Value VarRef::get() const {
     if (Own(scope_, inst_, id_)) {
         if (index_ == ARRAY_INDEX_NONE) {
-            if (const RValue* cell = NumberCell(inst_, id_))
+            if (const RValue* cell = CellHolding(inst_, id_, KIND_NUMBER))
                 return Value::Filled([cell](RValue* out) { *out = *cell; });
-        } else if (RValue* cell = ArrayCell(inst_, id_)) {
+        } else if (RValue* cell = CellHolding(inst_, id_, KIND_ARRAY)) {
             return Value::Filled([&](RValue* out) { RefArray_GetElement(out, cell, index_); });
         }
     }
@@ -80,12 +74,12 @@ Value VarRef::get() const {
 const VarRef& VarRef::operator=(const Value& v) const {
     if (Own(scope_, inst_, id_)) {
         if (index_ == ARRAY_INDEX_NONE) {
-            RValue* cell = v.raw().Kind() == KIND_NUMBER ? NumberCell(inst_, id_) : nullptr;
+            RValue* cell = v.raw().Kind() == KIND_NUMBER ? CellHolding(inst_, id_, KIND_NUMBER) : nullptr;
             if (cell != nullptr) {
                 *cell = v.raw();
                 return *this;
             }
-        } else if (RValue* cell = ArrayCell(inst_, id_)) {
+        } else if (RValue* cell = CellHolding(inst_, id_, KIND_ARRAY)) {
             RValue_SetElement(cell, &v.raw(), index_);
             return *this;
         }

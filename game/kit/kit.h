@@ -289,68 +289,59 @@ struct Builtin {
         return CallBuiltin(id, where, 0, nullptr);
     }
     Value operator()(const Value& a0, const std::source_location& where = std::source_location::current()) const {
-        RValue* argv[] = {a0.ptr()};
-        return CallBuiltin(id, where, 1, argv);
+        return Call(where, a0);
     }
     Value operator()(const Value& a0, const Value& a1, const std::source_location& where = std::source_location::current()) const {
-        RValue* argv[] = {a0.ptr(), a1.ptr()};
-        return CallBuiltin(id, where, 2, argv);
+        return Call(where, a0, a1);
     }
     Value operator()(const Value& a0, const Value& a1, const Value& a2, const std::source_location& where = std::source_location::current()) const {
-        RValue* argv[] = {a0.ptr(), a1.ptr(), a2.ptr()};
-        return CallBuiltin(id, where, 3, argv);
+        return Call(where, a0, a1, a2);
     }
     Value operator()(const Value& a0, const Value& a1, const Value& a2, const Value& a3, const std::source_location& where = std::source_location::current()) const {
-        RValue* argv[] = {a0.ptr(), a1.ptr(), a2.ptr(), a3.ptr()};
-        return CallBuiltin(id, where, 4, argv);
+        return Call(where, a0, a1, a2, a3);
     }
     Value operator()(const Value& a0, const Value& a1, const Value& a2, const Value& a3, const Value& a4, const std::source_location& where = std::source_location::current()) const {
-        RValue* argv[] = {a0.ptr(), a1.ptr(), a2.ptr(), a3.ptr(), a4.ptr()};
-        return CallBuiltin(id, where, 5, argv);
+        return Call(where, a0, a1, a2, a3, a4);
     }
     Value operator()(const Value& a0, const Value& a1, const Value& a2, const Value& a3, const Value& a4, const Value& a5, const std::source_location& where = std::source_location::current()) const {
-        RValue* argv[] = {a0.ptr(), a1.ptr(), a2.ptr(), a3.ptr(), a4.ptr(), a5.ptr()};
-        return CallBuiltin(id, where, 6, argv);
+        return Call(where, a0, a1, a2, a3, a4, a5);
     }
     Value operator()(const Value& a0, const Value& a1, const Value& a2, const Value& a3, const Value& a4, const Value& a5, const Value& a6, const std::source_location& where = std::source_location::current()) const {
-        RValue* argv[] = {a0.ptr(), a1.ptr(), a2.ptr(), a3.ptr(), a4.ptr(), a5.ptr(), a6.ptr()};
-        return CallBuiltin(id, where, 7, argv);
+        return Call(where, a0, a1, a2, a3, a4, a5, a6);
     }
     Value operator()(const Value& a0, const Value& a1, const Value& a2, const Value& a3, const Value& a4, const Value& a5, const Value& a6, const Value& a7, const std::source_location& where = std::source_location::current()) const {
-        RValue* argv[] = {a0.ptr(), a1.ptr(), a2.ptr(), a3.ptr(), a4.ptr(), a5.ptr(), a6.ptr(), a7.ptr()};
-        return CallBuiltin(id, where, 8, argv);
+        return Call(where, a0, a1, a2, a3, a4, a5, a6, a7);
     }
     Value operator()(const Value& a0, const Value& a1, const Value& a2, const Value& a3, const Value& a4, const Value& a5, const Value& a6, const Value& a7, const Value& a8, const std::source_location& where = std::source_location::current()) const {
-        RValue* argv[] = {a0.ptr(), a1.ptr(), a2.ptr(), a3.ptr(), a4.ptr(), a5.ptr(), a6.ptr(), a7.ptr(), a8.ptr()};
-        return CallBuiltin(id, where, 9, argv);
+        return Call(where, a0, a1, a2, a3, a4, a5, a6, a7, a8);
     }
     Value operator()(const Value& a0, const Value& a1, const Value& a2, const Value& a3, const Value& a4, const Value& a5, const Value& a6, const Value& a7, const Value& a8, const Value& a9, const std::source_location& where = std::source_location::current()) const {
-        RValue* argv[] = {a0.ptr(), a1.ptr(), a2.ptr(), a3.ptr(), a4.ptr(), a5.ptr(), a6.ptr(), a7.ptr(), a8.ptr(), a9.ptr()};
-        return CallBuiltin(id, where, 10, argv);
+        return Call(where, a0, a1, a2, a3, a4, a5, a6, a7, a8, a9);
     }
     Value operator()(const Value& a0, const Value& a1, const Value& a2, const Value& a3, const Value& a4, const Value& a5, const Value& a6, const Value& a7, const Value& a8, const Value& a9, const Value& a10, const std::source_location& where = std::source_location::current()) const {
-        RValue* argv[] = {a0.ptr(), a1.ptr(), a2.ptr(), a3.ptr(), a4.ptr(), a5.ptr(), a6.ptr(), a7.ptr(), a8.ptr(), a9.ptr(), a10.ptr()};
-        return CallBuiltin(id, where, 11, argv);
+        return Call(where, a0, a1, a2, a3, a4, a5, a6, a7, a8, a9, a10);
     }
     Value operator()(const Value& a0, const Value& a1, const Value& a2, const Value& a3, const Value& a4, const Value& a5, const Value& a6, const Value& a7, const Value& a8, const Value& a9, const Value& a10, const Value& a11, const std::source_location& where = std::source_location::current()) const {
-        RValue* argv[] = {a0.ptr(), a1.ptr(), a2.ptr(), a3.ptr(), a4.ptr(), a5.ptr(), a6.ptr(), a7.ptr(), a8.ptr(), a9.ptr(), a10.ptr(), a11.ptr()};
-        return CallBuiltin(id, where, 12, argv);
+        return Call(where, a0, a1, a2, a3, a4, a5, a6, a7, a8, a9, a10, a11);
     }
     Value operator()(const Value& a0, const Value& a1, const Value& a2, const Value& a3, const Value& a4, const Value& a5, const Value& a6, const Value& a7, const Value& a8, const Value& a9, const Value& a10, const Value& a11, const Value& a12, const std::source_location& where = std::source_location::current()) const {
-        RValue* argv[] = {a0.ptr(), a1.ptr(), a2.ptr(), a3.ptr(), a4.ptr(), a5.ptr(), a6.ptr(), a7.ptr(), a8.ptr(), a9.ptr(), a10.ptr(), a11.ptr(), a12.ptr()};
-        return CallBuiltin(id, where, 13, argv);
+        return Call(where, a0, a1, a2, a3, a4, a5, a6, a7, a8, a9, a10, a11, a12);
     }
     Value operator()(const Value& a0, const Value& a1, const Value& a2, const Value& a3, const Value& a4, const Value& a5, const Value& a6, const Value& a7, const Value& a8, const Value& a9, const Value& a10, const Value& a11, const Value& a12, const Value& a13, const std::source_location& where = std::source_location::current()) const {
-        RValue* argv[] = {a0.ptr(), a1.ptr(), a2.ptr(), a3.ptr(), a4.ptr(), a5.ptr(), a6.ptr(), a7.ptr(), a8.ptr(), a9.ptr(), a10.ptr(), a11.ptr(), a12.ptr(), a13.ptr()};
-        return CallBuiltin(id, where, 14, argv);
+        return Call(where, a0, a1, a2, a3, a4, a5, a6, a7, a8, a9, a10, a11, a12, a13);
     }
     Value operator()(const Value& a0, const Value& a1, const Value& a2, const Value& a3, const Value& a4, const Value& a5, const Value& a6, const Value& a7, const Value& a8, const Value& a9, const Value& a10, const Value& a11, const Value& a12, const Value& a13, const Value& a14, const std::source_location& where = std::source_location::current()) const {
-        RValue* argv[] = {a0.ptr(), a1.ptr(), a2.ptr(), a3.ptr(), a4.ptr(), a5.ptr(), a6.ptr(), a7.ptr(), a8.ptr(), a9.ptr(), a10.ptr(), a11.ptr(), a12.ptr(), a13.ptr(), a14.ptr()};
-        return CallBuiltin(id, where, 15, argv);
+        return Call(where, a0, a1, a2, a3, a4, a5, a6, a7, a8, a9, a10, a11, a12, a13, a14);
     }
     Value operator()(const Value& a0, const Value& a1, const Value& a2, const Value& a3, const Value& a4, const Value& a5, const Value& a6, const Value& a7, const Value& a8, const Value& a9, const Value& a10, const Value& a11, const Value& a12, const Value& a13, const Value& a14, const Value& a15, const std::source_location& where = std::source_location::current()) const {
-        RValue* argv[] = {a0.ptr(), a1.ptr(), a2.ptr(), a3.ptr(), a4.ptr(), a5.ptr(), a6.ptr(), a7.ptr(), a8.ptr(), a9.ptr(), a10.ptr(), a11.ptr(), a12.ptr(), a13.ptr(), a14.ptr(), a15.ptr()};
-        return CallBuiltin(id, where, 16, argv);
+        return Call(where, a0, a1, a2, a3, a4, a5, a6, a7, a8, a9, a10, a11, a12, a13, a14, a15);
+    }
+
+private:
+    template <class... V>
+    Value Call(const std::source_location& where, const V&... args) const {
+        RValue* argv[] = {args.ptr()...};
+        return CallBuiltin(id, where, static_cast<int>(sizeof...(args)), argv);
     }
 };
 }  // namespace kit
