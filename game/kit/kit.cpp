@@ -9,6 +9,7 @@
 #include "runtime/core/variable_list.h"
 #include "runtime/instance/instance.h"
 #include "runtime/instance/object.h"
+#include "runtime/render/surface.h"
 
 namespace kit {
 
@@ -177,6 +178,22 @@ uint64_t inherited_instances_stamp(int root, std::span<const int> except) {
 }
 
 uint32_t objects_generation() { return ObjectEventsGeneration; }
+
+uint64_t surface_removals() { return SurfaceRemovals; }
+
+// ---- In-place reads ----
+
+NumberTable::NumberTable(const Inst& inst, OwnVar v) {
+    if (!Own(VarRef::Scope::Instance, inst.get(), VARIABLE_ID_USER_BASE + v.slot)) return;
+    if (const RValue* cell = CellHolding(inst.get(), VARIABLE_ID_USER_BASE + v.slot, KIND_ARRAY)) array_ = cell->arr;
+}
+
+std::optional<double> NumberTable::at(int row, int column) const {
+    if (array_ == nullptr || row < 0 || row >= array_->rowCount || column < 0) return std::nullopt;
+    const ArrayRow& r = array_->rows[row];
+    if (column >= r.length || r.items[column].Kind() != KIND_NUMBER) return std::nullopt;
+    return r.items[column].val;
+}
 
 // ---- with ----
 

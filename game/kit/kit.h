@@ -5,6 +5,7 @@
 #pragma once
 
 #include <initializer_list>
+#include <optional>
 #include <source_location>
 #include <span>
 #include <utility>
@@ -232,6 +233,24 @@ uint64_t instances_stamp(int object);
 uint64_t inherited_instances_stamp(int root, std::span<const int> except = {});
 // Changes when an object's parent or events change.
 uint32_t objects_generation();
+// Grows whenever a surface stops existing (freed, or all freed at once).
+uint64_t surface_removals();
+
+// ---- In-place reads ----
+
+// The real numbers of an instance's own array variable, read where they lie,
+// without a lookup per element. An element that is missing or holds anything
+// but a real number reads as nothing; so does every element when the
+// variable holds no array. Valid while the array is neither written nor
+// resized.
+class NumberTable {
+public:
+    NumberTable(const Inst& inst, OwnVar v);
+    std::optional<double> at(int row, int column) const;
+
+private:
+    const RefArray* array_ = nullptr;
+};
 
 // ---- with ----
 

@@ -19,6 +19,7 @@
 CHash<SurfaceRecord*> SurfaceMap;
 int SurfaceIdCounter = 0;
 int ApplicationSurfaceId = APPLICATION_SURFACE_NONE;
+uint64_t SurfaceRemovals = 0;
 int SurfaceTargetIds[4] = {-1, -1, -1, -1};
 uint32_t SurfaceStack[SURFACE_STACK_WORDS];
 int SurfaceStackTop = 0;
@@ -126,6 +127,7 @@ void GR_Surface_Free(int id, bool force) {
     GR_Batch_Flush();
     if (GR_Surface_ReleaseTexture(id) == nullptr) return;
     Map().Delete(id, HASH_DELETE_VALUE);
+    ++SurfaceRemovals;
 }
 
 bool GR_Surface_Resize(int id, int width, int height) {
@@ -309,5 +311,6 @@ void GR_Surface_FreeAll() {
     for (SurfaceRecord* record = it.Begin(&map); it.current != nullptr; record = it.Next())
         if (record != nullptr) GR_Surface_ReleaseTexture(record->id);
     map.Clear(HASH_DELETE_VALUE);
+    ++SurfaceRemovals;
     ApplicationSurfaceId = APPLICATION_SURFACE_NONE;
 }

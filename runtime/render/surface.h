@@ -24,6 +24,8 @@ extern int SurfaceIdCounter;
 // there is none. Its kept size is ApplicationSurfaceWidth and
 // ApplicationSurfaceHeight (run_globals.h, -1 at start).
 extern int ApplicationSurfaceId;
+// Grows whenever a surface stops existing (freed, or all freed at once).
+extern uint64_t SurfaceRemovals;
 // Surface ids set as render target on stages 0..3 (-1 none).
 extern int SurfaceTargetIds[4];
 

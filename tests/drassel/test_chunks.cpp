@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "game/scripts/camera/camera.h"
+#include "runtime/render/surface.h"
 #include "tests/drassel/test_chunks_scene.h"
 
 namespace {
@@ -398,6 +399,28 @@ TEST_F(Chunks, OnlyALostChunkIsMadeAgain) {
     Destroy(camera);
     EXPECT_FALSE(SurfaceExists(kept));
     EXPECT_FALSE(SurfaceExists(made));
+}
+
+// When every surface goes at once, as when the display changes, the next run
+// makes and paints every chunk again, though no single chunk was freed.
+TEST_F(Chunks, EveryChunkIsMadeAgainWhenAllSurfacesGo) {
+    Block(0, 0, 16, 16);
+    Block(1500, 0, 16, 16);
+    Prepare();
+    CInstance* camera = NewCamera();
+    drassel::Frames(2);
+    ASSERT_EQ(Rows(camera, var::surf2), 2);
+    GR_Surface_FreeAll();
+    for (int r = 0; r < 2; ++r) ASSERT_FALSE(SurfaceExists(Cell(camera, var::surf2, r, kSurface)));
+    drassel::Frames(1);
+    for (int r = 0; r < 2; ++r) {
+        const double made = Cell(camera, var::surf2, r, kSurface);
+        EXPECT_TRUE(SurfaceExists(made)) << "chunk " << r;
+        EXPECT_EQ(Cell(camera, var::surf2, r, kState), 0) << "chunk " << r;
+    }
+    EXPECT_EQ(Pixel(Cell(camera, var::surf2, 0, kSurface), 4, 4) >> 24, 255u);
+    EXPECT_EQ(Pixel(Cell(camera, var::surf2, 1, kSurface), 1500 - 1024 + 4, 4) >> 24, 255u);
+    EXPECT_EQ(drassel::LastError(), "");
 }
 
 // Decorations are painted container by container, pass by pass of their own

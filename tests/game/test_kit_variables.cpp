@@ -1,6 +1,7 @@
 // The game's variables by slot against the same variables by name: reads and
 // writes agree both ways, an unset one reads undefined, and what the name
 // built-ins list and answer follows every write, through a copy and a save.
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -185,6 +186,30 @@ TEST_F(KitVariables, ArrayElementsBySlotAgreeWithTheRuntimesAccess) {
     }
     EXPECT_EQ(bi::array_height_2d(In(byKit)[effect]), bi::array_height_2d(runtimeGet(ARRAY_INDEX_NONE)));
     EXPECT_EQ(bi::array_length_2d(In(byKit)[effect], 0), bi::array_length_2d(runtimeGet(ARRAY_INDEX_NONE), 0));
+}
+
+// In-place reads give what the kit reads for every real number, and nothing
+// for text, a missing element, or a variable without an array.
+TEST_F(KitVariables, InPlaceNumberReadsAgreeWithTheKitsReads) {
+    using namespace kit::var;
+    CInstance* i = Fresh();
+    In(i)[effect](0, 1) = 2.5;
+    In(i)[effect](1, 3) = -4;
+    In(i)[effect](1, 0) = "text";
+    const kit::NumberTable table(In(i), effect);
+    const struct {
+        int row, column;
+        bool number;
+    } reads[] = {{0, 1, true}, {1, 3, true}, {0, 0, true},   {1, 0, false},
+                 {1, 4, false}, {2, 0, false}, {-1, 0, false}, {0, -1, false}};
+    for (const auto& r : reads) {
+        const std::optional<double> read = table.at(r.row, r.column);
+        EXPECT_EQ(read.has_value(), r.number) << r.row << "," << r.column;
+        if (read) EXPECT_EQ(Value(*read), In(i)[effect](r.row, r.column).get()) << r.row << "," << r.column;
+    }
+    In(i)[hitList] = 3;
+    EXPECT_FALSE(kit::NumberTable(In(i), hitList).at(0, 0).has_value()) << "a number, not an array";
+    EXPECT_FALSE(kit::NumberTable(In(i), surf1).at(0, 0).has_value()) << "never written";
 }
 
 TEST_F(KitVariables, ACopyAndASaveCarryTheSlotsAndTheirList) {

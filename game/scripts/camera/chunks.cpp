@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <iterator>
 #include <map>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -82,6 +83,10 @@ struct LaterChunks {
     std::vector<bool> rows;
     // View 0 when the marked chunks were last checked.
     ViewRect view = {0, 0, 0, 0};
+    // Set when the last loss check and creation left every chunk with its
+    // surface, with the surface removals counted then.
+    bool allPresent = false;
+    uint64_t removals = 0;
     bool any() const { return std::find(rows.begin(), rows.end(), true) != rows.end(); }
 };
 
@@ -231,8 +236,17 @@ SpriteShape sprite_shape(double sprite) {
 // event changed and no sprite they show changed shape; the instance stamps
 // the runtime keeps say the first, and the painting's own moves (into a
 // chunk's frame and back) are counted out of them.
+// The sources whose boxes, widened by the slack, reach into one chunk box:
+// positions in the list, in list order.
+struct ChunkSources {
+    double left, top, right, bottom;
+    std::vector<uint32_t> items;
+};
+
 struct TerrainSources {
     std::vector<TerrainSource> list;
+    // Filled as chunks are painted, while the list is kept.
+    std::vector<ChunkSources> byChunk;
     std::vector<SpriteShape> sprites;
     bool kept = false;
     // The stamp sum when nothing but the painting has changed the sources.
@@ -302,10 +316,34 @@ void paint_terrain(const Grid& g, const Value& k, TerrainSources& sources) {
     const double chunkLeft = Value(g(k, kX)).real(), chunkTop = Value(g(k, kY)).real();
     const double chunkRight = Value(g(k, kX) + g(k, kWidth)).real();
     const double chunkBottom = Value(g(k, kY) + g(k, kHeight)).real();
-    for (TerrainSource& s : sources.list) {
-        if (!sources.testAll && !(s.left - kBoxSlack < chunkRight && s.right + kBoxSlack >= chunkLeft &&
-                                  s.top - kBoxSlack < chunkBottom && s.bottom + kBoxSlack >= chunkTop))
-            continue;
+    auto reaches = [&](const TerrainSource& s) {
+        return s.left - kBoxSlack < chunkRight && s.right + kBoxSlack >= chunkLeft && s.top - kBoxSlack < chunkBottom &&
+               s.bottom + kBoxSlack >= chunkTop;
+    };
+    const std::vector<uint32_t>* near = nullptr;
+    if (!sources.testAll) {
+        for (const ChunkSources& c : sources.byChunk)
+            if (c.left == chunkLeft && c.top == chunkTop && c.right == chunkRight && c.bottom == chunkBottom)
+                near = &c.items;
+        if (near == nullptr) {
+            ChunkSources c{chunkLeft, chunkTop, chunkRight, chunkBottom, {}};
+            for (uint32_t n = 0; n < sources.list.size(); ++n)
+                if (reaches(sources.list[n])) c.items.push_back(n);
+            sources.byChunk.push_back(std::move(c));
+            near = &sources.byChunk.back().items;
+        }
+    }
+    // The sources that reach in, in list order; once a draw event has set
+    // testAll, every source after the current one.
+    const std::vector<uint32_t> picked = near != nullptr ? *near : std::vector<uint32_t>{};
+    size_t nextPicked = 0;
+    for (size_t n = 0; n < sources.list.size(); ++n) {
+        if (near != nullptr && !sources.testAll) {
+            while (nextPicked < picked.size() && picked[nextPicked] < n) ++nextPicked;
+            if (nextPicked == picked.size()) break;
+            n = picked[nextPicked];
+        }
+        TerrainSource& s = sources.list[n];
         for ([[maybe_unused]] CInstance* i : with(s.id)) {
             const Value bx = self[x] - self[sprite_xoffset], by = self[y] - self[sprite_yoffset];
             const Value bw = self[sprite_width], bh = self[sprite_height];
@@ -368,6 +406,23 @@ void repaint(const Grid& g, LaterChunks& later, Wanted&& wanted) {
     if (sources != nullptr) repainted(*sources);
 }
 
+// Whether chunk row k, read in place, lies more than a pixel beyond a side of
+// view 0, so that clamping its part to the view leaves no width or no height.
+// A row or a view that is not plain numbers of the usual signs is never
+// ruled out.
+bool shows_nothing(const ViewRect& view, const kit::NumberTable& table, int k) {
+    for (double v : view)
+        if (!std::isfinite(v)) return false;
+    if (view[2] < 0 || view[3] < 0) return false;
+    const std::optional<double> cx = table.at(k, kX), cy = table.at(k, kY);
+    const std::optional<double> cw = table.at(k, kWidth), ch = table.at(k, kHeight);
+    if (!cx || !cy || !cw || !ch) return false;
+    if (!std::isfinite(*cx) || !std::isfinite(*cy) || !std::isfinite(*cw) || !std::isfinite(*ch) || *cw < 0 || *ch < 0)
+        return false;
+    return view[0] > *cx + *cw + 1 || view[0] + view[2] < *cx - 1 || view[1] > *cy + *ch + 1 ||
+           view[1] + view[3] < *cy - 1;
+}
+
 // Whether view 0 (x, y, width, height) may show chunk k: true for every
 // chunk whose shown part is not empty, and for those just beside the view.
 bool may_be_shown(const ViewRect& view, const Grid& g, const Value& k) {
@@ -386,23 +441,32 @@ void upkeep(const Grid& g, bool laidOut) {
         redraw = 2;
     }
     const int rows = g.rows().int32();
-    for (int r = 0; r < rows; ++r)
-        if (!truthy(bi::surface_exists(g(r, kSurface)))) g(r, kState) = kSurfaceMissing;
-    for (int r = 0; r < rows; ++r) {
-        const Value k = r;
-        if (g(k, kState) != kSurfaceMissing) continue;
-        // Less than a pixel wide or high (an empty grid asked to repaint, a
-        // box without area): nothing to show, no surface.
-        if (bi::floor(g(k, kWidth)) < 1 || bi::floor(g(k, kHeight)) < 1) continue;
-        if (truthy(bi::surface_exists(g(k, kSurface)))) bi::surface_free(g(k, kSurface));
-        g(k, kSurface) = bi::surface_create(g(k, kWidth), g(k, kHeight));
-        if (!truthy(bi::surface_exists(g(k, kSurface)))) continue;
-        g(k, kState) = kNewSurface;
-        if (redraw == 0) redraw = 1;
-    }
-
     LaterChunks& later = later_records()[later_key(g)];
     if (laidOut) later = LaterChunks{};
+    // A surface goes only when it is freed: while none was since a run that
+    // left every chunk with its surface, the check and creation find nothing.
+    if (!later.allPresent || later.removals != kit::surface_removals()) {
+        bool allPresent = true;
+        for (int r = 0; r < rows; ++r)
+            if (!truthy(bi::surface_exists(g(r, kSurface)))) g(r, kState) = kSurfaceMissing;
+        for (int r = 0; r < rows; ++r) {
+            const Value k = r;
+            if (g(k, kState) != kSurfaceMissing) continue;
+            allPresent = false;
+            // Less than a pixel wide or high (an empty grid asked to repaint,
+            // a box without area): nothing to show, no surface.
+            if (bi::floor(g(k, kWidth)) < 1 || bi::floor(g(k, kHeight)) < 1) continue;
+            if (truthy(bi::surface_exists(g(k, kSurface)))) bi::surface_free(g(k, kSurface));
+            g(k, kSurface) = bi::surface_create(g(k, kWidth), g(k, kHeight));
+            if (!truthy(bi::surface_exists(g(k, kSurface)))) continue;
+            g(k, kState) = kNewSurface;
+            if (redraw == 0) redraw = 1;
+        }
+        // After a run that found a chunk without its surface, the next one checks again.
+        later.allPresent = allPresent;
+        later.removals = kit::surface_removals();
+    }
+
     // A layout paints every chunk at once; a request marks every chunk.
     const bool all = redraw == 2 && laidOut;
     if (redraw == 2 && !laidOut) later.rows.assign(rows, true);
@@ -449,7 +513,13 @@ void forget_chunk_grids() {
 
 void draw_visible_chunks(kit::OwnVar grid) {
     const Grid g{kit::Inst(self.get()), grid};
-    for (Value i = 0; i < g.rows(); i = i + 1) {
+    // Drawing changes neither the grid nor the view: both are read once to
+    // pass over the chunks that the clamps below would cut to nothing.
+    const Value rows = g.rows();
+    const ViewRect view = read_view();
+    const kit::NumberTable table(g.camera, g.var);
+    for (Value i = 0; i < rows; i = i + 1) {
+        if (shows_nothing(view, table, i.int32())) continue;
         const Value s = g(i, kSurface);
         if (!truthy(bi::surface_exists(s))) continue;
         const Value vx = global[view_xview][0], vy = global[view_yview][0];
