@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <vector>
 
 #include "runtime/core/archive_view.h"
 #include "runtime/core/error.h"
@@ -168,8 +169,33 @@ uint64_t Object_InstancesStamp(int index) {
     return object != nullptr ? object->instancesStamp : 0;
 }
 
-uint64_t Object_InheritedInstancesStamp(int root, const int* except, int exceptCount) {
-    uint64_t sum = 0;
+namespace {
+
+// The objects of a family (root and its descendants, less the excepted ones)
+// by index, as the parent chains stood at one generation of the objects.
+struct StampFamily {
+    int root;
+    std::vector<int> except;
+    uint32_t generation;
+    std::vector<int> members;
+};
+
+constexpr size_t kStampFamilies = 16;
+
+const std::vector<int>& FamilyMembers(int root, const int* except, int exceptCount) {
+    static std::vector<StampFamily> families;
+    const std::vector<int> excepted(except, except + exceptCount);
+    StampFamily* family = nullptr;
+    for (StampFamily& f : families)
+        if (f.root == root && f.except == excepted) family = &f;
+    if (family != nullptr && family->generation == ObjectEventsGeneration) return family->members;
+    if (family == nullptr) {
+        if (families.size() == kStampFamilies) families.erase(families.begin());
+        families.push_back({root, excepted, 0, {}});
+        family = &families.back();
+    }
+    family->generation = ObjectEventsGeneration;
+    family->members.clear();
     for (int index = 0; index < ObjectCount; ++index) {
         CObjectZD* object = ObjectMap_Find(index);
         if (object == nullptr || std::find(except, except + exceptCount, index) != except + exceptCount) continue;
@@ -177,8 +203,18 @@ uint64_t Object_InheritedInstancesStamp(int root, const int* except, int exceptC
         bool inFamily = false;
         int steps = ChainLimit();
         for (CObjectZD* o = object; o != nullptr && steps-- > 0 && !inFamily; o = o->parentObject) inFamily = o->index == root;
-        if (inFamily) sum += object->instancesStamp;
+        if (inFamily) family->members.push_back(index);
     }
+    return family->members;
+}
+
+}  // namespace
+
+uint64_t Object_InheritedInstancesStamp(int root, const int* except, int exceptCount) {
+    // Parents, and the objects themselves, change only with the generation.
+    uint64_t sum = 0;
+    for (int index : FamilyMembers(root, except, exceptCount))
+        if (CObjectZD* object = ObjectMap_Find(index)) sum += object->instancesStamp;
     return sum;
 }
 

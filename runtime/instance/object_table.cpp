@@ -56,6 +56,7 @@ void Object_LinkParents() {
         CObjectZD* parent = ObjectMap_Find(object->parent);
         if (parent != nullptr) object->parentObject = parent;
     }
+    Object_EventsChanged();
 }
 
 int Object_Add() {

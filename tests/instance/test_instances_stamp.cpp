@@ -82,6 +82,16 @@ TEST_F(StampTest, AFamilySumFollowsItsMembersAndTheirParents) {
     EXPECT_EQ(Family(0, {1}), alone);
     ObjectMap_Find(1)->SetParent(-1);
     EXPECT_EQ(Family(0), Stamp(0)) << "an object that left the family";
+    Spawn(2, 0.0f, 0.0f);
+    ObjectMap_Find(2)->SetParent(0);
+    EXPECT_EQ(Family(0), Stamp(0) + Stamp(2)) << "an object that joined it";
+    EXPECT_EQ(Family(0, {1}), Stamp(0) + Stamp(2)) << "joined, with another left out";
+    CObjectZD* added = Object(3, 0, false, 2);
+    Spawn(3, 0.0f, 0.0f);
+    ASSERT_NE(Stamp(3), 0u);
+    EXPECT_EQ(Family(0), Stamp(0) + Stamp(2) + Stamp(3)) << "a new object under a member";
+    added->SetParent(-1);
+    EXPECT_EQ(Family(0), Stamp(0) + Stamp(2));
     EXPECT_EQ(Family(7), 0u) << "no such object";
 }
 
