@@ -313,9 +313,11 @@ void repainted(TerrainSources& sources) {
 // Each terrain source that reaches into chunk k draws itself onto the chunk's
 // surface from the chunk's corner, and gets its position back.
 void paint_terrain(const Grid& g, const Value& k, TerrainSources& sources) {
-    const double chunkLeft = Value(g(k, kX)).real(), chunkTop = Value(g(k, kY)).real();
-    const double chunkRight = Value(g(k, kX) + g(k, kWidth)).real();
-    const double chunkBottom = Value(g(k, kY) + g(k, kHeight)).real();
+    // Only the layout writes a chunk's box, so it is read once for the chunk.
+    const Value cx = g(k, kX), cy = g(k, kY);
+    const Value cRight = cx + g(k, kWidth), cBottom = cy + g(k, kHeight);
+    const double chunkLeft = cx.real(), chunkTop = cy.real();
+    const double chunkRight = cRight.real(), chunkBottom = cBottom.real();
     auto reaches = [&](const TerrainSource& s) {
         return s.left - kBoxSlack < chunkRight && s.right + kBoxSlack >= chunkLeft && s.top - kBoxSlack < chunkBottom &&
                s.bottom + kBoxSlack >= chunkTop;
@@ -347,19 +349,19 @@ void paint_terrain(const Grid& g, const Value& k, TerrainSources& sources) {
         for ([[maybe_unused]] CInstance* i : with(s.id)) {
             const Value bx = self[x] - self[sprite_xoffset], by = self[y] - self[sprite_yoffset];
             const Value bw = self[sprite_width], bh = self[sprite_height];
-            if (!(bx < g(k, kX) + g(k, kWidth))) continue;
-            if (!(bx + bw >= g(k, kX))) continue;
-            if (!(by < g(k, kY) + g(k, kHeight))) continue;
-            if (!(by + bh >= g(k, kY))) continue;
+            if (!(bx < cRight)) continue;
+            if (!(bx + bw >= cx)) continue;
+            if (!(by < cBottom)) continue;
+            if (!(by + bh >= cy)) continue;
             const int object = Value(self[object_index]).int32();
             const uint64_t beforeOut = kit::instances_stamp(object);
-            self[x] -= g(k, kX);
-            self[y] -= g(k, kY);
+            self[x] -= cx;
+            self[y] -= cy;
             const uint64_t afterOut = kit::instances_stamp(object);
             bi::event_perform(8, 0);
             const uint64_t beforeBack = kit::instances_stamp(object);
-            self[x] += g(k, kX);
-            self[y] += g(k, kY);
+            self[x] += cx;
+            self[y] += cy;
             sources.ownSteps += (afterOut - beforeOut) + (kit::instances_stamp(object) - beforeBack);
             TerrainSource now = s;
             source_box(now);
