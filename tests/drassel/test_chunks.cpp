@@ -25,6 +25,15 @@ struct Chunk {
 class Chunks : public scene::Scene {
 protected:
     CInstance* NewCamera() { return Make(0, 0, obj::obj_camera); }
+    // A block in each of two terrain chunks, painted and settled: the camera.
+    CInstance* TwoTerrainChunks() {
+        Block(0, 0, 16, 16);
+        Block(1500, 0, 16, 16);
+        Prepare();
+        CInstance* camera = NewCamera();
+        drassel::Frames(2);
+        return camera;
+    }
     void ExpectChunks(CInstance* camera, kit::OwnVar grid, const std::vector<Chunk>& chunks, const std::string& what) {
         ASSERT_EQ(Rows(camera, grid), static_cast<int>(chunks.size())) << what;
         for (size_t k = 0; k < chunks.size(); ++k) {
@@ -377,11 +386,7 @@ TEST_F(Chunks, KeptTerrainSourcesSeeEveryChangeOfTheTerrain) {
 // A lost chunk surface is made and painted again in the next frame; the
 // others are left as they are.
 TEST_F(Chunks, OnlyALostChunkIsMadeAgain) {
-    Block(0, 0, 16, 16);
-    Block(1500, 0, 16, 16);
-    Prepare();
-    CInstance* camera = NewCamera();
-    drassel::Frames(1);
+    CInstance* camera = TwoTerrainChunks();
     ASSERT_EQ(Rows(camera, var::surf2), 2);
     const double kept = Cell(camera, var::surf2, 0, kSurface);
     {
@@ -404,11 +409,7 @@ TEST_F(Chunks, OnlyALostChunkIsMadeAgain) {
 // When every surface goes at once, as when the display changes, the next run
 // makes and paints every chunk again, though no single chunk was freed.
 TEST_F(Chunks, EveryChunkIsMadeAgainWhenAllSurfacesGo) {
-    Block(0, 0, 16, 16);
-    Block(1500, 0, 16, 16);
-    Prepare();
-    CInstance* camera = NewCamera();
-    drassel::Frames(2);
+    CInstance* camera = TwoTerrainChunks();
     ASSERT_EQ(Rows(camera, var::surf2), 2);
     GR_Surface_FreeAll();
     for (int r = 0; r < 2; ++r) ASSERT_FALSE(SurfaceExists(Cell(camera, var::surf2, r, kSurface)));
