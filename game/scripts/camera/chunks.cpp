@@ -231,11 +231,6 @@ SpriteShape sprite_shape(double sprite) {
             Value(bi::sprite_get_height(s)).real()};
 }
 
-// The gathered sources are kept from one repaint to the next while no
-// terrain instance was listed, unlisted, moved or resized, no parent or
-// event changed and no sprite they show changed shape; the instance stamps
-// the runtime keeps say the first, and the painting's own moves (into a
-// chunk's frame and back) are counted out of them.
 // The sources whose boxes, widened by the slack, reach into one chunk box:
 // positions in the list, in list order.
 struct ChunkSources {
@@ -243,6 +238,11 @@ struct ChunkSources {
     std::vector<uint32_t> items;
 };
 
+// The gathered sources are kept from one repaint to the next while no
+// terrain instance was listed, unlisted, moved or resized, no parent or
+// event changed and no sprite they show changed shape; the instance stamps
+// the runtime keeps say the first, and the painting's own moves (into a
+// chunk's frame and back) are counted out of them.
 struct TerrainSources {
     std::vector<TerrainSource> list;
     // Filled as chunks are painted, while the list is kept.
