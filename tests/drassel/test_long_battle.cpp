@@ -71,7 +71,9 @@ TEST(LongBattle, DISABLED_NoObjectHasMoreInstancesAtTheEndThanEarlyOn) {
         drassel::Frames(1);
         CInstance* now = drassel::FindInstance(obj::obj_game);
         ASSERT_TRUE(drassel::Running() && drassel::RoomIndex() == rm::rm_blank && now != nullptr && now->id == controller)
-            << "the battle ended at step " << step << ": " << drassel::LastError();
+            << "the battle ended at step " << step << " (running " << drassel::Running() << ", room "
+            << drassel::RoomIndex() << ", controller " << (now != nullptr ? now->id : -1) << " after " << controller
+            << "): " << drassel::LastError();
         if (step <= kWindow)
             for (const auto& [object, count] : LiveByObject())
                 if (count > most[object]) most[object] = count;
