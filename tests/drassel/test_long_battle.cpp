@@ -1,7 +1,7 @@
 // A long battle leaves nothing piling up: two key-driven human fighters and
 // two computer fighters on a small cartridge battle level, every fighter's
-// stock given back every 1,000 steps (computer fighters knocked out put back),
-// played for 10,000 steps. Shots, charge balls, effects and hit boxes come and
+// stock given back every 1,000 steps (computer fighters knocked out put back)
+// and at once to a fighter on its last stock, played for 10,000 steps. Shots, charge balls, effects and hit boxes come and
 // go; at the end no object has more live instances than at its most over the
 // first 1,000 steps.
 #include <map>
@@ -65,6 +65,7 @@ TEST(LongBattle, DISABLED_NoObjectHasMoreInstancesAtTheEndThanEarlyOn) {
     std::map<int, int> most;  // over steps 0 to 1,000
     for (int step = 0; step < kSteps; ++step) {
         if (step > 0 && step % kWindow == 0) battle::RestoreFighters(level);
+        battle::KeepStock();
         battle::PressPlayer0(step);
         battle::PressPlayer1(step);
         battle::StopSlideSounds();
