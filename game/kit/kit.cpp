@@ -184,7 +184,6 @@ uint64_t surface_removals() { return SurfaceRemovals; }
 // ---- In-place reads ----
 
 NumberTable::NumberTable(const Inst& inst, OwnVar v) {
-    if (!Own(VarRef::Scope::Instance, inst.get(), VARIABLE_ID_USER_BASE + v.slot)) return;
     if (const RValue* cell = CellHolding(inst.get(), VARIABLE_ID_USER_BASE + v.slot, KIND_ARRAY)) array_ = cell->arr;
 }
 

@@ -184,15 +184,13 @@ constexpr size_t kStampFamilies = 16;
 
 const std::vector<int>& FamilyMembers(int root, const int* except, int exceptCount) {
     static std::vector<StampFamily> families;
-    const std::vector<int> excepted(except, except + exceptCount);
     StampFamily* family = nullptr;
     for (StampFamily& f : families)
-        if (f.root == root && f.except == excepted) family = &f;
+        if (f.root == root && std::equal(f.except.begin(), f.except.end(), except, except + exceptCount)) family = &f;
     if (family != nullptr && family->generation == ObjectEventsGeneration) return family->members;
     if (family == nullptr) {
         if (families.size() == kStampFamilies) families.erase(families.begin());
-        families.push_back({root, excepted, 0, {}});
-        family = &families.back();
+        family = &families.emplace_back(StampFamily{root, std::vector<int>(except, except + exceptCount), 0, {}});
     }
     family->generation = ObjectEventsGeneration;
     family->members.clear();

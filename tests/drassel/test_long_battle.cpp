@@ -1,9 +1,9 @@
 // A long battle leaves nothing piling up: two key-driven human fighters and
 // two computer fighters on a small cartridge battle level, every fighter's
 // stock given back every 1,000 steps (computer fighters knocked out put back)
-// and at once to a fighter on its last stock, played for 10,000 steps. Shots, charge balls, effects and hit boxes come and
-// go; at the end no object has more live instances than at its most over the
-// first 1,000 steps.
+// and at once to a fighter on its last stock, played for 10,000 steps. Shots,
+// charge balls, effects and hit boxes come and go; at the end no object has
+// more live instances than at its most over the first 1,000 steps.
 #include <map>
 #include <string>
 

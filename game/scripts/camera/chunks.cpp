@@ -310,40 +310,38 @@ void repainted(TerrainSources& sources) {
     sources.ownSteps = 0;
 }
 
+// The positions of the sources whose boxes, widened by the slack, reach into
+// a chunk box, in list order: found on the box's first paint with these sources.
+const std::vector<uint32_t>& sources_reaching(TerrainSources& sources, double left, double top, double right,
+                                              double bottom) {
+    for (const ChunkSources& c : sources.byChunk)
+        if (c.left == left && c.top == top && c.right == right && c.bottom == bottom) return c.items;
+    ChunkSources& c = sources.byChunk.emplace_back(ChunkSources{left, top, right, bottom, {}});
+    for (uint32_t n = 0; n < sources.list.size(); ++n) {
+        const TerrainSource& s = sources.list[n];
+        if (s.left - kBoxSlack < right && s.right + kBoxSlack >= left && s.top - kBoxSlack < bottom &&
+            s.bottom + kBoxSlack >= top)
+            c.items.push_back(n);
+    }
+    return c.items;
+}
+
 // Each terrain source that reaches into chunk k draws itself onto the chunk's
 // surface from the chunk's corner, and gets its position back.
 void paint_terrain(const Grid& g, const Value& k, TerrainSources& sources) {
     // Only the layout writes a chunk's box, so it is read once for the chunk.
     const Value cx = g(k, kX), cy = g(k, kY);
     const Value cRight = cx + g(k, kWidth), cBottom = cy + g(k, kHeight);
-    const double chunkLeft = cx.real(), chunkTop = cy.real();
-    const double chunkRight = cRight.real(), chunkBottom = cBottom.real();
-    auto reaches = [&](const TerrainSource& s) {
-        return s.left - kBoxSlack < chunkRight && s.right + kBoxSlack >= chunkLeft && s.top - kBoxSlack < chunkBottom &&
-               s.bottom + kBoxSlack >= chunkTop;
-    };
-    const std::vector<uint32_t>* near = nullptr;
-    if (!sources.testAll) {
-        for (const ChunkSources& c : sources.byChunk)
-            if (c.left == chunkLeft && c.top == chunkTop && c.right == chunkRight && c.bottom == chunkBottom)
-                near = &c.items;
-        if (near == nullptr) {
-            ChunkSources c{chunkLeft, chunkTop, chunkRight, chunkBottom, {}};
-            for (uint32_t n = 0; n < sources.list.size(); ++n)
-                if (reaches(sources.list[n])) c.items.push_back(n);
-            sources.byChunk.push_back(std::move(c));
-            near = &sources.byChunk.back().items;
-        }
-    }
-    // The sources that reach in, in list order; once a draw event has set
-    // testAll, every source after the current one.
-    const std::vector<uint32_t> picked = near != nullptr ? *near : std::vector<uint32_t>{};
-    size_t nextPicked = 0;
+    // The sources that reach in; once a draw event has set testAll, every
+    // source after the current one.
+    const std::vector<uint32_t>* near =
+        sources.testAll ? nullptr : &sources_reaching(sources, cx.real(), cy.real(), cRight.real(), cBottom.real());
+    size_t nextNear = 0;
     for (size_t n = 0; n < sources.list.size(); ++n) {
         if (near != nullptr && !sources.testAll) {
-            while (nextPicked < picked.size() && picked[nextPicked] < n) ++nextPicked;
-            if (nextPicked == picked.size()) break;
-            n = picked[nextPicked];
+            while (nextNear < near->size() && (*near)[nextNear] < n) ++nextNear;
+            if (nextNear == near->size()) break;
+            n = (*near)[nextNear];
         }
         TerrainSource& s = sources.list[n];
         for ([[maybe_unused]] CInstance* i : with(s.id)) {
@@ -408,30 +406,25 @@ void repaint(const Grid& g, LaterChunks& later, Wanted&& wanted) {
     if (sources != nullptr) repainted(*sources);
 }
 
-// Whether chunk row k, read in place, lies more than a pixel beyond a side of
-// view 0, so that clamping its part to the view leaves no width or no height.
-// A row or a view that is not plain numbers of the usual signs is never
-// ruled out.
-bool shows_nothing(const ViewRect& view, const kit::NumberTable& table, int k) {
-    for (double v : view)
-        if (!std::isfinite(v)) return false;
-    if (view[2] < 0 || view[3] < 0) return false;
-    const std::optional<double> cx = table.at(k, kX), cy = table.at(k, kY);
-    const std::optional<double> cw = table.at(k, kWidth), ch = table.at(k, kHeight);
-    if (!cx || !cy || !cw || !ch) return false;
-    if (!std::isfinite(*cx) || !std::isfinite(*cy) || !std::isfinite(*cw) || !std::isfinite(*ch) || *cw < 0 || *ch < 0)
-        return false;
-    return view[0] > *cx + *cw + 1 || view[0] + view[2] < *cx - 1 || view[1] > *cy + *ch + 1 ||
-           view[1] + view[3] < *cy - 1;
+// Whether a box (x, y, width, height) reaches within a pixel of view 0.
+bool near_view(const ViewRect& view, double cx, double cy, double cw, double ch) {
+    return view[0] <= cx + cw + 1 && view[0] + view[2] >= cx - 1 && view[1] <= cy + ch + 1 &&
+           view[1] + view[3] >= cy - 1;
 }
 
 // Whether view 0 (x, y, width, height) may show chunk k: true for every
 // chunk whose shown part is not empty, and for those just beside the view.
 bool may_be_shown(const ViewRect& view, const Grid& g, const Value& k) {
-    const double cx = Value(g(k, kX)).real(), cy = Value(g(k, kY)).real();
-    const double cw = Value(g(k, kWidth)).real(), ch = Value(g(k, kHeight)).real();
-    return view[0] <= cx + cw + 1 && view[0] + view[2] >= cx - 1 && view[1] <= cy + ch + 1 &&
-           view[1] + view[3] >= cy - 1;
+    return near_view(view, Value(g(k, kX)).real(), Value(g(k, kY)).real(), Value(g(k, kWidth)).real(),
+                     Value(g(k, kHeight)).real());
+}
+
+// The same for chunk row k read in place: false only for a row of numbers
+// away from the view, whose part clamped to the view has no width or height.
+bool may_be_shown(const ViewRect& view, const kit::NumberTable& table, int k) {
+    const std::optional<double> cx = table.at(k, kX), cy = table.at(k, kY);
+    const std::optional<double> cw = table.at(k, kWidth), ch = table.at(k, kHeight);
+    return !(cx && cy && cw && ch) || near_view(view, *cx, *cy, *cw, *ch);
 }
 
 // Finds lost surfaces, makes them again and repaints what needs it. A chunk
@@ -515,13 +508,13 @@ void forget_chunk_grids() {
 
 void draw_visible_chunks(kit::OwnVar grid) {
     const Grid g{kit::Inst(self.get()), grid};
-    // Drawing changes neither the grid nor the view: both are read once to
-    // pass over the chunks that the clamps below would cut to nothing.
+    // Drawing changes neither the grid nor the view, so the chunks that the
+    // clamps below would cut to nothing are passed over first.
     const Value rows = g.rows();
     const ViewRect view = read_view();
     const kit::NumberTable table(g.camera, g.var);
     for (Value i = 0; i < rows; i = i + 1) {
-        if (shows_nothing(view, table, i.int32())) continue;
+        if (!may_be_shown(view, table, i.int32())) continue;
         const Value s = g(i, kSurface);
         if (!truthy(bi::surface_exists(s))) continue;
         const Value vx = global[view_xview][0], vy = global[view_yview][0];
