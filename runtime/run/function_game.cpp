@@ -293,12 +293,17 @@ void F_InstanceSprite(RValue&, CInstance* self, CInstance*, int, RValue* args) {
 
 // Calls visit for every instance of the room's active list, then its
 // deactivated list, in place: changing an instance's activation only marks it
-// (the lists move when the room applies the activation).
+// (the lists move when the room applies the activation). The active list is
+// walked through the room's kept array while it holds the list, reading ahead.
 template <class Visit>
 void ForEachCandidate(Visit&& visit) {
     CInstanceList* lists[2] = {Room_CurrentActiveList(), Room_CurrentDeactivatedList()};
     for (CInstanceList* list : lists) {
         if (list == nullptr) continue;
+        if (CurrentRoom != nullptr && list == &CurrentRoom->active) {
+            CurrentRoom->activeOrder.VisitAll<true>(list, visit);
+            continue;
+        }
         for (CInstance* i = list->first; i != nullptr; i = i->next) visit(i);
     }
 }

@@ -13,6 +13,7 @@
 #include "runtime/instance/commands.h"
 #include "runtime/instance/instance.h"
 #include "runtime/instance/iterator.h"
+#include "runtime/instance/lifecycle.h"
 #include "runtime/instance/dispatch.h"
 #include "runtime/instance/object.h"
 #include "runtime/run/archive.h"
@@ -302,6 +303,32 @@ TEST_F(GameBuiltins, ActivateObjectTargets) {
         for (size_t i = 1; i < made.size(); ++i)
             if (!made[i]->deactivated) activated.push_back(static_cast<int>(i));
         EXPECT_EQ(activated, c.activated) << c.target;
+        Invoke("instance_activate_all", caller);
+        CurrentRoom->ApplyActivation();
+    }
+}
+
+// Instances flagged this step still stand in the active list; activation
+// queues them in list order, then the settled ones, whether the room's kept
+// array holds the active list or not.
+TEST_F(GameBuiltins, ActivationQueuesInListOrderWithOrWithoutTheKeptArray) {
+    for (const bool held : {false, true}) {
+        CInstance* caller = Create(0);
+        std::vector<CInstance*> made = {Create(2), Create(2), Create(1), Create(2)};
+        Invoke("instance_deactivate_object", caller, {static_cast<double>(made[3]->id)});
+        CurrentRoom->ApplyActivation();
+        // Flagged after the lists were settled: they stay in the active list.
+        Invoke("instance_deactivate_object", caller, {static_cast<double>(made[1]->id)});
+        Invoke("instance_deactivate_object", caller, {static_cast<double>(made[0]->id)});
+        Invoke("instance_deactivate_object", caller, {static_cast<double>(made[2]->id)});
+        if (held) CurrentRoom->activeOrder.Take(&CurrentRoom->active);
+        else CurrentRoom->activeOrder = InstanceOrder{};
+        InstanceQueue_Clear(&ActivationQueue);
+        Invoke("instance_activate_object", caller, {2.0});
+        std::vector<int> queued;
+        for (int k = 0; k < ActivationQueue.count; ++k) queued.push_back(ActivationQueue.items[k]->id);
+        EXPECT_EQ(queued, (std::vector<int>{made[0]->id, made[1]->id, made[3]->id})) << "held " << held;
+        EXPECT_TRUE(made[2]->deactivated);
         Invoke("instance_activate_all", caller);
         CurrentRoom->ApplyActivation();
     }
