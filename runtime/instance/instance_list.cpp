@@ -7,12 +7,13 @@
 uint64_t InstanceListsVersion = 0;
 uint64_t InstanceVisibilityVersion = 0;
 
-void InstanceList_InsertByDepth(CInstanceList* list, CInstance* instance) {
+namespace {
+
+// Links the instance in after `after` (first when NULL), its depth sorted.
+void InsertAfter(CInstanceList* list, CInstance* after, CInstance* instance) {
     InstanceLists_Changed();
     ++list->count;
     instance->sortedDepth = instance->depth;
-    CInstance* after = list->last;
-    while (after != nullptr && after->sortedDepth > instance->depth) after = after->prev;
     if (after == nullptr) {
         instance->prev = nullptr;
         instance->next = list->first;
@@ -26,6 +27,14 @@ void InstanceList_InsertByDepth(CInstanceList* list, CInstance* instance) {
     if (after->next != nullptr) after->next->prev = instance;
     else list->last = instance;
     after->next = instance;
+}
+
+}  // namespace
+
+void InstanceList_InsertByDepth(CInstanceList* list, CInstance* instance) {
+    CInstance* after = list->last;
+    while (after != nullptr && after->sortedDepth > instance->depth) after = after->prev;
+    InsertAfter(list, after, instance);
 }
 
 void InstanceList_Append(CInstanceList* list, CInstance* instance) {
@@ -52,18 +61,15 @@ void InstanceOrder::Take(const CInstanceList* of) {
 }
 
 void InstanceOrder::InsertByDepth(CInstanceList* of, CInstance* instance) {
-    const bool held = Current(of);
-    InstanceList_InsertByDepth(of, instance);
-    if (!held) return;
-    // The new instance follows its prev, found from the array's end, as the
-    // link walk found its place.
-    size_t at = 0;
-    if (instance->prev != nullptr) {
-        size_t k = items.size();
-        while (k > 0 && items[k - 1] != instance->prev) --k;
-        if (k == 0) return;  // not where the links say: left to be taken again
-        at = k;
+    if (!Current(of)) {
+        InstanceList_InsertByDepth(of, instance);
+        return;
     }
+    // The place the link walk finds, found in the array: after the last
+    // instance, from the end, whose sorted depth is not above the new one's.
+    size_t at = items.size();
+    while (at > 0 && items[at - 1]->sortedDepth > instance->depth) --at;
+    InsertAfter(of, at > 0 ? items[at - 1] : nullptr, instance);
     items.insert(items.begin() + static_cast<std::ptrdiff_t>(at), instance);
     objects.insert(objects.begin() + static_cast<std::ptrdiff_t>(at), instance->object);
     shown.insert(shown.begin() + static_cast<std::ptrdiff_t>(at), instance->visible);

@@ -1,5 +1,7 @@
 // Instance lifecycle: creation order, the creation stamp, destruction,
 // object changes and their deferred relinking, the room list order, copies.
+#include <algorithm>
+
 #include "instance_world.h"
 #include "runtime/run/run_seams.h"
 
@@ -92,6 +94,14 @@ TEST_F(InstanceTest, AnOrderArrayFollowsInsertsByDepth) {
         expectHeld(inserts[k].what);
     }
     EXPECT_EQ(Depths(list), (std::vector<float>{-1.0f, -1.0f, 5.0f, 7.0f, 7.0f, 10.0f, 20.0f}));
+    // Equal depths stand in arrival order, as the link walk alone puts them.
+    auto positions = [&](const CInstanceList& l) {
+        std::vector<size_t> at;
+        for (CInstance* i = l.first; i != nullptr; i = i->next)
+            at.push_back(static_cast<size_t>(std::find(made.begin(), made.end(), i) - made.begin()));
+        return at;
+    };
+    EXPECT_EQ(positions(list), (std::vector<size_t>{2, 6, 0, 3, 4, 1, 5}));
 
     InstanceList_Remove(&list, made[0]);
     order.InsertByDepth(&list, late);
