@@ -84,14 +84,8 @@ struct RunLinkDirect {
     // flags, and the variable list of the one about to run.
     static void ReadAhead(CInstance* current, void* cursor) {
         auto* node = static_cast<SLinkedListNode<CInstance*>*>(cursor);
-        if (node != nullptr && node->next != nullptr) {
-            CInstance* next = node->next->item;
-            __builtin_prefetch(&next->properties);
-            __builtin_prefetch(&next->marked);
-            __builtin_prefetch(&next->x);
-            __builtin_prefetch(&next->creationStamp);
-        }
-        if (current->properties != nullptr) __builtin_prefetch(current->properties);
+        if (node != nullptr && node->next != nullptr) Instance_ReadAhead(node->next->item);
+        Instance_ReadAheadVariables(current);
     }
     // Friction and gravity of 0 change nothing.
     static void ApplyFrictionGravity(CInstance* i) {
