@@ -248,20 +248,6 @@ public:
     bool FollowPath();
 };
 
-// Asks for the lines an event run of the instance reads first: its header
-// (the variable store), flags, position and creation stamp.
-inline void Instance_ReadAhead(const CInstance* instance) {
-    __builtin_prefetch(&instance->properties);
-    __builtin_prefetch(&instance->marked);
-    __builtin_prefetch(&instance->x);
-    __builtin_prefetch(&instance->creationStamp);
-}
-
-// Asks for the start of the instance's variable list, about to be read.
-inline void Instance_ReadAheadVariables(const CInstance* instance) {
-    if (instance->properties != nullptr) __builtin_prefetch(instance->properties);
-}
-
 template <bool Forward, class Visit>
 void InstanceOrder::VisitAll(const CInstanceList* of, Visit&& visit) const {
     if (of == nullptr) return;

@@ -80,12 +80,19 @@ struct RunLinkDirect {
         *cursor = node;
         return node != nullptr ? node->item : nullptr;
     }
-    // Asks for what the walk reads next: the following instance's header and
-    // flags, and the variable list of the one about to run.
+    // Asks for what the walk reads next: the following instance's header (its
+    // variable store), flags, position and creation stamp, and the variable
+    // list of the one about to run.
     static void ReadAhead(CInstance* current, void* cursor) {
         auto* node = static_cast<SLinkedListNode<CInstance*>*>(cursor);
-        if (node != nullptr && node->next != nullptr) Instance_ReadAhead(node->next->item);
-        Instance_ReadAheadVariables(current);
+        if (node != nullptr && node->next != nullptr) {
+            const CInstance* next = node->next->item;
+            __builtin_prefetch(&next->properties);
+            __builtin_prefetch(&next->marked);
+            __builtin_prefetch(&next->x);
+            __builtin_prefetch(&next->creationStamp);
+        }
+        if (current->properties != nullptr) __builtin_prefetch(current->properties);
     }
     // Friction and gravity of 0 change nothing.
     static void ApplyFrictionGravity(CInstance* i) {

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <type_traits>
 
 #include "runtime/core/instance_seam.h"
 #include "runtime/core/seams.h"
@@ -40,7 +39,7 @@ void ForEachListedWith(const int* objects, int count, uint64_t pass, Fn&& fn) {
         void* cursor = nullptr;
         for (CInstance* instance = Calls::NextOfObject(object, &cursor); instance != nullptr;
              instance = Calls::NextOfObject(object, &cursor)) {
-            if constexpr (std::is_same_v<Calls, runcalls::DirectCalls>) Calls::ReadAhead(instance, cursor);
+            Calls::ReadAhead(instance, cursor);
             if (Eligible<Calls>(instance, pass)) fn(instance);
         }
     }

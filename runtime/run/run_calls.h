@@ -31,6 +31,8 @@ struct TableCalls {
     static void PathEnded(CInstance* i) {
         RUN(PerformEvent_Instance)(i, i, EVENT_OTHER, EVENT_OTHER_END_OF_PATH);
     }
+    // The installed tables' instances may be anything: nothing is read ahead.
+    static void ReadAhead(CInstance*, void*) {}
     template <class Visit>
     static bool VisitActive(Visit&&) { return false; }
 };
