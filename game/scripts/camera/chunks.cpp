@@ -329,13 +329,14 @@ const std::vector<uint32_t>& sources_reaching(TerrainSources& sources, double le
 // Each terrain source that reaches into chunk k draws itself onto the chunk's
 // surface from the chunk's corner, and gets its position back.
 void paint_terrain(const Grid& g, const Value& k, TerrainSources& sources) {
-    // Only the layout writes a chunk's box, so it is read once for the chunk.
-    const Value cx = g(k, kX), cy = g(k, kY);
-    const Value cRight = cx + g(k, kWidth), cBottom = cy + g(k, kHeight);
     // The sources that reach in; once a draw event has set testAll, every
     // source after the current one.
-    const std::vector<uint32_t>* near =
-        sources.testAll ? nullptr : &sources_reaching(sources, cx.real(), cy.real(), cRight.real(), cBottom.real());
+    const std::vector<uint32_t>* near = nullptr;
+    if (!sources.testAll) {
+        const double left = Value(g(k, kX)).real(), top = Value(g(k, kY)).real();
+        near = &sources_reaching(sources, left, top, Value(g(k, kX) + g(k, kWidth)).real(),
+                                 Value(g(k, kY) + g(k, kHeight)).real());
+    }
     size_t nextNear = 0;
     for (size_t n = 0; n < sources.list.size(); ++n) {
         if (near != nullptr && !sources.testAll) {
@@ -347,19 +348,19 @@ void paint_terrain(const Grid& g, const Value& k, TerrainSources& sources) {
         for ([[maybe_unused]] CInstance* i : with(s.id)) {
             const Value bx = self[x] - self[sprite_xoffset], by = self[y] - self[sprite_yoffset];
             const Value bw = self[sprite_width], bh = self[sprite_height];
-            if (!(bx < cRight)) continue;
-            if (!(bx + bw >= cx)) continue;
-            if (!(by < cBottom)) continue;
-            if (!(by + bh >= cy)) continue;
+            if (!(bx < g(k, kX) + g(k, kWidth))) continue;
+            if (!(bx + bw >= g(k, kX))) continue;
+            if (!(by < g(k, kY) + g(k, kHeight))) continue;
+            if (!(by + bh >= g(k, kY))) continue;
             const int object = Value(self[object_index]).int32();
             const uint64_t beforeOut = kit::instances_stamp(object);
-            self[x] -= cx;
-            self[y] -= cy;
+            self[x] -= g(k, kX);
+            self[y] -= g(k, kY);
             const uint64_t afterOut = kit::instances_stamp(object);
             bi::event_perform(8, 0);
             const uint64_t beforeBack = kit::instances_stamp(object);
-            self[x] += cx;
-            self[y] += cy;
+            self[x] += g(k, kX);
+            self[y] += g(k, kY);
             sources.ownSteps += (afterOut - beforeOut) + (kit::instances_stamp(object) - beforeBack);
             TerrainSource now = s;
             source_box(now);
@@ -510,10 +511,9 @@ void draw_visible_chunks(kit::OwnVar grid) {
     const Grid g{kit::Inst(self.get()), grid};
     // Drawing changes neither the grid nor the view, so the chunks that the
     // clamps below would cut to nothing are passed over first.
-    const Value rows = g.rows();
     const ViewRect view = read_view();
     const kit::NumberTable table(g.camera, g.var);
-    for (Value i = 0; i < rows; i = i + 1) {
+    for (Value i = 0; i < g.rows(); i = i + 1) {
         if (!may_be_shown(view, table, i.int32())) continue;
         const Value s = g(i, kSurface);
         if (!truthy(bi::surface_exists(s))) continue;
