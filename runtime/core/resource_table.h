@@ -82,6 +82,8 @@ public:
             [this](int i) { return names_[i]; });
     }
     T* const* Items() const { return items_; }
+    // Moves on with every change of a slot.
+    uint64_t Version() const { return version_; }
     char* const* Names() const { return names_; }
 
     // Sets both arrays to n slots (new ones empty); items beyond n are deleted.

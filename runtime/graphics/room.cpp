@@ -413,6 +413,7 @@ void CRoom::PurgeDestroyed() {
     std::vector<CInstance*>& items = activeOrder.items;
     std::vector<CObjectZD*>& objects = activeOrder.objects;
     std::vector<uint8_t>& shown = activeOrder.shown;
+    std::vector<int32_t>& slots = activeOrder.slots;
     size_t kept = 0;
     for (size_t i = 0; i < items.size(); ++i) {
         if (i + InstanceOrder::kPrefetch < items.size()) __builtin_prefetch(&items[i + InstanceOrder::kPrefetch]->prev);
@@ -423,12 +424,14 @@ void CRoom::PurgeDestroyed() {
         } else {
             objects[kept] = objects[i];
             shown[kept] = shown[i];
+            slots[kept] = slots[i];
             items[kept++] = instance;
         }
     }
     items.resize(kept);
     objects.resize(kept);
     shown.resize(kept);
+    slots.resize(kept);
     activeOrder.Hold(&active);
     if (large && CollisionTreeMode) Collision_RebuildTree(this);
     DestroyedCount = 0;

@@ -63,6 +63,8 @@ bool LoadSkeletonRecord(CSprite* sprite, const RecordReader& r, uint32_t next) {
 
 }  // namespace
 
+uint64_t SpriteAnimationChanges = 0;
+
 CSprite::CSprite()
     : bboxMode(0), bboxLeft(0), bboxTop(0), bboxRight(0), bboxBottom(0), frameCount(0), width(1), height(1),
       xOrigin(0), yOrigin(0), radius(0), precise(true), masksBuilt(false), transparent(true), smooth(false),

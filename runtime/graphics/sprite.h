@@ -22,6 +22,29 @@ enum SpriteKind : int32_t {
 };
 constexpr int32_t SPRITE_SKELETON_FRAMES = 0x7FFFFFFF;
 
+// Counts the writes of the sprite fields an instance's animation step reads
+// (frame count, kind, playback speed and its type), over every sprite.
+extern uint64_t SpriteAnimationChanges;
+
+// A sprite field whose writes are counted in SpriteAnimationChanges; it reads
+// as its value.
+template <class T>
+class AnimationField {
+public:
+    AnimationField(T value) : value_(value) {}
+    AnimationField(const AnimationField&) = delete;
+    AnimationField& operator=(const AnimationField& other) { return *this = other.value_; }
+    AnimationField& operator=(T value) {
+        value_ = value;
+        ++SpriteAnimationChanges;
+        return *this;
+    }
+    operator T() const { return value_; }
+
+private:
+    T value_;
+};
+
 // One byte mask: width * height bytes, 1 = solid.
 struct SpriteMask {
     int32_t size;
@@ -120,7 +143,7 @@ public:
     // Fields, in the order of the resource.
     int32_t bboxMode;
     int32_t bboxLeft, bboxTop, bboxRight, bboxBottom;
-    int32_t frameCount;
+    AnimationField<int32_t> frameCount;
     int32_t width, height;
     int32_t xOrigin, yOrigin;
     int32_t radius;
@@ -144,9 +167,9 @@ public:
     int32_t index;
     int32_t archiveMaskCount;
     const uint8_t* archiveMasks;
-    float playbackSpeed;
-    int32_t playbackSpeedType;
-    int32_t kind;
+    AnimationField<float> playbackSpeed;
+    AnimationField<int32_t> playbackSpeedType;
+    AnimationField<int32_t> kind;
     void* vectorData;
 
 private:

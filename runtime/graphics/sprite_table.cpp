@@ -174,6 +174,7 @@ bool Sprite_Exists(int index) { return SpriteTable().Exists(index); }
 CSprite* Sprite_Get(int index) { return SpriteTable().Get(index); }
 const char* Sprite_GetName(int index) { return SpriteTable().Name(index); }
 int Sprite_Count() { return SpriteTable().Count(); }
+uint64_t Sprite_TableVersion() { return SpriteTable().Version(); }
 
 int Sprite_FindByName(const char* name) {
     if (name == nullptr) return -1;

@@ -31,6 +31,8 @@ CSprite* Sprite_Get(int index);
 const char* Sprite_GetName(int index);
 int Sprite_FindByName(const char* name);
 int Sprite_Count();
+// Moves on with every change of a slot of the sprite table.
+uint64_t Sprite_TableVersion();
 
 // Run-time additions (file names are resolved in the save area, then the
 // program folder; URLs wait for the download).

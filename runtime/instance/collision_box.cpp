@@ -72,7 +72,7 @@ int32_t Collision_RoundBox(double v) {
 }
 
 CSprite* Collision_MaskSprite(const CInstance* i) {
-    const int index = i->mask_index >= 0 ? i->mask_index : i->sprite_index;
+    const int index = i->mask_index >= 0 ? i->mask_index : i->sprite_index.value();
     if (index < 0 || !Sprite_Exists(index)) return nullptr;
     return Sprite_Get(index);
 }

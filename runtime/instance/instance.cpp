@@ -1,6 +1,8 @@
 #include "runtime/instance/instance.h"
 
 #include <cmath>
+#include <cstdlib>
+#include <cstring>
 
 #include "runtime/core/code.h"
 #include "runtime/core/game_header.h"
@@ -14,6 +16,7 @@
 #include "runtime/instance/object.h"
 
 bool CollisionTreeMode = false;
+UnsettledFlags InstanceUnsettled;
 CHash<CInstance*> InstanceIdMap;
 
 namespace {
@@ -79,6 +82,15 @@ CInstance::CInstance(float px, float py, int instanceId, int objectIndex, bool a
     id = instanceId;
 
     tableSlot = StoreObjectTable_Add(this);
+    if (tableSlot >= 0 && static_cast<size_t>(tableSlot) >= InstanceUnsettled.size) {
+        size_t size = InstanceUnsettled.size < 256 ? 256 : InstanceUnsettled.size;
+        while (size <= static_cast<size_t>(tableSlot)) size *= 2;
+        auto* flags = static_cast<uint8_t*>(std::realloc(InstanceUnsettled.flags, size));
+        if (flags == nullptr) std::abort();
+        std::memset(flags + InstanceUnsettled.size, 1, size - InstanceUnsettled.size);
+        InstanceUnsettled = {flags, size};
+    }
+    Unsettle();
     if (ScriptObjectMode) CInstance_AddBuiltinAccessors(this);
     objectKind = OBJKIND_INSTANCE;
 }

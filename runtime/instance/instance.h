@@ -6,6 +6,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 
 #include "runtime/core/hashmap.h"
 #include "runtime/core/instance_seam.h"
@@ -60,6 +61,51 @@ struct MovedInstanceList {
     }
 };
 
+// The fields the run loop's per-step walks read (previous position, animation,
+// motion, path and timeline): a write marks the instance as one the walks
+// must visit again. A field reads as its value; it is not copied out of its
+// instance, so every write reaches the instance it belongs to.
+enum class StepFieldId {
+    X, Y, XPrevious, YPrevious, HSpeed, VSpeed, Friction, Gravity, PathIndex, PathPosition,
+    PathPositionPrevious, SpriteIndex, ImageIndex, ImageSpeed, TimelineRunning
+};
+
+template <class T, StepFieldId Field>
+class StepField {
+public:
+    constexpr StepField(T value) : value_(value) {}
+    StepField(const StepField&) = delete;
+    StepField& operator=(const StepField& other) { return *this = other.value_; }
+    // Storing the bits the field holds changes nothing.
+    StepField& operator=(T value) {
+        if (std::memcmp(&value, &value_, sizeof(T)) == 0) return *this;
+        value_ = value;
+        Unsettle();
+        return *this;
+    }
+    operator T() const { return value_; }
+    StepField& operator+=(T v) { return *this = static_cast<T>(value_ + v); }
+    StepField& operator-=(T v) { return *this = static_cast<T>(value_ - v); }
+    StepField& operator*=(T v) { return *this = static_cast<T>(value_ * v); }
+    StepField& operator/=(T v) { return *this = static_cast<T>(value_ / v); }
+    StepField& operator++() { return *this = static_cast<T>(value_ + 1); }
+    StepField& operator--() { return *this = static_cast<T>(value_ - 1); }
+    T value() const { return value_; }
+
+private:
+    inline void Unsettle();
+    T value_;
+};
+
+// Per variable-store table slot: 1 while the instance there may have work in
+// the per-step walks (a new instance, or one written since the motion pass
+// last found it at rest).
+struct UnsettledFlags {
+    uint8_t* flags = nullptr;
+    size_t size = 0;
+};
+extern UnsettledFlags InstanceUnsettled;
+
 class CInstance : public TKObjectBase {
 public:
     // A new instance of the object at (x, y) with the object's defaults; it
@@ -86,7 +132,7 @@ public:
     // Mouse enter and leave: bits 0-1 the last test (1 inside, 2 outside),
     // bits 2-3 what changed.
     uint8_t mouseEnterState = 2;
-    uint8_t timeline_running = 0;
+    StepField<uint8_t, StepFieldId::TimelineRunning> timeline_running = 0;
 
     // What the passes over every instance read, together: the room's
     // depth-ordered instance list and the object beside the flags, then
@@ -94,17 +140,20 @@ public:
     CInstance* next = nullptr;
     CInstance* prev = nullptr;
     CObjectZD* object = nullptr;
-    float x = 0.0f, y = 0.0f;
-    float xprevious = 0.0f, yprevious = 0.0f;
-    float hspeed = 0.0f, vspeed = 0.0f;
-    float friction = 0.0f;
-    float gravity = 0.0f;
-    int32_t path_index = -1;
-    float path_position = 0.0f;
-    float path_positionprevious = 0.0f;
-    int32_t sprite_index = -1;
-    float image_index = 0.0f;
-    float image_speed = 1.0f;
+    StepField<float, StepFieldId::X> x = 0.0f;
+    StepField<float, StepFieldId::Y> y = 0.0f;
+    StepField<float, StepFieldId::XPrevious> xprevious = 0.0f;
+    StepField<float, StepFieldId::YPrevious> yprevious = 0.0f;
+    StepField<float, StepFieldId::HSpeed> hspeed = 0.0f;
+    StepField<float, StepFieldId::VSpeed> vspeed = 0.0f;
+    StepField<float, StepFieldId::Friction> friction = 0.0f;
+    StepField<float, StepFieldId::Gravity> gravity = 0.0f;
+    StepField<int32_t, StepFieldId::PathIndex> path_index = -1;
+    StepField<float, StepFieldId::PathPosition> path_position = 0.0f;
+    StepField<float, StepFieldId::PathPositionPrevious> path_positionprevious = 0.0f;
+    StepField<int32_t, StepFieldId::SpriteIndex> sprite_index = -1;
+    StepField<float, StepFieldId::ImageIndex> image_index = 0.0f;
+    StepField<float, StepFieldId::ImageSpeed> image_speed = 1.0f;
 
     float xstart = 0.0f, ystart = 0.0f;
     // The event pass counter when the instance was made; a pass skips the
@@ -246,7 +295,50 @@ public:
     bool CollisionSkeleton(CInstance* other, bool precise);
     void StartPath(int path, float pathSpeed, float scale, float orientation, bool relative, int endAction);
     bool FollowPath();
+
+    // The per-step walks visit the instance again / may pass it by.
+    void Unsettle() { SetUnsettled(1); }
+    void Settle() { SetUnsettled(0); }
+    bool Unsettled() const {
+        return tableSlot < 0 || static_cast<size_t>(tableSlot) >= InstanceUnsettled.size ||
+               InstanceUnsettled.flags[tableSlot] != 0;
+    }
+
+private:
+    void SetUnsettled(uint8_t value) {
+        if (tableSlot >= 0 && static_cast<size_t>(tableSlot) < InstanceUnsettled.size)
+            InstanceUnsettled.flags[tableSlot] = value;
+    }
 };
+
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Winvalid-offsetof"
+constexpr size_t StepFieldOffset(StepFieldId f) {
+    switch (f) {
+        case StepFieldId::X: return offsetof(CInstance, x);
+        case StepFieldId::Y: return offsetof(CInstance, y);
+        case StepFieldId::XPrevious: return offsetof(CInstance, xprevious);
+        case StepFieldId::YPrevious: return offsetof(CInstance, yprevious);
+        case StepFieldId::HSpeed: return offsetof(CInstance, hspeed);
+        case StepFieldId::VSpeed: return offsetof(CInstance, vspeed);
+        case StepFieldId::Friction: return offsetof(CInstance, friction);
+        case StepFieldId::Gravity: return offsetof(CInstance, gravity);
+        case StepFieldId::PathIndex: return offsetof(CInstance, path_index);
+        case StepFieldId::PathPosition: return offsetof(CInstance, path_position);
+        case StepFieldId::PathPositionPrevious: return offsetof(CInstance, path_positionprevious);
+        case StepFieldId::SpriteIndex: return offsetof(CInstance, sprite_index);
+        case StepFieldId::ImageIndex: return offsetof(CInstance, image_index);
+        case StepFieldId::ImageSpeed: return offsetof(CInstance, image_speed);
+        case StepFieldId::TimelineRunning: return offsetof(CInstance, timeline_running);
+    }
+    return 0;
+}
+#pragma GCC diagnostic pop
+
+template <class T, StepFieldId Field>
+void StepField<T, Field>::Unsettle() {
+    reinterpret_cast<CInstance*>(reinterpret_cast<char*>(this) - StepFieldOffset(Field))->Unsettle();
+}
 
 template <bool Forward, class Visit>
 void InstanceOrder::VisitAll(const CInstanceList* of, Visit&& visit) const {
@@ -279,6 +371,35 @@ void InstanceOrder::VisitAll(const CInstanceList* of, Visit&& visit) const {
         askAhead(k);
         CInstance* next = Forward ? instance->next : instance->prev;
         visit(instance);
+        instance = next;
+    }
+}
+
+template <class Visit>
+void InstanceOrder::VisitUnsettled(const CInstanceList* of, Visit&& visit) const {
+    if (of == nullptr) return;
+    auto unsettled = [](int32_t slot) {
+        return slot < 0 || static_cast<size_t>(slot) >= InstanceUnsettled.size || InstanceUnsettled.flags[slot] != 0;
+    };
+    CInstance* instance = of->first;
+    if (Current(of)) {
+        const uint64_t version = InstanceListsVersion;
+        const size_t n = items.size();
+        instance = nullptr;
+        for (size_t k = 0; k < n; ++k) {
+            if (!unsettled(slots[k])) continue;
+            CInstance* item = items[k];
+            CInstance* next = item->next;
+            visit(item);
+            if (InstanceListsVersion != version) {
+                instance = next;
+                break;
+            }
+        }
+    }
+    while (instance != nullptr) {
+        CInstance* next = instance->next;
+        if (instance->Unsettled()) visit(instance);
         instance = next;
     }
 }

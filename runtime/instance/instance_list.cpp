@@ -51,10 +51,12 @@ void InstanceOrder::Take(const CInstanceList* of) {
     items.clear();
     objects.clear();
     shown.clear();
+    slots.clear();
     for (CInstance* i = of->first; i != nullptr; i = i->next) {
         items.push_back(i);
         objects.push_back(i->object);
         shown.push_back(i->visible);
+        slots.push_back(i->tableSlot);
     }
     shownVersion = InstanceVisibilityVersion;
     Hold(of);
@@ -73,6 +75,7 @@ void InstanceOrder::InsertByDepth(CInstanceList* of, CInstance* instance) {
     items.insert(items.begin() + static_cast<std::ptrdiff_t>(at), instance);
     objects.insert(objects.begin() + static_cast<std::ptrdiff_t>(at), instance->object);
     shown.insert(shown.begin() + static_cast<std::ptrdiff_t>(at), instance->visible);
+    slots.insert(slots.begin() + static_cast<std::ptrdiff_t>(at), instance->tableSlot);
     Hold(of);
 }
 

@@ -80,6 +80,8 @@ struct InstanceOrder {
     // was shownVersion.
     std::vector<uint8_t> shown;
     uint64_t shownVersion = 0;
+    // Each item's variable-store table slot: where its unsettled flag lies.
+    std::vector<int32_t> slots;
 
     bool Current(const CInstanceList* of) const {
         return list == of && version == InstanceListsVersion && list != nullptr;
@@ -107,6 +109,10 @@ struct InstanceOrder {
     // early. Defined in instance.h.
     template <bool Forward, class Visit>
     void VisitAll(const CInstanceList* of, Visit&& visit) const;
+    // The same walk forward, passing by the instances that are not unsettled
+    // when the walk reaches them. Defined in instance.h.
+    template <class Visit>
+    void VisitUnsettled(const CInstanceList* of, Visit&& visit) const;
 
     // How far ahead a walk over items asks for the instances it will read.
     static constexpr size_t kPrefetch = 8;

@@ -86,8 +86,8 @@ void CInstance::WriteSave(IBuffer* buffer) {
     w.S32(mask_index);
     w.F32(depth);
     w.Flag(precise);
-    for (float f : {x, y, xstart, ystart, xprevious, yprevious, direction, speed, friction, gravity_direction, gravity,
-                    hspeed, vspeed})
+    for (float f : std::initializer_list<float>{x, y, xstart, ystart, xprevious, yprevious, direction, speed, friction,
+                                                gravity_direction, gravity, hspeed, vspeed})
         w.F32(f);
     w.S32(bbox_left);
     w.S32(bbox_right);
@@ -99,7 +99,9 @@ void CInstance::WriteSave(IBuffer* buffer) {
     for (int32_t a : alarm) w.S32(a);
     w.Flag(marked);
     w.S32(path_index);
-    for (float f : {path_position, path_positionprevious, path_speed, path_scale, path_orientation}) w.F32(f);
+    for (float f : std::initializer_list<float>{path_position, path_positionprevious, path_speed, path_scale,
+                                                path_orientation})
+        w.F32(f);
     w.S32(path_endaction);
     w.F32(pathOriginX);
     w.F32(pathOriginY);
@@ -138,9 +140,19 @@ bool CInstance::ReadSave(IBuffer* buffer, bool addToObjectLists) {
     mask_index = r.S32();
     depth = r.F32();
     precise = r.Flag();
-    for (float* f : {&x, &y, &xstart, &ystart, &xprevious, &yprevious, &direction, &speed, &friction,
-                     &gravity_direction, &gravity, &hspeed, &vspeed})
-        *f = r.F32();
+    x = r.F32();
+    y = r.F32();
+    xstart = r.F32();
+    ystart = r.F32();
+    xprevious = r.F32();
+    yprevious = r.F32();
+    direction = r.F32();
+    speed = r.F32();
+    friction = r.F32();
+    gravity_direction = r.F32();
+    gravity = r.F32();
+    hspeed = r.F32();
+    vspeed = r.F32();
     bbox_left = r.S32();
     bbox_right = r.S32();
     bbox_top = r.S32();
@@ -151,7 +163,11 @@ bool CInstance::ReadSave(IBuffer* buffer, bool addToObjectLists) {
     for (int32_t& a : alarm) a = r.S32();
     marked = r.Flag();
     path_index = r.S32();
-    for (float* f : {&path_position, &path_positionprevious, &path_speed, &path_scale, &path_orientation}) *f = r.F32();
+    path_position = r.F32();
+    path_positionprevious = r.F32();
+    path_speed = r.F32();
+    path_scale = r.F32();
+    path_orientation = r.F32();
     path_endaction = r.S32();
     pathOriginX = r.F32();
     pathOriginY = r.F32();

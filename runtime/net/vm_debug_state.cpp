@@ -2,6 +2,7 @@
 #include "runtime/net/vm_debug_state.h"
 
 #include <cstring>
+#include <initializer_list>
 #include <unordered_set>
 
 #include "runtime/core/collector.h"
@@ -173,8 +174,9 @@ void Debug_WriteObject(IBuffer* reply, TKObjectBase* object, bool flag) {
 void Debug_WriteInstanceBuiltins(IBuffer* reply, CInstance* inst) {
     Debug_WriteU32(reply, static_cast<uint32_t>(inst->id));
     Debug_WriteU32(reply, static_cast<uint32_t>(inst->object_index));
-    for (float f : {inst->x, inst->y, inst->direction, inst->friction, inst->gravity, inst->gravity_direction,
-                    inst->hspeed, inst->vspeed, inst->speed, inst->xprevious, inst->yprevious})
+    for (float f : std::initializer_list<float>{inst->x, inst->y, inst->direction, inst->friction, inst->gravity,
+                                                inst->gravity_direction, inst->hspeed, inst->vspeed, inst->speed,
+                                                inst->xprevious, inst->yprevious})
         Debug_WriteF32(reply, f);
     Debug_WriteU32(reply, static_cast<uint32_t>(inst->sprite_index));
     Debug_WriteF32(reply, inst->image_alpha);

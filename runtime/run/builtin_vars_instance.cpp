@@ -29,16 +29,16 @@ bool Number(RValue* out, double value) {
     return true;
 }
 
-template <float CInstance::*Field>
+template <auto Field>
 bool GetFloat(CInstance* self, int, RValue* out) {
     if (!IsInstance(self)) return false;
-    return Number(out, self->*Field);
+    return Number(out, static_cast<double>(self->*Field));
 }
 
-template <int32_t CInstance::*Field>
+template <auto Field>
 bool GetInt(CInstance* self, int, RValue* out) {
     if (!IsInstance(self)) return false;
-    return Number(out, self->*Field);
+    return Number(out, static_cast<double>(self->*Field));
 }
 
 template <auto Field>
@@ -48,7 +48,7 @@ bool GetFlag(CInstance* self, int, RValue* out) {
 }
 
 // Real, stored directly.
-template <float CInstance::*Field>
+template <auto Field>
 bool SetReal(CInstance* self, int, const RValue* value) {
     if (!IsInstance(self)) return false;
     self->*Field = BuiltinVar_Real(value);
@@ -56,7 +56,7 @@ bool SetReal(CInstance* self, int, const RValue* value) {
 }
 
 // Rounded, stored directly.
-template <int32_t CInstance::*Field>
+template <auto Field>
 bool SetRounded(CInstance* self, int, const RValue* value) {
     if (!IsInstance(self)) return false;
     self->*Field = BuiltinVar_Rounded(value);
@@ -70,7 +70,7 @@ bool SetFlag(CInstance* self, int, const RValue* value) {
     return true;
 }
 
-template <uint8_t CInstance::*Field>
+template <auto Field>
 bool SetHalfFlag(CInstance* self, int, const RValue* value) {
     if (!IsInstance(self)) return false;
     self->*Field = static_cast<uint8_t>(BuiltinVar_HalfFlag(value));

@@ -1,5 +1,6 @@
 #include "runtime/run/room_start.h"
 
+#include <bit>
 #include <cmath>
 #include <cstdio>
 
@@ -9,6 +10,7 @@
 #include "runtime/core/variable_access.h"
 #include "runtime/instance/dispatch.h"
 #include "runtime/instance/instance.h"
+#include "runtime/graphics/sprite.h"
 #include "runtime/graphics/sprite_table.h"
 #include "runtime/instance/lifecycle.h"
 #include "runtime/instance/object.h"
@@ -287,6 +289,39 @@ void Run_AnimateInstance(CInstance* instance) {
         instance->image_index = static_cast<float>(static_cast<double>(instance->image_index) + n);
         PerformEvent_Instance(instance, instance, EV_OTHER, 7);
     }
+}
+
+bool Run_InstanceAtRest(CInstance* instance) {
+    const auto bits = [](float v) { return std::bit_cast<uint32_t>(v); };
+    // The previous position and path position: saving them stores what they hold.
+    if (bits(instance->xprevious) != bits(instance->x) || bits(instance->yprevious) != bits(instance->y)) return false;
+    const float pathPosition = instance->path_position;
+    if (bits(instance->path_positionprevious) != bits(pathPosition) || !(pathPosition >= 0.0f && pathPosition <= 1.0f))
+        return false;
+    // Motion: the position plus a zero speed compares equal to it.
+    if (instance->path_index >= 0 || instance->timeline_running != 0) return false;
+    if (instance->friction != 0.0f || instance->gravity != 0.0f) return false;
+    if (instance->hspeed != 0.0f || instance->vspeed != 0.0f) return false;
+    if (std::isnan(static_cast<float>(instance->x)) || std::isnan(static_cast<float>(instance->y))) return false;
+    // Animation: a zero speed times a finite playback speed adds a zero that
+    // leaves the index's bits alone, and the index lies inside the frames.
+    const float index = instance->image_index;
+    if (instance->image_speed != 0.0f || !(index >= 0.0f) || std::signbit(index)) return false;
+    if (ArchiveHasLayers && instance->sprite_index >= 0 && Sprite_Exists(instance->sprite_index)) {
+        CSprite* sprite = Sprite_Get(instance->sprite_index);
+        if (!std::isfinite(CSprite_GetPlaybackSpeed(sprite))) return false;
+    }
+    if (instance->sprite_index >= 0) {
+        CSprite* sprite = Sprite_Get(instance->sprite_index);
+        if (sprite != nullptr && CSprite_IsSkeleton(sprite)) return false;
+    }
+    return std::trunc(static_cast<double>(index)) < instance->GetImageNumber();
+}
+
+uint64_t Run_AnimationWorldVersion() {
+    // Both counts only grow, so their sum moves whenever either does.
+    const uint64_t changes = SpriteAnimationChanges + Sprite_TableVersion();
+    return ArchiveHasLayers ? changes | (uint64_t{1} << 63) : changes;
 }
 
 // ---- the run loop's calls into rooms ----

@@ -2,6 +2,8 @@
 // the per-instance animation step.
 #pragma once
 
+#include <cstdint>
+
 #include "runtime/core/fwd.h"
 
 // Enters the room: builds its runtime room from the template (or re-enters
@@ -26,3 +28,11 @@ void Room_Restart();
 
 // One step of an instance's image animation with its animation-end event.
 void Run_AnimateInstance(CInstance* instance);
+// Whether the per-step walks (previous position, animation, motion) would
+// change nothing in the instance and run none of its events, now and in any
+// later step until one of the fields they read is written or a sprite's
+// frames, kind or playback speed change.
+bool Run_InstanceAtRest(CInstance* instance);
+// The state outside instances that the animation step reads: it moves on
+// when a sprite is added, deleted or replaced, or its animation fields change.
+uint64_t Run_AnimationWorldVersion();

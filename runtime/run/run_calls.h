@@ -10,6 +10,7 @@
 #include "runtime/instance/run_link_direct.h"
 #include "runtime/run/event_passes.h"
 #include "runtime/run/run_seams.h"
+#include "runtime/run/room_start.h"
 #include "runtime/run/run_services.h"
 
 namespace runcalls {
@@ -31,6 +32,10 @@ struct TableCalls {
     static void PathEnded(CInstance* i) {
         RUN(PerformEvent_Instance)(i, i, EVENT_OTHER, EVENT_OTHER_END_OF_PATH);
     }
+    template <class Visit>
+    static bool VisitUnsettled(Visit&&) { return false; }
+    // Nothing is known of what the installed tables' calls would change.
+    static void SettleIfAtRest(CInstance*) {}
     // The installed tables' instances may be anything: nothing is read ahead.
     static void ReadAhead(CInstance*, void*) {}
     template <class Visit>
@@ -48,6 +53,19 @@ struct DirectCalls : RunLinkDirect {
         room->activeOrder.VisitAll<true>(&room->active, visit);
         return true;
     }
+    // The same, passing by the instances settled at rest.
+    template <class Visit>
+    static bool VisitUnsettled(Visit&& visit) {
+        const CRoom* room = CurrentRoom;
+        if (room == nullptr) return false;
+        room->activeOrder.VisitUnsettled(&room->active, visit);
+        return true;
+    }
+    // After the motion pass: an instance the walks would leave as it is is
+    // passed by until one of the fields they read is written.
+    static void SettleIfAtRest(CInstance* i) {
+        if (Run_InstanceAtRest(i)) i->Settle();
+    }
 };
 
 // Visits the current room's active instances from first to last, each time
@@ -61,6 +79,14 @@ void ForEachActive(Visit&& visit) {
         visit(instance);
         instance = next;
     }
+}
+
+// The same walk, over the instances that may have work in the per-step walks
+// (all of them through the installed tables).
+template <class Calls, class Visit>
+void ForEachUnsettled(Visit&& visit) {
+    if (Calls::VisitUnsettled(visit)) return;
+    ForEachActive<Calls>(visit);
 }
 
 inline bool OwnTablesInstalled() { return RunServices == &RunServicesDefault && InstanceServices_AreDefault(); }

@@ -1,6 +1,7 @@
 #include "runtime/run/run_loop.h"
 
 #include <chrono>
+#include <cstring>
 #include <cstdlib>
 #include <thread>
 
@@ -31,6 +32,8 @@ namespace {
 constexpr int64_t kSecond = 1000000;
 constexpr unsigned kRandomSeed = 2101988;
 EventWaitFn g_eventWait = nullptr;
+// The sprites' animation state as the last step's walks saw it.
+uint64_t g_animationWorld = 0;
 
 void ProfilerPush(int id) {
     if (ProfilerActive) Profiler_Push(6, id);
@@ -54,7 +57,13 @@ using runcalls::TableCalls;
 // path is set.
 template <class Calls>
 void SavePreviousAndAnimate(bool* anyTimeline, bool* anyPath) {
-    runcalls::ForEachActive<Calls>([&](CInstance* instance) {
+    // A change of the sprites the animation reads unsettles every instance.
+    const uint64_t world = Run_AnimationWorldVersion();
+    if (world != g_animationWorld) {
+        g_animationWorld = world;
+        if (InstanceUnsettled.size > 0) std::memset(InstanceUnsettled.flags, 1, InstanceUnsettled.size);
+    }
+    runcalls::ForEachUnsettled<Calls>([&](CInstance* instance) {
         Calls::SetFloat(instance, InstanceFloat::XPrevious, Calls::GetFloat(instance, InstanceFloat::X));
         Calls::SetFloat(instance, InstanceFloat::YPrevious, Calls::GetFloat(instance, InstanceFloat::Y));
         Calls::SetFloat(instance, InstanceFloat::PathPositionPrevious,
@@ -68,13 +77,14 @@ void SavePreviousAndAnimate(bool* anyTimeline, bool* anyPath) {
 // Friction and gravity, the path, then the speed.
 template <class Calls>
 void MoveInstances(uint64_t pass) {
-    runcalls::ForEachActive<Calls>([&](CInstance* instance) {
+    runcalls::ForEachUnsettled<Calls>([&](CInstance* instance) {
         if (!Calls::IsActive(instance)) return;
         Calls::ApplyFrictionGravity(instance);
         if (Calls::FollowPath(instance) && Calls::GetCreationStamp(instance) < pass) Calls::PathEnded(instance);
         Calls::SetPosition(instance,
                            Calls::GetFloat(instance, InstanceFloat::X) + Calls::GetFloat(instance, InstanceFloat::HSpeed),
                            Calls::GetFloat(instance, InstanceFloat::Y) + Calls::GetFloat(instance, InstanceFloat::VSpeed));
+        Calls::SettleIfAtRest(instance);
     });
 }
 }  // namespace

@@ -3,6 +3,7 @@
 // for instances made during the pass.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -13,6 +14,8 @@
 #include "runtime/run/event_passes.h"
 #include "runtime/instance/path_table.h"
 #include "runtime/graphics/room.h"
+#include "runtime/graphics/sprite.h"
+#include "runtime/graphics/sprite_table.h"
 #include "runtime/run/room_start.h"
 #include "runtime/run/run_loop.h"
 #include "runtime/run/run_state.h"
@@ -20,6 +23,8 @@
 using namespace roomworld;
 
 namespace {
+
+constexpr int kAnimationEnd = 7;
 
 class MotionPass : public RoomTest {
 protected:
@@ -29,6 +34,7 @@ protected:
         world.AddEvent(0, EV_OTHER, EVENT_OTHER_END_OF_PATH, "path end", [this](CInstance* self) {
             if (onPathEnd) onPathEnd(self);
         });
+        world.AddEvent(0, EV_OTHER, kAnimationEnd, "animation end");
         RoomSpec room{"rm_motion"};
         for (int id : {100001, 100002}) {
             InstanceSpec s;
@@ -48,6 +54,12 @@ protected:
     int Ends() const {
         int n = 0;
         for (const CodeRun& r : world.runs) n += r.label == "path end";
+        return n;
+    }
+    // The animation ends of one instance.
+    int AnimationEnds(const CInstance* i) const {
+        int n = 0;
+        for (const CodeRun& r : world.runs) n += r.label == "animation end" && r.self == i->id;
         return n;
     }
 
@@ -117,6 +129,67 @@ TEST_F(MotionPass, InstancesMadeDuringThePassGetNoPathEndEvent) {
     ASSERT_NE(late, nullptr);
     EXPECT_EQ(late->path_index, -1);  // it did reach its end in that pass
     EXPECT_EQ(late->x, 100.0f);
+}
+
+// The step passes an instance at rest by; any write of a field its walks
+// read, or a change of a sprite's frames, takes it up again, and the next
+// step saves, animates or moves it as if it had never rested.
+TEST_F(MotionPass, AnyWriteTheStepWalksReadTakesAnInstanceAtRestUpAgain) {
+    AddTestSprite(0, 3);
+    AddTestSprite(1, 1);
+    RunState.drawEventEnabled = false;
+    CInstance* a = Find(100001);
+    float x0 = 0, y0 = 0;
+    auto rest = [&] {
+        a->SetSpriteIndex(0);
+        a->image_speed = 0.0f;
+        a->image_index = 1.0f;
+        a->SetHSpeed(0.0f);
+        a->SetVSpeed(0.0f);
+        a->friction = 0.0f;
+        a->gravity = 0.0f;
+        a->path_index = -1;
+        a->SetPathPosition(0.0f);
+        a->timeline_running = 0;
+        Sprite_Get(0)->frameCount = 3;
+        Run_Step();
+        Run_Step();
+        x0 = a->x;
+        y0 = a->y;
+        world.runs.clear();
+    };
+    struct Case {
+        const char* what;
+        std::function<void()> write;
+        std::function<bool()> taken;
+    };
+    const std::vector<Case> cases = {
+        {"x", [&] { a->x = 40.0f; }, [&] { return a->xprevious == 40.0f; }},
+        {"y", [&] { a->y = 40.0f; }, [&] { return a->yprevious == 40.0f; }},
+        {"xprevious", [&] { a->xprevious = -5.0f; }, [&] { return a->xprevious == a->x; }},
+        {"yprevious", [&] { a->yprevious = -5.0f; }, [&] { return a->yprevious == a->y; }},
+        {"hspeed", [&] { a->SetHSpeed(2.0f); }, [&] { return a->x == x0 + 2.0f; }},
+        {"vspeed", [&] { a->SetVSpeed(2.0f); }, [&] { return a->y == y0 + 2.0f; }},
+        {"gravity", [&] { a->gravity = 1.0f; }, [&] { return a->vspeed == 1.0f && a->y == y0 + 1.0f; }},
+        {"friction", [&] { a->SetHSpeed(3.0f); a->friction = 1.0f; }, [&] { return a->x == x0 + 2.0f; }},
+        {"path", [&] { a->StartPath(line, 4.0f, 1.0f, 0.0f, true, PATH_END_STOP); }, [&] { return a->x == x0 + 4.0f; }},
+        {"path_position", [&] { a->path_position = 0.5f; }, [&] { return a->path_positionprevious == 0.5f; }},
+        {"image_index", [&] { a->image_index = 4.0f; },
+         [&] { return a->image_index == 1.0f && AnimationEnds(a) == 1; }},
+        {"image_speed", [&] { a->image_speed = 1.0f; }, [&] { return a->image_index == 2.0f; }},
+        {"sprite_index", [&] { a->sprite_index = 1; }, [&] { return AnimationEnds(a) == 1; }},
+        {"a sprite's frames", [&] { Sprite_Get(0)->frameCount = 1; }, [&] { return AnimationEnds(a) == 1; }},
+    };
+    for (const Case& c : cases) {
+        rest();
+        ASSERT_FALSE(a->Unsettled()) << "at rest before " << c.what;
+        c.write();
+        Run_Step();
+        EXPECT_TRUE(c.taken()) << c.what;
+    }
+    rest();
+    a->timeline_running = 1;
+    EXPECT_TRUE(a->Unsettled()) << "timeline_running";
 }
 
 }  // namespace
