@@ -16,7 +16,20 @@
 #include "runtime/instance/object.h"
 
 bool CollisionTreeMode = false;
-UnsettledFlags InstanceUnsettled;
+SlotFlags InstanceUnsettled;
+SlotFlags InstanceMarkedBySlot;
+int64_t InstanceMarkedCount = 0;
+
+void SlotFlags::Reserve(int32_t slot, uint8_t fill) {
+    if (slot < 0 || static_cast<size_t>(slot) < size) return;
+    size_t grown = size < 256 ? 256 : size;
+    while (grown <= static_cast<size_t>(slot)) grown *= 2;
+    auto* bytes = static_cast<uint8_t*>(std::realloc(flags, grown));
+    if (bytes == nullptr) std::abort();
+    std::memset(bytes + size, fill, grown - size);
+    flags = bytes;
+    size = grown;
+}
 CHash<CInstance*> InstanceIdMap;
 
 namespace {
@@ -82,15 +95,10 @@ CInstance::CInstance(float px, float py, int instanceId, int objectIndex, bool a
     id = instanceId;
 
     tableSlot = StoreObjectTable_Add(this);
-    if (tableSlot >= 0 && static_cast<size_t>(tableSlot) >= InstanceUnsettled.size) {
-        size_t size = InstanceUnsettled.size < 256 ? 256 : InstanceUnsettled.size;
-        while (size <= static_cast<size_t>(tableSlot)) size *= 2;
-        auto* flags = static_cast<uint8_t*>(std::realloc(InstanceUnsettled.flags, size));
-        if (flags == nullptr) std::abort();
-        std::memset(flags + InstanceUnsettled.size, 1, size - InstanceUnsettled.size);
-        InstanceUnsettled = {flags, size};
-    }
+    InstanceUnsettled.Reserve(tableSlot, 1);
+    InstanceMarkedBySlot.Reserve(tableSlot, 0);
     Unsettle();
+    InstanceMarkedBySlot.Set(tableSlot, 0);
     if (ScriptObjectMode) CInstance_AddBuiltinAccessors(this);
     objectKind = OBJKIND_INSTANCE;
 }

@@ -97,14 +97,49 @@ private:
     T value_;
 };
 
-// Per variable-store table slot: 1 while the instance there may have work in
-// the per-step walks (a new instance, or one written since the motion pass
-// last found it at rest).
-struct UnsettledFlags {
+// A byte per variable-store table slot, for the instance that holds it.
+struct SlotFlags {
     uint8_t* flags = nullptr;
     size_t size = 0;
+    // Whether the byte of a slot is set; a slot outside the bytes answers true.
+    bool At(int32_t slot) const { return slot < 0 || static_cast<size_t>(slot) >= size || flags[slot] != 0; }
+    void Set(int32_t slot, uint8_t value) {
+        if (slot >= 0 && static_cast<size_t>(slot) < size) flags[slot] = value;
+    }
+    // Makes room for the slot; new bytes take fill.
+    void Reserve(int32_t slot, uint8_t fill);
 };
-extern UnsettledFlags InstanceUnsettled;
+// 1 while the instance may have work in the per-step walks (a new instance,
+// or one written since the motion pass last found it at rest).
+extern SlotFlags InstanceUnsettled;
+// 1 while the instance holds the destroyed mark.
+extern SlotFlags InstanceMarkedBySlot;
+
+// How many instances in existence hold the destroyed mark.
+extern int64_t InstanceMarkedCount;
+
+// The destroyed mark, with InstanceMarkedCount and the instance's byte in
+// InstanceMarkedBySlot kept by every write and by the instance's end.
+class MarkedFlag {
+public:
+    MarkedFlag() = default;
+    MarkedFlag(const MarkedFlag&) = delete;
+    ~MarkedFlag() { *this = 0; }
+    MarkedFlag& operator=(const MarkedFlag& other) { return *this = other.value_; }
+    MarkedFlag& operator=(uint8_t value) {
+        if ((value != 0) != (value_ != 0)) {
+            InstanceMarkedCount += value != 0 ? 1 : -1;
+            Shadow(value != 0);
+        }
+        value_ = value;
+        return *this;
+    }
+    operator uint8_t() const { return value_; }
+
+private:
+    inline void Shadow(bool marked);
+    uint8_t value_ = 0;
+};
 
 class CInstance : public TKObjectBase {
 public:
@@ -121,7 +156,7 @@ public:
     VisibleFlag visible;
     uint8_t solid = 0;
     uint8_t persistent = 0;
-    uint8_t marked = 0;
+    MarkedFlag marked;
     // Written only through SetDeactivated and StoreDeactivated, which keep
     // Instance_DeactivatedCount.
     uint8_t deactivated = 0;
@@ -297,18 +332,9 @@ public:
     bool FollowPath();
 
     // The per-step walks visit the instance again / may pass it by.
-    void Unsettle() { SetUnsettled(1); }
-    void Settle() { SetUnsettled(0); }
-    bool Unsettled() const {
-        return tableSlot < 0 || static_cast<size_t>(tableSlot) >= InstanceUnsettled.size ||
-               InstanceUnsettled.flags[tableSlot] != 0;
-    }
-
-private:
-    void SetUnsettled(uint8_t value) {
-        if (tableSlot >= 0 && static_cast<size_t>(tableSlot) < InstanceUnsettled.size)
-            InstanceUnsettled.flags[tableSlot] = value;
-    }
+    void Unsettle() { InstanceUnsettled.Set(tableSlot, 1); }
+    void Settle() { InstanceUnsettled.Set(tableSlot, 0); }
+    bool Unsettled() const { return InstanceUnsettled.At(tableSlot); }
 };
 
 #pragma GCC diagnostic push
@@ -334,6 +360,15 @@ constexpr size_t StepFieldOffset(StepFieldId f) {
     return 0;
 }
 #pragma GCC diagnostic pop
+
+void MarkedFlag::Shadow(bool marked) {
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Winvalid-offsetof"
+    constexpr size_t offset = offsetof(CInstance, marked);
+#pragma GCC diagnostic pop
+    const auto* owner = reinterpret_cast<const CInstance*>(reinterpret_cast<const char*>(this) - offset);
+    InstanceMarkedBySlot.Set(owner->tableSlot, marked ? 1 : 0);
+}
 
 template <class T, StepFieldId Field>
 void StepField<T, Field>::Unsettle() {
@@ -378,16 +413,13 @@ void InstanceOrder::VisitAll(const CInstanceList* of, Visit&& visit) const {
 template <class Visit>
 void InstanceOrder::VisitUnsettled(const CInstanceList* of, Visit&& visit) const {
     if (of == nullptr) return;
-    auto unsettled = [](int32_t slot) {
-        return slot < 0 || static_cast<size_t>(slot) >= InstanceUnsettled.size || InstanceUnsettled.flags[slot] != 0;
-    };
     CInstance* instance = of->first;
     if (Current(of)) {
         const uint64_t version = InstanceListsVersion;
         const size_t n = items.size();
         instance = nullptr;
         for (size_t k = 0; k < n; ++k) {
-            if (!unsettled(slots[k])) continue;
+            if (!InstanceUnsettled.At(slots[k])) continue;
             CInstance* item = items[k];
             CInstance* next = item->next;
             visit(item);

@@ -370,6 +370,50 @@ TEST_F(GameBuiltins, EveryWayOfHoldingTheDeactivatedFlagIsCounted) {
     EXPECT_TRUE(DeactivatedIds().empty());
 }
 
+// The purge skips its walk while no instance anywhere holds the destroyed
+// mark and reads only the instances whose slot byte says they hold it, so
+// every way an instance comes to hold it, or ends holding it, counts.
+TEST_F(GameBuiltins, EveryWayOfHoldingTheDestroyedMarkIsCounted) {
+    CurrentRoom->PurgeDestroyed();
+    ASSERT_EQ(InstanceMarkedCount, 0);
+    CInstance* caller = Create(0);
+    CInstance* b = Create(2);
+    const int bId = b->id;
+    EXPECT_FALSE(InstanceMarkedBySlot.At(b->tableSlot));
+    Invoke("instance_destroy", b);
+    EXPECT_EQ(InstanceMarkedCount, 1);
+    EXPECT_TRUE(InstanceMarkedBySlot.At(b->tableSlot));
+    {
+        CInstance copy(0.0f, 0.0f, 999, 2, false);
+        copy.CopyFrom(*b, false);
+        EXPECT_EQ(InstanceMarkedCount, 2) << "a copy of a destroyed instance";
+    }
+    EXPECT_EQ(InstanceMarkedCount, 1) << "the copy, deleted while marked";
+    GrowBuffer saved;
+    b->WriteSave(&saved);
+    {
+        saved.Seek(buffer_seek_start, 0);
+        CInstance loaded(0.0f, 0.0f, 0, 2, false);
+        ASSERT_TRUE(loaded.ReadSave(&saved, false));
+        EXPECT_EQ(InstanceMarkedCount, 2) << "an instance read from a save";
+        EXPECT_TRUE(InstanceMarkedBySlot.At(loaded.tableSlot));
+        loaded.marked = 0;
+        EXPECT_EQ(InstanceMarkedCount, 1) << "the mark taken off";
+        EXPECT_FALSE(InstanceMarkedBySlot.At(loaded.tableSlot));
+    }
+    CurrentRoom->PurgeDestroyed();
+    EXPECT_EQ(InstanceMarkedCount, 0) << "purged";
+    EXPECT_EQ(Find(bId), nullptr);
+    EXPECT_NE(Find(caller->id), nullptr);
+    // Marked by a plain write: the next purge still removes it.
+    CInstance* c = Create(2);
+    const int cId = c->id;
+    c->marked = 1;
+    CurrentRoom->PurgeDestroyed();
+    EXPECT_EQ(Find(cId), nullptr);
+    EXPECT_EQ(InstanceMarkedCount, 0);
+}
+
 TEST_F(GameBuiltins, RegionsByBoxes) {
     CInstance* caller = Create(0);
     CInstance* inside = Create(2);
