@@ -16,6 +16,7 @@
 #include "runtime/instance/object.h"
 
 bool CollisionTreeMode = false;
+CHash<CInstance*> InstanceIdMap;
 SlotFlags InstanceUnsettled;
 SlotFlags InstanceMarkedBySlot;
 int64_t InstanceMarkedCount = 0;
@@ -30,7 +31,6 @@ void SlotFlags::Reserve(int32_t slot, uint8_t fill) {
     flags = bytes;
     size = grown;
 }
-CHash<CInstance*> InstanceIdMap;
 
 namespace {
 
