@@ -27,6 +27,18 @@ struct LevelShape {
     int computerFighters = 0;
 };
 
+// A small level for long runs: 2,048 square, 96 blocks, 40 level objects and
+// two computer fighters.
+inline LevelShape SmallLevel() {
+    LevelShape shape;
+    shape.mapSize = 2048;
+    shape.columns = 12;
+    shape.rows = 8;
+    shape.levelObjects = 40;
+    shape.computerFighters = 2;
+    return shape;
+}
+
 constexpr int kSpawnPoints = 4;
 constexpr double kCellWidth = 160, kCellHeight = 200, kBlockWidth = 96;
 

@@ -22,16 +22,6 @@ constexpr int kSteps = 10000;
 constexpr int kWindow = 1000;
 const char* const kLevelFile = "long_battle.lvl";
 
-battle::LevelShape SmallLevel() {
-    battle::LevelShape shape;
-    shape.mapSize = 2048;
-    shape.columns = 12;
-    shape.rows = 8;
-    shape.levelObjects = 40;
-    shape.computerFighters = 2;
-    return shape;
-}
-
 // Live instances (active or deactivated, not destroyed) by object index.
 std::map<int, int> LiveByObject() {
     std::map<int, int> counts;
@@ -51,7 +41,7 @@ TEST(LongBattle, DISABLED_NoObjectHasMoreInstancesAtTheEndThanEarlyOn) {
     options.saveFiles = {{"controls.ini", drassel::kTwoKeyboardPlayers}};
     ASSERT_TRUE(drassel::Boot(options)) << drassel::BootFailure();
     ASSERT_TRUE(drassel::FramesUntil(60, [] { return drassel::RoomIndex() == rm::rm_mainMenu; }));
-    const battle::LevelShape level = SmallLevel();
+    const battle::LevelShape level = battle::SmallLevel();
     battle::WriteLevel(kLevelFile, level);
     Random_SetSeed(battle::kSeed);
     ASSERT_TRUE(battle::EnterBattle(kLevelFile, kHumans));

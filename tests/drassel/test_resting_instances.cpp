@@ -22,16 +22,6 @@ constexpr int kHumans = 2;
 constexpr int kSteps = 600;
 constexpr int kEvery = 100;
 
-battle::LevelShape SmallLevel() {
-    battle::LevelShape shape;
-    shape.mapSize = 2048;
-    shape.columns = 12;
-    shape.rows = 8;
-    shape.levelObjects = 40;
-    shape.computerFighters = 2;
-    return shape;
-}
-
 // What the walks read and write, for every active instance in list order.
 std::string Snapshot(int* settled) {
     std::ostringstream out;
@@ -54,7 +44,7 @@ int Play(const std::string& file, bool takeAllUp) {
         options.saveFiles = {{"controls.ini", drassel::kTwoKeyboardPlayers}};
         if (!drassel::Boot(options)) return 3;
         if (!drassel::FramesUntil(60, [] { return drassel::RoomIndex() == rm::rm_mainMenu; })) return 4;
-        const battle::LevelShape level = SmallLevel();
+        const battle::LevelShape level = battle::SmallLevel();
         battle::WriteLevel("resting.lvl", level);
         Random_SetSeed(battle::kSeed);
         if (!battle::EnterBattle("resting.lvl", kHumans)) return 5;
