@@ -25,7 +25,7 @@ void SlotFlags::Reserve(int32_t slot, uint8_t fill) {
     if (slot < 0 || static_cast<size_t>(slot) < size) return;
     size_t grown = size < 256 ? 256 : size;
     while (grown <= static_cast<size_t>(slot)) grown *= 2;
-    auto* bytes = static_cast<uint8_t*>(std::realloc(flags, grown));
+    auto* bytes = static_cast<uint8_t*>(MEM_REALLOC(flags, static_cast<uint32_t>(grown)));
     if (bytes == nullptr) std::abort();
     std::memset(bytes + size, fill, grown - size);
     flags = bytes;

@@ -108,6 +108,9 @@ struct SlotFlags {
     }
     // Makes room for the slot; new bytes take fill.
     void Reserve(int32_t slot, uint8_t fill);
+    void Fill(uint8_t value) {
+        if (size > 0) std::memset(flags, value, size);
+    }
 };
 // 1 while the instance may have work in the per-step walks (a new instance,
 // or one written since the motion pass last found it at rest).

@@ -307,13 +307,9 @@ bool Run_InstanceAtRest(CInstance* instance) {
     // leaves the index's bits alone, and the index lies inside the frames.
     const float index = instance->image_index;
     if (instance->image_speed != 0.0f || !(index >= 0.0f) || std::signbit(index)) return false;
-    if (ArchiveHasLayers && instance->sprite_index >= 0 && Sprite_Exists(instance->sprite_index)) {
-        CSprite* sprite = Sprite_Get(instance->sprite_index);
-        if (!std::isfinite(CSprite_GetPlaybackSpeed(sprite))) return false;
-    }
-    if (instance->sprite_index >= 0) {
-        CSprite* sprite = Sprite_Get(instance->sprite_index);
-        if (sprite != nullptr && CSprite_IsSkeleton(sprite)) return false;
+    if (CSprite* sprite = Sprite_Get(instance->sprite_index); sprite != nullptr) {
+        if (CSprite_IsSkeleton(sprite)) return false;
+        if (ArchiveHasLayers && !std::isfinite(CSprite_GetPlaybackSpeed(sprite))) return false;
     }
     return std::trunc(static_cast<double>(index)) < instance->GetImageNumber();
 }

@@ -1,7 +1,6 @@
 #include "runtime/run/run_loop.h"
 
 #include <chrono>
-#include <cstring>
 #include <cstdlib>
 #include <thread>
 
@@ -61,7 +60,7 @@ void SavePreviousAndAnimate(bool* anyTimeline, bool* anyPath) {
     const uint64_t world = Run_AnimationWorldVersion();
     if (world != g_animationWorld) {
         g_animationWorld = world;
-        if (InstanceUnsettled.size > 0) std::memset(InstanceUnsettled.flags, 1, InstanceUnsettled.size);
+        InstanceUnsettled.Fill(1);
     }
     runcalls::ForEachUnsettled<Calls>([&](CInstance* instance) {
         Calls::SetFloat(instance, InstanceFloat::XPrevious, Calls::GetFloat(instance, InstanceFloat::X));

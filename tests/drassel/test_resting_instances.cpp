@@ -3,7 +3,6 @@
 // every step (as if none were ever at rest) go through the same states.
 #include <unistd.h>
 
-#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -55,7 +54,7 @@ int Play(const std::string& file, bool takeAllUp) {
             battle::PressPlayer0(step);
             battle::PressPlayer1(step);
             battle::StopSlideSounds();
-            if (takeAllUp) std::memset(InstanceUnsettled.flags, 1, InstanceUnsettled.size);
+            if (takeAllUp) InstanceUnsettled.Fill(1);
             drassel::Frames(1);
             if (!drassel::Running() || drassel::RoomIndex() != rm::rm_blank) return 6;
             if (step % kEvery == kEvery - 1) {
