@@ -72,8 +72,6 @@ Value Arithmetic(const Value& a, const Value& b, Plain plain) {
     return Binary<Op>(a, b);
 }
 
-int Compare(const Value& a, const Value& b) { return CompareValues(&a.raw(), &b.raw(), MathEpsilon); }
-
 // Both operands as numbers, or the runtime's operator type error.
 bool Numbers(const char* op, const Value& a, const Value& b) {
     if (a.is_number() && b.is_number()) return true;
@@ -118,12 +116,7 @@ Value bxor(const Value& a, const Value& b) {
     return Value(static_cast<double>(a.int64() ^ b.int64()));
 }
 
-bool operator==(const Value& a, const Value& b) { return Compare(a, b) == 0; }
-bool operator!=(const Value& a, const Value& b) { return Compare(a, b) != 0; }
-bool operator<(const Value& a, const Value& b) { return Compare(a, b) < 0; }
-bool operator<=(const Value& a, const Value& b) { return Compare(a, b) <= 0; }
-bool operator>(const Value& a, const Value& b) { return Compare(a, b) > 0; }
-bool operator>=(const Value& a, const Value& b) { return Compare(a, b) >= 0; }
+int CompareGeneral(const Value& a, const Value& b) { return CompareValues(&a.raw(), &b.raw(), MathEpsilon); }
 
 bool truthy(const Value& v) {
     switch (v.raw().Kind()) {

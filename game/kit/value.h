@@ -2,10 +2,12 @@
 // goes through the runtime's own value functions.
 #pragma once
 
+#include <cmath>
 #include <cstdint>
 #include <string>
 #include <type_traits>
 
+#include "runtime/core/operators.h"
 #include "runtime/core/rvalue.h"
 
 namespace kit {
@@ -112,13 +114,23 @@ Value mod(const Value& a, const Value& b);
 Value div(const Value& a, const Value& b);
 Value bxor(const Value& a, const Value& b);
 
-// Comparisons with the runtime's tolerance.
-bool operator==(const Value& a, const Value& b);
-bool operator!=(const Value& a, const Value& b);
-bool operator<(const Value& a, const Value& b);
-bool operator<=(const Value& a, const Value& b);
-bool operator>(const Value& a, const Value& b);
-bool operator>=(const Value& a, const Value& b);
+// Comparisons with the runtime's tolerance: two plain numbers as the
+// runtime's comparison takes them, any other pair through it.
+int CompareGeneral(const Value& a, const Value& b);
+inline int Compare(const Value& a, const Value& b) {
+    if (a.raw().Kind() == KIND_NUMBER && b.raw().Kind() == KIND_NUMBER) {
+        const double d = a.raw().val - b.raw().val;
+        if (std::fabs(d) <= MathEpsilon) return 0;
+        return d < 0 ? -1 : 1;  // a NaN difference gives 1
+    }
+    return CompareGeneral(a, b);
+}
+inline bool operator==(const Value& a, const Value& b) { return Compare(a, b) == 0; }
+inline bool operator!=(const Value& a, const Value& b) { return Compare(a, b) != 0; }
+inline bool operator<(const Value& a, const Value& b) { return Compare(a, b) < 0; }
+inline bool operator<=(const Value& a, const Value& b) { return Compare(a, b) <= 0; }
+inline bool operator>(const Value& a, const Value& b) { return Compare(a, b) > 0; }
+inline bool operator>=(const Value& a, const Value& b) { return Compare(a, b) >= 0; }
 
 // The game's truth rules: a value alone is true above 0.5; an operand of an
 // and/or chain is true when its whole-number part is at least 1.
