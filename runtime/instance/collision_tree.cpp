@@ -35,13 +35,11 @@ bool InTree(const CInstance* instance) {
     return InstanceTree != nullptr && instance->treeEntry.generation == InstanceTreeGeneration;
 }
 
-// Removes the instance's entry from its leaf; should the leaf not hold it, by
-// search (with retry) from the box it was entered with. The tree ends the same.
+// Removes the instance's entry (with retry). The box it was entered with finds
+// it at once; any other box finds it through retry, and the tree ends the same.
 void Leave(CInstance* instance) {
-    CInstance::TreeEntry& e = instance->treeEntry;
-    if (InstanceTree->RemoveFromLeaf(e.leaf, instance)) InstanceTree->Remove(e.min, e.max, instance, true);
-    e.generation = 0;
-    e.leaf = nullptr;
+    InstanceTree->Remove(instance->treeEntry.min, instance->treeEntry.max, instance, true);
+    instance->treeEntry.generation = 0;
 }
 
 void Normalise(const CollisionBox& box, int min[2], int max[2]) {
@@ -54,9 +52,8 @@ void Normalise(const CollisionBox& box, int min[2], int max[2]) {
 void Enter(CInstance* instance) {
     int min[2], max[2];
     Collision_NormalisedBox(instance, min, max);
-    instance->treeEntry = {InstanceTreeGeneration, {min[0], min[1]}, {max[0], max[1]}, nullptr};
-    // The insertion tells the entry its leaf.
     InstanceTree->Insert(min, max, instance);
+    instance->treeEntry = {InstanceTreeGeneration, {min[0], min[1]}, {max[0], max[1]}};
 }
 
 }  // namespace

@@ -13,11 +13,7 @@
 class CRoom;
 class CSprite;
 
-// Each instance keeps the leaf that holds its entry.
-struct InstanceTreeLeaves {
-    static void Set(CInstance* instance, void* leaf) { instance->treeEntry.leaf = leaf; }
-};
-using CInstanceTree = RTree<CInstance*, int, float, 6, 2, InstanceTreeLeaves>;
+using CInstanceTree = RTree<CInstance*, int, float, 6, 2>;
 constexpr int INSTANCE_TREE_NODES_PER_BLOCK = 1024;
 
 // NULL until the first instance is entered in tree mode.

@@ -257,14 +257,13 @@ public:
 
     int32_t collisionStamp = -1;
     // The instance's entry in the instance tree: the tree's generation (0 for
-    // none), the box it was entered with and the leaf that holds it, so that
-    // upkeep finds the entry without searching the tree.
+    // none) and the box it was entered with, so that upkeep finds the entry
+    // without searching the whole tree.
     struct TreeEntry {
         uint32_t generation;
         int32_t min[2];
         int32_t max[2];
-        void* leaf;
-    } treeEntry = {0, {0, 0}, {0, 0}, nullptr};
+    } treeEntry = {0, {0, 0}, {0, 0}};
     InstanceLink candidateLink;
     InstanceLink boxUpdateLink;
     WithCollectNode withNode;

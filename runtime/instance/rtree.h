@@ -2,23 +2,13 @@
 // with the quadratic split). Nodes come from a pool of fixed-size blocks with
 // a free list, so a steady state of inserts and removals allocates nothing;
 // memory goes back only when the tree is deleted.
-//
-// Every node knows its parent, and LEAVES is told the leaf each entry lands
-// in (LEAVES::Set(data, leaf)), so that an entry can be removed from its leaf
-// without a search; the tree ends exactly as a removal by search leaves it.
 #pragma once
 
 #include <cstdint>
 #include <cstdlib>
 #include <new>
 
-// Keeps no record of the leaves.
-struct RTreeNoLeaves {
-    template <typename DATA>
-    static void Set(const DATA&, void*) {}
-};
-
-template <typename DATA, typename ELEM, typename AREA, int MAXNODES, int MINNODES, typename LEAVES = RTreeNoLeaves>
+template <typename DATA, typename ELEM, typename AREA, int MAXNODES, int MINNODES>
 class RTree {
 public:
     struct Rect {
@@ -33,7 +23,6 @@ public:
     };
     struct Node {
         Node* nextFree;  // the free list's link while the node is released
-        Node* parent;    // NULL for the root
         int32_t count;
         int32_t level;   // 0 for a leaf, -1 when freshly taken
         Branch branch[MAXNODES];
@@ -69,33 +58,6 @@ public:
         if (!retry || m_root->count == 0) return true;
         rect = NodeCover(m_root);
         return RemoveRect(rect, data);
-    }
-
-    // Removes the entry from the leaf LEAVES was last told of; true when the
-    // leaf (a node of this tree) does not hold it.
-    bool RemoveFromLeaf(void* leafNode, DATA data) {
-        Node* node = static_cast<Node*>(leafNode);
-        if (node == nullptr || !node->IsLeaf()) return true;
-        int index = 0;
-        while (index < node->count && !(node->branch[index].data == data)) ++index;
-        if (index == node->count) return true;
-        DisconnectBranch(node, index);
-        // Up to the root as a removal by search unwinds: an under-full node
-        // leaves its parent for reinsertion, any other one has its cover mended.
-        Node* reinsert[kReinsertDepth];
-        int reinsertCount = 0;
-        for (Node* parent = node->parent; parent != nullptr; node = parent, parent = node->parent) {
-            int i = 0;
-            while (parent->branch[i].child != node) ++i;
-            if (node->count >= MINNODES) {
-                parent->branch[i].rect = NodeCover(node);
-            } else {
-                reinsert[reinsertCount++] = node;
-                DisconnectBranch(parent, i);
-            }
-        }
-        Condense(reinsert, reinsertCount);
-        return false;
     }
 
     // Leaf entries whose rectangle overlaps (inclusive) the query; each is
@@ -179,7 +141,6 @@ private:
             node = m_blocks[m_blockCount - 1] + m_usedInBlock++;
         }
         node->nextFree = nullptr;
-        node->parent = nullptr;
         node->count = 0;
         node->level = -1;
         return node;
@@ -199,19 +160,10 @@ private:
     }
 
     // ---- insertion ----
-    // Tells the branch's child or entry that it now lies in node.
-    static void Adopt(const Branch& b, Node* node) {
-        if (b.child != nullptr)
-            b.child->parent = node;
-        else
-            LEAVES::Set(b.data, node);
-    }
-
     // Appends the branch, or splits the full node into it and *newNode.
     bool AddBranch(const Branch& b, Node* node, Node** newNode) {
         if (node->count < MAXNODES) {
             node->branch[node->count++] = b;
-            Adopt(b, node);
             return false;
         }
         SplitNode(node, b, newNode);
@@ -268,8 +220,6 @@ private:
         newRoot->branch[0] = first;
         newRoot->branch[1] = second;
         newRoot->count = 2;
-        m_root->parent = newRoot;
-        newNode->parent = newRoot;
         m_root = newRoot;
     }
 
@@ -356,7 +306,6 @@ private:
         for (int i = 0; i < total; ++i) {
             Node* target = group[i] == 0 ? node : other;
             target->branch[target->count++] = buf[i];
-            Adopt(buf[i], target);
         }
         *newNode = other;
     }
@@ -397,13 +346,7 @@ private:
         Node* reinsert[kReinsertDepth];
         int reinsertCount = 0;
         if (RemoveRectRec(rect, data, m_root, reinsert, &reinsertCount)) return true;
-        Condense(reinsert, reinsertCount);
-        return false;
-    }
-
-    // Reinserts the entries of the collected nodes, the most recently
-    // collected node first, and drops a root left with one child.
-    void Condense(Node** reinsert, int reinsertCount) {
+        // The most recently collected node first.
         while (reinsertCount > 0) {
             Node* node = reinsert[--reinsertCount];
             for (int i = 0; i < node->count; ++i) InsertRect(node->branch[i], node->level);
@@ -413,8 +356,8 @@ private:
             Node* child = m_root->branch[0].child;
             ReleaseNode(m_root);
             m_root = child;
-            m_root->parent = nullptr;
         }
+        return false;
     }
 
     // ---- searches ----

@@ -1,6 +1,6 @@
 // The R-tree: splits, removals with reinsertion and root collapse, retry,
-// inclusive searches, segment searches, a randomised comparison with a
-// brute-force scan, and removal from a known leaf against removal by search.
+// inclusive searches, segment searches, and a randomised comparison with a
+// brute-force scan.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -203,84 +203,6 @@ TEST(RTree, AnswersLikeABruteForceScan) {
     }
     EXPECT_EQ(Check(t.Root(), true), static_cast<int>(live.size()));
     EXPECT_GE(t.Height(), 3);
-}
-
-// A tree that records each entry's leaf (ids below 4096).
-std::vector<void*> g_leafOf(4096, nullptr);
-struct RecordedLeaves {
-    static void Set(int id, void* leaf) { g_leafOf[static_cast<size_t>(id)] = leaf; }
-};
-using LeafTree = RTree<int, int, float, 6, 2, RecordedLeaves>;
-
-// Node by node: the same levels, counts, rectangles, entries and children in
-// the same order, and every child knows its parent, every entry its leaf.
-template <class A, class B>
-void ExpectSameNode(const A* a, const B* b, const B* parent) {
-    ASSERT_EQ(a->level, b->level);
-    ASSERT_EQ(a->count, b->count);
-    ASSERT_EQ(b->parent, parent);
-    for (int i = 0; i < a->count; ++i) {
-        const auto& ra = a->branch[i].rect;
-        const auto& rb = b->branch[i].rect;
-        ASSERT_TRUE(ra.min[0] == rb.min[0] && ra.min[1] == rb.min[1] && ra.max[0] == rb.max[0] &&
-                    ra.max[1] == rb.max[1]);
-        if (a->IsLeaf()) {
-            ASSERT_EQ(a->branch[i].data, b->branch[i].data);
-            ASSERT_EQ(g_leafOf[static_cast<size_t>(b->branch[i].data)], b);
-        } else {
-            ExpectSameNode(a->branch[i].child, b->branch[i].child, b);
-        }
-    }
-}
-
-// Random inserts, moves and removals on two trees, one removing by search,
-// the other from the leaf its entry lies in: both trees stay the same shape,
-// so searches find candidates in the same order.
-TEST(RTree, RemovalFromTheLeafLeavesTheTreeAsRemovalBySearchDoes) {
-    std::mt19937 rng(20261217);
-    auto random = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng); };
-    auto randomBox = [&] {
-        const int x = random(-300, 900), y = random(-300, 900);
-        return Box{x, y, x + random(0, 80), y + random(0, 80)};
-    };
-    Tree bySearch(16);
-    LeafTree fromLeaf(16);
-    std::map<int, Box> live;
-    int nextId = 0;
-    auto add = [&](int id, const Box& b) {
-        Add(bySearch, id, b);
-        const int min[2] = {b.x1, b.y1}, max[2] = {b.x2, b.y2};
-        fromLeaf.Insert(min, max, id);
-    };
-    for (int step = 0; step < 6000; ++step) {
-        const int op = random(0, 9);
-        if ((op < 4 || live.empty()) && nextId < 4096) {
-            const Box b = randomBox();
-            add(nextId, b);
-            live[nextId++] = b;
-        } else if (!live.empty()) {
-            auto it = std::next(live.begin(), random(0, static_cast<int>(live.size()) - 1));
-            ASSERT_FALSE(Remove(bySearch, it->first, it->second, true));
-            ASSERT_FALSE(fromLeaf.RemoveFromLeaf(g_leafOf[static_cast<size_t>(it->first)], it->first));
-            if (op < 7) {
-                it->second = randomBox();
-                add(it->first, it->second);
-            } else {
-                live.erase(it);
-            }
-        }
-        ExpectSameNode(bySearch.Root(), fromLeaf.Root(), static_cast<const LeafTree::Node*>(nullptr));
-        if (HasFatalFailure()) FAIL() << "step " << step;
-    }
-    EXPECT_GE(fromLeaf.Height(), 2);
-    // A leaf that does not hold the entry, or no leaf: nothing is removed.
-    const int id = live.begin()->first;
-    const LeafTree::Node* other = fromLeaf.Root();
-    while (!other->IsLeaf()) other = other->branch[0].child;
-    void* elsewhere = g_leafOf[static_cast<size_t>(id)] == other ? nullptr : const_cast<LeafTree::Node*>(other);
-    EXPECT_TRUE(fromLeaf.RemoveFromLeaf(elsewhere, id));
-    EXPECT_TRUE(fromLeaf.RemoveFromLeaf(nullptr, id));
-    EXPECT_FALSE(fromLeaf.RemoveFromLeaf(g_leafOf[static_cast<size_t>(id)], id));
 }
 
 }  // namespace
