@@ -38,6 +38,7 @@ TEST_F(GameTest, ValueOperatorsAgreeWithTheRuntimesOwn) {
         {1.0, 1.0 + 1e-11},  {1.0, 1.0 + 1e-9},  {1.0, 1.0 - 1e-9}, {-2.5, 3.0},   {0.0, -0.0},
         {"abc", "abd"},      {"abc", "abc"},     {"B", "a"},        {"", ""},       {1.0, "1"},
         {Value(), 1.0},      {1.0, Value()},     {Value(), Value()}, {"x", Value()},
+        {std::nan(""), 1.0}, {1.0, std::nan("")}, {HUGE_VAL, HUGE_VAL}, {-HUGE_VAL, 0.0},
     };
     for (const auto& c : cases) {
         RValue a = Raw(c.a), b = Raw(c.b);
@@ -58,7 +59,8 @@ TEST_F(GameTest, ValueOperatorsAgreeWithTheRuntimesOwn) {
         const Value kitSum = c.a + c.b;
         EXPECT_EQ(kitSum.raw().Kind(), sum.Kind()) << label;
         EXPECT_TRUE(CompareValues(&kitSum.raw(), &sum, 0.0) == 0 ||
-                    (sum.Kind() == KIND_NUMBER && std::isnan(sum.val) && std::isnan(kitSum.real())))
+                    (sum.Kind() == KIND_NUMBER && (kitSum.real() == sum.val ||
+                                                   (std::isnan(sum.val) && std::isnan(kitSum.real())))))
             << label;
         RValue_Free(&sum);
         if (!numbers) continue;
