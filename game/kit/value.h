@@ -1,5 +1,6 @@
 // A script value for the game's compiled code: every operator and comparison
-// goes through the runtime's own value functions.
+// gives what the runtime's own value functions give; plain numbers are worked
+// out in place, anything else goes through them.
 #pragma once
 
 #include <cmath>
