@@ -410,35 +410,32 @@ void CRoom::PurgeDestroyed() {
     // Removing an instance unlinks only that one: the survivors, in order,
     // are the list afterwards.
     if (!activeOrder.Current(&active)) activeOrder.Take(&active);
-    // No instance anywhere holds the mark: none would be removed.
-    if (InstanceMarkedCount == 0) {
-        if (large && CollisionTreeMode) Collision_RebuildTree(this);
-        DestroyedCount = 0;
-        return;
-    }
-    std::vector<CInstance*>& items = activeOrder.items;
-    std::vector<CObjectZD*>& objects = activeOrder.objects;
-    std::vector<uint8_t>& shown = activeOrder.shown;
-    std::vector<int32_t>& slots = activeOrder.slots;
-    size_t kept = 0;
-    for (size_t i = 0; i < items.size(); ++i) {
-        // Only a marked instance has its byte set: the others are not read.
-        CInstance* instance = items[i];
-        if (InstanceMarkedBySlot.At(slots[i]) && instance->marked) {
-            DropFromDepthQueue(instance);
-            RemoveInstance(instance);
-        } else {
-            objects[kept] = objects[i];
-            shown[kept] = shown[i];
-            slots[kept] = slots[i];
-            items[kept++] = instance;
+    // While no instance anywhere holds the mark, none would be removed.
+    if (InstanceMarkedCount != 0) {
+        std::vector<CInstance*>& items = activeOrder.items;
+        std::vector<CObjectZD*>& objects = activeOrder.objects;
+        std::vector<uint8_t>& shown = activeOrder.shown;
+        std::vector<int32_t>& slots = activeOrder.slots;
+        size_t kept = 0;
+        for (size_t i = 0; i < items.size(); ++i) {
+            // Only a marked instance has its byte set: the others are not read.
+            CInstance* instance = items[i];
+            if (InstanceMarkedBySlot.At(slots[i]) && instance->marked) {
+                DropFromDepthQueue(instance);
+                RemoveInstance(instance);
+            } else {
+                objects[kept] = objects[i];
+                shown[kept] = shown[i];
+                slots[kept] = slots[i];
+                items[kept++] = instance;
+            }
         }
+        items.resize(kept);
+        objects.resize(kept);
+        shown.resize(kept);
+        slots.resize(kept);
+        activeOrder.Hold(&active);
     }
-    items.resize(kept);
-    objects.resize(kept);
-    shown.resize(kept);
-    slots.resize(kept);
-    activeOrder.Hold(&active);
     if (large && CollisionTreeMode) Collision_RebuildTree(this);
     DestroyedCount = 0;
 }
