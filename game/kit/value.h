@@ -77,9 +77,9 @@ public:
     bool is_array() const { return v_.Kind() == KIND_ARRAY; }
     bool is_undefined() const { return v_.Kind() == KIND_UNDEFINED || v_.Kind() == KIND_UNSET; }
 
-    // The runtime's conversions.
-    double real() const { return RValue_ToReal(ptr()); }
-    int32_t int32() const { return RValue_ToInt32(ptr()); }
+    // The runtime's conversions; a plain number is converted in place.
+    double real() const { return v_.Kind() == KIND_NUMBER ? v_.val : RValue_ToReal(ptr()); }
+    int32_t int32() const { return v_.Kind() == KIND_NUMBER ? Real_TruncToInt32(v_.val) : RValue_ToInt32(ptr()); }
     int64_t int64() const { return RValue_ToInt64(ptr()); }
     // The UTF-8 text of a string value ("" for any other kind).
     std::string text() const;

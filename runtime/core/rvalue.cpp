@@ -407,11 +407,6 @@ RValue* RValue_ArrayElementAt(RValue* v, int32_t index) {
 // ---------------------------------------------------------------------------
 // Conversions
 
-int32_t Real_TruncToInt32(double d) {
-    if (d > -2147483649.0 && d < 2147483648.0) return static_cast<int32_t>(d);
-    return INT32_MIN;
-}
-
 int64_t Real_TruncToInt64(double d) {
     if (d >= -9223372036854775808.0 && d < 9223372036854775808.0) return static_cast<int64_t>(d);
     return INT64_MIN;

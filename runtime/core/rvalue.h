@@ -151,7 +151,10 @@ inline uint32_t TextBuffer_Length(const TextBuffer* tb) { return static_cast<uin
 
 // Number-to-integer truncations with the x86 rule: NaN and out-of-range give the
 // smallest integer of the type.
-int32_t Real_TruncToInt32(double d);
+inline int32_t Real_TruncToInt32(double d) {
+    if (d > -2147483649.0 && d < 2147483648.0) return static_cast<int32_t>(d);
+    return INT32_MIN;
+}
 int64_t Real_TruncToInt64(double d);
 
 // Makes v a string value that takes over a memory-manager text (no copy);
