@@ -44,6 +44,16 @@ bool Own(VarRef::Scope scope, const CInstance* inst, int32_t id) {
     return scope == VarRef::Scope::Instance && inst != nullptr && id >= VARIABLE_ID_USER_BASE;
 }
 
+// A global variable's slot that exists and holds a plain number. The global
+// reads and writes reach this very cell; a write keeps the cell's flags.
+RValue* GlobalNumberCell(VarRef::Scope scope, int32_t id, int32_t index) {
+    if (scope != VarRef::Scope::Global || id < VARIABLE_ID_USER_BASE || index != ARRAY_INDEX_NONE ||
+        GlobalObject == nullptr || TKObjectBase::UsesList(GlobalObject))
+        return nullptr;
+    RValue* cell = TKObjectBase::FindSlot(GlobalObject, id - VARIABLE_ID_USER_BASE);
+    return cell != nullptr && cell->Kind() == KIND_NUMBER ? cell : nullptr;
+}
+
 }  // namespace
 
 Value VarRef::get() const {
@@ -54,6 +64,8 @@ Value VarRef::get() const {
         } else if (RValue* cell = CellHolding(inst_, id_, KIND_ARRAY)) {
             return Value::Filled([&](RValue* out) { RefArray_GetElement(out, cell, index_); });
         }
+    } else if (const RValue* cell = GlobalNumberCell(scope_, id_, index_)) {
+        return Value::Filled([cell](RValue* out) { *out = *cell; });
     }
     return Value::Filled([this](RValue* out) {
         if (id_ < 0) {
@@ -77,11 +89,16 @@ const VarRef& VarRef::operator=(const Value& v) const {
         if (index_ == ARRAY_INDEX_NONE) {
             RValue* cell = v.raw().Kind() == KIND_NUMBER ? CellHolding(inst_, id_, KIND_NUMBER) : nullptr;
             if (cell != nullptr) {
-                *cell = v.raw();
+                cell->val = v.raw().val;
                 return *this;
             }
         } else if (RValue* cell = CellHolding(inst_, id_, KIND_ARRAY)) {
             RValue_SetElement(cell, &v.raw(), index_);
+            return *this;
+        }
+    } else if (v.raw().Kind() == KIND_NUMBER) {
+        if (RValue* cell = GlobalNumberCell(scope_, id_, index_)) {
+            cell->val = v.raw().val;
             return *this;
         }
     }

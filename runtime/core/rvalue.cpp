@@ -354,12 +354,15 @@ static void StoreElement(RValue* arrayValue, const RValue& tmp, int32_t index) {
         if (RValue_HoldsReference(&copy)) RValue::ReleasePayload(&copy);
         return;
     }
-    MemoryManager::PushContext("Array Set Value");
-    bool grown = GrowRows(a, row + 1) && GrowRow(&a->rows[row], column + 1);
-    MemoryManager::PopContext();
-    if (!grown) {
-        if (RValue_HoldsReference(&copy)) RValue::ReleasePayload(&copy);
-        return;
+    // An element inside the array needs no growth, so nothing is allocated under the tag.
+    if (row >= a->rowCount || column >= a->rows[row].length) {
+        MemoryManager::PushContext("Array Set Value");
+        bool grown = GrowRows(a, row + 1) && GrowRow(&a->rows[row], column + 1);
+        MemoryManager::PopContext();
+        if (!grown) {
+            if (RValue_HoldsReference(&copy)) RValue::ReleasePayload(&copy);
+            return;
+        }
     }
     StoreCopy(&a->rows[row].items[column], copy);
 }

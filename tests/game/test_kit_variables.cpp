@@ -212,6 +212,42 @@ TEST_F(KitVariables, InPlaceNumberReadsAgreeWithTheKitsReads) {
     EXPECT_FALSE(kit::NumberTable(In(i), surf1).at(0, 0).has_value()) << "never written";
 }
 
+// Global variables by slot against the runtime's own global access: the kit
+// on one slot and the runtime on its twin end with the same cell (kind, flags
+// and value) from each starting value, and read back the same.
+TEST_F(KitVariables, GlobalsBySlotAgreeWithTheRuntimesAccess) {
+    using namespace kit::var;
+    const int kitId = VARIABLE_ID_USER_BASE + effectCount.slot;
+    const int runtimeId = VARIABLE_ID_USER_BASE + tempAccel.slot;
+    auto cell = [](int id) { return TKObjectBase::FindSlot(GlobalObject, id - VARIABLE_ID_USER_BASE); };
+    auto set = [](int id, const Value& v) { Variable_SetGlobal(id, ARRAY_INDEX_NONE, &v.raw()); };
+    auto runtimeGet = [](int id) { return Value::Filled([&](RValue* out) { Variable_GetGlobal(id, ARRAY_INDEX_NONE, out); }); };
+    const struct {
+        Value start, written;
+        uint32_t flags;
+    } cases[] = {{Value(1), Value(2.5), 0u},        {Value(1), Value(-7), 0x15u},
+                 {Value(3), Value("text"), 0x2u},   {Value("text"), Value(4), 0x3u},
+                 {Value(0.5), Value(0.5), 0x10u}};
+    for (const auto& c : cases) {
+        set(kitId, c.start);
+        set(runtimeId, c.start);
+        cell(kitId)->flags = c.flags;
+        cell(runtimeId)->flags = c.flags;
+        kit::global[effectCount] = c.written;
+        set(runtimeId, c.written);
+        const RValue* a = cell(kitId);
+        const RValue* b = cell(runtimeId);
+        EXPECT_EQ(a->kind, b->kind);
+        EXPECT_EQ(a->flags, b->flags) << "flags " << c.flags;
+        EXPECT_EQ(kit::global[effectCount].get(), runtimeGet(runtimeId));
+        EXPECT_EQ(kit::global[effectCount].get(), runtimeGet(kitId));
+        const Value read = kit::global[effectCount].get();
+        EXPECT_EQ(read.raw().flags, runtimeGet(kitId).raw().flags);
+    }
+    set(kitId, Value(0));
+    set(runtimeId, Value(0));
+}
+
 TEST_F(KitVariables, ACopyAndASaveCarryTheSlotsAndTheirList) {
     using namespace kit::var;
     CInstance* i = Fresh();
