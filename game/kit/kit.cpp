@@ -89,7 +89,7 @@ const VarRef& VarRef::operator=(const Value& v) const {
         if (index_ == ARRAY_INDEX_NONE) {
             RValue* cell = v.raw().Kind() == KIND_NUMBER ? CellHolding(inst_, id_, KIND_NUMBER) : nullptr;
             if (cell != nullptr) {
-                cell->val = v.raw().val;
+                *cell = v.raw();
                 return *this;
             }
         } else if (RValue* cell = CellHolding(inst_, id_, KIND_ARRAY)) {
