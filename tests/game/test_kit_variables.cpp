@@ -248,6 +248,33 @@ TEST_F(KitVariables, GlobalsBySlotAgreeWithTheRuntimesAccess) {
     set(runtimeId, Value(0));
 }
 
+// The same for an instance's own number variables: the kit on one instance and
+// the runtime's store on another leave the same cell, flags included.
+TEST_F(KitVariables, OwnNumbersBySlotAgreeWithTheRuntimesStore) {
+    using namespace kit::var;
+    CInstance* byKit = Fresh();
+    CInstance* byRuntime = Fresh();
+    const int varId = VARIABLE_ID_USER_BASE + effectCount.slot;
+    auto cell = [](CInstance* i, int id) { return Variable_ExistingUserCell(Instance_GetVariableStore(i), id); };
+    auto set = [&](CInstance* i, const Value& v) { Variable_SetValue(i, varId, ARRAY_INDEX_NONE, &v.raw()); };
+    const struct {
+        Value start, written;
+        uint32_t flags;
+    } cases[] = {{Value(1), Value(2.5), 0u}, {Value(1), Value(-7), 0x15u}, {Value(3), Value("text"), 0x2u}};
+    for (const auto& c : cases) {
+        set(byKit, c.start);
+        set(byRuntime, c.start);
+        ASSERT_NE(cell(byKit, varId), nullptr);
+        cell(byKit, varId)->flags = c.flags;
+        cell(byRuntime, varId)->flags = c.flags;
+        In(byKit)[effectCount] = c.written;
+        set(byRuntime, c.written);
+        EXPECT_EQ(cell(byKit, varId)->kind, cell(byRuntime, varId)->kind);
+        EXPECT_EQ(cell(byKit, varId)->flags, cell(byRuntime, varId)->flags) << "flags " << c.flags;
+        EXPECT_EQ(In(byKit)[effectCount].get(), In(byRuntime)[effectCount].get());
+    }
+}
+
 TEST_F(KitVariables, ACopyAndASaveCarryTheSlotsAndTheirList) {
     using namespace kit::var;
     CInstance* i = Fresh();
