@@ -31,12 +31,11 @@ FunctionRef BuiltinRefs[fid::Count] = {
 
 namespace {
 
-// An instance's own variable that exists and holds a value of `kind`. An
-// instance is its own variable store, so the general path reaches this very
-// cell: a number is read and written as a plain copy, an array's elements on
-// the cell itself.
-RValue* CellHolding(CInstance* inst, int32_t id, uint32_t kind) {
-    RValue* cell = Variable_ExistingUserCell(inst, id);
+// A variable of a store (an instance, or the global object) that exists and
+// holds a value of `kind`. The general path reaches this very cell: a number
+// is read and written as a plain copy, an array's elements on the cell itself.
+RValue* CellHolding(TKObjectBase* store, int32_t id, uint32_t kind) {
+    RValue* cell = Variable_ExistingUserCell(store, id);
     return cell != nullptr && cell->Kind() == kind ? cell : nullptr;
 }
 
@@ -44,14 +43,11 @@ bool Own(VarRef::Scope scope, const CInstance* inst, int32_t id) {
     return scope == VarRef::Scope::Instance && inst != nullptr && id >= VARIABLE_ID_USER_BASE;
 }
 
-// A global variable's slot that exists and holds a plain number. The global
-// reads and writes reach this very cell; a write keeps the cell's flags.
+// A global variable that exists on its slot and holds a plain number; a
+// write there keeps the cell's flags, as the runtime's global store does.
 RValue* GlobalNumberCell(VarRef::Scope scope, int32_t id, int32_t index) {
-    if (scope != VarRef::Scope::Global || id < VARIABLE_ID_USER_BASE || index != ARRAY_INDEX_NONE ||
-        GlobalObject == nullptr || TKObjectBase::UsesList(GlobalObject))
-        return nullptr;
-    RValue* cell = TKObjectBase::FindSlot(GlobalObject, id - VARIABLE_ID_USER_BASE);
-    return cell != nullptr && cell->Kind() == KIND_NUMBER ? cell : nullptr;
+    return scope == VarRef::Scope::Global && index == ARRAY_INDEX_NONE ? CellHolding(GlobalObject, id, KIND_NUMBER)
+                                                                        : nullptr;
 }
 
 }  // namespace
