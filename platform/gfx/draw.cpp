@@ -364,7 +364,10 @@ void GfxDevice::Impl::BindDrawFramebuffer() {
     fbDirty = false;
     fbBound = true;
     SetDrawBuffers(true);
-    fbComplete = glCheckFramebufferStatus(GL_DRAW_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+    std::vector<uintptr_t> key{kDrawAllTargets};
+    for (uint32_t i = 0; i < caps.NumSimultaneousRTs; ++i) AppendAttachmentKey(&key, renderTargets[i]);
+    AppendAttachmentKey(&key, depthStencil);
+    fbComplete = FramebufferComplete(GL_DRAW_FRAMEBUFFER, key);
 }
 
 void GfxDevice::Impl::SetDrawBuffers(bool all) {

@@ -6,6 +6,7 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <memory>
 #include <string>
 #include <unordered_map>
@@ -89,6 +90,19 @@ struct Surface : Object {
     std::vector<uint8_t> cpu;  // SURF_PLAIN
     LockState lock;
 };
+
+// Completeness keys: a tag for the draw buffers in use, then what each attachment point holds.
+constexpr uintptr_t kDrawAllTargets = 1;  // the draw FBO, every bound target drawn
+constexpr uintptr_t kScratchColour0 = 2;  // the scratch FBO, its colour 0 only
+// Appends one attachment point: 0 when empty, else the image's kind, format, samples and level.
+inline void AppendAttachmentKey(std::vector<uintptr_t>* key, const Surface* s) {
+    if (s == nullptr) {
+        key->push_back(0);
+        return;
+    }
+    const uintptr_t kind = s->type == SURF_TEXLEVEL ? 1 : s->glTex != 0 ? 2 : 3;
+    key->insert(key->end(), {kind, reinterpret_cast<uintptr_t>(s->fi), s->samples, s->level});
+}
 
 struct Buffer : Object {
     GLuint gl = 0;
@@ -338,6 +352,9 @@ struct GfxDevice::Impl {
     GLuint unitTexture[GFX_SAMPLER_STAGES] = {};
     bool unitSamplerBound[GFX_SAMPLER_STAGES] = {};
     bool fbComplete = false;  // completeness of the draw FBO, checked when its attachments change
+    // Framebuffer completeness by what the attachment points hold (AttachmentKey): asking the
+    // driver waits until it has run every command queued, so each combination is asked once.
+    std::map<std::vector<uintptr_t>, bool> fbCompleteness;
     // Present: a read framebuffer that keeps the back buffer attached between presents.
     GLuint presentFbo = 0;
     GLuint presentFboTex = 0;
@@ -376,6 +393,9 @@ struct GfxDevice::Impl {
     void WriteGlRect(GLuint glTex, const gfx::FormatInfo* fi, uint32_t level, const GfxRect& rect,
                      const uint8_t* src, int32_t pitch);
     void AttachSurface(GLenum target, GLenum attachment, gfx::Surface* s);
+    // Whether the framebuffer bound to target is complete; key names its attachments (AttachmentKey
+    // of each point in a fixed order, after a tag for the draw buffers in use).
+    bool FramebufferComplete(GLenum target, const std::vector<uintptr_t>& key);
     GLuint ResolveToTexture(gfx::Surface* s);
     // Copies sr of src onto the same-size dr of dst by drawing; false, with nothing done, when
     // the pair is not one a draw copies exactly.

@@ -61,6 +61,14 @@ void GfxDevice::Impl::AttachSurface(GLenum target, GLenum attachment, Surface* s
         glFramebufferRenderbuffer(target, attachment, GL_RENDERBUFFER, s->glRb);
 }
 
+bool GfxDevice::Impl::FramebufferComplete(GLenum target, const std::vector<uintptr_t>& key) {
+    auto found = fbCompleteness.find(key);
+    if (found != fbCompleteness.end()) return found->second;
+    const bool complete = glCheckFramebufferStatus(target) == GL_FRAMEBUFFER_COMPLETE;
+    fbCompleteness.emplace(key, complete);
+    return complete;
+}
+
 GLuint GfxDevice::Impl::ResolveToTexture(Surface* s) {
     ResolvePendingClear();
     GLuint tex = 0;
@@ -558,7 +566,9 @@ bool GfxDevice::Impl::CopyByDraw(Surface* src, const GfxRect& sr, Surface* dst, 
     AttachSurface(GL_DRAW_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, dst);
     glDrawBuffer(GL_COLOR_ATTACHMENT0);
     fbBound = false;
-    const bool complete = glCheckFramebufferStatus(GL_DRAW_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+    std::vector<uintptr_t> key{kScratchColour0};
+    AppendAttachmentKey(&key, dst);
+    const bool complete = FramebufferComplete(GL_DRAW_FRAMEBUFFER, key);
     if (complete) {
         glDisable(GL_BLEND);
         glDisable(GL_DEPTH_TEST);
@@ -724,7 +734,9 @@ GfxResult GfxDevice::ColorFill(GfxSurface surface, const GfxRect* rect, uint32_t
     glDrawBuffer(GL_COLOR_ATTACHMENT0);
     d.fbBound = false;
     GfxResult result = GFX_OK;
-    if (glCheckFramebufferStatus(GL_DRAW_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) {
+    std::vector<uintptr_t> key{kScratchColour0};
+    AppendAttachmentKey(&key, s);
+    if (!d.FramebufferComplete(GL_DRAW_FRAMEBUFFER, key)) {
         result = GFX_ERR_INVALIDCALL;
     } else {
         glEnable(GL_SCISSOR_TEST);

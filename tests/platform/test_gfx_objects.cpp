@@ -98,6 +98,33 @@ TEST_F(GfxTest, DrawCallCounterCountsDraws) {
     EXPECT_EQ(dev->GetDrawCallCount(), 0u);
 }
 
+// Draws follow the completeness of the targets bound, however often a
+// combination comes back: a multisampled target with a single-sample depth
+// surface is refused each time, with a depth surface of its samples drawn.
+TEST_F(GfxTest, DrawsFollowTheCompletenessOfEachTargetCombination) {
+    GfxSurface target, otherTarget, plainDepth, sampledDepth, backBuffer, depth;
+    ASSERT_EQ(dev->CreateRenderTarget(kSize, kSize, GFX_FMT_A8R8G8B8, 4, 0, false, &target), GFX_OK);
+    ASSERT_EQ(dev->CreateRenderTarget(kSize, kSize, GFX_FMT_A8R8G8B8, 4, 0, false, &otherTarget), GFX_OK);
+    ASSERT_EQ(dev->CreateDepthStencilSurface(kSize, kSize, GFX_FMT_D24S8, 0, 0, true, &plainDepth), GFX_OK);
+    ASSERT_EQ(dev->CreateDepthStencilSurface(kSize, kSize, GFX_FMT_D24S8, 4, 0, true, &sampledDepth), GFX_OK);
+    ASSERT_EQ(dev->GetBackBuffer(0, &backBuffer), GFX_OK);
+    ASSERT_EQ(dev->GetDepthStencilSurface(&depth), GFX_OK);
+    for (GfxSurface t : {target, otherTarget, target}) {
+        ASSERT_EQ(dev->SetRenderTarget(0, t), GFX_OK);
+        ASSERT_EQ(dev->SetDepthStencilSurface(plainDepth), GFX_OK);
+        EXPECT_EQ(Rect(0, 0, 8, 8, kWhite), GFX_ERR_INVALIDCALL);
+        ASSERT_EQ(dev->SetDepthStencilSurface(sampledDepth), GFX_OK);
+        EXPECT_EQ(Rect(0, 0, 8, 8, kWhite), GFX_OK);
+        ASSERT_EQ(dev->SetDepthStencilSurface(GfxSurface{}), GFX_OK);
+        EXPECT_EQ(Rect(0, 0, 8, 8, kWhite), GFX_OK);
+    }
+    ASSERT_EQ(dev->SetRenderTarget(0, backBuffer), GFX_OK);
+    ASSERT_EQ(dev->SetDepthStencilSurface(plainDepth), GFX_OK);
+    EXPECT_EQ(Rect(0, 0, 8, 8, kWhite), GFX_OK);
+    ASSERT_EQ(dev->SetDepthStencilSurface(depth), GFX_OK);
+    for (GfxSurface s : {backBuffer, depth, target, otherTarget, plainDepth, sampledDepth}) dev->Release(s);
+}
+
 TEST_F(GfxTest, ResetNeedsDefaultPoolObjectsReleased) {
     GfxTexture managed = MakeTexture(1, 1, {0xFF0000FFu});
     GfxSurface rt;
