@@ -4,6 +4,7 @@
 #include <SDL.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
 #include "platform/allocator.h"
@@ -51,6 +52,10 @@ bool Video_Init(std::string* error) {
     if (!g_videoTried) {
         g_videoTried = true;
         Allocator_Tune();  // before the GL driver makes its first allocations
+        // Mesa's drivers can run their own work on a thread of theirs, so that the device's
+        // commands cost the calling thread only their queueing. Read when the driver starts; a
+        // choice already made in the environment stands.
+        setenv("mesa_glthread", "true", 0);
         if (SDL_InitSubSystem(SDL_INIT_VIDEO) == 0) {
             g_videoOk = true;
             // Keep the GL library loaded while video runs, not once per window.
