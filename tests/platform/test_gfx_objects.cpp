@@ -1,4 +1,7 @@
 // Handles, references, reset, the draw-call counter, buffers, declarations and formats.
+#include <algorithm>
+#include <vector>
+
 #include "gfx_fixture.h"
 
 namespace {
@@ -252,6 +255,65 @@ TEST_F(GfxTest, BuffersDeclarationsAndIndexedDraws) {
     dev->Release(ib);
     dev->Release(decl);
     EXPECT_FALSE(dev->IsLive(vb));
+}
+
+// Buffer contents larger than a few pages, written by discarding and by
+// appending locks and from caller memory, draw what each write left there.
+TEST_F(GfxTest, LargeBufferWritesDrawWhatWasWritten) {
+    constexpr uint32_t kVertices = 1024;  // 16 KiB of V16
+    const uint32_t red = 0xFFFF0000u, green = 0xFF00FF00u, blue = 0xFF0000FFu, yellow = 0xFFFFFF00u;
+    auto quad = [](V16* v, float l, float t, float r, float b, uint32_t c) {
+        v[0] = {l, t, 0, c};
+        v[1] = {r, t, 0, c};
+        v[2] = {l, b, 0, c};
+        v[3] = {r, b, 0, c};
+    };
+    GfxVertexBuffer vb;
+    ASSERT_EQ(dev->CreateVertexBuffer(kVertices * sizeof(V16), GFX_USAGE_DYNAMIC | GFX_USAGE_WRITEONLY, kFvf16,
+                                      GFX_POOL_DEFAULT, &vb),
+              GFX_OK);
+    void* data = nullptr;
+    ASSERT_EQ(dev->LockVertexBuffer(vb, 0, 0, &data, GFX_LOCK_DISCARD), GFX_OK);
+    auto* v = static_cast<V16*>(data);
+    std::fill(v, v + kVertices, V16{});
+    quad(v + 510, 2, 2, 6, 6, red);     // across the first 8 KiB
+    quad(v + 1020, 18, 2, 22, 6, blue);  // the buffer's last bytes
+    ASSERT_EQ(dev->UnlockVertexBuffer(vb), GFX_OK);
+    dev->SetFVF(kFvf16);
+    ASSERT_EQ(dev->SetStreamSource(0, vb, 0, sizeof(V16)), GFX_OK);
+    ASSERT_EQ(dev->DrawPrimitive(GFX_PT_TRIANGLESTRIP, 510, 2), GFX_OK);
+    // An appending lock leaves the rest as it was.
+    ASSERT_EQ(dev->LockVertexBuffer(vb, 700 * sizeof(V16), 4 * sizeof(V16), &data, GFX_LOCK_NOOVERWRITE), GFX_OK);
+    quad(static_cast<V16*>(data), 10, 2, 14, 6, green);
+    ASSERT_EQ(dev->UnlockVertexBuffer(vb), GFX_OK);
+    ASSERT_EQ(dev->DrawPrimitive(GFX_PT_TRIANGLESTRIP, 700, 2), GFX_OK);
+    ASSERT_EQ(dev->DrawPrimitive(GFX_PT_TRIANGLESTRIP, 1020, 2), GFX_OK);
+    // A discarding lock of the start only: what it wrote draws.
+    ASSERT_EQ(dev->LockVertexBuffer(vb, 0, 4 * sizeof(V16), &data, GFX_LOCK_DISCARD), GFX_OK);
+    quad(static_cast<V16*>(data), 2, 10, 6, 14, kWhite);
+    ASSERT_EQ(dev->UnlockVertexBuffer(vb), GFX_OK);
+    ASSERT_EQ(dev->DrawPrimitive(GFX_PT_TRIANGLESTRIP, 0, 2), GFX_OK);
+    dev->SetStreamSource(0, GfxVertexBuffer{}, 0, 0);
+    // From caller memory: a list of 102 triangles, the last two a quad.
+    std::vector<V16> list(306, V16{});
+    V16 q[4];
+    quad(q, 10, 10, 14, 14, yellow);
+    const V16 tail[6] = {q[0], q[1], q[2], q[2], q[1], q[3]};
+    std::copy(tail, tail + 6, list.end() - 6);
+    ASSERT_EQ(dev->DrawPrimitiveUP(GFX_PT_TRIANGLELIST, 102, list.data(), sizeof(V16)), GFX_OK);
+
+    std::vector<uint32_t> expected(kSize * kSize, kBlack);
+    auto fill = [&](int l, int t, int r, int b, uint32_t c) {
+        for (int y = t; y < b; ++y)
+            for (int x = l; x < r; ++x) expected[size_t(y) * kSize + x] = c;
+    };
+    fill(2, 2, 6, 6, red);
+    fill(10, 2, 14, 6, green);
+    fill(18, 2, 22, 6, blue);
+    fill(2, 10, 6, 14, kWhite);
+    fill(10, 10, 14, 14, yellow);
+    EXPECT_EQ(ReadBackBuffer(), expected);
+    dev->Release(vb);
 }
 
 struct FormatCase {
