@@ -355,7 +355,7 @@ static void StoreElement(RValue* arrayValue, const RValue& tmp, int32_t index) {
         return;
     }
     // An element inside the array needs no growth, so nothing is allocated under the tag.
-    if (row >= a->rowCount || column >= a->rows[row].length) {
+    if (ElementIfInside(a, row, column) == nullptr) {
         MemoryManager::PushContext("Array Set Value");
         bool grown = GrowRows(a, row + 1) && GrowRow(&a->rows[row], column + 1);
         MemoryManager::PopContext();
