@@ -396,6 +396,8 @@ struct GfxDevice::Impl {
     // Whether the framebuffer bound to target is complete; key names its attachments (AttachmentKey
     // of each point in a fixed order, after a tag for the draw buffers in use).
     bool FramebufferComplete(GLenum target, const std::vector<uintptr_t>& key);
+    // The same for the scratch framebuffer bound to draw with s on colour 0, drawn alone.
+    bool ScratchComplete(const gfx::Surface* s);
     GLuint ResolveToTexture(gfx::Surface* s);
     // Copies sr of src onto the same-size dr of dst by drawing; false, with nothing done, when
     // the pair is not one a draw copies exactly.

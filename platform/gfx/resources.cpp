@@ -69,6 +69,12 @@ bool GfxDevice::Impl::FramebufferComplete(GLenum target, const std::vector<uintp
     return complete;
 }
 
+bool GfxDevice::Impl::ScratchComplete(const Surface* s) {
+    std::vector<uintptr_t> key{kScratchColour0};
+    AppendAttachmentKey(&key, s);
+    return FramebufferComplete(GL_DRAW_FRAMEBUFFER, key);
+}
+
 GLuint GfxDevice::Impl::ResolveToTexture(Surface* s) {
     ResolvePendingClear();
     GLuint tex = 0;
@@ -566,9 +572,7 @@ bool GfxDevice::Impl::CopyByDraw(Surface* src, const GfxRect& sr, Surface* dst, 
     AttachSurface(GL_DRAW_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, dst);
     glDrawBuffer(GL_COLOR_ATTACHMENT0);
     fbBound = false;
-    std::vector<uintptr_t> key{kScratchColour0};
-    AppendAttachmentKey(&key, dst);
-    const bool complete = FramebufferComplete(GL_DRAW_FRAMEBUFFER, key);
+    const bool complete = ScratchComplete(dst);
     if (complete) {
         glDisable(GL_BLEND);
         glDisable(GL_DEPTH_TEST);
@@ -734,9 +738,7 @@ GfxResult GfxDevice::ColorFill(GfxSurface surface, const GfxRect* rect, uint32_t
     glDrawBuffer(GL_COLOR_ATTACHMENT0);
     d.fbBound = false;
     GfxResult result = GFX_OK;
-    std::vector<uintptr_t> key{kScratchColour0};
-    AppendAttachmentKey(&key, s);
-    if (!d.FramebufferComplete(GL_DRAW_FRAMEBUFFER, key)) {
+    if (!d.ScratchComplete(s)) {
         result = GFX_ERR_INVALIDCALL;
     } else {
         glEnable(GL_SCISSOR_TEST);
