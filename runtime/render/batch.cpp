@@ -197,6 +197,13 @@ void D3DVertexBuffer::Unlock() {
     lockPointer = nullptr;
 }
 
+void D3DVertexBuffer::UnlockKept() {
+    if (!(flags & FLAG_LOCKED)) return;
+    if (D3DDevice != nullptr) D3DDevice->UnlockVertexBuffer(buffer, 0u);
+    flags &= ~FLAG_LOCKED;
+    lockPointer = nullptr;
+}
+
 void D3DVertexBuffer::Update(const void* data, int bytes) {
     if ((flags & FLAG_LOCKED) || data == nullptr || !buffer || D3DDevice == nullptr) return;
     const int size = bytes < SizeInBytes() ? bytes : SizeInBytes();
@@ -431,7 +438,8 @@ bool KeepPendingForPaint() {
         if (VertexBufferMethod == 2) {
             B.memoryUsed = 0;
         } else {
-            B.currentVB->Unlock();
+            // The paint holds its own copy: the buffer's device copy of these is never drawn.
+            B.currentVB->UnlockKept();
             if (IntelWorkarounds && !(B.currentVB->flags & D3DVertexBuffer::FLAG_BYTES))
                 B.currentVB->used = B.currentVB->capacity;
         }

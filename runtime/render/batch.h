@@ -58,6 +58,9 @@ public:
     bool Create(uint32_t fvfOrFormat, int capacity, uint32_t createFlags);
     void Lock();
     void Unlock();
+    // Ends the lock without sending what was written to the device: the caller keeps those
+    // vertices itself and never draws that range from this buffer.
+    void UnlockKept();
     void Update(const void* data, int bytes);
     void Release();
     int SizeInBytes() const;
