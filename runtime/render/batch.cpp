@@ -191,15 +191,15 @@ void D3DVertexBuffer::Unlock() {
     const bool bytes = (flags & FLAG_BYTES) != 0;
     const int from = bytes ? lockStart : lockStart * stride;
     const int to = bytes ? used : used * stride;
-    if (D3DDevice != nullptr)
-        D3DDevice->UnlockVertexBuffer(buffer, to > from ? static_cast<uint32_t>(to - from) : 0u);
-    flags &= ~FLAG_LOCKED;
-    lockPointer = nullptr;
+    EndLock(to > from ? static_cast<uint32_t>(to - from) : 0u);
 }
 
 void D3DVertexBuffer::UnlockKept() {
-    if (!(flags & FLAG_LOCKED)) return;
-    if (D3DDevice != nullptr) D3DDevice->UnlockVertexBuffer(buffer, 0u);
+    if (flags & FLAG_LOCKED) EndLock(0u);
+}
+
+void D3DVertexBuffer::EndLock(uint32_t sentBytes) {
+    if (D3DDevice != nullptr) D3DDevice->UnlockVertexBuffer(buffer, sentBytes);
     flags &= ~FLAG_LOCKED;
     lockPointer = nullptr;
 }

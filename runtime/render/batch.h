@@ -77,6 +77,10 @@ public:
     uint8_t* lockPointer;
     uint64_t lastFrame;
     uint32_t lockFlags;
+
+private:
+    // Ends the device lock, sending its first sentBytes.
+    void EndLock(uint32_t sentBytes);
 };
 
 // Room for count vertices; the caller writes exactly count vertices of the kind's layout.
