@@ -331,12 +331,12 @@ const std::vector<uint32_t>& sources_reaching(TerrainSources& sources, double le
 void paint_terrain(const Grid& g, const Value& k, TerrainSources& sources) {
     // The sources that reach in; once a draw event has set testAll, every
     // source after the current one.
+    // The chunk's box; no source's draw event writes the grid.
+    const Value cx = g(k, kX), cy = g(k, kY);
+    const Value right = cx + g(k, kWidth), bottom = cy + g(k, kHeight);
     const std::vector<uint32_t>* near = nullptr;
-    if (!sources.testAll) {
-        const double left = Value(g(k, kX)).real(), top = Value(g(k, kY)).real();
-        near = &sources_reaching(sources, left, top, Value(g(k, kX) + g(k, kWidth)).real(),
-                                 Value(g(k, kY) + g(k, kHeight)).real());
-    }
+    if (!sources.testAll)
+        near = &sources_reaching(sources, cx.real(), cy.real(), right.real(), bottom.real());
     size_t nextNear = 0;
     for (size_t n = 0; n < sources.list.size(); ++n) {
         if (near != nullptr && !sources.testAll) {
@@ -348,19 +348,19 @@ void paint_terrain(const Grid& g, const Value& k, TerrainSources& sources) {
         for ([[maybe_unused]] CInstance* i : with(s.id)) {
             const Value bx = self[x] - self[sprite_xoffset], by = self[y] - self[sprite_yoffset];
             const Value bw = self[sprite_width], bh = self[sprite_height];
-            if (!(bx < g(k, kX) + g(k, kWidth))) continue;
-            if (!(bx + bw >= g(k, kX))) continue;
-            if (!(by < g(k, kY) + g(k, kHeight))) continue;
-            if (!(by + bh >= g(k, kY))) continue;
+            if (!(bx < right)) continue;
+            if (!(bx + bw >= cx)) continue;
+            if (!(by < bottom)) continue;
+            if (!(by + bh >= cy)) continue;
             const int object = Value(self[object_index]).int32();
             const uint64_t beforeOut = kit::instances_stamp(object);
-            self[x] -= g(k, kX);
-            self[y] -= g(k, kY);
+            self[x] -= cx;
+            self[y] -= cy;
             const uint64_t afterOut = kit::instances_stamp(object);
             bi::event_perform(8, 0);
             const uint64_t beforeBack = kit::instances_stamp(object);
-            self[x] += g(k, kX);
-            self[y] += g(k, kY);
+            self[x] += cx;
+            self[y] += cy;
             sources.ownSteps += (afterOut - beforeOut) + (kit::instances_stamp(object) - beforeBack);
             TerrainSource now = s;
             source_box(now);
