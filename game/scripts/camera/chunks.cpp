@@ -329,11 +329,11 @@ const std::vector<uint32_t>& sources_reaching(TerrainSources& sources, double le
 // Each terrain source that reaches into chunk k draws itself onto the chunk's
 // surface from the chunk's corner, and gets its position back.
 void paint_terrain(const Grid& g, const Value& k, TerrainSources& sources) {
-    // The sources that reach in; once a draw event has set testAll, every
-    // source after the current one.
     // The chunk's box; no source's draw event writes the grid.
     const Value cx = g(k, kX), cy = g(k, kY);
     const Value right = cx + g(k, kWidth), bottom = cy + g(k, kHeight);
+    // The sources that reach in; once a draw event has set testAll, every
+    // source after the current one.
     const std::vector<uint32_t>* near = nullptr;
     if (!sources.testAll)
         near = &sources_reaching(sources, cx.real(), cy.real(), right.real(), bottom.real());
