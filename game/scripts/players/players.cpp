@@ -504,15 +504,15 @@ void AnimationEnd() {
 // ---- Sprites by name ----
 
 Value SpriteByName(const Value& part, const Value& type, const Value& fallback) {
-    Value name = part;
-    if (kit::asset(name) == -1) {
-        name = "s" + type + part;
-        if (kit::asset(name) == -1) {
-            name = "sDrassel" + part;
-            if (kit::asset(name) == -1) name = fallback;
+    Value index = kit::asset(part);
+    if (index == -1) {
+        index = kit::asset("s" + type + part);
+        if (index == -1) {
+            index = kit::asset("sDrassel" + part);
+            if (index == -1) index = kit::asset(fallback);
         }
     }
-    return kit::asset(name);
+    return index;
 }
 
 // ---- Begin step ----
