@@ -1,8 +1,6 @@
 // obj_game, the match controller of a played level: play flags, the human
 // fighters' spawning, the frame counter, the end of a battle or of an
 // adventure level, and its pool of short visual effects.
-#include <optional>
-
 #include "game/kit/kit.h"
 #include "game/resources.h"
 #include "game/scripts/fighter/fighter.h"
@@ -155,16 +153,8 @@ ZDL_EVENT(obj_game, Step, 2) {
 // Plays the pool: moving effects slow down, every effect draws its frame and
 // advances, and one past its last frame frees its row.
 ZDL_EVENT(obj_game, Draw, 0) {
-    // Nothing in the loop writes the count. Free rows, most of the pool, are
-    // passed over on the pool read in place, read again after a row's writes.
-    const Value count = self[effectCount];
-    std::optional<kit::NumberTable> rows;
-    for (int i = 0; Value(i) < count; ++i) {
-        if (!rows) rows.emplace(kit::Inst(self.get()), kit::var::effect);
-        const std::optional<double> used = rows->at(i, 0);
-        if (used && !truthy(Value(*used))) continue;
+    for (int i = 0; Value(i) < self[effectCount]; ++i) {
         if (!truthy(self[effect](i, 0))) continue;
-        rows.reset();
         if (truthy(self[effect](i, 9))) {
             self[effect](i, 2) += self[effect](i, 10);
             self[effect](i, 3) += self[effect](i, 11);

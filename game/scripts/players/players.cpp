@@ -503,13 +503,20 @@ void AnimationEnd() {
 
 // ---- Sprites by name ----
 
+// The index of the chosen name is the one its test found.
 Value SpriteByName(const Value& part, const Value& type, const Value& fallback) {
-    Value index = kit::asset(part);
+    Value name = part;
+    Value index = kit::asset(name);
     if (index == -1) {
-        index = kit::asset("s" + type + part);
+        name = "s" + type + part;
+        index = kit::asset(name);
         if (index == -1) {
-            index = kit::asset("sDrassel" + part);
-            if (index == -1) index = kit::asset(fallback);
+            name = "sDrassel" + part;
+            index = kit::asset(name);
+            if (index == -1) {
+                name = fallback;
+                index = kit::asset(name);
+            }
         }
     }
     return index;
