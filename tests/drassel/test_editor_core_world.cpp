@@ -229,8 +229,11 @@ TEST_F(EditorWorld, HandlesAroundTheSelection) {
         SetEd(var::stretching, -1);
         edcore::MoveToGui(r.gx, r.gy);
         drassel::Frames(1);
+        SetEd(var::levelSaved, 1);
         PressUnplaceable();
         EXPECT_EQ(EdNum(var::clickedMap), r.hit ? 0 : 1);
+        // A grabbed handle is an edit.
+        EXPECT_EQ(EdNum(var::levelSaved), r.hit ? 0 : 1);
         EXPECT_EQ(EdNum(var::stretching), r.stretching);
         EXPECT_EQ(Of(block, var::angle).real(), r.angleAfter);
         EXPECT_EQ(Of(block, var::x).real(), r.xAfter);
@@ -302,6 +305,7 @@ TEST_F(EditorWorld, QAndETurnTheSelectionOrFlipAnEnemy) {
         SetOf(block, var::angle, r.angle);
         SetEd(var::current, block);
         drassel::Frames(1);
+        SetEd(var::levelSaved, 1);
         drassel::KeyDown(r.key);
         if (r.both) drassel::KeyDown(SDL_SCANCODE_E);
         drassel::Frames(1);
@@ -314,6 +318,7 @@ TEST_F(EditorWorld, QAndETurnTheSelectionOrFlipAnEnemy) {
         EXPECT_EQ(Of(block, var::image_yscale).real(), 3);
         EXPECT_EQ(Of(block, var::x).real(), 400);
         EXPECT_EQ(Of(block, var::y).real(), 200);
+        EXPECT_EQ(EdNum(var::levelSaved), 0);
         drassel::InGame g(Editor());
         bi::instance_destroy(block);
     }
@@ -324,7 +329,9 @@ TEST_F(EditorWorld, QAndETurnTheSelectionOrFlipAnEnemy) {
     SetEd(var::placeAngle, 180);
     for (SDL_Scancode key : {SDL_SCANCODE_Q, SDL_SCANCODE_E}) {
         const double before = Of(enemy, var::facing).real();
+        SetEd(var::levelSaved, 1);
         drassel::KeyTap(key);
+        EXPECT_EQ(EdNum(var::levelSaved), 0);
         EXPECT_EQ(Of(enemy, var::facing).real(), -before);
         EXPECT_EQ(Of(enemy, var::angle).real(), 0);
         EXPECT_EQ(EdNum(var::placeAngle), 180);
@@ -332,8 +339,10 @@ TEST_F(EditorWorld, QAndETurnTheSelectionOrFlipAnEnemy) {
 
     // Nothing selected: nothing turns.
     SetEd(var::current, -4);
+    SetEd(var::levelSaved, 1);
     drassel::KeyTap(SDL_SCANCODE_Q);
     EXPECT_EQ(EdNum(var::placeAngle), 180);
+    EXPECT_EQ(EdNum(var::levelSaved), 1);
 }
 
 TEST_F(EditorWorld, TheRightButtonReachesOnlyTheWorld) {

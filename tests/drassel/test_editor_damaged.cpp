@@ -160,6 +160,39 @@ TEST_F(DamagedLoad, ASoundLevelLoadsUnchanged) {
     EXPECT_EQ(links.at(0, 1), Value(2));
 }
 
+// Only the routes that are not whole are renumbered (after the kept rows,
+// with a report); a whole route keeps the row the file gave it.
+TEST_F(DamagedLoad, OnlyBrokenRoutesAreRenumbered) {
+    leveltest::InGame g;
+    const std::string b = "obj_movingBlock", p = "obj_movingPoint";
+    Load({{b, "total", "2"}, {b, "0", "0,-1,8,8,0,1,1,2,1,0,0,0,2,1"}, {b, "1", "1,-1,80,8,0,1,1,5,1,0,0,0,3,0"},
+          {p, "total", "4"}, {p, "0", "0,-1,8,8,0,1,1,2,0"}, {p, "1", "1,-1,40,8,0,1,1,2,1"},
+          {p, "2", "2,-1,80,8,0,1,1,5,0"}, {p, "3", "3,-1,120,8,0,1,1,5,2"}});
+    std::map<double, Value> blocks;
+    for (const Value& m : leveltest::Exactly(obj::obj_movingBlock)) blocks[leveltest::V(m, var::editorID).real()] = m;
+    ASSERT_EQ(blocks.size(), 2u);
+    const Value table = Ed(var::movingPoints);
+    EXPECT_EQ(bi::array_height_2d(table).real(), 4);
+    for (double r : {0, 1}) EXPECT_EQ(bi::array_length_2d(table, r).real(), 0) << r;
+    const struct {
+        double id, row, count;
+    } rows[] = {{0, 2, 2}, {1, 3, 2}};
+    for (const auto& r : rows) {
+        const Value m = blocks[r.id];
+        EXPECT_EQ(leveltest::V(m, var::num), Value(r.row));
+        EXPECT_EQ(table.at(r.row, 0), m);
+        ASSERT_EQ(table.at(r.row, 1), Value(r.count));
+        for (double k = 0; k < r.count; k += 1) {
+            const Value point = table.at(r.row, k + 2);
+            EXPECT_EQ(leveltest::V(point, var::num), Value(r.row));
+            EXPECT_EQ(leveltest::V(point, var::pos), Value(k));
+        }
+    }
+    EXPECT_EQ(leveltest::V(table.at(3, 3), var::x), Value(120));
+    EXPECT_TRUE(Logged("obj_movingBlock 1: its waypoints do not match its row 5; rebuilt as row 3")) << drassel::Log();
+    EXPECT_FALSE(Logged("obj_movingBlock 0")) << drassel::Log();
+}
+
 // Links the editor would refuse: to the trigger itself, or closing a loop.
 TEST_F(DamagedLoad, SelfLinksAndLoopsAreLeftOut) {
     leveltest::InGame g;

@@ -139,6 +139,12 @@ TEST_F(MovingList, AListThatFitsTakesTheBarPressButNotTheDragOrWheel) {
     Step(1);
     Step(3);
     EXPECT_EQ(Ed(var::scrollPos).real(), before);
+    // The rows stay where they are drawn: each press picks its own row.
+    for (int row = 0; row < 6; ++row) {
+        SetEd(var::blockPart, 0);
+        Press(PanelX() + 20, 41 + 29 * row + 2);
+        EXPECT_EQ(Ed(var::blockPart).real(), row + 1) << "row " << row;
+    }
 }
 
 // A GUI 250 px high or less leaves the thumb no track: the position stays

@@ -168,22 +168,26 @@ TEST_F(EnemyDialogTest, ConditionalRowsAreHandledOnlyWhileShown) {
     EXPECT_NEAR(Cell(81).real(), std::round(40 / TrackW() * 500), 1e-9);
 }
 
-// A yes/no cell holding something else (a damaged level) counts as YES, and
-// one press on either arrow turns it to NO.
-TEST_F(EnemyDialogTest, YesNoCellOutsideZeroAndOneTurnsToNoInOnePress) {
+// A yes/no cell holding something else (a damaged level) reads as play reads
+// it (the trail from 1 up, the other flags above 0.5), and one press on
+// either arrow turns it to the other answer.
+TEST_F(EnemyDialogTest, YesNoCellOutsideZeroAndOneTurnsInOnePress) {
     struct Case {
         const char* label;
         int tab, pc, n, column;
         Value stored;
         bool plus;
+        double after;
     } cases[] = {
-        {"Trail 2 +", 0, 1, 6, 47, 2, true},
-        {"Trail 2 -", 0, 1, 6, 47, 2, false},
-        {"Trail -1 -", 0, 1, 6, 47, -1, false},
-        {"Trail 0.3 +", 0, 1, 6, 47, 0.3, true},
-        {"Get Powerups 5 -", 4, 1, 0, 83, 5, false},
-        {"Get Items -3 +", 4, 1, 1, 84, -3, true},
-        {"Air Dodge Disables 2 -", 3, 1, 12, 55, 2, false},
+        {"Trail 2 +", 0, 1, 6, 47, 2, true, 0},
+        {"Trail 2 -", 0, 1, 6, 47, 2, false, 0},
+        {"Trail -1 -", 0, 1, 6, 47, -1, false, 1},
+        {"Trail 0.7 +", 0, 1, 6, 47, 0.7, true, 1},
+        {"Get Powerups 5 -", 4, 1, 0, 83, 5, false, 0},
+        {"Get Powerups 0.7 +", 4, 1, 0, 83, 0.7, true, 0},
+        {"Get Items -3 +", 4, 1, 1, 84, -3, true, 1},
+        {"Air Dodge Disables 2 -", 3, 1, 12, 55, 2, false, 0},
+        {"Air Dodge Disables 0.3 +", 3, 1, 12, 55, 0.3, true, 1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.label);
@@ -191,7 +195,7 @@ TEST_F(EnemyDialogTest, YesNoCellOutsideZeroAndOneTurnsToNoInOnePress) {
         SetCell(53, 2);
         SetCell(c.column, c.stored);
         Press(c.plus ? PlusX(c.pc) : MinusX(c.pc), RowY(c.n));
-        EXPECT_EQ(Cell(c.column).real(), 0);
+        EXPECT_EQ(Cell(c.column).real(), c.after);
         // A press elsewhere keeps the stored value as it is.
         SetCell(c.column, c.stored);
         Press(ColX(c.pc), RowY(c.n));

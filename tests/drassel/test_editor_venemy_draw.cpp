@@ -86,7 +86,16 @@ TEST_F(EnemyDialogTest, RowsShowTheirValuesAsText) {
         {4, 85, -9, "Drop on Death:", ""},
         {4, 83, 0, "Get Powerups:", "NO"},
         {4, 83, 1, "Get Powerups:", "YES"},
-        {4, 84, 3, "Get Items:", "YES"},  // a damaged level's value counts as yes
+        // A damaged level's values read as play reads them: the trail from
+        // 1 up, the other flags above 0.5.
+        {4, 84, 3, "Get Items:", "YES"},
+        {4, 84, 0.7, "Get Items:", "YES"},
+        {4, 83, 0.3, "Get Powerups:", "NO"},
+        {4, 83, -2, "Get Powerups:", "NO"},
+        {0, 47, 1, "Trail Always Visible:", "YES"},
+        {0, 47, 1.5, "Trail Always Visible:", "YES"},
+        {0, 47, 0.7, "Trail Always Visible:", "NO"},
+        {0, 47, -1, "Trail Always Visible:", "NO"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.label << " " << c.shown);
@@ -174,9 +183,11 @@ TEST_F(EnemyPreviewTest, TrailAuraAndEnemyAreDrawnInOrder) {
     SetCell(44, 4);
     SetCell(45, 5);
     SetCell(46, 6);
-    for (bool trail : {false, true}) {
-        SCOPED_TRACE(trail ? "trail" : "no trail");
-        SetCell(47, trail ? 1 : 0);
+    // The trail as play shows it: from 1 up.
+    for (double flag : {0.0, 1.0, 0.7, 2.0}) {
+        const bool trail = flag >= 1;
+        SCOPED_TRACE(flag);
+        SetCell(47, flag);
         DrawRecorder r;
         Draw();
         const std::vector<Call> sprites = EnemySprites(r);

@@ -81,9 +81,12 @@ Value renumbered(const Value& n, const Value& first, const Value& p) {
 }  // namespace
 
 // Run as obj_editor. (instance): deletes a placed object and repairs what
-// refers to it. Refused, before anything changes: while a new moving block
-// waits for its second waypoint, any object but that block and its waypoint;
-// a waypoint of a block that would keep fewer than two.
+// refers to it. While a moving block waits for a waypoint only that block
+// and its waypoints can go; the waiting and the selection end first, then a
+// new block's only waypoint takes the block with it and any other waypoint
+// or block goes as it would outside the mode. Refused, before anything
+// changes: any other object in that mode; a waypoint of a block that would
+// keep fewer than two.
 ZDL_SCRIPT(destroy_editor_object) {
     Value target = args[0];
     if (!exists(target)) return 0;
@@ -98,18 +101,15 @@ ZDL_SCRIPT(destroy_editor_object) {
             return 0;
         }
         const Value r = of(target)[num];
-        if (is_point(target) && self[movingPoints](r, 1) == 1) target = self[movingPoints](r, 0);
-        unlink(target);
-        destroy_waypoints(r);
-        self[movingPoints] = delete_from_array(self[movingPoints], r, -1);
-        self[blockPart] = is_moving_object(of(target)[object_index]);
+        const Value count = self[movingPoints](r, 1);
+        const Value block = self[movingPoints](r, 0);
+        if (is_point(target) && count == 1) target = block;
+        if (is_point(target) && count <= 2) return 0;
+        self[blockPart] = is_moving_object(of(block)[object_index]);
+        clear_current(kNoone);
         self[current] = kNoone;
         self[place] = 1;
         self[inputLock] = 0;
-        remove_editor_object(target);
-        if (exists(target)) bi::instance_destroy(target);
-        self[levelSaved] = 0;
-        return 0;
     }
 
     const Value type = of(target)[object_index];
@@ -122,12 +122,17 @@ ZDL_SCRIPT(destroy_editor_object) {
             const Value r = of(target)[num];
             destroy_waypoints(r);
             self[movingPoints] = delete_from_array(self[movingPoints], r, -1);
-            for (Value n = r; n < rows(self[movingPoints]); n += 1) {
-                const Value block = self[movingPoints](n, 0);
+            // The later rows move up one; rows that a level file left empty
+            // have nothing to renumber.
+            const Value table = self[movingPoints];
+            for (Value n = r; n < rows(table); n += 1) {
+                const Value length = bi::array_length_2d(table, n);
+                if (length < 1) continue;
+                const Value block = table.at(n, 0);
                 if (exists(block)) of(block)[num] -= 1;
-                const Value count = self[movingPoints](n, 1);
-                for (Value m = 2; m < count + 2; m += 1) {
-                    const Value point = self[movingPoints](n, m);
+                const Value count = length < 2 ? Value(0) : table.at(n, 1);
+                for (Value m = 2; m < count + 2 && m < length; m += 1) {
+                    const Value point = table.at(n, m);
                     if (exists(point)) of(point)[num] -= 1;
                 }
             }

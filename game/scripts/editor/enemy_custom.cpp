@@ -18,7 +18,8 @@ constexpr double kWhite = 16777215;
 enum class Show {
     Slider,     // value text and a slider from 0 to the maximum
     Raw,        // the cell itself: ON for 1, OFF for 0, else its number
-    YesNo,      // YES when the cell is set, else NO
+    YesNo,      // YES when the cell is true, else NO (as play reads the flag)
+    YesNoAtOne, // YES when the cell's whole part is at least 1 (as play reads it)
     Negated,    // ON when the cell is false
     AirDefend,  // NONE / SHIELD / SPOT DODGE; no row for other values
     EnemyType,  // the enemy part's name
@@ -59,7 +60,7 @@ constexpr Field kFields[] = {
     Slider(0, 1, 3, "Speed Color R:", 38, 255, -1, 1, 13),
     Slider(0, 1, 4, "Speed Color G:", 39, 255, -1, 1, 14),
     Slider(0, 1, 5, "Speed Color B:", 40, 255, -1, 1, 15),
-    Choice(0, 1, 6, "Trail Always Visible:", 47, Show::YesNo),
+    Choice(0, 1, 6, "Trail Always Visible:", 47, Show::YesNoAtOne),
     Slider(0, 0, 6, "Aura Color 1 R:", 41, 255, -1, 1, 7),
     Slider(0, 0, 7, "Aura Color 1 G:", 42, 255, -1, 1, 8),
     Slider(0, 0, 8, "Aura Color 1 B:", 43, 255, -1, 1, 9),
@@ -157,9 +158,9 @@ Value Cell(int row, int column) {
     return table.at(row, column);
 }
 
-// A yes/no cell: anything but 0 counts as yes, also a value a damaged level
-// left outside 0 and 1.
-bool Yes(const Value& v) { return !(v.is_number() && v == 0); }
+// A yes/no cell as play reads its flag, also a value a damaged level left
+// outside 0 and 1.
+bool Yes(const Field& f, const Value& v) { return f.show == Show::YesNoAtOne ? chain_true(v) : truthy(v); }
 
 bool Shown(const Field& f, int row) {
     switch (f.when) {
@@ -205,7 +206,8 @@ void DrawRow(const Field& f, int row, const Value& x, const Value& y, const Valu
     switch (f.show) {
         case Show::Slider: custom_enemy_draw(x, y, w, h, f.pc, f.n, f.label, 1, cell, 0, High(f)); return;
         case Show::Raw: choice(cell); return;
-        case Show::YesNo: choice(Yes(cell) ? "YES" : "NO"); return;
+        case Show::YesNo:
+        case Show::YesNoAtOne: choice(Yes(f, cell) ? "YES" : "NO"); return;
         case Show::Negated: choice(truthy(cell) ? 0 : 1); return;
         case Show::AirDefend:
             if (cell == 0)
@@ -230,9 +232,9 @@ void StepRow(const Field& f, int row, const Value& x, const Value& y, const Valu
         const double kind = (phase == 0 ? 1 : 11) + fraction;
         out = custom_enemy_step(x, y, w, h, f.pc, f.n, kind, cell, 0, High(f), f.id);
     } else if (phase == 0) {
-        if (f.show == Show::YesNo) {
-            // Shown as YES whatever it holds: one press turns it to NO.
-            const Value v = Yes(cell) ? 1 : 0;
+        if (f.show == Show::YesNo || f.show == Show::YesNoAtOne) {
+            // One press turns what is shown into the other answer.
+            const Value v = Yes(f, cell) ? 1 : 0;
             out = custom_enemy_step(x, y, w, h, f.pc, f.n, 0, v, f.lo, High(f));
             if (out == v) out = cell;
         } else {
@@ -277,7 +279,8 @@ void DrawPreview(int row, const Value& x, const Value& y) {
     bi::draw_set_alpha(0.5);
     bi::draw_rectangle(x + 10, y + 45, x + 138, y + 109, false);
     bi::draw_set_alpha(1);
-    if (truthy(Cell(row, 47))) {
+    // The trail shows as play shows it (trailAlways).
+    if (chain_true(Cell(row, 47))) {
         pal_swap_set(self[menuSurf2], 1, true);
         for (int i = 1; i <= 3; ++i) enemy(px - 11.25 * i, py, 0.5 - 0.05 * i * 3);
         pal_swap_reset();

@@ -4,6 +4,7 @@
 #include "game/resources.h"
 #include "game/scripts/editor/editor_scripts.h"
 #include "game/scripts/editor/panel_common.h"
+#include "game/scripts/editor/panels.h"
 #include "game/scripts/utilities/utilities.h"
 
 namespace game {
@@ -25,6 +26,12 @@ void ScrollCodes(const Value& code, const Value& H, const Value& V, const Value&
             self[scrollAmount] = 10;
         }
     }
+}
+
+// The rows' shift as the list draws them: never negative, so a list that
+// fits its view stays in place whatever the scroll bar says.
+Value Offset(const Value& H, const Value& V) {
+    return panel::ScrollOffset(H.real(), V.real(), panel::ScrollFraction());
 }
 
 // A scrolled row n of the view: tested only while it is partly in view.
@@ -52,7 +59,7 @@ Value FixedListStep(const Value& code, int limited, int limit) {
         for (int i = 0; i < n; ++i)
             if (truthy(mouse_in_range_gui(X + 10, 40 + 29 * i, X + 150, 64 + 29 * i, 0))) chosen = i;
     } else {
-        const Value O = bi::round((H - V) * (self[scrollPos] / 100));
+        const Value O = Offset(H, V);
         if (truthy(mouse_in_range_gui(X + 10, 40, X + 140, 40 + V, 0))) {
             for (int i = 0; i < n; ++i)
                 if (RowHit(X, i, O, V)) chosen = i;
@@ -87,7 +94,7 @@ ZDL_SCRIPT(moving_list_step) {
     }
     const Value gw = bi::display_get_gui_width();
     const Value X = gw - self[menuWidth];
-    const Value O = bi::round((H - V) * (self[scrollPos] / 100));
+    const Value O = Offset(H, V);
     auto choose = [&](const Value& part, const Value& row) {
         self[blockPart] = part;
         self[currentCustom] = row;

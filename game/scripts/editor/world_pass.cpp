@@ -47,7 +47,8 @@ bool InGui(const Value& x1, const Value& y1, const Value& x2, const Value& y2) {
 }
 
 // The rotate buttons and stretch handles around the selection, on a left
-// press; a hit clears `clickedMap` and keeps the stretch's start values.
+// press; a hit clears `clickedMap`, keeps the stretch's start values and
+// marks the level unsaved.
 void TestHandles() {
     const Value cur = self[current];
     const Value object = of(cur)[object_index];
@@ -126,6 +127,7 @@ void TestHandles() {
         self[clickPosY] = of(cur)[y];
         self[clickXScale] = of(cur)[image_xscale];
         self[clickYScale] = of(cur)[image_yscale];
+        self[levelSaved] = 0;
     }
 }
 
@@ -268,6 +270,7 @@ void TurnKeys() {
     const Value cur = self[current];
     if (!truthy(bi::instance_exists(cur))) return;
     Turn(cur, q);
+    self[levelSaved] = 0;
 }
 
 bool IsDecoration(const Value& object) { return truthy(bi::object_is_ancestor(object, obj::obj_decoration)); }

@@ -518,57 +518,54 @@ void ResolveLinks() {
     }
 }
 
-// Run as obj_editor. Rebuilds movingPoints from the loaded objects: each row
-// holds one existing moving block whose `num` names it, and its waypoints
-// that name it, in their column order and numbered from 0; rows follow the
-// file's numbers without gaps. A block that owns no row, or has no waypoint,
-// gets one waypoint on its start; waypoints that no row keeps are removed.
+// "kind editorID" of a placed object, for the load's reports.
+Value Named(const Value& inst) {
+    return Text(bi::object_get_name(of(inst)[object_index])) + " " + Text(of(inst)[editorID]);
+}
+
+// Whether row n of the loaded table is whole as the file numbered it: one
+// moving block names it, and its waypoints are exactly positions 0 to the
+// block's count - 1, each once. Gives them in position order.
+bool WholeRow(const Value& old, double n, const std::vector<Value>& blocks, const std::vector<Value>& points,
+              std::vector<Value>* route) {
+    if (blocks.size() != 1 || n >= model::rows(old).real() || bi::array_length_2d(old, n) < 2 ||
+        old.at(n, 0) != blocks[0])
+        return false;
+    const double count = old.at(n, 1).real();
+    if (!Whole(count) || count < 1 || static_cast<double>(points.size()) != count) return false;
+    route->assign(points.size(), Value(-4));
+    for (const Value& p : points) {
+        const double k = Value(of(p)[kit::var::pos]).real();
+        if (!Whole(k) || k < 0 || k >= count || (*route)[static_cast<size_t>(k)] != -4) return false;
+        (*route)[static_cast<size_t>(k)] = p;
+    }
+    return true;
+}
+
+// Run as obj_editor. Makes movingPoints whole from the loaded objects. A row
+// that is whole as the file numbered it keeps its number, so a sound file's
+// numbers stay as they are and rows that no block names stay empty. Every
+// other moving block gets a new row after them, with the waypoints that its
+// row held in column order (a block without any gets one on its start);
+// waypoints that no row keeps are removed. Each repair is reported.
 void MakeRoutesWhole() {
     const Value old = self[movingPoints];
-    const double oldRows = model::rows(old).real();
-    std::vector<Value> blocks;
-    std::set<double> owned;
-    for (double n = 0; n < oldRows; n += 1) {
-        if (bi::array_length_2d(old, n) < 1) continue;
-        const Value b = old.at(n, 0);
-        if (!model::exists(b) || !level_is_moving_type(Value(of(b)[object_index]).int32())) continue;
-        if (Value(of(b)[kit::var::num]) != n || !owned.insert(b.real()).second) continue;
-        blocks.push_back(b);
+    std::map<double, std::vector<Value>> blocksOf, pointsOf;
+    std::vector<Value> others;  // moving blocks in the order of the `with`
+    for (const Value& b : InstancesOf(obj::obj_parentGame)) {
+        if (!level_is_moving_type(Value(of(b)[object_index]).int32())) continue;
+        const double n = Value(of(b)[kit::var::num]).real();
+        if (Whole(n) && n >= 0) blocksOf[n].push_back(b);
+        others.push_back(b);
     }
-    const size_t owners = blocks.size();
-    for (CInstance* i : with(obj::obj_parentGame)) {
-        (void)i;
-        if (level_is_moving_type(Value(self[object_index]).int32()) && owned.count(Value(self[id]).real()) == 0)
-            blocks.push_back(self[id]);
+    for (const Value& p : InstancesOf(obj::obj_movingPoint)) {
+        const double n = Value(of(p)[kit::var::num]).real();
+        if (Whole(n) && n >= 0) pointsOf[n].push_back(p);
     }
+
     Value table = 0;
-    std::set<double> kept;
-    for (size_t r = 0; r < blocks.size(); ++r) {
-        const Value b = blocks[r];
-        std::vector<Value> points;
-        if (r < owners) {
-            const Value n = of(b)[kit::var::num];
-            const double length = bi::array_length_2d(old, n).real();
-            for (double c = 2; c < length; c += 1) {
-                const Value p = old.at(n, c);
-                if (!model::exists(p) || of(p)[object_index] != obj::obj_movingPoint || of(p)[kit::var::num] != n ||
-                    !kept.insert(p.real()).second)
-                    continue;
-                points.push_back(p);
-            }
-        }
-        if (points.empty()) {
-            Report(Text(bi::object_get_name(of(b)[object_index])) + " " + Text(of(b)[editorID]) +
-                   ": no waypoint; one is placed on its start");
-            const Value p = bi::instance_create(of(b)[initialX], of(b)[initialY], obj::obj_movingPoint);
-            const Value was = self[current];
-            self[current] = p;
-            of(p)[editorID] = add_editor_object(false);
-            self[current] = was;
-            kept.insert(p.real());
-            points.push_back(p);
-        }
-        const double row = static_cast<double>(r);
+    std::set<double> kept, placed;
+    auto fill = [&](double row, const Value& b, const std::vector<Value>& points) {
         of(b)[kit::var::num] = row;
         table.set(row, 1, static_cast<double>(points.size()));
         table.set(row, 0, b);
@@ -576,14 +573,63 @@ void MakeRoutesWhole() {
             table.set(row, static_cast<double>(k + 2), points[k]);
             of(points[k])[kit::var::num] = row;
             of(points[k])[kit::var::pos] = static_cast<double>(k);
+            kept.insert(points[k].real());
         }
+        placed.insert(b.real());
         const double start = Value(of(b)[startingPoint]).real();
-        const double last = static_cast<double>(points.size() - 1);
-        if (!Whole(start) || start < 0 || start > last) {
-            Report(Text(bi::object_get_name(of(b)[object_index])) + " " + Text(of(b)[editorID]) +
-                   ": starting point " + Text(of(b)[startingPoint]) + " is no waypoint; 0 used");
+        if (!Whole(start) || start < 0 || start > static_cast<double>(points.size() - 1)) {
+            Report(Named(b) + ": starting point " + Text(of(b)[startingPoint]) + " is no waypoint; 0 used");
             of(b)[startingPoint] = 0;
         }
+    };
+    for (const auto& [n, blocks] : blocksOf) {
+        std::vector<Value> route;
+        if (WholeRow(old, n, blocks, pointsOf[n], &route)) fill(n, blocks[0], route);
+    }
+
+    // The rest: first the block each row of the table holds, then the others.
+    std::vector<Value> rest;
+    const double oldRows = model::rows(old).real();
+    for (double n = 0; n < oldRows; n += 1) {
+        if (bi::array_length_2d(old, n) < 1) continue;
+        const Value b = old.at(n, 0);
+        if (placed.count(b.real()) != 0 || !model::exists(b) ||
+            !level_is_moving_type(Value(of(b)[object_index]).int32()) || Value(of(b)[kit::var::num]) != n)
+            continue;
+        rest.push_back(b);
+        placed.insert(b.real());
+    }
+    const size_t owners = rest.size();
+    for (const Value& b : others)
+        if (placed.insert(b.real()).second) rest.push_back(b);
+    for (size_t i = 0; i < rest.size(); ++i) {
+        const Value b = rest[i];
+        const double row = model::rows(table).real();
+        std::vector<Value> points;
+        if (i < owners) {
+            const Value n = of(b)[kit::var::num];
+            const double length = bi::array_length_2d(old, n).real();
+            for (double c = 2; c < length; c += 1) {
+                const Value p = old.at(n, c);
+                if (!model::exists(p) || of(p)[object_index] != obj::obj_movingPoint || of(p)[kit::var::num] != n ||
+                    kept.count(p.real()) != 0)
+                    continue;
+                kept.insert(p.real());
+                points.push_back(p);
+            }
+        }
+        Report(Named(b) + ": its waypoints do not match its row " + Text(of(b)[kit::var::num]) +
+               "; rebuilt as row " + Text(row));
+        if (points.empty()) {
+            Report(Named(b) + ": no waypoint; one is placed on its start");
+            const Value p = bi::instance_create(of(b)[initialX], of(b)[initialY], obj::obj_movingPoint);
+            const Value was = self[current];
+            self[current] = p;
+            of(p)[editorID] = add_editor_object(false);
+            self[current] = was;
+            points.push_back(p);
+        }
+        fill(row, b, points);
     }
     for (const Value& p : InstancesOf(obj::obj_movingPoint)) {
         if (kept.count(p.real()) != 0) continue;
