@@ -612,9 +612,8 @@ void MakeRoutesWhole() {
             for (double c = 2; c < length; c += 1) {
                 const Value p = old.at(n, c);
                 if (!model::exists(p) || of(p)[object_index] != obj::obj_movingPoint || of(p)[kit::var::num] != n ||
-                    kept.count(p.real()) != 0)
+                    !kept.insert(p.real()).second)
                     continue;
-                kept.insert(p.real());
                 points.push_back(p);
             }
         }
