@@ -22,8 +22,6 @@ constexpr int kPsDistrLinear = 0;
 constexpr int kAudioGroupMenu = 2;
 constexpr int kFiller = -2;
 constexpr int kRowHeight = 74;
-constexpr int kDeleteTypeWorkshop = 1;
-constexpr int kDeleteTypeLocal = 0;
 constexpr int kDeleteTypeNone = 2;
 
 bool IsFiller(const Value& row) { return row.is_number() && row == kFiller; }
@@ -191,11 +189,11 @@ void Browse(const Value& t) {
             Start(row);
         }
     }
-    if (truthy(self[copy]) && t != kDeleteTypeWorkshop && !filler) {
+    if (truthy(self[copy]) && t != kCartWorkshop && !filler) {
         if (truthy(self[selectionActive])) {
             cartridge_copy(self[packageSelected]);
             scr_sound(snd::snd_hit);
-        } else if (t == kDeleteTypeLocal) {
+        } else if (t == kCartLocal) {
             global[cartEdit] = 1;
             cartridge_start(row, 0, 0);
             scr_sound(snd::snd_sweep);

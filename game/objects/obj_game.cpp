@@ -36,6 +36,11 @@ Value spawn_fighter() {
     return f;
 }
 
+// In the editor's room a match ends only while its test play runs: once
+// back to editing (the level's file could not be read back, so the played
+// level and its controller stay), the end is not started again.
+bool test_play_ended() { return global[room] == rm::rm_editor && truthy(global[inEditor]); }
+
 // Ends an editor test play: back to editing the level as it was written.
 void return_to_editor() {
     global[room_speed] = 60;
@@ -114,7 +119,7 @@ ZDL_EVENT(obj_game, Step, 1) {
         if (self[stock] <= 0) ++dead;
     }
     if (dead >= 1 && Value(dead) >= bi::instance_number(obj::obj_parentPlayer) - 1) self[gameEnd] = 1;
-    if (!truthy(self[gameEnd])) return;
+    if (!truthy(self[gameEnd]) || test_play_ended()) return;
     if (global[room_speed] > 3) {
         global[room_speed] -= 1;
         return;
@@ -137,7 +142,9 @@ ZDL_EVENT(obj_game, Step, 2) {
         (void)c;
         if (self[state] > 100 && self[state] < 200) global[enemyAttacking] = 1;
     }
-    if (global[gameMode] != 0 || !truthy(bi::instance_exists(obj::obj_hmnPlayer)) || truthy(global[pause])) return;
+    if (global[gameMode] != 0 || !truthy(bi::instance_exists(obj::obj_hmnPlayer)) || truthy(global[pause]) ||
+        test_play_ended())
+        return;
     int dead = 0;
     for (CInstance* h : with(obj::obj_hmnPlayer)) {
         (void)h;

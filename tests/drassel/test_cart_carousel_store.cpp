@@ -107,6 +107,17 @@ void Rebuild() {
     game::cartridge_load_info();
 }
 
+// A copy of the local cartridge in the folder, through a row of its own
+// after the list's rows.
+void Copy(const std::string& folder) {
+    drassel::InGame g(Carousel());
+    const Value row = kit::self[var::packageTotal];
+    kit::self[var::pkg](row, 19) = 0;
+    kit::self[var::pkg](row, 21) = folder;
+    kit::self[var::packageTotal] = row + 1;
+    game::cartridge_copy(row);
+}
+
 }  // namespace
 
 TEST(CartCarouselStore, ADamagedOrHostileCartridgeFileGivesNoRowAndStaysAsItWas) {
@@ -151,7 +162,7 @@ TEST(CartCarouselStore, ADamagedOrHostileCartridgeFileGivesNoRowAndStaysAsItWas)
         EXPECT_EQ(Bytes("carts/-1_KBAD/cart.de"), c.bytes) << c.name;
     }
 
-    // A bounded fuzz of the valid file through the list building.
+    // A bounded fuzz of the valid file through the list building and the copy.
     fs::remove(drassel::SaveArea() + "carts/-1_KBAD/cart.png");
     fs::remove(drassel::SaveArea() + "carts/-1_KGOOD/cart.png");
     std::mt19937 rng(20261214);
@@ -172,6 +183,9 @@ TEST(CartCarouselStore, ADamagedOrHostileCartridgeFileGivesNoRowAndStaysAsItWas)
         Rebuild();
         ASSERT_EQ(RowOf("-1_KBAD"), -1) << "round " << round;
         ASSERT_EQ(Num(var::packageTotal), 2) << "round " << round;
+        ASSERT_EQ(Bytes("carts/-1_KBAD/cart.de"), bytes) << "round " << round;
+        Copy("carts/-1_KBAD/");
+        ASSERT_EQ(CartFolders().size(), 2u) << "round " << round;
         ASSERT_EQ(Bytes("carts/-1_KBAD/cart.de"), bytes) << "round " << round;
     }
     // The valid file again: listed.

@@ -3,6 +3,7 @@
 // a Workshop item where it is installed.
 #include <unistd.h>
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -260,6 +261,20 @@ TEST(CartStore, SavingKeepsLevelsWholeAndReportsWhatDidNotReachTheDisk) {
     EXPECT_EQ(drassel::InstanceCount(obj::obj_menuPopup), 1);
     EXPECT_EQ(Inst(b)[var::saved].get().real(), 0);
     EXPECT_EQ(Inst(b)[var::levelChanged][1].get().real(), 1);
+
+    // A picture that cannot be written is reported the same way; the
+    // cartridge file itself is written.
+    {
+        InGame gone(b);
+        bi::instance_destroy();
+    }
+    CInstance* c = Assembler("-1_KPIC", {2}, spr::spr_cartDefault);
+    fs::create_directories(drassel::SaveArea() + "carts/-1_KPIC/cart.png/x");
+    Save(c);
+    EXPECT_EQ(drassel::InstanceCount(obj::obj_menuPopup), 2);
+    EXPECT_EQ(Inst(c)[var::saved].get().real(), 0);
+    EXPECT_EQ(Read("carts/-1_KPIC/cart.de", "header", "uID"), "-1_KPIC");
+    EXPECT_NE(drassel::Log().find("carts/-1_KPIC/cart.png"), std::string::npos) << drassel::Log();
 }
 
 TEST(CartStore, AWorkshopItemIsReadOnlyFromTheFolderReportedForIt) {
@@ -293,4 +308,97 @@ TEST(CartStore, AWorkshopItemIsReadOnlyFromTheFolderReportedForIt) {
     EXPECT_FALSE(game::safe_ini_close_written());
     EXPECT_EQ(fs::last_write_time(item / "cart.de"), before);
     fs::remove_all(root);
+}
+
+// Only a local cartridge with a folder is copied: the "Create New Cart" row
+// (no folder), a Workshop row and rows without a folder copy nothing and the
+// list is still rebuilt. A file that claims more entries than it has bytes
+// is copied in a bounded time, and its source stays as it was.
+TEST(CartStore, ACopyTakesOnlyALocalCartridgeAndNoMoreEntriesThanTheFileHolds) {
+    ASSERT_TRUE(drassel::Boot()) << drassel::BootFailure();
+    InGame setup(drassel::FindInstance(obj::obj_setup));
+    StartUp();
+    CInstance* a = Assembler("-1_KBIG", {0}, spr::spr_cartDefault);
+    Save(a);
+    const auto folders = [] {
+        std::vector<std::string> names;
+        for (const auto& e : fs::directory_iterator(drassel::SaveArea() + "carts"))
+            names.push_back(e.path().filename().string());
+        return names;
+    };
+    ASSERT_EQ(folders().size(), 1u);
+
+    CInstance* m = CartMenu();
+    InGame g(m);
+    kit::self[var::packageTotal] = 1;
+    kit::self[var::list][0] = 0;
+    const struct {
+        double kind;
+        Value folder;
+    } refused[] = {{3, ""}, {0, ""}, {0, 0}, {1, "carts/-1_KBIG/"}};
+    for (const auto& c : refused) {
+        kit::self[var::pkg](0, 19) = c.kind;
+        kit::self[var::pkg](0, 21) = c.folder;
+        kit::self[var::selectionActive] = 1;
+        kit::self[var::updating] = 0;
+        game::cartridge_copy(0);
+        EXPECT_EQ(kit::self[var::updating].get().real(), 1) << c.kind;
+        EXPECT_EQ(kit::self[var::alarm][1].get().real(), 120) << c.kind;
+        EXPECT_EQ(kit::self[var::selectionActive].get().real(), 0) << c.kind;
+        EXPECT_EQ(folders().size(), 1u) << c.kind;
+        EXPECT_EQ(drassel::LastError(), "") << c.kind;
+    }
+
+    // Counts far beyond what the file could hold.
+    game::safe_ini_open("carts/-1_KBIG/cart.de", game::CartKey());
+    game::safe_ini_write_real("filelist", "count", 1e12);
+    game::safe_ini_write_real("level", "levelcount", 1e12);
+    ASSERT_TRUE(game::safe_ini_close_written());
+    const std::string source = drassel::ReadSaveFile("carts/-1_KBIG/cart.de");
+    kit::self[var::pkg](0, 19) = 0;
+    kit::self[var::pkg](0, 21) = "carts/-1_KBIG/";
+    game::cartridge_copy(0);
+    std::vector<std::string> made = folders();
+    ASSERT_EQ(made.size(), 2u);
+    const std::string copy = made[0] == "-1_KBIG" ? made[1] : made[0];
+    EXPECT_EQ(drassel::ReadSaveFile("carts/" + copy + "/levels/Level0.dlv"), "level 0");
+    EXPECT_EQ(Read("carts/" + copy + "/cart.de", "header", "uID"), copy);
+    EXPECT_EQ(drassel::ReadSaveFile("carts/-1_KBIG/cart.de"), source);
+    EXPECT_EQ(drassel::LastError(), "");
+}
+
+// A start reads the cartridge file and writes nothing back: a local one and
+// one installed as a Workshop item keep their bytes and their time.
+TEST(CartStore, AStartLeavesTheCartridgeFileAsItWas) {
+    ASSERT_TRUE(drassel::Boot()) << drassel::BootFailure();
+    InGame setup(drassel::FindInstance(obj::obj_setup));
+    StartUp();
+    CInstance* a = Assembler("-1_KRUN", {0, 1}, spr::spr_cartDefault);
+    Save(a);
+    const fs::path root = fs::temp_directory_path() / ("carts_start_" + std::to_string(::getpid()));
+    const fs::path item = root / "installed" / "4343";
+    fs::create_directories(item);
+    fs::copy_file(drassel::SaveArea() + "carts/-1_KRUN/cart.de", item / "cart.de");
+    PathList_Add(ReadPathList, item.c_str(), 1);
+    game::StoreAllowInstalledFolder(item.string() + "/");
+
+    CInstance* m = CartMenu();
+    InGame g(m);
+    kit::global[var::createNew] = 5;
+    const std::string folders[] = {"carts/-1_KRUN/", item.string() + "/"};
+    const fs::path files[] = {drassel::SaveArea() + "carts/-1_KRUN/cart.de", item / "cart.de"};
+    for (int r = 0; r < 2; ++r) {
+        kit::self[var::pkg](r, 9) = "ADVENTURE";
+        kit::self[var::pkg](r, 21) = folders[r];
+        const auto past = fs::file_time_type::clock::now() - std::chrono::hours(30);
+        fs::last_write_time(files[r], past);
+        const std::string bytes = drassel::ReadText(files[r].string());
+        kit::global[var::activeCartUID] = "";
+        EXPECT_EQ(game::cartridge_start(r, 0, 0), Value(1)) << folders[r];
+        EXPECT_EQ(kit::global[var::activeCartUID].get().text(), "-1_KRUN") << folders[r];
+        EXPECT_EQ(fs::last_write_time(files[r]), past) << folders[r];
+        EXPECT_EQ(drassel::ReadText(files[r].string()), bytes) << folders[r];
+    }
+    fs::remove_all(root);
+    EXPECT_EQ(drassel::LastError(), "");
 }

@@ -9,17 +9,8 @@ namespace {
 
 using namespace enemies_test;
 
-// Made as play makes it: the computer fighter's creation and then the
-// enemy's own; without the computer fighter's events in the build, the
-// enemy's create runs again over a hand-made computer fighter.
 class Enemies : public EnemyStage {
 protected:
-    CInstance* Created(int object, double px, double py) {
-        if (ComputerFighterBuilt()) return Make(object, px, py);
-        CInstance* e = Enemy(object, px, py);
-        Perform(e, ev_create, 0);
-        return e;
-    }
     struct Keys {
         double rightHold, rightPress, walk, leftHold, leftPress, defend;
     };
@@ -55,7 +46,7 @@ TEST_F(Enemies, CreationSettingsFollowTheComputerFightersOwn) {
         {obj::obj_eneRifle, 30, 640, -1},
     };
     for (const Case& c : cases) {
-        CInstance* e = Created(c.object, 300, 100);
+        CInstance* e = Make(c.object, 300, 100);
         EXPECT_EQ(In(e, var::attackStyle), c.style) << c.object;
         if (c.range >= 0) {
             EXPECT_EQ(In(e, var::combatRange), c.range) << c.object;
@@ -64,10 +55,10 @@ TEST_F(Enemies, CreationSettingsFollowTheComputerFightersOwn) {
             EXPECT_EQ(In(e, var::pp), c.pp) << c.object;
         }
     }
-    CInstance* bag = Created(obj::obj_eneBag, 300, 100);
+    CInstance* bag = Make(obj::obj_eneBag, 300, 100);
     EXPECT_EQ(Text(bag, var::character), "Bag");
     EXPECT_EQ(In(bag, var::hpMax), 3000);
-    CInstance* boss = Created(obj::obj_eneBoss0, 300, 100);
+    CInstance* boss = Make(obj::obj_eneBoss0, 300, 100);
     EXPECT_EQ(Text(boss, var::character), "Boss");
     EXPECT_EQ(In(boss, var::color), 9);
 }
@@ -83,10 +74,8 @@ TEST_F(Enemies, AnArmedEnemyHoldsANewItemMadeAboveIt) {
         {obj::obj_eneRifle, obj::obj_itemRifle, "Rifle"},       {obj::obj_eneShotgun, obj::obj_itemShotgun, "Shotgun"},
     };
     for (const Case& c : cases) {
-        // The computer fighter's creation raises the weapon event; until it
-        // lands, the event is run by hand.
-        CInstance* e = ComputerFighterBuilt() ? Make(c.object, 300, 120) : Enemy(c.object, 300, 120);
-        if (!ComputerFighterBuilt()) Perform(e, ev_other, ev_weapon);
+        // The computer fighter's creation raises the weapon event.
+        CInstance* e = Make(c.object, 300, 120);
         CInstance* item = Of(Get(e, var::carrying));
         ASSERT_NE(item, nullptr) << c.name;
         EXPECT_EQ(In(item, var::object_index), c.item) << c.name;
@@ -149,7 +138,7 @@ TEST_F(Enemies, TheBagHealsATenthPerAiRunAndNeverActs) {
 // The bag's own hit points hold only until its first fighter step, which
 // takes the basic type's stats for the unknown type "Bag".
 TEST_F(Enemies, TheBagTakesTheBasicStatsOnItsFirstStep) {
-    CInstance* bag = Created(obj::obj_eneBag, 300, 100);
+    CInstance* bag = Make(obj::obj_eneBag, 300, 100);
     EXPECT_EQ(In(bag, var::hpMax), 3000);
     EXPECT_EQ(Text(bag, var::characterPrev), "Drassel");
     Perform(bag, ev_step, 0);
@@ -203,7 +192,6 @@ TEST_F(Enemies, TheSwordEnemyShieldsOnItsTimerAndCountsOnlyWhenItCanCancel) {
 }
 
 TEST_F(Enemies, TheSwordEnemyStrikesAnOpenTargetAndTakesTheClaim) {
-    seamAllowed_ = true;
     OpenTarget();
     CInstance* e = Enemy(obj::obj_eneSword, 160, 200);
 
@@ -363,7 +351,6 @@ TEST_F(Enemies, AnEnemyPassesOverItsOwnTeamAndWakesItAgain) {
 }
 
 TEST_F(Enemies, TheShurikenEnemyShieldsAfterItsDelayAndStrikesOffCooldown) {
-    seamAllowed_ = true;
     struct Case {
         double delay;
         int firstShield;
@@ -504,7 +491,6 @@ TEST_F(Enemies, TheShotgunEnemyNeverReadsAMissingTarget) {
 }
 
 TEST_F(Enemies, OnlyTheComputerFighterNearestAHumanFiresTheShotgun) {
-    seamAllowed_ = true;
     OpenTarget();
     CInstance* near = Enemy(obj::obj_eneShotgun, 170, 200);
     CInstance* far = Enemy(obj::obj_eneShotgun, 264, 200);  // exactly 64

@@ -33,9 +33,6 @@ struct InGame {
     kit::Frame frame;
 };
 
-// Whether the computer fighter's own events are in this build.
-inline bool ComputerFighterBuilt() { return kit::CompiledFunctionIndex("zdl_Object_obj_cpuPlayer_Create_0") >= 0; }
-
 class EnemyStage : public drassel::ObjectStage {
 protected:
     void SetUp() override {
@@ -65,10 +62,7 @@ protected:
                 for ([[maybe_unused]] CInstance* i : kit::with(object)) bi::instance_destroy();
         }
         for (int object : cut_) ObjectMap_Find(object)->SetParent(obj::obj_cpuPlayer);
-        const std::string error = drassel::LastError();
-        if (!seamAllowed_ || error.find("scr_aiWarning: not available in this build") == std::string::npos) {
-            EXPECT_EQ(error, "");
-        }
+        EXPECT_EQ(drassel::LastError(), "");
     }
     // Made under this fixture's own call-stack frame.
     CInstance* Make(int object, double px, double py) {
@@ -100,8 +94,6 @@ protected:
         kit::self[var::asStrong] = 10;
         kit::self[var::asFast] = 20;
         kit::self[var::asMarksman] = 30;
-        if (!ComputerFighterBuilt())
-            for (kit::OwnVar box : {var::hitBox, var::hurtBox, var::shieldBox}) kit::self[box] = kNoone;
         return e;
     }
     // The object's own events only from here on: `event_inherited` finds
@@ -136,8 +128,6 @@ protected:
     CInstance* human_ = nullptr;
     CInstance* other_ = nullptr;
     CInstance* decoy_ = nullptr;
-    // The warning hook is a seam until the computer fighter lands.
-    bool seamAllowed_ = false;
     std::vector<int> cut_;
 };
 

@@ -2,9 +2,10 @@
 // game. Levels are built by creating the placed objects directly and giving
 // them the settings a level file would.
 #include <filesystem>
-#include <utility>
 #include <fstream>
+#include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "drassel_fixture.h"
@@ -12,6 +13,8 @@
 #include "game/resources.h"
 #include "game/scripts/flow/flow.h"
 #include "game/scripts/flow/pending.h"
+#include "game/scripts/level/level_file.h"
+#include "game/scripts/store/store.h"
 #include "instance_access.h"
 
 namespace {
@@ -355,6 +358,74 @@ TEST(Prepare, ResetTearsThePlayedLevelDown) {
     }
     for (const Value& id : ids) EXPECT_FALSE(Alive(id)) << id.real();
     EXPECT_TRUE(Alive(editor));
+}
+
+// A test play whose temporary file has gone ends once: one popup, back to
+// editing at full speed, and the controller's end of the match runs no more,
+// for an adventure with every human out and for a decided battle.
+TEST(Prepare, ATestPlayWithoutItsFileEndsOnceWithOnePopup) {
+    Boot(rm::rm_editor);
+    Set(drassel::FindInstance(obj::obj_cartAssembler), var::selectedLevel, 3);
+    const struct {
+        const char* what;
+        double gameMode;
+        int eventNumber;  // the step event that ends the match
+        int steps;
+    } cases[] = {{"adventure", 0, 2, 5}, {"battle", 1, 1, 70}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        {
+            InGame g(SetupInst());
+            for ([[maybe_unused]] CInstance* p : kit::with(obj::obj_menuPopup)) bi::instance_destroy();
+            kit::global[var::gameMode] = c.gameMode;
+            kit::global[var::inEditor] = 0;
+            kit::global[var::pause] = 0;
+            kit::global[var::room_speed] = 3;
+        }
+        CInstance* match = Of(Make(obj::obj_game));
+        CInstance* human = Of(Make(obj::obj_hmnPlayer, 50, 50));
+        Set(human, var::state, Num(human, var::KO));
+        Set(human, var::respawnTimer, -2);
+        Set(human, var::stock, 0);
+        if (c.gameMode == 1) Set(match, var::gameEnd, 1);
+        for (int s = 0; s < c.steps; ++s) {
+            InGame g(match);
+            bi::event_perform(3, c.eventNumber);
+        }
+        EXPECT_EQ(drassel::InstanceCount(obj::obj_menuPopup), 1);
+        InGame g(SetupInst());
+        EXPECT_EQ(kit::global[var::inEditor].get().real(), 1);
+        EXPECT_EQ(kit::global[var::room_speed].get().real(), 60);
+        EXPECT_EQ(drassel::RoomIndex(), rm::rm_editor);
+        bi::instance_destroy(obj::obj_game);
+        bi::instance_destroy(obj::obj_hmnPlayer);
+    }
+    EXPECT_EQ(drassel::LastError(), "");
+}
+
+// A breakable block of a custom variant plays with the variant's HP; one that
+// breaks on impact with 1, one of no variant with the kind's 10.
+TEST(Prepare, ACustomBreakablePlaysWithItsVariantsHp) {
+    Boot(rm::rm_advMenu);
+    {
+        InGame g(SetupInst());
+        game::safe_ini_open_empty("variants.dlv", game::level_file_key());
+        const std::pair<const char*, const char*> entries[] = {
+            {"c0", "0,0,0,Tough,0,25,"}, {"c1", "1,0,1,Brittle,1,25,"}, {"total", "3"},
+            {"0", "0,0,100,300,0,1,1"},  {"1", "1,1,200,300,0,1,1"},    {"2", "2,-1,300,300,0,1,1"}};
+        for (const auto& [key, value] : entries) game::safe_ini_write_string("obj_blockDestroy", key, value);
+        ASSERT_TRUE(game::safe_ini_close_written());
+        ASSERT_EQ(game::load_level("variants.dlv", 0), Value(1));
+    }
+    Prepare();
+    const std::map<double, double> expected = {{100, 25}, {200, 1}, {300, 10}};
+    std::map<double, double> hp;
+    for (CInstance* b : All(obj::obj_blockDestroy)) {
+        hp[Num(b, var::x)] = Num(b, var::hp);
+        EXPECT_EQ(Num(b, var::hpMax), Num(b, var::hp)) << Num(b, var::x);
+    }
+    EXPECT_EQ(hp, expected);
+    EXPECT_EQ(drassel::LastError(), "");
 }
 
 class Selection : public ::testing::Test {

@@ -1,5 +1,6 @@
 // Copying and deleting one cartridge of the carousel; both leave the carousel
 // to rebuild its list 120 steps later.
+#include <set>
 #include <string>
 
 #include "game/resources.h"
@@ -47,9 +48,17 @@ bool CartFolderDeletable(const std::string& folder) {
 ZDL_SCRIPT(cartridge_copy) {
     const Value row = args[0];
     if (!row.is_number() || row < 0 || row >= self[packageTotal]) return 0;
+    // Only a local cartridge with a folder is copied; for any other row
+    // ("Create New Cart", a Workshop item) the list is only rebuilt.
+    const Value kind = self[pkg](row, 19);
     const Value folder = self[pkg](row, 21);
+    if (!(kind.is_number() && kind == kCartLocal) || !folder.is_string() || folder == "") {
+        Rebuild();
+        return 0;
+    }
     const Value id = uID_create();
-    safe_ini_open(folder + "/cart.de", CartKey());
+    const Value file = folder + "/cart.de";
+    safe_ini_open(file, CartKey());
     if (safe_ini_read_string("header", "uID", "") == "") {
         safe_ini_end_reading();
         sdm(Value("Not copying ") + folder + ": its cartridge file could not be read");
@@ -58,21 +67,25 @@ ZDL_SCRIPT(cartridge_copy) {
     }
     // The files to copy: the file list's entries and every level the cartridge
     // names, each once, and only names that stay inside the cartridge folder.
+    // Every stored entry takes bytes of the file, so no more entries than the
+    // file has bytes are read, whatever count it claims.
+    const Value bytes = CartFileSize(file);
     Value count = 0;
-    const Value listed = safe_ini_read_real("filelist", "count", 0);
+    std::set<std::string> taken;
+    const Value listed = bi::min(safe_ini_read_real("filelist", "count", 0), bytes);
     auto add = [&](const Value& entry) {
-        if (!CartEntryAllowed(bi::string(entry).text())) {
+        const std::string name = bi::string(entry).text();
+        if (!CartEntryAllowed(name)) {
             if (entry != "") sdm(Value("Not copying the file list entry ") + entry);
             return;
         }
-        for (Value k = 0; k < count; k += 1)
-            if (self[tempLocationArray][k] == entry) return;
+        if (!taken.insert(name).second) return;
         self[tempLocationArray][count] = entry;
         count += 1;
     };
     self[tempLocationArray] = 0;
     for (Value i = 0; i < listed; i += 1) add(safe_ini_read_string("filelist", bi::string(i), ""));
-    const Value levelTotal = safe_ini_read_real("level", "levelcount", 0);
+    const Value levelTotal = bi::min(safe_ini_read_real("level", "levelcount", 0), bytes);
     for (Value i = 0; i < levelTotal; i += 1) {
         const Value name = safe_ini_read_string("level", Value("level") + bi::string(i), "");
         if (name != "") add(Value("/levels/") + name);
@@ -113,7 +126,7 @@ ZDL_SCRIPT(cartridge_delete) {
         return 0;
     }
     const Value kind = self[pkg](row, 19);
-    if (kind.is_number() && kind == 1) {
+    if (kind.is_number() && kind == kCartWorkshop) {
         const Value id = self[pkg](row, 20);
         bi::steam_ugc_unsubscribe_item(id);
         for (CInstance* m : with(obj::obj_mainmenu)) {
@@ -123,7 +136,7 @@ ZDL_SCRIPT(cartridge_delete) {
                 if (at >= 0) bi::ds_list_delete(self[wsList], at);
             }
         }
-    } else if (kind.is_number() && kind == 0) {
+    } else if (kind.is_number() && kind == kCartLocal) {
         const Value folder = self[pkg](row, 21);
         if (truthy(bi::is_string(folder)) && CartFolderDeletable(folder.text())) {
             bi::directory_destroy(folder);

@@ -67,8 +67,8 @@ ZDL_SCRIPT(cartridge_load_info) {
         const Header h = ReadHeader();
         safe_ini_end_reading();
         global[cartSprite][row] = Picture(folder + "/cart.png");
-        cartridge_set_info(row, h.name, h.author, h.desc, global[cartSprite][row], size, 1, item, folder + "/",
-                           h.cartType, h.players, PlayTime(h.uID), DateText(h));
+        cartridge_set_info(row, h.name, h.author, h.desc, global[cartSprite][row], size, kCartWorkshop, item,
+                           folder + "/", h.cartType, h.players, PlayTime(h.uID), DateText(h));
         row += 1;
     }
     bi::ds_list_destroy(self[pklist]);
@@ -90,8 +90,8 @@ ZDL_SCRIPT(cartridge_load_info) {
                 const Value playtime = PlayTime(h.uID);
                 global[cartSprite][row] = Picture(dir + "/cart.png");
                 if (first) sdm(dir + "/");
-                cartridge_set_info(row, h.name, h.author, h.desc, global[cartSprite][row], size, 0, -1, dir + "/",
-                                   h.cartType, h.players, playtime, DateText(h));
+                cartridge_set_info(row, h.name, h.author, h.desc, global[cartSprite][row], size, kCartLocal, -1,
+                                   dir + "/", h.cartType, h.players, playtime, DateText(h));
                 row += 1;
             }
         }
@@ -100,7 +100,8 @@ ZDL_SCRIPT(cartridge_load_info) {
     }
     bi::file_find_close();
 
-    cartridge_set_info(row, "Create New Cart", "", "", spr::spr_cartridgeAdd, 0, 3, -1, "", 0, 1, 1, "");
+    // No folder: the entry is neither started from a file, copied nor deleted.
+    cartridge_set_info(row, "Create New Cart", "", "", spr::spr_cartridgeAdd, 0, kCartCreateNew, -1, "", 0, 1, 1, "");
     global[createNew] = row;
     row += 1;
     self[packageTotal] = row;

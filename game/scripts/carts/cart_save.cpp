@@ -23,7 +23,7 @@ ZDL_SCRIPT(uID_create) {
 
 Value CartFileSize(const Value& path) {
     if (!truthy(bi::file_exists(path))) return 0;
-    const Value f = bi::file_bin_open(path, 2);
+    const Value f = bi::file_bin_open(path, 0);
     if (f < 0) return 0;
     const Value size = bi::file_bin_size(f);
     bi::file_bin_close(f);
@@ -33,8 +33,10 @@ Value CartFileSize(const Value& path) {
 namespace {
 
 // Writes a sprite's first frame as a PNG through a surface, so sprites of
-// the archive (which keep no bitmap of their own) are written too.
-bool SavePicture(const Value& sprite, const Value& file) {
+// the archive (which keep no bitmap of their own) are written too. The
+// picture is written beside the file and then put in its place, so a failed
+// write is seen and leaves an earlier picture as it was.
+bool SavePicture(const Value& sprite, const Value& folder) {
     const Value w = bi::sprite_get_width(sprite);
     const Value h = bi::sprite_get_height(sprite);
     if (w < 1 || h < 1) return false;
@@ -44,9 +46,13 @@ bool SavePicture(const Value& sprite, const Value& file) {
     bi::draw_clear_alpha(0, 0);
     bi::draw_sprite(sprite, 0, bi::sprite_get_xoffset(sprite), bi::sprite_get_yoffset(sprite));
     bi::surface_reset_target();
-    bi::surface_save(surface, file);
+    const Value part = folder + "/cart.new.png";
+    if (truthy(bi::file_exists(part))) bi::file_delete(part);
+    bi::surface_save(surface, part);
     bi::surface_free(surface);
-    return truthy(bi::file_exists(file));
+    if (CartFileSize(part) > 0 && truthy(bi::file_rename(part, folder + "/cart.png"))) return true;
+    if (truthy(bi::file_exists(part))) bi::file_delete(part);
+    return false;
 }
 
 void SaveOne() {
@@ -111,7 +117,7 @@ void SaveOne() {
     }
     safe_ini_write_real("filelist", "count", fc);
     bool written = safe_ini_close_written();
-    if (truthy(bi::sprite_exists(self[cartSpr]))) SavePicture(self[cartSpr], folder + "/cart.png");
+    const bool pictured = !truthy(bi::sprite_exists(self[cartSpr])) || SavePicture(self[cartSpr], folder);
     if (written) {
         const Value total = CartFileSize(file) + CartFileSize(folder + "/cart.png");
         written = safe_ini_open(file, CartKey()) == 1;
@@ -128,10 +134,15 @@ void SaveOne() {
         create_popup("Cart Not Saved#The cartridge file could not be written", "Press any button");
         return;
     }
-    self[saved] = 1;
     bool anyFailed = false;
     for (bool f : failed) anyFailed = anyFailed || f;
-    if (anyFailed) create_popup("Cart Not Saved#A level could not be copied", "Press any button");
+    if (!pictured) {
+        sdm(Value("The picture ") + folder + "/cart.png could not be written");
+        create_popup("Cart Not Saved#The cartridge picture could not be written", "Press any button");
+    } else {
+        self[saved] = 1;
+        if (anyFailed) create_popup("Cart Not Saved#A level could not be copied", "Press any button");
+    }
     self[levelChanged] = 0;
     for (int i = 0; i < 10; ++i) self[levelChanged][i] = failed[i] ? 1 : 0;
 }

@@ -19,10 +19,16 @@ ZDL_DECLARE_SCRIPT(cartridge_sort)
 ZDL_DECLARE_SCRIPT(step_game_package)
 ZDL_DECLARE_SCRIPT(draw_game_packages)
 
+// Column 19 of a carousel row: what the row is (no row has 2).
+inline constexpr int kCartLocal = 0;      // a cartridge folder in "carts"
+inline constexpr int kCartWorkshop = 1;   // a subscribed Workshop item
+inline constexpr int kCartCreateNew = 3;  // the "Create New Cart" entry
+
 // The key every cartridge file and cartridge level file is opened with: the
 // text of the global `key` followed by the store's fixed suffix.
 kit::Value CartKey();
-// The size of a file in bytes; 0 when it is missing or cannot be opened.
+// The size of a file in bytes, read without writing it; 0 when it is
+// missing or cannot be opened.
 kit::Value CartFileSize(const kit::Value& path);
 // A file list entry that a copy takes: "cart.de", "cart.png", "/levels/" and
 // a bare name, "/images/stage" with one digit and ".png".

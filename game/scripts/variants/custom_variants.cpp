@@ -160,6 +160,8 @@ ZDL_SCRIPT(set_custom_stats) {
     } else if (kind == obj::obj_blockDestroy) {
         Copy(inst, R, row, 4, breakOnImpact, width);
         Copy(inst, R, row, 5, hp, width);
+        // Play starts a breakable at hpMax.
+        Copy(inst, R, row, 5, hpMax, width);
     } else if (kind == obj::obj_blockVanish) {
         Copy(inst, R, row, 4, vanished, width);
         Copy(inst, R, row, 5, touch, width);
