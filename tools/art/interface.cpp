@@ -28,23 +28,22 @@ void Thumb(Canvas& c, const std::string& name, double x = 0, double y = 0, doubl
     c.Blit(src, std::round(x + (w - dw) / 2), std::round(y + (h - dh) / 2), dw, dh);
 }
 
-// The idle fighter, 24 pixels square, at (x, y) in its two dark key colours
-// replaced by dark and mid; mirrored when facing left.
+// The idle fighter, 24 x 28 pixels from its head to its feet, with its
+// top-left corner at (x, y) and its two dark key colours replaced by dark and
+// mid; mirrored when facing left.
 void Fighter(Canvas& c, int x, int y, Rgba dark, Rgba mid, bool left = false) {
     const Art* a = FindArt("sDrassel_Idle_");
     if (a == nullptr) return;
     Canvas src(a->width, a->height);
     a->draw(src, 0, 1);
-    Canvas cut(48, 48);
-    for (int sy = 0; sy < 48; ++sy)
-        for (int sx = 0; sx < 48; ++sx) {
-            Rgba p = src.Get(40 + sx, 44 + sy);
+    for (int sy = 0; sy < 28; ++sy)
+        for (int sx = 0; sx < 24; ++sx) {
+            Rgba p = src.Get(52 + sx, 52 + sy);
             if (p.a == 0) continue;
             if (p.r == kKeyDark.r && p.g == kKeyDark.g && p.b == kKeyDark.b) p = dark;
             else if (p.r == kKeyMid.r && p.g == kKeyMid.g && p.b == kKeyMid.b) p = mid;
-            cut.Put(left ? 47 - sx : sx, sy, p);
+            c.Put(x + (left ? 23 - sx : sx), y + sy, p);
         }
-    c.Blit(cut, x, y, 24, 24);
 }
 
 void Button(Canvas& c, double x, double y, double w, double h, Rgba fill, Rgba rim) {
@@ -365,7 +364,7 @@ void AddInterfaceArt(std::vector<Art>& out) {
         c.Put(37, 37, kAccent);
         c.FillRect(56, 18, 2, 16, kWhite);
         c.FillRect(58, 18, 6, 5, kAccent);
-        Fighter(c, 4, 24, kKeyDark, kKeyMid);
+        Fighter(c, 4, 22, kKeyDark, kKeyMid);
         c.StrokeRect(0, 0, 64, 64, kOutline);
     }));
     out.push_back(Make("cart_DrasselArenas", 64, 64, [](Canvas& c, int, int) {
@@ -377,10 +376,10 @@ void AddInterfaceArt(std::vector<Art>& out) {
         c.FillRect(8, 46, 48, 6, kTerrainDark);
         c.FillRect(8, 46, 48, 2, kTerrainLight);
         c.FillRect(14, 52, 36, 4, kTerrainDark);
-        c.FillRect(20, 30, 24, 2, kTerrainLight);
-        Fighter(c, 6, 20, kKeyDark, kKeyMid);
-        Fighter(c, 34, 20, Rgba{100, 20, 20, 255}, Rgba{128, 0, 0, 255}, true);
-        const double spark[] = {32, 28, 34, 34, 40, 34, 35, 38, 37, 44, 32, 40, 27, 44, 29, 38, 24, 34, 30, 34};
+        c.FillRect(18, 12, 28, 2, kTerrainLight);
+        Fighter(c, 6, 18, kKeyDark, kKeyMid);
+        Fighter(c, 34, 18, Rgba{100, 20, 20, 255}, Rgba{128, 0, 0, 255}, true);
+        const double spark[] = {32, 26, 33, 30, 37, 30, 34, 32, 35, 36, 32, 34, 29, 36, 30, 32, 27, 30, 31, 30};
         c.Polygon(spark, 10, kAccent);
     }));
     out.push_back(Make("spr_top10", 48, 48, [](Canvas& c, int frame, int) {
