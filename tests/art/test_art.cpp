@@ -433,6 +433,44 @@ TEST(ArtArchive, PicturesKeepTheirStatedEmptyParts) {
     for (const Pixel& p : space.pixels) ASSERT_EQ(p.a, 255);
 }
 
+// Pictures whose ink must keep inside boxes: the status panels, which stand
+// 130 pixels apart with their top-left corner 56 rows above the GUI's bottom
+// edge; the energy strip, whose band reaches past the panel; the ki blast,
+// fired 13 pixels above the ground.
+TEST(ArtArchive, PicturesKeepTheirInkInsideTheirBoxes) {
+    struct Box {
+        int left, top, right, bottom;
+    };
+    struct Case {
+        const char* sprite;
+        std::vector<int> frames;  // empty: all
+        std::vector<Box> boxes;
+    };
+    const Case cases[] = {
+        {"spr_playerGUI", {0, 1, 4}, {{0, 0, 135, 55}}},
+        {"spr_playerGUI", {2}, {{0, 0, 199, 9}, {0, 12, 199, 30}}},
+        {"spr_proKiBlast", {}, {{0, 52, 127, 74}}},
+    };
+    for (const Case& c : cases) {
+        const auto& entries = Sprite(c.sprite)->entries;
+        std::vector<int> frames = c.frames;
+        for (int f = 0; frames.empty() && f < static_cast<int>(entries.size()); ++f) frames.push_back(f);
+        for (int f : frames) {
+            const Frame fr = Game().EntryImage(entries[static_cast<size_t>(f)]);
+            int ink = 0;
+            for (int y = 0; y < fr.height; ++y)
+                for (int x = 0; x < fr.width; ++x) {
+                    if (fr.At(x, y).a == 0) continue;
+                    ++ink;
+                    bool inside = false;
+                    for (const Box& b : c.boxes) inside |= x >= b.left && x <= b.right && y >= b.top && y <= b.bottom;
+                    ASSERT_TRUE(inside) << c.sprite << " frame " << f << " pixel at " << x << ", " << y;
+                }
+            EXPECT_GT(ink, 0) << c.sprite << " frame " << f;
+        }
+    }
+}
+
 struct BackgroundFact {
     int index;  // -1: any index
     const char* name;

@@ -1,5 +1,6 @@
 // The debug object's keys and overlay on the test stage (two human fighters;
 // its room comes first in the room order) and in the game's own menus.
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -78,10 +79,20 @@ std::vector<CInstance*> Humans() {
 
 // Red + green + blue of a pixel near the right edge, halfway down, where
 // the stage shows only its backdrop.
+// The median brightness of the 16 x 16 pixels around a point near the right
+// edge, half-way down: the overlay's text over the panel is sparse there, so
+// the median is the panel's (or, without it, the room's).
 int Brightness() {
     const drassel::Frame f = drassel::ReadFrame();
-    const size_t at = (static_cast<size_t>(f.height / 2) * f.width + (f.width - f.width / 40)) * 4;
-    return f.rgba[at] + f.rgba[at + 1] + f.rgba[at + 2];
+    const int cx = f.width - f.width / 40, cy = f.height / 2;
+    std::vector<int> seen;
+    for (int y = cy - 8; y < cy + 8; ++y)
+        for (int x = cx - 8; x < cx + 8; ++x) {
+            const size_t at = (static_cast<size_t>(y) * f.width + x) * 4;
+            seen.push_back(f.rgba[at] + f.rgba[at + 1] + f.rgba[at + 2]);
+        }
+    std::nth_element(seen.begin(), seen.begin() + seen.size() / 2, seen.end());
+    return seen[seen.size() / 2];
 }
 
 bool Has(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }

@@ -23,6 +23,8 @@
 #include "game/scripts/level/level_file.h"
 #include "game/scripts/store/store.h"
 #include "adventure_walk.h"
+#include "keyboard_players.h"
+#include "stage_select_fixture.h"
 #include "instance_access.h"
 #include "runtime/core/random.h"
 #include "tools/archive/png_io.h"
@@ -140,8 +142,9 @@ TEST(ShippedCarts, AStartWithACartsFolderCopiesNothing) {
     }
 }
 
-// Read back with the game's readers: the header and level entries, each
-// level loaded by the level loader, the stage pictures.
+// Read back with the game's readers: the header (with our name as the
+// author) and level entries, each cartridge's own picture, each level loaded
+// by the level loader, the stage pictures.
 TEST(ShippedCarts, TheyReadBackAsAnAdventureOfThreeLevelsAndABattleOfThreeStages) {
     ASSERT_TRUE(drassel::Boot(Shipped())) << drassel::BootFailure();
     struct Case {
@@ -157,6 +160,7 @@ TEST(ShippedCarts, TheyReadBackAsAnAdventureOfThreeLevelsAndABattleOfThreeStages
         {cartcontent::kBattleID, "BATTLE", "1-4", "10", "8", 4},
     };
     const std::vector<Row> rows = List();
+    std::set<std::string> pictures;  // each cartridge a picture of its own
     for (const Case& c : cases) {
         SCOPED_TRACE(c.id);
         const std::string folder = std::string("carts/") + c.id + "/";
@@ -170,6 +174,12 @@ TEST(ShippedCarts, TheyReadBackAsAnAdventureOfThreeLevelsAndABattleOfThreeStages
         EXPECT_EQ(found, 1);
         const std::string cart = folder + "cart.de";
         EXPECT_EQ(Entry(cart, "header", "uID"), c.id);
+        EXPECT_EQ(Entry(cart, "header", "author"), cartcontent::kShippedAuthor);
+        const std::string picture = drassel::SaveArea() + folder + "cart.png";
+        const archive::Image image = archive::Png_Decode(archive::File_ReadAll(picture), picture);
+        EXPECT_EQ(image.width, 64u);
+        EXPECT_EQ(image.height, 64u);
+        pictures.insert(std::string(image.rgba.begin(), image.rgba.end()));
         EXPECT_EQ(Entry(cart, "level", "levelcount"), c.levelcount);
         EXPECT_EQ(Entry(cart, "filelist", "count"), c.files);
         EXPECT_EQ(Entry(cart, "level", "level3"), "");
@@ -210,6 +220,7 @@ TEST(ShippedCarts, TheyReadBackAsAnAdventureOfThreeLevelsAndABattleOfThreeStages
             }
         }
     }
+    EXPECT_EQ(pictures.size(), 2u);
     EXPECT_EQ(drassel::LastError(), "");
 }
 
@@ -306,7 +317,7 @@ TEST(ShippedCarts, TheAdventuresOtherLevelsAreWalkedToTheirGoals) {
 }
 
 // Each battle stage, entered as the stage select enters it with four
-// players ready: every fighter lands on the arena's floor between its walls.
+// players ready: every fighter lands on the arena's ground.
 TEST(ShippedCarts, EveryBattleStageTakesFourFightersOnItsFloor) {
     for (int stage = 0; stage < cartcontent::kBattleStages; ++stage) {
         const fs::path report = fs::temp_directory_path() / ("drassel_stage_" + std::to_string(::getpid()));
@@ -345,4 +356,134 @@ TEST(ShippedCarts, EveryBattleStageTakesFourFightersOnItsFloor) {
         EXPECT_EQ(code, 0) << "stage " << stage << "\n" << ReadText(report);
         fs::remove(report);
     }
+}
+
+namespace {
+
+// Enters shipped battle stage `stage` as the stage select does, with the
+// players 0 to players - 1 ready and rule `rule` (1 Sumo, 0 Stamina), from the
+// main menu.
+bool EnterShippedStage(int stage, int players, double rule) {
+    if (drassel::RoomIndex() != rm::rm_mainMenu) {
+        {
+            InGame g;
+            bi::room_goto(rm::rm_mainMenu);
+        }
+        if (!drassel::FramesUntil(10, [] { return drassel::RoomIndex() == rm::rm_mainMenu; })) return false;
+    }
+    {
+        InGame g;
+        kit::global[var::activeCartLevelPath] =
+            std::string("carts/") + cartcontent::kBattleID + "/levels/Level" + std::to_string(stage) + ".dlv";
+        kit::global[var::activeCartType] = "BATTLE";
+        kit::global[var::gameMode] = 1;
+        kit::global[var::deathMode] = rule;
+        CInstance* setup = drassel::FindInstance(obj::obj_setup);
+        for (int p = 0; p < 5; ++p) kit::Inst{setup}[var::playerReady][p] = p < players ? 1 : 0;
+        Random_SetSeed(20261214);
+        bi::room_goto(rm::rm_blank);
+    }
+    return drassel::FramesUntil(10, [] { return drassel::RoomIndex() == rm::rm_blank; });
+}
+
+CInstance* FighterOf(int player) {
+    InGame g;
+    for (CInstance* f : kit::with(obj::obj_hmnPlayer))
+        if (Num(f, var::player) == player) return f;
+    return nullptr;
+}
+
+}  // namespace
+
+// Sumo on each battle stage: player 2, on its last life, launched off the
+// stage (out over a side, or straight up through the open sky) is knocked
+// out, and the battle is decided and leaves for the stage select.
+TEST(ShippedCarts, AFighterLaunchedOffEveryBattleStageUnderSumoIsOutAndTheMatchEnds) {
+    ASSERT_TRUE(drassel::Boot(Shipped())) << drassel::BootFailure();
+    ASSERT_TRUE(drassel::FramesUntil(60, [] { return drassel::RoomIndex() == rm::rm_mainMenu; }));
+    struct Launch {
+        double vx, vy;
+    };
+    const Launch launches[cartcontent::kBattleStages] = {{-14, -6}, {0, -26}, {18, -8}};
+    for (int stage = 0; stage < cartcontent::kBattleStages; ++stage) {
+        SCOPED_TRACE("stage " + std::to_string(stage));
+        ASSERT_TRUE(EnterShippedStage(stage, 2, 1));
+        ASSERT_TRUE(drassel::FramesUntil(600, [] { return In(FighterOf(0), var::Idle) && In(FighterOf(1), var::Idle); }));
+        CInstance* out = FighterOf(1);
+        {
+            drassel::InGame g(out);
+            kit::self[var::stock] = 1;
+            kit::self[var::vx] = launches[stage].vx;
+            kit::self[var::vy] = launches[stage].vy;
+            kit::self[var::onGround] = 0;
+            kit::self[var::state] = kit::self[var::Launch].get();
+        }
+        ASSERT_TRUE(drassel::FramesUntil(300, [&] { return In(out, var::KO); }))
+            << "x " << Num(out, var::x) << " y " << Num(out, var::y) << " state " << Num(out, var::state);
+        CInstance* game = drassel::FindInstance(obj::obj_game);
+        ASSERT_NE(game, nullptr);
+        EXPECT_TRUE(drassel::FramesUntil(300, [&] { return Num(game, var::gameEnd) == 1; }));
+        EXPECT_EQ(Num(FighterOf(0), var::stock), 3);
+        EXPECT_TRUE(drassel::FramesUntil(300, [] { return drassel::RoomIndex() == rm::rm_stageSelectTest; }));
+    }
+    EXPECT_EQ(drassel::LastError(), "");
+}
+
+// The shipped battle content as a player sees it, in one boot: a four-player
+// battle on each stage, then the stage select of the shipped cartridge with
+// Sumo chosen (a pointer over stage 1) and with Stamina chosen (the other
+// pointer on the begin-match bar). Each frame is compared with the checked-in image: a
+// pixel differs when a channel is off by more than 24, and at most 1% may
+// differ (the stage select's particle stream and the fighters' flicker come
+// from fixed seeds; the tolerance covers the blending of small particles).
+TEST(ShippedCarts, ScreensOfTheBattleStagesAndTheStageSelectUnderEachRule) {
+    drassel::BootOptions o = Shipped();
+    o.saveFiles = {{"controls.ini", drassel::kTwoKeyboardPlayers}};
+    ASSERT_TRUE(drassel::Boot(o)) << drassel::BootFailure();
+    ASSERT_TRUE(drassel::FramesUntil(60, [] { return drassel::RoomIndex() == rm::rm_mainMenu; }));
+    constexpr int kChannelTolerance = 24;
+    constexpr double kDifferingShare = 0.01;
+    auto expect = [&](const std::string& image) {
+        const drassel::Frame frame = drassel::ReadFrame();
+        ASSERT_EQ(frame.width, 640);
+        ASSERT_EQ(frame.height, 360);
+        EXPECT_TRUE(drassel::MatchesExpected(frame, image, kChannelTolerance, kDifferingShare));
+    };
+    for (int stage = 0; stage < cartcontent::kBattleStages; ++stage) {
+        SCOPED_TRACE("stage " + std::to_string(stage));
+        ASSERT_TRUE(EnterShippedStage(stage, 4, 1));
+        ASSERT_TRUE(drassel::FramesUntil(600, [] {
+            for (int p = 0; p < 4; ++p)
+                if (!In(FighterOf(p), var::Idle)) return false;
+            return true;
+        }));
+        drassel::Frames(20);
+        expect("shipped_battle" + std::to_string(stage) + ".png");
+    }
+
+    ASSERT_NE(drassel::stagesel::EnterStageSelect(cartcontent::kBattleID), nullptr) << drassel::Log();
+    drassel::Frames(2);
+    const auto& p0 = drassel::kKeyboardPlayer0;
+    const auto& p1 = drassel::kKeyboardPlayer1;
+    auto hold = [](std::initializer_list<SDL_Scancode> keys, int steps) {
+        for (SDL_Scancode k : keys) drassel::KeyDown(k);
+        drassel::Frames(steps);
+        for (SDL_Scancode k : keys) drassel::KeyUp(k);
+        drassel::Frames(1);
+    };
+    drassel::KeyTap(p0.attack);
+    drassel::KeyTap(p1.attack);
+    hold({p0.up}, 40);  // over stage 1
+    drassel::Frames(3);
+    expect("shipped_select_sumo.png");
+    hold({p0.right, p0.down}, 20);  // onto the Stamina panel, chosen
+    hold({p0.right}, 30);
+    drassel::KeyTap(p0.accept);
+    hold({p1.down}, 6);  // onto the begin-match bar
+    drassel::Frames(3);
+    CInstance* screen = drassel::FindInstance(obj::obj_lpgeStageSelect);
+    ASSERT_NE(screen, nullptr);
+    EXPECT_EQ(Num(screen, var::gamemode), 0);
+    expect("shipped_select_stamina.png");
+    EXPECT_EQ(drassel::LastError(), "");
 }

@@ -133,6 +133,39 @@ TEST_F(MeleeStage, ZodeAirBurstLastsUntilItLands) {
     EXPECT_EQ(drassel::LastError(), "");
 }
 
+// A charged blast of each band, fired by the fighter standing on the floor,
+// flies clear of the floor it is fired over: ten steps after the shot it is
+// still there and has gone at least 50 pixels. The other fighter waits out
+// of its range.
+TEST_F(MeleeStage, AKiBlastOfEveryBandFiredStandingFlies) {
+    Put(b, var::x, 600);
+    drassel::Frames(1);
+    struct Band {
+        double specialCharge, frameGroup;
+    };
+    for (const Band& band : {Band{0, 0}, Band{40, 3}, Band{70, 6}, Band{100, 9}}) {
+        SCOPED_TRACE(band.specialCharge);
+        ASSERT_TRUE(drassel::FramesUntil(120, [&] { return a.in(var::Idle) && Count(obj::obj_proKiBlast) == 0; }))
+            << a.trace();
+        Put(a, var::x, 200);
+        Put(a, var::facing, 1);
+        Put(a, var::specialCharge, band.specialCharge);
+        Put(a, var::state, a.get(var::NeutralSpecial));
+        Put(a, var::image_index, 12);
+        ASSERT_TRUE(drassel::FramesUntil(30, [] { return Count(obj::obj_proKiBlast) == 1; })) << a.trace();
+        ASSERT_TRUE(StandsOnTerrain(a)) << a.trace();
+        CInstance* blast = drassel::FindInstance(obj::obj_proKiBlast);
+        const double fired = kit::Inst{blast}[var::x].get().real();
+        EXPECT_EQ(std::floor(kit::Inst{blast}[var::image_index].get().real() / 3) * 3, band.frameGroup);
+        drassel::Frames(10);
+        ASSERT_EQ(Count(obj::obj_proKiBlast), 1) << "gone within ten steps";
+        EXPECT_GE(kit::Inst{blast}[var::x].get().real() - fired, 50);
+        InGame g(blast);
+        bi::instance_destroy();
+    }
+    EXPECT_EQ(drassel::LastError(), "");
+}
+
 // ---- screens ----
 
 // A Sword fighter in the middle of its lunge, and a Zode fighter firing its

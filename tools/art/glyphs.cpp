@@ -139,6 +139,37 @@ const char* const kThreeWide[93] = {
         ".../.##/##./.../...",  // ~
 };
 
+// Draws a hand-made glyph with its top row at `top`.
+void PixelGlyph(Canvas& c, const char* rows, int top) {
+    int x = 0, y = top;
+    for (const char* p = rows; *p; ++p) {
+        if (*p == '/') {
+            x = 0, ++y;
+            continue;
+        }
+        if (*p == '#') c.Put(x, y, kWhite);
+        ++x;
+    }
+}
+
+// The small font's glyph of a code point: the three-wide glyphs, with '#'
+// and the eight characters beyond ASCII drawn the same way.
+const char* MicroGlyph(uint32_t cp) {
+    if (cp >= 33 && cp <= 126 && cp != 35) return kThreeWide[cp < 35 ? cp - 33 : cp - 34];
+    switch (cp) {
+        case 35: return "#.#/###/#.#/###/#.#";
+        case 0xAB: return "..../.#.#/#.#./.#.#/....";
+        case 0xBB: return "..../#.#./.#.#/#.#./....";
+        case 0xA6: return ".#./.#./.../.#./.#.";
+        case 0xDF: return "##./#.#/##./#.#/##./#..";
+        case 0xB5: return ".../#.#/#.#/#.#/###/#..";
+        case 0xB1: return ".#./###/.#./.../###";
+        case 0xB0: return "###/#.#/###/.../...";
+        case 0x2022: return ".../###/###/###/...";
+        default: return "";  // the space
+    }
+}
+
 }  // namespace
 
 void AddGlyphArt(std::vector<Art>& out) {
@@ -146,23 +177,14 @@ void AddGlyphArt(std::vector<Art>& out) {
         Glyph(c, "sans-bold", 12, 1, 11, TinyGlyphs()[static_cast<size_t>(f) % TinyGlyphs().size()]);
     }));
     out.push_back(Make("spr_fnt_micro", 8, 8, [](Canvas& c, int f, int) {
-        Glyph(c, "mono", 8, 0, 6, TinyGlyphs()[static_cast<size_t>(f) % TinyGlyphs().size()]);
+        // Hand-made pixels: a small FreeType face does not hold together at scale 1.
+        PixelGlyph(c, MicroGlyph(TinyGlyphs()[static_cast<size_t>(f) % TinyGlyphs().size()]), 1);
     }));
     out.push_back(Make("spr_fnt_5x7", 5, 7, [](Canvas& c, int f, int) {
         static const std::vector<uint32_t> glyphs = Ascii(35, {0x153});
         Glyph(c, "mono", 8, 0, 6, glyphs[static_cast<size_t>(f) % glyphs.size()]);
     }));
-    out.push_back(Make("spr_fnt_3x8", 3, 8, [](Canvas& c, int f, int) {
-        int x = 0, y = 1;
-        for (const char* p = kThreeWide[f % 93]; *p; ++p) {
-            if (*p == '/') {
-                x = 0, ++y;
-                continue;
-            }
-            if (*p == '#') c.Put(x, y, kWhite);
-            ++x;
-        }
-    }));
+    out.push_back(Make("spr_fnt_3x8", 3, 8, [](Canvas& c, int f, int) { PixelGlyph(c, kThreeWide[f % 93], 1); }));
     out.push_back(Make("spr_fnt_bigpixel", 48, 40, [](Canvas& c, int f, int) {
         // Big pixels: a small bold glyph blown up four times.
         static const std::string chars = "ABCDEFGHIJKLMNOPQRSTUVWXYZ!@#$%&0123456789";

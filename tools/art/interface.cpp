@@ -1,5 +1,6 @@
 // Menus, panels, buttons, cursors, editor icons and the palette images.
 #include <cmath>
+#include <cstdlib>
 
 #include "tools/art/catalog.h"
 
@@ -12,7 +13,9 @@ Art Make(const std::string& name, int w, int h, Drawer d) { return Art{name, w, 
 const Rgba kWhite{255, 255, 255, 255}, kBlack{0, 0, 0, 255}, kGrey{128, 128, 140, 255}, kPanel{28, 16, 44, 255},
     kPanelLight{70, 44, 110, 255}, kAccent{250, 200, 60, 255}, kRed{225, 45, 55, 255}, kGreen{60, 200, 90, 255},
     kBlue{60, 130, 240, 255}, kYellow{245, 210, 50, 255}, kPink{240, 110, 190, 255}, kRow{206, 198, 222, 255},
-    kRowSelected{250, 222, 140, 255};
+    kRowSelected{250, 222, 140, 255}, kOutline{16, 8, 28, 255};
+// Players 1 to 4 as their fighters and their stage-select pointers show them.
+const Rgba kPlayers[4] = {kBlue, kRed, kYellow, kGreen};
 
 // Frame 0 of another drawing scaled into the canvas.
 void Thumb(Canvas& c, const std::string& name, double x = 0, double y = 0, double w = 16, double h = 16) {
@@ -23,6 +26,24 @@ void Thumb(Canvas& c, const std::string& name, double x = 0, double y = 0, doubl
     const double s = std::min(w / a->width, h / a->height);
     const double dw = a->width * s, dh = a->height * s;
     c.Blit(src, std::round(x + (w - dw) / 2), std::round(y + (h - dh) / 2), dw, dh);
+}
+
+// The idle fighter, 24 x 28 pixels from its head to its feet, with its
+// top-left corner at (x, y) and its two dark key colours replaced by dark and
+// mid; mirrored when facing left.
+void Fighter(Canvas& c, int x, int y, Rgba dark, Rgba mid, bool left = false) {
+    const Art* a = FindArt("sDrassel_Idle_");
+    if (a == nullptr) return;
+    Canvas src(a->width, a->height);
+    a->draw(src, 0, 1);
+    for (int sy = 0; sy < 28; ++sy)
+        for (int sx = 0; sx < 24; ++sx) {
+            Rgba p = src.Get(52 + sx, 52 + sy);
+            if (p.a == 0) continue;
+            if (p.r == kKeyDark.r && p.g == kKeyDark.g && p.b == kKeyDark.b) p = dark;
+            else if (p.r == kKeyMid.r && p.g == kKeyMid.g && p.b == kKeyMid.b) p = mid;
+            c.Put(x + (left ? 23 - sx : sx), y + sy, p);
+        }
 }
 
 void Button(Canvas& c, double x, double y, double w, double h, Rgba fill, Rgba rim) {
@@ -37,16 +58,22 @@ void LightButton(Canvas& c, double x, double y, double w, double h, Rgba fill) {
     c.FillRect(x + 1, y + 1, w - 2, h - 2, fill);
 }
 
-// A panel with a gradient and a label.
+// Lettering with a solid dark rim two pixels wide, so it reads under any tint
+// of the picture below it.
+void OutlinedText(Canvas& c, int px, double cx, double y, const std::string& text, Rgba fill) {
+    for (int dy = -2; dy <= 2; ++dy)
+        for (int dx = -2; dx <= 2; ++dx)
+            if (std::abs(dx) + std::abs(dy) < 4) c.TextCentred("sans-bold", px, cx + dx, y + dy, text, kOutline);
+    c.TextCentred("sans-bold", px, cx, y, text, fill, true);
+}
+
+// A panel with a gradient and an outlined label.
 void Banner(Canvas& c, Rgba a, Rgba b, const std::string& text, int px, bool horizontal = true) {
     c.SetSmooth(true);
     if (horizontal) c.HorizontalGradient(0, 0, c.Width(), c.Height(), a, b);
     else c.VerticalGradient(0, 0, c.Width(), c.Height(), a, b);
     c.SetSmooth(false);
-    if (!text.empty()) {
-        c.TextCentred("sans-bold", px, c.Width() / 2.0 + 2, (c.Height() - px * 1.2) / 2 + 2, text, WithAlpha(kBlack, 0.5), true);
-        c.TextCentred("sans-bold", px, c.Width() / 2.0, (c.Height() - px * 1.2) / 2, text, kWhite, true);
-    }
+    if (!text.empty()) OutlinedText(c, px, c.Width() / 2.0, (c.Height() - px * 1.2) / 2, text, kWhite);
 }
 
 void Arrow(Canvas& c, Rgba fill) {
@@ -119,12 +146,11 @@ void AddInterfaceArt(std::vector<Art>& out) {
             for (int s = 0; s < 3; ++s) c.Put(p, s, players[p][s]);
     }));
     out.push_back(Make("pal_playerGUI", 5, 9, [](Canvas& c, int, int) {
-        const Rgba players[4] = {{230, 50, 60, 255}, {60, 120, 240, 255}, {240, 200, 40, 255}, {60, 200, 90, 255}};
         for (int r = 0; r < 9; ++r) {
             c.Put(0, r, kPanelColours[static_cast<size_t>(r)]);
             for (int p = 0; p < 4; ++p) {
                 const double shade = 0.25 + 0.75 * (r % 6) / 5.0;
-                c.Put(p + 1, r, r < 6 ? Mix(kBlack, players[p], shade) : Mix(players[p], kWhite, 0.2 * (r - 5)));
+                c.Put(p + 1, r, r < 6 ? Mix(kBlack, kPlayers[p], shade) : Mix(kPlayers[p], kWhite, 0.2 * (r - 5)));
             }
         }
     }));
@@ -146,33 +172,40 @@ void AddInterfaceArt(std::vector<Art>& out) {
     // The players' status panel: frame 0 background (palette swapped), 1 and
     // 4 overlays drawn over the bars without the palette (1 for the stamina
     // rules, 4 for the others), 2 bar art, 3 upper health strip; the rest
-    // unused.
+    // unused. Panels stand 130 pixels apart, 24 above the GUI's bottom edge
+    // less the origin's 16, so their art keeps to columns 0-135 and rows
+    // 0-55. Relative to the top-left corner the human's bars start at (31, 25)
+    // and (25, 37) and its label ends on row 22; a computer's bars start at
+    // (17, 25) and (11, 37): the wells take both.
     out.push_back(Make("spr_playerGUI", 200, 64, [](Canvas& c, int frame, int) {
         const auto& p = kPanelColours;
         switch (frame) {
-            case 0: {
-                c.FillRect(0, 4, 200, 56, p[0]);
-                c.FillRect(2, 6, 196, 52, p[1]);
-                c.FillRect(4, 8, 60, 48, p[2]);
-                c.FillRect(68, 10, 128, 12, p[3]);
-                c.FillRect(68, 26, 128, 24, p[4]);
-                c.FillRect(6, 10, 56, 2, p[5]);
+            case 0:
+                c.FillRect(0, 6, 136, 50, p[0]);
+                c.FillRect(1, 7, 134, 48, p[2]);
+                c.FillRect(1, 7, 134, 2, p[4]);
+                c.FillRect(22, 9, 52, 15, p[3]);   // label
+                c.FillRect(76, 9, 22, 15, p[1]);   // lives
+                c.FillRect(16, 24, 120, 12, p[0]); // health well
+                c.FillRect(10, 36, 120, 20, p[0]); // energy well
+                c.FillRect(3, 11, 4, 42, p[5]);    // the player's stripe
+                break;
+            case 1:
+            case 4: {
+                const Rgba rim = WithAlpha(kWhite, 0.45), shine = WithAlpha(kWhite, 0.3);
+                c.StrokeRect(0, 6, 136, 50, rim);
+                c.FillRect(17, 25, 118, 1, shine);
+                c.FillRect(11, 37, 118, 1, shine);
+                if (frame == 4) c.FillRect(100, 12, 32, 2, rim);  // Sumo's mark beside the lives
                 break;
             }
-            case 1:
-                c.StrokeRect(0, 4, 200, 56, WithAlpha(kWhite, 0.5));
-                c.FillRect(4, 54, 60, 2, WithAlpha(kWhite, 0.4));
-                break;
-            case 4:
-                c.StrokeRect(0, 4, 200, 56, WithAlpha(kWhite, 0.5));
-                c.FillRect(68, 52, 128, 4, WithAlpha(kWhite, 0.4));
-                break;
             // The strips fill columns 0 to 99 and leave 100 to 199 open: a bar
             // of value v reads the 104 columns from 100 - v (or 200 - v), so
-            // v of them are filled.
+            // v of them are filled. The energy strip keeps to rows 12-30, the
+            // part of its band that lies inside the panel.
             case 2:
                 c.HorizontalGradient(0, 0, 100, 10, Rgba{240, 60, 60, 255}, Rgba{255, 150, 60, 255});
-                c.HorizontalGradient(0, 12, 100, 23, Rgba{60, 140, 255, 255}, Rgba{120, 220, 255, 255});
+                c.HorizontalGradient(0, 12, 100, 19, Rgba{60, 140, 255, 255}, Rgba{120, 220, 255, 255});
                 break;
             case 3:
                 c.HorizontalGradient(0, 0, 100, 10, Rgba{60, 220, 90, 255}, Rgba{200, 255, 120, 255});
@@ -252,8 +285,7 @@ void AddInterfaceArt(std::vector<Art>& out) {
         } else {
             c.TextCentred("sans-bold", 11, 79.5, 3, "PRESS ANY BUTTON", kWhite, true);
             c.TextCentred("sans-bold", 11, 79.5, 18, "TO JOIN MATCH", kWhite, true);
-            const Rgba players[] = {kBlue, kRed, kYellow, kGreen};
-            c.FillRect(3, 3, 4, 30, players[(frame - 1) % 4]);
+            c.FillRect(3, 3, 4, 30, kPlayers[(frame - 1) % 4]);
         }
     }));
     out.push_back(Make("spr_stagePreviews", 100, 60, [](Canvas& c, int frame, int) {
@@ -278,8 +310,7 @@ void AddInterfaceArt(std::vector<Art>& out) {
     }));
     out.push_back(Make("spr_mCursor", 15, 21, [](Canvas& c, int, int) { Arrow(c, kWhite); }));
     out.push_back(Make("spr_pCursor", 15, 21, [](Canvas& c, int frame, int) {
-        const Rgba cols[] = {kBlue, kRed, kYellow, kGreen};
-        Arrow(c, cols[frame % 4]);
+        Arrow(c, kPlayers[frame % 4]);
     }));
     out.push_back(Make("spr_thumbup", 16, 20, [](Canvas& c, int, int) {
         // A fist with the thumb raised, and its cuff.
@@ -315,6 +346,42 @@ void AddInterfaceArt(std::vector<Art>& out) {
         c.StrokeRect(40, 30, 16, 14, kTerrainLight);
         c.FillCircle(14, 14, 6, Rgba{250, 230, 150, 255});
     }));
+    // The shipped cartridges' pictures (drawn into their cartridges when they
+    // are made, not into the archive).
+    out.push_back(Make("cart_DrasselAdventure", 64, 64, [](Canvas& c, int, int) {
+        c.SetSmooth(true);
+        c.VerticalGradient(0, 0, 64, 64, Rgba{30, 60, 130, 255}, Rgba{230, 150, 90, 255});
+        c.SetSmooth(false);
+        c.FillCircle(48, 16, 7, Rgba{255, 235, 160, 255});
+        // Steps rising to the right, a door and the goal's flag on top.
+        c.FillRect(0, 50, 64, 14, kTerrainDark);
+        c.FillRect(0, 50, 64, 2, kTerrainLight);
+        c.FillRect(26, 42, 18, 8, kTerrainDark);
+        c.FillRect(26, 42, 18, 2, kTerrainLight);
+        c.FillRect(44, 34, 20, 16, kTerrainDark);
+        c.FillRect(44, 34, 20, 2, kTerrainLight);
+        c.FillRect(31, 32, 8, 10, Rgba{120, 70, 40, 255});
+        c.Put(37, 37, kAccent);
+        c.FillRect(56, 18, 2, 16, kWhite);
+        c.FillRect(58, 18, 6, 5, kAccent);
+        Fighter(c, 4, 22, kKeyDark, kKeyMid);
+        c.StrokeRect(0, 0, 64, 64, kOutline);
+    }));
+    out.push_back(Make("cart_DrasselArenas", 64, 64, [](Canvas& c, int, int) {
+        c.SetSmooth(true);
+        c.VerticalGradient(0, 0, 64, 64, Rgba{20, 10, 50, 255}, Rgba{110, 20, 70, 255});
+        c.SetSmooth(false);
+        for (int i = 0; i < 12; ++i) c.Put((i * 23 + 5) % 64, (i * 13 + 3) % 30, WithAlpha(kWhite, 0.7));
+        // A floating stage with a platform over it, two fighters squaring up.
+        c.FillRect(8, 46, 48, 6, kTerrainDark);
+        c.FillRect(8, 46, 48, 2, kTerrainLight);
+        c.FillRect(14, 52, 36, 4, kTerrainDark);
+        c.FillRect(18, 12, 28, 2, kTerrainLight);
+        Fighter(c, 6, 18, kKeyDark, kKeyMid);
+        Fighter(c, 34, 18, Rgba{100, 20, 20, 255}, Rgba{128, 0, 0, 255}, true);
+        const double spark[] = {32, 26, 33, 30, 37, 30, 34, 32, 35, 36, 32, 34, 29, 36, 30, 32, 27, 30, 31, 30};
+        c.Polygon(spark, 10, kAccent);
+    }));
     out.push_back(Make("spr_top10", 48, 48, [](Canvas& c, int frame, int) {
         c.FillRect(0, 0, 48, 48, Rgba{30, 30, 44, 255});
         c.StrokeRect(0, 0, 48, 48, kGrey);
@@ -344,7 +411,7 @@ void AddInterfaceArt(std::vector<Art>& out) {
     out.push_back(Make("spr_title", 400, 120, [](Canvas& c, int, int) {
         // Kept clear of the bottom 30 rows, where the list's top row lies.
         c.TextCentred("sans-bold", 60, 200, 0, "DRASSEL", Rgba{250, 200, 60, 255}, true);
-        c.TextCentred("sans-bold", 18, 200, 66, "ADVENTURE", kWhite, true);
+        OutlinedText(c, 18, 200, 66, "ADVENTURE", kWhite);
     }));
     out.push_back(Make("spr_title0", 640, 360, [](Canvas& c, int, int) {
         c.SetSmooth(true);

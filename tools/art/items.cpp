@@ -100,15 +100,31 @@ void AddItemArt(std::vector<Art>& out) {
         c.FillRect(23, 2, 2, 1, kWhite);
     }));
     out.push_back(Make("spr_proKiBlast", 128, 128, [](Canvas& c, int frame, int) {
-        // Four bands of three frames: the ball grows, flickering within a band.
+        // Four bands of three frames: the ball grows, flickering within a band,
+        // with streaks trailing behind it. Everything keeps within 11 rows of
+        // the origin's, so a blast fired 13 pixels above the ground (a standing
+        // fighter's middle) clears it, whichever way it flies.
+        constexpr double kReach = 11;
         const int band = frame / 3, step = frame % 3;
-        const double r = 6 + band * 3 + step;
+        const double r = 4 + band * 2 + step * 0.5;
+        const Rgba glow{120, 200, 255, 255};
+        cairo_t* cr = c.Cr();
+        cairo_save(cr);
+        cairo_rectangle(cr, 0, 63 - kReach, 128, 2 * kReach + 1);
+        cairo_clip(cr);
         c.SetSmooth(true);
-        c.RadialGradient(96 - r * 0.6, 63, r * 2.2, WithAlpha(Rgba{120, 200, 255, 255}, 0.5), WithAlpha(Rgba{120, 200, 255, 255}, 0));
+        // The glow: an ellipse stretched backwards along the flight.
+        cairo_save(cr);
+        cairo_translate(cr, 96 - r * 0.8, 63.5);
+        cairo_scale(cr, 2.2, 1);
+        c.RadialGradient(0, 0, r + 5, WithAlpha(glow, 0.55), WithAlpha(glow, 0));
+        cairo_restore(cr);
         c.SetSmooth(false);
-        c.FillCircle(96, 63, r, Rgba{120, 200, 255, 255});
-        c.FillCircle(96, 63, r * 0.6, kWhite);
-        for (int i = 0; i < 3; ++i) c.FillRect(96 - r - 6 - i * 8 - step * 2, 62 + (i - 1) * 3, 6, 1, Rgba{170, 230, 255, 255});
+        c.FillCircle(96.5, 63.5, r, glow);
+        c.FillCircle(96.5, 63.5, r * 0.6, kWhite);
+        for (int i = 0; i < 3; ++i)
+            c.FillRect(96 - r - 6 - i * 8 - step * 2, 63 + (i - 1) * (2 + band), 6, 1, Rgba{170, 230, 255, 255});
+        cairo_restore(cr);
     }));
     out.push_back(Make("spr_ryusphere", 64, 64, [](Canvas& c, int frame, int frames) {
         const double a = frame * 2 * M_PI / frames;

@@ -9,12 +9,15 @@
 #include "game/scripts/carts/carts.h"
 #include "game/scripts/editor/editor.h"
 #include "game/scripts/level/level_file.h"
+#include "game/scripts/store/store.h"
 #include "game/scripts/utilities/utilities.h"
 #include "runtime/instance/instance.h"
 #include "runtime/render/device.h"
 #include "runtime/core/run_globals.h"
+#include "runtime/data/png_writer.h"
 #include "runtime/graphics/room.h"
 #include "runtime/run/run_state.h"
+#include "tools/art/catalog.h"
 
 namespace cartcontent {
 
@@ -213,47 +216,54 @@ bool WriteAdventureLevel(const Adventure& a, const std::string& path) {
 
 constexpr double kArenaWidth = 640, kArenaHeight = 360;
 
-// A walled arena: floor, side walls and a ceiling, with a layout of its own
-// inside, and the four fighters' spawn points on the floor.
+// A ground block with a ledge to grab at each top corner.
+void Ground(LevelBuilder& l, double left, double right, double top, double bottom) {
+    l.Place(obj::obj_block, left, top, right - left, bottom - top);
+    l.Place(obj::obj_ledgeR, left, top);
+    l.Place(obj::obj_ledgeL, right, top);
+}
+
+// An open arena: ground that ends well inside the room on both sides, open
+// sky above, platforms over the gaps, the four fighters' spawn points on the
+// ground; a fighter knocked past the edges or the top is out.
 bool WriteBattleStage(int layout, const std::string& path, const std::string& picture) {
-    constexpr double floor = kBattleFloor, left = 64, right = kArenaWidth - 64;
+    constexpr double floor = kBattleFloor;
     LevelBuilder l(kArenaWidth, kArenaHeight);
-    l.Place(obj::obj_block, left - kWall, floor, right - left + 2 * kWall, kArenaHeight - floor);
-    l.Place(obj::obj_block, left - kWall, 0, kWall, floor);
-    l.Place(obj::obj_block, right, 0, kWall, floor);
-    l.Place(obj::obj_block, left, 0, right - left, kWall);
     switch (layout) {
-        case 0:  // two ledges and a high middle platform
-            l.Place(obj::obj_platform, 128, 216, 112, 1);
-            l.Place(obj::obj_platform, 400, 216, 112, 1);
-            l.Place(obj::obj_platform, 264, 152, 112, 1);
-            l.Place(obj::obj_itemShuriken, 320, 140);
+        case 0:  // one wide ground, two side platforms out over the gaps and a high one
+            Ground(l, kBattleGroundLeft, kBattleGroundRight, floor, floor + 40);
+            l.Place(obj::obj_platform, 48, 216, 112, 1);
+            l.Place(obj::obj_platform, 480, 216, 112, 1);
+            l.Place(obj::obj_platform, 264, 160, 112, 1);
+            l.Place(obj::obj_itemShuriken, 320, 148);
             break;
-        case 1: {  // a hill in the middle, a spring at each wall
+        case 1: {  // a hill in the middle, a spring near each edge, a platform across
+            Ground(l, kBattleGroundLeft, kBattleGroundRight, floor, floor + 56);
             const Value up = l.Place(obj::obj_slope45, 288, floor - 16);
             kit::of(up)[var::angle] = 90;
             l.Place(obj::obj_block, 304, floor - 16, 32, 16);
             l.Place(obj::obj_slope45, 336, floor - 16);
-            l.Place(obj::obj_spring, left + 8, floor - 16);
-            l.Place(obj::obj_spring, right - 24, floor - 16);
-            l.Place(obj::obj_platform, 240, 184, 160, 1);
-            l.Place(obj::obj_hpUp0, 320, 176);
+            l.Place(obj::obj_spring, 104, floor - 16);
+            l.Place(obj::obj_spring, 520, floor - 16);
+            l.Place(obj::obj_platform, 240, 192, 160, 1);
+            l.Place(obj::obj_hpUp0, 320, 184);
             break;
         }
-        default:  // steps at the sides and a moving platform across
-            l.Place(obj::obj_block, left, floor - 48, 48, 48);
-            l.Place(obj::obj_block, right - 48, floor - 48, 48, 48);
-            {
-                // Back and forth between its two waypoints.
-                const Value mover = l.Mover(obj::obj_movingPlatform, 0, 176, 176, 64, 1, Route(176, 176, 400, 176));
-                kit::of(mover)[var::movement] = 0;
-                kit::of(mover)[var::spd] = 1;
-                kit::of(mover)[var::mode] = 0;
-                kit::of(mover)[var::invert] = 0;
-                kit::of(mover)[var::startingPoint] = 0;
-            }
-            l.Place(obj::obj_itemPistol, 320, floor - 8);
+        default: {  // two islands and a platform moving back and forth over the pit
+            constexpr double pit = 48;
+            Ground(l, kBattleGroundLeft, 320 - pit / 2, floor, floor + 48);
+            Ground(l, 320 + pit / 2, kBattleGroundRight, floor, floor + 48);
+            l.Place(obj::obj_platform, 40, 208, 96, 1);
+            l.Place(obj::obj_platform, 504, 208, 96, 1);
+            const Value mover = l.Mover(obj::obj_movingPlatform, 0, 176, 176, 64, 1, Route(176, 176, 400, 176));
+            kit::of(mover)[var::movement] = 0;
+            kit::of(mover)[var::spd] = 1;
+            kit::of(mover)[var::mode] = 0;
+            kit::of(mover)[var::invert] = 0;
+            kit::of(mover)[var::startingPoint] = 0;
+            l.Place(obj::obj_itemPistol, 200, floor - 8);
             break;
+        }
     }
     for (int s = 0; s < 4; ++s) {
         const Value point = l.Place(obj::obj_spawn, kBattleSpawnX[s], floor);
@@ -266,9 +276,22 @@ bool WriteBattleStage(int layout, const std::string& path, const std::string& pi
 // ---- the cartridge ----
 
 struct Cart {
-    std::string id, name, desc;
+    std::string id, name, desc, author, picture;
     int type, players, levelCount, filled;
 };
+
+// The cartridge's picture as the art library draws it, written into the save
+// area and loaded as a sprite; -1 when there is no such drawing.
+Value CartPicture(const std::string& name) {
+    const art::Art* a = art::FindArt(name);
+    if (a == nullptr) return -1;
+    const archive::Image image = art::DrawStrip(*a, 1);
+    const std::string file = "Temp/" + name + ".png";
+    if (!write_png_file(file.c_str(), image.rgba.data(), static_cast<int>(image.width),
+                        static_cast<int>(image.height)))
+        return -1;
+    return bi::sprite_add(file, 1, false, false, 0, 0);
+}
 
 // The assembler's save of a new cartridge whose first `filled` slots hold the
 // levels saved in the editor's temporary files.
@@ -277,7 +300,8 @@ bool SaveCart(const Cart& c, std::string* why) {
     CInstance* a = nullptr;
     for (CInstance* i : kit::with(obj::obj_cartAssembler)) a = i;
     if (a == nullptr) return *why = "no cartridge assembler", false;
-    const Value picture = bi::sprite_duplicate(spr::spr_cartDefault);
+    const Value picture = CartPicture(c.picture);
+    if (picture < Value(0)) return *why = "no picture " + c.picture, false;
     {
         kit::Inst s(a);
         s[var::saved] = 0;
@@ -300,6 +324,10 @@ bool SaveCart(const Cart& c, std::string* why) {
     bi::sprite_delete(picture);
     kit::global[var::cartEdit] = 0;
     const std::string folder = "carts/" + c.id + "/";
+    // save_cart signs with the player's name; a shipped cartridge with ours.
+    game::safe_ini_open(folder + "cart.de", game::CartKey());
+    game::safe_ini_write_string("header", "author", c.author);
+    if (!game::safe_ini_close_written()) return *why = "the author was not written into " + folder, false;
     for (const char* file : {"cart.de", "cart.png"})
         if (!truthy(bi::file_exists(folder + file))) return *why = "save_cart wrote no " + folder + file, false;
     for (int i = 0; i < c.filled; ++i) {
@@ -324,7 +352,9 @@ bool WriteAdventure(const std::string& id, const std::string& name, int levels, 
     for (int i = 0; i < levels; ++i)
         if (!WriteAdventureLevel(kAdventures[i % kAdventureLevels], Temp(i, ".dlv")))
             return *why = "save_level did not write " + Temp(i, ".dlv"), false;
-    return SaveCart({id, name, "Walk right to the goal: the zone's chain opens the way.", 0, 1, 6, levels}, why);
+    return SaveCart({id, name, "Walk right to the goal: the zone's chain opens the way.", kShippedAuthor,
+                     "cart_DrasselAdventure", 0, 1, 6, levels},
+                    why);
 }
 
 bool WriteBattle(const std::string& id, const std::string& name, int stages, std::string* why) {
@@ -338,7 +368,9 @@ bool WriteBattle(const std::string& id, const std::string& name, int stages, std
             return *why = "save_level did not write " + Temp(i, ".dlv"), false;
         if (!truthy(bi::file_exists(Temp(i, ".png")))) return *why = "no stage picture " + Temp(i, ".png"), false;
     }
-    return SaveCart({id, name, "Walled arenas for four fighters.", 1, 4, 10, stages}, why);
+    return SaveCart({id, name, "Open arenas for four fighters: knock them off the edge.", kShippedAuthor,
+                     "cart_DrasselArenas", 1, 4, 10, stages},
+                    why);
 }
 
 bool WriteShipped(std::string* why) {

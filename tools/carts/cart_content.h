@@ -65,9 +65,13 @@ inline constexpr int kBattleStages = 3;
 inline constexpr double kAdventureFloor = 400;
 inline constexpr double kAdventureSpawnX = 96;
 inline constexpr double kAdventureGoalX = 1040;
-// The battle stages' floor top and the four spawn points on it.
+// The battle stages' ground: its top, where it ends on either side (open
+// beyond) and the four spawn points on it.
 inline constexpr double kBattleFloor = 288;
-inline constexpr double kBattleSpawnX[4] = {144, 272, 368, 496};
+inline constexpr double kBattleGroundLeft = 96, kBattleGroundRight = 544;
+inline constexpr double kBattleSpawnX[4] = {144, 256, 384, 496};
+// The name a shipped cartridge gives as its author.
+inline constexpr const char* kShippedAuthor = "Drassel Team";
 
 // An adventure cartridge of `levels` levels (1 to 6) as "carts/" + id: each
 // level is walked from its spawn point to its goal on the right, past
@@ -75,7 +79,7 @@ inline constexpr double kBattleSpawnX[4] = {144, 272, 368, 496};
 // with the reason, when a level or the cartridge was not written.
 bool WriteAdventure(const std::string& id, const std::string& name, int levels, std::string* why);
 
-// A battle cartridge of `stages` stages (1 to 10) as "carts/" + id: walled
+// A battle cartridge of `stages` stages (1 to 10) as "carts/" + id: open
 // arenas for four fighters, each with its stage picture.
 bool WriteBattle(const std::string& id, const std::string& name, int stages, std::string* why);
 
