@@ -67,7 +67,7 @@ int main(int argc, char** argv) {
     setenv("SDL_VIDEODRIVER", "offscreen", 0);
     setenv("ALSOFT_DRIVERS", "null", 0);
     benchmark::Initialize(&argc, argv);
-    if (!drassel::Boot({.archive = drassel::StageArchive()})) {
+    if (!drassel::Boot({.archive = drassel::StageArchive(), .pixels = true})) {
         std::fprintf(stderr, "%s\n", drassel::BootFailure().c_str());
         return 1;
     }

@@ -23,12 +23,14 @@ using AsSetup = drassel::InSetup;
 using battle::NewEditorMap;
 using battle::Place;
 
-// The benchmark's flags read, the game booted on the offscreen device and
-// its main menu reached; false (with the reason printed) when the boot failed.
-inline bool BootToMainMenu(int* argc, char** argv, const drassel::BootOptions& options = {}) {
+// The benchmark's flags read, the game booted on the offscreen device (frames
+// drawn with pixels: the benchmarks measure whole frames) and its main menu
+// reached; false (with the reason printed) when the boot failed.
+inline bool BootToMainMenu(int* argc, char** argv, drassel::BootOptions options = {}) {
     setenv("SDL_VIDEODRIVER", "offscreen", 0);
     setenv("ALSOFT_DRIVERS", "null", 0);
     benchmark::Initialize(argc, argv);
+    options.pixels = true;
     if (!drassel::Boot(options)) {
         std::fprintf(stderr, "%s\n", drassel::BootFailure().c_str());
         return false;

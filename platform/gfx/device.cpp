@@ -132,6 +132,59 @@ void HandleTable::Remove(uint32_t handle) {
 
 GfxDevice::GfxDevice(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}
 
+namespace {
+bool g_pixelsOff = false;
+uint64_t g_undrawnPixelReads = 0;
+}  // namespace
+
+void GfxDevice::SetPixelsOff(bool off) { g_pixelsOff = off; }
+bool GfxDevice::PixelsOff() { return g_pixelsOff; }
+uint64_t GfxDevice::UndrawnPixelReads() { return g_undrawnPixelReads; }
+
+void GfxDevice::SetScreenTarget(GfxSurface surface) {
+    Impl& d = *impl_;
+    const auto* s = static_cast<const Surface*>(d.handles.Get(surface.id, GFX_OBJ_SURFACE));
+    d.screenSurface = s != nullptr ? s->handle : 0;
+    d.screenTexture = s != nullptr && s->type == SURF_TEXLEVEL ? s->texture->handle : 0;
+}
+
+bool GfxDevice::Impl::DiscardsInto(const Surface* s) const {
+    return g_pixelsOff && s != nullptr &&
+           (s == backBuffer || s->handle == screenSurface ||
+            (s->type == SURF_TEXLEVEL && screenTexture != 0 && s->texture->handle == screenTexture));
+}
+
+bool GfxDevice::Impl::DiscardsTargets() const {
+    for (const Surface* rt : renderTargets)
+        if (DiscardsInto(rt)) return true;
+    return false;
+}
+
+void GfxDevice::Impl::SyncPixels(bool off) {
+    if (pixelsOff == off) return;
+    pixelsOff = off;
+    // Discarding drops every primitive before rasterisation, and clears with it.
+    if (pixelsOff)
+        glEnable(GL_RASTERIZER_DISCARD);
+    else
+        glDisable(GL_RASTERIZER_DISCARD);
+}
+
+void GfxDevice::Impl::NoteDrawn(bool wholeTargets) {
+    bool undrawn = pixelsOff;
+    // What a draw samples from an undrawn texture is undrawn too.
+    if (!undrawn && !wholeTargets)
+        for (const Texture* t : textures)
+            if (t && t->undrawn) undrawn = true;
+    if (!undrawn && !wholeTargets) return;
+    for (Surface* rt : renderTargets)
+        if (rt) UndrawnOf(rt) = undrawn;
+}
+
+void GfxDevice::Impl::NoteTargetRead(bool undrawn) const {
+    if (undrawn) ++g_undrawnPixelReads;
+}
+
 static GfxResult CreateDevice(PlatformWindow* window, bool headless, const GfxPresentParameters& params,
                               std::unique_ptr<GfxDevice::Impl>* out, std::string* error) {
     std::string err;
@@ -686,6 +739,11 @@ GfxResult GfxDevice::Present(const GfxRect* sourceRect, const GfxRect* destRect)
     if (src.left < 0 || src.top < 0 || src.right > int32_t(bb->width) || src.bottom > int32_t(bb->height) ||
         src.left >= src.right || src.top >= src.bottom)
         return GFX_ERR_INVALIDCALL;
+    if (g_pixelsOff) {
+        // Nothing to copy: the frame's commands are submitted with the swap.
+        SDL_GL_SwapWindow(d.sdlWindow);
+        return GFX_OK;
+    }
     int dw = 1, dh = 1;
     SDL_GL_GetDrawableSize(d.sdlWindow, &dw, &dh);
     GfxRect dst = destRect ? *destRect : GfxRect{0, 0, dw, dh};

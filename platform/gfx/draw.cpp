@@ -309,6 +309,7 @@ void GfxDevice::Impl::ResolvePendingClear() {
     if (!pendingClear) return;
     pendingClear = false;
     if (!backBuffer) return;
+    SyncPixels(DiscardsInto(backBuffer));
     glDisable(GL_SCISSOR_TEST);
     glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
     stateDirty |= DIRTY_SCISSOR | DIRTY_COLOURMASK;
@@ -974,6 +975,8 @@ GfxResult GfxDevice::Impl::DrawCommon(uint32_t type, uint32_t primitiveCount, bo
     drawingPoints = type == GFX_PT_POINTLIST;
     GfxResult r = PrepareDraw(&layout);
     if (GfxFailed(r)) return r;
+    SyncPixels(DiscardsTargets());
+    NoteDrawn(false);
     const int32_t shift = SetupAttributes(*layout, fromUser, vertices, stride, vertexCount * stride);
     if (!indexed && type == GFX_PT_TRIANGLELIST && count >= 6 && count % 6 == 0 && layout->streamMask == 1u) {
         // A list of quads written as (a, b, c, c, d, a) is drawn through indices that name each
@@ -1098,12 +1101,20 @@ GfxResult GfxDevice::Clear(uint32_t rectCount, const GfxRect* rects, uint32_t fl
         if (only) {
             d.pendingClear = true;
             d.pendingClearColour = colour;
+            bb->undrawn = d.DiscardsInto(bb);
             return GFX_OK;
         }
     }
     d.BindDrawFramebuffer();
     if (d.drawBuffersReduced) d.SetDrawBuffers(true);
     if (!d.fbComplete) return GFX_ERR_INVALIDCALL;
+    d.SyncPixels(d.DiscardsTargets());
+    if (flags & GFX_CLEAR_TARGET) {
+        bool whole = rectCount == 0 && area.left <= 0 && area.top <= 0;
+        for (Surface* rt : d.renderTargets)
+            if (rt && (area.right < int32_t(rt->width) || area.bottom < int32_t(rt->height))) whole = false;
+        if (whole || d.pixelsOff) d.NoteDrawn(whole);
+    }
     GLbitfield mask = 0;
     if (flags & GFX_CLEAR_TARGET) {
         float c[4];

@@ -72,6 +72,25 @@ public:
     // Presents made since creation.
     uint64_t GetPresentCount() const;
 
+    // --- Drawing without pixels (a test hook) ---
+
+    // While off, every device draws into the screen (its back buffer and the screen target below)
+    // with the rasteriser discarding everything: draws, clears and copies go through OpenGL as
+    // usual (states, programs, buffers and errors alike) but write no pixel, and Present copies
+    // nothing to the window. Other render targets are drawn as usual. Tests of state that draw
+    // whole frames on a software rasteriser use it to skip most of the pixel work. On by default;
+    // may change between any two calls.
+    static void SetPixelsOff(bool off);
+    static bool PixelsOff();
+    // The render target that counts as the screen besides the back buffer (the frame drawn
+    // before it is copied to the back buffer); an empty handle for none.
+    void SetScreenTarget(GfxSurface surface);
+    // Reads of pixels that were never drawn: reads (GetRenderTargetData, locking a render target,
+    // or a texture a copy wrote) of a target that something drew, cleared or copied into without
+    // pixels, directly or through a texture it sampled or a copy it came from. A full clear or a
+    // whole copy with pixels makes a target whole again.
+    static uint64_t UndrawnPixelReads();
+
     // --- Render, sampler and texture stage states ---
 
     // Sets a render state; unknown state ids give GFX_ERR_INVALIDCALL.

@@ -65,6 +65,7 @@ struct Surface;
 
 struct Texture : Object {
     GLuint gl = 0;  // 0 for system-memory and scratch textures
+    bool undrawn = false;  // holds pixels that were never drawn (GfxDevice::SetPixelsOff)
     const FormatInfo* fi = nullptr;
     uint32_t width = 0, height = 0, levels = 1, usage = 0, pool = 0;
     std::vector<std::vector<uint8_t>> cpu;  // system-memory and scratch levels
@@ -89,7 +90,11 @@ struct Surface : Object {
     bool holdsTexture = false; // SURF_TEXLEVEL: counted in its texture's bindings
     std::vector<uint8_t> cpu;  // SURF_PLAIN
     LockState lock;
+    bool undrawn = false;  // SURF_COLOUR: holds pixels that were never drawn
 };
+
+// Whether a colour surface (or the texture holding it) holds pixels that were never drawn.
+inline bool& UndrawnOf(Surface* s) { return s->type == SURF_TEXLEVEL ? s->texture->undrawn : s->undrawn; }
 
 // Completeness keys: a tag for the draw buffers in use, then what each attachment point holds.
 constexpr uintptr_t kDrawAllTargets = 1;  // the draw FBO, every bound target drawn
@@ -281,6 +286,11 @@ struct GfxDevice::Impl {
     // ending after the window went): objects are freed without GL calls.
     bool contextLost = false;
     bool headless = false;
+    // Drawing without pixels: whether GL_RASTERIZER_DISCARD is on (set for each draw, clear and
+    // copy into the screen while GfxDevice::SetPixelsOff holds), and the screen's target besides
+    // the back buffer (handles; 0: none).
+    bool pixelsOff = false;
+    uint32_t screenSurface = 0, screenTexture = 0;
     GfxPresentParameters params{};
     GfxCaps caps{};
     bool hasAniso = false, hasMirrorOnce = false, hasS3tc = false;
@@ -388,6 +398,13 @@ struct GfxDevice::Impl {
     void ResetBindings();
 
     // --- resources.cpp ---
+    // Drawing without pixels: follows the switch; marks what a draw or clear wrote; counts reads
+    // of pixels never drawn.
+    bool DiscardsInto(const gfx::Surface* s) const;
+    bool DiscardsTargets() const;
+    void SyncPixels(bool off);
+    void NoteDrawn(bool wholeTargets);
+    void NoteTargetRead(bool undrawn) const;
     GfxResult ReadGlRect(GLuint glTex, const gfx::FormatInfo* fi, uint32_t level, uint32_t levelWidth,
                          uint32_t levelHeight, const GfxRect& rect, uint8_t* dst, int32_t pitch);
     void WriteGlRect(GLuint glTex, const gfx::FormatInfo* fi, uint32_t level, const GfxRect& rect,

@@ -253,6 +253,7 @@ GfxResult GfxDevice::Impl::LockTextureLevel(Texture* t, uint32_t level, GfxLocke
         ls.pitch = int32_t(RowPitch(fi, uint32_t(r.right - r.left)));
         ls.buffer.assign(size_t(ls.pitch) * RowCount(fi, uint32_t(r.bottom - r.top)), 0);
         if (!(flags & GFX_LOCK_DISCARD)) {
+            NoteTargetRead(t->undrawn);
             GfxResult res = ReadGlRect(t->gl, fi, level, lw, lh, r, ls.buffer.data(), ls.pitch);
             if (GfxFailed(res)) {
                 std::vector<uint8_t>().swap(ls.buffer);
@@ -625,6 +626,15 @@ GfxResult GfxDevice::StretchRect(GfxSurface source, const GfxRect* sourceRect, G
         mask = GL_COLOR_BUFFER_BIT;
     }
     bool sameSize = (sr.right - sr.left) == (dr.right - dr.left) && (sr.bottom - sr.top) == (dr.bottom - dr.top);
+    if (mask == GL_COLOR_BUFFER_BIT) {
+        // A copy without pixels, or from undrawn pixels, leaves the destination undrawn; a whole one
+        // from drawn pixels makes it whole.
+        d.SyncPixels(d.DiscardsInto(dst));
+        const bool whole = dr.left == 0 && dr.top == 0 && uint32_t(dr.right) == dst->width &&
+                           uint32_t(dr.bottom) == dst->height;
+        bool& undrawn = UndrawnOf(dst);
+        undrawn = d.pixelsOff || UndrawnOf(src) || (undrawn && !whole);
+    }
     if (mask == GL_COLOR_BUFFER_BIT && sameSize && d.CopyByDraw(src, sr, dst, dr)) return GFX_OK;
     GLuint resolved = 0;
     glDisable(GL_SCISSOR_TEST);
@@ -675,6 +685,7 @@ GfxResult GfxDevice::GetRenderTargetData(GfxSurface renderTarget, GfxSurface des
     if (dst->type != SURF_PLAIN || dst->pool != GFX_POOL_SYSTEMMEM || dst->fi != rt->fi || dst->width != rt->width ||
         dst->height != rt->height || dst->lock.locked)
         return GFX_ERR_INVALIDCALL;
+    d.NoteTargetRead(UndrawnOf(rt));
     uint32_t level = 0;
     GLuint tex = GlTextureOf(rt, &level);
     GLuint resolved = 0;
@@ -733,6 +744,10 @@ GfxResult GfxDevice::ColorFill(GfxSurface surface, const GfxRect* rect, uint32_t
                 std::memcpy(base + size_t(y) * pitch + size_t(x) * fi->bytes, px, fi->bytes);
         return GFX_OK;
     }
+    d.SyncPixels(d.DiscardsInto(s));
+    bool& undrawn = UndrawnOf(s);
+    undrawn = d.pixelsOff || (undrawn && !(r.left == 0 && r.top == 0 && uint32_t(r.right) == s->width &&
+                                           uint32_t(r.bottom) == s->height));
     glBindFramebuffer(GL_DRAW_FRAMEBUFFER, d.scratchFbo);
     d.AttachSurface(GL_DRAW_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, s);
     glDrawBuffer(GL_COLOR_ATTACHMENT0);
@@ -775,6 +790,7 @@ GfxResult GfxDevice::LockSurface(GfxSurface surface, GfxLockedRect* locked, cons
         ls.pitch = int32_t(RowPitch(fi, uint32_t(r.right - r.left)));
         ls.buffer.assign(size_t(ls.pitch) * RowCount(fi, uint32_t(r.bottom - r.top)), 0);
         if (!(flags & GFX_LOCK_DISCARD)) {
+            d.NoteTargetRead(s->undrawn);
             GfxResult res = d.ReadGlRect(s->glTex, fi, 0, s->width, s->height, r, ls.buffer.data(), ls.pitch);
             if (GfxFailed(res)) {
                 std::vector<uint8_t>().swap(ls.buffer);

@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <cstring>
@@ -12,13 +13,17 @@
 
 #include "game/link.h"
 #include "game/resources.h"
+#include "platform/gfx/gfx_device.h"
 #include "platform/window.h"
 #include "runtime/core/console.h"
 #include "runtime/core/error.h"
 #include "runtime/instance/instance.h"
 #include "runtime/render/device.h"
+#include "runtime/render/device_texture.h"
 #include "runtime/render/main_window.h"
 #include "runtime/render/pixel_transfer.h"
+#include "runtime/render/surface.h"
+#include "runtime/render/texture.h"
 #include "runtime/core/memory_manager.h"
 #include "runtime/run/command_line.h"
 #include "runtime/run/error_report.h"
@@ -42,6 +47,7 @@ std::string g_saveArea;
 bool g_tried = false;
 bool g_booted = false;
 bool g_exited = false;
+bool g_drawPixels = false;  // DrawPixels was called (before the boot, too)
 uint16_t g_modifiers = KMOD_NONE;
 
 void OnText(const TConsole*, const char* text, void*) { g_log += text; }
@@ -100,6 +106,8 @@ bool DoBoot(const BootOptions& options) {
     Runtime_SetExitHook(OnExit);
     TConsole_SetCapture(OnText, nullptr);
     MessageBox_SetHeadless(true);
+    const char* allPixels = std::getenv("DRASSEL_TEST_PIXELS");
+    GfxDevice::SetPixelsOff(!options.pixels && !g_drawPixels && !(allPixels != nullptr && std::string(allPixels) == "1"));
 
     char pattern[] = "/tmp/drassel_game_XXXXXX";
     if (options.saveArea.empty()) {
@@ -152,6 +160,27 @@ bool Boot(const BootOptions& options) {
 
 const std::string& BootFailure() { return g_failure; }
 
+bool DrawsPixels() { return !GfxDevice::PixelsOff(); }
+void DrawPixels() {
+    g_drawPixels = true;
+    GfxDevice::SetPixelsOff(false);
+}
+
+namespace {
+
+// Reads of pixels that were never drawn fail the process, saying how to draw them.
+bool ReportUndrawnReads() {
+    const uint64_t reads = GfxDevice::UndrawnPixelReads();
+    if (reads == 0) return false;
+    std::fprintf(stderr,
+                 "%llu read(s) of pixels that were never drawn: a test that reads pixels back boots with "
+                 "BootOptions::pixels = true (or calls drassel::DrawPixels() before the frames it reads)\n",
+                 static_cast<unsigned long long>(reads));
+    return true;
+}
+
+}  // namespace
+
 int RunInChild(const std::function<int()>& body) {
     std::fflush(nullptr);
     const pid_t child = ::fork();
@@ -163,6 +192,7 @@ int RunInChild(const std::function<int()>& body) {
         } catch (...) {
             code = 2;
         }
+        if (ReportUndrawnReads()) code = 3;
         std::fflush(nullptr);
         ::_exit(code);
     }
@@ -190,8 +220,20 @@ bool SaveFileExists(const std::string& name) { return fs::exists(g_saveArea + na
 
 bool Running() { return g_booted && !g_exited && RunState.running == 1; }
 
+// The application surface is the screen the device draws without pixels
+// (besides the back buffer); it is made, and made again, while frames draw.
+void MarkScreen() {
+    if (D3DDevice == nullptr) return;
+    GfxSurface screen{};
+    if (ApplicationSurfaceId >= 0)
+        if (const SurfaceRecord* record = GR_Surface_Get(ApplicationSurfaceId))
+            if (const DeviceTexture* texture = GR_Texture_GetD3D(record->texture)) screen = texture->surface;
+    D3DDevice->SetScreenTarget(screen);
+}
+
 void Frames(int count) {
     for (int i = 0; i < count && Running(); ++i) {
+        MarkScreen();
         std::memcpy(PointerStateFrame, PointerStateLive, sizeof(PointerStateFrame));
         Run_Frame();
         ProcessMessages();
@@ -264,7 +306,9 @@ Frame ReadFrame() {
     int w = 0, h = 0;
     WindowSize(&w, &h);
     int width = w, height = h;
+    const uint64_t undrawn = GfxDevice::UndrawnPixelReads();
     uint32_t* pixels = GR_D3D_ReadTargetPixels(w, h, 0, 0, &width, &height);
+    frame.drawn = GfxDevice::UndrawnPixelReads() == undrawn;
     if (pixels == nullptr) return frame;
     frame.width = width;
     frame.height = height;
@@ -292,6 +336,9 @@ bool WritePng(const Frame& frame, const std::string& path) {
 ::testing::AssertionResult MatchesExpected(const Frame& frame, const std::string& name, int channelTolerance,
                                            double differingShare) {
     const std::string path = std::string(DRASSEL_TEST_DIR) + "/expected/" + name;
+    if (!frame.drawn)
+        return ::testing::AssertionFailure() << name << ": the frame was drawn without pixels "
+                                             << "(boot with BootOptions::pixels = true)";
     const char* update = std::getenv("DRASSEL_UPDATE_SCREENSHOTS");
     if (update != nullptr && std::string(update) == "1") {
         fs::create_directories(fs::path(path).parent_path());
@@ -350,7 +397,8 @@ std::string LastError() {
 // destructors of the libraries' threads.
 int main(int argc, char** argv) {
     ::testing::InitGoogleTest(&argc, argv);
-    const int result = RUN_ALL_TESTS();
+    int result = RUN_ALL_TESTS();
+    if (drassel::ReportUndrawnReads()) result = 1;
     Runner_StopIO();
     std::error_code error;
     if (!drassel::SaveArea().empty()) std::filesystem::remove_all(drassel::SaveArea(), error);

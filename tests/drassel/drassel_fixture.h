@@ -39,10 +39,28 @@ struct BootOptions {
     bool shippedCarts = false;
     // The save area, ending with '/' (empty: a new temporary folder).
     std::string saveArea;
+    // Whether the screen is drawn with pixels from the start. By default every step and every
+    // draw event runs, but what is drawn into the screen (the application surface and the
+    // back buffer) is not rasterised: that is most of a frame's cost on the software
+    // rasteriser, and tests of game state do not look at it. The game's own surfaces are drawn
+    // as usual. A test that reads the screen (ReadFrame, MatchesExpected, or game code that
+    // reads the application surface or copies it into a surface it reads) sets it, or calls
+    // DrawPixels() before the frames it reads. Reading pixels that were never drawn fails the
+    // test at its end, naming this option.
+    // DRASSEL_TEST_PIXELS=1 in the environment draws pixels in every test.
+    bool pixels = false;
 };
 
 // The test stage's archive: the game with its stage room entered first.
 inline const char* StageArchive() { return DRASSEL_STAGE_ARCHIVE_FILE; }
+
+// Whether frames are drawn with pixels now (BootOptions::pixels, DrawPixels, or
+// DRASSEL_TEST_PIXELS=1).
+bool DrawsPixels();
+// Draws the screen of the coming frames with pixels, for a test that reads only its last
+// frames. What was drawn before stays undrawn: a frame that shows a copy of an earlier
+// screen reads as undrawn; such a test boots with BootOptions::pixels instead.
+void DrawPixels();
 
 // Starts the game once per test program and runs its first frame (the window
 // shows then; input pushed before it would be lost); false (with the reason in
@@ -102,6 +120,8 @@ void ResizeWindow(int width, int height);
 struct Frame {
     int width = 0, height = 0;
     std::vector<uint8_t> rgba;
+    // False when some of it was never drawn (drawn without pixels, see BootOptions::pixels).
+    bool drawn = true;
 };
 Frame ReadFrame();
 // Compares a frame with a checked-in PNG (tests/drassel/expected/<name>):

@@ -50,8 +50,14 @@ inline void EnterMainMenu(int screenScale) {
 }
 
 // Boot options of a 1920 x 1080 window: screen scale 3.
-inline BootOptions Scale3() {
+// Screens are compared by their pixels: drawn with pixels from the start.
+inline BootOptions Scale1() {
     BootOptions options;
+    options.pixels = true;
+    return options;
+}
+inline BootOptions Scale3() {
+    BootOptions options = Scale1();
     options.saveFiles.push_back({"config.ini", "[config]\r\nscreenScale=3\r\n"});
     return options;
 }

@@ -507,5 +507,7 @@ void PlayAdventure(Run& run) {
 // The run is recorded, then played back from its recording: both reach the
 // adventure menu without a fault, through the same states at the same frames.
 TEST(AdventureFlow, ACartridgeIsPlayedThroughBothLevelsToTheAdventureMenuTheSameWayTwice) {
-    drassel::child::RecordedAndPlayedBack<::Run>("adv", drassel::child::StageControlsBoot(), PlayAdventure);
+    drassel::BootOptions options = drassel::child::StageControlsBoot();
+    options.pixels = true;  // the floor is looked for on the frame
+    drassel::child::RecordedAndPlayedBack<::Run>("adv", options, PlayAdventure);
 }

@@ -110,7 +110,7 @@ int BrightPixels(const drassel::Frame& f, int x0, int y0, int x1, int y1) {
 // A new cartridge asks for its kind only; "Battle" builds the stage page and
 // "Save Cartridge" hides it behind the wait text for 120 steps.
 TEST(Assembler, BattleBuildsTheStagePageAndASaveWaits120Steps) {
-    ASSERT_TRUE(drassel::Boot()) << drassel::BootFailure();
+    ASSERT_TRUE(drassel::Boot({.pixels = true})) << drassel::BootFailure();
     ASSERT_TRUE(drassel::assembler::EnterEditor());
     std::vector<Item> question = Items();
     std::sort(question.begin(), question.end(), [](const Item& a, const Item& b) { return a.y < b.y; });

@@ -43,13 +43,14 @@ void ExpectBattlePage(const std::string& image, int screenScale) {
 }  // namespace
 
 TEST(AssemblerScreen, TheBattlePageMatchesItsImage) {
-    ASSERT_TRUE(drassel::Boot()) << drassel::BootFailure();
+    ASSERT_TRUE(drassel::Boot({.pixels = true})) << drassel::BootFailure();
     ExpectBattlePage("assembler_battle.png", 1);
 }
 
 TEST(AssemblerScreen, At1920By1080TheBattlePageMatchesItsImage) {
     drassel::BootOptions options;
     options.saveFiles.push_back({"config.ini", "[config]\r\nscreenScale=3\r\n"});
+    options.pixels = true;
     ASSERT_TRUE(drassel::Boot(options)) << drassel::BootFailure();
     ExpectBattlePage("assembler_battle_1080.png", 3);
     EXPECT_EQ(drassel::ReadFrame().width, 1920);

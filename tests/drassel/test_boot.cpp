@@ -3,7 +3,7 @@
 #include "runtime/io/io_state.h"
 
 TEST(Boot, TheGameStartsInItsFirstRoomAndRunsFrames) {
-    ASSERT_TRUE(drassel::Boot()) << drassel::BootFailure();
+    ASSERT_TRUE(drassel::Boot({.pixels = true})) << drassel::BootFailure();
     // The intro's creation code passes on to the main menu in the first frame.
     EXPECT_EQ(drassel::RoomIndex(), 1);
     drassel::Frames(30);

@@ -61,13 +61,14 @@ void ExpectCarousel(int screenScale, const std::string& image) {
 }  // namespace
 
 TEST(CartCarouselScreen, ThreeCartridgesAndTheDetailPanelMatchTheImage) {
-    ASSERT_TRUE(drassel::Boot()) << drassel::BootFailure();
+    ASSERT_TRUE(drassel::Boot({.pixels = true})) << drassel::BootFailure();
     ExpectCarousel(1, "cart_carousel.png");
 }
 
 TEST(CartCarouselScreen, At1920By1080ThreeCartridgesAndTheDetailPanelMatchTheImage) {
     drassel::BootOptions options;
     options.saveFiles.push_back({"config.ini", "[config]\r\nscreenScale=3\r\n"});
+    options.pixels = true;
     ASSERT_TRUE(drassel::Boot(options)) << drassel::BootFailure();
     ASSERT_TRUE(drassel::FramesUntil(60, [] {
         int w = 0, h = 0;

@@ -30,6 +30,8 @@ drassel::BootOptions Shipped() {
     drassel::BootOptions o;
     o.shippedCarts = true;
     o.saveFiles = {{"controls.ini", drassel::kTwoKeyboardPlayers}};
+    // Both flows look at the frame they reach.
+    o.pixels = true;
     return o;
 }
 

@@ -61,7 +61,9 @@ std::vector<size_t> WhiteInBar(const drassel::Frame& f) {
 TEST(CartFlowsWsSteam, AnUploadedCartridgeIsSubscribedDownloadedListedAndPlayed) {
     const auto folders = drassel::steam::Prepare();
     ASSERT_FALSE(folders.program.empty());
-    ASSERT_TRUE(drassel::Boot(drassel::steam::Options(folders))) << drassel::BootFailure();
+    drassel::BootOptions options = drassel::steam::Options(folders);
+    options.pixels = true;  // the info bar's text is read off the frame
+    ASSERT_TRUE(drassel::Boot(options)) << drassel::BootFailure();
     Dialog_SetHeadless(true);
     ASSERT_TRUE(drassel::flow::ReachMainMenu());
     // The program folder beside the stand-in has no joystick library: the boot's one report.

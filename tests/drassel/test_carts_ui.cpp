@@ -135,7 +135,7 @@ TEST(CartUi, PopupFiresOnlyOnPressAndReleaseOverOneButton) {
 }
 
 TEST(CartUi, TextFieldFocusTypingRepeatAndScroll) {
-    ASSERT_TRUE(drassel::Boot()) << drassel::BootFailure();
+    ASSERT_TRUE(drassel::Boot({.pixels = true})) << drassel::BootFailure();
     drassel::Frames(2);
     CInstance* f = nullptr;
     {

@@ -15,7 +15,10 @@ constexpr double kDifferingShare = 0.002;
 
 class CpuScreen : public CpuStage {
 protected:
-    void SetUp() override { Start(); }
+    void SetUp() override {
+        Start();
+        drassel::DrawPixels();  // the marks and bars are compared by their pixels
+    }
 };
 
 TEST_F(CpuScreen, OpponentsWithTheirSurpriseMarksAndOverheadBars) {

@@ -129,6 +129,7 @@ TEST(DebugKeys, RoomWalkStopsAtBothEndsOfTheRoomOrder) {
 // switched it off; F3 walks the death rule 0, 1, 2, 0.
 TEST(DebugKeys, F1TogglesTheOverlayAndF3StepsTheDeathRuleOnlyWhileOn) {
     BootStage();
+    drassel::DrawPixels();  // the overlay is looked for on the frame
     SetGlobal(var::debug, 0);
     SetGlobal(var::deathMode, 0);
     Press({SDL_SCANCODE_F3});

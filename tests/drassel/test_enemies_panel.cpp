@@ -179,7 +179,8 @@ TEST_F(BossPanel, TheDamageColourClimbsItsLadder) {
 // run (its world picture off the view): the panel over the room's colour.
 class BossPanelScreen : public ::testing::Test {
 protected:
-    void Start(const drassel::BootOptions& options) {
+    void Start(drassel::BootOptions options) {
+        options.pixels = true;  // the panel is compared by its pixels
         ASSERT_TRUE(drassel::Boot(options)) << drassel::BootFailure();
         anchor_ = drassel::FindInstance(obj::obj_setup);
         ASSERT_NE(anchor_, nullptr);

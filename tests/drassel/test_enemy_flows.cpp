@@ -489,8 +489,10 @@ void PlayWave(Run& run) {
 using drassel::child::Outcome;
 
 template <class F>
-Outcome InChild(const std::string& folder, const std::string& name, F&& play) {
-    return drassel::child::Play<Run>(folder, name, drassel::child::StageControlsBoot(), play);
+Outcome InChild(const std::string& folder, const std::string& name, F&& play, bool pixels = false) {
+    drassel::BootOptions options = drassel::child::StageControlsBoot();
+    options.pixels = pixels;
+    return drassel::child::Play<Run>(folder, name, options, play);
 }
 
 }  // namespace
@@ -508,7 +510,7 @@ TEST(EnemyFlows, CustomEnemiesOfTwoTeamsFromALevelFileFightUntilOneTeamIsOutTheS
 TEST(EnemyFlows, AHumanKnocksOutTheBossWhosePanelIsDrawn) {
     const std::string folder = fs::temp_directory_path() / ("drassel_eneboss_" + std::to_string(::getpid()));
     fs::create_directories(folder);
-    const Outcome run = InChild(folder, "boss", FightBoss);
+    const Outcome run = InChild(folder, "boss", FightBoss, /*pixels=*/true);  // the panel is read off the frame
     EXPECT_EQ(run.code, 0);
     EXPECT_EQ(run.faults, "");
     std::printf("%s", run.record.c_str());

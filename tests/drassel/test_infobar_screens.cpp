@@ -38,7 +38,7 @@ void ExpectCarouselPage(const std::string& image, int screenScale) {
 }  // namespace
 
 TEST(InfoBarScreens, TheCarouselPageMatchesItsImage) {
-    ASSERT_TRUE(drassel::Boot()) << drassel::BootFailure();
+    ASSERT_TRUE(drassel::Boot(drassel::screens::Scale1())) << drassel::BootFailure();
     ExpectCarouselPage("infobar_carousel.png", 1);
 }
 

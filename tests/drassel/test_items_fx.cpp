@@ -99,6 +99,7 @@ CInstance* PaletteProbe(CInstance* anchor, double alpha) {
 // An after-image puts the palette back after drawing: what is drawn after it
 // keeps its own colours.
 TEST_F(ItemsFx, TrailDrawLeavesNoPaletteSwapBehind) {
+    drassel::DrawPixels();  // the frame is read
     PaletteProbe(anchor_, 1);
     const int plain = PixelAfterFrame(320, 40);
     CInstance* trail = Make(obj::obj_fxTrail, 300, 40);
@@ -113,6 +114,7 @@ TEST_F(ItemsFx, TrailDrawLeavesNoPaletteSwapBehind) {
 
 // A sprite effect draws at the alpha its creator gave it.
 TEST_F(ItemsFx, SpriteEffectDrawsWithItsAlpha) {
+    drassel::DrawPixels();  // the frame is read
     const int sky = PixelAfterFrame(320, 40);
     PaletteProbe(anchor_, 1);
     const int full = PixelAfterFrame(320, 40);

@@ -30,6 +30,7 @@ using InGame = drassel::InSetup;
 
 void Boot(int screenScale) {
     drassel::BootOptions options;
+    options.pixels = true;  // the screens are compared by their pixels
     options.saveFiles = {{"controls.ini", ReadText(std::string(DRASSEL_TEST_DIR) + "/stage/controls.ini")}};
     if (screenScale != 1)
         options.saveFiles.push_back({"config.ini", "[config]\r\nscreenScale=" + std::to_string(screenScale) + "\r\n"});

@@ -110,6 +110,7 @@ namespace {
 
 // How the level objects look in play, read back from the drawn frame.
 TEST_F(LevelOneStage, LevelObjectsDrawTheirPlayLook) {
+    drassel::DrawPixels();  // the frame is read
     kit::Enter scope(drassel::FindInstance(obj::obj_setup), nullptr);
     kit::global[var::inEditor] = false;
     // Damaging faces after preparation: right face of a block shrunk to 31
@@ -152,6 +153,7 @@ namespace {
 
 // Editor-only art shows while editing with the editor's art switched on.
 TEST_F(LevelOneStage, EditorOnlyArtNeedsTheEditorsArtSwitch) {
+    drassel::DrawPixels();  // the frame is read
     kit::Enter scope(drassel::FindInstance(obj::obj_setup), nullptr);
     const Value editor = Make(obj::obj_editor, 0, 0);
     Set(editor, var::visible, 0);  // its backdrop and panels are not under test

@@ -29,7 +29,7 @@ void ExpectMidBar(const std::string& image) {
 }  // namespace
 
 TEST(LoadingScreens, MidBarMatchesItsImage) {
-    ASSERT_TRUE(drassel::Boot()) << drassel::BootFailure();
+    ASSERT_TRUE(drassel::Boot(drassel::screens::Scale1())) << drassel::BootFailure();
     drassel::screens::EnterMainMenu(1);
     ExpectMidBar("loading.png");
 }

@@ -43,7 +43,7 @@ void ExpectScreens(const std::string& menuImage, const std::string& optionsImage
 }
 
 TEST(MainMenuScreens, TheMenuAndTheOptionsPageMatchTheirImages) {
-    ASSERT_TRUE(drassel::Boot()) << drassel::BootFailure();
+    ASSERT_TRUE(drassel::Boot(drassel::screens::Scale1())) << drassel::BootFailure();
     EnterMainMenu(1);
     ExpectScreens("main_menu.png", "main_menu_options.png");
 }
@@ -51,9 +51,7 @@ TEST(MainMenuScreens, TheMenuAndTheOptionsPageMatchTheirImages) {
 // Screen scale 3: a 1920 x 1080 window with the application surface drawn
 // three times as large.
 TEST(MainMenuScreens, At1920By1080TheMenuAndTheOptionsPageMatchTheirImages) {
-    drassel::BootOptions options;
-    options.saveFiles.push_back({"config.ini", "[config]\r\nscreenScale=3\r\n"});
-    ASSERT_TRUE(drassel::Boot(options)) << drassel::BootFailure();
+    ASSERT_TRUE(drassel::Boot(drassel::screens::Scale3())) << drassel::BootFailure();
     EnterMainMenu(3);
     ASSERT_TRUE(drassel::FramesUntil(30, [] {
         int w = 0, h = 0;

@@ -71,6 +71,7 @@ protected:
 };
 
 TEST_F(SceneryScreens, ALevelByDayAndAtDuskMatchesItsImages) {
+    drassel::DrawPixels();  // the frame is read
     Start();
     BuildLevel();
     LookAt(0);
@@ -82,6 +83,7 @@ TEST_F(SceneryScreens, ALevelByDayAndAtDuskMatchesItsImages) {
 
 // Screen scale 3: the same level in a 1920 x 1080 window.
 TEST_F(SceneryScreens, At1920By1080ALevelMatchesItsImage) {
+    drassel::DrawPixels();  // the frame is read
     drassel::BootOptions options = scene::StageOptions();
     options.saveFiles.push_back({"config.ini", "[config]\r\nscreenScale=3\r\n"});
     Start(options);

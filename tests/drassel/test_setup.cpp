@@ -209,6 +209,7 @@ INSTANTIATE_TEST_SUITE_P(Files, SetupConfig, ::testing::ValuesIn(kConfigCases),
 // ---- view fitting ----
 
 TEST(SetupView, AWindowAtScaleOneIs640By360AndShowsTheMenuRoomDrawnByThePostDrawEvent) {
+    drassel::DrawPixels();  // the frame is read
     BootToMenu();
     ASSERT_TRUE(WaitForWindow(640, 360));
     drassel::Frames(3);
@@ -229,6 +230,7 @@ TEST(SetupView, AWindowAtScaleOneIs640By360AndShowsTheMenuRoomDrawnByThePostDraw
 }
 
 TEST(SetupView, ScreenScaleThreeGivesA1920By1080WindowWithTheSurfaceDrawnThreeTimesAsLarge) {
+    drassel::DrawPixels();  // compared by its pixels
     drassel::BootOptions options;
     options.saveFiles.push_back({"config.ini", "[config]\r\nscreenScale=3\r\n"});
     BootToMenu(options);
@@ -249,6 +251,7 @@ TEST(SetupView, ScreenScaleThreeGivesA1920By1080WindowWithTheSurfaceDrawnThreeTi
 }
 
 TEST(SetupView, TheScaleOptionResizesTheWindowAndRefitsTheViewOneStepLater) {
+    drassel::DrawPixels();  // compared by its pixels
     BootToMenu();
     ASSERT_TRUE(WaitForWindow(640, 360));
     CInstance* s = SetupInstance();
@@ -267,6 +270,7 @@ TEST(SetupView, TheScaleOptionResizesTheWindowAndRefitsTheViewOneStepLater) {
 }
 
 TEST(SetupView, AltEnterGoesFullScreenCentredAtAWholeScaleWithBlackBordersAndMapsThePointer) {
+    drassel::DrawPixels();  // compared by its pixels
     BootToMenu();
     ASSERT_TRUE(WaitForWindow(640, 360));
     drassel::KeyDown(SDL_SCANCODE_LALT);

@@ -296,6 +296,7 @@ TEST(SetupTransition, FiveArgumentsSetTheWipeAndTwoTransitionsRunSideBySide) {
 }
 
 TEST(SetupTransition, TheWipeIsDrawnBlackOverTheRoomAtFullCover) {
+    drassel::DrawPixels();  // the frame is read
     CInstance* s = BootToMenu();
     ASSERT_NE(s, nullptr);
     {

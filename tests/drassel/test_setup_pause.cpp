@@ -165,6 +165,7 @@ TEST(SetupPause, RowTwoLeavesForTheMenuThatFitsTheRoom) {
 }
 
 TEST(SetupPause, TheOverlayDimsTheScreenAndHighlightsTheChosenRow) {
+    drassel::DrawPixels();  // the frame is read
     BootToRoom(rm::rm_advMenu);
     drassel::Frames(12);  // the window at its 640 x 360
     Press({{0, Start}});

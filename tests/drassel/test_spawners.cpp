@@ -385,6 +385,7 @@ int Differing(const drassel::Frame& base, const drassel::Frame& now, int x, int 
 // In play a spawner shows its marker and glow, unless it is invisible; in
 // the editor an invisible one is still shown, dimmed.
 TEST_F(Spawners, AnInvisibleSpawnerIsNotDrawnInPlay) {
+    drassel::DrawPixels();  // compared by its pixels
     drassel::Frames(1);
     const drassel::Frame sky = drassel::ReadFrame();
     for (int object : {obj::obj_spawn, obj::obj_spawnItem, obj::obj_cpuSpawn}) {

@@ -192,6 +192,7 @@ TEST_F(Stage, PlatformCollidesAsItsScaledRectangleInPlay) {
 
 // Quarter turns draw on their own cell; other angles draw nothing.
 TEST_F(Stage, TurnedPiecesDrawOnTheirCell) {
+    drassel::DrawPixels();  // compared by its pixels
     const Value turned = Create(obj::obj_slope45, 320, 64);
     const Value skewed = Create(obj::obj_slope45, 352, 64);
     kit::of(turned)[var::angle] = 90;

@@ -48,6 +48,7 @@ void ExpectScreen(const std::string& image) {
 }  // namespace
 
 TEST(StageSelectScreens, TwoJoinedPointersMatchTheImage) {
+    drassel::DrawPixels();  // compared by its pixels
     ASSERT_TRUE(drassel::stagesel::BootToMenu({.saveFiles = {{"controls.ini", drassel::kTwoKeyboardPlayers}}}))
         << drassel::BootFailure();
     ExpectScreen("stage_select.png");
@@ -57,6 +58,7 @@ TEST(StageSelectScreens, TwoJoinedPointersMatchTheImage) {
 // Screen scale 3: a 1920 x 1080 window with the application surface drawn
 // three times as large.
 TEST(StageSelectScreens, At1920By1080TwoJoinedPointersMatchTheImage) {
+    drassel::DrawPixels();  // compared by its pixels
     ASSERT_TRUE(drassel::stagesel::BootToMenu({.saveFiles = {{"controls.ini", drassel::kTwoKeyboardPlayers},
                                                              {"config.ini", "[config]\r\nscreenScale=3\r\n"}}}))
         << drassel::BootFailure();

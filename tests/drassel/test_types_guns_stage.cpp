@@ -220,6 +220,7 @@ TEST(TypesGunsStage, OneFighterUsesEachGunOnTheOtherTheSameWayTwice) {
 
 // A rifle fighter in side fire with its bullets in flight.
 TEST(TypesGunsStagePicture, RifleSideFire) {
+    drassel::DrawPixels();  // compared by its pixels
     Fighter a, b;
     ASSERT_TRUE(Fighters(a, b)) << drassel::BootFailure();
     Watch w;

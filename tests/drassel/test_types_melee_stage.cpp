@@ -174,6 +174,7 @@ TEST_F(MeleeStage, AKiBlastOfEveryBandFiredStandingFlies) {
 // differ (the shots' flicker and the effects' random sizes come from the
 // fixed seed, so the images only drift with the drawing itself).
 TEST_F(MeleeStage, ScreenOfASwordLunge) {
+    drassel::DrawPixels();  // the frame is read
     Put(a, var::x, 300);
     Put(a, var::character, "Sword");
     Put(a, var::state, a.get(var::SideAttackCrit));
@@ -186,6 +187,7 @@ TEST_F(MeleeStage, ScreenOfASwordLunge) {
 }
 
 TEST_F(MeleeStage, ScreenOfAZodeAirBurst) {
+    drassel::DrawPixels();  // the frame is read
     Put(a, var::x, 250);
     Put(a, var::y, 200);
     Put(a, var::vy, 0);

@@ -50,7 +50,9 @@ TEST(WorkshopPageScreens, ThePageWithSevenEntriesMatchesItsImage) {
     const auto folders = drassel::steam::Prepare();
     ASSERT_FALSE(folders.program.empty());
     PublishItems(folders);
-    ASSERT_TRUE(drassel::Boot(drassel::steam::Options(folders))) << drassel::BootFailure();
+    drassel::BootOptions options = drassel::steam::Options(folders);
+    options.pixels = true;  // the page is compared by its pixels
+    ASSERT_TRUE(drassel::Boot(options)) << drassel::BootFailure();
     ExpectPage("workshop_page.png", 1);
     EXPECT_EQ(drassel::ReadFrame().width, 640);
 }
@@ -63,6 +65,7 @@ TEST(WorkshopPageScreens, At1920By1080ThePageMatchesItsImage) {
     PublishItems(folders);
     drassel::BootOptions options;
     options.saveFiles.push_back({"config.ini", "[config]\r\nscreenScale=3\r\n"});
+    options.pixels = true;  // the page is compared by its pixels
     ASSERT_TRUE(drassel::Boot(drassel::steam::Options(folders, options))) << drassel::BootFailure();
     ASSERT_TRUE(drassel::FramesUntil(60, [] {
         int w = 0, h = 0;
