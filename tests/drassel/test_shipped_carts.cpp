@@ -439,6 +439,7 @@ TEST(ShippedCarts, AFighterLaunchedOffEveryBattleStageUnderSumoIsOutAndTheMatchE
 TEST(ShippedCarts, ScreensOfTheBattleStagesAndTheStageSelectUnderEachRule) {
     drassel::BootOptions o = Shipped();
     o.saveFiles = {{"controls.ini", drassel::kTwoKeyboardPlayers}};
+    o.pixels = true;
     ASSERT_TRUE(drassel::Boot(o)) << drassel::BootFailure();
     ASSERT_TRUE(drassel::FramesUntil(60, [] { return drassel::RoomIndex() == rm::rm_mainMenu; }));
     constexpr int kChannelTolerance = 24;
