@@ -30,8 +30,6 @@ drassel::BootOptions Shipped() {
     drassel::BootOptions o;
     o.shippedCarts = true;
     o.saveFiles = {{"controls.ini", drassel::kTwoKeyboardPlayers}};
-    // Both flows look at the frame they reach.
-    o.pixels = true;
     return o;
 }
 
@@ -80,6 +78,8 @@ TEST(CartFlowsShipped, TheShippedAdventureIsEnteredFromTheMainMenu) {
     }
     // A few steps to the right, towards the first enemy.
     run.Hold({drassel::kKeyboardPlayer0.right}, 90);
+    // The frames that end the flow are drawn with pixels: the last one is looked at.
+    drassel::DrawPixels();
     run.Step(20);
     EXPECT_EQ(drassel::InstanceCount(obj::obj_enePunch0), 1);
     Picture("adventure.png");
@@ -117,6 +117,7 @@ TEST(CartFlowsShipped, TwoPlayersFightOnAShippedStage) {
     run.Hold({p0.right, p1.left}, 25);
     run.TapKey(p0.attack);
     run.TapKey(p1.attack);
+    drassel::DrawPixels();  // the last frame is looked at
     run.Step(6);
     EXPECT_EQ(drassel::InstanceCount(obj::obj_hmnPlayer), 2);
     Picture("battle.png");

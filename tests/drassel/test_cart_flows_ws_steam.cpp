@@ -62,7 +62,6 @@ TEST(CartFlowsWsSteam, AnUploadedCartridgeIsSubscribedDownloadedListedAndPlayed)
     const auto folders = drassel::steam::Prepare();
     ASSERT_FALSE(folders.program.empty());
     drassel::BootOptions options = drassel::steam::Options(folders);
-    options.pixels = true;  // the info bar's text is read off the frame
     ASSERT_TRUE(drassel::Boot(options)) << drassel::BootFailure();
     Dialog_SetHeadless(true);
     ASSERT_TRUE(drassel::flow::ReachMainMenu());
@@ -125,7 +124,9 @@ TEST(CartFlowsWsSteam, AnUploadedCartridgeIsSubscribedDownloadedListedAndPlayed)
     EXPECT_EQ(files, uploaded) << "installed as uploaded";
     using drassel::infobar::Bar;
     EXPECT_EQ(drassel::access::Num(Bar(), var::downloadActive), 1);
-    // The download line fades in where the hints were, fully opaque past 3.5.
+    // The download line fades in where the hints were, fully opaque past 3.5;
+    // its text is read off the frame, so these frames are drawn with pixels.
+    drassel::DrawPixels();
     ASSERT_TRUE(drassel::FramesUntil(200, [] { return drassel::access::Num(Bar(), var::dAlpha) > 3.6; }));
     const auto expected = WhiteInBar(drassel::infobar::Expected("", "DOWNLOADING... 100%"));
     ASSERT_FALSE(expected.empty());
