@@ -78,8 +78,8 @@ public:
     // with the rasteriser discarding everything: draws, clears and copies go through OpenGL as
     // usual (states, programs, buffers and errors alike) but write no pixel, and Present copies
     // nothing to the window. Other render targets are drawn as usual. Tests of state that draw
-    // whole frames on a software rasteriser use it to skip most of the pixel work. On by default;
-    // may change between any two calls.
+    // whole frames on a software rasteriser use it to skip most of the pixel work. Pixels are drawn
+    // unless it is set; it may change between any two calls.
     static void SetPixelsOff(bool off);
     static bool PixelsOff();
     // The render target that counts as the screen besides the back buffer (the frame drawn
