@@ -3,6 +3,9 @@
 set -euo pipefail
 cd "$(dirname "$0")"
 ./scripts/install-deps.sh
+# The compilers, the linker and the tests allocate their large blocks in transparent huge
+# pages, where the kernel offers them: page faults are much of a test's boot.
+export GLIBC_TUNABLES="${GLIBC_TUNABLES:-glibc.malloc.hugetlb=1}"
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
 cmake --build build
 export SDL_VIDEODRIVER=offscreen
