@@ -26,9 +26,15 @@ function(zindral_test_pch_target)
   target_precompile_headers(zindral_test_pch PRIVATE ${PROJECT_SOURCE_DIR}/cmake/test_pch.h)
 endfunction()
 
-# zindral_test_program(TARGET): a test program's compile options and header.
+# zindral_test_program(TARGET [HEADER]): a test program's compile options and precompiled
+# header: the shared one, or HEADER, one of its own that includes the shared one and the
+# project headers nearly all of the program's files parse.
 function(zindral_test_program target)
-  zindral_test_pch_target()
   target_compile_options(${target} PRIVATE ${ZINDRAL_TEST_COMPILE_OPTIONS})
-  target_precompile_headers(${target} REUSE_FROM zindral_test_pch)
+  if(ARGC GREATER 1)
+    target_precompile_headers(${target} PRIVATE ${ARGV1})
+  else()
+    zindral_test_pch_target()
+    target_precompile_headers(${target} REUSE_FROM zindral_test_pch)
+  endif()
 endfunction()
