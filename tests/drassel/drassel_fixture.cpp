@@ -47,7 +47,8 @@ std::string g_saveArea;
 bool g_tried = false;
 bool g_booted = false;
 bool g_exited = false;
-bool g_drawPixels = false;  // DrawPixels was called (before the boot, too)
+bool g_drawPixels = false;  // DrawPixels is on (it may be called before the boot, too)
+bool g_bootPixels = false;  // BootOptions::pixels
 uint16_t g_modifiers = KMOD_NONE;
 
 void OnText(const TConsole*, const char* text, void*) { g_log += text; }
@@ -100,14 +101,20 @@ void PushButton(int button, bool down) {
     ProcessMessages();
 }
 
+// Pixels are drawn when the boot asked, while DrawPixels is on, or everywhere by the environment.
+void ApplyPixels() {
+    const char* allPixels = std::getenv("DRASSEL_TEST_PIXELS");
+    GfxDevice::SetPixelsOff(!g_bootPixels && !g_drawPixels && !(allPixels != nullptr && std::string(allPixels) == "1"));
+}
+
 bool DoBoot(const BootOptions& options) {
     setenv("SDL_VIDEODRIVER", "offscreen", 1);
     setenv("ALSOFT_DRIVERS", "null", 1);
     Runtime_SetExitHook(OnExit);
     TConsole_SetCapture(OnText, nullptr);
     MessageBox_SetHeadless(true);
-    const char* allPixels = std::getenv("DRASSEL_TEST_PIXELS");
-    GfxDevice::SetPixelsOff(!options.pixels && !g_drawPixels && !(allPixels != nullptr && std::string(allPixels) == "1"));
+    g_bootPixels = options.pixels;
+    ApplyPixels();
 
     char pattern[] = "/tmp/drassel_game_XXXXXX";
     if (options.saveArea.empty()) {
@@ -161,9 +168,9 @@ bool Boot(const BootOptions& options) {
 const std::string& BootFailure() { return g_failure; }
 
 bool DrawsPixels() { return !GfxDevice::PixelsOff(); }
-void DrawPixels() {
-    g_drawPixels = true;
-    GfxDevice::SetPixelsOff(false);
+void DrawPixels(bool on) {
+    g_drawPixels = on;
+    ApplyPixels();
 }
 
 namespace {

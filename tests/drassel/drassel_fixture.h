@@ -57,10 +57,11 @@ inline const char* StageArchive() { return DRASSEL_STAGE_ARCHIVE_FILE; }
 // Whether frames are drawn with pixels now (BootOptions::pixels, DrawPixels, or
 // DRASSEL_TEST_PIXELS=1).
 bool DrawsPixels();
-// Draws the screen of the coming frames with pixels, for a test that reads only its last
-// frames. What was drawn before stays undrawn: a frame that shows a copy of an earlier
-// screen reads as undrawn; such a test boots with BootOptions::pixels instead.
-void DrawPixels();
+// Draws the screen of the coming frames with pixels, for a test that reads only some of its
+// frames; DrawPixels(false) goes back to drawing without them (unless the boot asked for
+// pixels). What was drawn without pixels stays undrawn: a frame that shows a copy of an
+// earlier screen reads as undrawn; such a test boots with BootOptions::pixels instead.
+void DrawPixels(bool on = true);
 
 // Starts the game once per test program and runs its first frame (the window
 // shows then; input pushed before it would be lost); false (with the reason in

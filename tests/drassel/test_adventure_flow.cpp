@@ -182,6 +182,13 @@ public:
     bool Settle() {
         return Until(120, [] { return Human() && Human().in(var::Idle); });
     }
+    // One more frame, drawn with pixels, and whether it shows the floor.
+    bool FloorShown() {
+        drassel::DrawPixels();
+        Frames(1);
+        drassel::DrawPixels(false);
+        return FloorShows();
+    }
     // A line of the record: the milestone, the frame it was reached in, the
     // human and the play counters.
     void Mark(const std::string& what) {
@@ -299,7 +306,7 @@ bool PlayLevelOne(Run& run, Player& play) {
                       "placed " + bi::object_get_name(object).text() + ": " + std::to_string(drassel::InstanceCount(object)));
     }
     if (!run.Check(play.Settle(), "the human never stood: " + Human().trace())) return false;
-    run.Check(FloorShows(), "level 1's floor is drawn");
+    run.Check(play.FloorShown(), "level 1's floor is drawn");
     run.Check(drassel::InstanceCount(obj::obj_transition) == 0, "the wipe is over");
     play.Mark("level 1 standing");
 
@@ -413,7 +420,7 @@ void PlayLevelTwo(Run& run, Player& play) {
     if (!run.Check(play.Until(60, [] { return static_cast<bool>(Human()); }) && play.Settle(),
                    "no human in level 2"))
         return;
-    run.Check(FloorShows(), "level 2's floor is drawn");
+    run.Check(play.FloorShown(), "level 2's floor is drawn");
     play.Mark("level 2 standing");
 
     // Left into the pit: below the level the human is out for good (its
@@ -507,7 +514,5 @@ void PlayAdventure(Run& run) {
 // The run is recorded, then played back from its recording: both reach the
 // adventure menu without a fault, through the same states at the same frames.
 TEST(AdventureFlow, ACartridgeIsPlayedThroughBothLevelsToTheAdventureMenuTheSameWayTwice) {
-    drassel::BootOptions options = drassel::child::StageControlsBoot();
-    options.pixels = true;  // the floor is looked for on the frame
-    drassel::child::RecordedAndPlayedBack<::Run>("adv", options, PlayAdventure);
+    drassel::child::RecordedAndPlayedBack<::Run>("adv", drassel::child::StageControlsBoot(), PlayAdventure);
 }
