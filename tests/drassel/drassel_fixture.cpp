@@ -173,6 +173,14 @@ void DrawPixels(bool on) {
     ApplyPixels();
 }
 
+void FramesToRead(int count) {
+    if (count > 1) Frames(count - 1);
+    const bool before = g_drawPixels;
+    DrawPixels(true);
+    Frames(1);
+    DrawPixels(before);
+}
+
 namespace {
 
 // Reads of pixels that were never drawn fail the process, saying how to draw them.
@@ -181,7 +189,8 @@ bool ReportUndrawnReads() {
     if (reads == 0) return false;
     std::fprintf(stderr,
                  "%llu read(s) of pixels that were never drawn: a test that reads pixels back boots with "
-                 "BootOptions::pixels = true (or calls drassel::DrawPixels() before the frames it reads)\n",
+                 "BootOptions::pixels = true (or calls drassel::DrawPixels() before the frames it reads, or\n"
+                 "drassel::FramesToRead() for the one frame it reads)\n",
                  static_cast<unsigned long long>(reads));
     return true;
 }

@@ -82,6 +82,9 @@ bool SaveFileExists(const std::string& name);
 
 // Runs whole frames (step and draw); stops early when the game ends.
 void Frames(int count);
+// Runs count frames, the last of them drawn with pixels, for a test that reads only that
+// frame (a screen redrawn whole every frame); the frames after it are drawn as before.
+void FramesToRead(int count);
 // Runs frames until the predicate holds or the count runs out; true when it held.
 template <class F>
 bool FramesUntil(int limit, F&& done) {

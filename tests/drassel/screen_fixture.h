@@ -50,12 +50,8 @@ inline void EnterMainMenu(int screenScale) {
 }
 
 // Boot options of a 1920 x 1080 window: screen scale 3.
-// Screens are compared by their pixels: drawn with pixels from the start.
-inline BootOptions Scale1() {
-    BootOptions options;
-    options.pixels = true;
-    return options;
-}
+// (Screens are compared by their pixels: the frames read are drawn by FramesToRead.)
+inline BootOptions Scale1() { return {}; }
 inline BootOptions Scale3() {
     BootOptions options = Scale1();
     options.saveFiles.push_back({"config.ini", "[config]\r\nscreenScale=3\r\n"});

@@ -51,7 +51,7 @@ void ExpectCarousel(int screenScale, const std::string& image) {
     OpenCarousel();
     if (Num(var::selectionActive) < 0.5) Key(SDL_SCANCODE_E);
     ASSERT_EQ(Num(var::selectionActive), 1);
-    drassel::Frames(60);
+    drassel::FramesToRead(60);
     const drassel::Frame frame = drassel::ReadFrame();
     Keep(frame, image);
     EXPECT_TRUE(drassel::MatchesExpected(frame, image, kChannelTolerance, kDifferingShare));
@@ -61,14 +61,13 @@ void ExpectCarousel(int screenScale, const std::string& image) {
 }  // namespace
 
 TEST(CartCarouselScreen, ThreeCartridgesAndTheDetailPanelMatchTheImage) {
-    ASSERT_TRUE(drassel::Boot({.pixels = true})) << drassel::BootFailure();
+    ASSERT_TRUE(drassel::Boot()) << drassel::BootFailure();
     ExpectCarousel(1, "cart_carousel.png");
 }
 
 TEST(CartCarouselScreen, At1920By1080ThreeCartridgesAndTheDetailPanelMatchTheImage) {
     drassel::BootOptions options;
     options.saveFiles.push_back({"config.ini", "[config]\r\nscreenScale=3\r\n"});
-    options.pixels = true;
     ASSERT_TRUE(drassel::Boot(options)) << drassel::BootFailure();
     ASSERT_TRUE(drassel::FramesUntil(60, [] {
         int w = 0, h = 0;

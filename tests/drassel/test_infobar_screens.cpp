@@ -27,7 +27,7 @@ void ExpectCarouselPage(const std::string& image, int screenScale) {
     drassel::Frames(70);  // the title has faded out
     drassel::carousel::OpenCarousel();
     drassel::carousel::Key(SDL_SCANCODE_E);  // the first cartridge selected
-    drassel::Frames(40);                     // the new line has faded in
+    drassel::FramesToRead(40);               // the new line has faded in
     EXPECT_EQ(Text(Bar(), var::currentText), "[E] START   [R] COPY   [F] DELETE   [Q] BACK");
     const drassel::Frame frame = drassel::ReadFrame();
     Keep(frame, image);

@@ -18,7 +18,7 @@ void ExpectMidBar(const std::string& image) {
         drassel::screens::SeedRandom();
     }
     ASSERT_TRUE(drassel::loading::EnterLoading({}));
-    drassel::Frames(60);
+    drassel::FramesToRead(60);
     ASSERT_EQ(drassel::access::Num(drassel::loading::Screen(), kit::var::part), 60);
     const drassel::Frame frame = drassel::ReadFrame();
     drassel::screens::Keep(frame, image);

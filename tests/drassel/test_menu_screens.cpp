@@ -28,14 +28,14 @@ void Down() { drassel::KeyTap(SDL_SCANCODE_S); }
 // The entry column once the title has faded out, then the options page.
 void ExpectScreens(const std::string& menuImage, const std::string& optionsImage) {
     ASSERT_EQ(drassel::RoomIndex(), rm::rm_mainMenu);
-    drassel::Frames(70);  // the title has faded out
+    drassel::FramesToRead(70);  // the title has faded out
     const drassel::Frame menu = drassel::ReadFrame();
     Keep(menu, menuImage);
     EXPECT_TRUE(drassel::MatchesExpected(menu, menuImage, kChannelTolerance, kDifferingShare));
 
     Down();
     Down();
-    drassel::Frames(40);  // the options page has faded in
+    drassel::FramesToRead(40);  // the options page has faded in
     const drassel::Frame options = drassel::ReadFrame();
     Keep(options, optionsImage);
     EXPECT_TRUE(drassel::MatchesExpected(options, optionsImage, kChannelTolerance, kDifferingShare));

@@ -439,7 +439,6 @@ TEST(ShippedCarts, AFighterLaunchedOffEveryBattleStageUnderSumoIsOutAndTheMatchE
 TEST(ShippedCarts, ScreensOfTheBattleStagesAndTheStageSelectUnderEachRule) {
     drassel::BootOptions o = Shipped();
     o.saveFiles = {{"controls.ini", drassel::kTwoKeyboardPlayers}};
-    o.pixels = true;
     ASSERT_TRUE(drassel::Boot(o)) << drassel::BootFailure();
     ASSERT_TRUE(drassel::FramesUntil(60, [] { return drassel::RoomIndex() == rm::rm_mainMenu; }));
     constexpr int kChannelTolerance = 24;
@@ -458,7 +457,7 @@ TEST(ShippedCarts, ScreensOfTheBattleStagesAndTheStageSelectUnderEachRule) {
                 if (!In(FighterOf(p), var::Idle)) return false;
             return true;
         }));
-        drassel::Frames(20);
+        drassel::FramesToRead(20);
         expect("shipped_battle" + std::to_string(stage) + ".png");
     }
 
@@ -475,13 +474,13 @@ TEST(ShippedCarts, ScreensOfTheBattleStagesAndTheStageSelectUnderEachRule) {
     drassel::KeyTap(p0.attack);
     drassel::KeyTap(p1.attack);
     hold({p0.up}, 40);  // over stage 1
-    drassel::Frames(3);
+    drassel::FramesToRead(3);
     expect("shipped_select_sumo.png");
     hold({p0.right, p0.down}, 20);  // onto the Stamina panel, chosen
     hold({p0.right}, 30);
     drassel::KeyTap(p0.accept);
     hold({p1.down}, 6);  // onto the begin-match bar
-    drassel::Frames(3);
+    drassel::FramesToRead(3);
     CInstance* screen = drassel::FindInstance(obj::obj_lpgeStageSelect);
     ASSERT_NE(screen, nullptr);
     EXPECT_EQ(Num(screen, var::gamemode), 0);

@@ -38,7 +38,7 @@ void ExpectScreen(const std::string& image) {
     Hold({p0.up, p0.right}, 20);
     Hold({p0.up}, 20);            // over stage 1
     Hold({p1.up, p1.right}, 20);  // on the Stamina panel
-    drassel::Frames(3);
+    drassel::FramesToRead(3);
     const drassel::Frame frame = drassel::ReadFrame();
     Keep(frame, image);
     EXPECT_TRUE(drassel::MatchesExpected(frame, image, kChannelTolerance, kDifferingShare));
@@ -48,7 +48,6 @@ void ExpectScreen(const std::string& image) {
 }  // namespace
 
 TEST(StageSelectScreens, TwoJoinedPointersMatchTheImage) {
-    drassel::DrawPixels();  // compared by its pixels
     ASSERT_TRUE(drassel::stagesel::BootToMenu({.saveFiles = {{"controls.ini", drassel::kTwoKeyboardPlayers}}}))
         << drassel::BootFailure();
     ExpectScreen("stage_select.png");
@@ -58,7 +57,6 @@ TEST(StageSelectScreens, TwoJoinedPointersMatchTheImage) {
 // Screen scale 3: a 1920 x 1080 window with the application surface drawn
 // three times as large.
 TEST(StageSelectScreens, At1920By1080TwoJoinedPointersMatchTheImage) {
-    drassel::DrawPixels();  // compared by its pixels
     ASSERT_TRUE(drassel::stagesel::BootToMenu({.saveFiles = {{"controls.ini", drassel::kTwoKeyboardPlayers},
                                                              {"config.ini", "[config]\r\nscreenScale=3\r\n"}}}))
         << drassel::BootFailure();

@@ -38,7 +38,7 @@ void ExpectPage(const std::string& image, int screenScale) {
             if (ws::Get(e, kit::var::creator).text() != drassel::steam::kPersona) return false;
         return true;
     }));
-    drassel::Frames(70);  // the title has faded out and the page in
+    drassel::FramesToRead(70);  // the title has faded out and the page in
     const drassel::Frame frame = drassel::ReadFrame();
     if (const char* dir = std::getenv("DRASSEL_SCREENSHOT_DIR")) drassel::WritePng(frame, std::string(dir) + "/" + image);
     EXPECT_TRUE(drassel::MatchesExpected(frame, image, kChannelTolerance, kDifferingShare));
@@ -51,7 +51,6 @@ TEST(WorkshopPageScreens, ThePageWithSevenEntriesMatchesItsImage) {
     ASSERT_FALSE(folders.program.empty());
     PublishItems(folders);
     drassel::BootOptions options = drassel::steam::Options(folders);
-    options.pixels = true;  // the page is compared by its pixels
     ASSERT_TRUE(drassel::Boot(options)) << drassel::BootFailure();
     ExpectPage("workshop_page.png", 1);
     EXPECT_EQ(drassel::ReadFrame().width, 640);
@@ -65,7 +64,6 @@ TEST(WorkshopPageScreens, At1920By1080ThePageMatchesItsImage) {
     PublishItems(folders);
     drassel::BootOptions options;
     options.saveFiles.push_back({"config.ini", "[config]\r\nscreenScale=3\r\n"});
-    options.pixels = true;  // the page is compared by its pixels
     ASSERT_TRUE(drassel::Boot(drassel::steam::Options(folders, options))) << drassel::BootFailure();
     ASSERT_TRUE(drassel::FramesUntil(60, [] {
         int w = 0, h = 0;
