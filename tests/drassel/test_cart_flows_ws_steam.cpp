@@ -125,12 +125,13 @@ TEST(CartFlowsWsSteam, AnUploadedCartridgeIsSubscribedDownloadedListedAndPlayed)
     using drassel::infobar::Bar;
     EXPECT_EQ(drassel::access::Num(Bar(), var::downloadActive), 1);
     // The download line fades in where the hints were, fully opaque past 3.5;
-    // its text is read off the frame, so these frames are drawn with pixels.
+    // its text is read off the frame, so these frames (and only these) are drawn with pixels.
     drassel::DrawPixels();
     ASSERT_TRUE(drassel::FramesUntil(200, [] { return drassel::access::Num(Bar(), var::dAlpha) > 3.6; }));
     const auto expected = WhiteInBar(drassel::infobar::Expected("", "DOWNLOADING... 100%"));
     ASSERT_FALSE(expected.empty());
     EXPECT_EQ(WhiteInBar(drassel::ReadFrame()), expected) << "the bar shows \"DOWNLOADING... 100%\" alone";
+    drassel::DrawPixels(false);
 
     // Done: the display ends and the carousel rebuilds its list with the Workshop row first.
     drassel::infobar::ReportStillDownloading(false);
