@@ -261,7 +261,7 @@ TEST(BattleFlow, ABattleIsFoughtToTheLastStockAndLeavesTheLevel) {
 // (the overlay drawn over the bars is drawn without the palette).
 TEST(BattleFlow, ThePanelsShowThePlayersColoursUnderBothRules) {
     const int code = drassel::RunInChild([] {
-        if (!drassel::Boot({.saveFiles = {{"controls.ini", kControls}}, .pixels = true})) return 3;
+        if (!drassel::Boot({.saveFiles = {{"controls.ini", kControls}}})) return 3;
         if (!EnterBattle("BATTLE")) return 4;
         if (!drassel::FramesUntil(300, [] { return In(Fighter(0), var::Idle) && In(Fighter(1), var::Idle); })) return 5;
         // The source colours of the panel art, which the palette replaces.
@@ -271,7 +271,7 @@ TEST(BattleFlow, ThePanelsShowThePlayersColoursUnderBothRules) {
                 InGame g;
                 kit::global[var::deathMode] = rule;
             }
-            drassel::Frames(1);
+            drassel::FramesToRead(1);
             const drassel::Frame frame = drassel::ReadFrame();
             if (frame.width == 0) return 6;
             int unswapped = 0;
