@@ -31,7 +31,9 @@ protected:
     // Boots at screen scale 1 (640 x 360) or 3 (1920 x 1080) and opens the
     // editor on an empty small room.
     void Open(int scale) {
-        ASSERT_TRUE(drassel::Boot(scale == 3 ? screens::Scale3() : screens::Scale1())) << drassel::BootFailure();
+        BootOptions options = scale == 3 ? screens::Scale3() : screens::Scale1();
+        options.pixels = true;  // frames are read while the window takes its size, and compared
+        ASSERT_TRUE(drassel::Boot(options)) << drassel::BootFailure();
         ASSERT_TRUE(drassel::FramesUntil(30, [] { return drassel::RoomIndex() == rm::rm_mainMenu; }));
         {
             drassel::InSetup g;
