@@ -80,6 +80,8 @@ inline std::vector<int64_t> Drawn(const std::function<void()>& draw) {
         for (int i = 0; i < kWidth * kHeight; ++i)
             pixels.push_back(((block[i] >> 16) & 0xFF) | (block[i] & 0xFF00) | ((block[i] & 0xFF) << 16));
         MEM_FREE(block);
+    } else {
+        ADD_FAILURE() << "the bar's box could not be read";
     }
     bi::surface_free(s);
     bi::draw_set_alpha(1);
