@@ -218,6 +218,19 @@ int RunInChild(const std::function<int()>& body) {
 }
 const std::string& SaveArea() { return g_saveArea; }
 
+std::vector<int64_t> ReadSurfaceColours(int surface, int x, int y, int width, int height) {
+    std::vector<int64_t> colours;
+    const SurfaceRecord* record = GR_Surface_Get(surface);
+    DeviceTexture* texture = record != nullptr ? GR_Texture_GetD3D(record->texture) : nullptr;
+    uint32_t* block = texture != nullptr ? GR_D3D_ReadSurfacePixels(texture, x, y, width, height) : nullptr;
+    if (block == nullptr) return colours;
+    colours.reserve(static_cast<size_t>(width) * height);
+    for (int i = 0; i < width * height; ++i)
+        colours.push_back(((block[i] >> 16) & 0xFF) | (block[i] & 0xFF00) | ((block[i] & 0xFF) << 16));
+    MEM_FREE(block);
+    return colours;
+}
+
 CInstance* InSetup::SetupInstance() { return FindInstance(obj::obj_setup); }
 
 std::string ReadText(const std::string& path) {

@@ -153,6 +153,10 @@ struct InSetup : InGame {
     static CInstance* SetupInstance();
 };
 
+// A block of a surface read back at once, row by row, in surface_getpixel's colour values
+// (red + green * 256 + blue * 65536); empty when the surface cannot be read.
+std::vector<int64_t> ReadSurfaceColours(int surface, int x, int y, int width, int height);
+
 // The GUI layer's size as game code reads it.
 double GuiWidth();
 double GuiHeight();

@@ -6,13 +6,9 @@
 #include <cstdint>
 #include <functional>
 
-#include "runtime/core/memory_manager.h"
 #include "runtime/io/io_state.h"
 #include "runtime/io/window_state.h"
 #include "runtime/render/device.h"
-#include "runtime/render/pixel_transfer.h"
-#include "runtime/render/surface.h"
-#include "runtime/render/texture.h"
 #include "test_level_fixture.h"
 #include "game/scripts/editor/editor_draw.h"
 #include "game/scripts/editor/editor_scripts.h"
@@ -55,22 +51,14 @@ struct Pixels {
     }
 };
 
-// (One block read from the surface's texture, as surface_getpixel reads one
-// pixel, in colour values red + green * 256 + blue * 65536.)
+// (One block read from the surface, as surface_getpixel reads one pixel; -1
+// everywhere when it cannot be read.)
 inline Pixels ReadBack(const Value& s, int w, int h) {
     Pixels p;
     p.width = w;
     p.height = h;
-    p.px.assign(static_cast<size_t>(w) * h, -1);
-    SurfaceRecord* record = GR_Surface_Get(s.int32());
-    DeviceTexture* texture = record != nullptr ? GR_Texture_GetD3D(record->texture) : nullptr;
-    uint32_t* block = texture != nullptr ? GR_D3D_ReadSurfacePixels(texture, 0, 0, w, h) : nullptr;
-    if (block == nullptr) return p;
-    for (size_t i = 0; i < p.px.size(); ++i) {
-        const uint32_t c = block[i];
-        p.px[i] = ((c >> 16) & 0xFF) | (c & 0xFF00) | ((c & 0xFF) << 16);
-    }
-    MEM_FREE(block);
+    p.px = drassel::ReadSurfaceColours(s.int32(), 0, 0, w, h);
+    if (p.px.empty()) p.px.assign(static_cast<size_t>(w) * h, -1);
     return p;
 }
 

@@ -14,12 +14,8 @@
 #include "game/scripts/menus/menus.h"
 #include "instance_access.h"
 #include "runtime/core/functions.h"
-#include "runtime/core/memory_manager.h"
 #include "runtime/data/ds_entry_points.h"
 #include "runtime/render/device.h"
-#include "runtime/render/pixel_transfer.h"
-#include "runtime/render/surface.h"
-#include "runtime/render/texture.h"
 
 namespace drassel::infobar {
 
@@ -71,18 +67,8 @@ inline std::vector<int64_t> Drawn(const std::function<void()>& draw) {
     draw();
     bi::surface_reset_target();
     GR_D3D_EndFrame(false);
-    // One read of the box, in surface_getpixel's values (red + green * 256 + blue * 65536).
-    constexpr int kLeft = 211, kTop = 325, kWidth = 630 - 211 + 1, kHeight = 352 - 325 + 1;
-    std::vector<int64_t> pixels;
-    const SurfaceRecord* record = GR_Surface_Get(s.int32());
-    DeviceTexture* texture = record != nullptr ? GR_Texture_GetD3D(record->texture) : nullptr;
-    if (uint32_t* block = texture != nullptr ? GR_D3D_ReadSurfacePixels(texture, kLeft, kTop, kWidth, kHeight) : nullptr) {
-        for (int i = 0; i < kWidth * kHeight; ++i)
-            pixels.push_back(((block[i] >> 16) & 0xFF) | (block[i] & 0xFF00) | ((block[i] & 0xFF) << 16));
-        MEM_FREE(block);
-    } else {
-        ADD_FAILURE() << "the bar's box could not be read";
-    }
+    const std::vector<int64_t> pixels = ReadSurfaceColours(s.int32(), 211, 325, 630 - 211 + 1, 352 - 325 + 1);
+    if (pixels.empty()) ADD_FAILURE() << "the bar's box could not be read";
     bi::surface_free(s);
     bi::draw_set_alpha(1);
     return pixels;
