@@ -26,11 +26,29 @@ function(zindral_test_pch_target)
   target_precompile_headers(zindral_test_pch PRIVATE ${PROJECT_SOURCE_DIR}/cmake/test_pch.h)
 endfunction()
 
-# zindral_test_program(TARGET [HEADER]): a test program's compile options and precompiled
-# header: the shared one, or HEADER, one of its own that includes the shared one and the
-# project headers nearly all of the program's files parse.
+# The test files (test_*.cpp) compile in batches of ZINDRAL_TEST_BATCH: a batch parses the
+# precompiled header and instantiates GoogleTest's and the containers' templates once for all
+# its files, which takes more than half off a test program's compile time. Each test file keeps
+# its code in a namespace named after the file, so the files of a batch never see one another's
+# helpers. The fixtures and doubles compile alone.
+option(ZINDRAL_UNITY_TESTS "Compile the test files in batches" ON)
+set(ZINDRAL_TEST_BATCH 16 CACHE STRING "Test files compiled together in one batch")
+
+# zindral_test_program(TARGET [HEADER]): a test program's compile options, batches and
+# precompiled header: the shared one, or HEADER, one of its own that includes the shared one
+# and the project headers nearly all of the program's files parse.
 function(zindral_test_program target)
   target_compile_options(${target} PRIVATE ${ZINDRAL_TEST_COMPILE_OPTIONS})
+  if(ZINDRAL_UNITY_TESTS)
+    set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${ZINDRAL_TEST_BATCH})
+    get_target_property(srcs ${target} SOURCES)
+    foreach(src IN LISTS srcs)
+      get_filename_component(name ${src} NAME)
+      if(NOT name MATCHES "^test_.*\\.cpp$")
+        set_source_files_properties(${src} TARGET_DIRECTORY ${target} PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
+      endif()
+    endforeach()
+  endif()
   if(ARGC GREATER 1)
     target_precompile_headers(${target} PRIVATE ${ARGV1})
   else()

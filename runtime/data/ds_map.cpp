@@ -95,7 +95,7 @@ uint32_t DsMap_KeyHash(const RValue* key) {
 }
 
 CDS_Map::CDS_Map(int32_t bucketCount) {
-    hash = static_cast<CHash*>(MEM_ALLOC_CLEAR(sizeof(CHash)));
+    hash = static_cast<DsMapHash*>(MEM_ALLOC_CLEAR(sizeof(DsMapHash)));
     // A count below 1, or one whose bucket array cannot be made, gets 256 buckets.
     DsMapBucket* buckets = nullptr;
     if (bucketCount >= 1 && static_cast<uint64_t>(bucketCount) * sizeof(DsMapBucket) <= 0x7FFFFFFFu)
@@ -256,7 +256,7 @@ bool MatchesOnlyInItsBucket(const RValue* key) {
 }
 
 // The element a text key matches in its own bucket, and that bucket; NULL when none.
-DsMapElement* MatchInItsBucket(const CHash* hash, const RValue* key, int32_t* bucket) {
+DsMapElement* MatchInItsBucket(const DsMapHash* hash, const RValue* key, int32_t* bucket) {
     *bucket = static_cast<int32_t>(DsMap_KeyHash(key) & static_cast<uint32_t>(hash->mask));
     for (DsMapElement* e = hash->buckets[*bucket].first; e != nullptr; e = e->next)
         if (KeyMatches(key, e->pair)) return e;

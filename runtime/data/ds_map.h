@@ -25,7 +25,7 @@ struct DsMapBucket {
     DsMapElement* last;
 };
 
-struct CHash {
+struct DsMapHash {
     DsMapBucket* buckets;
     int32_t mask;
     int32_t count;
@@ -74,7 +74,7 @@ public:
     // Appends a pair of copies to the key's bucket without looking for the key.
     void AppendPair(const RValue* key, const RValue* value);
 
-    CHash* hash;
+    DsMapHash* hash;
 
 private:
     // Frees every pair and element; destroyMarked destroys nested containers first.

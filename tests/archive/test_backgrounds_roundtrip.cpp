@@ -10,6 +10,8 @@
 #include "runtime/graphics/background_table.h"
 #include "tables_test_support.h"
 
+namespace test_backgrounds_roundtrip {
+
 using namespace archive;
 
 namespace {
@@ -200,3 +202,5 @@ TEST_F(BackgroundsRoundTrip, ManifestReadsBackgrounds) {
     EXPECT_FALSE((*c.tables.backgrounds)[1].has_value());
     std::filesystem::remove_all(dir);
 }
+
+}  // namespace test_backgrounds_roundtrip

@@ -8,6 +8,8 @@
 #include "tools/archive/archive_builder.h"
 #include "tools/archive/texture_packer.h"
 
+namespace test_builder {
+
 using namespace archive;
 
 namespace {
@@ -175,3 +177,5 @@ TEST(ArchiveBuilder, RefusesBrokenPagesAndEntries) {
     content.pageEntries.push_back(TexturePageEntryContent{});  // names page 0, which does not exist
     EXPECT_THROW(BuildArchive(content), BuildError);
 }
+
+}  // namespace test_builder

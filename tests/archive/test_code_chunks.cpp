@@ -12,6 +12,8 @@
 #include "runtime/run/archive.h"
 #include "tools/archive/archive_builder.h"
 
+namespace test_code_chunks {
+
 using namespace archive;
 
 namespace {
@@ -180,3 +182,5 @@ TEST_F(ArchiveCodeChunks, DamagedCodeChunksAreRefused) {
             << Archive_DamageText();
     }
 }
+
+}  // namespace test_code_chunks

@@ -9,6 +9,8 @@
 #include "runtime/render/texture.h"
 #include "tables_test_support.h"
 
+namespace test_fonts_roundtrip {
+
 using namespace archive;
 
 namespace {
@@ -148,3 +150,5 @@ TEST_F(FontsRoundTrip, BadSourcesAreBuildErrors) {
     EXPECT_THROW(Font_Rasterise(Source("fnt", kMono, 10, 100, 50), c), BuildError);
     EXPECT_TRUE(c.fonts.empty());
 }
+
+}  // namespace test_fonts_roundtrip

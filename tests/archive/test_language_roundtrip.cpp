@@ -5,6 +5,8 @@
 #include "runtime/run/language.h"
 #include "tables_test_support.h"
 
+namespace test_language_roundtrip {
+
 using namespace archive;
 
 namespace {
@@ -79,3 +81,5 @@ TEST_F(LanguageRoundTrip, DamagedTablesAreRefused) {
         EXPECT_EQ(LanguageTable.languageCount, 0) << k.what;
     }
 }
+
+}  // namespace test_language_roundtrip

@@ -13,6 +13,8 @@
 #include "tools/archive/archive_builder.h"
 #include "tools/archive/manifest.h"
 
+namespace test_manifest {
+
 using namespace archive;
 namespace fs = std::filesystem;
 
@@ -180,3 +182,5 @@ TEST_F(ArchiveManifest, ImagesComeFromBesideTheManifestElseTheImageFolder) {
     EXPECT_EQ(Manifest_ImagePath(dir.string(), "b.png", art.string()), (art / "b.png").string());
     EXPECT_EQ(Manifest_ImagePath(dir.string(), "b.png", ""), (dir / "b.png").string());
 }
+
+}  // namespace test_manifest

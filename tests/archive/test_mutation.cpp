@@ -14,6 +14,8 @@
 #include "runtime/run/archive.h"
 #include "tools/archive/archive_builder.h"
 
+namespace test_mutation {
+
 using namespace archive;
 
 namespace {
@@ -123,3 +125,5 @@ TEST_F(ArchiveMutation, DamagedArchivesNeverCrashTheWalks) {
     EXPECT_GT(refusedLater, kArchives / 20);
     EXPECT_GT(read, kArchives / 20);
 }
+
+}  // namespace test_mutation

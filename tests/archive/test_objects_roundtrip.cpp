@@ -12,6 +12,8 @@
 #include "runtime/instance/object_table.h"
 #include "tables_test_support.h"
 
+namespace test_objects_roundtrip {
+
 using namespace archive;
 
 namespace {
@@ -227,3 +229,5 @@ TEST_F(ObjectsRoundTrip, DamagedRecordsAreRefused) {
     EXPECT_EQ(ObjectMap_Find(0)->GetEvent(7, 10), nullptr);
     EXPECT_NE(ObjectMap_Find(0)->events[7].items[10], nullptr);
 }
+
+}  // namespace test_objects_roundtrip

@@ -16,6 +16,8 @@
 #include "runtime/run/options.h"
 #include "tables_test_support.h"
 
+namespace test_options_roundtrip {
+
 using namespace archive;
 
 namespace {
@@ -315,3 +317,5 @@ TEST(OptionConversions, UnsignedInBaseZero) {
     };
     for (const Case& k : cases) EXPECT_EQ(Option_StrToU32(k.text), k.value) << k.text;
 }
+
+}  // namespace test_options_roundtrip

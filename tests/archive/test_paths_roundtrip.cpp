@@ -5,6 +5,8 @@
 #include "runtime/instance/path_table.h"
 #include "tables_test_support.h"
 
+namespace test_paths_roundtrip {
+
 using namespace archive;
 
 namespace {
@@ -109,3 +111,5 @@ TEST_F(PathsRoundTrip, DamagedRecordsAreRefused) {
         EXPECT_NE(std::string(Archive_DamageText()).find("PATH"), std::string::npos) << k.what << ": " << Archive_DamageText();
     }
 }
+
+}  // namespace test_paths_roundtrip

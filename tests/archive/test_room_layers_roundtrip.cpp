@@ -16,6 +16,8 @@
 #include "runtime/run/room_setup.h"
 #include "tools/archive/archive_builder.h"
 
+namespace test_room_layers_roundtrip {
+
 using namespace archive;
 
 namespace {
@@ -161,3 +163,5 @@ TEST_F(RoomLayersRoundTrip, EveryLayerKindReadsBack) {
 }
 
 }  // namespace
+
+}  // namespace test_room_layers_roundtrip

@@ -23,6 +23,8 @@
 #include "tools/archive/archive_builder.h"
 #include "tools/archive/manifest.h"
 
+namespace test_room_roundtrip {
+
 using namespace archive;
 
 namespace {
@@ -391,3 +393,5 @@ TEST_F(RoomRoundTrip, OverlayAppendsRoomsAndReplacesHeaderKeys) {
 }
 
 }  // namespace
+
+}  // namespace test_room_roundtrip

@@ -14,6 +14,8 @@
 #include "runtime/run/run_state.h"
 #include "tools/archive/archive_builder.h"
 
+namespace test_roundtrip {
+
 using namespace archive;
 
 namespace {
@@ -443,3 +445,5 @@ TEST_F(ArchiveRoundTrip, ProcessChunksMeetsNoMissingSubsystem) {
     EXPECT_EQ(captured.output.find("not available in this build"), std::string::npos) << captured.output;
     PendingRoom = ROOM_NONE;
 }
+
+}  // namespace test_roundtrip

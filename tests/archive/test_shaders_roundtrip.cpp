@@ -14,6 +14,8 @@
 #include "runtime/run/archive.h"
 #include "tools/archive/archive_builder.h"
 
+namespace test_shaders_roundtrip {
+
 using namespace archive;
 
 namespace {
@@ -200,3 +202,5 @@ TEST_F(ShaderRoundTrip, ADamagedRecordIsReportedAndStopsTheWalk) {
 }
 
 }  // namespace
+
+}  // namespace test_shaders_roundtrip

@@ -14,6 +14,8 @@
 #include "runtime/run/options.h"
 #include "tables_test_support.h"
 
+namespace test_sounds_roundtrip {
+
 using namespace archive;
 
 namespace {
@@ -215,3 +217,5 @@ TEST(SoundsManifest, TonesBecomeRecordsAndImages) {
     EXPECT_THROW(Manifest_LoadSounds(path, content), BuildError);
     std::filesystem::remove_all(dir);
 }
+
+}  // namespace test_sounds_roundtrip

@@ -14,6 +14,8 @@
 #include "runtime/run/archive.h"
 #include "tables_test_support.h"
 
+namespace test_sprites_roundtrip {
+
 using namespace archive;
 
 namespace {
@@ -264,3 +266,5 @@ TEST_F(SpritesRoundTrip, RecordsThatRunPastTheArchiveAreDamage) {
     bytes = good;
     EXPECT_TRUE(Read()) << Archive_DamageText();
 }
+
+}  // namespace test_sprites_roundtrip

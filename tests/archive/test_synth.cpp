@@ -11,6 +11,8 @@
 #include "tools/archive/archive_builder.h"
 #include "tools/archive/chunks/synth.h"
 
+namespace test_synth {
+
 using namespace archive;
 
 namespace {
@@ -265,3 +267,5 @@ TEST(FontRasterise, AntialiasZeroGivesPixelLettering) {
         EXPECT_EQ(between > 0, c.expectBetween) << int(c.antialias);
     }
 }
+
+}  // namespace test_synth

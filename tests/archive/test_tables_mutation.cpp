@@ -14,6 +14,8 @@
 #include "runtime/instance/timeline.h"
 #include "tables_test_support.h"
 
+namespace test_tables_mutation {
+
 using namespace archive;
 
 namespace {
@@ -86,3 +88,5 @@ TEST_F(TablesMutation, DamagedTableChunksAreReadOrRefused) {
     EXPECT_GT(read, 0);
     EXPECT_GT(refused, 0);
 }
+
+}  // namespace test_tables_mutation

@@ -9,6 +9,8 @@
 #include "runtime/instance/timeline.h"
 #include "tables_test_support.h"
 
+namespace test_timelines_roundtrip {
+
 using namespace archive;
 
 namespace {
@@ -158,3 +160,5 @@ TEST_F(TimelinesRoundTrip, DamagedRecordsAreRefused) {
     ASSERT_NE(a.event, nullptr);
     EXPECT_FALSE(a.event->IsLoaded());
 }
+
+}  // namespace test_timelines_roundtrip

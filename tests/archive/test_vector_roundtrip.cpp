@@ -18,6 +18,8 @@
 #include "tables_test_support.h"
 #include "tools/archive/chunks/sprites_content.h"
 
+namespace test_vector_roundtrip {
+
 using namespace archive;
 namespace fs = std::filesystem;
 
@@ -247,3 +249,5 @@ TEST_F(VectorRoundTrip, ManifestDescribesAVectorSprite) {
     }
     fs::remove_all(bad);
 }
+
+}  // namespace test_vector_roundtrip

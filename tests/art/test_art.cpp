@@ -15,6 +15,8 @@
 #include "tests/art/sprite_facts.h"
 #include "tools/archive/png_io.h"
 
+namespace test_art {
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -552,3 +554,5 @@ TEST(ArtProgram, TwoRunsWriteTheSameBytes) {
 }
 
 }  // namespace
+
+}  // namespace test_art

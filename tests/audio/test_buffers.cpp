@@ -8,6 +8,8 @@
 #include "console_capture.h"
 #include "runtime/run/runner.h"
 
+namespace test_buffers {
+
 namespace {
 
 class Buffers : public AudioTest {
@@ -158,3 +160,5 @@ TEST_F(Buffers, RecordingWithoutCaptureDevices) {
     EXPECT_TRUE(log.Has("audio_get_recorder_info: device -1 not available\n"));
     EXPECT_EQ(Audio_StopRecording(0), -1);
 }
+
+}  // namespace test_buffers

@@ -9,6 +9,8 @@
 #include "runtime/run/debug_overlay.h"
 #include "runtime/run/options.h"
 
+namespace test_builtins {
+
 namespace {
 
 class Builtins : public AudioTest {
@@ -121,3 +123,5 @@ TEST_F(Builtins, LegacyRowsActOnlyUnderTheOldSystem) {
     EXPECT_EQ(Call("sound_isplaying", {9}).val, 0) << "a missing sound answers 0 silently";
     OptionUseNewAudio = true;  // the system the fixture started shuts down
 }
+
+}  // namespace test_builtins

@@ -10,6 +10,8 @@
 #include "runtime/render/texture.h"
 #include "runtime/run/command_line.h"
 
+namespace test_debug_overlay {
+
 namespace {
 
 class AudioOverlay : public AudioTest {
@@ -54,3 +56,5 @@ TEST_F(AudioOverlay, AudioDebugDrawsThePlayingSourcesAtTheEndOfTheScene) {
     Audio_SetDebug(false);
     EXPECT_EQ(DrawFrame(), 0) << "the overlay is off";
 }
+
+}  // namespace test_debug_overlay

@@ -4,6 +4,8 @@
 #include "audio_fixture.h"
 #include "console_capture.h"
 
+namespace test_emitters {
+
 namespace {
 
 class Emitters : public AudioTest {
@@ -125,3 +127,5 @@ TEST_F(Emitters, ListenerMasksAndInfo) {
     const int on = Audio_PlaySound(e, 0, 1, 1);
     EXPECT_EQ(Audio_GetSoundListenerMask(on), 9);
 }
+
+}  // namespace test_emitters

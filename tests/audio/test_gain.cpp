@@ -5,6 +5,8 @@
 #include "runtime/graphics/room.h"
 #include "runtime/run/run_state.h"
 
+namespace test_gain {
+
 namespace {
 
 class Gain : public AudioTest {
@@ -110,3 +112,5 @@ TEST_F(Gain, TrackPositionOfASoundMovesOnlyNewInstances) {
     EXPECT_GE(Audio_GetTrackPos(id), 0.5f - 1e-3f);
     EXPECT_FLOAT_EQ(Audio_GetTrackPos(-4), 0.0f);
 }
+
+}  // namespace test_gain

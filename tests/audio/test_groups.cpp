@@ -12,6 +12,8 @@
 #include "console_capture.h"
 #include "runtime/run/runner.h"
 
+namespace test_groups {
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -126,3 +128,5 @@ TEST_F(Groups, GroupGainSetsEachSoundOfTheGroup) {
     EXPECT_EQ(Audio_GetSound(1)->gainFrames, 30);
     EXPECT_EQ(Audio_GetSound(2)->gainFrames, 30);
 }
+
+}  // namespace test_groups

@@ -9,6 +9,8 @@
 #include "runtime/run/options.h"
 #include "runtime/run/runner.h"
 
+namespace test_legacy {
+
 namespace {
 
 class Legacy : public AudioTest {
@@ -122,3 +124,5 @@ TEST(MusicChannel, CommandStrings) {
     EXPECT_EQ(CD_Play(1, 2), 0) << "no disc: nothing is played";
     EXPECT_EQ(CD_TrackPosition(), 0);
 }
+
+}  // namespace test_legacy

@@ -11,6 +11,8 @@
 
 #include "audio_fixture.h"
 
+namespace test_mixed_output {
+
 namespace {
 
 class MixedOutput : public AudioTest {
@@ -119,3 +121,5 @@ TEST_F(MixedOutput, ASyncGroupMixesItsMembersIntoItsOwnSource) {
     RunFor(400);
     EXPECT_GT(Peak(), 0.2);
 }
+
+}  // namespace test_mixed_output

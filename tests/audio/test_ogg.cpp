@@ -13,6 +13,8 @@
 #include "runtime/core/strings.h"
 #include "runtime/run/runner.h"
 
+namespace test_ogg {
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -243,3 +245,5 @@ TEST_F(Ogg, AOneShotStreamsPositionStopsAtItsLength) {
     EXPECT_GE(wrapped, 0.0f);
     channel->blocksPlayed = 0;
 }
+
+}  // namespace test_ogg

@@ -4,6 +4,8 @@
 #include "audio_fixture.h"
 #include "runtime/run/command_line.h"
 
+namespace test_resources {
+
 namespace {
 
 BankSound Wav(const std::string& name, uint32_t frames = 2205, float volume = 1.0f) {
@@ -152,3 +154,5 @@ TEST_F(Resources, SoundOffAnswersFailureValues) {
     EXPECT_EQ(Audio_PlaySimpleSound(0, 1, 0), -1);
     AudioDisabled = false;
 }
+
+}  // namespace test_resources

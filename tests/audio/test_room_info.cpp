@@ -7,6 +7,8 @@
 #include "runtime/graphics/room.h"
 #include "runtime/run/run_state.h"
 
+namespace test_room_info {
+
 TEST(AudioRoomInfo, TheFadeRateIsTheSpeedTheInstalledRoomTableAnswers) {
     static const RoomInfo twelve = {[](CRoom*) { return 12; }, RoomInfos->width, RoomInfos->height,
                                     RoomInfos->activeList};
@@ -24,3 +26,5 @@ TEST(AudioRoomInfo, TheFadeRateIsTheSpeedTheInstalledRoomTableAnswers) {
     Run_SetCurrentRoom(nullptr);
     ArchiveHasLayers = savedLayers;
 }
+
+}  // namespace test_room_info

@@ -4,6 +4,8 @@
 
 #include "audio_fixture.h"
 
+namespace test_voices {
+
 namespace {
 
 class Voices : public AudioTest {
@@ -151,3 +153,5 @@ TEST_F(Voices, PlayAtSetsThePositionAndFalloff) {
     alGetSourcei(source, AL_SOURCE_RELATIVE, &relative);
     EXPECT_EQ(relative, AL_FALSE);
 }
+
+}  // namespace test_voices

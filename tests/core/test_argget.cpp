@@ -15,6 +15,8 @@
 #include "runtime/core/rvalue.h"
 #include "runtime/run/error_report.h"
 
+namespace test_argget {
+
 namespace {
 
 int g_exitCount = 0;
@@ -237,3 +239,5 @@ TEST_F(ArgGetTest, MessageWithoutCurrentFunctionHasEmptyName) {
 }
 
 }  // namespace
+
+}  // namespace test_argget

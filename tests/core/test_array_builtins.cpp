@@ -6,6 +6,8 @@
 #include "math_builtins_fixture.h"
 #include "runtime/core/random.h"
 
+namespace test_array_builtins {
+
 namespace {
 
 using namespace mathtest;
@@ -293,3 +295,5 @@ TEST_F(ArrayBuiltins, MedianCompareAndLongLists) {
 }
 
 }  // namespace
+
+}  // namespace test_array_builtins

@@ -36,6 +36,8 @@
 #include "runtime/run/runner.h"
 #include "runtime/core/script_table.h"
 
+namespace test_builtin_vars_global {
+
 namespace {
 
 std::vector<std::pair<int, int>> g_events;  // (event type, subtype) seen by the test object's code
@@ -439,3 +441,5 @@ TEST_F(GlobalVarsTest, TimeAndFrames) {
     CurrentEventNumber = 0;
     CurrentEventObject = -1;
 }
+
+}  // namespace test_builtin_vars_global

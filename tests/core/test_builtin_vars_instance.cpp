@@ -23,6 +23,8 @@
 #include "runtime/graphics/room.h"
 #include "runtime/run/run_state.h"
 
+namespace test_builtin_vars_instance {
+
 namespace {
 
 class InstanceVarsTest : public ::testing::Test {
@@ -391,3 +393,5 @@ TEST_F(InstanceVarsTest, PhysicsVariablesNeedABodyAndForSomeAWorld) {
     CurrentRoom->physicsWorld = nullptr;
     delete world;
 }
+
+}  // namespace test_builtin_vars_instance

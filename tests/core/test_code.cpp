@@ -10,6 +10,8 @@
 #include "runtime/core/functions.h"
 #include "runtime/vm/vm_exec.h"
 
+namespace test_code {
+
 namespace {
 
 using vardouble::ErrorCapture;
@@ -300,3 +302,5 @@ TEST_F(CodeTest, AnEmptyBufferPreparesOneEntryTables) {
 }
 
 }  // namespace
+
+}  // namespace test_code

@@ -11,6 +11,8 @@
 #include "runtime/data/ds_list.h"
 #include "runtime/data/ds_tables.h"
 
+namespace test_collector {
+
 namespace {
 
 bool Live(const TKObjectBase* object, int slot) {
@@ -131,3 +133,5 @@ TEST_F(CollectorTest, MarkWordsCarryTheMarkArrayAcrossTheDsContainers) {
 }
 
 }  // namespace
+
+}  // namespace test_collector

@@ -15,6 +15,8 @@
 #include "runtime/run/run_state.h"
 #include "runtime/vm/vm_exec.h"
 
+namespace test_console_error {
+
 namespace {
 
 struct Captured {
@@ -343,3 +345,5 @@ TEST_F(ConsoleErrorTest, ExitHookIsReplacedAndRestored) {
     Runtime_Exit(7);
     EXPECT_EQ(g_exitCode, 7);
 }
+
+}  // namespace test_console_error

@@ -24,6 +24,8 @@
 #include "runtime/instance/path_table.h"
 #include "runtime/instance/timeline.h"
 
+namespace test_constants {
+
 namespace {
 
 class ConstantsTest : public ::testing::Test {
@@ -263,3 +265,5 @@ TEST_F(ConstantsTest, AnInvalidOptionConstantStopsThePreparation) {
     EXPECT_TRUE(Code_Constant_AddExtension(" ok ", "1"));
     EXPECT_EQ(Value("ok"), 0);
 }
+
+}  // namespace test_constants

@@ -18,6 +18,8 @@
 #include "runtime/core/variable_access.h"
 #include "runtime/core/variable_names.h"
 
+namespace test_core_tables {
+
 namespace {
 
 std::vector<std::string> g_calls;
@@ -185,3 +187,5 @@ TEST_F(CoreTablesTest, AnInvalidConstantNameIsShownInTheHostsMessageBox) {
 }
 
 }  // namespace
+
+}  // namespace test_core_tables

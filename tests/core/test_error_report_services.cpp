@@ -9,6 +9,8 @@
 #include "runtime/core/runner_state.h"
 #include "runtime/instance/dispatch.h"
 
+namespace test_error_report_services {
+
 namespace {
 
 int g_inputCleared = 0;
@@ -74,3 +76,5 @@ TEST_F(ErrorReportServicesTest, NullRestoresTheRuntimesTable) {
     ASSERT_NE(ErrorReportLink, &kRecording);
     EXPECT_EQ(ErrorReportLink->eventSource, &Dispatch_ErrorEventSource);
 }
+
+}  // namespace test_error_report_services

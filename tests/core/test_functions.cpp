@@ -17,6 +17,8 @@
 #include "runtime/run/run_seams.h"
 #include "runtime/core/script_table.h"
 
+namespace test_functions {
+
 namespace {
 
 void F_Nothing(RValue&, CInstance*, CInstance*, int, RValue*) {}
@@ -477,3 +479,5 @@ TEST_F(ReleaseModeTest, ThresholdIsOneHalfAndTheGridAccessorsFollow) {
 }
 
 }  // namespace
+
+}  // namespace test_functions

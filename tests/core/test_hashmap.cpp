@@ -11,6 +11,8 @@
 #include "runtime/core/memory_manager.h"
 #include "runtime/core/strings.h"
 
+namespace test_hashmap {
+
 namespace {
 // Stable key texts: the map keeps the pointers.
 std::vector<std::string> MakeNames(int n, const char* prefix) {
@@ -274,3 +276,5 @@ TEST(PointerArray, GetIsBoundsChecked) {
     EXPECT_EQ(PointerArray_Get(&array, 2), nullptr);
     EXPECT_EQ(PointerArray_Get(&array, -1), nullptr);
 }
+
+}  // namespace test_hashmap

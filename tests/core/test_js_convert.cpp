@@ -13,6 +13,8 @@
 #include "runtime/scriptobj/js_dtoa.h"
 #include "values_test_util.h"
 
+namespace test_js_convert {
+
 using namespace valtest;
 
 namespace {
@@ -270,3 +272,5 @@ TEST_F(JSConvert, ToPrimitive) {
 }
 
 }  // namespace
+
+}  // namespace test_js_convert

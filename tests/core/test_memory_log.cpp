@@ -15,6 +15,8 @@
 #include "runtime/core/memory_log.h"
 #include "runtime/core/memory_manager.h"
 
+namespace test_memory_log {
+
 namespace {
 
 struct Record {
@@ -192,3 +194,5 @@ TEST_F(MemoryLogTest, FullBufferIsWrittenOutBeforeMoreRecordsGoIn) {
 }
 
 }  // namespace
+
+}  // namespace test_memory_log

@@ -13,6 +13,8 @@
 #include "runtime/core/memory_manager.h"
 #include "runtime/core/strings.h"
 
+namespace test_memory_manager {
+
 namespace {
 
 constexpr uint32_t kClassSizes[MEMORY_POOL_COUNT] = {8, 16, 32, 64, 128, 256};
@@ -329,3 +331,5 @@ TEST(MemoryManagerDeathTest, FreedPoolBlocksArePoisoned) {
         "freed twice");
 }
 #endif
+
+}  // namespace test_memory_manager

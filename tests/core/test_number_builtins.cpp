@@ -8,6 +8,8 @@
 #include "math_builtins_fixture.h"
 #include "runtime/core/random.h"
 
+namespace test_number_builtins {
+
 namespace {
 
 using namespace mathtest;
@@ -252,3 +254,5 @@ TEST_F(NumberBuiltins, TypedFormsMatchTheBuiltins) {
 }
 
 }  // namespace
+
+}  // namespace test_number_builtins

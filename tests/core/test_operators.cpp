@@ -11,6 +11,8 @@
 #include "runtime/core/strings.h"
 #include "values_test_util.h"
 
+namespace test_operators {
+
 using namespace valtest;
 
 namespace {
@@ -292,3 +294,5 @@ TEST_F(Operators, CompareValuesByKindPair) {
 }
 
 }  // namespace
+
+}  // namespace test_operators

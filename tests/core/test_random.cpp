@@ -7,6 +7,8 @@
 
 #include "runtime/core/random.h"
 
+namespace test_random {
+
 namespace {
 
 // Restores the generator's seed and mask after each test.
@@ -99,3 +101,5 @@ TEST_F(Random, RandomizeSeedsFromTheClock) {
 }
 
 }  // namespace
+
+}  // namespace test_random

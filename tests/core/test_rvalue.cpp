@@ -13,6 +13,8 @@
 #include "runtime/core/utf8.h"
 #include "values_test_util.h"
 
+namespace test_rvalue {
+
 using namespace valtest;
 
 namespace {
@@ -594,3 +596,5 @@ TEST(Utf8, DecodeEncodeAndLength) {
 }
 
 }  // namespace
+
+}  // namespace test_rvalue

@@ -14,6 +14,8 @@
 #include "runtime/core/serialise.h"
 #include "common/grow_buffer.h"
 
+namespace test_serialise {
+
 namespace {
 
 using Bytes = std::vector<uint8_t>;
@@ -373,3 +375,5 @@ TEST(Serialise, DeepNestingIsRefusedWithoutExhaustingTheStack) {
 }
 
 }  // namespace
+
+}  // namespace test_serialise

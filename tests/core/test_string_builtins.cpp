@@ -7,6 +7,8 @@
 #include "math_builtins_fixture.h"
 #include "runtime/core/memory_manager.h"
 
+namespace test_string_builtins {
+
 namespace {
 
 using namespace mathtest;
@@ -264,3 +266,5 @@ TEST(Utf8Text, CaseMappingAgreesOnAsciiAndLatin1) {
 }
 
 }  // namespace
+
+}  // namespace test_string_builtins

@@ -8,6 +8,8 @@
 #include "runtime/core/memory_manager.h"
 #include "runtime/core/strings.h"
 
+namespace test_strings {
+
 TEST(Strings, CopyAndConcat) {
     EXPECT_EQ(String_Copy(nullptr), nullptr);
     EXPECT_EQ(String_Concat(nullptr, nullptr), nullptr);
@@ -161,3 +163,5 @@ TEST(FormatBuffer, ReservesWhenTheFormatMayNotFit) {
     EXPECT_STREQ(fb.text, "0123456789012345678901x");
     fb.Free();
 }
+
+}  // namespace test_strings

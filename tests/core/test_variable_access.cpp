@@ -13,6 +13,8 @@
 #include "runtime/core/variable_names.h"
 #include "common/grow_buffer.h"
 
+namespace test_variable_access {
+
 namespace {
 
 using vardouble::AsFake;
@@ -405,3 +407,5 @@ TEST_F(GlobalVariablesTest, ScopeChainFindsSetsAndDeletes) {
 }
 
 }  // namespace
+
+}  // namespace test_variable_access

@@ -12,6 +12,8 @@
 #include "runtime/core/variable_names.h"
 #include "common/grow_buffer.h"
 
+namespace test_variable_list {
+
 namespace {
 
 using vardouble::ErrorCapture;
@@ -333,3 +335,5 @@ TEST_F(VariableListTest, NodesOutliveTheChurnOfOtherListsAndLieTogether) {
 }
 
 }  // namespace
+
+}  // namespace test_variable_list

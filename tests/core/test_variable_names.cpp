@@ -9,6 +9,8 @@
 #include "runtime/core/variable_access.h"
 #include "runtime/core/variable_names.h"
 
+namespace test_variable_names {
+
 namespace {
 
 bool ReadNothing(CInstance*, int, RValue*) { return true; }
@@ -145,3 +147,5 @@ TEST_F(VariableNamesTest, LocalNamesLoadFromTheTableAndAnswerByCodeName) {
 }
 
 }  // namespace
+
+}  // namespace test_variable_names

@@ -10,6 +10,8 @@
 #include "runtime/core/with.h"
 #include "runtime/core/script_table.h"
 
+namespace test_with_callstack {
+
 namespace {
 
 using vardouble::AsFake;
@@ -246,3 +248,5 @@ TEST_F(CallStackTest, ScriptExecuteTypedRunsTheCompiledScriptOrLeavesZero) {
 }
 
 }  // namespace
+
+}  // namespace test_with_callstack

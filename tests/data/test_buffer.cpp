@@ -12,6 +12,8 @@
 #include "runtime/core/rvalue.h"
 #include "runtime/data/buffer.h"
 
+namespace test_buffer {
+
 namespace {
 
 RValue Num(double d) {
@@ -420,3 +422,5 @@ TEST(Buffer, BuffersOverExistingMemory) {
 }
 
 }  // namespace
+
+}  // namespace test_buffer

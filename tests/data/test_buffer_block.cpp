@@ -13,6 +13,8 @@
 #include "runtime/data/buffer.h"
 #include "runtime/data/buffer_manager.h"
 
+namespace test_buffer_block {
+
 namespace {
 
 std::vector<uint8_t> Bytes(const IBuffer& b) { return std::vector<uint8_t>(b.data, b.data + b.size); }
@@ -239,3 +241,5 @@ TEST_F(BufferFileTest, LoadTakesTheSaveAreaFirstThenTheGameFolder) {
 }
 
 }  // namespace
+
+}  // namespace test_buffer_block

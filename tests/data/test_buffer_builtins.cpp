@@ -18,6 +18,8 @@
 #include "runtime/run/run_seams.h"
 #include "test_file_fixture.h"
 
+namespace test_buffer_builtins {
+
 namespace {
 
 int g_exits = 0;
@@ -296,3 +298,5 @@ TEST_F(BufferBuiltinTest, GroupOptions) {
 }
 
 }  // namespace
+
+}  // namespace test_buffer_builtins

@@ -16,6 +16,8 @@
 #include "runtime/data/buffer_manager.h"
 #include "test_file_fixture.h"
 
+namespace test_buffer_graphics {
+
 namespace {
 
 // One 3x2 surface (id 7, texture 70) and one vertex buffer (id 4) of 4-byte vertices.
@@ -156,3 +158,5 @@ TEST_F(BufferGraphicsTest, VertexRangesCopyFromTheRenderersBuffer) {
 }
 
 }  // namespace
+
+}  // namespace test_buffer_graphics

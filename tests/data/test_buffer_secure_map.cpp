@@ -15,6 +15,8 @@
 #include "runtime/data/json.h"
 #include "test_file_fixture.h"
 
+namespace test_buffer_secure_map {
+
 namespace {
 
 class SecureMapTest : public FileAreaTest {
@@ -92,3 +94,5 @@ TEST_F(SecureMapTest, BuffersRoundTripFromTheirPosition) {
 }
 
 }  // namespace
+
+}  // namespace test_buffer_secure_map

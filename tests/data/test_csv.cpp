@@ -16,6 +16,8 @@
 #include "runtime/data/ds_tables.h"
 #include "runtime/run/runner.h"
 
+namespace test_csv {
+
 namespace fs = std::filesystem;
 using namespace dstest;
 
@@ -127,3 +129,5 @@ TEST_F(CsvTest, FieldCounting) {
 }
 
 }  // namespace
+
+}  // namespace test_csv

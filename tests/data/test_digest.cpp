@@ -10,6 +10,8 @@
 #include "runtime/data/base64.h"
 #include "runtime/data/digest.h"
 
+namespace test_digest {
+
 namespace {
 
 std::string Md5(const std::string& text, size_t piece = 0) {
@@ -149,3 +151,5 @@ TEST(Base64, DecodeStopsAndKeepsTheLastByte) {
 }
 
 }  // namespace
+
+}  // namespace test_digest

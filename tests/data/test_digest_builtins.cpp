@@ -8,6 +8,8 @@
 #include "runtime/data/digest_builtins.h"
 #include "test_file_fixture.h"
 
+namespace test_digest_builtins {
+
 namespace {
 
 class DigestBuiltinTest : public FileAreaTest {
@@ -94,3 +96,5 @@ TEST_F(DigestBuiltinTest, UrlOpenRefusals) {
 }
 
 }  // namespace
+
+}  // namespace test_digest_builtins

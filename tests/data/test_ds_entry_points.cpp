@@ -6,6 +6,8 @@
 #include "runtime/data/ds_map.h"
 #include "runtime/data/ds_tables.h"
 
+namespace test_ds_entry_points {
+
 namespace {
 
 using DsEntryPointsTest = DsTest;
@@ -65,3 +67,5 @@ TEST_F(DsEntryPointsTest, ListClearAndLockedAdds) {
 }
 
 }  // namespace
+
+}  // namespace test_ds_entry_points

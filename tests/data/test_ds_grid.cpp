@@ -9,6 +9,8 @@
 #include "runtime/data/ds_grid.h"
 #include "runtime/data/ds_tables.h"
 
+namespace test_ds_grid {
+
 using namespace dstest;
 
 namespace {
@@ -365,3 +367,5 @@ TEST_F(GridTest, GridRegionOneColumnToTheEdge) {
 }
 
 }  // namespace
+
+}  // namespace test_ds_grid

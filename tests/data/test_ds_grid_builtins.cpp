@@ -11,6 +11,8 @@
 #include "runtime/instance/motion_planning.h"
 #include "runtime/run/run_state.h"
 
+namespace test_ds_grid_builtins {
+
 using namespace dstest;
 
 namespace {
@@ -167,3 +169,5 @@ TEST_F(GridBuiltins, MotionGridCopiesIntoTheDsGrid) {
 }
 
 }  // namespace
+
+}  // namespace test_ds_grid_builtins

@@ -10,6 +10,8 @@
 #include "runtime/data/ds_queue.h"
 #include "runtime/data/ds_stack.h"
 
+namespace test_ds_grid_text {
+
 using namespace dstest;
 
 namespace {
@@ -122,3 +124,5 @@ TEST(DsTextForms, OldMarkersAndDamagedSizes) {
 }
 
 }  // namespace
+
+}  // namespace test_ds_grid_text

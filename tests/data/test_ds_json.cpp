@@ -12,6 +12,8 @@
 #include "runtime/data/ds_tables.h"
 #include "runtime/data/json.h"
 
+namespace test_ds_json {
+
 namespace {
 
 using JsonTest = DsTest;
@@ -170,3 +172,5 @@ TEST_F(JsonTest, RoundTripThroughTheSecureMapEntryPoints) {
 }
 
 }  // namespace
+
+}  // namespace test_ds_json

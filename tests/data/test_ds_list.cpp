@@ -9,6 +9,8 @@
 #include "runtime/data/ds_map.h"
 #include "runtime/data/ds_tables.h"
 
+namespace test_ds_list {
+
 namespace {
 
 using DsListTest = DsTest;
@@ -252,3 +254,5 @@ TEST_F(DsListTest, ReplaceInsertDeleteSortBuiltins) {
 }
 
 }  // namespace
+
+}  // namespace test_ds_list

@@ -13,6 +13,8 @@
 #include "runtime/data/ds_tables.h"
 #include "runtime/run/run_seams.h"
 
+namespace test_ds_map {
+
 namespace {
 
 using DsMapTest = DsTest;
@@ -297,3 +299,5 @@ TEST_F(DsMapTest, WorkerThreadsBuildEventMapsWhileTheMainThreadUsesMaps) {
 }
 
 }  // namespace
+
+}  // namespace test_ds_map

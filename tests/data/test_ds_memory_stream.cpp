@@ -16,6 +16,8 @@
 #include "runtime/run/runner.h"
 #include <unistd.h>
 
+namespace test_ds_memory_stream {
+
 namespace {
 
 std::string Hex(const CStream& s) {
@@ -216,3 +218,5 @@ TEST(MemoryStreamTest, HashToNewlineAndLineCounts) {
 }
 
 }  // namespace
+
+}  // namespace test_ds_memory_stream

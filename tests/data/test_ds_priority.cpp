@@ -5,6 +5,8 @@
 #include "runtime/data/ds_priority.h"
 #include "runtime/data/ds_tables.h"
 
+namespace test_ds_priority {
+
 using namespace dstest;
 
 namespace {
@@ -75,3 +77,5 @@ TEST(DsPriority, ReferencesAreBalanced) {
 }
 
 }  // namespace
+
+}  // namespace test_ds_priority

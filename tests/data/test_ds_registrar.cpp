@@ -5,6 +5,8 @@
 #include "runtime/core/functions.h"
 #include "runtime/data/ds_registrars.h"
 
+namespace test_ds_registrar {
+
 namespace {
 
 TEST(DsRegistrarTest, CommonListAndMapFamiliesInOrder) {
@@ -49,3 +51,5 @@ TEST(DsRegistrarTest, CommonListAndMapFamiliesInOrder) {
 }
 
 }  // namespace
+
+}  // namespace test_ds_registrar

@@ -7,6 +7,8 @@
 #include "runtime/data/ds_queue.h"
 #include "runtime/data/ds_stack.h"
 
+namespace test_ds_stack {
+
 using namespace dstest;
 
 namespace {
@@ -137,3 +139,5 @@ TEST(DsQueue, ClearReleasesEverySlot) {
 }
 
 }  // namespace
+
+}  // namespace test_ds_stack

@@ -6,6 +6,8 @@
 #include "data/ds_builtins_fixture.h"
 #include "runtime/data/ds_queue.h"
 
+namespace test_ds_stack_builtins {
+
 using namespace dstest;
 
 namespace {
@@ -185,3 +187,5 @@ TEST_F(SequenceBuiltins, FamiliesRegisterInOrderWithTheirCounts) {
 }
 
 }  // namespace
+
+}  // namespace test_ds_stack_builtins

@@ -10,6 +10,8 @@
 #include "runtime/data/ds_tables.h"
 #include "runtime/run/run_seams.h"
 
+namespace test_ds_tables {
+
 namespace {
 
 using DsTablesTest = DsTest;
@@ -110,3 +112,5 @@ TEST_F(DsTablesTest, TheDsMutexIsRecursiveAndExcludesOtherThreads) {
 }
 
 }  // namespace
+
+}  // namespace test_ds_tables

@@ -14,6 +14,8 @@
 #include "runtime/data/ds_text.h"
 #include "runtime/data/memory_stream.h"
 
+namespace test_ds_text {
+
 namespace {
 
 using DsTextTest = DsTest;
@@ -180,3 +182,5 @@ TEST_F(DsTextTest, ShortMapTextsClearTheMap) {
 }
 
 }  // namespace
+
+}  // namespace test_ds_text

@@ -12,6 +12,8 @@
 #include "runtime/run/run_seams.h"
 #include "test_file_fixture.h"
 
+namespace test_file_async {
+
 namespace {
 
 // The value of a text key of a map: a number, or a text.
@@ -170,3 +172,5 @@ TEST_F(AsyncRequestTest, OnlyHttpUrlsStartRequests) {
 }
 
 }  // namespace
+
+}  // namespace test_file_async

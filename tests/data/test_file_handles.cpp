@@ -7,6 +7,8 @@
 #include "runtime/data/file_handles.h"
 #include "test_file_fixture.h"
 
+namespace test_file_handles {
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -199,3 +201,5 @@ TEST_F(FileHandleTest, BadIdsReport) {
 }
 
 }  // namespace
+
+}  // namespace test_file_handles

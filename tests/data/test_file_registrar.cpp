@@ -4,6 +4,8 @@
 #include "runtime/core/functions.h"
 #include "runtime/run/run_seams.h"
 
+namespace test_file_registrar {
+
 namespace {
 
 TEST(FileRegistrarTest, SeventyThreeBuiltInsInOrder) {
@@ -40,3 +42,5 @@ TEST(FileRegistrarTest, SeventyThreeBuiltInsInOrder) {
 }
 
 }  // namespace
+
+}  // namespace test_file_registrar

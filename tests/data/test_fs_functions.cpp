@@ -11,6 +11,8 @@
 #include "runtime/run/command_line.h"
 #include "test_file_fixture.h"
 
+namespace test_fs_functions {
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -211,3 +213,5 @@ TEST(FsCommandLine, ParametersAndEnvironment) {
 }
 
 }  // namespace
+
+}  // namespace test_fs_functions

@@ -8,6 +8,8 @@
 #include "runtime/data/load_save.h"
 #include "test_file_fixture.h"
 
+namespace test_fs_paths {
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -201,3 +203,5 @@ TEST_F(FileAreaTest, TreeRemovalTakesReadOnlyFilesAndLeavesLinkTargets) {
 }
 
 }  // namespace
+
+}  // namespace test_fs_paths

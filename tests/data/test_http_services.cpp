@@ -10,6 +10,8 @@
 #include "runtime/data/ds_entry_points.h"
 #include "test_file_fixture.h"
 
+namespace test_http_services {
+
 namespace {
 
 // What the last transfer was asked to do.
@@ -141,3 +143,5 @@ TEST_F(HttpServicesTest, RequestBodyComesFromTextOrBuffer) {
 }
 
 }  // namespace
+
+}  // namespace test_http_services

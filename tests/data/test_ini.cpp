@@ -8,6 +8,8 @@
 #include "runtime/run/run_seams.h"
 #include "test_file_fixture.h"
 
+namespace test_ini {
+
 namespace {
 
 std::string FlushText(IniFile& ini) {
@@ -255,3 +257,5 @@ TEST_F(GameChooserTest, ChosenPathCancelAndNoDialogProgram) {
 }
 
 }  // namespace
+
+}  // namespace test_ini

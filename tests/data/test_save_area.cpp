@@ -16,6 +16,8 @@
 #include "runtime/run/room_seams.h"
 #include "runtime/run/runner.h"
 
+namespace test_save_area {
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -196,3 +198,5 @@ TEST_F(SaveAreaTest, NoSaveAreaRefusesEveryWrite) {
 }
 
 }  // namespace
+
+}  // namespace test_save_area

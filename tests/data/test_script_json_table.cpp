@@ -10,6 +10,8 @@
 #include "runtime/data/json.h"
 #include "runtime/scriptobj/js_json.h"
 
+namespace test_script_json_table {
+
 namespace {
 
 const RValue* Asked = nullptr;
@@ -55,3 +57,5 @@ TEST(ScriptJsonTable, ObjectValuesAreConvertedByTheInstalledTable) {
 }
 
 }  // namespace
+
+}  // namespace test_script_json_table

@@ -12,6 +12,8 @@
 #include "runtime/core/memory_manager.h"
 #include "runtime/data/temp_folder.h"
 
+namespace test_temp_folder {
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -102,3 +104,5 @@ TEST_F(TempFolderTest, OnlyAbsoluteEnvironmentFoldersCount) {
 }
 
 }  // namespace
+
+}  // namespace test_temp_folder

@@ -9,6 +9,8 @@
 #include "runtime/data/zip_unpack.h"
 #include "test_file_fixture.h"
 
+namespace test_zip {
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -85,3 +87,5 @@ TEST_F(ZipTest, NameListHoldsTheJoinedNames) {
 }
 
 }  // namespace
+
+}  // namespace test_zip

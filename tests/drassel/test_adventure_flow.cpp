@@ -30,6 +30,8 @@
 #include "runtime/core/random.h"
 #include "tools/carts/cart_content.h"
 
+namespace test_adventure_flow {
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -514,5 +516,7 @@ void PlayAdventure(Run& run) {
 // The run is recorded, then played back from its recording: both reach the
 // adventure menu without a fault, through the same states at the same frames.
 TEST(AdventureFlow, ACartridgeIsPlayedThroughBothLevelsToTheAdventureMenuTheSameWayTwice) {
-    drassel::child::RecordedAndPlayedBack<::Run>("adv", drassel::child::StageControlsBoot(), PlayAdventure);
+    drassel::child::RecordedAndPlayedBack<test_adventure_flow::Run>("adv", drassel::child::StageControlsBoot(), PlayAdventure);
 }
+
+}  // namespace test_adventure_flow

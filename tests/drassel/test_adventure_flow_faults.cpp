@@ -1,6 +1,8 @@
 // Faults the adventure run brought out, each held in place on a small scene.
 #include "tests/drassel/test_chunks_scene.h"
 
+namespace test_adventure_flow_faults {
+
 namespace {
 
 using drassel::access::Get;
@@ -39,3 +41,5 @@ TEST_F(AdventureFaults, ARepaintRequestBeforeTheFirstDrawKeepsTheTerrainLayout) 
 }
 
 }  // namespace
+
+}  // namespace test_adventure_flow_faults

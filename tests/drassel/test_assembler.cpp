@@ -17,6 +17,8 @@
 #include "runtime/core/memory_manager.h"
 #include "runtime/io/dialogs.h"
 
+namespace test_assembler {
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -392,3 +394,5 @@ TEST(Assembler, AnExistingCartridgeLoadsItsBareLevelNamesOnly) {
     EXPECT_EQ(drassel::assembler::Bytes(drassel::SaveArea() + "carts/bad/cart.de"), "not a store at all");
     EXPECT_EQ(drassel::LastError(), "");
 }
+
+}  // namespace test_assembler

@@ -7,6 +7,8 @@
 
 #include "assembler_fixture.h"
 
+namespace test_assembler_screen {
+
 namespace {
 
 namespace var = kit::var;
@@ -55,3 +57,5 @@ TEST(AssemblerScreen, At1920By1080TheBattlePageMatchesItsImage) {
     ExpectBattlePage("assembler_battle_1080.png", 3);
     EXPECT_EQ(drassel::ReadFrame().width, 1920);
 }
+
+}  // namespace test_assembler_screen

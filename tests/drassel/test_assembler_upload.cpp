@@ -14,6 +14,8 @@
 #include "cart_fixture.h"
 #include "steam_fixture.h"
 
+namespace test_assembler_upload {
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -249,3 +251,5 @@ TEST(AssemblerUpload, AnotherAuthorsCartridgeStillUploads) {
     EXPECT_EQ(CartText("carts/theirs/cart.de", "header", "wsID"), Var(var::workshopID).text());
     EXPECT_EQ(drassel::LastError(), bootError);
 }
+
+}  // namespace test_assembler_upload

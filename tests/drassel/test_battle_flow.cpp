@@ -19,6 +19,8 @@
 #include "runtime/core/random.h"
 #include "tests/play_level/battle_level.h"
 
+namespace test_battle_flow {
+
 namespace {
 
 using kit::Value;
@@ -288,3 +290,5 @@ TEST(BattleFlow, ThePanelsShowThePlayersColoursUnderBothRules) {
     });
     EXPECT_EQ(code, 0);
 }
+
+}  // namespace test_battle_flow

@@ -2,6 +2,8 @@
 #include "drassel_fixture.h"
 #include "runtime/io/io_state.h"
 
+namespace test_boot {
+
 TEST(Boot, TheGameStartsInItsFirstRoomAndRunsFrames) {
     ASSERT_TRUE(drassel::Boot({.pixels = true})) << drassel::BootFailure();
     // The intro's creation code passes on to the main menu in the first frame.
@@ -30,3 +32,5 @@ TEST(Boot, KeysAndMouseButtonsReachTheGame) {
     EXPECT_FALSE(IO_KeyDown('A'));
     EXPECT_FALSE(IO_GetMouseButtonDown(1, 0));
 }
+
+}  // namespace test_boot

@@ -9,6 +9,8 @@
 #include "tests/drassel/fighter_stage.h"
 #include "tests/drassel/instance_access.h"
 
+namespace test_camera {
+
 namespace {
 
 using drassel::access::Num;
@@ -203,3 +205,5 @@ TEST_F(Camera, BringsBackStraysOnlyUnderTheSingleTargetRule) {
 }
 
 }  // namespace
+
+}  // namespace test_camera

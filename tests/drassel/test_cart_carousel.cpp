@@ -10,6 +10,8 @@
 #include "carousel_fixture.h"
 #include "virtual_pad.h"
 
+namespace test_cart_carousel {
+
 namespace {
 
 using namespace drassel::carousel;
@@ -231,3 +233,5 @@ TEST(CartCarousel, ALocalCartridgeIsEditedAndABrokenOneIsRefused) {
     ASSERT_TRUE(drassel::FramesUntil(60, [] { return drassel::RoomIndex() == rm::rm_loading; }));
     EXPECT_EQ(drassel::LastError(), "");
 }
+
+}  // namespace test_cart_carousel

@@ -6,6 +6,8 @@
 
 #include "carousel_fixture.h"
 
+namespace test_cart_carousel_screen {
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -77,3 +79,5 @@ TEST(CartCarouselScreen, At1920By1080ThreeCartridgesAndTheDetailPanelMatchTheIma
     ExpectCarousel(3, "cart_carousel_1080.png");
     EXPECT_EQ(drassel::ReadFrame().width, 1920);
 }
+
+}  // namespace test_cart_carousel_screen

@@ -9,6 +9,8 @@
 #include "carousel_fixture.h"
 #include "steam_fixture.h"
 
+namespace test_cart_carousel_steam {
+
 namespace {
 
 using namespace drassel::carousel;
@@ -99,3 +101,5 @@ TEST(CartCarouselSteam, AWorkshopCartridgeIsNeverCopiedOrEditedAndIsUnsubscribed
     if (in) EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), bytes);
     EXPECT_EQ(drassel::LastError(), bootError);
 }
+
+}  // namespace test_cart_carousel_steam

@@ -10,6 +10,8 @@
 #include "carousel_fixture.h"
 #include "runtime/core/functions.h"
 
+namespace test_cart_carousel_store {
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -276,3 +278,5 @@ TEST(CartCarouselStore, ARefreshFreesWhatTheListMadeBefore) {
     EXPECT_EQ(Alive("sprite_exists", 4000), sprites - 2);
     EXPECT_EQ(drassel::LastError(), "");
 }
+
+}  // namespace test_cart_carousel_store

@@ -19,6 +19,8 @@
 #include "keyboard_players.h"
 #include "runtime/core/random.h"
 
+namespace test_cart_flows {
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -219,3 +221,5 @@ TEST(CartFlows, AnAdventureIsStartedFromTheCarouselAndPlayedThroughItsLastLevelT
 TEST(CartFlows, ABattleIsStartedFromTheCarouselFoughtAndEndsAtTheStageSelectTheSameWayTwice) {
     RecordedAndPlayedBack("battle", Battle);
 }
+
+}  // namespace test_cart_flows

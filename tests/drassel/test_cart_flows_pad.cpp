@@ -11,6 +11,8 @@
 #include "infobar_fixture.h"
 #include "virtual_pad.h"
 
+namespace test_cart_flows_pad {
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -100,3 +102,5 @@ TEST(CartFlowsPad, APadDrivesTheCarouselAndTheInfoBarShowsItsButtons) {
     EXPECT_EQ(drassel::LastError(), "");
     fs::remove_all(folder);
 }
+
+}  // namespace test_cart_flows_pad

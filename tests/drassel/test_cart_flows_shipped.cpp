@@ -11,6 +11,8 @@
 #include "keyboard_players.h"
 #include "runtime/core/random.h"
 
+namespace test_cart_flows_shipped {
+
 namespace {
 
 using namespace drassel::flows;
@@ -123,3 +125,5 @@ TEST(CartFlowsShipped, TwoPlayersFightOnAShippedStage) {
     Picture("battle.png");
     EXPECT_EQ(drassel::LastError(), "");
 }
+
+}  // namespace test_cart_flows_shipped

@@ -13,6 +13,8 @@
 #include "cart_flow.h"
 #include "tools/archive/png_io.h"
 
+namespace test_cart_flows_ws {
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -108,3 +110,5 @@ TEST(CartFlowsWs, ABattleCartridgeIsMadeFromTheCarouselSavedAndReopenedTheSame) 
     fs::remove_all(pictures);
     EXPECT_EQ(drassel::LastError(), "");
 }
+
+}  // namespace test_cart_flows_ws

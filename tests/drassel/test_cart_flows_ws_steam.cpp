@@ -19,6 +19,8 @@
 #include "steam_fixture.h"
 #include "workshop_page.h"
 
+namespace test_cart_flows_ws_steam {
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -197,3 +199,5 @@ TEST(CartFlowsWsSteam, AnUploadedCartridgeIsSubscribedDownloadedListedAndPlayed)
     fs::remove_all(pictures);
     EXPECT_EQ(drassel::LastError(), bootError);
 }
+
+}  // namespace test_cart_flows_ws_steam

@@ -18,6 +18,8 @@
 #include "runtime/data/load_save.h"
 #include "runtime/instance/instance.h"
 
+namespace test_carts_store {
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -402,3 +404,5 @@ TEST(CartStore, AStartLeavesTheCartridgeFileAsItWas) {
     fs::remove_all(root);
     EXPECT_EQ(drassel::LastError(), "");
 }
+
+}  // namespace test_carts_store

@@ -13,6 +13,8 @@
 #include "game/scripts/store/store.h"
 #include "runtime/instance/instance.h"
 
+namespace test_carts_ui {
+
 namespace {
 
 using kit::Inst;
@@ -458,3 +460,5 @@ TEST(CartUi, AssemblerAndWorkshopActionsWithoutSteam) {
     EXPECT_EQ(Inst(editor)[var::editorReady].get().real(), 1);
     EXPECT_EQ(drassel::LastError(), "");
 }
+
+}  // namespace test_carts_ui

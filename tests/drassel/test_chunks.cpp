@@ -8,6 +8,8 @@
 #include "runtime/render/surface.h"
 #include "tests/drassel/test_chunks_scene.h"
 
+namespace test_chunks {
+
 namespace {
 
 using drassel::access::Num;
@@ -476,3 +478,5 @@ TEST_F(Chunks, TheRoomsEndFreesEveryChunkSurface) {
     EXPECT_FALSE(SurfaceExists(second));
     EXPECT_EQ(drassel::LastError(), "");
 }
+
+}  // namespace test_chunks

@@ -12,6 +12,8 @@
 #include "instance_access.h"
 #include "keyboard_players.h"
 
+namespace test_chunks_battle {
+
 namespace {
 
 using kit::Value;
@@ -108,3 +110,5 @@ TEST(ChunksInBattle, ShownChunksHoldWhatAFreshPaintingHolds) {
 }
 
 }  // namespace
+
+}  // namespace test_chunks_battle

@@ -9,6 +9,8 @@
 #include "runtime/render/device.h"
 #include "tests/drassel/test_chunks_scene.h"
 
+namespace test_chunks_blocks {
+
 namespace {
 
 using drassel::access::Set;
@@ -143,3 +145,5 @@ TEST_F(Blocks, TheEditorsLooksAndTheSwapTheyFound) {
 }
 
 }  // namespace
+
+}  // namespace test_chunks_blocks

@@ -13,6 +13,7 @@
 #include "game/scripts/input/input.h"
 
 namespace cpu {
+namespace test_cpu {
 namespace {
 
 constexpr double kNoone = -4;
@@ -557,4 +558,5 @@ TEST_F(Cpu, TheOverheadBarClimbsToItsHitPointsAndTheEnergyBarMovesOnlyWhenDrawn)
 }
 
 }  // namespace
+}  // namespace test_cpu
 }  // namespace cpu

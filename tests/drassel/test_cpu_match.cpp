@@ -9,6 +9,7 @@
 #include "test_cpu_stage.h"
 
 namespace cpu {
+namespace test_cpu_match {
 namespace {
 
 class CpuMatch : public CpuStage {
@@ -100,4 +101,5 @@ TEST(CpuMatchRun, TwoTeamsFightUntilOneIsOutAndTheSameRunEndsTheSame) {
 }
 
 }  // namespace
+}  // namespace test_cpu_match
 }  // namespace cpu

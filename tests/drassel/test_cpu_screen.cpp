@@ -6,6 +6,7 @@
 #include "test_cpu_stage.h"
 
 namespace cpu {
+namespace test_cpu_screen {
 namespace {
 
 // A channel may differ by 8 (blending of the scaled sprites) on at most
@@ -45,4 +46,5 @@ TEST_F(CpuScreen, OpponentsWithTheirSurpriseMarksAndOverheadBars) {
 }
 
 }  // namespace
+}  // namespace test_cpu_screen
 }  // namespace cpu

@@ -23,6 +23,8 @@
 #include "game/scripts/input/input.h"
 #include "platform/gamepad.h"
 
+namespace test_ctl {
+
 namespace {
 
 using kit::Value;
@@ -981,3 +983,5 @@ TEST(ControlSetup, OptionsPageItemsFollowTheSelectedPlayersControlType) {
         }
     }
 }
+
+}  // namespace test_ctl

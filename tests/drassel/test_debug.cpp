@@ -11,6 +11,8 @@
 #include "game/scripts/debug/debug.h"
 #include "instance_access.h"
 
+namespace test_debug {
+
 namespace {
 
 using kit::Value;
@@ -275,3 +277,5 @@ TEST(DebugOverlay, MenuRoomShowsTheHeaderAlone) {
     EXPECT_TRUE(Has(text, "#Player Count : 1")) << text;
     EXPECT_EQ(drassel::LastError(), "");
 }
+
+}  // namespace test_debug

@@ -3,6 +3,8 @@
 #include "editor_draw_fixture.h"
 #include "runtime/render/draw_state.h"
 
+namespace test_editor_backdrop {
+
 namespace {
 
 using namespace editordraw;
@@ -115,3 +117,5 @@ TEST_F(Backdrop, MissingSettingsOfADamagedLevelDrawNoBackdropAndNoError) {
 }
 
 }  // namespace
+
+}  // namespace test_editor_backdrop

@@ -11,6 +11,8 @@
 #include "editor_core_fixture.h"
 #include "runtime/render/surface.h"
 
+namespace test_editor_core {
+
 namespace {
 
 using edcore::Ed;
@@ -217,3 +219,5 @@ TEST_F(EditorState, AMovingGroupBlinksWithItsSelectedMember) {
 }
 
 }  // namespace
+
+}  // namespace test_editor_core

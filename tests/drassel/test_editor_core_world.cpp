@@ -12,6 +12,8 @@
 #include "game/scripts/flow/flow.h"
 #include "runtime/render/device.h"
 
+namespace test_editor_core_world {
+
 namespace {
 
 using edcore::Ed;
@@ -578,3 +580,5 @@ TEST_F(EditorWorld, OverlapWalkPassesHarmlessObjectsAndActivatesAll) {
 }
 
 }  // namespace
+
+}  // namespace test_editor_core_world

@@ -9,6 +9,8 @@
 #include "game/scripts/flow/flow.h"
 #include "test_level_fixture.h"
 
+namespace test_editor_damaged {
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -331,3 +333,5 @@ TEST_F(DamagedSlot, EveryPanelPageStaysWithinItsTables) {
 }
 
 }  // namespace
+
+}  // namespace test_editor_damaged

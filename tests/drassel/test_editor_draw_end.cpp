@@ -6,6 +6,8 @@
 #include "game/scripts/utilities/utilities.h"
 #include "runtime/render/draw_state.h"
 
+namespace test_editor_draw_end {
+
 namespace {
 
 using namespace editordraw;
@@ -543,3 +545,5 @@ TEST_F(DrawEndTest, NoGhostOverTheSidePanel) {
 }
 
 }  // namespace
+
+}  // namespace test_editor_draw_end

@@ -9,6 +9,8 @@
 
 #include "editor_flow_fixture.h"
 
+namespace test_editor_flow {
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -550,3 +552,5 @@ TEST_F(EditorFlow, ReturnToMenuHandsTheRoomBackWithoutSaving) {
 }
 
 }  // namespace
+
+}  // namespace test_editor_flow

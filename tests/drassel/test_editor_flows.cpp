@@ -17,6 +17,8 @@
 #include "editor_flows_fixture.h"
 #include "runtime/core/random.h"
 
+namespace test_editor_flows {
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -344,3 +346,5 @@ TEST(EditorFlows, ABattleStageNeedsFourSpawnersSavesItsPictureAndATestBattleRetu
         run.Check(drassel::LastError() == "", "an error was reported: " + drassel::LastError());
     });
 }
+
+}  // namespace test_editor_flows

@@ -3,6 +3,8 @@
 // the custom-variant dialog's frame and title.
 #include "editor_draw_fixture.h"
 
+namespace test_editor_gui {
+
 namespace {
 
 using namespace editordraw;
@@ -243,3 +245,5 @@ TEST_F(Dialog, TheBlockVariantDialogIsCentredAndTitledByItsState) {
 }
 
 }  // namespace
+
+}  // namespace test_editor_gui

@@ -4,6 +4,8 @@
 
 #include "editor_inputs_fixture.h"
 
+namespace test_editor_inputs_lists {
+
 namespace {
 
 using inputs::PanelTest;
@@ -233,3 +235,5 @@ TEST_F(FixedLists, AShortViewScrollsTheSpawnerRows) {
 }
 
 }  // namespace
+
+}  // namespace test_editor_inputs_lists

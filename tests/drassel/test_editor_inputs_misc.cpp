@@ -4,6 +4,8 @@
 
 #include "editor_inputs_fixture.h"
 
+namespace test_editor_inputs_misc {
+
 namespace {
 
 using inputs::PanelTest;
@@ -170,3 +172,5 @@ TEST_F(MiscPage, ScrollBarAndWheel) {
 }
 
 }  // namespace
+
+}  // namespace test_editor_inputs_misc

@@ -3,6 +3,8 @@
 #include "editor_inputs_fixture.h"
 #include "game/scripts/variants/variants.h"
 
+namespace test_editor_inputs_options {
+
 namespace {
 
 using inputs::PanelTest;
@@ -275,3 +277,5 @@ TEST_F(VariantButtons, DeletingAVariantRemovesOnlyInstancesOfItsBaseObject) {
 }
 
 }  // namespace
+
+}  // namespace test_editor_inputs_options

@@ -7,6 +7,8 @@
 
 #include "editor_inputs_fixture.h"
 
+namespace test_editor_inputs_panels {
+
 namespace {
 
 using inputs::DrawCall;
@@ -461,3 +463,5 @@ TEST_F(TriggerPanelRows, LinkLinesShowEveryLinkOrTheHoveredRowsOwn) {
 }
 
 }  // namespace
+
+}  // namespace test_editor_inputs_panels

@@ -5,6 +5,8 @@
 
 #include "editor_lists_fixture.h"
 
+namespace test_editor_lists {
+
 namespace {
 
 using namespace liststest;
@@ -424,3 +426,5 @@ TEST_F(EditorLists, DamagedVariantRowsNeverBreakTheLists) {
 }
 
 }  // namespace
+
+}  // namespace test_editor_lists

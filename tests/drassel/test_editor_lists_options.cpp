@@ -5,6 +5,8 @@
 
 #include "editor_lists_fixture.h"
 
+namespace test_editor_lists_options {
+
 namespace {
 
 using namespace liststest;
@@ -303,3 +305,5 @@ TEST_F(EditorMisc, RowsDrawOnlyInsideTheirBand) {
 }
 
 }  // namespace
+
+}  // namespace test_editor_lists_options

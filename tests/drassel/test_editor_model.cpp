@@ -5,6 +5,8 @@
 
 #include "editor_model_fixture.h"
 
+namespace test_editor_model {
+
 namespace {
 
 using namespace modeltest;
@@ -320,3 +322,5 @@ TEST_F(LinkTest, AWaypointStandsForItsBlockAndListsStopAtTheLinkLimit) {
 }
 
 }  // namespace
+
+}  // namespace test_editor_model

@@ -7,6 +7,8 @@
 
 #include "editor_model_fixture.h"
 
+namespace test_editor_model_delete {
+
 namespace {
 
 using namespace modeltest;
@@ -368,3 +370,5 @@ TEST_F(ModelTest, DeletingTheTriggerBeingLinkedEndsTheChoosingMode) {
 }
 
 }  // namespace
+
+}  // namespace test_editor_model_delete

@@ -6,6 +6,8 @@
 #include "editor_model_fixture.h"
 #include "game/scripts/editor/model.h"
 
+namespace test_editor_model_place {
+
 namespace {
 
 using namespace modeltest;
@@ -407,3 +409,5 @@ TEST_F(ModelTest, StretchingFollowsTheEdgeOnTheGridWithinLimits) {
 }
 
 }  // namespace
+
+}  // namespace test_editor_model_place

@@ -7,6 +7,8 @@
 
 #include "editor_draw_fixture.h"
 
+namespace test_editor_readability {
+
 namespace {
 
 using namespace editordraw;
@@ -36,3 +38,5 @@ TEST_F(EditorFaces, ButtonAndRowFacesArePlainAndCarryTheirTexts) {
 }
 
 }  // namespace
+
+}  // namespace test_editor_readability

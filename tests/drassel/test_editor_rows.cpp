@@ -3,6 +3,8 @@
 #include "editor_draw_fixture.h"
 #include "runtime/render/draw_state.h"
 
+namespace test_editor_rows {
+
 namespace {
 
 using namespace editordraw;
@@ -139,3 +141,5 @@ TEST_F(Rows, TheVariantButtonsStand186PixelsAboveTheBottom) {
 }
 
 }  // namespace
+
+}  // namespace test_editor_rows

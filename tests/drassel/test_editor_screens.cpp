@@ -6,6 +6,8 @@
 
 #include "editor_screens_fixture.h"
 
+namespace test_editor_screens {
+
 namespace {
 
 using drassel::editorscreens::EditorScreens;
@@ -103,3 +105,5 @@ INSTANTIATE_TEST_SUITE_P(Scales, EditorPages, ::testing::Values(1, 3),
                          });
 
 }  // namespace
+
+}  // namespace test_editor_screens

@@ -3,6 +3,8 @@
 // and CANCEL.
 #include "tests/drassel/editor_trigger_fixture.h"
 
+namespace test_editor_trigger {
+
 namespace {
 
 using namespace paneltest;
@@ -349,3 +351,5 @@ TEST_F(TriggerPanelInput, PickingCauseObjects) {
 }
 
 }  // namespace
+
+}  // namespace test_editor_trigger

@@ -3,6 +3,8 @@
 // and adding and deleting waypoints.
 #include "tests/drassel/editor_trigger_fixture.h"
 
+namespace test_editor_trigger_moving {
+
 namespace {
 
 using namespace paneltest;
@@ -208,3 +210,5 @@ TEST_F(MovingPanel, BrokenRowsTakeNoInput) {
 }
 
 }  // namespace
+
+}  // namespace test_editor_trigger_moving

@@ -2,6 +2,8 @@
 // the player-number swap, and its drawing of damaged values.
 #include "tests/drassel/editor_trigger_fixture.h"
 
+namespace test_editor_trigger_spawn {
+
 namespace {
 
 using namespace paneltest;
@@ -263,3 +265,5 @@ TEST_F(SpawnPanel, DrawingDamagedValues) {
 }
 
 }  // namespace
+
+}  // namespace test_editor_trigger_spawn

@@ -16,6 +16,8 @@
 #include "child_flow.h"
 #include "editor_vflow_fixture.h"
 
+namespace test_editor_variant_flows {
+
 namespace {
 
 using namespace drassel::vflow;
@@ -308,3 +310,5 @@ TEST(EditorVariantFlows, CustomBlockAndEnemyAreMadeEditedPlayedAndReadBackTheSam
         run.Check(drassel::LastError() == "", "an error was reported: " + drassel::LastError());
     });
 }
+
+}  // namespace test_editor_variant_flows

@@ -10,6 +10,8 @@
 #include "editor_screens_fixture.h"
 #include "game/scripts/editor/panels.h"
 
+namespace test_editor_variant_screens {
+
 namespace {
 
 using drassel::editorscreens::EditorScreens;
@@ -133,3 +135,5 @@ INSTANTIATE_TEST_SUITE_P(Scales, VariantDialogs, ::testing::Values(1, 3),
                          });
 
 }  // namespace
+
+}  // namespace test_editor_variant_screens

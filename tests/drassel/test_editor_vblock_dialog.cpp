@@ -8,6 +8,7 @@
 #include "game/scripts/flow/flow.h"
 
 namespace vblocktest {
+namespace test_editor_vblock_dialog {
 namespace {
 
 constexpr int kBlocks = 0, kMoving = 2;  // categories without a variant editor
@@ -387,4 +388,5 @@ TEST_F(VariantDialog, SaveOfAnEditedEnemyVariantReachesItsEnemiesAndItsSpawners)
 }
 
 }  // namespace
+}  // namespace test_editor_vblock_dialog
 }  // namespace vblocktest

@@ -14,6 +14,7 @@
 #include "runtime/render/texture.h"
 
 namespace vblocktest {
+namespace test_editor_vblock_draw {
 namespace {
 
 // One mark of a reference line: a text (left-aligned or centred) or a
@@ -178,4 +179,5 @@ TEST_F(VariantEditorDrawing, SpringShowsItsBounceLessOne) {
 }
 
 }  // namespace
+}  // namespace test_editor_vblock_draw
 }  // namespace vblocktest

@@ -6,6 +6,7 @@
 #include "editor_vblock_fixture.h"
 
 namespace vblocktest {
+namespace test_editor_vblock_editors {
 namespace {
 
 class VariantEditors : public DialogTest {
@@ -191,4 +192,5 @@ TEST_F(VariantEditors, ShortOrMissingRowsStepOnlyTheColumnsTheyHave) {
 }
 
 }  // namespace
+}  // namespace test_editor_vblock_editors
 }  // namespace vblocktest

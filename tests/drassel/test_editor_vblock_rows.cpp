@@ -5,6 +5,7 @@
 #include "editor_vblock_fixture.h"
 
 namespace vblocktest {
+namespace test_editor_vblock_rows {
 namespace {
 
 using VariantStatRows = DialogTest;
@@ -124,4 +125,5 @@ TEST_F(VariantStatRows, MakeTintBrightensAndHandsOnTheExcess) {
 }
 
 }  // namespace
+}  // namespace test_editor_vblock_rows
 }  // namespace vblocktest

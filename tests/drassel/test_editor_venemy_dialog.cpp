@@ -6,6 +6,7 @@
 #include "editor_venemy_fixture.h"
 
 namespace venemytest {
+namespace test_editor_venemy_dialog {
 namespace {
 
 TEST_F(EnemyDialogTest, TabPressChangesOnlyTheTab) {
@@ -248,4 +249,5 @@ TEST_F(EnemyDialogTest, ShortRowReadsMissingCellsAsZero) {
 }
 
 }  // namespace
+}  // namespace test_editor_venemy_dialog
 }  // namespace venemytest

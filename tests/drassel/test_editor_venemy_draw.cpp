@@ -7,6 +7,7 @@
 #include "game/resources.h"
 
 namespace venemytest {
+namespace test_editor_venemy_draw {
 namespace {
 
 TEST_F(EnemyDialogTest, StripMarksTheOpenTabAndOnlyItsRowsAreDrawn) {
@@ -273,9 +274,11 @@ TEST_F(EnemyPreviewTest, ShadeFollowsOnlyOnTheVisualTab) {
 }
 
 }  // namespace
+}  // namespace test_editor_venemy_draw
 }  // namespace venemytest
 
 namespace venemytest {
+namespace test_editor_venemy_draw {
 namespace {
 
 // The aura relies on fog with start and end 0 turning every drawn pixel of
@@ -303,4 +306,5 @@ TEST_F(EnemyDialogTest, FogDrawsThePreviewSpriteAsAFlatSilhouette) {
 }
 
 }  // namespace
+}  // namespace test_editor_venemy_draw
 }  // namespace venemytest

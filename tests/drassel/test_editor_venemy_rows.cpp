@@ -7,6 +7,7 @@
 #include "game/resources.h"
 
 namespace venemytest {
+namespace test_editor_venemy_rows {
 namespace {
 
 class EnemyRowTest : public EnemyDialogTest {
@@ -160,4 +161,5 @@ TEST_F(EnemyRowTest, SliderRowDrawsItsValueRightAlignedBeforeTheSlider) {
 }
 
 }  // namespace
+}  // namespace test_editor_venemy_rows
 }  // namespace venemytest

@@ -5,6 +5,8 @@
 
 #include "tests/drassel/test_enemies_fixture.h"
 
+namespace test_enemies {
+
 namespace {
 
 using namespace enemies_test;
@@ -628,3 +630,5 @@ TEST_F(Enemies, TheBossNeverMeasuresAMissingTarget) {
 }
 
 }  // namespace
+
+}  // namespace test_enemies

@@ -8,6 +8,8 @@
 #include "game/scripts/enemies/enemies.h"
 #include "runtime/instance/object.h"
 
+namespace test_enemies_panel {
+
 namespace {
 
 using namespace enemies_test;
@@ -274,3 +276,5 @@ TEST_F(BossPanelScreen, AnEnemyThatCannotBePlacedIsRedInTheEditor) {
 }
 
 }  // namespace
+
+}  // namespace test_enemies_panel

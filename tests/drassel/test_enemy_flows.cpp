@@ -27,6 +27,8 @@
 #include "instance_access.h"
 #include "runtime/core/random.h"
 
+namespace test_enemy_flows {
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -526,3 +528,5 @@ TEST(EnemyFlows, EnemiesTakeTurnsAndADefeatedWaveOpensTheDoorToTheGoal) {
     std::printf("%s", run.record.c_str());
     fs::remove_all(folder);
 }
+
+}  // namespace test_enemy_flows

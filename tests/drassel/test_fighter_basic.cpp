@@ -15,6 +15,8 @@
 #include "game/scripts/utilities/utilities.h"
 #include "runtime/instance/instance.h"
 
+namespace test_fighter_basic {
+
 namespace {
 
 using kit::Inst;
@@ -1576,3 +1578,5 @@ TEST_F(FighterBasic, AirAttacksStopOnAHitAndTheDrillHopsOnAPress) {
 }
 
 }  // namespace
+
+}  // namespace test_fighter_basic

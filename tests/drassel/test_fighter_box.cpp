@@ -16,6 +16,8 @@
 #include "runtime/core/instance_seam.h"
 #include "runtime/instance/instance.h"
 
+namespace test_fighter_box {
+
 namespace {
 
 using kit::Inst;
@@ -1032,3 +1034,5 @@ TEST_F(FighterBox, AfterImagesCopyTheFighterAndOnlyVaporStretches) {
 }
 
 }  // namespace
+
+}  // namespace test_fighter_box

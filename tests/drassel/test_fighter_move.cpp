@@ -13,6 +13,8 @@
 #include "game/resources.h"
 #include "game/scripts/movement/movement.h"
 
+namespace test_fighter_move {
+
 namespace {
 
 using kit::Value;
@@ -1464,3 +1466,5 @@ TEST_F(FighterMove, RunningFightersPushBlocks) {
 }
 
 }  // namespace
+
+}  // namespace test_fighter_move

@@ -23,6 +23,8 @@ void zdl_Object_obj_hmnPlayer_Draw_76(CInstance* self, CInstance* other);
 void zdl_Object_obj_hmnPlayer_Draw_64(CInstance* self, CInstance* other);
 }  // namespace game
 
+namespace test_fighter_obj {
+
 namespace {
 
 using kit::Inst;
@@ -1268,3 +1270,5 @@ TEST(FighterObjHuman, TheStatusPanelDrawsIntoASurfaceAndMovesItsBars) {
 }
 
 }  // namespace
+
+}  // namespace test_fighter_obj

@@ -21,6 +21,8 @@
 #include "platform/gamepad.h"
 #include "runtime/io/gamepad.h"
 
+namespace test_fighter_sel {
+
 namespace {
 
 using kit::OwnVar;
@@ -1088,3 +1090,5 @@ TEST(FighterSelInput, JoypadAxesBoundToTheDirectionsDriveBothControls) {
 }
 
 }  // namespace
+
+}  // namespace test_fighter_sel

@@ -11,6 +11,8 @@
 #include "game/scripts/fighter/fighter.h"
 #include "runtime/instance/instance.h"
 
+namespace test_fighter_sm {
+
 namespace {
 
 using kit::Inst;
@@ -895,3 +897,5 @@ TEST(FighterSmAttacks, TheAttackFollowsTheDirectionsTheAnalogControlAndTheMoveFl
 }
 
 }  // namespace
+
+}  // namespace test_fighter_sm

@@ -13,6 +13,8 @@
 #include "game/resources.h"
 #include "game/scripts/states/special/special.h"
 
+namespace test_fighter_spec {
+
 namespace {
 
 using kit::Inst;
@@ -1067,3 +1069,5 @@ TEST_F(FighterSpec, RapidKickPullsTwiceTwiceThenLaunches) {
 }
 
 }  // namespace
+
+}  // namespace test_fighter_spec

@@ -13,6 +13,8 @@
 
 #include "game/resources.h"
 
+namespace test_fighter_stage {
+
 namespace {
 
 using namespace stage;
@@ -216,3 +218,5 @@ TEST(FighterStageShippedKeys, EachPlayerAnswersItsOwnKeys) {
     drassel::Frames(60);
     EXPECT_TRUE(a.in(var::Idle) && b.in(var::Idle)) << a.trace() << " / " << b.trace();
 }
+
+}  // namespace test_fighter_stage

@@ -12,6 +12,8 @@
 
 #include "game/resources.h"
 
+namespace test_fighter_stage_attacks {
+
 namespace {
 
 using namespace stage;
@@ -476,3 +478,5 @@ TEST_F(FighterStageAttacks, WallAttackDivesOntoTheOther) { WallAttack(*this, 8, 
 TEST_F(FighterStageAttacks, WallAttackImpactReachesFarther) { WallAttack(*this, 34, {12, 20, 4, 45}, false); }
 
 }  // namespace
+
+}  // namespace test_fighter_stage_attacks

@@ -10,6 +10,8 @@
 
 #include "game/resources.h"
 
+namespace test_fighter_stage_defence {
+
 namespace {
 
 using namespace stage;
@@ -921,3 +923,5 @@ TEST_F(FighterStageDefence, GrabsWithTheSemicolonKeyAndThrowsForward) {
 }
 
 }  // namespace
+
+}  // namespace test_fighter_stage_defence

@@ -16,6 +16,8 @@
 
 #include "game/resources.h"
 
+namespace test_fighter_stage_terrain {
+
 namespace {
 
 using namespace stage;
@@ -652,3 +654,5 @@ TEST_F(FighterStageTerrainKeys, TwoPlayersMoveOnTheirOwnKeysAtTheSameTime) {
 }
 
 }  // namespace
+
+}  // namespace test_fighter_stage_terrain

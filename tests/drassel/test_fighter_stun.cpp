@@ -14,6 +14,8 @@
 #include "game/scripts/states/hit/hit_states.h"
 #include "runtime/instance/instance.h"
 
+namespace test_fighter_stun {
+
 namespace {
 
 using kit::Inst;
@@ -1089,3 +1091,5 @@ TEST(FighterStunUseItem, TheItemsWordAndTheDirectionChooseTheMove) {
 }
 
 }  // namespace
+
+}  // namespace test_fighter_stun

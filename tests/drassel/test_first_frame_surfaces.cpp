@@ -7,6 +7,8 @@
 
 #include "carousel_fixture.h"
 
+namespace test_first_frame_surfaces {
+
 namespace {
 
 using namespace drassel::carousel;
@@ -77,3 +79,5 @@ TEST(FirstFrameSurfaces, TheCarouselsFirstFacesHoldTheirPictures) {
     }
     EXPECT_EQ(drassel::LastError(), "");
 }
+
+}  // namespace test_first_frame_surfaces

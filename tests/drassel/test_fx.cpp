@@ -9,6 +9,8 @@
 #include "runtime/core/instance_seam.h"
 #include "runtime/instance/instance.h"
 
+namespace test_fx {
+
 namespace {
 
 using kit::Inst;
@@ -249,3 +251,5 @@ TEST_F(Fx, TrailFadesOut) {
 }
 
 }  // namespace
+
+}  // namespace test_fx

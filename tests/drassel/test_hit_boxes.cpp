@@ -15,6 +15,8 @@
 #include "runtime/core/instance_seam.h"
 #include "runtime/instance/instance.h"
 
+namespace test_hit_boxes {
+
 namespace {
 
 using kit::Inst;
@@ -475,3 +477,5 @@ INSTANTIATE_TEST_SUITE_P(HitBoxes, ItemClash,
                          });
 
 }  // namespace
+
+}  // namespace test_hit_boxes

@@ -8,6 +8,8 @@
 #include "infobar_fixture.h"
 #include "virtual_pad.h"
 
+namespace test_infobar {
+
 namespace {
 
 using namespace drassel::infobar;
@@ -202,3 +204,5 @@ TEST(InfoBar, WithoutSteamTheDownloadShowsZeroPercent) {
     EXPECT_EQ(Num(Bar(), var::downloadActive), 0);
     EXPECT_EQ(drassel::LastError(), "");
 }
+
+}  // namespace test_infobar

@@ -8,6 +8,8 @@
 #include "infobar_fixture.h"
 #include "steam_fixture.h"
 
+namespace test_infobar_download {
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -91,3 +93,5 @@ TEST(InfoBarDownload, TheDownloadLineFollowsTheItemUntilItIsOver) {
     EXPECT_EQ(Num(Bar(), var::dAlpha), 1);
     EXPECT_EQ(drassel::LastError(), "");
 }
+
+}  // namespace test_infobar_download

@@ -6,6 +6,8 @@
 #include "infobar_fixture.h"
 #include "screen_fixture.h"
 
+namespace test_infobar_screens {
+
 namespace {
 
 using namespace drassel::infobar;
@@ -46,3 +48,5 @@ TEST(InfoBarScreens, At1920By1080TheCarouselPageMatchesItsImage) {
     ASSERT_TRUE(drassel::Boot(drassel::screens::Scale3())) << drassel::BootFailure();
     ExpectCarouselPage("infobar_carousel_1080.png", 3);
 }
+
+}  // namespace test_infobar_screens

@@ -14,6 +14,8 @@
 #include "runtime/core/instance_seam.h"
 #include "runtime/instance/instance.h"
 
+namespace test_items {
+
 namespace {
 
 using kit::Inst;
@@ -631,3 +633,5 @@ TEST_F(Items, ADecapitationThrowsOffAHeadWithItsBox) {
 }
 
 }  // namespace
+
+}  // namespace test_items

@@ -12,6 +12,8 @@
 #include "runtime/core/instance_seam.h"
 #include "runtime/instance/instance.h"
 
+namespace test_items_fx {
+
 namespace {
 
 using kit::Inst;
@@ -288,3 +290,5 @@ TEST_F(ItemsFx, KiBallShowsTheChargeWhileTheHolderCharges) {
 }
 
 }  // namespace
+
+}  // namespace test_items_fx

@@ -5,6 +5,8 @@
 #include "runtime/core/instance_seam.h"
 #include "runtime/instance/instance.h"
 
+namespace test_items_stage {
+
 namespace {
 
 using namespace stage;
@@ -39,3 +41,5 @@ TEST_F(ItemsStage, AFighterPicksUpAnItemAndTakesItsType) {
 }
 
 }  // namespace
+
+}  // namespace test_items_stage

@@ -16,6 +16,8 @@
 #include "runtime/instance/object.h"
 #include "runtime/instance/object_table.h"
 
+namespace test_level_events {
+
 namespace {
 
 struct Ev {
@@ -234,3 +236,5 @@ TEST_F(LevelEvents, EveryLevelObjectIsListed) {
 }
 
 }  // namespace
+
+}  // namespace test_level_events

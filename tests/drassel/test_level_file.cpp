@@ -5,6 +5,8 @@
 #include "test_level_fixture.h"
 #include "game/scripts/variants/variants.h"
 
+namespace test_level_file {
+
 namespace {
 
 using namespace leveltest;
@@ -390,3 +392,5 @@ TEST_F(LevelFile, SpawnersTakeTheirCustomEnemyByRowOrder) {
 }
 
 }  // namespace
+
+}  // namespace test_level_file

@@ -8,6 +8,8 @@
 
 #include "test_level_fixture.h"
 
+namespace test_level_hostile {
+
 namespace {
 
 using namespace leveltest;
@@ -291,3 +293,5 @@ TEST_F(LevelHostile, FuzzedFilesNeverBreakALoad) {
 }
 
 }  // namespace
+
+}  // namespace test_level_hostile

@@ -14,6 +14,8 @@
 #include "game/scripts/store/store.h"
 #include "instance_access.h"
 
+namespace test_level_list {
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -273,3 +275,5 @@ TEST(LevelList, AnAcceptDuringTheSwitchIsUsedUpInTheFirstIdleStep) {
     EXPECT_EQ(kit::global[var::currentLevel].get().real(), 0);
     EXPECT_EQ(drassel::LastError(), "");
 }
+
+}  // namespace test_level_list

@@ -21,6 +21,8 @@
 #include "instance_access.h"
 #include "runtime/core/random.h"
 
+namespace test_level_list_flow {
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -181,5 +183,7 @@ void Play(Run& run) {
 }  // namespace
 
 TEST(LevelListFlow, ALevelChosenInTheListIsPlayedOnToTheNextAndBackToTheListTheSameWayTwice) {
-    drassel::child::RecordedAndPlayedBack<::Run>("list", drassel::child::StageControlsBoot(), Play);
+    drassel::child::RecordedAndPlayedBack<test_level_list_flow::Run>("list", drassel::child::StageControlsBoot(), Play);
 }
+
+}  // namespace test_level_list_flow

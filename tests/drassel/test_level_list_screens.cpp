@@ -13,6 +13,8 @@
 #include "instance_access.h"
 #include "runtime/core/random.h"
 
+namespace test_level_list_screens {
+
 namespace {
 
 namespace var = kit::var;
@@ -100,3 +102,5 @@ TEST(LevelListScreens, At1920By1080StartGameAndTheLevelRowsMatchTheirImages) {
     ExpectScreens("level_list_start_1080.png", "level_list_levels_1080.png");
     EXPECT_EQ(drassel::ReadFrame().width, 1920);
 }
+
+}  // namespace test_level_list_screens

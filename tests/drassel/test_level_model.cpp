@@ -6,6 +6,8 @@
 #include "game/scripts/level/level.h"
 #include "game/scripts/variants/variants.h"
 
+namespace test_level_model {
+
 namespace {
 
 using namespace leveltest;
@@ -275,3 +277,5 @@ TEST_F(LevelTest, SetCustomStatsCopiesByBaseKindAndChecksTheRow) {
 }
 
 }  // namespace
+
+}  // namespace test_level_model

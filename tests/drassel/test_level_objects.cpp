@@ -15,6 +15,8 @@
 #include "game/scripts/level/level_objects.h"
 #include "game/scripts/movement/movement.h"
 
+namespace test_level_objects {
+
 namespace {
 
 using kit::Value;
@@ -849,3 +851,5 @@ TEST_F(LevelObjects, GrassLeansInTheWindAndIsSweptAsideByMovers) {
 }
 
 }  // namespace
+
+}  // namespace test_level_objects

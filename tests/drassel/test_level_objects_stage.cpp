@@ -11,6 +11,8 @@
 #include "game/scripts/level/level_objects.h"
 #include "game/scripts/movement/movement.h"
 
+namespace test_level_objects_stage {
+
 namespace {
 
 using kit::Value;
@@ -182,3 +184,5 @@ TEST_F(LevelOneStage, EditorOnlyArtNeedsTheEditorsArtSwitch) {
 }
 
 }  // namespace
+
+}  // namespace test_level_objects_stage

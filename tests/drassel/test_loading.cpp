@@ -5,6 +5,8 @@
 
 #include "loading_fixture.h"
 
+namespace test_loading {
+
 namespace {
 
 using namespace drassel::loading;
@@ -86,3 +88,5 @@ TEST(LoadingScreen, TheCartridgesKindPicksTheRoom) {
     EXPECT_DOUBLE_EQ(Num(Screen(), var::partPos), 540);
     EXPECT_EQ(drassel::LastError(), "");
 }
+
+}  // namespace test_loading

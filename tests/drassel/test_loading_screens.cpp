@@ -6,6 +6,8 @@
 #include "loading_fixture.h"
 #include "screen_fixture.h"
 
+namespace test_loading_screens {
+
 namespace {
 
 // The particles' sizes, speeds and directions are random draws.
@@ -41,3 +43,5 @@ TEST(LoadingScreens, At1920By1080MidBarMatchesItsImage) {
     ExpectMidBar("loading_1080.png");
     EXPECT_EQ(drassel::ReadFrame().width, 1920);
 }
+
+}  // namespace test_loading_screens

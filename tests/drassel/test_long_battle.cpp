@@ -15,6 +15,8 @@
 #include "runtime/instance/instance.h"
 #include "runtime/instance/instance_list.h"
 
+namespace test_long_battle {
+
 namespace {
 
 constexpr int kHumans = 2;
@@ -77,3 +79,5 @@ TEST(LongBattle, DISABLED_NoObjectHasMoreInstancesAtTheEndThanEarlyOn) {
 }
 
 }  // namespace
+
+}  // namespace test_long_battle

@@ -14,6 +14,8 @@
 #include "instance_access.h"
 #include "runtime/run/run_state.h"
 
+namespace test_match {
+
 namespace {
 
 using kit::Value;
@@ -467,3 +469,5 @@ TEST(Match, EndOfAnEditorTestPlayReturnsToEditing) {
     EXPECT_FALSE(Alive(g2Id));
     EXPECT_FALSE(Alive(human));
 }
+
+}  // namespace test_match

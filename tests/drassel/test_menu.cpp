@@ -12,6 +12,8 @@
 #include "runtime/instance/instance.h"
 #include "virtual_pad.h"
 
+namespace test_menu {
+
 namespace {
 
 using kit::Inst;
@@ -292,3 +294,5 @@ TEST(MainMenu, AnOptionChangedIsSavedToTheConfigFile) {
     EXPECT_EQ(Num(minus, var::clicked), 0);
     EXPECT_EQ(drassel::LastError(), "");
 }
+
+}  // namespace test_menu

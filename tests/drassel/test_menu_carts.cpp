@@ -16,6 +16,8 @@
 #include "game/scripts/store/store.h"
 #include "runtime/instance/instance.h"
 
+namespace test_menu_carts {
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -357,3 +359,5 @@ TEST(MenuItems, LabelsButtonsAndWorkshopEntriesCarryTheirRecords) {
     }
     EXPECT_EQ(drassel::LastError(), "");
 }
+
+}  // namespace test_menu_carts

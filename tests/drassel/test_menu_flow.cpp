@@ -15,6 +15,8 @@
 #include "game/resources.h"
 #include "runtime/instance/instance.h"
 
+namespace test_menu_flow {
+
 namespace {
 
 namespace var = kit::var;
@@ -147,3 +149,5 @@ TEST(MenuFlow, ARecordedWalkThroughTheMainMenuWritesTheSameSettingsWhenPlayedBac
     EXPECT_EQ(Read(folder + "/played_controls.ini"), controls);
     std::filesystem::remove_all(folder);
 }
+
+}  // namespace test_menu_flow

@@ -9,6 +9,8 @@
 #include "game/resources.h"
 #include "runtime/core/functions.h"
 
+namespace test_menu_screens {
+
 namespace {
 
 namespace var = kit::var;
@@ -61,3 +63,5 @@ TEST(MainMenuScreens, At1920By1080TheMenuAndTheOptionsPageMatchTheirImages) {
     ExpectScreens("main_menu_1080.png", "main_menu_options_1080.png");
     EXPECT_EQ(drassel::ReadFrame().width, 1920);
 }
+
+}  // namespace test_menu_screens

@@ -8,6 +8,8 @@
 #include "game/scripts/menus/menus.h"
 #include "runtime/render/device.h"
 
+namespace test_menu_text {
+
 namespace {
 
 struct InGame {
@@ -97,3 +99,5 @@ TEST(TextHelpers, ButtonPicturesStandWhereTheirMarkersAre) {
     bi::surface_free(s);
     EXPECT_EQ(drassel::LastError(), "");
 }
+
+}  // namespace test_menu_text

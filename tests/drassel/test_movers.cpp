@@ -4,6 +4,8 @@
 #include "game/resources.h"
 #include "game/scripts/movers/movers.h"
 
+namespace test_movers {
+
 namespace {
 
 using kit::Value;
@@ -115,3 +117,5 @@ TEST_F(Movers, BounceReversesFlatContactsAndReflectsSlopedOnes) {
 }
 
 }  // namespace
+
+}  // namespace test_movers

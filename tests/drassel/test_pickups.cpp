@@ -14,6 +14,8 @@
 #include "runtime/core/instance_seam.h"
 #include "runtime/instance/instance.h"
 
+namespace test_pickups {
+
 namespace {
 
 using kit::Inst;
@@ -512,3 +514,5 @@ TEST_F(Pickups, AFighterInAHealingFieldIsHealedByItsTokens) {
 }
 
 }  // namespace
+
+}  // namespace test_pickups

@@ -17,6 +17,8 @@
 #include "game/scripts/store/store.h"
 #include "instance_access.h"
 
+namespace test_prepare {
+
 namespace {
 
 using kit::Value;
@@ -536,3 +538,5 @@ TEST_F(Selection, ClearCurrentOnAPlainBlockOrAGoneOneDoesLittle) {
     Clear(123456, -4);
     EXPECT_EQ(drassel::LastError(), "");
 }
+
+}  // namespace test_prepare

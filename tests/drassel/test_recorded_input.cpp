@@ -9,6 +9,8 @@
 #include "drassel_fixture.h"
 #include "runtime/io/io_state.h"
 
+namespace test_recorded_input {
+
 namespace {
 
 constexpr int kRightArrow = 39;  // virtual key
@@ -56,3 +58,5 @@ TEST(RecordedInput, ARecordedRunPlaysBackFrameForFrame) {
     EXPECT_EQ(read("played.txt"), seen);
     std::filesystem::remove_all(folder);
 }
+
+}  // namespace test_recorded_input

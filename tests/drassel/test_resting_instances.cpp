@@ -15,6 +15,8 @@
 #include "runtime/instance/instance.h"
 #include "runtime/instance/instance_list.h"
 
+namespace test_resting_instances {
+
 namespace {
 
 constexpr int kHumans = 2;
@@ -104,3 +106,5 @@ TEST(RestingInstances, ABattleGoesTheSameWhetherTheWalksPassInstancesAtRestByOrN
 }
 
 }  // namespace
+
+}  // namespace test_resting_instances

@@ -8,6 +8,8 @@
 #include "game/resources.h"
 #include "tests/play_level/battle_level.h"
 
+namespace test_room_start_surfaces {
+
 namespace {
 
 using kit::Value;
@@ -46,3 +48,5 @@ TEST(RoomStartSurfaces, ThePlayRoomsTerrainPaletteHoldsTheLevelsColours) {
     EXPECT_EQ(at(1, 1), kit::global[var::terrainColor][1].get().real());
     EXPECT_EQ(drassel::LastError(), "");
 }
+
+}  // namespace test_room_start_surfaces

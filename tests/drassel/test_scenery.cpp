@@ -5,6 +5,8 @@
 #include "game/scripts/camera/camera.h"
 #include "tests/drassel/test_chunks_scene.h"
 
+namespace test_scenery {
+
 namespace {
 
 using drassel::access::Num;
@@ -85,3 +87,5 @@ TEST_F(Scenery, TimeOfDaySweepsBetweenDayAndNight) {
 }
 
 }  // namespace
+
+}  // namespace test_scenery

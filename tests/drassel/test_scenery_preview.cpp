@@ -8,6 +8,8 @@
 #include "runtime/render/device.h"
 #include "tools/archive/png_io.h"
 
+namespace test_scenery_preview {
+
 namespace {
 
 using drassel::access::Num;
@@ -132,3 +134,5 @@ TEST_F(Preview, AFailedWriteIsLogged) {
 }
 
 }  // namespace
+
+}  // namespace test_scenery_preview

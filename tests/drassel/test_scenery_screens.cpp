@@ -6,6 +6,8 @@
 
 #include "tests/drassel/test_chunks_scene.h"
 
+namespace test_scenery_screens {
+
 namespace {
 
 using drassel::access::Set;
@@ -102,3 +104,5 @@ TEST_F(SceneryScreens, At1920By1080ALevelMatchesItsImage) {
 }
 
 }  // namespace
+
+}  // namespace test_scenery_screens

@@ -12,6 +12,8 @@
 #include "game/scripts/flow/flow.h"
 #include "runtime/core/functions.h"
 
+namespace test_setup {
+
 namespace {
 
 using kit::Value;
@@ -430,3 +432,5 @@ TEST(SetupGameEnd, TheTemporaryLevelSettingsFileIsDeletedAndAMissingOneIsNoError
     bi::event_perform(7, 3);
     EXPECT_EQ(drassel::LastError(), "");
 }
+
+}  // namespace test_setup

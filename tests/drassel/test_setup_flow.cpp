@@ -16,6 +16,8 @@
 
 #include <AL/al.h>
 
+namespace test_setup_flow {
+
 namespace {
 
 using kit::Value;
@@ -352,3 +354,5 @@ TEST(SetupPopup, PopupCreateExtFillsTextCallbackCountAndLabelsInOrder) {
     EXPECT_EQ(kit::Inst(p)[text].get().text(), "Saved");
     EXPECT_EQ(drassel::LastError(), "");
 }
+
+}  // namespace test_setup_flow

@@ -10,6 +10,8 @@
 #include "game/resources.h"
 #include "virtual_pad.h"
 
+namespace test_setup_pause {
+
 namespace {
 
 using kit::Value;
@@ -205,3 +207,5 @@ TEST(SetupPause, TheOverlayDimsTheScreenAndHighlightsTheChosenRow) {
     EXPECT_NEAR(frame.rgba[corner], 192 * 0.3, 3);
     EXPECT_EQ(drassel::LastError(), "");
 }
+
+}  // namespace test_setup_pause

@@ -30,6 +30,8 @@
 #include "tools/archive/png_io.h"
 #include "tools/carts/cart_content.h"
 
+namespace test_shipped_carts {
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -487,3 +489,5 @@ TEST(ShippedCarts, ScreensOfTheBattleStagesAndTheStageSelectUnderEachRule) {
     expect("shipped_select_stamina.png");
     EXPECT_EQ(drassel::LastError(), "");
 }
+
+}  // namespace test_shipped_carts

@@ -16,6 +16,8 @@
 #include "runtime/instance/instance.h"
 #include "runtime/instance/object.h"
 
+namespace test_spawners {
+
 namespace {
 
 using kit::Inst;
@@ -410,3 +412,5 @@ TEST_F(Spawners, AnInvisibleSpawnerIsNotDrawnInPlay) {
 }
 
 }  // namespace
+
+}  // namespace test_spawners

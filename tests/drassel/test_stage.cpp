@@ -8,6 +8,8 @@
 #include "game/resources.h"
 #include "game/scripts/level/level.h"
 
+namespace test_stage {
+
 namespace {
 
 using kit::Value;
@@ -211,3 +213,4 @@ TEST_F(Stage, TurnedPiecesDrawOnTheirCell) {
 
 }  // namespace
 
+}  // namespace test_stage

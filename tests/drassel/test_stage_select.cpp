@@ -11,6 +11,8 @@
 #include "stage_select_fixture.h"
 #include "game/scripts/menus/stage_select.h"
 
+namespace test_stage_select {
+
 namespace {
 
 using kit::Value;
@@ -273,3 +275,5 @@ TEST(StageSelect, FaultyCartridgesOnlyStartOnTheStagesTheyHave) {
     EXPECT_FALSE(std::filesystem::exists(drassel::SaveArea() + "carts/missing/cart.de"));
     EXPECT_EQ(drassel::LastError(), "");
 }
+
+}  // namespace test_stage_select

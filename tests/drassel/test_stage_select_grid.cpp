@@ -10,6 +10,8 @@
 #include "game/resources.h"
 #include "virtual_pad.h"
 
+namespace test_stage_select_grid {
+
 namespace {
 
 using kit::Value;
@@ -111,3 +113,5 @@ TEST(StageSelectGrid, TheWipeFillsTheScreenRowByRow) {
     EXPECT_EQ(Tile(grid, 0, 0), 10);
     EXPECT_EQ(drassel::LastError(), "");
 }
+
+}  // namespace test_stage_select_grid

@@ -8,6 +8,8 @@
 #include "stage_select_fixture.h"
 #include "virtual_pad.h"
 
+namespace test_stage_select_play {
+
 namespace {
 
 using kit::Value;
@@ -177,3 +179,5 @@ TEST(StageSelectPlay, TwoKeyboardPlayersFightAStaminaMatchAndComeBack) {
     EXPECT_EQ(drassel::LastError(), "");
     EXPECT_TRUE(drassel::Running());
 }
+
+}  // namespace test_stage_select_play

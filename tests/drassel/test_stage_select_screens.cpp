@@ -7,6 +7,8 @@
 #include "keyboard_players.h"
 #include "stage_select_fixture.h"
 
+namespace test_stage_select_screens {
+
 namespace {
 
 // The particle stream behind the boxes is drawn from seeded random draws;
@@ -68,3 +70,5 @@ TEST(StageSelectScreens, At1920By1080TwoJoinedPointersMatchTheImage) {
     ExpectScreen("stage_select_1080.png");
     EXPECT_EQ(drassel::ReadFrame().width, 1920);
 }
+
+}  // namespace test_stage_select_screens

@@ -5,6 +5,8 @@
 
 #include "steam_fixture.h"
 
+namespace test_steam_boot {
+
 TEST(SteamBoot, StandInComesUpBesideTheProgram) {
     const auto folders = drassel::steam::Prepare();
     ASSERT_FALSE(folders.program.empty());
@@ -13,3 +15,5 @@ TEST(SteamBoot, StandInComesUpBesideTheProgram) {
     EXPECT_TRUE(Steam_IsInitialised()) << drassel::Log();
     EXPECT_TRUE(std::filesystem::exists(folders.program + "steam_appid.txt"));
 }
+
+}  // namespace test_steam_boot

@@ -16,6 +16,8 @@
 #include "game/scripts/players/players.h"
 #include "instance_access.h"
 
+namespace test_types_guns {
+
 namespace {
 
 using kit::Inst;
@@ -528,3 +530,5 @@ TEST_F(TypesGuns, BasicNeutralRifleShootsFromFrameFivePayingEnergy) {
 }
 
 }  // namespace
+
+}  // namespace test_types_guns

@@ -12,6 +12,8 @@
 
 #include "instance_access.h"
 
+namespace test_types_guns_stage {
+
 namespace {
 
 using namespace stage;
@@ -245,3 +247,5 @@ TEST(TypesGunsStagePicture, RifleSideFire) {
 }
 
 }  // namespace
+
+}  // namespace test_types_guns_stage

@@ -15,6 +15,8 @@
 #include "runtime/audio/audio_internal.h"
 #include "runtime/run/room_start.h"
 
+namespace test_types_melee {
+
 namespace {
 
 using namespace stage;
@@ -958,3 +960,5 @@ TEST_F(MeleeTypes, KickScriptsRunByName) {
 }
 
 }  // namespace
+
+}  // namespace test_types_melee

@@ -19,6 +19,8 @@
 
 #include "game/resources.h"
 
+namespace test_types_melee_stage {
+
 namespace {
 
 using namespace stage;
@@ -507,3 +509,5 @@ TEST(MeleeStageRecorded, ASwordShieldAndZodeFightPlaysBackTheSame) {
     if (HasFailure()) std::printf("%s", read("results.txt").c_str());
     std::filesystem::remove_all(folder);
 }
+
+}  // namespace test_types_melee_stage

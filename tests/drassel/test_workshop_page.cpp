@@ -12,6 +12,8 @@
 #include "runtime/net/steam.h"
 #include "workshop_page.h"
 
+namespace test_workshop_page {
+
 namespace {
 
 using drassel::workshop::Entries;
@@ -298,3 +300,5 @@ TEST(WorkshopPage, APreviewDownloadForASlotBecomesItsSprite) {
     EXPECT_FALSE(exists(second));
     EXPECT_EQ(drassel::LastError(), "");
 }
+
+}  // namespace test_workshop_page

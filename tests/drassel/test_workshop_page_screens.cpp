@@ -7,6 +7,8 @@
 
 #include "workshop_page.h"
 
+namespace test_workshop_page_screens {
+
 namespace {
 
 namespace ws = drassel::workshop;
@@ -73,3 +75,5 @@ TEST(WorkshopPageScreens, At1920By1080ThePageMatchesItsImage) {
     ExpectPage("workshop_page_1080.png", 3);
     EXPECT_EQ(drassel::ReadFrame().width, 1920);
 }
+
+}  // namespace test_workshop_page_screens

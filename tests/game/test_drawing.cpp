@@ -2,6 +2,8 @@
 #include "game/scripts/utilities/utilities.h"
 #include "kit_game.h"
 
+namespace test_drawing {
+
 namespace {
 
 using kit::Value;
@@ -66,3 +68,5 @@ TEST_F(DrawingTest, AnUnskewedQuadCoversTheFramesRectangleAndSkewMovesTheFarEdge
 }
 
 }  // namespace
+
+}  // namespace test_drawing

@@ -4,6 +4,8 @@
 #include "game/scripts/utilities/utilities.h"
 #include "kit_game.h"
 
+namespace test_helpers {
+
 namespace {
 
 using kit::Value;
@@ -212,3 +214,5 @@ TEST_F(GameTest, PlaceMeetingCanLeaveOneInstanceOut) {
 }
 
 }  // namespace
+
+}  // namespace test_helpers

@@ -24,6 +24,8 @@ ZDL_SCRIPT(scr_kit_probe) {
 }
 }  // namespace game
 
+namespace test_kit {
+
 namespace {
 
 using kit::Value;
@@ -219,3 +221,5 @@ TEST_F(GameTest, AnotherInstancesVariablesByIdAndTheErrorOfAMissingOne) {
 }
 
 }  // namespace
+
+}  // namespace test_kit

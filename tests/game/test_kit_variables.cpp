@@ -12,6 +12,8 @@
 #include "runtime/core/variable_access.h"
 #include "runtime/instance/instance.h"
 
+namespace test_kit_variables {
+
 namespace {
 
 using builtincall::Call;
@@ -321,3 +323,5 @@ TEST_F(KitVariables, ACopyAndASaveCarryTheSlotsAndTheirList) {
 }
 
 }  // namespace
+
+}  // namespace test_kit_variables

@@ -20,6 +20,8 @@
 #include "tools/archive/manifest.h"
 #include "tools/archive/resource_header.h"
 
+namespace test_link {
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -161,3 +163,5 @@ TEST_F(GameTest, TheResourceHeaderAgreesWithTheBuiltArchive) {
 }
 
 }  // namespace
+
+}  // namespace test_link

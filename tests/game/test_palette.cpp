@@ -3,6 +3,8 @@
 #include "game/scripts/utilities/utilities.h"
 #include "kit_game.h"
 
+namespace test_palette {
+
 namespace {
 
 using kit::Value;
@@ -104,3 +106,5 @@ TEST_F(GameTest, TheTerrainPaletteSurfaceHoldsTheSourceAndTerrainColours) {
 }
 
 }  // namespace
+
+}  // namespace test_palette

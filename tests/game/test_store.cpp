@@ -11,6 +11,8 @@
 #include "kit_game.h"
 #include "runtime/run/error_report.h"
 
+namespace test_store {
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -358,3 +360,5 @@ TEST_F(StoreTest, SectionAndKeyDeletes) {
 }
 
 }  // namespace
+
+}  // namespace test_store

@@ -19,6 +19,8 @@
 #include "game/kit/kit.h"
 #include "game_facts.h"
 
+namespace test_gamedata {
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -338,3 +340,5 @@ TEST(GameData, NamesAreUniqueAcrossKindsAndForbiddenNamesAreAbsent) {
     }
     for (const char* name : kMustNotExist) EXPECT_EQ(seen.count(name), 0u) << name << " must not exist";
 }
+
+}  // namespace test_gamedata

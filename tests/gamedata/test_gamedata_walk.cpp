@@ -41,6 +41,8 @@
 #include "runtime/run/run_state.h"
 #include "runtime/instance/timeline.h"
 
+namespace test_gamedata_walk {
+
 namespace {
 
 std::string g_debugText;
@@ -275,3 +277,5 @@ TEST_F(GameArchiveWalk, PaletteShaderSwapsKeyColoursForTheChosenColumn) {
     EXPECT_EQ(g_debugText, "");
     GR_D3D_EndFrame(false);
 }
+
+}  // namespace test_gamedata_walk

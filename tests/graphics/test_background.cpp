@@ -32,6 +32,8 @@
 #include "runtime/run/run_seams.h"
 #include "runtime/run/run_state.h"
 
+namespace test_background {
+
 namespace {
 
 class BackgroundTest : public ::testing::Test {
@@ -455,3 +457,5 @@ TEST_F(BackgroundDrawTest, AssignedAndDuplicatedArchiveBackgrounds) {
     EXPECT_EQ(Mismatches(px, 1, 1), 0) << "deleting the source leaves the sharer drawable";
     EXPECT_EQ(Mismatches(px, 30, 30), 0);
 }
+
+}  // namespace test_background

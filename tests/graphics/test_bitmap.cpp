@@ -6,6 +6,8 @@
 
 #include "runtime/graphics/bitmap.h"
 
+namespace test_bitmap {
+
 namespace {
 
 // A CBitmap32 of the given pixels through a loader frame (alpha kept).
@@ -218,3 +220,5 @@ TEST(CBitmap32, StretchBoxAndBitmapBytes) {
     EXPECT_EQ(p[3], 0x80);
     EXPECT_EQ(CBitmap32().ToBitmap(), nullptr);
 }
+
+}  // namespace test_bitmap

@@ -16,6 +16,8 @@
 #include "runtime/run/run_seams.h"
 #include "views_world.h"
 
+namespace test_camera_builtins {
+
 namespace {
 
 class CameraBuiltins : public ViewsWorldTest {
@@ -183,3 +185,5 @@ TEST_F(CameraBuiltins, ViewFunctionsForwardToTheViewVariables) {
 }
 
 }  // namespace
+
+}  // namespace test_camera_builtins

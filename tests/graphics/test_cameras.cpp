@@ -14,6 +14,8 @@
 #include "common/grow_buffer.h"
 #include "views_world.h"
 
+namespace test_cameras {
+
 namespace {
 
 class Cameras : public ViewsWorldTest {};
@@ -174,3 +176,5 @@ TEST_F(Cameras, SavedCamerasComeBackWithTheirIdsAndFields) {
 }
 
 }  // namespace
+
+}  // namespace test_cameras

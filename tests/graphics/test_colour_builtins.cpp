@@ -1,6 +1,8 @@
 // Making and taking apart colours, and the draw-state members that need no device.
 #include "text_test_support.h"
 
+namespace test_colour_builtins {
+
 using ColourTest = TextTest;
 
 TEST_F(ColourTest, MakeAndTakeApart) {
@@ -109,3 +111,5 @@ TEST_F(ColourTest, RegistrarsHoldTheirMembersInOrder) {
     ASSERT_TRUE(Function_Find("draw_get_swf_aa_level", &id));
     EXPECT_EQ(id - (textStart + 19) + 1, 41);
 }
+
+}  // namespace test_colour_builtins

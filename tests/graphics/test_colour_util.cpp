@@ -3,6 +3,8 @@
 
 #include "runtime/graphics/colour_util.h"
 
+namespace test_colour_util {
+
 TEST(ColourUtil, ColourToHSV) {
     struct Case {
         uint32_t colour;
@@ -81,3 +83,5 @@ TEST(ColourUtil, RGBTriplesStoreBlueFirst) {
     EXPECT_EQ(reinterpret_cast<const uint8_t*>(&t)[2], 10);
     EXPECT_EQ(RGB_ToColour(&t), 0x1E140Au);
 }
+
+}  // namespace test_colour_util

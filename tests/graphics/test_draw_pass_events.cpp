@@ -20,6 +20,8 @@
 #include "runtime/graphics/room.h"
 #include "views_world.h"
 
+namespace test_draw_pass_events {
+
 namespace {
 
 constexpr int kGui = 64;
@@ -285,3 +287,5 @@ TEST_P(DrawWalk, MeetsWhatTheLinksLeadToBetweenParticleSystems) {
 INSTANTIATE_TEST_SUITE_P(KeptOrStale, DrawWalk, ::testing::Bool());
 
 }  // namespace
+
+}  // namespace test_draw_pass_events

@@ -21,6 +21,8 @@
 #include "runtime/core/run_globals.h"
 #include "views_world.h"
 
+namespace test_graphic_builtins {
+
 namespace {
 
 class GraphicBuiltins : public ViewsWorldTest {
@@ -289,3 +291,5 @@ TEST_F(GraphicBuiltins, TheFamilyRegistersItsGroupsInOrder) {
 }
 
 }  // namespace
+
+}  // namespace test_graphic_builtins

@@ -14,6 +14,8 @@
 #include "runtime/render/texture.h"
 #include "text_test_support.h"
 
+namespace test_highscore_draw {
+
 namespace {
 
 constexpr int kW = 128;
@@ -104,3 +106,5 @@ TEST_F(HighscoreDrawTest, RowsStepByATenthAndScoresEndAtTheRight) {
     EXPECT_NEAR(scores[1], 2, 1);
     EXPECT_NEAR(scores[3] - scores[1], 90 + a.height, 2) << "ten rows, the last 90 below the first";
 }
+
+}  // namespace test_highscore_draw

@@ -15,6 +15,8 @@
 #include "runtime/graphics/image_file.h"
 #include "runtime/render/device_texture.h"
 
+namespace test_image_file {
+
 using samples::Bytes;
 
 namespace {
@@ -506,3 +508,5 @@ TEST(HostileImages, MutatedFilesNeverCrash) {
     EXPECT_GT(refused, 0);
     EXPECT_GT(decoded, 0);
 }
+
+}  // namespace test_image_file

@@ -10,6 +10,8 @@
 #include "runtime/graphics/room.h"
 #include "runtime/run/run_state.h"
 
+namespace test_layer {
+
 namespace {
 
 class LayerTest : public ::testing::Test {
@@ -299,3 +301,5 @@ TEST_F(LayerTest, RoomStartAndEndBindAndReleaseInstances) {
 }
 
 }  // namespace
+
+}  // namespace test_layer

@@ -15,6 +15,8 @@
 #include "runtime/run/run_seams.h"
 #include "runtime/run/run_state.h"
 
+namespace test_layer_builtins {
+
 namespace {
 
 class LayerBuiltins : public ::testing::Test {
@@ -201,3 +203,5 @@ TEST_F(LayerBuiltins, TargetRoomFallsBackToTheCurrentRoom) {
 }
 
 }  // namespace
+
+}  // namespace test_layer_builtins

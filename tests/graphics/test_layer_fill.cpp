@@ -11,6 +11,8 @@
 #include "runtime/render/view.h"
 #include "views_world.h"
 
+namespace test_layer_fill {
+
 namespace {
 
 class LayerFill : public ViewsWorldTest {
@@ -61,3 +63,5 @@ TEST_F(LayerFill, OnlyTheViewportIsFilled) {
 }
 
 }  // namespace
+
+}  // namespace test_layer_fill

@@ -10,6 +10,8 @@
 #include "runtime/run/room_seams.h"
 #include "runtime/run/run_state.h"
 
+namespace test_layer_records {
+
 namespace {
 
 class LayerRecordTest : public ::testing::Test {
@@ -131,3 +133,5 @@ TEST_F(LayerRecordTest, CopiesKeepIdsReverseEachLayerAndOwnTheirCells) {
 }
 
 }  // namespace
+
+}  // namespace test_layer_records

@@ -42,6 +42,8 @@
 
 void InitResourceFunctions();
 
+namespace test_resource_builtins {
+
 namespace {
 
 using Arg = std::variant<double, std::string>;
@@ -938,3 +940,5 @@ TEST_F(ResourceBuiltins, AssetsFoundByName) {
 }
 
 }  // namespace
+
+}  // namespace test_resource_builtins

@@ -18,6 +18,8 @@
 #include "runtime/graphics/room.h"
 #include "views_world.h"
 
+namespace test_room_draw {
+
 namespace {
 
 using Log = std::vector<std::string>;
@@ -364,3 +366,5 @@ TEST_F(RoomDraw, TheWindowTakesTheSizeOfTheVisiblePorts) {
 }
 
 }  // namespace
+
+}  // namespace test_room_draw

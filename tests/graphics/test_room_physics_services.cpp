@@ -7,6 +7,8 @@
 #include "runtime/graphics/room.h"
 #include "runtime/graphics/room_physics_services.h"
 
+namespace test_room_physics_services {
+
 namespace {
 
 std::string Calls;
@@ -70,3 +72,5 @@ TEST_F(RoomPhysicsServicesTest, NullRestoresThePhysicsWorlds) {
 }
 
 }  // namespace
+
+}  // namespace test_room_physics_services

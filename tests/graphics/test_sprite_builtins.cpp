@@ -27,6 +27,8 @@
 
 void InitResourceFunctions();
 
+namespace test_sprite_builtins {
+
 namespace {
 
 int g_exits = 0;
@@ -330,3 +332,5 @@ TEST_F(SpriteBuiltins, AWebAddressFillsTheSlotWhenTheDownloadArrives) {
 }
 
 }  // namespace
+
+}  // namespace test_sprite_builtins

@@ -10,6 +10,8 @@
 #include "runtime/core/memory_manager.h"
 #include "runtime/graphics/sprite.h"
 
+namespace test_sprite_collision {
+
 namespace {
 
 constexpr float kPi = 3.1415927f;
@@ -270,3 +272,5 @@ TEST(SpriteCollisionEdges, ThinEllipseTestsOnlyItsCentreColumn) {
 }
 
 }  // namespace
+
+}  // namespace test_sprite_collision

@@ -21,6 +21,8 @@
 #include "runtime/render/view.h"
 #include "runtime/run/error_report.h"
 
+namespace test_sprite_draw {
+
 namespace {
 
 constexpr int kSize = 64;
@@ -271,3 +273,5 @@ TEST_F(SpriteDraw, NoFramesDrawsNothing) {
 }
 
 }  // namespace
+
+}  // namespace test_sprite_draw

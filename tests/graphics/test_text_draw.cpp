@@ -13,6 +13,8 @@
 #include "runtime/render/texture.h"
 #include "text_test_support.h"
 
+namespace test_text_draw {
+
 namespace {
 
 class TextDrawTest : public TextTest {
@@ -223,3 +225,5 @@ TEST_F(TextDrawTest, ClearsAndReadingPixelsBack) {
     Call("draw_set_alpha_test", {Num(0)});
     EXPECT_EQ(NumberOf(Call("draw_get_alpha_test", {})), 0.0);
 }
+
+}  // namespace test_text_draw

@@ -13,6 +13,8 @@
 #include "runtime/render/view.h"
 #include "text_test_support.h"
 
+namespace test_text_layout {
+
 using Lines_ = std::vector<std::string>;
 
 TEST_F(TextTest, LineBreaksAndTheirPartners) {
@@ -361,3 +363,5 @@ TEST_F(TextTest, SpriteFontsSpaceAndProportions) {
     EXPECT_FALSE(Font_Exists(spaced));
     EXPECT_FALSE(Font_Delete(spaced));
 }
+
+}  // namespace test_text_layout

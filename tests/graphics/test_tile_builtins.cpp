@@ -13,6 +13,8 @@
 #include "runtime/graphics/room.h"
 #include "runtime/run/run_state.h"
 
+namespace test_tile_builtins {
+
 namespace {
 
 class TileBuiltins : public ::testing::Test {
@@ -228,3 +230,5 @@ TEST_F(TileBuiltins, LayerMembersActOnEveryTileOfTheirDepth) {
 }
 
 }  // namespace
+
+}  // namespace test_tile_builtins

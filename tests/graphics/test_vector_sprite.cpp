@@ -39,6 +39,8 @@
 #include "runtime/run/error_report.h"
 #include "tools/archive/png_io.h"
 
+namespace test_vector_sprite {
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -540,3 +542,5 @@ TEST(VectorGradient, StopsMixInFixedPoint) {
     EXPECT_EQ(VectorGradient_Colour(equal, 50), 0x09090909u) << "equal ratios take the upper stop";
     EXPECT_EQ(VectorGradient_Colour({}, 5), 0u);
 }
+
+}  // namespace test_vector_sprite

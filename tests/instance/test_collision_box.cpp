@@ -8,6 +8,7 @@
 #include "collision_world.h"
 
 namespace instworld {
+namespace test_collision_box {
 namespace {
 
 
@@ -256,4 +257,5 @@ TEST_F(BoxTest, AStaleBoxIsRecomputedOnceBeforeATest) {
 }
 
 }  // namespace
+}  // namespace test_collision_box
 }  // namespace instworld

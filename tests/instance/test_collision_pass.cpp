@@ -10,6 +10,7 @@
 #include "runtime/run/run_seams.h"
 
 namespace instworld {
+namespace test_collision_pass {
 namespace {
 
 class PassTest : public CollisionTest, public ::testing::WithParamInterface<bool> {
@@ -299,4 +300,5 @@ TEST_F(TreePassTest, MovedInstancesAreReenteredBeforeTheSearch) {
 }
 
 }  // namespace
+}  // namespace test_collision_pass
 }  // namespace instworld

@@ -11,6 +11,7 @@
 #include "runtime/instance/collision_query.h"
 
 namespace instworld {
+namespace test_collision_query {
 namespace {
 
 constexpr int kAll = -3;
@@ -358,4 +359,5 @@ TEST_F(QueryTest, TreeSearchesAnswerAsTheWalks) {
 }
 
 }  // namespace
+}  // namespace test_collision_query
 }  // namespace instworld

@@ -2,6 +2,8 @@
 // nesting limit, the filters and the room-wide pass.
 #include "instance_world.h"
 
+namespace test_dispatch {
+
 using instworld::EventRun;
 using instworld::InstanceTest;
 using instworld::World;
@@ -235,3 +237,5 @@ TEST_F(InstanceTest, RelativeFlagIsClearedWhileAnEventRuns) {
 }
 
 }  // namespace
+
+}  // namespace test_dispatch

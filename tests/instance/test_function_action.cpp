@@ -19,6 +19,8 @@
 #include "runtime/run/run_seams.h"
 #include "runtime/run/run_state.h"
 
+namespace test_function_action {
+
 using namespace instworld;
 using builtincall::Arg;
 using builtincall::ArgCount;
@@ -501,3 +503,5 @@ TEST_F(ActionCollision, EmptyAndCollisionQuestionsAreOpposites) {
 }
 
 }  // namespace
+
+}  // namespace test_function_action

@@ -4,6 +4,8 @@
 
 #include "instance_world.h"
 
+namespace test_instance_fields {
+
 using instworld::InstanceTest;
 
 namespace {
@@ -300,3 +302,5 @@ TEST(StoreObjectTable, GrowsByHalfAndGivesTheLastFreedSlotFirst) {
 }
 
 }  // namespace
+
+}  // namespace test_instance_fields

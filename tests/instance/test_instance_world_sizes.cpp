@@ -8,6 +8,7 @@
 #include "runtime/instance/instance_world.h"
 
 namespace instworld {
+namespace test_instance_world_sizes {
 namespace {
 
 class WorldSizesTest : public CollisionTest {
@@ -50,4 +51,5 @@ TEST_F(WorldSizesTest, TheBoundingBoxFollowsTheTablesOrigin) {
 }
 
 }  // namespace
+}  // namespace test_instance_world_sizes
 }  // namespace instworld

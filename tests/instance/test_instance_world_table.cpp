@@ -12,6 +12,7 @@
 #include "runtime/scriptobj/js_global.h"
 
 namespace instworld {
+namespace test_instance_world_table {
 namespace {
 
 class WorldTableTest : public CollisionTest {
@@ -78,4 +79,5 @@ TEST_F(WorldTableTest, AnInstalledTableAnswersThePerPixelTestAndNullRestoresTheD
 }
 
 }  // namespace
+}  // namespace test_instance_world_table
 }  // namespace instworld

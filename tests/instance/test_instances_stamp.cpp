@@ -10,6 +10,7 @@
 #include "runtime/instance/collision_query.h"
 
 namespace instworld {
+namespace test_instances_stamp {
 namespace {
 
 class StampTest : public CollisionTest {
@@ -96,4 +97,5 @@ TEST_F(StampTest, AFamilySumFollowsItsMembersAndTheirParents) {
 }
 
 }  // namespace
+}  // namespace test_instances_stamp
 }  // namespace instworld

@@ -2,6 +2,8 @@
 #include "instance_world.h"
 #include "runtime/instance/iterator.h"
 
+namespace test_iterator {
+
 using instworld::InstanceTest;
 
 namespace {
@@ -96,3 +98,5 @@ TEST_F(IteratorTest, AnObjectWithoutInstancesStillScansTheQueues) {
 }
 
 }  // namespace
+
+}  // namespace test_iterator

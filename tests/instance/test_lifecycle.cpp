@@ -5,6 +5,8 @@
 #include "instance_world.h"
 #include "runtime/run/run_seams.h"
 
+namespace test_lifecycle {
+
 using instworld::InstanceTest;
 using instworld::World;
 
@@ -382,3 +384,5 @@ TEST_F(InstanceTest, ListedInstancesLeaveTheirListsInAnyOrder) {
         delete i;
     }
 }
+
+}  // namespace test_lifecycle

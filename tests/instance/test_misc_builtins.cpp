@@ -18,6 +18,8 @@
 #include "runtime/run/function_misc.h"
 #include "runtime/run/run_seams.h"
 
+namespace test_misc_builtins {
+
 using namespace instworld;
 using builtincall::Arg;
 using builtincall::Call;
@@ -374,3 +376,5 @@ TEST_F(MiscBuiltins, ArgumentErrorsAndMessages) {
 }
 
 }  // namespace
+
+}  // namespace test_misc_builtins

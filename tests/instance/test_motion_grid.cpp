@@ -14,6 +14,8 @@
 #include "runtime/instance/motion_planning.h"
 #include "runtime/instance/path_table.h"
 
+namespace test_motion_grid {
+
 using namespace instworld;
 
 namespace {
@@ -414,3 +416,5 @@ TEST_F(GridTest, BuiltInsReadTheirArgumentsAndIgnoreMissingGrids) {
 }
 
 }  // namespace
+
+}  // namespace test_motion_grid

@@ -11,6 +11,7 @@
 #include "runtime/instance/path_table.h"
 
 namespace instworld {
+namespace test_motion_planning {
 namespace {
 
 constexpr int kAll = -3;
@@ -251,4 +252,5 @@ TEST_F(PlanningTest, GridMarksInstanceShapesPreciselyOrByBox) {
 }
 
 }  // namespace
+}  // namespace test_motion_planning
 }  // namespace instworld

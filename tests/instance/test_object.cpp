@@ -8,6 +8,8 @@
 #include "runtime/instance/object_table.h"
 #include "runtime/run/archive.h"
 
+namespace test_object {
+
 using instworld::InstanceTest;
 
 namespace {
@@ -349,3 +351,5 @@ TEST_F(InstanceTest, EventSearchesSeeObjectsAddedAndDeleted) {
 }
 
 }  // namespace
+
+}  // namespace test_object

@@ -1,6 +1,8 @@
 // The per-event object lists and the collision pairs.
 #include "instance_world.h"
 
+namespace test_object_lists {
+
 using instworld::InstanceTest;
 
 namespace {
@@ -127,3 +129,5 @@ TEST_F(InstanceTest, ShutdownFreesTheLists) {
 }
 
 }  // namespace
+
+}  // namespace test_object_lists

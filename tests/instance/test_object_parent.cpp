@@ -5,6 +5,8 @@
 
 #include "instance_world.h"
 
+namespace test_object_parent {
+
 namespace {
 
 using namespace instworld;
@@ -46,3 +48,5 @@ TEST_F(InstanceTest, SetParentMovesTheInstancesBetweenTheInheritedLists) {
 }
 
 }  // namespace
+
+}  // namespace test_object_parent

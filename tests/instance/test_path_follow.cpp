@@ -10,6 +10,8 @@
 #include "runtime/instance/path_follow.h"
 #include "runtime/instance/path_table.h"
 
+namespace test_path_follow {
+
 using namespace instworld;
 
 namespace {
@@ -270,3 +272,5 @@ TEST_F(PathFollowTest, PathStartAndPathEndBuiltIns) {
 }
 
 }  // namespace
+
+}  // namespace test_path_follow

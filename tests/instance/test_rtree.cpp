@@ -10,6 +10,8 @@
 
 #include "runtime/instance/rtree.h"
 
+namespace test_rtree {
+
 namespace {
 
 using Tree = RTree<int, int, float, 6, 2>;
@@ -206,3 +208,5 @@ TEST(RTree, AnswersLikeABruteForceScan) {
 }
 
 }  // namespace
+
+}  // namespace test_rtree

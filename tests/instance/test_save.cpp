@@ -5,6 +5,8 @@
 #include "common/grow_buffer.h"
 #include "instance_world.h"
 
+namespace test_save {
+
 using instworld::InstanceTest;
 using instworld::World;
 
@@ -176,3 +178,5 @@ TEST_F(SaveTest, ShortOrMiscountedRecordsAreRefused) {
 }
 
 }  // namespace
+
+}  // namespace test_save

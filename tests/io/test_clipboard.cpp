@@ -3,6 +3,8 @@
 #include "platform/window.h"
 #include "runtime/io/clipboard.h"
 
+namespace test_clipboard {
+
 namespace {
 
 class ClipboardTest : public ServiceTest {
@@ -38,3 +40,5 @@ TEST_F(ClipboardTest, EmptyTextEmptiesAndNonTextChangesNothing) {
     EXPECT_EQ(Number("clipboard_has_text"), 0.0);
     EXPECT_EQ(Text("clipboard_get_text"), "");
 }
+
+}  // namespace test_clipboard

@@ -11,6 +11,8 @@
 #include "runtime/io/date_builtins.h"
 #include "runtime/run/error_report.h"
 
+namespace test_date {
+
 namespace {
 
 int& ExitCount() {
@@ -188,3 +190,5 @@ TEST_F(DateTest, CreatingADateBefore1970IsAnError) {
               std::string::npos);
     EXPECT_DOUBLE_EQ(Call("date_create_time", {12, 0, 0}), 0.5) << "a time alone is a part of a day";
 }
+
+}  // namespace test_date

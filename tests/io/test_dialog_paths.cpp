@@ -17,6 +17,8 @@
 #include "runtime/run/archive.h"
 #include "runtime/run/run_seams.h"
 
+namespace test_dialog_paths {
+
 namespace {
 
 std::string& Answer() {
@@ -161,3 +163,5 @@ TEST_F(DialogPathsTest, CancelledAndOversizedPicksOpenNothing) {
     EXPECT_EQ(ReadPathList, nullptr);
     EXPECT_EQ(ReadLine(cut), "<closed>");
 }
+
+}  // namespace test_dialog_paths

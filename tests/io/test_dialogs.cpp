@@ -14,6 +14,8 @@
 #include "runtime/io/dialogs.h"
 #include "runtime/data/async_queue.h"
 
+namespace test_dialogs {
+
 namespace {
 
 class DialogTest : public ::testing::Test {
@@ -212,3 +214,5 @@ TEST_F(DialogTest, ModalDialogsTakeTheDefaultAnswer) {
     EXPECT_NE(shown.find("two\nlines"), std::string::npos) << shown;
     testing::internal::CaptureStderr();
 }
+
+}  // namespace test_dialogs

@@ -14,7 +14,9 @@
 #include "runtime/run/archive.h"
 #include "runtime/run/command_line.h"
 #include "runtime/run/error_report.h"
-#include "test_gamepad_fake.h"
+#include "gamepad_fake.h"
+
+namespace test_gamepad {
 
 namespace {
 
@@ -551,3 +553,5 @@ TEST(SdlPadSystem, OutOfRangeRequestsFindNothing) {
         EXPECT_TRUE(system->DInputEnumDevices(&found));
     }
 }
+
+}  // namespace test_gamepad

@@ -20,7 +20,9 @@
 #include "runtime/io/os_queries.h"
 #include "runtime/io/io_state.h"
 #include "runtime/run/archive.h"
-#include "test_gamepad_fake.h"
+#include "gamepad_fake.h"
+
+namespace test_gesture {
 
 namespace {
 
@@ -471,3 +473,5 @@ TEST_F(GestureTest, TapReachesInstancesUnderItAndGlobalEventsEverywhere) {
     RunServices_Install(&table);
     World = nullptr;
 }
+
+}  // namespace test_gesture

@@ -9,6 +9,8 @@
 #include "runtime/render/device.h"
 #include "runtime/core/run_globals.h"
 
+namespace test_gui_builtins {
+
 namespace {
 
 class GuiBuiltinsTest : public ServiceTest {
@@ -195,3 +197,5 @@ TEST_F(GuiBuiltinsTest, ApplicationSurfaceSwitchesAndPosition) {
     ApplicationSurfaceWidth = width;
     ApplicationSurfaceHeight = height;
 }
+
+}  // namespace test_gui_builtins

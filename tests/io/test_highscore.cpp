@@ -15,6 +15,8 @@
 #include "runtime/io/highscore.h"
 #include "runtime/run/runner.h"
 
+namespace test_highscore {
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -162,3 +164,5 @@ TEST_F(HighscoreTest, ATooLongNameStopsTheReadingThere) {
     EXPECT_EQ(Name(2), "y") << "entries from the bad one on keep their contents";
     EXPECT_FALSE(Highscores.changed);
 }
+
+}  // namespace test_highscore

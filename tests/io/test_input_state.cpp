@@ -10,6 +10,8 @@
 #include "runtime/io/io_state.h"
 #include "runtime/run/command_line.h"
 
+namespace test_input_state {
+
 namespace {
 
 class InputStateTest : public ::testing::Test {
@@ -281,3 +283,5 @@ TEST(InputRecordFrame, LayoutOffsets) {
     EXPECT_EQ(frame[3033], 0xFF);
     IO_ResetAll();
 }
+
+}  // namespace test_input_state

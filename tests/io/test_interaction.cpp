@@ -20,6 +20,8 @@
 #include "runtime/data/async_queue.h"
 #include "runtime/run/run_seams.h"
 
+namespace test_interaction {
+
 namespace {
 
 std::string& Logged() {
@@ -187,3 +189,5 @@ TEST_F(InteractionTest, DialogsAndHighscoresThroughTheirBuiltins) {
     Call("highscore_clear");
     EXPECT_EQ(TextOf(Call("highscore_name", {Num(4)})), "-");
 }
+
+}  // namespace test_interaction

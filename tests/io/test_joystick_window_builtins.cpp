@@ -13,7 +13,7 @@
 #include <gtest/gtest.h>
 
 #include "io/service_fixture.h"
-#include "io/test_gamepad_fake.h"
+#include "io/gamepad_fake.h"
 #include "platform/gamepad.h"
 #include "platform/priority.h"
 #include "platform/window.h"
@@ -26,6 +26,8 @@
 #include "runtime/run/archive.h"
 #include "runtime/run/function_misc.h"
 #include "runtime/run/run_seams.h"
+
+namespace test_joystick_window_builtins {
 
 namespace {
 
@@ -448,3 +450,5 @@ TEST_F(JoystickWindowBuiltins, ProgramPriorityGivesClassAndThreadLevels) {
             << c.p;
     }
 }
+
+}  // namespace test_joystick_window_builtins

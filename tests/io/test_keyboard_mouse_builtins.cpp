@@ -8,6 +8,8 @@
 #include "runtime/io/io_builtins.h"
 #include "runtime/io/io_state.h"
 
+namespace test_keyboard_mouse_builtins {
+
 namespace {
 
 class KeyboardMouseBuiltinTest : public ::testing::Test {
@@ -138,3 +140,5 @@ TEST_F(KeyboardMouseBuiltinTest, ClearBuiltins) {
     Call("io_clear");
     EXPECT_EQ(std::string(IO_GetKeyboardString()), "");
 }
+
+}  // namespace test_keyboard_mouse_builtins

@@ -5,6 +5,8 @@
 #include "platform/timing.h"
 #include "runtime/data/execute.h"
 
+namespace test_os_execute {
+
 TEST(ExecuteArguments, SplitsOnBlanksWithQuotes) {
     struct Case {
         const char* text;
@@ -55,3 +57,5 @@ TEST_F(ExecuteTest, ShellFindsARelativeProgramInItsFolder) {
     for (int i = 0; i < 200 && !std::filesystem::exists(folder / "made"); ++i) SleepMicros(10000);
     EXPECT_TRUE(std::filesystem::exists(folder / "made"));
 }
+
+}  // namespace test_os_execute

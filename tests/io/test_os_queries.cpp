@@ -15,6 +15,8 @@
 #include "runtime/render/device.h"
 #include "runtime/run/error_report.h"
 
+namespace test_os_queries {
+
 namespace {
 
 std::vector<std::string> g_opened;
@@ -207,3 +209,5 @@ TEST_F(OSQueriesTest, VideoAdapterMapHasFiveKeysPerAdapter) {
     EXPECT_EQ(text("video_adapter_1_device_identifier"), "{00000000-0000-0000-0000-000000000000}");
     DsMap_Delete(map);
 }
+
+}  // namespace test_os_queries

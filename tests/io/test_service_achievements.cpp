@@ -7,6 +7,8 @@
 #include "runtime/data/async_queue.h"
 #include "runtime/run/service_builtins.h"
 
+namespace test_service_achievements {
+
 namespace {
 
 std::string Record(int32_t kind, const std::string& name, uint32_t value) {
@@ -126,3 +128,5 @@ TEST_F(AchievementTest, CloudCallsAnswerTheNextRequestId) {
     WriteFile("present.txt", "contents");
     EXPECT_EQ(Number("cloud_file_save", {std::string("present.txt"), std::string("d")}), 7.0);
 }
+
+}  // namespace test_service_achievements

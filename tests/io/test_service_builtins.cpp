@@ -19,6 +19,8 @@
 #include "runtime/run/runner.h"
 #include "runtime/run/service_builtins.h"
 
+namespace test_service_builtins {
+
 namespace {
 
 class ServiceBuiltinsTest : public ServiceTest {
@@ -228,3 +230,5 @@ TEST_F(ServiceBuiltinsTest, ReleaseModeFollowsTheArgument) {
     EXPECT_EQ(RunnerCheckedMode, 1);
     Runner_SetReleaseMode(saved);
 }
+
+}  // namespace test_service_builtins

@@ -2,6 +2,8 @@
 #include "io/service_fixture.h"
 #include "runtime/io/platform_services.h"
 
+namespace test_service_platforms {
+
 namespace {
 
 class PlatformServicesTest : public ServiceTest {
@@ -113,3 +115,5 @@ TEST_F(PlatformServicesTest, Win8AndPushLogAndAnswerZero) {
     EXPECT_EQ(Number("push_local_notification", {0.0, 1.0, std::string("t"), std::string("m")}), 0.0);
     EXPECT_EQ(debugText, "Push notification functionality not supported on this platform\n");
 }
+
+}  // namespace test_service_platforms

@@ -17,6 +17,8 @@
 #include "runtime/data/options_ini.h"
 #include "runtime/run/run_state.h"
 
+namespace test_virtual_keys {
+
 namespace {
 
 // Signed 16- and 32-bit items, little-endian, as a save buffer holds them.
@@ -284,3 +286,5 @@ TEST_F(VirtualKeysTest, LargerCountIsReadPastNotStored) {
 }
 
 }  // namespace
+
+}  // namespace test_virtual_keys

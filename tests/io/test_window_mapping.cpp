@@ -14,6 +14,8 @@
 #include "runtime/graphics/room.h"
 #include "runtime/run/run_state.h"
 
+namespace test_window_mapping {
+
 namespace {
 
 class WindowTest : public ::testing::Test {
@@ -216,3 +218,5 @@ TEST_F(WindowTest, MappingRecordsAndTheMouse) {
     EXPECT_EQ(Window_ViewMouseX(7), 1.0f) << "no mapping: the window position";
     IODeviceMouseX[0] = IODeviceMouseY[0] = IODeviceMouseX[3] = IODeviceMouseY[3] = 0;
 }
+
+}  // namespace test_window_mapping

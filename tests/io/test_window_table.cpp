@@ -7,6 +7,8 @@
 #include "runtime/io/io_state.h"
 #include "runtime/io/window_state.h"
 
+namespace test_window_table {
+
 namespace {
 
 int Fixed() { return 7; }
@@ -36,3 +38,5 @@ TEST(WindowTable, TheLiveMouseIsTheInputsAndAnInstalledTableReplacesIt) {
 }
 
 }  // namespace
+
+}  // namespace test_window_table

@@ -18,6 +18,8 @@
 #include "runtime/net/vm_debug_state.h"
 #include "runtime/vm/vm_exec.h"
 
+namespace test_debug_state {
+
 namespace {
 
 // A reply buffer read back from its start.
@@ -269,3 +271,5 @@ TEST(DebugState, ArraysAndObjectsAreReadOnlyAtLiveAddresses) {
     GlobalObject = savedGlobal;
     GlobalVariableCount = savedCount;
 }
+
+}  // namespace test_debug_state

@@ -7,6 +7,8 @@
 #include "runtime/core/console.h"
 #include "runtime/net/debug_tags.h"
 
+namespace test_debug_tags {
+
 namespace {
 
 std::string g_console;
@@ -63,3 +65,5 @@ TEST_F(DebugTags, BeyondTheLimitTagsAreDroppedWithOneWarningUntilEmptied) {
 }
 
 }  // namespace
+
+}  // namespace test_debug_tags

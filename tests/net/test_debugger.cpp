@@ -35,6 +35,8 @@
 #include "runtime/vm/vm_exec.h"
 #include "vm/vm_asm.h"
 
+namespace test_debugger {
+
 using dbgtest::Bytes;
 using dbgtest::DebugClient;
 using dbgtest::ReadValue;
@@ -700,3 +702,5 @@ TEST(DebuggerRunTable, PauseAndDisconnectReachTheProfilerThroughTheInstalledTabl
     EXPECT_EQ(DebuggerRun, previous) << "NULL restores the runner's table";
     EXPECT_EQ(g_runnerCalls, (std::vector<std::string>{"pause", "disable"}));
 }
+
+}  // namespace test_debugger

@@ -20,6 +20,8 @@
 #include "runtime/run/error_report.h"
 #include "runtime/run/runner.h"
 
+namespace test_external {
+
 namespace {
 
 void DropExit(int) {}
@@ -273,3 +275,5 @@ TEST(ExtensionPackage, NewPackageIsNamedFromTheRandomRangeUpTo998) {
 }
 
 }  // namespace
+
+}  // namespace test_external

@@ -16,6 +16,8 @@
 #include "runtime/data/async_requests.h"
 #include "runtime/net/http.h"
 
+namespace test_http {
+
 namespace {
 
 class HttpTest : public ::testing::Test {
@@ -200,3 +202,5 @@ TEST_F(HttpTest, UserNameIsSentWithoutThePassword) {
 }
 
 }  // namespace
+
+}  // namespace test_http

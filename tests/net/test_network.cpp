@@ -19,6 +19,8 @@
 #include "runtime/net/network.h"
 #include "runtime/run/error_report.h"
 
+namespace test_network {
+
 namespace {
 
 struct Event {
@@ -376,3 +378,5 @@ TEST_F(NetworkTest, NetworkDebugSwitchDumpsWhatSocketsSend) {
 }
 
 }  // namespace
+
+}  // namespace test_network

@@ -14,6 +14,8 @@
 #include "runtime/run/archive.h"
 #include "runtime/run/runner.h"
 
+namespace test_steam {
+
 namespace {
 
 class SteamTest : public ::testing::Test {
@@ -146,3 +148,5 @@ TEST_F(SteamTest, WorkshopFoldersAreWhitelistedOnce) {
 }
 
 }  // namespace
+
+}  // namespace test_steam

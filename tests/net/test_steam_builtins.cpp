@@ -14,6 +14,8 @@
 #include "runtime/run/archive.h"
 #include "runtime/run/error_report.h"
 
+namespace test_steam_builtins {
+
 namespace {
 
 enum class Default { MinusOne, Zero, Int64MinusOne, Empty, None };
@@ -248,3 +250,5 @@ TEST_F(SteamBuiltinTest, EveryBuiltInAnswersItsDefaultWithoutTheLibrary) {
 }
 
 }  // namespace
+
+}  // namespace test_steam_builtins

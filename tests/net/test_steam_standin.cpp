@@ -33,6 +33,8 @@
 #include "runtime/run/run_services.h"
 #include "runtime/run/runner.h"
 
+namespace test_steam_standin {
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -869,3 +871,5 @@ TEST_F(SteamStandInTest, LeaderboardQueueAndLimits) {
 }
 
 }  // namespace
+
+}  // namespace test_steam_standin

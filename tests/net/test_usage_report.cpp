@@ -9,6 +9,8 @@
 #include "runtime/net/usage_report.h"
 #include "runtime/run/archive.h"
 
+namespace test_usage_report {
+
 namespace {
 
 TEST(UsageReport, UrlEncodeKeepsUnreservedBytesOnly) {
@@ -96,3 +98,5 @@ TEST(UsageReport, NothingIsSentUnlessSwitchedOn) {
 }
 
 }  // namespace
+
+}  // namespace test_usage_report

@@ -4,6 +4,8 @@
 
 #include "particle_test_support.h"
 
+namespace test_effects {
+
 namespace {
 
 class Effects : public ParticleTest {
@@ -138,3 +140,5 @@ TEST_F(Effects, ClearEmptiesBothSystemsAndADestroyedSystemIsMadeAgain) {
 }
 
 }  // namespace
+
+}  // namespace test_effects

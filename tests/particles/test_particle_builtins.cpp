@@ -5,6 +5,8 @@
 #include "runtime/core/functions.h"
 #include "runtime/particles/particle_builtins.h"
 
+namespace test_particle_builtins {
+
 namespace {
 
 class ParticleBuiltins : public ParticleTest {
@@ -109,3 +111,5 @@ TEST_F(ParticleBuiltins, ArgumentsReachTheTypeAndSystem) {
 }
 
 }  // namespace
+
+}  // namespace test_particle_builtins

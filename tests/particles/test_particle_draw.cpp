@@ -10,6 +10,8 @@
 #include "runtime/render/device_texture.h"
 #include "runtime/render/texture.h"
 
+namespace test_particle_draw {
+
 namespace {
 
 constexpr uint32_t kBlack = 0xFF000000u, kRedPx = 0xFFFF0000u, kGreenPx = 0xFF00FF00u, kBluePx = 0xFF0000FFu;
@@ -235,3 +237,5 @@ TEST_F(ParticleDraw, TheParticleAlphaBlendsTheShapeOverWhatIsBelow) {
 }
 
 }  // namespace
+
+}  // namespace test_particle_draw

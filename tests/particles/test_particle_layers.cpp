@@ -6,6 +6,8 @@
 #include "runtime/graphics/layer.h"
 #include "runtime/particles/particle_layers.h"
 
+namespace test_particle_layers {
+
 namespace {
 
 class ParticleLayers : public ParticleTest {
@@ -95,3 +97,5 @@ TEST_F(ParticleLayers, RoomEndDropsElementsAndTemporarySystemsAndRoomStartPlaces
 }
 
 }  // namespace
+
+}  // namespace test_particle_layers

@@ -4,6 +4,8 @@
 
 #include "particle_test_support.h"
 
+namespace test_particle_systems {
+
 namespace {
 
 class ParticleSystemTest : public ParticleTest {};
@@ -162,3 +164,5 @@ TEST_F(ParticleSystemTest, NegativeBurstsEmitOneParticleWithAChance) {
 }
 
 }  // namespace
+
+}  // namespace test_particle_systems

@@ -3,6 +3,8 @@
 
 #include "particle_test_support.h"
 
+namespace test_particle_types {
+
 namespace {
 
 class ParticleTypeTest : public ParticleTest {};
@@ -195,3 +197,5 @@ TEST_F(ParticleTypeTest, AlphaRunsFromStartThroughMiddleToEnd) {
 }
 
 }  // namespace
+
+}  // namespace test_particle_types

@@ -4,6 +4,8 @@
 
 #include "particle_test_support.h"
 
+namespace test_particle_update {
+
 namespace {
 
 class ParticleUpdate : public ParticleTest {
@@ -220,3 +222,5 @@ TEST_F(ParticleUpdate, ASpawningChainStopsAtTheLimitOfOnePass) {
 }
 
 }  // namespace
+
+}  // namespace test_particle_update

@@ -4,6 +4,8 @@
 
 #include "physics/physics_world_fixture.h"
 
+namespace test_contacts_joints {
+
 using physicstest::PhysicsTest;
 
 namespace {
@@ -233,3 +235,5 @@ TEST_F(PhysicsTest, BuiltinsReportWhatIsMissing) {
     EXPECT_NE(world.LastError().find("No room is available to create a physics world for"), std::string::npos);
     CurrentRoom = room;
 }
+
+}  // namespace test_contacts_joints

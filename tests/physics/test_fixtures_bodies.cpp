@@ -3,6 +3,8 @@
 
 #include "physics/physics_world_fixture.h"
 
+namespace test_fixtures_bodies {
+
 using physicstest::PhysicsTest;
 
 namespace {
@@ -223,3 +225,5 @@ TEST_F(PhysicsTest, DestroyingAnInstanceBodyDropsItsJointsFromTheTable) {
     EXPECT_EQ(JointTable_Find(id), nullptr);
     EXPECT_EQ(pw->world->GetJointCount(), 0);
 }
+
+}  // namespace test_fixtures_bodies

@@ -13,6 +13,8 @@
 #include "runtime/render/view.h"
 #include "runtime/run/error_report.h"
 
+namespace test_particle_draw {
+
 namespace {
 
 constexpr int kSize = 64;
@@ -127,3 +129,5 @@ TEST_F(ParticleDraw, AMissingSpriteDrawsNothingSilently) {
     EXPECT_EQ(std::string(Error_LastText() != nullptr ? Error_LastText() : ""), "");
     Compare();
 }
+
+}  // namespace test_particle_draw

@@ -14,6 +14,8 @@
 #include "runtime/data/ds_tables.h"
 #include "runtime/run/error_report.h"
 
+namespace test_particles {
+
 using physicstest::PhysicsTest;
 
 namespace {
@@ -678,3 +680,5 @@ TEST_F(ParticleTest, SpringBondsPullAStretchedGroupBackAndBarriersStopParticles)
     Step(20);
     EXPECT_LT(pw->particles->GetPositionBuffer()[shot].x, 10.05f) << "did not cross the barrier at x = 10.05 m";
 }
+
+}  // namespace test_particles

@@ -4,6 +4,8 @@
 
 #include "gfx_fixture.h"
 
+namespace test_gfx_objects {
+
 namespace {
 
 TEST_F(GfxTest, TextureHandlesThatAreNotLiveAreRefused) {
@@ -455,3 +457,5 @@ TEST(GfxDeviceShutdown, LiveTexturesAndTheirLevelsGoWithTheDevice) {
     dev.reset();
     SUCCEED();
 }
+
+}  // namespace test_gfx_objects

@@ -2,6 +2,8 @@
 // texturing and render targets.
 #include "gfx_fixture.h"
 
+namespace test_gfx_pixels {
+
 namespace {
 
 struct CoverCase {
@@ -753,3 +755,5 @@ TEST_F(GfxTest, WholeClearReachesEveryLaterUseOfTheBackBuffer) {
     dev->Release(rt);
     dev->Release(bb);
 }
+
+}  // namespace test_gfx_pixels

@@ -4,6 +4,8 @@
 
 #include "gfx_fixture.h"
 
+namespace test_gfx_program {
+
 namespace {
 
 const char* const kVS =
@@ -240,3 +242,5 @@ TEST_F(ProgramDraw, ProgramAndFixedFunctionAlternate) {
 }
 
 }  // namespace
+
+}  // namespace test_gfx_program

@@ -8,6 +8,8 @@
 #include "platform/threads.h"
 #include "platform/timing.h"
 
+namespace test_thread_record {
+
 namespace {
 
 std::atomic<int> g_pumps{0};
@@ -78,3 +80,5 @@ TEST(SleepPump, ShortAndEmptySleeps) {
     EXPECT_GE(g_pumps.load(), 1);
     Timing_SetMessagePump(nullptr);
 }
+
+}  // namespace test_thread_record

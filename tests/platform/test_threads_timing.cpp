@@ -6,6 +6,8 @@
 #include "platform/threads.h"
 #include "platform/timing.h"
 
+namespace test_threads_timing {
+
 TEST(Threads, SlotsAreThreadLocal) {
     const uint32_t slot = TLS_Alloc();
     ASSERT_NE(slot, TLS_NO_SLOT);
@@ -81,3 +83,5 @@ TEST(Timing, ClockCountsFromInitAndSleepReachesItsTime) {
     Timing_SetSleepMargin(10000);
     SleepMicros(-5);
 }
+
+}  // namespace test_threads_timing

@@ -7,6 +7,8 @@
 #include "platform/gfx/gfx_device.h"
 #include "platform/window.h"
 
+namespace test_window {
+
 namespace {
 
 TEST(Keys, NamesMapToVirtualKeys) {
@@ -195,3 +197,5 @@ TEST(Window, ClearedFrameSurvivesPresent) {
 }
 
 }  // namespace
+
+}  // namespace test_window

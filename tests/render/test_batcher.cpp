@@ -2,6 +2,8 @@
 
 #include "render_fixture.h"
 
+namespace test_batcher {
+
 namespace {
 
 Vertex24* Quad(DeviceTexture* texture, float x, float y, float w, float h, uint32_t colour) {
@@ -193,3 +195,5 @@ TEST(BatcherCounts, VertexSizesAndFVFs) {
 }
 
 }  // namespace
+
+}  // namespace test_batcher

@@ -9,6 +9,8 @@
 #include "runtime/render/surface.h"
 #include "runtime/render/texture.h"
 
+namespace test_bitmap_services {
+
 namespace {
 
 // An image with rows of `kPitch` bytes, wider than the pixels need.
@@ -111,3 +113,5 @@ TEST_F(BitmapServicesTest, InstallNullRestoresTheImageCode) {
 }
 
 }  // namespace
+
+}  // namespace test_bitmap_services

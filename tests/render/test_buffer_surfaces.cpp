@@ -8,6 +8,8 @@
 #include "runtime/render/surface.h"
 #include "runtime/render/texture.h"
 
+namespace test_buffer_surfaces {
+
 namespace {
 
 class BufferSurfaceTest : public DrawTest {
@@ -67,3 +69,5 @@ TEST_F(BufferSurfaceTest, BufferPixelsGoToTheSurface) {
 }
 
 }  // namespace
+
+}  // namespace test_buffer_surfaces

@@ -14,6 +14,8 @@
 #include "runtime/run/command_line.h"
 #include "runtime/run/error_report.h"
 
+namespace test_builtin_images {
+
 namespace {
 
 uint32_t U32(const uint8_t* p) { return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24; }
@@ -232,3 +234,5 @@ TEST_F(BuiltinImageDeviceTest, TheRingIsBrightAtItsRimAndTheCircleIsThin) {
 }
 
 }  // namespace
+
+}  // namespace test_builtin_images

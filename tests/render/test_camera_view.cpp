@@ -9,6 +9,8 @@
 #include "runtime/render/view.h"
 #include "runtime/run/archive.h"
 
+namespace test_camera_view {
+
 namespace {
 
 std::vector<std::string> Calls;
@@ -73,3 +75,5 @@ TEST_F(CameraViewTest, InstallNullRestoresTheGraphicsTable) {
 }
 
 }  // namespace
+
+}  // namespace test_camera_view

@@ -2,6 +2,8 @@
 
 #include "runtime/render/colour.h"
 
+namespace test_colour {
+
 namespace {
 
 TEST(ColourHelpers, AlphaBytes) {
@@ -68,3 +70,5 @@ TEST(ColourHelpers, Normalise) {
 }
 
 }  // namespace
+
+}  // namespace test_colour

@@ -18,6 +18,8 @@
 #include "runtime/render/view.h"
 #include "runtime/run/runner.h"
 
+namespace test_d3d3d {
+
 namespace {
 
 class D3D3DTest : public DrawTest {
@@ -263,3 +265,5 @@ TEST_F(D3D3DTest, LightsAreIndexedAndSevenAndHaveNoDiffuseAlpha) {
 }
 
 }  // namespace
+
+}  // namespace test_d3d3d

@@ -17,6 +17,7 @@
 #include "runtime/data/buffer_manager.h"
 #include "runtime/data/ds_map.h"
 #include "runtime/data/ds_tables.h"
+#include "runtime/graphics/graphic_builtins.h"
 #include "runtime/render/d3d_builtins.h"
 #include "runtime/render/draw_state.h"
 #include "runtime/render/gpu_state.h"
@@ -25,6 +26,8 @@
 #include "runtime/render/primitives3d.h"
 #include "runtime/run/archive.h"
 #include "runtime/run/error_report.h"
+
+namespace test_d3d_builtins {
 
 namespace {
 
@@ -111,8 +114,6 @@ protected:
 };
 
 }  // namespace
-
-#include "runtime/graphics/graphic_builtins.h"
 
 void D3DBuiltins::CreateArrayFrom(RValue* r, const std::vector<double>& values) {
     CreateArray(r, static_cast<int>(values.size()), values.data());
@@ -594,3 +595,5 @@ TEST(ModelFile, WritesFixedWidthLinesWithCarriageReturns) {
 }
 
 }  // namespace
+
+}  // namespace test_d3d_builtins

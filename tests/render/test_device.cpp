@@ -11,6 +11,8 @@
 
 #include <string>
 
+namespace test_device {
+
 namespace {
 
 using DeviceTest = RenderTest;
@@ -219,3 +221,5 @@ TEST(DeviceModes, MultisampleChoice) {
 }
 
 }  // namespace
+
+}  // namespace test_device

@@ -11,6 +11,8 @@
 #include "runtime/run/command_line.h"
 #include "runtime/run/run_state.h"
 
+namespace test_display_builtins {
+
 namespace {
 
 class DisplayBuiltinTest : public DrawTest {
@@ -134,3 +136,5 @@ TEST_F(DisplayBuiltinTest, EveryMemberIsRegisteredWithItsArgumentCount) {
 }
 
 }  // namespace
+
+}  // namespace test_display_builtins

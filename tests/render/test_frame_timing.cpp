@@ -6,6 +6,8 @@
 #include "runtime/render/frame_timing.h"
 #include "runtime/render/texture.h"
 
+namespace test_frame_timing {
+
 namespace {
 
 int Starts = 0;
@@ -37,3 +39,5 @@ TEST(FrameTiming, DeviceStartAndEachSceneEndReachTheTable) {
 }
 
 }  // namespace
+
+}  // namespace test_frame_timing

@@ -5,6 +5,8 @@
 #include "render_fixture.h"
 #include "runtime/core/console.h"
 
+namespace test_gpu_state {
+
 namespace {
 
 std::string g_captured;
@@ -161,3 +163,5 @@ TEST_F(GPUStateTest, FogRangeFollowsTheProjection) {
 }
 
 }  // namespace
+
+}  // namespace test_gpu_state

@@ -4,6 +4,8 @@
 #include "runtime/render/draw_state.h"
 #include "runtime/render/model3d.h"
 
+namespace test_model_draw {
+
 namespace {
 
 class ModelDraw : public RenderTest {
@@ -86,3 +88,5 @@ TEST_F(ModelDraw, DrawColourReachesOnlyVerticesThatTookIt) {
 }
 
 }  // namespace
+
+}  // namespace test_model_draw

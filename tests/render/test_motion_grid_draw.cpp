@@ -3,6 +3,8 @@
 #include "runtime/instance/motion_planning.h"
 #include "runtime/render/draw_state.h"
 
+namespace test_motion_grid_draw {
+
 TEST_F(DrawTest, GridDrawShowsForbiddenCellsRedAndFreeCellsGreen) {
     const int id = GR_Surface_Create(16, 16, -1);
     ASSERT_GE(id, 0);
@@ -27,3 +29,5 @@ TEST_F(DrawTest, GridDrawShowsForbiddenCellsRedAndFreeCellsGreen) {
     GR_Surface_Free(id, false);
     MotionGrid_FreeAll();
 }
+
+}  // namespace test_motion_grid_draw

@@ -5,6 +5,8 @@
 #include "runtime/render/draw_state.h"
 #include "runtime/render/texture.h"
 
+namespace test_pixel_transfer {
+
 namespace {
 
 class PixelTransferTest : public DrawTest {
@@ -152,3 +154,5 @@ TEST_F(PixelTransferTest, SurfaceCopiesAreClippedToBothSurfaces) {
 }
 
 }  // namespace
+
+}  // namespace test_pixel_transfer

@@ -12,6 +12,8 @@
 #include "runtime/render/draw_state.h"
 #include "runtime/run/runner.h"
 
+namespace test_png_writer {
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -181,3 +183,5 @@ TEST_F(PngWriterTest, SurfaceSaveKeepsTheSurfacesAlpha) {
 }
 
 }  // namespace
+
+}  // namespace test_png_writer

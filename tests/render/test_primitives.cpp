@@ -7,6 +7,8 @@
 #include "runtime/render/gpu_state.h"
 #include "runtime/render/texture.h"
 
+namespace test_primitives {
+
 namespace {
 
 constexpr uint32_t kOpaqueBlack = 0xFF000000u;
@@ -326,3 +328,5 @@ TEST_F(PrimitiveTest, BuilderRefusesATextureThatIsNeitherAnIdNorAnEntry) {
 }
 
 }  // namespace
+
+}  // namespace test_primitives

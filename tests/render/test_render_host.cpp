@@ -16,6 +16,8 @@
 #include "runtime/render/render_seams.h"
 #include "runtime/run/service_builtins.h"
 
+namespace test_render_host {
+
 namespace {
 
 struct Tag {
@@ -94,3 +96,5 @@ TEST_F(RenderHostTest, AnInstalledTableTakesTheFlushTagOfADebugBuildOnly) {
 }
 
 }  // namespace
+
+}  // namespace test_render_host

@@ -10,6 +10,8 @@
 #include "runtime/render/shader.h"
 #include "runtime/render/texture.h"
 
+namespace test_shaders {
+
 namespace {
 
 const char* const kVS =
@@ -357,3 +359,5 @@ TEST_F(ShaderTest, TexelSizesOfTextureHandles) {
 }
 
 }  // namespace
+
+}  // namespace test_shaders

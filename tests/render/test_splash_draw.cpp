@@ -6,6 +6,8 @@
 #include "runtime/render/draw_state.h"
 #include "runtime/render/splash_draw.h"
 
+namespace test_splash_draw {
+
 namespace {
 
 using SplashDrawTest = DrawTest;
@@ -40,3 +42,5 @@ TEST_F(SplashDrawTest, BuiltinSplashImageDraws) {
 }
 
 }  // namespace
+
+}  // namespace test_splash_draw

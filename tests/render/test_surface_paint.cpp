@@ -13,6 +13,8 @@
 #include "runtime/render/surface_paint.h"
 #include "runtime/render/texture.h"
 
+namespace test_surface_paint {
+
 namespace {
 
 constexpr uint32_t kRed = 0x0000FF, kGreen = 0x00FF00, kBlue = 0xFF0000;
@@ -197,3 +199,5 @@ TEST_F(SurfacePaintTest, ASurfaceMadeAgainIsDrawn) {
 }
 
 }  // namespace
+
+}  // namespace test_surface_paint

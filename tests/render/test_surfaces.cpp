@@ -9,6 +9,8 @@
 #include "runtime/render/texture.h"
 #include "runtime/render/view.h"
 
+namespace test_surfaces {
+
 namespace {
 
 constexpr uint32_t kOpaqueBlack = 0xFF000000u;
@@ -292,3 +294,5 @@ TEST_F(SurfaceTest, SecondStageTargetsPushNothing) {
 }
 
 }  // namespace
+
+}  // namespace test_surfaces

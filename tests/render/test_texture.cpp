@@ -8,6 +8,8 @@
 #include "runtime/render/texture_compress.h"
 #include "runtime/render/draw_state.h"
 
+namespace test_texture {
+
 namespace {
 
 TexturePageEntry Entry(int16_t sx, int16_t sy, int16_t sw, int16_t sh, int16_t tx, int16_t ty, int16_t bw,
@@ -413,3 +415,5 @@ TEST_F(DDSTest, UnknownDataIsRefused) {
 }
 
 }  // namespace
+
+}  // namespace test_texture

@@ -13,6 +13,8 @@
 #include "runtime/core/rvalue.h"
 #include "runtime/render/vertex_buffer.h"
 
+namespace test_vertex_buffers {
+
 namespace {
 
 constexpr double kTriangleList = 4, kTriangleStrip = 5, kTriangleFan = 6;
@@ -488,3 +490,5 @@ TEST_F(VertexTest, ScriptBuffersTakeVertexBytes) {
 }
 
 }  // namespace
+
+}  // namespace test_vertex_buffers

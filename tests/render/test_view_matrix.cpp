@@ -4,6 +4,8 @@
 
 #include "render_fixture.h"
 
+namespace test_view_matrix {
+
 namespace {
 
 using ViewTest = RenderTest;
@@ -223,3 +225,5 @@ TEST(MatrixLibrary, LookAtLooksAlongZ) {
 }
 
 }  // namespace
+
+}  // namespace test_view_matrix

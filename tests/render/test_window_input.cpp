@@ -9,6 +9,8 @@
 #include "runtime/render/main_window.h"
 #include "runtime/render/window_input.h"
 
+namespace test_window_input {
+
 namespace {
 
 std::vector<std::string> Calls;
@@ -103,3 +105,5 @@ TEST(WindowInput, EachMessageMakesItsInputCalls) {
 }
 
 }  // namespace
+
+}  // namespace test_window_input

@@ -15,6 +15,8 @@
 #include "runtime/run/error_report.h"
 #include "runtime/data/options_ini.h"
 
+namespace test_command_line {
+
 namespace {
 
 std::vector<std::string> Arguments() {
@@ -307,3 +309,5 @@ TEST_F(CommandLineTest, DebugChunksKeepTheirTables) {
     DebugInstanceRecords = nullptr;
     MEM_FREE(data);
 }
+
+}  // namespace test_command_line

@@ -8,6 +8,8 @@
 #include "runtime/core/debug_markers.h"
 #include "runtime/run/debug_overlay.h"
 
+namespace test_debug_overlay {
+
 namespace {
 
 class FrameStatsTest : public ::testing::Test {
@@ -119,3 +121,5 @@ TEST_F(FrameStatsTest, TheOpeningTapSequenceOpensTheMenuAndAWrongTapRestartsIt) 
     EXPECT_EQ(DebugOverlayMask & 1, 1);
     EXPECT_EQ(DebugTapProgress[0], 0);
 }
+
+}  // namespace test_debug_overlay

@@ -21,6 +21,8 @@
 #include "tools/archive/archive_builder.h"
 #include "tools/archive/manifest.h"
 
+namespace test_embedded_archive {
+
 namespace {
 
 std::vector<uint8_t> ReadFile(const char* path) {
@@ -101,3 +103,5 @@ TEST_F(GameArchive, LinkHandsOverTheEmbeddedBytesWritable) {
     EXPECT_GE(ArchiveHeader.address, record.archive);
     EXPECT_LT(ArchiveHeader.address, record.archive + record.archiveSize);
 }
+
+}  // namespace test_embedded_archive

@@ -14,6 +14,8 @@
 #include "runtime/run/run_state.h"
 #include "runtime/run/runner.h"
 
+namespace test_error_report {
+
 namespace {
 
 struct Shown {
@@ -166,3 +168,5 @@ TEST_F(ErrorDialogTest, TheReportNamesTheObjectFromItsIndexAndWalksTheGamesCallS
               std::string::npos)
         << text;
 }
+
+}  // namespace test_error_report

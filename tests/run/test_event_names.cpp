@@ -6,6 +6,8 @@
 #include "run_test_support.h"
 #include "runtime/run/event_names.h"
 
+namespace test_event_names {
+
 namespace {
 class EventNamesTest : public RunWorldTest {};
 }  // namespace
@@ -93,3 +95,5 @@ TEST(EventNames, MouseOtherAndAsyncNames) {
     };
     for (const auto& c : async) EXPECT_EQ(std::string(Event_AsyncName(c.subtype)), c.name) << c.subtype;
 }
+
+}  // namespace test_event_names

@@ -12,6 +12,8 @@
 #include "runtime/run/event_passes.h"
 #include "runtime/run/run_state.h"
 
+namespace test_event_passes {
+
 namespace {
 
 class EventPassTest : public RunWorldTest {
@@ -340,3 +342,5 @@ TEST_F(EventPassTest, OnlyTheDeliveredAsyncSubtypesRun) {
     for (const auto& e : world.events) delivered.push_back(e.subtype);
     EXPECT_EQ(delivered, (std::vector<int>{60, 61, 62, 63, 64, 67, 69, 70, 71, 72, 73, 74, 75}));
 }
+
+}  // namespace test_event_passes

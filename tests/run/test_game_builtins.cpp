@@ -24,6 +24,8 @@
 #include "runtime/run/run_seams.h"
 #include "runtime/run/run_state.h"
 
+namespace test_game_builtins {
+
 using namespace roomworld;
 using builtincall::Arg;
 using builtincall::Call;
@@ -615,3 +617,5 @@ TEST_F(GameBuiltins, GameRestartRequestsTheRestartCode) {
 }
 
 }  // namespace
+
+}  // namespace test_game_builtins

@@ -29,6 +29,8 @@
 #include "runtime/graphics/room_table.h"
 #include "runtime/run/run_state.h"
 
+namespace test_game_save {
+
 using namespace roomworld;
 
 namespace {
@@ -482,3 +484,5 @@ TEST_F(GameSave, SavingARoomWithPhysicsReportsAndStillWrites) {
 }
 
 }  // namespace
+
+}  // namespace test_game_save

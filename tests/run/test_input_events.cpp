@@ -10,6 +10,8 @@
 #include "runtime/run/event_passes.h"
 #include "runtime/run/run_state.h"
 
+namespace test_input_events {
+
 namespace {
 
 class InputEventTest : public RunWorldTest {
@@ -96,3 +98,5 @@ TEST_F(InputEventTest, KeysBelow8RaiseNothingOfTheirOwn) {
     EXPECT_TRUE(Ids(EVENT_KEYPRESS, 1).empty()) << "only keys 8-255 count as any key";
     (void)a;
 }
+
+}  // namespace test_input_events

@@ -20,6 +20,8 @@
 #include "runtime/run/run_loop.h"
 #include "runtime/run/run_state.h"
 
+namespace test_motion_pass {
+
 using namespace roomworld;
 
 namespace {
@@ -193,3 +195,5 @@ TEST_F(MotionPass, AnyWriteTheStepWalksReadTakesAnInstanceAtRestUpAgain) {
 }
 
 }  // namespace
+
+}  // namespace test_motion_pass

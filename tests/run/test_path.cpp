@@ -12,6 +12,8 @@
 #include "runtime/run/error_report.h"
 #include "runtime/instance/path_table.h"
 
+namespace test_path {
+
 namespace {
 
 CPath* MakePath(std::initializer_list<PathPoint> points, int kind, bool closed, int precision = 4) {
@@ -304,3 +306,5 @@ TEST(Path, AppendingToAnOpenStraightPathMatchesAFullRebuild) {
         EXPECT_EQ(got.y, static_cast<float>(a.y + (double(b.y) - a.y) * t)) << p;
     }
 }
+
+}  // namespace test_path

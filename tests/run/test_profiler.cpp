@@ -14,6 +14,8 @@
 #include "runtime/run/profiler.h"
 #include "runtime/run/run_seams.h"
 
+namespace test_profiler {
+
 namespace {
 
 int64_t FakeNow = 0;
@@ -226,3 +228,5 @@ TEST_F(ProfilerTest, IntervalDumpsAfterTheIntervalHasPassed) {
 }
 
 }  // namespace
+
+}  // namespace test_profiler

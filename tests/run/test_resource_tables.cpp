@@ -19,7 +19,9 @@
 #include "runtime/run/game_load.h"
 #include "runtime/core/resource_table.h"
 #include "runtime/core/script_table.h"
-#include "test_game.h"
+#include "sample_game.h"
+
+namespace test_resource_tables {
 
 namespace {
 
@@ -250,3 +252,5 @@ TEST_F(ScriptTableTest, AScriptThatCannotBePreparedIsAFatalCompilationError) {
     EXPECT_EQ(std::string(Error_LastText()), "COMPILATION ERROR in Script: scr_fail\n");
     EXPECT_TRUE(FatalErrorShown);
 }
+
+}  // namespace test_resource_tables

@@ -24,6 +24,8 @@
 #include "runtime/run/run_loop.h"
 #include "runtime/run/run_state.h"
 
+namespace test_room_start {
+
 using namespace roomworld;
 using Labels = std::vector<std::string>;
 
@@ -522,3 +524,5 @@ TEST_F(RoomEntry, TheWalkOverActiveInstancesMeetsWhatTheLinksLeadTo) {
 }
 
 }  // namespace
+
+}  // namespace test_room_start

@@ -14,6 +14,8 @@
 #include "runtime/graphics/room_table.h"
 #include "runtime/run/run_state.h"
 
+namespace test_room_table {
+
 using namespace roomworld;
 
 namespace {
@@ -311,3 +313,5 @@ TEST_F(GlobalsDefaults, InstalledOnceWithTheirStartSizesAndReleasedWhole) {
 }
 
 }  // namespace
+
+}  // namespace test_room_table

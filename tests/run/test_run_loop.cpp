@@ -16,6 +16,8 @@
 #include "runtime/run/run_loop.h"
 #include "runtime/run/run_state.h"
 
+namespace test_run_loop {
+
 namespace {
 
 class RunLoopTest : public RunWorldTest {
@@ -295,3 +297,5 @@ TEST_F(RunLoopTest, ARestartFreesThePersistentCopiesItCarried) {
     EXPECT_EQ(PersistentList.items, nullptr);
     EXPECT_LT(world.LogIndex("CInstance_Delete"), world.LogIndex("StartRoom 0 game start"));
 }
+
+}  // namespace test_run_loop

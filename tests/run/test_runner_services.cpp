@@ -3,6 +3,8 @@
 
 #include "runtime/core/runner_state.h"
 
+namespace test_runner_services {
+
 namespace {
 int g_pumped = 0;
 void CountPump() { ++g_pumped; }
@@ -21,3 +23,5 @@ TEST(RunnerServicesTest, ProcessMessagesGoesThroughTheInstalledTable) {
     EXPECT_EQ(RunnerLink, runner);
     EXPECT_NE(RunnerLink->processMessages, &CountPump);
 }
+
+}  // namespace test_runner_services

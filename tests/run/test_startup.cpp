@@ -25,7 +25,9 @@
 #include "runtime/run/run_state.h"
 #include "runtime/run/runner.h"
 #include "runtime/core/script_table.h"
-#include "test_game.h"
+#include "sample_game.h"
+
+namespace test_startup {
 
 namespace {
 
@@ -420,3 +422,5 @@ TEST(Splash, FourByThreeInSixteenByNineIsPillarboxed) {
     EXPECT_FLOAT_EQ(quad[2], 640.0f);
     EXPECT_FLOAT_EQ(quad[3], 360.0f);
 }
+
+}  // namespace test_startup

@@ -10,6 +10,8 @@
 #include "runtime/instance/event.h"
 #include "runtime/instance/timeline.h"
 
+namespace test_timeline {
+
 namespace {
 
 // A timeline with script moments at the given steps (script n at step n).
@@ -171,3 +173,5 @@ TEST_F(TimeLineTableTest, AddAndDelete) {
     EXPECT_EQ(TimeLine_Add(), 3);
     EXPECT_EQ(TimeLine_FindByName("__newtimeline3"), 3) << "a lookup after an addition finds the new name";
 }
+
+}  // namespace test_timeline

@@ -57,6 +57,8 @@
 #include "tools/archive/png_io.h"
 #include "first_room_images.h"
 
+namespace test_first_room_screenshot {
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -296,3 +298,5 @@ TEST_F(FirstRoomScreenshot, TheFirstRoomMatchesTheExpectedFrame) {
 }
 
 }  // namespace
+
+}  // namespace test_first_room_screenshot

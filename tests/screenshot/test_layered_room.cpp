@@ -50,6 +50,8 @@
 #include "runtime/run/game_save.h"
 #include "runtime/run/runner.h"
 
+namespace test_layered_room {
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -284,3 +286,5 @@ TEST_F(LayeredRoom, SwitchesSavesLoadsAndFillsTheViewWithTheBackgroundColour) {
 }
 
 }  // namespace
+
+}  // namespace test_layered_room

@@ -45,6 +45,8 @@
 #include "tools/archive/archive_builder.h"
 #include "tools/archive/manifest.h"
 
+namespace test_resource_script {
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -323,3 +325,5 @@ TEST_F(ResourceScriptGame, TheScriptRunsScriptsByNameAndDrawsInASpriteFont) {
 }
 
 }  // namespace
+
+}  // namespace test_resource_script

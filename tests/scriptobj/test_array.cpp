@@ -2,6 +2,8 @@
 // accessor, the Array constructor, Array.isArray and the literal built-ins.
 #include "scriptobj/array_fixture.h"
 
+namespace test_array {
+
 namespace {
 
 RValue Int32(int32_t i) {
@@ -241,3 +243,5 @@ TEST_F(ArrayTest, NewArrayShape) {
     EXPECT_EQ(StoreOf(a)->slotCount, 2);
     EXPECT_EQ(StoreOf(a)->slotCapacity, 2);
 }
+
+}  // namespace test_array

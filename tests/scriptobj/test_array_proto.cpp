@@ -2,6 +2,8 @@
 // store methods, callbacks and sorting.
 #include "scriptobj/array_fixture.h"
 
+namespace test_array_proto {
+
 namespace {
 
 std::vector<std::string> Calls;  // what the callbacks saw
@@ -354,3 +356,5 @@ TEST_F(ArrayProtoTest, StoreMethodsOnAnObjectWithoutStore) {
     Call(JS_Array_prototype_indexOf, NewPlain(), {Num(1)});
     EXPECT_EQ(Thrown(), "TypeError: NoMessage");
 }
+
+}  // namespace test_array_proto

@@ -6,6 +6,7 @@
 #include "runtime/scriptobj/js_iterate.h"
 
 namespace setuptest {
+namespace test_builtins {
 namespace {
 
 using Builtins = StandardObjects;
@@ -180,4 +181,5 @@ TEST_F(Builtins, TestFailureReportsTextLiterally) {
 }
 
 }  // namespace
+}  // namespace test_builtins
 }  // namespace setuptest

@@ -8,6 +8,8 @@
 #include "convert_fixture.h"
 #include "runtime/scriptobj/js_compare.h"
 
+namespace test_compare {
+
 namespace {
 
 using namespace convtest;
@@ -148,3 +150,5 @@ TEST(NonFinite, ExponentBits) {
 }
 
 }  // namespace
+
+}  // namespace test_compare

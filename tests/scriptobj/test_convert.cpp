@@ -8,6 +8,8 @@
 #include "convert_fixture.h"
 #include "runtime/scriptobj/js_convert.h"
 
+namespace test_convert {
+
 namespace {
 
 using namespace convtest;
@@ -170,3 +172,5 @@ TEST_F(Convert, ObjectsConvertThroughTheirMethods) {
 }
 
 }  // namespace
+
+}  // namespace test_convert

@@ -7,6 +7,8 @@
 
 #include "runtime/scriptobj/js_dtoa.h"
 
+namespace test_convert_radix {
+
 namespace {
 
 TEST(ConvertRadix, IntegerDigits) {
@@ -62,3 +64,5 @@ TEST(ConvertRadix, DigitGenerator) {
 }
 
 }  // namespace
+
+}  // namespace test_convert_radix

@@ -3,6 +3,7 @@
 #include "mathnum_fixture.h"
 
 namespace mathnum {
+namespace test_date {
 namespace {
 
 using DateTest = MathNumTest;
@@ -194,4 +195,5 @@ TEST_F(DateTest, UnimplementedMethodsAndRangeErrors) {
 }
 
 }  // namespace
+}  // namespace test_date
 }  // namespace mathnum

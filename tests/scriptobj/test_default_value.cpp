@@ -8,6 +8,8 @@
 #include "convert_fixture.h"
 #include "runtime/scriptobj/js_default_value.h"
 
+namespace test_default_value {
+
 namespace {
 
 using namespace convtest;
@@ -101,3 +103,5 @@ TEST(ToUint16, Values) {
 }
 
 }  // namespace
+
+}  // namespace test_default_value

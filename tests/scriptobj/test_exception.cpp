@@ -7,6 +7,8 @@
 #include "runtime/scriptobj/code_runner.h"
 #include "scriptobj/core_fixture.h"
 
+namespace test_exception {
+
 namespace {
 
 using namespace coretest;
@@ -260,3 +262,5 @@ TEST_F(ExceptionTest, HooksAndUnwindingGoThroughTheInstalledRunner) {
 }
 
 }  // namespace
+
+}  // namespace test_exception

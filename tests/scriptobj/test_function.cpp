@@ -4,6 +4,8 @@
 
 #include "scriptobj/core_fixture.h"
 
+namespace test_function {
+
 namespace {
 
 using namespace coretest;
@@ -365,3 +367,5 @@ TEST_F(ObjectTextTest, TheTextOfAnObjectIsItsToString) {
 }
 
 }  // namespace
+
+}  // namespace test_function

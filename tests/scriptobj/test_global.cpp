@@ -8,6 +8,7 @@
 #include "runtime/instance/path_table.h"
 
 namespace setuptest {
+namespace test_global {
 namespace {
 
 // Records how a built-in reached through "zd" was called.
@@ -171,4 +172,5 @@ TEST(BuiltinVariableNames, GlobalOnesAreKnownExactly) {
 }
 
 }  // namespace
+}  // namespace test_global
 }  // namespace setuptest

@@ -4,6 +4,8 @@
 #include "objs_fixture.h"
 #include "runtime/core/crc32.h"
 
+namespace test_iterate {
+
 namespace {
 
 using Strings = std::vector<std::string>;
@@ -243,3 +245,5 @@ TEST_F(IterateTest, WithoutSlotsAnArrayYieldsOnlyItsNamedProperties) {
 }
 
 }  // namespace
+
+}  // namespace test_iterate

@@ -5,6 +5,7 @@
 #include "runtime/scriptobj/js_json.h"
 
 namespace setuptest {
+namespace test_json {
 namespace {
 
 using Json = StandardObjects;
@@ -128,4 +129,5 @@ TEST_F(Json, JsonObjectIsBound) {
 }
 
 }  // namespace
+}  // namespace test_json
 }  // namespace setuptest

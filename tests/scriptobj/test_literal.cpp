@@ -6,6 +6,8 @@
 #include "runtime/core/variable_list.h"
 #include "runtime/scriptobj/js_literal.h"
 
+namespace test_literal {
+
 namespace {
 
 using Strings = std::vector<std::string>;
@@ -97,3 +99,5 @@ TEST_F(LiteralTest, JsonObjectsBecomeNestedPlainObjects) {
 }
 
 }  // namespace
+
+}  // namespace test_literal

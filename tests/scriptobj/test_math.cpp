@@ -3,6 +3,7 @@
 #include "mathnum_fixture.h"
 
 namespace mathnum {
+namespace test_math {
 namespace {
 
 using MathTest = MathNumTest;
@@ -238,4 +239,5 @@ TEST_F(MathTest, BooleanMethodsRefuseOtherClasses) {
 }
 
 }  // namespace
+}  // namespace test_math
 }  // namespace mathnum

@@ -3,6 +3,8 @@
 #include "objs_fixture.h"
 #include "runtime/scriptobj/js_member.h"
 
+namespace test_member {
+
 namespace {
 
 class MemberTest : public ObjectModelTest {};
@@ -191,3 +193,5 @@ TEST_F(DescriptorTest, FromPropertyDescriptorOfDataAndAccessor) {
 }
 
 }  // namespace
+
+}  // namespace test_member

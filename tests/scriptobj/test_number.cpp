@@ -3,6 +3,7 @@
 #include "mathnum_fixture.h"
 
 namespace mathnum {
+namespace test_number {
 namespace {
 
 using NumberTest = MathNumTest;
@@ -283,4 +284,5 @@ TEST_F(NumberTest, ParseFloatReadsADecimalPrefix) {
 }
 
 }  // namespace
+}  // namespace test_number
 }  // namespace mathnum

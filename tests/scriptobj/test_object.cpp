@@ -4,6 +4,8 @@
 
 #include "scriptobj/core_fixture.h"
 
+namespace test_object {
+
 namespace {
 
 using namespace coretest;
@@ -407,3 +409,5 @@ TEST_F(ObjectBaseTest, MarkReachableFollowsPrototypesValuesAndCycles) {
 }
 
 }  // namespace
+
+}  // namespace test_object

@@ -2,6 +2,8 @@
 
 #include "objs_fixture.h"
 
+namespace test_object_ctor {
+
 namespace {
 
 using Strings = std::vector<std::string>;
@@ -298,3 +300,5 @@ TEST_F(ObjectCtorSlotsTest, ArrayNamesListElementsBeforeTheTable) {
 }
 
 }  // namespace
+
+}  // namespace test_object_ctor

@@ -2,6 +2,7 @@
 #include "runtime/scriptobj/js_regexp.h"
 
 namespace setuptest {
+namespace test_regexp {
 namespace {
 
 using RegExp = StandardObjects;
@@ -43,4 +44,5 @@ TEST_F(RegExp, EveryOperationIsUnimplemented) {
 }
 
 }  // namespace
+}  // namespace test_regexp
 }  // namespace setuptest

@@ -10,6 +10,8 @@
 
 void InitResourceFunctions();
 
+namespace test_script_execute {
+
 namespace {
 
 using namespace coretest;
@@ -85,3 +87,5 @@ TEST_F(ScriptExecuteObjects, OtherwiseTheFirstArgumentIsAScriptIndex) {
 }
 
 }  // namespace
+
+}  // namespace test_script_execute

@@ -15,6 +15,8 @@
 #include "runtime/scriptobj/js_object.h"
 #include "runtime/scriptobj/js_string.h"
 
+namespace test_string_objects {
+
 namespace {
 
 using valtest::Num;
@@ -559,3 +561,5 @@ TEST_F(StringObjectTest, ToObjectWrapsAString) {
 }
 
 }  // namespace
+
+}  // namespace test_string_objects

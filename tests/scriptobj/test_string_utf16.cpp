@@ -6,6 +6,8 @@
 
 #include "runtime/scriptobj/js_string.h"
 
+namespace test_string_utf16 {
+
 namespace {
 
 std::string TextOf(const RValue& v) {
@@ -152,3 +154,5 @@ TEST(StringSplitMatch, MatchesBytesAtAPosition) {
     };
     for (const Case& c : cases) EXPECT_EQ(JS_SplitMatch(c.s, c.q, c.r), c.expected) << c.s << " " << c.q << " " << c.r;
 }
+
+}  // namespace test_string_utf16

@@ -11,6 +11,8 @@
 #include "runtime/graphics/skeleton/skel_kit.h"
 #include "skeleton/skeleton_fixture.h"
 
+namespace test_skeleton_kit {
+
 using namespace skel;
 
 namespace {
@@ -326,3 +328,5 @@ TEST(SkeletonKitData, FuzzedTextsNeverCrash) {
     EXPECT_GT(accepted, 0);
     EXPECT_GT(refused, 0);
 }
+
+}  // namespace test_skeleton_kit

@@ -48,6 +48,8 @@
 #include "tools/archive/chunks/sprites_content.h"
 #include "tools/archive/png_io.h"
 
+namespace test_skeleton_sprite {
+
 using builtincall::Call;
 using builtincall::Number;
 
@@ -807,3 +809,5 @@ TEST_F(SkeletonSprites, EventCodeReleasingThePosedSkeletonLetsThePoseFinish) {
         }
     std::filesystem::remove_all(dir);
 }
+
+}  // namespace test_skeleton_sprite

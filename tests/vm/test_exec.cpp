@@ -18,6 +18,8 @@
 #include "runtime/vm/vm_link.h"
 #include "vm/vm_asm.h"
 
+namespace test_exec {
+
 namespace {
 
 using namespace vmtest;
@@ -691,3 +693,5 @@ TEST_F(VmExec, ExtensionCallsAndBreakpointsGoThroughTheInstalledLink) {
     EXPECT_EQ(results[1], 5.0) << "the real instruction runs after the stop";
     EXPECT_EQ(code.words[0], Word(0x84, VM_INT32, 0, 5)) << "the code is left as it was";
 }
+
+}  // namespace test_exec

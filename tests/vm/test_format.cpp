@@ -8,6 +8,8 @@
 #include "runtime/core/memory_manager.h"
 #include "vm/vm_asm.h"
 
+namespace test_format {
+
 namespace {
 
 using namespace vmtest;
@@ -147,3 +149,5 @@ TEST(VmFormat, DirectiveOnTheFirstLineIsNotRecognised) {
 }
 
 }  // namespace
+
+}  // namespace test_format

@@ -7,6 +7,8 @@
 #include "runtime/core/operators.h"
 #include "vm/vm_asm.h"
 
+namespace test_operators {
+
 namespace {
 
 using namespace vmtest;
@@ -457,3 +459,5 @@ TEST(VmScriptRules, AddModAndConvFollowTheScriptConversions) {
 }
 
 }  // namespace
+
+}  // namespace test_operators

@@ -5,6 +5,8 @@
 #include "core/instance_double.h"
 #include "vm/vm_asm.h"
 
+namespace test_with {
+
 namespace {
 
 using namespace vmtest;
@@ -116,3 +118,5 @@ TEST(VmWith, GlobalAndLocalAreRefused) {
 }
 
 }  // namespace
+
+}  // namespace test_with

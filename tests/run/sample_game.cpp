@@ -1,4 +1,4 @@
-#include "test_game.h"
+#include "sample_game.h"
 
 #include <cstdio>
 

@@ -1,4 +1,4 @@
-#include "test_gamepad_fake.h"
+#include "gamepad_fake.h"
 
 #include "runtime/data/async_requests.h"
 #include "runtime/io/gamepad.h"
