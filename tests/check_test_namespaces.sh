@@ -11,5 +11,5 @@ while IFS= read -r f; do
         echo "$f: no 'namespace $name {'"
         status=1
     fi
-done < <(find "$tests" -mindepth 2 -name 'test_*.cpp' -not -path "$tests/layers/*" -not -path "$tests/play_level/*" | sort)
+done < <(find "$tests" -mindepth 2 -name 'test_*.cpp' -not -path "$tests/play_level/*" | sort)
 exit $status

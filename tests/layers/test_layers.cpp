@@ -9,6 +9,8 @@
 
 #include "layer_check.h"
 
+namespace test_layers {
+
 namespace fs = std::filesystem;
 using layers::Check;
 using layers::ParseBaseline;
@@ -191,3 +193,5 @@ TEST(LayerOrder, RuntimeFollowsTheOrder) {
 }
 
 }  // namespace
+
+}  // namespace test_layers
