@@ -18,6 +18,7 @@
 #include "runtime/core/console.h"
 #include "runtime/core/error.h"
 #include "runtime/instance/instance.h"
+#include "runtime/render/colour.h"
 #include "runtime/render/device.h"
 #include "runtime/render/device_texture.h"
 #include "runtime/render/main_window.h"
@@ -226,7 +227,7 @@ std::vector<int64_t> ReadSurfaceColours(int surface, int x, int y, int width, in
     if (block == nullptr) return colours;
     colours.reserve(static_cast<size_t>(width) * height);
     for (int i = 0; i < width * height; ++i)
-        colours.push_back(((block[i] >> 16) & 0xFF) | (block[i] & 0xFF00) | ((block[i] & 0xFF) << 16));
+        colours.push_back(Colour_SwapRB(block[i]) & 0xFFFFFF);
     MEM_FREE(block);
     return colours;
 }
