@@ -45,7 +45,7 @@ struct Parser {
     }
 
     enum class KeyResult { Key, EscapedKey, None, Dropped };
-    std::string decoded;  // the value of an EscapedKey
+    std::string decoded{};  // the value of an EscapedKey
 
     // A value holding line breaks is written as "..."\ with its backslashes,
     // quotes and line breaks escaped (Ini_EscapeValue); every other line keeps

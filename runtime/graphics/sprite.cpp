@@ -1,7 +1,7 @@
 #include "runtime/graphics/sprite.h"
 
+#include <bit>
 #include <cmath>
-#include <cstring>
 
 #include "runtime/core/archive_view.h"
 #include "runtime/core/console.h"
@@ -171,7 +171,7 @@ bool CSprite::LoadFromChunk(const uint8_t* record) {
         if (ArchiveHasLayers) {
             int32_t speed = 0, type = 0;
             if (!r.Word(17, &speed) || !r.Word(18, &type)) return false;
-            std::memcpy(&playbackSpeed, &speed, 4);
+            playbackSpeed = std::bit_cast<float>(speed);
             playbackSpeedType = type;
             next = 19;
         }

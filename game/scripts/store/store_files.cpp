@@ -1,5 +1,6 @@
 // The JSON minifier and the enciphered store files.
 #include <cstdint>
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -38,7 +39,7 @@ std::vector<Char> Characters(const std::string& s) {
 std::string EscapeWide(const std::string& json) {
     std::string out;
     out.reserve(json.size());
-    char hex[8];
+    char hex[12];  // "\\u" and the digits of any 32-bit value
     for (const Char& c : Characters(json)) {
         if (c.cp <= 0xFF) {
             out.append(json, c.start, c.length);
