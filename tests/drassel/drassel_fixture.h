@@ -19,26 +19,27 @@
 
 namespace drassel {
 
+// Every member has an initialiser: a boot names only the options it sets ({.pixels = true}).
 struct BootOptions {
     // Extra command-line words after "-game <archive>" (e.g. "-playback", file).
-    std::vector<std::string> arguments;
+    std::vector<std::string> arguments{};
     // Files written into the save area before the start (name, contents;
     // folders in the name are made).
-    std::vector<std::pair<std::string, std::string>> saveFiles;
+    std::vector<std::pair<std::string, std::string>> saveFiles{};
     // The program's folder, ending with '/' (empty: the build's game folder,
     // which holds the audio groups and the joystick library).
-    std::string programFolder;
+    std::string programFolder{};
     // The archive to run (empty: the game's own).
-    std::string archive;
+    std::string archive{};
     // The program's own path, whose folder the Steam layer loads its library
     // from (empty: the build's program).
-    std::string programFile;
+    std::string programFile{};
     // Whether the game's first start copies the cartridges shipped beside the
     // program into the save area; when false the save area starts with an
     // empty "carts" folder, so the cartridges are only those a test makes.
     bool shippedCarts = false;
     // The save area, ending with '/' (empty: a new temporary folder).
-    std::string saveArea;
+    std::string saveArea{};
     // Whether the screen is drawn with pixels from the start. By default every step and every
     // draw event runs, but what is drawn into the screen (the application surface and the
     // back buffer) is not rasterised: that is most of a frame's cost on the software

@@ -32,7 +32,7 @@ struct Input {
     bool press = false;     // the left button went down this frame
     bool held = false;      // the left button is down
     bool wheelUp = false, wheelDown = false;
-    std::vector<int> keys;  // virtual keys pressed this frame
+    std::vector<int> keys{};  // virtual keys pressed this frame
 };
 
 class EditorFlow : public ::testing::Test {

@@ -43,10 +43,6 @@ struct InGame {
     kit::Frame frame;
 };
 
-Value Global(kit::OwnVar v) {
-    InGame g;
-    return kit::global[v].get();
-}
 double RoomSpeed() {
     InGame g;
     return kit::global[var::room_speed].get().real();

@@ -98,7 +98,7 @@ TEST(CartCarouselSteam, AWorkshopCartridgeIsNeverCopiedOrEditedAndIsUnsubscribed
     ASSERT_TRUE(drassel::FramesUntil(130, [] { return Num(var::updating) == 0; })) << drassel::LastError();
     EXPECT_EQ(Num(var::packageTotal), 1);
     std::ifstream in(installed / "cart.de", std::ios::binary);
-    if (in) EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), bytes);
+    if (in) { EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), bytes); }
     EXPECT_EQ(drassel::LastError(), bootError);
 }
 

@@ -50,8 +50,9 @@ void Picture(const std::string& name) {
         varied = std::equal(frame.rgba.begin(), frame.rgba.begin() + 3, frame.rgba.begin() + i) == false;
     EXPECT_TRUE(varied) << name;
     const char* update = std::getenv("DRASSEL_UPDATE_SCREENSHOTS");
-    if (update != nullptr && std::string(update) == "1")
+    if (update != nullptr && std::string(update) == "1") {
         EXPECT_TRUE(drassel::WritePng(frame, std::string(DRASSEL_TEST_DIR) + "/../../docs/screenshots/" + name));
+    }
 }
 
 }  // namespace

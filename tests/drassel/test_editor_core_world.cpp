@@ -171,7 +171,7 @@ TEST_F(EditorWorld, TheHoldNeedsTheWorldAndASelection) {
         const View v = GetView();
         EXPECT_EQ(v.x, 100);
         EXPECT_EQ(v.y, 100);
-        if (r.selection) EXPECT_EQ(Of(block, var::x).real(), 400);
+        if (r.selection) { EXPECT_EQ(Of(block, var::x).real(), 400); }
         edcore::ReleaseLeft();
         drassel::InGame g(Editor());
         bi::instance_destroy(block);

@@ -54,7 +54,7 @@ TEST_F(Rows, TheSlidersKnobFollowsTheValueUnclampedAndItsButtonsTheBounds) {
         EXPECT_NEAR(left, c.knob, 1.01) << c.value << " in " << c.minimum << ".." << c.maximum;
         EXPECT_EQ(Brightest(p, 60, 20, 7, 7) > 200, c.minusLit) << c.value;
         EXPECT_EQ(Brightest(p, 253, 20, 7, 7) > 200, c.plusLit) << c.value;
-        if (!c.minusLit) EXPECT_LE(Brightest(p, 60, 20, 7, 7), 128);
+        if (!c.minusLit) { EXPECT_LE(Brightest(p, 60, 20, 7, 7), 128); }
     }
     // The bar and its end marks.
     const Pixels p = Gui([] { game::draw_slider(60, 20, 200, 0, 0, 100); });

@@ -126,7 +126,7 @@ TEST_F(EnemyDialogTest, DragBegunOnBodyRedChangesOnlyColumn32) {
         const double clamped = std::min(std::max(p[0] - TrackX(1), 0.0), TrackW());
         EXPECT_NEAR(now[32].real(), std::round(clamped / TrackW() * 255), 1e-9);
         for (size_t k = 0; k < now.size(); ++k)
-            if (k != 32) EXPECT_TRUE(now[k] == before[k]) << "column " << k;
+            if (k != 32) { EXPECT_TRUE(now[k] == before[k]) << "column " << k; }
     }
 }
 

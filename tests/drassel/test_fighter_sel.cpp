@@ -161,7 +161,7 @@ void RunCases(CInstance* fighter, const std::vector<Case>& cases, const std::fun
         g_sounds = static_cast<int>(Probe() - probe) - 1;
         const double expected = c.expect.slot == kUnchanged.slot ? before : NumberOf(c.expect);
         EXPECT_EQ(Num(var::state), expected);
-        if (c.facing != 0) EXPECT_EQ(Num(var::facing), c.facing);
+        if (c.facing != 0) { EXPECT_EQ(Num(var::facing), c.facing); }
         if (c.check) c.check();
     }
 }
@@ -470,8 +470,9 @@ TEST(FighterSelThrow, PickUpAndThrow) {
         game::scr_Throw_initiate_attacks();
         EXPECT_EQ(Num(var::state), c.expect.slot == kUnchanged.slot ? before : NumberOf(c.expect));
         EXPECT_EQ(kit::self[var::character].get().text(), c.character);
-        if (c.expect.slot == kUnchanged.slot && !c.set.empty() && c.set[0].own.slot == var::kSpecialPressBuffer.slot)
+        if (c.expect.slot == kUnchanged.slot && !c.set.empty() && c.set[0].own.slot == var::kSpecialPressBuffer.slot) {
             EXPECT_EQ(Num(var::kSpecialPressBuffer), 2) << "the special press is kept";
+        }
     }
 }
 
@@ -949,7 +950,7 @@ TEST(FighterSelInput, PlayerWithoutControlsGetsOnlyEnterAndEscape) {
     EXPECT_EQ(Num(var::kStartHold), 1);
     EXPECT_EQ(Num(var::kDeclineHold), 0);
     for (const TableRow& row : kTableRows)
-        if (row.column != 11 && row.column != 13) EXPECT_EQ(Num(row.hold), 0) << row.column;
+        if (row.column != 11 && row.column != 13) { EXPECT_EQ(Num(row.hold), 0) << row.column; }
     drassel::KeyUp(SDL_SCANCODE_RETURN);
 }
 

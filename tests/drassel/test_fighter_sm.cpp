@@ -324,7 +324,7 @@ TEST(FighterSmHelpers, AnAnimationEndsOnItsLastFrameAndEnergyComesFromTheRightBu
         kit::self[var::state] = kit::self[var::SideAttack];
         game::scr_end_animation();
         EXPECT_EQ(Num(f.self, var::state), c.ends ? 210 : 103) << c.sprite << " at " << c.imageIndex;
-        if (c.ends) EXPECT_EQ(Num(f.self, var::image_index), 0);
+        if (c.ends) { EXPECT_EQ(Num(f.self, var::image_index), 0); }
     }
 
     struct Energy {
@@ -514,7 +514,7 @@ TEST(FighterSmKnockOut, WithHitPointsLeftTheFighterExplodesInTheFirstRun) {
         InGame g(f.self);
         EXPECT_EQ(kit::global[var::screenShake].get().real(), 10);
         EXPECT_EQ(kit::global[var::room_speed].get().real(), 60);
-        if (c.respawnTimer == -2) EXPECT_LT(Num(f.self, var::x), -1e12);
+        if (c.respawnTimer == -2) { EXPECT_LT(Num(f.self, var::x), -1e12); }
     }
 }
 
@@ -784,9 +784,12 @@ TEST(FighterSmDefence, TheFirstDefenceThatAppliesIsChosen) {
         const double stateBefore = Num(f.self, var::state);
         game::scr_Drassel_initiate_defense();
         EXPECT_EQ(Num(f.self, var::state), Num(f.self, c.stateAfter)) << c.what;
-        if (Num(f.self, var::state) != stateBefore) EXPECT_EQ(Num(f.self, var::image_index), 0) << c.what;
-        if (c.bufferCleared) EXPECT_EQ(Num(f.self, var::kDefendPressBuffer), 0) << c.what;
-        else if (Num(f.self, var::state) == stateBefore) EXPECT_NE(Num(f.self, var::kDefendPressBuffer), 0) << c.what;
+        if (Num(f.self, var::state) != stateBefore) { EXPECT_EQ(Num(f.self, var::image_index), 0) << c.what; }
+        if (c.bufferCleared) {
+            EXPECT_EQ(Num(f.self, var::kDefendPressBuffer), 0) << c.what;
+        } else if (Num(f.self, var::state) == stateBefore) {
+            EXPECT_NE(Num(f.self, var::kDefendPressBuffer), 0) << c.what;
+        }
         const bool dodge = Num(f.self, var::state) == Num(f.self, var::SpotDodge) && stateBefore != Num(f.self, var::state);
         EXPECT_EQ(Num(f.hurt, var::active), 0) << c.what;
         EXPECT_EQ(Num(f.hurt, var::invulnTimer), dodge ? 10 : 0) << c.what;
@@ -890,8 +893,9 @@ TEST(FighterSmAttacks, TheAttackFollowsTheDirectionsTheAnalogControlAndTheMoveFl
         // The direction presses wait on.
         for (const Input& i : c.inputs)
             if (i.v.slot == var::kUpPressBuffer.slot || i.v.slot == var::kLeftPressBuffer.slot ||
-                i.v.slot == var::kDownPressBuffer.slot)
+                i.v.slot == var::kDownPressBuffer.slot) {
                 EXPECT_EQ(Num(f.self, i.v), i.value) << c.what;
+            }
     }
     EXPECT_EQ(drassel::LastError(), "");
 }

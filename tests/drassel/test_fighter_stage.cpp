@@ -72,7 +72,7 @@ TEST_F(FighterStage, JumpsTwiceInTheAirAndLands) {
 TEST_F(FighterStage, RunsOverTheHillWithoutSinkingOrFloating) {
     double highest = 304;
     Hold(SDL_SCANCODE_A, 60, [&](int i) {
-        if (truthy(a.get(var::onGround))) EXPECT_TRUE(StandsOnTerrain(a)) << "step " << i << ": " << a.trace();
+        if (truthy(a.get(var::onGround))) { EXPECT_TRUE(StandsOnTerrain(a)) << "step " << i << ": " << a.trace(); }
         highest = std::min(highest, a.y());
     });
     EXPECT_EQ(highest, 288) << "the top of the hill";

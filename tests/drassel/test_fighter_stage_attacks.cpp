@@ -41,12 +41,7 @@ double Lengthdir(double length, double direction, bool horizontal) {
     return v;
 }
 
-double Approach(double from, double to, double step) {
-    return from < to ? std::min(from + step, to) : std::max(from - step, to);
-}
-
 double Num(const Fighter& f, kit::OwnVar v) { return f.get(v).real(); }
-double Num(const Fighter& f, kit::BuiltinVar v) { return f.get(v).real(); }
 void Set(const Fighter& f, kit::OwnVar v, double value) { kit::Inst(f.inst)[v] = Value(value); }
 void Set(const Fighter& f, kit::BuiltinVar v, double value) { kit::Inst(f.inst)[v] = Value(value); }
 
@@ -238,8 +233,9 @@ public:
         const bool up = drassel::FramesUntil(900, [&] {
             if (states.back() != Num(b, var::state)) {
                 // A flight slowed into a tumble: ten tumble steps, one run already.
-                if (states.back() == Num(b, var::Launch) && b.in(var::Tumble))
+                if (states.back() == Num(b, var::Launch) && b.in(var::Tumble)) {
                     EXPECT_EQ(Num(b, var::tumbleTimer), 9) << b.trace();
+                }
                 states.push_back(Num(b, var::state));
             }
             inside = inside && b.x() > 16 && b.x() < 624 && b.y() <= kFloor && b.y() > 0;
@@ -462,9 +458,10 @@ void WallAttack(FighterStageAttacks& t, double gap, const Row& row, bool inAir) 
         ++steps;
         hit = Num(b, var::dmg) != before.dmg;
         // Hanging still until frame 9 (18 steps at half speed), then diving.
-        if (a.get(var::image_index) < 9) EXPECT_EQ(a.y(), top) << "step " << steps << ": " << a.trace();
-        if (!hit && !truthy(a.get(var::onGround)) && a.get(var::image_index) > 9.5)
+        if (a.get(var::image_index) < 9) { EXPECT_EQ(a.y(), top) << "step " << steps << ": " << a.trace(); }
+        if (!hit && !truthy(a.get(var::onGround)) && a.get(var::image_index) > 9.5) {
             EXPECT_EQ(Num(a, var::vy), 10) << a.trace();
+        }
     }
     ASSERT_TRUE(hit) << a.trace() << " / " << b.trace();
     EXPECT_TRUE(a.in(var::WallAttack)) << a.trace();

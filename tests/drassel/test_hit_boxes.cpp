@@ -275,9 +275,10 @@ TEST_F(HitBoxes, TerrainBoxHitsAFighterByTheNumbers) {
         EXPECT_EQ(Num(f.body, var::shakeTimer), c.damage) << c.name;
         EXPECT_EQ(Num(f.body, var::facing), (c.stunPower > 0 || c.trip > 0) ? -1 : 1) << c.name;
         // The fighter's own step within the hit counts the trip down once.
-        if (c.trip > 0) EXPECT_GE(Num(f.body, var::tumbleTimer), 59) << c.name;
-        if (c.stunPower == 0 && c.trip == 0)
+        if (c.trip > 0) { EXPECT_GE(Num(f.body, var::tumbleTimer), 59) << c.name; }
+        if (c.stunPower == 0 && c.trip == 0) {
             EXPECT_NE(Num(f.body, var::state), 340) << c.name << ": not stunned";
+        }
         EXPECT_EQ(drassel::InstanceCount(obj::obj_fxHit) - sparks, 1) << c.name;
         EXPECT_EQ(Shake(), c.shakeRise) << c.name;
 

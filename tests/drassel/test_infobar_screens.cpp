@@ -24,7 +24,9 @@ void ExpectCarouselPage(const std::string& image, int screenScale) {
     for (int i = 0; i < 4; ++i)
         drassel::carousel::SaveCart("bar" + std::to_string(i), "CART " + std::to_string(i + 1), {0});
     drassel::screens::EnterMainMenu(screenScale);
-    if (screenScale == 3) ASSERT_TRUE(drassel::FramesUntil(30, [] { return drassel::screens::WindowIs(1920, 1080); }));
+    if (screenScale == 3) {
+        ASSERT_TRUE(drassel::FramesUntil(30, [] { return drassel::screens::WindowIs(1920, 1080); }));
+    }
     ASSERT_EQ(drassel::RoomIndex(), rm::rm_mainMenu);
     drassel::Frames(70);  // the title has faded out
     drassel::carousel::OpenCarousel();

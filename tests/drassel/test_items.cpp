@@ -158,7 +158,7 @@ TEST_F(Items, AProjectileEndsWithItsLifetime) {
         while (Alive(id) && frames < 100) {
             drassel::Frames(1);
             ++frames;
-            if (frames == 10) EXPECT_NEAR(Num(p, var::x), 210, 1) << "it flies";
+            if (frames == 10) { EXPECT_NEAR(Num(p, var::x), 210, 1) << "it flies"; }
         }
         EXPECT_EQ(frames, c.life) << c.object;
     }
@@ -388,7 +388,7 @@ TEST_F(Items, AnItemsAlarmRemovesItOnlyWhenItLiesStill) {
         const double id = Id(i);
         Perform(i, 2, 0);
         EXPECT_EQ(!Alive(id), c.removed) << c.onGround << " " << c.vx << " " << c.vy;
-        if (!c.removed) EXPECT_EQ(Inst{i}[var::alarm][0].get().real(), 60);
+        if (!c.removed) { EXPECT_EQ(Inst{i}[var::alarm][0].get().real(), 60); }
     }
 }
 

@@ -162,7 +162,7 @@ TEST_F(LevelObjects, DebrisLayOutOneFragmentPer48SquarePixelsOnAGrid) {
         {200, 200, 40000, 31684},  // cut to 31999 first: 178 by 178
     };
     for (const Case& c : cases) {
-        if (c.w <= 32) EXPECT_EQ(game::debris_count(c.w, c.h).real(), c.asked) << c.w << "x" << c.h;
+        if (c.w <= 32) { EXPECT_EQ(game::debris_count(c.w, c.h).real(), c.asked) << c.w << "x" << c.h; }
         const Value d = bi::instance_create(100, 50, obj::obj_phyParticleController);
         EXPECT_EQ(Alarm(d, 0), 900);
         EXPECT_EQ(Num(d, var::spd), 4);

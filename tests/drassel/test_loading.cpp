@@ -54,7 +54,7 @@ TEST(LoadingScreen, TheFillLagsTheParticleFrontByOneStep) {
         const kit::Value s = kit::self[var::loadSurf];
         surface = s.real();
         const double end = 4.5 * (k - 1);
-        if (end >= 2) EXPECT_EQ(bi::surface_getpixel(s, static_cast<int>(end) - 1, 25).int64(), kFill) << k;
+        if (end >= 2) { EXPECT_EQ(bi::surface_getpixel(s, static_cast<int>(end) - 1, 25).int64(), kFill) << k; }
         EXPECT_EQ(bi::surface_getpixel(s, static_cast<int>(end) + 2, 25).int64(), 0) << k;
         EXPECT_EQ(bi::surface_getpixel(s, 539, 49).int64(), 0) << k;
     }

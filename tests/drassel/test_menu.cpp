@@ -133,8 +133,9 @@ TEST(MainMenu, TheEntriesAndPagesFollowTheMenuInput) {
     EXPECT_EQ(Global(var::pageSelected), 0);
     EXPECT_EQ(ItemsOnPage(3), 18);
     EXPECT_EQ(ItemsOnPage(5), 7);
-    if (drassel::FindInstance(obj::obj_controlSetup) == nullptr)
+    if (drassel::FindInstance(obj::obj_controlSetup) == nullptr) {
         EXPECT_EQ(ItemsOnPage(4), 11);  // tabs, types, selector, device label; no binding rows
+    }
 
     // Down and up from the keyboard move the highlight, wrapping at both ends.
     const struct { SDL_Scancode key; double row, page; } walk[] = {

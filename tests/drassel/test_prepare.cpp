@@ -147,7 +147,7 @@ TEST(Prepare, DamagingBlocksGetTheirHitBoxAndAreTrimmedOnTheirDamagingSide) {
         EXPECT_EQ(Num(box, var::launchPower), 4);
         EXPECT_EQ(Num(box, var::launchPowerBase), 5);
         EXPECT_EQ(Num(box, var::launchAngle), c.angle);
-        if (c.omni) EXPECT_EQ(Num(box, var::omniLaunch), 1);
+        if (c.omni) { EXPECT_EQ(Num(box, var::omniLaunch), 1); }
         EXPECT_EQ(Num(b, var::visible), 0) << "terrain is the camera's to draw";
     }
     // Not solid: no mask of its own, still its hit box and its trim.

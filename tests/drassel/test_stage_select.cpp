@@ -237,8 +237,9 @@ TEST(StageSelect, FaultyCartridgesOnlyStartOnTheStagesTheyHave) {
             const bool expected = std::find(c.usable.begin(), c.usable.end(), n) != c.usable.end();
             EXPECT_EQ(Usable(screen, n), expected) << "box " << n;
         }
-        if (std::string(c.id) == "hostile")
+        if (std::string(c.id) == "hostile") {
             EXPECT_NE(drassel::Log().find("Level name refused"), std::string::npos) << drassel::Log();
+        }
         // Box 0's picture is loaded; box 1's damaged one and the missing ones
         // show the default stage picture, spr_stagePreviews.
         const double loaded = Element(screen, var::stagePreviews, 0);
@@ -266,7 +267,7 @@ TEST(StageSelect, FaultyCartridgesOnlyStartOnTheStagesTheyHave) {
         EXPECT_EQ(kit::global[var::activeCartLevelPath].get().text(),
                   "carts/" + std::string(c.id) + "/levels\\" + c.slots.at(c.chosen));
         // Leaving the screen freed the picture it loaded.
-        if (std::string(c.id) == "gaps") EXPECT_FALSE(kit::truthy(bi::sprite_exists(loaded)));
+        if (std::string(c.id) == "gaps") { EXPECT_FALSE(kit::truthy(bi::sprite_exists(loaded))); }
     }
     // With no cartridge file at all every box is empty.
     CInstance* screen = drassel::stagesel::EnterStageSelect("missing");

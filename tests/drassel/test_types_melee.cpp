@@ -189,7 +189,7 @@ TEST_F(MeleeTypes, SwordSideSpecialChargesTheDashAndTheDamage) {
                 EXPECT_EQ(Box(var::hitSound), snd::snd_slashHit0);
                 EXPECT_EQ(Box(var::xpos), 8 * Num(var::facing));
             }
-            if (reached == 27 || reached == 28) EXPECT_EQ(Num(var::vx), c.dash) << "the dash is set once";
+            if (reached == 27 || reached == 28) { EXPECT_EQ(Num(var::vx), c.dash) << "the dash is set once"; }
             if (reached == 29) {
                 EXPECT_EQ(Num(var::vx), 0);
                 EXPECT_EQ(Box(var::active), 0);
@@ -248,7 +248,7 @@ TEST_F(MeleeTypes, SwordSideCritLungesByItsChargeLevel) {
             if (Frame() + 1 == c.release) Set(var::kAttackHold, 0);
             Run();
             ++steps;
-            if (reached >= 6 && reached <= 24) EXPECT_EQ(Num(var::auraSize), 3);
+            if (reached >= 6 && reached <= 24) { EXPECT_EQ(Num(var::auraSize), 3); }
             if (reached == 26) {
                 lunged = true;
                 EXPECT_EQ(Num(var::critCharge), c.level);
@@ -395,7 +395,7 @@ TEST_F(MeleeTypes, ShieldSlideSoundAndJumpOuts) {
     EXPECT_TRUE(playing());
     EXPECT_EQ(Num(var::vy), 0);
     EXPECT_EQ(Num(var::stopMovementX), 1);
-    if (before >= 0) EXPECT_EQ(dustRows(), before + 4) << "four puffs";
+    if (before >= 0) { EXPECT_EQ(dustRows(), before + 4) << "four puffs"; }
     Set(var::vx, 0);
     Run();
     EXPECT_TRUE(playing()) << "coming to rest keeps the sound";
@@ -459,7 +459,7 @@ TEST_F(MeleeTypes, ZodeSideCritBlastsByItsChargeLevel) {
             if (Frame() + 1 == c.release) Set(var::kAttackHold, 0);
             Run();
             ++steps;
-            if (reached < 30) EXPECT_EQ(Num(var::auraSize), 0) << "no charge before frame 30";
+            if (reached < 30) { EXPECT_EQ(Num(var::auraSize), 0) << "no charge before frame 30"; }
             if (!blasted && Frame() == 48) {
                 blasted = true;
                 EXPECT_EQ(reached, c.release < 0 ? 48 : c.release) << "the release blasts in its own step";
@@ -947,8 +947,8 @@ TEST_F(MeleeTypes, KickScriptsRunByName) {
             EXPECT_EQ(Box(var::launchAngle), 270);
             EXPECT_EQ(Box(var::hitSound), snd::snd_strongPunch0);
         }
-        if (firstLive >= 0 && In(var::DownAirAttack)) EXPECT_EQ(Box(var::active), 1) << "frame " << reached;
-        if (reached == 7) EXPECT_EQ(Box(var::damage), 7);
+        if (firstLive >= 0 && In(var::DownAirAttack)) { EXPECT_EQ(Box(var::active), 1) << "frame " << reached; }
+        if (reached == 7) { EXPECT_EQ(Box(var::damage), 7); }
     }
     EXPECT_EQ(firstLive, 6);
     EXPECT_EQ(All(obj::obj_proBullet0).size() + All(obj::obj_proKiBlast).size(), shots);

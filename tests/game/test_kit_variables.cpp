@@ -207,7 +207,7 @@ TEST_F(KitVariables, InPlaceNumberReadsAgreeWithTheKitsReads) {
     for (const auto& r : reads) {
         const std::optional<double> read = table.at(r.row, r.column);
         EXPECT_EQ(read.has_value(), r.number) << r.row << "," << r.column;
-        if (read) EXPECT_EQ(Value(*read), In(i)[effect](r.row, r.column).get()) << r.row << "," << r.column;
+        if (read) { EXPECT_EQ(Value(*read), In(i)[effect](r.row, r.column).get()) << r.row << "," << r.column; }
     }
     In(i)[hitList] = 3;
     EXPECT_FALSE(kit::NumberTable(In(i), hitList).at(0, 0).has_value()) << "a number, not an array";

@@ -522,8 +522,10 @@ TEST_F(VectorSprite, DamagedDataNeverCrashes) {
         Archive_ClearDamage();
         CSprite s;
         const bool ok = VectorSprite_Read(&s, bytes.data() + 8, uint32_t(bytes.size() - 8), 0, 0);
-        if (!ok) EXPECT_NE(std::string(Archive_DamageText()).find("SPRT vector"), std::string::npos)
-            << Archive_DamageText();
+        if (!ok) {
+            EXPECT_NE(std::string(Archive_DamageText()).find("SPRT vector"), std::string::npos)
+                << Archive_DamageText();
+        }
         ArchiveBase = savedBase;
         ArchiveSize = savedSize;
     }

@@ -122,7 +122,7 @@ TEST_F(MiscBuiltins, RegistersThisFamilysMembersWithTheirCounts) {
     for (const char* name : external) {
         int at = -1;
         ASSERT_TRUE(Function_Find(name, &at)) << name;
-        if (previous >= 0) EXPECT_EQ(at, previous + 1) << name;
+        if (previous >= 0) { EXPECT_EQ(at, previous + 1) << name; }
         previous = at;
     }
     int handle = -1, device = -1, priority = -1, title = -1, callstack = -1;

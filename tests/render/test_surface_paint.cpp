@@ -111,7 +111,7 @@ TEST_F(SurfacePaintTest, AnyDifferenceOrWriteInBetweenIsDrawn) {
         Draws();
         Paint(c.colour, c.x);
         EXPECT_GT(Draws(), 0u) << c.what;
-        if (c.expect != 0) EXPECT_EQ(Wrong(c.expect, c.expectX), 0) << c.what;
+        if (c.expect != 0) { EXPECT_EQ(Wrong(c.expect, c.expectX), 0) << c.what; }
         GR_SetBlendMode(0);
     }
 }

@@ -611,7 +611,7 @@ TEST_F(SkeletonSprites, DamagedRecordsReportAndNeverCrash) {
         default: break;
         }
         CSkeletonSprite s(block.data(), j, a, t, w, h);
-        if (!s.IsValid()) EXPECT_FALSE(s.Error().empty());
+        if (!s.IsValid()) { EXPECT_FALSE(s.Error().empty()); }
     }
     bytes = good;
     EXPECT_TRUE(Load());
