@@ -263,8 +263,11 @@ ZDL_EVENT(obj_controlSetup, Step, 1) {
     for (int p = 0; p < kPlayers; ++p) {
         if (!(self[playerControlType][p] == Value(ctl::kTypeKeyboard))) continue;
         for (int a = 0; a < total; ++a) {
-            global[controls](p, a) = bi::keyboard_check_pressed(self[kkey](p, a));
-            global[controls](p, total + a) = bi::keyboard_check(self[kkey](p, a));
+            // Key 0 is "Not Set": never pressed, never held.
+            const Value key = self[kkey](p, a);
+            const bool set = key != Value(0);
+            global[controls](p, a) = set ? bi::keyboard_check_pressed(key) : Value(0);
+            global[controls](p, total + a) = set ? bi::keyboard_check(key) : Value(0);
         }
     }
 }
@@ -290,7 +293,7 @@ void ReplaceBindingButton(int base) {
     const Value p = self[playerSelected];
     for ([[maybe_unused]] CInstance* b : with(obj::obj_controlButton)) {
         if (!(self[buttonID] == target)) continue;
-        const Value caption = base == 100 ? bi::ds_list_find_value(other[keylist], other[kit::var::keyboard_key])
+        const Value caption = base == 100 ? bi::ds_list_find_value(other[keylist], other[kit::var::keyboard_lastkey])
                                           : cs_joy_check(p, self[buttonID] - 200, 1);
         MakeButton(self[x], self[y], 150, 16, caption, self[buttonID]);
         bi::instance_destroy();
@@ -470,7 +473,8 @@ ZDL_EVENT(obj_controlSetup, Draw, 0) {
             self[wizard] = 0;
         }
         if (self[press] != Value(-1) && truthy(bi::keyboard_check_pressed(vk_anykey))) {
-            self[kkey](p, self[press]) = self[kit::var::keyboard_key];
+            // The key that went down in this step: a tap may be up again already.
+            self[kkey](p, self[press]) = self[kit::var::keyboard_lastkey];
             ReplaceBindingButton(100);
             if (truthy(self[wizard])) self[press] += 1;
             else self[press] = -1;

@@ -21,6 +21,7 @@
 #include "game/resources.h"
 #include "game/scripts/controls/controls.h"
 #include "game/scripts/input/input.h"
+#include "game/scripts/menus/menus.h"
 #include "platform/gamepad.h"
 
 namespace test_ctl {
@@ -809,6 +810,15 @@ TEST(ControlSetup, TheKeyboardSectionBindsOneKeyAndEveryKeyInTurn) {
     EXPECT_EQ(ButtonText(105), Value("F"));
     EXPECT_EQ(Num(Of(var::press)), -1);
 
+    // A tap, down and up within one step, binds its key too.
+    ASSERT_TRUE(ClickButton(m, 104));
+    drassel::KeyDown(SDL_SCANCODE_G);
+    drassel::KeyUp(SDL_SCANCODE_G);
+    drassel::Frames(1);
+    EXPECT_EQ(Num(Of(var::kkey, 0, 4)), 71);
+    EXPECT_EQ(ButtonText(104), Value("G"));
+    EXPECT_EQ(Num(Of(var::press)), -1);
+
     // Default keys bring J back.
     ASSERT_TRUE(ClickButton(m, 29));
     EXPECT_EQ(Num(Of(var::kkey, 0, 5)), 74);
@@ -982,6 +992,42 @@ TEST(ControlSetup, OptionsPageItemsFollowTheSelectedPlayersControlType) {
             EXPECT_EQ(Num(item[var::page]), expected) << "type " << c.type << ", sID " << ids[k];
         }
     }
+}
+
+// The options page's action rows of a keyboard player: choosing a row waits
+// for a key, a tap binds it, choosing the row again while it waits clears it.
+TEST(ControlSetup, OptionsPageRowsBindATappedKeyAndClearOnASecondChoice) {
+    ASSERT_TRUE(drassel::Boot(WithJoystickLibrary())) << drassel::BootFailure();
+    ASSERT_NE(CreateSetup(), nullptr);
+    ASSERT_EQ(Num(Of(var::playerControlType, 0)), 3);
+    CInstance* row = nullptr;
+    {
+        InGame g;
+        for (CInstance* i : kit::with(bi::instance_create(0, 0, obj::obj_modMenuSection))) {
+            kit::self[var::sID] = 1004;
+            row = i;
+        }
+    }
+    ASSERT_NE(row, nullptr);
+    auto choose = [row](int kind) {
+        InGame g(row);
+        game::menu_callback(1004, kind);
+    };
+    choose(2);
+    EXPECT_EQ(Num(Of(var::press)), 4);
+    drassel::KeyDown(SDL_SCANCODE_G);
+    drassel::KeyUp(SDL_SCANCODE_G);
+    drassel::Frames(1);
+    choose(1);
+    EXPECT_EQ(Num(Of(var::kkey, 0, 4)), 71);
+    EXPECT_EQ(Num(Of(var::press)), -1);
+    EXPECT_EQ(Key(Sections(drassel::ReadSaveFile("controls.ini")), "Player 0", "Key 4"), "71.000000");
+
+    choose(2);
+    choose(2);
+    EXPECT_EQ(Num(Of(var::kkey, 0, 4)), 0);
+    choose(1);
+    EXPECT_EQ(kit::Inst(row)[var::text].get(), Value("Not Set"));
 }
 
 }  // namespace test_ctl

@@ -42,6 +42,36 @@ CInstance* Fighter(int player) {
 }
 bool Idle(CInstance* f) { return f != nullptr && Get(f, var::state) == Get(f, var::Idle); }
 
+// Player 0 steers up and right to box 2, picks Stamina and the bar; the
+// match starts and both fighters stand.
+void BeginStaminaOnBox2(CInstance* screen) {
+    const auto& p0 = drassel::kKeyboardPlayer0;
+    Hold({p0.right, p0.up}, 40);
+    EXPECT_EQ(Cursor(screen, 0, 0), 295);
+    EXPECT_EQ(Cursor(screen, 0, 1), 76);
+    drassel::KeyTap(p0.accept);
+    EXPECT_EQ(Num(screen, var::stageSelected), 2);
+    Hold({p0.right, p0.down}, 20);
+    drassel::KeyTap(p0.accept);
+    EXPECT_EQ(Num(screen, var::gamemode), 0);
+    Hold({p0.down}, 25);
+    const double screenId = Id(screen);
+    drassel::KeyTap(p0.accept);
+    ASSERT_TRUE(drassel::FramesUntil(5, [] { return drassel::RoomIndex() == rm::rm_blank; }));
+    EXPECT_EQ(Of(screenId), nullptr);
+    ASSERT_TRUE(drassel::FramesUntil(300, [] { return Idle(Fighter(0)) && Idle(Fighter(1)); }));
+}
+
+// The two keyboard players with player 0's Jump (Key 4) and Start (Key 13) not set.
+std::string WithoutJumpAndStart() {
+    std::string ini = drassel::kTwoKeyboardPlayers;
+    for (const std::string key : {"Key 4=\"32.000000\"", "Key 13=\"27.000000\""}) {
+        const size_t at = ini.find(key);  // player 0's comes first
+        if (at != std::string::npos) ini.replace(at, key.size(), key.substr(0, key.find('=')) + "=\"0.000000\"");
+    }
+    return ini;
+}
+
 std::unique_ptr<drassel::VirtualPad> g_pads[2];
 
 // One step with a pad's button down, then one with it up.
@@ -135,24 +165,10 @@ TEST(StageSelectPlay, TwoKeyboardPlayersFightAStaminaMatchAndComeBack) {
     EXPECT_EQ(Ready(screen, 0), 1);
     EXPECT_EQ(Ready(screen, 1), 1);
 
-    // Player 0: up and right to box 2, then Stamina, then the bar.
-    Hold({p0.right, p0.up}, 40);
-    EXPECT_EQ(Cursor(screen, 0, 0), 295);
-    EXPECT_EQ(Cursor(screen, 0, 1), 76);
-    drassel::KeyTap(p0.accept);
-    EXPECT_EQ(Num(screen, var::stageSelected), 2);
-    Hold({p0.right, p0.down}, 20);
-    drassel::KeyTap(p0.accept);
-    EXPECT_EQ(Num(screen, var::gamemode), 0);
-    Hold({p0.down}, 25);
-    const double screenId = Id(screen);
-    drassel::KeyTap(p0.accept);
-    ASSERT_TRUE(drassel::FramesUntil(5, [] { return drassel::RoomIndex() == rm::rm_blank; }));
-    EXPECT_EQ(Of(screenId), nullptr);
+    ASSERT_NO_FATAL_FAILURE(BeginStaminaOnBox2(screen));
 
     // A short stamina match: player 1 on its last stock takes more damage
     // than its stamina.
-    ASSERT_TRUE(drassel::FramesUntil(300, [] { return Idle(Fighter(0)) && Idle(Fighter(1)); }));
     {
         drassel::stagesel::AsSetup g;
         EXPECT_EQ(kit::global[var::deathMode].get().real(), 0);
@@ -177,6 +193,36 @@ TEST(StageSelectPlay, TwoKeyboardPlayersFightAStaminaMatchAndComeBack) {
     drassel::KeyTap(p1.attack);
     EXPECT_EQ(Ready(again, 1), 1);
     EXPECT_EQ(drassel::LastError(), "");
+    EXPECT_TRUE(drassel::Running());
+}
+
+// A key binding that is not set never acts: the player is not joined by
+// itself on the stage select, and its fighter never jumps by itself.
+TEST(StageSelectPlay, AnUnsetKeyNeitherJoinsNorJumps) {
+    ASSERT_TRUE(drassel::stagesel::BootToMenu({.saveFiles = {{"controls.ini", WithoutJumpAndStart()}}}))
+        << drassel::BootFailure();
+    ASSERT_TRUE(drassel::stagesel::WriteBattleCart("unset", {{0, "A.dlv"}, {1, "B.dlv"}, {2, "C.dlv"}},
+                                                   {{2, "C.dlv"}}));
+    CInstance* screen = drassel::stagesel::EnterStageSelect("unset");
+    ASSERT_NE(screen, nullptr) << drassel::Log();
+    drassel::Frames(60);
+    EXPECT_EQ(Ready(screen, 0), 0);
+    EXPECT_EQ(Ready(screen, 1), 0);
+    {
+        drassel::stagesel::AsSetup g;
+        for (int a = 0; a < 2 * 26; ++a) EXPECT_EQ(kit::global[var::controls](0, a).get().real(), 0) << a;
+    }
+
+    drassel::KeyTap(drassel::kKeyboardPlayer0.attack);
+    drassel::KeyTap(drassel::kKeyboardPlayer1.attack);
+    ASSERT_NO_FATAL_FAILURE(BeginStaminaOnBox2(screen));
+    ASSERT_NE(Fighter(0), nullptr);
+    int airborne = 0;
+    for (int step = 0; step < 120; ++step) {
+        drassel::Frames(1);
+        if (Num(Fighter(0), var::onGround) != 1) ++airborne;
+    }
+    EXPECT_EQ(airborne, 0);
     EXPECT_TRUE(drassel::Running());
 }
 

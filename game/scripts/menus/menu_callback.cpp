@@ -147,7 +147,7 @@ void ControlSetup(const Value& sID, int kind) {
                         }
                     } else if (t == 3) {
                         if (truthy(bi::keyboard_check_pressed(1))) {
-                            self[kkey](p, a) = self[keyboard_key];
+                            self[kkey](p, a) = self[keyboard_lastkey];
                             self[press] = -1;
                             save_controls();
                         }
