@@ -87,7 +87,7 @@ ZDL_SCRIPT(moving_list_step) {
     const int c1 = static_cast<int>(g.breakable.size());
     const int c2 = static_cast<int>(g.vanishing.size());
     const Value P = self[objectParts][self[blockType]];
-    const Value H = (P - 1) * 29 - 3 + (c0 + c1 + c2) * 29;
+    const Value H = moving_list_height(g);
     if (code != 0) {
         ScrollCodes(code, H, V, M);
         return 0;

@@ -6,6 +6,7 @@
 #include "game/resources.h"
 #include "game/scripts/editor/editor.h"
 #include "game/scripts/editor/editor_scripts.h"
+#include "game/scripts/editor/panel_common.h"
 #include "game/scripts/editor/panels.h"
 #include "game/scripts/utilities/utilities.h"
 #include "game/scripts/variants/variants.h"
@@ -71,26 +72,9 @@ double ObjectListHeight() { return Height(ObjectListRows().size()); }
 
 namespace {
 
-// The three families whose variants the moving kinds carry: the first part
-// of the variant's category, and the moving part they follow.
-constexpr int kFamilyBase[3] = {obj::obj_blockHit, obj::obj_blockDestroy, obj::obj_blockVanish};
+// The moving part each family of carried variants follows: damaging,
+// breakable, vanishing.
 constexpr int kFamilyMover[3] = {obj::obj_movingHitOmni, obj::obj_movingDestroy, obj::obj_movingVanish};
-
-std::vector<int> MovingGroups(int group) {
-    std::vector<int> out;
-    const Value table = self[customObjects];
-    if (!table.is_array()) return out;
-    const int rows = bi::array_height_2d(table).int32();
-    for (int r = 0; r < rows; ++r) {
-        const Value base = Cell(self[blockObjects], Cell(table, r, 0), 0);
-        for (int g = 0; g < 3; ++g) {
-            if (base != kFamilyBase[g]) continue;
-            if (g == group) out.push_back(r);
-            break;
-        }
-    }
-    return out;
-}
 
 }  // namespace
 
@@ -99,7 +83,8 @@ std::vector<ListRow> MovingListRows() {
     const Value type = self[blockType];
     const int parts = Number(self[objectParts], 0, type).int32();
     const Value table = self[customObjects];
-    std::vector<int> groups[3] = {MovingGroups(0), MovingGroups(1), MovingGroups(2)};
+    const MovingVariantGroups variants = moving_variant_groups();
+    const std::vector<int>* groups[3] = {&variants.damaging, &variants.breakable, &variants.vanishing};
     size_t before = 0;  // variants of the groups already listed
     for (int p = 1; p < parts; ++p) {
         ListRow part = Part(type, p);
@@ -108,8 +93,8 @@ std::vector<ListRow> MovingListRows() {
         const Value object = Cell(self[blockObjects], type, p);
         for (int g = 0; g < 3; ++g) {
             if (object != kFamilyMover[g]) continue;
-            for (size_t j = 0; j < groups[g].size(); ++j) {
-                const int c = groups[g][j];
+            for (size_t j = 0; j < groups[g]->size(); ++j) {
+                const int c = (*groups[g])[j];
                 ListRow row;
                 row.k = static_cast<int>(rows.size());
                 row.sprite = Cell(self[blockSprites], Cell(table, c, 0), Cell(table, c, 1));
@@ -120,18 +105,14 @@ std::vector<ListRow> MovingListRows() {
                 row.customRow = c;
                 rows.push_back(row);
             }
-            before += groups[g].size();
+            before += groups[g]->size();
             break;
         }
     }
     return rows;
 }
 
-double MovingListHeight() {
-    const int parts = Number(self[objectParts], 0, self[blockType]).int32();
-    const size_t variants = MovingGroups(0).size() + MovingGroups(1).size() + MovingGroups(2).size();
-    return 29.0 * (parts - 1) - 3 + 29.0 * static_cast<double>(variants);
-}
+double MovingListHeight() { return moving_list_height(moving_variant_groups()); }
 
 std::vector<ListRow> PlainListRows(bool greyFirst) {
     std::vector<ListRow> rows;

@@ -3,6 +3,7 @@
 
 #include "game/resources.h"
 #include "game/scripts/editor/editor_scripts.h"
+#include "game/scripts/editor/panels.h"
 #include "game/scripts/flow/flow.h"
 #include "game/scripts/utilities/utilities.h"
 #include "game/scripts/variants/variants.h"
@@ -42,6 +43,11 @@ MovingVariantGroups moving_variant_groups() {
             g.vanishing.push_back(r);
     }
     return g;
+}
+
+double moving_list_height(const MovingVariantGroups& groups) {
+    const double parts = panel::Number(self[objectParts], 0, self[blockType]).real();
+    return 29.0 * (parts - 1) - 3 + 29.0 * groups.total();
 }
 
 bool moving_carried_cell(const Value& object, int* category, int* part) {

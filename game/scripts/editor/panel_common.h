@@ -19,6 +19,10 @@ struct MovingVariantGroups {
 };
 // Run as obj_editor.
 MovingVariantGroups moving_variant_groups();
+// The moving list's height in pixels, the same for its step and its draw:
+// a 29-pixel row for each moving part after the first and for each variant
+// of `groups`, less the last row's gap. Run as obj_editor.
+double moving_list_height(const MovingVariantGroups& groups);
 
 // The catalogue cell (category, part) of the block kind a moving kind
 // carries (obj_movingHit: damaging single, obj_movingHitOmni: damaging omni,
