@@ -1,6 +1,7 @@
 // The legacy sound system (four sources per WAVE sound, one music channel),
 // and the audio start-up, frame and shutdown glue of both sound systems.
 #include <AL/al.h>
+#include <AL/alc.h>
 #include <AL/alut.h>
 
 #include <algorithm>
@@ -359,12 +360,18 @@ void LegacySound_Init() {}
 
 void SoundHardware::Init() {
     if (AudioDisabled) return;
-    HardwareInitialised = true;
     MusicFile[0] = '\0';
     if (!alutInit(nullptr, nullptr)) {
         const ALenum alutError = alutGetError();
+        if (alcGetCurrentContext() == nullptr) {
+            // No device or context: the run goes on with sound off, as with "-noaudio".
+            DebugConsole->Output("ALUT Error : %s; sound is off\n", alutGetErrorString(alutError));
+            AudioDisabled = true;
+            return;
+        }
         DebugConsole->Output("ALUT Error : %s\n", alutGetErrorString(alutError));
     }
+    HardwareInitialised = true;
     ReportAL();
 }
 

@@ -110,7 +110,7 @@ void ApplyPixels() {
 
 bool DoBoot(const BootOptions& options) {
     setenv("SDL_VIDEODRIVER", "offscreen", 1);
-    setenv("ALSOFT_DRIVERS", "null", 1);
+    setenv("ALSOFT_DRIVERS", options.audioDrivers.c_str(), 1);
     Runtime_SetExitHook(OnExit);
     TConsole_SetCapture(OnText, nullptr);
     MessageBox_SetHeadless(true);

@@ -50,6 +50,9 @@ struct BootOptions {
     // test at its end, naming this option.
     // DRASSEL_TEST_PIXELS=1 in the environment draws pixels in every test.
     bool pixels = false;
+    // OpenAL's driver list (ALSOFT_DRIVERS) for the boot: "null" plays into no device; a name
+    // of no driver leaves the game without a sound device.
+    std::string audioDrivers = "null";
 };
 
 // The test stage's archive: the game with its stage room entered first.

@@ -1,5 +1,6 @@
 // The sound and music scripts, the room transition and the popups on the
 // real game, started from the main menu. Each test is one boot.
+#include <cctype>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -227,6 +228,52 @@ TEST(SetupSound, TheMusicPausesWhileThePauseFlagOrDebugIsSet) {
         EXPECT_EQ(kit::truthy(Call(s, "audio_is_paused", {track})), c.paused) << c.pause << " " << c.debug;
     }
     EXPECT_EQ(drassel::LastError(), "");
+}
+
+TEST(SetupSound, WithoutASoundDeviceTheGameRunsWithSoundOffAndSaysSoOnce) {
+    // A driver list naming no driver: OpenAL opens no device.
+    CInstance* s = BootToMenu({.audioDrivers = "nonexistent"});
+    ASSERT_NE(s, nullptr);
+    const std::string bootLog = drassel::Log();
+    drassel::ClearLog();
+    // The highlight moves with the keys and plays its sound; the scripts play effects and music.
+    for (int i = 0; i < 100; ++i) {
+        drassel::KeyTap(i % 8 < 4 ? SDL_SCANCODE_S : SDL_SCANCODE_W);
+        drassel::Frames(1);
+        if (i % 10 == 0) {
+            kit::Enter enter(s, s);
+            game::scr_sound(snd::snd_click);
+            game::scr_music(snd::msc_menu0);
+        }
+    }
+    EXPECT_TRUE(drassel::Running()) << drassel::Log();
+    EXPECT_EQ(drassel::LastError(), "");
+    {
+        kit::Enter enter(s, s);
+        // As with "-noaudio": the rows leave the result as the caller preset it.
+        EXPECT_TRUE(Call(s, "audio_play_sound", {snd::snd_click, 0, false}).is_undefined());
+        EXPECT_TRUE(Call(s, "audio_system", {}).is_undefined());
+        EXPECT_TRUE(Call(s, "audio_is_playing", {snd::snd_click}).is_undefined());
+    }
+    EXPECT_EQ(Audio_IsNewSystem(), 0);
+    EXPECT_EQ(Audio_PlaySimpleSound(snd::snd_click, 0, 0), -1);
+    EXPECT_TRUE(AudioVoices.empty());
+
+    // One line at start-up says that sound is off; the frames say nothing of sound.
+    std::vector<std::string> deviceLines;
+    std::istringstream log(bootLog + drassel::Log());
+    for (std::string line; std::getline(log, line);)
+        for (const char* mark : {"ALUT", "OpenAL", "AL Error", "AL error"})
+            if (line.find(mark) != std::string::npos) {
+                deviceLines.push_back(line);
+                break;
+            }
+    EXPECT_EQ(deviceLines,
+              std::vector<std::string>{"ALUT Error : There was an error opening the ALC device; sound is off"});
+    std::string frameLog = drassel::Log();
+    for (char& c : frameLog) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    EXPECT_EQ(frameLog.find("audio"), std::string::npos) << drassel::Log();
+    EXPECT_EQ(frameLog.find("sound"), std::string::npos) << drassel::Log();
 }
 
 // ---- room transition ----
