@@ -135,11 +135,13 @@ GfxDevice::GfxDevice(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}
 namespace {
 bool g_pixelsOff = false;
 uint64_t g_undrawnPixelReads = 0;
+void (*g_undrawnReadHook)() = nullptr;
 }  // namespace
 
 void GfxDevice::SetPixelsOff(bool off) { g_pixelsOff = off; }
 bool GfxDevice::PixelsOff() { return g_pixelsOff; }
 uint64_t GfxDevice::UndrawnPixelReads() { return g_undrawnPixelReads; }
+void GfxDevice::SetUndrawnReadHook(void (*hook)()) { g_undrawnReadHook = hook; }
 
 void GfxDevice::SetScreenTarget(GfxSurface surface) {
     Impl& d = *impl_;
@@ -182,7 +184,9 @@ void GfxDevice::Impl::NoteDrawn(bool wholeTargets) {
 }
 
 void GfxDevice::Impl::NoteTargetRead(bool undrawn) const {
-    if (undrawn) ++g_undrawnPixelReads;
+    if (!undrawn) return;
+    ++g_undrawnPixelReads;
+    if (g_undrawnReadHook != nullptr) g_undrawnReadHook();
 }
 
 static GfxResult CreateDevice(PlatformWindow* window, bool headless, const GfxPresentParameters& params,

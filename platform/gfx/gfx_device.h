@@ -90,6 +90,9 @@ public:
     // pixels, directly or through a texture it sampled or a copy it came from. A full clear or a
     // whole copy with pixels makes a target whole again.
     static uint64_t UndrawnPixelReads();
+    // Called on each such read, after it is counted, inside the device call that reads (it must
+    // not call the device); none by default. A test harness fails the reading test with it.
+    static void SetUndrawnReadHook(void (*hook)());
 
     // --- Render, sampler and texture stage states ---
 
