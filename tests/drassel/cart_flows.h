@@ -39,7 +39,7 @@ inline std::string MakeCarts(const fs::path& folder) {
     const int code = RunInChild([&] {
         BootOptions o;
         o.saveArea = folder.string() + "/";
-        if (!Boot(o)) return 3;
+        if (!Boot(o)) return child_exit::kBootFailed;
         if (!FramesUntil(120, [] { return RoomIndex() == rm::rm_mainMenu; })) return 4;
         std::string reason;
         const bool ok = cartcontent::WriteAdventure(kAdventure, "Flow Adventure", 3, &reason) &&

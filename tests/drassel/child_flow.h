@@ -36,12 +36,12 @@ template <class RunT, class Body>
 Outcome Play(const std::string& folder, const std::string& name, const BootOptions& options, Body&& body) {
     Outcome out;
     out.code = RunInChild([&] {
-        if (!Boot(options)) return 3;
+        if (!Boot(options)) return child_exit::kBootFailed;
         RunT run;
         body(run);
         std::ofstream(folder + "/" + name + ".faults") << run.faults;
         std::ofstream(folder + "/" + name + ".record") << run.record.str();
-        return Running() ? 0 : 4;
+        return Running() ? child_exit::kPassed : child_exit::kGameEnded;
     });
     out.faults = ReadText(folder + "/" + name + ".faults");
     out.record = ReadText(folder + "/" + name + ".record");

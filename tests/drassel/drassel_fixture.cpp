@@ -55,6 +55,16 @@ uint16_t g_modifiers = KMOD_NONE;
 void OnText(const TConsole*, const char* text, void*) { g_log += text; }
 void OnExit(int) { g_exited = true; }
 
+constexpr const char* kUndrawnRead = "pixels that were never drawn were read back";
+
+// A read of pixels that were never drawn fails the test that reads, saying how to draw them.
+void FailUndrawnRead() {
+    ADD_FAILURE() << kUndrawnRead
+                  << ": a test that reads pixels back boots with BootOptions::pixels = true (or calls "
+                     "drassel::DrawPixels() before the frames it reads, or drassel::FramesToRead() for the one "
+                     "frame it reads)";
+}
+
 std::string Quote(const std::string& word) {
     return word.find(' ') == std::string::npos ? word : "\"" + word + "\"";
 }
@@ -114,6 +124,7 @@ bool DoBoot(const BootOptions& options) {
     Runtime_SetExitHook(OnExit);
     TConsole_SetCapture(OnText, nullptr);
     MessageBox_SetHeadless(true);
+    GfxDevice::SetUndrawnReadHook(FailUndrawnRead);
     g_bootPixels = options.pixels;
     ApplyPixels();
 
@@ -184,16 +195,26 @@ void FramesToRead(int count) {
 
 namespace {
 
-// Reads of pixels that were never drawn fail the process, saying how to draw them.
-bool ReportUndrawnReads() {
-    const uint64_t reads = GfxDevice::UndrawnPixelReads();
-    if (reads == 0) return false;
-    std::fprintf(stderr,
-                 "%llu read(s) of pixels that were never drawn: a test that reads pixels back boots with "
-                 "BootOptions::pixels = true (or calls drassel::DrawPixels() before the frames it reads, or\n"
-                 "drassel::FramesToRead() for the one frame it reads)\n",
-                 static_cast<unsigned long long>(reads));
-    return true;
+// Where gtest records a failure now: the running test's result, else the running suite's or the
+// program's own.
+const ::testing::TestResult& CurrentResult() {
+    const ::testing::UnitTest& unit = *::testing::UnitTest::GetInstance();
+    if (const ::testing::TestInfo* test = unit.current_test_info()) return *test->result();
+    if (const ::testing::TestSuite* suite = unit.current_test_suite()) return suite->ad_hoc_test_result();
+    return unit.ad_hoc_test_result();
+}
+
+// The exit code for the failures recorded from part `first` on (the body's own code when none).
+int FailedCode(int first, int code) {
+    const ::testing::TestResult& result = CurrentResult();
+    bool failed = false;
+    for (int i = first; i < result.total_part_count(); ++i) {
+        const ::testing::TestPartResult& part = result.GetTestPartResult(i);
+        if (!part.failed()) continue;
+        if (std::strstr(part.message(), kUndrawnRead) != nullptr) return child_exit::kUndrawnRead;
+        failed = true;
+    }
+    return failed ? child_exit::kCheckFailed : code;
 }
 
 }  // namespace
@@ -201,20 +222,23 @@ bool ReportUndrawnReads() {
 int RunInChild(const std::function<int()>& body) {
     std::fflush(nullptr);
     const pid_t child = ::fork();
-    if (child < 0) return -1;
+    if (child < 0) return child_exit::kCrashed;
     if (child == 0) {
-        int code = 1;
+        // The failures recorded in the child (by its checks, or by a read of undrawn pixels) do
+        // not reach this process: they make the exit code.
+        const int first = CurrentResult().total_part_count();
+        int code = child_exit::kPassed;
         try {
             code = body();
         } catch (...) {
-            code = 2;
+            code = child_exit::kThrew;
         }
-        if (ReportUndrawnReads()) code = 3;
+        code = FailedCode(first, code);
         std::fflush(nullptr);
         ::_exit(code);
     }
     int status = 0;
-    if (::waitpid(child, &status, 0) != child || !WIFEXITED(status)) return -1;
+    if (::waitpid(child, &status, 0) != child || !WIFEXITED(status)) return child_exit::kCrashed;
     return WEXITSTATUS(status);
 }
 const std::string& SaveArea() { return g_saveArea; }
@@ -427,8 +451,7 @@ std::string LastError() {
 // destructors of the libraries' threads.
 int main(int argc, char** argv) {
     ::testing::InitGoogleTest(&argc, argv);
-    int result = RUN_ALL_TESTS();
-    if (drassel::ReportUndrawnReads()) result = 1;
+    const int result = RUN_ALL_TESTS();
     Runner_StopIO();
     std::error_code error;
     if (!drassel::SaveArea().empty()) std::filesystem::remove_all(drassel::SaveArea(), error);

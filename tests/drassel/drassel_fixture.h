@@ -47,7 +47,7 @@ struct BootOptions {
     // as usual. A test that reads the screen (ReadFrame, MatchesExpected, or game code that
     // reads the application surface or copies it into a surface it reads) sets it, or calls
     // DrawPixels() before the frames it reads. Reading pixels that were never drawn fails the
-    // test at its end, naming this option.
+    // test at the read, naming this option.
     // DRASSEL_TEST_PIXELS=1 in the environment draws pixels in every test.
     bool pixels = false;
     // OpenAL's driver list (ALSOFT_DRIVERS) for the boot: "null" plays into no device; a name
@@ -74,9 +74,22 @@ void DrawPixels(bool on = true);
 bool Boot(const BootOptions& options = {});
 const std::string& BootFailure();
 
+// The exit codes of a child process (RunInChild), one meaning each. 1 to 99 are the body's own:
+// each body names its failed steps with them.
+namespace child_exit {
+inline constexpr int kCrashed = -1;       // killed by a signal, or not started
+inline constexpr int kPassed = 0;
+inline constexpr int kBootFailed = 100;   // Boot() returned false
+inline constexpr int kGameEnded = 101;    // the game stopped running before the body's end
+inline constexpr int kThrew = 102;        // the body threw
+inline constexpr int kCheckFailed = 103;  // a check recorded a failure in the child (EXPECT_...)
+inline constexpr int kUndrawnRead = 104;  // pixels never drawn were read (see BootOptions::pixels)
+}  // namespace child_exit
+
 // Runs body in a child process of its own (which may boot a game of its own,
-// with other options) and returns its exit code (-1 when it crashed). Call it
-// before this process boots.
+// with other options) and returns its exit code: the body's, unless it threw
+// or a failure was recorded in the child (child_exit). Call it before this
+// process boots.
 int RunInChild(const std::function<int()>& body);
 
 // The save area (ends with '/') and a file of it read whole ("" when missing).

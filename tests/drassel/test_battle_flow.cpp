@@ -190,7 +190,8 @@ int Battle(const std::string& name, bool record, const Value& cartType) {
     const Outputs& run = Folder();
     return drassel::RunInChild([&] {
         const std::vector<std::string> args = {record ? "-record" : "-playback", run.recording()};
-        if (!drassel::Boot({.arguments = args, .saveFiles = {{"controls.ini", kControls}}})) return 3;
+        if (!drassel::Boot({.arguments = args, .saveFiles = {{"controls.ini", kControls}}}))
+            return drassel::child_exit::kBootFailed;
         std::ofstream log(run.file(name + ".log"));
         if (!EnterBattle(cartType)) return 4;
         if (!drassel::FramesUntil(10, [] { return drassel::RoomIndex() == rm::rm_blank; })) return 5;
@@ -205,7 +206,7 @@ int Battle(const std::string& name, bool record, const Value& cartType) {
         std::ofstream(run.file(name + ".txt")) << decided << "after\n" << Snapshot() << "speed " << RoomSpeed()
                                                << "\ncontrollers " << drassel::InstanceCount(obj::obj_game)
                                                << "\nerror " << drassel::LastError() << "\n";
-        return drassel::Running() ? 0 : 7;
+        return drassel::Running() ? drassel::child_exit::kPassed : drassel::child_exit::kGameEnded;
     });
 }
 
@@ -259,7 +260,8 @@ TEST(BattleFlow, ABattleIsFoughtToTheLastStockAndLeavesTheLevel) {
 // (the overlay drawn over the bars is drawn without the palette).
 TEST(BattleFlow, ThePanelsShowThePlayersColoursUnderBothRules) {
     const int code = drassel::RunInChild([] {
-        if (!drassel::Boot({.saveFiles = {{"controls.ini", kControls}}})) return 3;
+        if (!drassel::Boot({.saveFiles = {{"controls.ini", kControls}}}))
+            return drassel::child_exit::kBootFailed;
         if (!EnterBattle("BATTLE")) return 4;
         if (!drassel::FramesUntil(300, [] { return In(Fighter(0), var::Idle) && In(Fighter(1), var::Idle); })) return 5;
         // The source colours of the panel art, which the palette replaces.

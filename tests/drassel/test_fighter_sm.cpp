@@ -292,7 +292,7 @@ TEST(FighterSmStats, TheBossResetsItsStateAndTakesItsSpecialsFromTheUnlock) {
 TEST(FighterSmLookup, AStateWithoutABasicScriptFailsLoudly) {
     // In a game of its own: the error ends that game.
     const int code = drassel::RunInChild([] {
-        if (!drassel::Boot()) return 10;
+        if (!drassel::Boot()) return drassel::child_exit::kBootFailed;
         const Fighter f = NewFighter(obj::obj_hmnPlayer);
         InGame g(f.self);
         kit::self[var::character] = "Sword";

@@ -147,7 +147,7 @@ TEST(FighterStageRecorded, ARecordedFightPlaysBackStepForStep) {
     const int recorded = drassel::RunInChild([&] {
         if (!drassel::Boot({.arguments = {"-record", recording}, .saveFiles = {{"controls.ini", Controls()}},
                             .archive = drassel::StageArchive()}))
-            return 3;
+            return drassel::child_exit::kBootFailed;
         std::ofstream out(folder + "/live.txt");
         for (int f = 0; f < kFrames; ++f) {
             for (const auto& s : script)
@@ -156,19 +156,19 @@ TEST(FighterStageRecorded, ARecordedFightPlaysBackStepForStep) {
             trace(out);
         }
         if (!drassel::Running()) std::fprintf(stderr, "%s\n", drassel::LastError().c_str());
-        return drassel::Running() ? 0 : 4;
+        return drassel::Running() ? drassel::child_exit::kPassed : drassel::child_exit::kGameEnded;
     });
     ASSERT_EQ(recorded, 0);
     const int played = drassel::RunInChild([&] {
         if (!drassel::Boot({.arguments = {"-playback", recording}, .saveFiles = {{"controls.ini", Controls()}},
                             .archive = drassel::StageArchive()}))
-            return 3;
+            return drassel::child_exit::kBootFailed;
         std::ofstream out(folder + "/played.txt");
         for (int f = 0; f < kFrames; ++f) {
             drassel::Frames(1);
             trace(out);
         }
-        return drassel::Running() ? 0 : 4;
+        return drassel::Running() ? drassel::child_exit::kPassed : drassel::child_exit::kGameEnded;
     });
     ASSERT_EQ(played, 0);
     auto read = [&](const char* name) {

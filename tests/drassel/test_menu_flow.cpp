@@ -94,7 +94,7 @@ TEST(MenuFlow, ARecordedWalkThroughTheMainMenuWritesTheSameSettingsWhenPlayedBac
     const int recorded = drassel::RunInChild([&] {
         drassel::BootOptions options;
         options.arguments = {"-record", recording};
-        if (!drassel::Boot(options)) return 10;
+        if (!drassel::Boot(options)) return drassel::child_exit::kBootFailed;
         // The intro passes to the main menu by itself.
         for (int i = 0; i < 120 && drassel::FindInstance(obj::obj_mainmenu) == nullptr; ++i) Step();
         if (drassel::RoomIndex() != rm::rm_mainMenu) return 11;
@@ -122,7 +122,7 @@ TEST(MenuFlow, ARecordedWalkThroughTheMainMenuWritesTheSameSettingsWhenPlayedBac
     const int played = drassel::RunInChild([&] {
         drassel::BootOptions options;
         options.arguments = {"-playback", recording};
-        if (!drassel::Boot(options)) return 10;
+        if (!drassel::Boot(options)) return drassel::child_exit::kBootFailed;
         Step(frames);
         KeepSettings(folder, "played");
         return drassel::Running() && drassel::LastError().empty() ? 0 : 14;

@@ -26,7 +26,7 @@ TEST(RecordedInput, ARecordedRunPlaysBackFrameForFrame) {
     const std::string recording = folder + "/input.rec";
 
     const int recorded = drassel::RunInChild([&] {
-        if (!drassel::Boot({{"-record", recording}, {}, {}})) return 3;
+        if (!drassel::Boot({{"-record", recording}, {}, {}})) return drassel::child_exit::kBootFailed;
         std::ofstream seen(folder + "/recorded.txt");
         drassel::KeyDown(SDL_SCANCODE_A);
         for (int i = 0; i < 3; ++i) seen << (drassel::Frames(1), Observe());
@@ -38,14 +38,14 @@ TEST(RecordedInput, ARecordedRunPlaysBackFrameForFrame) {
         drassel::KeyUp(SDL_SCANCODE_RIGHT);
         drassel::MouseUp(SDL_BUTTON_LEFT);
         for (int i = 0; i < 3; ++i) seen << (drassel::Frames(1), Observe());
-        return drassel::Running() ? 0 : 4;
+        return drassel::Running() ? drassel::child_exit::kPassed : drassel::child_exit::kGameEnded;
     });
     ASSERT_EQ(recorded, 0);
     const int played = drassel::RunInChild([&] {
-        if (!drassel::Boot({{"-playback", recording}, {}, {}})) return 3;
+        if (!drassel::Boot({{"-playback", recording}, {}, {}})) return drassel::child_exit::kBootFailed;
         std::ofstream seen(folder + "/played.txt");
         for (int i = 0; i < 9; ++i) seen << (drassel::Frames(1), Observe());
-        return drassel::Running() ? 0 : 4;
+        return drassel::Running() ? drassel::child_exit::kPassed : drassel::child_exit::kGameEnded;
     });
     ASSERT_EQ(played, 0);
 

@@ -43,7 +43,7 @@ int Play(const std::string& file, bool takeAllUp) {
     return drassel::RunInChild([&] {
         drassel::BootOptions options;
         options.saveFiles = {{"controls.ini", drassel::kTwoKeyboardPlayers}};
-        if (!drassel::Boot(options)) return 3;
+        if (!drassel::Boot(options)) return drassel::child_exit::kBootFailed;
         if (!drassel::FramesUntil(60, [] { return drassel::RoomIndex() == rm::rm_mainMenu; })) return 4;
         const battle::LevelShape level = battle::SmallLevel();
         battle::WriteLevel("resting.lvl", level);

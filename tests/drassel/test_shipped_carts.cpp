@@ -134,7 +134,7 @@ TEST(ShippedCarts, AStartWithACartsFolderCopiesNothing) {
             // Without shippedCarts the save area starts with an empty "carts".
             o.shippedCarts = !c.emptyFolder;
             o.saveFiles = c.files;
-            if (!drassel::Boot(o)) return 3;
+            if (!drassel::Boot(o)) return drassel::child_exit::kBootFailed;
             if (!fs::is_directory(drassel::SaveArea() + "carts")) return 4;
             std::map<std::string, std::string> expected;
             for (const auto& [name, contents] : c.files) expected[name.substr(6)] = contents;
@@ -290,7 +290,7 @@ TEST(ShippedCarts, TheAdventuresFirstLevelIsWalkedToItsGoalTheSameWayTwice) {
             drassel::BootOptions o = Shipped();
             o.arguments = {mode, recording};
             o.saveFiles = {{"controls.ini", controls}};
-            if (!drassel::Boot(o)) return 3;
+            if (!drassel::Boot(o)) return drassel::child_exit::kBootFailed;
             std::ofstream log(folder / name);
             return StartAdventure(0, log) ? WalkToTheGoal(0, log) : 10;
         });
@@ -324,7 +324,7 @@ TEST(ShippedCarts, EveryBattleStageTakesFourFightersOnItsFloor) {
     for (int stage = 0; stage < cartcontent::kBattleStages; ++stage) {
         const fs::path report = fs::temp_directory_path() / ("drassel_stage_" + std::to_string(::getpid()));
         const int code = drassel::RunInChild([&] {
-            if (!drassel::Boot(Shipped())) return 3;
+            if (!drassel::Boot(Shipped())) return drassel::child_exit::kBootFailed;
             if (!drassel::FramesUntil(60, [] { return drassel::RoomIndex() == rm::rm_mainMenu; })) return 4;
             {
                 InGame g;

@@ -176,7 +176,7 @@ TEST(TypesGunsStage, OneFighterUsesEachGunOnTheOtherTheSameWayTwice) {
             Fighter a, b;
             if (!Fighters(a, b)) return 3;
             std::ofstream(folder + "/" + name) << Flow(a, b);
-            return drassel::Running() ? 0 : 4;
+            return drassel::Running() ? drassel::child_exit::kPassed : drassel::child_exit::kGameEnded;
         });
         ASSERT_EQ(rc, 0) << name;
     }

@@ -451,21 +451,21 @@ TEST(MeleeStageRecorded, ASwordShieldAndZodeFightPlaysBackTheSame) {
     const int recorded = drassel::RunInChild([&] {
         if (!drassel::Boot({.arguments = {"-record", recording}, .saveFiles = {{"controls.ini", Controls()}},
                             .archive = drassel::StageArchive()}))
-            return 3;
+            return drassel::child_exit::kBootFailed;
         fight::Run r(true, folder);
         fight::Fight(r);
-        return drassel::Running() ? 0 : 4;
+        return drassel::Running() ? drassel::child_exit::kPassed : drassel::child_exit::kGameEnded;
     });
     ASSERT_EQ(recorded, 0);
     const int played = drassel::RunInChild([&] {
         if (!drassel::Boot({.arguments = {"-playback", recording}, .saveFiles = {{"controls.ini", Controls()}},
                             .archive = drassel::StageArchive()}))
-            return 3;
+            return drassel::child_exit::kBootFailed;
         fight::Run r(false, folder);
         std::ifstream live(folder + "/live.txt");
         const long frames = std::count(std::istreambuf_iterator<char>(live), {}, '\n');
         r.Step(static_cast<int>(frames));
-        return drassel::Running() ? 0 : 4;
+        return drassel::Running() ? drassel::child_exit::kPassed : drassel::child_exit::kGameEnded;
     });
     ASSERT_EQ(played, 0);
     auto read = [&](const char* name) {
