@@ -6,7 +6,8 @@ cd "$(dirname "$0")"
 # The compilers, the linker and the tests allocate their large blocks in transparent huge
 # pages, where the kernel offers them: page faults are much of a test's boot.
 export GLIBC_TUNABLES="${GLIBC_TUNABLES:-glibc.malloc.hugetlb=1}"
-cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
+# A new warning fails the build; ZINDRAL_WERROR=OFF ./test.sh builds on a compiler whose warnings differ.
+cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZINDRAL_WERROR="${ZINDRAL_WERROR:-ON}"
 cmake --build build
 export SDL_VIDEODRIVER=offscreen
 export ALSOFT_DRIVERS=null

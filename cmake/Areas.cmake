@@ -41,6 +41,9 @@ function(zindral_test_program target)
   target_compile_options(${target} PRIVATE ${ZINDRAL_TEST_COMPILE_OPTIONS})
   if(ZINDRAL_UNITY_TESTS)
     set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${ZINDRAL_TEST_BATCH})
+    # GCC flags a test class in the file's namespace whose fixture is in an anonymous one whenever the
+    # file is included (here, into a batch); each file is in one batch only, so no definition repeats.
+    target_compile_options(${target} PRIVATE $<$<CXX_COMPILER_ID:GNU>:-Wno-subobject-linkage>)
     get_target_property(srcs ${target} SOURCES)
     foreach(src IN LISTS srcs)
       get_filename_component(name ${src} NAME)
