@@ -274,6 +274,8 @@ void Audio_CapturePass();
 void Audio_Init();
 void Audio_Tick();
 void Audio_Quit();
+// Deletes the archive's sound table and its names (Audio_Quit's last step).
+void Audio_FreeSounds();
 int Audio_IsNewSystem();
 const char* Audio_GetDeviceName();
 void Audio_SetDebug(bool on);

@@ -66,6 +66,11 @@ void Audio_Quit() {
         e->voices.clear();
     }
     Audio_DeleteVoicesAndSources();
+    Audio_FreeSounds();
+    Audio_FreeRuntimeSounds();
+}
+
+void Audio_FreeSounds() {
     for (CAudioSound*& sound : AudioSounds) {
         delete sound;
         sound = nullptr;
@@ -74,7 +79,6 @@ void Audio_Quit() {
     for (char* name : AudioNames) MEM_FREE(name);
     AudioNames.clear();
     ++AudioNamesVersion;
-    Audio_FreeRuntimeSounds();
 }
 
 int Audio_IsNewSystem() { return OptionUseNewAudio ? 1 : 0; }

@@ -77,13 +77,7 @@ void RunWithoutDevice(bool newSystem) {
     Audio_ShutDown();
     EXPECT_EQ(log.text, "ALUT Error : There was an error opening the ALC device; sound is off\n");
     // With sound off shutdown leaves the bank's sound tables: free them here.
-    for (CAudioSound*& sound : AudioSounds) {
-        delete sound;
-        sound = nullptr;
-    }
-    AudioSounds.clear();
-    for (char* name : AudioNames) MEM_FREE(name);
-    AudioNames.clear();
+    Audio_FreeSounds();
     Sound_DeleteAll();
     Function_Free();
 }
