@@ -70,31 +70,29 @@ std::vector<ListRow> ObjectListRows() {
 
 double ObjectListHeight() { return Height(ObjectListRows().size()); }
 
-namespace {
-
-// The moving part each family of carried variants follows: damaging,
-// breakable, vanishing.
-constexpr int kFamilyMover[3] = {obj::obj_movingHitOmni, obj::obj_movingDestroy, obj::obj_movingVanish};
-
-}  // namespace
-
 std::vector<ListRow> MovingListRows() {
     std::vector<ListRow> rows;
     const Value type = self[blockType];
     const int parts = Number(self[objectParts], 0, type).int32();
     const Value table = self[customObjects];
+    // Each family of carried variants follows its moving part.
     const MovingVariantGroups variants = moving_variant_groups();
-    const std::vector<int>* groups[3] = {&variants.damaging, &variants.breakable, &variants.vanishing};
-    size_t before = 0;  // variants of the groups already listed
+    const struct {
+        int mover;
+        const std::vector<int>& rows;
+    } families[3] = {{obj::obj_movingHitOmni, variants.damaging},
+                     {obj::obj_movingDestroy, variants.breakable},
+                     {obj::obj_movingVanish, variants.vanishing}};
+    size_t before = 0;  // variants of the families already listed
     for (int p = 1; p < parts; ++p) {
         ListRow part = Part(type, p);
         part.k = static_cast<int>(rows.size());
         rows.push_back(part);
         const Value object = Cell(self[blockObjects], type, p);
-        for (int g = 0; g < 3; ++g) {
-            if (object != kFamilyMover[g]) continue;
-            for (size_t j = 0; j < groups[g]->size(); ++j) {
-                const int c = (*groups[g])[j];
+        for (const auto& family : families) {
+            if (object != family.mover) continue;
+            for (size_t j = 0; j < family.rows.size(); ++j) {
+                const int c = family.rows[j];
                 ListRow row;
                 row.k = static_cast<int>(rows.size());
                 row.sprite = Cell(self[blockSprites], Cell(table, c, 0), Cell(table, c, 1));
@@ -105,7 +103,7 @@ std::vector<ListRow> MovingListRows() {
                 row.customRow = c;
                 rows.push_back(row);
             }
-            before += groups[g]->size();
+            before += family.rows.size();
             break;
         }
     }
