@@ -270,7 +270,7 @@ TEST(EditorPanelRoute, ScriptsByPageCategoryAndMode) {
 
 // An adventure level needs a spawner and a goal, a placeable selection and
 // no input mode; the button's rectangle is W - 63 to W, H - 11 to H.
-TEST_F(EditorFlow, TestLevelPlaysTheSlotsTemporaryFile) {
+TEST_F(EditorFlow, TestLevelPlaysAFileOfItsOwn) {
     Open("Adventure", 2);
     const double w = GuiW(), h = GuiH();  // TEST LEVEL's corner
     SetE(var::editorReady, 1);
@@ -291,7 +291,7 @@ TEST_F(EditorFlow, TestLevelPlaysTheSlotsTemporaryFile) {
         SetE(var::place, c.place);
         Press(c.gx, c.gy);
         EXPECT_EQ(Global(var::inEditor).real(), 1) << c.goal << " " << c.place << " " << c.gx << "," << c.gy;
-        EXPECT_FALSE(fs::exists(SavePath("Temp/Level2.dlv")));
+        EXPECT_FALSE(fs::exists(SavePath("Temp/TestLevel2.dlv")));
     }
     SetE(var::place, 1);
     SetE(var::current, spawn);
@@ -308,7 +308,8 @@ TEST_F(EditorFlow, TestLevelPlaysTheSlotsTemporaryFile) {
         drassel::InSetup g;
         for (int i = 0; i < 4; ++i) EXPECT_EQ(kit::self[var::playerReady][i].get().real(), 1) << i;
     }
-    EXPECT_TRUE(fs::is_regular_file(SavePath("Temp/Level2.dlv")));
+    EXPECT_TRUE(fs::is_regular_file(SavePath("Temp/TestLevel2.dlv")));
+    EXPECT_FALSE(fs::exists(SavePath("Temp/Level2.dlv"))) << "the slot's own file is only saved";
     EXPECT_EQ(drassel::ReadSaveFile("Temp/Level5.dlv"), "slot 5") << "other slots' files untouched";
     EXPECT_FALSE(Alive(spawn)) << "the edited objects are replaced by the loaded ones";
     EXPECT_FALSE(Alive(goal));
@@ -322,12 +323,12 @@ TEST_F(EditorFlow, TestLevelPlaysTheSlotsTemporaryFile) {
     drassel::Frames(2);
 }
 
-// When the temporary file cannot be written the level is not torn down.
+// When the test play's file cannot be written the level is not torn down.
 TEST_F(EditorFlow, TestLevelKeepsTheLevelWhenItsFileIsNotWritten) {
     Open("Adventure", 4);
     SetE(var::editorReady, 1);
     SetE(var::tab, 3);
-    fs::create_directories(SavePath("Temp/Level4.dlv"));  // a folder where the file goes
+    fs::create_directories(SavePath("Temp/TestLevel4.dlv"));  // a folder where the file goes
     const Value spawn = Place(obj::obj_spawn, 64, 64);
     const Value goal = Place(obj::obj_goal, 200, 64);
     PressTestLevel();
@@ -361,7 +362,7 @@ TEST_F(EditorFlow, TestBattleNeedsFourSpawnersAndReturnsToEditing) {
     }
     PressTestLevel();
     ASSERT_EQ(Global(var::inEditor).real(), 0) << "four spawners";
-    EXPECT_TRUE(fs::is_regular_file(SavePath("Temp/Level1.dlv")));
+    EXPECT_TRUE(fs::is_regular_file(SavePath("Temp/TestLevel1.dlv")));
     drassel::Frames(3);
     EXPECT_EQ(Count(obj::obj_hmnPlayer), 4) << "all four player slots ready";
     CInstance* match = drassel::FindInstance(obj::obj_game);

@@ -427,12 +427,12 @@ TEST(Match, ComputerFighterInAnAttackRaisesEnemyAttacking) {
 
 // A test play in the editor: a decided battle, and an adventure whose last
 // human fighter is out, return to editing, tearing the played level down and
-// reading the temporary file back.
+// reading the test play's file back.
 TEST(Match, EndOfAnEditorTestPlayReturnsToEditing) {
     BootQuiet(rm::rm_editor);
     namespace fs = std::filesystem;
     fs::create_directories(drassel::SaveArea() + "Temp");
-    std::ofstream(drassel::SaveArea() + "Temp/Level3.dlv") << "level";
+    std::ofstream(drassel::SaveArea() + "Temp/TestLevel3.dlv") << "level";
     Set(drassel::FindInstance(obj::obj_cartAssembler), var::selectedLevel, 3);
     SetGlobal(var::gameMode, 1);
     SetGlobal(var::inEditor, 0);

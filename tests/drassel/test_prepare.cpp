@@ -319,7 +319,7 @@ TEST(Prepare, DecorationsGatherIntoTwoContainers) {
     EXPECT_EQ(drassel::LastError(), "");
 }
 
-// Without the temporary file nothing is torn down and the player is told.
+// Without the test play's file nothing is torn down and the player is told.
 TEST(Prepare, ResetWithoutTheTemporaryFileKeepsTheLevelAndTellsThePlayer) {
     Boot(rm::rm_editor);
     Set(drassel::FindInstance(obj::obj_cartAssembler), var::selectedLevel, 3);
@@ -339,12 +339,12 @@ TEST(Prepare, ResetWithoutTheTemporaryFileKeepsTheLevelAndTellsThePlayer) {
     EXPECT_EQ(drassel::LastError(), "");
 }
 
-// With the file ("Temp\Level" + selectedLevel + ".dlv") the played level goes,
+// With the file ("Temp\TestLevel" + selectedLevel + ".dlv") the played level goes,
 // deactivated instances included, before the file is read back.
 TEST(Prepare, ResetTearsThePlayedLevelDown) {
     Boot(rm::rm_editor);
     std::filesystem::create_directories(drassel::SaveArea() + "Temp");
-    std::ofstream(drassel::SaveArea() + "Temp/Level12.dlv") << "level";
+    std::ofstream(drassel::SaveArea() + "Temp/TestLevel12.dlv") << "level";
     Set(drassel::FindInstance(obj::obj_cartAssembler), var::selectedLevel, 12);
     const std::vector<Value> ids = {Make(obj::obj_game),         Make(obj::obj_camera),
                                     Make(obj::obj_block, 5, 5),  Make(obj::obj_hmnPlayer, 50, 50),
@@ -362,7 +362,7 @@ TEST(Prepare, ResetTearsThePlayedLevelDown) {
     EXPECT_TRUE(Alive(editor));
 }
 
-// A test play whose temporary file has gone ends once: one popup, back to
+// A test play whose file has gone ends once: one popup, back to
 // editing at full speed, and the controller's end of the match runs no more,
 // for an adventure with every human out and for a decided battle.
 TEST(Prepare, ATestPlayWithoutItsFileEndsOnceWithOnePopup) {

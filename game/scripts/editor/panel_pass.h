@@ -43,7 +43,7 @@ const char* panel_script_name(PanelScript script);
 void panel_call(PanelScript script, int mode);
 
 // Run as the editor, on a left press over the panel:
-// "TEST LEVEL": the level saved to the slot's temporary file, torn down and
+// "TEST LEVEL": the level saved to the test play's file, torn down and
 // loaded back as a played level.
 void editor_test_level();
 // The "OPTIONS" page's file rows ("START NEW LEVEL", "SAVE LEVEL", "RETURN
@@ -61,6 +61,10 @@ bool editor_level_testable();
 // "Temp\Level" + the assembler's selected slot + extension (".dlv", ".png"):
 // a relative name, so the file layer keeps it in the save area.
 kit::Value editor_temp_file(const char* extension);
+// "Temp\TestLevel" + the assembler's selected slot + ".dlv": the level as it
+// was when its test play began, read back when the test ends. No slot names
+// it, so a test never changes what a cartridge is saved with.
+kit::Value editor_test_play_file();
 // The file a slot's level is saved to: the slot's entry when it is a bare
 // file name inside the cartridge's levels folder ("carts/<id>/levels/") or
 // the slot's temporary file `temp`; anything else (empty, not a string, a

@@ -106,6 +106,10 @@ Value editor_temp_file(const char* extension) {
     return Value("Temp\\Level") + bi::string(object_var(obj::obj_cartAssembler, kit::var::selectedLevel)) + extension;
 }
 
+Value editor_test_play_file() {
+    return Value("Temp\\TestLevel") + bi::string(object_var(obj::obj_cartAssembler, kit::var::selectedLevel)) + ".dlv";
+}
+
 Value editor_slot_save_path(const Value& entry, const Value& temp) {
     if (!entry.is_string()) return temp;
     const std::string e = plain_path(entry.text());
@@ -128,7 +132,8 @@ void editor_test_level() {
         (void)s;
         for (int i = 0; i < 4; ++i) self[playerReady][i] = 1;
     }
-    const Value file = editor_temp_file(".dlv");
+    // A file of the test's own: what a slot names keeps its saved content.
+    const Value file = editor_test_play_file();
     if (truthy(bi::file_exists(file))) bi::file_delete(file);
     save_level(file);
     // The level goes only once its file is there to bring it back.

@@ -1,7 +1,8 @@
 // The editor's test play and selection: reset_level tears a played level
-// down and reads the editor's temporary file back; clear_current and
+// down and reads the test play's file back; clear_current and
 // is_moving_object serve the selection.
 #include "game/resources.h"
+#include "game/scripts/editor/panel_pass.h"
 #include "game/scripts/flow/flow.h"
 #include "game/scripts/flow/pending.h"
 #include "game/scripts/level/level.h"
@@ -45,7 +46,7 @@ void ShowRoute(const Value& r) {
 // down and the player is told.
 ZDL_SCRIPT(reset_level) {
     bi::instance_activate_all();
-    const Value file = "Temp\\Level" + bi::string(object_var(obj::obj_cartAssembler, kit::var::selectedLevel)) + ".dlv";
+    const Value file = editor_test_play_file();
     if (!truthy(bi::file_exists(file))) {
         tell_missing();
         return 0;
