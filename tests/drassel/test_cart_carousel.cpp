@@ -234,4 +234,36 @@ TEST(CartCarousel, ALocalCartridgeIsEditedAndABrokenOneIsRefused) {
     EXPECT_EQ(drassel::LastError(), "");
 }
 
+
+// A refused start leaves no cartridge active: the minutes spent afterwards
+// making a new cartridge are nobody's play time.
+TEST(CartCarousel, ARefusedCartridgeGetsNoPlayTimeFromWhatFollows) {
+    ASSERT_TRUE(drassel::Boot()) << drassel::BootFailure();
+    SaveCart("-1_KEMPTY", "Empty", {});
+    EnterMainMenu();
+    OpenCarousel();
+    Set(var::selectionActive, 0);
+    ASSERT_EQ(ListAt(static_cast<int>(Num(var::packageSelected))), RowOf("-1_KEMPTY"));
+    Key(SDL_SCANCODE_E);
+    Key(SDL_SCANCODE_E);
+    ASSERT_EQ(drassel::InstanceCount(obj::obj_menuPopup), 1);
+    EXPECT_EQ(kit::global[var::activeCartUID].get().text(), "");
+    drassel::Frames(10);
+    Key(SDL_SCANCODE_SPACE);
+    ASSERT_EQ(drassel::InstanceCount(obj::obj_menuPopup), 0);
+
+    // "Create New Cart", then more than a minute in the assembler.
+    Key(SDL_SCANCODE_D);
+    ASSERT_EQ(ListAt(static_cast<int>(Num(var::packageSelected))), Global(var::createNew));
+    Key(SDL_SCANCODE_E);
+    Key(SDL_SCANCODE_E);
+    ASSERT_EQ(Num(var::rotate), 1);
+    ASSERT_TRUE(drassel::FramesUntil(120, [] { return drassel::RoomIndex() == rm::rm_editor; }));
+    drassel::Frames(3601);
+    EXPECT_EQ(kit::global[var::activeCartUID].get().text(), "");
+    const std::string stats = drassel::SaveFileExists("stats.ini") ? drassel::ReadSaveFile("stats.ini") : "";
+    EXPECT_EQ(stats.find("KEMPTY"), std::string::npos) << stats;
+    EXPECT_EQ(drassel::LastError(), "");
+}
+
 }  // namespace test_cart_carousel

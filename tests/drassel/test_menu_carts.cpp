@@ -245,7 +245,8 @@ TEST(Cartridge, StartAcceptsOneUnbrokenRunOfLevels) {
         EXPECT_EQ(game::cartridge_start(0, 0, 0).real(), c.result) << c.id;
         if (c.result == 0) ++popups;
         EXPECT_EQ(drassel::InstanceCount(obj::obj_menuPopup), popups) << c.id;
-        EXPECT_EQ(kit::global[var::activeCartUID].get().text(), c.id);
+        // Only a cartridge that starts is the one being played.
+        EXPECT_EQ(kit::global[var::activeCartUID].get().text(), c.result == 1 ? c.id : "");
         EXPECT_EQ(kit::global[var::activeCartType].get().text(), "BATTLE");
     }
 

@@ -16,12 +16,15 @@ ZDL_SCRIPT(cartridge_start) {
         global[activeCart] = row;
         global[activeCartType] = self[pkg](row, 9);
         global[activeCartPath] = self[pkg](row, 21);
+        // Play time goes only to a cartridge that starts: editing, a new
+        // cartridge and a refused start leave none active.
+        global[activeCartUID] = "";
         const Value edit = global[cartEdit];
         if ((edit.is_number() && edit == 1) || row == global[createNew]) return 1;
         const Value folder = global[activeCartPath];
         const Value file = (truthy(bi::is_string(folder)) ? folder : Value("")) + "/cart.de";
         safe_ini_open(file, CartKey());
-        global[activeCartUID] = safe_ini_read_string("header", "uID", "");
+        const Value uid = safe_ini_read_string("header", "uID", "");
         const Value levelcount = safe_ini_read_real("level", "levelcount", 0);
         // Every stored entry takes bytes of the file, so no more entries than
         // the file has bytes are read, whatever count it claims.
@@ -42,6 +45,7 @@ ZDL_SCRIPT(cartridge_start) {
             create_popup("Invalid Cart File", "Press any button");
             return 0;
         }
+        global[activeCartUID] = uid;
         return 1;
     }
     if (mode == 1) {
