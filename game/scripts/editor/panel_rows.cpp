@@ -102,13 +102,18 @@ void editor_return_to_assembler() {
     reset_view_size();
 }
 
-Value editor_temp_file(const char* extension) {
-    return Value("Temp\\Level") + bi::string(object_var(obj::obj_cartAssembler, kit::var::selectedLevel)) + extension;
+namespace {
+
+// "Temp\" + stem + the assembler's selected slot + extension.
+Value slot_file(const char* stem, const char* extension) {
+    return Value("Temp\\") + stem + bi::string(object_var(obj::obj_cartAssembler, kit::var::selectedLevel)) + extension;
 }
 
-Value editor_test_play_file() {
-    return Value("Temp\\TestLevel") + bi::string(object_var(obj::obj_cartAssembler, kit::var::selectedLevel)) + ".dlv";
-}
+}  // namespace
+
+Value editor_temp_file(const char* extension) { return slot_file("Level", extension); }
+
+Value editor_test_play_file() { return slot_file("TestLevel", ".dlv"); }
 
 Value editor_slot_save_path(const Value& entry, const Value& temp) {
     if (!entry.is_string()) return temp;
