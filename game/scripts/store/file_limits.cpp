@@ -1,0 +1,35 @@
+// File sizes from the file system, and the size check before a read.
+#include "game/scripts/store/file_limits.h"
+
+#include <sys/stat.h>
+
+#include <string>
+
+#include "game/scripts/utilities/utilities.h"
+#include "runtime/data/load_save.h"
+
+namespace game {
+
+int64_t FileSizeOnDisk(const Value& name) {
+    const std::string text = bi::string(name).text();
+    char path[4096];
+    path[0] = '\0';
+    if (LoadSave_SaveFileExists(text.c_str()))
+        LoadSave_GetSaveFileName(path, sizeof(path), text.c_str());
+    else if (LoadSave_ReadFileExists(text.c_str()))
+        LoadSave_GetReadFileName(path, sizeof(path), text.c_str());
+    if (path[0] == '\0') return -1;
+    struct stat info;
+    if (stat(path, &info) != 0 || !S_ISREG(info.st_mode)) return -1;
+    return static_cast<int64_t>(info.st_size);
+}
+
+bool FileWithinLimit(const Value& name, int64_t limit) {
+    const int64_t size = FileSizeOnDisk(name);
+    if (size <= limit) return true;
+    sdm(Value("File refused: ") + bi::string(name) + " holds " + Value(std::to_string(size)) +
+        " bytes, more than the " + Value(std::to_string(limit)) + " allowed");
+    return false;
+}
+
+}  // namespace game
