@@ -109,16 +109,22 @@ void F_BufferSeek(ARGS) {
 
 // ---- files ----
 
+// A save that could not be written says so; the old file stays.
+void SaveReported(IBuffer* buffer, const char* name, int32_t offset, int32_t size) {
+    if (!buffer->Save(name, offset, size))
+        DebugConsole->Output("Error! could not write file '%s'\n", name != nullptr ? name : "");
+}
+
 void F_BufferSave(ARGS) {
     IBuffer* buffer = BufferArg(a, 0);
     if (buffer == nullptr) return;
-    buffer->Save(TKGetString(a, 1), 0, -1);
+    SaveReported(buffer, TKGetString(a, 1), 0, -1);
     SetReal(result, 0);
 }
 
 void F_BufferSaveExt(NO_RESULT_ARGS) {
     IBuffer* buffer = BufferArg(a, 0);
-    if (buffer != nullptr) buffer->Save(TKGetString(a, 1), TKGetInt32(a, 2), TKGetInt32(a, 3));
+    if (buffer != nullptr) SaveReported(buffer, TKGetString(a, 1), TKGetInt32(a, 2), TKGetInt32(a, 3));
 }
 
 void F_BufferLoad(ARGS) {

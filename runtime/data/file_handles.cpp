@@ -76,9 +76,9 @@ LoadSaveFile* LoadSaveFile_Open(const char* path, const char* mode) {
 
 void LoadSaveFile_Close(LoadSaveFile* file) {
     if (file == nullptr) return;
-    // A write-back that cannot open its file is silent.
-    if (file->writeBack != 0 && file->name != nullptr)
-        LoadSave_WriteFile(file->name, BufferData(file->buffer), BufferUsed(file->buffer));
+    if (file->writeBack != 0 && file->name != nullptr &&
+        !LoadSave_WriteFile(file->name, BufferData(file->buffer), BufferUsed(file->buffer)))
+        DebugConsole->Output("Error! could not write file '%s'\n", file->name);
     MEM_FREE(file->name);
     delete file->buffer;
     MEM_FREE(file);

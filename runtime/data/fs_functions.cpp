@@ -8,6 +8,7 @@
 #include <system_error>
 #include <vector>
 
+#include "platform/file_replace.h"
 #include "runtime/core/argget.h"
 #include "runtime/core/command_line_flags.h"
 #include "runtime/core/console.h"
@@ -238,23 +239,30 @@ void F_FileCopy(RValue& result, CInstance*, CInstance*, int, RValue* args) {
             return;
         }
     }
-    std::FILE* out = to.empty() ? nullptr : std::fopen(to.c_str(), "wb");
-    if (out == nullptr) {
+    // The copy replaces the destination only once it is whole.
+    FileReplace out(to);
+    if (to.empty() || !out.IsOpen()) {
         DebugConsole->Output("Unable to open destination file %s\n", destination != nullptr ? destination : "");
         if (in != nullptr) std::fclose(in);
         MEM_FREE(whole);
         return;
     }
+    bool copied = true;
     if (in != nullptr) {
         char block[4096];
         size_t n;
-        while ((n = std::fread(block, 1, sizeof(block), in)) > 0) std::fwrite(block, 1, n, out);
+        while (copied && (n = std::fread(block, 1, sizeof(block), in)) > 0) copied = out.Write(block, n);
+        if (std::ferror(in) != 0) copied = false;
         std::fclose(in);
     } else {
-        if (wholeSize > 0) std::fwrite(whole, 1, static_cast<size_t>(wholeSize), out);
+        if (wholeSize > 0) copied = out.Write(whole, static_cast<size_t>(wholeSize));
         MEM_FREE(whole);
     }
-    std::fclose(out);
+    if (!copied || !out.Commit()) {
+        out.Abandon();
+        DebugConsole->Output("Unable to write destination file %s\n", destination != nullptr ? destination : "");
+        return;
+    }
     File_SetResultReal(result, 0.0);
 }
 

@@ -8,6 +8,7 @@
 
 #include "platform/file_dialog.h"
 #include "runtime/core/argget.h"
+#include "runtime/core/console.h"
 #include "runtime/core/error_report.h"
 #include "runtime/core/memory_manager.h"
 #include "runtime/core/strings.h"
@@ -234,7 +235,8 @@ char* IniFile::Flush() {
     }
     *p = '\0';
     if (dirty && fileName != nullptr) {
-        LoadSave_WriteFile(fileName, out, size);
+        if (!LoadSave_WriteFile(fileName, out, size))
+            DebugConsole->Output("Error! could not write ini file '%s'\n", fileName);
         dirty = false;
     }
     return out;

@@ -23,7 +23,9 @@ uint8_t* LoadSave_ReadSaveFile(const char* name, int* size);
 uint8_t* LoadSave_ReadWholeFile(const char* path, int* size);
 // Whether a resolved path opens for reading.
 bool LoadSave_CanOpen(const char* path);
-// Writes the bytes to the save path of the name, folders made first.
+// Writes the bytes to the save path of the name, folders made first. The file
+// is replaced in one step: false, and the old file unchanged, when any write
+// fails.
 bool LoadSave_WriteFile(const char* name, const void* data, int length);
 // Deletes the file at the save path of the name; true when it was deleted.
 bool LoadSave_DeleteFile(const char* name);

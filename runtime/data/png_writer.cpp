@@ -9,25 +9,26 @@
 #include <cstring>
 #include <vector>
 
+#include "platform/file_replace.h"
 #include "runtime/core/console.h"
 #include "runtime/core/memory_manager.h"
 #include "runtime/core/runner_state.h"
 
 namespace {
 
-// The engine's buffered output file: bytes collect in memory and reach the
-// disk when the handle is closed.
+// The engine's buffered output file: bytes collect in memory and replace the
+// file in one step when the handle is closed.
 struct SaveFile {
-    std::FILE* file = nullptr;
+    explicit SaveFile(const std::string& path) : file(path) {}
+    FileReplace file;
     std::vector<uint8_t> bytes;
 };
 
-SaveFile* SaveFile_Open(const char* path) {
-    std::FILE* f = std::fopen(path, "wb");
-    if (f == nullptr) return nullptr;
-    SaveFile* handle = new SaveFile;
-    handle->file = f;
-    return handle;
+SaveFile* SaveFile_Open(const std::string& path) {
+    SaveFile* handle = new SaveFile(path);
+    if (handle->file.IsOpen()) return handle;
+    delete handle;
+    return nullptr;
 }
 
 void SaveFile_Write(SaveFile* handle, const void* data, size_t size, size_t count) {
@@ -35,11 +36,10 @@ void SaveFile_Write(SaveFile* handle, const void* data, size_t size, size_t coun
     handle->bytes.insert(handle->bytes.end(), p, p + size * count);
 }
 
-// Writes the collected bytes and closes; false when the disk refused them.
-bool SaveFile_Close(SaveFile* handle) {
-    bool ok = handle->bytes.empty() ||
-              std::fwrite(handle->bytes.data(), 1, handle->bytes.size(), handle->file) == handle->bytes.size();
-    if (std::fclose(handle->file) != 0) ok = false;
+// Writes the collected bytes and closes when `keep`; false when the disk
+// refused them. What is not kept leaves the file as it was.
+bool SaveFile_Close(SaveFile* handle, bool keep) {
+    const bool ok = keep && handle->file.Write(handle->bytes.data(), handle->bytes.size()) && handle->file.Commit();
     delete handle;
     return ok;
 }
@@ -104,7 +104,7 @@ bool write_png_file(const char* name, const uint8_t* pixels, int width, int heig
     if (!PNG_ResolveSavePath(name, &path)) return false;
     CreateDirectoryForFile(path);
 
-    SaveFile* const volatile file = SaveFile_Open(path.c_str());
+    SaveFile* const volatile file = SaveFile_Open(path);
     if (file == nullptr) return false;
 
     // Values that change between the set-up of the error jump and a jump back.
@@ -166,6 +166,6 @@ bool write_png_file(const char* name, const uint8_t* pixels, int width, int heig
 
     if (rows != nullptr) MEM_FREE(rows);
     if (png != nullptr) png_destroy_write_struct(&png, info != nullptr ? &info : nullptr);
-    if (!SaveFile_Close(file)) ok = false;
+    if (!SaveFile_Close(file, ok)) ok = false;
     return ok;
 }

@@ -10,6 +10,8 @@
 
 #include "runtime/data/load_save.h"
 
+#include "platform/file_replace.h"
+
 #include "runtime/core/memory_manager.h"
 #include "runtime/core/console.h"
 #include "runtime/core/strings.h"
@@ -224,11 +226,7 @@ bool LoadSave_WriteFile(const char* name, const void* data, int length) {
     if (path.empty() || length < 0 || (data == nullptr && length > 0)) return false;
     std::error_code error;
     std::filesystem::create_directories(std::filesystem::path(path).parent_path(), error);
-    std::FILE* file = std::fopen(path.c_str(), "wb");
-    if (file == nullptr) return false;
-    if (length > 0) std::fwrite(data, 1, static_cast<size_t>(length), file);
-    std::fclose(file);
-    return true;
+    return FileReplace_Write(path, data, static_cast<size_t>(length));
 }
 
 uint8_t* LoadSave_ReadFile(const char* name, int* size) {

@@ -4,11 +4,13 @@
 #include <cstring>
 
 #include "runtime/core/command_line_flags.h"
+#include "runtime/core/console.h"
 #include "runtime/core/run_state.h"
 #include "runtime/core/utf8.h"
 #include "runtime/io/io_seams.h"
 #include "runtime/render/main_window.h"
 
+#include "platform/file_replace.h"
 #include "platform/window.h"
 
 IOState IOFrame;
@@ -21,10 +23,19 @@ int32_t IODeviceMouseY[IO_DEVICES];
 
 namespace {
 
-FILE* RecordFile = nullptr;
+// The recording replaces its file when it ends, so a run cut short leaves
+// the last whole recording there.
+FileReplace* RecordFile = nullptr;
 FILE* PlaybackFile = nullptr;
 // UTF-8 of the keyboard text: up to 3 bytes per unit and the terminator.
 char KeyboardStringUtf8[3076];
+
+void EndRecording() {
+    if (RecordFile == nullptr) return;
+    if (!RecordFile->Commit()) DebugConsole->Output("Error! could not write the input recording\n");
+    delete RecordFile;
+    RecordFile = nullptr;
+}
 
 bool ValidButton(int button, int device) { return button >= 1 && button <= 3 && device >= 0 && device < IO_DEVICES; }
 
@@ -88,9 +99,9 @@ void PushFrameIntoLive() {
 }  // namespace
 
 void IO_ResetAll() {
-    if (RecordFile != nullptr) std::fclose(RecordFile);
+    EndRecording();
     if (PlaybackFile != nullptr) std::fclose(PlaybackFile);
-    RecordFile = PlaybackFile = nullptr;
+    PlaybackFile = nullptr;
     std::memset(&IOFrame, 0, sizeof IOFrame);
     std::memset(&IOLive, 0, sizeof IOLive);
     IOTextLength = 0;
@@ -108,17 +119,21 @@ void IO_Init() {
         PlaybackFile = std::fopen(PlaybackFilePath, "rb");
         if (PlaybackFile != nullptr) std::setvbuf(PlaybackFile, nullptr, _IONBF, 0);
     } else if (RecordFilePath != nullptr && RecordFilePath[0] != '\0') {
-        RecordFile = std::fopen(RecordFilePath, "w+b");
-        if (RecordFile != nullptr) std::setvbuf(RecordFile, nullptr, _IONBF, 0);
+        EndRecording();
+        RecordFile = new FileReplace(RecordFilePath);
+        if (!RecordFile->IsOpen()) {
+            delete RecordFile;
+            RecordFile = nullptr;
+        }
     }
     IO_VirtualKeys_Create();
 }
 
 void IO_Shutdown() {
     Gamepad_Shutdown();
-    if (RecordFile != nullptr) std::fclose(RecordFile);
+    EndRecording();
     if (PlaybackFile != nullptr) std::fclose(PlaybackFile);
-    RecordFile = PlaybackFile = nullptr;
+    PlaybackFile = nullptr;
     IO_VirtualKeys_Free();
 }
 
@@ -190,8 +205,7 @@ void IO_Update() {
     if (RecordFile != nullptr) {
         unsigned char frame[IO_RECORD_FRAME_SIZE];
         IO_WriteRecordFrame(frame);
-        std::fwrite(frame, 1, sizeof frame, RecordFile);
-        std::fflush(RecordFile);
+        RecordFile->Write(frame, sizeof frame);
     }
 }
 

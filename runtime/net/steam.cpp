@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/file_replace.h"
 #include "platform/shared_library.h"
 #include "runtime/core/console.h"
 #include "runtime/core/functions.h"
@@ -146,13 +147,8 @@ void Steam_Init() {
         folder.pop_back();
         std::snprintf(path, sizeof(path), "%s/steam_appid.txt", folder.c_str());
         DebugConsole->Output("steamfile:%s\n", path);
-        FILE* file = std::fopen(path, "wb");
-        if (file == nullptr) {
-            DebugConsole->Output("Failed to open %s\n", path);
-        } else {
-            std::fprintf(file, "%d", appId);
-            std::fclose(file);
-        }
+        const std::string text = std::to_string(appId);
+        if (!FileReplace_Write(path, text.data(), text.size())) DebugConsole->Output("Failed to open %s\n", path);
     }
     DebugConsole->Output("Steam_Init\n");
     if (!LoadSteamLib()) {

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/file_replace.h"
 #include "runtime/core/ibuffer.h"
 #include "runtime/data/buffer_manager.h"
 #include "runtime/data/load_save.h"
@@ -351,8 +352,7 @@ void Model3D_DrawById(int id, float x, float y, float z, int32_t texture) {
 }
 
 bool Model3D_SaveFile(Model3D* m, const char* path) {
-    std::FILE* f = LoadSave_fopen(path, "w");
-    if (f == nullptr) return false;
+    if (path == nullptr) return false;
     // Text mode: every line feed reaches the file as carriage return and line feed.
     std::string out = "100\r\n" + std::to_string(m->count) + "\r\n";
     char line[512];
@@ -364,9 +364,7 @@ bool Model3D_SaveFile(Model3D* m, const char* path) {
         out.append(line, static_cast<size_t>(len));
         out += "\r\n";
     }
-    std::fwrite(out.data(), 1, out.size(), f);
-    std::fclose(f);
-    return true;
+    return FileReplace_Write(path, out.data(), out.size());
 }
 
 bool Model3D_SaveBuffer(Model3D* m, int bufferId) {
