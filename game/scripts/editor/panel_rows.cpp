@@ -10,6 +10,7 @@
 #include "game/scripts/flow/flow.h"
 #include "game/scripts/flow/pending.h"
 #include "game/scripts/level/level_file.h"
+#include "game/scripts/menus/menus.h"
 #include "game/scripts/utilities/utilities.h"
 
 namespace game {
@@ -57,33 +58,62 @@ int slot_of(const Value& s) {
     return static_cast<int>(v);
 }
 
+// The cartridge folder ("carts/<name>/") whose levels folder holds the
+// level file; "" for a file elsewhere (in Temp).
+std::string cart_folder_of(const Value& file) {
+    if (!file.is_string()) return "";
+    const std::string f = plain_path(file.text());
+    const size_t levels = f.rfind("/levels/");
+    if (levels == std::string::npos) return "";
+    const std::string prefix = levels_folder(Value(f.substr(0, levels)));
+    if (prefix.empty() || f.rfind(prefix, 0) != 0 || !bare_name(f.substr(prefix.size()))) return "";
+    return f.substr(0, levels + 1);
+}
+
+// The level is written first; only a whole file takes the slot, so a save
+// that fails leaves the slot's last saved file, path and state as they were.
 void save_level_row() {
     const Value temp = editor_temp_file(".dlv");
-    if (truthy(bi::file_exists(temp))) bi::file_delete(temp);
     Value path = temp;
+    int slot = -1;
     for (CInstance* a : with(obj::obj_cartAssembler)) {
         (void)a;
-        const int s = slot_of(self[selectedLevel]);
-        if (s < 0) break;
-        const Value entry = self[levels][s];
-        const Value chosen = editor_slot_save_path(entry, temp);
-        if (!(entry.is_string() && chosen.is_string() && entry.text() == chosen.text())) {
-            if (!(entry.is_string() && entry.text().empty()))
-                sdm(Value("Not a level file of the cartridge, saving to ") + chosen + " instead: " + bi::string(entry));
-            self[levels][s] = chosen;
-        }
-        path = self[levels][s];
+        slot = slot_of(self[selectedLevel]);
+        if (slot < 0) break;
+        const Value entry = self[levels][slot];
+        path = editor_slot_save_path(entry, temp);
+        if (!(entry.is_string() && path.is_string() && entry.text() == path.text()) &&
+            !(entry.is_string() && entry.text().empty()))
+            sdm(Value("Not a level file of the cartridge, saving to ") + path + " instead: " + bi::string(entry));
         break;
     }
     sdm(Value("Saving ") + path);
-    save_level(path);
+    if (!save_level_written(path)) {
+        create_popup("Level Not Saved#The level file could not be written", "Press any button");
+        return;
+    }
+    // A copy left in Temp by an earlier save is no longer the slot's.
+    if (plain_path(path.text()) != plain_path(temp.text()) && truthy(bi::file_exists(temp))) bi::file_delete(temp);
     for (CInstance* a : with(obj::obj_cartAssembler)) {
         (void)a;
-        const int s = slot_of(self[selectedLevel]);
-        if (s >= 0) self[levelChanged][s] = 1;
+        if (slot < 0) break;
+        self[levels][slot] = path;
+        self[levelChanged][slot] = 1;
         break;
     }
-    if (global[gameMode] == 1) save_battle_screenshot(editor_temp_file(".png"));
+    if (global[gameMode] == 1) {
+        const Value picture = editor_temp_file(".png");
+        save_battle_screenshot(picture);
+        // A stage the cartridge holds gets its new picture there at once, as its level.
+        const std::string folder = cart_folder_of(path);
+        if (slot >= 0 && !folder.empty() && truthy(bi::file_exists(picture))) {
+            const Value stage = Value(folder) + "images/stage" + bi::string(slot) + ".png";
+            if (bi::file_copy(picture, stage) < 0) {
+                sdm(Value("The stage picture ") + stage + " could not be written");
+                create_popup("Picture Not Saved#The stage picture could not be written", "Press any button");
+            }
+        }
+    }
     sdm(path);
 }
 

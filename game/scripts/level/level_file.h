@@ -10,6 +10,10 @@ namespace game {
 ZDL_DECLARE_SCRIPT(save_level)
 ZDL_DECLARE_SCRIPT(load_level)
 
+// save_level's write: true when the whole level reached the file (with no
+// editor there is nothing to write, which is no failure).
+bool save_level_written(const Value& path);
+
 // The cipher key of level files: the global `key` and the store's fixed
 // suffix.
 Value level_file_key();

@@ -157,11 +157,12 @@ bool level_is_moving_type(int o) {
            o == obj::obj_movingDestroy || o == obj::obj_movingVanish || o == obj::obj_movingPlatform;
 }
 
-// (path) -> path. Each obj_editor writes its level to the file; the store
-// starts empty, so no record of an older file survives. A write that does
-// not reach the disk is logged.
-ZDL_SCRIPT(save_level) {
-    const Value path = args[0];
+// Each obj_editor writes its level to the file; the store starts empty, so
+// no record of an older file survives. True when every write reached the
+// disk; a write that did not is logged, and the store leaves the file that
+// stood there as it was.
+bool save_level_written(const Value& path) {
+    bool written = true;
     for (CInstance* e : with(obj::obj_editor)) {
         (void)e;
         safe_ini_open_empty(path, level_file_key());
@@ -180,8 +181,18 @@ ZDL_SCRIPT(save_level) {
             }
             safe_ini_write_real(name, "total", count);
         }
-        if (!safe_ini_close_written()) sdm(Value("save_level: the level was not written to ") + Text(path));
+        if (!safe_ini_close_written()) {
+            sdm(Value("save_level: the level was not written to ") + Text(path));
+            written = false;
+        }
     }
+    return written;
+}
+
+// (path) -> path, written or not (save_level_written says which).
+ZDL_SCRIPT(save_level) {
+    const Value path = args[0];
+    save_level_written(path);
     return path;
 }
 
