@@ -1,4 +1,5 @@
 // Cartridge ids and writing a cartridge's folder.
+#include <utility>
 #include <vector>
 
 #include "game/resources.h"
@@ -55,10 +56,15 @@ bool SavePicture(const Value& sprite, const Value& folder) {
     return false;
 }
 
+// The cartridge file is written last, once the levels and pictures it names
+// are in the folder; a save whose cartridge file cannot be written leaves the
+// folder's cartridge file as it was last saved (a new cartridge's folder is
+// removed again), and the slots keep their files and changed marks.
 void SaveOne() {
     Value fc = 2;
     const Value folder = Value("carts/") + self[cartID];
-    if (!truthy(bi::directory_exists(folder))) bi::directory_create(folder);
+    const bool isNew = !truthy(bi::directory_exists(folder));
+    if (isNew) bi::directory_create(folder);
     const Value file = folder + "/cart.de";
 
     // The level names of the file on disk, kept for the slots not saved now.
@@ -85,54 +91,70 @@ void SaveOne() {
     safe_ini_write_string("filelist", "0", "cart.de");
     safe_ini_write_string("filelist", "1", "cart.png");
     safe_ini_write_real("level", "levelcount", self[levelCount]);
-    // Slots whose changed level could not be copied stay marked as changed.
+    // Slots whose changed level or stage picture could not be copied stay
+    // marked as changed and keep the name the cartridge had for them.
     std::vector<bool> failed(10, false);
+    // The slots' new paths, taken only once the cartridge file is written.
+    std::vector<std::pair<Value, Value>> moved;
     for (Value i = 0; i < self[levelCount]; i += 1) {
         const Value path = self[levels][i];
         const int slot = i.int32();
-        if (slot < 10 && kept[slot] != "") safe_ini_write_string("level", Value("level") + bi::string(i), kept[slot]);
-        if (truthy(bi::is_string(path)) && path != "")
-            safe_ini_write_string("level", Value("level") + bi::string(i), bi::filename_name(path));
-        if (!(truthy(bi::is_string(path)) && path != "" && truthy(self[levelChanged][i]))) continue;
+        const Value levelKey = Value("level") + bi::string(i);
+        if (slot < 10 && kept[slot] != "") safe_ini_write_string("level", levelKey, kept[slot]);
+        const bool named = truthy(bi::is_string(path)) && path != "";
+        if (!(named && truthy(self[levelChanged][i]))) {
+            if (named) safe_ini_write_string("level", levelKey, bi::filename_name(path));
+            continue;
+        }
         const Value name = bi::filename_name(path);
         const Value dest = folder + "/levels/" + name;
         if (path != dest) {
             sdm(Value("Copying level from ") + path + " to " + "/carts/" + self[cartID] + "/levels/" + name);
             if (bi::file_copy(path, dest) < 0) {
+                sdm(Value("The level ") + path + " could not be copied to " + dest);
                 if (slot < 10) failed[slot] = true;
                 continue;
             }
-            self[levels][i] = dest;
+            moved.emplace_back(i, dest);
         }
-        safe_ini_write_string("level", Value("level") + bi::string(i), name);
+        safe_ini_write_string("level", levelKey, name);
         safe_ini_write_string("filelist", bi::string(fc), Value("/levels/") + name);
         fc += 1;
         const Value preview = Value("Temp/Level") + bi::string(i) + ".png";
         if (self[cartType].get().is_number() && self[cartType] == 1 && truthy(bi::file_exists(preview))) {
             const Value stage = Value("/images/stage") + bi::string(i) + ".png";
-            bi::file_copy(preview, folder + stage);
+            if (bi::file_copy(preview, folder + stage) < 0) {
+                sdm(Value("The stage picture ") + folder + stage + " could not be written");
+                if (slot < 10) failed[slot] = true;
+                continue;
+            }
             safe_ini_write_string("filelist", bi::string(fc), stage);
             fc += 1;
         }
     }
     safe_ini_write_real("filelist", "count", fc);
-    bool written = safe_ini_close_written();
-    const bool pictured = !truthy(bi::sprite_exists(self[cartSpr])) || SavePicture(self[cartSpr], folder);
-    if (written) {
-        const Value total = CartFileSize(file) + CartFileSize(folder + "/cart.png");
-        written = safe_ini_open(file, CartKey()) == 1;
-        if (written) {
-            safe_ini_write_real("header", "filesize", total);
-            written = safe_ini_close_written();
-        } else {
-            safe_ini_end_reading();
-        }
-    }
-    if (!written) {
-        // Nothing is marked saved that did not reach the disk.
+    if (!safe_ini_close_written()) {
         sdm(Value("The cartridge ") + folder + " could not be saved");
-        create_popup("Cart Not Saved#The cartridge file could not be written", "Press any button");
+        if (isNew) {
+            if (CartFolderDeletable(folder.text())) bi::directory_destroy(folder);
+            create_popup("Cart Not Saved#The cartridge file could not be written", "Press any button");
+        } else {
+            create_popup("Cart Not Saved#The cartridge file could not be written#It stays as it was last saved",
+                         "Press any button");
+        }
         return;
+    }
+    for (const auto& [i, dest] : moved) self[levels][i] = dest;
+    const bool pictured = !truthy(bi::sprite_exists(self[cartSpr])) || SavePicture(self[cartSpr], folder);
+    // The size goes into the written file; a file that cannot take it stays
+    // whole without it.
+    const Value total = CartFileSize(file) + CartFileSize(folder + "/cart.png");
+    if (safe_ini_open(file, CartKey()) == 1) {
+        safe_ini_write_real("header", "filesize", total);
+        if (!safe_ini_close_written()) sdm(Value("The size of ") + folder + " could not be written");
+    } else {
+        safe_ini_end_reading();
+        sdm(Value("The cartridge file ") + file + " did not read back");
     }
     bool anyFailed = false;
     for (bool f : failed) anyFailed = anyFailed || f;
@@ -141,7 +163,7 @@ void SaveOne() {
         create_popup("Cart Not Saved#The cartridge picture could not be written", "Press any button");
     } else {
         self[saved] = 1;
-        if (anyFailed) create_popup("Cart Not Saved#A level could not be copied", "Press any button");
+        if (anyFailed) create_popup("Cart Not Saved#A level or its picture could not be copied", "Press any button");
     }
     self[levelChanged] = 0;
     for (int i = 0; i < 10; ++i) self[levelChanged][i] = failed[i] ? 1 : 0;
