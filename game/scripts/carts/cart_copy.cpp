@@ -5,6 +5,7 @@
 
 #include "game/resources.h"
 #include "game/scripts/carts/carts.h"
+#include "game/scripts/menus/menus.h"
 #include "game/scripts/store/store.h"
 #include "game/scripts/utilities/utilities.h"
 
@@ -65,10 +66,11 @@ ZDL_SCRIPT(cartridge_copy) {
         Rebuild();
         return 0;
     }
-    // The files to copy: the file list's entries and every level the cartridge
-    // names, each once, and only names that stay inside the cartridge folder.
-    // Every stored entry takes bytes of the file, so no more entries than the
-    // file has bytes are read, whatever count it claims.
+    // The files to copy: the file list's entries, every level the cartridge
+    // names and every stage picture it holds, each once, and only names that
+    // stay inside the cartridge folder. Every stored entry takes bytes of the
+    // file, so no more entries than the file has bytes are read, whatever
+    // count it claims.
     const Value bytes = CartFileSize(file);
     Value count = 0;
     std::set<std::string> taken;
@@ -91,28 +93,45 @@ ZDL_SCRIPT(cartridge_copy) {
         if (name != "") add(Value("/levels/") + name);
     }
     safe_ini_end_reading();
+    for (int i = 0; i < 10; ++i) {
+        const Value stage = Value("/images/stage") + bi::string(i) + ".png";
+        if (truthy(bi::file_exists(folder + stage))) add(stage);
+    }
 
     Value n = 0;
     while (truthy(bi::directory_exists(Value("carts/") + id + bi::string(n) + "/"))) n += 1;
     const Value newID = id + bi::string(n);
-    const Value target = Value("carts/") + newID + "/";
-    bi::directory_create(Value("carts/") + newID);
-    for (Value i = 0; i < count; i += 1)
-        bi::file_copy(folder + "/" + self[tempLocationArray][i], target + self[tempLocationArray][i]);
+    const Value dir = Value("carts/") + newID;
+    const Value target = dir + "/";
+    // A copy that cannot be written whole is removed again and never listed.
+    auto fail = [&](const Value& reason) {
+        sdm(Value("The copy ") + target + " of " + folder + " could not be written: " + reason);
+        if (truthy(bi::directory_exists(dir)) && CartFolderDeletable(dir.text())) bi::directory_destroy(dir);
+        create_popup(Value("Cart Not Copied#") + reason, "Press any button");
+        self[tempLocationArray] = 0;
+        Rebuild();
+        return 0;
+    };
+    bi::directory_create(dir);
+    if (!truthy(bi::directory_exists(dir))) return fail("The folder could not be made");
+    for (Value i = 0; i < count; i += 1) {
+        const Value from = folder + "/" + self[tempLocationArray][i];
+        // Names the file list keeps for files the cartridge does not hold are passed over.
+        if (!truthy(bi::file_exists(from))) continue;
+        if (bi::file_copy(from, target + self[tempLocationArray][i]) < 0) return fail("A file could not be written");
+    }
 
     // The copy is a cartridge of its own: its own id, no Workshop item.
-    if (safe_ini_open(target + "/cart.de", CartKey()) == 1) {
-        safe_ini_write_string("header", "uID", newID);
-        safe_ini_write_string("header", "wsID", "");
-        if (safe_ini_close_written()) {
-            bi::ini_open("stats.ini");
-            bi::ini_write_real(newID, "playtime", 0);
-            bi::ini_close();
-        }
-    } else {
+    if (safe_ini_open(target + "/cart.de", CartKey()) != 1) {
         safe_ini_end_reading();
-        sdm(Value("The copy ") + target + " could not be given its own id");
+        return fail("Its cartridge file could not be read back");
     }
+    safe_ini_write_string("header", "uID", newID);
+    safe_ini_write_string("header", "wsID", "");
+    if (!safe_ini_close_written()) return fail("Its cartridge file could not be written");
+    bi::ini_open("stats.ini");
+    bi::ini_write_real(newID, "playtime", 0);
+    bi::ini_close();
     self[tempLocationArray] = 0;
     Rebuild();
     return 0;
