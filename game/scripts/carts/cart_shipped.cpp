@@ -3,6 +3,11 @@
 // folders of "shipped_carts" (found beside the program) are copied into it.
 // From then on they are listed, started, saved, copied and deleted like any
 // other cartridge, and a deleted one stays deleted.
+//
+// The first start notes every shipped folder as pending before it copies
+// any; a folder that cannot be copied whole is removed again and stays
+// pending, and the next start copies the pending ones. A start that cannot
+// write the note makes no "carts" folder, so the next start is a first start.
 #include <vector>
 
 #include "game/scripts/carts/carts.h"
@@ -16,30 +21,91 @@ namespace {
 // deeper is copied.
 constexpr int kDepth = 3;
 
-// Copies the folder's files and subfolders (names from the file search, which
-// passes over links) into `to` in the save area.
-void copy_folder(const Value& from, const Value& to, int depth) {
+constexpr const char* kPending = "shipped_pending.ini";
+constexpr const char* kSection = "pending";
+
+// The names of a folder's entries (from the file search, which passes over
+// links).
+std::vector<Value> entries(const Value& folder) {
     std::vector<Value> names;
-    for (Value name = bi::file_find_first(from + "/*", 16); name != ""; name = bi::file_find_next())
+    for (Value name = bi::file_find_first(folder + "/*", 16); name != ""; name = bi::file_find_next())
         names.push_back(name);
     bi::file_find_close();
+    return names;
+}
+
+// Copies the folder's files and subfolders into `to` in the save area; false
+// when a folder or a file could not be written.
+bool copy_folder(const Value& from, const Value& to, int depth) {
     bi::directory_create(to);
-    for (const Value& name : names) {
+    if (!truthy(bi::directory_exists(to))) return false;
+    for (const Value& name : entries(from)) {
         const Value source = from + "/" + name;
         if (truthy(bi::directory_exists(source))) {
-            if (depth > 1) copy_folder(source, to + "/" + name, depth - 1);
-        } else {
-            bi::file_copy(source, to + "/" + name);
+            if (depth > 1 && !copy_folder(source, to + "/" + name, depth - 1)) return false;
+        } else if (bi::file_copy(source, to + "/" + name) < 0) {
+            return false;
         }
     }
+    return true;
+}
+
+// The shipped cartridge folders.
+std::vector<Value> shipped_folders() {
+    std::vector<Value> out;
+    for (const Value& name : entries(kShippedCarts))
+        if (name != "." && name != ".." && truthy(bi::directory_exists(Value(kShippedCarts) + "/" + name)))
+            out.push_back(name);
+    return out;
 }
 
 }  // namespace
 
 void copy_shipped_carts() {
-    if (truthy(bi::directory_exists("carts")) || !truthy(bi::directory_exists(kShippedCarts))) return;
+    if (!truthy(bi::directory_exists(kShippedCarts))) return;
+    const std::vector<Value> shipped = shipped_folders();
+    std::vector<Value> pending;
+    if (!truthy(bi::directory_exists("carts"))) {
+        if (!shipped.empty()) {
+            bi::ini_open(kPending);
+            for (const Value& name : shipped) bi::ini_write_real(kSection, name, 1);
+            bi::ini_close();
+            if (!truthy(bi::file_exists(kPending))) {
+                sdm(Value("The shipped cartridges are copied at the next start: ") + kPending +
+                    " could not be written");
+                return;
+            }
+        }
+        bi::directory_create("carts");
+        pending = shipped;
+    } else if (truthy(bi::file_exists(kPending))) {
+        bi::ini_open(kPending);
+        for (const Value& name : shipped)
+            if (bi::ini_read_real(kSection, name, 0) == 1) pending.push_back(name);
+        bi::ini_close();
+    }
+    if (pending.empty()) return;
     sdm(Value("Copying the shipped cartridges into carts"));
-    copy_folder(kShippedCarts, "carts", kDepth);
+    std::vector<Value> copied;
+    bool left = false;
+    for (const Value& name : pending) {
+        const Value to = Value("carts/") + name;
+        // A folder there is the player's: an earlier copy, or one made since.
+        if (!truthy(bi::directory_exists(to)) && !copy_folder(Value(kShippedCarts) + "/" + name, to, kDepth)) {
+            sdm(Value("The shipped cartridge ") + name + " could not be copied; it is copied at the next start");
+            if (truthy(bi::directory_exists(to))) bi::directory_destroy(to);
+            left = true;
+            continue;
+        }
+        copied.push_back(name);
+    }
+    if (!left) {
+        bi::file_delete(kPending);
+        return;
+    }
+    bi::ini_open(kPending);
+    for (const Value& name : copied) bi::ini_write_real(kSection, name, 0);
+    bi::ini_close();
 }
 
 }  // namespace game
