@@ -119,9 +119,10 @@ void AddTerrainArt(std::vector<Art>& out) {
     }));
     out.push_back(Make("spr_blockHit", 16, 16, [](Canvas& c, int, int) {
         Tile(c, 0, 0, 16, 16);
-        const double spike[] = {2, 6, 5, 1, 8, 6, 11, 1, 14, 6};
+        // The marks stand on the face that hurts: the right one, unturned.
         for (int i = 0; i < 4; ++i) {
-            const double tri[] = {spike[0] + i * 3.0 - 0.0, 6, spike[0] + i * 3.0 + 1.5, 1, spike[0] + i * 3.0 + 3, 6};
+            const double top = 2 + i * 3.0;
+            const double tri[] = {10, top, 15, top + 1.5, 10, top + 3};
             c.Polygon(tri, 3, Rgba{230, 40, 40, 255});
         }
     }));
