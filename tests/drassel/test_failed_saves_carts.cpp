@@ -1,0 +1,154 @@
+// The carousel's copy and the first start's copy of the shipped cartridges
+// on a disk that fills: nothing half written is left or listed, and the next
+// start copies what is missing. A copy carries every stage picture of a
+// cartridge saved more than once.
+#include <unistd.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "assembler_fixture.h"
+#include "carousel_fixture.h"
+#include "write_limit.h"
+
+namespace test_failed_saves_carts {
+
+namespace {
+
+namespace fs = std::filesystem;
+using namespace drassel::carousel;
+using kit::Value;
+
+std::vector<std::string> CartFolders() {
+    std::vector<std::string> names;
+    for (const auto& e : fs::directory_iterator(drassel::SaveArea() + "carts"))
+        names.push_back(e.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+// Every file under a folder: path relative to it -> contents.
+std::map<std::string, std::string> Tree(const fs::path& root) {
+    std::map<std::string, std::string> out;
+    std::error_code ec;
+    for (auto it = fs::recursive_directory_iterator(root, ec); !ec && it != fs::recursive_directory_iterator();
+         it.increment(ec))
+        if (it->is_regular_file()) out[fs::relative(it->path(), root).string()] = drassel::ReadText(it->path());
+    return out;
+}
+
+// A battle cartridge saved through an assembler of its own: the slots given
+// changed from Temp with a stage picture each, the others as the cartridge
+// holds them.
+void SaveBattle(const std::string& id, const std::vector<int>& changed, const std::vector<int>& held,
+                const std::string& round) {
+    drassel::InGame setup(drassel::FindInstance(obj::obj_setup));
+    StoreReady();
+    const Value made = bi::instance_create(0, 0, obj::obj_cartAssembler);
+    CInstance* a = drassel::access::Of(made);
+    drassel::carts::FillAdventure(a, id, "Arenas", "", bi::sprite_duplicate(spr::spr_cartDefault));
+    kit::Inst s(a);
+    s[var::cartType] = 1;
+    s[var::playerCount] = 4;
+    s[var::levelCount] = 10;
+    for (int slot : held) s[var::levels][slot] = "carts/" + id + "/levels/Level" + std::to_string(slot) + ".dlv";
+    drassel::carts::AddTempLevels(a, changed);
+    for (int slot : changed)
+        drassel::carts::WriteFile("Temp/Level" + std::to_string(slot) + ".png",
+                                  "picture " + std::to_string(slot) + " of the " + round + " save");
+    drassel::InGame g(a);
+    kit::self[var::saved] = 0;
+    game::save_cart();
+    bi::instance_destroy();
+}
+
+// A copy of the local cartridge in the folder, through a row of its own
+// after the list's rows.
+void Copy(const std::string& folder) {
+    drassel::InGame g(Carousel());
+    const Value row = kit::self[var::packageTotal];
+    kit::self[var::pkg](row, 19) = 0;
+    kit::self[var::pkg](row, 21) = folder;
+    kit::self[var::packageTotal] = row + 1;
+    game::cartridge_copy(row);
+}
+
+}  // namespace
+
+TEST(FailedSavesCarts, ACopyThatCannotBeWrittenLeavesNothingAndSaysSo) {
+    ASSERT_TRUE(drassel::Boot()) << drassel::BootFailure();
+    SaveCart("-1_KADV", "Adventure", {0, 1});
+    EnterMainMenu();
+    OpenCarousel();
+    if (Num(var::selectionActive) < 0.5) Key(SDL_SCANCODE_E);
+    ASSERT_EQ(Num(var::selectionActive), 1);
+    const std::string stats = drassel::ReadSaveFile("stats.ini");
+    {
+        drassel::WriteLimit full(0);
+        Key(SDL_SCANCODE_R);
+    }
+    EXPECT_EQ(CartFolders(), std::vector<std::string>{"-1_KADV"});
+    EXPECT_EQ(drassel::ReadSaveFile("stats.ini"), stats);
+    EXPECT_EQ(drassel::assembler::PopupText(), "Cart Not Copied#A file could not be written");
+    ASSERT_TRUE(drassel::FramesUntil(130, [] { return Num(var::updating) == 0; }));
+    EXPECT_EQ(Num(var::packageTotal), 2);
+    EXPECT_EQ(drassel::LastError(), "");
+}
+
+// Saved twice, the second time with only stage 1 changed: the cartridge
+// file lists only what changed then, the copy still has both pictures.
+TEST(FailedSavesCarts, ACopyOfACartridgeSavedTwiceHasEveryStagePicture) {
+    ASSERT_TRUE(drassel::Boot()) << drassel::BootFailure();
+    EnterMainMenu();
+    SaveBattle("-1_KBAT", {0, 1}, {}, "first");
+    SaveBattle("-1_KBAT", {1}, {0}, "second");
+    const std::string original = drassel::SaveArea() + "carts/-1_KBAT/";
+    ASSERT_EQ(drassel::ReadText(original + "images/stage0.png"), "picture 0 of the first save");
+    ASSERT_EQ(drassel::ReadText(original + "images/stage1.png"), "picture 1 of the second save");
+    Copy("carts/-1_KBAT/");
+    const std::vector<std::string> folders = CartFolders();
+    ASSERT_EQ(folders.size(), 2u);
+    const std::string copy = drassel::SaveArea() + "carts/" + (folders[0] == "-1_KBAT" ? folders[1] : folders[0]) + "/";
+    EXPECT_EQ(drassel::ReadText(copy + "images/stage0.png"), "picture 0 of the first save");
+    EXPECT_EQ(drassel::ReadText(copy + "images/stage1.png"), "picture 1 of the second save");
+    EXPECT_EQ(drassel::ReadText(copy + "levels/Level0.dlv"), "level 0");
+    EXPECT_EQ(drassel::ReadText(copy + "levels/Level1.dlv"), "level 1");
+    EXPECT_EQ(drassel::LastError(), "");
+}
+
+// A first start whose disk takes files of 2 KB and no more (the cartridge
+// files and pictures, not the levels), then a start with room again.
+TEST(FailedSavesCarts, TheFirstStartLeavesNoHalfCartridgeAndTheNextStartCopiesWhatIsMissing) {
+    const std::string area = (fs::temp_directory_path() / ("drassel_shipped_" + std::to_string(::getpid()))).string() + "/";
+    fs::remove_all(area);
+    drassel::BootOptions o;
+    o.shippedCarts = true;
+    o.saveArea = area;
+    const auto shipped = Tree(DRASSEL_SHIPPED_CARTS_DIR);
+    ASSERT_FALSE(shipped.empty());
+
+    const int full = drassel::RunInChild([&] {
+        drassel::WriteLimit limit(2048);
+        if (!drassel::Boot(o)) return drassel::child_exit::kBootFailed;
+        return drassel::Log().find("could not be copied") != std::string::npos ? 0 : 1;
+    });
+    EXPECT_EQ(full, 0) << "no word of the failed copy";
+    EXPECT_LT(Tree(area + "carts").size(), shipped.size());
+    // Every cartridge folder left is whole.
+    for (const auto& e : fs::directory_iterator(area + "carts")) {
+        const std::string cart = e.path().filename().string();
+        const auto copied = Tree(e.path());
+        const auto original = Tree(fs::path(DRASSEL_SHIPPED_CARTS_DIR) / cart);
+        EXPECT_EQ(copied, original) << cart;
+    }
+
+    const int next = drassel::RunInChild([&] { return drassel::Boot(o) ? 0 : drassel::child_exit::kBootFailed; });
+    EXPECT_EQ(next, 0);
+    EXPECT_EQ(Tree(area + "carts"), shipped);
+    fs::remove_all(area);
+}
+
+}  // namespace test_failed_saves_carts
