@@ -3,6 +3,7 @@
 // name and description answers, and the Workshop upload with its wait text.
 #include "game/kit/kit.h"
 #include "game/resources.h"
+#include "game/scripts/carts/cart_pictures.h"
 #include "game/scripts/carts/carts.h"
 #include "game/scripts/menus/menus.h"
 #include "game/scripts/store/store.h"
@@ -62,7 +63,7 @@ void LoadCartridge() {
 
     const Value picture = folder + "/cart.png";
     Value sprite = -1;
-    if (truthy(bi::file_exists(picture))) sprite = bi::sprite_add(picture, 0, 0, 0, 0, 0);
+    if (truthy(bi::file_exists(picture))) sprite = picture_load(picture, kCartPictureLimit);
     if (!(sprite.is_number() && truthy(bi::sprite_exists(sprite)))) {
         sdm(Value("No cartridge picture in ") + picture);
         sprite = DefaultPicture();

@@ -4,6 +4,7 @@
 // of the "DOWNLOAD CARTRIDGES" page.
 #include "game/kit/kit.h"
 #include "game/resources.h"
+#include "game/scripts/carts/cart_pictures.h"
 #include "game/scripts/menus/menus.h"
 #include "game/scripts/input/input.h"
 #include "game/scripts/controls/controls.h"
@@ -161,7 +162,7 @@ ZDL_EVENT(obj_mainmenu, Other, 69) {
         if (bi::ds_map_find_value(event, "event_type") != "ugc_download") continue;
         if (truthy(bi::sprite_exists(self[piListImage][j]))) bi::sprite_delete(self[piListImage][j]);
         if (bi::ds_map_find_value(event, "result") == 1)
-            self[piListImage][j] = bi::sprite_add(bi::ds_map_find_value(event, "dest_filename"), 0, 0, 0, 0, 0);
+            self[piListImage][j] = picture_load(bi::ds_map_find_value(event, "dest_filename"), kCartPictureLimit);
         else
             self[piListImage][j] = -1;
     }

@@ -123,11 +123,15 @@ void CBackground::BuildImage(CBitmap32* bitmap, bool preload) {
 }
 
 bool CBackground::LoadFromFile(const char* path, bool transparent, bool smooth, bool preload, bool keepAlpha) {
-    int size = 0;
-    uint8_t* data = path != nullptr ? LoadSave_ReadWholeFile(path, &size) : nullptr;
+    // The header is checked before the file is read.
+    uint32_t n = 0;
+    bool refused = false;
+    uint8_t* data = path != nullptr ? Image_ReadFile(path, &n, &refused) : nullptr;
     FreeTexture();
-    if (data == nullptr) return true;
-    const uint32_t n = size > 0 ? static_cast<uint32_t>(size) : 0;
+    if (data == nullptr) {
+        if (refused) DebugConsole->Output("Failed to decode background data in %s\n", path);
+        return true;
+    }
     bool done = false;
     if (Image_IsJPEG(data, n)) done = LoadFromJPEG(data, n, transparent, smooth, preload, keepAlpha);
     if (!done && Image_IsGIF(data, n)) done = LoadFromGIF(data, n, transparent, smooth, preload, keepAlpha);
@@ -175,7 +179,8 @@ bool CBackground::CreateFromImage(const uint32_t* pixels, int width, int height,
     CreateFromBitmap(frame, transparent, smooth, preload, keepAlpha);
     delete frame;
     delete loader;
-    return true;
+    // An image whose memory could not be had fails as a damaged one does.
+    return bitmap_ != nullptr && bitmap_->IsValid();
 }
 
 void CBackground::CreateFromBitmap(IBitmap* image, bool transparent, bool smooth, bool preload, bool keepAlpha) {

@@ -135,8 +135,8 @@ void TBitmap::SetFormat(int format) {
 uint8_t* TBitmap::Lock(int row, uint8_t** rowPointer, int* pitch) {
     if (block_ == nullptr && width_ > 0 && height_ > 0 && pitch_ > 0) {
         const uint32_t size = BlockBytes(static_cast<uint64_t>(pitch_) * static_cast<uint64_t>(height_));
-        if (size != 0) {
-            block_ = static_cast<uint8_t*>(MEM_ALLOC_CLEAR(size));
+        if (size != 0) block_ = static_cast<uint8_t*>(MEM_ALLOC_CLEAR(size));
+        if (block_ != nullptr) {
             blockSize_ = size;
             WriteHeader(block_, size, width_, height_, BitsOfFormat(format_));
             pixels_ = block_ + BITMAP_HEADER_SIZE;
@@ -233,6 +233,7 @@ bool TBitmap::ParseLoadedBlock(bool fromFile) {
     }
     if (fromFile && !topDown && pitch > 0) {
         uint8_t* tmp = static_cast<uint8_t*>(MEM_ALLOC(static_cast<uint32_t>(pitch)));
+        if (tmp == nullptr) return fail("out of memory");
         for (int r = 0; r < h / 2; ++r) {
             uint8_t* a = pixels_ + r * pitch;
             uint8_t* b = pixels_ + (h - 1 - r) * pitch;
@@ -263,6 +264,7 @@ bool TBitmap::ExpandPalette(uint32_t paletteOffset, uint32_t paletteEntries) {
     for (uint32_t i = 0; i < count; ++i)
         if (pixels_[(i / width_) * pitch_ + i % width_] >= entries) return false;
     auto* expanded = static_cast<uint8_t*>(MEM_ALLOC(size));
+    if (expanded == nullptr) return false;
     std::memcpy(expanded, block_, BITMAP_HEADER_SIZE);
     PutU32(expanded + kFileSize, size);
     PutU32(expanded + kPixelOffset, BITMAP_HEADER_SIZE);
@@ -309,6 +311,12 @@ void TBitmap::LoadFromStream(const uint8_t* data, uint32_t size, uint32_t* posit
         return;
     }
     block_ = static_cast<uint8_t*>(MEM_ALLOC(rest));
+    if (block_ == nullptr) {
+        *position = size;
+        BadBMP("out of memory");
+        width_ = height_ = pitch_ = 0;
+        return;
+    }
     std::memcpy(block_, data + start + 2, rest);
     blockSize_ = rest;
     *position = size;
@@ -327,6 +335,10 @@ void TBitmap::CopyFrom(const IBitmap* other) {
     const auto* source = dynamic_cast<const TBitmap*>(other);
     if (source == nullptr || source->block_ == nullptr) return;
     block_ = static_cast<uint8_t*>(MEM_ALLOC(source->blockSize_));
+    if (block_ == nullptr) {
+        width_ = height_ = pitch_ = 0;
+        return;
+    }
     std::memcpy(block_, source->block_, source->blockSize_);
     blockSize_ = source->blockSize_;
     ParseLoadedBlock(false);
@@ -339,8 +351,10 @@ BitmapLoader* BitmapLoader::Create(const uint32_t* pixels, int width, int height
         return nullptr;
     const uint32_t size = BlockBytes(static_cast<uint64_t>(width) * static_cast<uint64_t>(height) * 4u);
     if (size == 0) return nullptr;
+    auto* block = static_cast<uint8_t*>(MEM_ALLOC(size));
+    if (block == nullptr) return nullptr;
     auto* loader = new BitmapLoader();
-    loader->block_ = static_cast<uint8_t*>(MEM_ALLOC(size));
+    loader->block_ = block;
     loader->size_ = size;
     WriteHeader(loader->block_, size, width, height, 32);
     std::memcpy(loader->block_ + BITMAP_HEADER_SIZE, pixels, size - BITMAP_HEADER_SIZE);
@@ -352,6 +366,7 @@ BitmapLoader::~BitmapLoader() { MEM_FREE(block_); }
 IBitmap* BitmapLoader::GetFrame(int index) const {
     if (index < 0 || index >= frames_ || block_ == nullptr) return nullptr;
     auto* copy = static_cast<uint8_t*>(MEM_ALLOC(size_));
+    if (copy == nullptr) return nullptr;
     std::memcpy(copy, block_, size_);
     TBitmap* bitmap = TBitmap::Create();
     bitmap->Attach(copy, size_);
@@ -377,7 +392,11 @@ bool CBitmap32::Allocate(int w, int h) {
         static_cast<uint64_t>(w) * static_cast<uint64_t>(h) > IMAGE_MAX_PIXELS)
         return false;
     const uint32_t size = static_cast<uint32_t>(w) * static_cast<uint32_t>(h) * 4u;
-    if (size > 0) bits_.pixels = static_cast<uint32_t*>(MEM_ALLOC_CLEAR(size));
+    if (size > 0) {
+        bits_.pixels = static_cast<uint32_t*>(MEM_ALLOC_CLEAR(size));
+        // Without its block the image stays invalid, as a damaged one is.
+        if (bits_.pixels == nullptr) return false;
+    }
     bits_.size = size;
     width_ = w;
     height_ = h;
@@ -608,6 +627,8 @@ void CBitmap32::Stretch(int width, int height) {
         return;
     const uint32_t size = static_cast<uint32_t>(width) * static_cast<uint32_t>(height) * 4u;
     auto* out = static_cast<uint32_t*>(MEM_ALLOC_CLEAR(size));
+    // Without a new block the image keeps its size.
+    if (out == nullptr) return;
     if (bits_.pixels != nullptr)
         for (int y = 0; y < height; ++y) {
             const int sy = static_cast<int>(static_cast<int64_t>(height_) * y / height);

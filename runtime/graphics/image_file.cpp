@@ -4,6 +4,7 @@
 #include <csetjmp>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 
 #include <gif_lib.h>
 #include <jpeglib.h>
@@ -120,6 +121,7 @@ bool PNGReadPixels(PNGDecode* d) {
     if (rowBytes != static_cast<png_size_t>(d->width) * 4u) png_error(d->png, "unexpected row size");
     d->pixels = static_cast<uint8_t*>(MEM_ALLOC(static_cast<uint32_t>(rowBytes * d->height)));
     d->rows = static_cast<png_bytep*>(MEM_ALLOC(static_cast<uint32_t>(sizeof(png_bytep) * d->height)));
+    if (d->pixels == nullptr || d->rows == nullptr) png_error(d->png, "out of memory");
     for (int y = 0; y < d->height; ++y) d->rows[y] = d->pixels + rowBytes * static_cast<size_t>(y);
     png_read_image(d->png, d->rows);
     return true;
@@ -228,6 +230,7 @@ uint32_t* GIFDecodeFile(GifFileType* gif, uint32_t inputSize, int* width, int* h
 
     const int fw = desc.Width, fh = desc.Height;
     auto* raster = static_cast<GifPixelType*>(MEM_ALLOC(static_cast<uint32_t>(fw) * static_cast<uint32_t>(fh)));
+    if (raster == nullptr) return nullptr;
     // Interlaced rows arrive in four passes.
     static const int kStart[4] = {0, 4, 2, 1};
     static const int kStep[4] = {8, 8, 4, 2};
@@ -243,6 +246,7 @@ uint32_t* GIFDecodeFile(GifFileType* gif, uint32_t inputSize, int* width, int* h
     if (ok) {
         const uint32_t count = static_cast<uint32_t>(sw) * static_cast<uint32_t>(sh);
         pixels = static_cast<uint32_t*>(MEM_ALLOC_CLEAR(count * 4u));
+        ok = pixels != nullptr;
         // The frame at its place on the screen; the rest of the screen stays
         // transparent.
         for (int y = 0; y < fh && ok; ++y) {
@@ -274,7 +278,130 @@ uint32_t* GIFDecodeFile(GifFileType* gif, uint32_t inputSize, int* width, int* h
     return pixels;
 }
 
+// ---------------------------------------------------------------- headers
+
+uint32_t BigU16(const uint8_t* p) { return (uint32_t(p[0]) << 8) | p[1]; }
+uint32_t BigU32(const uint8_t* p) { return (BigU16(p) << 16) | BigU16(p + 2); }
+
+bool ReadExactly(std::FILE* file, uint8_t* out, size_t count) { return std::fread(out, 1, count, file) == count; }
+
+// Walks a JPEG's segments from the start of the file to its frame header.
+void ReadJPEGHeader(std::FILE* file, ImageFileHeader* header) {
+    // Far more segments than any encoder writes before its frame header.
+    constexpr int kMaxSegments = 4096;
+    uint8_t start[2];
+    if (!ReadExactly(file, start, 2) || start[0] != 0xFF || start[1] != 0xD8) return;
+    for (int segment = 0; segment < kMaxSegments; ++segment) {
+        int c = std::fgetc(file);
+        if (c != 0xFF) return;
+        while (c == 0xFF) c = std::fgetc(file);
+        if (c == EOF) return;
+        const int marker = c;
+        if (marker == 0x01 || (marker >= 0xD0 && marker <= 0xD8)) continue;
+        if (marker == 0xD9 || marker == 0xDA) return;  // no frame header before the scan
+        uint8_t length[2];
+        if (!ReadExactly(file, length, 2) || BigU16(length) < 2) return;
+        const bool frame = marker >= 0xC0 && marker <= 0xCF && marker != 0xC4 && marker != 0xC8 && marker != 0xCC;
+        if (frame) {
+            uint8_t sof[5];
+            if (BigU16(length) < 7 || !ReadExactly(file, sof, 5)) return;
+            header->kind = ImageKind::JPEG;
+            header->height = static_cast<int>(BigU16(sof + 1));
+            header->width = static_cast<int>(BigU16(sof + 3));
+            return;
+        }
+        if (fseeko(file, static_cast<off_t>(BigU16(length)) - 2, SEEK_CUR) != 0) return;
+    }
+}
+
+void ReadHeaderFrom(std::FILE* file, ImageFileHeader* header) {
+    uint8_t head[24] = {};
+    const size_t got = std::fread(head, 1, sizeof head, file);
+    if (got >= 24 && std::memcmp(head, kPngSignature, 8) == 0 && std::memcmp(head + 12, "IHDR", 4) == 0) {
+        const uint32_t w = BigU32(head + 16), h = BigU32(head + 20);
+        header->kind = ImageKind::PNG;
+        header->width = w > 0x7FFFFFFFu ? 0 : static_cast<int>(w);
+        header->height = h > 0x7FFFFFFFu ? 0 : static_cast<int>(h);
+    } else if (got >= 10 && Image_IsGIF(head, static_cast<uint32_t>(got))) {
+        header->kind = ImageKind::GIF;
+        header->width = head[6] | (head[7] << 8);
+        header->height = head[8] | (head[9] << 8);
+    } else if (got >= 3 && Image_IsJPEG(head, static_cast<uint32_t>(got))) {
+        if (std::fseek(file, 0, SEEK_SET) == 0) ReadJPEGHeader(file, header);
+    }
+}
+
+// The file opened for reading with its length; null for anything but a plain file.
+std::FILE* OpenPlainFile(const char* path, uint64_t* length) {
+    if (path == nullptr || path[0] == '\0') return nullptr;
+    std::error_code error;
+    if (!std::filesystem::is_regular_file(path, error)) return nullptr;
+    std::FILE* file = std::fopen(path, "rb");
+    if (file == nullptr) return nullptr;
+    off_t end = -1;
+    if (fseeko(file, 0, SEEK_END) == 0) end = ftello(file);
+    if (end < 0 || std::fseek(file, 0, SEEK_SET) != 0) {
+        std::fclose(file);
+        return nullptr;
+    }
+    *length = static_cast<uint64_t>(end);
+    return file;
+}
+
 }  // namespace
+
+bool Image_ReadFileHeader(const char* path, ImageFileHeader* header) {
+    *header = ImageFileHeader{};
+    uint64_t length = 0;
+    std::FILE* file = OpenPlainFile(path, &length);
+    if (file == nullptr) return false;
+    header->bytes = length;
+    ReadHeaderFrom(file, header);
+    std::fclose(file);
+    return true;
+}
+
+uint64_t Image_MaxFileBytes(int width, int height) {
+    const uint64_t pixels = uint64_t(width > 0 ? width : 0) * uint64_t(height > 0 ? height : 0);
+    return pixels * 16u + 64u * 1024u * 1024u;
+}
+
+uint8_t* Image_ReadFile(const char* path, uint32_t* size, bool* refused) {
+    *size = 0;
+    if (refused != nullptr) *refused = false;
+    ImageFileHeader header;
+    std::FILE* file = OpenPlainFile(path, &header.bytes);
+    if (file == nullptr) return nullptr;
+    ReadHeaderFrom(file, &header);
+    const char* why = nullptr;
+    if (header.kind == ImageKind::None)
+        why = "not a PNG, JPEG or GIF";
+    else if (header.width <= 0 || header.height <= 0 || header.width > IMAGE_MAX_SIDE ||
+             header.height > IMAGE_MAX_SIDE || uint64_t(header.width) * uint64_t(header.height) > IMAGE_MAX_PIXELS)
+        why = "image size out of range";
+    else if (header.bytes > Image_MaxFileBytes(header.width, header.height) || header.bytes > 0x7FFFFFFFu)
+        why = "file longer than its image";
+    uint8_t* data = nullptr;
+    if (why == nullptr && std::fseek(file, 0, SEEK_SET) == 0) {
+        data = static_cast<uint8_t*>(MEM_ALLOC(static_cast<uint32_t>(header.bytes)));
+        if (data == nullptr)
+            why = "out of memory";
+        else if (!ReadExactly(file, data, static_cast<size_t>(header.bytes)))
+            why = "read failed";
+        if (why != nullptr) {
+            MEM_FREE(data);
+            data = nullptr;
+        }
+    }
+    std::fclose(file);
+    if (why != nullptr) {
+        DebugConsole->Output("Image file %s refused: %s\n", path, why);
+        if (refused != nullptr) *refused = true;
+        return nullptr;
+    }
+    if (data != nullptr) *size = static_cast<uint32_t>(header.bytes);
+    return data;
+}
 
 bool Image_IsJPEG(const uint8_t* data, uint32_t size) {
     return data != nullptr && size >= 3 && data[0] == 0xFF && data[1] == 0xD8 && data[2] == 0xFF;
@@ -388,6 +515,12 @@ uint32_t* JPEG_Decode(const uint8_t* data, uint32_t size, int* width, int* heigh
     }
     pixels = static_cast<uint32_t*>(MEM_ALLOC_CLEAR(static_cast<uint32_t>(w) * static_cast<uint32_t>(h) * 4u));
     row = static_cast<uint8_t*>(MEM_ALLOC(static_cast<uint32_t>(w) * static_cast<uint32_t>(components)));
+    if (pixels == nullptr || row == nullptr) {
+        jpeg_destroy_decompress(&cinfo);
+        MEM_FREE(row);
+        MEM_FREE(pixels);
+        return nullptr;
+    }
     while (cinfo.output_scanline < cinfo.output_height && !source.exhausted) {
         const int y = static_cast<int>(cinfo.output_scanline);
         JSAMPROW rows[1] = {row};

@@ -31,3 +31,25 @@ uint32_t* GIF_Decode(const uint8_t* data, uint32_t size, int* width, int* height
 bool Image_IsJPEG(const uint8_t* data, uint32_t size);
 bool Image_IsGIF(const uint8_t* data, uint32_t size);
 bool Image_IsPNG(const uint8_t* data, uint32_t size);
+
+// What an image file says of itself before it is decoded.
+enum class ImageKind { None, PNG, JPEG, GIF };
+struct ImageFileHeader {
+    ImageKind kind = ImageKind::None;
+    int width = 0;   // declared size; 0 when the header holds none
+    int height = 0;
+    uint64_t bytes = 0;  // the file's length
+};
+// The kind, declared size and length of the file at a resolved path, from a
+// bounded read of its start (a JPEG's segments are skipped by seeking up to
+// its frame header). False when it is no plain file or does not open; a file
+// of another kind or with a damaged header answers true with kind None.
+bool Image_ReadFileHeader(const char* path, ImageFileHeader* header);
+// The longest file taken for an image of the declared size: its widest
+// pixels (16-bit RGBA) twice over, plus room for metadata and extra frames.
+uint64_t Image_MaxFileBytes(int width, int height);
+// The whole file (a memory-manager block) once its header names a kind the
+// readers decode, a size within IMAGE_MAX_SIDE and IMAGE_MAX_PIXELS and a
+// length within Image_MaxFileBytes; null otherwise, and for a file that
+// opened, a console line naming the path and the reason, and *refused set.
+uint8_t* Image_ReadFile(const char* path, uint32_t* size, bool* refused);

@@ -75,7 +75,8 @@ public:
                      int xorigin, int yorigin, bool keepAlpha);
     bool CreateFromImage(const uint32_t* pixels, int width, int height, int frames, bool precise, bool transparent,
                          bool smooth, int xorigin, int yorigin, bool keepAlpha);
-    void LoadStrip(IBitmapLoader* loader, bool transparent, bool smooth, int frames, bool keepAlpha);
+    // False, the sprite left as it was, when the frames cannot be made.
+    bool LoadStrip(IBitmapLoader* loader, bool transparent, bool smooth, int frames, bool keepAlpha);
     void LoadFrames(IBitmapLoader* loader, bool transparent, bool smooth);
     void CreateFromBitmap(IBitmap* image, bool precise, bool transparent, bool smooth, bool preload, int xorigin,
                           int yorigin, bool keepAlpha);

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <vector>
 
 #include "runtime/core/console.h"
 #include "runtime/core/error_report.h"
@@ -95,8 +96,9 @@ bool CSprite::LoadFromFile(const char* path, int frames, bool precise, bool tran
         }
         delete s;
     }
+    // The header is checked before the file is read.
     uint32_t size = 0;
-    uint8_t* data = ReadWholeFile(path, &size);
+    uint8_t* data = Image_ReadFile(path, &size, nullptr);
     if (data == nullptr) return false;
     bool ok = false;
     bool tried = false;
@@ -152,15 +154,17 @@ bool CSprite::LoadFromGIF(const uint8_t* data, int size, int frames, bool precis
 bool CSprite::CreateFromImage(const uint32_t* pixels, int w, int h, int frames, bool isPrecise, bool isTransparent,
                               bool isSmooth, int xorigin, int yorigin, bool keepAlpha) {
     BitmapLoader* loader = BitmapLoader::Create(pixels, w, h);
-    if (loader != nullptr) {
-        if (loader->IsMultiFrame())
-            LoadFrames(loader, isTransparent, isSmooth);
-        else
-            LoadStrip(loader, isTransparent, isSmooth, frames, keepAlpha);
-        delete loader;
-    } else {
+    if (loader == nullptr) {
         DebugConsole->Output("CSprite::LoadStrip :: Unable to load sprite data\n");
+        return false;
     }
+    bool loaded = true;
+    if (loader->IsMultiFrame())
+        LoadFrames(loader, isTransparent, isSmooth);
+    else
+        loaded = LoadStrip(loader, isTransparent, isSmooth, frames, keepAlpha);
+    delete loader;
+    if (!loaded) return false;
     xOrigin = xorigin;
     yOrigin = yorigin;
     bboxMode = 0;
@@ -170,22 +174,39 @@ bool CSprite::CreateFromImage(const uint32_t* pixels, int w, int h, int frames, 
     return true;
 }
 
-void CSprite::LoadStrip(IBitmapLoader* loader, bool isTransparent, bool isSmooth, int frames, bool keepAlpha) {
+bool CSprite::LoadStrip(IBitmapLoader* loader, bool isTransparent, bool isSmooth, int frames, bool keepAlpha) {
     IBitmap* image = loader->GetFrame(0);
     if (image == nullptr) {
         DebugConsole->Output("CSprite::LoadStrip :: Unable to load sprite data\n");
-        return;
+        return false;
+    }
+    const int count = frames <= 0 ? 1 : frames;
+    const int frameWidth = image->GetWidth() / count, frameHeight = image->GetHeight();
+    const CBitmap32 whole =
+        keepAlpha ? CBitmap32(image, false, false, true) : CBitmap32(image, isTransparent, isSmooth, false);
+    delete image;
+    // Every frame is made before the sprite changes: an image whose memory
+    // could not be had fails as a damaged one does.
+    std::vector<CBitmap32*> parts;
+    bool made = whole.IsValid();
+    for (int i = 0; i < count && made; ++i) {
+        parts.push_back(new CBitmap32(whole, frameWidth * i, 0, frameWidth, frameHeight));
+        made = parts.back()->IsValid();
+    }
+    if (!made) {
+        for (CBitmap32* part : parts) delete part;
+        DebugConsole->Output("CSprite::LoadStrip :: Unable to load sprite data\n");
+        return false;
     }
     const KeepIdentity keep(this);
     Clear();
     transparent = isTransparent;
     smooth = isSmooth;
-    frameCount = frames <= 0 ? 1 : frames;
-    width = image->GetWidth() / frameCount;
-    height = image->GetHeight();
-    const CBitmap32 whole = keepAlpha ? CBitmap32(image, false, false, true) : CBitmap32(image, transparent, smooth, false);
-    delete image;
-    for (int i = 0; i < frameCount; ++i) AddFrameBitmap(new CBitmap32(whole, width * i, 0, width, height));
+    frameCount = count;
+    width = frameWidth;
+    height = frameHeight;
+    for (CBitmap32* part : parts) AddFrameBitmap(part);
+    return true;
 }
 
 void CSprite::LoadFrames(IBitmapLoader* loader, bool isTransparent, bool isSmooth) {

@@ -25,7 +25,7 @@ CHashMap SpriteNameMap(128);
 namespace {
 
 constexpr uint32_t kRecordBytes = 60;  // words 0 to 14
-constexpr int kPathBytes = 1024;
+constexpr int kPathBytes = kSpritePathBytes;
 
 void DeleteSprite(CSprite* sprite) { delete sprite; }
 
@@ -79,17 +79,7 @@ void DropLastSlot(int index) {
 }
 
 // The file's path: the save area's copy, else the program folder's; false when neither has it.
-bool ResolveFile(const char* name, char* path) {
-    if (LoadSave_SaveFileExists(name)) {
-        LoadSave_GetSaveFileName(path, kPathBytes, name);
-        return true;
-    }
-    if (LoadSave_ReadFileExists(name)) {
-        LoadSave_GetReadFileName(path, kPathBytes, name);
-        return true;
-    }
-    return false;
-}
+bool ResolveFile(const char* name, char* path) { return Sprite_ResolveFile(name, path); }
 
 // The extension (from the last ".") is ".tks", in any case.
 bool IsVectorFile(const char* name) {
@@ -123,6 +113,18 @@ void StartDownload(int index, const char* url, int frames, int xorigin, int yori
 }
 
 }  // namespace
+
+bool Sprite_ResolveFile(const char* name, char* path) {
+    if (LoadSave_SaveFileExists(name)) {
+        LoadSave_GetSaveFileName(path, kSpritePathBytes, name);
+        return true;
+    }
+    if (LoadSave_ReadFileExists(name)) {
+        LoadSave_GetReadFileName(path, kSpritePathBytes, name);
+        return true;
+    }
+    return false;
+}
 
 ResourceTable<CSprite>& SpriteTable() {
     static auto* table = new ResourceTable<CSprite>(&DeleteSprite);

@@ -43,6 +43,10 @@ bool Sprite_Replace(int index, const char* name, int frames, bool precise, bool 
 int Sprite_AddAlpha(const char* name, int frames, bool removeBackground, bool smooth, int xorigin, int yorigin);
 bool Sprite_ReplaceAlpha(int index, const char* name, int frames, bool removeBackground, bool smooth, int xorigin,
                          int yorigin);
+// The path a run-time addition reads for a file name (size kSpritePathBytes);
+// false when neither place has it.
+constexpr int kSpritePathBytes = 1024;
+bool Sprite_ResolveFile(const char* name, char* path);
 int Sprite_AddEmpty();
 int Sprite_Duplicate(int index);
 bool Sprite_Assign(int destination, int source);

@@ -405,6 +405,11 @@ DeviceTexture* DeviceTexture_Create(int width, int height, int, uint32_t flags, 
     if (renderTarget) t->flags |= DEVTEX_RENDERTARGET;
     if (!(renderTarget && CreateTexturesOnDemand)) {
         t->pixelBlock = static_cast<uint8_t*>(MEM_ALLOC_CLEAR(static_cast<uint32_t>(w) * static_cast<uint32_t>(h) * 4u + 16u));
+        if (t->pixelBlock == nullptr) {
+            DebugConsole->Output("CreateTexture failed - out of memory\n");
+            FreeWrapper(t);
+            return nullptr;
+        }
         t->pixels = reinterpret_cast<uint8_t*>((reinterpret_cast<uintptr_t>(t->pixelBlock) + 15) & ~uintptr_t(15));
     }
     const int pool = renderTarget ? 0 : ManagedPoolMode;

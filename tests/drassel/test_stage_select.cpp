@@ -222,9 +222,11 @@ TEST(StageSelect, FaultyCartridgesOnlyStartOnTheStagesTheyHave) {
         for (int n : c.usable) playable[n] = c.slots.at(n);
         ASSERT_TRUE(drassel::stagesel::WriteBattleCart(c.id, c.slots, playable));
     }
-    // Stage pictures: box 0 a picture, box 1 damaged bytes, the others none.
-    drassel::stagesel::WriteStagePicture("gaps", 0, 200, 40, 40);
-    drassel::carts::WriteFile("carts/gaps/images/stage1.png", "\x89PNG\r\n\x1a\nnot really");
+    // Stage pictures: box 1 a picture, box 3 damaged bytes, box 0 (no stage)
+    // a picture, the others none.
+    drassel::stagesel::WriteStagePicture("gaps", 1, 200, 40, 40);
+    drassel::stagesel::WriteStagePicture("gaps", 0, 40, 200, 40);
+    drassel::carts::WriteFile("carts/gaps/images/stage3.png", "\x89PNG\r\n\x1a\nnot really");
 
     for (const auto& c : carts) {
         SCOPED_TRACE(c.id);
@@ -240,12 +242,14 @@ TEST(StageSelect, FaultyCartridgesOnlyStartOnTheStagesTheyHave) {
         if (std::string(c.id) == "hostile") {
             EXPECT_NE(drassel::Log().find("Level name refused"), std::string::npos) << drassel::Log();
         }
-        // Box 0's picture is loaded; box 1's damaged one and the missing ones
-        // show the default stage picture, spr_stagePreviews.
-        const double loaded = Element(screen, var::stagePreviews, 0);
+        // Box 1's picture is loaded; box 3's damaged one, the missing ones
+        // and box 0's, which has no stage, show the default stage picture,
+        // spr_stagePreviews.
+        const double loaded = Element(screen, var::stagePreviews, 1);
         if (std::string(c.id) == "gaps") {
             EXPECT_NE(loaded, spr::spr_stagePreviews);
-            for (int n = 1; n < 10; ++n) EXPECT_EQ(Element(screen, var::stagePreviews, n), spr::spr_stagePreviews);
+            for (int n = 0; n < 10; ++n)
+                if (n != 1) { EXPECT_EQ(Element(screen, var::stagePreviews, n), spr::spr_stagePreviews) << n; }
         }
 
         const double x = c.box < 5 ? 70 + 110 * c.box : 120 + 110 * (c.box - 5);

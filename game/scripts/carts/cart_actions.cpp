@@ -1,6 +1,7 @@
 // The Workshop browser's entries and the cartridge assembler's buttons, as
 // the menu action handler hands them over when an item is chosen.
 #include "game/resources.h"
+#include "game/scripts/carts/cart_pictures.h"
 #include "game/scripts/carts/carts.h"
 #include "game/scripts/editor/editor.h"
 #include "game/scripts/flow/flow.h"
@@ -37,7 +38,7 @@ void SetImage() {
     if (name == "") return;
     for (CInstance* a : with(obj::obj_cartAssembler)) {
         (void)a;
-        const Value loaded = bi::sprite_add(name, 0, 0, 0, 0, 0);
+        const Value loaded = picture_load(name, kChosenPictureLimit);
         if (!truthy(bi::sprite_exists(loaded))) {
             sdm(Value("Set Cartridge Image: ") + name + " could not be loaded");
             create_popup("Invalid Image", "Press any button");

@@ -1,6 +1,7 @@
 // The cartridge list of the carousel: Workshop subscriptions, local
 // cartridge folders and the "Create New Cart" entry, one pkg row each.
 #include "game/resources.h"
+#include "game/scripts/carts/cart_pictures.h"
 #include "game/scripts/carts/carts.h"
 #include "game/scripts/store/store.h"
 #include "game/scripts/utilities/utilities.h"
@@ -38,8 +39,15 @@ Value PlayTime(const Value& uID) {
     return t;
 }
 
+// A box's face shows its picture from (10, 10) to its 84 x 84 edge: the
+// picture is kept at that size.
+constexpr int kPictureShown = 74;
+
 Value Picture(const Value& file) {
-    if (truthy(bi::file_exists(file))) return bi::sprite_add(file, 0, 0, 0, 0, 0);
+    if (truthy(bi::file_exists(file))) {
+        const Value loaded = picture_load(file, kCartPictureLimit);
+        if (truthy(bi::sprite_exists(loaded))) return picture_keep_drawn(loaded, kPictureShown, kPictureShown);
+    }
     return spr::spr_cartDefault;
 }
 

@@ -3,6 +3,7 @@
 #include "game/scripts/menus/stage_select.h"
 
 #include "game/resources.h"
+#include "game/scripts/carts/cart_pictures.h"
 #include "game/scripts/carts/carts.h"
 #include "game/scripts/level/level_objects.h"
 #include "game/scripts/store/store.h"
@@ -60,19 +61,19 @@ void ReadStages() {
         self[stagePreviews][n] = spr::spr_stagePreviews;
         self[stage][n] = "";
         if (!haveFolder) continue;
+        const Value name = safe_ini_read_string("level", Value("level") + bi::string(n), "");
+        sdm(bi::string(name) + " " + bi::string(n));
+        if (!(name != "" && level_name_allowed(name))) continue;
+        self[stageCount] += 1;
+        self[stage][n] = name;
+        // Only a stage the cartridge has shows its picture.
         const Value picture = folder + "/images/stage" + bi::string(n) + ".png";
         if (truthy(bi::file_exists(picture))) {
-            const Value loaded = bi::sprite_add(picture, 0, 0, 0, 0, 0);
+            const Value loaded = picture_load(picture, kStagePictureLimit);
             if (loaded >= 0 && truthy(bi::sprite_exists(loaded)))
                 self[stagePreviews][n] = loaded;
             else
                 sdm(Value("Stage picture could not be loaded: ") + picture);
-        }
-        const Value name = safe_ini_read_string("level", Value("level") + bi::string(n), "");
-        sdm(bi::string(name) + " " + bi::string(n));
-        if (name != "" && level_name_allowed(name)) {
-            self[stageCount] += 1;
-            self[stage][n] = name;
         }
     }
     // A reader never writes the cartridge file back.

@@ -1,0 +1,210 @@
+// Cartridge and stage pictures from other players' folders in the running
+// game: over the limit they are refused with a console line and the default
+// picture shows, at the limit they load, the carousel keeps what a box shows,
+// and the shipped cartridges' pictures load as before.
+#include <zlib.h>
+
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <utility>
+
+#include "carousel_fixture.h"
+#include "stage_select_fixture.h"
+
+namespace test_cart_pictures {
+
+namespace {
+
+namespace fs = std::filesystem;
+using namespace drassel::carousel;
+using kit::Value;
+
+void PutU32(std::string& out, uint32_t v) {
+    for (int shift = 24; shift >= 0; shift -= 8) out += static_cast<char>((v >> shift) & 0xFF);
+}
+
+void Chunk(std::string& out, const char* type, const std::string& data) {
+    PutU32(out, static_cast<uint32_t>(data.size()));
+    const std::string body = std::string(type, 4) + data;
+    out += body;
+    PutU32(out, static_cast<uint32_t>(crc32(0, reinterpret_cast<const Bytef*>(body.data()), static_cast<uInt>(body.size()))));
+}
+
+// A PNG of w x h black pixels of one bit: a few kilobytes for any size.
+std::string BlackPng(uint32_t w, uint32_t h) {
+    std::string header;
+    PutU32(header, w);
+    PutU32(header, h);
+    header += std::string("\x01\x00\x00\x00\x00", 5);  // depth 1, grey, no interlace
+    const std::string rows(static_cast<size_t>(h) * ((w + 7) / 8 + 1), '\0');
+    uLongf packed = compressBound(static_cast<uLong>(rows.size()));
+    std::string idat(packed, '\0');
+    compress2(reinterpret_cast<Bytef*>(idat.data()), &packed, reinterpret_cast<const Bytef*>(rows.data()),
+              static_cast<uLong>(rows.size()), 9);
+    idat.resize(packed);
+    std::string png = "\x89PNG\r\n\x1a\n";
+    Chunk(png, "IHDR", header);
+    Chunk(png, "IDAT", idat);
+    Chunk(png, "IEND", "");
+    return png;
+}
+
+// The colour word (red + green * 256 + blue * 65536) of the pattern at (x, y).
+double PatternColour(int x, int y) { return (x * 3 & 255) + (y * 5 & 255) * 256.0 + ((x + y) & 255) * 65536.0; }
+
+void WritePattern(const std::string& name, int w, int h) {
+    drassel::Frame f;
+    f.width = w;
+    f.height = h;
+    f.rgba.resize(static_cast<size_t>(w) * h * 4);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            uint8_t* p = &f.rgba[(static_cast<size_t>(y) * w + x) * 4];
+            p[0] = static_cast<uint8_t>(x * 3);
+            p[1] = static_cast<uint8_t>(y * 5);
+            p[2] = static_cast<uint8_t>(x + y);
+            p[3] = 255;
+        }
+    fs::create_directories(fs::path(drassel::SaveArea() + name).parent_path());
+    ASSERT_TRUE(drassel::WritePng(f, drassel::SaveArea() + name));
+}
+
+// Every fourth pixel of the box face of the row.
+std::vector<double> Face(int row) {
+    drassel::InGame g(Carousel());
+    std::vector<double> face;
+    const Value surface = kit::self[var::pkg](row, 3);
+    if (!kit::truthy(bi::surface_exists(surface))) return face;
+    for (int y = 2; y < 84; y += 4)
+        for (int x = 2; x < 84; x += 4) face.push_back(bi::surface_getpixel(surface, x, y).real());
+    return face;
+}
+
+std::pair<double, double> SpriteSize(const Value& sprite) {
+    return {bi::sprite_get_width(sprite).real(), bi::sprite_get_height(sprite).real()};
+}
+
+// The size in a PNG file's header.
+std::pair<double, double> PngSize(const fs::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    unsigned char b[24] = {};
+    in.read(reinterpret_cast<char*>(b), 24);
+    auto at = [&](int i) { return double((uint32_t(b[i]) << 24) | (uint32_t(b[i + 1]) << 16) | (b[i + 2] << 8) | b[i + 3]); };
+    return {at(16), at(20)};
+}
+
+double Preview(CInstance* screen, int n) {
+    drassel::InGame g(screen);
+    return kit::self[var::stagePreviews][n].get().real();
+}
+
+}  // namespace
+
+TEST(CartPictures, TheCarouselRefusesPicturesOverTheLimitAndKeepsWhatABoxShows) {
+    ASSERT_TRUE(drassel::Boot()) << drassel::BootFailure();
+    const char* ids[] = {"-1_KNONE", "-1_KHUGE", "-1_KWIDE", "-1_KLONG", "-1_KLIMIT"};
+    for (const char* id : ids) SaveCart(id, id, {0});
+    fs::remove(drassel::SaveArea() + "carts/-1_KNONE/cart.png");
+    drassel::carts::WriteFile("carts/-1_KHUGE/cart.png", BlackPng(8192, 8192));
+    WritePattern("carts/-1_KWIDE/cart.png", 257, 16);
+    // A picture the game writes, in a file padded past the byte limit.
+    WritePattern("carts/-1_KLONG/cart.png", 64, 64);
+    std::ofstream(drassel::SaveArea() + "carts/-1_KLONG/cart.png", std::ios::binary | std::ios::app)
+        << std::string((1 << 20) + 1, '\0');
+    WritePattern("carts/-1_KLIMIT/cart.png", 256, 256);
+    drassel::ClearLog();
+    EnterMainMenu();
+    drassel::Frames(2);
+    int rows[5];
+    for (int k = 0; k < 5; ++k) {
+        rows[k] = RowOf(ids[k]);
+        ASSERT_GE(rows[k], 0) << ids[k];
+    }
+    const std::vector<double> standard = Face(rows[0]);
+    ASSERT_FALSE(standard.empty());
+    for (int k = 1; k < 4; ++k) EXPECT_EQ(Face(rows[k]), standard) << ids[k];
+    const std::string longBytes = std::to_string(fs::file_size(drassel::SaveArea() + "carts/-1_KLONG/cart.png"));
+    for (const std::string& line : {std::string("Cartridge picture refused: carts/-1_KHUGE/cart.png is 8192 x 8192 pixels"),
+                                   std::string("Cartridge picture refused: carts/-1_KWIDE/cart.png is 257 x 16 pixels"),
+                                   "Cartridge picture refused: carts/-1_KLONG/cart.png is " + longBytes + " bytes long"})
+        EXPECT_NE(drassel::Log().find(line), std::string::npos) << line << "\n" << drassel::Log();
+
+    // At the limit: kept at the 74 x 74 the face shows, drawn as it was.
+    {
+        drassel::InGame g(Carousel());
+        const Value picture = kit::self[var::pkg](rows[4], 2);
+        EXPECT_EQ(SpriteSize(picture), std::make_pair(74.0, 74.0));
+        const Value face = kit::self[var::pkg](rows[4], 3);
+        for (const auto& [x, y] : {std::pair{0, 0}, {30, 41}, {73, 73}})
+            EXPECT_EQ(bi::surface_getpixel(face, 10 + x, 10 + y).real(), PatternColour(x, y)) << x << "," << y;
+    }
+    EXPECT_EQ(drassel::LastError(), "");
+    EXPECT_TRUE(drassel::Running());
+}
+
+TEST(CartPictures, TheStageSelectLoadsTheStagesPicturesWithinTheLimit) {
+    ASSERT_TRUE(drassel::stagesel::BootToMenu()) << drassel::BootFailure();
+    ASSERT_TRUE(drassel::stagesel::WriteBattleCart("pics", {{0, "A.dlv"}, {1, "B.dlv"}, {2, "C.dlv"}}));
+    WritePattern("carts/pics/images/stage0.png", 512, 512);
+    drassel::carts::WriteFile("carts/pics/images/stage1.png", BlackPng(8192, 8192));
+    WritePattern("carts/pics/images/stage2.png", 513, 8);
+    // No stage in box 5: its picture is never read.
+    WritePattern("carts/pics/images/stage5.png", 112, 63);
+    drassel::ClearLog();
+    CInstance* screen = drassel::stagesel::EnterStageSelect("pics");
+    ASSERT_NE(screen, nullptr) << drassel::Log();
+    EXPECT_NE(Preview(screen, 0), spr::spr_stagePreviews);
+    {
+        drassel::InGame g(screen);
+        EXPECT_EQ(SpriteSize(Preview(screen, 0)), std::make_pair(512.0, 512.0));
+    }
+    for (int n = 1; n < 10; ++n) EXPECT_EQ(Preview(screen, n), spr::spr_stagePreviews) << n;
+    for (const char* line : {"Stage picture refused: carts/pics//images/stage1.png is 8192 x 8192 pixels",
+                             "Stage picture refused: carts/pics//images/stage2.png is 513 x 8 pixels"})
+        EXPECT_NE(drassel::Log().find(line), std::string::npos) << line << "\n" << drassel::Log();
+    EXPECT_EQ(drassel::Log().find("stage5.png"), std::string::npos) << drassel::Log();
+    EXPECT_EQ(drassel::LastError(), "");
+    EXPECT_TRUE(drassel::Running());
+}
+
+TEST(CartPictures, TheShippedCartridgesPicturesLoadAsBefore) {
+    drassel::BootOptions shipped;
+    shipped.shippedCarts = true;
+    ASSERT_TRUE(drassel::Boot(shipped)) << drassel::BootFailure();
+    EnterMainMenu();
+    drassel::Frames(2);
+    int battles = 0;
+    for (const auto& shippedFolder : fs::directory_iterator(DRASSEL_SHIPPED_CARTS_DIR)) {
+        const std::string id = shippedFolder.path().filename().string();
+        const fs::path folder = drassel::SaveArea() + "carts/" + id;
+        SCOPED_TRACE(id);
+        const int row = RowOf(id);
+        ASSERT_GE(row, 0);
+        drassel::InGame g(Carousel());
+        const Value picture = kit::self[var::pkg](row, 2);
+        EXPECT_NE(picture.real(), spr::spr_cartDefault);
+        EXPECT_EQ(SpriteSize(picture), PngSize(folder / "cart.png"));
+    }
+    for (const auto& shippedFolder : fs::directory_iterator(DRASSEL_SHIPPED_CARTS_DIR)) {
+        const std::string id = shippedFolder.path().filename().string();
+        const fs::path folder = drassel::SaveArea() + "carts/" + id;
+        if (!fs::exists(folder / "images")) continue;
+        SCOPED_TRACE(id);
+        ++battles;
+        CInstance* screen = drassel::stagesel::EnterStageSelect(id);
+        ASSERT_NE(screen, nullptr) << drassel::Log();
+        for (int n = 0; n < 10; ++n) {
+            const fs::path file = folder / "images" / ("stage" + std::to_string(n) + ".png");
+            if (!fs::exists(file)) continue;
+            EXPECT_NE(Preview(screen, n), spr::spr_stagePreviews) << n;
+            drassel::InGame g(screen);
+            EXPECT_EQ(SpriteSize(Preview(screen, n)), PngSize(file)) << n;
+        }
+    }
+    EXPECT_GE(battles, 1);
+    EXPECT_EQ(drassel::LastError(), "");
+}
+
+}  // namespace test_cart_pictures
