@@ -83,6 +83,12 @@ bool FileReplace::Write(const void* data, size_t size) {
 
 bool FileReplace::Commit() {
     if (fd_ < 0) return false;
+    if (published_) {
+        const bool synced = !failed_ && ::fsync(fd_) == 0;
+        const int fd = fd_;
+        fd_ = -1;
+        return ::close(fd) == 0 && synced;
+    }
     if (failed_ || ::fsync(fd_) != 0) {
         Abandon();
         return false;
@@ -97,11 +103,22 @@ bool FileReplace::Commit() {
     return true;
 }
 
+bool FileReplace::Publish() {
+    if (fd_ < 0 || published_) return fd_ >= 0 && !failed_;
+    if (failed_ || ::fsync(fd_) != 0 || ::rename(temp_.c_str(), path_.c_str()) != 0) {
+        Abandon();
+        return false;
+    }
+    published_ = true;
+    SyncFolder(FolderOf(path_));
+    return true;
+}
+
 void FileReplace::Abandon() {
     if (fd_ < 0) return;
     ::close(fd_);
     fd_ = -1;
-    ::unlink(temp_.c_str());
+    if (!published_) ::unlink(temp_.c_str());
 }
 
 bool FileReplace_Write(const std::string& path, const void* data, size_t size) {

@@ -31,7 +31,14 @@ public:
     // the folder. False when any step before the rename failed, or the rename
     // itself: the target is then unchanged and the hidden file gone.
     bool Commit();
-    // Closes and removes the hidden file; the target is left alone.
+    // For a file written piece by piece that must stay whole when the program
+    // ends without a commit: syncs what was written and renames the hidden
+    // file over the target at once. Later writes go on into the target; the
+    // commit then syncs and closes it. False (the target unchanged, the
+    // hidden file gone) as Commit.
+    bool Publish();
+    // Closes and removes the hidden file; the target is left alone. After
+    // Publish it only closes the file.
     void Abandon();
 
 private:
@@ -39,6 +46,7 @@ private:
     std::string temp_;
     int fd_ = -1;
     bool failed_ = false;
+    bool published_ = false;
 };
 
 // The whole file in one step (see FileReplace); true when it replaced or made

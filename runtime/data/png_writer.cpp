@@ -1,12 +1,13 @@
 #include "runtime/data/png_writer.h"
 
 #include <png.h>
-#include <sys/stat.h>
 
 #include <cerrno>
 #include <csetjmp>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
+#include <system_error>
 #include <vector>
 
 #include "platform/file_replace.h"
@@ -56,14 +57,15 @@ void CreateDirectoryForFile(const std::string& path) {
     if (slash == std::string::npos || slash == 0) return;
     std::string folder;
     for (size_t i = 0; i <= slash; ++i) {
-        if (path[i] == '/' && i > 0) ::mkdir(folder.c_str(), 0777);
+        std::error_code error;
+        if (path[i] == '/' && i > 0) std::filesystem::create_directory(folder, error);
         folder += path[i];
     }
 }
 
 bool IsSymbolicLink(const std::string& path) {
-    struct stat st;
-    return ::lstat(path.c_str(), &st) == 0 && S_ISLNK(st.st_mode);
+    std::error_code error;
+    return std::filesystem::symlink_status(path, error).type() == std::filesystem::file_type::symlink;
 }
 
 }  // namespace

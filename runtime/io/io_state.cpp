@@ -23,9 +23,11 @@ int32_t IODeviceMouseY[IO_DEVICES];
 
 namespace {
 
-// The recording replaces its file when it ends, so a run cut short leaves
-// the last whole recording there.
+// The recording replaces its file once its first frame is on the disk, then
+// goes on in it frame by frame: a run cut short keeps the frames it made, and
+// a recording that cannot be written leaves the last one whole.
 FileReplace* RecordFile = nullptr;
+bool RecordPublished = false;
 FILE* PlaybackFile = nullptr;
 // UTF-8 of the keyboard text: up to 3 bytes per unit and the terminator.
 char KeyboardStringUtf8[3076];
@@ -33,6 +35,15 @@ char KeyboardStringUtf8[3076];
 void EndRecording() {
     if (RecordFile == nullptr) return;
     if (!RecordFile->Commit()) DebugConsole->Output("Error! could not write the input recording\n");
+    delete RecordFile;
+    RecordFile = nullptr;
+}
+
+void RecordFrame(const unsigned char* frame, size_t size) {
+    bool written = RecordFile->Write(frame, size);
+    if (written && !RecordPublished) written = RecordPublished = RecordFile->Publish();
+    if (written) return;
+    DebugConsole->Output("Error! could not write the input recording\n");
     delete RecordFile;
     RecordFile = nullptr;
 }
@@ -121,6 +132,7 @@ void IO_Init() {
     } else if (RecordFilePath != nullptr && RecordFilePath[0] != '\0') {
         EndRecording();
         RecordFile = new FileReplace(RecordFilePath);
+        RecordPublished = false;
         if (!RecordFile->IsOpen()) {
             delete RecordFile;
             RecordFile = nullptr;
@@ -205,7 +217,7 @@ void IO_Update() {
     if (RecordFile != nullptr) {
         unsigned char frame[IO_RECORD_FRAME_SIZE];
         IO_WriteRecordFrame(frame);
-        RecordFile->Write(frame, sizeof frame);
+        RecordFrame(frame, sizeof frame);
     }
 }
 

@@ -1,5 +1,10 @@
 // The input state: window messages into the live copy, the frame merge,
 // the keyboard text, mouse buttons and wheel, recording and playback.
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -259,6 +264,60 @@ TEST_F(InputStateTest, RecordingPlaysBackFrameByFrame) {
     EXPECT_EQ(Text(), "z");
     IO_Shutdown();
     CommandLine_SetPath(&PlaybackFilePath, nullptr);
+    std::remove(path);
+}
+
+// The old recording stays until the new one holds a whole frame, and a run
+// that never shuts down keeps the frames it recorded.
+TEST_F(InputStateTest, ARecordingReplacesTheOldOneOnlyWithWholeFrames) {
+    char path[] = "/tmp/io_record_XXXXXX";
+    const int fd = mkstemp(path);
+    ASSERT_GE(fd, 0);
+    ASSERT_EQ(write(fd, "old", 3), 3);
+    close(fd);
+    auto size = [&] {
+        struct stat st {};
+        return ::stat(path, &st) == 0 ? static_cast<long>(st.st_size) : -1L;
+    };
+    const std::string hidden = [&] {
+        std::string p(path);
+        const size_t slash = p.rfind('/');
+        return p.substr(0, slash + 1) + "." + p.substr(slash + 1) + ".saving";
+    }();
+    IO_Shutdown();
+    CommandLine_SetPath(&RecordFilePath, path);
+    IO_ResetAll();
+    IO_Init();
+    {
+        // The disk takes no frame.
+        rlimit saved {};
+        ::getrlimit(RLIMIT_FSIZE, &saved);
+        struct sigaction ignore = {}, savedSignal = {};
+        ignore.sa_handler = SIG_IGN;
+        ::sigaction(SIGXFSZ, &ignore, &savedSignal);
+        rlimit limit = saved;
+        limit.rlim_cur = 16;
+        ::setrlimit(RLIMIT_FSIZE, &limit);
+        IO_Update();
+        ::setrlimit(RLIMIT_FSIZE, &saved);
+        ::sigaction(SIGXFSZ, &savedSignal, nullptr);
+    }
+    EXPECT_EQ(size(), 3) << "the old recording stays";
+    EXPECT_NE(access(hidden.c_str(), F_OK), 0);
+    IO_Update();
+    EXPECT_EQ(size(), 3) << "a recording that failed stops";
+    IO_Shutdown();
+
+    IO_ResetAll();
+    IO_Init();
+    IO_Update();
+    EXPECT_EQ(size(), IO_RECORD_FRAME_SIZE) << "the first frame replaces the old recording";
+    IO_Update();
+    EXPECT_EQ(size(), 2 * IO_RECORD_FRAME_SIZE) << "and every frame is in the file before the end";
+    IO_Shutdown();
+    EXPECT_EQ(size(), 2 * IO_RECORD_FRAME_SIZE);
+    EXPECT_NE(access(hidden.c_str(), F_OK), 0);
+    CommandLine_SetPath(&RecordFilePath, nullptr);
     std::remove(path);
 }
 
