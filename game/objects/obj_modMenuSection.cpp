@@ -29,6 +29,24 @@ ZDL_EVENT(obj_modMenuSection, Create, 0) {
 }
 
 namespace {
+// The longest start of `text` that fits `limit` pixels after `lead`, as
+// cutting the last character until it fits finds it; the cut is found by
+// halving, so a long name costs a few measures, not one per character.
+// Answers true when something was cut.
+bool FitText(Value& text, const char* lead, double limit) {
+    auto width = [&](const Value& t) { return lead[0] != '\0' ? bi::string_width(Value(lead) + t) : bi::string_width(t); };
+    if (width(text) <= Value(limit)) return false;
+    int64_t fits = 0;
+    int64_t over = bi::string_length(text).int64();
+    while (over - fits > 1) {
+        const int64_t mid = fits + (over - fits) / 2;
+        if (width(bi::string_copy(text, 1, mid)) <= Value(limit)) fits = mid;
+        else over = mid;
+    }
+    text = bi::string_copy(text, 1, fits);
+    return true;
+}
+
 // The main menu whose virtual cursor is in use, or noone (-4).
 Value CursorMenu() {
     Value found = -4;
@@ -147,15 +165,17 @@ ZDL_EVENT(obj_modMenuSection, Draw, 0) {
         bi::draw_set_halign(1);
         bi::draw_set_valign(1);
         bi::draw_set_font(fnt::fnt_menuLarge);
-        while (bi::string_width(self[text]) > 102) {
-            self[text] = bi::string_delete(self[text], bi::string_length(self[text]), 1);
+        Value name = self[text];
+        if (FitText(name, "", 102)) {
+            self[text] = name;
             self[elp1] = 1;
         }
         const Value title = truthy(self[elp1]) ? self[text] + "..." : Value(self[text]);
         draw_text_shadow(bi::floor(x0 + w / 2) + 24, bi::floor(y0 + h / 2) - 5, title, 0);
         bi::draw_set_font(fnt::fnt_menuSmall);
-        while (bi::string_width(Value("By ") + self[creator]) > 104) {
-            self[creator] = bi::string_delete(self[creator], bi::string_length(self[creator]), 1);
+        Value creatorName = self[creator];
+        if (FitText(creatorName, "By ", 104)) {
+            self[creator] = creatorName;
             self[elp2] = 1;
         }
         const Value by = Value("By ") + self[creator] + (truthy(self[elp2]) ? "..." : "");

@@ -4,12 +4,14 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <unordered_set>
 #include <vector>
 
 #include "runtime/core/argget.h"
 #include "runtime/core/console.h"
 #include "runtime/core/functions.h"
 #include "runtime/core/memory_manager.h"
+#include "runtime/core/runner_state.h"
 #include "runtime/data/ds_entry_points.h"
 #include "runtime/data/load_save.h"
 #include "runtime/net/steam.h"
@@ -454,6 +456,48 @@ void F_SteamUgcDownload(RValue& result, CInstance*, CInstance*, int, RValue* arg
     RValue_SetNumber(&result, id);
 }
 
+// The prefix entries of the allowed-path list, kept beside it so that a check
+// walks the path, not the list. Entries are only added within a run; those
+// added by others since the last look are taken in from the list's front.
+struct ListedPrefixes {
+    std::unordered_set<std::string> paths;
+    const PathListNode* front = nullptr;
+};
+ListedPrefixes Listed;
+
+void CatchUpListed() {
+    if (SavePathList == Listed.front) return;
+    std::vector<const PathListNode*> fresh;
+    const PathListNode* node = SavePathList;
+    for (; node != nullptr && node != Listed.front; node = node->next) fresh.push_back(node);
+    if (node == nullptr) Listed.paths.clear();  // the list was emptied since: all of it is fresh
+    for (const PathListNode* n : fresh)
+        if (n->prefix != 0 && n->path != nullptr) Listed.paths.insert(n->path);
+    Listed.front = SavePathList;
+}
+
+// A prefix entry lets the path through: the path itself, or a folder of it
+// with or without its closing separator.
+bool ListedPrefixMatches(const std::string& path) {
+    CatchUpListed();
+    if (Listed.paths.count(path) != 0) return true;
+    for (size_t i = 0; i < path.size(); ++i) {
+        if (path[i] != '/') continue;
+        if (Listed.paths.count(path.substr(0, i)) != 0 || Listed.paths.count(path.substr(0, i + 1)) != 0) return true;
+    }
+    return false;
+}
+
+// A folder inside the save area is open to file access already.
+bool InSaveArea(const std::string& path) {
+    const char* base = GetSavePrePend();
+    if (base == nullptr || base[0] != '/') return false;
+    std::string b = base;
+    while (b.size() > 1 && b.back() == '/') b.pop_back();
+    return path.size() > b.size() + 1 && path.compare(0, b.size(), b) == 0 && path[b.size()] == '/' &&
+           path.find("/../") == std::string::npos;
+}
+
 }  // namespace
 
 void Steam_WhitelistItem(const char* folder, uint32_t state) {
@@ -464,9 +508,13 @@ void Steam_WhitelistItem(const char* folder, uint32_t state) {
         path = part != nullptr ? part : "";
         MEM_FREE(part);
     }
-    if (path.empty() || MatchesPathList(SavePathList, path.c_str())) return;
+    // Save-area folders take no entry: every file access walks the list, and
+    // thousands of entries would slow each one.
+    if (path.empty() || InSaveArea(path) || ListedPrefixMatches(path)) return;
     DebugConsole->Output("Adding Workshop Item to whitelist: %s\n", path.c_str());
     PathList_Add(SavePathList, path.c_str(), 1);
+    Listed.paths.insert(path);
+    Listed.front = SavePathList;
 }
 
 void Steam_WhitelistItemById(PublishedFileId_t item) {
@@ -483,6 +531,7 @@ void Steam_WhitelistItemById(PublishedFileId_t item) {
 
 void Steam_UGC_Init() {
     UGCCallbacks = new CUGCCallbacks();
+    Listed = ListedPrefixes{};
     ISteamUser* user = SteamUser();
     if (user != nullptr && user->BLoggedOn())
         DebugConsole->Output("Logged in steam user id %ld\n", static_cast<long>(user->GetSteamID()));

@@ -147,6 +147,56 @@ TEST(WorkshopPage, SevenResultsFillTwoColumnsRankedByVotes) {
     EXPECT_EQ(drassel::LastError(), "");
 }
 
+// An entry fits its title and its owner's name to its width: each is cut to
+// the longest start that fits, a name of 200 KB as well.
+TEST(WorkshopPage, LongNamesAreCutToTheLongestStartThatFits) {
+    const auto folders = drassel::steam::Prepare();
+    ASSERT_FALSE(folders.program.empty());
+    const std::string title = "The Longest Cartridge Title Ever Made By Anyone Anywhere At All";
+    ws::Publish(folders, {1001, title, 40, 0});
+    ASSERT_TRUE(drassel::Boot(drassel::steam::Options(folders))) << drassel::BootFailure();
+    CInstance* menu = ws::EnterMainMenu();
+    ASSERT_NE(menu, nullptr);
+    ws::SteamReady();
+    ASSERT_TRUE(drassel::FramesUntil(60, ws::Answered)) << drassel::Log();
+    ASSERT_TRUE(drassel::FramesUntil(30, [&] { return Get(Entries()[0], var::creator).text() == "Tester"; }));
+    // "DOWNLOAD CARTRIDGES" highlighted: the page's entries are drawn.
+    drassel::KeyTap(SDL_SCANCODE_S);
+    drassel::Frames(5);
+    CInstance* entry = Entries()[0];
+    EXPECT_EQ(Get(entry, var::creator).text(), "Tester");
+    EXPECT_EQ(Num(entry, var::elp2), 0) << "a short name is left whole";
+
+    const std::string name = std::string(200u << 10, 'W');
+    kit::Inst{entry}[var::creator] = kit::Value(name.c_str());
+    drassel::Frames(2);
+    auto width = [&](double font, const std::string& text) {
+        ws::InGame g(entry);
+        bi::draw_set_font(font);
+        return bi::string_width(kit::Value(text.c_str())).real();
+    };
+    struct Fit {
+        const char* what;
+        std::string full, lead;
+        kit::Value cut;
+        double font, limit, ellipsis;
+    };
+    const Fit fits[] = {
+        {"title", title, "", Get(entry, var::text), fnt::fnt_menuLarge, 102, Num(entry, var::elp1)},
+        {"owner", name, "By ", Get(entry, var::creator), fnt::fnt_menuSmall, 104, Num(entry, var::elp2)},
+    };
+    for (const Fit& f : fits) {
+        SCOPED_TRACE(f.what);
+        const std::string cut = f.cut.text();
+        ASSERT_LT(cut.size(), f.full.size());
+        EXPECT_EQ(f.full.compare(0, cut.size(), cut), 0) << cut;
+        EXPECT_LE(width(f.font, f.lead + cut), f.limit);
+        EXPECT_GT(width(f.font, f.lead + f.full.substr(0, cut.size() + 1)), f.limit);
+        EXPECT_EQ(f.ellipsis, 1);
+    }
+    EXPECT_EQ(drassel::LastError(), "");
+}
+
 // Only ten of eleven results are shown; the tenth at the foot of the second
 // column.
 TEST(WorkshopPage, MoreThanTenResultsShowTheFirstTen) {

@@ -167,6 +167,12 @@ protected:
 
     // Starts the runtime's Steam layer as a user of the stand-in.
     void Start(uint64_t user, const std::string& persona) {
+        TryStart(user, persona);
+        ASSERT_TRUE(Steam_IsInitialised()) << log.Text();
+        Pump();
+    }
+    // The same, where the start may be refused.
+    void TryStart(uint64_t user, const std::string& persona) {
         std::ofstream(program / "steam_standin.ini")
             << "game_name=Drassel Test\nuser_id=" << user << "\npersona_name=" << persona << "\n";
         savedTable = FunctionTable;
@@ -177,8 +183,6 @@ protected:
         Steam_ResetForRestart();
         InitSteamFunctions();
         running = true;
-        ASSERT_TRUE(Steam_IsInitialised()) << log.Text();
-        Pump();
     }
     void Stop() {
         if (!running) return;
@@ -262,6 +266,22 @@ protected:
         return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     }
     fs::path ItemsFolder() const { return save / "steam_standin" / "workshop" / "items"; }
+    fs::path UserFolder(uint64_t user = kUserA) const {
+        return save / "steam_standin" / ("user_" + std::to_string(user));
+    }
+    fs::path InstallFolder(int64_t item) const { return UserFolder() / "workshop" / std::to_string(item); }
+    // An item's metadata as the stand-in writes it, public and owned by user A.
+    static std::string ItemText(int64_t id, const std::string& title, const std::string& more = "") {
+        return "id=" + std::to_string(id) + "\nowner=" + std::to_string(kUserA) + "\nconsumer_app=" +
+               std::to_string(kApp) + "\ncreator_app=" + std::to_string(kApp) + "\nfile_type=0\ntitle=" + title +
+               "\ndescription=d\nvisibility=0\ntags=Battle\ntime_created=100\ntime_updated=100\n" + more;
+    }
+    double Subscribe(int64_t item) {
+        const double request = Num("steam_ugc_subscribe_item", {L(item)});
+        Pump();
+        const Event* e = Find("ugc_subscribe_item", request);
+        return e != nullptr ? e->Num("result") : -1;
+    }
 
     // Creates, fills and submits an item; answers its id.
     int64_t Publish(const std::string& title, const std::string& description, std::vector<std::string> tags,
@@ -523,7 +543,8 @@ TEST_F(SteamStandInTest, WorkshopItemsArePublishedQueriedSubscribedAndInstalled)
     ASSERT_EQ(Num("steam_ugc_get_item_install_info", {L(alpha), N(info)}), 1);
     EXPECT_EQ(MapNumber(info, "legacy_item"), 0);
     const std::string folder = MapText(info, "folder");
-    EXPECT_TRUE(log.Has("Adding Workshop Item to whitelist: " + folder + "\n"));
+    EXPECT_FALSE(log.Has("Adding Workshop Item to whitelist: ")) << "a save-area folder is open already";
+    EXPECT_FALSE(MatchesPathList(SavePathList, (folder + "/cart.txt").c_str()));
     int size = 0;
     uint8_t* cart = LoadSave_ReadSaveFile((folder + "/cart.txt").c_str(), &size);
     ASSERT_NE(cart, nullptr);
@@ -868,6 +889,225 @@ TEST_F(SteamStandInTest, LeaderboardQueueAndLimits) {
     EXPECT_TRUE(log.Has("buffer index 9999 does not exist - no data will be uploaded\n"));
     Pump();
     EXPECT_EQ(g_exits, 0);
+}
+
+
+// Every question about thousands of subscriptions is answered from one
+// reading of the file: the start and a listing of each item complete.
+TEST_F(SteamStandInTest, TwentyThousandSubscriptionsAreReadOnce) {
+    Start(kUserA, "Ada");
+    const int64_t alpha = Publish("Alpha", "first", {"Battle"}, "cart_alpha");
+    ASSERT_EQ(Subscribe(alpha), 1);
+    Stop();
+    const fs::path file = UserFolder() / "subscriptions.txt";
+    std::string text = ReadText(file);
+    for (int i = 0; i < 19999; ++i) text += "item_" + std::to_string(5000000 + i) + "=1600000000:0\n";
+    WriteText(file, text);
+
+    Start(kUserA, "Ada");
+    EXPECT_TRUE(log.Has("Found 20000 subscribed items\n"));
+    EXPECT_EQ(Num("steam_ugc_num_subscribed_items"), 20000);
+    const int list = DsList_Create();
+    ASSERT_EQ(Num("steam_ugc_get_subscribed_items", {N(list)}), 20000);
+    const int info = DsMap_Create();
+    int installed = 0;
+    for (int i = 0; i < 20000; ++i) {
+        const int64_t item = DsListTable.Get(list)->GetValue(i)->v64;
+        installed += Num("steam_ugc_get_item_install_info", {L(item), N(info)}) == 1 ? 1 : 0;
+    }
+    EXPECT_EQ(installed, 1);
+    Pump();
+    EXPECT_EQ(ReadText(file), text) << "nothing changed, nothing written";
+    DsMap_Delete(info);
+}
+
+// A line the reader does not take is skipped with a message; the others are
+// kept, and the file is written back with every line it held.
+TEST_F(SteamStandInTest, ABadSubscriptionLineKeepsTheOthers) {
+    Start(kUserA, "Ada");
+    const int64_t alpha = Publish("Alpha", "first", {"Battle"}, "cart_alpha");
+    const int64_t beta = Publish("Beta", "second", {"Battle"}, "cart_beta");
+    ASSERT_EQ(Subscribe(alpha), 1);
+    Stop();
+    const fs::path file = UserFolder() / "subscriptions.txt";
+    const std::string good = ReadText(file);
+    ASSERT_NE(good.find("item_" + std::to_string(alpha) + "="), std::string::npos);
+    struct Case {
+        const char* what;
+        std::string line;
+    };
+    const Case cases[] = {
+        {"not key=value", "garbage"},
+        {"an id that is no number", "item_x=1:2"},
+        {"a time that is no number", "item_77=abc:1"},
+        {"no installed version", "item_78=12"},
+        {"the same item again", "item_" + std::to_string(alpha) + "=5:5"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        WriteText(file, good + c.line + "\n");
+        log.Clear();
+        Start(kUserA, "Ada");
+        EXPECT_TRUE(log.Has("subscriptions.txt: line 2 skipped")) << log.Text();
+        EXPECT_EQ(Num("steam_ugc_num_subscribed_items"), 1);
+        EXPECT_EQ(ReadText(file), good + c.line + "\n") << "not rewritten at the start";
+        EXPECT_EQ(Subscribe(beta), 1);
+        Stop();
+        const std::string after = ReadText(file);
+        EXPECT_NE(after.find(good), std::string::npos) << after;
+        EXPECT_NE(after.find("item_" + std::to_string(beta) + "="), std::string::npos);
+        EXPECT_NE(after.find(c.line + "\n"), std::string::npos) << "the line is kept";
+    }
+
+    // A file too large to read is refused whole and never written over.
+    const std::string large = good + std::string(5u << 20, '\n');
+    WriteText(file, large);
+    log.Clear();
+    Start(kUserA, "Ada");
+    EXPECT_TRUE(log.Has("subscriptions.txt refused (too large)")) << log.Text();
+    EXPECT_EQ(Num("steam_ugc_num_subscribed_items"), 0);
+    EXPECT_EQ(Subscribe(beta), 2) << "a subscription that cannot be kept fails";
+    EXPECT_EQ(Num("steam_ugc_num_subscribed_items"), 0);
+    Stop();
+    EXPECT_EQ(fs::file_size(file), large.size());
+}
+
+// Records are bounded as the Workshop bounds them: a metadata file far over
+// the bound is refused, tags past their count or length are cut, a long
+// owner's name is cut.
+TEST_F(SteamStandInTest, OversizedRecordsAreRefusedOrCut) {
+    std::string many;
+    for (int i = 0; i < 5000; ++i) many += "tag" + std::to_string(i) + ",";
+    WriteText(ItemsFolder() / "2001" / "item.txt", ItemText(2001, "Commas").replace(
+        ItemText(2001, "Commas").find("tags=Battle"), 11, "tags=" + std::string(4u << 20, ',')));
+    WriteText(ItemsFolder() / "2002" / "item.txt", ItemText(2002, "Many").replace(
+        ItemText(2002, "Many").find("tags=Battle"), 11, "tags=" + many + std::string(300, 'x')));
+    WriteText(ItemsFolder() / "2003" / "item.txt",
+              ItemText(2003, "Noted", "change_note=" + std::string(20000, 'n') + "\n"));
+    const std::string longName(200u << 10, 'N');
+    WriteText(save / "steam_standin" / "users.txt", "user_" + std::to_string(kUserB) + "=" + longName + "\n");
+    Start(kUserA, "Ada");
+    log.Clear();
+    const Event e = Query(I64("steam_ugc_create_query_all", {N(1), N(0), N(1)}));
+    EXPECT_EQ(Titles(e), (std::vector<std::string>{"Noted", "Many"}));
+    EXPECT_TRUE(log.Has("workshop item 2001 refused: too large")) << log.Text();
+    EXPECT_TRUE(log.Has("workshop item 2002: tags cut to 100 of at most 255 bytes"));
+    EXPECT_TRUE(log.Has("workshop item 2003: change note cut to 7999 bytes"));
+    ASSERT_EQ(e.results.size(), 2u);
+    const std::string tags = e.results[1].at("tags").text;
+    EXPECT_EQ(tags.rfind("tag0,tag1,", 0), 0u) << tags;
+    EXPECT_EQ(e.results[1].at("tags_truncated").number, 0) << "100 short tags fit the field";
+    EXPECT_EQ(tags.find("tag100"), std::string::npos);
+
+    const double asked = Num("steam_get_user_persona_name", {L(static_cast<int64_t>(kUserB))});
+    Pump();
+    const Event* name = Find("user_persona_name", asked);
+    ASSERT_NE(name, nullptr);
+    EXPECT_EQ(name->Text("persona_name"), longName.substr(0, 128));
+}
+
+// No path through a link is read, copied, created or deleted; each refusal is
+// named on the console.
+TEST_F(SteamStandInTest, LinksInTheWorkshopFoldersAreNeverFollowed) {
+    const fs::path outside = root / "outside";
+    WriteText(outside / "secret.bin", "secret");
+    Start(kUserA, "Ada");
+    const int64_t alpha = Publish("Alpha", "first", {"Battle"}, "cart_alpha");
+    ASSERT_EQ(Subscribe(alpha), 1);
+    ASSERT_TRUE(fs::exists(InstallFolder(alpha) / "cart.txt"));
+    Stop();
+
+    // The user's install folder a link to another folder: the start's refresh
+    // and an unsubscribe leave that folder alone.
+    const fs::path elsewhere = outside / "installs";
+    fs::rename(UserFolder() / "workshop", elsewhere);
+    fs::create_directory_symlink(elsewhere, UserFolder() / "workshop");
+    const std::string item = ReadText(ItemsFolder() / std::to_string(alpha) / "item.txt");
+    std::string newer = item;
+    const size_t at = newer.find("time_updated=");
+    newer.replace(at, newer.find('\n', at) - at, "time_updated=9");
+    WriteText(ItemsFolder() / std::to_string(alpha) / "item.txt", newer);
+    log.Clear();
+    Start(kUserA, "Ada");
+    EXPECT_TRUE(log.Has("workshop item " + std::to_string(alpha) + " not installed: ")) << log.Text();
+    EXPECT_EQ(ReadText(elsewhere / std::to_string(alpha) / "cart.txt"), "cart Alpha");
+    const int info = DsMap_Create();
+    EXPECT_EQ(Num("steam_ugc_get_item_install_info", {L(alpha), N(info)}), 0) << "not read through the link";
+    const double gone = Num("steam_ugc_unsubscribe_item", {L(alpha)});
+    Pump();
+    ASSERT_NE(Find("ugc_unsubscribe_item", gone), nullptr);
+    EXPECT_TRUE(log.Has(" not removed: it is a link or lies in one")) << log.Text();
+    EXPECT_EQ(ReadText(elsewhere / std::to_string(alpha) / "cart.txt"), "cart Alpha");
+    Stop();
+    fs::remove(UserFolder() / "workshop");
+
+    // A legacy item whose file is a link, and an item folder that is a link.
+    WriteText(ItemsFolder() / "3001" / "item.txt", ItemText(3001, "Legacy", "legacy=1\nfile_name=save.bin\n"));
+    fs::create_symlink(outside / "secret.bin", ItemsFolder() / "3001" / "save.bin");
+    WriteText(outside / "item" / "item.txt", ItemText(3002, "Linked"));
+    WriteText(outside / "item" / "content" / "cart.txt", "secret");
+    fs::create_directory_symlink(outside / "item", ItemsFolder() / "3002");
+    Start(kUserA, "Ada");
+    log.Clear();
+    EXPECT_EQ(Subscribe(3001), 1);
+    EXPECT_TRUE(log.Has("workshop item 3001 not installed: ")) << log.Text();
+    EXPECT_FALSE(fs::exists(InstallFolder(3001) / "save.bin"));
+    EXPECT_NE(Subscribe(3002), 1);
+    EXPECT_TRUE(log.Has("workshop item 3002 refused: its folder")) << log.Text();
+    EXPECT_FALSE(fs::exists(InstallFolder(3002)));
+    const Event listed = Query(I64("steam_ugc_create_query_all", {N(1), N(0), N(1)}));
+    EXPECT_EQ(Titles(listed), (std::vector<std::string>{"Alpha", "Legacy"}));
+    Stop();
+
+    // The Workshop's own folder a link: nothing is listed from it.
+    const fs::path workshop = save / "steam_standin" / "workshop";
+    fs::rename(workshop, outside / "workshop");
+    fs::create_directory_symlink(outside / "workshop", workshop);
+    log.Clear();
+    Start(kUserA, "Ada");
+    const Event none = Query(I64("steam_ugc_create_query_all", {N(1), N(0), N(1)}));
+    EXPECT_EQ(none.Num("num_results"), 0);
+    EXPECT_TRUE(log.Has("/workshop/items refused: a part of it is a link")) << log.Text();
+    EXPECT_EQ(ReadText(outside / "secret.bin"), "secret");
+    EXPECT_EQ(ReadText(outside / "item" / "content" / "cart.txt"), "secret");
+    DsMap_Delete(info);
+}
+
+// A linked stand-in folder is refused before anything is made through it.
+TEST_F(SteamStandInTest, ALinkedStandInFolderIsRefusedBeforeAnythingIsMade) {
+    const fs::path target = root / "elsewhere";
+    fs::create_directories(target);
+    fs::create_directory_symlink(target, save / "steam_standin");
+    ::testing::internal::CaptureStderr();
+    TryStart(kUserA, "Ada");
+    const std::string said = ::testing::internal::GetCapturedStderr();
+    EXPECT_FALSE(Steam_IsInitialised());
+    EXPECT_NE(said.find("a part of it is a link or not a folder"), std::string::npos) << said;
+    EXPECT_TRUE(fs::is_empty(target));
+}
+
+// An item over the copy limits (files or bytes) is refused before anything
+// is written: the subscription stands, nothing is installed.
+TEST_F(SteamStandInTest, AnInstallOverTheLimitsIsRefusedBeforeItStarts) {
+    Start(kUserA, "Ada");
+    const int64_t many = Publish("Many", "files", {"Battle"}, "cart_many");
+    const int64_t big = Publish("Big", "bytes", {"Battle"}, "cart_big");
+    const fs::path files = ItemsFolder() / std::to_string(many) / "content" / "files";
+    fs::create_directories(files);
+    for (int i = 0; i < 100000; ++i) std::ofstream(files / std::to_string(i));
+    const fs::path bytes = ItemsFolder() / std::to_string(big) / "content" / "big.bin";
+    std::ofstream(bytes).close();
+    fs::resize_file(bytes, 200u << 20);  // sparse: no disk used
+    for (int64_t item : {many, big}) {
+        SCOPED_TRACE(item);
+        g_events.clear();
+        log.Clear();
+        EXPECT_EQ(Subscribe(item), 1);
+        EXPECT_TRUE(log.Has("workshop item " + std::to_string(item) + " not installed: more than 4096 files or "))
+            << log.Text();
+        EXPECT_EQ(Find("ugc_item_installed"), nullptr);
+        EXPECT_FALSE(fs::exists(InstallFolder(item)));
+    }
 }
 
 }  // namespace

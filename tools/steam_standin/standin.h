@@ -28,6 +28,8 @@ struct Config {
 extern Config config;
 extern bool started;
 extern SteamAPIWarningMessageHook_t warningHook;
+// Sets the hook and hands it the messages written before it was set.
+void SetWarningHook(SteamAPIWarningMessageHook_t hook);
 
 // Queues a call result for the next pump; answers its call handle.
 SteamAPICall_t PostResult(int number, const void* data, size_t size);

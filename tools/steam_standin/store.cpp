@@ -14,7 +14,6 @@
 namespace standin {
 
 namespace {
-constexpr uintmax_t kMaxRecordBytes = 4u << 20;
 
 bool KeyChar(char c) {
     return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' || c == '-' ||
@@ -51,7 +50,7 @@ std::string Escape(const std::string& in) {
 }
 }  // namespace
 
-bool ReadRecord(const fs::path& file, Record& out, std::string& why) {
+bool ReadRecord(const fs::path& file, Record& out, std::string& why, uintmax_t limit) {
     out.clear();
     std::error_code error;
     if (!fs::is_regular_file(fs::symlink_status(file, error))) {
@@ -59,7 +58,7 @@ bool ReadRecord(const fs::path& file, Record& out, std::string& why) {
         return false;
     }
     const uintmax_t size = fs::file_size(file, error);
-    if (error || size > kMaxRecordBytes) {
+    if (error || size > limit) {
         why = "too large";
         return false;
     }
@@ -102,6 +101,10 @@ bool ReadRecord(const fs::path& file, Record& out, std::string& why) {
 bool WriteRecord(const fs::path& file, const Record& record) {
     std::string text;
     for (const auto& [key, value] : record) text += key + "=" + Escape(value) + "\n";
+    return ReplaceFile(file, text);
+}
+
+bool ReplaceFile(const fs::path& file, const std::string& text) {
     std::error_code error;
     fs::create_directories(file.parent_path(), error);
     const fs::path temporary = file.string() + ".tmp";
@@ -202,6 +205,59 @@ bool InsideWithoutLinks(const fs::path& base, const fs::path& path) {
         walked /= part;
         std::error_code error;
         if (fs::is_symlink(fs::symlink_status(walked, error))) return false;
+    }
+    return true;
+}
+
+bool MakeFoldersWithoutLinks(const fs::path& base, const fs::path& folder) {
+    const fs::path b = base.lexically_normal();
+    const fs::path relative = folder.lexically_normal().lexically_relative(b);
+    if (relative.empty() || relative.is_absolute()) return false;
+    fs::path walked = b;
+    for (const fs::path& part : relative) {
+        if (part == "..") return false;
+        if (part == "." || part.empty()) continue;
+        walked /= part;
+        std::error_code error;
+        const fs::file_status status = fs::symlink_status(walked, error);
+        if (fs::is_symlink(status)) return false;
+        if (!fs::exists(status)) {
+            if (!fs::create_directory(walked, error) || error) return false;
+        } else if (!fs::is_directory(status)) {
+            return false;
+        }
+    }
+    return true;
+}
+
+bool MeasureCopy(const fs::path& from, uint64_t maxEntries, uint64_t maxBytes, CopySize& size) {
+    std::error_code error;
+    const fs::file_status status = fs::symlink_status(from, error);
+    if (fs::is_regular_file(status)) {
+        const uintmax_t bytes = fs::file_size(from, error);
+        size.entries += 1;
+        size.bytes += error ? 0 : bytes;
+        return size.entries <= maxEntries && size.bytes <= maxBytes;
+    }
+    if (!fs::is_directory(status)) return true;
+    // Folders are walked without recursion, so depth costs no stack.
+    std::vector<fs::path> folders{from};
+    while (!folders.empty()) {
+        const fs::path folder = std::move(folders.back());
+        folders.pop_back();
+        for (const fs::directory_entry& entry : fs::directory_iterator(folder, error)) {
+            const fs::file_status s = entry.symlink_status(error);
+            if (fs::is_directory(s)) {
+                folders.push_back(entry.path());
+            } else if (fs::is_regular_file(s)) {
+                const uintmax_t bytes = entry.file_size(error);
+                size.bytes += error ? 0 : bytes;
+            } else {
+                continue;
+            }
+            size.entries += 1;
+            if (size.entries > maxEntries || size.bytes > maxBytes) return false;
+        }
     }
     return true;
 }

@@ -18,12 +18,16 @@ void Warn(const char* format, ...) __attribute__((format(printf, 1, 2)));
 
 using Record = std::vector<std::pair<std::string, std::string>>;
 
+constexpr uintmax_t kMaxRecordBytes = 4u << 20;
+
 // Reads a record file: every line "key=value" (keys of letters, digits, "_", "-", "."),
-// values with "\\", "\n" and "\r" escaped, at most 4 MiB. False with the reason
-// when the file is missing, too large or malformed.
-bool ReadRecord(const fs::path& file, Record& out, std::string& why);
+// values with "\\", "\n" and "\r" escaped, at most `limit` bytes. False with the reason
+// when the file is missing, a link, too large or malformed.
+bool ReadRecord(const fs::path& file, Record& out, std::string& why, uintmax_t limit = kMaxRecordBytes);
 // Writes a record through a temporary file and a rename.
 bool WriteRecord(const fs::path& file, const Record& record);
+// Replaces a file's text through a temporary file and a rename.
+bool ReplaceFile(const fs::path& file, const std::string& text);
 // The first value of a key, or null.
 const std::string* Find(const Record& record, const char* key);
 
@@ -41,7 +45,18 @@ bool IsPlainName(const std::string& name);
 bool SafeRelative(const std::string& name, std::string& out);
 // True when no part of path below base is a symbolic link and path lies in base.
 bool InsideWithoutLinks(const fs::path& base, const fs::path& path);
+// Makes the missing folders of `folder` below `base`, one part at a time; false
+// (nothing made below it) at the first part that is a link or not a folder.
+bool MakeFoldersWithoutLinks(const fs::path& base, const fs::path& folder);
 
+// What a copy of a folder (or of one file) would write: regular files and
+// folders, links left out. Counting stops once a limit is passed.
+struct CopySize {
+    uint64_t entries = 0;  // files and folders
+    uint64_t bytes = 0;
+};
+// False when the count passes either limit (the figures then stop there).
+bool MeasureCopy(const fs::path& from, uint64_t maxEntries, uint64_t maxBytes, CopySize& size);
 // Copies a folder's files and subfolders (links are skipped); false on failure.
 bool CopyFolder(const fs::path& from, const fs::path& to, uint64_t* bytes);
 // Total size of the regular files below a folder (or of one file).

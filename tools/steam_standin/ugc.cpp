@@ -7,6 +7,8 @@
 #include <cctype>
 #include <functional>
 
+#include <sys/stat.h>
+
 #include "standin.h"
 
 namespace standin {
@@ -17,6 +19,22 @@ namespace {
 
 constexpr uint32_t kPageSize = 50;
 constexpr uint64_t kFirstItem = 1000;
+
+// The Workshop's own bounds on a record: title and description as published,
+// tags (a count and a length each), the change note. An item's metadata file
+// is bounded well above the largest record they allow.
+constexpr size_t kMaxTitle = 128;
+constexpr size_t kMaxDescription = 7999;
+constexpr size_t kMaxChangeNote = 7999;
+constexpr size_t kMaxTags = 100;
+constexpr size_t kMaxTagLength = 255;
+constexpr uintmax_t kMaxItemRecordBytes = 256u << 10;
+// Items looked at by one query; more are left out with a message.
+constexpr size_t kMaxItemsPerQuery = 100000;
+// An install (or an upload) copies at most this much; a larger item is refused before anything is written.
+constexpr uint64_t kMaxCopyEntries = 4096;
+constexpr uint64_t kMaxCopyBytes = 128ull << 20;
+constexpr uintmax_t kMaxSubscriptionBytes = 4u << 20;
 
 struct Item {
     PublishedFileId_t id = 0;
@@ -43,17 +61,67 @@ fs::path ItemFolder(PublishedFileId_t id) { return ItemsFolder() / std::to_strin
 fs::path InstallFolder(PublishedFileId_t id) { return config.userRoot / "workshop" / std::to_string(id); }
 fs::path SubscriptionsFile() { return config.userRoot / "subscriptions.txt"; }
 
+// The Workshop's folders are read only when no part of them is a link; a refused folder is named once a start.
+bool warnedItemsLink = false;
+bool ItemsFolderSafe() {
+    if (InsideWithoutLinks(config.root, ItemsFolder())) return true;
+    if (!warnedItemsLink) Warn("%s refused: a part of it is a link\n", ItemsFolder().string().c_str());
+    warnedItemsLink = true;
+    return false;
+}
+
+// The install folder when nothing on its way from the save area is a link, else "".
+fs::path SafeInstallFolder(PublishedFileId_t id) {
+    const fs::path folder = InstallFolder(id);
+    return InsideWithoutLinks(config.saveArea, folder) ? folder : fs::path();
+}
+
+// A copy's size against the limits; a refusal is named with its reason.
+bool CopyAllowed(const char* what, PublishedFileId_t id, const fs::path& from, uint64_t* bytes) {
+    CopySize size;
+    if (MeasureCopy(from, kMaxCopyEntries, kMaxCopyBytes, size)) {
+        if (bytes != nullptr) *bytes = size.bytes;
+        return true;
+    }
+    Warn("workshop item %llu not %s: more than %llu files or %llu bytes\n", static_cast<unsigned long long>(id),
+         what, static_cast<unsigned long long>(kMaxCopyEntries), static_cast<unsigned long long>(kMaxCopyBytes));
+    return false;
+}
+
 std::string JoinTags(const std::vector<std::string>& tags) {
     std::string text;
     for (size_t i = 0; i < tags.size(); ++i) text += (i > 0 ? "," : "") + tags[i];
     return text;
 }
 
+// Splits the tags field; empty tags are left out, and tags past the count or
+// length the Workshop allows are dropped with a message.
+void ReadTags(PublishedFileId_t id, const std::string& tags, std::vector<std::string>& out) {
+    size_t start = 0;
+    bool cut = false;
+    while (start < tags.size()) {
+        size_t comma = tags.find(',', start);
+        if (comma == std::string::npos) comma = tags.size();
+        const size_t length = comma - start;
+        if (length > kMaxTagLength || (length > 0 && out.size() >= kMaxTags)) cut = true;
+        else if (length > 0) out.push_back(tags.substr(start, length));
+        start = comma + 1;
+    }
+    if (cut)
+        Warn("workshop item %llu: tags cut to %zu of at most %zu bytes\n", static_cast<unsigned long long>(id),
+             out.size(), kMaxTagLength);
+}
+
 // Reads an item's metadata; a damaged one is refused with a message.
 bool LoadItem(PublishedFileId_t id, Item& item) {
+    if (!ItemsFolderSafe()) return false;
+    if (!InsideWithoutLinks(config.root, ItemFolder(id) / "item.txt")) {
+        Warn("workshop item %llu refused: its folder or metadata is a link\n", static_cast<unsigned long long>(id));
+        return false;
+    }
     Record r;
     std::string why;
-    if (!ReadRecord(ItemFolder(id) / "item.txt", r, why)) {
+    if (!ReadRecord(ItemFolder(id) / "item.txt", r, why, kMaxItemRecordBytes)) {
         if (why != "missing") Warn("workshop item %llu refused: %s\n", static_cast<unsigned long long>(id), why.c_str());
         return false;
     }
@@ -75,15 +143,8 @@ bool LoadItem(PublishedFileId_t id, Item& item) {
     if (item.visibility < 0 || item.visibility > 2) return refuse("bad visibility");
     item.title = *Find(r, "title");
     item.description = *Find(r, "description");
-    if (item.title.size() > 128 || item.description.size() > 7999) return refuse("text too long");
-    const std::string& tags = *Find(r, "tags");
-    size_t start = 0;
-    while (!tags.empty() && start <= tags.size()) {
-        const size_t comma = tags.find(',', start);
-        item.tags.push_back(tags.substr(start, comma == std::string::npos ? std::string::npos : comma - start));
-        if (comma == std::string::npos) break;
-        start = comma + 1;
-    }
+    if (item.title.size() > kMaxTitle || item.description.size() > kMaxDescription) return refuse("text too long");
+    ReadTags(id, *Find(r, "tags"), item.tags);
     if (const std::string* v = Find(r, "votes_up"); v != nullptr && !ParseU32(*v, item.votesUp))
         return refuse("votes_up holds no number");
     if (const std::string* v = Find(r, "votes_down"); v != nullptr && !ParseU32(*v, item.votesDown))
@@ -94,7 +155,12 @@ bool LoadItem(PublishedFileId_t id, Item& item) {
     }
     if (const std::string* v = Find(r, "preview")) item.preview = *v;
     if (const std::string* v = Find(r, "file_name")) item.fileName = *v;
-    if (const std::string* v = Find(r, "change_note")) item.changeNote = *v;
+    if (const std::string* v = Find(r, "change_note")) {
+        item.changeNote = v->substr(0, kMaxChangeNote);
+        if (v->size() > kMaxChangeNote)
+            Warn("workshop item %llu: change note cut to %zu bytes\n", static_cast<unsigned long long>(id),
+                 kMaxChangeNote);
+    }
     // Names of files inside the item folder: plain names only.
     if ((!item.preview.empty() && !IsPlainName(item.preview)) ||
         (!item.fileName.empty() && !IsPlainName(item.fileName)) || (item.legacy && item.fileName.empty()))
@@ -123,23 +189,40 @@ bool SaveItem(const Item& item) {
     return WriteRecord(ItemFolder(item.id) / "item.txt", r);
 }
 
-std::vector<Item> LoadAllItems() {
+// Every item that `keep` takes (it may slim the item down), in id order; at most
+// kMaxItemsPerQuery folders are looked at.
+std::vector<Item> LoadAllItems(const std::function<bool(Item&)>& keep) {
     std::vector<Item> items;
+    if (!ItemsFolderSafe()) return items;
+    std::vector<PublishedFileId_t> ids;
     std::error_code error;
     for (const fs::directory_entry& entry : fs::directory_iterator(ItemsFolder(), error)) {
         uint64_t id = 0;
-        if (!entry.is_directory(error) || entry.is_symlink(error) || !ParseU64(entry.path().filename().string(), id))
+        const fs::file_status status = entry.symlink_status(error);
+        if (!ParseU64(entry.path().filename().string(), id)) continue;
+        if (fs::is_symlink(status)) {
+            Warn("workshop item %llu refused: its folder is a link\n", static_cast<unsigned long long>(id));
             continue;
-        Item item;
-        if (LoadItem(id, item)) items.push_back(std::move(item));
+        }
+        if (!fs::is_directory(status)) continue;
+        if (ids.size() >= kMaxItemsPerQuery) {
+            Warn("more than %zu workshop items: the rest are left out\n", kMaxItemsPerQuery);
+            break;
+        }
+        ids.push_back(id);
     }
-    std::sort(items.begin(), items.end(), [](const Item& a, const Item& b) { return a.id < b.id; });
+    std::sort(ids.begin(), ids.end());
+    for (PublishedFileId_t id : ids) {
+        Item item;
+        if (LoadItem(id, item) && keep(item)) items.push_back(std::move(item));
+    }
     return items;
 }
 
 PublishedFileId_t NewItemId() {
     PublishedFileId_t next = kFirstItem;
     std::error_code error;
+    if (!ItemsFolderSafe()) return 0;
     for (const fs::directory_entry& entry : fs::directory_iterator(ItemsFolder(), error)) {
         uint64_t id = 0;
         if (ParseU64(entry.path().filename().string(), id) && id >= next) next = id + 1;
@@ -154,52 +237,134 @@ struct Subscription {
     uint32_t installedVersion = 0;
 };
 
-std::map<PublishedFileId_t, Subscription> LoadSubscriptions() {
-    std::map<PublishedFileId_t, Subscription> subs;
-    Record r;
-    std::string why;
-    if (!ReadRecord(SubscriptionsFile(), r, why)) {
-        if (why != "missing") Warn("subscriptions.txt refused: %s\n", why.c_str());
-        return subs;
+// The subscriptions, answered from memory: the file is read at the start and
+// again only when something else has changed it (as the client learns of
+// subscriptions made elsewhere). Lines that are not understood are kept as
+// they were and written back after the others; a file that cannot be read
+// whole is never rewritten.
+struct FileStamp {
+    bool exists = false;
+    ino_t inode = 0;
+    off_t size = 0;
+    timespec modified{};
+    bool operator==(const FileStamp& o) const {
+        return exists == o.exists && inode == o.inode && size == o.size && modified.tv_sec == o.modified.tv_sec &&
+               modified.tv_nsec == o.modified.tv_nsec;
     }
-    for (const auto& [key, value] : r) {
+};
+FileStamp StampOf(const fs::path& file) {
+    struct stat st {};
+    FileStamp stamp;
+    if (::lstat(file.c_str(), &st) != 0) return stamp;
+    stamp.exists = true;
+    stamp.inode = st.st_ino;
+    stamp.size = st.st_size;
+    stamp.modified = st.st_mtim;
+    return stamp;
+}
+
+struct Subscriptions {
+    std::map<PublishedFileId_t, Subscription> items;
+    std::vector<std::string> keptLines;
+    bool writable = true;
+    bool changed = false;
+    FileStamp stamp;  // the file as last read or written
+};
+Subscriptions subscriptions;
+
+void LoadSubscriptions() {
+    subscriptions = Subscriptions{};
+    const fs::path file = SubscriptionsFile();
+    subscriptions.stamp = StampOf(file);
+    std::error_code error;
+    const fs::file_status status = fs::symlink_status(file, error);
+    if (!fs::exists(status)) return;
+    const uintmax_t size = fs::is_regular_file(status) ? fs::file_size(file, error) : 0;
+    std::string text;
+    const char* why = !fs::is_regular_file(status) ? "not a plain file"
+                      : error || size > kMaxSubscriptionBytes ? "too large"
+                      : !ReadFile(file, text) ? "unreadable"
+                                              : nullptr;
+    if (why != nullptr) {
+        Warn("subscriptions.txt refused (%s): it is kept as it is and not rewritten\n", why);
+        subscriptions.writable = false;
+        return;
+    }
+    size_t start = 0;
+    int line = 0;
+    int skipped = 0;
+    while (start < text.size()) {
+        ++line;
+        size_t end = text.find('\n', start);
+        if (end == std::string::npos) end = text.size();
+        const std::string row = text.substr(start, end - start);
+        start = end + 1;
+        if (row.empty()) continue;
         uint64_t id = 0;
         Subscription s;
-        const size_t colon = value.find(':');
-        if (key.rfind("item_", 0) != 0 || !ParseU64(key.substr(5), id) || colon == std::string::npos ||
-            !ParseU32(value.substr(0, colon), s.since) || !ParseU32(value.substr(colon + 1), s.installedVersion)) {
-            Warn("subscriptions.txt refused: bad line %s\n", key.c_str());
-            return {};
+        const size_t equals = row.find('=');
+        const size_t colon = row.find(':', equals == std::string::npos ? 0 : equals);
+        const bool good = equals != std::string::npos && colon != std::string::npos && row.rfind("item_", 0) == 0 &&
+                          ParseU64(row.substr(5, equals - 5), id) &&
+                          ParseU32(row.substr(equals + 1, colon - equals - 1), s.since) &&
+                          ParseU32(row.substr(colon + 1), s.installedVersion) && subscriptions.items.count(id) == 0;
+        if (good) {
+            subscriptions.items[id] = s;
+            continue;
         }
-        subs[id] = s;
+        if (++skipped <= 10) Warn("subscriptions.txt: line %d skipped: not item_<id>=<time>:<time>\n", line);
+        subscriptions.keptLines.push_back(row);
     }
-    return subs;
+    if (skipped > 10) Warn("subscriptions.txt: %d lines skipped in all\n", skipped);
 }
 
-bool SaveSubscriptions(const std::map<PublishedFileId_t, Subscription>& subs) {
-    Record r;
-    for (const auto& [id, s] : subs)
-        r.emplace_back("item_" + std::to_string(id), std::to_string(s.since) + ":" + std::to_string(s.installedVersion));
-    return WriteRecord(SubscriptionsFile(), r);
+// Writes the subscriptions when they changed; false when they could not be written.
+bool SaveSubscriptions() {
+    if (!subscriptions.changed) return true;
+    if (!subscriptions.writable) return false;
+    std::string text;
+    for (const auto& [id, s] : subscriptions.items)
+        text += "item_" + std::to_string(id) + "=" + std::to_string(s.since) + ":" +
+                std::to_string(s.installedVersion) + "\n";
+    for (const std::string& row : subscriptions.keptLines) text += row + "\n";
+    if (!ReplaceFile(SubscriptionsFile(), text)) return false;
+    subscriptions.changed = false;
+    subscriptions.stamp = StampOf(SubscriptionsFile());
+    return true;
 }
 
-// Copies an item's files to the user's install folder.
+// The subscriptions, read again first when the file changed since.
+std::map<PublishedFileId_t, Subscription>& Subscribed() {
+    if (!(StampOf(SubscriptionsFile()) == subscriptions.stamp)) LoadSubscriptions();
+    return subscriptions.items;
+}
+
+// Copies an item's files to the user's install folder. Links on either side
+// and copies over the limits are refused before anything is removed or written.
 bool Install(const Item& item) {
-    const fs::path to = InstallFolder(item.id);
+    const fs::path to = SafeInstallFolder(item.id);
+    const unsigned long long id = item.id;
+    if (to.empty()) {
+        Warn("workshop item %llu not installed: %s is a link or lies in one\n", id,
+             InstallFolder(item.id).string().c_str());
+        return false;
+    }
     std::error_code error;
+    const fs::path from = item.legacy ? ItemFolder(item.id) / item.fileName : ItemFolder(item.id) / "content";
+    const fs::file_status source = fs::symlink_status(from, error);
+    if (fs::is_symlink(source) || (item.legacy && !fs::is_regular_file(source))) {
+        Warn("workshop item %llu not installed: %s is a link or missing\n", id, from.string().c_str());
+        return false;
+    }
+    if (!CopyAllowed("installed", item.id, from, nullptr)) return false;
     fs::remove_all(to, error);
-    if (!InsideWithoutLinks(config.userRoot, to)) return false;
+    if (error || !MakeFoldersWithoutLinks(config.saveArea, to)) return false;
     if (item.legacy) {
-        fs::create_directories(to, error);
-        fs::copy_file(ItemFolder(item.id) / item.fileName, to / item.fileName, error);
+        fs::copy_file(from, to / item.fileName, error);
         return !error;
     }
-    const fs::path content = ItemFolder(item.id) / "content";
-    if (!fs::is_directory(fs::symlink_status(content, error))) {
-        fs::create_directories(to, error);
-        return !error;
-    }
-    return CopyFolder(content, to, nullptr);
+    if (!fs::is_directory(source)) return true;
+    return CopyFolder(from, to, nullptr);
 }
 
 // Installs what changed since it was installed, with the install notice.
@@ -208,6 +373,7 @@ void Refresh(PublishedFileId_t id, Subscription& s) {
     if (!LoadItem(id, item) || item.updated == s.installedVersion) return;
     if (!Install(item)) return;
     s.installedVersion = item.updated;
+    subscriptions.changed = true;
     ItemInstalled_t n{};
     n.m_unAppID = item.consumerApp;
     n.m_nPublishedFileId = id;
@@ -215,9 +381,8 @@ void Refresh(PublishedFileId_t id, Subscription& s) {
 }
 
 void RefreshAll() {
-    std::map<PublishedFileId_t, Subscription> subs = LoadSubscriptions();
-    for (auto& [id, s] : subs) Refresh(id, s);
-    SaveSubscriptions(subs);
+    for (auto& [id, s] : Subscribed()) Refresh(id, s);
+    SaveSubscriptions();
 }
 
 bool Visible(const Item& item) { return item.visibility == 0 || item.owner == config.userId; }
@@ -234,9 +399,8 @@ void FillDetails(const Item& item, SteamUGCDetails_t& d, bool longDescription) {
     d.m_ulSteamIDOwner = item.owner;
     d.m_rtimeCreated = item.created;
     d.m_rtimeUpdated = item.updated;
-    const auto subs = LoadSubscriptions();
-    auto sub = subs.find(item.id);
-    d.m_rtimeAddedToUserList = sub != subs.end() ? sub->second.since : 0;
+    auto sub = Subscribed().find(item.id);
+    d.m_rtimeAddedToUserList = sub != subscriptions.items.end() ? sub->second.since : 0;
     d.m_eVisibility = item.visibility;
     d.m_bAcceptedForUse = 1;
     const std::string tags = JoinTags(item.tags);
@@ -295,7 +459,7 @@ struct Query {
     bool longDescription = false;
     bool totalOnly = false;
     bool sent = false;
-    std::vector<Item> results;
+    std::vector<PublishedFileId_t> results;  // the page, read again in full when asked for
 };
 std::map<UGCQueryHandle_t, Query> queries;
 UGCQueryHandle_t nextQuery = 1;
@@ -462,7 +626,7 @@ Update* OpenUpdate(UGCUpdateHandle_t handle) {
 }
 
 bool GoodTag(const char* tag) {
-    if (tag == nullptr || tag[0] == '\0' || std::strlen(tag) > 255) return false;
+    if (tag == nullptr || tag[0] == '\0' || std::strlen(tag) > kMaxTagLength) return false;
     for (const char* p = tag; *p != '\0'; ++p)
         if (*p == ',' || *p == '\n' || *p == '\r') return false;
     return true;
@@ -504,10 +668,18 @@ public:
         Query* q = OpenQuery(handle);
         if (q == nullptr) return 0;
         q->sent = true;
-        const auto subs = LoadSubscriptions();
-        std::vector<Item> all;
-        for (Item& item : LoadAllItems())
-            if (Matches(*q, item, subs)) all.push_back(std::move(item));
+        const auto& subs = Subscribed();
+        // What ordering needs is kept of each match: its text is read again for the page.
+        std::vector<Item> all = LoadAllItems([&](Item& item) {
+            if (!Matches(*q, item, subs)) return false;
+            item.description.clear();
+            item.description.shrink_to_fit();
+            item.tags.clear();
+            item.tags.shrink_to_fit();
+            item.changeNote.clear();
+            item.changeNote.shrink_to_fit();
+            return true;
+        });
         Order(*q, all, subs);
         SteamUGCQueryCompleted_t r{};
         r.m_handle = handle;
@@ -516,7 +688,7 @@ public:
         const uint64_t first = static_cast<uint64_t>(q->page - 1) * kPageSize;
         if (!q->totalOnly) {
             for (uint64_t i = first; i < all.size() && i < first + kPageSize; ++i)
-                q->results.push_back(all[static_cast<size_t>(i)]);
+                q->results.push_back(all[static_cast<size_t>(i)].id);
         }
         r.m_unNumResultsReturned = static_cast<uint32_t>(q->results.size());
         return PostResult(r);
@@ -526,7 +698,7 @@ public:
         if (it == queries.end() || details == nullptr || index >= it->second.results.size()) return false;
         // An item damaged or removed since the query ran is not given.
         Item item;
-        if (!LoadItem(it->second.results[index].id, item)) return false;
+        if (!LoadItem(it->second.results[index], item)) return false;
         FillDetails(item, *details, it->second.longDescription);
         return true;
     }
@@ -600,9 +772,8 @@ public:
         item.creatorApp = config.appId;
         item.fileType = fileType;
         item.created = item.updated = Now();
-        std::error_code error;
-        fs::create_directories(ItemFolder(item.id), error);
-        if (consumerApp == 0 || fileType < 0 || error || !SaveItem(item)) {
+        if (consumerApp == 0 || fileType < 0 || item.id == 0 ||
+            !MakeFoldersWithoutLinks(config.root, ItemFolder(item.id)) || !SaveItem(item)) {
             r.m_eResult = k_EResultFail;
         } else {
             r.m_eResult = k_EResultOK;
@@ -620,14 +791,14 @@ public:
     }
     bool SetItemTitle(UGCUpdateHandle_t handle, const char* title) override {
         Update* u = OpenUpdate(handle);
-        if (u == nullptr || title == nullptr || std::strlen(title) > 128) return false;
+        if (u == nullptr || title == nullptr || std::strlen(title) > kMaxTitle) return false;
         u->hasTitle = true;
         u->title = title;
         return true;
     }
     bool SetItemDescription(UGCUpdateHandle_t handle, const char* description) override {
         Update* u = OpenUpdate(handle);
-        if (u == nullptr || description == nullptr || std::strlen(description) > 7999) return false;
+        if (u == nullptr || description == nullptr || std::strlen(description) > kMaxDescription) return false;
         u->hasDescription = true;
         u->description = description;
         return true;
@@ -641,7 +812,9 @@ public:
     }
     bool SetItemTags(UGCUpdateHandle_t handle, const SteamParamStringArray_t* tags) override {
         Update* u = OpenUpdate(handle);
-        if (u == nullptr || tags == nullptr || tags->m_nNumStrings < 0) return false;
+        if (u == nullptr || tags == nullptr || tags->m_nNumStrings < 0 ||
+            static_cast<size_t>(tags->m_nNumStrings) > kMaxTags)
+            return false;
         std::vector<std::string> list;
         for (int i = 0; i < tags->m_nNumStrings; ++i) {
             if (!GoodTag(tags->m_ppStrings[i])) return false;
@@ -696,10 +869,16 @@ public:
             r.m_eResult = k_EResultFileNotFound;
             return PostResult(r);
         }
-        auto subs = LoadSubscriptions();
-        const bool fresh = subs.count(id) == 0;
-        if (fresh) subs[id] = Subscription{Now(), 0};
-        r.m_eResult = SaveSubscriptions(subs) ? k_EResultOK : k_EResultFail;
+        const bool fresh = Subscribed().count(id) == 0;
+        if (fresh) {
+            subscriptions.items[id] = Subscription{Now(), 0};
+            subscriptions.changed = true;
+        }
+        r.m_eResult = SaveSubscriptions() ? k_EResultOK : k_EResultFail;
+        if (r.m_eResult != k_EResultOK && fresh) {
+            subscriptions.items.erase(id);
+            subscriptions.changed = false;
+        }
         const SteamAPICall_t call = PostResult(r);
         if (r.m_eResult == k_EResultOK && fresh) {
             RemoteStoragePublishedFileSubscribed_t n{};
@@ -713,14 +892,26 @@ public:
     SteamAPICall_t UnsubscribeItem(PublishedFileId_t id) override {
         RemoteStorageUnsubscribePublishedFileResult_t r{};
         r.m_nPublishedFileId = id;
-        auto subs = LoadSubscriptions();
-        if (subs.erase(id) == 0) {
+        auto it = Subscribed().find(id);
+        if (it == subscriptions.items.end()) {
             r.m_eResult = k_EResultFileNotFound;
             return PostResult(r);
         }
-        r.m_eResult = SaveSubscriptions(subs) ? k_EResultOK : k_EResultFail;
+        const Subscription was = it->second;
+        subscriptions.items.erase(it);
+        subscriptions.changed = true;
+        if (!SaveSubscriptions()) {
+            subscriptions.items[id] = was;
+            subscriptions.changed = false;
+            r.m_eResult = k_EResultFail;
+            return PostResult(r);
+        }
+        r.m_eResult = k_EResultOK;
+        // The install is removed only when nothing on its way is a link.
         std::error_code error;
-        fs::remove_all(InstallFolder(id), error);
+        const fs::path installed = SafeInstallFolder(id);
+        if (!installed.empty()) fs::remove_all(installed, error);
+        else Warn("%s not removed: it is a link or lies in one\n", InstallFolder(id).string().c_str());
         Item item;
         RemoteStoragePublishedFileUnsubscribed_t n{};
         n.m_nPublishedFileId = id;
@@ -729,18 +920,17 @@ public:
         PostNotice(n);
         return call;
     }
-    uint32_t GetNumSubscribedItems() override { return static_cast<uint32_t>(LoadSubscriptions().size()); }
+    uint32_t GetNumSubscribedItems() override { return static_cast<uint32_t>(Subscribed().size()); }
     uint32_t GetSubscribedItems(PublishedFileId_t* items, uint32_t maxEntries) override {
-        const auto subs = LoadSubscriptions();
         uint32_t n = 0;
-        for (const auto& [id, s] : subs) {
+        for (const auto& [id, s] : Subscribed()) {
             if (n >= maxEntries || items == nullptr) break;
             items[n++] = id;
         }
         return n;
     }
     uint32_t GetItemState(PublishedFileId_t id) override {
-        const auto subs = LoadSubscriptions();
+        const auto& subs = Subscribed();
         auto it = subs.find(id);
         Item item;
         const bool known = LoadItem(id, item);
@@ -749,17 +939,20 @@ public:
         if (it == subs.end()) return state;
         state |= 0x01;  // subscribed
         std::error_code error;
-        if (it->second.installedVersion != 0 && fs::is_directory(InstallFolder(id), error))
+        const fs::path installed = SafeInstallFolder(id);
+        if (it->second.installedVersion != 0 && !installed.empty() && fs::is_directory(installed, error))
             state |= k_EItemStateInstalled;
         if (known && item.updated != it->second.installedVersion) state |= k_EItemStateNeedsUpdate;
         return state;
     }
     bool GetItemInstallInfo(PublishedFileId_t id, uint64_t* sizeOnDisk, char* folder, uint32_t folderSize,
                             uint32_t* timeStamp) override {
-        const auto subs = LoadSubscriptions();
+        const auto& subs = Subscribed();
         auto it = subs.find(id);
         std::error_code error;
-        if (it == subs.end() || it->second.installedVersion == 0 || !fs::is_directory(InstallFolder(id), error))
+        const fs::path installed = SafeInstallFolder(id);
+        if (it == subs.end() || it->second.installedVersion == 0 || installed.empty() ||
+            !fs::is_directory(installed, error))
             return false;
         Item item;
         std::string path = InstallFolder(id).string();
@@ -771,9 +964,9 @@ public:
         return true;
     }
     bool GetItemDownloadInfo(PublishedFileId_t id, uint64_t* downloaded, uint64_t* total) override {
-        const auto subs = LoadSubscriptions();
-        if (subs.count(id) == 0) return false;
-        const uint64_t size = SizeOf(InstallFolder(id));
+        if (Subscribed().count(id) == 0) return false;
+        const fs::path installed = SafeInstallFolder(id);
+        const uint64_t size = installed.empty() ? 0 : SizeOf(installed);
         if (downloaded != nullptr) *downloaded = size;
         if (total != nullptr) *total = size;
         return true;
@@ -791,6 +984,7 @@ private:
         std::error_code error;
         const fs::path folder = ItemFolder(item.id);
         if (!u.content.empty()) {
+            if (!CopyAllowed("uploaded", item.id, u.content, nullptr)) return k_EResultLimitExceeded;
             const fs::path staged = folder / "content.new";
             fs::remove_all(staged, error);
             u.bytes = 0;
@@ -816,7 +1010,7 @@ private:
             item.preview = name;
             u.bytes += SizeOf(folder / name);
         }
-        item.changeNote = note;
+        item.changeNote = note.substr(0, kMaxChangeNote);
         const uint32_t now = Now();
         item.updated = now > item.updated ? now : item.updated + 1;
         return SaveItem(item) ? k_EResultOK : k_EResultFail;
@@ -836,15 +1030,15 @@ PublishedFileId_t Ugc_PublishLegacy(const fs::path& file, const fs::path& previe
     item.consumerApp = app;
     item.creatorApp = config.appId;
     item.fileType = fileType;
-    item.title = std::string(title).substr(0, 128);
-    item.description = std::string(description).substr(0, 7999);
+    item.title = std::string(title).substr(0, kMaxTitle);
+    item.description = std::string(description).substr(0, kMaxDescription);
     item.visibility = visibility >= 0 && visibility <= 2 ? visibility : 0;
     item.created = item.updated = Now();
     item.legacy = true;
     item.fileName = file.filename().string();
     std::error_code error;
     const fs::path folder = ItemFolder(item.id);
-    fs::create_directories(folder, error);
+    if (item.id == 0 || !MakeFoldersWithoutLinks(config.root, folder)) return 0;
     fs::copy_file(file, folder / item.fileName, error);
     if (error) return 0;
     if (!preview.empty()) {
@@ -861,7 +1055,15 @@ bool Ugc_DownloadHandle(UGCHandle_t handle, std::string& bytes, std::string& nam
     const PublishedFileId_t id = handle / 4;
     if (handle % 4 == 0 || handle % 4 == 3 || !LoadItem(id, item) || !Visible(item)) return false;
     const std::string file = handle % 4 == 1 ? (item.legacy ? item.fileName : "") : item.preview;
-    if (file.empty() || !ReadFile(ItemFolder(id) / file, bytes)) return false;
+    if (file.empty()) return false;
+    const fs::path path = ItemFolder(id) / file;
+    std::error_code error;
+    if (!fs::is_regular_file(fs::symlink_status(path, error)) || fs::file_size(path, error) > kMaxCopyBytes || error) {
+        Warn("workshop item %llu: %s not given: a link, missing or too large\n", static_cast<unsigned long long>(id),
+             file.c_str());
+        return false;
+    }
+    if (!ReadFile(path, bytes)) return false;
     name = file;
     owner = item.owner;
     return true;
@@ -870,6 +1072,8 @@ bool Ugc_DownloadHandle(UGCHandle_t handle, std::string& bytes, std::string& nam
 void Ugc_Start() {
     updates.clear();
     queries.clear();
+    warnedItemsLink = false;
+    LoadSubscriptions();
     // Subscribed items changed since their install are installed again.
     RefreshAll();
 }
@@ -877,6 +1081,7 @@ void Ugc_Start() {
 void Parts_Stop() {
     updates.clear();
     queries.clear();
+    subscriptions = Subscriptions{};
     Stats_Stop();
 }
 

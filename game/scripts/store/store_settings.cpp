@@ -1,5 +1,5 @@
 #include <string>
-#include <vector>
+#include <unordered_set>
 
 #include "game/scripts/store/store.h"
 #include "runtime/run/command_line.h"
@@ -40,8 +40,8 @@ bool StoreFileNameAllowed(const std::string& name) {
 }
 
 namespace {
-std::vector<std::string>& InstalledFolders() {
-    static std::vector<std::string> folders;
+std::unordered_set<std::string>& InstalledFolders() {
+    static std::unordered_set<std::string> folders;
     return folders;
 }
 
@@ -65,17 +65,17 @@ std::string WithoutTrailingSeparators(std::string folder) {
 void StoreAllowInstalledFolder(const std::string& folder) {
     const std::string f = WithoutTrailingSeparators(folder);
     if (f.empty() || (f[0] != '/' && f[0] != '\\') || HasParentPart(f)) return;
-    for (const std::string& known : InstalledFolders())
-        if (known == f) return;
-    InstalledFolders().push_back(f);
+    InstalledFolders().insert(f);
 }
 
 bool StoreReadNameAllowed(const std::string& name) {
     if (StoreFileNameAllowed(name)) return true;
     if (HasParentPart(name)) return false;
-    for (const std::string& folder : InstalledFolders())
-        if (name.size() > folder.size() + 1 && name.compare(0, folder.size(), folder) == 0 &&
-            (name[folder.size()] == '/' || name[folder.size()] == '\\'))
+    // The folders of the name, longest first, each looked up once.
+    const std::unordered_set<std::string>& folders = InstalledFolders();
+    if (folders.empty() || name.empty()) return false;
+    for (size_t i = name.size() - 1; i > 0; --i)
+        if ((name[i] == '/' || name[i] == '\\') && i + 1 < name.size() && folders.count(name.substr(0, i)) != 0)
             return true;
     return false;
 }
