@@ -1,7 +1,7 @@
 // The carousel's copy and the first start's copy of the shipped cartridges
 // on a disk that fills: nothing half written is left or listed, and the next
-// start copies what is missing. A copy carries every stage picture of a
-// cartridge saved more than once.
+// start copies what is missing. A copy over the size limits writes nothing.
+// A copy carries every stage picture of a cartridge saved more than once.
 #include <unistd.h>
 
 #include <algorithm>
@@ -12,6 +12,7 @@
 
 #include "assembler_fixture.h"
 #include "carousel_fixture.h"
+#include "game/scripts/store/file_limits.h"
 #include "write_limit.h"
 
 namespace test_failed_saves_carts {
@@ -116,6 +117,39 @@ TEST(FailedSavesCarts, ACopyOfACartridgeSavedTwiceHasEveryStagePicture) {
     EXPECT_EQ(drassel::ReadText(copy + "images/stage1.png"), "picture 1 of the second save");
     EXPECT_EQ(drassel::ReadText(copy + "levels/Level0.dlv"), "level 0");
     EXPECT_EQ(drassel::ReadText(copy + "levels/Level1.dlv"), "level 1");
+    EXPECT_EQ(drassel::LastError(), "");
+}
+
+// A level file one byte over its limit (sparse, so it takes no disk), and a
+// file list naming more level files than a cartridge has slots.
+TEST(FailedSavesCarts, ACopyOverTheLimitsWritesNothingAndSaysSo) {
+    ASSERT_TRUE(drassel::Boot()) << drassel::BootFailure();
+    SaveCart("-1_KBIG", "Big", {0, 1});
+    EnterMainMenu();
+    const std::string big = drassel::SaveArea() + "carts/-1_KBIG/levels/Level1.dlv";
+    fs::resize_file(big, game::kLevelFileMaxBytes + 1);
+    std::vector<drassel::assembler::Row> many = {
+        {"header", "uID", "-1_KMANY"}, {"filelist", "0", "cart.de"}, {"filelist", "count", "12"}};
+    for (int i = 0; i < 11; ++i) {
+        const std::string name = "L" + std::to_string(i) + ".dlv";
+        many.push_back({"filelist", std::to_string(i + 1), "/levels/" + name});
+        drassel::carts::WriteFile("carts/-1_KMANY/levels/" + name, "level");
+    }
+    drassel::assembler::WriteCart("carts/-1_KMANY/cart.de", many);
+    const struct {
+        const char* folder;
+        const char* popup;
+    } cases[] = {
+        {"carts/-1_KBIG/", "Cart Not Copied#A file is too large to copy"},
+        {"carts/-1_KMANY/", "Cart Not Copied#It holds more levels than a cartridge has"},
+    };
+    for (const auto& c : cases) {
+        Copy(c.folder);
+        EXPECT_EQ(CartFolders(), (std::vector<std::string>{"-1_KBIG", "-1_KMANY"})) << c.folder;
+        EXPECT_EQ(drassel::assembler::PopupText(), c.popup);
+        drassel::assembler::ClosePopups();
+    }
+    EXPECT_EQ(fs::file_size(big), static_cast<uintmax_t>(game::kLevelFileMaxBytes + 1));
     EXPECT_EQ(drassel::LastError(), "");
 }
 

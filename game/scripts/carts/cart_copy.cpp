@@ -6,12 +6,16 @@
 #include "game/resources.h"
 #include "game/scripts/carts/carts.h"
 #include "game/scripts/menus/menus.h"
+#include "game/scripts/store/file_limits.h"
 #include "game/scripts/store/store.h"
 #include "game/scripts/utilities/utilities.h"
 
 namespace game {
 
 namespace {
+
+// The assembler's level slots.
+constexpr int kLevelSlots = 10;
 
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
@@ -97,6 +101,32 @@ ZDL_SCRIPT(cartridge_copy) {
         const Value stage = Value("/images/stage") + bi::string(i) + ".png";
         if (truthy(bi::file_exists(folder + stage))) add(stage);
     }
+
+    // Before anything is written: every file within its limit, and no more
+    // level files than the assembler has slots, so a copy never writes more
+    // than a cartridge made in the game holds.
+    auto refuse = [&](const Value& reason) {
+        sdm(Value("Not copying ") + folder + ": " + reason);
+        create_popup(Value("Cart Not Copied#") + reason, "Press any button");
+        self[tempLocationArray] = 0;
+        Rebuild();
+        return 0;
+    };
+    int levelFiles = 0;
+    for (Value i = 0; i < count; i += 1) {
+        const Value entry = self[tempLocationArray][i];
+        const Value from = folder + "/" + entry;
+        if (!truthy(bi::file_exists(from))) continue;
+        int64_t limit = kPictureFileMaxBytes;
+        if (entry == "cart.de") {
+            limit = kCartFileMaxBytes;
+        } else if (entry.text().rfind("/levels/", 0) == 0) {
+            limit = kLevelFileMaxBytes;
+            ++levelFiles;
+        }
+        if (!FileWithinLimit(from, limit)) return refuse("A file is too large to copy");
+    }
+    if (levelFiles > kLevelSlots) return refuse("It holds more levels than a cartridge has");
 
     Value n = 0;
     while (truthy(bi::directory_exists(Value("carts/") + id + bi::string(n) + "/"))) n += 1;

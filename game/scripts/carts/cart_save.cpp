@@ -5,6 +5,7 @@
 #include "game/resources.h"
 #include "game/scripts/carts/carts.h"
 #include "game/scripts/menus/menus.h"
+#include "game/scripts/store/file_limits.h"
 #include "game/scripts/store/store.h"
 #include "game/scripts/utilities/utilities.h"
 
@@ -22,13 +23,10 @@ ZDL_SCRIPT(uID_create) {
     return bi::string(steamId) + "_" + bi::chr(letter) + bi::string(second);
 }
 
+// From the file system, so no file is read to learn its size.
 Value CartFileSize(const Value& path) {
-    if (!truthy(bi::file_exists(path))) return 0;
-    const Value f = bi::file_bin_open(path, 0);
-    if (f < 0) return 0;
-    const Value size = bi::file_bin_size(f);
-    bi::file_bin_close(f);
-    return size;
+    const int64_t size = FileSizeOnDisk(path);
+    return size < 0 ? 0 : static_cast<double>(size);
 }
 
 namespace {
