@@ -114,6 +114,8 @@ void ReadTags(PublishedFileId_t id, const std::string& tags, std::vector<std::st
 
 // Reads an item's metadata; a damaged one is refused with a message.
 bool LoadItem(PublishedFileId_t id, Item& item) {
+    std::error_code error;
+    if (!fs::exists(fs::symlink_status(ItemFolder(id), error))) return false;  // no such item
     if (!ItemsFolderSafe()) return false;
     if (!InsideWithoutLinks(config.root, ItemFolder(id) / "item.txt")) {
         Warn("workshop item %llu refused: its folder or metadata is a link\n", static_cast<unsigned long long>(id));
@@ -939,8 +941,8 @@ public:
         if (it == subs.end()) return state;
         state |= 0x01;  // subscribed
         std::error_code error;
-        const fs::path installed = SafeInstallFolder(id);
-        if (it->second.installedVersion != 0 && !installed.empty() && fs::is_directory(installed, error))
+        const fs::path installed = it->second.installedVersion != 0 ? SafeInstallFolder(id) : fs::path();
+        if (!installed.empty() && fs::is_directory(installed, error))
             state |= k_EItemStateInstalled;
         if (known && item.updated != it->second.installedVersion) state |= k_EItemStateNeedsUpdate;
         return state;
@@ -949,11 +951,10 @@ public:
                             uint32_t* timeStamp) override {
         const auto& subs = Subscribed();
         auto it = subs.find(id);
+        if (it == subs.end() || it->second.installedVersion == 0) return false;
         std::error_code error;
         const fs::path installed = SafeInstallFolder(id);
-        if (it == subs.end() || it->second.installedVersion == 0 || installed.empty() ||
-            !fs::is_directory(installed, error))
-            return false;
+        if (installed.empty() || !fs::is_directory(installed, error)) return false;
         Item item;
         std::string path = InstallFolder(id).string();
         if (LoadItem(id, item) && item.legacy) path = (InstallFolder(id) / item.fileName).string();
