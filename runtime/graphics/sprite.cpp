@@ -331,10 +331,13 @@ void CSprite::BuildMasks() {
     FreeMasks();
     if (!precise || !transparent || bitmapCount <= 0 || kind != SPRITE_KIND_BITMAP) return;
     masks = static_cast<SpriteMask*>(MEM_ALLOC_CLEAR(uint32_t(sizeof(SpriteMask)) * bitmapCount));
+    if (masks == nullptr) return;
     maskCount = bitmapCount;
     for (int f = 0; f < bitmapCount; ++f) {
         const int32_t size = width * height;
         uint8_t* bytes = static_cast<uint8_t*>(MEM_ALLOC_CLEAR(uint32_t(size > 0 ? size : 1)));
+        // A frame without its mask collides by its box.
+        if (bytes == nullptr) continue;
         const uint32_t* px = CBitmap32_GetBits(bitmaps[f]);
         const int bw = CBitmap32_GetWidth(bitmaps[f]);
         const int bh = CBitmap32_GetHeight(bitmaps[f]);

@@ -349,6 +349,10 @@ bool CSprite::CreateBitmapsFromTextures() {
         const int ox = e->xOffset / scale, oy = e->yOffset / scale;
         const size_t count = size_t(w > 0 ? w : 0) * size_t(h > 0 ? h : 0);
         uint32_t* image = static_cast<uint32_t*>(MEM_ALLOC_CLEAR(uint32_t(count > 0 ? count : 1) * 4));
+        if (image == nullptr) {
+            MEM_FREE(read);
+            return false;
+        }
         for (int y = 0; y < e->height; ++y)
             for (int x = 0; x < e->width; ++x) {
                 const int tx = ox + x, ty = oy + y;

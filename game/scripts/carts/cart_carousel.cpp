@@ -1,6 +1,7 @@
 // The cartridge carousel: boxes eased toward their grid places, one cached
 // face surface per visible box, drawn swaying under a perspective view.
 #include "game/resources.h"
+#include "game/scripts/carts/cart_pictures.h"
 #include "game/scripts/carts/carts.h"
 #include "game/scripts/utilities/utilities.h"
 
@@ -14,6 +15,13 @@ Value SlotY(const Value& i) { return Value(144) + div(i, 5) * 74 + self[yOffset]
 bool IsFiller(const Value& c) { return c.is_number() && c == -2; }
 
 void DrawFace(const Value& surface, const Value& row) {
+    // The picture is read the first time its box is shown.
+    const Value file = self[pkg](row, kCartPictureFileColumn);
+    if (file.is_string() && file != "") {
+        self[pkg](row, kCartPictureFileColumn) = "";
+        self[pkg](row, 2) = carousel_picture(file);
+        global[cartSprite][row] = self[pkg](row, 2);
+    }
     bi::surface_set_target(surface);
     bi::draw_clear_alpha(0, 0);
     bi::draw_sprite(spr::spr_cartridge, self[pkg](row, 19), 0, 0);

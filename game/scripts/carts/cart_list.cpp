@@ -39,18 +39,6 @@ Value PlayTime(const Value& uID) {
     return t;
 }
 
-// A box's face shows its picture from (10, 10) to its 84 x 84 edge: the
-// picture is kept at that size.
-constexpr int kPictureShown = 74;
-
-Value Picture(const Value& file) {
-    if (truthy(bi::file_exists(file))) {
-        const Value loaded = picture_load(file, kCartPictureLimit);
-        if (truthy(bi::sprite_exists(loaded))) return picture_keep_drawn(loaded, kPictureShown, kPictureShown);
-    }
-    return spr::spr_cartDefault;
-}
-
 Value Text(const Value& v) { return truthy(bi::is_string(v)) ? v : Value(""); }
 
 }  // namespace
@@ -74,9 +62,11 @@ ZDL_SCRIPT(cartridge_load_info) {
         safe_ini_open(folder + "/cart.de", CartKey());
         const Header h = ReadHeader();
         safe_ini_end_reading();
-        global[cartSprite][row] = Picture(folder + "/cart.png");
+        // The picture is read when its box is first drawn.
+        global[cartSprite][row] = -1;
         cartridge_set_info(row, h.name, h.author, h.desc, global[cartSprite][row], size, kCartWorkshop, item,
                            folder + "/", h.cartType, h.players, PlayTime(h.uID), DateText(h));
+        self[pkg](row, kCartPictureFileColumn) = folder + "/cart.png";
         row += 1;
     }
     bi::ds_list_destroy(self[pklist]);
@@ -96,10 +86,11 @@ ZDL_SCRIPT(cartridge_load_info) {
                 const Value size = safe_ini_read_real("header", "filesize", 1) / 1048576;
                 safe_ini_end_reading();
                 const Value playtime = PlayTime(h.uID);
-                global[cartSprite][row] = Picture(dir + "/cart.png");
+                global[cartSprite][row] = -1;
                 if (first) sdm(dir + "/");
                 cartridge_set_info(row, h.name, h.author, h.desc, global[cartSprite][row], size, kCartLocal, -1,
                                    dir + "/", h.cartType, h.players, playtime, DateText(h));
+                self[pkg](row, kCartPictureFileColumn) = dir + "/cart.png";
                 row += 1;
             }
         }
@@ -135,6 +126,7 @@ ZDL_SCRIPT(cartridge_set_info) {
     self[pkg](row, 0) = bi::string_upper(args[1]);
     self[pkg](row, 1) = args[2];
     self[pkg](row, 2) = args[4];
+    self[pkg](row, kCartPictureFileColumn) = "";
     self[pkg](row, 3) = -4;
     self[pkg](row, 7) = playtime;
     self[pkg](row, 8) = args[3];

@@ -1,6 +1,7 @@
 #include "game/scripts/carts/cart_pictures.h"
 
 #include "game/kit/picture_file.h"
+#include "game/resources.h"
 #include "game/scripts/utilities/utilities.h"
 
 namespace game {
@@ -29,6 +30,16 @@ Value picture_load(const Value& file, const PictureLimit& limit) {
         return -1;
     }
     return bi::sprite_add(file, 0, 0, 0, 0, 0);
+}
+
+Value carousel_picture(const Value& file) {
+    // A face shows its picture from (10, 10) to its 84 x 84 edge.
+    constexpr int kShown = 74;
+    if (truthy(bi::file_exists(file))) {
+        const Value loaded = picture_load(file, kCartPictureLimit);
+        if (truthy(bi::sprite_exists(loaded))) return picture_keep_drawn(loaded, kShown, kShown);
+    }
+    return spr::spr_cartDefault;
 }
 
 Value picture_keep_drawn(const Value& sprite, int w, int h) {

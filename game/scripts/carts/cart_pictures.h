@@ -27,6 +27,15 @@ inline constexpr PictureLimit kChosenPictureLimit{4096, int64_t(64) << 20, "Chos
 // is no image or is over the limit (a console line names it and the limit).
 Value picture_load(const Value& file, const PictureLimit& limit);
 
+// The carousel's rows name their cartridge picture in this column until a
+// box first shows it: a list of thousands of cartridges reads only the
+// pictures that are shown.
+inline constexpr int kCartPictureFileColumn = 22;
+// The sprite a carousel box shows of the picture at `file`, kept at the
+// 74 x 74 pixels that the box's face shows of it; the default picture when
+// there is none or it is refused.
+Value carousel_picture(const Value& file);
+
 // The part of `sprite` that an area of w x h shows when it is drawn at its
 // origin, as a new sprite of at most that size; the sprite itself is
 // deleted. A sprite that fits is kept as it is.
