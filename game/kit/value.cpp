@@ -29,10 +29,34 @@ std::string Value::text() const {
     return s != nullptr ? std::string(s) : std::string();
 }
 
-int32_t ArrayIndex(const Value& column) { return column.int32(); }
+namespace {
+// An index no array holds: its column is negative, so a read finds nothing
+// and a write stores nothing (and grows no array).
+constexpr int32_t kNoElement = -1;
+
+// Whole numbers cut toward zero, as the runtime cuts an index; NaN and
+// anything outside the int range are none.
+bool IndexPart(const Value& v, int64_t* out) {
+    const double d = v.is_number() ? std::trunc(v.real()) : static_cast<double>(v.int64());
+    if (!(d > -2147483649.0 && d < 2147483648.0)) return false;
+    *out = static_cast<int64_t>(d);
+    return true;
+}
+}  // namespace
+
+int32_t ArrayIndex(const Value& column) {
+    int64_t c = 0;
+    if (!IndexPart(column, &c) || c < 0) return kNoElement;
+    return static_cast<int32_t>(c);
+}
 
 int32_t ArrayIndex(const Value& row, const Value& column) {
-    return row.int32() * ARRAY_INDEX_STRIDE + column.int32();
+    int64_t r = 0, c = 0;
+    if (!IndexPart(row, &r) || !IndexPart(column, &c)) return kNoElement;
+    if (r < 0 || c < 0 || c >= ARRAY_INDEX_STRIDE) return kNoElement;
+    const int64_t packed = r * ARRAY_INDEX_STRIDE + c;
+    if (packed > INT32_MAX) return kNoElement;
+    return static_cast<int32_t>(packed);
 }
 
 Value Value::operator[](const Value& i) const {

@@ -78,7 +78,7 @@ ZDL_SCRIPT(cartridge_copy) {
     const Value bytes = CartFileSize(file);
     Value count = 0;
     std::set<std::string> taken;
-    const Value listed = bi::min(safe_ini_read_real("filelist", "count", 0), bytes);
+    const Value listed = bi::min(bi::min(safe_ini_read_real("filelist", "count", 0), bytes), kCartFilesMost);
     auto add = [&](const Value& entry) {
         const std::string name = bi::string(entry).text();
         if (!CartEntryAllowed(name)) {
@@ -91,7 +91,7 @@ ZDL_SCRIPT(cartridge_copy) {
     };
     self[tempLocationArray] = 0;
     for (Value i = 0; i < listed; i += 1) add(safe_ini_read_string("filelist", bi::string(i), ""));
-    const Value levelTotal = bi::min(safe_ini_read_real("level", "levelcount", 0), bytes);
+    const Value levelTotal = bi::min(bi::min(safe_ini_read_real("level", "levelcount", 0), bytes), kCartLevelsMost);
     for (Value i = 0; i < levelTotal; i += 1) {
         const Value name = safe_ini_read_string("level", Value("level") + bi::string(i), "");
         if (name != "") add(Value("/levels/") + name);

@@ -47,7 +47,7 @@ void launch(const Value& body, const Value& l) {
     auto targetOf = kit::of(body);
     if (truthy(self[omniLaunch]))
         self[launchAngle] = bi::point_direction(self[x].get(), self[y].get(), targetOf[x].get(), targetOf[y].get());
-    const Value p = l * 1.5 * bi::max(targetOf[dmg] * 0.01, 0.01) / (targetOf[launchResist] * 0.01);
+    const Value p = l * 1.5 * bi::max(targetOf[dmg] * 0.01, 0.01) / (bi::max(targetOf[launchResist].get(), 1) * 0.01);
     sdm(Value("//////target.dmg: ") + bi::string(targetOf[dmg].get()));
     sdm(Value("///launchResist: ") + bi::string(targetOf[launchResist].get()));
     sdm(Value("////launchPower: ") + bi::string(l));

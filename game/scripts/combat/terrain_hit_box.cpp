@@ -10,6 +10,9 @@ namespace game::combat {
 
 namespace {
 
+// The most damage a damaging block's variant does.
+constexpr double kSparksMost = 200;
+
 // Launch direction of an omnidirectional box: away from the side the found
 // box touches.
 void choose_side(const Value& found) {
@@ -80,7 +83,8 @@ void body_hit(const Value& hurt, const Value& fighter) {
     auto fighterOf = kit::of(fighter);
     const Value d = self[damage];
     if (bi::abs(self[launchPower].get()) + bi::abs(self[launchPowerBase].get()) != 0) {
-        const Value p = self[launchPower] / fighterOf[launchResist];
+        // A resistance of 0 (the slider's end) resists as the least one above it.
+        const Value p = self[launchPower] / bi::max(fighterOf[launchResist].get(), 1);
         const Value f = bi::max(fighterOf[dmg].get(), 1);
         if (truthy(self[omniLaunch])) choose_side(hurt);
         const Value s = p * f + self[launchPowerBase];
@@ -107,7 +111,9 @@ void body_hit(const Value& hurt, const Value& fighter) {
     fighterOf[shakeTimer] = d;
     const Value height = spark_height(self[y].get(), fighter);
     const Value sparkX = kit::of(fighterOf[hurtBox].get())[x].get();
-    for (Value k = 0; k < d; k += 1) {
+    // One spark a point of damage, up to the most a damaging block does.
+    const Value sparks = bi::min(d, kSparksMost);
+    for (Value k = 0; k < sparks; k += 1) {
         const Value xs = bi::random_range(0.66, 1.33);
         const Value ys = bi::random_range(0.66, 1.33);
         const Value last = 20 + bi::irandom(20);

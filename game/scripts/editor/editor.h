@@ -21,5 +21,8 @@ bool catalogue_cell(int object, int* category, int* part);
 int catalogue_object(int category, int part);
 // Whether a category lets the user define custom variants.
 bool catalogue_customs_allowed(int category);
+// The upper limit of value `number` of the category whose first part is
+// `first` (what max_value answers for that category).
+double editor_limit(int first, int number);
 
 }  // namespace game

@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "game/resources.h"
+#include "game/scripts/editor/editor.h"
 #include "game/scripts/editor/editor_scripts.h"
 
 namespace game {
@@ -42,14 +43,7 @@ bool Whole(const Value& v, int* out) {
 
 }  // namespace
 
-// (category, number) -> the upper limit of that value for the category; 0
-// for a number no table holds and for a category outside the catalogue.
-ZDL_SCRIPT(max_value) {
-    int category = 0, number = 0;
-    if (!Whole(args[0], &category) || !Whole(args[1], &number)) return 0;
-    const Value editorObject = obj::obj_editor;
-    if (category < 0 || Value(category) >= of(editorObject)[totalTypes]) return 0;
-    const int first = of(editorObject)[blockObjects](category, 0).get().int32();
+double editor_limit(int first, int number) {
     bool entered = false;
     for (const Limits& table : kChain) {
         entered = entered || table.entry == first;
@@ -58,6 +52,16 @@ ZDL_SCRIPT(max_value) {
             if (n == number) return limit;
     }
     return 0;
+}
+
+// (category, number) -> the upper limit of that value for the category; 0
+// for a number no table holds and for a category outside the catalogue.
+ZDL_SCRIPT(max_value) {
+    int category = 0, number = 0;
+    if (!Whole(args[0], &category) || !Whole(args[1], &number)) return 0;
+    const Value editorObject = obj::obj_editor;
+    if (category < 0 || Value(category) >= of(editorObject)[totalTypes]) return 0;
+    return editor_limit(of(editorObject)[blockObjects](category, 0).get().int32(), number);
 }
 
 }  // namespace game

@@ -15,6 +15,7 @@
 #include "game/scripts/editor/editor_scripts.h"
 #include "game/scripts/editor/model.h"
 #include "game/scripts/level/level.h"
+#include "game/scripts/level/level_bounds.h"
 #include "game/scripts/level/level_file.h"
 #include "game/scripts/store/store.h"
 #include "game/scripts/utilities/utilities.h"
@@ -51,7 +52,60 @@ private:
 
 bool Whole(double v) { return std::isfinite(v) && v == std::floor(v); }
 
-void Report(const Value& what) { sdm(Value("load_level: ") + what); }
+// What one load leaves out, clamps or repairs: counted for the file's
+// summary line, the first few kept as its detail lines.
+struct Notes {
+    double count = 0;
+    std::vector<Value> first;
+};
+constexpr size_t kDetailLines = 5;
+Notes* g_notes = nullptr;
+
+void Report(const Value& what) {
+    if (g_notes == nullptr) {
+        sdm(Value("load_level: ") + what);
+        return;
+    }
+    g_notes->count += 1;
+    if (g_notes->first.size() < kDetailLines) g_notes->first.push_back(what);
+}
+
+// Notes the load of one file; at its end, the summary and the details.
+class NotesOfFile {
+public:
+    explicit NotesOfFile(const Value& path) : path_(path), outer_(g_notes) { g_notes = &notes_; }
+    ~NotesOfFile() {
+        g_notes = outer_;
+        if (notes_.count == 0) return;
+        sdm(Value("load_level: ") + path_ + ": " + Text(notes_.count) +
+            " records or values left out, clamped or repaired; the rest of the level loads");
+        for (const Value& line : notes_.first) sdm(Value("load_level: ") + line);
+        const double more = notes_.count - static_cast<double>(notes_.first.size());
+        if (more > 0) sdm(Value("load_level: ") + Text(more) + " more not listed");
+    }
+    NotesOfFile(const NotesOfFile&) = delete;
+    NotesOfFile& operator=(const NotesOfFile&) = delete;
+
+private:
+    Value path_;
+    Notes* outer_;
+    Notes notes_;
+};
+
+// v brought into r; a value that is no number gets r's fallback. A change
+// is reported.
+double Bounded(const Value& where, const Value& what, double v, const LevelRange& r) {
+    double b = v;
+    if (std::isnan(v))
+        b = r.fallback;
+    else
+        b = std::fmin(std::fmax(v, r.lo), r.hi);
+    if (b != v) Report(where + ": " + what + " " + Text(v) + " brought to " + Text(b));
+    return b;
+}
+double Bounded(const Value& where, const Value& what, double v, double lo, double hi) {
+    return Bounded(where, what, v, LevelRange{lo, hi, lo});
+}
 
 Value Where(const Value& name, const Value& key) { return name + " " + key; }
 
@@ -129,10 +183,18 @@ std::vector<Definition> ReadDefinitions(int entries) {
             d.columns.push_back(part);
             d.columns.push_back(f.real(2));
             d.columns.push_back(f.text(3));
-            // A variant has the properties of its category's first part.
-            const int width = 4 + default_stats(catalogue_object(d.category, 0), 99).int32();
+            // A variant has the properties of its category's first part,
+            // each within the range its editor gives it.
+            const int first = catalogue_object(d.category, 0);
+            const int width = 4 + default_stats(first, 99).int32();
             int j = 4;
-            for (; j < f.count() && f.text(j) != "" && j < width; ++j) d.columns.push_back(f.real(j));
+            for (; j < f.count() && f.text(j) != "" && j < width; ++j) {
+                LevelRange r{};
+                const double v = f.real(j);
+                d.columns.push_back(level_variant_range(first, j, &r)
+                                        ? Bounded(Where(name, key), Value("property ") + Text(j - 4), v, r)
+                                        : v);
+            }
             if (j < f.count() && f.text(j) != "")
                 Report(Where(name, key) + ": more than " + Text(width - 4) + " properties; the rest is left out");
             kept.push_back(std::move(d));
@@ -253,7 +315,8 @@ struct Load {
     int entries = 0;
     double width = 0, height = 0;
     WaypointBudget waypoints;
-    double row = 0;  // the editor row counter
+    double row = 0;     // the editor row counter
+    double spawns = 0;  // the player spawn points the file counts
 };
 
 // Why a record cannot be placed, or "" when it can.
@@ -296,6 +359,10 @@ void PlaceRecord(Load& L, int type, const Value& name, const Value& key, const F
     const Value inst = bi::instance_create(f.real(2), f.real(3), type);
     if (!truthy(bi::instance_exists(inst))) return;
     const kit::Ref o = kit::of(inst);
+    const Value where = Where(name, key);
+    // Flags and switches the editor sets to 0 or 1.
+    auto flag = [&](int n, const char* what) { return Bounded(where, what, f.real(n), 0, 1); };
+    auto facingOf = [&](int n) { return Bounded(where, "facing", f.real(n), -1, 1); };
     o[editorID] = f.real(0);
     o[custom] = f.real(1);
     o[angle] = f.real(4);
@@ -311,11 +378,11 @@ void PlaceRecord(Load& L, int type, const Value& name, const Value& key, const F
         if (L.editor) self[movingPoints](o[kit::var::num], o[kit::var::pos] + 2) = inst;
     } else if (level_is_moving_type(type)) {
         o[kit::var::num] = f.real(7);
-        o[spd] = f.real(8);
-        o[mode] = f.real(9);
-        o[invert] = f.real(10);
-        o[movement] = f.real(11);
-        o[startingPoint] = f.real(13);
+        o[spd] = Bounded(where, "speed", f.real(8), level_moving_speed());
+        o[mode] = Bounded(where, "mode", f.real(9), 0, 2);
+        o[invert] = flag(10, "invert");
+        o[movement] = flag(11, "move at start");
+        o[startingPoint] = Bounded(where, "starting point", f.real(13), level_moving_start());
         o[initialX] = o[x];
         o[initialY] = o[y];
         if (L.editor) {
@@ -324,30 +391,37 @@ void PlaceRecord(Load& L, int type, const Value& name, const Value& key, const F
             self[movingPoints](o[kit::var::num], 1) = f.real(12);
         }
     } else if (type == obj::obj_door) {
-        o[unlocked] = f.real(7);
+        o[unlocked] = flag(7, "unlocked");
     } else if (type == obj::obj_blockHide) {
-        o[reveal] = f.real(7);
-        o[justOnce] = f.real(8);
+        o[reveal] = flag(7, "reveal");
+        o[justOnce] = flag(8, "just once");
     } else if (Ancestor(type, obj::obj_cpuPlayer)) {
-        o[facing] = f.real(7);
+        o[facing] = facingOf(7);
     } else if (type == obj::obj_spawn) {
-        o[spawn] = f.real(7);
+        // Each spawn point the editor places takes the next player number;
+        // its arrows reach the category's limit.
+        const double last = std::fmax(L.spawns - 1, editor_limit(obj::obj_spawn, 0));
+        o[spawn] = Bounded(where, "player", f.real(7), 0, last);
     } else if (type == obj::obj_cpuSpawn) {
-        o[facing] = f.real(7);
-        o[spawning] = f.real(8);
-        o[tSpnMax] = f.real(9);
-        o[aSpnMax] = f.real(10);
-        o[spnSpeed] = f.real(11);
+        // Spawn totals, active counts and delays by the spawner category's
+        // limits; at most as many active as in total.
+        const double limit4 = editor_limit(obj::obj_spawn, 4), limit5 = editor_limit(obj::obj_spawn, 5);
+        o[facing] = facingOf(7);
+        o[spawning] = flag(8, "wait to spawn");
+        const double total = Bounded(where, "spawn total", f.real(9), 1, limit4);
+        o[tSpnMax] = total;
+        o[aSpnMax] = Bounded(where, "max active", f.real(10), 1, std::fmin(total, limit5));
+        o[spnSpeed] = Bounded(where, "spawn delay", f.real(11), 60, editor_limit(obj::obj_spawn, 6));
         o[spawnType] = f.real(12);
     } else if (type == obj::obj_spawnItem) {
-        o[justOnce] = f.real(7);
-        o[spawnDelay] = f.real(8);
-        o[item] = f.real(9);
-        o[initialSpawn] = f.real(10);
+        o[justOnce] = flag(7, "just once");
+        o[spawnDelay] = Bounded(where, "spawn time", f.real(8), 300, editor_limit(obj::obj_spawn, 1));
+        o[item] = Bounded(where, "item", f.real(9), -editor_limit(obj::obj_spawn, 3), editor_limit(obj::obj_spawn, 2) + 4);
+        o[initialSpawn] = flag(10, "start spawned");
     } else if (Ancestor(type, obj::obj_decoration)) {
-        o[layer] = f.real(7);
+        o[layer] = Bounded(where, "layer", f.real(7), 0, 2);
     } else if (Ancestor(type, obj::obj_parentTrigger)) {
-        o[justOnce] = f.real(7);
+        o[justOnce] = flag(7, "just once");
     }
     L.row += 1;
 }
@@ -462,6 +536,11 @@ std::vector<std::pair<Value, Value>> LinkRows(LinkTargets& targets, const Value&
     if (h > most) {
         Report(where + ": " + Text(f.real(0)) + " links but fields for " + Text(most) + "; clamped");
         h = most;
+    }
+    if (h > kLevelLinksMost) {
+        Report(where + ": " + Text(h) + " links, more than a list holds; the first " + Text(kLevelLinksMost) +
+               " kept");
+        h = kLevelLinksMost;
     }
     for (int j = 0; j < static_cast<int>(h); ++j) {
         const Value target = targets.find(f.text(3 * j + 1), f.text(3 * j + 2));
@@ -687,6 +766,7 @@ ZDL_SCRIPT(load_level) {
         sdm(Value("There's a fuckin problem with ") + path);
         return 0;
     }
+    const NotesOfFile notes(Text(path));
     if (safe_ini_open(path, level_file_key()) < 0)
         Report(Text(path) + " could not be read; it loads as an empty level and is left as it is");
     L.entries = safe_ini_entry_count();
@@ -700,10 +780,18 @@ ZDL_SCRIPT(load_level) {
 
     const std::vector<Definition> defs = ReadDefinitions(L.entries);
     L.waypoints.budget = 3.0 * L.entries + 16;
+    const double spawnTotal = safe_ini_read_real("obj_spawn", "total", 0).real();
+    L.spawns = std::isfinite(spawnTotal) ? std::fmin(std::fmax(spawnTotal, 0), L.entries) : 0;
     for (int i = 0; truthy(bi::object_exists(i)); ++i) {
         if (!Stored(i)) continue;
         const Value name = bi::object_get_name(i);
         if (!truthy(safe_ini_section_exists(name))) continue;
+        if (!level_kind_placeable(i)) {
+            double records = 0;
+            ForEachRecord(name, L.entries, [&](const Value&, const Fields&) { records += 1; });
+            if (records > 0) Report(name + ": " + Text(records) + " records of a kind no level places; left out");
+            continue;
+        }
         ForEachRecord(name, L.entries, [&](const Value& key, const Fields& f) { PlaceRecord(L, i, name, key, f); });
     }
 

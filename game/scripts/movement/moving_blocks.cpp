@@ -1,6 +1,8 @@
 // Moving blocks: the route variables, the set-up on the waypoints, the
 // reset to the placed position, and the travel that carries, lifts, presses
 // and pushes fighters and reports the waypoints reached.
+#include <cmath>
+
 #include "game/resources.h"
 #include "game/scripts/movement/movement.h"
 #include "game/scripts/utilities/utilities.h"
@@ -204,11 +206,14 @@ void route_step(RiderPass vertical, RiderPass horizontal) {
     const Value block = self[id];
     const Value px = var_of(self[point], var::x), py = var_of(self[point], var::y);
     self[direction] = bi::point_direction(self[x], self[y], px, py);
-    const Value d = bi::min(self[spd], bi::point_distance(self[x], self[y], px, py));
+    // At most the way to the waypoint, never away from it.
+    const Value d = bi::max(0, bi::min(self[spd], bi::point_distance(self[x], self[y], px, py)));
     self[yBuffer] += bi::lengthdir_y(d, self[direction]);
     self[xBuffer] += bi::lengthdir_x(d, self[direction]);
 
-    while (bi::abs(self[yBuffer]) >= 1 || bi::abs(self[xBuffer]) >= 1) {
+    // Each pass takes a pixel off each buffer that holds one.
+    const double passes = std::ceil(std::fmax(std::fabs(Value(self[yBuffer]).real()), std::fabs(Value(self[xBuffer]).real())));
+    for (double n = 0; n < passes && (bi::abs(self[yBuffer]) >= 1 || bi::abs(self[xBuffer]) >= 1); n += 1) {
         if (bi::abs(self[yBuffer]) >= 1) {
             const Value s = bi::sign(self[yBuffer]);
             vertical(block, s);

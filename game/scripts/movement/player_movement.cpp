@@ -18,6 +18,9 @@ namespace var = ::kit::var;
 constexpr double kNoone = -4;
 constexpr double kDiagonal = 1.41421;
 constexpr double kSteep = 0.82186;
+// The longest walk of one step: further than the largest map and its
+// margins, so a faster fighter leaves the level all the same.
+constexpr double kWalkMost = 16384;
 
 Value pm(const Value& px, const Value& py, const Value& obj) { return bi::place_meeting(px, py, obj); }
 bool blocked(const Value& px, const Value& py, const Value& obj) { return truthy(pm(px, py, obj)); }
@@ -76,6 +79,10 @@ void Walk::run() {
         yA = 0;
         longest = ay;
         shortest = ax;
+    }
+    if (longest > kWalkMost) {
+        shortest = shortest / longest * kWalkMost;
+        longest = kWalkMost;
     }
     Value error = bi::floor(longest / 2);
     tx_ = self[x];

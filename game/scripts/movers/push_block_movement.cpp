@@ -11,6 +11,7 @@ namespace game {
 namespace {
 
 constexpr double kDiagonal = 1.41421;
+constexpr double kFallMost = 16384;
 
 bool free_at(const Value& px, const Value& py) {
     return !truthy(bi::place_meeting(px, py, obj::obj_parentTerrain));
@@ -78,7 +79,9 @@ ZDL_SCRIPT(push_block_movement) {
     self[cy] += self[vy];
     self[vyNew] = self[cy] >= 0 ? bi::floor(self[cy]) : bi::ceil(self[cy]);
     self[cy] -= self[vyNew];
-    const long pixels = static_cast<long>(bi::abs(self[vyNew]).real());
+    // No fall goes further in one step than the largest map is high.
+    const double fall = bi::abs(self[vyNew]).real();
+    const long pixels = fall < kFallMost ? static_cast<long>(fall) : static_cast<long>(kFallMost);
     for (long i = 0; i < pixels; ++i) {
         const Value px = self[x], py = self[y];
         const Value d = bi::sign(self[vyNew]);
