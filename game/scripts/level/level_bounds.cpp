@@ -69,7 +69,8 @@ bool level_variant_range(int first, int column, LevelRange* out) {
 }
 
 bool level_kind_placeable(int kind) {
-    return catalogue_cell(kind, nullptr, nullptr) || kind == obj::obj_eneBag || kind == obj::obj_eneSword;
+    return catalogue_cell(kind, nullptr, nullptr) || kind == obj::obj_eneBag || kind == obj::obj_eneSword ||
+           kind == obj::obj_itemSword;
 }
 
 // The speed steps by 0.1 to 1 below 1 and by 1 above, up to the moving

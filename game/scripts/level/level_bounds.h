@@ -17,8 +17,9 @@ struct LevelRange {
 // reaches no variable of play).
 bool level_variant_range(int first, int column, LevelRange* out);
 
-// The kinds a level file places: the editor's catalogue parts and the
-// enemies that the shipped cartridges stand in their levels. Parents and
+// The kinds a level file places: the editor's catalogue parts, and the
+// enemies that the shipped cartridges stand in their levels with the sword
+// that one of them holds. Parents and
 // the objects that only play creates (fighters, items in hand, projectiles,
 // boxes) are none of them.
 bool level_kind_placeable(int kind);

@@ -1,0 +1,218 @@
+// Level files that a shared cartridge can bring, each written through the
+// game's own store (the level key and digest, as a shared file has them)
+// around a small sound level: a floor, a spawn point and the parts under
+// test. A level is played through rm_blank, or opened on the editor of
+// rm_editor, for a number of frames. Shared by the tests and the benchmark.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "drassel_fixture.h"
+#include "game/kit/kit.h"
+#include "game/resources.h"
+#include "game/scripts/editor/editor.h"
+#include "game/scripts/level/level_bounds.h"
+#include "game/scripts/level/level_file.h"
+#include "game/scripts/store/store.h"
+
+namespace hostile {
+
+using kit::Value;
+namespace var = kit::var;
+
+struct Entry {
+    std::string section, key, value;
+};
+
+struct Level {
+    std::string name;
+    std::vector<Entry> entries;
+};
+
+inline std::string Number(double v) {
+    char text[64];
+    std::snprintf(text, sizeof text, "%.17g", v);
+    return text;
+}
+
+// "f0,f1,...".
+inline std::string Fields(const std::vector<double>& fields) {
+    std::string out;
+    for (size_t i = 0; i < fields.size(); ++i) out += (i ? "," : "") + Number(fields[i]);
+    return out;
+}
+
+// Adds records of one kind, numbered from 0, to a level.
+inline void Records(Level& level, const std::string& kind, const std::vector<std::string>& records) {
+    for (size_t i = 0; i < records.size(); ++i) level.entries.push_back({kind, std::to_string(i), records[i]});
+    level.entries.push_back({kind, "total", std::to_string(records.size())});
+}
+
+// A level of the given map width: a floor along the bottom and, unless
+// spawn is false, the player's spawn point above its left end.
+inline Level Base(const std::string& name, double width = 1024, bool spawn = true) {
+    Level level{name, {{"general", "mapWidth", Number(width)}, {"general", "mapHeight", "640"}}};
+    Records(level, "obj_block", {Fields({0, -1, 0, 560, 0, width, 32})});
+    if (spawn) Records(level, "obj_spawn", {Fields({0, -1, 64, 540, 0, 1, 1, 0})});
+    return level;
+}
+
+// A custom variant row in the file's form: row, part, number, name, then
+// the properties of the category's first part (its defaults, `column` set
+// to `value`).
+inline std::string Variant(int first, int row, int number, int column, double value) {
+    std::string out = Number(row) + ",0," + Number(number) + ",V" + Number(row);
+    const int count = game::default_stats(first, 99).int32();
+    for (int k = 0; k < count; ++k) {
+        const double v = k + 4 == column ? value : game::default_stats(first, k).real();
+        out += "," + Number(v);
+    }
+    return out + ",";
+}
+
+// The columns that a variant editor sets, of the category whose first part
+// is `first`.
+inline std::vector<int> VariantColumns(int first) {
+    std::vector<int> columns;
+    const int count = game::default_stats(first, 99).int32();
+    for (int c = 4; c < 4 + count; ++c) {
+        game::LevelRange r{};
+        if (game::level_variant_range(first, c, &r)) columns.push_back(c);
+    }
+    return columns;
+}
+
+// A moving block of the given speed on a route of two waypoints.
+inline Level MovingBlock(double speed) {
+    Level level = Base("moving block at speed " + Number(speed));
+    Records(level, "obj_movingBlock", {Fields({0, -1, 300, 400, 0, 32, 16, 0, speed, 0, 0, 0, 2, 0})});
+    Records(level, "obj_movingPoint",
+            {Fields({1, -1, 300, 400, 0, 1, 1, 0, 0}), Fields({2, -1, 700, 300, 0, 1, 1, 0, 1})});
+    return level;
+}
+
+// Every enemy number at `value`, one enemy each: each stands on a damaging
+// floor, which hits it, a spawn point at the left.
+inline Level Enemies(double value) {
+    Level level = Base("enemy numbers at " + Number(value), 8192);
+    std::vector<std::string> enemies;
+    const std::vector<int> columns = VariantColumns(obj::obj_enePunch0);
+    for (size_t r = 0; r < columns.size(); ++r) {
+        level.entries.push_back(
+            {"obj_enePunch0", "c" + std::to_string(r), Variant(obj::obj_enePunch0, static_cast<int>(r), static_cast<int>(r), columns[r], value)});
+        enemies.push_back(Fields({static_cast<double>(r), static_cast<double>(r), 300.0 + 90 * r, 500, 0, 1, 1, -1}));
+    }
+    Records(level, "obj_enePunch0", enemies);
+    Records(level, "obj_blockHit", {Fields({0, -1, 240, 540, 0, 8000, 16})});
+    return level;
+}
+
+// One number of a block variant (damaging, breakable, vanishing, spring) at
+// `value`: the block under the spawn point and under an enemy.
+inline Level Block(int first, int column, double value) {
+    const std::string name = bi::object_get_name(first).text();
+    Level level = Base(name + " property " + std::to_string(column - 4) + " at " + Number(value));
+    level.entries.push_back({name, "c0", Variant(first, 0, 0, column, value)});
+    Records(level, name, {Fields({0, 0, 32, 548, 0, 64, 8}), Fields({1, 0, 400, 548, 0, 64, 8})});
+    Records(level, "obj_enePunch0", {Fields({0, -1, 420, 520, 0, 1, 1, -1})});
+    return level;
+}
+
+// A record of each kind that no level places, and none of the level's own.
+inline Level UnsavedKinds(std::vector<int>* kinds) {
+    Level level = Base("kinds the game never saves", 1024, false);
+    for (int i = 0; kit::truthy(bi::object_exists(i)); ++i) {
+        if (!kit::truthy(bi::object_is_ancestor(i, obj::obj_parentGame)) && i != obj::obj_parentGame) continue;
+        if (game::level_kind_placeable(i)) continue;
+        kinds->push_back(i);
+        Records(level, bi::object_get_name(i).text(), {Fields({0, -1, 200, 300, 0, 1, 1, 0, 0, 0, 0, 0, 0, 0})});
+    }
+    return level;
+}
+
+// Indices far outside what the editor numbers: a spawn point's player, a
+// trigger's links, a team.
+inline std::vector<Level> Indices() {
+    std::vector<Level> levels;
+    Level spawn = Base("spawn point of player 1e9", 1024, false);
+    Records(spawn, "obj_spawn", {Fields({0, -1, 64, 540, 0, 1, 1, 1e9})});
+    levels.push_back(spawn);
+    Level links = Base("a link count of 1e9");
+    Records(links, "obj_door", {Fields({3, -1, 500, 528, 0, 1, 1, 0})});
+    Records(links, "obj_triggerButton", {Fields({7, -1, 200, 552, 0, 1, 1, 0})});
+    std::string list = "1000000000";
+    for (int i = 0; i < 150; ++i) list += ",obj_door,3,1";
+    links.entries.push_back({"obj_triggerButton", "7l", list});
+    levels.push_back(links);
+    return levels;
+}
+
+// The whole table: every class of hostile value.
+inline std::vector<Level> AllLevels(std::vector<int>* unsavedKinds) {
+    std::vector<Level> levels;
+    for (double speed : {-1e9, -1e5, 1e9}) levels.push_back(MovingBlock(speed));
+    for (double v : {-1e9, 1e9}) levels.push_back(Enemies(v));
+    for (int first : {obj::obj_blockHit, obj::obj_blockDestroy, obj::obj_blockVanish, obj::obj_spring})
+        for (int column : VariantColumns(first))
+            for (double v : {-1e9, 1e9}) levels.push_back(Block(first, column, v));
+    levels.push_back(UnsavedKinds(unsavedKinds));
+    for (Level& l : Indices()) levels.push_back(l);
+    return levels;
+}
+
+// Writes the level through the game's store, as the editor would.
+inline bool Write(const std::string& path, const Level& level) {
+    drassel::InSetup as;
+    game::safe_ini_open_empty(path, game::level_file_key());
+    for (const Entry& e : level.entries) game::safe_ini_write_string(e.section, e.key, e.value);
+    return game::safe_ini_close_written();
+}
+
+// Plays the level in the save area's `path` as an adventure level: the
+// frames that ran (fewer when the game ended).
+inline int Play(const std::string& path, int frames) {
+    {
+        drassel::InSetup as;
+        kit::global[var::gameMode] = 0;
+        kit::global[var::activeCartLevelPath] = path;
+        bi::room_goto(rm::rm_blank);
+    }
+    int ran = 0;
+    for (; ran < frames && drassel::Running(); ++ran) drassel::Frames(1);
+    return ran;
+}
+
+// The editor room, entered once from the main menu.
+inline bool EnterEditor() {
+    {
+        drassel::InSetup as;
+        kit::global[var::cartEdit] = 0;
+        kit::global[var::activeCartPath] = "";
+        bi::room_goto(rm::rm_editor);
+    }
+    return drassel::FramesUntil(10, [] {
+        return drassel::RoomIndex() == rm::rm_editor && drassel::FindInstance(obj::obj_editor) != nullptr;
+    });
+}
+
+// Opens the level on the editor as a cartridge's level slot opens it, then
+// runs frames there: the frames that ran.
+inline int Edit(const std::string& path, int frames) {
+    {
+        drassel::InSetup as;
+        kit::global[var::inEditor] = 1;
+        kit::global[var::gameMode] = 0;
+        bi::instance_destroy(obj::obj_parentGame);
+        for ([[maybe_unused]] CInstance* e : kit::with(obj::obj_editor)) {
+            game::new_level();
+            game::load_level(path, 1);
+            kit::self[var::editorReady] = 1;
+        }
+    }
+    int ran = 0;
+    for (; ran < frames && drassel::Running(); ++ran) drassel::Frames(1);
+    return ran;
+}
+
+}  // namespace hostile
