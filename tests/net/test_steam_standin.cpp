@@ -1042,8 +1042,10 @@ TEST_F(SteamStandInTest, LinksInTheWorkshopFoldersAreNeverFollowed) {
     fs::remove(UserFolder() / "workshop");
 
     // A legacy item whose file is a link, and an item folder that is a link.
-    WriteText(ItemsFolder() / "3001" / "item.txt", ItemText(3001, "Legacy", "legacy=1\nfile_name=save.bin\n"));
+    WriteText(ItemsFolder() / "3001" / "item.txt",
+              ItemText(3001, "Legacy", "legacy=1\nfile_name=save.bin\npreview=preview.png\n"));
     fs::create_symlink(outside / "secret.bin", ItemsFolder() / "3001" / "save.bin");
+    fs::create_symlink(outside / "secret.bin", ItemsFolder() / "3001" / "preview.png");
     WriteText(outside / "item" / "item.txt", ItemText(3002, "Linked"));
     WriteText(outside / "item" / "content" / "cart.txt", "secret");
     fs::create_directory_symlink(outside / "item", ItemsFolder() / "3002");
@@ -1052,6 +1054,13 @@ TEST_F(SteamStandInTest, LinksInTheWorkshopFoldersAreNeverFollowed) {
     EXPECT_EQ(Subscribe(3001), 1);
     EXPECT_TRUE(log.Has("workshop item 3001 not installed: ")) << log.Text();
     EXPECT_FALSE(fs::exists(InstallFolder(3001) / "save.bin"));
+    for (int64_t handle : {3001 * 4 + 1, 3001 * 4 + 2}) {
+        const double download = Num("steam_ugc_download", {L(handle), S("dl/linked.bin")});
+        Pump();
+        ASSERT_NE(Find("ugc_download", download), nullptr);
+        EXPECT_NE(Find("ugc_download", download)->Num("result"), 1);
+        EXPECT_FALSE(fs::exists(save / "dl" / "linked.bin"));
+    }
     EXPECT_NE(Subscribe(3002), 1);
     EXPECT_TRUE(log.Has("workshop item 3002 refused: its folder")) << log.Text();
     EXPECT_FALSE(fs::exists(InstallFolder(3002)));

@@ -76,6 +76,13 @@ fs::path SafeInstallFolder(PublishedFileId_t id) {
     return InsideWithoutLinks(config.saveArea, folder) ? folder : fs::path();
 }
 
+// An item's size as far as a copy of it may go: counting stops at the limits.
+uint64_t BoundedSize(const fs::path& path) {
+    CopySize size;
+    MeasureCopy(path, kMaxCopyEntries, kMaxCopyBytes, size);
+    return size.bytes;
+}
+
 // A copy's size against the limits; a refusal is named with its reason.
 bool CopyAllowed(const char* what, PublishedFileId_t id, const fs::path& from, uint64_t* bytes) {
     CopySize size;
@@ -411,13 +418,13 @@ void FillDetails(const Item& item, SteamUGCDetails_t& d, bool longDescription) {
     if (item.legacy) {
         d.m_hFile = item.id * 4 + 1;
         CopyText(d.m_pchFileName, item.fileName);
-        d.m_nFileSize = static_cast<int32_t>(SizeOf(ItemFolder(item.id) / item.fileName));
+        d.m_nFileSize = static_cast<int32_t>(BoundedSize(ItemFolder(item.id) / item.fileName));
     } else {
-        d.m_nFileSize = static_cast<int32_t>(SizeOf(ItemFolder(item.id) / "content"));
+        d.m_nFileSize = static_cast<int32_t>(BoundedSize(ItemFolder(item.id) / "content"));
     }
     if (!item.preview.empty()) {
         d.m_hPreviewFile = item.id * 4 + 2;
-        d.m_nPreviewFileSize = static_cast<int32_t>(SizeOf(ItemFolder(item.id) / item.preview));
+        d.m_nPreviewFileSize = static_cast<int32_t>(BoundedSize(ItemFolder(item.id) / item.preview));
     }
     CopyText(d.m_rgchURL, "file://" + ItemFolder(item.id).string());
     d.m_unVotesUp = item.votesUp;
@@ -960,14 +967,14 @@ public:
         if (LoadItem(id, item) && item.legacy) path = (InstallFolder(id) / item.fileName).string();
         if (folder == nullptr || folderSize == 0 || path.size() + 1 > folderSize) return false;
         std::memcpy(folder, path.c_str(), path.size() + 1);
-        if (sizeOnDisk != nullptr) *sizeOnDisk = SizeOf(InstallFolder(id));
+        if (sizeOnDisk != nullptr) *sizeOnDisk = BoundedSize(installed);
         if (timeStamp != nullptr) *timeStamp = it->second.installedVersion;
         return true;
     }
     bool GetItemDownloadInfo(PublishedFileId_t id, uint64_t* downloaded, uint64_t* total) override {
         if (Subscribed().count(id) == 0) return false;
         const fs::path installed = SafeInstallFolder(id);
-        const uint64_t size = installed.empty() ? 0 : SizeOf(installed);
+        const uint64_t size = installed.empty() ? 0 : BoundedSize(installed);
         if (downloaded != nullptr) *downloaded = size;
         if (total != nullptr) *total = size;
         return true;
