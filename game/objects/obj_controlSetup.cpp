@@ -5,6 +5,7 @@
 #include "game/kit/kit.h"
 #include "game/resources.h"
 #include "game/scripts/controls/controls.h"
+#include "game/scripts/store/file_limits.h"
 
 namespace game {
 
@@ -73,7 +74,7 @@ ZDL_EVENT(obj_controlSetup, Create, 0) {
     for (int t = 0; t < 4; ++t) self[controlType][t] = kControlTypes[t];
 
     // 2. First pass over the file.
-    bi::ini_open("controls.ini");
+    IniOpenWithin("controls.ini", kControlsFileMaxBytes);
     for (int p = kPlayers - 1; p >= 0; --p) {
         const Value section = Value("Player ") + bi::string(p);
         self[playerControlType][p] = bi::ini_read_real(section, "controltype", 0);
@@ -142,7 +143,7 @@ ZDL_EVENT(obj_controlSetup, Create, 0) {
     }
 
     // 5. Second pass: the device census.
-    bi::ini_open("controls.ini");
+    IniOpenWithin("controls.ini", kControlsFileMaxBytes);
     bi::ini_write_real("General", "Total Gamepads", self[realGP]);
     bi::ini_write_real("General", "Total Joypads", self[realJP]);
     for (Value k = 0; k < bi::max(4, self[realJP]); k += 1) {

@@ -11,6 +11,7 @@
 #include "game/scripts/input/input.h"
 #include "game/scripts/store/store.h"
 #include "game/scripts/utilities/utilities.h"
+#include "game/scripts/store/file_limits.h"
 
 namespace game {
 
@@ -101,7 +102,7 @@ ZDL_EVENT(obj_setup, Create, 0) {
     pal_swap_init_system(shd::shd_pal_swapper);
     bi::application_surface_draw_enable(false);
 
-    bi::ini_open("config.ini");
+    IniOpenWithin("config.ini", kConfigFileMaxBytes);
     global[vsync] = bi::ini_read_real("config", "vsync", 1);
     global[soundVolume] = bi::ini_read_real("config", "soundVolume", 5);
     global[musicVolume] = bi::ini_read_real("config", "musicVolume", 5);
@@ -164,7 +165,7 @@ ZDL_EVENT(obj_setup, Alarm, 1) { reset_view_size(); }
 ZDL_EVENT(obj_setup, Alarm, 2) {
     self[alarm][2] = kPlayTimeSteps;
     if (global[activeCartUID] == "") return;
-    bi::ini_open("stats.ini");
+    IniOpenWithin("stats.ini", kStatsFileMaxBytes);
     Value t = bi::ini_read_real(global[activeCartUID], "playtime", 0);
     t = t + 1;
     bi::ini_write_real(global[activeCartUID], "playtime", t);

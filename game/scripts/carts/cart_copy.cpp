@@ -9,6 +9,7 @@
 #include "game/scripts/store/file_limits.h"
 #include "game/scripts/store/store.h"
 #include "game/scripts/utilities/utilities.h"
+#include "game/scripts/store/file_limits.h"
 
 namespace game {
 
@@ -159,7 +160,7 @@ ZDL_SCRIPT(cartridge_copy) {
     safe_ini_write_string("header", "uID", newID);
     safe_ini_write_string("header", "wsID", "");
     if (!safe_ini_close_written()) return fail("Its cartridge file could not be written");
-    bi::ini_open("stats.ini");
+    IniOpenWithin("stats.ini", kStatsFileMaxBytes);
     bi::ini_write_real(newID, "playtime", 0);
     bi::ini_close();
     self[tempLocationArray] = 0;

@@ -3,6 +3,7 @@
 #include "game/resources.h"
 #include "game/scripts/carts/cart_pictures.h"
 #include "game/scripts/carts/carts.h"
+#include "game/scripts/store/file_limits.h"
 #include "game/scripts/store/store.h"
 #include "game/scripts/utilities/utilities.h"
 
@@ -32,18 +33,24 @@ Value DateText(const Header& h) {
     return get_month_shorthand(h.mon) + " " + get_ordinal_indicator(h.day) + ", " + bi::string(h.year);
 }
 
-Value PlayTime(const Value& uID) {
-    bi::ini_open("stats.ini");
-    const Value t = bi::ini_read_real(truthy(bi::is_string(uID)) ? uID : Value(""), "playtime", 0);
-    bi::ini_close();
-    return t;
-}
+// The play times of `stats.ini`, read once for the whole listing.
+class PlayTimes {
+public:
+    PlayTimes() { IniOpenWithin("stats.ini", kStatsFileMaxBytes); }
+    ~PlayTimes() { bi::ini_close(); }
+    PlayTimes(const PlayTimes&) = delete;
+    PlayTimes& operator=(const PlayTimes&) = delete;
+    Value of(const Value& uID) const {
+        return bi::ini_read_real(truthy(bi::is_string(uID)) ? uID : Value(""), "playtime", 0);
+    }
+};
 
 Value Text(const Value& v) { return truthy(bi::is_string(v)) ? v : Value(""); }
 
 }  // namespace
 
 ZDL_SCRIPT(cartridge_load_info) {
+    const PlayTimes times;
     Value row = 0;
     self[pklist] = bi::ds_list_create();
     bi::steam_ugc_get_subscribed_items(self[pklist]);
@@ -65,7 +72,7 @@ ZDL_SCRIPT(cartridge_load_info) {
         // The picture is read when its box is first drawn.
         global[cartSprite][row] = -1;
         cartridge_set_info(row, h.name, h.author, h.desc, global[cartSprite][row], size, kCartWorkshop, item,
-                           folder + "/", h.cartType, h.players, PlayTime(h.uID), DateText(h));
+                           folder + "/", h.cartType, h.players, times.of(h.uID), DateText(h));
         self[pkg](row, kCartPictureFileColumn) = folder + "/cart.png";
         row += 1;
     }
@@ -85,7 +92,7 @@ ZDL_SCRIPT(cartridge_load_info) {
             } else {
                 const Value size = safe_ini_read_real("header", "filesize", 1) / 1048576;
                 safe_ini_end_reading();
-                const Value playtime = PlayTime(h.uID);
+                const Value playtime = times.of(h.uID);
                 global[cartSprite][row] = -1;
                 if (first) sdm(dir + "/");
                 cartridge_set_info(row, h.name, h.author, h.desc, global[cartSprite][row], size, kCartLocal, -1,

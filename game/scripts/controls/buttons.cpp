@@ -2,6 +2,7 @@
 // and the per-id drawing of the buttons that ends the bind-all sequence.
 #include "game/resources.h"
 #include "game/scripts/controls/controls.h"
+#include "game/scripts/store/file_limits.h"
 
 namespace game {
 
@@ -116,7 +117,7 @@ ZDL_SCRIPT(cs_button_execute) {
             cs_get_key_names(1);
             // The options page keeps naming keys through keylist: a fresh list.
             cs_get_key_names(0);
-            bi::ini_open("controls.ini");
+            IniOpenWithin("controls.ini", kControlsFileMaxBytes);
             ctl::WritePlayerSections();
             bi::ini_close();
         }

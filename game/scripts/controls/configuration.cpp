@@ -3,6 +3,7 @@
 #include "game/scripts/controls/controls.h"
 
 #include "game/resources.h"
+#include "game/scripts/store/file_limits.h"
 
 namespace game {
 namespace ctl {
@@ -66,7 +67,7 @@ void WritePlayerSections() {
 
 ZDL_SCRIPT(save_controls) {
     for ([[maybe_unused]] CInstance* i : with(obj::obj_controlSetup)) {
-        bi::ini_open("controls.ini");
+        IniOpenWithin("controls.ini", kControlsFileMaxBytes);
         ctl::WritePlayerSections();
         bi::ini_close();
     }

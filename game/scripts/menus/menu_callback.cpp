@@ -6,13 +6,14 @@
 #include "game/scripts/menus/menus.h"
 #include "game/scripts/controls/controls.h"
 #include "game/scripts/utilities/utilities.h"
+#include "game/scripts/store/file_limits.h"
 
 namespace game {
 
 namespace {
 
 void WriteConfig(const char* key, const Value& value) {
-    bi::ini_open("config.ini");
+    IniOpenWithin("config.ini", kConfigFileMaxBytes);
     bi::ini_write_real("config", key, value);
     bi::ini_close();
 }

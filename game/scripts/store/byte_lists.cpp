@@ -1,9 +1,14 @@
-// Byte lists, RC4 and store file input and output.
+// Byte lists, RC4 and store file input and output. Files are read and
+// written in one block; the lists are only the scripts' own form.
 #include <cstdint>
 #include <string>
+#include <vector>
 
+#include "game/scripts/store/file_limits.h"
 #include "game/scripts/store/store.h"
 #include "game/scripts/utilities/utilities.h"
+#include "runtime/core/memory_manager.h"
+#include "runtime/data/load_save.h"
 
 namespace game {
 
@@ -48,7 +53,80 @@ void AppendChr(std::string& out, int64_t code) {
     }
 }
 
+// The cipher state after the key schedule of `key` (code points).
+struct Rc4State {
+    int s[256];
+    int i = 0, j = 0;
+    explicit Rc4State(const std::vector<int64_t>& key) {
+        for (int x = 0; x < 256; ++x) s[x] = x;
+        const size_t keyLen = key.size();
+        int k = 0;
+        for (int n = 0; n < 256; ++n) {
+            const int64_t c = keyLen > 0 ? key[static_cast<size_t>(n) % keyLen] : 0;
+            k = static_cast<int>((((k + s[n] + c) % 256) + 256) % 256);
+            std::swap(s[n], s[k]);
+        }
+    }
+    int next() {
+        i = (i + 1) % 256;
+        j = (j + s[i]) % 256;
+        std::swap(s[i], s[j]);
+        return s[(s[i] + s[j]) % 256];
+    }
+};
+
+std::vector<int64_t> CodePoints(const std::string& text) {
+    std::vector<int64_t> out;
+    out.reserve(text.size());
+    for (size_t i = 0; i < text.size();) out.push_back(NextCodePoint(text, i));
+    return out;
+}
+
 }  // namespace
+
+std::string StoreEncipher(const std::string& text, const std::string& key) {
+    Rc4State rc4(CodePoints(key));
+    std::string out;
+    out.reserve(text.size());
+    for (size_t i = 0; i < text.size();)
+        out += static_cast<char>((NextCodePoint(text, i) ^ static_cast<uint32_t>(rc4.next())) & 0xFF);
+    return out;
+}
+
+std::string StoreDecipher(const std::string& bytes, const std::string& key) {
+    Rc4State rc4(CodePoints(key));
+    std::string out;
+    out.reserve(bytes.size() + bytes.size() / 8);
+    for (const char b : bytes) AppendChr(out, static_cast<uint8_t>(b) ^ rc4.next());
+    return out;
+}
+
+bool StoreReadFile(const Value& file, std::string* bytes) {
+    const std::string path = FileReadPath(file);
+    if (path.empty()) return false;
+    int size = 0;
+    uint8_t* block = LoadSave_ReadWholeFile(path.c_str(), &size);
+    if (block == nullptr) return false;
+    bytes->assign(reinterpret_cast<const char*>(block), size > 0 ? static_cast<size_t>(size) : 0);
+    MEM_FREE(block);
+    return true;
+}
+
+bool StoreWriteFile(const Value& file, const std::string& bytes) {
+    const Value temp = bi::string(file) + ".tmp";
+    // A temporary file left by an interrupted save is never renamed over the file.
+    if (truthy(bi::file_exists(temp)) && !truthy(bi::file_delete(temp))) return false;
+    const bool written = LoadSave_WriteFile(temp.text().c_str(), bytes.data(), static_cast<int>(bytes.size()));
+    if (!written || FileSizeOnDisk(temp) != static_cast<int64_t>(bytes.size())) {
+        if (truthy(bi::file_exists(temp))) bi::file_delete(temp);
+        return false;
+    }
+    if (!truthy(bi::file_rename(temp, file))) {
+        bi::file_delete(temp);
+        return false;
+    }
+    return true;
+}
 
 // A list of the text's code points, one per character.
 ZDL_SCRIPT(stringToList) {
@@ -73,62 +151,37 @@ ZDL_SCRIPT(rc4) {
     const Value data = args[0];
     const Value key = args[1];
     const Value out = bi::ds_list_create();
-    const int keyLen = bi::ds_list_size(key).int32();
+    std::vector<int64_t> keyCodes(static_cast<size_t>(std::max(0, bi::ds_list_size(key).int32())));
+    for (size_t i = 0; i < keyCodes.size(); ++i) keyCodes[i] = bi::ds_list_find_value(key, static_cast<double>(i)).int64();
+    Rc4State state(keyCodes);
     const int dataLen = bi::ds_list_size(data).int32();
-    int s[256];
-    for (int x = 0; x < 256; ++x) s[x] = x;
-    int j = 0;
-    for (int i = 0; i < 256; ++i) {
-        const int64_t k = keyLen > 0 ? bi::ds_list_find_value(key, i % keyLen).int64() : 0;
-        j = static_cast<int>((((j + s[i] + k) % 256) + 256) % 256);
-        std::swap(s[i], s[j]);
-    }
-    int i = 0;
-    j = 0;
-    for (int k = 0; k < dataLen; ++k) {
-        i = (i + 1) % 256;
-        j = (j + s[i]) % 256;
-        std::swap(s[i], s[j]);
-        const int t = (s[i] + s[j]) % 256;
-        bi::ds_list_add(out, bxor(bi::ds_list_find_value(data, k), s[t]));
-    }
+    for (int k = 0; k < dataLen; ++k) bi::ds_list_add(out, bxor(bi::ds_list_find_value(data, k), state.next()));
     return out;
 }
 
-// Writes one byte per value. The file is written under a temporary name and
-// renamed over the old one, so a failed write never leaves it half written.
-// 0 when the file was stored, -1 when it could not be opened or renamed.
+// Writes one byte per value (its low 8 bits) in one block. The file is
+// written under a temporary name and renamed over the old one only when the
+// whole of it reached the disk, so a failed write leaves the old file as it
+// was. 0 when the file was stored, -1 when not.
 ZDL_SCRIPT(list_to_file) {
     const Value file = args[0];
     const Value list = args[1];
     const int n = bi::ds_list_size(list).int32();
-    const Value temp = bi::string(file) + ".tmp";
-    const Value handle = bi::file_bin_open(temp, 1);
-    if (handle < 0) return -1;
-    for (int i = 0; i < n; ++i) bi::file_bin_write_byte(handle, bi::ds_list_find_value(list, i));
-    bi::file_bin_close(handle);
-    if (!truthy(bi::file_rename(temp, file))) {
-        bi::file_delete(temp);
-        return -1;
-    }
-    return 0;
+    std::string bytes;
+    bytes.reserve(static_cast<size_t>(std::max(0, n)));
+    for (int i = 0; i < n; ++i) bytes += static_cast<char>(bi::ds_list_find_value(list, i).int64() & 0xFF);
+    return StoreWriteFile(file, bytes) ? 0 : -1;
 }
 
 // The file's bytes as a new list; empty for a missing file.
 ZDL_SCRIPT(file_to_list) {
     const Value file = args[0];
     const Value list = bi::ds_list_create();
-    if (truthy(bi::file_exists(file))) {
-        const Value handle = bi::file_bin_open(file, 0);
-        if (handle < 0) return list;
-        const int n = bi::file_bin_size(handle).int32();
-        bi::file_bin_seek(handle, 0);
-        for (int i = 0; i < n; ++i) bi::ds_list_add(list, bi::file_bin_read_byte(handle));
-        bi::file_bin_close(handle);
-    }
+    std::string bytes;
+    if (truthy(bi::file_exists(file)) && StoreReadFile(file, &bytes))
+        for (const char b : bytes) bi::ds_list_add(list, static_cast<uint8_t>(b));
     return list;
 }
-
 // The whole text of a file; "" (and a debug message) for a missing one.
 ZDL_SCRIPT(file_text_read_all) {
     const Value file = args[0];

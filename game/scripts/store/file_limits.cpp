@@ -10,7 +10,16 @@
 
 namespace game {
 
-int64_t FileSizeOnDisk(const Value& name) {
+int64_t StoreFileLimit(const Value& name) {
+    const std::string text = bi::string(name).text();
+    const std::string cart = "cart.de";
+    const bool isCart = text.size() >= cart.size() && text.compare(text.size() - cart.size(), cart.size(), cart) == 0 &&
+                        (text.size() == cart.size() || text[text.size() - cart.size() - 1] == '/' ||
+                         text[text.size() - cart.size() - 1] == '\\');
+    return isCart ? kCartFileMaxBytes : kLevelFileMaxBytes;
+}
+
+std::string FileReadPath(const Value& name) {
     const std::string text = bi::string(name).text();
     char path[4096];
     path[0] = '\0';
@@ -18,9 +27,14 @@ int64_t FileSizeOnDisk(const Value& name) {
         LoadSave_GetSaveFileName(path, sizeof(path), text.c_str());
     else if (LoadSave_ReadFileExists(text.c_str()))
         LoadSave_GetReadFileName(path, sizeof(path), text.c_str());
-    if (path[0] == '\0') return -1;
+    return path;
+}
+
+int64_t FileSizeOnDisk(const Value& name) {
+    const std::string path = FileReadPath(name);
+    if (path.empty()) return -1;
     struct stat info;
-    if (stat(path, &info) != 0 || !S_ISREG(info.st_mode)) return -1;
+    if (stat(path.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) return -1;
     return static_cast<int64_t>(info.st_size);
 }
 
@@ -30,6 +44,13 @@ bool FileWithinLimit(const Value& name, int64_t limit) {
     sdm(Value("File refused: ") + bi::string(name) + " holds " + Value(std::to_string(size)) +
         " bytes, more than the " + Value(std::to_string(limit)) + " allowed");
     return false;
+}
+
+void IniOpenWithin(const Value& name, int64_t limit) {
+    if (FileWithinLimit(name, limit))
+        bi::ini_open(name);
+    else
+        bi::ini_open_from_string("");
 }
 
 }  // namespace game

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 #include "game/kit/kit.h"
 
@@ -22,11 +23,20 @@ inline constexpr int64_t kStatsFileMaxBytes = 8 * kMiB;
 // `config.ini` (the options) and `controls.ini` (the keys).
 inline constexpr int64_t kConfigFileMaxBytes = 1 * kMiB;
 inline constexpr int64_t kControlsFileMaxBytes = 1 * kMiB;
-// A picture file: `cart.png`, `images/stage<n>.png`, the editor's
-// `Temp/Level<n>.png` previews and Workshop previews.
-inline constexpr int64_t kPictureFileMaxBytes = 32 * kMiB;
+// A picture file of a cartridge folder: `cart.png` (a 64 x 64 picture) and
+// `images/stage<n>.png` (112 x 63); the picture readers hold each kind to
+// its own, lower limit as well.
+inline constexpr int64_t kPictureFileMaxBytes = 4 * kMiB;
 // Any other file of a cartridge folder.
 inline constexpr int64_t kOtherFileMaxBytes = 32 * kMiB;
+
+// The limit of an enciphered store file: a `cart.de`, else a level file.
+int64_t StoreFileLimit(const Value& name);
+
+// The path a name resolves to for reading, as file reads resolve it (the
+// save area first, then the game folder or a registered folder); "" when no
+// file is there.
+std::string FileReadPath(const Value& name);
 
 // The size of the file a name resolves to, as file reads resolve it (the
 // save area first, then the game folder or a registered folder), taken from
@@ -36,5 +46,11 @@ int64_t FileSizeOnDisk(const Value& name);
 // False, with a console line, when the file is larger than `limit`; true
 // when it is within it or no plain file is there.
 bool FileWithinLimit(const Value& name, int64_t limit);
+
+// Opens an ini file of the save area (`config.ini`, `controls.ini`,
+// `stats.ini`) for ini_read and ini_write. One over its limit is refused
+// with a console line and an empty ini is opened instead, which closes
+// without writing, so the file stays as it is.
+void IniOpenWithin(const Value& name, int64_t limit);
 
 }  // namespace game

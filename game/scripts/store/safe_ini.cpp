@@ -1,10 +1,74 @@
-// The safe-INI store: one open store file, values by section and key.
+// The safe-INI store: one open store file, values by section and key. The
+// open store keeps an index of its keys by section, built on the first
+// section lookup and kept up by every write and delete.
+#include <string>
+#include <unordered_map>
+#include <unordered_set>
+#include <vector>
+
 #include "game/scripts/store/store.h"
 #include "game/scripts/utilities/utilities.h"
 
 namespace game {
 
+namespace {
+
+// The parts of a text split at a one-character delimiter, runs of it
+// separating like one; a text with no delimiter after a part is one part,
+// itself. Walks the text once.
+std::vector<std::string> SplitParts(const std::string& text, const std::string& delimiter, bool* whole) {
+    std::vector<std::string> parts;
+    bool previousIsDelimiter = true;
+    size_t n = 0;
+    for (size_t i = 0; i < text.size();) {
+        const uint8_t c = static_cast<uint8_t>(text[i]);
+        size_t length = (c & 0xE0) == 0xC0 ? 2 : (c & 0xF0) == 0xE0 ? 3 : (c & 0xF8) == 0xF0 ? 4 : 1;
+        if (i + length > text.size()) length = text.size() - i;
+        const bool isDelimiter = text.compare(i, length, delimiter) == 0 && length == delimiter.size();
+        if (!isDelimiter) {
+            if (parts.size() <= n) parts.resize(n + 1);
+            parts[n].append(text, i, length);
+        } else if (!previousIsDelimiter) {
+            ++n;
+        }
+        previousIsDelimiter = isDelimiter;
+        i += length;
+    }
+    *whole = n == 0;
+    return parts;
+}
+
+// The section part of a key of the store.
+std::string SectionOf(const std::string& id, const std::string& separator) {
+    bool whole = false;
+    std::vector<std::string> parts = SplitParts(id, separator, &whole);
+    if (whole || parts.empty()) return id;
+    return parts[0];
+}
+
+// The keys of the open store by section; valid from its first use until the
+// store is opened or ended.
+struct SectionIndex {
+    bool built = false;
+    std::unordered_map<std::string, std::unordered_set<std::string>> keys;
+};
+
+SectionIndex& Index() {
+    static SectionIndex index;
+    return index;
+}
+
+void DropIndex() {
+    Index().built = false;
+    Index().keys.clear();
+}
+
+std::string Separator() { return bi::string(global[_safe_ini_sep]).text(); }
+
+}  // namespace
+
 ZDL_SCRIPT(_safe_ini_init) {
+    DropIndex();
     global[_safe_ini] = Value::Undefined();
     global[_safe_ini_sep] = "~";
     global[_safe_save_html5mode] = 0;
@@ -35,6 +99,7 @@ ZDL_SCRIPT(safe_ini_open) {
     bi::ds_map_add_map(handle, "data", data);
     if (result < 0) bi::ds_map_set(handle, "load_failed", 1);
     if (!truthy(bi::is_undefined(global[_safe_ini]))) bi::ds_map_destroy(global[_safe_ini]);
+    DropIndex();
     global[_safe_ini] = handle;
     return result;
 }
@@ -61,6 +126,7 @@ void safe_ini_open_empty(const Value& file, const Value& key) {
     bi::ds_map_set(handle, "key", key);
     bi::ds_map_add_map(handle, "data", bi::ds_map_create());
     if (!truthy(bi::is_undefined(global[_safe_ini]))) bi::ds_map_destroy(global[_safe_ini]);
+    DropIndex();
     global[_safe_ini] = handle;
 }
 
@@ -86,6 +152,7 @@ int safe_ini_entry_count() {
 }
 
 ZDL_SCRIPT(_safe_ini_end) {
+    DropIndex();
     if (!truthy(bi::is_undefined(global[_safe_ini]))) bi::ds_map_destroy(global[_safe_ini]);
     global[_safe_ini] = Value::Undefined();
     return 0;
@@ -110,29 +177,55 @@ ZDL_SCRIPT(_safe_ini_get_key) { return string_split(args[0], global[_safe_ini_se
 ZDL_SCRIPT(string_split) {
     const Value text = args[0];
     const Value delimiter = args.count() < 2 ? Value(" ") : args[1];
-    Value previous = delimiter;
     Value result;
-    int n = 0;
-    const int length = bi::string_length(text).int32();
-    for (int i = 1; i <= length; ++i) {
-        const Value c = bi::string_char_at(text, i);
-        if (c != delimiter) {
-            if (previous != delimiter)
-                result.set(n, result[n] + c);
-            else
-                result.set(n, c);
-        } else if (previous != delimiter) {
-            ++n;
-        }
-        previous = c;
+    bool whole = true;
+    std::vector<std::string> parts;
+    if (delimiter.is_string()) parts = SplitParts(bi::string(text).text(), delimiter.text(), &whole);
+    if (whole) {
+        result.set(0, text);
+        return result;
     }
-    if (n == 0) result.set(0, text);
+    for (size_t i = parts.size(); i-- > 0;) result.set(static_cast<double>(i), Value(parts[i]));
     return result;
 }
 
 namespace {
 // The data map of the open file (the caller has checked that one is open).
 Value Data() { return bi::ds_map_find_value(global[_safe_ini], "data"); }
+
+// The index of the open file, built from its keys when first needed.
+SectionIndex& BuiltIndex() {
+    SectionIndex& index = Index();
+    if (index.built) return index;
+    const std::string separator = Separator();
+    const Value data = Data();
+    const int n = bi::ds_map_size(data).int32();
+    Value k = bi::ds_map_find_first(data);
+    for (int i = 0; i < n; ++i) {
+        const std::string id = bi::string(k).text();
+        index.keys[SectionOf(id, separator)].insert(id);
+        k = bi::ds_map_find_next(data, k);
+    }
+    index.built = true;
+    return index;
+}
+
+// A key written to the open file.
+void Indexed(const Value& id) {
+    if (!Index().built) return;
+    const std::string text = id.text();
+    Index().keys[SectionOf(text, Separator())].insert(text);
+}
+
+// A key deleted from the open file.
+void Unindexed(const Value& id) {
+    if (!Index().built) return;
+    const std::string text = id.text();
+    const auto it = Index().keys.find(SectionOf(text, Separator()));
+    if (it == Index().keys.end()) return;
+    it->second.erase(text);
+    if (it->second.empty()) Index().keys.erase(it);
+}
 
 // A section or key holding the separator: refused with a report. The game
 // goes on (the store's own rule would end it for a bad name).
@@ -154,10 +247,9 @@ ZDL_SCRIPT(safe_ini_key_exists) {
 
 ZDL_SCRIPT(safe_ini_section_exists) {
     if (_safe_ini_is_loaded() == 0) return 0;
-    const Value it = iter(Data(), 1);
-    while (iter(it) == 1)
-        if (_safe_ini_get_section(iterkey(it)) == args[0]) return 1;
-    return 0;
+    if (!args[0].is_string()) return 0;
+    const SectionIndex& index = BuiltIndex();
+    return index.keys.count(args[0].text()) != 0 ? 1 : 0;
 }
 
 ZDL_SCRIPT(safe_ini_read_real) {
@@ -175,34 +267,40 @@ ZDL_SCRIPT(safe_ini_read_string) {
 ZDL_SCRIPT(safe_ini_write_real) {
     if (_safe_ini_is_loaded() == 0) return 0;
     if (RefusedName(args[0], args[1])) return 0;
-    bi::ds_map_set(Data(), _safe_ini_id(args[0], args[1]), bi::real(args[2]));
+    const Value id = _safe_ini_id(args[0], args[1]);
+    bi::ds_map_set(Data(), id, bi::real(args[2]));
+    Indexed(id);
     return 0;
 }
 
 ZDL_SCRIPT(safe_ini_write_string) {
     if (_safe_ini_is_loaded() == 0) return 0;
     if (RefusedName(args[0], args[1])) return 0;
-    bi::ds_map_set(Data(), _safe_ini_id(args[0], args[1]), bi::string(args[2]));
+    const Value id = _safe_ini_id(args[0], args[1]);
+    bi::ds_map_set(Data(), id, bi::string(args[2]));
+    Indexed(id);
     return 0;
 }
 
 ZDL_SCRIPT(safe_ini_key_delete) {
     if (_safe_ini_is_loaded() == 0) return 0;
     const Value id = _safe_ini_id(args[0], args[1]);
-    if (truthy(bi::ds_map_exists(Data(), id))) bi::ds_map_delete(Data(), id);
+    if (truthy(bi::ds_map_exists(Data(), id))) {
+        bi::ds_map_delete(Data(), id);
+        Unindexed(id);
+    }
     return 0;
 }
 
 ZDL_SCRIPT(safe_ini_section_delete) {
     if (_safe_ini_is_loaded() == 0) return 0;
+    if (!args[0].is_string()) return 0;
+    SectionIndex& index = BuiltIndex();
+    const auto it = index.keys.find(args[0].text());
+    if (it == index.keys.end()) return 0;
     const Value data = Data();
-    const Value list = bi::ds_list_create();
-    const Value it = iter(data, 1);
-    while (iter(it) == 1)
-        if (_safe_ini_get_section(iterkey(it)) == args[0]) bi::ds_list_add(list, iterkey(it));
-    const int n = bi::ds_list_size(list).int32();
-    for (int i = 0; i < n; ++i) bi::ds_map_delete(data, bi::ds_list_find_value(list, i));
-    bi::ds_list_destroy(list);
+    for (const std::string& id : it->second) bi::ds_map_delete(data, Value(id));
+    index.keys.erase(it);
     return 0;
 }
 

@@ -62,6 +62,19 @@ bool safe_ini_close_written();
 // The number of entries of the open store (0 when none is open).
 int safe_ini_entry_count();
 
+// The store's cipher over whole texts, as rc4 over stringToList gives it:
+// each character's code point under the key's keystream, kept to one byte.
+std::string StoreEncipher(const std::string& text, const std::string& key);
+// The deciphered bytes as listToString makes them: one character per byte,
+// a 0 byte dropped.
+std::string StoreDecipher(const std::string& bytes, const std::string& key);
+// A file's bytes in one block; false when it does not open.
+bool StoreReadFile(const Value& file, std::string* bytes);
+// Writes the bytes under `<file>.tmp` (a stale one removed first) and
+// renames it over the file only when it holds every byte: false, with the
+// old file left as it was, otherwise.
+bool StoreWriteFile(const Value& file, const std::string& bytes);
+
 // True when a file name from a script stays inside the save area: not
 // absolute, no drive, no ".." part. Sub-folders are allowed.
 bool StoreFileNameAllowed(const std::string& name);

@@ -1,9 +1,11 @@
 // The JSON minifier and the enciphered store files.
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <string>
 #include <vector>
 
+#include "game/scripts/store/file_limits.h"
 #include "game/scripts/store/store.h"
 #include "game/scripts/utilities/utilities.h"
 
@@ -146,29 +148,18 @@ ZDL_SCRIPT(safe_save) {
     bi::ds_map_delete(map, "_safeini_devID");
     bi::ds_map_delete(map, "_safeini_salt");
     const Value plain = json + bi::sha1_string_utf8(json);
-    const Value plainList = stringToList(plain);
-    const Value keyList = stringToList(key);
-    const Value enciphered = rc4(plainList, keyList);
-    bi::ds_list_destroy(plainList);
-    bi::ds_list_destroy(keyList);
+    const std::string enciphered = StoreEncipher(plain.text(), bi::string(key).text());
     Value written = 1;
     if (global[_safe_save_html5mode] > 0.5) {
-        const Value temp = bi::string(file) + ".tmp";
-        const Value handle = bi::file_text_open_write(temp);
-        if (handle < 0) {
-            written = 0;
-        } else {
-            bi::file_text_write_string(handle, bi::ds_list_write(enciphered));
-            bi::file_text_close(handle);
-            if (!truthy(bi::file_rename(temp, file))) {
-                bi::file_delete(temp);
-                written = 0;
-            }
-        }
-    } else if (list_to_file(file, enciphered) < 0) {
+        // The list's text form: two hexadecimal digits per byte.
+        const Value list = bi::ds_list_create();
+        for (const char b : enciphered) bi::ds_list_add(list, static_cast<uint8_t>(b));
+        const Value text = bi::ds_list_write(list);
+        bi::ds_list_destroy(list);
+        if (!StoreWriteFile(file, text.text())) written = 0;
+    } else if (!StoreWriteFile(file, enciphered)) {
         written = 0;
     }
-    bi::ds_list_destroy(enciphered);
     if (written == 0) bi::show_debug_message(Value("Safe Save: could not write ") + bi::string(file));
     return written;
 }
@@ -183,23 +174,21 @@ ZDL_SCRIPT(safe_load) {
         return -3;
     }
     if (!truthy(bi::file_exists(file))) return bi::ds_map_create();
-    Value list;
+    if (!FileWithinLimit(file, StoreFileLimit(file))) return -3;
+    std::string bytes;
     if (global[_safe_save_html5mode] > 0.5) {
-        list = bi::ds_list_create();
+        const Value list = bi::ds_list_create();
         bi::ds_list_read(list, file_text_read_all(file));
-    } else {
-        list = file_to_list(file);
-    }
-    if (bi::ds_list_size(list) < 40) {
+        const int count = bi::ds_list_size(list).int32();
+        bytes.reserve(static_cast<size_t>(std::max(0, count)));
+        for (int i = 0; i < count; ++i) bytes += static_cast<char>(bi::ds_list_find_value(list, i).int64() & 0xFF);
         bi::ds_list_destroy(list);
-        return -3;
+    } else if (!StoreReadFile(file, &bytes)) {
+        bytes.clear();
     }
-    const Value keyList = stringToList(key);
-    const Value deciphered = rc4(list, keyList);
-    bi::ds_list_destroy(keyList);
-    bi::ds_list_destroy(list);
-    const Value text = listToString(deciphered);
-    bi::ds_list_destroy(deciphered);
+    if (bytes.size() < 40) return -3;
+    const Value text = Value(StoreDecipher(bytes, bi::string(key).text()));
+    bytes = std::string();
     const Value n = bi::string_length(text);
     const Value digest = bi::string_copy(text, n - 39, 40);
     const Value json = bi::string_copy(text, 1, n - 40);
