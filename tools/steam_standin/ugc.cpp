@@ -84,12 +84,9 @@ uint64_t BoundedSize(const fs::path& path) {
 }
 
 // A copy's size against the limits; a refusal is named with its reason.
-bool CopyAllowed(const char* what, PublishedFileId_t id, const fs::path& from, uint64_t* bytes) {
+bool CopyAllowed(const char* what, PublishedFileId_t id, const fs::path& from) {
     CopySize size;
-    if (MeasureCopy(from, kMaxCopyEntries, kMaxCopyBytes, size)) {
-        if (bytes != nullptr) *bytes = size.bytes;
-        return true;
-    }
+    if (MeasureCopy(from, kMaxCopyEntries, kMaxCopyBytes, size)) return true;
     Warn("workshop item %llu not %s: more than %llu files or %llu bytes\n", static_cast<unsigned long long>(id),
          what, static_cast<unsigned long long>(kMaxCopyEntries), static_cast<unsigned long long>(kMaxCopyBytes));
     return false;
@@ -365,7 +362,7 @@ bool Install(const Item& item) {
         Warn("workshop item %llu not installed: %s is a link or missing\n", id, from.string().c_str());
         return false;
     }
-    if (!CopyAllowed("installed", item.id, from, nullptr)) return false;
+    if (!CopyAllowed("installed", item.id, from)) return false;
     fs::remove_all(to, error);
     if (error || !MakeFoldersWithoutLinks(config.saveArea, to)) return false;
     if (item.legacy) {
@@ -992,7 +989,7 @@ private:
         std::error_code error;
         const fs::path folder = ItemFolder(item.id);
         if (!u.content.empty()) {
-            if (!CopyAllowed("uploaded", item.id, u.content, nullptr)) return k_EResultLimitExceeded;
+            if (!CopyAllowed("uploaded", item.id, u.content)) return k_EResultLimitExceeded;
             const fs::path staged = folder / "content.new";
             fs::remove_all(staged, error);
             u.bytes = 0;
