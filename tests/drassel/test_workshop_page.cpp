@@ -148,7 +148,7 @@ TEST(WorkshopPage, SevenResultsFillTwoColumnsRankedByVotes) {
 }
 
 // An entry fits its title and its owner's name to its width: each is cut to
-// the longest start that fits, a name of 200 KB as well.
+// the longest start that fits, names of 200 KB and 1 MiB as well.
 TEST(WorkshopPage, LongNamesAreCutToTheLongestStartThatFits) {
     const auto folders = drassel::steam::Prepare();
     ASSERT_FALSE(folders.program.empty());
@@ -167,8 +167,11 @@ TEST(WorkshopPage, LongNamesAreCutToTheLongestStartThatFits) {
     EXPECT_EQ(Get(entry, var::creator).text(), "Tester");
     EXPECT_EQ(Num(entry, var::elp2), 0) << "a short name is left whole";
 
+    const kit::Value shortTitle = Get(entry, var::text);
     const std::string name = std::string(200u << 10, 'W');
+    const std::string longTitle = std::string(1u << 20, 'M');
     kit::Inst{entry}[var::creator] = kit::Value(name.c_str());
+    kit::Inst{entry}[var::text] = kit::Value(longTitle.c_str());
     drassel::Frames(2);
     auto width = [&](double font, const std::string& text) {
         ws::InGame g(entry);
@@ -182,8 +185,9 @@ TEST(WorkshopPage, LongNamesAreCutToTheLongestStartThatFits) {
         double font, limit, ellipsis;
     };
     const Fit fits[] = {
-        {"title", title, "", Get(entry, var::text), fnt::fnt_menuLarge, 102, Num(entry, var::elp1)},
-        {"owner", name, "By ", Get(entry, var::creator), fnt::fnt_menuSmall, 104, Num(entry, var::elp2)},
+        {"title", title, "", shortTitle, fnt::fnt_menuLarge, 102, Num(entry, var::elp1)},
+        {"owner of 200 KB", name, "By ", Get(entry, var::creator), fnt::fnt_menuSmall, 104, Num(entry, var::elp2)},
+        {"title of 1 MiB", longTitle, "", Get(entry, var::text), fnt::fnt_menuLarge, 102, Num(entry, var::elp1)},
     };
     for (const Fit& f : fits) {
         SCOPED_TRACE(f.what);
