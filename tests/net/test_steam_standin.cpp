@@ -4,6 +4,9 @@
 // asynchronous pass.
 #include <gtest/gtest.h>
 
+#include <signal.h>
+#include <sys/resource.h>
+
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
@@ -773,6 +776,33 @@ TEST_F(SteamStandInTest, CloudFilesAreKeptInTheUserFolder) {
     EXPECT_EQ(Num("steam_send_screenshot", {S("shot.png"), N(4), N(4)}), 1);
     EXPECT_EQ(Num("steam_send_screenshot", {S("none.png"), N(4), N(4)}), -1);
     EXPECT_EQ(Num("steam_is_screenshot_requested"), 0);
+}
+
+// A cloud file the disk cannot take whole keeps its old bytes, and nothing
+// of the failed write is left beside it.
+TEST_F(SteamStandInTest, ACloudFileTheDiskCannotTakeKeepsItsOldBytes) {
+    Start(kUserA, "Ada");
+    ASSERT_EQ(Num("steam_file_write", {S("saves/one.txt"), S("hello"), N(5)}), 1);
+    const std::string big(8000, 'b');
+    {
+        rlimit saved {};
+        ::getrlimit(RLIMIT_FSIZE, &saved);
+        struct sigaction ignore = {}, savedSignal = {};
+        ignore.sa_handler = SIG_IGN;
+        ::sigaction(SIGXFSZ, &ignore, &savedSignal);
+        rlimit limit = saved;
+        limit.rlim_cur = 2048;
+        ::setrlimit(RLIMIT_FSIZE, &limit);
+        const double written = Num("steam_file_write", {S("saves/one.txt"), S(big), N(8000)});
+        ::setrlimit(RLIMIT_FSIZE, &saved);
+        ::sigaction(SIGXFSZ, &savedSignal, nullptr);
+        EXPECT_EQ(written, 0);
+    }
+    EXPECT_EQ(Text("steam_file_read", {S("saves/one.txt")}), "hello");
+    for (const auto& entry : fs::recursive_directory_iterator(save))
+        EXPECT_NE(entry.path().filename().string()[0], '.') << entry.path();
+    EXPECT_EQ(Num("steam_file_write", {S("saves/one.txt"), S(big), N(8000)}), 1);
+    EXPECT_EQ(Num("steam_file_size", {S("saves/one.txt")}), 8000);
 }
 
 TEST_F(SteamStandInTest, DamagedMetadataIsRefusedWithAMessage) {
