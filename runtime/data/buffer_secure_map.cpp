@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "runtime/core/argget.h"
+#include "runtime/core/console.h"
 #include "runtime/core/memory_manager.h"
 #include "runtime/core/rvalue.h"
 #include "runtime/core/strings.h"
@@ -114,7 +115,8 @@ void F_DsMapSecureSave(RValue& result, CInstance*, CInstance*, int, RValue* a) {
     const char* name = TKGetString(a, 1);
     size_t length = 0;
     char* data = SecureText(id, &length);
-    LoadSave_WriteFile(name, data, static_cast<int>(length));
+    if (!LoadSave_WriteFile(name, data, static_cast<int>(length)))
+        DebugConsole->Output("Error! could not write file '%s'\n", name != nullptr ? name : "");
     MEM_FREE(data);
 }
 

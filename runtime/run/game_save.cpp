@@ -342,7 +342,7 @@ void Game_Save(const char* file) {
     LoadSave_GetSaveFileName(path, sizeof(path), file);
     int32_t length = 0;
     uint8_t* data = BufferBytes(buffer, &length);
-    LoadSave_WriteFile(path, data, length);
+    if (!LoadSave_WriteFile(path, data, length)) Warn("WARNING: Game save failed, %s could not be written\n", file);
     MEM_FREE(data);
     BufferManager_Free(index);
 }

@@ -14,9 +14,11 @@
 #include "runtime/core/ibuffer.h"
 #include "runtime/data/buffer_builtins.h"
 #include "runtime/data/buffer_manager.h"
+#include "runtime/data/ds_builtins.h"
 #include "runtime/data/file_handles.h"
 #include "runtime/data/fs_functions.h"
 #include "runtime/data/ini_file.h"
+#include "runtime/data/json.h"
 #include "runtime/data/load_save.h"
 #include "runtime/data/png_writer.h"
 #include "test_file_fixture.h"
@@ -119,6 +121,8 @@ TEST_F(FileReplaceTest, AFailedWriteKeepsTheOldFileAndAWholeOneReplacesIt) {
     const std::string big = Noise(kNew);
     std::vector<uint8_t> pixels(64 * 64 * 4);
     for (size_t i = 0; i < pixels.size(); ++i) pixels[i] = static_cast<uint8_t>(big[i % big.size()] * 37 + i);
+    const int map = JsonTextToDsMap(("{\"value\":\"" + big + "\"}").c_str(), -1);
+    ASSERT_GE(map, 0);
     const Writer writers[] = {
         {"whole file", "plain.bin", [&] { return LoadSave_WriteFile("plain.bin", big.data(), static_cast<int>(big.size())); }},
         {"ini_close", "opts.ini",
@@ -148,6 +152,11 @@ TEST_F(FileReplaceTest, AFailedWriteKeepsTheOldFileAndAWholeOneReplacesIt) {
              Call("buffer_fill", {buffer, 0, static_cast<int>(buffer_u8), 7, static_cast<int>(kNew)});
              Call("buffer_save", {buffer, "level.dlv"});
              Call("buffer_delete", {buffer});
+             return NoConsoleLine();
+         }},
+        {"ds_map_secure_save", "slot.dat",
+         [&] {
+             CallBuiltin(F_DsMapSecureSave, {map, "slot.dat"});
              return NoConsoleLine();
          }},
         {"file_copy", "copy.bin", [&] { return CallBuiltin(F_FileCopy, {"source.bin", "copy.bin"}).number == 0; }},
