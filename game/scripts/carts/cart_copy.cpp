@@ -98,7 +98,7 @@ ZDL_SCRIPT(cartridge_copy) {
         if (name != "") add(Value("/levels/") + name);
     }
     safe_ini_end_reading();
-    for (int i = 0; i < 10; ++i) {
+    for (int i = 0; i < kLevelSlots; ++i) {
         const Value stage = Value("/images/stage") + bi::string(i) + ".png";
         if (truthy(bi::file_exists(folder + stage))) add(stage);
     }

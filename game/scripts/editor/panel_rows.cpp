@@ -104,15 +104,15 @@ void save_level_row() {
     if (global[gameMode] == 1) {
         const Value picture = editor_temp_file(".png");
         save_battle_screenshot(picture);
+        bool pictured = truthy(bi::file_exists(picture));
         // A stage the cartridge holds gets its new picture there at once, as its level.
         const std::string folder = cart_folder_of(path);
-        if (slot >= 0 && !folder.empty() && truthy(bi::file_exists(picture))) {
+        if (pictured && slot >= 0 && !folder.empty()) {
             const Value stage = Value(folder) + "images/stage" + bi::string(slot) + ".png";
-            if (bi::file_copy(picture, stage) < 0) {
-                sdm(Value("The stage picture ") + stage + " could not be written");
-                create_popup("Picture Not Saved#The stage picture could not be written", "Press any button");
-            }
+            pictured = bi::file_copy(picture, stage) >= 0;
+            if (!pictured) sdm(Value("The stage picture ") + stage + " could not be written");
         }
+        if (!pictured) create_popup("Picture Not Saved#The stage picture could not be written", "Press any button");
     }
     sdm(path);
 }
