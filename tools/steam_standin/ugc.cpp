@@ -891,7 +891,9 @@ public:
             n.m_nPublishedFileId = id;
             n.m_nAppID = item.consumerApp;
             PostNotice(n);
-            RefreshAll();
+            // Only the new item is installed: a click costs one item, not every subscription.
+            Refresh(id, subscriptions.items[id]);
+            SaveSubscriptions();
         }
         return call;
     }
