@@ -131,6 +131,20 @@ inline Level UnsavedKinds(std::vector<int>* kinds) {
     return level;
 }
 
+// A record of each kind that levels hold but the editor's catalogue does not
+// place: they load and play as before.
+inline Level UncataloguedKinds(std::vector<int>* kinds) {
+    Level level = Base("kinds levels hold outside the catalogue");
+    for (int i = 0; kit::truthy(bi::object_exists(i)); ++i) {
+        if (!kit::truthy(bi::object_is_ancestor(i, obj::obj_parentGame))) continue;
+        if (!game::level_kind_placeable(i) || game::catalogue_cell(i, nullptr, nullptr)) continue;
+        kinds->push_back(i);
+        const double x = 200 + 48 * static_cast<double>(kinds->size());
+        Records(level, bi::object_get_name(i).text(), {Fields({0, -1, x, 500, 0, 1, 1, -1})});
+    }
+    return level;
+}
+
 // Indices far outside what the editor numbers: a spawn point's player, a
 // trigger's links, a team.
 inline std::vector<Level> Indices() {
@@ -149,7 +163,7 @@ inline std::vector<Level> Indices() {
 }
 
 // The whole table: every class of hostile value.
-inline std::vector<Level> AllLevels(std::vector<int>* unsavedKinds) {
+inline std::vector<Level> AllLevels(std::vector<int>* unsavedKinds, std::vector<int>* keptKinds) {
     std::vector<Level> levels;
     for (double speed : {-1e9, -1e5, 1e9}) levels.push_back(MovingBlock(speed));
     for (double v : {-1e9, 1e9}) levels.push_back(Enemies(v));
@@ -157,6 +171,7 @@ inline std::vector<Level> AllLevels(std::vector<int>* unsavedKinds) {
         for (int column : VariantColumns(first))
             for (double v : {-1e9, 1e9}) levels.push_back(Block(first, column, v));
     levels.push_back(UnsavedKinds(unsavedKinds));
+    levels.push_back(UncataloguedKinds(keptKinds));
     for (Level& l : Indices()) levels.push_back(l);
     return levels;
 }

@@ -50,8 +50,8 @@ std::vector<std::string> LoadLines() {
 // the clamped values leave is checked after each.
 template <class Run>
 void RunTable(Run run) {
-    std::vector<int> unsaved;
-    const std::vector<hostile::Level> levels = hostile::AllLevels(&unsaved);
+    std::vector<int> unsaved, kept;
+    const std::vector<hostile::Level> levels = hostile::AllLevels(&unsaved, &kept);
     for (const hostile::Level& level : levels) {
         ASSERT_TRUE(hostile::Write("hostile.dlv", level)) << level.name;
         drassel::ClearLog();
@@ -64,6 +64,9 @@ void RunTable(Run run) {
                 if (kind == obj::obj_decoration) continue;
                 EXPECT_EQ(CountOf(kind), 0) << bi::object_get_name(kind).text();
             }
+        }
+        if (level.name == "kinds levels hold outside the catalogue") {
+            EXPECT_EQ(LoadLines(), std::vector<std::string>{}) << level.name;
         }
         // One summary line for the file and a few details.
         const auto lines = LoadLines();

@@ -69,8 +69,12 @@ bool level_variant_range(int first, int column, LevelRange* out) {
 }
 
 bool level_kind_placeable(int kind) {
-    return catalogue_cell(kind, nullptr, nullptr) || kind == obj::obj_eneBag || kind == obj::obj_eneSword ||
-           kind == obj::obj_itemSword;
+    if (catalogue_cell(kind, nullptr, nullptr)) return true;
+    if (kind == obj::obj_item || kind == obj::obj_decoration || kind == obj::obj_hmnPlayer ||
+        kind == obj::obj_collisionBox || kind == obj::oParSolid)
+        return false;
+    if (bi::object_get_name(kind).text().rfind("obj_parent", 0) == 0) return false;
+    return !truthy(bi::object_is_ancestor(kind, obj::obj_parentProjectile));
 }
 
 // The speed steps by 0.1 to 1 below 1 and by 1 above, up to the moving

@@ -17,11 +17,11 @@ struct LevelRange {
 // reaches no variable of play).
 bool level_variant_range(int first, int column, LevelRange* out);
 
-// The kinds a level file places: the editor's catalogue parts, and the
-// enemies that the shipped cartridges stand in their levels with the sword
-// that one of them holds. Parents and
-// the objects that only play creates (fighters, items in hand, projectiles,
-// boxes) are none of them.
+// The kinds a level file places: the editor's catalogue parts and the
+// other enemies, items and pick-ups that levels hold (the shipped
+// cartridges' obj_eneBag, obj_eneSword and its sword among them). The
+// parents and what only play makes (the players' fighters, projectiles,
+// collision boxes, the back wall) are none of them.
 bool level_kind_placeable(int kind);
 
 // Ranges of the fields of placed records.

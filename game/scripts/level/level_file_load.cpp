@@ -404,18 +404,20 @@ void PlaceRecord(Load& L, int type, const Value& name, const Value& key, const F
         o[spawn] = Bounded(where, "player", f.real(7), 0, last);
     } else if (type == obj::obj_cpuSpawn) {
         // Spawn totals, active counts and delays by the spawner category's
-        // limits; at most as many active as in total.
+        // limits; at most as many active as in total. A delay keeps its
+        // value down to one step: levels made outside the editor's slider
+        // spawn faster than its steps of a second.
         const double limit4 = editor_limit(obj::obj_spawn, 4), limit5 = editor_limit(obj::obj_spawn, 5);
         o[facing] = facingOf(7);
         o[spawning] = flag(8, "wait to spawn");
         const double total = Bounded(where, "spawn total", f.real(9), 1, limit4);
         o[tSpnMax] = total;
         o[aSpnMax] = Bounded(where, "max active", f.real(10), 1, std::fmin(total, limit5));
-        o[spnSpeed] = Bounded(where, "spawn delay", f.real(11), 60, editor_limit(obj::obj_spawn, 6));
+        o[spnSpeed] = Bounded(where, "spawn delay", f.real(11), 1, editor_limit(obj::obj_spawn, 6));
         o[spawnType] = f.real(12);
     } else if (type == obj::obj_spawnItem) {
         o[justOnce] = flag(7, "just once");
-        o[spawnDelay] = Bounded(where, "spawn time", f.real(8), 300, editor_limit(obj::obj_spawn, 1));
+        o[spawnDelay] = Bounded(where, "spawn time", f.real(8), 1, editor_limit(obj::obj_spawn, 1));
         o[item] = Bounded(where, "item", f.real(9), -editor_limit(obj::obj_spawn, 3), editor_limit(obj::obj_spawn, 2) + 4);
         o[initialSpawn] = flag(10, "start spawned");
     } else if (Ancestor(type, obj::obj_decoration)) {
