@@ -1,6 +1,6 @@
 // The editor's and the assembler's saves on a disk that takes no more bytes:
-// SAVE LEVEL of a slot saved only in Temp and Save Cartridge of a saved
-// cartridge leave the files as last saved and say so; a stage saved again
+// SAVE LEVEL of a slot saved only in Temp and Save Cartridge leave the files
+// as last saved (a new cartridge no folder) and say so; a stage saved again
 // in its cartridge puts its new picture there at once.
 #include <filesystem>
 #include <string>
@@ -147,6 +147,32 @@ TEST_F(FailedSavesEditor, SaveCartridgeThatCannotWriteLeavesTheCartridgeAsLastSa
     EXPECT_EQ(PopupText(), "");
     EXPECT_EQ(CartText("carts/" + id + "/cart.de", "header", "name"), "Renamed");
     EXPECT_EQ(Bytes(dir + "levels/Level1.dlv"), "level 1");
+}
+
+// A new cartridge whose first save cannot be written leaves no folder behind;
+// its stage waits in Temp for the next save.
+TEST_F(FailedSavesEditor, ANewCartridgeThatCannotBeWrittenLeavesNoFolder) {
+    Open("Battle", 0);
+    Stage();
+    PressSaveLevel();
+    PressReturnToMenu();
+    const std::string id = Var(var::cartID).text();
+    {
+        drassel::WriteLimit full(0);
+        ASSERT_TRUE(Activate("Save Cartridge"));
+        drassel::Frames(121);
+    }
+    EXPECT_EQ(PopupText(), "Cart Not Saved#The cartridge file could not be written");
+    EXPECT_FALSE(fs::exists(SavePath("carts/" + id))) << "a cartridge folder without a cartridge file";
+    EXPECT_EQ(Var(var::levels)[0].text(), "Temp\\Level0.dlv");
+    EXPECT_TRUE(fs::exists(SavePath("Temp/Level0.dlv")));
+
+    ClosePopups();
+    ASSERT_TRUE(Activate("Save Cartridge"));
+    drassel::Frames(121);
+    EXPECT_EQ(PopupText(), "");
+    EXPECT_EQ(CartText("carts/" + id + "/cart.de", "level", "level0"), "Level0.dlv");
+    EXPECT_TRUE(fs::exists(SavePath("carts/" + id + "/images/stage0.png")));
 }
 
 }  // namespace test_failed_saves_editor
