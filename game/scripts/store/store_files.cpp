@@ -3,7 +3,6 @@
 #include <cstdint>
 #include <cstdio>
 #include <string>
-#include <vector>
 
 #include "game/scripts/store/file_limits.h"
 #include "game/scripts/store/store.h"
@@ -13,25 +12,20 @@ namespace game {
 
 namespace {
 
-// The text's characters as code points with the byte range of each.
+// One character of a text: its code point and its bytes.
 struct Char {
     uint32_t cp;
-    size_t start;
     size_t length;
 };
 
-std::vector<Char> Characters(const std::string& s) {
-    std::vector<Char> out;
-    for (size_t i = 0; i < s.size();) {
-        const uint8_t c = static_cast<uint8_t>(s[i]);
-        size_t n = (c & 0xE0) == 0xC0 ? 2 : (c & 0xF0) == 0xE0 ? 3 : (c & 0xF8) == 0xF0 ? 4 : 1;
-        if (i + n > s.size()) n = s.size() - i;
-        uint32_t cp = n == 1 ? c : c & (0x7F >> n);
-        for (size_t k = 1; k < n; ++k) cp = (cp << 6) | (static_cast<uint8_t>(s[i + k]) & 0x3F);
-        out.push_back({cp, i, n});
-        i += n;
-    }
-    return out;
+// The character at byte i (its length from the lead byte, cut at the end).
+Char At(const std::string& s, size_t i) {
+    const uint8_t c = static_cast<uint8_t>(s[i]);
+    size_t n = (c & 0xE0) == 0xC0 ? 2 : (c & 0xF0) == 0xE0 ? 3 : (c & 0xF8) == 0xF0 ? 4 : 1;
+    if (i + n > s.size()) n = s.size() - i;
+    uint32_t cp = n == 1 ? c : c & (0x7F >> n);
+    for (size_t k = 1; k < n; ++k) cp = (cp << 6) | (static_cast<uint8_t>(s[i + k]) & 0x3F);
+    return {cp, n};
 }
 
 // Characters above U+00FF written as JSON escapes (surrogate pairs above
@@ -42,9 +36,10 @@ std::string EscapeWide(const std::string& json) {
     std::string out;
     out.reserve(json.size());
     char hex[12];  // "\\u" and the digits of any 32-bit value
-    for (const Char& c : Characters(json)) {
+    for (size_t i = 0; i < json.size();) {
+        const Char c = At(json, i);
         if (c.cp <= 0xFF) {
-            out.append(json, c.start, c.length);
+            out.append(json, i, c.length);
         } else if (c.cp <= 0xFFFF) {
             std::snprintf(hex, sizeof(hex), "\\u%04x", c.cp);
             out += hex;
@@ -55,6 +50,7 @@ std::string EscapeWide(const std::string& json) {
             std::snprintf(hex, sizeof(hex), "\\u%04x", 0xDC00 + (v & 0x3FF));
             out += hex;
         }
+        i += c.length;
     }
     return out;
 }
@@ -65,53 +61,46 @@ std::string EscapeWide(const std::string& json) {
 // every number.
 ZDL_SCRIPT(json_minify) {
     const std::string text = bi::string(args[0]).text();
-    const std::vector<Char> chars = Characters(text);
-    const size_t n = chars.size();
+    const size_t n = text.size();
     std::string out;
-    // Characters [from, to) of the text.
-    auto copy = [&](size_t from, size_t to) {
-        if (to > n) to = n;
-        if (from >= to) return;
-        out.append(text, chars[from].start, chars[to - 1].start + chars[to - 1].length - chars[from].start);
-    };
-    size_t i = 0;
+    out.reserve(n);
+    size_t i = 0;  // byte position of the next character
     while (i < n) {
         const size_t start = i;
-        const uint32_t c = chars[i].cp;
-        ++i;
+        const uint32_t c = At(text, i).cp;
+        i += At(text, i).length;
         if (c == 9 || c == 10 || c == 13 || c == 32) continue;
         if (c == 34) {
             while (i < n) {
-                const uint32_t d = chars[i].cp;
-                if (d == 92) {
-                    i += 2;
-                } else {
-                    ++i;
-                    if (d == 34) break;
+                const Char d = At(text, i);
+                i += d.length;
+                if (d.cp == 92) {
+                    if (i < n) i += At(text, i).length;
+                } else if (d.cp == 34) {
+                    break;
                 }
             }
-            copy(start, i);
+            out.append(text, start, i - start);
             continue;
         }
         if (c >= 48 && c <= 57) {
             bool afterDot = false;
-            size_t last = start;
+            size_t end = i;  // just past the last digit kept
             while (i < n) {
-                const uint32_t d = chars[i].cp;
-                if (d == 46) {
+                const Char d = At(text, i);
+                if (d.cp == 46) {
                     afterDot = true;
-                    ++i;
-                } else if (d >= 48 && d <= 57) {
-                    if (!afterDot || d != 48) last = i;
-                    ++i;
+                } else if (d.cp >= 48 && d.cp <= 57) {
+                    if (!afterDot || d.cp != 48) end = i + d.length;
                 } else {
                     break;
                 }
+                i += d.length;
             }
-            copy(start, last + 1);
+            out.append(text, start, end - start);
             continue;
         }
-        copy(start, start + 1);
+        out.append(text, start, i - start);
     }
     return Value(out);
 }
