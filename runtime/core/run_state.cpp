@@ -1,6 +1,7 @@
 #include "runtime/core/run_state.h"
 
 #include <cstring>
+#include <unordered_set>
 
 #include "platform/timing.h"
 #include "runtime/core/memory_manager.h"
@@ -31,9 +32,28 @@ void Run_SetCurrentRoom(CRoom* room) { CurrentRoom = room; }
 
 DepthChangedQueueType DepthChangedQueue = {0, 0, nullptr};
 
+namespace {
+// The instances of the queue, for the duplicate check: kept for the count
+// the queue had at the last add, rebuilt when the count differs (the run
+// loop empties the queue by setting its count).
+struct QueuedSet {
+    std::unordered_set<CInstance*> instances;
+    int keptFor = 0;
+};
+QueuedSet& Queued() {
+    static QueuedSet queued;
+    if (DepthChangedQueue.count != queued.keptFor) {
+        queued.instances.clear();
+        for (int i = 0; i < DepthChangedQueue.count; ++i) queued.instances.insert(DepthChangedQueue.items[i]);
+        queued.keptFor = DepthChangedQueue.count;
+    }
+    return queued;
+}
+}  // namespace
+
 void DepthChangedQueue_Add(CInstance* instance) {
-    for (int i = 0; i < DepthChangedQueue.count; ++i)
-        if (DepthChangedQueue.items[i] == instance) return;
+    QueuedSet& queued = Queued();
+    if (queued.instances.count(instance) != 0) return;
     if (DepthChangedQueue.count >= DepthChangedQueue.capacity) {
         const int capacity = DepthChangedQueue.capacity > 0 ? DepthChangedQueue.capacity * 2 : kQueueCapacity;
         auto* items = static_cast<CInstance**>(MEM_REALLOC(
@@ -43,6 +63,8 @@ void DepthChangedQueue_Add(CInstance* instance) {
         DepthChangedQueue.capacity = capacity;
     }
     DepthChangedQueue.items[DepthChangedQueue.count++] = instance;
+    queued.instances.insert(instance);
+    queued.keptFor = DepthChangedQueue.count;
 }
 
 char* PendingLoadFile = nullptr;
