@@ -130,7 +130,7 @@ void ForEachRecord(const Value& name, int entries, F&& body) {
     const double total = Total(name, entries);
     for (double n = 0; n < total; n += 1) {
         const Value key = Text(n);
-        if (!truthy(safe_ini_key_exists(name, key))) continue;
+        // A missing record reads as "" and is passed over as an empty one.
         const Value text = safe_ini_read_string(name, key, "");
         if (text == "") continue;
         body(key, Fields(text.text()));
