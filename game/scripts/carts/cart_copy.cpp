@@ -9,7 +9,6 @@
 #include "game/scripts/store/file_limits.h"
 #include "game/scripts/store/store.h"
 #include "game/scripts/utilities/utilities.h"
-#include "game/scripts/store/file_limits.h"
 
 namespace game {
 

@@ -24,11 +24,9 @@ inline constexpr int64_t kStatsFileMaxBytes = 8 * kMiB;
 inline constexpr int64_t kConfigFileMaxBytes = 1 * kMiB;
 inline constexpr int64_t kControlsFileMaxBytes = 1 * kMiB;
 // A picture file of a cartridge folder: `cart.png` (a 64 x 64 picture) and
-// `images/stage<n>.png` (112 x 63); the picture readers hold each kind to
-// its own, lower limit as well.
+// `images/stage<n>.png` (112 x 63); the picture readers hold `cart.png`
+// lower. A copy holds every other file of a cartridge to it too.
 inline constexpr int64_t kPictureFileMaxBytes = 4 * kMiB;
-// Any other file of a cartridge folder.
-inline constexpr int64_t kOtherFileMaxBytes = 32 * kMiB;
 
 // The limit of an enciphered store file: a `cart.de`, else a level file.
 int64_t StoreFileLimit(const Value& name);
