@@ -1,7 +1,5 @@
 // Whole-file writers replace their file in one step: a write the disk refuses
 // leaves the old file byte for byte, no hidden file behind, and says so.
-#include <signal.h>
-#include <sys/resource.h>
 
 #include <cstdint>
 #include <functional>
@@ -22,37 +20,13 @@
 #include "runtime/data/load_save.h"
 #include "runtime/data/png_writer.h"
 #include "test_file_fixture.h"
+#include "common/file_size_limit.h"
 
 namespace test_file_replace {
 
 namespace fs = std::filesystem;
 
 namespace {
-
-// Every write past `bytes` fails while it lives (its signal ignored); both are
-// restored after.
-class FileSizeLimit {
-public:
-    explicit FileSizeLimit(rlim_t bytes) {
-        ::getrlimit(RLIMIT_FSIZE, &saved_);
-        struct sigaction ignore = {};
-        ignore.sa_handler = SIG_IGN;
-        ::sigaction(SIGXFSZ, &ignore, &savedSignal_);
-        rlimit limit = saved_;
-        limit.rlim_cur = bytes;
-        ::setrlimit(RLIMIT_FSIZE, &limit);
-    }
-    ~FileSizeLimit() {
-        ::setrlimit(RLIMIT_FSIZE, &saved_);
-        ::sigaction(SIGXFSZ, &savedSignal_, nullptr);
-    }
-    FileSizeLimit(const FileSizeLimit&) = delete;
-    FileSizeLimit& operator=(const FileSizeLimit&) = delete;
-
-private:
-    rlimit saved_{};
-    struct sigaction savedSignal_ {};
-};
 
 std::string g_console;
 void OnText(const TConsole*, const char* text, void*) { g_console += text; }

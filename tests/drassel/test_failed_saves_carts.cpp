@@ -13,7 +13,7 @@
 #include "assembler_fixture.h"
 #include "carousel_fixture.h"
 #include "game/scripts/store/file_limits.h"
-#include "write_limit.h"
+#include "common/file_size_limit.h"
 
 namespace test_failed_saves_carts {
 
@@ -88,7 +88,7 @@ TEST(FailedSavesCarts, ACopyThatCannotBeWrittenLeavesNothingAndSaysSo) {
     ASSERT_EQ(Num(var::selectionActive), 1);
     const std::string stats = drassel::ReadSaveFile("stats.ini");
     {
-        drassel::WriteLimit full(0);
+        FileSizeLimit full(0);
         Key(SDL_SCANCODE_R);
     }
     EXPECT_EQ(CartFolders(), std::vector<std::string>{"-1_KADV"});
@@ -165,7 +165,7 @@ TEST(FailedSavesCarts, TheFirstStartLeavesNoHalfCartridgeAndTheNextStartCopiesWh
     ASSERT_FALSE(shipped.empty());
 
     const int full = drassel::RunInChild([&] {
-        drassel::WriteLimit limit(2048);
+        FileSizeLimit limit(2048);
         if (!drassel::Boot(o)) return drassel::child_exit::kBootFailed;
         return drassel::Log().find("could not be copied") != std::string::npos ? 0 : 1;
     });

@@ -8,7 +8,7 @@
 #include "cart_fixture.h"
 #include "editor_flow_fixture.h"
 #include "game/scripts/level/level_file.h"
-#include "write_limit.h"
+#include "common/file_size_limit.h"
 
 namespace test_failed_saves_editor {
 
@@ -84,7 +84,7 @@ TEST_F(FailedSavesEditor, SaveLevelOfASlotSavedOnlyInTempKeepsItsFileAndSaysSo) 
 
     Place(obj::obj_block, 300, 120);
     {
-        drassel::WriteLimit full(0);
+        FileSizeLimit full(0);
         PressSaveLevel();
     }
     EXPECT_EQ(Bytes(SavePath("Temp/Level0.dlv")), level);
@@ -128,7 +128,7 @@ TEST_F(FailedSavesEditor, SaveCartridgeThatCannotWriteLeavesTheCartridgeAsLastSa
     drassel::carts::AddTempLevels(Asm(), {1});
     drassel::assembler::SetVar(var::cartName, "Renamed");
     {
-        drassel::WriteLimit full(0);
+        FileSizeLimit full(0);
         ASSERT_TRUE(Activate("Save Cartridge"));
         drassel::Frames(121);
     }
@@ -158,7 +158,7 @@ TEST_F(FailedSavesEditor, ANewCartridgeThatCannotBeWrittenLeavesNoFolder) {
     PressReturnToMenu();
     const std::string id = Var(var::cartID).text();
     {
-        drassel::WriteLimit full(0);
+        FileSizeLimit full(0);
         ASSERT_TRUE(Activate("Save Cartridge"));
         drassel::Frames(121);
     }

@@ -1,8 +1,6 @@
 // Store files and ini files against their size limits, and store writes
 // that cannot reach the disk whole.
-#include <sys/resource.h>
 
-#include <csignal>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -12,6 +10,7 @@
 #include "game/scripts/store/store.h"
 #include "game/scripts/utilities/utilities.h"
 #include "kit_game.h"
+#include "common/file_size_limit.h"
 
 namespace test_store_sizes {
 
@@ -41,28 +40,6 @@ bool SavePadded(const std::string& name, size_t length) {
     bi::ds_map_destroy(map);
     return saved;
 }
-
-// Writes that fail past `bytes` within the process, for the object's life.
-class FileSizeLimit {
-public:
-    explicit FileSizeLimit(rlim_t bytes) {
-        getrlimit(RLIMIT_FSIZE, &saved_);
-        previous_ = std::signal(SIGXFSZ, SIG_IGN);
-        rlimit limit = saved_;
-        limit.rlim_cur = bytes;
-        setrlimit(RLIMIT_FSIZE, &limit);
-    }
-    ~FileSizeLimit() {
-        setrlimit(RLIMIT_FSIZE, &saved_);
-        std::signal(SIGXFSZ, previous_);
-    }
-    FileSizeLimit(const FileSizeLimit&) = delete;
-    FileSizeLimit& operator=(const FileSizeLimit&) = delete;
-
-private:
-    rlimit saved_{};
-    void (*previous_)(int) = nullptr;
-};
 
 class StoreSizesTest : public GameTest {
 protected:

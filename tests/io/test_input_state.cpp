@@ -1,7 +1,5 @@
 // The input state: window messages into the live copy, the frame merge,
 // the keyboard text, mouse buttons and wheel, recording and playback.
-#include <signal.h>
-#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -12,7 +10,8 @@
 
 #include <gtest/gtest.h>
 
-#include "runtime/io/io_state.h"
+#include "common/file_size_limit.h"
+#include "runtime//io/io_state.h"
 #include "runtime/run/command_line.h"
 
 namespace test_input_state {
@@ -290,17 +289,8 @@ TEST_F(InputStateTest, ARecordingReplacesTheOldOneOnlyWithWholeFrames) {
     IO_Init();
     {
         // The disk takes no frame.
-        rlimit saved {};
-        ::getrlimit(RLIMIT_FSIZE, &saved);
-        struct sigaction ignore = {}, savedSignal = {};
-        ignore.sa_handler = SIG_IGN;
-        ::sigaction(SIGXFSZ, &ignore, &savedSignal);
-        rlimit limit = saved;
-        limit.rlim_cur = 16;
-        ::setrlimit(RLIMIT_FSIZE, &limit);
+        const FileSizeLimit limit(16);
         IO_Update();
-        ::setrlimit(RLIMIT_FSIZE, &saved);
-        ::sigaction(SIGXFSZ, &savedSignal, nullptr);
     }
     EXPECT_EQ(size(), 3) << "the old recording stays";
     EXPECT_NE(access(hidden.c_str(), F_OK), 0);

@@ -4,8 +4,6 @@
 // asynchronous pass.
 #include <gtest/gtest.h>
 
-#include <signal.h>
-#include <sys/resource.h>
 
 #include <algorithm>
 #include <cstdlib>
@@ -18,7 +16,8 @@
 #include <vector>
 
 #include "net_support.h"
-#include "runtime/core/error.h"
+#include "common/file_size_limit.h"
+#include "runtime//core/error.h"
 #include "runtime/core/functions.h"
 #include "runtime/core/ibuffer.h"
 #include "runtime/core/memory_manager.h"
@@ -785,18 +784,8 @@ TEST_F(SteamStandInTest, ACloudFileTheDiskCannotTakeKeepsItsOldBytes) {
     ASSERT_EQ(Num("steam_file_write", {S("saves/one.txt"), S("hello"), N(5)}), 1);
     const std::string big(8000, 'b');
     {
-        rlimit saved {};
-        ::getrlimit(RLIMIT_FSIZE, &saved);
-        struct sigaction ignore = {}, savedSignal = {};
-        ignore.sa_handler = SIG_IGN;
-        ::sigaction(SIGXFSZ, &ignore, &savedSignal);
-        rlimit limit = saved;
-        limit.rlim_cur = 2048;
-        ::setrlimit(RLIMIT_FSIZE, &limit);
-        const double written = Num("steam_file_write", {S("saves/one.txt"), S(big), N(8000)});
-        ::setrlimit(RLIMIT_FSIZE, &saved);
-        ::sigaction(SIGXFSZ, &savedSignal, nullptr);
-        EXPECT_EQ(written, 0);
+        const FileSizeLimit limit(2048);
+        EXPECT_EQ(Num("steam_file_write", {S("saves/one.txt"), S(big), N(8000)}), 0);
     }
     EXPECT_EQ(Text("steam_file_read", {S("saves/one.txt")}), "hello");
     for (const auto& entry : fs::recursive_directory_iterator(save))
