@@ -100,6 +100,17 @@ inline void Set(kit::OwnVar v, const kit::Value& value) {
     kit::self[v] = value;
 }
 
+// A copy of the local cartridge in the folder, through a row of its own
+// after the list's rows.
+inline void Copy(const std::string& folder) {
+    InGame g(Carousel());
+    const kit::Value row = kit::self[var::packageTotal];
+    kit::self[var::pkg](row, 19) = 0;
+    kit::self[var::pkg](row, 21) = folder;
+    kit::self[var::packageTotal] = row + 1;
+    game::cartridge_copy(row);
+}
+
 // The keyboard's menu keys: W S A D moves, E accept, Q decline, R copy, F face.
 inline void Key(SDL_Scancode key) { KeyTap(key); }
 

@@ -10,8 +10,25 @@
 #include "drassel_fixture.h"
 #include "game/kit/kit.h"
 #include "game/resources.h"
+#include "game/scripts/store/store.h"
 
 namespace drassel::carts {
+
+// The instance of `object` whose id is `id`, or null.
+inline CInstance* Made(const kit::Value& id, int object) {
+    for (CInstance* i = drassel::FindInstance(object); i != nullptr; i = i->next)
+        if (i->id == id.int32()) return i;
+    return nullptr;
+}
+
+// The store's settings as the setup object leaves them, outside the editor.
+inline void StartUp() {
+    namespace var = kit::var;
+    game::_safe_ini_init();
+    kit::global[var::key] = game::StoreKey();
+    kit::global[var::version] = "1.0.2";
+    kit::global[var::cartEdit] = 0;
+}
 
 inline void WriteFile(const std::string& name, const std::string& contents) {
     const std::filesystem::path p = drassel::SaveArea() + name;

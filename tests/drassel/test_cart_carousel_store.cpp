@@ -109,17 +109,6 @@ void Rebuild() {
     game::cartridge_load_info();
 }
 
-// A copy of the local cartridge in the folder, through a row of its own
-// after the list's rows.
-void Copy(const std::string& folder) {
-    drassel::InGame g(Carousel());
-    const Value row = kit::self[var::packageTotal];
-    kit::self[var::pkg](row, 19) = 0;
-    kit::self[var::pkg](row, 21) = folder;
-    kit::self[var::packageTotal] = row + 1;
-    game::cartridge_copy(row);
-}
-
 }  // namespace
 
 TEST(CartCarouselStore, ADamagedOrHostileCartridgeFileGivesNoRowAndStaysAsItWas) {

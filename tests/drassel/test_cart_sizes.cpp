@@ -21,23 +21,12 @@ namespace test_cart_sizes {
 
 namespace {
 
+using drassel::carts::Made;
+using drassel::carts::StartUp;
 namespace fs = std::filesystem;
 using kit::Inst;
 using kit::Value;
 namespace var = kit::var;
-
-CInstance* Made(const Value& id, int object) {
-    for (CInstance* i = drassel::FindInstance(object); i != nullptr; i = i->next)
-        if (i->id == id.int32()) return i;
-    return nullptr;
-}
-
-void StartUp() {
-    game::_safe_ini_init();
-    kit::global[var::key] = game::StoreKey();
-    kit::global[var::version] = "1.0.2";
-    kit::global[var::cartEdit] = 0;
-}
 
 // An adventure cartridge with a level in slot 0, saved by the assembler.
 void SaveCart(const std::string& id, const std::string& description) {

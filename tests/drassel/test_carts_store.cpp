@@ -33,20 +33,9 @@ struct InGame {
     kit::Frame frame;
 };
 
+using drassel::carts::Made;
+using drassel::carts::StartUp;
 using drassel::carts::WriteFile;
-
-CInstance* Made(const Value& id, int object) {
-    for (CInstance* i = drassel::FindInstance(object); i != nullptr; i = i->next)
-        if (i->id == id.int32()) return i;
-    return nullptr;
-}
-
-void StartUp() {
-    game::_safe_ini_init();
-    kit::global[var::key] = game::StoreKey();
-    kit::global[var::version] = "1.0.2";
-    kit::global[var::cartEdit] = 0;
-}
 
 // An assembler holding an adventure cartridge with levels in the given slots.
 CInstance* Assembler(const std::string& id, const std::vector<int>& slots, const Value& picture) {
