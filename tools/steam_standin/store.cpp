@@ -67,15 +67,7 @@ bool ReadRecord(const fs::path& file, Record& out, std::string& why, uintmax_t l
         why = "unreadable";
         return false;
     }
-    size_t start = 0;
-    int line = 0;
-    while (start < text.size()) {
-        ++line;
-        size_t end = text.find('\n', start);
-        if (end == std::string::npos) end = text.size();
-        const std::string row = text.substr(start, end - start);
-        start = end + 1;
-        if (row.empty()) continue;
+    return ForEachLine(text, [&](int line, const std::string& row) {
         const size_t equals = row.find('=');
         if (equals == std::string::npos || equals == 0) {
             why = "line " + std::to_string(line) + " is not key=value";
@@ -94,8 +86,8 @@ bool ReadRecord(const fs::path& file, Record& out, std::string& why, uintmax_t l
             return false;
         }
         out.emplace_back(key, value);
-    }
-    return true;
+        return true;
+    });
 }
 
 bool WriteRecord(const fs::path& file, const Record& record) {

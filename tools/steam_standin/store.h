@@ -64,4 +64,21 @@ uint64_t SizeOf(const fs::path& path);
 bool ReadFile(const fs::path& file, std::string& out);
 bool WriteFile(const fs::path& file, const void* data, size_t size);
 
+// Calls `row(number, line)` for each non-empty line of the text (numbered
+// from 1) until it returns false; false when it stopped early.
+template <class Row>
+bool ForEachLine(const std::string& text, Row row) {
+    size_t start = 0;
+    int number = 0;
+    while (start < text.size()) {
+        ++number;
+        size_t end = text.find('\n', start);
+        if (end == std::string::npos) end = text.size();
+        const std::string line = text.substr(start, end - start);
+        start = end + 1;
+        if (!line.empty() && !row(number, line)) return false;
+    }
+    return true;
+}
+
 }  // namespace standin

@@ -296,16 +296,8 @@ void LoadSubscriptions() {
         subscriptions.writable = false;
         return;
     }
-    size_t start = 0;
-    int line = 0;
     int skipped = 0;
-    while (start < text.size()) {
-        ++line;
-        size_t end = text.find('\n', start);
-        if (end == std::string::npos) end = text.size();
-        const std::string row = text.substr(start, end - start);
-        start = end + 1;
-        if (row.empty()) continue;
+    ForEachLine(text, [&](int line, const std::string& row) {
         uint64_t id = 0;
         Subscription s;
         const size_t equals = row.find('=');
@@ -316,11 +308,12 @@ void LoadSubscriptions() {
                           ParseU32(row.substr(colon + 1), s.installedVersion) && subscriptions.items.count(id) == 0;
         if (good) {
             subscriptions.items[id] = s;
-            continue;
+            return true;
         }
         if (++skipped <= 10) Warn("subscriptions.txt: line %d skipped: not item_<id>=<time>:<time>\n", line);
         subscriptions.keptLines.push_back(row);
-    }
+        return true;
+    });
     if (skipped > 10) Warn("subscriptions.txt: %d lines skipped in all\n", skipped);
 }
 
