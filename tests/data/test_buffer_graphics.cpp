@@ -82,15 +82,7 @@ protected:
         BufferManager_FreeAll();
         FileAreaTest::TearDown();
     }
-    static CallResult Call(const char* name, std::initializer_list<Arg> args) {
-        int index = -1;
-        EXPECT_TRUE(Function_Find(name, &index)) << name;
-        const char* found = nullptr;
-        BuiltinFunction fn = nullptr;
-        int count = 0;
-        Function_GetInfo(index, &found, &fn, &count);
-        return CallBuiltin(fn, args);
-    }
+    static CallResult Call(const char* name, std::initializer_list<Arg> args) { return CallBuiltin(name, args); }
     static uint32_t Word(int buffer, int offset) {
         uint32_t word;
         std::memcpy(&word, BufferManager_Get(buffer)->data + offset, 4);

@@ -103,3 +103,14 @@ inline CallResult CallBuiltin(BuiltinFunction fn, std::initializer_list<Arg> arg
     for (RValue& value : values) RValue_Free(&value);
     return out;
 }
+
+// Calls the built-in registered under the name.
+inline CallResult CallBuiltin(const char* name, std::initializer_list<Arg> args) {
+    int index = -1;
+    EXPECT_TRUE(Function_Find(name, &index)) << name;
+    const char* found = nullptr;
+    BuiltinFunction fn = nullptr;
+    int count = 0;
+    Function_GetInfo(index, &found, &fn, &count);
+    return CallBuiltin(fn, args);
+}

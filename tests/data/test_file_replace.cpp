@@ -31,15 +31,7 @@ namespace {
 std::string g_console;
 void OnText(const TConsole*, const char* text, void*) { g_console += text; }
 
-CallResult Call(const char* name, std::initializer_list<Arg> args) {
-    int index = -1;
-    EXPECT_TRUE(Function_Find(name, &index)) << name;
-    const char* found = nullptr;
-    BuiltinFunction fn = nullptr;
-    int count = 0;
-    Function_GetInfo(index, &found, &fn, &count);
-    return CallBuiltin(fn, args);
-}
+CallResult Call(const char* name, std::initializer_list<Arg> args) { return CallBuiltin(name, args); }
 
 // Bytes that no compression shrinks much.
 std::string Noise(size_t size) {
