@@ -1,8 +1,5 @@
 #include "store.h"
 
-#include <fcntl.h>
-#include <unistd.h>
-
 #include <cerrno>
 #include <cmath>
 #include <cstdarg>
@@ -10,6 +7,8 @@
 #include <cstdlib>
 #include <fstream>
 #include <system_error>
+
+#include "platform/file_replace.h"
 
 namespace standin {
 
@@ -99,10 +98,7 @@ bool WriteRecord(const fs::path& file, const Record& record) {
 bool ReplaceFile(const fs::path& file, const std::string& text) {
     std::error_code error;
     fs::create_directories(file.parent_path(), error);
-    const fs::path temporary = file.string() + ".tmp";
-    if (!WriteFile(temporary, text.data(), text.size())) return false;
-    fs::rename(temporary, file, error);
-    return !error;
+    return WriteFile(file, text.data(), text.size());
 }
 
 const std::string* Find(const Record& record, const char* key) {
@@ -291,37 +287,6 @@ bool ReadFile(const fs::path& file, std::string& out) {
     return !in.bad();
 }
 
-// Replaces the file in one step: the bytes go to a hidden file beside it,
-// synced and renamed over it; on any failure the old file stays.
-bool WriteFile(const fs::path& file, const void* data, size_t size) {
-    const fs::path temp = file.parent_path() / ("." + file.filename().string() + ".saving");
-    ::unlink(temp.c_str());
-    const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0666);
-    if (fd < 0) return false;
-    const char* p = static_cast<const char*>(data);
-    bool ok = true;
-    while (ok && size > 0) {
-        const ssize_t n = ::write(fd, p, size);
-        if (n < 0 && errno == EINTR) continue;
-        ok = n > 0;
-        if (ok) {
-            p += n;
-            size -= static_cast<size_t>(n);
-        }
-    }
-    ok = ok && ::fsync(fd) == 0;
-    ok = ::close(fd) == 0 && ok;
-    if (!ok || ::rename(temp.c_str(), file.c_str()) != 0) {
-        ::unlink(temp.c_str());
-        return false;
-    }
-    const int folder = ::open(file.parent_path().empty() ? "." : file.parent_path().c_str(),
-                              O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (folder >= 0) {
-        ::fsync(folder);
-        ::close(folder);
-    }
-    return true;
-}
+bool WriteFile(const fs::path& file, const void* data, size_t size) { return FileReplace_Write(file, data, size); }
 
 }  // namespace standin

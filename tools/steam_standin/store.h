@@ -24,9 +24,9 @@ constexpr uintmax_t kMaxRecordBytes = 4u << 20;
 // values with "\\", "\n" and "\r" escaped, at most `limit` bytes. False with the reason
 // when the file is missing, a link, too large or malformed.
 bool ReadRecord(const fs::path& file, Record& out, std::string& why, uintmax_t limit = kMaxRecordBytes);
-// Writes a record through a temporary file and a rename.
+// Writes a record, replacing the file in one step.
 bool WriteRecord(const fs::path& file, const Record& record);
-// Replaces a file's text through a temporary file and a rename.
+// Replaces a file's text in one step, its folders made first.
 bool ReplaceFile(const fs::path& file, const std::string& text);
 // The first value of a key, or null.
 const std::string* Find(const Record& record, const char* key);
@@ -62,6 +62,7 @@ bool CopyFolder(const fs::path& from, const fs::path& to, uint64_t* bytes);
 // Total size of the regular files below a folder (or of one file).
 uint64_t SizeOf(const fs::path& path);
 bool ReadFile(const fs::path& file, std::string& out);
+// Replaces the file in one step; the old file stays when any write fails.
 bool WriteFile(const fs::path& file, const void* data, size_t size);
 
 // Calls `row(number, line)` for each non-empty line of the text (numbered
