@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <memory>
 
 #include "runtime/core/command_line_flags.h"
 #include "runtime/core/console.h"
@@ -26,8 +27,7 @@ namespace {
 // The recording replaces its file once its first frame is on the disk, then
 // goes on in it frame by frame: a run cut short keeps the frames it made, and
 // a recording that cannot be written leaves the last one whole.
-FileReplace* RecordFile = nullptr;
-bool RecordPublished = false;
+std::unique_ptr<FileReplace> RecordFile;
 FILE* PlaybackFile = nullptr;
 // UTF-8 of the keyboard text: up to 3 bytes per unit and the terminator.
 char KeyboardStringUtf8[3076];
@@ -35,17 +35,13 @@ char KeyboardStringUtf8[3076];
 void EndRecording() {
     if (RecordFile == nullptr) return;
     if (!RecordFile->Commit()) DebugConsole->Output("Error! could not write the input recording\n");
-    delete RecordFile;
-    RecordFile = nullptr;
+    RecordFile.reset();
 }
 
 void RecordFrame(const unsigned char* frame, size_t size) {
-    bool written = RecordFile->Write(frame, size);
-    if (written && !RecordPublished) written = RecordPublished = RecordFile->Publish();
-    if (written) return;
+    if (RecordFile->Write(frame, size) && RecordFile->Publish()) return;
     DebugConsole->Output("Error! could not write the input recording\n");
-    delete RecordFile;
-    RecordFile = nullptr;
+    RecordFile.reset();
 }
 
 bool ValidButton(int button, int device) { return button >= 1 && button <= 3 && device >= 0 && device < IO_DEVICES; }
@@ -131,12 +127,8 @@ void IO_Init() {
         if (PlaybackFile != nullptr) std::setvbuf(PlaybackFile, nullptr, _IONBF, 0);
     } else if (RecordFilePath != nullptr && RecordFilePath[0] != '\0') {
         EndRecording();
-        RecordFile = new FileReplace(RecordFilePath);
-        RecordPublished = false;
-        if (!RecordFile->IsOpen()) {
-            delete RecordFile;
-            RecordFile = nullptr;
-        }
+        RecordFile = std::make_unique<FileReplace>(RecordFilePath);
+        if (!RecordFile->IsOpen()) RecordFile.reset();
     }
     IO_VirtualKeys_Create();
 }
