@@ -25,7 +25,6 @@ CHashMap SpriteNameMap(128);
 namespace {
 
 constexpr uint32_t kRecordBytes = 60;  // words 0 to 14
-constexpr int kPathBytes = kSpritePathBytes;
 
 void DeleteSprite(CSprite* sprite) { delete sprite; }
 
@@ -78,9 +77,6 @@ void DropLastSlot(int index) {
     SpriteTable().SetLength(index);
 }
 
-// The file's path: the save area's copy, else the program folder's; false when neither has it.
-bool ResolveFile(const char* name, char* path) { return Sprite_ResolveFile(name, path); }
-
 // The extension (from the last ".") is ".tks", in any case.
 bool IsVectorFile(const char* name) {
     const char* dot = std::strrchr(name, '.');
@@ -114,6 +110,7 @@ void StartDownload(int index, const char* url, int frames, int xorigin, int yori
 
 }  // namespace
 
+// The save area's copy, else the program folder's.
 bool Sprite_ResolveFile(const char* name, char* path) {
     if (LoadSave_SaveFileExists(name)) {
         LoadSave_GetSaveFileName(path, kSpritePathBytes, name);
@@ -232,8 +229,8 @@ int Sprite_Add(const char* name, int frames, bool precise, bool transparent, boo
         MapInsert(index);
         return index;
     }
-    char path[kPathBytes];
-    if (!ResolveFile(name, path) ||
+    char path[kSpritePathBytes];
+    if (!Sprite_ResolveFile(name, path) ||
         !LoadFile(SpriteTable().Get(index), path, frames, precise, transparent, smooth, preload, xorigin, yorigin)) {
         DropLastSlot(index);
         return -1;
@@ -251,8 +248,8 @@ bool Sprite_Replace(int index, const char* name, int frames, bool precise, bool 
         StartDownload(index, name, frames, xorigin, yorigin, DownloadFlags(precise, transparent, smooth, preload));
         return false;
     }
-    char path[kPathBytes];
-    if (!ResolveFile(name, path)) return false;
+    char path[kSpritePathBytes];
+    if (!Sprite_ResolveFile(name, path)) return false;
     const bool ok =
         LoadFile(SpriteTable().Get(index), path, frames, precise, transparent, smooth, preload, xorigin, yorigin);
     Bind(index);
@@ -262,8 +259,8 @@ bool Sprite_Replace(int index, const char* name, int frames, bool precise, bool 
 
 int Sprite_AddAlpha(const char* name, int frames, bool removeBackground, bool smooth, int xorigin, int yorigin) {
     if (name == nullptr) return -1;
-    char path[kPathBytes];
-    if (!ResolveFile(name, path)) return -1;
+    char path[kSpritePathBytes];
+    if (!Sprite_ResolveFile(name, path)) return -1;
     const int index = AddSlot(true);
     if (index < 0) return -1;
     if (!SpriteTable().Get(index)->LoadFromFile(path, frames, removeBackground, true, false, smooth, xorigin, yorigin,
@@ -278,8 +275,8 @@ int Sprite_AddAlpha(const char* name, int frames, bool removeBackground, bool sm
 bool Sprite_ReplaceAlpha(int index, const char* name, int frames, bool removeBackground, bool smooth, int xorigin,
                          int yorigin) {
     if (index < 0 || index >= Sprite_Count() || name == nullptr) return false;
-    char path[kPathBytes];
-    if (!ResolveFile(name, path)) return false;
+    char path[kSpritePathBytes];
+    if (!Sprite_ResolveFile(name, path)) return false;
     if (SpriteTable().Get(index) == nullptr) SpriteTable().Set(index, new CSprite(), nullptr);
     const bool ok = SpriteTable().Get(index)->LoadFromFile(path, frames, removeBackground, true, false, smooth,
                                                            xorigin, yorigin, true);
