@@ -258,8 +258,8 @@ void F_FileCopy(RValue& result, CInstance*, CInstance*, int, RValue* args) {
         if (wholeSize > 0) copied = out.Write(whole, static_cast<size_t>(wholeSize));
         MEM_FREE(whole);
     }
+    // What is not committed is removed with `out`.
     if (!copied || !out.Commit()) {
-        out.Abandon();
         DebugConsole->Output("Unable to write destination file %s\n", destination != nullptr ? destination : "");
         return;
     }
