@@ -458,7 +458,7 @@ void F_SteamUgcDownload(RValue& result, CInstance*, CInstance*, int, RValue* arg
 
 // The prefix entries of the allowed-path list, kept beside it so that a check
 // walks the path, not the list. Entries are only added within a run; those
-// added by others since the last look are taken in from the list's front.
+// added since the last look are taken in from the list's front.
 struct ListedPrefixes {
     std::unordered_set<std::string> paths;
     const PathListNode* front = nullptr;
@@ -513,8 +513,6 @@ void Steam_WhitelistItem(const char* folder, uint32_t state) {
     if (path.empty() || InSaveArea(path) || ListedPrefixMatches(path)) return;
     DebugConsole->Output("Adding Workshop Item to whitelist: %s\n", path.c_str());
     PathList_Add(SavePathList, path.c_str(), 1);
-    Listed.paths.insert(path);
-    Listed.front = SavePathList;
 }
 
 void Steam_WhitelistItemById(PublishedFileId_t item) {
