@@ -11,7 +11,8 @@
 #include <gtest/gtest.h>
 
 #include "common/file_size_limit.h"
-#include "runtime//io/io_state.h"
+#include "platform/file_replace.h"
+#include "runtime/io/io_state.h"
 #include "runtime/run/command_line.h"
 
 namespace test_input_state {
@@ -278,11 +279,7 @@ TEST_F(InputStateTest, ARecordingReplacesTheOldOneOnlyWithWholeFrames) {
         struct stat st {};
         return ::stat(path, &st) == 0 ? static_cast<long>(st.st_size) : -1L;
     };
-    const std::string hidden = [&] {
-        std::string p(path);
-        const size_t slash = p.rfind('/');
-        return p.substr(0, slash + 1) + "." + p.substr(slash + 1) + ".saving";
-    }();
+    const std::string hidden = FileReplace_TempPath(path);
     IO_Shutdown();
     CommandLine_SetPath(&RecordFilePath, path);
     IO_ResetAll();
