@@ -4,7 +4,6 @@
 // asynchronous pass.
 #include <gtest/gtest.h>
 
-
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
@@ -17,7 +16,7 @@
 
 #include "net_support.h"
 #include "common/file_size_limit.h"
-#include "runtime//core/error.h"
+#include "runtime/core/error.h"
 #include "runtime/core/functions.h"
 #include "runtime/core/ibuffer.h"
 #include "runtime/core/memory_manager.h"
@@ -273,10 +272,11 @@ protected:
     }
     fs::path InstallFolder(int64_t item) const { return UserFolder() / "workshop" / std::to_string(item); }
     // An item's metadata as the stand-in writes it, public and owned by user A.
-    static std::string ItemText(int64_t id, const std::string& title, const std::string& more = "") {
+    static std::string ItemText(int64_t id, const std::string& title, const std::string& more = "",
+                                const std::string& tags = "Battle") {
         return "id=" + std::to_string(id) + "\nowner=" + std::to_string(kUserA) + "\nconsumer_app=" +
                std::to_string(kApp) + "\ncreator_app=" + std::to_string(kApp) + "\nfile_type=0\ntitle=" + title +
-               "\ndescription=d\nvisibility=0\ntags=Battle\ntime_created=100\ntime_updated=100\n" + more;
+               "\ndescription=d\nvisibility=0\ntags=" + tags + "\ntime_created=100\ntime_updated=100\n" + more;
     }
     double Subscribe(int64_t item) {
         const double request = Num("steam_ugc_subscribe_item", {L(item)});
@@ -910,7 +910,6 @@ TEST_F(SteamStandInTest, LeaderboardQueueAndLimits) {
     EXPECT_EQ(g_exits, 0);
 }
 
-
 // Every question about thousands of subscriptions is answered from one
 // reading of the file: the start and a listing of each item complete.
 TEST_F(SteamStandInTest, TwentyThousandSubscriptionsAreReadOnce) {
@@ -997,10 +996,8 @@ TEST_F(SteamStandInTest, ABadSubscriptionLineKeepsTheOthers) {
 TEST_F(SteamStandInTest, OversizedRecordsAreRefusedOrCut) {
     std::string many;
     for (int i = 0; i < 5000; ++i) many += "tag" + std::to_string(i) + ",";
-    WriteText(ItemsFolder() / "2001" / "item.txt", ItemText(2001, "Commas").replace(
-        ItemText(2001, "Commas").find("tags=Battle"), 11, "tags=" + std::string(4u << 20, ',')));
-    WriteText(ItemsFolder() / "2002" / "item.txt", ItemText(2002, "Many").replace(
-        ItemText(2002, "Many").find("tags=Battle"), 11, "tags=" + many + std::string(300, 'x')));
+    WriteText(ItemsFolder() / "2001" / "item.txt", ItemText(2001, "Commas", "", std::string(4u << 20, ',')));
+    WriteText(ItemsFolder() / "2002" / "item.txt", ItemText(2002, "Many", "", many + std::string(300, 'x')));
     WriteText(ItemsFolder() / "2003" / "item.txt",
               ItemText(2003, "Noted", "change_note=" + std::string(20000, 'n') + "\n"));
     const std::string longName(200u << 10, 'N');
