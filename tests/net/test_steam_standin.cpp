@@ -1119,7 +1119,8 @@ TEST_F(SteamStandInTest, AnInstallOverTheLimitsIsRefusedBeforeItStarts) {
     const int64_t big = Publish("Big", "bytes", {"Battle"}, "cart_big");
     const fs::path files = ItemsFolder() / std::to_string(many) / "content" / "files";
     fs::create_directories(files);
-    for (int i = 0; i < 100000; ++i) std::ofstream(files / std::to_string(i));
+    // Just past the 4096 files and folders a copy may hold.
+    for (int i = 0; i < 4100; ++i) std::ofstream(files / std::to_string(i));
     const fs::path bytes = ItemsFolder() / std::to_string(big) / "content" / "big.bin";
     std::ofstream(bytes).close();
     fs::resize_file(bytes, 200u << 20);  // sparse: no disk used
