@@ -14,6 +14,7 @@
 #include "runtime/core/console.h"
 #include "runtime/core/memory_manager.h"
 #include "runtime/core/runner_state.h"
+#include "runtime/data/load_save.h"
 
 namespace {
 
@@ -50,18 +51,6 @@ void PNG_WriteCallback(png_structp png, png_bytep data, png_size_t length) {
 }
 
 void PNG_FlushCallback(png_structp) {}
-
-// Creates the folders of a file path, one after the other.
-void CreateDirectoryForFile(const std::string& path) {
-    size_t slash = path.find_last_of('/');
-    if (slash == std::string::npos || slash == 0) return;
-    std::string folder;
-    for (size_t i = 0; i <= slash; ++i) {
-        std::error_code error;
-        if (path[i] == '/' && i > 0) std::filesystem::create_directory(folder, error);
-        folder += path[i];
-    }
-}
 
 bool IsSymbolicLink(const std::string& path) {
     std::error_code error;
@@ -104,7 +93,7 @@ bool PNG_ResolveSavePath(const char* name, std::string* out) {
 bool write_png_file(const char* name, const uint8_t* pixels, int width, int height) {
     std::string path;
     if (!PNG_ResolveSavePath(name, &path)) return false;
-    CreateDirectoryForFile(path);
+    CreateDirectoryForFile(path.c_str());
 
     SaveFile* const volatile file = SaveFile_Open(path);
     if (file == nullptr) return false;
