@@ -1,8 +1,6 @@
 // Moving blocks: the route variables, the set-up on the waypoints, the
 // reset to the placed position, and the travel that carries, lifts, presses
 // and pushes fighters and reports the waypoints reached.
-#include <cmath>
-
 #include "game/resources.h"
 #include "game/scripts/movement/movement.h"
 #include "game/scripts/utilities/utilities.h"
@@ -211,9 +209,7 @@ void route_step(RiderPass vertical, RiderPass horizontal) {
     self[yBuffer] += bi::lengthdir_y(d, self[direction]);
     self[xBuffer] += bi::lengthdir_x(d, self[direction]);
 
-    // Each pass takes a pixel off each buffer that holds one.
-    const double passes = std::ceil(std::fmax(std::fabs(Value(self[yBuffer]).real()), std::fabs(Value(self[xBuffer]).real())));
-    for (double n = 0; n < passes && (bi::abs(self[yBuffer]) >= 1 || bi::abs(self[xBuffer]) >= 1); n += 1) {
+    while (bi::abs(self[yBuffer]) >= 1 || bi::abs(self[xBuffer]) >= 1) {
         if (bi::abs(self[yBuffer]) >= 1) {
             const Value s = bi::sign(self[yBuffer]);
             vertical(block, s);
