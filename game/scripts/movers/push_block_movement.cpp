@@ -1,5 +1,7 @@
 // Push blocks fall pixel by pixel: they land, smash breakable blocks on a hard
 // landing, slide off slopes and edges, and shove the entities they overlap.
+#include <cmath>
+
 #include "game/resources.h"
 #include "game/scripts/movers/movers.h"
 #include "game/scripts/movement/movement.h"
@@ -80,8 +82,7 @@ ZDL_SCRIPT(push_block_movement) {
     self[vyNew] = self[cy] >= 0 ? bi::floor(self[cy]) : bi::ceil(self[cy]);
     self[cy] -= self[vyNew];
     // No fall goes further in one step than the largest map is high.
-    const double fall = bi::abs(self[vyNew]).real();
-    const long pixels = fall < kFallMost ? static_cast<long>(fall) : static_cast<long>(kFallMost);
+    const long pixels = static_cast<long>(std::fmin(bi::abs(self[vyNew]).real(), kFallMost));
     for (long i = 0; i < pixels; ++i) {
         const Value px = self[x], py = self[y];
         const Value d = bi::sign(self[vyNew]);
