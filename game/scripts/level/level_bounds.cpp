@@ -1,6 +1,7 @@
 #include "game/scripts/level/level_bounds.h"
 
 #include <algorithm>
+#include <vector>
 
 #include "game/resources.h"
 #include "game/scripts/editor/editor.h"
@@ -53,6 +54,15 @@ bool BlockRange(int first, int c, LevelRange* r) {
     return true;
 }
 
+bool Placeable(int kind) {
+    if (catalogue_cell(kind, nullptr, nullptr)) return true;
+    if (kind == obj::obj_item || kind == obj::obj_decoration || kind == obj::obj_hmnPlayer ||
+        kind == obj::obj_collisionBox || kind == obj::oParSolid)
+        return false;
+    if (bi::object_get_name(kind).text().rfind("obj_parent", 0) == 0) return false;
+    return !truthy(bi::object_is_ancestor(kind, obj::obj_parentProjectile));
+}
+
 }  // namespace
 
 bool level_variant_range(int first, int column, LevelRange* out) {
@@ -69,12 +79,13 @@ bool level_variant_range(int first, int column, LevelRange* out) {
 }
 
 bool level_kind_placeable(int kind) {
-    if (catalogue_cell(kind, nullptr, nullptr)) return true;
-    if (kind == obj::obj_item || kind == obj::obj_decoration || kind == obj::obj_hmnPlayer ||
-        kind == obj::obj_collisionBox || kind == obj::oParSolid)
-        return false;
-    if (bi::object_get_name(kind).text().rfind("obj_parent", 0) == 0) return false;
-    return !truthy(bi::object_is_ancestor(kind, obj::obj_parentProjectile));
+    // The archive's objects do not change: each kind is tested once.
+    static const std::vector<bool> placeable = [] {
+        std::vector<bool> kinds;
+        for (int i = 0; truthy(bi::object_exists(i)); ++i) kinds.push_back(Placeable(i));
+        return kinds;
+    }();
+    return kind >= 0 && static_cast<size_t>(kind) < placeable.size() && placeable[static_cast<size_t>(kind)];
 }
 
 // The speed steps by 0.1 to 1 below 1 and by 1 above, up to the moving
