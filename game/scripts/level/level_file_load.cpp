@@ -109,19 +109,20 @@ double Bounded(const Value& where, const Value& what, double v, double lo, doubl
 
 Value Where(const Value& name, const Value& key) { return name + " " + key; }
 
+// "total" of a section as read, and brought into 0 to the number of
+// entries the file holds.
+double RawTotal(const Value& name) { return safe_ini_read_real(name, "total", 0).real(); }
+double Within(double total, int entries) { return std::isfinite(total) ? std::fmin(std::fmax(total, 0), entries) : 0; }
+
 // "total" of a section, at most the number of entries the file holds.
 double Total(const Value& name, int entries) {
-    double total = safe_ini_read_real(name, "total", 0).real();
-    if (!std::isfinite(total) || total < 0) {
-        if (total != 0) Report(Where(name, "total") + " is no count; read as 0");
-        return 0;
-    }
-    if (total > entries) {
+    const double total = RawTotal(name);
+    if (!std::isfinite(total) || total < 0)
+        Report(Where(name, "total") + " is no count; read as 0");
+    else if (total > entries)
         Report(Where(name, "total") + " of " + Text(total) + " exceeds the file's " + Text(entries) +
                " entries; clamped");
-        total = entries;
-    }
-    return total;
+    return Within(total, entries);
 }
 
 // The record texts of a section, by record number.
@@ -351,23 +352,23 @@ double Scale(const Value& where, double s) {
 
 // Creates the object of one record and gives it the record's values.
 void PlaceRecord(Load& L, int type, const Value& name, const Value& key, const Fields& f) {
+    const Value where = Where(name, key);
     const std::string refusal = Refusal(L, type, f);
     if (!refusal.empty()) {
-        Report(Where(name, key) + ": " + refusal + "; refused");
+        Report(where + ": " + refusal + "; refused");
         return;
     }
     const Value inst = bi::instance_create(f.real(2), f.real(3), type);
     if (!truthy(bi::instance_exists(inst))) return;
     const kit::Ref o = kit::of(inst);
-    const Value where = Where(name, key);
     // Flags and switches the editor sets to 0 or 1.
     auto flag = [&](int n, const char* what) { return Bounded(where, what, f.real(n), 0, 1); };
     auto facingOf = [&](int n) { return Bounded(where, "facing", f.real(n), -1, 1); };
     o[editorID] = f.real(0);
     o[custom] = f.real(1);
     o[angle] = f.real(4);
-    o[image_xscale] = Scale(Where(name, key), f.real(5));
-    o[image_yscale] = Scale(Where(name, key), f.real(6));
+    o[image_xscale] = Scale(where, f.real(5));
+    o[image_yscale] = Scale(where, f.real(6));
     if (L.editor) {
         self[objectInfo](L.row, 0) = inst;
         self[objectInfo](L.row, 1) = o[editorID];
@@ -782,8 +783,7 @@ ZDL_SCRIPT(load_level) {
 
     const std::vector<Definition> defs = ReadDefinitions(L.entries);
     L.waypoints.budget = 3.0 * L.entries + 16;
-    const double spawnTotal = safe_ini_read_real("obj_spawn", "total", 0).real();
-    L.spawns = std::isfinite(spawnTotal) ? std::fmin(std::fmax(spawnTotal, 0), L.entries) : 0;
+    L.spawns = Within(RawTotal("obj_spawn"), L.entries);
     for (int i = 0; truthy(bi::object_exists(i)); ++i) {
         if (!Stored(i)) continue;
         const Value name = bi::object_get_name(i);
