@@ -26,9 +26,9 @@ ZDL_SCRIPT(cartridge_start) {
         safe_ini_open(file, CartKey());
         const Value uid = safe_ini_read_string("header", "uID", "");
         const Value levelcount = safe_ini_read_real("level", "levelcount", 0);
-        // Every stored entry takes bytes of the file, so no more entries than
-        // the file has bytes are read, whatever count it claims.
-        const Value entries = bi::min(bi::min(levelcount, CartFileSize(file)), kCartLevelsMost);
+        // No more slots are read than the assembler writes, whatever count
+        // the file claims.
+        const Value entries = bi::min(levelcount, kCartLevelsMost);
         Value found = 0, gap = 0, bad = 0;
         for (Value i = 0; i < entries; i += 1) {
             const Value entry = safe_ini_read_string("level", Value("level") + bi::string(i), "");
