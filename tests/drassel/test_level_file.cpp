@@ -24,17 +24,6 @@ Value Save(const Value& editor, const std::string& path) {
     return r;
 }
 
-// A file's entries with each section's records as a sorted list.
-std::map<std::string, std::multiset<std::string>> Canonical(const std::map<std::string, std::string>& entries) {
-    std::map<std::string, std::multiset<std::string>> out;
-    for (const auto& [k, v] : entries) {
-        const std::string key = k.substr(k.find('~') + 1);
-        const bool record = key.find_first_not_of("0123456789") == std::string::npos;
-        out[record ? k.substr(0, k.find('~')) + "~records" : k].insert(v);
-    }
-    return out;
-}
-
 class LevelFile : public LevelTest {
 protected:
     // A level with every family, moving blocks with waypoints, the three

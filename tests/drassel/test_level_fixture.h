@@ -5,6 +5,7 @@
 #pragma once
 
 #include <map>
+#include <set>
 #include <string>
 #include <utility>
 #include <vector>
@@ -73,6 +74,17 @@ inline std::map<std::string, std::string> Entries(const std::string& path) {
     for (Value k = bi::ds_map_find_first(data); !k.is_undefined(); k = bi::ds_map_find_next(data, k))
         out[k.text()] = bi::string(bi::ds_map_find_value(data, k)).text();
     game::safe_ini_end_reading();
+    return out;
+}
+
+// A file's entries with each section's records as a sorted list.
+inline std::map<std::string, std::multiset<std::string>> Canonical(const std::map<std::string, std::string>& entries) {
+    std::map<std::string, std::multiset<std::string>> out;
+    for (const auto& [k, v] : entries) {
+        const std::string key = k.substr(k.find('~') + 1);
+        const bool record = key.find_first_not_of("0123456789") == std::string::npos;
+        out[record ? k.substr(0, k.find('~')) + "~records" : k].insert(v);
+    }
     return out;
 }
 

@@ -178,23 +178,12 @@ TEST(LevelHostileValues, CartridgeCountsStayWithinWhatTheAssemblerWrites) {
     EXPECT_EQ(drassel::LastError(), "");
 }
 
-// A file's entries with each section's records as a sorted list.
-std::map<std::string, std::multiset<std::string>> Canonical(const std::map<std::string, std::string>& entries) {
-    std::map<std::string, std::multiset<std::string>> out;
-    for (const auto& [k, v] : entries) {
-        const std::string key = k.substr(k.find('~') + 1);
-        const bool record = key.find_first_not_of("0123456789") == std::string::npos;
-        out[record ? k.substr(0, k.find('~')) + "~records" : k].insert(v);
-    }
-    return out;
-}
-
 // Every entry of the saved-again file `a` that differs from the first
 // file `b`, for the failure message. An armed enemy arms itself again when
 // it is made, so an item section of `a` may hold more records (each of `b`
 // among them) and a larger total.
 std::string Differences(const std::string& a, const std::string& b) {
-    const auto x = Canonical(leveltest::Entries(a)), y = Canonical(leveltest::Entries(b));
+    const auto x = leveltest::Canonical(leveltest::Entries(a)), y = leveltest::Canonical(leveltest::Entries(b));
     std::string out;
     for (const auto& [k, v] : x) {
         const auto it = y.find(k);
