@@ -116,8 +116,8 @@ bool StoreWriteFile(const Value& file, const std::string& bytes) {
     const Value temp = bi::string(file) + ".tmp";
     // A temporary file left by an interrupted save is never renamed over the file.
     if (truthy(bi::file_exists(temp)) && !truthy(bi::file_delete(temp))) return false;
-    const bool written = LoadSave_WriteFile(temp.text().c_str(), bytes.data(), static_cast<int>(bytes.size()));
-    if (!written || FileSizeOnDisk(temp) != static_cast<int64_t>(bytes.size())) {
+    // The write reports a file that did not take every byte.
+    if (!LoadSave_WriteFile(temp.text().c_str(), bytes.data(), static_cast<int>(bytes.size()))) {
         if (truthy(bi::file_exists(temp))) bi::file_delete(temp);
         return false;
     }
