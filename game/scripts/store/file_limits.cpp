@@ -12,10 +12,7 @@ namespace game {
 
 int64_t StoreFileLimit(const Value& name) {
     const std::string text = bi::string(name).text();
-    const std::string cart = "cart.de";
-    const bool isCart = text.size() >= cart.size() && text.compare(text.size() - cart.size(), cart.size(), cart) == 0 &&
-                        (text.size() == cart.size() || text[text.size() - cart.size() - 1] == '/' ||
-                         text[text.size() - cart.size() - 1] == '\\');
+    const bool isCart = text == "cart.de" || text.ends_with("/cart.de") || text.ends_with("\\cart.de");
     return isCart ? kCartFileMaxBytes : kLevelFileMaxBytes;
 }
 
