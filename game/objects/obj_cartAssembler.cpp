@@ -62,8 +62,7 @@ void LoadCartridge() {
     safe_ini_end_reading();
 
     const Value picture = folder + "/cart.png";
-    Value sprite = -1;
-    if (truthy(bi::file_exists(picture))) sprite = picture_load(picture, kCartPictureLimit);
+    Value sprite = picture_load(picture, kCartPictureLimit);
     if (!(sprite.is_number() && truthy(bi::sprite_exists(sprite)))) {
         sdm(Value("No cartridge picture in ") + picture);
         sprite = DefaultPicture();

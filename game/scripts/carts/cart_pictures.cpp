@@ -35,10 +35,8 @@ Value picture_load(const Value& file, const PictureLimit& limit) {
 Value carousel_picture(const Value& file) {
     // A face shows its picture from (10, 10) to its 84 x 84 edge.
     constexpr int kShown = 74;
-    if (truthy(bi::file_exists(file))) {
-        const Value loaded = picture_load(file, kCartPictureLimit);
-        if (truthy(bi::sprite_exists(loaded))) return picture_keep_drawn(loaded, kShown, kShown);
-    }
+    const Value loaded = picture_load(file, kCartPictureLimit);
+    if (truthy(bi::sprite_exists(loaded))) return picture_keep_drawn(loaded, kShown, kShown);
     return spr::spr_cartDefault;
 }
 
