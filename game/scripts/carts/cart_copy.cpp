@@ -14,9 +14,6 @@ namespace game {
 
 namespace {
 
-// The assembler's level slots.
-constexpr int kLevelSlots = 10;
-
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
 // A file name with no folder part that names nothing above or beside it.
@@ -97,21 +94,32 @@ ZDL_SCRIPT(cartridge_copy) {
         if (name != "") add(Value("/levels/") + name);
     }
     safe_ini_end_reading();
-    for (int i = 0; i < kLevelSlots; ++i) {
+    for (int i = 0; i < kCartLevelsMost; ++i) {
         const Value stage = Value("/images/stage") + bi::string(i) + ".png";
         if (truthy(bi::file_exists(folder + stage))) add(stage);
     }
 
-    // Before anything is written: every file within its limit, and no more
-    // level files than the assembler has slots, so a copy never writes more
-    // than a cartridge made in the game holds.
-    auto refuse = [&](const Value& reason) {
-        sdm(Value("Not copying ") + folder + ": " + reason);
+    Value n = 0;
+    while (truthy(bi::directory_exists(Value("carts/") + id + bi::string(n) + "/"))) n += 1;
+    const Value newID = id + bi::string(n);
+    const Value dir = Value("carts/") + newID;
+    const Value target = dir + "/";
+    // A copy that cannot be made whole is never listed: what was written of
+    // it is removed again.
+    auto give_up = [&](const Value& line, const Value& reason) {
+        sdm(line + reason);
+        if (truthy(bi::directory_exists(dir)) && CartFolderDeletable(dir.text())) bi::directory_destroy(dir);
         create_popup(Value("Cart Not Copied#") + reason, "Press any button");
         self[tempLocationArray] = 0;
         Rebuild();
         return 0;
     };
+    const Value refused = Value("Not copying ") + folder + ": ";
+    const Value unwritten = Value("The copy ") + target + " of " + folder + " could not be written: ";
+
+    // Before anything is written: every file within its limit, and no more
+    // level files than the assembler has slots, so a copy never writes more
+    // than a cartridge made in the game holds.
     int levelFiles = 0;
     for (Value i = 0; i < count; i += 1) {
         const Value entry = self[tempLocationArray][i];
@@ -124,41 +132,28 @@ ZDL_SCRIPT(cartridge_copy) {
             limit = kLevelFileMaxBytes;
             ++levelFiles;
         }
-        if (!FileWithinLimit(from, limit)) return refuse("A file is too large to copy");
+        if (!FileWithinLimit(from, limit)) return give_up(refused, "A file is too large to copy");
     }
-    if (levelFiles > kLevelSlots) return refuse("It holds more levels than a cartridge has");
+    if (levelFiles > kCartLevelsMost) return give_up(refused, "It holds more levels than a cartridge has");
 
-    Value n = 0;
-    while (truthy(bi::directory_exists(Value("carts/") + id + bi::string(n) + "/"))) n += 1;
-    const Value newID = id + bi::string(n);
-    const Value dir = Value("carts/") + newID;
-    const Value target = dir + "/";
-    // A copy that cannot be written whole is removed again and never listed.
-    auto fail = [&](const Value& reason) {
-        sdm(Value("The copy ") + target + " of " + folder + " could not be written: " + reason);
-        if (truthy(bi::directory_exists(dir)) && CartFolderDeletable(dir.text())) bi::directory_destroy(dir);
-        create_popup(Value("Cart Not Copied#") + reason, "Press any button");
-        self[tempLocationArray] = 0;
-        Rebuild();
-        return 0;
-    };
     bi::directory_create(dir);
-    if (!truthy(bi::directory_exists(dir))) return fail("The folder could not be made");
+    if (!truthy(bi::directory_exists(dir))) return give_up(unwritten, "The folder could not be made");
     for (Value i = 0; i < count; i += 1) {
         const Value from = folder + "/" + self[tempLocationArray][i];
         // Names the file list keeps for files the cartridge does not hold are passed over.
         if (!truthy(bi::file_exists(from))) continue;
-        if (bi::file_copy(from, target + self[tempLocationArray][i]) < 0) return fail("A file could not be written");
+        if (bi::file_copy(from, target + self[tempLocationArray][i]) < 0)
+            return give_up(unwritten, "A file could not be written");
     }
 
     // The copy is a cartridge of its own: its own id, no Workshop item.
     if (safe_ini_open(target + "/cart.de", CartKey()) != 1) {
         safe_ini_end_reading();
-        return fail("Its cartridge file could not be read back");
+        return give_up(unwritten, "Its cartridge file could not be read back");
     }
     safe_ini_write_string("header", "uID", newID);
     safe_ini_write_string("header", "wsID", "");
-    if (!safe_ini_close_written()) return fail("Its cartridge file could not be written");
+    if (!safe_ini_close_written()) return give_up(unwritten, "Its cartridge file could not be written");
     IniOpenWithin("stats.ini", kStatsFileMaxBytes);
     bi::ini_write_real(newID, "playtime", 0);
     bi::ini_close();

@@ -27,8 +27,8 @@ inline constexpr int kCartCreateNew = 3;  // the "Create New Cart" entry
 // The most a saved cartridge file counts: the assembler's 10 level slots,
 // and in its file list the file itself, its picture and per slot a level
 // and a stage picture.
-inline constexpr double kCartLevelsMost = 10;
-inline constexpr double kCartFilesMost = 2 + 2 * kCartLevelsMost;
+inline constexpr int kCartLevelsMost = 10;
+inline constexpr int kCartFilesMost = 2 + 2 * kCartLevelsMost;
 
 // The key every cartridge file and cartridge level file is opened with: the
 // text of the global `key` followed by the store's fixed suffix.
