@@ -2,6 +2,7 @@
 // cartridge menu fills a new adventure cartridge.
 #pragma once
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -28,6 +29,15 @@ inline void StartUp() {
     kit::global[var::key] = game::StoreKey();
     kit::global[var::version] = "1.0.2";
     kit::global[var::cartEdit] = 0;
+}
+
+// The names of the folders in the save area's "carts", sorted.
+inline std::vector<std::string> CartFolders() {
+    std::vector<std::string> names;
+    for (const auto& e : std::filesystem::directory_iterator(drassel::SaveArea() + "carts"))
+        names.push_back(e.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
 }
 
 inline void WriteFile(const std::string& name, const std::string& contents) {

@@ -1,7 +1,6 @@
 // The carousel over the cartridges in the save area: copying and deleting from
 // the keyboard, damaged and hostile cartridge files that never become a row
 // and are never written, and pictures that cannot be shown.
-#include <algorithm>
 #include <filesystem>
 #include <random>
 #include <string>
@@ -16,15 +15,8 @@ namespace {
 
 namespace fs = std::filesystem;
 using namespace drassel::carousel;
+using drassel::carts::CartFolders;
 using kit::Value;
-
-std::vector<std::string> CartFolders() {
-    std::vector<std::string> names;
-    for (const auto& e : fs::directory_iterator(drassel::SaveArea() + "carts"))
-        names.push_back(e.path().filename().string());
-    std::sort(names.begin(), names.end());
-    return names;
-}
 
 std::string ReadCart(const std::string& folder, const char* section, const char* key) {
     drassel::InGame g(Carousel());

@@ -33,6 +33,7 @@ struct InGame {
     kit::Frame frame;
 };
 
+using drassel::carts::CartFolders;
 using drassel::carts::Made;
 using drassel::carts::StartUp;
 using drassel::carts::WriteFile;
@@ -311,13 +312,7 @@ TEST(CartStore, ACopyTakesOnlyALocalCartridgeAndNoMoreEntriesThanTheFileHolds) {
     StartUp();
     CInstance* a = Assembler("-1_KBIG", {0}, spr::spr_cartDefault);
     Save(a);
-    const auto folders = [] {
-        std::vector<std::string> names;
-        for (const auto& e : fs::directory_iterator(drassel::SaveArea() + "carts"))
-            names.push_back(e.path().filename().string());
-        return names;
-    };
-    ASSERT_EQ(folders().size(), 1u);
+    ASSERT_EQ(CartFolders().size(), 1u);
 
     CInstance* m = CartMenu();
     InGame g(m);
@@ -336,7 +331,7 @@ TEST(CartStore, ACopyTakesOnlyALocalCartridgeAndNoMoreEntriesThanTheFileHolds) {
         EXPECT_EQ(kit::self[var::updating].get().real(), 1) << c.kind;
         EXPECT_EQ(kit::self[var::alarm][1].get().real(), 120) << c.kind;
         EXPECT_EQ(kit::self[var::selectionActive].get().real(), 0) << c.kind;
-        EXPECT_EQ(folders().size(), 1u) << c.kind;
+        EXPECT_EQ(CartFolders().size(), 1u) << c.kind;
         EXPECT_EQ(drassel::LastError(), "") << c.kind;
     }
 
@@ -349,7 +344,7 @@ TEST(CartStore, ACopyTakesOnlyALocalCartridgeAndNoMoreEntriesThanTheFileHolds) {
     kit::self[var::pkg](0, 19) = 0;
     kit::self[var::pkg](0, 21) = "carts/-1_KBIG/";
     game::cartridge_copy(0);
-    std::vector<std::string> made = folders();
+    std::vector<std::string> made = CartFolders();
     ASSERT_EQ(made.size(), 2u);
     const std::string copy = made[0] == "-1_KBIG" ? made[1] : made[0];
     EXPECT_EQ(drassel::ReadSaveFile("carts/" + copy + "/levels/Level0.dlv"), "level 0");

@@ -4,7 +4,6 @@
 // A copy carries every stage picture of a cartridge saved more than once.
 #include <unistd.h>
 
-#include <algorithm>
 #include <filesystem>
 #include <map>
 #include <string>
@@ -21,15 +20,8 @@ namespace {
 
 namespace fs = std::filesystem;
 using namespace drassel::carousel;
+using drassel::carts::CartFolders;
 using kit::Value;
-
-std::vector<std::string> CartFolders() {
-    std::vector<std::string> names;
-    for (const auto& e : fs::directory_iterator(drassel::SaveArea() + "carts"))
-        names.push_back(e.path().filename().string());
-    std::sort(names.begin(), names.end());
-    return names;
-}
 
 // Every file under a folder: path relative to it -> contents.
 std::map<std::string, std::string> Tree(const fs::path& root) {
