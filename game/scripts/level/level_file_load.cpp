@@ -163,21 +163,21 @@ std::vector<Definition> ReadDefinitions(int entries) {
             const Value key = Value("c") + Text(c);
             const Value text = safe_ini_read_string(name, key, "");
             if (text == "") continue;
+            const Value where = Where(name, key);
             const Fields f(text.text());
             Definition d{i, -1, f.real(0), {}};
             if (!catalogue_cell(i, &d.category, nullptr) || !catalogue_customs_allowed(d.category)) {
-                Report(Where(name, key) + ": " + name + " has no custom variants; refused");
+                Report(where + ": " + name + " has no custom variants; refused");
                 continue;
             }
             const double part = f.real(1);
             const double parts = Ancestor(i, obj::obj_cpuPlayer) ? 5 : kCatalogueParts;
             if (!Whole(part) || part < 0 || part >= parts) {
-                Report(Where(name, key) + ": part " + f.text(1) + " names no catalogue part; refused");
+                Report(where + ": part " + f.text(1) + " names no catalogue part; refused");
                 continue;
             }
             if (!Whole(d.row) || d.row < 0 || d.row >= entries || taken.count(d.row) != 0) {
-                Report(Where(name, key) + ": row " + f.text(0) + " is no free row below " + Text(entries) +
-                       "; refused");
+                Report(where + ": row " + f.text(0) + " is no free row below " + Text(entries) + "; refused");
                 continue;
             }
             taken.insert(d.row);
@@ -193,11 +193,11 @@ std::vector<Definition> ReadDefinitions(int entries) {
                 LevelRange r{};
                 const double v = f.real(j);
                 d.columns.push_back(level_variant_range(first, j, &r)
-                                        ? Bounded(Where(name, key), Value("property ") + Text(j - 4), v, r)
+                                        ? Bounded(where, Value("property ") + Text(j - 4), v, r)
                                         : v);
             }
             if (j < f.count() && f.text(j) != "")
-                Report(Where(name, key) + ": more than " + Text(width - 4) + " properties; the rest is left out");
+                Report(where + ": more than " + Text(width - 4) + " properties; the rest is left out");
             kept.push_back(std::move(d));
         }
     }
