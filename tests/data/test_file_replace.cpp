@@ -31,8 +31,6 @@ namespace {
 std::string g_console;
 void OnText(const TConsole*, const char* text, void*) { g_console += text; }
 
-CallResult Call(const char* name, std::initializer_list<Arg> args) { return CallBuiltin(name, args); }
-
 // Bytes that no compression shrinks much.
 std::string Noise(size_t size) {
     std::string out(size, '\0');
@@ -114,10 +112,10 @@ TEST_F(FileReplaceTest, AFailedWriteKeepsTheOldFileAndAWholeOneReplacesIt) {
          }},
         {"buffer_save", "level.dlv",
          [&] {
-             const double buffer = Call("buffer_create", {static_cast<int>(kNew), 0, 1}).number;
-             Call("buffer_fill", {buffer, 0, static_cast<int>(buffer_u8), 7, static_cast<int>(kNew)});
-             Call("buffer_save", {buffer, "level.dlv"});
-             Call("buffer_delete", {buffer});
+             const double buffer = CallBuiltin("buffer_create", {static_cast<int>(kNew), 0, 1}).number;
+             CallBuiltin("buffer_fill", {buffer, 0, static_cast<int>(buffer_u8), 7, static_cast<int>(kNew)});
+             CallBuiltin("buffer_save", {buffer, "level.dlv"});
+             CallBuiltin("buffer_delete", {buffer});
              return NoConsoleLine();
          }},
         {"ds_map_secure_save", "slot.dat",
