@@ -95,4 +95,7 @@ LevelRange level_moving_speed() { return {0, editor_limit(obj::obj_movingPoint, 
 // A waypoint of a route of at most the category's limit of waypoints.
 LevelRange level_moving_start() { return {0, editor_limit(obj::obj_movingPoint, 0) - 1, 0}; }
 
+// As many as the trigger category's limit lets the editor link.
+double level_links_most() { return editor_limit(obj::obj_triggerButton, 0); }
+
 }  // namespace game

@@ -27,7 +27,7 @@ bool level_kind_placeable(int kind);
 // Ranges of the fields of placed records.
 LevelRange level_moving_speed();
 LevelRange level_moving_start();
-// The links of one list (triggered objects, a hub's causes).
-inline constexpr double kLevelLinksMost = 99;
+// The most links of one list (triggered objects, a hub's causes).
+double level_links_most();
 
 }  // namespace game

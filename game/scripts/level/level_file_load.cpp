@@ -540,10 +540,10 @@ std::vector<std::pair<Value, Value>> LinkRows(LinkTargets& targets, const Value&
         Report(where + ": " + Text(f.real(0)) + " links but fields for " + Text(most) + "; clamped");
         h = most;
     }
-    if (h > kLevelLinksMost) {
-        Report(where + ": " + Text(h) + " links, more than a list holds; the first " + Text(kLevelLinksMost) +
-               " kept");
-        h = kLevelLinksMost;
+    const double held = level_links_most();
+    if (h > held) {
+        Report(where + ": " + Text(h) + " links, more than a list holds; the first " + Text(held) + " kept");
+        h = held;
     }
     for (int j = 0; j < static_cast<int>(h); ++j) {
         const Value target = targets.find(f.text(3 * j + 1), f.text(3 * j + 2));
