@@ -60,6 +60,17 @@ std::string GifFrameLargerThanItsScreen() {
     return std::string(reinterpret_cast<const char*>(b), sizeof b);
 }
 
+// A grey progressive JPEG of 512 x 512 with 600 DC scans that hold no coded
+// data: far more scans than an encoder writes.
+std::string JpegOfManyScans() {
+    std::string b = "\xFF\xD8";
+    b += std::string("\xFF\xDB\x00\x43\x00", 5) + std::string(64, '\x01');
+    b += std::string("\xFF\xC2\x00\x0B\x08\x02\x00\x02\x00\x01\x01\x11\x00", 13);
+    b += std::string("\xFF\xC4\x00\x14\x00\x01", 6) + std::string(16, '\0');
+    for (int i = 0; i < 600; ++i) b += std::string("\xFF\xDA\x00\x08\x01\x01\x00\x00\x00\x00", 10);
+    return b + "\xFF\xD9";
+}
+
 // The colour word (red + green * 256 + blue * 65536) of the pattern at (x, y).
 double PatternColour(int x, int y) { return (x * 3 & 255) + (y * 5 & 255) * 256.0 + ((x + y) & 255) * 65536.0; }
 
@@ -236,10 +247,13 @@ TEST(CartPictures, ABoxLetsItsPictureGoWhenItLeavesTheViewAndReadsItAgainWhenItC
 
 TEST(CartPictures, TheStageSelectLoadsTheStagesPicturesWithinTheLimit) {
     ASSERT_TRUE(drassel::stagesel::BootToMenu()) << drassel::BootFailure();
-    ASSERT_TRUE(drassel::stagesel::WriteBattleCart("pics", {{0, "A.dlv"}, {1, "B.dlv"}, {2, "C.dlv"}}));
+    ASSERT_TRUE(
+        drassel::stagesel::WriteBattleCart("pics", {{0, "A.dlv"}, {1, "B.dlv"}, {2, "C.dlv"}, {3, "D.dlv"}}));
     WritePattern("carts/pics/images/stage0.png", 512, 512);
     drassel::carts::WriteFile("carts/pics/images/stage1.png", BlackPng(8192, 8192));
     WritePattern("carts/pics/images/stage2.png", 513, 8);
+    // Within the limits by its header, refused by the decoder.
+    drassel::carts::WriteFile("carts/pics/images/stage3.png", JpegOfManyScans());
     // No stage in box 5: its picture is never read.
     WritePattern("carts/pics/images/stage5.png", 112, 63);
     drassel::ClearLog();
@@ -252,7 +266,9 @@ TEST(CartPictures, TheStageSelectLoadsTheStagesPicturesWithinTheLimit) {
     }
     for (int n = 1; n < 10; ++n) EXPECT_EQ(Preview(screen, n), spr::spr_stagePreviews) << n;
     for (const char* line : {"Stage picture refused: carts/pics//images/stage1.png is 8192 x 8192 pixels",
-                             "Stage picture refused: carts/pics//images/stage2.png is 513 x 8 pixels"})
+                             "Stage picture refused: carts/pics//images/stage2.png is 513 x 8 pixels",
+                             "JPEG refused: more than 500 scans",
+                             "Stage picture could not be loaded: carts/pics//images/stage3.png"})
         EXPECT_NE(drassel::Log().find(line), std::string::npos) << line << "\n" << drassel::Log();
     EXPECT_EQ(drassel::Log().find("stage5.png"), std::string::npos) << drassel::Log();
     EXPECT_EQ(drassel::LastError(), "");
