@@ -529,7 +529,8 @@ TEST(PictureCost, AGifFrameWithMorePixelsThanItsScreenIsRefusedBeforeItsRaster) 
 }
 
 // What drawing does not use is passed over without changing a pixel: colour
-// and gamma chunks, text, a private chunk; the transparency chunk is kept.
+// and gamma chunks, text (a long one too), a private chunk; the transparency
+// chunk is kept.
 TEST(PictureCost, NormalPicturesDecodeAsBefore) {
     samples::PNGSpec s;
     s.width = 3;
@@ -546,6 +547,7 @@ TEST(PictureCost, NormalPicturesDecodeAsBefore) {
     png = samples::PNG_InsertChunk(png, "IDAT", "tEXt", ChunkData("Title\0three pixels"));
     png = samples::PNG_InsertChunk(png, "IDAT", "zTXt", samples::PNG_CompressedText("Comment", 64));
     png = samples::PNG_InsertChunk(png, "IDAT", "prVt", ChunkData("private"));
+    png = samples::PNG_InsertChunk(png, "IDAT", "iTXt", Bytes(3u << 19, 'x'));  // 1.5 MiB of metadata
     const Decoded p = PNG(png);
     ASSERT_TRUE(p.ok);
     EXPECT_EQ(p.pixels, (std::vector<uint32_t>{0x00FF0000u, 0x8000FF00u, 0xFF0000FFu}));
