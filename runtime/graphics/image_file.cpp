@@ -74,7 +74,14 @@ bool PNGReadHeader(PNGDecode* d) {
     if (d->info == nullptr || d->endInfo == nullptr) return false;
     if (setjmp(png_jmpbuf(d->png))) return false;
     png_set_user_limits(d->png, IMAGE_MAX_SIDE, IMAGE_MAX_SIDE);
-    png_set_chunk_malloc_max(d->png, 8u * 1024u * 1024u);
+    // Drawing uses the palette and the transparency chunk alone: every other
+    // ancillary chunk (text, colour and gamma, private ones) is passed over
+    // without being read into memory or inflated. The pixels are never
+    // gamma-corrected, so they stay as they are.
+    png_set_keep_unknown_chunks(d->png, PNG_HANDLE_CHUNK_NEVER, nullptr, -1);
+    png_set_chunk_cache_max(d->png, 32);
+    // A longer chunk is passed over with a warning (IDAT has its own bound).
+    png_set_chunk_malloc_max(d->png, 1u * 1024u * 1024u);
     d->position = 8;
     png_set_read_fn(d->png, d, PNGRead);
     png_set_sig_bytes(d->png, 8);
@@ -141,6 +148,20 @@ struct JPEGError {
 
 void JPEGErrorExit(j_common_ptr cinfo) { std::longjmp(reinterpret_cast<JPEGError*>(cinfo->err)->jump, 1); }
 void JPEGMessage(j_common_ptr, int) {}
+
+// Called by the decoder as it takes in the data: each scan of a progressive
+// file costs a pass over the whole image, so past the limit the decode stops.
+struct JPEGScanLimit {
+    jpeg_progress_mgr base;
+    volatile bool exceeded;
+};
+
+void JPEGCountScans(j_common_ptr cinfo) {
+    if (!cinfo->is_decompressor) return;
+    if (reinterpret_cast<j_decompress_ptr>(cinfo)->input_scan_number <= IMAGE_MAX_JPEG_SCANS) return;
+    reinterpret_cast<JPEGScanLimit*>(cinfo->progress)->exceeded = true;
+    std::longjmp(reinterpret_cast<JPEGError*>(cinfo->err)->jump, 1);
+}
 
 struct JPEGSource {
     jpeg_source_mgr base;
@@ -225,10 +246,16 @@ uint32_t* GIFDecodeFile(GifFileType* gif, uint32_t inputSize, int* width, int* h
     if (!SizeAllowed(uint64_t(desc.Width > 0 ? desc.Width : 0), uint64_t(desc.Height > 0 ? desc.Height : 0),
                      inputSize))
         return nullptr;
+    const int fw = desc.Width, fh = desc.Height;
+    // A frame may stick out of the screen (it is cropped), but a raster with
+    // more pixels than the screen would cost more than the picture shows.
+    if (uint64_t(fw) * uint64_t(fh) > uint64_t(sw) * uint64_t(sh)) {
+        DebugConsole->Output("GIF refused: a frame of %d x %d on a screen of %d x %d\n", fw, fh, sw, sh);
+        return nullptr;
+    }
     const ColorMapObject* map = desc.ColorMap != nullptr ? desc.ColorMap : gif->SColorMap;
     if (map == nullptr || map->Colors == nullptr || map->ColorCount <= 0) return nullptr;
 
-    const int fw = desc.Width, fh = desc.Height;
     auto* raster = static_cast<GifPixelType*>(MEM_ALLOC(static_cast<uint32_t>(fw) * static_cast<uint32_t>(fh)));
     if (raster == nullptr) return nullptr;
     // Interlaced rows arrive in four passes.
@@ -471,7 +498,11 @@ uint32_t* JPEG_Decode(const uint8_t* data, uint32_t size, int* width, int* heigh
     jpeg_decompress_struct cinfo;
     JPEGError error;
     JPEGSource source;
+    JPEGScanLimit scans;
     std::memset(&cinfo, 0, sizeof(cinfo));
+    std::memset(&scans.base, 0, sizeof(scans.base));
+    scans.base.progress_monitor = JPEGCountScans;
+    scans.exceeded = false;
     cinfo.err = jpeg_std_error(&error.base);
     error.base.error_exit = JPEGErrorExit;
     error.base.emit_message = JPEGMessage;
@@ -479,6 +510,7 @@ uint32_t* JPEG_Decode(const uint8_t* data, uint32_t size, int* width, int* heigh
     uint32_t* volatile pixels = nullptr;
     uint8_t* volatile row = nullptr;
     if (setjmp(error.jump)) {
+        if (scans.exceeded) DebugConsole->Output("JPEG refused: more than %d scans\n", IMAGE_MAX_JPEG_SCANS);
         jpeg_destroy_decompress(&cinfo);
         MEM_FREE(row);
         MEM_FREE(pixels);
@@ -496,6 +528,7 @@ uint32_t* JPEG_Decode(const uint8_t* data, uint32_t size, int* width, int* heigh
     source.size = size;
     source.exhausted = false;
     cinfo.src = &source.base;
+    cinfo.progress = &scans.base;
 
     int result;
     do {

@@ -3,13 +3,18 @@
 //
 // Every decoder stays inside its input and refuses images whose size the input
 // cannot hold (side above IMAGE_MAX_SIDE, more than IMAGE_MAX_PIXELS pixels, or
-// more pixels than the compressed data can expand to).
+// more pixels than the compressed data can expand to). Time and memory follow
+// the pixels: a PNG's ancillary chunks other than tRNS are passed over unread;
+// a JPEG of more than IMAGE_MAX_JPEG_SCANS scans and a GIF whose first frame
+// has more pixels than its screen are refused with a console line.
 #pragma once
 
 #include <cstdint>
 
 constexpr int IMAGE_MAX_SIDE = 16384;
 constexpr uint32_t IMAGE_MAX_PIXELS = 64u * 1024u * 1024u;
+// Far more scans than an encoder writes into a progressive JPEG.
+constexpr int IMAGE_MAX_JPEG_SCANS = 500;
 
 // PNG: the pixels of the image held in the one decode slot (a held image is
 // returned again without reading the new data); null with width and height -1

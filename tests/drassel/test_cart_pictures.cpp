@@ -1,7 +1,8 @@
 // Cartridge and stage pictures from other players' folders in the running
 // game: over the limit they are refused with a console line and the default
-// picture shows, at the limit they load, the carousel keeps what a box shows,
-// and the shipped cartridges' pictures load as before.
+// picture shows, at the limit they load, the carousel keeps what a box shows
+// while the box is in view, and the shipped cartridges' pictures load as
+// before.
 #include <zlib.h>
 
 #include <cstdint>
@@ -49,6 +50,25 @@ std::string BlackPng(uint32_t w, uint32_t h) {
     Chunk(png, "IDAT", idat);
     Chunk(png, "IEND", "");
     return png;
+}
+
+// A GIF of a 64 x 64 screen whose first frame is 128 x 128 (its raster only
+// a clear code and the end code).
+std::string GifFrameLargerThanItsScreen() {
+    const unsigned char b[] = {'G', 'I', 'F', '8', '9', 'a', 64, 0, 64, 0, 0x80, 0, 0, 0, 0, 0, 255, 255, 255,
+                               0x2C, 0, 0, 0, 0, 128, 0, 128, 0, 0, 0x02, 0x01, 0x2C, 0x00, 0x3B};
+    return std::string(reinterpret_cast<const char*>(b), sizeof b);
+}
+
+// A grey progressive JPEG of 512 x 512 with 600 DC scans that hold no coded
+// data: far more scans than an encoder writes.
+std::string JpegOfManyScans() {
+    std::string b = "\xFF\xD8";
+    b += std::string("\xFF\xDB\x00\x43\x00", 5) + std::string(64, '\x01');
+    b += std::string("\xFF\xC2\x00\x0B\x08\x02\x00\x02\x00\x01\x01\x11\x00", 13);
+    b += std::string("\xFF\xC4\x00\x14\x00\x01", 6) + std::string(16, '\0');
+    for (int i = 0; i < 600; ++i) b += std::string("\xFF\xDA\x00\x08\x01\x01\x00\x00\x00\x00", 10);
+    return b + "\xFF\xD9";
 }
 
 // The colour word (red + green * 256 + blue * 65536) of the pattern at (x, y).
@@ -104,10 +124,11 @@ double Preview(CInstance* screen, int n) {
 
 TEST(CartPictures, TheCarouselRefusesPicturesOverTheLimitAndKeepsWhatABoxShows) {
     ASSERT_TRUE(drassel::Boot()) << drassel::BootFailure();
-    const char* ids[] = {"-1_KNONE", "-1_KHUGE", "-1_KWIDE", "-1_KLONG", "-1_KLIMIT"};
+    const char* ids[] = {"-1_KNONE", "-1_KHUGE", "-1_KWIDE", "-1_KLONG", "-1_KGIF", "-1_KLIMIT"};
     for (const char* id : ids) SaveCart(id, id, {0});
     fs::remove(drassel::SaveArea() + "carts/-1_KNONE/cart.png");
     drassel::carts::WriteFile("carts/-1_KHUGE/cart.png", BlackPng(8192, 8192));
+    drassel::carts::WriteFile("carts/-1_KGIF/cart.png", GifFrameLargerThanItsScreen());
     WritePattern("carts/-1_KWIDE/cart.png", 257, 16);
     // A picture the game writes, in a file padded past the byte limit.
     WritePattern("carts/-1_KLONG/cart.png", 64, 64);
@@ -117,26 +138,27 @@ TEST(CartPictures, TheCarouselRefusesPicturesOverTheLimitAndKeepsWhatABoxShows) 
     drassel::ClearLog();
     EnterMainMenu();
     drassel::Frames(2);
-    int rows[5];
-    for (int k = 0; k < 5; ++k) {
+    int rows[6];
+    for (int k = 0; k < 6; ++k) {
         rows[k] = RowOf(ids[k]);
         ASSERT_GE(rows[k], 0) << ids[k];
     }
     const std::vector<double> standard = Face(rows[0]);
     ASSERT_FALSE(standard.empty());
-    for (int k = 1; k < 4; ++k) EXPECT_EQ(Face(rows[k]), standard) << ids[k];
+    for (int k = 1; k < 5; ++k) EXPECT_EQ(Face(rows[k]), standard) << ids[k];
     const std::string longBytes = std::to_string(fs::file_size(drassel::SaveArea() + "carts/-1_KLONG/cart.png"));
     for (const std::string& line : {std::string("Cartridge picture refused: carts/-1_KHUGE/cart.png is 8192 x 8192 pixels"),
                                    std::string("Cartridge picture refused: carts/-1_KWIDE/cart.png is 257 x 16 pixels"),
-                                   "Cartridge picture refused: carts/-1_KLONG/cart.png is " + longBytes + " bytes long"})
+                                   "Cartridge picture refused: carts/-1_KLONG/cart.png is " + longBytes + " bytes long",
+                                   std::string("GIF refused: a frame of 128 x 128 on a screen of 64 x 64")})
         EXPECT_NE(drassel::Log().find(line), std::string::npos) << line << "\n" << drassel::Log();
 
     // At the limit: kept at the 74 x 74 the face shows, drawn as it was.
     {
         drassel::InGame g(Carousel());
-        const Value picture = kit::self[var::pkg](rows[4], 2);
+        const Value picture = kit::self[var::pkg](rows[5], 2);
         EXPECT_EQ(SpriteSize(picture), std::make_pair(74.0, 74.0));
-        const Value face = kit::self[var::pkg](rows[4], 3);
+        const Value face = kit::self[var::pkg](rows[5], 3);
         for (const auto& [x, y] : {std::pair{0, 0}, {30, 41}, {73, 73}})
             EXPECT_EQ(bi::surface_getpixel(face, 10 + x, 10 + y).real(), PatternColour(x, y)) << x << "," << y;
     }
@@ -144,12 +166,94 @@ TEST(CartPictures, TheCarouselRefusesPicturesOverTheLimitAndKeepsWhatABoxShows) 
     EXPECT_TRUE(drassel::Running());
 }
 
+namespace {
+
+int LiveSprites() {
+    drassel::InGame g(Carousel());
+    int n = 0;
+    for (int id = 0; id < 4000; ++id) n += kit::truthy(bi::sprite_exists(id)) ? 1 : 0;
+    return n;
+}
+
+// Whether the row's box face shows the pattern picture (three of its pixels).
+bool ShowsPattern(int row) {
+    drassel::InGame g(Carousel());
+    const Value face = kit::self[var::pkg](row, 3);
+    if (!kit::truthy(bi::surface_exists(face))) return false;
+    for (const auto& [x, y] : {std::pair{0, 0}, {30, 41}, {63, 63}})
+        if (bi::surface_getpixel(face, 10 + x, 10 + y).real() != PatternColour(x, y)) return false;
+    return true;
+}
+
+// Selects the position and lets the grid scroll to it.
+void SelectAndScroll(int position) {
+    Set(var::packageSelected, position);
+    drassel::Frames(40);
+}
+
+}  // namespace
+
+// A box holds its picture only while it is in view: the top row's five
+// pictures go with their faces when the list scrolls them out, and are read
+// again, drawn as before, when they come back.
+TEST(CartPictures, ABoxLetsItsPictureGoWhenItLeavesTheViewAndReadsItAgainWhenItComesBack) {
+    ASSERT_TRUE(drassel::Boot()) << drassel::BootFailure();
+    // 21 cartridges and "Create New Cart": five rows of boxes, row 0 off the
+    // view once the fourth row is selected.
+    SaveCart("-1_KV00", "View", {0});
+    for (int i = 1; i < 21; ++i)
+        fs::copy(drassel::SaveArea() + "carts/-1_KV00", drassel::SaveArea() + "carts/-1_KV" + std::to_string(100 + i),
+                 fs::copy_options::recursive);
+    for (const auto& folder : fs::directory_iterator(drassel::SaveArea() + "carts"))
+        WritePattern("carts/" + folder.path().filename().string() + "/cart.png", 64, 64);
+    EnterMainMenu();
+    drassel::Frames(2);
+    ASSERT_EQ(Num(var::listTotal), 25);
+    int top[5];
+    double pictures[5];
+    for (int k = 0; k < 5; ++k) {
+        top[k] = static_cast<int>(ListAt(k));
+        pictures[k] = Row(top[k], 2);
+        ASSERT_TRUE(ShowsPattern(top[k])) << k;
+        drassel::InGame g(Carousel());
+        ASSERT_TRUE(kit::truthy(bi::sprite_exists(pictures[k]))) << k;
+    }
+    const int shown = LiveSprites();
+
+    SelectAndScroll(15);
+    EXPECT_EQ(LiveSprites(), shown - 5);
+    for (int k = 0; k < 5; ++k) {
+        EXPECT_EQ(Row(top[k], 2), -1) << k;
+        drassel::InGame g(Carousel());
+        EXPECT_FALSE(kit::truthy(bi::surface_exists(kit::self[var::pkg](top[k], 3)))) << k;
+        EXPECT_FALSE(kit::truthy(bi::sprite_exists(pictures[k]))) << k;
+    }
+    // The row below, still in view, keeps its pictures.
+    for (int k = 5; k < 10; ++k) {
+        drassel::InGame g(Carousel());
+        EXPECT_TRUE(kit::truthy(bi::sprite_exists(kit::self[var::pkg](ListAt(k), 2)))) << k;
+    }
+
+    SelectAndScroll(0);
+    EXPECT_EQ(LiveSprites(), shown);
+    for (int k = 0; k < 5; ++k) {
+        EXPECT_TRUE(ShowsPattern(top[k])) << k;
+        drassel::InGame g(Carousel());
+        EXPECT_TRUE(kit::truthy(bi::sprite_exists(kit::self[var::pkg](top[k], 2)))) << k;
+    }
+    EXPECT_EQ(drassel::LastError(), "");
+    EXPECT_TRUE(drassel::Running());
+}
+
 TEST(CartPictures, TheStageSelectLoadsTheStagesPicturesWithinTheLimit) {
     ASSERT_TRUE(drassel::stagesel::BootToMenu()) << drassel::BootFailure();
-    ASSERT_TRUE(drassel::stagesel::WriteBattleCart("pics", {{0, "A.dlv"}, {1, "B.dlv"}, {2, "C.dlv"}}));
+    ASSERT_TRUE(
+        drassel::stagesel::WriteBattleCart("pics", {{0, "A.dlv"}, {1, "B.dlv"}, {2, "C.dlv"}, {3, "D.dlv"}}));
     WritePattern("carts/pics/images/stage0.png", 512, 512);
     drassel::carts::WriteFile("carts/pics/images/stage1.png", BlackPng(8192, 8192));
     WritePattern("carts/pics/images/stage2.png", 513, 8);
+    // Within the limits by its header, refused by the decoder.
+    drassel::carts::WriteFile("carts/pics/images/stage3.png", JpegOfManyScans());
     // No stage in box 5: its picture is never read.
     WritePattern("carts/pics/images/stage5.png", 112, 63);
     drassel::ClearLog();
@@ -162,7 +266,9 @@ TEST(CartPictures, TheStageSelectLoadsTheStagesPicturesWithinTheLimit) {
     }
     for (int n = 1; n < 10; ++n) EXPECT_EQ(Preview(screen, n), spr::spr_stagePreviews) << n;
     for (const char* line : {"Stage picture refused: carts/pics//images/stage1.png is 8192 x 8192 pixels",
-                             "Stage picture refused: carts/pics//images/stage2.png is 513 x 8 pixels"})
+                             "Stage picture refused: carts/pics//images/stage2.png is 513 x 8 pixels",
+                             "JPEG refused: more than 500 scans",
+                             "Stage picture could not be loaded: carts/pics//images/stage3.png"})
         EXPECT_NE(drassel::Log().find(line), std::string::npos) << line << "\n" << drassel::Log();
     EXPECT_EQ(drassel::Log().find("stage5.png"), std::string::npos) << drassel::Log();
     EXPECT_EQ(drassel::LastError(), "");

@@ -1,5 +1,6 @@
 #include "image_samples.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -7,6 +8,7 @@
 #include <gif_lib.h>
 #include <jpeglib.h>
 #include <png.h>
+#include <zlib.h>
 
 namespace samples {
 
@@ -19,6 +21,13 @@ void PNGWrite(png_structp png, png_bytep data, png_size_t length) {
 void PNGFlush(png_structp) {}
 
 void Put32(Bytes& b, size_t at, uint32_t v) { std::memcpy(&b[at], &v, 4); }
+void AppendBE32(Bytes& b, uint32_t v) {
+    for (int shift = 24; shift >= 0; shift -= 8) b.push_back(uint8_t(v >> shift));
+}
+void AppendBE16(Bytes& b, uint32_t v) {
+    b.push_back(uint8_t(v >> 8));
+    b.push_back(uint8_t(v));
+}
 void Put16(Bytes& b, size_t at, uint16_t v) { std::memcpy(&b[at], &v, 2); }
 
 int GIFWrite(GifFileType* gif, const GifByteType* data, int length) {
@@ -80,7 +89,39 @@ Bytes PNG_RGBA(int w, int h, const std::vector<uint32_t>& argb) {
     return PNG_Raw(spec);
 }
 
-Bytes JPEG_RGB(int w, int h, const std::vector<uint32_t>& rgb, int quality, bool grey) {
+Bytes PNG_InsertChunk(const Bytes& png, const char* before, const char* type, const Bytes& data, int count) {
+    Bytes chunk;
+    AppendBE32(chunk, static_cast<uint32_t>(data.size()));
+    chunk.insert(chunk.end(), type, type + 4);
+    chunk.insert(chunk.end(), data.begin(), data.end());
+    AppendBE32(chunk, static_cast<uint32_t>(crc32(0, &chunk[4], static_cast<uInt>(chunk.size() - 4))));
+    // Chunks after the signature: length, type, data, CRC.
+    size_t at = 8;
+    while (at + 8 <= png.size() && std::memcmp(&png[at + 4], before, 4) != 0) {
+        const uint32_t length = uint32_t(png[at]) << 24 | uint32_t(png[at + 1]) << 16 | uint32_t(png[at + 2]) << 8 |
+                                png[at + 3];
+        at += 12 + size_t(length);
+    }
+    Bytes out(png.begin(), png.begin() + static_cast<long>(std::min(at, png.size())));
+    out.reserve(png.size() + chunk.size() * size_t(count));
+    for (int i = 0; i < count; ++i) out.insert(out.end(), chunk.begin(), chunk.end());
+    out.insert(out.end(), png.begin() + static_cast<long>(std::min(at, png.size())), png.end());
+    return out;
+}
+
+Bytes PNG_CompressedText(const char* keyword, uint32_t inflated) {
+    Bytes data(keyword, keyword + std::strlen(keyword));
+    data.push_back(0);  // end of the keyword
+    data.push_back(0);  // deflate
+    const Bytes zeros(inflated, 0);
+    uLongf packed = compressBound(inflated);
+    Bytes deflated(packed);
+    compress2(deflated.data(), &packed, zeros.data(), inflated, 9);
+    data.insert(data.end(), deflated.begin(), deflated.begin() + static_cast<long>(packed));
+    return data;
+}
+
+Bytes JPEG_RGB(int w, int h, const std::vector<uint32_t>& rgb, int quality, bool grey, bool progressive) {
     jpeg_compress_struct cinfo;
     jpeg_error_mgr err;
     cinfo.err = jpeg_std_error(&err);
@@ -94,6 +135,7 @@ Bytes JPEG_RGB(int w, int h, const std::vector<uint32_t>& rgb, int quality, bool
     cinfo.in_color_space = grey ? JCS_GRAYSCALE : JCS_RGB;
     jpeg_set_defaults(&cinfo);
     jpeg_set_quality(&cinfo, quality, TRUE);
+    if (progressive) jpeg_simple_progression(&cinfo);
     jpeg_start_compress(&cinfo, TRUE);
     std::vector<uint8_t> row(size_t(w) * (grey ? 1 : 3));
     while (cinfo.next_scanline < cinfo.image_height) {
@@ -116,6 +158,54 @@ Bytes JPEG_RGB(int w, int h, const std::vector<uint32_t>& rgb, int quality, bool
     jpeg_destroy_compress(&cinfo);
     free(buffer);
     return out;
+}
+
+Bytes JPEG_EmptyScans(int w, int h, int scans) {
+    Bytes b = {0xFF, 0xD8};
+    // One quantisation table of ones.
+    b.insert(b.end(), {0xFF, 0xDB, 0x00, 0x43, 0x00});
+    b.insert(b.end(), 64, 1);
+    // Progressive frame: 8 bits, one component (id 1, sampling 1 x 1, table 0).
+    b.insert(b.end(), {0xFF, 0xC2, 0x00, 0x0B, 0x08});
+    AppendBE16(b, uint32_t(h));
+    AppendBE16(b, uint32_t(w));
+    b.insert(b.end(), {0x01, 0x01, 0x11, 0x00});
+    // DC table 0: one code of one bit for difference class 0.
+    b.insert(b.end(), {0xFF, 0xC4, 0x00, 0x14, 0x00, 0x01});
+    b.insert(b.end(), 15, 0);
+    b.push_back(0x00);
+    // DC first scans of component 1: Ss 0, Se 0, Ah 0, Al 0.
+    static const uint8_t kScan[] = {0xFF, 0xDA, 0x00, 0x08, 0x01, 0x01, 0x00, 0x00, 0x00, 0x00};
+    b.reserve(b.size() + size_t(scans) * sizeof kScan + 2);
+    for (int i = 0; i < scans; ++i) b.insert(b.end(), kScan, kScan + sizeof kScan);
+    b.insert(b.end(), {0xFF, 0xD9});
+    return b;
+}
+
+Bytes GIF_FrameOnScreen(int screenW, int screenH, int frameW, int frameH, int commentBytes) {
+    Bytes b = {'G', 'I', 'F', '8', '9', 'a'};
+    auto le16 = [&b](int v) {
+        b.push_back(uint8_t(v));
+        b.push_back(uint8_t(v >> 8));
+    };
+    le16(screenW);
+    le16(screenH);
+    b.insert(b.end(), {0x80, 0, 0, 0, 0, 0, 255, 255, 255});  // a global map of two colours
+    b.insert(b.end(), {0x21, 0xFE});
+    for (int left = commentBytes; left > 0; left -= 255) {
+        b.push_back(uint8_t(std::min(left, 255)));
+        b.insert(b.end(), size_t(std::min(left, 255)), 'c');
+    }
+    b.push_back(0);
+    b.push_back(0x2C);
+    le16(0);
+    le16(0);
+    le16(frameW);
+    le16(frameH);
+    b.push_back(0);
+    // Codes of 3 bits: clear (4), end (5).
+    b.insert(b.end(), {0x02, 0x01, 0x2C, 0x00, 0x3B});
+    return b;
 }
 
 Bytes GIF_Make(int screenW, int screenH, const std::vector<std::array<uint8_t, 3>>& globalMap,

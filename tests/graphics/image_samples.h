@@ -26,9 +26,19 @@ struct PNGSpec {
 };
 Bytes PNG_Raw(const PNGSpec& spec);
 
-// A baseline JPEG of w x h RGB pixels (0xRRGGBB words) at the quality; grey
-// when grey is set (one component).
-Bytes JPEG_RGB(int w, int h, const std::vector<uint32_t>& rgb, int quality, bool grey = false);
+// The PNG with a chunk of the type and data put before its first chunk of
+// type `before` (its CRC computed), `count` times over.
+Bytes PNG_InsertChunk(const Bytes& png, const char* before, const char* type, const Bytes& data, int count = 1);
+// A zTXt chunk's data: keyword, then `inflated` zero bytes deflated.
+Bytes PNG_CompressedText(const char* keyword, uint32_t inflated);
+
+// A JPEG of w x h RGB pixels (0xRRGGBB words) at the quality; grey when grey
+// is set (one component); progressive (libjpeg's scan script) when asked.
+Bytes JPEG_RGB(int w, int h, const std::vector<uint32_t>& rgb, int quality, bool grey = false,
+               bool progressive = false);
+// A progressive grey JPEG of w x h written marker by marker: quantisation,
+// frame and Huffman tables, then `scans` DC scans that hold no coded data.
+Bytes JPEG_EmptyScans(int w, int h, int scans);
 
 // A GIF of one or more frames over a screen; each frame's indices, its place
 // and size, and the graphics-control blocks before it (transparent index or
@@ -42,6 +52,11 @@ struct GIFFrame {
 };
 Bytes GIF_Make(int screenW, int screenH, const std::vector<std::array<uint8_t, 3>>& globalMap,
                const std::vector<GIFFrame>& frames);
+
+// A GIF written byte by byte: a screen of screenW x screenH with two colours,
+// a comment of `commentBytes`, and a first frame of frameW x frameH at (0, 0)
+// whose raster holds only a clear code and the end code.
+Bytes GIF_FrameOnScreen(int screenW, int screenH, int frameW, int frameH, int commentBytes);
 
 // A BMP file: bits 8 (palette), 24 or 32; rows given top-down as bytes per
 // pixel (8: index; 24: B, G, R; 32: B, G, R, A); topDown stores a negative

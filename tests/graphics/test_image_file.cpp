@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <random>
+#include <string>
 
 #include "console_recorder.h"
 #include "image_samples.h"
@@ -432,6 +433,135 @@ TEST(HostileImages, BMPRefusalsNameTheirCause) {
     const Bytes bmp = samples::BMP_Make(2, 2, 32, rows, false);
     EXPECT_FALSE(BMP(Truncated(bmp, bmp.size() - 1)).ok);
     EXPECT_TRUE(console.Has("TBitmap::LoadFromStream :: pixel data truncated\n")) << console.text;
+}
+
+// ---------------------------------------------------------------- cost in proportion to the pixels
+
+namespace {
+
+uint32_t g_largestBlock = 0;
+void NoteBlock(void*, uint32_t size, const char*, int) { g_largestBlock = std::max(g_largestBlock, size); }
+void IgnoreFree(void*) {}
+const MemoryLogHooks kLargestBlock = {&NoteBlock, &IgnoreFree};
+
+// The decode with the largest memory-manager block it asked for.
+Decoded DecodeNotingLargestBlock(DecodeFn decode, const Bytes& b, uint32_t* largest) {
+    g_largestBlock = 0;
+    MemoryManager_SetLog(&kLargestBlock);
+    const Decoded d = decode(b);
+    MemoryManager_SetLog(nullptr);
+    *largest = g_largestBlock;
+    return d;
+}
+
+Bytes ChunkData(const char* text) { return Bytes(text, text + std::strlen(text)); }
+
+}  // namespace
+
+// Text chunks are passed over unread: hundreds that each inflate to 8 MB
+// cost no more than their bytes.
+TEST(PictureCost, PngTextChunksAreSkippedWithoutBeingInflated) {
+    const std::vector<uint32_t> px = samples::Picture(256, 256);
+    const Bytes plain = samples::PNG_RGBA(256, 256, px);
+    const Bytes text = samples::PNG_CompressedText("Comment", 8000000);
+    const Bytes hostile = samples::PNG_InsertChunk(plain, "IDAT", "zTXt", text, 1000);
+    ASSERT_EQ(hostile.size(), plain.size() + 1000 * (12 + text.size()));
+    const Decoded d = PNG(hostile);
+    ASSERT_TRUE(d.ok);
+    EXPECT_EQ(d.width, 256);
+    EXPECT_EQ(d.pixels, px);
+}
+
+// Far more scans than an encoder writes are refused once the limit is passed;
+// up to it the picture decodes.
+TEST(PictureCost, AJpegOfFarMoreScansThanAnEncoderWritesIsRefused) {
+    ConsoleRecorder console;
+    const struct {
+        int scans;
+        bool decodes;
+    } cases[] = {{1, true}, {IMAGE_MAX_JPEG_SCANS, true}, {IMAGE_MAX_JPEG_SCANS + 1, false}, {600000, false}};
+    for (const auto& c : cases) {
+        console.text.clear();
+        const Decoded d = JPEG(samples::JPEG_EmptyScans(512, 512, c.scans));
+        EXPECT_EQ(d.ok, c.decodes) << c.scans;
+        if (c.decodes) {
+            EXPECT_EQ(d.width, 512) << c.scans;
+            EXPECT_EQ(d.height, 512) << c.scans;
+        } else {
+            EXPECT_TRUE(console.Has("JPEG refused: more than " + std::to_string(IMAGE_MAX_JPEG_SCANS) + " scans\n"))
+                << console.text;
+        }
+    }
+}
+
+// A frame with more pixels than its screen is refused from its descriptor,
+// before a block for its raster is taken; a frame that sticks out of the
+// screen but is no larger is cropped.
+TEST(PictureCost, AGifFrameWithMorePixelsThanItsScreenIsRefusedBeforeItsRaster) {
+    ConsoleRecorder console;
+    uint32_t largest = 0;
+    const Bytes hostile = samples::GIF_FrameOnScreen(256, 256, 16384, 4096, 45000);
+    const Decoded huge = DecodeNotingLargestBlock(GIF, hostile, &largest);
+    EXPECT_FALSE(huge.ok);
+    EXPECT_LE(largest, 256u * 256u * 4u);
+    EXPECT_TRUE(console.Has("GIF refused: a frame of 16384 x 4096 on a screen of 256 x 256\n")) << console.text;
+
+    const std::vector<std::array<uint8_t, 3>> map = {{{0, 0, 0}}, {{255, 255, 255}}};
+    samples::GIFFrame larger;
+    larger.width = 12;
+    larger.height = 9;
+    larger.indices.assign(12 * 9, 1);
+    EXPECT_FALSE(GIF(samples::GIF_Make(10, 10, map, {larger})).ok) << "12 x 9 on 10 x 10";
+
+    // Wider than the screen and moved down: 20 x 5 on 10 x 10 shows its
+    // left half in rows 7 to 9.
+    samples::GIFFrame wide;
+    wide.top = 7;
+    wide.width = 20;
+    wide.height = 5;
+    for (int i = 0; i < 100; ++i) wide.indices.push_back(uint8_t(i % 20 < 10 ? 1 : 0));
+    const Decoded d = GIF(samples::GIF_Make(10, 10, map, {wide}));
+    ASSERT_TRUE(d.ok);
+    ASSERT_EQ(d.width, 10);
+    for (int y = 0; y < 10; ++y)
+        for (int x = 0; x < 10; ++x)
+            EXPECT_EQ(d.pixels[size_t(y) * 10 + x], y >= 7 ? 0xFFFFFFFFu : 0u) << x << "," << y;
+}
+
+// What drawing does not use is passed over without changing a pixel: colour
+// and gamma chunks, text (a long one too), a private chunk; the transparency
+// chunk is kept.
+TEST(PictureCost, NormalPicturesDecodeAsBefore) {
+    samples::PNGSpec s;
+    s.width = 3;
+    s.height = 1;
+    s.colourType = PNG_COLOR_TYPE_PALETTE;
+    s.rows = {Row({0, 1, 2})};
+    s.palette = {{{255, 0, 0}}, {{0, 255, 0}}, {{0, 0, 255}}};
+    s.trns = {0, 128};
+    Bytes png = samples::PNG_Raw(s);
+    png = samples::PNG_InsertChunk(png, "PLTE", "sRGB", {0});
+    png = samples::PNG_InsertChunk(png, "PLTE", "gAMA", {0, 0, 0x3A, 0x98});  // 0.15: far from sRGB's
+    png = samples::PNG_InsertChunk(png, "PLTE", "sBIT", {2, 2, 2});
+    png = samples::PNG_InsertChunk(png, "IDAT", "bKGD", {1});
+    png = samples::PNG_InsertChunk(png, "IDAT", "tEXt", ChunkData("Title\0three pixels"));
+    png = samples::PNG_InsertChunk(png, "IDAT", "zTXt", samples::PNG_CompressedText("Comment", 64));
+    png = samples::PNG_InsertChunk(png, "IDAT", "prVt", ChunkData("private"));
+    png = samples::PNG_InsertChunk(png, "IDAT", "iTXt", Bytes(3u << 19, 'x'));  // 1.5 MiB of metadata
+    const Decoded p = PNG(png);
+    ASSERT_TRUE(p.ok);
+    EXPECT_EQ(p.pixels, (std::vector<uint32_t>{0x00FF0000u, 0x8000FF00u, 0xFF0000FFu}));
+
+    // A progressive JPEG of libjpeg's ten scans.
+    const int w = 40, h = 24;
+    std::vector<uint32_t> px(size_t(w) * h);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) px[size_t(y) * w + x] = uint32_t(x * 6) << 16 | uint32_t(y * 10) << 8 | 0x50u;
+    const Decoded j = JPEG(samples::JPEG_RGB(w, h, px, 95, false, true));
+    ASSERT_TRUE(j.ok);
+    ASSERT_EQ(j.width, w);
+    ASSERT_EQ(j.height, h);
+    for (size_t i = 0; i < px.size(); ++i) EXPECT_LE(MaxDiff(j.pixels[i], px[i] | 0xFF000000u), 10) << i;
 }
 
 // Mutations of valid files of every kind (fixed seed and count): the readers

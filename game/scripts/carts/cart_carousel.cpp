@@ -1,5 +1,6 @@
 // The cartridge carousel: boxes eased toward their grid places, one cached
-// face surface per visible box, drawn swaying under a perspective view.
+// face surface and picture per visible box, drawn swaying under a
+// perspective view.
 #include "game/resources.h"
 #include "game/scripts/carts/cart_pictures.h"
 #include "game/scripts/carts/carts.h"
@@ -14,14 +15,31 @@ Value SlotY(const Value& i) { return Value(144) + div(i, 5) * 74 + self[yOffset]
 
 bool IsFiller(const Value& c) { return c.is_number() && c == -2; }
 
-void DrawFace(const Value& surface, const Value& row) {
-    // The picture is read the first time its box is shown.
+// A row with a picture file holds its picture (column 2) only while its box
+// is in view: -1 until the box is shown, the file's sprite (or the default
+// picture, when the file is refused) from then until the box leaves.
+bool HasPictureFile(const Value& row) {
     const Value file = self[pkg](row, kCartPictureFileColumn);
-    if (file.is_string() && file != "") {
-        self[pkg](row, kCartPictureFileColumn) = "";
-        self[pkg](row, 2) = carousel_picture(file);
-        global[cartSprite][row] = self[pkg](row, 2);
-    }
+    return file.is_string() && file != "";
+}
+
+void ReadPicture(const Value& row) {
+    if (!HasPictureFile(row) || self[pkg](row, 2) != -1) return;
+    self[pkg](row, 2) = carousel_picture(self[pkg](row, kCartPictureFileColumn));
+    global[cartSprite][row] = self[pkg](row, 2);
+}
+
+void ReleasePicture(const Value& row) {
+    if (!HasPictureFile(row)) return;
+    const Value picture = self[pkg](row, 2);
+    if (picture == -1) return;
+    if (picture != spr::spr_cartDefault && truthy(bi::sprite_exists(picture))) bi::sprite_delete(picture);
+    self[pkg](row, 2) = -1;
+    global[cartSprite][row] = -1;
+}
+
+void DrawFace(const Value& surface, const Value& row) {
+    ReadPicture(row);
     bi::surface_set_target(surface);
     bi::draw_clear_alpha(0, 0);
     bi::draw_sprite(spr::spr_cartridge, self[pkg](row, 19), 0, 0);
@@ -69,8 +87,10 @@ ZDL_SCRIPT(step_game_package) {
                 self[pkg](c, 3) = bi::surface_create(84, 84);
                 DrawFace(self[pkg](c, 3), c);
             }
-        } else if (truthy(bi::surface_exists(self[pkg](c, 3)))) {
-            bi::surface_free(self[pkg](c, 3));
+        } else {
+            if (truthy(bi::surface_exists(self[pkg](c, 3)))) bi::surface_free(self[pkg](c, 3));
+            // Read again when the box comes back.
+            ReleasePicture(c);
         }
     }
     if (!truthy(bi::surface_exists(self[bcsurf]))) {

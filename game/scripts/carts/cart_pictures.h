@@ -27,9 +27,9 @@ inline constexpr PictureLimit kChosenPictureLimit{4096, int64_t(64) << 20, "Chos
 // is no image or is over the limit (a console line names it and the limit).
 Value picture_load(const Value& file, const PictureLimit& limit);
 
-// The carousel's rows name their cartridge picture in this column until a
-// box first shows it: a list of thousands of cartridges reads only the
-// pictures that are shown.
+// The carousel's rows name their cartridge picture in this column; a box
+// reads it when it comes into view and lets it go when it leaves: a list of
+// thousands of cartridges holds only the pictures that are shown.
 inline constexpr int kCartPictureFileColumn = 22;
 // The sprite a carousel box shows of the picture at `file`, kept at the
 // 74 x 74 pixels that the box's face shows of it; the default picture when

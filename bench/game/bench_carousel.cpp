@@ -1,0 +1,86 @@
+// The cartridge carousel over 2,000 cartridges, each with a 256 x 256
+// picture (the cartridge picture limit): the selection moved a row at a time
+// to the last cartridge and back, three frames a row. Memory is the
+// process's resident size, sampled after every row.
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "bench/game/bench_input.h"
+#include "runtime/instance/instance.h"
+#include "tests/drassel/carousel_fixture.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using namespace drassel::carousel;
+
+constexpr int kCartridges = 2000;
+
+long ResidentKB() {
+    std::ifstream in("/proc/self/status");
+    std::string line;
+    while (std::getline(in, line))
+        if (line.compare(0, 6, "VmRSS:") == 0) return std::atol(line.c_str() + 6);
+    return -1;
+}
+
+// One saved cartridge with a 256 x 256 picture, linked into 1,999 more folders.
+void MakeCartridges() {
+    SaveCart("-1_KB0000", "Bench", {0});
+    const std::string carts = drassel::SaveArea() + "carts/";
+    drassel::Frame f;
+    f.width = f.height = 256;
+    f.rgba.resize(256 * 256 * 4);
+    for (size_t i = 0; i < f.rgba.size(); ++i) f.rgba[i] = (i & 3) == 3 ? 255 : uint8_t(i * 7 + i / 1024);
+    drassel::WritePng(f, carts + "-1_KB0000/cart.png");
+    for (int n = 1; n < kCartridges; ++n) {
+        char id[16];
+        std::snprintf(id, sizeof id, "-1_KB%04d", n);
+        for (const auto& e : fs::recursive_directory_iterator(carts + "-1_KB0000")) {
+            const fs::path to = carts + id + "/" + fs::relative(e.path(), carts + "-1_KB0000").string();
+            if (e.is_directory())
+                fs::create_directories(to);
+            else
+                fs::create_hard_link(e.path(), to);
+        }
+    }
+}
+
+void BM_Carousel2000ScrolledEndToEndAndBack(benchmark::State& state) {
+    EnterMainMenu();
+    drassel::Frames(2);
+    const long atMenu = ResidentKB();
+    long peak = atMenu;
+    const int total = static_cast<int>(Num(var::actTotal));
+    for (auto _ : state) {
+        for (int pass = 0; pass < 2; ++pass)
+            for (int row = 0; row <= (total - 1) / 5; ++row) {
+                Set(var::packageSelected, pass == 0 ? row * 5 : (total - 1) / 5 * 5 - row * 5);
+                drassel::Frames(3);
+                peak = std::max(peak, ResidentKB());
+            }
+    }
+    state.counters["entries"] = total;
+    state.counters["resident_at_menu_MB"] = double(atMenu) / 1024;
+    state.counters["resident_peak_MB"] = double(peak) / 1024;
+    state.counters["growth_MB"] = double(peak - atMenu) / 1024;
+}
+
+BENCHMARK(BM_Carousel2000ScrolledEndToEndAndBack)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (!bench::BootToMainMenu(&argc, argv)) return 1;
+    MakeCartridges();
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    std::fflush(nullptr);
+    std::_Exit(0);
+}
