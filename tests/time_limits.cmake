@@ -3,6 +3,7 @@
 set(zindral_limited_tests
   "TextWrapTest.AMegabyteWordIsCutAtTheWidth" 30
   "TextWrapTest.SpacesBeforeAMegabyteWordGiveNoLines" 30
+  "CartCarouselText.AMegabyteWordInTheDescriptionShowsItsFirstLinesAtOnce" 90
 )
 while(zindral_limited_tests)
   list(POP_FRONT zindral_limited_tests name seconds)
