@@ -26,6 +26,8 @@ namespace {
 CFontZD* SplittingFont = nullptr;
 
 constexpr int kNoWrap = 10000000;
+// Lines of a split whose room is kept for the next one.
+constexpr size_t kKeptPieces = 4096;
 constexpr float kPi = 3.1415927f;
 
 bool IsBreak(uint16_t c) { return c == 13 || c == 10; }
@@ -133,8 +135,10 @@ void GR_Text_SplitLines(const char* text, int wrapWidth, TStringList* list) {
     }
 
     // The lines as pieces of the decoded text. A word wider than the line is
-    // cut where the measuring stopped, and the next line starts there.
-    std::vector<Piece> pieces;
+    // cut where the measuring stopped, and the next line starts there. The
+    // room for them is kept from call to call (text is split on the main thread).
+    static std::vector<Piece> pieces;
+    pieces.clear();
     bool cut = false;
     int s = 0;
     while (s < n) {
@@ -184,20 +188,21 @@ void GR_Text_SplitLines(const char* text, int wrapWidth, TStringList* list) {
             buf[piece.start + piece.length] = 0;
             list->Add(piece.start);
         }
-        return;
+    } else {
+        size_t units = 0;
+        for (const Piece& piece : pieces) units += static_cast<size_t>(piece.length) + 1;
+        auto* out = static_cast<uint16_t*>(MEM_ALLOC(static_cast<uint32_t>(units * sizeof(uint16_t))));
+        list->Reset(out);
+        int at = 0;
+        for (const Piece& piece : pieces) {
+            std::memcpy(out + at, buf + piece.start, static_cast<size_t>(piece.length) * sizeof(uint16_t));
+            list->Add(at);
+            at += piece.length;
+            out[at++] = 0;
+        }
+        MEM_FREE(buf);
     }
-    size_t units = 0;
-    for (const Piece& piece : pieces) units += static_cast<size_t>(piece.length) + 1;
-    auto* out = static_cast<uint16_t*>(MEM_ALLOC(static_cast<uint32_t>(units * sizeof(uint16_t))));
-    list->Reset(out);
-    int at = 0;
-    for (const Piece& piece : pieces) {
-        std::memcpy(out + at, buf + piece.start, static_cast<size_t>(piece.length) * sizeof(uint16_t));
-        list->Add(at);
-        at += piece.length;
-        out[at++] = 0;
-    }
-    MEM_FREE(buf);
+    if (pieces.capacity() > kKeptPieces) std::vector<Piece>().swap(pieces);
 }
 
 // ---------------------------------------------------------------------------
