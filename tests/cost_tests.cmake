@@ -1,10 +1,14 @@
-# Tests about cost: each finishes in well under a second, and the code they
-# guard against takes tens of seconds, so a short time-out fails them there.
+# Tests about cost: each gets a time-out far above what it takes on two cores and far below what
+# work growing faster than its input would take.
 set(zindral_cost_tests
-  "PictureCost.PngTextChunksAreSkippedWithoutBeingInflated"
-  "PictureCost.AJpegOfFarMoreScansThanAnEncoderWritesIsRefused"
-  "PictureCost.AGifFrameWithMorePixelsThanItsScreenIsRefusedBeforeItsRaster"
+  "PictureCost.PngTextChunksAreSkippedWithoutBeingInflated" 10
+  "PictureCost.AJpegOfFarMoreScansThanAnEncoderWritesIsRefused" 10
+  "PictureCost.AGifFrameWithMorePixelsThanItsScreenIsRefusedBeforeItsRaster" 10
+  "TextWrapTest.AMegabyteWordIsCutAtTheWidth" 30
+  "TextWrapTest.SpacesBeforeAMegabyteWordGiveNoLines" 30
+  "CartCarouselText.AMegabyteWordInTheDescriptionShowsItsFirstLinesAtOnce" 90
 )
-foreach(name IN LISTS zindral_cost_tests)
-  set_tests_properties("${name}" PROPERTIES TIMEOUT 10)
-endforeach()
+while(zindral_cost_tests)
+  list(POP_FRONT zindral_cost_tests name seconds)
+  set_tests_properties("${name}" PROPERTIES TIMEOUT ${seconds})
+endwhile()

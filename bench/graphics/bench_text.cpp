@@ -1,6 +1,7 @@
 // Frames of 200 lines of text (40 characters each) on a headless device: a
 // FreeType file font through its glyph cache, and the built-in font; plus
-// measuring a wrapped paragraph.
+// measuring a wrapped paragraph, and wrapping texts of 1 KB to 1 MB made of
+// one word or of words.
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
@@ -79,8 +80,31 @@ void BM_MeasureWrapped(benchmark::State& state) {
     for (auto _ : state) benchmark::DoNotOptimize(GR_Text_Height(paragraph.c_str(), -1, 200));
 }
 
+// Letters a to z over and over; with words, every eighth character a space.
+std::string Filler(size_t bytes, bool words) {
+    std::string text(bytes, 'a');
+    for (size_t i = 0; i < bytes; ++i) text[i] = words && i % 8 == 7 ? ' ' : static_cast<char>('a' + i % 26);
+    return text;
+}
+
+// The text wrapped at 180 pixels in the file font and its height measured.
+void Wrap(benchmark::State& state, bool words) {
+    Scene scene;
+    GR_Text_SetFont(scene.font);
+    const std::string text = Filler(static_cast<size_t>(state.range(0)), words);
+    for (auto _ : state) benchmark::DoNotOptimize(GR_Text_Height(text.c_str(), -1, 180));
+    const double bytes = static_cast<double>(state.iterations()) * static_cast<double>(text.size());
+    state.SetBytesProcessed(static_cast<int64_t>(bytes));
+    state.counters["s/byte"] = benchmark::Counter(bytes, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+
+void BM_WrapOneWord(benchmark::State& state) { Wrap(state, false); }
+void BM_WrapWords(benchmark::State& state) { Wrap(state, true); }
+
 }  // namespace
 
+BENCHMARK(BM_WrapOneWord)->Arg(1 << 10)->Arg(1 << 16)->Arg(1 << 20)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_WrapWords)->Arg(1 << 10)->Arg(1 << 16)->Arg(1 << 20)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_TextFileFont)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_TextBuiltinFont)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_MeasureWrapped)->Unit(benchmark::kMicrosecond);

@@ -3,6 +3,7 @@
 // poll, the list refresh, the menu input that selects, starts, edits, copies
 // and deletes, and the fade out to the loading room.
 #include "game/kit/kit.h"
+#include "game/kit/text_block.h"
 #include "game/resources.h"
 #include "game/scripts/carts/carts.h"
 #include "game/scripts/fighter/fighter.h"
@@ -29,6 +30,43 @@ bool IsFiller(const Value& row) { return row.is_number() && row == kFiller; }
 // Whether an earlier run of the create event has set the variable.
 bool Owns(kit::OwnVar v) { return !self[v].get().is_undefined(); }
 
+// The selected entry's texts: made again only when a column of the row they
+// come from changes (another entry selected, or the list built again), and
+// laid out only then; what lies outside the detail panel is not drawn.
+struct Panel {
+    static constexpr int kColumns[8] = {0, 1, 9, 10, 12, 16, 7, 8};
+    Value columns[8];
+    Value author, details;
+    bool made = false;
+    kit::TextBlock nameText, authorText, detailText;
+};
+Panel* ShownPanel = nullptr;
+constexpr TextClip kPanelArea{640, 0, 840, 360};
+
+void ReleasePanel() {
+    delete ShownPanel;
+    ShownPanel = nullptr;
+}
+
+Panel& PanelOf(const Value& row) {
+    if (ShownPanel == nullptr) ShownPanel = new Panel();
+    Panel& p = *ShownPanel;
+    bool changed = !p.made;
+    for (int i = 0; i < 8; ++i) {
+        Value v = self[pkg](row, Panel::kColumns[i]);
+        if (kit::same_value(v, p.columns[i])) continue;
+        p.columns[i] = std::move(v);
+        changed = true;
+    }
+    if (changed) {
+        p.made = true;
+        p.author = Value("BY ") + p.columns[1];
+        p.details = Value("TYPE: ") + p.columns[2] + "#PLAYERS: " + p.columns[3] + "#UPDATED: " + p.columns[4] +
+                    "#SIZE: " + p.columns[5] + "##PLAYTIME: " + p.columns[6] + "##" + p.columns[7];
+    }
+    return p;
+}
+
 void FreeSurface(kit::VarRef surface) {
     if (truthy(bi::surface_exists(surface))) bi::surface_free(surface);
     surface = -4;
@@ -37,6 +75,7 @@ void FreeSurface(kit::VarRef surface) {
 // Frees what an earlier run of the create event made: the particle system
 // and type, the box surfaces and the pictures loaded from the cartridges.
 void ReleaseList() {
+    ReleasePanel();
     if (Owns(Sname) && self[Sname] >= 0) {
         bi::part_system_destroy(self[Sname]);
         self[Sname] = -1;
@@ -311,16 +350,12 @@ ZDL_EVENT(obj_cartMenu, Draw, 0) {
         if (self[packageSelected] == self[packageTotal] - 1) {
             bi::draw_text_ext(650, 180, "Create New Cart", 18, 180);
         } else if (!IsFiller(row)) {
-            const Value name = self[pkg](row, 0);
-            const Value author = self[pkg](row, 1);
-            const Value details = Value("TYPE: ") + self[pkg](row, 9) + "#PLAYERS: " + self[pkg](row, 10) +
-                                  "#UPDATED: " + self[pkg](row, 12) + "#SIZE: " + self[pkg](row, 16) +
-                                  "##PLAYTIME: " + self[pkg](row, 7) + "##" + self[pkg](row, 8);
-            bi::draw_text_ext(650, 90, name, 18, 180);
+            Panel& p = PanelOf(row);
+            p.nameText.draw(650, 90, p.columns[0], 18, 180, kPanelArea);
             bi::draw_set_valign(0);
             bi::draw_set_font(fnt::fnt_menuSmall);
-            bi::draw_text(650, 95, Value("BY ") + author);
-            bi::draw_text_ext(650, 120, details, -1, 180);
+            p.authorText.draw(650, 95, p.author, -1, -1, kPanelArea);
+            p.detailText.draw(650, 120, p.details, -1, 180, kPanelArea);
         }
         draw_game_packages();
     } else {

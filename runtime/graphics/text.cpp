@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <vector>
 
 #include "runtime/core/game_header.h"
 #include "runtime/core/memory_manager.h"
@@ -25,9 +26,17 @@ namespace {
 CFontZD* SplittingFont = nullptr;
 
 constexpr int kNoWrap = 10000000;
+// Lines of a split whose room is kept for the next one.
+constexpr size_t kKeptPieces = 4096;
 constexpr float kPi = 3.1415927f;
 
 bool IsBreak(uint16_t c) { return c == 13 || c == 10; }
+
+// A line of a split: where it starts in the decoded text and how long it is.
+struct Piece {
+    int start;
+    int length;
+};
 
 // Past a break at b: the break and its partner (LF after CR, CR after LF).
 int AfterBreak(const uint16_t* buf, int b, int n) {
@@ -110,9 +119,9 @@ void GR_Text_SplitLines(const char* text, int wrapWidth, TStringList* list) {
         buf[n++] = c;
     }
     buf[n] = 0;
-    list->Reset(buf);
 
     if (W == kNoWrap) {
+        list->Reset(buf);
         int s = 0;
         while (s < n) {
             int e = s;
@@ -125,51 +134,75 @@ void GR_Text_SplitLines(const char* text, int wrapWidth, TStringList* list) {
         return;
     }
 
+    // The lines as pieces of the decoded text. A word wider than the line is
+    // cut where the measuring stopped, and the next line starts there. The
+    // room for them is kept from call to call (text is split on the main thread).
+    static std::vector<Piece> pieces;
+    pieces.clear();
+    bool cut = false;
     int s = 0;
     while (s < n) {
-        int i = s;
-        while (i < n && buf[i] == ' ') ++i;
-        const int measureStart = i;
-        int width = 0;
+        int start = s;
+        while (start < n && buf[start] == ' ') ++start;
+        int i = start;
+        int64_t width = 0;
         while (i < n && !IsBreak(buf[i]) && width < W) {
             width += font != nullptr ? font->GetCharWidth(buf[i]) : 0;
             ++i;
         }
         if (width > W) --i;
         if (i < n && IsBreak(buf[i])) {
-            const int next = AfterBreak(buf, i, n);
-            buf[i] = 0;
-            list->Add(s);
-            s = next;
+            pieces.push_back({s, i - s});
+            s = AfterBreak(buf, i, n);
             continue;
         }
-        if (i == measureStart) return;
+        if (i == start) break;
         int e = i;
         if (i < n && buf[i] != ' ') {
             int k = i - 1;
-            while (k >= s && buf[k] != ' ') --k;
-            if (k >= s) {
-                e = k;
-            } else {
-                // One word wider than the line: a space is inserted at the stop.
-                buf = static_cast<uint16_t*>(MEM_REALLOC(buf, static_cast<uint32_t>((n + 2) * sizeof(uint16_t))));
-                std::memmove(buf + i + 1, buf + i, static_cast<size_t>(n + 1 - i) * sizeof(uint16_t));
-                buf[i] = ' ';
-                ++n;
-                list->SetBuffer(buf);
-                e = i;
+            while (k >= start && buf[k] != ' ') --k;
+            if (k < start) {
+                // Spaces before a word wider than the line give no line of their own.
+                if (start > s) {
+                    s = start;
+                    continue;
+                }
+                pieces.push_back({s, i - s});
+                cut = true;
+                s = i;
+                continue;
             }
+            e = k;
         }
         int kept = e;
         while (kept > s && buf[kept - 1] == ' ') --kept;
-        if (kept > s) {
-            list->Add(s);
-        }
-        const bool more = kept < n;
-        buf[kept] = 0;
-        if (!more) break;
+        if (kept > s) pieces.push_back({s, kept - s});
+        if (kept >= n) break;
         s = kept + 1;
     }
+
+    if (!cut) {
+        // Every line ends before the next begins: they are ended in place.
+        list->Reset(buf);
+        for (const Piece& piece : pieces) {
+            buf[piece.start + piece.length] = 0;
+            list->Add(piece.start);
+        }
+    } else {
+        size_t units = 0;
+        for (const Piece& piece : pieces) units += static_cast<size_t>(piece.length) + 1;
+        auto* out = static_cast<uint16_t*>(MEM_ALLOC(static_cast<uint32_t>(units * sizeof(uint16_t))));
+        list->Reset(out);
+        int at = 0;
+        for (const Piece& piece : pieces) {
+            std::memcpy(out + at, buf + piece.start, static_cast<size_t>(piece.length) * sizeof(uint16_t));
+            list->Add(at);
+            at += piece.length;
+            out[at++] = 0;
+        }
+        MEM_FREE(buf);
+    }
+    if (pieces.capacity() > kKeptPieces) std::vector<Piece>().swap(pieces);
 }
 
 // ---------------------------------------------------------------------------
@@ -214,6 +247,7 @@ int GR_Text_Height(const char* text, int separation, int wrapWidth) {
 namespace {
 
 int HOffset(CFontZD* font, const uint16_t* line) {
+    if (TextHAlign == 0) return 0;
     const int width = font->TextWidth(line);
     if (TextHAlign == 1) return -(width / 2);
     if (TextHAlign == 2) return -width;
@@ -302,6 +336,94 @@ void GR_Text_DrawTransformedColour(float x, float y, const char* text, int separ
                [&](CFontZD* f, float lx, float ly, const uint16_t* line) {
                    f->DrawLineTransformedColour(lx, ly, line, xscale, yscale, angle, c1, c2, c3, c4, alpha);
                });
+}
+
+// ---------------------------------------------------------------------------
+// Layouts
+
+namespace {
+
+// How far a glyph of the font can reach from the pen: left and right, above
+// (negative) and below; false for a sprite font.
+struct Reach {
+    float left, right, up, down;
+};
+
+bool FontReach(const CFontZD* font, Reach* reach) {
+    if (font->sprite >= 0) return false;
+    const float xs = font->xscale, ys = font->yscale;
+    const float margin = std::fabs(font->pixelBias) + 1.0f;
+    Reach r{0.0f, 0.0f, 0.0f, 0.0f};
+    for (int i = 0; i < font->glyphCount; ++i) {
+        const GlyphRecord* g = font->glyphs[i];
+        const float a = static_cast<float>(g->offset) * xs, b = static_cast<float>(g->offset + g->width) * xs;
+        const float h = static_cast<float>(g->height) * ys;
+        r.left = std::fmin(r.left, std::fmin(a, b));
+        r.right = std::fmax(r.right, std::fmax(a, b));
+        r.up = std::fmin(r.up, h);
+        r.down = std::fmax(r.down, h);
+    }
+    *reach = {r.left - margin, r.right + margin, r.up - margin, r.down + margin};
+    return true;
+}
+
+}  // namespace
+
+void TextLayout::Clear() {
+    font_ = nullptr;
+    lines_ = 0;
+    std::vector<Run>().swap(runs_);
+    std::vector<uint16_t>().swap(chars_);
+}
+
+void TextLayout::Build(float x, float y, const char* text, int separation, int wrapWidth, const TextClip& clip) {
+    Clear();
+    TStringList list;
+    CFontZD* font = Split(text, wrapWidth, &list);
+    font_ = font;
+    lines_ = list.Count();
+    const int sep = separation < 0 ? font->lineHeight : separation;
+    if (TextVAlign == 1) y -= static_cast<float>((lines_ * sep) / 2);
+    else if (TextVAlign == 2) y -= static_cast<float>(lines_ * sep);
+    Reach reach{};
+    const bool culled = FontReach(font, &reach);
+    const float xs = font->xscale;
+    for (int k = 0; k < lines_; ++k) {
+        const uint16_t* line = list.Line(k);
+        if (line[0] == 0) continue;
+        const float ly = y + static_cast<float>(k * sep);
+        const float lx = x + static_cast<float>(HOffset(font, line));
+        if (!culled) {
+            runs_.push_back({lx, ly, chars_.size()});
+            for (const uint16_t* c = line; *c != 0; ++c) chars_.push_back(*c);
+            chars_.push_back(0);
+            continue;
+        }
+        if (ly + reach.down <= clip.top || ly + reach.up >= clip.bottom) continue;
+        // The glyphs that can show, in runs of neighbours; the pen moves as the line drawer moves it.
+        float pen = lx;
+        bool open = false;
+        for (const uint16_t* c = line; *c != 0; ++c) {
+            const GlyphRecord* g = font->GetGlyph(*c);
+            if (g == nullptr) continue;
+            const bool shows = pen + reach.right > clip.left && pen + reach.left < clip.right;
+            if (shows && !open) runs_.push_back({pen, ly, chars_.size()});
+            if (shows) chars_.push_back(*c);
+            else if (open) chars_.push_back(0);
+            open = shows;
+            pen += 1.0f * g->shift * xs;
+        }
+        if (open) chars_.push_back(0);
+    }
+}
+
+void TextLayout::Draw() const {
+    if (font_ == nullptr || runs_.empty()) return;
+    DebugMarker_Begin(0xFFFF00, "Text");
+    const uint32_t colour = GR_Draw_GetColour();
+    const float alpha = DrawState_Alpha();
+    for (const Run& run : runs_) font_->DrawLine(run.x, run.y, chars_.data() + run.start, colour, alpha);
+    DebugMarker_End();
 }
 
 void GR_ResetDrawState() {

@@ -3,7 +3,9 @@
 // line by line through the font's line drawers.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <vector>
 
 class CFontZD;
 
@@ -23,7 +25,6 @@ public:
     void Reset(uint16_t* buffer);
     void Add(int start);
     uint16_t* Buffer() const { return buffer_; }
-    void SetBuffer(uint16_t* buffer) { buffer_ = buffer; }
 
 private:
     uint16_t* buffer_ = nullptr;
@@ -58,6 +59,40 @@ void GR_Text_DrawTransformed(float x, float y, const char* text, int separation,
 void GR_Text_DrawTransformedColour(float x, float y, const char* text, int separation, int wrapWidth, float xscale,
                                    float yscale, float angle, uint32_t c1, uint32_t c2, uint32_t c3, uint32_t c4,
                                    float alpha);
+
+// A rectangle in room coordinates: left and top inside, right and bottom past the edge.
+struct TextClip {
+    float left, top, right, bottom;
+};
+
+// A text split and placed once and drawn again on later frames. Only the lines
+// and glyphs that can show inside the clip rectangle are kept; what is drawn
+// there is what GR_Text_Draw draws.
+class TextLayout {
+public:
+    // Splits and places the text as GR_Text_Draw would now: the current font
+    // and alignments. Sprite fonts keep every line (their frames may reach anywhere).
+    void Build(float x, float y, const char* text, int separation, int wrapWidth, const TextClip& clip);
+    // Draws what was kept in the draw colour and alpha, with the font it was built with.
+    void Draw() const;
+    void Clear();
+
+    CFontZD* Font() const { return font_; }
+    // Lines of the split, and the runs of glyphs kept for drawing.
+    int Lines() const { return lines_; }
+    int Runs() const { return static_cast<int>(runs_.size()); }
+    const uint16_t* RunText(int i) const { return chars_.data() + runs_[static_cast<std::size_t>(i)].start; }
+
+private:
+    struct Run {
+        float x, y;
+        std::size_t start;
+    };
+    CFontZD* font_ = nullptr;
+    int lines_ = 0;
+    std::vector<Run> runs_;
+    std::vector<uint16_t> chars_;
+};
 
 // Game end: no font, alignments 0, draw colour opaque black, alpha 255.
 void GR_ResetDrawState();

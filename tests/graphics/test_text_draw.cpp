@@ -2,6 +2,8 @@
 // cache, the built-in font on the overlay image, reading pixels back, clears.
 #include <array>
 #include <cstdlib>
+#include <string>
+#include <vector>
 
 #include "runtime/run/runner.h"
 #include "runtime/render/batch.h"
@@ -224,6 +226,76 @@ TEST_F(TextDrawTest, ClearsAndReadingPixelsBack) {
     EXPECT_EQ(NumberOf(Call("draw_get_alpha_test_ref_value", {})), 40.0);
     Call("draw_set_alpha_test", {Num(0)});
     EXPECT_EQ(NumberOf(Call("draw_get_alpha_test", {})), 0.0);
+}
+
+TEST_F(TextDrawTest, ALayoutDrawsWhatTheTextDrawDrawsInsideItsClip) {
+    const int f = Font_Add("DejaVuSansMono.ttf", 10, false, false, 32, 127);
+    ASSERT_GE(f, 0);
+    GR_Text_SetFont(f);
+    GR_Draw_SetColour(0xFFFFFF);
+    constexpr int kW = 100, kH = 60;
+    std::string words;
+    for (int i = 0; i < 60; ++i) words += "gyp" + std::to_string(i) + " ";
+    std::string line;
+    for (int i = 0; i < 200; ++i) line += "long ";
+    struct Case {
+        const char* what;
+        std::string text;
+        float x, y;
+        int separation, width, halign, valign;
+        TextClip clip;
+        int runsAtMost;  // -1: as many as the split's lines
+    };
+    std::vector<Case> cases = {
+        {"all inside", "Quick brown fox jumps", 2, 2, -1, 60, 0, 0, {0, 0, kW, kH}, -1},
+        {"centred, growing up", "Quick brown fox jumps over", 50, 58, 14, 60, 1, 2, {0, 0, kW, kH}, -1},
+        {"right, middle", "Quick\nbrown fox", 98, 30, -1, -1, 2, 1, {0, 0, kW, kH}, -1},
+        {"one line running off the right", line, 10, 10, -1, -1, 0, 0, {0, 0, kW, kH}, 1},
+        {"a clip inside the surface", words, 2, -20, 12, 60, 0, 0, {20, 10, 80, 40}, 5},
+    };
+    // Lines cut by the top and the bottom edge at every height of a line.
+    for (int shift = 0; shift < 12; ++shift)
+        cases.push_back({"lines above and below", words, 2, -200.0f - shift, 12, 40, 0, 0, {0, 0, kW, kH}, 8});
+    for (const auto& c : cases) {
+        GR_Text_SetHAlign(c.halign);
+        GR_Text_SetVAlign(c.valign);
+        const std::vector<uint32_t> drawn = DrawInSurface(
+            kW, kH, [&] { GR_Text_Draw(c.x, c.y, c.text.c_str(), c.separation, c.width); });
+        TextLayout layout;
+        const std::vector<uint32_t> laid = DrawInSurface(kW, kH, [&] {
+            layout.Build(c.x, c.y, c.text.c_str(), c.separation, c.width, c.clip);
+            layout.Draw();
+        });
+        ASSERT_EQ(drawn.size(), laid.size());
+        int differing = 0;
+        for (int y = static_cast<int>(c.clip.top); y < static_cast<int>(c.clip.bottom); ++y)
+            for (int x = static_cast<int>(c.clip.left); x < static_cast<int>(c.clip.right); ++x)
+                if (drawn[size_t(y) * kW + x] != laid[size_t(y) * kW + x]) ++differing;
+        EXPECT_EQ(differing, 0) << c.what << " at " << c.y;
+        EXPECT_GE(InkBox(laid, kW)[0], 0) << c.what << ": something shows";
+        TStringList list;
+        GR_Text_SetSplittingFont(Font_Get(f));
+        GR_Text_SplitLines(c.text.c_str(), c.width, &list);
+        GR_Text_SetSplittingFont(nullptr);
+        EXPECT_EQ(layout.Lines(), list.Count()) << c.what;
+        if (c.runsAtMost < 0) {
+            EXPECT_EQ(layout.Runs(), list.Count()) << c.what;
+        } else {
+            EXPECT_LE(layout.Runs(), c.runsAtMost) << c.what;
+            size_t kept = 0;
+            for (int r = 0; r < layout.Runs(); ++r)
+                for (const uint16_t* ch = layout.RunText(r); *ch != 0; ++ch) ++kept;
+            EXPECT_LE(kept, 30u * static_cast<size_t>(c.runsAtMost)) << c.what << ": glyphs past the clip are left out";
+        }
+    }
+}
+
+TEST_F(TextDrawTest, ASpriteFontLayoutKeepsEveryLine) {
+    TextLayout layout;
+    layout.Build(0, 1000, "ab\ncd\n\nef", -1, -1, {0, 0, 10, 10});
+    ASSERT_EQ(layout.Lines(), 4);
+    ASSERT_EQ(layout.Runs(), 3) << "all but the empty line";
+    EXPECT_EQ(Narrow(layout.RunText(2)), "ef");
 }
 
 }  // namespace test_text_draw
