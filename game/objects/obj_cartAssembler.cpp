@@ -45,7 +45,7 @@ Value StageUpload(const Value& folder) {
         const Value from = folder + "/" + entry;
         if (!truthy(bi::file_exists(from))) continue;
         if (bi::file_copy(from, staged + "/" + entry) < 0) {
-            bi::directory_destroy(staged);
+            DropStaged(staged);
             return "";
         }
     }
@@ -196,7 +196,7 @@ ZDL_EVENT(obj_cartAssembler, Other, 11) {
     const Value handle = bi::steam_ugc_start_item_update(bi::steam_get_app_id(), self[workshopID]);
     if (!handle.is_number() || handle == -1) {
         sdm(Value("Upload stopped: the Workshop item ") + bi::string(self[workshopID]) + " could not be updated");
-        bi::directory_destroy(content);
+        DropStaged(content);
         create_popup("Upload Failed#The Workshop item could not be updated", "Press any button");
         return;
     }
@@ -248,7 +248,7 @@ ZDL_EVENT(obj_cartAssembler, Other, 69) {
     // An answered submit no longer needs its content.
     const auto upload = request.is_number() ? g_uploads.find(request.real()) : g_uploads.end();
     if (upload != g_uploads.end()) {
-        bi::directory_destroy(upload->second);
+        DropStaged(upload->second);
         g_uploads.erase(upload);
     }
 }
