@@ -58,6 +58,8 @@ TEST(CartCarouselStore, ACopyIsItsOwnCartridgeAndADeleteRemovesExactlyIt) {
     EXPECT_EQ(drassel::ReadSaveFile(folder + "levels/Level0.dlv"), "level 0");
     EXPECT_EQ(drassel::ReadSaveFile(folder + "levels/Level1.dlv"), "level 1");
     EXPECT_EQ(ReadCart("carts/-1_KADV/", "header", "wsID"), "77");
+    // Made beside "carts" and moved in: nothing of it is left there.
+    EXPECT_FALSE(fs::exists(drassel::SaveArea() + ".staging"));
     {
         drassel::InGame g(Carousel());
         bi::ini_open("stats.ini");
