@@ -237,6 +237,26 @@ TEST_F(RoomDepthOrder, TheActiveListStaysInTheWalksOrderThroughARun) {
     }
 }
 
+// 100,000 instances marked destroyed while they and 100,000 others wait for
+// the depth re-sort: each leaves the queue, which keeps the others in order.
+class DepthQueueCost : public RoomDepthOrder {};
+
+TEST_F(DepthQueueCost, APurgeOfHundredThousandWhileTwiceAsManyWaitForTheResort) {
+    constexpr int kEach = 100000;
+    StartRoom(0, true);
+    std::vector<CInstance*> kept;
+    for (int k = 0; k < 2 * kEach; ++k) {
+        CInstance* i = CurrentRoom->CreateInstanceAtDepth(0.0f, 0.0f, 0, 0);
+        DepthChangedQueue_Add(i);
+        if (k % 2 == 0) i->MarkDestroyed();
+        else kept.push_back(i);
+    }
+    CurrentRoom->PurgeDestroyed();
+    ASSERT_EQ(CurrentRoom->active.count, kEach);
+    ASSERT_EQ(DepthChangedQueue.count, kEach);
+    for (int k = 0; k < kEach; ++k) ASSERT_EQ(DepthChangedQueue.items[k], kept[static_cast<size_t>(k)]) << k;
+}
+
 }  // namespace
 
 }  // namespace test_room_depth_order
