@@ -7,6 +7,8 @@ set(zindral_cost_tests
   "TextWrapTest.AMegabyteWordIsCutAtTheWidth" 30
   "TextWrapTest.SpacesBeforeAMegabyteWordGiveNoLines" 30
   "CartCarouselText.AMegabyteWordInTheDescriptionShowsItsFirstLinesAtOnce" 90
+  "DepthOrderCost.HundredThousandAtTheLowestDepthAfterHundredThousandOthers" 10
+  "DepthQueueCost.APurgeOfHundredThousandWhileTwiceAsManyWaitForTheResort" 10
 )
 while(zindral_cost_tests)
   list(POP_FRONT zindral_cost_tests name seconds)
