@@ -158,7 +158,7 @@ StandIn& Workshop() {
                 << "\ncreator_app=" << kApp << "\nfile_type=0\ntitle=Cartridge " << i
                 << "\ndescription=A cartridge of four stages and a boss.\nvisibility=0\ntags=Battle,Adventure"
                 << "\ntime_created=" << 1600000000 + i << "\ntime_updated=" << 1600000000 + i
-                << "\nvotes_up=" << (i * 7919) % 1000 << "\nvotes_down=" << (i * 104729) % 300 << "\n";
+                << "\nvotes_up=" << id * 7919 % 1000 << "\nvotes_down=" << id * 104729 % 300 << "\n";
             const fs::path installed = user / "workshop" / std::to_string(id);
             fs::create_directories(installed);
             std::ofstream(installed / "cart.de") << "[header]\nname=\"Cartridge " << i << "\"\n";

@@ -486,12 +486,17 @@ fs::path StageFor(const fs::path& base, const fs::path& staging, const std::stri
     return RemoveStaged(staged) ? staged : fs::path();
 }
 
+// Removes a staged copy, and its staging folder once that is empty.
+void Unstage(const fs::path& staged) {
+    RemoveStaged(staged);
+    std::error_code error;
+    fs::remove(staged.parent_path(), error);
+}
+
 // Swaps a whole staged copy in for `target`, then removes the old one.
 bool PutInPlace(const fs::path& staged, const fs::path& target) {
     const bool swapped = SwapIn(staged, target);
-    RemoveStaged(staged);
-    std::error_code error;
-    fs::remove(staged.parent_path(), error);  // only when empty
+    Unstage(staged);
     return swapped;
 }
 
@@ -504,9 +509,7 @@ void RemoveWhole(const fs::path& target, const std::string& name) {
     } else if (!SyncFolder(target.parent_path()) || !SyncFolder(staged.parent_path())) {
         Warn("%s: its folder could not be synced\n", target.string().c_str());
     }
-    RemoveStaged(staged);
-    std::error_code error;
-    fs::remove(staged.parent_path(), error);
+    Unstage(staged);
 }
 
 // Copies an item's files to the user's install folder. Links on either side
@@ -542,7 +545,7 @@ bool Install(const Item& item) {
     }
     if (!made) {
         Warn("workshop item %llu not installed: its files could not be copied\n", id);
-        RemoveStaged(staged);
+        Unstage(staged);
         return false;
     }
     return PutInPlace(staged, to);
@@ -1206,7 +1209,7 @@ private:
             if (!CopyTree(u.content, staged, kMaxCopyEntries, kMaxCopyBytes, copied)) {
                 Warn("workshop item %llu not uploaded: its files could not be copied\n",
                      static_cast<unsigned long long>(item.id));
-                RemoveStaged(staged);
+                Unstage(staged);
                 return k_EResultFail;
             }
             if (!PutInPlace(staged, folder / "content")) return k_EResultFail;
