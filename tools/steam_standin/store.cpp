@@ -97,7 +97,8 @@ bool ReadRecordAt(int folder, const char* name, Record& out, std::string& why, u
         why = "too large";
         return false;
     }
-    std::string text(static_cast<size_t>(st.st_size), '\0');
+    // One byte more than the file holds: a short read is its end.
+    std::string text(static_cast<size_t>(st.st_size) + 1, '\0');
     size_t got = 0;
     bool failed = false;
     for (;;) {
@@ -107,7 +108,7 @@ bool ReadRecordAt(int folder, const char* name, Record& out, std::string& why, u
         if (n < 0) failed = true;
         if (n <= 0) break;
         got += static_cast<size_t>(n);
-        if (got > limit) break;
+        if (got < text.size() || got > limit) break;
     }
     ::close(fd);
     text.resize(got);

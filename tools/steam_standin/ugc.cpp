@@ -168,17 +168,13 @@ void ReadTags(PublishedFileId_t id, const std::string& tags, std::vector<std::st
              out.size(), kMaxTagLength);
 }
 
-// Reads an item's metadata from its file below the open items folder; a
-// damaged one is refused with a message. Neither its folder nor its file is
-// opened through a link.
+// Reads an item's metadata from its file below the open items folder (whose
+// item folder was just found to be no link); a damaged one is refused with a
+// message. The file is never opened through a link.
 bool ReadItem(int items, PublishedFileId_t id, Item& item) {
-    const int folder = ::openat(items, std::to_string(id).c_str(), O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
-    if (folder < 0) return false;
     Record r;
     std::string why;
-    const bool read = ReadRecordAt(folder, "item.txt", r, why, kMaxItemRecordBytes);
-    ::close(folder);
-    if (!read) {
+    if (!ReadRecordAt(items, (std::to_string(id) + "/item.txt").c_str(), r, why, kMaxItemRecordBytes)) {
         if (why != "missing") Warn("workshop item %llu refused: %s\n", static_cast<unsigned long long>(id), why.c_str());
         return false;
     }
