@@ -376,12 +376,7 @@ bool CopyTree(const fs::path& from, const fs::path& to, uint64_t maxEntries, uin
     return true;
 }
 
-bool SyncFolder(const fs::path& folder) {
-    const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0) return false;
-    const bool synced = ::fsync(fd) == 0 || errno == EINVAL || errno == EROFS || errno == ENOTSUP;
-    return CloseChecked(fd) && synced;
-}
+bool SyncFolder(const fs::path& folder) { return FileReplace_SyncFolder(folder.string()); }
 
 bool SwapIn(const fs::path& staged, const fs::path& target) {
     if (::syscall(SYS_renameat2, AT_FDCWD, staged.c_str(), AT_FDCWD, target.c_str(), RENAME_EXCHANGE) != 0) {
