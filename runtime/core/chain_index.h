@@ -22,8 +22,6 @@ public:
     ChainIndex(const ChainIndex&) = delete;
     ChainIndex& operator=(const ChainIndex&) = delete;
 
-    int32_t Classes() const { return size; }
-
     // Forgets every class and gives the slots back.
     void Reset() {
         MEM_FREE(slots);
