@@ -19,10 +19,11 @@ struct DsMapElement {
     DsMapElement* previous;
     DsMapElement* next;
     uint32_t hash;
-    uint32_t textHash;  // a text key's second hash, for the text index
+    uint32_t textHash;  // a string key's second hash, for the text index
     DsMapPair* pair;
     DsMapElement* sameHash;  // the next element of the hash index's class
     DsMapElement* sameText;  // the next element of the text index's class
+    const char* text;        // a string key's text ("" for a missing one), else NULL
 };
 
 struct DsMapByHash {
@@ -49,6 +50,7 @@ struct DsMapHash {
     // the empty one; keys with no string at all are left out).
     ChainIndex<DsMapElement, DsMapByHash> byHash;
     ChainIndex<DsMapElement, DsMapByText> byText;
+    DsMapElement* stepped;  // what the last FindNext or FindPrevious of a string gave
 };
 
 class CDS_Map {
