@@ -84,7 +84,9 @@ auto SameHash(uint32_t h) {
 }
 
 auto SameText(uint32_t textHash, const char* text) {
-    return [=](const DsMapElement* e) { return e->textHash == textHash && std::strcmp(e->text, text) == 0; };
+    return [=](const DsMapElement* e) {
+        return e->textHash == textHash && (e->text == text || std::strcmp(e->text, text) == 0);
+    };
 }
 
 constexpr auto kAny = [](const DsMapElement*) { return true; };
