@@ -93,12 +93,24 @@ constexpr auto kAny = [](const DsMapElement*) { return true; };
 
 // A string key compares equal only to string keys of its text, which share
 // its hash (the CRC of the text), and a string with no text record to
-// nothing: the first element, in walking order, whose key matches a string key.
+// nothing: the first element, in walking order, whose key matches a string
+// key. The text index holds the elements of every hash that more than one
+// element shares.
 DsMapElement* FirstOfText(const DsMapHash* hash, const RValue* key) {
     const char* text = IndexedText(key);
     if (text == nullptr) return nullptr;
+    const uint32_t h = CRC32_String(text);
+    DsMapElement* first = hash->byHash.First(h, SameHash(h));
+    if (first == nullptr) return nullptr;
+    if (first->sameHash == first)
+        return first->text != nullptr && std::strcmp(first->text, text) == 0 ? first : nullptr;
     const uint32_t textHash = TextHash(text);
     return hash->byText.First(textHash, SameText(textHash, text));
+}
+
+// Enters a string element in the text index.
+void IndexText(DsMapHash* hash, DsMapElement* e) {
+    hash->byText.Append(e, e->textHash, SameText(e->textHash, e->text));
 }
 
 // The element Find takes: the first of the key's hash whose key compares equal.
@@ -182,7 +194,9 @@ DsMapPair* CDS_Map::Find(const RValue* key) const {
 void CDS_Map::AppendPair(const RValue* key, const RValue* value) {
     const uint32_t h = DsMap_KeyHash(key);
     const char* text = IndexedText(key);
-    if (!hash->byHash.Reserve() || (text != nullptr && !hash->byText.Reserve())) return;
+    // An element that joins others of its hash takes them, and itself, into the text index.
+    DsMapElement* first = hash->byHash.First(h, SameHash(h));
+    if (!hash->byHash.Reserve() || (first != nullptr && !hash->byText.Reserve(2))) return;
     DsMapPair* pair = NewPair(key, value);
     auto* e = static_cast<DsMapElement*>(MEM_ALLOC_CLEAR(sizeof(DsMapElement)));
     if (pair == nullptr || e == nullptr) {
@@ -202,7 +216,11 @@ void CDS_Map::AppendPair(const RValue* key, const RValue* value) {
     if (text != nullptr) {
         e->text = IndexedText(&pair->key);
         e->textHash = TextHash(text);
-        hash->byText.Append(e, e->textHash, SameText(e->textHash, text));
+    }
+    if (first != nullptr) {
+        // Alone until now, the first was left out; with others it is in already.
+        if (first->text != nullptr && first->sameText == nullptr) IndexText(hash, first);
+        if (e->text != nullptr) IndexText(hash, e);
     }
 }
 
@@ -246,7 +264,7 @@ void CDS_Map::Delete(const RValue* key) {
     if (e == nullptr) return;
     if (hash->stepped == e) hash->stepped = nullptr;
     // The first of its hash is the first of its text as well.
-    if (e->text != nullptr)
+    if (e->sameText != nullptr)
         hash->byText.RemoveFirst(e->textHash, SameText(e->textHash, e->text),
                                  [e](const DsMapElement* x) { return x == e; });
     DsMapBucket& bucket = hash->buckets[h & static_cast<uint32_t>(hash->mask)];
@@ -318,10 +336,12 @@ bool KeyMatches(const RValue* key, const DsMapPair* pair) {
 
 // The element a string key matches. A walk by key asks next for the key of
 // the element the last step gave: when the key is that element's own string
-// and no other element holds its text, it is the match.
+// and no other element holds its text (it is alone in its hash, or in its
+// class of the text index), it is the match.
 const DsMapElement* MatchOfText(const DsMapHash* hash, const RValue* key) {
     const DsMapElement* stepped = hash->stepped;
-    if (stepped != nullptr && stepped->text != nullptr && stepped->sameText == stepped && key->str != nullptr &&
+    if (stepped != nullptr && stepped->text != nullptr &&
+        (stepped->sameText == nullptr || stepped->sameText == stepped) && key->str != nullptr &&
         key->str == stepped->pair->key.str)
         return stepped;
     return FirstOfText(hash, key);
