@@ -96,10 +96,9 @@ constexpr auto kAny = [](const DsMapElement*) { return true; };
 // nothing: the first element, in walking order, whose key matches a string
 // key. The text index holds the elements of every hash that more than one
 // element shares.
-DsMapElement* FirstOfText(const DsMapHash* hash, const RValue* key) {
+DsMapElement* FirstOfText(const DsMapHash* hash, const RValue* key, uint32_t h) {
     const char* text = IndexedText(key);
     if (text == nullptr) return nullptr;
-    const uint32_t h = CRC32_String(text);
     DsMapElement* first = hash->byHash.First(h, SameHash(h));
     if (first == nullptr) return nullptr;
     if (first->sameHash == first)
@@ -108,15 +107,19 @@ DsMapElement* FirstOfText(const DsMapHash* hash, const RValue* key) {
     return hash->byText.First(textHash, SameText(textHash, text));
 }
 
+DsMapElement* FirstOfText(const DsMapHash* hash, const RValue* key) {
+    return FirstOfText(hash, key, DsMap_KeyHash(key));
+}
+
 // Enters a string element in the text index.
 void IndexText(DsMapHash* hash, DsMapElement* e) {
+    e->textHash = TextHash(e->text);
     hash->byText.Append(e, e->textHash, SameText(e->textHash, e->text));
 }
 
 // The element Find takes: the first of the key's hash whose key compares equal.
-DsMapElement* FoundElement(const DsMapHash* hash, const RValue* key) {
-    if (key->Kind() == KIND_STRING) return FirstOfText(hash, key);
-    const uint32_t h = DsMap_KeyHash(key);
+DsMapElement* FoundElement(const DsMapHash* hash, const RValue* key, uint32_t h) {
+    if (key->Kind() == KIND_STRING) return FirstOfText(hash, key, h);
     return hash->byHash.FindIn(
         h, SameHash(h), [key](const DsMapElement* e) { return CompareValues(&e->pair->key, key, DsPrecision) == 0; });
 }
@@ -125,7 +128,7 @@ DsMapElement* FoundElement(const DsMapHash* hash, const RValue* key) {
 // walking order that compares equal: keys equal within the precision may
 // have other hashes; equal texts do not.
 DsMapElement* EqualElement(const DsMapHash* hash, const RValue* key) {
-    if (DsMapElement* e = FoundElement(hash, key)) return e;
+    if (DsMapElement* e = FoundElement(hash, key, DsMap_KeyHash(key))) return e;
     if (key->Kind() == KIND_STRING) return nullptr;
     for (int32_t b = 0; b <= hash->mask; ++b)
         for (DsMapElement* e = hash->buckets[b].first; e != nullptr; e = e->next)
@@ -187,12 +190,13 @@ CDS_Map::~CDS_Map() {
 }
 
 DsMapPair* CDS_Map::Find(const RValue* key) const {
-    const DsMapElement* found = FoundElement(hash, key);
+    const DsMapElement* found = FoundElement(hash, key, DsMap_KeyHash(key));
     return found != nullptr ? found->pair : nullptr;
 }
 
-void CDS_Map::AppendPair(const RValue* key, const RValue* value) {
-    const uint32_t h = DsMap_KeyHash(key);
+void CDS_Map::AppendPair(const RValue* key, const RValue* value) { Append(key, value, DsMap_KeyHash(key)); }
+
+void CDS_Map::Append(const RValue* key, const RValue* value, uint32_t h) {
     const char* text = IndexedText(key);
     // An element that joins others of its hash takes them, and itself, into the text index.
     DsMapElement* first = hash->byHash.First(h, SameHash(h));
@@ -213,10 +217,7 @@ void CDS_Map::AppendPair(const RValue* key, const RValue* value) {
     bucket.last = e;
     ++hash->count;
     hash->byHash.Append(e, h, SameHash(h));
-    if (text != nullptr) {
-        e->text = IndexedText(&pair->key);
-        e->textHash = TextHash(text);
-    }
+    if (text != nullptr) e->text = IndexedText(&pair->key);
     if (first != nullptr) {
         // Alone until now, the first was left out; with others it is in already.
         if (first->text != nullptr && first->sameText == nullptr) IndexText(hash, first);
@@ -225,8 +226,9 @@ void CDS_Map::AppendPair(const RValue* key, const RValue* value) {
 }
 
 bool CDS_Map::Add(const RValue* key, const RValue* value) {
-    if (Find(key) != nullptr) return false;
-    AppendPair(key, value);
+    const uint32_t h = DsMap_KeyHash(key);
+    if (FoundElement(hash, key, h) != nullptr) return false;
+    Append(key, value, h);
     return true;
 }
 

@@ -102,6 +102,8 @@ public:
 private:
     // Frees every pair and element; destroyMarked destroys nested containers first.
     void RemoveAll(bool destroyMarked);
+    // AppendPair with the key's hash.
+    void Append(const RValue* key, const RValue* value, uint32_t h);
 };
 
 // The hash of a key: CRC-32 of its text, or of its 8 bytes as a double or payload.
