@@ -9,6 +9,7 @@ set(zindral_cost_tests
   "CartCarouselText.AMegabyteWordInTheDescriptionShowsItsFirstLinesAtOnce" 90
   "DepthOrderCost.HundredThousandAtTheLowestDepthAfterHundredThousandOthers" 10
   "DepthQueueCost.APurgeOfHundredThousandWhileTwiceAsManyWaitForTheResort" 10
+  "DsMapAtScale.HundredThousandKeysWalkFindDeleteAndStepByTheChains" 20
 )
 while(zindral_cost_tests)
   list(POP_FRONT zindral_cost_tests name seconds)

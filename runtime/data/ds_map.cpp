@@ -1,6 +1,9 @@
 #include "runtime/data/ds_map.h"
 
 #include <cstring>
+#include <functional>
+#include <new>
+#include <string_view>
 
 #include "runtime/core/crc32.h"
 #include "runtime/core/memory_manager.h"
@@ -63,6 +66,76 @@ const char* ReadOldField(const char* p, bool isString, RValue* out) {
     return end;
 }
 
+// The text a key is indexed by: its string's text, the empty one when the
+// text is missing (the two compare equal); NULL for a key that is not a
+// string or has none, which compares equal to nothing.
+const char* IndexedText(const RValue* key) {
+    if (key->Kind() != KIND_STRING || key->str == nullptr) return nullptr;
+    return key->str->text != nullptr ? key->str->text : "";
+}
+
+uint32_t TextHash(const char* text) {
+    const size_t h = std::hash<std::string_view>{}(std::string_view(text));
+    return static_cast<uint32_t>(h ^ (h >> 32));
+}
+
+auto SameHash(uint32_t h) {
+    return [h](const DsMapElement* e) { return e->hash == h; };
+}
+
+auto SameText(uint32_t textHash, const char* text) {
+    return [=](const DsMapElement* e) {
+        return e->textHash == textHash && (e->text == text || std::strcmp(e->text, text) == 0);
+    };
+}
+
+constexpr auto kAny = [](const DsMapElement*) { return true; };
+
+// A string key compares equal only to string keys of its text, which share
+// its hash (the CRC of the text), and a string with no text record to
+// nothing: the first element, in walking order, whose key matches a string
+// key. The text index holds the elements of every hash that more than one
+// element shares.
+DsMapElement* FirstOfText(const DsMapHash* hash, const RValue* key, uint32_t h) {
+    const char* text = IndexedText(key);
+    if (text == nullptr) return nullptr;
+    DsMapElement* first = hash->byHash.First(h, SameHash(h));
+    if (first == nullptr) return nullptr;
+    if (first->sameHash == first)
+        return first->text != nullptr && std::strcmp(first->text, text) == 0 ? first : nullptr;
+    const uint32_t textHash = TextHash(text);
+    return hash->byText.First(textHash, SameText(textHash, text));
+}
+
+DsMapElement* FirstOfText(const DsMapHash* hash, const RValue* key) {
+    return FirstOfText(hash, key, DsMap_KeyHash(key));
+}
+
+// Enters a string element in the text index.
+void IndexText(DsMapHash* hash, DsMapElement* e) {
+    e->textHash = TextHash(e->text);
+    hash->byText.Append(e, e->textHash, SameText(e->textHash, e->text));
+}
+
+// The element Find takes: the first of the key's hash whose key compares equal.
+DsMapElement* FoundElement(const DsMapHash* hash, const RValue* key, uint32_t h) {
+    if (key->Kind() == KIND_STRING) return FirstOfText(hash, key, h);
+    return hash->byHash.FindIn(
+        h, SameHash(h), [key](const DsMapElement* e) { return CompareValues(&e->pair->key, key, DsPrecision) == 0; });
+}
+
+// The element Find takes, else for a key that is not a string the first in
+// walking order that compares equal: keys equal within the precision may
+// have other hashes; equal texts do not.
+DsMapElement* EqualElement(const DsMapHash* hash, const RValue* key) {
+    if (DsMapElement* e = FoundElement(hash, key, DsMap_KeyHash(key))) return e;
+    if (key->Kind() == KIND_STRING) return nullptr;
+    for (int32_t b = 0; b <= hash->mask; ++b)
+        for (DsMapElement* e = hash->buckets[b].first; e != nullptr; e = e->next)
+            if (CompareValues(&e->pair->key, key, DsPrecision) == 0) return e;
+    return nullptr;
+}
+
 }  // namespace
 
 uint32_t DsMap_KeyHash(const RValue* key) {
@@ -95,7 +168,7 @@ uint32_t DsMap_KeyHash(const RValue* key) {
 }
 
 CDS_Map::CDS_Map(int32_t bucketCount) {
-    hash = static_cast<DsMapHash*>(MEM_ALLOC_CLEAR(sizeof(DsMapHash)));
+    hash = new (MEM_ALLOC_CLEAR(sizeof(DsMapHash))) DsMapHash{};
     // A count below 1, or one whose bucket array cannot be made, gets 256 buckets.
     DsMapBucket* buckets = nullptr;
     if (bucketCount >= 1 && static_cast<uint64_t>(bucketCount) * sizeof(DsMapBucket) <= 0x7FFFFFFFu)
@@ -112,18 +185,22 @@ CDS_Map::CDS_Map(int32_t bucketCount) {
 CDS_Map::~CDS_Map() {
     Clear();
     MEM_FREE(hash->buckets);
+    hash->~DsMapHash();
     MEM_FREE(hash);
 }
 
 DsMapPair* CDS_Map::Find(const RValue* key) const {
-    const uint32_t h = DsMap_KeyHash(key);
-    for (DsMapElement* e = hash->buckets[h & static_cast<uint32_t>(hash->mask)].first; e != nullptr; e = e->next)
-        if (e->hash == h && CompareValues(&e->pair->key, key, DsPrecision) == 0) return e->pair;
-    return nullptr;
+    const DsMapElement* found = FoundElement(hash, key, DsMap_KeyHash(key));
+    return found != nullptr ? found->pair : nullptr;
 }
 
-void CDS_Map::AppendPair(const RValue* key, const RValue* value) {
-    const uint32_t h = DsMap_KeyHash(key);
+void CDS_Map::AppendPair(const RValue* key, const RValue* value) { Append(key, value, DsMap_KeyHash(key)); }
+
+void CDS_Map::Append(const RValue* key, const RValue* value, uint32_t h) {
+    const char* text = IndexedText(key);
+    // An element that joins others of its hash takes them, and itself, into the text index.
+    DsMapElement* first = hash->byHash.First(h, SameHash(h));
+    if (!hash->byHash.Reserve() || (first != nullptr && !hash->byText.Reserve(2))) return;
     DsMapPair* pair = NewPair(key, value);
     auto* e = static_cast<DsMapElement*>(MEM_ALLOC_CLEAR(sizeof(DsMapElement)));
     if (pair == nullptr || e == nullptr) {
@@ -139,29 +216,34 @@ void CDS_Map::AppendPair(const RValue* key, const RValue* value) {
     else bucket.first = e;
     bucket.last = e;
     ++hash->count;
+    hash->byHash.Append(e, h, SameHash(h));
+    if (text != nullptr) e->text = IndexedText(&pair->key);
+    if (first != nullptr) {
+        // Alone until now, the first was left out; with others it is in already.
+        if (first->text != nullptr && first->sameText == nullptr) IndexText(hash, first);
+        if (e->text != nullptr) IndexText(hash, e);
+    }
 }
 
 bool CDS_Map::Add(const RValue* key, const RValue* value) {
-    if (Find(key) != nullptr) return false;
-    AppendPair(key, value);
+    const uint32_t h = DsMap_KeyHash(key);
+    if (FoundElement(hash, key, h) != nullptr) return false;
+    Append(key, value, h);
     return true;
 }
 
 DsMapPair* CDS_Map::FindEqual(const RValue* key) const {
-    if (DsMapPair* pair = Find(key)) return pair;
-    // Equal texts have equal hashes; other keys equal within the precision may not.
-    if (key->Kind() == KIND_STRING) return nullptr;
-    DsMapPair* found = nullptr;
-    for (int32_t b = 0; b <= hash->mask && found == nullptr; ++b)
-        for (DsMapElement* e = hash->buckets[b].first; e != nullptr && found == nullptr; e = e->next)
-            if (CompareValues(&e->pair->key, key, DsPrecision) == 0) found = e->pair;
-    return found;
+    const DsMapElement* e = EqualElement(hash, key);
+    return e != nullptr ? e->pair : nullptr;
 }
 
 void CDS_Map::Set(const RValue* key, const RValue* value, RValue* out) {
-    if (DsMapPair* pair = FindEqual(key)) {
+    if (DsMapElement* e = EqualElement(hash, key)) {
+        DsMapPair* pair = e->pair;
         if (out != nullptr) RValue_Assign(out, &pair->value);
         RValue_Assign(&pair->key, key);
+        // A string key's match is a string of its text.
+        if (e->text != nullptr) e->text = IndexedText(&pair->key);
         RValue_Assign(&pair->value, value);
         return;
     }
@@ -180,10 +262,14 @@ bool CDS_Map::Replace(const RValue* key, const RValue* value) {
 
 void CDS_Map::Delete(const RValue* key) {
     const uint32_t h = DsMap_KeyHash(key);
-    DsMapBucket& bucket = hash->buckets[h & static_cast<uint32_t>(hash->mask)];
-    DsMapElement* e = bucket.first;
-    while (e != nullptr && e->hash != h) e = e->next;
+    DsMapElement* e = hash->byHash.RemoveFirst(h, SameHash(h), kAny);
     if (e == nullptr) return;
+    if (hash->stepped == e) hash->stepped = nullptr;
+    // The first of its hash is the first of its text as well.
+    if (e->sameText != nullptr)
+        hash->byText.RemoveFirst(e->textHash, SameText(e->textHash, e->text),
+                                 [e](const DsMapElement* x) { return x == e; });
+    DsMapBucket& bucket = hash->buckets[h & static_cast<uint32_t>(hash->mask)];
     if (e->previous != nullptr) e->previous->next = e->next;
     else bucket.first = e->next;
     if (e->next != nullptr) e->next->previous = e->previous;
@@ -194,6 +280,9 @@ void CDS_Map::Delete(const RValue* key) {
 }
 
 void CDS_Map::RemoveAll(bool destroyMarked) {
+    hash->byHash.Reset();
+    hash->byText.Reset();
+    hash->stepped = nullptr;
     if (destroyMarked) {
         DsClearing clearing(this);
         ForEach([](DsMapPair* pair) {
@@ -247,33 +336,33 @@ bool KeyMatches(const RValue* key, const DsMapPair* pair) {
     return CompareValues(key, &k, DsPrecision) == 0;
 }
 
-// A string key with text matches only string keys of the same text, which
-// hash alike: its own bucket holds every element it can match, so the walks
-// need not scan the buckets before it. Other keys match within the precision
-// and may sit in any bucket.
-bool MatchesOnlyInItsBucket(const RValue* key) {
-    return key->Kind() == KIND_STRING && key->str != nullptr && key->str->text != nullptr && key->str->text[0] != '\0';
-}
-
-// The element a text key matches in its own bucket, and that bucket; NULL when none.
-DsMapElement* MatchInItsBucket(const DsMapHash* hash, const RValue* key, int32_t* bucket) {
-    *bucket = static_cast<int32_t>(DsMap_KeyHash(key) & static_cast<uint32_t>(hash->mask));
-    for (DsMapElement* e = hash->buckets[*bucket].first; e != nullptr; e = e->next)
-        if (KeyMatches(key, e->pair)) return e;
-    return nullptr;
+// The element a string key matches. A walk by key asks next for the key of
+// the element the last step gave: when the key is that element's own string
+// and no other element holds its text (it is alone in its hash, or in its
+// class of the text index), it is the match.
+const DsMapElement* MatchOfText(const DsMapHash* hash, const RValue* key) {
+    const DsMapElement* stepped = hash->stepped;
+    if (stepped != nullptr && stepped->text != nullptr &&
+        (stepped->sameText == nullptr || stepped->sameText == stepped) && key->str != nullptr &&
+        key->str == stepped->pair->key.str)
+        return stepped;
+    return FirstOfText(hash, key);
 }
 
 }  // namespace
 
+// A string key's match comes from the text index; other keys match within
+// the precision and may sit in any bucket, so they walk.
 DsMapPair* CDS_Map::FindNext(const RValue* key) const {
-    if (MatchesOnlyInItsBucket(key)) {
-        int32_t b = 0;
-        const DsMapElement* e = MatchInItsBucket(hash, key, &b);
+    if (key->Kind() == KIND_STRING) {
+        const DsMapElement* e = MatchOfText(hash, key);
         if (e == nullptr) return nullptr;
-        if (e->next != nullptr) return e->next->pair;
-        for (int32_t n = b + 1; n <= hash->mask; ++n)
-            if (hash->buckets[n].first != nullptr) return hash->buckets[n].first->pair;
-        return nullptr;
+        DsMapElement* next = e->next;
+        for (int32_t n = static_cast<int32_t>(e->hash & static_cast<uint32_t>(hash->mask)) + 1;
+             next == nullptr && n <= hash->mask; ++n)
+            next = hash->buckets[n].first;
+        hash->stepped = next;
+        return next != nullptr ? next->pair : nullptr;
     }
     bool matched = false;
     DsMapPair* result = nullptr;
@@ -290,14 +379,15 @@ DsMapPair* CDS_Map::FindNext(const RValue* key) const {
 }
 
 DsMapPair* CDS_Map::FindPrevious(const RValue* key) const {
-    if (MatchesOnlyInItsBucket(key)) {
-        int32_t b = 0;
-        const DsMapElement* e = MatchInItsBucket(hash, key, &b);
+    if (key->Kind() == KIND_STRING) {
+        const DsMapElement* e = MatchOfText(hash, key);
         if (e == nullptr) return nullptr;
-        if (e->previous != nullptr) return e->previous->pair;
-        for (int32_t n = b - 1; n >= 0; --n)
-            if (hash->buckets[n].last != nullptr) return hash->buckets[n].last->pair;
-        return nullptr;
+        DsMapElement* previous = e->previous;
+        for (int32_t n = static_cast<int32_t>(e->hash & static_cast<uint32_t>(hash->mask)) - 1;
+             previous == nullptr && n >= 0; --n)
+            previous = hash->buckets[n].last;
+        hash->stepped = previous;
+        return previous != nullptr ? previous->pair : nullptr;
     }
     DsMapPair* previous = nullptr;
     for (int32_t b = 0; b <= hash->mask; ++b) {
