@@ -20,15 +20,29 @@ std::string FolderOf(const std::string& path) {
     return path.substr(0, slash);
 }
 
-// Syncs the folder's entries, so that the rename itself reaches the disk.
-void SyncFolder(const std::string& folder) {
-    const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0) return;
-    ::fsync(fd);
-    ::close(fd);
+}  // namespace
+
+bool FileReplace_FolderSyncLost(int error) {
+    switch (error) {
+    case EINVAL:
+    case EROFS:
+    case ENOTSUP:
+#if EOPNOTSUPP != ENOTSUP
+    case EOPNOTSUPP:
+#endif
+        return false;
+    default:
+        return true;
+    }
 }
 
-}  // namespace
+bool FileReplace_SyncFolder(const std::string& folder) {
+    const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) return !FileReplace_FolderSyncLost(errno);
+    const bool synced = ::fsync(fd) == 0 || !FileReplace_FolderSyncLost(errno);
+    ::close(fd);
+    return synced;
+}
 
 std::string FileReplace_TempPath(const std::string& path) {
     const size_t slash = path.find_last_of('/');
@@ -99,8 +113,8 @@ bool FileReplace::Commit() {
         ::unlink(temp_.c_str());
         return false;
     }
-    SyncFolder(FolderOf(path_));
-    return true;
+    // The rename reaches the disk with the folder's sync.
+    return FileReplace_SyncFolder(FolderOf(path_));
 }
 
 bool FileReplace::Publish() {
@@ -110,8 +124,9 @@ bool FileReplace::Publish() {
         return false;
     }
     published_ = true;
-    SyncFolder(FolderOf(path_));
-    return true;
+    if (FileReplace_SyncFolder(FolderOf(path_))) return true;
+    failed_ = true;
+    return false;
 }
 
 void FileReplace::Abandon() {

@@ -29,13 +29,16 @@ public:
     bool Write(const void* data, size_t size);
     // Syncs and closes the hidden file, renames it over the target and syncs
     // the folder. False when any step before the rename failed, or the rename
-    // itself: the target is then unchanged and the hidden file gone.
+    // itself: the target is then unchanged and the hidden file gone. False as
+    // well when the folder's sync failed (FileReplace_SyncFolder): the target
+    // then holds the new bytes, which a crash may still undo.
     bool Commit();
     // For a file written piece by piece that must stay whole when the program
     // ends without a commit: syncs what was written and renames the hidden
     // file over the target at once. Later writes go on into the target; the
     // commit then syncs and closes it. False (the target unchanged, the
-    // hidden file gone) as Commit.
+    // hidden file gone) as Commit; after a failed folder sync the target is
+    // the file, and every later write and the commit fail.
     bool Publish();
     // Closes and removes the hidden file; the target is left alone. After
     // Publish it only closes the file.
@@ -48,6 +51,16 @@ private:
     bool failed_ = false;
     bool published_ = false;
 };
+
+// Whether a folder sync that failed with `error` leaves a change of the
+// folder's entries possibly off the disk: an I/O error, no room, no quota
+// (and any error that is not the file system's lack of folder syncs).
+bool FileReplace_FolderSyncLost(int error);
+
+// Syncs a folder's entries (a rename in it) to the disk. False when the sync
+// failed in a way FileReplace_FolderSyncLost counts; a file system that does
+// not sync folders (EINVAL, ENOTSUP) counts as synced.
+bool FileReplace_SyncFolder(const std::string& folder);
 
 // The whole file in one step (see FileReplace); true when it replaced or made
 // the target.

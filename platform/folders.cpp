@@ -1,8 +1,66 @@
 #include "platform/folders.h"
 
-#include <stdlib.h>
+#include "platform/file_replace.h"
 
+#include <dirent.h>
+#include <fcntl.h>
+#include <stdio.h>
+#include <stdlib.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <vector>
+
+namespace {
+
+// The path without trailing separators.
+std::string Bare(const std::string& path) {
+    std::string p = path;
+    while (p.size() > 1 && p.back() == '/') p.pop_back();
+    return p;
+}
+
+std::string ParentOf(const std::string& path) {
+    const std::string p = Bare(path);
+    const size_t slash = p.find_last_of('/');
+    if (slash == std::string::npos) return ".";
+    if (slash == 0) return "/";
+    return p.substr(0, slash);
+}
+
+bool IsFolder(const std::string& path) {
+    struct stat info;
+    return ::lstat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
+}
+
+// Both parents synced (once when they are the same folder).
+bool SyncParents(const std::string& a, const std::string& b) {
+    const std::string first = ParentOf(a);
+    const std::string second = ParentOf(b);
+    const bool synced = FileReplace_SyncFolder(first);
+    return (second == first || FileReplace_SyncFolder(second)) && synced;
+}
+
+// The folder and every folder below it (links not followed) synced.
+bool SyncTree(const std::string& folder) {
+    bool synced = FileReplace_SyncFolder(folder);
+    DIR* listing = ::opendir(folder.c_str());
+    if (listing == nullptr) return synced;
+    std::vector<std::string> below;
+    while (const dirent* entry = ::readdir(listing)) {
+        const std::string name = entry->d_name;
+        if (name == "." || name == "..") continue;
+        if (IsFolder(folder + "/" + name)) below.push_back(folder + "/" + name);
+    }
+    ::closedir(listing);
+    for (const std::string& sub : below) synced = SyncTree(sub) && synced;
+    return synced;
+}
+
+FolderMoveResult Moved(bool synced) { return synced ? FolderMoveResult::kMoved : FolderMoveResult::kMovedUnsynced; }
+
+}  // namespace
 
 std::string Platform_MakeUniqueFolder(const std::string& parent, const char* prefix) {
     std::string pattern = parent;
@@ -14,4 +72,38 @@ std::string Platform_MakeUniqueFolder(const std::string& parent, const char* pre
     buffer.push_back('\0');
     if (mkdtemp(buffer.data()) == nullptr) return std::string();
     return std::string(buffer.data());
+}
+
+FolderMoveResult Platform_RenameFolder(const std::string& source, const std::string& target) {
+    const std::string from = Bare(source);
+    const std::string to = Bare(target);
+    if (!IsFolder(from)) {
+        errno = ENOTDIR;
+        return FolderMoveResult::kRefused;
+    }
+    // What cannot be synced is not moved.
+    if (!SyncTree(from)) return FolderMoveResult::kRefused;
+    if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) != 0) {
+        // A file system without the no-replace flag: the free name is checked first.
+        if (errno != EINVAL) return FolderMoveResult::kRefused;
+        struct stat taken;
+        if (::lstat(to.c_str(), &taken) == 0) {
+            errno = EEXIST;
+            return FolderMoveResult::kRefused;
+        }
+        if (::rename(from.c_str(), to.c_str()) != 0) return FolderMoveResult::kRefused;
+    }
+    return Moved(SyncParents(from, to));
+}
+
+FolderMoveResult Platform_ExchangeFolders(const std::string& first, const std::string& second) {
+    const std::string a = Bare(first);
+    const std::string b = Bare(second);
+    if (!IsFolder(a) || !IsFolder(b)) {
+        errno = ENOTDIR;
+        return FolderMoveResult::kRefused;
+    }
+    if (!SyncTree(a)) return FolderMoveResult::kRefused;
+    if (::renameat2(AT_FDCWD, a.c_str(), AT_FDCWD, b.c_str(), RENAME_EXCHANGE) != 0) return FolderMoveResult::kRefused;
+    return Moved(SyncParents(a, b));
 }

@@ -1,4 +1,5 @@
-// Folders that need the system: a fresh private folder for this run.
+// Folders that need the system: a fresh private folder for this run, and
+// folders moved or exchanged in one step, synced (FileReplace_SyncFolder).
 #pragma once
 
 #include <string>
@@ -7,3 +8,22 @@
 // name that starts with `prefix` and ends in random letters. Returns its path
 // (no trailing "/"), or "" when it cannot be created.
 std::string Platform_MakeUniqueFolder(const std::string& parent, const char* prefix);
+
+// What a folder move did.
+enum class FolderMoveResult {
+    kRefused,        // nothing moved (errno tells why)
+    kMoved,          // moved, and the move is on the disk
+    kMovedUnsynced,  // moved, but a folder's sync failed: a crash may undo it
+};
+
+// Gives the folder `from` (a folder, not a link) the path `to`, which must be
+// free, in one step. The folder and its sub-folders are synced first, so
+// that it arrives whole (refused when that sync fails), then the folders
+// holding both paths.
+FolderMoveResult Platform_RenameFolder(const std::string& from, const std::string& to);
+
+// Exchanges two existing folders (not links) in one step, each taking the
+// other's path; `a` and its sub-folders are synced first (refused when that
+// fails), then the folders holding both. Refused with errno EINVAL where the
+// file system cannot exchange.
+FolderMoveResult Platform_ExchangeFolders(const std::string& a, const std::string& b);

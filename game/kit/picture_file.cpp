@@ -1,5 +1,6 @@
 #include "game/kit/picture_file.h"
 
+#include "runtime/graphics/graphic_builtins.h"
 #include "runtime/graphics/image_file.h"
 #include "runtime/graphics/sprite_table.h"
 
@@ -17,6 +18,11 @@ PictureFile picture_file(const Value& name) {
     picture.width = header.width;
     picture.height = header.height;
     return picture;
+}
+
+bool surface_save_written(const Value& surface, const Value& name) {
+    if (!surface.is_number() || !name.is_string()) return false;
+    return surface_save_typed(surface.int32(), name.text().c_str());
 }
 
 }  // namespace kit

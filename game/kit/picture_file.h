@@ -1,5 +1,6 @@
 // Image files described from their header alone, found as sprite_add finds
-// them, so a caller can refuse one before it is read and decoded.
+// them, so a caller can refuse one before it is read and decoded; and a
+// surface written as a PNG file with its outcome.
 #pragma once
 
 #include <cstdint>
@@ -19,5 +20,10 @@ struct PictureFile {
 // The file sprite_add reads for `name` (the save area's copy first, then the
 // game folder's).
 PictureFile picture_file(const Value& name);
+
+// surface_save that tells whether it worked: true when the whole PNG file
+// took the place of `name` in the save area in one step; on false the file
+// is as it was.
+bool surface_save_written(const Value& surface, const Value& name);
 
 }  // namespace kit

@@ -1,11 +1,15 @@
 // obj_cartAssembler, the cartridge assembler beside the level editor: the kind
 // question of a new cartridge, the page of cartridge and level buttons, the
 // name and description answers, and the Workshop upload with its wait text.
+#include <map>
+#include <vector>
+
 #include "game/kit/kit.h"
 #include "game/resources.h"
 #include "game/scripts/carts/cart_pictures.h"
 #include "game/scripts/carts/carts.h"
 #include "game/scripts/menus/menus.h"
+#include "game/scripts/store/save_folders.h"
 #include "game/scripts/store/store.h"
 #include "game/scripts/utilities/utilities.h"
 
@@ -21,6 +25,31 @@ void SetItemsPage(int value) {
         (void)i;
         self[page] = value;
     }
+}
+
+// The content folders handed to the Workshop, by the request id of their
+// submit: each a copy of the cartridge's own entries made beside "carts", so
+// no leftover or stray file of the cartridge folder is uploaded. One goes
+// when its submit is answered (the rest at the next start).
+std::map<double, Value> g_uploads;
+int g_uploadCount = 0;
+
+// The staged content of the cartridge folder; "" when it cannot be made.
+Value StageUpload(const Value& folder) {
+    std::vector<Value> entries;
+    if (!CartOwnEntries(folder, entries)) return "";
+    g_uploadCount += 1;
+    const Value staged = StagingFolder(Value("upload") + bi::string(g_uploadCount));
+    if (staged == "") return "";
+    for (const Value& entry : entries) {
+        const Value from = folder + "/" + entry;
+        if (!truthy(bi::file_exists(from))) continue;
+        if (bi::file_copy(from, staged + "/" + entry) < 0) {
+            bi::directory_destroy(staged);
+            return "";
+        }
+    }
+    return staged;
 }
 
 // A copy of the default cartridge picture, owned by the assembler.
@@ -150,10 +179,21 @@ ZDL_EVENT(obj_cartAssembler, Other, 10) {
 
 // Fills the Workshop item from the cartridge and submits it.
 ZDL_EVENT(obj_cartAssembler, Other, 11) {
-    self[alarm][0] = 300;
     // The folder is written before the submit that names it, so the item gets
-    // this save (its Workshop id included), not the one before.
-    save_cart();
+    // this save (its Workshop id included), not the one before. A save that
+    // did not keep everything is not uploaded; its popup says so.
+    if (!CartSaveSelf(true)) {
+        sdm("Upload stopped: the cartridge was not saved whole");
+        return;
+    }
+    self[alarm][0] = 300;
+    const Value folder = Value("carts/") + self[cartID];
+    const Value content = StageUpload(folder);
+    if (content == "") {
+        sdm(Value("Upload stopped: the content of ") + folder + " could not be prepared");
+        create_popup("Upload Failed#The cartridge could not be prepared", "Press any button");
+        return;
+    }
     const Value handle = bi::steam_ugc_start_item_update(bi::steam_get_app_id(), self[workshopID]);
     bi::steam_ugc_set_item_title(handle, self[cartName]);
     bi::steam_ugc_set_item_description(handle, self[cartDesc]);
@@ -162,10 +202,10 @@ ZDL_EVENT(obj_cartAssembler, Other, 11) {
     tags.set(0, self[cartType] == 0 ? "Adventure" : "Battle");
     tags.set(1, "Cartridge");
     bi::steam_ugc_set_item_tags(handle, tags);
-    const Value folder = Value("carts/") + self[cartID];
     bi::steam_ugc_set_item_preview(handle, folder + "/cart.png");
-    bi::steam_ugc_set_item_content(handle, folder + "/");
+    bi::steam_ugc_set_item_content(handle, content + "/");
     self[requestId] = bi::steam_ugc_submit_item_update(handle, Value("Version ") + bi::string(self[cartVersion]));
+    if (self[requestId].get().is_number()) g_uploads[self[requestId].get().real()] = content;
     global[itemHandle] = handle;
     SetItemsPage(-2);
 }
@@ -191,10 +231,18 @@ ZDL_EVENT(obj_cartAssembler, Other, 69) {
     if (request == self[new_item]) {
         CartItemCreated(map);
     } else if (request == self[requestId]) {
-        if (bi::ds_map_find_value(map, "result") == 1)
+        if (bi::ds_map_find_value(map, "result") == 1) {
             sdm("UGC Success, Beginning Upload");
-        else
+        } else {
             sdm("UGC Unsuccessful");
+            create_popup("Upload Failed#The Workshop did not take the cartridge", "Press any button");
+        }
+    }
+    // An answered submit no longer needs its content.
+    const auto upload = request.is_number() ? g_uploads.find(request.real()) : g_uploads.end();
+    if (upload != g_uploads.end()) {
+        bi::directory_destroy(upload->second);
+        g_uploads.erase(upload);
     }
 }
 

@@ -9,6 +9,7 @@
 #include "game/scripts/input/input.h"
 #include "game/scripts/controls/controls.h"
 #include "game/scripts/sound/sound.h"
+#include "game/scripts/store/save_folders.h"
 #include "game/scripts/utilities/utilities.h"
 
 namespace game {
@@ -90,6 +91,18 @@ ZDL_EVENT(obj_mainmenu, Create, 0) {
     self[wsLabel] = menu_create_label("LOADING STEAM WORKSHOP", 210, 150, kWorkshopPage);
     of(self[wsLabel])[font] = fnt::fnt_menuLarge;
     self[query_ugc] = -1;
+
+    // Once per run: why nothing can be saved, or why the shipped cartridges
+    // are missing.
+    if (SaveAreaNoticeDue()) {
+        if (!SaveAreaWritable())
+            create_popup(Value("Cannot Save#The save folder is read-only or full") +
+                             (ShippedCartsUncopied() ? "#The shipped cartridges were not copied" : ""),
+                         "Press any button");
+        else
+            create_popup("Cartridges Not Copied#The shipped cartridges could not be copied#They are copied at the next start",
+                         "Press any button");
+    }
 }
 
 // Starts the menu music once the music group has loaded.

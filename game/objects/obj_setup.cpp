@@ -12,6 +12,7 @@
 #include "game/scripts/store/store.h"
 #include "game/scripts/utilities/utilities.h"
 #include "game/scripts/store/file_limits.h"
+#include "game/scripts/store/save_folders.h"
 
 namespace game {
 
@@ -112,6 +113,8 @@ ZDL_EVENT(obj_setup, Create, 0) {
 
     global[key] = StoreKey();
     _safe_ini_init();
+    CheckSaveArea();
+    RemoveSaveLeftovers();
     copy_shipped_carts();
     bi::display_reset(0, global[vsync]);
     bi::display_set_gui_maximise();

@@ -7,6 +7,8 @@
 #include <cstdint>
 #include <cstdio>
 
+#include "platform/folders.h"
+
 // ---- resolution and whole files ----
 // The path to read from or write to; "" when the name is not allowed or the
 // result does not fit the buffer.
@@ -29,6 +31,11 @@ bool LoadSave_CanOpen(const char* path);
 bool LoadSave_WriteFile(const char* name, const void* data, int length);
 // Deletes the file at the save path of the name; true when it was deleted.
 bool LoadSave_DeleteFile(const char* name);
+// Folders of the save area moved in one step, synced (Platform_RenameFolder,
+// Platform_ExchangeFolders): the folder `from` takes the free name `to`; two
+// folders exchange their names. A name that is not allowed is refused.
+FolderMoveResult LoadSave_RenameFolder(const char* from, const char* to);
+FolderMoveResult LoadSave_ExchangeFolders(const char* a, const char* b);
 // Opens the path unchanged (no resolution).
 std::FILE* LoadSave_fopen(const char* path, const char* mode);
 

@@ -251,6 +251,20 @@ bool LoadSave_DeleteFile(const char* name) {
     return std::remove(path.c_str()) == 0;
 }
 
+FolderMoveResult LoadSave_RenameFolder(const char* from, const char* to) {
+    const std::string source = SavePath(from, true);
+    const std::string target = SavePath(to, true);
+    if (source.empty() || target.empty()) return FolderMoveResult::kRefused;
+    return Platform_RenameFolder(source, target);
+}
+
+FolderMoveResult LoadSave_ExchangeFolders(const char* a, const char* b) {
+    const std::string first = SavePath(a, true);
+    const std::string second = SavePath(b, true);
+    if (first.empty() || second.empty()) return FolderMoveResult::kRefused;
+    return Platform_ExchangeFolders(first, second);
+}
+
 std::FILE* LoadSave_fopen(const char* path, const char* mode) {
     if (path == nullptr || mode == nullptr) return nullptr;
     return std::fopen(path, mode);

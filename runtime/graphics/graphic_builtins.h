@@ -24,4 +24,7 @@ void draw_sprite_ext_typed(CInstance* self, int sprite, int sub, float x, float 
 void draw_sprite_part_typed(CInstance* self, int sprite, int sub, float left, float top, float width, float height,
                             float x, float y);
 bool surface_set_target_typed(int id);
+// surface_save with its outcome: true when the PNG file was written whole
+// and took the place of the old one (which a failure leaves as it was).
+bool surface_save_typed(int id, const char* name);
 

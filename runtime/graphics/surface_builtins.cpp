@@ -68,11 +68,12 @@ void Image_SetOpaque(uint32_t* pixels, int width, int height) {
     for (size_t i = 0; i < n; ++i) pixels[i] |= 0xFF000000u;
 }
 
-void SavePixels(const char* name, uint32_t* pixels, int width, int height, bool opaque) {
+bool SavePixels(const char* name, uint32_t* pixels, int width, int height, bool opaque) {
     Image_SwapRedBlue(pixels, width, height);
     if (opaque) Image_SetOpaque(pixels, width, height);
-    write_png_file(name, reinterpret_cast<const uint8_t*>(pixels), width, height);
+    const bool written = write_png_file(name, reinterpret_cast<const uint8_t*>(pixels), width, height);
     MEM_FREE(pixels);
+    return written;
 }
 
 // The 8 texture coordinates of a handle ((0, 0, 1, 1, 0, 0, 1, 1) for a texture id).
@@ -318,24 +319,19 @@ void F_DrawSurfaceTiledExt(NO_RESULT_ARGS) {
                              RoomHeight(), C(a, 5), F(a, 6));
 }
 
-void SaveSurfaceRect(int id, const char* name, int x, int y, int w, int h) {
+bool SaveSurfaceRect(int id, const char* name, int x, int y, int w, int h) {
     SurfaceRecord* record = GR_Surface_Get(id);
     if (record == nullptr) {
         Error_ReportRuntime(kNoSurface, false);
-        return;
+        return false;
     }
     DeviceTexture* texture = GR_Texture_GetD3D(record->texture);
-    if (texture == nullptr || w < 1 || h < 1) return;
+    if (texture == nullptr || w < 1 || h < 1) return false;
     uint32_t* pixels = GR_D3D_ReadSurfacePixels(texture, x, y, w, h);
-    if (pixels != nullptr) SavePixels(name, pixels, w, h, false);
+    return pixels != nullptr && SavePixels(name, pixels, w, h, false);
 }
 
-void F_SurfaceSave(NO_RESULT_ARGS) {
-    const int id = I(a, 0);
-    SurfaceRecord* record = GR_Surface_Get(id);
-    SaveSurfaceRect(id, TKGetString(a, 1), 0, 0, record != nullptr ? record->width : 0,
-                    record != nullptr ? record->height : 0);
-}
+void F_SurfaceSave(NO_RESULT_ARGS) { surface_save_typed(I(a, 0), TKGetString(a, 1)); }
 
 void F_SurfaceSavePart(NO_RESULT_ARGS) { SaveSurfaceRect(I(a, 0), TKGetString(a, 1), I(a, 2), I(a, 3), I(a, 4), I(a, 5)); }
 
@@ -478,6 +474,11 @@ const Entry kEntries[] = {
 }  // namespace
 
 bool surface_set_target_typed(int id) { return GR_Surface_SetTarget(0, id); }
+
+bool surface_save_typed(int id, const char* name) {
+    SurfaceRecord* record = GR_Surface_Get(id);
+    return SaveSurfaceRect(id, name, 0, 0, record != nullptr ? record->width : 0, record != nullptr ? record->height : 0);
+}
 
 void RegisterTextureSurfaceBuiltins() {
     for (const Entry& e : kEntries) Function_Add(e.name, e.fn, e.args);

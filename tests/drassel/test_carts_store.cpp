@@ -254,8 +254,8 @@ TEST(CartStore, SavingKeepsLevelsWholeAndReportsWhatDidNotReachTheDisk) {
     EXPECT_EQ(Inst(b)[var::saved].get().real(), 0);
     EXPECT_EQ(Inst(b)[var::levelChanged][1].get().real(), 1);
 
-    // A picture that cannot be written is reported the same way; the
-    // cartridge file itself is written.
+    // A picture that cannot be written is reported as what it is: the
+    // cartridge file itself is written, and the cartridge counts as saved.
     {
         InGame gone(b);
         bi::instance_destroy();
@@ -264,7 +264,7 @@ TEST(CartStore, SavingKeepsLevelsWholeAndReportsWhatDidNotReachTheDisk) {
     fs::create_directories(drassel::SaveArea() + "carts/-1_KPIC/cart.png/x");
     Save(c);
     EXPECT_EQ(drassel::InstanceCount(obj::obj_menuPopup), 2);
-    EXPECT_EQ(Inst(c)[var::saved].get().real(), 0);
+    EXPECT_EQ(Inst(c)[var::saved].get().real(), 1);
     EXPECT_EQ(Read("carts/-1_KPIC/cart.de", "header", "uID"), "-1_KPIC");
     EXPECT_NE(drassel::Log().find("carts/-1_KPIC/cart.png"), std::string::npos) << drassel::Log();
 }

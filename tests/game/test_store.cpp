@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "game/scripts/store/store.h"
+#include "platform/file_replace.h"
 #include "game/scripts/utilities/utilities.h"
 #include "kit_game.h"
 #include "runtime/run/error_report.h"
@@ -205,11 +206,13 @@ TEST_F(StoreTest, ReadersEndWithoutWritingAndWritersStartEmpty) {
 TEST_F(StoreTest, ASaveWhoseFileCannotBeOpenedReportsFailureAndKeepsTheOldFile) {
     SaveSample("kept.lvl");
     const std::vector<uint8_t> before = ReadBytes(area / "kept.lvl");
-    fs::create_directories(area / "kept.lvl.tmp");  // the temporary name is taken by a folder
+    // The hidden name the replacement writes first is taken by a folder.
+    const fs::path hidden = FileReplace_TempPath((area / "kept.lvl").string());
+    fs::create_directories(hidden);
     const Value map = bi::ds_map_create();
     EXPECT_EQ(game::safe_save("kept.lvl", map, Key()), Value(0));
     EXPECT_EQ(ReadBytes(area / "kept.lvl"), before);
-    fs::remove_all(area / "kept.lvl.tmp");
+    fs::remove_all(hidden);
 }
 
 TEST_F(StoreTest, CharactersAboveLatin1SurviveASaveAndAReload) {

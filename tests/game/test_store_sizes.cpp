@@ -10,6 +10,7 @@
 #include "game/scripts/store/store.h"
 #include "game/scripts/utilities/utilities.h"
 #include "kit_game.h"
+#include "platform/file_replace.h"
 #include "common/file_size_limit.h"
 
 namespace test_store_sizes {
@@ -81,19 +82,22 @@ TEST_F(StoreSizesTest, AStoreFileAtItsLimitLoadsAndOneByteMoreIsRefused) {
     }
 }
 
-// A temporary file left by an interrupted save is never renamed over the
-// file; a write that does not reach the disk whole leaves the old file.
+// The hidden file an interrupted save left is never taken as the file; a
+// write that does not reach the disk whole leaves the old file. The store
+// writes no second temporary file beside the file.
 TEST_F(StoreSizesTest, AStoreWriteThatFailsKeepsTheOldFileAndLeavesNoTemporaryFile) {
     ASSERT_TRUE(SavePadded("kept.lvl", 10));
     const std::string before = ReadBytes(area / "kept.lvl");
-    WriteBytes(area / "kept.lvl.tmp", "stale half of an interrupted save");
+    const fs::path hidden = FileReplace_TempPath((area / "kept.lvl").string());
+    WriteBytes(hidden, "stale half of an interrupted save");
     ASSERT_TRUE(SavePadded("kept.lvl", 20));
+    EXPECT_FALSE(fs::exists(hidden));
     EXPECT_FALSE(fs::exists(area / "kept.lvl.tmp"));
     EXPECT_EQ(ReadBytes(area / "kept.lvl").size(), before.size() + 10);
     ASSERT_TRUE(SavePadded("kept.lvl", 10));
     const std::string good = ReadBytes(area / "kept.lvl");
 
-    WriteBytes(area / "kept.lvl.tmp", good);
+    WriteBytes(hidden, good);
     const Value list = bi::ds_list_create();
     for (int i = 0; i < 100000; ++i) bi::ds_list_add(list, i);
     bool saved = true;
@@ -107,6 +111,7 @@ TEST_F(StoreSizesTest, AStoreWriteThatFailsKeepsTheOldFileAndLeavesNoTemporaryFi
     EXPECT_FALSE(saved);
     EXPECT_EQ(listed, Value(-1));
     EXPECT_EQ(ReadBytes(area / "kept.lvl"), good);
+    EXPECT_FALSE(fs::exists(hidden));
     EXPECT_FALSE(fs::exists(area / "kept.lvl.tmp"));
     const Value loaded = game::safe_load("kept.lvl", Key());
     ASSERT_GE(loaded, 0);

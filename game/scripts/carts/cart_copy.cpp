@@ -2,11 +2,13 @@
 // to rebuild its list 120 steps later.
 #include <set>
 #include <string>
+#include <vector>
 
 #include "game/resources.h"
 #include "game/scripts/carts/carts.h"
 #include "game/scripts/menus/menus.h"
 #include "game/scripts/store/file_limits.h"
+#include "game/scripts/store/save_folders.h"
 #include "game/scripts/store/store.h"
 #include "game/scripts/utilities/utilities.h"
 
@@ -47,6 +49,43 @@ bool CartFolderDeletable(const std::string& folder) {
     return BareName(rest);
 }
 
+bool CartOwnEntries(const Value& folder, std::vector<Value>& entries) {
+    entries.clear();
+    const Value file = folder + "/cart.de";
+    safe_ini_open(file, CartKey());
+    if (safe_ini_read_string("header", "uID", "") == "") {
+        safe_ini_end_reading();
+        return false;
+    }
+    // The file list's entries, every level the cartridge names and every
+    // stage picture it holds, each once, and only names that stay inside the
+    // cartridge folder. Every stored entry takes bytes of the file, so no
+    // more entries than the file has bytes are read, whatever count it claims.
+    const Value bytes = CartFileSize(file);
+    std::set<std::string> taken;
+    const Value listed = bi::min(bi::min(safe_ini_read_real("filelist", "count", 0), bytes), kCartFilesMost);
+    auto add = [&](const Value& entry) {
+        const std::string name = bi::string(entry).text();
+        if (!CartEntryAllowed(name)) {
+            if (entry != "") sdm(Value("Not taking the file list entry ") + entry);
+            return;
+        }
+        if (taken.insert(name).second) entries.push_back(entry);
+    };
+    for (Value i = 0; i < listed; i += 1) add(safe_ini_read_string("filelist", bi::string(i), ""));
+    const Value levelTotal = bi::min(bi::min(safe_ini_read_real("level", "levelcount", 0), bytes), kCartLevelsMost);
+    for (Value i = 0; i < levelTotal; i += 1) {
+        const Value name = safe_ini_read_string("level", Value("level") + bi::string(i), "");
+        if (name != "") add(Value("/levels/") + name);
+    }
+    safe_ini_end_reading();
+    for (int i = 0; i < kCartLevelsMost; ++i) {
+        const Value stage = Value("/images/stage") + bi::string(i) + ".png";
+        if (truthy(bi::file_exists(folder + stage))) add(stage);
+    }
+    return true;
+}
+
 ZDL_SCRIPT(cartridge_copy) {
     const Value row = args[0];
     if (!row.is_number() || row < 0 || row >= self[packageTotal]) return 0;
@@ -59,56 +98,27 @@ ZDL_SCRIPT(cartridge_copy) {
         return 0;
     }
     const Value id = uID_create();
-    const Value file = folder + "/cart.de";
-    safe_ini_open(file, CartKey());
-    if (safe_ini_read_string("header", "uID", "") == "") {
-        safe_ini_end_reading();
+    std::vector<Value> entries;
+    if (!CartOwnEntries(folder, entries)) {
         sdm(Value("Not copying ") + folder + ": its cartridge file could not be read");
         Rebuild();
         return 0;
     }
-    // The files to copy: the file list's entries, every level the cartridge
-    // names and every stage picture it holds, each once, and only names that
-    // stay inside the cartridge folder. Every stored entry takes bytes of the
-    // file, so no more entries than the file has bytes are read, whatever
-    // count it claims.
-    const Value bytes = CartFileSize(file);
-    Value count = 0;
-    std::set<std::string> taken;
-    const Value listed = bi::min(bi::min(safe_ini_read_real("filelist", "count", 0), bytes), kCartFilesMost);
-    auto add = [&](const Value& entry) {
-        const std::string name = bi::string(entry).text();
-        if (!CartEntryAllowed(name)) {
-            if (entry != "") sdm(Value("Not copying the file list entry ") + entry);
-            return;
-        }
-        if (!taken.insert(name).second) return;
-        self[tempLocationArray][count] = entry;
-        count += 1;
-    };
     self[tempLocationArray] = 0;
-    for (Value i = 0; i < listed; i += 1) add(safe_ini_read_string("filelist", bi::string(i), ""));
-    const Value levelTotal = bi::min(bi::min(safe_ini_read_real("level", "levelcount", 0), bytes), kCartLevelsMost);
-    for (Value i = 0; i < levelTotal; i += 1) {
-        const Value name = safe_ini_read_string("level", Value("level") + bi::string(i), "");
-        if (name != "") add(Value("/levels/") + name);
-    }
-    safe_ini_end_reading();
-    for (int i = 0; i < kCartLevelsMost; ++i) {
-        const Value stage = Value("/images/stage") + bi::string(i) + ".png";
-        if (truthy(bi::file_exists(folder + stage))) add(stage);
-    }
+    const Value count = static_cast<double>(entries.size());
+    for (Value i = 0; i < count; i += 1) self[tempLocationArray][i] = entries[static_cast<size_t>(i.int32())];
 
     Value n = 0;
     while (truthy(bi::directory_exists(Value("carts/") + id + bi::string(n) + "/"))) n += 1;
     const Value newID = id + bi::string(n);
     const Value dir = Value("carts/") + newID;
     const Value target = dir + "/";
-    // A copy that cannot be made whole is never listed: what was written of
-    // it is removed again.
+    // The copy is made whole beside "carts" and moved in at once, so a copy
+    // cut short is never listed; one that cannot be made is removed again.
+    Value staged = "";
     auto give_up = [&](const Value& line, const Value& reason) {
         sdm(line + reason);
-        if (truthy(bi::directory_exists(dir)) && CartFolderDeletable(dir.text())) bi::directory_destroy(dir);
+        if (staged != "" && truthy(bi::directory_exists(staged))) bi::directory_destroy(staged);
         create_popup(Value("Cart Not Copied#") + reason, "Press any button");
         self[tempLocationArray] = 0;
         Rebuild();
@@ -136,24 +146,30 @@ ZDL_SCRIPT(cartridge_copy) {
     }
     if (levelFiles > kCartLevelsMost) return give_up(refused, "It holds more levels than a cartridge has");
 
-    bi::directory_create(dir);
-    if (!truthy(bi::directory_exists(dir))) return give_up(unwritten, "The folder could not be made");
+    staged = StagingFolder(newID);
+    if (staged == "") return give_up(unwritten, "The folder could not be made");
     for (Value i = 0; i < count; i += 1) {
         const Value from = folder + "/" + self[tempLocationArray][i];
         // Names the file list keeps for files the cartridge does not hold are passed over.
         if (!truthy(bi::file_exists(from))) continue;
-        if (bi::file_copy(from, target + self[tempLocationArray][i]) < 0)
+        if (bi::file_copy(from, staged + "/" + self[tempLocationArray][i]) < 0)
             return give_up(unwritten, "A file could not be written");
     }
 
-    // The copy is a cartridge of its own: its own id, no Workshop item.
-    if (safe_ini_open(target + "/cart.de", CartKey()) != 1) {
+    // The copy is a cartridge of its own before it is listed: its own id, no
+    // Workshop item.
+    if (safe_ini_open(staged + "/cart.de", CartKey()) != 1) {
         safe_ini_end_reading();
         return give_up(unwritten, "Its cartridge file could not be read back");
     }
     safe_ini_write_string("header", "uID", newID);
     safe_ini_write_string("header", "wsID", "");
     if (!safe_ini_close_written()) return give_up(unwritten, "Its cartridge file could not be written");
+    if (!MoveFolderIn(staged, dir)) {
+        // A move that may not have reached the disk is taken back.
+        if (!truthy(bi::directory_exists(staged)) && CartFolderDeletable(dir.text())) bi::directory_destroy(dir);
+        return give_up(unwritten, "It could not be put with the others");
+    }
     IniOpenWithin("stats.ini", kStatsFileMaxBytes);
     bi::ini_write_real(newID, "playtime", 0);
     bi::ini_close();

@@ -5,7 +5,9 @@
 #include "game/resources.h"
 #include "game/scripts/carts/carts.h"
 #include "game/scripts/menus/menus.h"
+#include "game/kit/picture_file.h"
 #include "game/scripts/store/file_limits.h"
+#include "game/scripts/store/save_folders.h"
 #include "game/scripts/store/store.h"
 #include "game/scripts/utilities/utilities.h"
 
@@ -32,9 +34,9 @@ Value CartFileSize(const Value& path) {
 namespace {
 
 // Writes a sprite's first frame as a PNG through a surface, so sprites of
-// the archive (which keep no bitmap of their own) are written too. The
-// picture is written beside the file and then put in its place, so a failed
-// write is seen and leaves an earlier picture as it was.
+// the archive (which keep no bitmap of their own) are written too. The file
+// is replaced in one step: a failed write is seen and leaves an earlier
+// picture as it was.
 bool SavePicture(const Value& sprite, const Value& folder) {
     const Value w = bi::sprite_get_width(sprite);
     const Value h = bi::sprite_get_height(sprite);
@@ -45,32 +47,45 @@ bool SavePicture(const Value& sprite, const Value& folder) {
     bi::draw_clear_alpha(0, 0);
     bi::draw_sprite(sprite, 0, bi::sprite_get_xoffset(sprite), bi::sprite_get_yoffset(sprite));
     bi::surface_reset_target();
-    const Value part = folder + "/cart.new.png";
-    if (truthy(bi::file_exists(part))) bi::file_delete(part);
-    bi::surface_save(surface, part);
+    const bool written = kit::surface_save_written(surface, folder + "/cart.png");
     bi::surface_free(surface);
-    if (CartFileSize(part) > 0 && truthy(bi::file_rename(part, folder + "/cart.png"))) return true;
-    if (truthy(bi::file_exists(part))) bi::file_delete(part);
-    return false;
+    return written;
+}
+
+// The popup of a save that did not keep everything; an upload that it
+// stopped says so on its last line.
+void TellSave(const char* text, bool uploading) {
+    create_popup(Value(text) + (uploading ? "#Not uploaded" : ""), "Press any button");
 }
 
 // The cartridge file is written last, once the levels and pictures it names
 // are in the folder; a save whose cartridge file cannot be written leaves the
-// folder's cartridge file as it was last saved (a new cartridge's folder is
-// removed again), and the slots keep their files and changed marks.
-void SaveOne() {
+// folder's cartridge file as it was last saved, and the slots keep their
+// files and changed marks. A new cartridge is made whole beside "carts" and
+// moved in at once: one that cannot be made leaves no folder.
+bool SaveOne(bool uploading) {
     Value fc = 2;
-    const Value folder = Value("carts/") + self[cartID];
-    const bool isNew = !truthy(bi::directory_exists(folder));
-    if (isNew) bi::directory_create(folder);
+    const Value place = Value("carts/") + self[cartID];
+    const bool isNew = !truthy(bi::directory_exists(place));
+    // Where the files are written: the cartridge folder, or for a new one
+    // its staging folder.
+    const Value folder = isNew ? StagingFolder(self[cartID]) : place;
+    if (folder == "") {
+        sdm(Value("The cartridge ") + place + " could not be saved: no folder could be made for it");
+        TellSave("Cart Not Saved#Its folder could not be made", uploading);
+        return false;
+    }
     const Value file = folder + "/cart.de";
 
     // The level names of the file on disk, kept for the slots not saved now.
     std::vector<Value> kept(10, Value(""));
-    safe_ini_open(file, CartKey());
-    const bool readable = safe_ini_read_string("header", "uID", "") != "";
-    for (int i = 0; i < 10 && readable; ++i) kept[i] = safe_ini_read_string("level", Value("level") + bi::string(i), "");
-    safe_ini_end_reading();
+    if (!isNew) {
+        safe_ini_open(file, CartKey());
+        const bool readable = safe_ini_read_string("header", "uID", "") != "";
+        for (int i = 0; i < 10 && readable; ++i)
+            kept[i] = safe_ini_read_string("level", Value("level") + bi::string(i), "");
+        safe_ini_end_reading();
+    }
 
     safe_ini_open_empty(file, CartKey());
     safe_ini_write_string("header", "name", self[cartName]);
@@ -92,7 +107,7 @@ void SaveOne() {
     // Slots whose changed level or stage picture could not be copied stay
     // marked as changed and keep the name the cartridge had for them.
     std::vector<bool> failed(10, false);
-    // The slots' new paths, taken only once the cartridge file is written.
+    // The slots' new paths, taken only once the cartridge is in its place.
     std::vector<std::pair<Value, Value>> moved;
     for (Value i = 0; i < self[levelCount]; i += 1) {
         const Value path = self[levels][i];
@@ -105,10 +120,10 @@ void SaveOne() {
             continue;
         }
         const Value name = bi::filename_name(path);
-        const Value dest = folder + "/levels/" + name;
+        const Value dest = place + "/levels/" + name;
         if (path != dest) {
             sdm(Value("Copying level from ") + path + " to " + "/carts/" + self[cartID] + "/levels/" + name);
-            if (bi::file_copy(path, dest) < 0) {
+            if (bi::file_copy(path, folder + "/levels/" + name) < 0) {
                 sdm(Value("The level ") + path + " could not be copied to " + dest);
                 if (slot < 10) failed[slot] = true;
                 continue;
@@ -122,7 +137,7 @@ void SaveOne() {
         if (self[cartType].get().is_number() && self[cartType] == 1 && truthy(bi::file_exists(preview))) {
             const Value stage = Value("/images/stage") + bi::string(i) + ".png";
             if (bi::file_copy(preview, folder + stage) < 0) {
-                sdm(Value("The stage picture ") + folder + stage + " could not be written");
+                sdm(Value("The stage picture ") + place + stage + " could not be written");
                 if (slot < 10) failed[slot] = true;
                 continue;
             }
@@ -132,47 +147,62 @@ void SaveOne() {
     }
     safe_ini_write_real("filelist", "count", fc);
     if (!safe_ini_close_written()) {
-        sdm(Value("The cartridge ") + folder + " could not be saved");
+        sdm(Value("The cartridge ") + place + " could not be saved");
         if (isNew) {
-            if (CartFolderDeletable(folder.text())) bi::directory_destroy(folder);
-            create_popup("Cart Not Saved#The cartridge file could not be written", "Press any button");
+            bi::directory_destroy(folder);
+            TellSave("Cart Not Saved#The cartridge file could not be written", uploading);
         } else {
-            create_popup("Cart Not Saved#The cartridge file could not be written#It stays as it was last saved",
-                         "Press any button");
+            TellSave("Cart Not Saved#The cartridge file could not be written#It stays as it was last saved",
+                     uploading);
         }
-        return;
+        return false;
     }
-    for (const auto& [i, dest] : moved) self[levels][i] = dest;
     const bool pictured = !truthy(bi::sprite_exists(self[cartSpr])) || SavePicture(self[cartSpr], folder);
     // The size goes into the written file; a file that cannot take it stays
     // whole without it.
     const Value total = CartFileSize(file) + CartFileSize(folder + "/cart.png");
     if (safe_ini_open(file, CartKey()) == 1) {
         safe_ini_write_real("header", "filesize", total);
-        if (!safe_ini_close_written()) sdm(Value("The size of ") + folder + " could not be written");
+        if (!safe_ini_close_written()) sdm(Value("The size of ") + place + " could not be written");
     } else {
         safe_ini_end_reading();
         sdm(Value("The cartridge file ") + file + " did not read back");
     }
+    if (isNew && !MoveFolderIn(folder, place)) {
+        sdm(Value("The cartridge ") + place + " could not be saved: its folder could not be moved into carts");
+        // A move that may not have reached the disk is taken back.
+        if (truthy(bi::directory_exists(folder)))
+            bi::directory_destroy(folder);
+        else if (CartFolderDeletable(place.text()))
+            bi::directory_destroy(place);
+        TellSave("Cart Not Saved#Its folder could not be put in place", uploading);
+        return false;
+    }
+    for (const auto& [i, dest] : moved) self[levels][i] = dest;
+    self[saved] = 1;
     bool anyFailed = false;
     for (bool f : failed) anyFailed = anyFailed || f;
-    if (!pictured) {
-        sdm(Value("The picture ") + folder + "/cart.png could not be written");
-        create_popup("Cart Not Saved#The cartridge picture could not be written", "Press any button");
-    } else {
-        self[saved] = 1;
-        if (anyFailed) create_popup("Cart Not Saved#A level or its picture could not be copied", "Press any button");
-    }
+    if (!pictured) sdm(Value("The picture ") + place + "/cart.png could not be written");
+    if (!pictured && anyFailed)
+        TellSave("Cart Partly Saved#Its picture and a level were not saved#Its cartridge file was saved", uploading);
+    else if (!pictured)
+        TellSave("Cart Partly Saved#Its picture could not be written#Its file and levels were saved", uploading);
+    else if (anyFailed)
+        TellSave("Cart Partly Saved#A level or stage picture was not copied#Its file and picture were saved",
+                 uploading);
     self[levelChanged] = 0;
     for (int i = 0; i < 10; ++i) self[levelChanged][i] = failed[i] ? 1 : 0;
+    return pictured && !anyFailed;
 }
 
 }  // namespace
 
+bool CartSaveSelf(bool uploading) { return SaveOne(uploading); }
+
 ZDL_SCRIPT(save_cart) {
     for (CInstance* a : with(obj::obj_cartAssembler)) {
         (void)a;
-        SaveOne();
+        SaveOne(false);
     }
     return 0;
 }

@@ -5,12 +5,17 @@
 // other cartridge, and a deleted one stays deleted.
 //
 // The first start notes every shipped folder as pending before it copies
-// any; a folder that cannot be copied whole is removed again and stays
-// pending, and the next start copies the pending ones. A start that cannot
-// write the note makes no "carts" folder, so the next start is a first start.
+// any. Each is copied whole into the staging folder and only then moved into
+// "carts" in one step; one that cannot be copied stays pending, and the next
+// start copies the pending ones. While a cartridge is pending, a folder of
+// its name that lacks a file of the shipped one (a copy cut short) is
+// replaced; without the note a folder in "carts" is the player's and is
+// never touched. A start that cannot write the note makes no "carts" folder,
+// so the next start is a first start.
 #include <vector>
 
 #include "game/scripts/carts/carts.h"
+#include "game/scripts/store/save_folders.h"
 #include "game/scripts/utilities/utilities.h"
 
 namespace game {
@@ -50,6 +55,37 @@ bool copy_folder(const Value& from, const Value& to, int depth) {
     return true;
 }
 
+// The files below a folder (to `depth` levels), as paths relative to it.
+void files_below(const Value& folder, const Value& prefix, int depth, std::vector<Value>& out) {
+    for (const Value& name : entries(folder)) {
+        const Value path = folder + "/" + name;
+        if (!truthy(bi::directory_exists(path)))
+            out.push_back(prefix + name);
+        else if (depth > 1)
+            files_below(path, prefix + name + "/", depth - 1, out);
+    }
+}
+
+// Whether the folder of the save area holds every file of the shipped one.
+bool holds_every_file(const Value& shipped, const Value& to) {
+    std::vector<Value> files;
+    files_below(shipped, "", kDepth, files);
+    for (const Value& file : files)
+        if (!SaveAreaFileExists(to + "/" + file)) return false;
+    return true;
+}
+
+// The shipped folder copied whole beside "carts", then moved to `to` in one
+// step (in the place of a folder there that lacks files).
+bool copy_in(const Value& from, const Value& to, const Value& name) {
+    const Value staged = StagingFolder(name);
+    if (staged == "") return false;
+    const bool whole = copy_folder(from, staged, kDepth);
+    const bool placed = whole && (truthy(bi::directory_exists(to)) ? ReplaceFolder(staged, to) : MoveFolderIn(staged, to));
+    if (truthy(bi::directory_exists(staged))) bi::directory_destroy(staged);
+    return placed;
+}
+
 // The shipped cartridge folders.
 std::vector<Value> shipped_folders() {
     std::vector<Value> out;
@@ -73,6 +109,7 @@ void copy_shipped_carts() {
             if (!truthy(bi::file_exists(kPending))) {
                 sdm(Value("The shipped cartridges are copied at the next start: ") + kPending +
                     " could not be written");
+                NoteShippedCartsUncopied();
                 return;
             }
         }
@@ -89,11 +126,16 @@ void copy_shipped_carts() {
     std::vector<Value> copied;
     bool left = false;
     for (const Value& name : pending) {
+        const Value from = Value(kShippedCarts) + "/" + name;
         const Value to = Value("carts/") + name;
-        // A folder there is the player's: an earlier copy, or one made since.
-        if (!truthy(bi::directory_exists(to)) && !copy_folder(Value(kShippedCarts) + "/" + name, to, kDepth)) {
+        const bool there = truthy(bi::directory_exists(to));
+        if (there && holds_every_file(from, to)) {
+            copied.push_back(name);
+            continue;
+        }
+        if (there) sdm(Value("The shipped cartridge in ") + to + " lacks some of its files: it is copied again");
+        if (!copy_in(from, to, name)) {
             sdm(Value("The shipped cartridge ") + name + " could not be copied; it is copied at the next start");
-            if (truthy(bi::directory_exists(to))) bi::directory_destroy(to);
             left = true;
             continue;
         }
@@ -103,6 +145,7 @@ void copy_shipped_carts() {
         bi::file_delete(kPending);
         return;
     }
+    NoteShippedCartsUncopied();
     bi::ini_open(kPending);
     for (const Value& name : copied) bi::ini_write_real(kSection, name, 0);
     bi::ini_close();

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "game/kit/kit.h"
 
@@ -30,6 +31,11 @@ inline constexpr int kCartCreateNew = 3;  // the "Create New Cart" entry
 inline constexpr int kCartLevelsMost = 10;
 inline constexpr int kCartFilesMost = 2 + 2 * kCartLevelsMost;
 
+// save_cart for the assembler that is self: true when everything was saved
+// (its cartridge file, its picture and every changed level). What was not
+// saved is told in a popup, which for an upload that stops says so.
+bool CartSaveSelf(bool uploading);
+
 // The key every cartridge file and cartridge level file is opened with: the
 // text of the global `key` followed by the store's fixed suffix.
 kit::Value CartKey();
@@ -39,6 +45,11 @@ kit::Value CartFileSize(const kit::Value& path);
 // A file list entry that a copy takes: "cart.de", "cart.png", "/levels/" and
 // a bare name, "/images/stage" with one digit and ".png".
 bool CartEntryAllowed(const std::string& entry);
+// The entries of a cartridge folder that are the cartridge's own, as its
+// cartridge file names them (its file list, its levels) and its stage
+// pictures, each once and each allowed by CartEntryAllowed; false when the
+// cartridge file does not read.
+bool CartOwnEntries(const kit::Value& folder, std::vector<kit::Value>& entries);
 // A folder that a delete may remove: one bare name inside "carts".
 bool CartFolderDeletable(const std::string& folder);
 // The sway angle of carousel slot `slot` at step `time`, in degrees.

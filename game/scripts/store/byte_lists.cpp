@@ -113,19 +113,9 @@ bool StoreReadFile(const Value& file, std::string* bytes) {
 }
 
 bool StoreWriteFile(const Value& file, const std::string& bytes) {
-    const Value temp = bi::string(file) + ".tmp";
-    // A temporary file left by an interrupted save is never renamed over the file.
-    if (truthy(bi::file_exists(temp)) && !truthy(bi::file_delete(temp))) return false;
-    // The write reports a file that did not take every byte.
-    if (!LoadSave_WriteFile(temp.text().c_str(), bytes.data(), static_cast<int>(bytes.size()))) {
-        if (truthy(bi::file_exists(temp))) bi::file_delete(temp);
-        return false;
-    }
-    if (!truthy(bi::file_rename(temp, file))) {
-        bi::file_delete(temp);
-        return false;
-    }
-    return true;
+    // One step: the runtime's whole-file write replaces the file only once
+    // every byte is on the disk.
+    return LoadSave_WriteFile(bi::string(file).text().c_str(), bytes.data(), static_cast<int>(bytes.size()));
 }
 
 // A list of the text's code points, one per character.
@@ -159,10 +149,9 @@ ZDL_SCRIPT(rc4) {
     return out;
 }
 
-// Writes one byte per value (its low 8 bits) in one block. The file is
-// written under a temporary name and renamed over the old one only when the
-// whole of it reached the disk, so a failed write leaves the old file as it
-// was. 0 when the file was stored, -1 when not.
+// Writes one byte per value (its low 8 bits) in one block, replacing the
+// file in one step, so a failed write leaves the old file as it was. 0 when
+// the file was stored, -1 when not.
 ZDL_SCRIPT(list_to_file) {
     const Value file = args[0];
     const Value list = args[1];

@@ -70,9 +70,9 @@ std::string StoreEncipher(const std::string& text, const std::string& key);
 std::string StoreDecipher(const std::string& bytes, const std::string& key);
 // A file's bytes in one block; false when it does not open.
 bool StoreReadFile(const Value& file, std::string* bytes);
-// Writes the bytes under `<file>.tmp` (a stale one removed first) and
-// renames it over the file only when it holds every byte: false, with the
-// old file left as it was, otherwise.
+// Replaces the file with the bytes in one step (the runtime's whole-file
+// write): false, with the old file left as it was, when not every byte
+// reached the disk.
 bool StoreWriteFile(const Value& file, const std::string& bytes);
 
 // True when a file name from a script stays inside the save area: not

@@ -1,0 +1,156 @@
+// Staging, moving folders in, leftovers and the save area's write check.
+#include "game/scripts/store/save_folders.h"
+
+#include <filesystem>
+#include <string>
+#include <system_error>
+#include <vector>
+
+#include "game/scripts/utilities/utilities.h"
+#include "runtime/data/load_save.h"
+
+namespace game {
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// Written and removed again by the check at start.
+constexpr const char* kCheckFile = ".save_check";
+
+bool g_writable = true;
+bool g_shippedUncopied = false;
+bool g_noticeGiven = false;
+
+std::string Text(const Value& v) { return bi::string(v).text(); }
+
+std::string SavePathOf(const std::string& name) {
+    char path[4096];
+    path[0] = '\0';
+    LoadSave_GetSaveFileName(path, sizeof path, name.c_str());
+    return path;
+}
+
+// The save area's own folder.
+std::string SaveAreaPath() {
+    const std::string check = SavePathOf(kCheckFile);
+    return check.empty() ? std::string() : fs::path(check).parent_path().string();
+}
+
+bool PlainFolder(const std::string& path) {
+    std::error_code error;
+    return !path.empty() && fs::symlink_status(path, error).type() == fs::file_type::directory;
+}
+
+// The names of the plain files (`folders` false) or plain folders in a
+// folder of the save area ("": the save area itself).
+std::vector<std::string> Entries(const std::string& folder, bool folders) {
+    std::vector<std::string> names;
+    const std::string path = folder.empty() ? SaveAreaPath() : SavePathOf(folder);
+    if (!PlainFolder(path)) return names;
+    const fs::file_type wanted = folders ? fs::file_type::directory : fs::file_type::regular;
+    std::error_code error;
+    for (fs::directory_iterator it(path, error), end; !error && it != end; it.increment(error)) {
+        std::error_code type;
+        if (it->symlink_status(type).type() == wanted) names.push_back(it->path().filename().string());
+    }
+    return names;
+}
+
+void RemoveIn(const std::string& folder, LeftoverFolder kind) {
+    for (const std::string& name : Entries(folder, false)) {
+        if (!SaveLeftover(name, kind)) continue;
+        const std::string relative = folder.empty() ? name : folder + "/" + name;
+        if (LoadSave_DeleteFile(relative.c_str()))
+            sdm(Value("Removed ") + relative + ", left by a save that was cut short");
+    }
+}
+
+}  // namespace
+
+Value StagingFolder(const Value& name) {
+    const Value folder = Value(kStagingFolder) + "/" + name;
+    if (PlainFolder(SavePathOf(Text(folder)))) bi::directory_destroy(folder);
+    bi::directory_create(folder);
+    return PlainFolder(SavePathOf(Text(folder))) ? folder : Value("");
+}
+
+bool MoveFolderIn(const Value& from, const Value& to) {
+    return LoadSave_RenameFolder(Text(from).c_str(), Text(to).c_str()) == FolderMoveResult::kMoved;
+}
+
+bool ReplaceFolder(const Value& staged, const Value& target) {
+    const std::string from = Text(staged);
+    const std::string to = Text(target);
+    const FolderMoveResult swapped = LoadSave_ExchangeFolders(from.c_str(), to.c_str());
+    if (swapped != FolderMoveResult::kRefused) {
+        bi::directory_destroy(staged);
+        return swapped == FolderMoveResult::kMoved;
+    }
+    // Two steps: the old folder aside, the new one in its place.
+    const std::string aside = from + ".old";
+    const FolderMoveResult away = LoadSave_RenameFolder(to.c_str(), aside.c_str());
+    if (away == FolderMoveResult::kRefused) return false;
+    const FolderMoveResult in = LoadSave_RenameFolder(from.c_str(), to.c_str());
+    if (in == FolderMoveResult::kRefused) {
+        LoadSave_RenameFolder(aside.c_str(), to.c_str());
+        return false;
+    }
+    bi::directory_destroy(aside);
+    return away == FolderMoveResult::kMoved && in == FolderMoveResult::kMoved;
+}
+
+bool SaveAreaFileExists(const Value& name) { return LoadSave_SaveFileExists(Text(name).c_str()); }
+
+bool SaveLeftover(const std::string& name, LeftoverFolder folder) {
+    const std::string saving = ".saving";
+    if (name.size() > saving.size() + 1 && name[0] == '.' && name.ends_with(saving)) return true;
+    switch (folder) {
+    case LeftoverFolder::kLevels: {
+        const std::string tmp = ".dlv.tmp";
+        return name.size() > tmp.size() && name.ends_with(tmp);
+    }
+    case LeftoverFolder::kCartridge: return name == "cart.de.tmp" || name == "cart.new.png";
+    case LeftoverFolder::kPlain: break;
+    }
+    return false;
+}
+
+void RemoveSaveLeftovers() {
+    if (PlainFolder(SavePathOf(kStagingFolder))) {
+        bi::directory_destroy(kStagingFolder);
+        sdm(Value("Removed ") + kStagingFolder + ", left by a copy or save that was cut short");
+    }
+    RemoveIn("", LeftoverFolder::kPlain);
+    RemoveIn("Temp", LeftoverFolder::kLevels);
+    RemoveIn("carts", LeftoverFolder::kPlain);
+    for (const std::string& cart : Entries("carts", true)) {
+        const std::string folder = "carts/" + cart;
+        RemoveIn(folder, LeftoverFolder::kCartridge);
+        RemoveIn(folder + "/levels", LeftoverFolder::kLevels);
+        RemoveIn(folder + "/images", LeftoverFolder::kPlain);
+    }
+}
+
+void CheckSaveArea() {
+    g_shippedUncopied = false;
+    g_noticeGiven = false;
+    g_writable = LoadSave_WriteFile(kCheckFile, "1", 1);
+    LoadSave_DeleteFile(kCheckFile);
+    if (!g_writable)
+        sdm(Value("The save area ") + SaveAreaPath() + " cannot be written (read-only or full): nothing is saved");
+}
+
+bool SaveAreaWritable() { return g_writable; }
+
+void NoteShippedCartsUncopied() { g_shippedUncopied = true; }
+
+bool ShippedCartsUncopied() { return g_shippedUncopied; }
+
+bool SaveAreaNoticeDue() {
+    if (g_noticeGiven || (g_writable && !g_shippedUncopied)) return false;
+    g_noticeGiven = true;
+    return true;
+}
+
+}  // namespace game

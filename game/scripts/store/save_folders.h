@@ -1,0 +1,60 @@
+// The save area's folders: folders made whole in a staging folder and moved
+// to their place in one step, the leftovers of saves that a stop cut short,
+// and whether the save area takes files at all.
+#pragma once
+
+#include <string>
+
+#include "game/kit/kit.h"
+
+namespace game {
+
+// The folder of the save area, beside "carts", in which whole folders are
+// made before they take their place. It is the game's own: whatever is in
+// it at a start is a leftover.
+inline constexpr const char* kStagingFolder = ".staging";
+
+// A new empty folder `name` in the staging folder (an older one of that name
+// is removed first); "" when it cannot be made.
+Value StagingFolder(const Value& name);
+
+// Moves the folder `from` of the save area to the free name `to` in one
+// step, synced. False when it did not move, and when the move may not have
+// reached the disk (the folder is then at `to`).
+bool MoveFolderIn(const Value& from, const Value& to);
+
+// Puts the folder `staged` in the place of the existing folder `target` in
+// one step (where the file system cannot exchange two folders, the old one
+// is first moved aside) and removes the old one. False when it did not move
+// (`staged` is left as it is) or may not have reached the disk.
+bool ReplaceFolder(const Value& staged, const Value& target);
+
+// Whether the save area holds the plain file (the game folder not looked at).
+bool SaveAreaFileExists(const Value& name);
+
+// A leftover of a save cut short, by name: the hidden file of a one-step
+// replacement (".<name>.saving", or its hashed short form), and in the
+// folders that hold them the temporary files of the store's older two-step
+// writes ("cart.de.tmp", "<level>.dlv.tmp") and the cartridge picture's
+// ("cart.new.png").
+enum class LeftoverFolder { kPlain, kLevels, kCartridge };
+bool SaveLeftover(const std::string& name, LeftoverFolder folder);
+
+// At start: removes every leftover from the folders the game writes (the
+// save area itself, "Temp", "carts", each cartridge folder and its "levels"
+// and "images") and the staging folder, each with a console line. The
+// levels the editor keeps in "Temp" are never touched.
+void RemoveSaveLeftovers();
+
+// At start: whether the save area takes a small hidden file, written in one
+// step and removed again; when not, a console line names the save area.
+void CheckSaveArea();
+bool SaveAreaWritable();
+// The first start could not copy every shipped cartridge.
+void NoteShippedCartsUncopied();
+bool ShippedCartsUncopied();
+// True once per run, the first time it is asked after a start whose save
+// area cannot be written or whose shipped cartridges were not all copied.
+bool SaveAreaNoticeDue();
+
+}  // namespace game
