@@ -26,17 +26,19 @@ namespace {
 namespace fs = std::filesystem;
 namespace var = kit::var;
 
-// Set in the child program: the run folder whose save area the part plays in.
+// Set in the child program: the run folder whose save area the part plays in, and the file
+// a faulted part writes what it was told into.
 constexpr const char* kPartVariable = "DRASSEL_KILLED_PART_RUN";
+constexpr const char* kReportVariable = "DRASSEL_FAULTED_PART_REPORT";
 // How many runs go on at once.
 constexpr int kLanes = 2;
 
 std::string SaveAreaOf(const std::string& run) { return run + "/data/" + kGameFolder + "/"; }
 
 // The options of a start in the run's save area; the program's data folder is the run's.
-BootOptions OptionsIn(const Scenario& scenario, const std::string& run) {
+BootOptions OptionsIn(const BootOptions& boot, const std::string& run) {
     setenv("XDG_DATA_HOME", (run + "/data").c_str(), 1);
-    BootOptions options = scenario.boot;
+    BootOptions options = boot;
     options.saveArea = SaveAreaOf(run);
     return options;
 }
@@ -68,9 +70,11 @@ void CopyTree(const std::string& from, const std::string& to) {
     fs::copy(from, to, fs::copy_options::recursive | fs::copy_options::copy_symlinks, error);
 }
 
+using Environment = std::vector<std::pair<std::string, std::string>>;
+
 // Runs the part in the child program (killed at the n-th call; 0: never) and returns its wait status.
-int RunPart(const std::string& program, const std::string& filter, const std::string& run, const Scenario& scenario,
-            long killAt, const std::string& log) {
+int RunPart(const std::string& program, const std::string& filter, const std::string& run, bool removals,
+            long killAt, const std::string& log, const Environment& more = {}) {
     std::fflush(nullptr);
     const pid_t child = ::fork();
     if (child < 0) return -1;
@@ -85,7 +89,8 @@ int RunPart(const std::string& program, const std::string& filter, const std::st
         setenv("CALL_COUNTER_ROOT", SaveAreaOf(run).c_str(), 1);
         setenv("CALL_COUNTER_LOG", log.c_str(), 1);
         setenv("CALL_COUNTER_KILL_AT", std::to_string(killAt).c_str(), 1);
-        if (scenario.removals) setenv("CALL_COUNTER_REMOVALS", "1", 1);
+        if (removals) setenv("CALL_COUNTER_REMOVALS", "1", 1);
+        for (const auto& [name, value] : more) setenv(name.c_str(), value.c_str(), 1);
         ::execl(program.c_str(), program.c_str(), filter.c_str(), static_cast<char*>(nullptr));
         ::_exit(127);
     }
@@ -196,7 +201,7 @@ std::string RunCheck(const Scenario& scenario, const std::string& run) {
         }
         std::string failed;
         try {
-            failed = CheckStart(OptionsIn(scenario, run));
+            failed = CheckStart(OptionsIn(scenario.boot, run));
         } catch (...) {
             failed = "the check threw\n";
         }
@@ -350,7 +355,7 @@ void EveryKill(const Scenario& scenario) {
     if (const char* run = std::getenv(kPartVariable)) {
         // The child program: the part and nothing else of the test.
         unsetenv(kPartVariable);
-        int code = Boot(OptionsIn(scenario, run)) ? child_exit::kPassed : child_exit::kBootFailed;
+        int code = Boot(OptionsIn(scenario.boot, run)) ? child_exit::kPassed : child_exit::kBootFailed;
         if (code == child_exit::kPassed && scenario.part) code = scenario.part();
         std::fflush(nullptr);
         ::_exit(code);
@@ -365,7 +370,7 @@ void EveryKill(const Scenario& scenario) {
     const std::string start = root + "/start";
     fs::create_directories(SaveAreaOf(start));
     if (scenario.prepare) {
-        const int prepared = RunInChild([&] { return scenario.prepare(OptionsIn(scenario, start)); });
+        const int prepared = RunInChild([&] { return scenario.prepare(OptionsIn(scenario.boot, start)); });
         ASSERT_EQ(prepared, 0) << "the save area was not prepared";
     }
     const Tree before = TreeOf(SaveAreaOf(start));
@@ -373,7 +378,7 @@ void EveryKill(const Scenario& scenario) {
     // The uncut part: its calls, and what it and the start after it leave.
     const std::string whole = root + "/whole";
     CopyTree(start, whole);
-    const int status = RunPart(program, filter, whole, scenario, 0, whole + ".calls");
+    const int status = RunPart(program, filter, whole, scenario.removals, 0, whole + ".calls");
     ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0)
         << "the uncut part failed (status " << status << "):\n" << ReadText(whole + ".calls.out");
     const std::vector<std::string> calls = Lines(whole + ".calls");
@@ -397,7 +402,7 @@ void EveryKill(const Scenario& scenario) {
             for (long n = lane + 1; n <= total; n += kLanes) {
                 const std::string run = root + "/" + std::to_string(n);
                 CopyTree(start, run);
-                const int killed = RunPart(program, filter, run, scenario, n, run + ".calls");
+                const int killed = RunPart(program, filter, run, scenario.removals, n, run + ".calls");
                 const std::vector<std::string> seen = Lines(run + ".calls");
                 const std::string at = Relative(seen.empty() ? "(no call)" : seen.back(), SaveAreaOf(run));
                 std::string failed;
@@ -439,6 +444,40 @@ void EveryKill(const Scenario& scenario) {
                 failures.size(), failing.empty() ? "" : ":", failing.c_str());
     std::error_code error;
     fs::remove_all(root, error);
+}
+
+}  // namespace drassel::kill
+
+namespace drassel::kill {
+
+std::string WithFolderSyncsFailing(const FaultRun& faulted, const std::string& under, int error) {
+    if (const char* run = std::getenv(kPartVariable)) {
+        const std::string report = std::getenv(kReportVariable) != nullptr ? std::getenv(kReportVariable) : "";
+        unsetenv(kPartVariable);
+        std::string told = "the child did not boot";
+        if (Boot(OptionsIn(faulted.boot, run))) told = faulted.part();
+        std::ofstream(report) << told;
+        std::fflush(nullptr);
+        ::_exit(child_exit::kPassed);
+    }
+    char pattern[] = "/dev/shm/drassel_fault_XXXXXX";
+    if (::mkdtemp(pattern) == nullptr) return "no temporary folder";
+    const std::string run = std::string(pattern) + "/run";
+    fs::create_directories(SaveAreaOf(run));
+    std::string told;
+    if (faulted.prepare && RunInChild([&] { return faulted.prepare(OptionsIn(faulted.boot, run)); }) != 0) {
+        told = "the save area was not prepared";
+    } else {
+        const std::string report = std::string(pattern) + "/told";
+        const int status = RunPart(ProgramPath(), TestFilter(), run, false, 0, std::string(pattern) + "/calls",
+                                   {{kReportVariable, report},
+                                    {"CALL_COUNTER_SYNC_ERRNO", std::to_string(error)},
+                                    {"CALL_COUNTER_SYNC_UNDER", SaveAreaOf(run) + under}});
+        told = WIFEXITED(status) && WEXITSTATUS(status) == 0 ? ReadText(report) : "the child failed";
+    }
+    std::error_code removed;
+    fs::remove_all(pattern, removed);
+    return told;
 }
 
 }  // namespace drassel::kill

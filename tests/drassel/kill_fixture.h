@@ -49,6 +49,22 @@ struct Scenario {
 // after which the start found something half made, something left behind or something lost.
 void EveryKill(const Scenario& scenario);
 
+// A part played once in the child program (this test program run again for the one test)
+// with the preloaded library failing every folder sync (fsync of a folder) under one folder.
+struct FaultRun {
+    BootOptions boot{};
+    // As a scenario's: makes the save area, in a child process of its own.
+    std::function<int(const BootOptions& options)> prepare{};
+    // Run once the game has booted in the child program: what it found (the player was told,
+    // a save's result).
+    std::function<std::string()> part{};
+};
+
+// In the child program: boots, plays the part, and never returns. In the test: what the part
+// found with every sync of a folder under `under` (relative to the save area, "" for all of
+// it) failing with the error.
+std::string WithFolderSyncsFailing(const FaultRun& run, const std::string& under, int error);
+
 // The program's data folder (XDG_DATA_HOME) a run's save area lies in: the save area is
 // "<data>/Drassel Engine/", where the Steam stand-in keeps its own folder too.
 inline constexpr const char* kGameFolder = "Drassel Engine";
