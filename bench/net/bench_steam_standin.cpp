@@ -1,7 +1,9 @@
 // The Workshop stand-in with thousands of subscriptions: the start (reading
 // the subscriptions and refreshing each) and the questions the game asks once
-// per subscription (its state and its install information). The library is
-// the build's own; DRASSEL_STANDIN_LIBRARY names another one to compare with.
+// per subscription (its state and its install information); and a Workshop
+// of 100,000 item folders: a query over all of them, and a start whose
+// subscriptions file holds 4 MiB of them, installed. The library is the
+// build's own; DRASSEL_STANDIN_LIBRARY names another one to compare with.
 #include <benchmark/benchmark.h>
 #include <dlfcn.h>
 #include <unistd.h>
@@ -9,7 +11,10 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <memory>
 #include <string>
+#include <vector>
 
 #include "runtime/net/steam.h"
 #include "runtime/net/steam_api.h"
@@ -22,83 +27,227 @@ namespace {
 
 constexpr uint64_t kUser = 76561198000000001ull;
 constexpr uint64_t kFirstItem = 5000000;
+constexpr AppId_t kApp = 480;
 
 // A program folder holding the library and its settings, and a save area
-// whose user has `count` subscriptions.
+// filled by `fill` (given the stand-in's folder and the user's).
 class StandIn {
 public:
-    explicit StandIn(int count) : count_(count) {
-        root_ = fs::temp_directory_path() / ("drassel_bench_standin_" + std::to_string(getpid()));
+    using Fill = std::function<void(const fs::path& standin, const fs::path& user)>;
+    StandIn(const std::string& tag, const Fill& fill) {
+        root_ = fs::temp_directory_path() / ("drassel_bench_standin_" + tag + "_" + std::to_string(getpid()));
         fs::remove_all(root_);
         const fs::path program = root_ / "program";
         fs::create_directories(program);
         const char* other = std::getenv("DRASSEL_STANDIN_LIBRARY");
         fs::copy_file(other != nullptr && other[0] != '\0' ? other : STEAM_STANDIN_PATH, program / STEAM_LIBRARY_NAME);
-        std::ofstream(program / "steam_appid.txt") << "480\n";
+        std::ofstream(program / "steam_appid.txt") << kApp << "\n";
         std::ofstream(program / "steam_standin.ini") << "game_name=Bench\nuser_id=" << kUser << "\n";
-        const fs::path user = root_ / "data" / "Bench" / "steam_standin" / ("user_" + std::to_string(kUser));
+        const fs::path standin = root_ / "data" / "Bench" / "steam_standin";
+        const fs::path user = standin / ("user_" + std::to_string(kUser));
         fs::create_directories(user);
-        std::ofstream subscriptions(user / "subscriptions.txt");
-        for (int i = 0; i < count; ++i) subscriptions << "item_" << kFirstItem + i << "=1600000000:0\n";
-        subscriptions.close();
+        fill(standin, user);
         setenv("XDG_DATA_HOME", (root_ / "data").c_str(), 1);
         library_ = dlopen((program / STEAM_LIBRARY_NAME).c_str(), RTLD_NOW | RTLD_LOCAL);
         if (library_ == nullptr) return;
         init_ = reinterpret_cast<SteamAPI_InitSafe_t>(dlsym(library_, "SteamAPI_InitSafe"));
         shutdown_ = reinterpret_cast<void (*)()>(dlsym(library_, "SteamAPI_Shutdown"));
+        pump_ = reinterpret_cast<void (*)()>(dlsym(library_, "SteamAPI_RunCallbacks"));
         client_ = reinterpret_cast<SteamClient_t>(dlsym(library_, "SteamClient"));
     }
     ~StandIn() {
         if (library_ != nullptr) dlclose(library_);
         fs::remove_all(root_);
     }
-    bool Start() { return init_ != nullptr && init_(); }
+    StandIn(const StandIn&) = delete;
+    StandIn& operator=(const StandIn&) = delete;
+    bool Start() {
+        setenv("XDG_DATA_HOME", (root_ / "data").c_str(), 1);
+        return init_ != nullptr && init_();
+    }
     void Stop() { shutdown_(); }
+    void Pump() { pump_(); }
     ISteamUGC* Ugc() { return client_()->GetISteamUGC(1, 1, "STEAMUGC_INTERFACE_VERSION007"); }
-    PublishedFileId_t Item(int i) const { return kFirstItem + static_cast<uint64_t>(i % count_); }
 
 private:
-    int count_;
     fs::path root_;
     void* library_ = nullptr;
     SteamAPI_InitSafe_t init_ = nullptr;
     void (*shutdown_)() = nullptr;
+    void (*pump_)() = nullptr;
     SteamClient_t client_ = nullptr;
 };
 
+// `count` subscriptions of items that do not exist.
+std::unique_ptr<StandIn> Unknown(int count) {
+    return std::make_unique<StandIn>("unknown", [count](const fs::path&, const fs::path& user) {
+        std::ofstream subscriptions(user / "subscriptions.txt");
+        for (int i = 0; i < count; ++i) subscriptions << "item_" << kFirstItem + i << "=1600000000:0\n";
+    });
+}
+
+// As the game asks at its start and in every carousel listing: the state and
+// the install information of every subscription.
+int AskEverySubscription(ISteamUGC* ugc) {
+    std::vector<PublishedFileId_t> items(ugc->GetNumSubscribedItems());
+    items.resize(ugc->GetSubscribedItems(items.data(), static_cast<uint32_t>(items.size())));
+    int installed = 0;
+    char folder[512];
+    for (PublishedFileId_t item : items) {
+        uint64_t size = 0;
+        uint32_t stamp = 0;
+        benchmark::DoNotOptimize(ugc->GetItemState(item));
+        installed += ugc->GetItemInstallInfo(item, &size, folder, sizeof(folder), &stamp) ? 1 : 0;
+    }
+    return installed;
+}
+
 // One start and shutdown with the given number of subscriptions.
 void BM_StartWithSubscriptions(benchmark::State& state) {
-    StandIn standIn(static_cast<int>(state.range(0)));
+    auto standIn = Unknown(static_cast<int>(state.range(0)));
     for (auto _ : state) {
-        if (!standIn.Start()) {
+        if (!standIn->Start()) {
             state.SkipWithError("the stand-in did not start");
             break;
         }
-        standIn.Stop();
+        standIn->Stop();
     }
 }
 BENCHMARK(BM_StartWithSubscriptions)->Arg(2000)->Arg(20000)->Unit(benchmark::kMillisecond);
 
 // The state and install information of one subscription, as the listing asks.
 void BM_InstallInfoPerSubscription(benchmark::State& state) {
-    StandIn standIn(static_cast<int>(state.range(0)));
-    if (!standIn.Start()) {
+    const int count = static_cast<int>(state.range(0));
+    auto standIn = Unknown(count);
+    if (!standIn->Start()) {
         state.SkipWithError("the stand-in did not start");
         return;
     }
-    ISteamUGC* ugc = standIn.Ugc();
+    ISteamUGC* ugc = standIn->Ugc();
     int i = 0;
     char folder[512];
     for (auto _ : state) {
-        const PublishedFileId_t item = standIn.Item(i++);
+        const PublishedFileId_t item = kFirstItem + static_cast<uint64_t>(i++ % count);
         uint64_t size = 0;
         uint32_t stamp = 0;
         benchmark::DoNotOptimize(ugc->GetItemState(item));
         benchmark::DoNotOptimize(ugc->GetItemInstallInfo(item, &size, folder, sizeof(folder), &stamp));
     }
-    standIn.Stop();
+    standIn->Stop();
 }
 BENCHMARK(BM_InstallInfoPerSubscription)->Arg(2000)->Arg(20000)->Unit(benchmark::kMicrosecond);
+
+// ---- a Workshop at its limits ----
+
+constexpr int kItems = 100000;
+constexpr size_t kSubscriptionBytes = 4u << 20;
+
+// 100,000 item folders, each with its record; the user is subscribed to every
+// one of them, installed as it is now (a folder with a cartridge file), and to
+// items that do not exist, until the subscriptions file holds 4 MiB.
+StandIn& Workshop() {
+    static StandIn workshop("workshop", [](const fs::path& standin, const fs::path& user) {
+        const fs::path items = standin / "workshop" / "items";
+        std::string subscriptions;
+        for (int i = 0; i < kItems; ++i) {
+            const uint64_t id = kFirstItem + static_cast<uint64_t>(i);
+            const fs::path folder = items / std::to_string(id);
+            fs::create_directories(folder);
+            std::ofstream(folder / "item.txt")
+                << "id=" << id << "\nowner=" << kUser + 1 + static_cast<uint64_t>(i % 50) << "\nconsumer_app=" << kApp
+                << "\ncreator_app=" << kApp << "\nfile_type=0\ntitle=Cartridge " << i
+                << "\ndescription=A cartridge of four stages and a boss.\nvisibility=0\ntags=Battle,Adventure"
+                << "\ntime_created=" << 1600000000 + i << "\ntime_updated=" << 1600000000 + i
+                << "\nvotes_up=" << id * 7919 % 1000 << "\nvotes_down=" << id * 104729 % 300 << "\n";
+            const fs::path installed = user / "workshop" / std::to_string(id);
+            fs::create_directories(installed);
+            std::ofstream(installed / "cart.de") << "[header]\nname=\"Cartridge " << i << "\"\n";
+            subscriptions += "item_" + std::to_string(id) + "=1600000000:" + std::to_string(1600000000 + i) + "\n";
+        }
+        for (uint64_t id = kFirstItem + kItems; subscriptions.size() < kSubscriptionBytes - 40; ++id)
+            subscriptions += "item_" + std::to_string(id) + "=1600000000:0\n";
+        std::ofstream(user / "subscriptions.txt") << subscriptions;
+    });
+    return workshop;
+}
+
+// The game's Workshop page: every item ranked by votes, and the first page's details.
+void QueryAll(ISteamUGC* ugc, benchmark::State& state) {
+    const UGCQueryHandle_t query = ugc->CreateQueryAllUGCRequest(0, 2, 0, kApp, 1);
+    ugc->SendQueryUGCRequest(query);
+    SteamUGCDetails_t details;
+    uint32_t given = 0;
+    for (uint32_t i = 0; i < 50; ++i) given += ugc->GetQueryUGCResult(query, i, &details) ? 1 : 0;
+    ugc->ReleaseQueryUGCRequest(query);
+    if (given != 50) state.SkipWithError("the page is not whole");
+}
+
+// A query over 100,000 item folders, the stand-in just started.
+void BM_QueryOver100000ItemsFirst(benchmark::State& state) {
+    StandIn& workshop = Workshop();
+    for (auto _ : state) {
+        state.PauseTiming();
+        if (!workshop.Start()) {
+            state.SkipWithError("the stand-in did not start");
+            break;
+        }
+        state.ResumeTiming();
+        QueryAll(workshop.Ugc(), state);
+        state.PauseTiming();
+        workshop.Pump();
+        workshop.Stop();
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_QueryOver100000ItemsFirst)->Iterations(3)->Unit(benchmark::kMillisecond);
+
+// The same query again, nothing changed since.
+void BM_QueryOver100000ItemsRepeated(benchmark::State& state) {
+    StandIn& workshop = Workshop();
+    if (!workshop.Start()) {
+        state.SkipWithError("the stand-in did not start");
+        return;
+    }
+    QueryAll(workshop.Ugc(), state);
+    for (auto _ : state) {
+        QueryAll(workshop.Ugc(), state);
+        workshop.Pump();
+    }
+    workshop.Stop();
+}
+BENCHMARK(BM_QueryOver100000ItemsRepeated)->Iterations(5)->Unit(benchmark::kMillisecond);
+
+// The start with 4 MiB of subscriptions (100,000 of them installed items):
+// the library's start, then the game's questions about every subscription.
+void BM_StartWith4MiBOfSubscriptions(benchmark::State& state) {
+    StandIn& workshop = Workshop();
+    for (auto _ : state) {
+        if (!workshop.Start()) {
+            state.SkipWithError("the stand-in did not start");
+            break;
+        }
+        if (AskEverySubscription(workshop.Ugc()) != kItems) state.SkipWithError("not every item installed");
+        state.PauseTiming();
+        workshop.Pump();
+        workshop.Stop();
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_StartWith4MiBOfSubscriptions)->Iterations(3)->Unit(benchmark::kMillisecond);
+
+// A carousel listing after that start: the same questions again.
+void BM_ListingWith4MiBOfSubscriptions(benchmark::State& state) {
+    StandIn& workshop = Workshop();
+    if (!workshop.Start()) {
+        state.SkipWithError("the stand-in did not start");
+        return;
+    }
+    AskEverySubscription(workshop.Ugc());
+    for (auto _ : state)
+        if (AskEverySubscription(workshop.Ugc()) != kItems) state.SkipWithError("not every item installed");
+    workshop.Stop();
+}
+BENCHMARK(BM_ListingWith4MiBOfSubscriptions)->Iterations(5)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -186,7 +186,6 @@ ZDL_EVENT(obj_cartAssembler, Other, 11) {
         sdm("Upload stopped: the cartridge was not saved whole");
         return;
     }
-    self[alarm][0] = 300;
     const Value folder = Value("carts/") + self[cartID];
     const Value content = StageUpload(folder);
     if (content == "") {
@@ -195,6 +194,12 @@ ZDL_EVENT(obj_cartAssembler, Other, 11) {
         return;
     }
     const Value handle = bi::steam_ugc_start_item_update(bi::steam_get_app_id(), self[workshopID]);
+    if (!handle.is_number() || handle == -1) {
+        sdm(Value("Upload stopped: the Workshop item ") + bi::string(self[workshopID]) + " could not be updated");
+        bi::directory_destroy(content);
+        create_popup("Upload Failed#The Workshop item could not be updated", "Press any button");
+        return;
+    }
     bi::steam_ugc_set_item_title(handle, self[cartName]);
     bi::steam_ugc_set_item_description(handle, self[cartDesc]);
     bi::steam_ugc_set_item_visibility(handle, kUgcVisibilityPublic);
@@ -206,6 +211,8 @@ ZDL_EVENT(obj_cartAssembler, Other, 11) {
     bi::steam_ugc_set_item_content(handle, content + "/");
     self[requestId] = bi::steam_ugc_submit_item_update(handle, Value("Version ") + bi::string(self[cartVersion]));
     if (self[requestId].get().is_number()) g_uploads[self[requestId].get().real()] = content;
+    // The page is busy while the upload goes on.
+    self[alarm][0] = 300;
     global[itemHandle] = handle;
     SetItemsPage(-2);
 }

@@ -12,6 +12,7 @@
 
 #include "assembler_fixture.h"
 #include "cart_fixture.h"
+#include "common/file_size_limit.h"
 #include "steam_fixture.h"
 
 namespace test_assembler_upload {
@@ -249,6 +250,83 @@ TEST(AssemblerUpload, AnotherAuthorsCartridgeStillUploads) {
     EXPECT_TRUE(fs::exists(items[0] / "content" / "levels" / "a.dlv"));
     EXPECT_EQ(CartText("carts/theirs/cart.de", "header", "authorID"), drassel::steam::kUserId);
     EXPECT_EQ(CartText("carts/theirs/cart.de", "header", "wsID"), Var(var::workshopID).text());
+    EXPECT_EQ(drassel::LastError(), bootError);
+}
+
+namespace {
+
+// The files under a folder, as paths relative to it.
+std::vector<std::string> FilesUnder(const fs::path& root) {
+    std::vector<std::string> out;
+    std::error_code ec;
+    for (auto it = fs::recursive_directory_iterator(root, ec); !ec && it != fs::recursive_directory_iterator();
+         it.increment(ec))
+        if (it->is_regular_file()) out.push_back(fs::relative(it->path(), root).string());
+    std::sort(out.begin(), out.end());
+    return out;
+}
+
+}  // namespace
+
+// The Workshop gets the cartridge's own files, never what else lies in its
+// folder; a save that fails stops the upload, and a submit the Workshop
+// refuses reaches the player.
+TEST(AssemblerUpload, OnlyTheCartridgesOwnFilesAreUploadedAndEveryFailureIsTold) {
+    const auto folders = drassel::steam::Prepare();
+    ASSERT_TRUE(drassel::Boot(drassel::steam::Options(folders))) << drassel::BootFailure();
+    const std::string bootError = BootError();
+    MakeSavedBattleCart();
+    SetSteamApi(true);
+    const std::string folder = "carts/" + Var(var::cartID).text() + "/";
+    const std::vector<std::string> strays = {"cart.new.png", "cart.de.tmp", ".notes.txt.saving", "notes.txt",
+                                             "levels/Level0.dlv.tmp", "levels/.Level1.dlv.saving",
+                                             "images/other.png"};
+    for (const std::string& stray : strays) drassel::carts::WriteFile(folder + stray, "stray");
+    ASSERT_TRUE(Activate("Upload to Steam Workshop"));
+    ASSERT_TRUE(drassel::FramesUntil(30, [] { return drassel::Log().find("UGC Success, Beginning Upload") !=
+                                                      std::string::npos; }));
+    const std::vector<fs::path> items = WorkshopItems(folders);
+    ASSERT_EQ(items.size(), 1u);
+    EXPECT_EQ(FilesUnder(items[0] / "content"),
+              (std::vector<std::string>{"cart.de", "cart.png", "levels/Level0.dlv", "levels/Level1.dlv"}));
+    for (const std::string& stray : strays) EXPECT_TRUE(drassel::SaveFileExists(folder + stray)) << stray;
+    // The content handed over goes once the submit is answered.
+    EXPECT_EQ(FilesUnder(drassel::SaveArea() + ".staging"), std::vector<std::string>{});
+    ASSERT_TRUE(drassel::FramesUntil(340, [] { return AllOnPage(-1); }));
+
+    const Value submit = Var(var::requestId);
+    drassel::ClearLog();
+    {
+        FileSizeLimit full(0);
+        ASSERT_TRUE(Activate("Upload to Steam Workshop"));
+    }
+    EXPECT_EQ(drassel::assembler::PopupText(),
+              "Cart Not Saved#The cartridge file could not be written#It stays as it was last saved#Not uploaded");
+    EXPECT_EQ(Var(var::requestId).real(), submit.real());
+    EXPECT_NE(drassel::Log().find("Upload stopped"), std::string::npos);
+    EXPECT_TRUE(AllOnPage(-1)) << "not busy";
+    drassel::assembler::ClosePopups();
+    drassel::Frames(1);
+
+    // The item handed to another owner since: the Workshop refuses the submit.
+    const fs::path record = items[0] / "item.txt";
+    std::string text = drassel::ReadText(record);
+    const std::string owner = std::string("owner=") + drassel::steam::kUserId;
+    ASSERT_NE(text.find(owner), std::string::npos);
+    text.replace(text.find(owner), owner.size(), "owner=76561197960265999");
+    std::ofstream(record, std::ios::binary) << text;
+    ASSERT_TRUE(Activate("Upload to Steam Workshop"));
+    ASSERT_TRUE(drassel::FramesUntil(30, [] { return drassel::Log().find("UGC Unsuccessful") != std::string::npos; }));
+    EXPECT_EQ(drassel::assembler::PopupText(), "Upload Failed#The Workshop did not take the cartridge");
+    EXPECT_EQ(FilesUnder(drassel::SaveArea() + ".staging"), std::vector<std::string>{});
+    drassel::assembler::ClosePopups();
+    ASSERT_TRUE(drassel::FramesUntil(340, [] { return AllOnPage(-1); }));
+
+    // An item the Workshop does not have: the update cannot start.
+    drassel::assembler::SetVar(var::workshopID, "4242");
+    ASSERT_TRUE(Activate("Upload to Steam Workshop"));
+    EXPECT_EQ(drassel::assembler::PopupText(), "Upload Failed#The Workshop item could not be updated");
+    EXPECT_EQ(FilesUnder(drassel::SaveArea() + ".staging"), std::vector<std::string>{});
     EXPECT_EQ(drassel::LastError(), bootError);
 }
 

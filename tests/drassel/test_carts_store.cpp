@@ -269,6 +269,52 @@ TEST(CartStore, SavingKeepsLevelsWholeAndReportsWhatDidNotReachTheDisk) {
     EXPECT_NE(drassel::Log().find("carts/-1_KPIC/cart.png"), std::string::npos) << drassel::Log();
 }
 
+namespace {
+
+// The text of the popup opened last ("" when none is open).
+std::string LastPopup() {
+    CInstance* last = nullptr;
+    for (CInstance* p = drassel::FindInstance(obj::obj_menuPopup); p != nullptr; p = p->next)
+        if (p->object_index == obj::obj_menuPopup && (last == nullptr || p->id > last->id)) last = p;
+    return last == nullptr ? "" : Inst(last)[var::text].get().text();
+}
+
+}  // namespace
+
+// A save that wrote the cartridge file but not its picture or a level says
+// what it kept; a slot whose level was not copied stays changed.
+TEST(CartStore, ASaveThatKeptItsFileButNotEverythingSaysWhatItKept) {
+    ASSERT_TRUE(drassel::Boot()) << drassel::BootFailure();
+    InGame setup(drassel::FindInstance(obj::obj_setup));
+    StartUp();
+    const struct {
+        const char* id;
+        bool picture, level;
+        const char* popup;
+    } cases[] = {
+        {"-1_KPIC", true, false, "Cart Partly Saved#Its picture could not be written#Its file and levels were saved"},
+        {"-1_KLEV", false, true,
+         "Cart Partly Saved#A level or stage picture was not copied#Its file and picture were saved"},
+        {"-1_KBOTH", true, true, "Cart Partly Saved#Its picture and a level were not saved#Its cartridge file was saved"},
+    };
+    for (const auto& c : cases) {
+        CInstance* a = Assembler(c.id, {0, 1}, spr::spr_cartDefault);
+        const std::string folder = drassel::SaveArea() + "carts/" + c.id + "/";
+        // A folder in the way of the file.
+        if (c.picture) fs::create_directories(folder + "cart.png/x");
+        if (c.level) fs::create_directories(folder + "levels/Level1.dlv/x");
+        Save(a);
+        EXPECT_EQ(LastPopup(), c.popup) << c.id;
+        EXPECT_EQ(Read("carts/" + std::string(c.id) + "/cart.de", "header", "uID"), c.id);
+        EXPECT_EQ(drassel::ReadSaveFile("carts/" + std::string(c.id) + "/levels/Level0.dlv"), "level 0") << c.id;
+        EXPECT_EQ(Inst(a)[var::saved].get().real(), 1) << c.id;
+        EXPECT_EQ(Inst(a)[var::levelChanged][0].get().real(), 0) << c.id;
+        EXPECT_EQ(Inst(a)[var::levelChanged][1].get().real(), c.level ? 1 : 0) << c.id;
+        InGame gone(a);
+        bi::instance_destroy();
+    }
+}
+
 TEST(CartStore, AWorkshopItemIsReadOnlyFromTheFolderReportedForIt) {
     ASSERT_TRUE(drassel::Boot()) << drassel::BootFailure();
     InGame setup(drassel::FindInstance(obj::obj_setup));

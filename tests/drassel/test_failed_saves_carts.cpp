@@ -148,7 +148,14 @@ TEST(FailedSavesCarts, TheFirstStartLeavesNoHalfCartridgeAndTheNextStartCopiesWh
     const int full = drassel::RunInChild([&] {
         FileSizeLimit limit(2048);
         if (!drassel::Boot(o)) return drassel::child_exit::kBootFailed;
-        return drassel::Log().find("could not be copied") != std::string::npos ? 0 : 1;
+        if (drassel::Log().find("could not be copied") == std::string::npos) return 1;
+        // The player hears of it on the main menu.
+        if (!drassel::FramesUntil(60, [] { return drassel::RoomIndex() == rm::rm_mainMenu; })) return 2;
+        drassel::Frames(1);
+        return drassel::assembler::PopupText() ==
+                       "Cartridges Not Copied#The shipped cartridges could not be copied#They are copied at the next start"
+                   ? 0
+                   : 3;
     });
     EXPECT_EQ(full, 0) << "no word of the failed copy";
     EXPECT_LT(Tree(area + "carts").size(), shipped.size());
@@ -163,6 +170,7 @@ TEST(FailedSavesCarts, TheFirstStartLeavesNoHalfCartridgeAndTheNextStartCopiesWh
     const int next = drassel::RunInChild([&] { return drassel::Boot(o) ? 0 : drassel::child_exit::kBootFailed; });
     EXPECT_EQ(next, 0);
     EXPECT_EQ(Tree(area + "carts"), shipped);
+    EXPECT_TRUE(Tree(area + ".staging").empty());
     fs::remove_all(area);
 }
 

@@ -3,8 +3,14 @@
 // pumped by the frame's Steam step and the events come out of the
 // asynchronous pass.
 #include <gtest/gtest.h>
+#include <fcntl.h>
+#include <sys/inotify.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <csignal>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -1134,6 +1140,289 @@ TEST_F(SteamStandInTest, AnInstallOverTheLimitsIsRefusedBeforeItStarts) {
         EXPECT_EQ(Find("ugc_item_installed"), nullptr);
         EXPECT_FALSE(fs::exists(InstallFolder(item)));
     }
+}
+
+
+// The files below a folder with their contents, by relative path ("/" ending a folder's name).
+std::map<std::string, std::string> Tree(const fs::path& folder) {
+    std::map<std::string, std::string> tree;
+    std::error_code error;
+    for (const fs::directory_entry& entry : fs::recursive_directory_iterator(folder, error)) {
+        const std::string name = fs::relative(entry.path(), folder).string();
+        if (entry.is_directory()) {
+            tree[name + "/"] = "";
+        } else {
+            std::ifstream in(entry.path(), std::ios::binary);
+            tree[name] = std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        }
+    }
+    return tree;
+}
+
+// Sets a file's or folder's times to a moment long past: a stamp the stand-in trusts at once.
+void SetPast(const fs::path& path, time_t ago) {
+    const timespec times[2] = {{time(nullptr) - ago, 0}, {time(nullptr) - ago, 0}};
+    ASSERT_EQ(utimensat(AT_FDCWD, path.c_str(), times, AT_SYMLINK_NOFOLLOW), 0) << path;
+}
+
+// Counts how often each watched item folder's record is opened, by any process.
+class RecordOpens {
+public:
+    explicit RecordOpens(const std::vector<fs::path>& folders) : fd_(inotify_init1(IN_NONBLOCK | IN_CLOEXEC)) {
+        for (const fs::path& folder : folders)
+            names_[inotify_add_watch(fd_, folder.c_str(), IN_OPEN)] = folder.filename().string();
+    }
+    ~RecordOpens() { close(fd_); }
+    RecordOpens(const RecordOpens&) = delete;
+    RecordOpens& operator=(const RecordOpens&) = delete;
+    bool Watching(size_t count) const { return fd_ >= 0 && names_.size() == count && names_.count(-1) == 0; }
+    // The openings since the last call, by item folder.
+    std::map<std::string, int> Take() {
+        std::map<std::string, int> opens;
+        alignas(inotify_event) char buffer[64 * 1024];
+        for (ssize_t n; (n = read(fd_, buffer, sizeof buffer)) > 0;) {
+            for (ssize_t at = 0; at < n;) {
+                const auto* event = reinterpret_cast<const inotify_event*>(buffer + at);
+                if (event->len > 0 && std::string(event->name) == "item.txt") ++opens[names_[event->wd]];
+                at += static_cast<ssize_t>(sizeof(inotify_event) + event->len);
+            }
+        }
+        return opens;
+    }
+
+private:
+    int fd_;
+    std::map<int, std::string> names_;
+};
+
+// The index of item records: a query reads each record once, a second query
+// and the questions about subscriptions read none, and a record is read again
+// only when its file or its folder moved, also when another process moved it.
+TEST_F(SteamStandInTest, RecordsAreReadOnceAndAgainOnlyWhenTheirFolderOrFileMoved) {
+    constexpr int kItems = 40;
+    std::vector<fs::path> folders;
+    std::map<std::string, int> once;
+    for (int i = 0; i < kItems; ++i) {
+        const int64_t id = 4000 + i;
+        const fs::path folder = ItemsFolder() / std::to_string(id);
+        WriteText(folder / "item.txt", ItemText(id, "Item " + std::to_string(i)));
+        SetPast(folder / "item.txt", 7200);
+        SetPast(folder, 7200);
+        folders.push_back(folder);
+        once[std::to_string(id)] = 1;
+    }
+    RecordOpens opens(folders);
+    ASSERT_TRUE(opens.Watching(kItems));
+    Start(kUserA, "Ada");
+    auto query = [&] { return Query(I64("steam_ugc_create_query_all", {N(1), N(0), N(1)})); };
+    EXPECT_EQ(query().Num("num_results"), kItems);
+    EXPECT_EQ(opens.Take(), once) << "each record read once, its details included";
+    EXPECT_EQ(query().Num("num_results"), kItems);
+    EXPECT_EQ(opens.Take(), (std::map<std::string, int>{})) << "nothing moved, nothing read";
+
+    for (int64_t item : {4000, 4001, 4002}) ASSERT_EQ(Subscribe(item), 1);
+    const int info = DsMap_Create();
+    for (int64_t item : {4000, 4001, 4002}) EXPECT_EQ(Num("steam_ugc_get_item_install_info", {L(item), N(info)}), 1);
+    for (int64_t item : {4000, 4001, 4002}) EXPECT_EQ(Num("steam_ugc_get_item_update_info", {L(item), N(info)}), 1);
+    EXPECT_EQ(opens.Take(), (std::map<std::string, int>{})) << "subscribing and asking read no record";
+
+    // Another process rewrites one record in place and touches another item's
+    // folder, each leaving an old time behind: both are read again, only they.
+    WriteText(folders[5] / "item.txt", ItemText(4005, "Renamed"));
+    SetPast(folders[5] / "item.txt", 3600);
+    SetPast(folders[9], 3600);
+    const Event moved = query();
+    EXPECT_EQ(opens.Take(), (std::map<std::string, int>{{"4005", 1}, {"4009", 1}}));
+    const std::vector<std::string> titles = Titles(moved);
+    EXPECT_NE(std::find(titles.begin(), titles.end(), "Renamed"), titles.end());
+
+    // A start reads the subscribed records once; the runtime's questions about them read none.
+    Stop();
+    Start(kUserA, "Ada");
+    EXPECT_EQ(opens.Take(), (std::map<std::string, int>{{"4000", 1}, {"4001", 1}, {"4002", 1}}));
+    DsMap_Delete(info);
+}
+
+// A line of users.txt that is not a record's line is skipped and kept where it
+// was, and the other names stay known; a file the stand-in cannot read whole
+// is left untouched.
+TEST_F(SteamStandInTest, ABadUsersLineKeepsTheOthersAndARefusedFileIsKept) {
+    const fs::path file = save / "steam_standin" / "users.txt";
+    const std::string b = "user_" + std::to_string(kUserB) + "=Bob\n";
+    const std::string c = "user_" + std::to_string(kUserC) + "=Cy\n";
+    auto name = [&](uint64_t user) {
+        const double asked = Num("steam_get_user_persona_name", {L(static_cast<int64_t>(user))});
+        Pump();
+        const Event* e = Find("user_persona_name", asked);
+        return e != nullptr ? e->Text("persona_name") : "<no event>";
+    };
+    struct Case {
+        const char* what;
+        std::string line;
+    };
+    const Case cases[] = {
+        {"not key=value", "garbage"},
+        {"a bad key", "user 7=Eve"},
+        {"a bad escape", "user_9=a\\q"},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.what);
+        WriteText(file, b + k.line + "\n" + c);
+        log.Clear();
+        Start(kUserA, "Ada");
+        EXPECT_TRUE(log.Has("users.txt: line 2 skipped")) << log.Text();
+        EXPECT_EQ(name(kUserB), "Bob");
+        EXPECT_EQ(name(kUserC), "Cy");
+        EXPECT_EQ(ReadText(file), b + k.line + "\n" + c + "user_" + std::to_string(kUserA) + "=Ada\n");
+        Stop();
+    }
+
+    // Too large, or not a plain file: kept as it is, nothing recorded.
+    const std::string large = b + std::string(5u << 20, '\n');
+    WriteText(file, large);
+    log.Clear();
+    Start(kUserA, "Ada");
+    EXPECT_TRUE(log.Has("users.txt refused (too large)")) << log.Text();
+    EXPECT_EQ(Text("steam_get_persona_name"), "Ada");
+    Stop();
+    EXPECT_EQ(ReadText(file), large);
+    fs::remove(file);
+    fs::create_directories(file / "inside");
+    log.Clear();
+    Start(kUserA, "Ada");
+    EXPECT_TRUE(log.Has("users.txt refused (not a plain file)")) << log.Text();
+    Stop();
+    EXPECT_TRUE(fs::is_directory(file / "inside"));
+}
+
+// Writes past the given size fail as on a full disk, for as long as it lives.
+class FileSizeLimit {
+public:
+    explicit FileSizeLimit(rlim_t bytes) {
+        getrlimit(RLIMIT_FSIZE, &saved_);
+        signal_ = std::signal(SIGXFSZ, SIG_IGN);
+        rlimit limit = saved_;
+        limit.rlim_cur = bytes;
+        setrlimit(RLIMIT_FSIZE, &limit);
+    }
+    ~FileSizeLimit() {
+        setrlimit(RLIMIT_FSIZE, &saved_);
+        std::signal(SIGXFSZ, signal_);
+    }
+    FileSizeLimit(const FileSizeLimit&) = delete;
+    FileSizeLimit& operator=(const FileSizeLimit&) = delete;
+
+private:
+    rlimit saved_{};
+    void (*signal_)(int) = nullptr;
+};
+
+// An install whose copy fails part way leaves the old copy whole (or none)
+// and is not reported as installed; the next start installs it whole.
+TEST_F(SteamStandInTest, AnInstallThatFailsPartWayLeavesTheOldCopy) {
+    const std::string big(100u << 10, 'b');
+    Start(kUserA, "Ada");
+    const int64_t alpha = Publish("Alpha", "first", {"Battle"}, "cart_alpha");
+    WriteText(save / "cart_beta" / "levels" / "z_big.bin", big);
+    const int64_t beta = Publish("Beta", "second", {"Battle"}, "cart_beta");
+    ASSERT_EQ(Subscribe(alpha), 1);
+    const auto installed = Tree(InstallFolder(alpha));
+    ASSERT_EQ(installed.at("cart.txt"), "cart Alpha");
+    Stop();
+
+    // A newer Alpha whose last file no longer fits.
+    const fs::path record = ItemsFolder() / std::to_string(alpha) / "item.txt";
+    std::string newer = ReadText(record);
+    const size_t at = newer.find("time_updated=");
+    newer.replace(at, newer.find('\n', at) - at, "time_updated=4000000000");
+    WriteText(record, newer);
+    WriteText(ItemsFolder() / std::to_string(alpha) / "content" / "levels" / "z_big.bin", big);
+    const std::string subscribed = ReadText(UserFolder() / "subscriptions.txt");
+    const int info = DsMap_Create();
+    {
+        const FileSizeLimit full(64u << 10);
+        log.Clear();
+        g_events.clear();
+        Start(kUserA, "Ada");
+        EXPECT_TRUE(log.Has("workshop item " + std::to_string(alpha) + " not installed: its files could not be copied"))
+            << log.Text();
+        EXPECT_EQ(Find("ugc_item_installed"), nullptr);
+        EXPECT_EQ(Tree(InstallFolder(alpha)), installed) << "the old copy, whole";
+        EXPECT_EQ(Num("steam_ugc_get_item_update_info", {L(alpha), N(info)}), 1);
+        EXPECT_EQ(MapNumber(info, "is_installed"), 1);
+        EXPECT_EQ(MapNumber(info, "needs_update"), 1);
+        EXPECT_EQ(ReadText(UserFolder() / "subscriptions.txt"), subscribed) << "its installed version stays";
+
+        // A first install that fails leaves nothing.
+        EXPECT_EQ(Subscribe(beta), 1);
+        EXPECT_FALSE(fs::exists(InstallFolder(beta)));
+        EXPECT_EQ(Num("steam_ugc_get_item_install_info", {L(beta), N(info)}), 0);
+        EXPECT_FALSE(fs::exists(UserFolder() / "workshop" / ".staging"));
+        Stop();
+    }
+    g_events.clear();
+    Start(kUserA, "Ada");
+    EXPECT_EQ(Tree(InstallFolder(alpha)).at("levels/z_big.bin"), big);
+    EXPECT_EQ(Tree(InstallFolder(beta)).at("levels/z_big.bin"), big);
+    EXPECT_EQ(Num("steam_ugc_get_item_update_info", {L(alpha), N(info)}), 1);
+    EXPECT_EQ(MapNumber(info, "needs_update"), 0);
+    DsMap_Delete(info);
+}
+
+// An update's content and preview take the old ones' places whole: the item
+// and its install hold exactly the new files, and nothing else is left.
+TEST_F(SteamStandInTest, AnUploadLeavesExactlyTheNewContent) {
+    Start(kUserA, "Ada");
+    const int64_t alpha = Publish("Alpha", "first", {"Battle"}, "cart_alpha");
+    ASSERT_EQ(Subscribe(alpha), 1);
+    fs::remove_all(save / "cart_alpha" / "levels");
+    WriteText(save / "cart_alpha" / "cart.txt", "cart v2");
+    WriteText(save / "cart_alpha" / "more" / "extra.txt", "extra");
+    WriteText(save / "cart_alpha.png", "PNG v2");
+    const int64_t update = I64("steam_ugc_start_item_update", {N(kApp), L(alpha)});
+    ASSERT_EQ(Num("steam_ugc_set_item_content", {L(update), S("cart_alpha")}), 1);
+    ASSERT_EQ(Num("steam_ugc_set_item_preview", {L(update), S("cart_alpha.png")}), 1);
+    const double submit = Num("steam_ugc_submit_item_update", {L(update), S("second")});
+    Pump();
+    ASSERT_NE(Find("ugc_update_item", submit), nullptr);
+    EXPECT_EQ(Find("ugc_update_item", submit)->Num("result"), 1);
+    const std::map<std::string, std::string> content{{"cart.txt", "cart v2"}, {"more/", ""}, {"more/extra.txt", "extra"}};
+    const fs::path folder = ItemsFolder() / std::to_string(alpha);
+    EXPECT_EQ(Tree(folder / "content"), content);
+    EXPECT_EQ(Tree(InstallFolder(alpha)), content);
+    std::vector<std::string> entries;
+    for (const fs::directory_entry& entry : fs::directory_iterator(folder)) entries.push_back(entry.path().filename());
+    std::sort(entries.begin(), entries.end());
+    EXPECT_EQ(entries, (std::vector<std::string>{"content", "item.txt", "preview.png"}));
+    EXPECT_EQ(ReadText(folder / "preview.png"), "PNG v2");
+    EXPECT_FALSE(fs::exists(ItemsFolder() / ".staging"));
+    EXPECT_FALSE(fs::exists(UserFolder() / "workshop" / ".staging"));
+}
+
+// A program stopped in the middle of a copy leaves it in a staging folder
+// beside its target: the next start removes it, and the target's one whole
+// copy stays as it is.
+TEST_F(SteamStandInTest, ACopyCutShortIsClearedAtTheStart) {
+    Start(kUserA, "Ada");
+    const int64_t alpha = Publish("Alpha", "first", {"Battle"}, "cart_alpha");
+    ASSERT_EQ(Subscribe(alpha), 1);
+    const auto installed = Tree(InstallFolder(alpha));
+    const auto content = Tree(ItemsFolder() / std::to_string(alpha) / "content");
+    Stop();
+    WriteText(UserFolder() / "workshop" / ".staging" / std::to_string(alpha) / "cart.txt", "half");
+    WriteText(ItemsFolder() / ".staging" / std::to_string(alpha) / "levels" / "l1.txt", "old");
+    log.Clear();
+    Start(kUserA, "Ada");
+    EXPECT_TRUE(log.Has("/workshop/.staging/" + std::to_string(alpha) + " removed: a copy cut short or replaced"))
+        << log.Text();
+    EXPECT_TRUE(log.Has("/items/.staging/" + std::to_string(alpha) + " removed: a copy cut short or replaced"));
+    EXPECT_FALSE(fs::exists(UserFolder() / "workshop" / ".staging"));
+    EXPECT_FALSE(fs::exists(ItemsFolder() / ".staging"));
+    EXPECT_EQ(Tree(InstallFolder(alpha)), installed);
+    EXPECT_EQ(Tree(ItemsFolder() / std::to_string(alpha) / "content"), content);
+    const int info = DsMap_Create();
+    EXPECT_EQ(Num("steam_ugc_get_item_install_info", {L(alpha), N(info)}), 1);
+    DsMap_Delete(info);
 }
 
 }  // namespace

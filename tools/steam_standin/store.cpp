@@ -1,14 +1,25 @@
 #include "store.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+
+#include <algorithm>
 #include <cerrno>
 #include <cmath>
 #include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <system_error>
 
 #include "platform/file_replace.h"
+
+#ifndef RENAME_EXCHANGE
+#define RENAME_EXCHANGE (1 << 1)
+#endif
 
 namespace standin {
 
@@ -49,6 +60,28 @@ std::string Escape(const std::string& in) {
 }
 }  // namespace
 
+bool ParseRecordLine(const std::string& row, std::string& key, std::string& value, std::string& why) {
+    const size_t equals = row.find('=');
+    if (equals == std::string::npos || equals == 0) {
+        why = "is not key=value";
+        return false;
+    }
+    key = row.substr(0, equals);
+    for (char c : key) {
+        if (!KeyChar(c)) {
+            why = "has a bad key";
+            return false;
+        }
+    }
+    if (!Unescape(row.substr(equals + 1), value)) {
+        why = "has a bad escape";
+        return false;
+    }
+    return true;
+}
+
+std::string RecordLine(const std::string& key, const std::string& value) { return key + "=" + Escape(value); }
+
 bool ReadRecord(const fs::path& file, Record& out, std::string& why, uintmax_t limit) {
     out.clear();
     std::error_code error;
@@ -67,31 +100,19 @@ bool ReadRecord(const fs::path& file, Record& out, std::string& why, uintmax_t l
         return false;
     }
     return ForEachLine(text, [&](int line, const std::string& row) {
-        const size_t equals = row.find('=');
-        if (equals == std::string::npos || equals == 0) {
-            why = "line " + std::to_string(line) + " is not key=value";
+        std::string key, value, fault;
+        if (!ParseRecordLine(row, key, value, fault)) {
+            why = "line " + std::to_string(line) + " " + fault;
             return false;
         }
-        const std::string key = row.substr(0, equals);
-        for (char c : key) {
-            if (!KeyChar(c)) {
-                why = "line " + std::to_string(line) + " has a bad key";
-                return false;
-            }
-        }
-        std::string value;
-        if (!Unescape(row.substr(equals + 1), value)) {
-            why = "line " + std::to_string(line) + " has a bad escape";
-            return false;
-        }
-        out.emplace_back(key, value);
+        out.emplace_back(std::move(key), std::move(value));
         return true;
     });
 }
 
 bool WriteRecord(const fs::path& file, const Record& record) {
     std::string text;
-    for (const auto& [key, value] : record) text += key + "=" + Escape(value) + "\n";
+    for (const auto& [key, value] : record) text += RecordLine(key, value) + "\n";
     return ReplaceFile(file, text);
 }
 
@@ -250,24 +271,115 @@ bool MeasureCopy(const fs::path& from, uint64_t maxEntries, uint64_t maxBytes, C
     return true;
 }
 
-bool CopyFolder(const fs::path& from, const fs::path& to, uint64_t* bytes) {
-    std::error_code error;
-    fs::create_directories(to, error);
-    if (error) return false;
-    for (const fs::directory_entry& entry : fs::directory_iterator(from, error)) {
-        const fs::file_status status = entry.symlink_status(error);
-        const fs::path target = to / entry.path().filename();
-        if (fs::is_symlink(status)) {
-            Warn("link %s not copied\n", entry.path().string().c_str());
-        } else if (fs::is_directory(status)) {
-            if (!CopyFolder(entry.path(), target, bytes)) return false;
-        } else if (fs::is_regular_file(status)) {
-            fs::copy_file(entry.path(), target, fs::copy_options::overwrite_existing, error);
-            if (error) return false;
-            if (bytes != nullptr) *bytes += fs::file_size(target, error);
+namespace {
+
+// Reads and writes until the whole count is through; false on an error.
+bool WriteAll(int fd, const char* data, size_t size) {
+    while (size > 0) {
+        const ssize_t n = ::write(fd, data, size);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return false;
+        data += n;
+        size -= static_cast<size_t>(n);
+    }
+    return true;
+}
+
+bool CloseChecked(int fd) { return ::close(fd) == 0 || errno == EINTR; }
+
+}  // namespace
+
+bool CopyOneFile(const fs::path& from, const fs::path& to, uint64_t maxBytes, CopySize& copied) {
+    const int in = ::open(from.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+    if (in < 0) return false;
+    struct stat st {};
+    if (::fstat(in, &st) != 0 || !S_ISREG(st.st_mode)) {
+        ::close(in);
+        return false;
+    }
+    const int out = ::open(to.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
+    if (out < 0) {
+        ::close(in);
+        return false;
+    }
+    copied.entries += 1;
+    bool ok = true;
+    char buffer[64 * 1024];
+    for (;;) {
+        const ssize_t n = ::read(in, buffer, sizeof buffer);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) ok = false;
+        if (n <= 0) break;
+        copied.bytes += static_cast<uint64_t>(n);
+        if (copied.bytes > maxBytes || !WriteAll(out, buffer, static_cast<size_t>(n))) {
+            ok = false;
+            break;
         }
     }
-    return !error;
+    ::close(in);
+    ok = ok && ::fsync(out) == 0;
+    return CloseChecked(out) && ok;
+}
+
+bool CopyTree(const fs::path& from, const fs::path& to, uint64_t maxEntries, uint64_t maxBytes, CopySize& copied) {
+    if (::mkdir(to.c_str(), 0755) != 0) return false;
+    // Folders are filled one after another from a list, so depth costs no stack.
+    std::vector<std::pair<fs::path, fs::path>> folders{{from, to}};
+    while (!folders.empty()) {
+        const auto [source, target] = std::move(folders.back());
+        folders.pop_back();
+        std::vector<std::pair<std::string, fs::file_type>> entries;
+        std::error_code error;
+        for (fs::directory_iterator it(source, error), end; !error && it != end; it.increment(error)) {
+            const fs::file_status status = it->symlink_status(error);
+            if (error) return false;
+            entries.emplace_back(it->path().filename().string(), status.type());
+        }
+        if (error) return false;
+        std::sort(entries.begin(), entries.end());
+        std::vector<std::pair<fs::path, fs::path>> below;
+        for (const auto& [name, type] : entries) {
+            if (type == fs::file_type::symlink) {
+                Warn("link %s not copied\n", (source / name).string().c_str());
+            } else if (type == fs::file_type::directory) {
+                if (++copied.entries > maxEntries || ::mkdir((target / name).c_str(), 0755) != 0) return false;
+                below.emplace_back(source / name, target / name);
+            } else if (type == fs::file_type::regular) {
+                if (copied.entries >= maxEntries || !CopyOneFile(source / name, target / name, maxBytes, copied))
+                    return false;
+            }
+        }
+        if (!SyncFolder(target)) return false;
+        folders.insert(folders.end(), below.rbegin(), below.rend());
+    }
+    return true;
+}
+
+bool SyncFolder(const fs::path& folder) {
+    const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) return false;
+    const bool synced = ::fsync(fd) == 0 || errno == EINVAL || errno == EROFS || errno == ENOTSUP;
+    return CloseChecked(fd) && synced;
+}
+
+bool SwapIn(const fs::path& staged, const fs::path& target) {
+    if (::syscall(SYS_renameat2, AT_FDCWD, staged.c_str(), AT_FDCWD, target.c_str(), RENAME_EXCHANGE) != 0) {
+        const int why = errno;
+        struct stat st {};
+        const bool absent = ::lstat(target.c_str(), &st) != 0 && errno == ENOENT;
+        if (!absent || (why != ENOENT && why != EINVAL && why != ENOSYS)) {
+            Warn("%s not replaced: %s\n", target.string().c_str(), std::strerror(why));
+            return false;
+        }
+        if (::rename(staged.c_str(), target.c_str()) != 0) {
+            Warn("%s not made: %s\n", target.string().c_str(), std::strerror(errno));
+            return false;
+        }
+    }
+    const bool synced = SyncFolder(target.parent_path()) &&
+                        (staged.parent_path() == target.parent_path() || SyncFolder(staged.parent_path()));
+    if (!synced) Warn("%s: its folder could not be synced\n", target.string().c_str());
+    return synced;
 }
 
 uint64_t SizeOf(const fs::path& path) {
@@ -284,6 +396,18 @@ bool ReadFile(const fs::path& file, std::string& out) {
     std::ifstream in(file, std::ios::binary);
     if (!in) return false;
     out.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    return !in.bad();
+}
+
+bool ReadFileWithin(const fs::path& file, uintmax_t limit, std::string& out) {
+    std::ifstream in(file, std::ios::binary);
+    if (!in) return false;
+    out.clear();
+    char buffer[64 * 1024];
+    while (in.read(buffer, sizeof buffer) || in.gcount() > 0) {
+        if (out.size() + static_cast<size_t>(in.gcount()) > limit) return false;
+        out.append(buffer, static_cast<size_t>(in.gcount()));
+    }
     return !in.bad();
 }
 

@@ -24,6 +24,10 @@ constexpr uintmax_t kMaxRecordBytes = 4u << 20;
 // values with "\\", "\n" and "\r" escaped, at most `limit` bytes. False with the reason
 // when the file is missing, a link, too large or malformed.
 bool ReadRecord(const fs::path& file, Record& out, std::string& why, uintmax_t limit = kMaxRecordBytes);
+// One line of a record: "key=value" with a good key and escapes; false with the reason.
+bool ParseRecordLine(const std::string& row, std::string& key, std::string& value, std::string& why);
+// The line of a key and its value (without the line end).
+std::string RecordLine(const std::string& key, const std::string& value);
 // Writes a record, replacing the file in one step.
 bool WriteRecord(const fs::path& file, const Record& record);
 // Replaces a file's text in one step, its folders made first.
@@ -57,11 +61,28 @@ struct CopySize {
 };
 // False when the count passes either limit (the figures then stop there).
 bool MeasureCopy(const fs::path& from, uint64_t maxEntries, uint64_t maxBytes, CopySize& size);
-// Copies a folder's files and subfolders (links are skipped); false on failure.
-bool CopyFolder(const fs::path& from, const fs::path& to, uint64_t* bytes);
+// Copies a folder's regular files and subfolders into the new folder `to`
+// (links are left out), entry by entry in name order: each folder's entries
+// are made, its files written and synced, then the folder synced, then its
+// subfolders filled the same way. False at the first failure or once the copy
+// passes a limit; what was made is left for the caller to remove.
+bool CopyTree(const fs::path& from, const fs::path& to, uint64_t maxEntries, uint64_t maxBytes, CopySize& copied);
+// Copies one regular file (never through a link) to the new file `to`, synced.
+bool CopyOneFile(const fs::path& from, const fs::path& to, uint64_t maxBytes, CopySize& copied);
+// Syncs a folder's entries to the disk. A file system that cannot sync a
+// folder (EINVAL, EROFS, ENOTSUP) is no failure; any other error is.
+bool SyncFolder(const fs::path& folder);
+// Puts the whole folder `staged` in the place of `target` in one step: when
+// the target exists the two are exchanged (the old folder then lies at
+// `staged`), else `staged` is renamed to it. Both folders' parents are synced.
+// False with a message when that cannot be done; a target that exists where
+// the file system cannot exchange is left as it was.
+bool SwapIn(const fs::path& staged, const fs::path& target);
 // Total size of the regular files below a folder (or of one file).
 uint64_t SizeOf(const fs::path& path);
 bool ReadFile(const fs::path& file, std::string& out);
+// The same, false when the file holds more than `limit` bytes.
+bool ReadFileWithin(const fs::path& file, uintmax_t limit, std::string& out);
 // Replaces the file in one step; the old file stays when any write fails.
 bool WriteFile(const fs::path& file, const void* data, size_t size);
 

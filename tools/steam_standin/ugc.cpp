@@ -3,11 +3,16 @@
 // (or, for items published the older way, one file) and its preview; the
 // user's subscriptions are "subscriptions.txt" and subscribed items are
 // installed under the user's "workshop" folder, where the game reads them.
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <cctype>
+#include <cerrno>
+#include <ctime>
 #include <functional>
-
-#include <sys/stat.h>
+#include <unordered_map>
 
 #include "standin.h"
 
@@ -35,6 +40,7 @@ constexpr size_t kMaxItemsPerQuery = 100000;
 constexpr uint64_t kMaxCopyEntries = 4096;
 constexpr uint64_t kMaxCopyBytes = 128ull << 20;
 constexpr uintmax_t kMaxSubscriptionBytes = 4u << 20;
+constexpr uintmax_t kMaxPreviewBytes = 1u << 20;
 
 struct Item {
     PublishedFileId_t id = 0;
@@ -74,6 +80,51 @@ bool ItemsFolderSafe() {
 fs::path SafeInstallFolder(PublishedFileId_t id) {
     const fs::path folder = InstallFolder(id);
     return InsideWithoutLinks(config.saveArea, folder) ? folder : fs::path();
+}
+
+// What a file or folder looked like when it was last read: any write, rename
+// or change of its inode moves one of these.
+struct FileStamp {
+    bool exists = false;
+    mode_t mode = 0;
+    dev_t device = 0;
+    ino_t inode = 0;
+    off_t size = 0;
+    timespec modified{};
+    timespec changed{};
+    bool operator==(const FileStamp& o) const {
+        return exists == o.exists && mode == o.mode && device == o.device && inode == o.inode && size == o.size &&
+               modified.tv_sec == o.modified.tv_sec && modified.tv_nsec == o.modified.tv_nsec &&
+               changed.tv_sec == o.changed.tv_sec && changed.tv_nsec == o.changed.tv_nsec;
+    }
+};
+FileStamp StampOf(const fs::path& file) {
+    struct stat st {};
+    FileStamp stamp;
+    if (::lstat(file.c_str(), &st) != 0) return stamp;
+    stamp.exists = true;
+    stamp.mode = st.st_mode;
+    stamp.device = st.st_dev;
+    stamp.inode = st.st_ino;
+    stamp.size = st.st_size;
+    stamp.modified = st.st_mtim;
+    stamp.changed = st.st_ctim;
+    return stamp;
+}
+
+int64_t Nanoseconds(const timespec& t) { return static_cast<int64_t>(t.tv_sec) * 1000000000 + t.tv_nsec; }
+int64_t NowNanoseconds() {
+    timespec now{};
+    clock_gettime(CLOCK_REALTIME, &now);
+    return Nanoseconds(now);
+}
+
+// A file's time tells writes apart only when they fall in different ticks of
+// the file system's clock: a stamp read within this long of the file's last
+// write is trusted only once it has been read again later.
+constexpr int64_t kSettleNanoseconds = 2000000000;
+bool Settled(const FileStamp& stamp, int64_t readAt) {
+    return !stamp.exists || Nanoseconds(stamp.modified) < readAt - kSettleNanoseconds;
 }
 
 // An item's size as far as a copy of it may go: counting stops at the limits.
@@ -116,8 +167,8 @@ void ReadTags(PublishedFileId_t id, const std::string& tags, std::vector<std::st
              out.size(), kMaxTagLength);
 }
 
-// Reads an item's metadata; a damaged one is refused with a message.
-bool LoadItem(PublishedFileId_t id, Item& item) {
+// Reads an item's metadata from its file; a damaged one is refused with a message.
+bool ReadItem(PublishedFileId_t id, Item& item) {
     std::error_code error;
     if (!fs::exists(fs::symlink_status(ItemFolder(id), error))) return false;  // no such item
     if (!ItemsFolderSafe()) return false;
@@ -195,34 +246,109 @@ bool SaveItem(const Item& item) {
     return WriteRecord(ItemFolder(item.id) / "item.txt", r);
 }
 
-// Every item that `keep` takes (it may slim the item down), in id order; at most
-// kMaxItemsPerQuery folders are looked at.
-std::vector<Item> LoadAllItems(const std::function<bool(Item&)>& keep) {
-    std::vector<Item> items;
-    if (!ItemsFolderSafe()) return items;
-    std::vector<PublishedFileId_t> ids;
-    std::error_code error;
-    for (const fs::directory_entry& entry : fs::directory_iterator(ItemsFolder(), error)) {
-        uint64_t id = 0;
-        const fs::file_status status = entry.symlink_status(error);
-        if (!ParseU64(entry.path().filename().string(), id)) continue;
-        if (fs::is_symlink(status)) {
-            Warn("workshop item %llu refused: its folder is a link\n", static_cast<unsigned long long>(id));
-            continue;
-        }
-        if (!fs::is_directory(status)) continue;
-        if (ids.size() >= kMaxItemsPerQuery) {
-            Warn("more than %zu workshop items: the rest are left out\n", kMaxItemsPerQuery);
-            break;
-        }
-        ids.push_back(id);
+// ---- the index of item records ----
+
+// Each item's record as last read, with the stamps of its folder and its
+// record file at that time. A lookup compares the stamps and reads the record
+// again only when one of them moved (another process may write the folder) or
+// when they were too fresh to be trusted. Descriptions and tags are held when
+// short; a longer one is read again when a query's text or tags or the details
+// need it. Change notes are never held: only an update rewrites them.
+constexpr size_t kHeldText = 1024;
+
+struct Indexed {
+    FileStamp folder, record;
+    int64_t readAt = 0;
+    bool good = false;
+    bool textHeld = false;
+    Item item;
+};
+std::unordered_map<PublishedFileId_t, Indexed> itemIndex;
+
+size_t TextBytes(const Item& item) {
+    size_t bytes = item.description.size();
+    for (const std::string& tag : item.tags) bytes += tag.size() + 1;
+    return bytes;
+}
+
+// The entry of an item, brought up to date; null when it has no folder or the
+// folder is a link (refused with a message). `itemsChecked`: the Workshop's
+// own folders were checked for links by the caller.
+const Indexed* Lookup(PublishedFileId_t id, bool itemsChecked = false) {
+    const fs::path folder = ItemFolder(id);
+    const FileStamp folderStamp = StampOf(folder);
+    if (!folderStamp.exists) {
+        itemIndex.erase(id);
+        return nullptr;
     }
-    std::sort(ids.begin(), ids.end());
-    for (PublishedFileId_t id : ids) {
-        Item item;
-        if (LoadItem(id, item) && keep(item)) items.push_back(std::move(item));
+    if (!itemsChecked && !ItemsFolderSafe()) return nullptr;
+    if (S_ISLNK(folderStamp.mode)) {
+        Warn("workshop item %llu refused: its folder or metadata is a link\n", static_cast<unsigned long long>(id));
+        itemIndex.erase(id);
+        return nullptr;
     }
-    return items;
+    const FileStamp recordStamp = StampOf(folder / "item.txt");
+    auto found = itemIndex.find(id);
+    if (found != itemIndex.end() && found->second.folder == folderStamp && found->second.record == recordStamp &&
+        Settled(folderStamp, found->second.readAt) && Settled(recordStamp, found->second.readAt))
+        return &found->second;
+    Indexed entry;
+    entry.folder = folderStamp;
+    entry.record = recordStamp;
+    entry.readAt = NowNanoseconds();
+    entry.good = S_ISDIR(folderStamp.mode) && ReadItem(id, entry.item);
+    entry.item.changeNote = std::string();
+    entry.textHeld = entry.good && TextBytes(entry.item) <= kHeldText;
+    if (!entry.textHeld) {
+        entry.item.description = std::string();
+        entry.item.tags = std::vector<std::string>();
+    }
+    Indexed& slot = itemIndex[id];
+    slot = std::move(entry);
+    return &slot;
+}
+
+// An item as indexed (its description and tags may be left out), or null.
+const Item* IndexedItem(PublishedFileId_t id) {
+    const Indexed* entry = Lookup(id);
+    return entry != nullptr && entry->good ? &entry->item : nullptr;
+}
+
+// An item whole (its change note aside); false when it is missing or refused.
+bool LoadItem(PublishedFileId_t id, Item& item) {
+    const Indexed* entry = Lookup(id);
+    if (entry == nullptr || !entry->good) return false;
+    if (entry->textHeld) {
+        item = entry->item;
+        return true;
+    }
+    return ReadItem(id, item);
+}
+
+// The install folders' sizes, measured again when a folder's stamp moves.
+struct Measured {
+    FileStamp folder;
+    int64_t readAt = 0;
+    uint64_t bytes = 0;
+};
+std::unordered_map<PublishedFileId_t, Measured> installSizes;
+
+// A subscription's install folder when it is there and nothing on its way
+// from the save area is a link, with its stamp; else "".
+fs::path InstalledFolder(PublishedFileId_t id, FileStamp& stamp) {
+    const fs::path folder = InstallFolder(id);
+    if (!InsideWithoutLinks(config.saveArea, folder.parent_path())) return fs::path();
+    stamp = StampOf(folder);
+    return stamp.exists && S_ISDIR(stamp.mode) ? folder : fs::path();
+}
+
+uint64_t InstalledSize(PublishedFileId_t id, const fs::path& folder, const FileStamp& stamp) {
+    Measured& measured = installSizes[id];
+    if (measured.readAt != 0 && measured.folder == stamp && Settled(stamp, measured.readAt)) return measured.bytes;
+    measured.folder = stamp;
+    measured.readAt = NowNanoseconds();
+    measured.bytes = BoundedSize(folder);
+    return measured.bytes;
 }
 
 PublishedFileId_t NewItemId() {
@@ -248,27 +374,6 @@ struct Subscription {
 // subscriptions made elsewhere). Lines that are not understood are kept as
 // they were and written back after the others; a file that cannot be read
 // whole is never rewritten.
-struct FileStamp {
-    bool exists = false;
-    ino_t inode = 0;
-    off_t size = 0;
-    timespec modified{};
-    bool operator==(const FileStamp& o) const {
-        return exists == o.exists && inode == o.inode && size == o.size && modified.tv_sec == o.modified.tv_sec &&
-               modified.tv_nsec == o.modified.tv_nsec;
-    }
-};
-FileStamp StampOf(const fs::path& file) {
-    struct stat st {};
-    FileStamp stamp;
-    if (::lstat(file.c_str(), &st) != 0) return stamp;
-    stamp.exists = true;
-    stamp.inode = st.st_ino;
-    stamp.size = st.st_size;
-    stamp.modified = st.st_mtim;
-    return stamp;
-}
-
 struct Subscriptions {
     std::map<PublishedFileId_t, Subscription> items;
     std::vector<std::string> keptLines;
@@ -338,8 +443,78 @@ std::map<PublishedFileId_t, Subscription>& Subscribed() {
     return subscriptions.items;
 }
 
+// ---- folders replaced whole ----
+
+// A copy is made in a ".staging" folder beside its target and swapped in
+// whole; after the swap the old copy lies where the new one was made. So
+// whatever a stopped program left in a staging folder is either a copy cut
+// short or an old one already replaced: the target holds the one whole copy
+// (or none), and the leftover goes.
+fs::path InstallStaging() { return config.userRoot / "workshop" / ".staging"; }
+fs::path UploadStaging() { return ItemsFolder() / ".staging"; }
+
+bool RemoveStaged(const fs::path& staged) {
+    std::error_code error;
+    fs::remove_all(staged, error);
+    if (error) Warn("%s not removed: %s\n", staged.string().c_str(), error.message().c_str());
+    return !error;
+}
+
+// Removes what a stopped copy left in a staging folder, then the folder.
+void ClearStaging(const fs::path& base, const fs::path& staging) {
+    std::error_code error;
+    const fs::file_status status = fs::symlink_status(staging, error);
+    if (!fs::exists(status)) return;
+    if (!fs::is_directory(status) || !InsideWithoutLinks(base, staging)) {
+        Warn("%s left alone: a link or not a folder\n", staging.string().c_str());
+        return;
+    }
+    std::vector<fs::path> left;
+    for (const fs::directory_entry& entry : fs::directory_iterator(staging, error)) left.push_back(entry.path());
+    for (const fs::path& path : left)
+        if (RemoveStaged(path)) Warn("%s removed: a copy cut short or replaced\n", path.string().c_str());
+    fs::remove(staging, error);
+}
+
+// Makes the staging folder of `target` below `base`; "" (with a message) when it cannot be made.
+fs::path StageFor(const fs::path& base, const fs::path& staging, const std::string& name) {
+    if (!MakeFoldersWithoutLinks(base, staging)) {
+        Warn("%s cannot be made: a part of it is a link or not a folder\n", staging.string().c_str());
+        return fs::path();
+    }
+    const fs::path staged = staging / name;
+    return RemoveStaged(staged) ? staged : fs::path();
+}
+
+// Removes a staged copy, and its staging folder once that is empty.
+void Unstage(const fs::path& staged) {
+    RemoveStaged(staged);
+    std::error_code error;
+    fs::remove(staged.parent_path(), error);
+}
+
+// Swaps a whole staged copy in for `target`, then removes the old one.
+bool PutInPlace(const fs::path& staged, const fs::path& target) {
+    const bool swapped = SwapIn(staged, target);
+    Unstage(staged);
+    return swapped;
+}
+
+// Takes an install out of its place in one step, then removes it.
+void RemoveWhole(const fs::path& target, const std::string& name) {
+    const fs::path staged = StageFor(config.saveArea, InstallStaging(), name);
+    if (staged.empty()) return;
+    if (::rename(target.c_str(), staged.c_str()) != 0) {
+        Warn("%s not removed: %s\n", target.string().c_str(), std::strerror(errno));
+    } else if (!SyncFolder(target.parent_path()) || !SyncFolder(staged.parent_path())) {
+        Warn("%s: its folder could not be synced\n", target.string().c_str());
+    }
+    Unstage(staged);
+}
+
 // Copies an item's files to the user's install folder. Links on either side
-// and copies over the limits are refused before anything is removed or written.
+// and copies over the limits are refused before anything is written; the old
+// install stays whole until the new one takes its place.
 bool Install(const Item& item) {
     const fs::path to = SafeInstallFolder(item.id);
     const unsigned long long id = item.id;
@@ -356,20 +531,31 @@ bool Install(const Item& item) {
         return false;
     }
     if (!CopyAllowed("installed", item.id, from)) return false;
-    fs::remove_all(to, error);
-    if (error || !MakeFoldersWithoutLinks(config.saveArea, to)) return false;
+    const fs::path staged = StageFor(config.saveArea, InstallStaging(), std::to_string(item.id));
+    if (staged.empty()) return false;
+    CopySize copied;
+    bool made = false;
     if (item.legacy) {
-        fs::copy_file(from, to / item.fileName, error);
-        return !error;
+        made = ::mkdir(staged.c_str(), 0755) == 0 && CopyOneFile(from, staged / item.fileName, kMaxCopyBytes, copied) &&
+               SyncFolder(staged);
+    } else if (fs::is_directory(source)) {
+        made = CopyTree(from, staged, kMaxCopyEntries, kMaxCopyBytes, copied);
+    } else {
+        made = ::mkdir(staged.c_str(), 0755) == 0;  // an item without content installs as an empty folder
     }
-    if (!fs::is_directory(source)) return true;
-    return CopyFolder(from, to, nullptr);
+    if (!made) {
+        Warn("workshop item %llu not installed: its files could not be copied\n", id);
+        Unstage(staged);
+        return false;
+    }
+    return PutInPlace(staged, to);
 }
 
 // Installs what changed since it was installed, with the install notice.
 void Refresh(PublishedFileId_t id, Subscription& s) {
-    Item item;
-    if (!LoadItem(id, item) || item.updated == s.installedVersion) return;
+    const Item* indexed = IndexedItem(id);
+    if (indexed == nullptr || indexed->updated == s.installedVersion) return;
+    const Item item = *indexed;
     if (!Install(item)) return;
     s.installedVersion = item.updated;
     subscriptions.changed = true;
@@ -537,9 +723,48 @@ bool Matches(const Query& q, const Item& item, const std::map<PublishedFileId_t,
     }
 }
 
+// The items a query matches, in id order, as the index holds them; at most
+// kMaxItemsPerQuery folders are looked at. An item whose text the index does
+// not hold is read again only when the query asks about text or tags.
+std::vector<const Item*> MatchingItems(const Query& q, const std::map<PublishedFileId_t, Subscription>& subs) {
+    std::vector<const Item*> items;
+    if (!ItemsFolderSafe()) return items;
+    std::vector<PublishedFileId_t> ids;
+    std::error_code error;
+    for (const fs::directory_entry& entry : fs::directory_iterator(ItemsFolder(), error)) {
+        uint64_t id = 0;
+        const fs::file_status status = entry.symlink_status(error);
+        if (!ParseU64(entry.path().filename().string(), id)) continue;
+        if (fs::is_symlink(status)) {
+            Warn("workshop item %llu refused: its folder is a link\n", static_cast<unsigned long long>(id));
+            continue;
+        }
+        if (!fs::is_directory(status)) continue;
+        if (ids.size() >= kMaxItemsPerQuery) {
+            Warn("more than %zu workshop items: the rest are left out\n", kMaxItemsPerQuery);
+            break;
+        }
+        ids.push_back(id);
+    }
+    std::sort(ids.begin(), ids.end());
+    const bool asksText = !q.required.empty() || !q.excluded.empty() || !q.search.empty();
+    Item whole;
+    for (PublishedFileId_t id : ids) {
+        const Indexed* entry = Lookup(id, true);
+        if (entry == nullptr || !entry->good) continue;
+        const Item* matched = &entry->item;
+        if (asksText && !entry->textHeld) {
+            if (!ReadItem(id, whole)) continue;
+            matched = &whole;
+        }
+        if (Matches(q, *matched, subs)) items.push_back(&entry->item);
+    }
+    return items;
+}
+
 int64_t VoteScore(const Item& i) { return static_cast<int64_t>(i.votesUp) - static_cast<int64_t>(i.votesDown); }
 
-void Order(const Query& q, std::vector<Item>& items, const std::map<PublishedFileId_t, Subscription>& subs) {
+void Order(const Query& q, std::vector<const Item*>& items, const std::map<PublishedFileId_t, Subscription>& subs) {
     using Less = std::function<bool(const Item&, const Item&)>;
     const Less newest = [](const Item& a, const Item& b) {
         return a.created != b.created ? a.created > b.created : a.id > b.id;
@@ -611,7 +836,7 @@ void Order(const Query& q, std::vector<Item>& items, const std::map<PublishedFil
             default: break;  // 1 publication date, 6 reports (none), 8 not yet rated: newest first
         }
     }
-    std::stable_sort(items.begin(), items.end(), less);
+    std::stable_sort(items.begin(), items.end(), [&](const Item* a, const Item* b) { return less(*a, *b); });
 }
 
 Query* OpenQuery(UGCQueryHandle_t handle) {
@@ -668,17 +893,7 @@ public:
         if (q == nullptr) return 0;
         q->sent = true;
         const auto& subs = Subscribed();
-        // What ordering needs is kept of each match: its text is read again for the page.
-        std::vector<Item> all = LoadAllItems([&](Item& item) {
-            if (!Matches(*q, item, subs)) return false;
-            item.description.clear();
-            item.description.shrink_to_fit();
-            item.tags.clear();
-            item.tags.shrink_to_fit();
-            item.changeNote.clear();
-            item.changeNote.shrink_to_fit();
-            return true;
-        });
+        std::vector<const Item*> all = MatchingItems(*q, subs);
         Order(*q, all, subs);
         SteamUGCQueryCompleted_t r{};
         r.m_handle = handle;
@@ -687,7 +902,7 @@ public:
         const uint64_t first = static_cast<uint64_t>(q->page - 1) * kPageSize;
         if (!q->totalOnly) {
             for (uint64_t i = first; i < all.size() && i < first + kPageSize; ++i)
-                q->results.push_back(all[static_cast<size_t>(i)].id);
+                q->results.push_back(all[static_cast<size_t>(i)]->id);
         }
         r.m_unNumResultsReturned = static_cast<uint32_t>(q->results.size());
         return PostResult(r);
@@ -781,8 +996,8 @@ public:
         return PostResult(r);
     }
     UGCUpdateHandle_t StartItemUpdate(AppId_t consumerApp, PublishedFileId_t id) override {
-        Item item;
-        if (!LoadItem(id, item) || item.consumerApp != consumerApp) return k_UGCUpdateHandleInvalid;
+        const Item* item = IndexedItem(id);
+        if (item == nullptr || item->consumerApp != consumerApp) return k_UGCUpdateHandleInvalid;
         Update u;
         u.item = id;
         updates[nextUpdate] = std::move(u);
@@ -834,7 +1049,7 @@ public:
         Update* u = OpenUpdate(handle);
         std::error_code error;
         if (u == nullptr || file == nullptr || !fs::is_regular_file(fs::symlink_status(file, error)) ||
-            fs::file_size(file, error) > (1u << 20))
+            fs::file_size(file, error) > kMaxPreviewBytes)
             return false;
         u->preview = file;
         return true;
@@ -863,11 +1078,12 @@ public:
     SteamAPICall_t SubscribeItem(PublishedFileId_t id) override {
         RemoteStorageSubscribePublishedFileResult_t r{};
         r.m_nPublishedFileId = id;
-        Item item;
-        if (!LoadItem(id, item) || !Visible(item)) {
+        const Item* indexed = IndexedItem(id);
+        if (indexed == nullptr || !Visible(*indexed)) {
             r.m_eResult = k_EResultFileNotFound;
             return PostResult(r);
         }
+        const AppId_t app = indexed->consumerApp;
         const bool fresh = Subscribed().count(id) == 0;
         if (fresh) {
             subscriptions.items[id] = Subscription{Now(), 0};
@@ -882,7 +1098,7 @@ public:
         if (r.m_eResult == k_EResultOK && fresh) {
             RemoteStoragePublishedFileSubscribed_t n{};
             n.m_nPublishedFileId = id;
-            n.m_nAppID = item.consumerApp;
+            n.m_nAppID = app;
             PostNotice(n);
             // Only the new item is installed: a click costs one item, not every subscription.
             Refresh(id, subscriptions.items[id]);
@@ -908,15 +1124,19 @@ public:
             return PostResult(r);
         }
         r.m_eResult = k_EResultOK;
-        // The install is removed only when nothing on its way is a link.
-        std::error_code error;
+        // The install is removed only when nothing on its way is a link; it
+        // leaves its place in one step, into the staging folder, and goes from there.
         const fs::path installed = SafeInstallFolder(id);
-        if (!installed.empty()) fs::remove_all(installed, error);
-        else Warn("%s not removed: it is a link or lies in one\n", InstallFolder(id).string().c_str());
-        Item item;
+        std::error_code error;
+        if (installed.empty()) {
+            Warn("%s not removed: it is a link or lies in one\n", InstallFolder(id).string().c_str());
+        } else if (fs::exists(fs::symlink_status(installed, error))) {
+            RemoveWhole(installed, std::to_string(id));
+        }
+        const Item* item = IndexedItem(id);
         RemoteStoragePublishedFileUnsubscribed_t n{};
         n.m_nPublishedFileId = id;
-        n.m_nAppID = LoadItem(id, item) ? item.consumerApp : config.appId;
+        n.m_nAppID = item != nullptr ? item->consumerApp : config.appId;
         const SteamAPICall_t call = PostResult(r);
         PostNotice(n);
         return call;
@@ -933,17 +1153,14 @@ public:
     uint32_t GetItemState(PublishedFileId_t id) override {
         const auto& subs = Subscribed();
         auto it = subs.find(id);
-        Item item;
-        const bool known = LoadItem(id, item);
+        const Item* item = IndexedItem(id);
         uint32_t state = 0;
-        if (known && item.legacy) state |= k_EItemStateLegacyItem;
+        if (item != nullptr && item->legacy) state |= k_EItemStateLegacyItem;
         if (it == subs.end()) return state;
         state |= 0x01;  // subscribed
-        std::error_code error;
-        const fs::path installed = it->second.installedVersion != 0 ? SafeInstallFolder(id) : fs::path();
-        if (!installed.empty() && fs::is_directory(installed, error))
-            state |= k_EItemStateInstalled;
-        if (known && item.updated != it->second.installedVersion) state |= k_EItemStateNeedsUpdate;
+        FileStamp stamp;
+        if (it->second.installedVersion != 0 && !InstalledFolder(id, stamp).empty()) state |= k_EItemStateInstalled;
+        if (item != nullptr && item->updated != it->second.installedVersion) state |= k_EItemStateNeedsUpdate;
         return state;
     }
     bool GetItemInstallInfo(PublishedFileId_t id, uint64_t* sizeOnDisk, char* folder, uint32_t folderSize,
@@ -951,22 +1168,23 @@ public:
         const auto& subs = Subscribed();
         auto it = subs.find(id);
         if (it == subs.end() || it->second.installedVersion == 0) return false;
-        std::error_code error;
-        const fs::path installed = SafeInstallFolder(id);
-        if (installed.empty() || !fs::is_directory(installed, error)) return false;
-        Item item;
-        std::string path = InstallFolder(id).string();
-        if (LoadItem(id, item) && item.legacy) path = (InstallFolder(id) / item.fileName).string();
+        FileStamp stamp;
+        const fs::path installed = InstalledFolder(id, stamp);
+        if (installed.empty()) return false;
+        const Item* item = IndexedItem(id);
+        const std::string path =
+            item != nullptr && item->legacy ? (installed / item->fileName).string() : installed.string();
         if (folder == nullptr || folderSize == 0 || path.size() + 1 > folderSize) return false;
         std::memcpy(folder, path.c_str(), path.size() + 1);
-        if (sizeOnDisk != nullptr) *sizeOnDisk = BoundedSize(installed);
+        if (sizeOnDisk != nullptr) *sizeOnDisk = InstalledSize(id, installed, stamp);
         if (timeStamp != nullptr) *timeStamp = it->second.installedVersion;
         return true;
     }
     bool GetItemDownloadInfo(PublishedFileId_t id, uint64_t* downloaded, uint64_t* total) override {
         if (Subscribed().count(id) == 0) return false;
-        const fs::path installed = SafeInstallFolder(id);
-        const uint64_t size = installed.empty() ? 0 : BoundedSize(installed);
+        FileStamp stamp;
+        const fs::path installed = InstalledFolder(id, stamp);
+        const uint64_t size = installed.empty() ? 0 : InstalledSize(id, installed, stamp);
         if (downloaded != nullptr) *downloaded = size;
         if (total != nullptr) *total = size;
         return true;
@@ -981,39 +1199,49 @@ private:
         if (u.hasDescription) item.description = u.description;
         if (u.hasVisibility) item.visibility = u.visibility;
         if (u.hasTags) item.tags = u.tags;
-        std::error_code error;
         const fs::path folder = ItemFolder(item.id);
+        // The content is copied beside the item and swapped in whole.
         if (!u.content.empty()) {
             if (!CopyAllowed("uploaded", item.id, u.content)) return k_EResultLimitExceeded;
-            const fs::path staged = folder / "content.new";
-            fs::remove_all(staged, error);
-            u.bytes = 0;
-            if (!CopyFolder(u.content, staged, &u.bytes)) {
-                fs::remove_all(staged, error);
+            const fs::path staged = StageFor(config.root, UploadStaging(), std::to_string(item.id));
+            if (staged.empty()) return k_EResultFail;
+            CopySize copied;
+            if (!CopyTree(u.content, staged, kMaxCopyEntries, kMaxCopyBytes, copied)) {
+                Warn("workshop item %llu not uploaded: its files could not be copied\n",
+                     static_cast<unsigned long long>(item.id));
+                Unstage(staged);
                 return k_EResultFail;
             }
-            fs::remove_all(folder / "content", error);
-            fs::rename(staged, folder / "content", error);
-            if (error) return k_EResultFail;
+            if (!PutInPlace(staged, folder / "content")) return k_EResultFail;
+            u.bytes = copied.bytes;
             item.legacy = false;
             item.fileName.clear();
         }
+        // The preview replaces the old one in one step; an old one of another
+        // name goes once the record names the new one.
+        std::string oldPreview;
         if (!u.preview.empty()) {
             std::string extension = Lower(u.preview.extension().string());
             for (char c : extension)
                 if (!std::isalnum(static_cast<unsigned char>(c)) && c != '.') extension.clear();
             if (extension.size() > 8) extension.clear();
             const std::string name = "preview" + extension;
-            fs::copy_file(u.preview, folder / name, fs::copy_options::overwrite_existing, error);
-            if (error) return k_EResultFail;
-            if (!item.preview.empty() && item.preview != name) fs::remove(folder / item.preview, error);
+            std::string bytes;
+            std::error_code error;
+            if (!fs::is_regular_file(fs::symlink_status(u.preview, error)) ||
+                !ReadFileWithin(u.preview, kMaxPreviewBytes, bytes) || !WriteFile(folder / name, bytes.data(), bytes.size()))
+                return k_EResultFail;
+            if (item.preview != name) oldPreview = item.preview;
             item.preview = name;
-            u.bytes += SizeOf(folder / name);
+            u.bytes += bytes.size();
         }
         item.changeNote = note.substr(0, kMaxChangeNote);
         const uint32_t now = Now();
         item.updated = now > item.updated ? now : item.updated + 1;
-        return SaveItem(item) ? k_EResultOK : k_EResultFail;
+        if (!SaveItem(item)) return k_EResultFail;
+        std::error_code error;
+        if (!oldPreview.empty()) fs::remove(folder / oldPreview, error);
+        return k_EResultOK;
     }
 };
 UGC ugc;
@@ -1051,9 +1279,10 @@ PublishedFileId_t Ugc_PublishLegacy(const fs::path& file, const fs::path& previe
 }
 
 bool Ugc_DownloadHandle(UGCHandle_t handle, std::string& bytes, std::string& name, CSteamID& owner) {
-    Item item;
     const PublishedFileId_t id = handle / 4;
-    if (handle % 4 == 0 || handle % 4 == 3 || !LoadItem(id, item) || !Visible(item)) return false;
+    const Item* indexed = handle % 4 == 0 || handle % 4 == 3 ? nullptr : IndexedItem(id);
+    if (indexed == nullptr || !Visible(*indexed)) return false;
+    const Item item = *indexed;
     const std::string file = handle % 4 == 1 ? (item.legacy ? item.fileName : "") : item.preview;
     if (file.empty()) return false;
     const fs::path path = ItemFolder(id) / file;
@@ -1073,6 +1302,11 @@ void Ugc_Start() {
     updates.clear();
     queries.clear();
     warnedItemsLink = false;
+    itemIndex.clear();
+    installSizes.clear();
+    // Copies a stopped program left half done are finished or undone first.
+    ClearStaging(config.root, UploadStaging());
+    ClearStaging(config.saveArea, InstallStaging());
     LoadSubscriptions();
     // Subscribed items changed since their install are installed again.
     RefreshAll();
@@ -1082,6 +1316,8 @@ void Parts_Stop() {
     updates.clear();
     queries.clear();
     subscriptions = Subscriptions{};
+    itemIndex = {};
+    installSizes = {};
     Stats_Stop();
 }
 

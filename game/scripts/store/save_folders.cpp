@@ -119,7 +119,8 @@ bool SaveLeftover(const std::string& name, LeftoverFolder folder) {
 void RemoveSaveLeftovers() {
     if (PlainFolder(SavePathOf(kStagingFolder))) {
         bi::directory_destroy(kStagingFolder);
-        sdm(Value("Removed ") + kStagingFolder + ", left by a copy or save that was cut short");
+        if (!PlainFolder(SavePathOf(kStagingFolder)))
+            sdm(Value("Removed ") + kStagingFolder + ", left by a copy or save that was cut short");
     }
     RemoveIn("", LeftoverFolder::kPlain);
     RemoveIn("Temp", LeftoverFolder::kLevels);
