@@ -7,6 +7,7 @@
 // CALL_COUNTER_LOG         a file outside it; one line per counted call: "<n> <call> <path>"
 // CALL_COUNTER_KILL_AT     n: SIGKILL at the n-th counted call (0 or unset: never)
 // CALL_COUNTER_REMOVALS    1: file and folder removals are counted too
+// CALL_COUNTER_WAIT        1: nothing is counted until the program calls call_counter_begin()
 // CALL_COUNTER_SYNC_ERRNO  an errno value: every fsync/fdatasync of a folder under
 //                          CALL_COUNTER_SYNC_UNDER (the root when unset) fails with it
 #define _GNU_SOURCE
@@ -37,6 +38,7 @@ static long g_killAt;
 static int g_syncErrno;
 static int g_log = -1;
 static int g_removals;
+static int g_waiting;
 static long g_count;
 
 static ssize_t (*real_write)(int, const void*, size_t);
@@ -82,6 +84,8 @@ __attribute__((constructor)) static void counter_start(void) {
     g_syncErrno = err != NULL ? (int)strtol(err, NULL, 10) : 0;
     const char* removals = getenv("CALL_COUNTER_REMOVALS");
     g_removals = removals != NULL && strcmp(removals, "1") == 0;
+    const char* wait = getenv("CALL_COUNTER_WAIT");
+    g_waiting = wait != NULL && strcmp(wait, "1") == 0;
     const char* log = getenv("CALL_COUNTER_LOG");
     if (log != NULL && log[0] != '\0') g_log = open(log, O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
 }
@@ -128,7 +132,7 @@ static int fd_path(int fd, char* out) {
 
 // Counts a call on `path` when it lies under the root; the n-th ends the program.
 static void count(const char* call, const char* path) {
-    if (!inside(path, g_root, g_rootLength)) return;
+    if (__atomic_load_n(&g_waiting, __ATOMIC_SEQ_CST) || !inside(path, g_root, g_rootLength)) return;
     const long n = __atomic_add_fetch(&g_count, 1, __ATOMIC_SEQ_CST);
     if (g_log >= 0) {
         char line[PATH_MAX + 64];
@@ -160,6 +164,9 @@ static int sync_fault(int fd) {
     if (fstat(fd, &s) != 0 || !S_ISDIR(s.st_mode) || !fd_path(fd, path)) return 0;
     return inside(path, g_syncUnder, g_syncUnderLength) ? g_syncErrno : 0;
 }
+
+// Starts the counting that CALL_COUNTER_WAIT held back.
+EXPORT void call_counter_begin(void) { __atomic_store_n(&g_waiting, 0, __ATOMIC_SEQ_CST); }
 
 DEFINE_REAL(pwrite)
 DEFINE_REAL(pwrite64)

@@ -1,5 +1,6 @@
 #include "kill_fixture.h"
 
+#include <dlfcn.h>
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/wait.h>
@@ -73,7 +74,7 @@ void CopyTree(const std::string& from, const std::string& to) {
 using Environment = std::vector<std::pair<std::string, std::string>>;
 
 // Runs the part in the child program (killed at the n-th call; 0: never) and returns its wait status.
-int RunPart(const std::string& program, const std::string& filter, const std::string& run, bool removals,
+int RunPart(const std::string& program, const std::string& filter, const std::string& run, const Scenario& scenario,
             long killAt, const std::string& log, const Environment& more = {}) {
     std::fflush(nullptr);
     const pid_t child = ::fork();
@@ -89,7 +90,8 @@ int RunPart(const std::string& program, const std::string& filter, const std::st
         setenv("CALL_COUNTER_ROOT", SaveAreaOf(run).c_str(), 1);
         setenv("CALL_COUNTER_LOG", log.c_str(), 1);
         setenv("CALL_COUNTER_KILL_AT", std::to_string(killAt).c_str(), 1);
-        if (removals) setenv("CALL_COUNTER_REMOVALS", "1", 1);
+        if (scenario.removals) setenv("CALL_COUNTER_REMOVALS", "1", 1);
+        if (scenario.part && !scenario.countStart) setenv("CALL_COUNTER_WAIT", "1", 1);
         for (const auto& [name, value] : more) setenv(name.c_str(), value.c_str(), 1);
         ::execl(program.c_str(), program.c_str(), filter.c_str(), static_cast<char*>(nullptr));
         ::_exit(127);
@@ -356,7 +358,12 @@ void EveryKill(const Scenario& scenario) {
         // The child program: the part and nothing else of the test.
         unsetenv(kPartVariable);
         int code = Boot(OptionsIn(scenario.boot, run)) ? child_exit::kPassed : child_exit::kBootFailed;
-        if (code == child_exit::kPassed && scenario.part) code = scenario.part();
+        if (code == child_exit::kPassed && scenario.part) {
+            // The counting starts with the part.
+            using Begin = void (*)();
+            if (auto begin = reinterpret_cast<Begin>(::dlsym(RTLD_DEFAULT, "call_counter_begin"))) begin();
+            code = scenario.part();
+        }
         std::fflush(nullptr);
         ::_exit(code);
     }
@@ -378,7 +385,7 @@ void EveryKill(const Scenario& scenario) {
     // The uncut part: its calls, and what it and the start after it leave.
     const std::string whole = root + "/whole";
     CopyTree(start, whole);
-    const int status = RunPart(program, filter, whole, scenario.removals, 0, whole + ".calls");
+    const int status = RunPart(program, filter, whole, scenario, 0, whole + ".calls");
     ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0)
         << "the uncut part failed (status " << status << "):\n" << ReadText(whole + ".calls.out");
     const std::vector<std::string> calls = Lines(whole + ".calls");
@@ -402,7 +409,7 @@ void EveryKill(const Scenario& scenario) {
             for (long n = lane + 1; n <= total; n += kLanes) {
                 const std::string run = root + "/" + std::to_string(n);
                 CopyTree(start, run);
-                const int killed = RunPart(program, filter, run, scenario.removals, n, run + ".calls");
+                const int killed = RunPart(program, filter, run, scenario, n, run + ".calls");
                 const std::vector<std::string> seen = Lines(run + ".calls");
                 const std::string at = Relative(seen.empty() ? "(no call)" : seen.back(), SaveAreaOf(run));
                 std::string failed;
@@ -469,7 +476,7 @@ std::string WithFolderSyncsFailing(const FaultRun& faulted, const std::string& u
         told = "the save area was not prepared";
     } else {
         const std::string report = std::string(pattern) + "/told";
-        const int status = RunPart(ProgramPath(), TestFilter(), run, false, 0, std::string(pattern) + "/calls",
+        const int status = RunPart(ProgramPath(), TestFilter(), run, Scenario{}, 0, std::string(pattern) + "/calls",
                                    {{kReportVariable, report},
                                     {"CALL_COUNTER_SYNC_ERRNO", std::to_string(error)},
                                     {"CALL_COUNTER_SYNC_UNDER", SaveAreaOf(run) + under}});

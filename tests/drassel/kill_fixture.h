@@ -40,6 +40,8 @@ struct Scenario {
     bool newCartName = false;
     // Changes a run's save area (its path given) before the start that follows the run.
     std::function<void(const std::string& saveArea)> beforeStart{};
+    // Counts the calls of the start before the part too (a scenario without a part always does).
+    bool countStart = false;
     // Counts the removals (unlink, rmdir) too.
     bool removals = false;
 };
