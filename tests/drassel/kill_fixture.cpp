@@ -12,6 +12,7 @@
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <utility>
 
 #include "game/kit/kit.h"
 #include "game/resources.h"
@@ -43,6 +44,30 @@ BootOptions OptionsIn(const BootOptions& boot, const std::string& run) {
     options.saveArea = SaveAreaOf(run);
     return options;
 }
+
+// A new folder for a test's runs: in memory where the machine has a memory file system (the
+// syncs of thousands of small files cost nothing there), else in the temporary folder.
+std::string ScratchFolder(const char* name) {
+    std::error_code error;
+    const fs::path shared = "/dev/shm";
+    const fs::path base = fs::is_directory(shared, error) && ::access(shared.c_str(), W_OK) == 0
+                              ? shared
+                              : fs::temp_directory_path(error);
+    std::string pattern = (base / (std::string(name) + "_XXXXXX")).string();
+    return ::mkdtemp(pattern.data()) != nullptr ? pattern : std::string();
+}
+
+// Removes a folder when it goes out of scope.
+struct Removed {
+    explicit Removed(std::string path) : folder(std::move(path)) {}
+    std::string folder;
+    Removed(const Removed&) = delete;
+    Removed& operator=(const Removed&) = delete;
+    ~Removed() {
+        std::error_code error;
+        fs::remove_all(folder, error);
+    }
+};
 
 std::string ProgramPath() {
     char path[4096];
@@ -311,8 +336,8 @@ std::string CompareTrees(const Scenario& scenario, const Tree& before, Tree refe
         const Tree now = FolderOf(after, folder);
         const Tree whole = FolderOf(reference, folder);
         if (now == whole || (before.count(folder) != 0 && now == FolderOf(before, folder))) continue;
-        failed << "half made: " << folder << Differences(now, reference.count(folder) != 0 ? whole : FolderOf(before, folder))
-               << "\n";
+        const Tree& expected = reference.count(folder) != 0 ? whole : FolderOf(before, folder);
+        failed << "half made: " << folder << Differences(now, expected) << "\n";
     }
     return failed.str();
 }
@@ -367,9 +392,9 @@ void EveryKill(const Scenario& scenario) {
         std::fflush(nullptr);
         ::_exit(code);
     }
-    char pattern[] = "/dev/shm/drassel_kill_XXXXXX";
-    ASSERT_NE(::mkdtemp(pattern), nullptr);
-    const std::string root = pattern;
+    const std::string root = ScratchFolder("drassel_kill");
+    ASSERT_FALSE(root.empty());
+    const Removed removed{root};
     const std::string program = ProgramPath();
     const std::string filter = TestFilter();
 
@@ -449,13 +474,7 @@ void EveryKill(const Scenario& scenario) {
     }
     std::printf("killed at each of %ld calls; the start found a fault after %zu of them%s%s\n", total,
                 failures.size(), failing.empty() ? "" : ":", failing.c_str());
-    std::error_code error;
-    fs::remove_all(root, error);
 }
-
-}  // namespace drassel::kill
-
-namespace drassel::kill {
 
 std::string WithFolderSyncsFailing(const FaultRun& faulted, const std::string& under, int error) {
     if (const char* run = std::getenv(kPartVariable)) {
@@ -467,23 +486,22 @@ std::string WithFolderSyncsFailing(const FaultRun& faulted, const std::string& u
         std::fflush(nullptr);
         ::_exit(child_exit::kPassed);
     }
-    char pattern[] = "/dev/shm/drassel_fault_XXXXXX";
-    if (::mkdtemp(pattern) == nullptr) return "no temporary folder";
-    const std::string run = std::string(pattern) + "/run";
+    const std::string pattern = ScratchFolder("drassel_fault");
+    if (pattern.empty()) return "no temporary folder";
+    const Removed removed{pattern};
+    const std::string run = pattern + "/run";
     fs::create_directories(SaveAreaOf(run));
     std::string told;
     if (faulted.prepare && RunInChild([&] { return faulted.prepare(OptionsIn(faulted.boot, run)); }) != 0) {
         told = "the save area was not prepared";
     } else {
-        const std::string report = std::string(pattern) + "/told";
-        const int status = RunPart(ProgramPath(), TestFilter(), run, Scenario{}, 0, std::string(pattern) + "/calls",
+        const std::string report = pattern + "/told";
+        const int status = RunPart(ProgramPath(), TestFilter(), run, Scenario{}, 0, pattern + "/calls",
                                    {{kReportVariable, report},
                                     {"CALL_COUNTER_SYNC_ERRNO", std::to_string(error)},
                                     {"CALL_COUNTER_SYNC_UNDER", SaveAreaOf(run) + under}});
         told = WIFEXITED(status) && WEXITSTATUS(status) == 0 ? ReadText(report) : "the child failed";
     }
-    std::error_code removed;
-    fs::remove_all(pattern, removed);
     return told;
 }
 

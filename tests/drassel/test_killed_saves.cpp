@@ -36,7 +36,7 @@ int FirstStart(const drassel::BootOptions& options) {
     return fs::is_regular_file(drassel::SaveArea() + "carts/" + cartcontent::kAdventureID + "/cart.de") ? 0 : 1;
 }
 
-std::string Shipped(const std::string& cart, const std::string& file) {
+std::string ShippedFile(const std::string& cart, const std::string& file) {
     return drassel::ReadText(std::string(DRASSEL_SHIPPED_CARTS_DIR) + "/" + cart + "/" + file);
 }
 
@@ -123,9 +123,10 @@ TEST(KilledSaves, ANewCartridgesFirstSave) {
     s.boot = Shipped();
     s.prepare = [](const drassel::BootOptions& options) {
         const int first = FirstStart(options);
-        for (int slot : kNewSlots)
-            drassel::carts::WriteFile("Temp/Level" + std::to_string(slot) + ".dlv",
-                                      Shipped(cartcontent::kAdventureID, "levels/Level" + std::to_string(slot) + ".dlv"));
+        for (int slot : kNewSlots) {
+            const std::string level = "Level" + std::to_string(slot) + ".dlv";
+            drassel::carts::WriteFile("Temp/" + level, ShippedFile(cartcontent::kAdventureID, "levels/" + level));
+        }
         return first;
     };
     s.part = SaveNewCart;
@@ -159,6 +160,8 @@ TEST(KilledSaves, TheWorkshopStandInsInstallOfAnUpdateWithdrawnBeforeTheNextStar
     };
     s.removals = true;
     drassel::kill::EveryKill(s);
+    // The program folder's parent holds the stand-in's folders too.
+    fs::remove_all(fs::path(steam.program).parent_path().parent_path());
 }
 
 }  // namespace test_killed_saves
