@@ -44,9 +44,9 @@ public:
         std::ofstream(program / "steam_appid.txt") << kApp << "\n";
         std::ofstream(program / "steam_standin.ini") << "game_name=Bench\nuser_id=" << kUser << "\n";
         const fs::path standin = root_ / "data" / "Bench" / "steam_standin";
-        const fs::path user = standin / ("user_" + std::to_string(kUser));
-        fs::create_directories(user);
-        fill(standin, user);
+        user_ = standin / ("user_" + std::to_string(kUser));
+        fs::create_directories(user_);
+        fill(standin, user_);
         setenv("XDG_DATA_HOME", (root_ / "data").c_str(), 1);
         library_ = dlopen((program / STEAM_LIBRARY_NAME).c_str(), RTLD_NOW | RTLD_LOCAL);
         if (library_ == nullptr) return;
@@ -67,10 +67,17 @@ public:
     }
     void Stop() { shutdown_(); }
     void Pump() { pump_(); }
+    // Sets the user's subscriptions aside, or back.
+    void Subscriptions(bool on) {
+        const fs::path file = user_ / "subscriptions.txt", aside = user_ / "subscriptions.aside";
+        if (on) fs::rename(aside, file);
+        else fs::rename(file, aside);
+    }
     ISteamUGC* Ugc() { return client_()->GetISteamUGC(1, 1, "STEAMUGC_INTERFACE_VERSION007"); }
 
 private:
     fs::path root_;
+    fs::path user_;
     void* library_ = nullptr;
     SteamAPI_InitSafe_t init_ = nullptr;
     void (*shutdown_)() = nullptr;
@@ -182,9 +189,10 @@ void QueryAll(ISteamUGC* ugc, benchmark::State& state) {
     if (given != 50) state.SkipWithError("the page is not whole");
 }
 
-// A query over 100,000 item folders, the stand-in just started.
+// A query over 100,000 item folders, none of them subscribed, the stand-in just started.
 void BM_QueryOver100000ItemsFirst(benchmark::State& state) {
     StandIn& workshop = Workshop();
+    workshop.Subscriptions(false);
     for (auto _ : state) {
         state.PauseTiming();
         if (!workshop.Start()) {
@@ -198,22 +206,25 @@ void BM_QueryOver100000ItemsFirst(benchmark::State& state) {
         workshop.Stop();
         state.ResumeTiming();
     }
+    workshop.Subscriptions(true);
 }
 BENCHMARK(BM_QueryOver100000ItemsFirst)->Iterations(3)->Unit(benchmark::kMillisecond);
 
-// The same query again, nothing changed since.
+// The same query again in a later frame, nothing changed since.
 void BM_QueryOver100000ItemsRepeated(benchmark::State& state) {
     StandIn& workshop = Workshop();
-    if (!workshop.Start()) {
-        state.SkipWithError("the stand-in did not start");
-        return;
-    }
-    QueryAll(workshop.Ugc(), state);
-    for (auto _ : state) {
+    workshop.Subscriptions(false);
+    if (workshop.Start()) {
         QueryAll(workshop.Ugc(), state);
-        workshop.Pump();
+        for (auto _ : state) {
+            workshop.Pump();
+            QueryAll(workshop.Ugc(), state);
+        }
+        workshop.Stop();
+    } else {
+        state.SkipWithError("the stand-in did not start");
     }
-    workshop.Stop();
+    workshop.Subscriptions(true);
 }
 BENCHMARK(BM_QueryOver100000ItemsRepeated)->Iterations(5)->Unit(benchmark::kMillisecond);
 
@@ -235,7 +246,7 @@ void BM_StartWith4MiBOfSubscriptions(benchmark::State& state) {
 }
 BENCHMARK(BM_StartWith4MiBOfSubscriptions)->Iterations(3)->Unit(benchmark::kMillisecond);
 
-// A carousel listing after that start: the same questions again.
+// A carousel listing in a later frame after that start: the same questions again.
 void BM_ListingWith4MiBOfSubscriptions(benchmark::State& state) {
     StandIn& workshop = Workshop();
     if (!workshop.Start()) {
@@ -243,8 +254,10 @@ void BM_ListingWith4MiBOfSubscriptions(benchmark::State& state) {
         return;
     }
     AskEverySubscription(workshop.Ugc());
-    for (auto _ : state)
+    for (auto _ : state) {
+        workshop.Pump();
         if (AskEverySubscription(workshop.Ugc()) != kItems) state.SkipWithError("not every item installed");
+    }
     workshop.Stop();
 }
 BENCHMARK(BM_ListingWith4MiBOfSubscriptions)->Iterations(5)->Unit(benchmark::kMillisecond);

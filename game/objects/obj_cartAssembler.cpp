@@ -2,6 +2,7 @@
 // question of a new cartridge, the page of cartridge and level buttons, the
 // name and description answers, and the Workshop upload with its wait text.
 #include <map>
+#include <string>
 #include <vector>
 
 #include "game/kit/kit.h"
@@ -31,7 +32,7 @@ void SetItemsPage(int value) {
 // submit: each a copy of the cartridge's own entries made beside "carts", so
 // no leftover or stray file of the cartridge folder is uploaded. One goes
 // when its submit is answered (the rest at the next start).
-std::map<double, Value> g_uploads;
+std::map<double, std::string> g_uploads;
 int g_uploadCount = 0;
 
 // The staged content of the cartridge folder; "" when it cannot be made.
@@ -45,7 +46,7 @@ Value StageUpload(const Value& folder) {
         const Value from = folder + "/" + entry;
         if (!truthy(bi::file_exists(from))) continue;
         if (bi::file_copy(from, staged + "/" + entry) < 0) {
-            bi::directory_destroy(staged);
+            DropStaged(staged);
             return "";
         }
     }
@@ -196,7 +197,7 @@ ZDL_EVENT(obj_cartAssembler, Other, 11) {
     const Value handle = bi::steam_ugc_start_item_update(bi::steam_get_app_id(), self[workshopID]);
     if (!handle.is_number() || handle == -1) {
         sdm(Value("Upload stopped: the Workshop item ") + bi::string(self[workshopID]) + " could not be updated");
-        bi::directory_destroy(content);
+        DropStaged(content);
         create_popup("Upload Failed#The Workshop item could not be updated", "Press any button");
         return;
     }
@@ -210,7 +211,7 @@ ZDL_EVENT(obj_cartAssembler, Other, 11) {
     bi::steam_ugc_set_item_preview(handle, folder + "/cart.png");
     bi::steam_ugc_set_item_content(handle, content + "/");
     self[requestId] = bi::steam_ugc_submit_item_update(handle, Value("Version ") + bi::string(self[cartVersion]));
-    if (self[requestId].get().is_number()) g_uploads[self[requestId].get().real()] = content;
+    if (self[requestId].get().is_number()) g_uploads[self[requestId].get().real()] = content.text();
     // The page is busy while the upload goes on.
     self[alarm][0] = 300;
     global[itemHandle] = handle;
@@ -248,7 +249,7 @@ ZDL_EVENT(obj_cartAssembler, Other, 69) {
     // An answered submit no longer needs its content.
     const auto upload = request.is_number() ? g_uploads.find(request.real()) : g_uploads.end();
     if (upload != g_uploads.end()) {
-        bi::directory_destroy(upload->second);
+        DropStaged(Value(upload->second));
         g_uploads.erase(upload);
     }
 }

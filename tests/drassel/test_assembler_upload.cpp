@@ -291,7 +291,7 @@ TEST(AssemblerUpload, OnlyTheCartridgesOwnFilesAreUploadedAndEveryFailureIsTold)
               (std::vector<std::string>{"cart.de", "cart.png", "levels/Level0.dlv", "levels/Level1.dlv"}));
     for (const std::string& stray : strays) EXPECT_TRUE(drassel::SaveFileExists(folder + stray)) << stray;
     // The content handed over goes once the submit is answered.
-    EXPECT_EQ(FilesUnder(drassel::SaveArea() + ".staging"), std::vector<std::string>{});
+    EXPECT_FALSE(fs::exists(drassel::SaveArea() + ".staging"));
     ASSERT_TRUE(drassel::FramesUntil(340, [] { return AllOnPage(-1); }));
 
     const Value submit = Var(var::requestId);
@@ -318,7 +318,7 @@ TEST(AssemblerUpload, OnlyTheCartridgesOwnFilesAreUploadedAndEveryFailureIsTold)
     ASSERT_TRUE(Activate("Upload to Steam Workshop"));
     ASSERT_TRUE(drassel::FramesUntil(30, [] { return drassel::Log().find("UGC Unsuccessful") != std::string::npos; }));
     EXPECT_EQ(drassel::assembler::PopupText(), "Upload Failed#The Workshop did not take the cartridge");
-    EXPECT_EQ(FilesUnder(drassel::SaveArea() + ".staging"), std::vector<std::string>{});
+    EXPECT_FALSE(fs::exists(drassel::SaveArea() + ".staging"));
     drassel::assembler::ClosePopups();
     ASSERT_TRUE(drassel::FramesUntil(340, [] { return AllOnPage(-1); }));
 
@@ -326,7 +326,7 @@ TEST(AssemblerUpload, OnlyTheCartridgesOwnFilesAreUploadedAndEveryFailureIsTold)
     drassel::assembler::SetVar(var::workshopID, "4242");
     ASSERT_TRUE(Activate("Upload to Steam Workshop"));
     EXPECT_EQ(drassel::assembler::PopupText(), "Upload Failed#The Workshop item could not be updated");
-    EXPECT_EQ(FilesUnder(drassel::SaveArea() + ".staging"), std::vector<std::string>{});
+    EXPECT_FALSE(fs::exists(drassel::SaveArea() + ".staging"));
     EXPECT_EQ(drassel::LastError(), bootError);
 }
 

@@ -59,8 +59,7 @@ TEST(CartCarouselStore, ACopyIsItsOwnCartridgeAndADeleteRemovesExactlyIt) {
     EXPECT_EQ(drassel::ReadSaveFile(folder + "levels/Level1.dlv"), "level 1");
     EXPECT_EQ(ReadCart("carts/-1_KADV/", "header", "wsID"), "77");
     // Made beside "carts" and moved in: nothing of it is left there.
-    const std::string staging = drassel::SaveArea() + ".staging";
-    EXPECT_TRUE(!fs::exists(staging) || fs::is_empty(staging));
+    EXPECT_FALSE(fs::exists(drassel::SaveArea() + ".staging"));
     {
         drassel::InGame g(Carousel());
         bi::ini_open("stats.ini");

@@ -170,7 +170,7 @@ TEST(FailedSavesCarts, TheFirstStartLeavesNoHalfCartridgeAndTheNextStartCopiesWh
     const int next = drassel::RunInChild([&] { return drassel::Boot(o) ? 0 : drassel::child_exit::kBootFailed; });
     EXPECT_EQ(next, 0);
     EXPECT_EQ(Tree(area + "carts"), shipped);
-    EXPECT_TRUE(Tree(area + ".staging").empty());
+    EXPECT_FALSE(fs::exists(area + ".staging"));
     fs::remove_all(area);
 }
 

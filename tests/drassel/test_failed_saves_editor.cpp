@@ -164,7 +164,7 @@ TEST_F(FailedSavesEditor, ANewCartridgeThatCannotBeWrittenLeavesNoFolder) {
     }
     EXPECT_EQ(PopupText(), "Cart Not Saved#The cartridge file could not be written");
     EXPECT_FALSE(fs::exists(SavePath("carts/" + id))) << "a cartridge folder without a cartridge file";
-    EXPECT_FALSE(fs::exists(SavePath(".staging/" + id)));
+    EXPECT_FALSE(fs::exists(SavePath(".staging")));
     EXPECT_EQ(Var(var::levels)[0].text(), "Temp\\Level0.dlv");
     EXPECT_TRUE(fs::exists(SavePath("Temp/Level0.dlv")));
 

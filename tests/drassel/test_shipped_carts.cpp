@@ -107,6 +107,8 @@ TEST(ShippedCarts, TheFirstStartCopiesThemAndADeletedOneStaysDeleted) {
     const auto shipped = Tree(DRASSEL_SHIPPED_CARTS_DIR);
     EXPECT_EQ(shipped.size(), 13u) << "cart.de, cart.png and three levels, and three stage pictures";
     EXPECT_EQ(Tree(drassel::SaveArea() + "carts"), shipped);
+    EXPECT_FALSE(fs::exists(drassel::SaveArea() + ".staging")) << "each copied beside carts, then moved in";
+    EXPECT_FALSE(drassel::SaveFileExists("shipped_pending.ini"));
 
     const std::set<std::string> both = {"DRASSEL ADVENTURE", "DRASSEL ARENAS", "CREATE NEW CART"};
     EXPECT_EQ(Names(List()), both);

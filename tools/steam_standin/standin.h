@@ -45,6 +45,11 @@ void PostNotice(const T& notice) {
 }
 
 uint32_t Now();
+// The files are looked at once a pass: a pass ends at each pump of the
+// callbacks and at each write of the stand-in's own, so changes made
+// elsewhere are seen from the next pass on.
+uint64_t Pass();
+void NewPass();
 template <size_t N>
 void CopyText(char (&out)[N], const std::string& text) {
     const size_t n = text.size() < N - 1 ? text.size() : N - 1;

@@ -82,21 +82,38 @@ bool ParseRecordLine(const std::string& row, std::string& key, std::string& valu
 
 std::string RecordLine(const std::string& key, const std::string& value) { return key + "=" + Escape(value); }
 
-bool ReadRecord(const fs::path& file, Record& out, std::string& why, uintmax_t limit) {
+bool ReadRecordAt(int folder, const char* name, Record& out, std::string& why, uintmax_t limit) {
     out.clear();
-    std::error_code error;
-    if (!fs::is_regular_file(fs::symlink_status(file, error))) {
+    // Never through a link, and a special file is never waited on.
+    const int fd = ::openat(folder, name, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    struct stat st {};
+    if (fd < 0 || ::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        if (fd >= 0) ::close(fd);
         why = "missing";
         return false;
     }
-    const uintmax_t size = fs::file_size(file, error);
-    if (error || size > limit) {
+    if (static_cast<uintmax_t>(st.st_size) > limit) {
+        ::close(fd);
         why = "too large";
         return false;
     }
-    std::string text;
-    if (!ReadFile(file, text)) {
-        why = "unreadable";
+    // One byte more than the file holds: a short read is its end.
+    std::string text(static_cast<size_t>(st.st_size) + 1, '\0');
+    size_t got = 0;
+    bool failed = false;
+    for (;;) {
+        if (got == text.size()) text.resize(got + 4096);  // a file that grew since
+        const ssize_t n = ::read(fd, text.data() + got, text.size() - got);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) failed = true;
+        if (n <= 0) break;
+        got += static_cast<size_t>(n);
+        if (got < text.size() || got > limit) break;
+    }
+    ::close(fd);
+    text.resize(got);
+    if (failed || got > limit) {
+        why = failed ? "unreadable" : "too large";
         return false;
     }
     return ForEachLine(text, [&](int line, const std::string& row) {
@@ -108,6 +125,10 @@ bool ReadRecord(const fs::path& file, Record& out, std::string& why, uintmax_t l
         out.emplace_back(std::move(key), std::move(value));
         return true;
     });
+}
+
+bool ReadRecord(const fs::path& file, Record& out, std::string& why, uintmax_t limit) {
+    return ReadRecordAt(AT_FDCWD, file.c_str(), out, why, limit);
 }
 
 bool WriteRecord(const fs::path& file, const Record& record) {

@@ -24,6 +24,8 @@ constexpr uintmax_t kMaxRecordBytes = 4u << 20;
 // values with "\\", "\n" and "\r" escaped, at most `limit` bytes. False with the reason
 // when the file is missing, a link, too large or malformed.
 bool ReadRecord(const fs::path& file, Record& out, std::string& why, uintmax_t limit = kMaxRecordBytes);
+// The same for a file named relative to an open folder (AT_FDCWD: the working folder).
+bool ReadRecordAt(int folder, const char* name, Record& out, std::string& why, uintmax_t limit);
 // One line of a record: "key=value" with a good key and escapes; false with the reason.
 bool ParseRecordLine(const std::string& row, std::string& key, std::string& value, std::string& why);
 // The line of a key and its value (without the line end).

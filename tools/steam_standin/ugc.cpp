@@ -3,6 +3,7 @@
 // (or, for items published the older way, one file) and its preview; the
 // user's subscriptions are "subscriptions.txt" and subscribed items are
 // installed under the user's "workshop" folder, where the game reads them.
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -167,18 +168,13 @@ void ReadTags(PublishedFileId_t id, const std::string& tags, std::vector<std::st
              out.size(), kMaxTagLength);
 }
 
-// Reads an item's metadata from its file; a damaged one is refused with a message.
-bool ReadItem(PublishedFileId_t id, Item& item) {
-    std::error_code error;
-    if (!fs::exists(fs::symlink_status(ItemFolder(id), error))) return false;  // no such item
-    if (!ItemsFolderSafe()) return false;
-    if (!InsideWithoutLinks(config.root, ItemFolder(id) / "item.txt")) {
-        Warn("workshop item %llu refused: its folder or metadata is a link\n", static_cast<unsigned long long>(id));
-        return false;
-    }
+// Reads an item's metadata from its file below the open items folder (whose
+// item folder was just found to be no link); a damaged one is refused with a
+// message. The file is never opened through a link.
+bool ReadItem(int items, PublishedFileId_t id, Item& item) {
     Record r;
     std::string why;
-    if (!ReadRecord(ItemFolder(id) / "item.txt", r, why, kMaxItemRecordBytes)) {
+    if (!ReadRecordAt(items, (std::to_string(id) + "/item.txt").c_str(), r, why, kMaxItemRecordBytes)) {
         if (why != "missing") Warn("workshop item %llu refused: %s\n", static_cast<unsigned long long>(id), why.c_str());
         return false;
     }
@@ -243,22 +239,68 @@ bool SaveItem(const Item& item) {
              {"preview", item.preview},
              {"file_name", item.fileName},
              {"change_note", item.changeNote}};
-    return WriteRecord(ItemFolder(item.id) / "item.txt", r);
+    const bool written = WriteRecord(ItemFolder(item.id) / "item.txt", r);
+    NewPass();
+    return written;
 }
 
 // ---- the index of item records ----
 
+// A folder checked for links and opened once a pass; the files below it are
+// looked at relative to it. -1 when it is missing or refused.
+struct OpenFolder {
+    uint64_t pass = 0;
+    int fd = -1;
+    void Close() {
+        if (fd >= 0) ::close(fd);
+        fd = -1;
+        pass = 0;
+    }
+    void Open(const fs::path& path, bool safe) {
+        Close();
+        pass = Pass();
+        if (safe) fd = ::open(path.c_str(), O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    }
+};
+OpenFolder itemsFolder, installsFolder;
+
+int ItemsFd() {
+    if (itemsFolder.pass != Pass()) itemsFolder.Open(ItemsFolder(), ItemsFolderSafe());
+    return itemsFolder.fd;
+}
+int InstallsFd() {
+    const fs::path folder = config.userRoot / "workshop";
+    if (installsFolder.pass != Pass()) installsFolder.Open(folder, InsideWithoutLinks(config.saveArea, folder));
+    return installsFolder.fd;
+}
+
+FileStamp StampAt(int folder, const std::string& name) {
+    struct stat st {};
+    FileStamp stamp;
+    if (::fstatat(folder, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) return stamp;
+    stamp.exists = true;
+    stamp.mode = st.st_mode;
+    stamp.device = st.st_dev;
+    stamp.inode = st.st_ino;
+    stamp.size = st.st_size;
+    stamp.modified = st.st_mtim;
+    stamp.changed = st.st_ctim;
+    return stamp;
+}
+
 // Each item's record as last read, with the stamps of its folder and its
-// record file at that time. A lookup compares the stamps and reads the record
-// again only when one of them moved (another process may write the folder) or
-// when they were too fresh to be trusted. Descriptions and tags are held when
-// short; a longer one is read again when a query's text or tags or the details
-// need it. Change notes are never held: only an update rewrites them.
+// record file at that time. A lookup compares the stamps, once a pass, and
+// reads the record again only when one of them moved (another process may
+// write the folder) or when they were too fresh to be trusted. Descriptions
+// and tags are held when short; a longer one is read again when a query's
+// text or tags or the details need it. Change notes are never held: only an
+// update rewrites them.
 constexpr size_t kHeldText = 1024;
 
 struct Indexed {
     FileStamp folder, record;
     int64_t readAt = 0;
+    uint64_t pass = 0;  // when the stamps were last compared
     bool good = false;
     bool textHeld = false;
     Item item;
@@ -272,40 +314,41 @@ size_t TextBytes(const Item& item) {
 }
 
 // The entry of an item, brought up to date; null when it has no folder or the
-// folder is a link (refused with a message). `itemsChecked`: the Workshop's
-// own folders were checked for links by the caller.
-const Indexed* Lookup(PublishedFileId_t id, bool itemsChecked = false) {
-    const fs::path folder = ItemFolder(id);
-    const FileStamp folderStamp = StampOf(folder);
-    if (!folderStamp.exists) {
-        itemIndex.erase(id);
-        return nullptr;
-    }
-    if (!itemsChecked && !ItemsFolderSafe()) return nullptr;
-    if (S_ISLNK(folderStamp.mode)) {
-        Warn("workshop item %llu refused: its folder or metadata is a link\n", static_cast<unsigned long long>(id));
-        itemIndex.erase(id);
-        return nullptr;
-    }
-    const FileStamp recordStamp = StampOf(folder / "item.txt");
+// folder is a link (refused with a message) or the Workshop's folder is refused.
+const Indexed* Lookup(PublishedFileId_t id) {
     auto found = itemIndex.find(id);
-    if (found != itemIndex.end() && found->second.folder == folderStamp && found->second.record == recordStamp &&
-        Settled(folderStamp, found->second.readAt) && Settled(recordStamp, found->second.readAt))
-        return &found->second;
+    if (found != itemIndex.end() && found->second.pass == Pass())
+        return found->second.folder.exists ? &found->second : nullptr;
+    const int items = ItemsFd();
+    if (items < 0) return nullptr;
+    const std::string name = std::to_string(id);
+    const FileStamp folder = StampAt(items, name);
+    const FileStamp record = folder.exists && S_ISDIR(folder.mode) ? StampAt(items, name + "/item.txt") : FileStamp{};
+    if (found != itemIndex.end() && found->second.folder == folder && found->second.record == record &&
+        Settled(folder, found->second.readAt) && Settled(record, found->second.readAt)) {
+        found->second.pass = Pass();
+        return folder.exists ? &found->second : nullptr;
+    }
     Indexed entry;
-    entry.folder = folderStamp;
-    entry.record = recordStamp;
+    entry.folder = folder;
+    entry.record = record;
     entry.readAt = NowNanoseconds();
-    entry.good = S_ISDIR(folderStamp.mode) && ReadItem(id, entry.item);
-    entry.item.changeNote = std::string();
+    entry.pass = Pass();
+    if (S_ISLNK(folder.mode) || S_ISLNK(record.mode)) {
+        Warn("workshop item %llu refused: its folder or metadata is a link\n", static_cast<unsigned long long>(id));
+        entry.folder.exists = false;  // answered as missing
+    } else if (S_ISDIR(folder.mode) && S_ISREG(record.mode)) {
+        entry.good = ReadItem(items, id, entry.item);
+    }
     entry.textHeld = entry.good && TextBytes(entry.item) <= kHeldText;
+    entry.item.changeNote = std::string();
     if (!entry.textHeld) {
         entry.item.description = std::string();
         entry.item.tags = std::vector<std::string>();
     }
     Indexed& slot = itemIndex[id];
     slot = std::move(entry);
-    return &slot;
+    return slot.folder.exists ? &slot : nullptr;
 }
 
 // An item as indexed (its description and tags may be left out), or null.
@@ -322,33 +365,46 @@ bool LoadItem(PublishedFileId_t id, Item& item) {
         item = entry->item;
         return true;
     }
-    return ReadItem(id, item);
+    return ReadItem(ItemsFd(), id, item);
 }
 
-// The install folders' sizes, measured again when a folder's stamp moves.
+// The install folders' stamps, compared once a pass, and their sizes,
+// measured again when a folder's stamp moves.
 struct Measured {
     FileStamp folder;
+    uint64_t pass = 0;
     int64_t readAt = 0;
+    bool sized = false;
     uint64_t bytes = 0;
 };
-std::unordered_map<PublishedFileId_t, Measured> installSizes;
+std::unordered_map<PublishedFileId_t, Measured> installs;
 
-// A subscription's install folder when it is there and nothing on its way
-// from the save area is a link, with its stamp; else "".
-fs::path InstalledFolder(PublishedFileId_t id, FileStamp& stamp) {
-    const fs::path folder = InstallFolder(id);
-    if (!InsideWithoutLinks(config.saveArea, folder.parent_path())) return fs::path();
-    stamp = StampOf(folder);
-    return stamp.exists && S_ISDIR(stamp.mode) ? folder : fs::path();
+Measured& InstallOf(PublishedFileId_t id) {
+    Measured& install = installs[id];
+    if (install.pass == Pass()) return install;
+    const int folder = InstallsFd();
+    const FileStamp stamp = folder >= 0 ? StampAt(folder, std::to_string(id)) : FileStamp{};
+    if (!(stamp == install.folder) || !Settled(stamp, install.readAt)) install.sized = false;
+    install.folder = stamp;
+    install.pass = Pass();
+    return install;
 }
 
-uint64_t InstalledSize(PublishedFileId_t id, const fs::path& folder, const FileStamp& stamp) {
-    Measured& measured = installSizes[id];
-    if (measured.readAt != 0 && measured.folder == stamp && Settled(stamp, measured.readAt)) return measured.bytes;
-    measured.folder = stamp;
-    measured.readAt = NowNanoseconds();
-    measured.bytes = BoundedSize(folder);
-    return measured.bytes;
+// A subscription's install folder when it is there and nothing on its way
+// from the save area is a link; else "".
+fs::path InstalledFolder(PublishedFileId_t id) {
+    const Measured& install = InstallOf(id);
+    return install.folder.exists && S_ISDIR(install.folder.mode) ? InstallFolder(id) : fs::path();
+}
+
+uint64_t InstalledSize(PublishedFileId_t id) {
+    Measured& install = InstallOf(id);
+    if (!install.sized) {
+        install.readAt = NowNanoseconds();
+        install.bytes = BoundedSize(InstallFolder(id));
+        install.sized = true;
+    }
+    return install.bytes;
 }
 
 PublishedFileId_t NewItemId() {
@@ -380,6 +436,7 @@ struct Subscriptions {
     bool writable = true;
     bool changed = false;
     FileStamp stamp;  // the file as last read or written
+    uint64_t pass = 0;  // when the stamp was last compared
 };
 Subscriptions subscriptions;
 
@@ -439,7 +496,9 @@ bool SaveSubscriptions() {
 
 // The subscriptions, read again first when the file changed since.
 std::map<PublishedFileId_t, Subscription>& Subscribed() {
+    if (subscriptions.pass == Pass()) return subscriptions.items;
     if (!(StampOf(SubscriptionsFile()) == subscriptions.stamp)) LoadSubscriptions();
+    subscriptions.pass = Pass();
     return subscriptions.items;
 }
 
@@ -474,6 +533,7 @@ void ClearStaging(const fs::path& base, const fs::path& staging) {
     for (const fs::path& path : left)
         if (RemoveStaged(path)) Warn("%s removed: a copy cut short or replaced\n", path.string().c_str());
     fs::remove(staging, error);
+    NewPass();
 }
 
 // Makes the staging folder of `target` below `base`; "" (with a message) when it cannot be made.
@@ -491,6 +551,7 @@ void Unstage(const fs::path& staged) {
     RemoveStaged(staged);
     std::error_code error;
     fs::remove(staged.parent_path(), error);
+    NewPass();
 }
 
 // Swaps a whole staged copy in for `target`, then removes the old one.
@@ -728,33 +789,38 @@ bool Matches(const Query& q, const Item& item, const std::map<PublishedFileId_t,
 // not hold is read again only when the query asks about text or tags.
 std::vector<const Item*> MatchingItems(const Query& q, const std::map<PublishedFileId_t, Subscription>& subs) {
     std::vector<const Item*> items;
-    if (!ItemsFolderSafe()) return items;
+    const int folder = ItemsFd();
+    const int listed = folder >= 0 ? ::openat(folder, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC) : -1;
+    DIR* dir = listed >= 0 ? ::fdopendir(listed) : nullptr;
+    if (dir == nullptr) {
+        if (listed >= 0) ::close(listed);
+        return items;
+    }
     std::vector<PublishedFileId_t> ids;
-    std::error_code error;
-    for (const fs::directory_entry& entry : fs::directory_iterator(ItemsFolder(), error)) {
+    while (const dirent* entry = ::readdir(dir)) {
         uint64_t id = 0;
-        const fs::file_status status = entry.symlink_status(error);
-        if (!ParseU64(entry.path().filename().string(), id)) continue;
-        if (fs::is_symlink(status)) {
+        if (!ParseU64(entry->d_name, id) || (entry->d_type != DT_DIR && entry->d_type != DT_LNK && entry->d_type != DT_UNKNOWN))
+            continue;
+        if (entry->d_type == DT_LNK) {
             Warn("workshop item %llu refused: its folder is a link\n", static_cast<unsigned long long>(id));
             continue;
         }
-        if (!fs::is_directory(status)) continue;
         if (ids.size() >= kMaxItemsPerQuery) {
             Warn("more than %zu workshop items: the rest are left out\n", kMaxItemsPerQuery);
             break;
         }
         ids.push_back(id);
     }
+    ::closedir(dir);
     std::sort(ids.begin(), ids.end());
     const bool asksText = !q.required.empty() || !q.excluded.empty() || !q.search.empty();
     Item whole;
     for (PublishedFileId_t id : ids) {
-        const Indexed* entry = Lookup(id, true);
+        const Indexed* entry = Lookup(id);
         if (entry == nullptr || !entry->good) continue;
         const Item* matched = &entry->item;
         if (asksText && !entry->textHeld) {
-            if (!ReadItem(id, whole)) continue;
+            if (!ReadItem(folder, id, whole)) continue;
             matched = &whole;
         }
         if (Matches(q, *matched, subs)) items.push_back(&entry->item);
@@ -1158,8 +1224,7 @@ public:
         if (item != nullptr && item->legacy) state |= k_EItemStateLegacyItem;
         if (it == subs.end()) return state;
         state |= 0x01;  // subscribed
-        FileStamp stamp;
-        if (it->second.installedVersion != 0 && !InstalledFolder(id, stamp).empty()) state |= k_EItemStateInstalled;
+        if (it->second.installedVersion != 0 && !InstalledFolder(id).empty()) state |= k_EItemStateInstalled;
         if (item != nullptr && item->updated != it->second.installedVersion) state |= k_EItemStateNeedsUpdate;
         return state;
     }
@@ -1168,23 +1233,20 @@ public:
         const auto& subs = Subscribed();
         auto it = subs.find(id);
         if (it == subs.end() || it->second.installedVersion == 0) return false;
-        FileStamp stamp;
-        const fs::path installed = InstalledFolder(id, stamp);
+        const fs::path installed = InstalledFolder(id);
         if (installed.empty()) return false;
         const Item* item = IndexedItem(id);
         const std::string path =
             item != nullptr && item->legacy ? (installed / item->fileName).string() : installed.string();
         if (folder == nullptr || folderSize == 0 || path.size() + 1 > folderSize) return false;
         std::memcpy(folder, path.c_str(), path.size() + 1);
-        if (sizeOnDisk != nullptr) *sizeOnDisk = InstalledSize(id, installed, stamp);
+        if (sizeOnDisk != nullptr) *sizeOnDisk = InstalledSize(id);
         if (timeStamp != nullptr) *timeStamp = it->second.installedVersion;
         return true;
     }
     bool GetItemDownloadInfo(PublishedFileId_t id, uint64_t* downloaded, uint64_t* total) override {
         if (Subscribed().count(id) == 0) return false;
-        FileStamp stamp;
-        const fs::path installed = InstalledFolder(id, stamp);
-        const uint64_t size = installed.empty() ? 0 : InstalledSize(id, installed, stamp);
+        const uint64_t size = InstalledFolder(id).empty() ? 0 : InstalledSize(id);
         if (downloaded != nullptr) *downloaded = size;
         if (total != nullptr) *total = size;
         return true;
@@ -1229,8 +1291,11 @@ private:
             std::string bytes;
             std::error_code error;
             if (!fs::is_regular_file(fs::symlink_status(u.preview, error)) ||
-                !ReadFileWithin(u.preview, kMaxPreviewBytes, bytes) || !WriteFile(folder / name, bytes.data(), bytes.size()))
+                !ReadFileWithin(u.preview, kMaxPreviewBytes, bytes))
                 return k_EResultFail;
+            const bool written = WriteFile(folder / name, bytes.data(), bytes.size());
+            NewPass();
+            if (!written) return k_EResultFail;
             if (item.preview != name) oldPreview = item.preview;
             item.preview = name;
             u.bytes += bytes.size();
@@ -1303,7 +1368,10 @@ void Ugc_Start() {
     queries.clear();
     warnedItemsLink = false;
     itemIndex.clear();
-    installSizes.clear();
+    installs.clear();
+    itemsFolder.Close();
+    installsFolder.Close();
+    NewPass();
     // Copies a stopped program left half done are finished or undone first.
     ClearStaging(config.root, UploadStaging());
     ClearStaging(config.saveArea, InstallStaging());
@@ -1317,7 +1385,9 @@ void Parts_Stop() {
     queries.clear();
     subscriptions = Subscriptions{};
     itemIndex = {};
-    installSizes = {};
+    installs = {};
+    itemsFolder.Close();
+    installsFolder.Close();
     Stats_Stop();
 }
 

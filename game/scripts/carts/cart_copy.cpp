@@ -118,7 +118,7 @@ ZDL_SCRIPT(cartridge_copy) {
     Value staged = "";
     auto give_up = [&](const Value& line, const Value& reason) {
         sdm(line + reason);
-        if (staged != "" && truthy(bi::directory_exists(staged))) bi::directory_destroy(staged);
+        DropStaged(staged);
         create_popup(Value("Cart Not Copied#") + reason, "Press any button");
         self[tempLocationArray] = 0;
         Rebuild();
@@ -168,7 +168,7 @@ ZDL_SCRIPT(cartridge_copy) {
     if (!MoveFolderIn(staged, dir)) {
         // A move that may not have reached the disk is taken back.
         if (!truthy(bi::directory_exists(staged)) && CartFolderDeletable(dir.text())) bi::directory_destroy(dir);
-        return give_up(unwritten, "It could not be put with the others");
+        return give_up(unwritten, "The copy could not be finished");
     }
     IniOpenWithin("stats.ini", kStatsFileMaxBytes);
     bi::ini_write_real(newID, "playtime", 0);

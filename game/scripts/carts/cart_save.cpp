@@ -149,7 +149,7 @@ bool SaveOne(bool uploading) {
     if (!safe_ini_close_written()) {
         sdm(Value("The cartridge ") + place + " could not be saved");
         if (isNew) {
-            bi::directory_destroy(folder);
+            DropStaged(folder);
             TellSave("Cart Not Saved#The cartridge file could not be written", uploading);
         } else {
             TellSave("Cart Not Saved#The cartridge file could not be written#It stays as it was last saved",
@@ -171,11 +171,9 @@ bool SaveOne(bool uploading) {
     if (isNew && !MoveFolderIn(folder, place)) {
         sdm(Value("The cartridge ") + place + " could not be saved: its folder could not be moved into carts");
         // A move that may not have reached the disk is taken back.
-        if (truthy(bi::directory_exists(folder)))
-            bi::directory_destroy(folder);
-        else if (CartFolderDeletable(place.text()))
-            bi::directory_destroy(place);
-        TellSave("Cart Not Saved#Its folder could not be put in place", uploading);
+        if (!truthy(bi::directory_exists(folder)) && CartFolderDeletable(place.text())) bi::directory_destroy(place);
+        DropStaged(folder);
+        TellSave("Cart Not Saved#Its folder could not be finished", uploading);
         return false;
     }
     for (const auto& [i, dest] : moved) self[levels][i] = dest;

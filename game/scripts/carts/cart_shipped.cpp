@@ -82,7 +82,7 @@ bool copy_in(const Value& from, const Value& to, const Value& name) {
     if (staged == "") return false;
     const bool whole = copy_folder(from, staged, kDepth);
     const bool placed = whole && (truthy(bi::directory_exists(to)) ? ReplaceFolder(staged, to) : MoveFolderIn(staged, to));
-    if (truthy(bi::directory_exists(staged))) bi::directory_destroy(staged);
+    DropStaged(staged);
     return placed;
 }
 

@@ -75,8 +75,18 @@ Value StagingFolder(const Value& name) {
     return PlainFolder(SavePathOf(Text(folder))) ? folder : Value("");
 }
 
+void DropStaged(const Value& staged) {
+    if (staged != "" && PlainFolder(SavePathOf(Text(staged)))) bi::directory_destroy(staged);
+    // Only an empty folder is removed.
+    const std::string staging = SavePathOf(kStagingFolder);
+    std::error_code error;
+    if (PlainFolder(staging)) fs::remove(staging, error);
+}
+
 bool MoveFolderIn(const Value& from, const Value& to) {
-    return LoadSave_RenameFolder(Text(from).c_str(), Text(to).c_str()) == FolderMoveResult::kMoved;
+    const bool moved = LoadSave_RenameFolder(Text(from).c_str(), Text(to).c_str()) == FolderMoveResult::kMoved;
+    DropStaged("");
+    return moved;
 }
 
 bool ReplaceFolder(const Value& staged, const Value& target) {
@@ -84,7 +94,7 @@ bool ReplaceFolder(const Value& staged, const Value& target) {
     const std::string to = Text(target);
     const FolderMoveResult swapped = LoadSave_ExchangeFolders(from.c_str(), to.c_str());
     if (swapped != FolderMoveResult::kRefused) {
-        bi::directory_destroy(staged);
+        DropStaged(staged);
         return swapped == FolderMoveResult::kMoved;
     }
     // Two steps: the old folder aside, the new one in its place.
@@ -96,7 +106,7 @@ bool ReplaceFolder(const Value& staged, const Value& target) {
         LoadSave_RenameFolder(aside.c_str(), to.c_str());
         return false;
     }
-    bi::directory_destroy(aside);
+    DropStaged(aside);
     return away == FolderMoveResult::kMoved && in == FolderMoveResult::kMoved;
 }
 

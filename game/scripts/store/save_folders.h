@@ -18,9 +18,14 @@ inline constexpr const char* kStagingFolder = ".staging";
 // is removed first); "" when it cannot be made.
 Value StagingFolder(const Value& name);
 
+// Removes a staged folder (when it is still there), and the staging folder
+// once it holds nothing.
+void DropStaged(const Value& staged);
+
 // Moves the folder `from` of the save area to the free name `to` in one
-// step, synced. False when it did not move, and when the move may not have
-// reached the disk (the folder is then at `to`).
+// step, synced; the staging folder goes once it holds nothing. False when it
+// did not move, and when the move may not have reached the disk (the folder
+// is then at `to`).
 bool MoveFolderIn(const Value& from, const Value& to);
 
 // Puts the folder `staged` in the place of the existing folder `target` in
