@@ -17,7 +17,6 @@
 #include "game/kit/kit.h"
 #include "game/resources.h"
 #include "game/scripts/carts/carts.h"
-#include "game/scripts/store/save_folders.h"
 #include "game/scripts/store/store.h"
 #include "runtime/instance/instance.h"
 
@@ -319,10 +318,7 @@ std::string CompareTrees(const Scenario& scenario, const Tree& before, Tree refe
         reference = Renamed(reference, NewCart(reference, before), shared);
         mayLack.insert(shared);
     }
-    // The game's staging folder stays, empty, after a start that copied (its entries are not).
-    const std::string staging = std::string(game::kStagingFolder) + "/";
     for (const auto& [path, contents] : after) {
-        if (path == staging) continue;
         if (IsLeftover(path)) failed << "left behind: " << path << "\n";
         else if (before.count(path) == 0 && reference.count(path) == 0) failed << "left behind: " << path << "\n";
     }
