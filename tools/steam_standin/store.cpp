@@ -311,7 +311,7 @@ bool CloseChecked(int fd) { return ::close(fd) == 0 || errno == EINTR; }
 }  // namespace
 
 bool CopyOneFile(const fs::path& from, const fs::path& to, uint64_t maxBytes, CopySize& copied) {
-    const int in = ::open(from.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+    const int in = ::open(from.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
     if (in < 0) return false;
     struct stat st {};
     if (::fstat(in, &st) != 0 || !S_ISREG(st.st_mode)) {
