@@ -23,6 +23,11 @@ set(zindral_long_tests
   "SetupTransition.TheWipeIsDrawnBlackOverTheRoomAtFullCover" 6
   "ShippedCarts.TheAdventuresFirstLevelIsWalkedToItsGoalTheSameWayTwice" 5
   "TypesGunsStage.OneFighterUsesEachGunOnTheOtherTheSameWayTwice" 4
+  "KilledSaves.TheFirstStartsCopyOfTheShippedCartridges" 65
+  "KilledSaves.TheCarouselsCopyOfACartridge" 33
+  "KilledSaves.ANewCartridgesFirstSave" 30
+  "KilledSaves.TheWorkshopStandInsInstallOfAnUpdateWithdrawnBeforeTheNextStart" 23
+  "FailingFolderSyncs.ASaveOfACartridgeSaysWhetherItsFolderSyncMayHaveLostIt" 9
   "SetupView.TheScaleOptionResizesTheWindowAndRefitsTheViewOneStepLater" 4
 )
 while(zindral_long_tests)

@@ -1425,6 +1425,32 @@ TEST_F(SteamStandInTest, ACopyCutShortIsClearedAtTheStart) {
     DsMap_Delete(info);
 }
 
+// The hidden files of replacements a stop cut short, in the stand-in's folder and the
+// user's, go at the start; a link by such a name and a file deeper down are left.
+TEST_F(SteamStandInTest, HalfWrittenFilesOfItsOwnAreRemovedAtTheStart) {
+    Start(kUserA, "Ada");
+    const int64_t alpha = Publish("Alpha", "first", {"Battle"}, "cart_alpha");
+    ASSERT_EQ(Subscribe(alpha), 1);
+    const std::string subscribed = ReadText(UserFolder() / "subscriptions.txt");
+    Stop();
+    const fs::path root = save / "steam_standin";
+    const fs::path stale[] = {root / ".users.txt.saving", UserFolder() / ".subscriptions.txt.saving",
+                              UserFolder() / ".0123456789abcdef.saving"};
+    for (const fs::path& file : stale) WriteText(file, "half");
+    const fs::path deeper = InstallFolder(alpha) / ".cart.txt.saving";
+    WriteText(deeper, "the item's own");
+    fs::create_symlink(root / "users.txt", UserFolder() / ".stats.txt.saving");
+    log.Clear();
+    Start(kUserA, "Ada");
+    for (const fs::path& file : stale) {
+        EXPECT_FALSE(fs::exists(file)) << file;
+        EXPECT_TRUE(log.Has(file.filename().string() + " removed: a write of it was cut short")) << log.Text();
+    }
+    EXPECT_TRUE(fs::is_symlink(UserFolder() / ".stats.txt.saving"));
+    EXPECT_EQ(ReadText(deeper), "the item's own");
+    EXPECT_EQ(ReadText(UserFolder() / "subscriptions.txt"), subscribed);
+}
+
 }  // namespace
 
 }  // namespace test_steam_standin

@@ -427,6 +427,22 @@ bool ReadFileWithin(const fs::path& file, uintmax_t limit, std::string& out) {
     return !in.bad();
 }
 
+void RemoveCutShortWrites(const fs::path& folder) {
+    std::error_code error;
+    if (!fs::is_directory(fs::symlink_status(folder, error))) return;
+    const std::string suffix = ".saving";
+    std::vector<fs::path> stale;
+    for (const fs::directory_entry& entry : fs::directory_iterator(folder, error)) {
+        const std::string name = entry.path().filename().string();
+        std::error_code type;
+        if (name.size() > suffix.size() + 1 && name[0] == '.' && name.ends_with(suffix) &&
+            fs::is_regular_file(entry.symlink_status(type)))
+            stale.push_back(entry.path());
+    }
+    for (const fs::path& file : stale)
+        if (fs::remove(file, error)) Warn("%s removed: a write of it was cut short\n", file.string().c_str());
+}
+
 bool WriteFile(const fs::path& file, const void* data, size_t size) { return FileReplace_Write(file, data, size); }
 
 }  // namespace standin

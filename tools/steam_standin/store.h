@@ -87,6 +87,9 @@ bool ReadFile(const fs::path& file, std::string& out);
 bool ReadFileWithin(const fs::path& file, uintmax_t limit, std::string& out);
 // Replaces the file in one step; the old file stays when any write fails.
 bool WriteFile(const fs::path& file, const void* data, size_t size);
+// Removes, each with a message, the hidden files (".<name>.saving") that
+// replacements cut short left in the folder (not below it).
+void RemoveCutShortWrites(const fs::path& folder);
 
 // Calls `row(number, line)` for each non-empty line of the text (numbered
 // from 1) until it returns false; false when it stopped early.

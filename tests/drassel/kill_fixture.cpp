@@ -1,0 +1,504 @@
+#include "kill_fixture.h"
+
+#include <dlfcn.h>
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <utility>
+
+#include "game/kit/kit.h"
+#include "game/resources.h"
+#include "game/scripts/carts/carts.h"
+#include "game/scripts/store/store.h"
+#include "runtime/instance/instance.h"
+
+namespace drassel::kill {
+
+namespace {
+
+namespace fs = std::filesystem;
+namespace var = kit::var;
+
+// Set in the child program: the run folder whose save area the part plays in, and the file
+// a faulted part writes what it was told into.
+constexpr const char* kPartVariable = "DRASSEL_KILLED_PART_RUN";
+constexpr const char* kReportVariable = "DRASSEL_FAULTED_PART_REPORT";
+// How many runs go on at once.
+constexpr int kLanes = 2;
+
+std::string SaveAreaOf(const std::string& run) { return run + "/data/" + kGameFolder + "/"; }
+
+// The options of a start in the run's save area; the program's data folder is the run's.
+BootOptions OptionsIn(const BootOptions& boot, const std::string& run) {
+    setenv("XDG_DATA_HOME", (run + "/data").c_str(), 1);
+    BootOptions options = boot;
+    options.saveArea = SaveAreaOf(run);
+    return options;
+}
+
+// A new folder for a test's runs: in memory where the machine has a memory file system (the
+// syncs of thousands of small files cost nothing there), else in the temporary folder.
+std::string ScratchFolder(const char* name) {
+    std::error_code error;
+    const fs::path shared = "/dev/shm";
+    const fs::path base = fs::is_directory(shared, error) && ::access(shared.c_str(), W_OK) == 0
+                              ? shared
+                              : fs::temp_directory_path(error);
+    std::string pattern = (base / (std::string(name) + "_XXXXXX")).string();
+    return ::mkdtemp(pattern.data()) != nullptr ? pattern : std::string();
+}
+
+// Removes a folder when it goes out of scope.
+struct Removed {
+    explicit Removed(std::string path) : folder(std::move(path)) {}
+    std::string folder;
+    Removed(const Removed&) = delete;
+    Removed& operator=(const Removed&) = delete;
+    ~Removed() {
+        std::error_code error;
+        fs::remove_all(folder, error);
+    }
+};
+
+std::string ProgramPath() {
+    char path[4096];
+    const ssize_t n = ::readlink("/proc/self/exe", path, sizeof path - 1);
+    if (n <= 0) return "";
+    path[n] = '\0';
+    return path;
+}
+
+std::string TestFilter() {
+    const ::testing::TestInfo* test = ::testing::UnitTest::GetInstance()->current_test_info();
+    return std::string("--gtest_filter=") + test->test_suite_name() + "." + test->name();
+}
+
+std::vector<std::string> Lines(const std::string& file) {
+    std::vector<std::string> out;
+    std::ifstream in(file);
+    for (std::string line; std::getline(in, line);) out.push_back(line);
+    return out;
+}
+
+void CopyTree(const std::string& from, const std::string& to) {
+    std::error_code error;
+    fs::remove_all(to, error);
+    fs::create_directories(fs::path(to).parent_path(), error);
+    fs::copy(from, to, fs::copy_options::recursive | fs::copy_options::copy_symlinks, error);
+}
+
+using Environment = std::vector<std::pair<std::string, std::string>>;
+
+// Runs the part in the child program (killed at the n-th call; 0: never) and returns its wait status.
+int RunPart(const std::string& program, const std::string& filter, const std::string& run, const Scenario& scenario,
+            long killAt, const std::string& log, const Environment& more = {}) {
+    std::fflush(nullptr);
+    const pid_t child = ::fork();
+    if (child < 0) return -1;
+    if (child == 0) {
+        const int out = ::open((log + ".out").c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+        if (out >= 0) {
+            ::dup2(out, 1);
+            ::dup2(out, 2);
+        }
+        setenv(kPartVariable, run.c_str(), 1);
+        setenv("LD_PRELOAD", CALL_COUNTER_PRELOAD, 1);
+        setenv("CALL_COUNTER_ROOT", SaveAreaOf(run).c_str(), 1);
+        setenv("CALL_COUNTER_LOG", log.c_str(), 1);
+        setenv("CALL_COUNTER_KILL_AT", std::to_string(killAt).c_str(), 1);
+        if (scenario.removals) setenv("CALL_COUNTER_REMOVALS", "1", 1);
+        if (scenario.part && !scenario.countStart) setenv("CALL_COUNTER_WAIT", "1", 1);
+        for (const auto& [name, value] : more) setenv(name.c_str(), value.c_str(), 1);
+        ::execl(program.c_str(), program.c_str(), filter.c_str(), static_cast<char*>(nullptr));
+        ::_exit(127);
+    }
+    int status = 0;
+    if (::waitpid(child, &status, 0) != child) return -1;
+    return status;
+}
+
+// One row of the cartridge list as the carousel builds it: kind (column 19) and folder.
+struct Row {
+    int kind = -1;
+    std::string folder;
+};
+
+std::vector<Row> ListRows() {
+    {
+        InSetup g;
+        bi::instance_create(0, 0, obj::obj_cartMenu);
+    }
+    CInstance* menu = FindInstance(obj::obj_cartMenu);
+    InGame g(menu);
+    kit::self[var::packageTotal] = 0;
+    kit::self[var::csurf] = -4;
+    game::cartridge_load_info();
+    std::vector<Row> rows;
+    for (int r = 0; r < kit::self[var::packageTotal].get().int32(); ++r) {
+        const kit::Value kind = kit::self[var::pkg](r, 19).get();
+        const kit::Value folder = kit::self[var::pkg](r, 21).get();
+        rows.push_back({kind.is_number() ? kind.int32() : -1, folder.is_string() ? folder.text() : ""});
+    }
+    bi::instance_destroy();
+    return rows;
+}
+
+std::string Entry(const std::string& file, const std::string& section, const std::string& key) {
+    InSetup g;
+    game::safe_ini_open(file, game::CartKey());
+    const kit::Value v = game::safe_ini_read_string(section, key, "");
+    game::safe_ini_end_reading();
+    return v.is_string() ? v.text() : "";
+}
+
+// A listed cartridge reads and holds every file it names.
+void CheckListed(const std::string& folder, const std::string& path, bool ownName, std::ostringstream& failed) {
+    const std::string file = folder + "cart.de";
+    const std::string shown = path.rfind(SaveArea(), 0) == 0 ? path.substr(SaveArea().size()) : path;
+    const std::string id = Entry(file, "header", "uID");
+    if (id.empty()) {
+        failed << "listed " << shown << ": its cartridge file does not read\n";
+        return;
+    }
+    if (ownName && "carts/" + id + "/" != folder) failed << "listed " << shown << ": its id is " << id << "\n";
+    std::set<std::string> named;
+    const int files = std::atoi(Entry(file, "filelist", "count").c_str());
+    for (int i = 0; i < files && i < 64; ++i) named.insert(Entry(file, "filelist", std::to_string(i)));
+    const int levels = std::atoi(Entry(file, "level", "levelcount").c_str());
+    for (int i = 0; i < levels && i < 64; ++i) {
+        const std::string level = Entry(file, "level", "level" + std::to_string(i));
+        if (!level.empty()) named.insert("/levels/" + level);
+    }
+    for (std::string name : named) {
+        if (name.empty()) continue;
+        if (name[0] == '/') name = name.substr(1);
+        if (!fs::is_regular_file(path + name)) failed << "listed " << shown << ": " << name << " is missing\n";
+    }
+}
+
+// The start after a run: what it lists is whole, and the shipped cartridges are as they ship.
+std::string CheckStart(const BootOptions& options) {
+    if (!Boot(options)) return "the start failed: " + BootFailure() + "\n";
+    std::ostringstream failed;
+    const std::string area = SaveArea();
+    std::set<std::string> listed;
+    for (const Row& row : ListRows()) {
+        if (row.kind == game::kCartLocal) {
+            listed.insert(row.folder);
+            CheckListed(row.folder, area + row.folder, true, failed);
+        } else if (row.kind == game::kCartWorkshop) {
+            CheckListed(row.folder, row.folder, false, failed);
+        }
+    }
+    std::error_code error;
+    for (const auto& entry : fs::directory_iterator(area + "carts", error)) {
+        const std::string folder = "carts/" + entry.path().filename().string() + "/";
+        if (listed.count(folder) == 0) failed << folder << " is not listed\n";
+    }
+    for (const auto& entry : fs::directory_iterator(DRASSEL_SHIPPED_CARTS_DIR, error)) {
+        const std::string name = entry.path().filename().string();
+        if (TreeOf(area + "carts/" + name) != TreeOf(entry.path().string()))
+            failed << "the shipped cartridge " << name << " is not as it ships\n";
+    }
+    if (!Running()) failed << "the start ended the game\n";
+    return failed.str();
+}
+
+// Runs the start after a run in a child of its own; what it found wrong ("" when nothing).
+std::string RunCheck(const Scenario& scenario, const std::string& run) {
+    const std::string report = run + ".check";
+    if (scenario.beforeStart) scenario.beforeStart(SaveAreaOf(run));
+    std::fflush(nullptr);
+    const pid_t child = ::fork();
+    if (child < 0) return "no check\n";
+    if (child == 0) {
+        const int out = ::open((run + ".check.out").c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+        if (out >= 0) {
+            ::dup2(out, 1);
+            ::dup2(out, 2);
+        }
+        std::string failed;
+        try {
+            failed = CheckStart(OptionsIn(scenario.boot, run));
+        } catch (...) {
+            failed = "the check threw\n";
+        }
+        std::ofstream(report) << failed;
+        std::fflush(nullptr);
+        ::_exit(0);
+    }
+    int status = 0;
+    if (::waitpid(child, &status, 0) != child || !WIFEXITED(status)) return "the start crashed\n";
+    return ReadText(report);
+}
+
+bool IsLeftover(const std::string& path) {
+    std::string name = path;
+    if (!name.empty() && name.back() == '/') name.pop_back();
+    name = name.substr(name.find_last_of('/') + 1);
+    auto ends = [&](const std::string& tail) {
+        return name.size() >= tail.size() && name.compare(name.size() - tail.size(), tail.size(), tail) == 0;
+    };
+    return ends(".saving") || ends(".tmp") || name == "cart.new.png";
+}
+
+// The one cartridge folder under "carts/" that `before` lacks ("" when none, "?" when more).
+std::string NewCart(const Tree& tree, const Tree& before) {
+    std::string found;
+    for (const auto& [path, contents] : tree) {
+        if (path.rfind("carts/", 0) != 0 || path.back() != '/' || path.find('/', 6) != path.size() - 1) continue;
+        if (before.count(path) != 0) continue;
+        found = found.empty() ? path : "?";
+    }
+    return found;
+}
+
+Tree Renamed(const Tree& tree, const std::string& from, const std::string& to) {
+    if (from.empty() || from == "?") return tree;
+    Tree out;
+    for (const auto& [path, contents] : tree)
+        out[path.rfind(from, 0) == 0 ? to + path.substr(from.size()) : path] = contents;
+    return out;
+}
+
+// The cartridge folders of a tree: those that hold a cartridge file.
+std::set<std::string> CartFolders(const Tree& tree) {
+    std::set<std::string> out;
+    for (const auto& [path, contents] : tree) {
+        const size_t slash = path.find_last_of('/');
+        if (slash != std::string::npos && path.substr(slash + 1) == "cart.de") out.insert(path.substr(0, slash + 1));
+    }
+    return out;
+}
+
+// A cartridge folder's entries, relative to it; its cartridge file, which the start reads,
+// by name only (a copy's holds its own id).
+Tree FolderOf(const Tree& tree, const std::string& folder) {
+    Tree out;
+    for (const auto& [path, contents] : tree)
+        if (path.rfind(folder, 0) == 0 && path != folder) {
+            const std::string name = path.substr(folder.size());
+            out[name] = name == "cart.de" ? "" : contents;
+        }
+    return out;
+}
+
+// How a cartridge folder differs from the whole one.
+std::string Differences(const Tree& folder, const Tree& whole) {
+    std::string out;
+    for (const auto& [name, contents] : whole) {
+        const auto it = folder.find(name);
+        if (it == folder.end()) out += " lacks " + name + ";";
+        else if (it->second != contents) out += " " + name + " differs;";
+    }
+    for (const auto& [name, contents] : folder)
+        if (whole.count(name) == 0) out += " holds " + name + ";";
+    return out;
+}
+
+// What the save area after a kill and a start holds that it should not, or lacks: every
+// cartridge folder is as it was before the part or as the uncut part left it.
+std::string CompareTrees(const Scenario& scenario, const Tree& before, Tree reference, Tree after) {
+    std::ostringstream failed;
+    std::set<std::string> mayLack = scenario.mayLack;
+    if (scenario.newCartName) {
+        // The new cartridge's folder is named "carts/(new)/" in both.
+        const std::string shared = "carts/(new)/";
+        const std::string made = NewCart(after, before);
+        if (made == "?") failed << "more than one new cartridge folder\n";
+        else if (!made.empty()) after = Renamed(after, made, shared);
+        reference = Renamed(reference, NewCart(reference, before), shared);
+        mayLack.insert(shared);
+    }
+    for (const auto& [path, contents] : after) {
+        if (IsLeftover(path)) failed << "left behind: " << path << "\n";
+        else if (before.count(path) == 0 && reference.count(path) == 0) failed << "left behind: " << path << "\n";
+    }
+    std::set<std::string> folders = CartFolders(reference);
+    folders.merge(CartFolders(before));
+    for (const std::string& folder : folders) {
+        if (after.count(folder) == 0) {
+            if (reference.count(folder) != 0 && mayLack.count(folder) == 0) failed << "lost: " << folder << "\n";
+            continue;
+        }
+        const Tree now = FolderOf(after, folder);
+        const Tree whole = FolderOf(reference, folder);
+        if (now == whole || (before.count(folder) != 0 && now == FolderOf(before, folder))) continue;
+        const Tree& expected = reference.count(folder) != 0 ? whole : FolderOf(before, folder);
+        failed << "half made: " << folder << Differences(now, expected) << "\n";
+    }
+    return failed.str();
+}
+
+// A counted call with the save area's path left out of its path.
+std::string Relative(const std::string& line, std::string area) {
+    std::string out = line;
+    for (size_t at; (at = out.find(area)) != std::string::npos;) out.erase(at, area.size());
+    area.pop_back();
+    for (size_t at; (at = out.find(area)) != std::string::npos;) out.replace(at, area.size(), ".");
+    return out;
+}
+
+// The text's first lines, and how many more there are.
+std::string FirstLines(const std::string& text, int most) {
+    std::istringstream in(text);
+    std::string out;
+    int more = 0, n = 0;
+    for (std::string line; std::getline(in, line); ++n) {
+        if (n < most) out += line + "\n";
+        else ++more;
+    }
+    if (more > 0) out += "(" + std::to_string(more) + " more)\n";
+    return out;
+}
+
+}  // namespace
+
+Tree TreeOf(const std::string& folder) {
+    Tree out;
+    std::error_code error;
+    for (auto it = fs::recursive_directory_iterator(folder, error); !error && it != fs::recursive_directory_iterator();
+         it.increment(error)) {
+        const std::string path = fs::relative(it->path(), folder).string();
+        if (it->is_directory()) out[path + "/"] = "";
+        else out[path] = ReadText(it->path().string());
+    }
+    return out;
+}
+
+void EveryKill(const Scenario& scenario) {
+    if (const char* run = std::getenv(kPartVariable)) {
+        // The child program: the part and nothing else of the test.
+        unsetenv(kPartVariable);
+        int code = Boot(OptionsIn(scenario.boot, run)) ? child_exit::kPassed : child_exit::kBootFailed;
+        if (code == child_exit::kPassed && scenario.part) {
+            // The counting starts with the part.
+            using Begin = void (*)();
+            if (auto begin = reinterpret_cast<Begin>(::dlsym(RTLD_DEFAULT, "call_counter_begin"))) begin();
+            code = scenario.part();
+        }
+        std::fflush(nullptr);
+        ::_exit(code);
+    }
+    const std::string root = ScratchFolder("drassel_kill");
+    ASSERT_FALSE(root.empty());
+    const Removed removed{root};
+    const std::string program = ProgramPath();
+    const std::string filter = TestFilter();
+
+    // The save area the part starts from.
+    const std::string start = root + "/start";
+    fs::create_directories(SaveAreaOf(start));
+    if (scenario.prepare) {
+        const int prepared = RunInChild([&] { return scenario.prepare(OptionsIn(scenario.boot, start)); });
+        ASSERT_EQ(prepared, 0) << "the save area was not prepared";
+    }
+    const Tree before = TreeOf(SaveAreaOf(start));
+
+    // The uncut part: its calls, and what it and the start after it leave.
+    const std::string whole = root + "/whole";
+    CopyTree(start, whole);
+    const int status = RunPart(program, filter, whole, scenario, 0, whole + ".calls");
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0)
+        << "the uncut part failed (status " << status << "):\n" << ReadText(whole + ".calls.out");
+    const std::vector<std::string> calls = Lines(whole + ".calls");
+    ASSERT_FALSE(calls.empty()) << "the part wrote nothing in its save area";
+    // DRASSEL_KILL_CALLS=1 prints the counted calls.
+    if (const char* print = std::getenv("DRASSEL_KILL_CALLS"); print != nullptr && std::string(print) == "1")
+        for (const std::string& call : calls) std::printf("%s\n", Relative(call, SaveAreaOf(whole)).c_str());
+    const std::string wholeCheck = RunCheck(scenario, whole);
+    ASSERT_EQ(wholeCheck, "") << "after the uncut part:\n" << ReadText(whole + ".check.out");
+    const Tree reference = TreeOf(SaveAreaOf(whole));
+
+    // Killed at every n, in lanes of their own; each lane writes what it found.
+    const long total = static_cast<long>(calls.size());
+    std::vector<pid_t> lanes;
+    for (int lane = 0; lane < kLanes; ++lane) {
+        std::fflush(nullptr);
+        const pid_t child = ::fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            std::ofstream out(root + "/lane" + std::to_string(lane));
+            for (long n = lane + 1; n <= total; n += kLanes) {
+                const std::string run = root + "/" + std::to_string(n);
+                CopyTree(start, run);
+                const int killed = RunPart(program, filter, run, scenario, n, run + ".calls");
+                const std::vector<std::string> seen = Lines(run + ".calls");
+                const std::string at = Relative(seen.empty() ? "(no call)" : seen.back(), SaveAreaOf(run));
+                std::string failed;
+                if (!WIFSIGNALED(killed) || WTERMSIG(killed) != SIGKILL) {
+                    failed = "the part was not killed (status " + std::to_string(killed) + ")\n";
+                } else {
+                    failed = RunCheck(scenario, run);
+                    failed += CompareTrees(scenario, before, reference, TreeOf(SaveAreaOf(run)));
+                }
+                if (!failed.empty()) out << "killed at " << at << ":\n" << FirstLines(failed, 6) << "\f";
+                out.flush();
+                std::error_code error;
+                fs::remove_all(run, error);
+            }
+            out.close();
+            ::_exit(0);
+        }
+        lanes.push_back(child);
+    }
+    for (pid_t lane : lanes) {
+        int laneStatus = 0;
+        EXPECT_EQ(::waitpid(lane, &laneStatus, 0), lane);
+        EXPECT_TRUE(WIFEXITED(laneStatus) && WEXITSTATUS(laneStatus) == 0) << "a lane crashed";
+    }
+    std::vector<std::string> failures;
+    for (int lane = 0; lane < kLanes; ++lane) {
+        std::istringstream text(ReadText(root + "/lane" + std::to_string(lane)));
+        for (std::string one; std::getline(text, one, '\f');) failures.push_back(one);
+    }
+    std::sort(failures.begin(), failures.end(), [](const std::string& a, const std::string& b) {
+        return std::atol(a.c_str() + 10) < std::atol(b.c_str() + 10);
+    });
+    std::string failing;
+    for (const std::string& one : failures) {
+        ADD_FAILURE() << one;
+        failing += " " + std::to_string(std::atol(one.c_str() + 10));
+    }
+    std::printf("killed at each of %ld calls; the start found a fault after %zu of them%s%s\n", total,
+                failures.size(), failing.empty() ? "" : ":", failing.c_str());
+}
+
+std::string WithFolderSyncsFailing(const FaultRun& faulted, const std::string& under, int error) {
+    if (const char* run = std::getenv(kPartVariable)) {
+        const std::string report = std::getenv(kReportVariable) != nullptr ? std::getenv(kReportVariable) : "";
+        unsetenv(kPartVariable);
+        std::string told = "the child did not boot";
+        if (Boot(OptionsIn(faulted.boot, run))) told = faulted.part();
+        std::ofstream(report) << told;
+        std::fflush(nullptr);
+        ::_exit(child_exit::kPassed);
+    }
+    const std::string pattern = ScratchFolder("drassel_fault");
+    if (pattern.empty()) return "no temporary folder";
+    const Removed removed{pattern};
+    const std::string run = pattern + "/run";
+    fs::create_directories(SaveAreaOf(run));
+    std::string told;
+    if (faulted.prepare && RunInChild([&] { return faulted.prepare(OptionsIn(faulted.boot, run)); }) != 0) {
+        told = "the save area was not prepared";
+    } else {
+        const std::string report = pattern + "/told";
+        const int status = RunPart(ProgramPath(), TestFilter(), run, Scenario{}, 0, pattern + "/calls",
+                                   {{kReportVariable, report},
+                                    {"CALL_COUNTER_SYNC_ERRNO", std::to_string(error)},
+                                    {"CALL_COUNTER_SYNC_UNDER", SaveAreaOf(run) + under}});
+        told = WIFEXITED(status) && WEXITSTATUS(status) == 0 ? ReadText(report) : "the child failed";
+    }
+    return told;
+}
+
+}  // namespace drassel::kill
