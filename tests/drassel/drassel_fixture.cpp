@@ -263,6 +263,15 @@ std::string ReadText(const std::string& path) {
     return std::string(std::istreambuf_iterator<char>(in), {});
 }
 
+std::map<std::string, std::string> Tree(const std::string& root) {
+    std::map<std::string, std::string> out;
+    std::error_code ec;
+    for (auto it = std::filesystem::recursive_directory_iterator(root, ec);
+         !ec && it != std::filesystem::recursive_directory_iterator(); it.increment(ec))
+        if (it->is_regular_file()) out[std::filesystem::relative(it->path(), root).string()] = ReadText(it->path());
+    return out;
+}
+
 std::string ReadSaveFile(const std::string& name) {
     std::ifstream in(g_saveArea + name, std::ios::binary);
     std::ostringstream text;

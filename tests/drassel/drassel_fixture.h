@@ -9,6 +9,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <source_location>
 #include <string>
 #include <vector>
@@ -180,6 +181,9 @@ double GuiHeight();
 
 // A file read whole ("" when missing).
 std::string ReadText(const std::string& path);
+
+// Every plain file under a folder: its path relative to the folder -> its contents.
+std::map<std::string, std::string> Tree(const std::string& root);
 
 // The console text since the last ClearLog, and the last error report.
 const std::string& Log();

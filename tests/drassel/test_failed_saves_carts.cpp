@@ -23,15 +23,7 @@ using namespace drassel::carousel;
 using drassel::carts::CartFolders;
 using kit::Value;
 
-// Every file under a folder: path relative to it -> contents.
-std::map<std::string, std::string> Tree(const fs::path& root) {
-    std::map<std::string, std::string> out;
-    std::error_code ec;
-    for (auto it = fs::recursive_directory_iterator(root, ec); !ec && it != fs::recursive_directory_iterator();
-         it.increment(ec))
-        if (it->is_regular_file()) out[fs::relative(it->path(), root).string()] = drassel::ReadText(it->path());
-    return out;
-}
+using drassel::Tree;
 
 // A battle cartridge saved through an assembler of its own: the slots given
 // changed from Temp with a stage picture each, the others as the cartridge

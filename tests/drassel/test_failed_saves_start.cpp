@@ -19,15 +19,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// Every file under a folder: path relative to it -> contents.
-std::map<std::string, std::string> Tree(const fs::path& root) {
-    std::map<std::string, std::string> out;
-    std::error_code ec;
-    for (auto it = fs::recursive_directory_iterator(root, ec); !ec && it != fs::recursive_directory_iterator();
-         it.increment(ec))
-        if (it->is_regular_file()) out[fs::relative(it->path(), root).string()] = drassel::ReadText(it->path());
-    return out;
-}
+using drassel::Tree;
 
 }  // namespace
 

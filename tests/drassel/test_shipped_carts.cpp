@@ -43,15 +43,7 @@ using InGame = drassel::InSetup;
 
 using drassel::ReadText;
 
-// Every file under a folder: path relative to it -> contents.
-std::map<std::string, std::string> Tree(const fs::path& root) {
-    std::map<std::string, std::string> out;
-    std::error_code ec;
-    for (auto it = fs::recursive_directory_iterator(root, ec); !ec && it != fs::recursive_directory_iterator();
-         it.increment(ec))
-        if (it->is_regular_file()) out[fs::relative(it->path(), root).string()] = ReadText(it->path());
-    return out;
-}
+using drassel::Tree;
 
 drassel::BootOptions Shipped() {
     drassel::BootOptions o;

@@ -99,10 +99,8 @@ struct FileStamp {
                changed.tv_sec == o.changed.tv_sec && changed.tv_nsec == o.changed.tv_nsec;
     }
 };
-FileStamp StampOf(const fs::path& file) {
-    struct stat st {};
+FileStamp StampFrom(const struct stat& st) {
     FileStamp stamp;
-    if (::lstat(file.c_str(), &st) != 0) return stamp;
     stamp.exists = true;
     stamp.mode = st.st_mode;
     stamp.device = st.st_dev;
@@ -111,6 +109,11 @@ FileStamp StampOf(const fs::path& file) {
     stamp.modified = st.st_mtim;
     stamp.changed = st.st_ctim;
     return stamp;
+}
+
+FileStamp StampOf(const fs::path& file) {
+    struct stat st {};
+    return ::lstat(file.c_str(), &st) == 0 ? StampFrom(st) : FileStamp{};
 }
 
 int64_t Nanoseconds(const timespec& t) { return static_cast<int64_t>(t.tv_sec) * 1000000000 + t.tv_nsec; }
@@ -276,16 +279,7 @@ int InstallsFd() {
 
 FileStamp StampAt(int folder, const std::string& name) {
     struct stat st {};
-    FileStamp stamp;
-    if (::fstatat(folder, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) return stamp;
-    stamp.exists = true;
-    stamp.mode = st.st_mode;
-    stamp.device = st.st_dev;
-    stamp.inode = st.st_ino;
-    stamp.size = st.st_size;
-    stamp.modified = st.st_mtim;
-    stamp.changed = st.st_ctim;
-    return stamp;
+    return ::fstatat(folder, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 ? StampFrom(st) : FileStamp{};
 }
 
 // Each item's record as last read, with the stamps of its folder and its
