@@ -240,6 +240,20 @@ bool RefusedName(const Value& section, const Value& key) {
 }
 }  // namespace
 
+std::vector<std::string> safe_ini_section_keys(const Value& section) {
+    std::vector<std::string> out;
+    if (truthy(bi::is_undefined(global[_safe_ini])) || !section.is_string()) return out;
+    const SectionIndex& index = BuiltIndex();
+    const auto it = index.keys.find(section.text());
+    if (it == index.keys.end()) return out;
+    // The ids of the section that are its name, the separator and a key.
+    const std::string prefix = section.text() + Separator();
+    out.reserve(it->second.size());
+    for (const std::string& id : it->second)
+        if (id.size() >= prefix.size() && id.compare(0, prefix.size(), prefix) == 0) out.push_back(id.substr(prefix.size()));
+    return out;
+}
+
 ZDL_SCRIPT(safe_ini_key_exists) {
     if (_safe_ini_is_loaded() == 0) return 0;
     return truthy(bi::is_undefined(bi::ds_map_find_value(Data(), _safe_ini_id(args[0], args[1])))) ? 0 : 1;
