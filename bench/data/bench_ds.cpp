@@ -1,8 +1,12 @@
 // ds lists and maps and JSON: append, search, key lookup, a walk by key,
-// text form and JSON encoding and decoding.
+// the map's operations from 1,000 to 1,000,000 keys, text form and JSON
+// encoding and decoding.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <random>
 #include <string>
+#include <vector>
 
 #include "runtime/core/memory_manager.h"
 #include "runtime/data/ds_builtins.h"
@@ -72,6 +76,93 @@ void BM_MapWalkByKey(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations() * state.range(0));
 }
 BENCHMARK(BM_MapWalkByKey)->Arg(100)->Arg(1000);
+
+// ds_map at the sizes of shared files: "key0", "key1" and on added in order
+// to a map of the default 256 buckets, found and deleted in a shuffled order.
+// Each figure is the time of one operation.
+class MapKeys {
+public:
+    explicit MapKeys(int64_t count) : keys(static_cast<size_t>(count)) {
+        for (int64_t i = 0; i < count; ++i) {
+            RValue_SetUndefined(&keys[static_cast<size_t>(i)]);
+            RValue_AssignString(&keys[static_cast<size_t>(i)], ("key" + std::to_string(i)).c_str());
+            shuffled.push_back(&keys[static_cast<size_t>(i)]);
+        }
+        std::shuffle(shuffled.begin(), shuffled.end(), std::mt19937(12345));
+    }
+    ~MapKeys() {
+        for (RValue& k : keys) RValue_Free(&k);
+    }
+    MapKeys(const MapKeys&) = delete;
+    MapKeys& operator=(const MapKeys&) = delete;
+    void Fill(CDS_Map& map) const {
+        RValue value;
+        RValue_SetNumber(&value, 1.0);
+        for (const RValue& k : keys) map.Add(&k, &value);
+    }
+    std::vector<RValue> keys;
+    std::vector<const RValue*> shuffled;
+};
+
+benchmark::Counter PerOperation(int64_t operations) {
+    return benchmark::Counter(static_cast<double>(operations),
+                              benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+}
+
+void BM_MapAdd(benchmark::State& state) {
+    const MapKeys keys(state.range(0));
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto* map = new CDS_Map;
+        state.ResumeTiming();
+        keys.Fill(*map);
+        state.PauseTiming();
+        delete map;
+        state.ResumeTiming();
+    }
+    state.counters["per_add"] = PerOperation(state.range(0));
+}
+
+void BM_MapFind(benchmark::State& state) {
+    const MapKeys keys(state.range(0));
+    CDS_Map map;
+    keys.Fill(map);
+    for (auto _ : state)
+        for (const RValue* k : keys.shuffled) benchmark::DoNotOptimize(map.Find(k));
+    state.counters["per_find"] = PerOperation(state.range(0));
+}
+
+void BM_MapFindNextWalk(benchmark::State& state) {
+    const MapKeys keys(state.range(0));
+    CDS_Map map;
+    keys.Fill(map);
+    for (auto _ : state) {
+        int64_t steps = 0;
+        for (DsMapPair* p = map.FindFirst(); p != nullptr; p = map.FindNext(&p->key)) ++steps;
+        benchmark::DoNotOptimize(steps);
+    }
+    state.counters["per_step"] = PerOperation(state.range(0));
+}
+
+void BM_MapDelete(benchmark::State& state) {
+    const MapKeys keys(state.range(0));
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto* map = new CDS_Map;
+        keys.Fill(*map);
+        state.ResumeTiming();
+        for (const RValue* k : keys.shuffled) map->Delete(k);
+        state.PauseTiming();
+        delete map;
+        state.ResumeTiming();
+    }
+    state.counters["per_delete"] = PerOperation(state.range(0));
+}
+
+BENCHMARK(BM_MapAdd)->RangeMultiplier(10)->Range(1000, 1000000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_MapFind)->RangeMultiplier(10)->Range(1000, 1000000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_MapFindNextWalk)->RangeMultiplier(10)->Range(1000, 1000000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_MapDelete)->RangeMultiplier(10)->Range(1000, 1000000)->Unit(benchmark::kMillisecond);
 
 void BM_ListTextForm(benchmark::State& state) {
     CDS_List list;

@@ -3,6 +3,7 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <vector>
 
 #include "runtime/core/code.h"
@@ -98,6 +99,65 @@ void BM_UnlistedCreateCopyDestroy10000(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations() * 10000);
 }
 BENCHMARK(BM_UnlistedCreateCopyDestroy10000)->Unit(benchmark::kMillisecond);
+
+// N instances inserted by depth into a room list (made beforehand; the list
+// is emptied from its head, untimed, after each round). Head side: the first
+// half at depth 0, then the second half at -9050, each placed before all of
+// the first. Mixed: depths drawn from a few object depths and one per row of
+// a 512-row map. Re-sort: the mixed list, then every other instance given
+// depth 0 and, as a step's end does, all of them taken out and put back in
+// queue order.
+enum class DepthPattern { HeadSide, Mixed, Resort };
+constexpr int kNoObject = -1;
+
+float MixedDepth(uint32_t& seed) {
+    static constexpr float kObjectDepths[] = {-9050.0f, -100.0f, -10.0f, 0.0f, 0.0f, 10.0f, 100.0f, 5000.0f};
+    seed = seed * 1664525u + 1013904223u;
+    const uint32_t pick = seed >> 8;
+    if ((pick & 3u) == 0) return -static_cast<float>((pick >> 2) % 512u);
+    return kObjectDepths[(pick >> 2) & 7u];
+}
+
+void InsertByDepth(benchmark::State& state, DepthPattern pattern) {
+    const size_t n = static_cast<size_t>(state.range(0));
+    std::vector<CInstance*> made;
+    made.reserve(n);
+    uint32_t seed = 12345u;
+    for (size_t k = 0; k < n; ++k) {
+        CInstance* i = new CInstance(0.0f, 0.0f, INSTANCE_ID_BASE + static_cast<int>(k), kNoObject, false);
+        if (pattern == DepthPattern::HeadSide) i->depth = k < n / 2 ? 0.0f : -9050.0f;
+        else i->depth = MixedDepth(seed);
+        made.push_back(i);
+    }
+    std::vector<float> depths;
+    for (CInstance* i : made) depths.push_back(i->depth);
+    CInstanceList room = {nullptr, nullptr, 0};
+    for (auto _ : state) {
+        if (pattern == DepthPattern::Resort) {
+            state.PauseTiming();
+            for (size_t k = 0; k < n; ++k) made[k]->depth = depths[k];
+            for (CInstance* i : made) InstanceList_InsertByDepth(&room, i);
+            for (size_t k = 0; k < n; k += 2) made[k]->depth = 0.0f;
+            state.ResumeTiming();
+            for (size_t k = 0; k < n; k += 2) InstanceList_Remove(&room, made[k]);
+            for (size_t k = 0; k < n; k += 2) InstanceList_InsertByDepth(&room, made[k]);
+        } else {
+            for (CInstance* i : made) InstanceList_InsertByDepth(&room, i);
+        }
+        state.PauseTiming();
+        while (room.first != nullptr) InstanceList_Remove(&room, room.first);
+        state.ResumeTiming();
+    }
+    const size_t inserts = pattern == DepthPattern::Resort ? (n + 1) / 2 : n;
+    state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(inserts));
+    for (CInstance* i : made) delete i;
+}
+void BM_InsertByDepthHeadSide(benchmark::State& state) { InsertByDepth(state, DepthPattern::HeadSide); }
+BENCHMARK(BM_InsertByDepthHeadSide)->RangeMultiplier(4)->Range(1024, 262144)->Unit(benchmark::kMillisecond);
+void BM_InsertByDepthMixed(benchmark::State& state) { InsertByDepth(state, DepthPattern::Mixed); }
+BENCHMARK(BM_InsertByDepthMixed)->RangeMultiplier(4)->Range(1024, 262144)->Unit(benchmark::kMillisecond);
+void BM_InsertByDepthResort(benchmark::State& state) { InsertByDepth(state, DepthPattern::Resort); }
+BENCHMARK(BM_InsertByDepthResort)->RangeMultiplier(4)->Range(1024, 262144)->Unit(benchmark::kMillisecond);
 
 void BM_DispatchThroughThreeLevels(benchmark::State& state) {
     EnsureObjects();

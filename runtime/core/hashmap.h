@@ -7,6 +7,7 @@
 #include <new>
 #include <type_traits>
 
+#include "runtime/core/chain_index.h"
 #include "runtime/core/memory_manager.h"
 
 // Open-addressing map from a C-string key to an int, Robin Hood probing.
@@ -78,6 +79,7 @@ public:
         Element* next;
         int key;
         V value;
+        Element* sameKey;  // the next element of the key, for the key index
     };
     struct Bucket {
         Element* first;
@@ -90,10 +92,7 @@ public:
 
     CHash() = default;
     explicit CHash(int bucketCount) { Init(bucketCount); }
-    ~CHash() {
-        Destroy(HASH_KEEP_VALUE);
-        delete[] recent;
-    }
+    ~CHash() { Destroy(HASH_KEEP_VALUE); }
     CHash(const CHash&) = delete;
     CHash& operator=(const CHash&) = delete;
 
@@ -105,14 +104,16 @@ public:
         count = 0;
     }
 
-    // Remembers the element found last for each key modulo 2^bits, so a map
-    // with long bucket chains finds a key it was asked for before at once.
-    // Answers are the same as without it.
-    void KeepRecent(int bits) {
-        delete[] recent;
-        recentMask = (1u << bits) - 1;
-        recent = new Element*[recentMask + 1]();
+    // Keeps an index from each key to its elements in chain order, so that a
+    // map whose chains grow long finds and deletes at once. Answers are the
+    // same as without it; a map whose index cannot grow goes on without it.
+    void KeepIndex() {
+        if (indexed) return;
+        indexed = true;
+        for (int b = 0; b <= mask && indexed; ++b)
+            for (Element* e = buckets[b].first; e != nullptr && indexed; e = e->next) AddToIndex(e);
     }
+    bool Indexed() const { return indexed; }
 
     // Clears with the given value mode, then frees the bucket array.
     void Destroy(int mode) {
@@ -136,18 +137,15 @@ public:
         else b->first = e;
         b->last = e;
         ++count;
+        if (indexed) AddToIndex(e);
         return e;
     }
 
     Element* FindElement(int key) const {
         if (buckets == nullptr) return nullptr;
-        Element** remembered = recent != nullptr ? &recent[static_cast<uint32_t>(key) & recentMask] : nullptr;
-        if (remembered != nullptr && *remembered != nullptr && (*remembered)->key == key) return *remembered;
-        for (Element* e = BucketOf(key)->first; e != nullptr; e = e->next) {
-            if (e->key != key) continue;
-            if (remembered != nullptr) *remembered = e;
-            return e;
-        }
+        if (indexed) return index.First(static_cast<uint32_t>(key), SameKey(key));
+        for (Element* e = BucketOf(key)->first; e != nullptr; e = e->next)
+            if (e->key == key) return e;
         return nullptr;
     }
 
@@ -169,6 +167,13 @@ public:
     // the value alone.
     bool DeleteValue(int key, const V& value) {
         if (buckets == nullptr) return false;
+        if (indexed) {
+            Element* e = index.RemoveFirst(static_cast<uint32_t>(key), SameKey(key),
+                                           [&value](const Element* x) { return x->value == value; });
+            if (e == nullptr) return false;
+            Dispose(e, HASH_KEEP_VALUE);
+            return true;
+        }
         for (Element* e = BucketOf(key)->first; e != nullptr; e = e->next) {
             if (e->key != key || !(e->value == value)) continue;
             Remove(e, HASH_KEEP_VALUE);
@@ -180,7 +185,7 @@ public:
     // Walks the buckets from the last to the first, each from head to tail.
     void Clear(int mode = HASH_KEEP_VALUE) {
         if (buckets == nullptr) return;
-        if (recent != nullptr) std::fill(recent, recent + recentMask + 1, nullptr);
+        index.Reset();
         for (int i = mask; i >= 0; --i) {
             Bucket* b = &buckets[i];
             Element* e = b->first;
@@ -198,19 +203,33 @@ public:
     }
 
 private:
-    // The first element with a key stays first until it is deleted: only a
-    // deletion can leave a remembered element stale.
-    Element** recent = nullptr;
-    uint32_t recentMask = 0;
+    struct ByKey {
+        static Element*& Link(Element* e) { return e->sameKey; }
+        static uint64_t Home(const Element* e) { return static_cast<uint32_t>(e->key); }
+    };
+    ChainIndex<Element, ByKey> index;
+    bool indexed = false;
 
-    void Forget(const Element* e) {
-        if (recent == nullptr) return;
-        Element*& remembered = recent[static_cast<uint32_t>(e->key) & recentMask];
-        if (remembered == e) remembered = nullptr;
+    static auto SameKey(int key) {
+        return [key](const Element* e) { return e->key == key; };
+    }
+
+    void AddToIndex(Element* e) {
+        if (!index.Reserve()) {
+            indexed = false;
+            index.Reset();
+            return;
+        }
+        index.Append(e, static_cast<uint32_t>(e->key), SameKey(e->key));
     }
 
     void Remove(Element* e, int mode) {
-        Forget(e);
+        if (indexed) index.RemoveFirst(static_cast<uint32_t>(e->key), SameKey(e->key), [e](const Element* x) { return x == e; });
+        Dispose(e, mode);
+    }
+
+    // Unlinks e from its bucket and frees it, its value by the mode.
+    void Dispose(Element* e, int mode) {
         Bucket* b = BucketOf(e->key);
         if (e->prev != nullptr) e->prev->next = e->next;
         else b->first = e->next;

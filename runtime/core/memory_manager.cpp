@@ -109,20 +109,49 @@ int ClassOf(uint32_t size) {
 
 uintptr_t AreaStart(const Chunk* chunk) { return reinterpret_cast<uintptr_t>(chunk) + kLinkSize; }
 
-bool PoolHolds(const MemoryPool& pool, uint32_t area, uintptr_t address) {
-    for (const Chunk* c = pool.chunks; c != nullptr; c = c->next) {
-        const uintptr_t start = AreaStart(c);
-        if (address >= start && address < start + area) return true;
+// The block areas of every chunk of every pool, sorted by address: a free
+// finds the pool that holds its block by a binary search, whatever the
+// number of chunks. Plain data, from the C heap.
+struct AreaRange {
+    uintptr_t start;
+    uintptr_t end;
+    int pool;
+};
+AreaRange* g_areas;
+uint32_t g_areaCount;
+uint32_t g_areaCapacity;
+
+bool RecordArea(uintptr_t start, uintptr_t end, int pool) {
+    if (g_areaCount == g_areaCapacity) {
+        const uint32_t grown = g_areaCapacity == 0 ? 64 : g_areaCapacity * 2;
+        auto* areas = static_cast<AreaRange*>(std::realloc(g_areas, static_cast<size_t>(grown) * sizeof(AreaRange)));
+        if (areas == nullptr) return false;
+        g_areas = areas;
+        g_areaCapacity = grown;
     }
-    return false;
+    uint32_t at = g_areaCount;
+    while (at > 0 && g_areas[at - 1].start > start) {
+        g_areas[at] = g_areas[at - 1];
+        --at;
+    }
+    g_areas[at] = AreaRange{start, end, pool};
+    ++g_areaCount;
+    return true;
 }
 
-// Index of the pool whose chunk range holds p, -1 for none.
+// Index of the pool whose chunk range holds p, -1 for none. Chunks are
+// separate allocations, so at most one range holds it.
 int PoolOf(const void* p) {
     const uintptr_t address = reinterpret_cast<uintptr_t>(p);
-    for (int i = 0; i < MEMORY_POOL_COUNT; ++i)
-        if (PoolHolds(g_pools[i], kClasses[i].area, address)) return i;
-    return -1;
+    uint32_t low = 0, high = g_areaCount;
+    while (low < high) {
+        const uint32_t mid = low + (high - low) / 2;
+        if (g_areas[mid].start <= address) low = mid + 1;
+        else high = mid;
+    }
+    if (low == 0) return -1;
+    const AreaRange& range = g_areas[low - 1];
+    return address < range.end ? range.pool : -1;
 }
 
 HeapBlockHeader* OwnHeader(void* p) {
@@ -149,6 +178,10 @@ bool AddChunk(int index) {
     void* raw = ::operator new(static_cast<size_t>(area) + classSize + kLinkSize, std::nothrow);
     if (raw == nullptr) return false;
     auto* chunk = static_cast<Chunk*>(raw);
+    if (!RecordArea(AreaStart(chunk), AreaStart(chunk) + area, index)) {
+        ::operator delete(raw);
+        return false;
+    }
     chunk->next = pool.chunks;
     pool.chunks = chunk;
     ++pool.chunkCount;

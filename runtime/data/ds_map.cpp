@@ -1,6 +1,9 @@
 #include "runtime/data/ds_map.h"
 
 #include <cstring>
+#include <functional>
+#include <new>
+#include <string_view>
 
 #include "runtime/core/crc32.h"
 #include "runtime/core/memory_manager.h"
@@ -63,6 +66,44 @@ const char* ReadOldField(const char* p, bool isString, RValue* out) {
     return end;
 }
 
+// The text a key is indexed by: its string's text, the empty one when the
+// text is missing (the two compare equal); NULL for a key that is not a
+// string or has none, which compares equal to nothing.
+const char* IndexedText(const RValue* key) {
+    if (key->Kind() != KIND_STRING || key->str == nullptr) return nullptr;
+    return key->str->text != nullptr ? key->str->text : "";
+}
+
+uint32_t TextHash(const char* text) {
+    const size_t h = std::hash<std::string_view>{}(std::string_view(text));
+    return static_cast<uint32_t>(h ^ (h >> 32));
+}
+
+auto SameHash(uint32_t h) {
+    return [h](const DsMapElement* e) { return e->hash == h; };
+}
+
+// Equal texts have equal CRCs, so the element's hash is a quick test too.
+auto SameText(uint32_t crc, uint32_t textHash, const char* text) {
+    return [=](const DsMapElement* e) {
+        if (e->textHash != textHash || e->hash != crc) return false;
+        const char* own = IndexedText(&e->pair->key);
+        return own != nullptr && std::strcmp(own, text) == 0;
+    };
+}
+
+constexpr auto kAny = [](const DsMapElement*) { return true; };
+
+// A string key compares equal only to string keys of its text, which share
+// its hash, and a string with no text record to nothing: the first element,
+// in walking order, whose key matches a string key.
+const DsMapElement* FirstOfText(const DsMapHash* hash, const RValue* key) {
+    const char* text = IndexedText(key);
+    if (text == nullptr) return nullptr;
+    const uint32_t textHash = TextHash(text);
+    return hash->byText.First(textHash, SameText(CRC32_String(text), textHash, text));
+}
+
 }  // namespace
 
 uint32_t DsMap_KeyHash(const RValue* key) {
@@ -95,7 +136,7 @@ uint32_t DsMap_KeyHash(const RValue* key) {
 }
 
 CDS_Map::CDS_Map(int32_t bucketCount) {
-    hash = static_cast<DsMapHash*>(MEM_ALLOC_CLEAR(sizeof(DsMapHash)));
+    hash = new (MEM_ALLOC_CLEAR(sizeof(DsMapHash))) DsMapHash{};
     // A count below 1, or one whose bucket array cannot be made, gets 256 buckets.
     DsMapBucket* buckets = nullptr;
     if (bucketCount >= 1 && static_cast<uint64_t>(bucketCount) * sizeof(DsMapBucket) <= 0x7FFFFFFFu)
@@ -112,18 +153,28 @@ CDS_Map::CDS_Map(int32_t bucketCount) {
 CDS_Map::~CDS_Map() {
     Clear();
     MEM_FREE(hash->buckets);
+    hash->~DsMapHash();
     MEM_FREE(hash);
 }
 
+// The first element of the key's hash whose key compares equal.
 DsMapPair* CDS_Map::Find(const RValue* key) const {
-    const uint32_t h = DsMap_KeyHash(key);
-    for (DsMapElement* e = hash->buckets[h & static_cast<uint32_t>(hash->mask)].first; e != nullptr; e = e->next)
-        if (e->hash == h && CompareValues(&e->pair->key, key, DsPrecision) == 0) return e->pair;
-    return nullptr;
+    const DsMapElement* found = nullptr;
+    if (key->Kind() == KIND_STRING) {
+        found = FirstOfText(hash, key);
+    } else {
+        const uint32_t h = DsMap_KeyHash(key);
+        found = hash->byHash.FindIn(h, SameHash(h), [key](const DsMapElement* e) {
+            return CompareValues(&e->pair->key, key, DsPrecision) == 0;
+        });
+    }
+    return found != nullptr ? found->pair : nullptr;
 }
 
 void CDS_Map::AppendPair(const RValue* key, const RValue* value) {
     const uint32_t h = DsMap_KeyHash(key);
+    const char* text = IndexedText(key);
+    if (!hash->byHash.Reserve() || (text != nullptr && !hash->byText.Reserve())) return;
     DsMapPair* pair = NewPair(key, value);
     auto* e = static_cast<DsMapElement*>(MEM_ALLOC_CLEAR(sizeof(DsMapElement)));
     if (pair == nullptr || e == nullptr) {
@@ -139,6 +190,11 @@ void CDS_Map::AppendPair(const RValue* key, const RValue* value) {
     else bucket.first = e;
     bucket.last = e;
     ++hash->count;
+    hash->byHash.Append(e, h, SameHash(h));
+    if (text != nullptr) {
+        e->textHash = TextHash(text);
+        hash->byText.Append(e, e->textHash, SameText(h, e->textHash, text));
+    }
 }
 
 bool CDS_Map::Add(const RValue* key, const RValue* value) {
@@ -180,10 +236,13 @@ bool CDS_Map::Replace(const RValue* key, const RValue* value) {
 
 void CDS_Map::Delete(const RValue* key) {
     const uint32_t h = DsMap_KeyHash(key);
-    DsMapBucket& bucket = hash->buckets[h & static_cast<uint32_t>(hash->mask)];
-    DsMapElement* e = bucket.first;
-    while (e != nullptr && e->hash != h) e = e->next;
+    DsMapElement* e = hash->byHash.RemoveFirst(h, SameHash(h), kAny);
     if (e == nullptr) return;
+    // The first of its hash is the first of its text as well.
+    if (const char* text = IndexedText(&e->pair->key))
+        hash->byText.RemoveFirst(e->textHash, SameText(h, e->textHash, text),
+                                 [e](const DsMapElement* x) { return x == e; });
+    DsMapBucket& bucket = hash->buckets[h & static_cast<uint32_t>(hash->mask)];
     if (e->previous != nullptr) e->previous->next = e->next;
     else bucket.first = e->next;
     if (e->next != nullptr) e->next->previous = e->previous;
@@ -214,6 +273,8 @@ void CDS_Map::RemoveAll(bool destroyMarked) {
         bucket.first = bucket.last = nullptr;
     }
     hash->count = 0;
+    hash->byHash.Reset();
+    hash->byText.Reset();
 }
 
 void CDS_Map::Clear() {
@@ -247,29 +308,15 @@ bool KeyMatches(const RValue* key, const DsMapPair* pair) {
     return CompareValues(key, &k, DsPrecision) == 0;
 }
 
-// A string key with text matches only string keys of the same text, which
-// hash alike: its own bucket holds every element it can match, so the walks
-// need not scan the buckets before it. Other keys match within the precision
-// and may sit in any bucket.
-bool MatchesOnlyInItsBucket(const RValue* key) {
-    return key->Kind() == KIND_STRING && key->str != nullptr && key->str->text != nullptr && key->str->text[0] != '\0';
-}
-
-// The element a text key matches in its own bucket, and that bucket; NULL when none.
-DsMapElement* MatchInItsBucket(const DsMapHash* hash, const RValue* key, int32_t* bucket) {
-    *bucket = static_cast<int32_t>(DsMap_KeyHash(key) & static_cast<uint32_t>(hash->mask));
-    for (DsMapElement* e = hash->buckets[*bucket].first; e != nullptr; e = e->next)
-        if (KeyMatches(key, e->pair)) return e;
-    return nullptr;
-}
-
 }  // namespace
 
+// A string key's match comes from the text index; other keys match within
+// the precision and may sit in any bucket, so they walk.
 DsMapPair* CDS_Map::FindNext(const RValue* key) const {
-    if (MatchesOnlyInItsBucket(key)) {
-        int32_t b = 0;
-        const DsMapElement* e = MatchInItsBucket(hash, key, &b);
+    if (key->Kind() == KIND_STRING) {
+        const DsMapElement* e = FirstOfText(hash, key);
         if (e == nullptr) return nullptr;
+        const int32_t b = static_cast<int32_t>(e->hash & static_cast<uint32_t>(hash->mask));
         if (e->next != nullptr) return e->next->pair;
         for (int32_t n = b + 1; n <= hash->mask; ++n)
             if (hash->buckets[n].first != nullptr) return hash->buckets[n].first->pair;
@@ -290,10 +337,10 @@ DsMapPair* CDS_Map::FindNext(const RValue* key) const {
 }
 
 DsMapPair* CDS_Map::FindPrevious(const RValue* key) const {
-    if (MatchesOnlyInItsBucket(key)) {
-        int32_t b = 0;
-        const DsMapElement* e = MatchInItsBucket(hash, key, &b);
+    if (key->Kind() == KIND_STRING) {
+        const DsMapElement* e = FirstOfText(hash, key);
         if (e == nullptr) return nullptr;
+        const int32_t b = static_cast<int32_t>(e->hash & static_cast<uint32_t>(hash->mask));
         if (e->previous != nullptr) return e->previous->pair;
         for (int32_t n = b - 1; n >= 0; --n)
             if (hash->buckets[n].last != nullptr) return hash->buckets[n].last->pair;

@@ -1,11 +1,13 @@
 // ds_map: a chained hash map from script values to script values with a
 // fixed bucket count. Walking order: buckets in order, each chain from its
 // first element. Values may carry a mark naming a nested list or map that
-// the map owns.
+// the map owns. Lookups by hash and by text go through indexes kept beside
+// the buckets, so they cost the same however long the chains grow.
 #pragma once
 
 #include <cstdint>
 
+#include "runtime/core/chain_index.h"
 #include "runtime/core/rvalue.h"
 
 struct DsMapPair {
@@ -17,7 +19,20 @@ struct DsMapElement {
     DsMapElement* previous;
     DsMapElement* next;
     uint32_t hash;
+    uint32_t textHash;  // a text key's second hash, for the text index
     DsMapPair* pair;
+    DsMapElement* sameHash;  // the next element of the hash index's class
+    DsMapElement* sameText;  // the next element of the text index's class
+};
+
+struct DsMapByHash {
+    static DsMapElement*& Link(DsMapElement* e) { return e->sameHash; }
+    static uint64_t Home(const DsMapElement* e) { return e->hash; }
+};
+
+struct DsMapByText {
+    static DsMapElement*& Link(DsMapElement* e) { return e->sameText; }
+    static uint64_t Home(const DsMapElement* e) { return e->textHash; }
 };
 
 struct DsMapBucket {
@@ -29,6 +44,11 @@ struct DsMapHash {
     DsMapBucket* buckets;
     int32_t mask;
     int32_t count;
+    // Beside the buckets, in chain order: the elements of each hash, and the
+    // elements whose key is a string of each text (a missing text counts as
+    // the empty one; keys with no string at all are left out).
+    ChainIndex<DsMapElement, DsMapByHash> byHash;
+    ChainIndex<DsMapElement, DsMapByText> byText;
 };
 
 class CDS_Map {

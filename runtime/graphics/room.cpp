@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstring>
 #include <new>
+#include <unordered_set>
 
 #include "runtime/core/code.h"
 #include "runtime/core/strings.h"
@@ -66,11 +67,22 @@ char* CopyText(const char* text) { return text != nullptr ? String_Copy(text) : 
 // instances of one id for a moment while persistent ones are carried over).
 void IdMapRemove(CInstance* instance) { InstanceIdMap.DeleteValue(instance->id, instance); }
 
-void DropFromDepthQueue(CInstance* instance) {
+// Takes the instances of `gone` out of the depth queue, the others kept in
+// their order: one pass, however many go.
+void DropFromDepthQueue(const std::unordered_set<const CInstance*>& gone) {
+    if (gone.empty()) return;
     int out = 0;
     for (int i = 0; i < DepthChangedQueue.count; ++i)
-        if (DepthChangedQueue.items[i] != instance) DepthChangedQueue.items[out++] = DepthChangedQueue.items[i];
+        if (gone.count(DepthChangedQueue.items[i]) == 0) DepthChangedQueue.items[out++] = DepthChangedQueue.items[i];
     DepthChangedQueue.count = out;
+}
+
+// Before a list is emptied: its instances leave the depth queue.
+void DropListFromDepthQueue(const CInstanceList& list) {
+    if (DepthChangedQueue.count == 0) return;
+    std::unordered_set<const CInstance*> gone;
+    for (const CInstance* i = list.first; i != nullptr; i = i->next) gone.insert(i);
+    DropFromDepthQueue(gone);
 }
 
 }  // namespace
@@ -385,21 +397,21 @@ void CRoom::RemoveInstance(CInstance* instance) {
 }
 
 void CRoom::ClearActiveList() {
+    DropListFromDepthQueue(active);
     while (active.first != nullptr) {
         CInstance* instance = active.first;
         if (instance->onLayer) Layer_RemoveInstance(this, instance);
         IdMapRemove(instance);
-        DropFromDepthQueue(instance);
         InstanceList_RemoveFree(&active, instance, INSTANCE_DISPOSE_DELETE);
     }
 }
 
 void CRoom::ClearDeactivatedList() {
+    DropListFromDepthQueue(deactivated);
     while (deactivated.first != nullptr) {
         CInstance* instance = deactivated.first;
         if (instance->onLayer) Layer_RemoveInstance(this, instance);
         IdMapRemove(instance);
-        DropFromDepthQueue(instance);
         InstanceList_RemoveFree(&deactivated, instance, INSTANCE_DISPOSE_DELETE);
     }
 }
@@ -416,12 +428,18 @@ void CRoom::PurgeDestroyed() {
         std::vector<CObjectZD*>& objects = activeOrder.objects;
         std::vector<uint8_t>& shown = activeOrder.shown;
         std::vector<int32_t>& slots = activeOrder.slots;
+        // Only a marked instance has its byte set: the others are not read.
+        auto removed = [&](size_t i) { return InstanceMarkedBySlot.At(slots[i]) && items[i]->marked; };
+        if (DepthChangedQueue.count > 0) {
+            std::unordered_set<const CInstance*> gone;
+            for (size_t i = 0; i < items.size(); ++i)
+                if (removed(i)) gone.insert(items[i]);
+            DropFromDepthQueue(gone);
+        }
         size_t kept = 0;
         for (size_t i = 0; i < items.size(); ++i) {
-            // Only a marked instance has its byte set: the others are not read.
             CInstance* instance = items[i];
-            if (InstanceMarkedBySlot.At(slots[i]) && instance->marked) {
-                DropFromDepthQueue(instance);
+            if (removed(i)) {
                 RemoveInstance(instance);
             } else {
                 objects[kept] = objects[i];

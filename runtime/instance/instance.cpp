@@ -35,9 +35,9 @@ void SlotFlags::Reserve(int32_t slot, uint8_t fill) {
 namespace {
 
 constexpr int kIdMapBuckets = 512;
-// Ids are handed out in sequence, so 4,096 remembered lookups cover a room
-// full of instances without two of them sharing a place.
-const bool kIdMapKeepsRecent = (InstanceIdMap.KeepRecent(12), true);
+// A room of a shared level can hold far more instances than the buckets:
+// the id map keeps its key index.
+const bool kIdMapIndexed = (InstanceIdMap.KeepIndex(), true);
 // Degrees to radians: the single-precision pi carried in double precision.
 constexpr double kPi = 3.1415927410125732;
 // The single-precision 0.0001.

@@ -1,5 +1,9 @@
 #include "runtime/instance/instance_list.h"
 
+#include <cmath>
+#include <iterator>
+#include <limits>
+
 #include "runtime/core/run_state.h"
 #include "runtime/instance/instance.h"
 #include "runtime/instance/instance_seams.h"
@@ -9,11 +13,15 @@ uint64_t InstanceVisibilityVersion = 0;
 
 namespace {
 
-// Links the instance in after `after` (first when NULL), its depth sorted.
-void InsertAfter(CInstanceList* list, CInstance* after, CInstance* instance) {
-    InstanceLists_Changed();
-    ++list->count;
-    instance->sortedDepth = instance->depth;
+using Stops = std::map<float, CInstance*>;
+
+// A sorted depth as the walk from the tail sees it: it passes an instance by
+// only when its depth is greater, never one of NaN depth.
+float StopKey(float sortedDepth) {
+    return std::isnan(sortedDepth) ? -std::numeric_limits<float>::infinity() : sortedDepth;
+}
+
+void LinkAfter(CInstanceList* list, CInstance* after, CInstance* instance) {
     if (after == nullptr) {
         instance->prev = nullptr;
         instance->next = list->first;
@@ -29,22 +37,67 @@ void InsertAfter(CInstanceList* list, CInstance* after, CInstance* instance) {
     after->next = instance;
 }
 
+// The instance has just been linked in, with no stop after it whose key is
+// not above its own: it is a stop now, and the stops before it whose keys
+// are not below its own are no longer.
+void AddStop(CInstanceList* list, CInstance* instance) {
+    Stops& stops = list->stops;
+    const float key = StopKey(instance->sortedDepth);
+    stops.erase(stops.lower_bound(key), instance->next == nullptr ? stops.end() : stops.upper_bound(key));
+    stops.emplace(key, instance);
+}
+
+// The instance is about to be unlinked. When it is a stop, the instances
+// between it and the stop before it that sort below every instance after it
+// become stops. None of them sorts below it (the last of the lowest would
+// have been a stop), so the search ends at one of its own key.
+void DropStop(CInstanceList* list, CInstance* instance) {
+    Stops& stops = list->stops;
+    const float key = StopKey(instance->sortedDepth);
+    auto it = stops.find(key);
+    if (it == stops.end() || it->second != instance) return;
+    CInstance* stopBefore = it == stops.begin() ? nullptr : std::prev(it)->second;
+    auto above = stops.erase(it);
+    bool bounded = above != stops.end();
+    float bound = bounded ? above->first : 0.0f;
+    for (CInstance* i = instance->prev; i != stopBefore && i != nullptr; i = i->prev) {
+        const float k = StopKey(i->sortedDepth);
+        if (bounded && !(k < bound)) continue;
+        above = stops.emplace_hint(above, k, i);
+        bound = k;
+        bounded = true;
+        if (!(key < k)) break;
+    }
+}
+
+// Links the instance in after `after` (first when NULL), its depth sorted.
+void InsertAfter(CInstanceList* list, CInstance* after, CInstance* instance) {
+    InstanceLists_Changed();
+    ++list->count;
+    instance->sortedDepth = instance->depth;
+    LinkAfter(list, after, instance);
+    AddStop(list, instance);
+}
+
 }  // namespace
 
+CInstance* InstanceList_PlaceByDepth(const CInstanceList* list, float depth) {
+    // A NaN depth is greater than none: the walk stops at the last instance.
+    if (std::isnan(depth)) return list->last;
+    const Stops& stops = list->stops;
+    auto above = stops.upper_bound(depth);
+    return above == stops.begin() ? nullptr : std::prev(above)->second;
+}
+
 void InstanceList_InsertByDepth(CInstanceList* list, CInstance* instance) {
-    CInstance* after = list->last;
-    while (after != nullptr && after->sortedDepth > instance->depth) after = after->prev;
-    InsertAfter(list, after, instance);
+    InsertAfter(list, InstanceList_PlaceByDepth(list, instance->depth), instance);
 }
 
 void InstanceList_Append(CInstanceList* list, CInstance* instance) {
     InstanceLists_Changed();
     ++list->count;
-    instance->next = nullptr;
-    instance->prev = list->last;
-    if (list->last != nullptr) list->last->next = instance;
-    else list->first = instance;
-    list->last = instance;
+    LinkAfter(list, list->last, instance);
+    AddStop(list, instance);
 }
 
 void InstanceOrder::Take(const CInstanceList* of) {
@@ -67,11 +120,15 @@ void InstanceOrder::InsertByDepth(CInstanceList* of, CInstance* instance) {
         InstanceList_InsertByDepth(of, instance);
         return;
     }
-    // The place the link walk finds, found in the array: after the last
-    // instance, from the end, whose sorted depth is not above the new one's.
+    // The array follows only a place near its end: one further ahead would
+    // move most of it, and the next walk takes the list again at that cost.
+    CInstance* after = InstanceList_PlaceByDepth(of, instance->depth);
     size_t at = items.size();
-    while (at > 0 && items[at - 1]->sortedDepth > instance->depth) --at;
-    InsertAfter(of, at > 0 ? items[at - 1] : nullptr, instance);
+    const size_t nearest = at > kNearEnd ? at - kNearEnd : 0;
+    while (at > nearest && items[at - 1] != after) --at;
+    const bool found = at > 0 ? items[at - 1] == after : after == nullptr;
+    InsertAfter(of, after, instance);
+    if (!found) return;
     items.insert(items.begin() + static_cast<std::ptrdiff_t>(at), instance);
     objects.insert(objects.begin() + static_cast<std::ptrdiff_t>(at), instance->object);
     shown.insert(shown.begin() + static_cast<std::ptrdiff_t>(at), instance->visible);
@@ -89,6 +146,7 @@ void InstanceList_Remove(CInstanceList* list, CInstance* instance) {
     // An instance that is not linked into this list is left alone.
     if (instance->prev == nullptr && list->first != instance) return;
     InstanceLists_Changed();
+    DropStop(list, instance);
     if (instance->prev != nullptr) instance->prev->next = instance->next;
     else list->first = instance->next;
     if (instance->next != nullptr) instance->next->prev = instance->prev;

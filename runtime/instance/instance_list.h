@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <map>
 #include <vector>
 
 #include "runtime/core/fwd.h"
@@ -15,6 +16,13 @@ struct CInstanceList {
     CInstance* first;
     CInstance* last;
     int count;
+    // The instances at which a walk from the last instance towards the first
+    // can stop: each one whose sorted depth is below that of every instance
+    // after it, a NaN counting as the lowest (the walk passes no NaN by),
+    // keyed by that depth. Their keys ascend from first to last, so the walk
+    // for a depth stops at the one with the greatest key not above it. Kept
+    // by every change of the links below.
+    std::map<float, CInstance*> stops = {};
 };
 
 // Disposal modes of InstanceList_RemoveFree.
@@ -23,8 +31,12 @@ constexpr int INSTANCE_DISPOSE_FREE = 2;    // free the memory only
 
 // Inserts after the last instance whose sortedDepth is not greater than the
 // instance's depth (so after those of equal depth), at the head when there is
-// none; records the depth in sortedDepth and raises the count.
+// none; records the depth in sortedDepth and raises the count. The place is
+// found among the list's stops, in time logarithmic in their number.
 void InstanceList_InsertByDepth(CInstanceList* list, CInstance* instance);
+// The instance InstanceList_InsertByDepth would put one of this depth after
+// (NULL: at the head).
+CInstance* InstanceList_PlaceByDepth(const CInstanceList* list, float depth);
 // Unlinks it (fixing first and last), clears its links, lowers the count.
 void InstanceList_Remove(CInstanceList* list, CInstance* instance);
 // Unlinks it and disposes of it by mode.
@@ -93,7 +105,7 @@ struct InstanceOrder {
     // Takes the list as its links give it now.
     void Take(const CInstanceList* of);
     // InstanceList_InsertByDepth into of; an array that held the list before
-    // holds it afterwards.
+    // holds it afterwards when the place lies among its last kNearEnd items.
     void InsertByDepth(CInstanceList* of, CInstance* instance);
     // The list has become items (a walk that changed it kept them up).
     void Hold(const CInstanceList* of) {
@@ -116,6 +128,8 @@ struct InstanceOrder {
 
     // How far ahead a walk over items asks for the instances it will read.
     static constexpr size_t kPrefetch = 8;
+    // How far from its end InsertByDepth keeps the array holding the list.
+    static constexpr size_t kNearEnd = 64;
 };
 
 // The current room's active and deactivated lists; NULL without a room.

@@ -160,26 +160,28 @@ TEST(CHash, DuplicatesAppendAndLookupsTakeTheFirst) {
     EXPECT_EQ(*map.Find(-1), 99);
 }
 
-// Remembered lookups answer as the bucket walk does: duplicates, deletions of
-// the first or the last of a key, keys that share a remembered place, and a
-// clear.
-TEST(CHash, RememberedLookupsAnswerAsTheWalk) {
+// Indexed lookups answer as the bucket walk does: duplicates, deletions of
+// the first, a middle or the last of a key, keys that share a bucket, a
+// clear; the chains stay the same element for element.
+TEST(CHash, IndexedLookupsAnswerAsTheWalk) {
     CHash<int> plain(4), kept(4);
-    kept.KeepRecent(2);
+    kept.KeepIndex();
+    ASSERT_TRUE(kept.Indexed());
     std::mt19937 rng(7);
     for (int round = 0; round < 4000; ++round) {
         const int key = std::uniform_int_distribution<int>(-3, 20)(rng);
         const int what = std::uniform_int_distribution<int>(0, 99)(rng);
         if (what >= 46 && what < 56) {
-            // The last element with the key: a duplicate behind the first one when there are two.
-            const int* last = nullptr;
+            // An element of the key picked by position: the first, a middle one or the last.
+            std::vector<int> values;
             for (auto* e = plain.BucketOf(key)->first; e != nullptr; e = e->next)
-                if (e->key == key) last = &e->value;
-            if (last != nullptr) {
-                const int value = *last;
+                if (e->key == key) values.push_back(e->value);
+            if (!values.empty()) {
+                const int value = values[static_cast<size_t>(what - 46) % values.size()];
                 ASSERT_TRUE(plain.DeleteValue(key, value));
                 ASSERT_TRUE(kept.DeleteValue(key, value));
             }
+            ASSERT_FALSE(kept.DeleteValue(key, -1));
         }
         for (CHash<int>* map : {&plain, &kept}) {
             if (what < 30) map->Insert(key, round);
@@ -193,6 +195,13 @@ TEST(CHash, RememberedLookupsAnswerAsTheWalk) {
             if (a != nullptr) {
                 ASSERT_EQ(*a, *b) << "round " << round << " key " << k;
             }
+        }
+        ASSERT_EQ(plain.count, kept.count);
+        for (int bucket = 0; bucket <= plain.mask; ++bucket) {
+            std::vector<std::pair<int, int>> p, q;
+            for (auto* e = plain.buckets[bucket].first; e != nullptr; e = e->next) p.emplace_back(e->key, e->value);
+            for (auto* e = kept.buckets[bucket].first; e != nullptr; e = e->next) q.emplace_back(e->key, e->value);
+            ASSERT_EQ(p, q) << "round " << round << " bucket " << bucket;
         }
     }
 }

@@ -158,6 +158,36 @@ TEST(MemoryManager, FreshChunkIsFilledAndHandsOutHighestBlockFirst) {
     for (void* p : drained) MEM_FREE(p);
 }
 
+// The lowest and the highest block of a chunk, with chunks of other pools
+// made between, go back to their own pool.
+TEST(MemoryManager, BlocksAtTheEndsOfAChunkGoBackToTheirPool) {
+    for (int pool : {0, 5}) {
+        SCOPED_TRACE(pool);
+        const uint32_t size = kClassSizes[pool];
+        const uint32_t other = kClassSizes[5 - pool];
+        std::vector<void*> drained, others;
+        for (uint32_t i = MemoryManager_PoolStats(pool).freeBlocks; i > 0; --i) drained.push_back(MEM_ALLOC(size));
+        for (uint32_t i = MemoryManager_PoolStats(5 - pool).freeBlocks + 1; i > 0; --i) others.push_back(MEM_ALLOC(other));
+        // A fresh chunk hands out its blocks from the highest down to the lowest.
+        std::vector<void*> chunk{MEM_ALLOC(size)};
+        for (uint32_t i = MemoryManager_PoolStats(pool).freeBlocks; i > 0; --i) chunk.push_back(MEM_ALLOC(size));
+        for (uint32_t i = MemoryManager_PoolStats(5 - pool).freeBlocks + 1; i > 0; --i) others.push_back(MEM_ALLOC(other));
+        ASSERT_EQ(MemoryManager_PoolStats(pool).freeBlocks, 0u);
+        void* highest = chunk.front();
+        void* lowest = chunk.back();
+        ASSERT_GT(highest, lowest);
+        const uint32_t otherFree = MemoryManager_PoolStats(5 - pool).freeBlocks;
+        MEM_FREE(highest);
+        MEM_FREE(lowest);
+        EXPECT_EQ(MemoryManager_PoolStats(pool).freeBlocks, 2u);
+        EXPECT_EQ(MemoryManager_PoolStats(5 - pool).freeBlocks, otherFree);
+        EXPECT_EQ(MEM_ALLOC(size), lowest);
+        EXPECT_EQ(MEM_ALLOC(size), highest);
+        for (auto* list : {&drained, &others, &chunk})
+            for (void* p : *list) MEM_FREE(p);
+    }
+}
+
 TEST(MemoryManager, ForeignPointersAreNeverTakenForOwnBlocks) {
     void* foreign = std::malloc(64);
     EXPECT_FALSE(MemoryManager::IsOwnBlock(foreign));
