@@ -63,13 +63,26 @@ public:
         const size_t i = std::min(static_cast<size_t>(n), count_ - 1);
         return i < parts_.size() ? Value(std::string(parts_[i])) : Value("");
     }
-    double real(int n) const { return bi::real(text(n)).real(); }
+    // The field as `real` reads it, converted once.
+    double real(int n) const {
+        const size_t i = std::min(static_cast<size_t>(n), count_ - 1);
+        if (i >= parts_.size()) return bi::real(text(n)).real();
+        if (reals_.empty()) reals_.assign(parts_.size(), std::nan(""));
+        if (std::isnan(reals_[i])) {
+            const double v = bi::real(text(n)).real();
+            // A field that reads as no number is read again when asked.
+            if (std::isnan(v)) return v;
+            reals_[i] = v;
+        }
+        return reals_[i];
+    }
 
 private:
     Value record_;
     std::vector<std::string_view> parts_;
     size_t count_ = 0;
     bool cut_ = false;
+    mutable std::vector<double> reals_;
 };
 
 bool Whole(double v) { return std::isfinite(v) && v == std::floor(v); }
@@ -408,8 +421,8 @@ void PlaceRecord(Load& L, int type, const Value& name, const Value& key, const F
     }
     const int read = LastField(type) + 1;
     if (f.count() > read)
-        Report(where + ": " + (f.cut() ? "more than " : "") + Text(f.count() - read) + " fields past the " +
-               Text(read) + " its kind reads; left out");
+        Report(where + ": its kind reads " + Text(read) + " fields of " + (f.cut() ? "more than " : "") +
+               Text(f.count()) + "; the rest is left out");
     const Value inst = bi::instance_create(f.real(2), f.real(3), type);
     if (!truthy(bi::instance_exists(inst))) return;
     const kit::Ref o = kit::of(inst);

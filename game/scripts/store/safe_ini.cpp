@@ -38,12 +38,21 @@ std::vector<std::string> SplitParts(const std::string& text, const std::string& 
     return parts;
 }
 
-// The section part of a key of the store.
+// The section part of a key of the store: its first part as string_split
+// gives it, or the whole key when it holds no separator after a part.
+// Walks the key as SplitParts does, without making the parts.
 std::string SectionOf(const std::string& id, const std::string& separator) {
-    bool whole = false;
-    std::vector<std::string> parts = SplitParts(id, separator, &whole);
-    if (whole || parts.empty()) return id;
-    return parts[0];
+    size_t start = std::string::npos;
+    for (size_t i = 0; i < id.size();) {
+        const uint8_t c = static_cast<uint8_t>(id[i]);
+        size_t length = (c & 0xE0) == 0xC0 ? 2 : (c & 0xF0) == 0xE0 ? 3 : (c & 0xF8) == 0xF0 ? 4 : 1;
+        if (i + length > id.size()) length = id.size() - i;
+        const bool isDelimiter = length == separator.size() && id.compare(i, length, separator) == 0;
+        if (!isDelimiter && start == std::string::npos) start = i;
+        if (isDelimiter && start != std::string::npos) return id.substr(start, i - start);
+        i += length;
+    }
+    return id;
 }
 
 // The keys of the open store by section; valid from its first use until the
