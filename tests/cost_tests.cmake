@@ -2,7 +2,7 @@
 # meets with room to spare on two cores, and work that grows faster does not.
 set(zindral_cost_tests
   "DsMapAtScale.HundredThousandKeysWalkFindDeleteAndStepByTheChains" 20
-  "LevelRecords.SectionsClaimingHugeTotalsCostWhatTheFileHolds" 30
+  "LevelRecords.SectionsClaimingHugeTotalsCostWhatTheFileHolds" 20
 )
 while(zindral_cost_tests)
   list(POP_FRONT zindral_cost_tests name seconds)

@@ -80,7 +80,7 @@ TEST_F(LevelRecords, ASectionGivesTheRecordsItHoldsBelowItsTotalInNumberOrder) {
     }
 }
 
-// Every stored kind's section claims 10^9 records in a file of 60,000
+// Every stored kind's section claims 10^9 records in a file of 100,000
 // entries that are no records: the load reads what the file holds.
 TEST_F(LevelRecords, SectionsClaimingHugeTotalsCostWhatTheFileHolds) {
     InGame g;
@@ -88,7 +88,7 @@ TEST_F(LevelRecords, SectionsClaimingHugeTotalsCostWhatTheFileHolds) {
     for (int i = 0; kit::truthy(bi::object_exists(i)); ++i)
         if (kit::truthy(bi::object_is_ancestor(i, obj::obj_parentGame)))
             entries.push_back({bi::object_get_name(i).text(), "total", "1000000000"});
-    for (int n = 0; n < 60000; ++n) entries.push_back({"unknown", std::to_string(n), "0,-1,8,8,0,1,1"});
+    for (int n = 0; n < 100000; ++n) entries.push_back({"unknown", std::to_string(n), "0,-1,8,8,0,1,1"});
     WriteFile("totals.dlv", entries);
     for (bool editorLoad : {true, false}) {
         Load("totals.dlv", editorLoad);
