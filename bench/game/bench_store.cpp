@@ -149,10 +149,9 @@ std::string RepairsMembers() {
     m += ",\"obj_triggerButton~total\":" + std::to_string(kPairs + kRing);
     for (int n = 0; n < kChains; ++n) {
         Record(m, "obj_triggerChain", n, Place(n, 16 + 7 * n, 4300) + ",0");
-        if (n + 1 < kChains)
-            m += ",\"obj_triggerChain~" + std::to_string(n) + "l\":\"1,obj_triggerChain," + std::to_string(n + 1) + ",0\"";
-        if (n > 0)
-            m += ",\"obj_triggerChain~" + std::to_string(n) + "c\":\"1,obj_triggerChain," + std::to_string(n - 1) + ",0\"";
+        const std::string key = ",\"obj_triggerChain~" + std::to_string(n);
+        if (n + 1 < kChains) m += key + "l\":\"1,obj_triggerChain," + std::to_string(n + 1) + ",0\"";
+        if (n > 0) m += key + "c\":\"1,obj_triggerChain," + std::to_string(n - 1) + ",0\"";
     }
     m += ",\"obj_triggerChain~total\":" + std::to_string(kChains);
     for (int n = 0; n < kMovers; ++n) {

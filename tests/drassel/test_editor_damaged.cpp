@@ -304,7 +304,8 @@ TEST_F(DamagedLoad, LinksAreLeftOutAsACheckOfEachInTurnLeavesThem) {
             double kept = 0;
             for (double j = 0; j < bi::array_height_2d(listed).real(); j += 1) {
                 const Value target = listed.at(j, 0);
-                if (target == t || (kit::truthy(bi::instance_exists(target)) && game::model::sets_off(target, t))) continue;
+                if (target == t) continue;
+                if (kit::truthy(bi::instance_exists(target)) && game::model::sets_off(target, t)) continue;
                 table.set(kept, 1, listed.at(j, 1));
                 table.set(kept, 0, target);
                 kept += 1;

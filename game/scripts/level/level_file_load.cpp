@@ -43,8 +43,9 @@ public:
         const std::string_view text = record_.text_view();
         for (size_t start = 0;;) {
             const size_t comma = text.find(',', start);
-            parts_.push_back(text.substr(start, comma == std::string_view::npos ? std::string_view::npos : comma - start));
-            if (comma == std::string_view::npos) break;
+            const bool last = comma == std::string_view::npos;
+            parts_.push_back(text.substr(start, last ? std::string_view::npos : comma - start));
+            if (last) break;
             start = comma + 1;
             if (parts_.size() == wanted) {
                 const size_t end = std::max(kRecordCounted, start);

@@ -259,7 +259,8 @@ std::vector<std::string> safe_ini_section_keys(const Value& section) {
     const std::string prefix = section.text() + Separator();
     out.reserve(it->second.size());
     for (const std::string& id : it->second)
-        if (id.size() >= prefix.size() && id.compare(0, prefix.size(), prefix) == 0) out.push_back(id.substr(prefix.size()));
+        if (id.size() >= prefix.size() && id.compare(0, prefix.size(), prefix) == 0)
+            out.push_back(id.substr(prefix.size()));
     return out;
 }
 
