@@ -2,6 +2,7 @@
 // open store keeps an index of its keys by section, built on the first
 // section lookup and kept up by every write and delete.
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <unordered_set>
 #include <vector>
@@ -41,15 +42,15 @@ std::vector<std::string> SplitParts(const std::string& text, const std::string& 
 // The section part of a key of the store: its first part as string_split
 // gives it, or the whole key when it holds no separator after a part.
 // Walks the key as SplitParts does, without making the parts.
-std::string SectionOf(const std::string& id, const std::string& separator) {
-    size_t start = std::string::npos;
+std::string_view SectionOf(std::string_view id, std::string_view separator) {
+    size_t start = std::string_view::npos;
     for (size_t i = 0; i < id.size();) {
         const uint8_t c = static_cast<uint8_t>(id[i]);
         size_t length = (c & 0xE0) == 0xC0 ? 2 : (c & 0xF0) == 0xE0 ? 3 : (c & 0xF8) == 0xF0 ? 4 : 1;
         if (i + length > id.size()) length = id.size() - i;
-        const bool isDelimiter = length == separator.size() && id.compare(i, length, separator) == 0;
-        if (!isDelimiter && start == std::string::npos) start = i;
-        if (isDelimiter && start != std::string::npos) return id.substr(start, i - start);
+        const bool isDelimiter = id.substr(i, length) == separator;
+        if (!isDelimiter && start == std::string_view::npos) start = i;
+        if (isDelimiter && start != std::string_view::npos) return id.substr(start, i - start);
         i += length;
     }
     return id;
@@ -210,9 +211,12 @@ SectionIndex& BuiltIndex() {
     const Value data = Data();
     const int n = bi::ds_map_size(data).int32();
     Value k = bi::ds_map_find_first(data);
+    std::string section;
     for (int i = 0; i < n; ++i) {
-        const std::string id = bi::string(k).text();
-        index.keys[SectionOf(id, separator)].insert(id);
+        const Value text = k.is_string() ? k : bi::string(k);
+        const std::string_view id = text.text_view();
+        section.assign(SectionOf(id, separator));
+        index.keys[section].emplace(id);
         k = bi::ds_map_find_next(data, k);
     }
     index.built = true;
@@ -223,14 +227,14 @@ SectionIndex& BuiltIndex() {
 void Indexed(const Value& id) {
     if (!Index().built) return;
     const std::string text = id.text();
-    Index().keys[SectionOf(text, Separator())].insert(text);
+    Index().keys[std::string(SectionOf(text, Separator()))].insert(text);
 }
 
 // A key deleted from the open file.
 void Unindexed(const Value& id) {
     if (!Index().built) return;
     const std::string text = id.text();
-    const auto it = Index().keys.find(SectionOf(text, Separator()));
+    const auto it = Index().keys.find(std::string(SectionOf(text, Separator())));
     if (it == Index().keys.end()) return;
     it->second.erase(text);
     if (it->second.empty()) Index().keys.erase(it);
