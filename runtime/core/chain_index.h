@@ -49,8 +49,12 @@ public:
         }
     }
 
-    // Makes room for one more class; false when the table cannot grow.
-    bool Reserve() { return static_cast<uint64_t>(size + 1) * 2 <= capacity || Grow(); }
+    // Makes room for more classes; false when the table cannot grow.
+    bool Reserve(int32_t more = 1) {
+        while (static_cast<uint64_t>(size + more) * 2 > capacity)
+            if (!Grow()) return false;
+        return true;
+    }
 
     // Appends e at the end of its class, after a Reserve when the class may be new.
     template <typename Match>

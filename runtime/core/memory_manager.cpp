@@ -142,16 +142,16 @@ bool RecordArea(uintptr_t start, uintptr_t end, int pool) {
 // Index of the pool whose chunk range holds p, -1 for none. Chunks are
 // separate allocations, so at most one range holds it.
 int PoolOf(const void* p) {
+    if (g_areaCount == 0) return -1;
     const uintptr_t address = reinterpret_cast<uintptr_t>(p);
-    uint32_t low = 0, high = g_areaCount;
-    while (low < high) {
-        const uint32_t mid = low + (high - low) / 2;
-        if (g_areas[mid].start <= address) low = mid + 1;
-        else high = mid;
+    // The last range that starts at or below the address, without branches to mispredict.
+    const AreaRange* range = g_areas;
+    for (uint32_t n = g_areaCount; n > 1;) {
+        const uint32_t half = n / 2;
+        range = range[half].start <= address ? range + half : range;
+        n -= half;
     }
-    if (low == 0) return -1;
-    const AreaRange& range = g_areas[low - 1];
-    return address < range.end ? range.pool : -1;
+    return range->start <= address && address < range->end ? range->pool : -1;
 }
 
 HeapBlockHeader* OwnHeader(void* p) {

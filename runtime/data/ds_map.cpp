@@ -83,25 +83,57 @@ auto SameHash(uint32_t h) {
     return [h](const DsMapElement* e) { return e->hash == h; };
 }
 
-// Equal texts have equal CRCs, so the element's hash is a quick test too.
-auto SameText(uint32_t crc, uint32_t textHash, const char* text) {
+auto SameText(uint32_t textHash, const char* text) {
     return [=](const DsMapElement* e) {
-        if (e->textHash != textHash || e->hash != crc) return false;
-        const char* own = IndexedText(&e->pair->key);
-        return own != nullptr && std::strcmp(own, text) == 0;
+        return e->textHash == textHash && (e->text == text || std::strcmp(e->text, text) == 0);
     };
 }
 
 constexpr auto kAny = [](const DsMapElement*) { return true; };
 
 // A string key compares equal only to string keys of its text, which share
-// its hash, and a string with no text record to nothing: the first element,
-// in walking order, whose key matches a string key.
-const DsMapElement* FirstOfText(const DsMapHash* hash, const RValue* key) {
+// its hash (the CRC of the text), and a string with no text record to
+// nothing: the first element, in walking order, whose key matches a string
+// key. The text index holds the elements of every hash that more than one
+// element shares.
+DsMapElement* FirstOfText(const DsMapHash* hash, const RValue* key, uint32_t h) {
     const char* text = IndexedText(key);
     if (text == nullptr) return nullptr;
+    DsMapElement* first = hash->byHash.First(h, SameHash(h));
+    if (first == nullptr) return nullptr;
+    if (first->sameHash == first)
+        return first->text != nullptr && std::strcmp(first->text, text) == 0 ? first : nullptr;
     const uint32_t textHash = TextHash(text);
-    return hash->byText.First(textHash, SameText(CRC32_String(text), textHash, text));
+    return hash->byText.First(textHash, SameText(textHash, text));
+}
+
+DsMapElement* FirstOfText(const DsMapHash* hash, const RValue* key) {
+    return FirstOfText(hash, key, DsMap_KeyHash(key));
+}
+
+// Enters a string element in the text index.
+void IndexText(DsMapHash* hash, DsMapElement* e) {
+    e->textHash = TextHash(e->text);
+    hash->byText.Append(e, e->textHash, SameText(e->textHash, e->text));
+}
+
+// The element Find takes: the first of the key's hash whose key compares equal.
+DsMapElement* FoundElement(const DsMapHash* hash, const RValue* key, uint32_t h) {
+    if (key->Kind() == KIND_STRING) return FirstOfText(hash, key, h);
+    return hash->byHash.FindIn(
+        h, SameHash(h), [key](const DsMapElement* e) { return CompareValues(&e->pair->key, key, DsPrecision) == 0; });
+}
+
+// The element Find takes, else for a key that is not a string the first in
+// walking order that compares equal: keys equal within the precision may
+// have other hashes; equal texts do not.
+DsMapElement* EqualElement(const DsMapHash* hash, const RValue* key) {
+    if (DsMapElement* e = FoundElement(hash, key, DsMap_KeyHash(key))) return e;
+    if (key->Kind() == KIND_STRING) return nullptr;
+    for (int32_t b = 0; b <= hash->mask; ++b)
+        for (DsMapElement* e = hash->buckets[b].first; e != nullptr; e = e->next)
+            if (CompareValues(&e->pair->key, key, DsPrecision) == 0) return e;
+    return nullptr;
 }
 
 }  // namespace
@@ -157,24 +189,18 @@ CDS_Map::~CDS_Map() {
     MEM_FREE(hash);
 }
 
-// The first element of the key's hash whose key compares equal.
 DsMapPair* CDS_Map::Find(const RValue* key) const {
-    const DsMapElement* found = nullptr;
-    if (key->Kind() == KIND_STRING) {
-        found = FirstOfText(hash, key);
-    } else {
-        const uint32_t h = DsMap_KeyHash(key);
-        found = hash->byHash.FindIn(h, SameHash(h), [key](const DsMapElement* e) {
-            return CompareValues(&e->pair->key, key, DsPrecision) == 0;
-        });
-    }
+    const DsMapElement* found = FoundElement(hash, key, DsMap_KeyHash(key));
     return found != nullptr ? found->pair : nullptr;
 }
 
-void CDS_Map::AppendPair(const RValue* key, const RValue* value) {
-    const uint32_t h = DsMap_KeyHash(key);
+void CDS_Map::AppendPair(const RValue* key, const RValue* value) { Append(key, value, DsMap_KeyHash(key)); }
+
+void CDS_Map::Append(const RValue* key, const RValue* value, uint32_t h) {
     const char* text = IndexedText(key);
-    if (!hash->byHash.Reserve() || (text != nullptr && !hash->byText.Reserve())) return;
+    // An element that joins others of its hash takes them, and itself, into the text index.
+    DsMapElement* first = hash->byHash.First(h, SameHash(h));
+    if (!hash->byHash.Reserve() || (first != nullptr && !hash->byText.Reserve(2))) return;
     DsMapPair* pair = NewPair(key, value);
     auto* e = static_cast<DsMapElement*>(MEM_ALLOC_CLEAR(sizeof(DsMapElement)));
     if (pair == nullptr || e == nullptr) {
@@ -191,33 +217,33 @@ void CDS_Map::AppendPair(const RValue* key, const RValue* value) {
     bucket.last = e;
     ++hash->count;
     hash->byHash.Append(e, h, SameHash(h));
-    if (text != nullptr) {
-        e->textHash = TextHash(text);
-        hash->byText.Append(e, e->textHash, SameText(h, e->textHash, text));
+    if (text != nullptr) e->text = IndexedText(&pair->key);
+    if (first != nullptr) {
+        // Alone until now, the first was left out; with others it is in already.
+        if (first->text != nullptr && first->sameText == nullptr) IndexText(hash, first);
+        if (e->text != nullptr) IndexText(hash, e);
     }
 }
 
 bool CDS_Map::Add(const RValue* key, const RValue* value) {
-    if (Find(key) != nullptr) return false;
-    AppendPair(key, value);
+    const uint32_t h = DsMap_KeyHash(key);
+    if (FoundElement(hash, key, h) != nullptr) return false;
+    Append(key, value, h);
     return true;
 }
 
 DsMapPair* CDS_Map::FindEqual(const RValue* key) const {
-    if (DsMapPair* pair = Find(key)) return pair;
-    // Equal texts have equal hashes; other keys equal within the precision may not.
-    if (key->Kind() == KIND_STRING) return nullptr;
-    DsMapPair* found = nullptr;
-    for (int32_t b = 0; b <= hash->mask && found == nullptr; ++b)
-        for (DsMapElement* e = hash->buckets[b].first; e != nullptr && found == nullptr; e = e->next)
-            if (CompareValues(&e->pair->key, key, DsPrecision) == 0) found = e->pair;
-    return found;
+    const DsMapElement* e = EqualElement(hash, key);
+    return e != nullptr ? e->pair : nullptr;
 }
 
 void CDS_Map::Set(const RValue* key, const RValue* value, RValue* out) {
-    if (DsMapPair* pair = FindEqual(key)) {
+    if (DsMapElement* e = EqualElement(hash, key)) {
+        DsMapPair* pair = e->pair;
         if (out != nullptr) RValue_Assign(out, &pair->value);
         RValue_Assign(&pair->key, key);
+        // A string key's match is a string of its text.
+        if (e->text != nullptr) e->text = IndexedText(&pair->key);
         RValue_Assign(&pair->value, value);
         return;
     }
@@ -238,9 +264,10 @@ void CDS_Map::Delete(const RValue* key) {
     const uint32_t h = DsMap_KeyHash(key);
     DsMapElement* e = hash->byHash.RemoveFirst(h, SameHash(h), kAny);
     if (e == nullptr) return;
+    if (hash->stepped == e) hash->stepped = nullptr;
     // The first of its hash is the first of its text as well.
-    if (const char* text = IndexedText(&e->pair->key))
-        hash->byText.RemoveFirst(e->textHash, SameText(h, e->textHash, text),
+    if (e->sameText != nullptr)
+        hash->byText.RemoveFirst(e->textHash, SameText(e->textHash, e->text),
                                  [e](const DsMapElement* x) { return x == e; });
     DsMapBucket& bucket = hash->buckets[h & static_cast<uint32_t>(hash->mask)];
     if (e->previous != nullptr) e->previous->next = e->next;
@@ -253,6 +280,9 @@ void CDS_Map::Delete(const RValue* key) {
 }
 
 void CDS_Map::RemoveAll(bool destroyMarked) {
+    hash->byHash.Reset();
+    hash->byText.Reset();
+    hash->stepped = nullptr;
     if (destroyMarked) {
         DsClearing clearing(this);
         ForEach([](DsMapPair* pair) {
@@ -273,8 +303,6 @@ void CDS_Map::RemoveAll(bool destroyMarked) {
         bucket.first = bucket.last = nullptr;
     }
     hash->count = 0;
-    hash->byHash.Reset();
-    hash->byText.Reset();
 }
 
 void CDS_Map::Clear() {
@@ -308,19 +336,33 @@ bool KeyMatches(const RValue* key, const DsMapPair* pair) {
     return CompareValues(key, &k, DsPrecision) == 0;
 }
 
+// The element a string key matches. A walk by key asks next for the key of
+// the element the last step gave: when the key is that element's own string
+// and no other element holds its text (it is alone in its hash, or in its
+// class of the text index), it is the match.
+const DsMapElement* MatchOfText(const DsMapHash* hash, const RValue* key) {
+    const DsMapElement* stepped = hash->stepped;
+    if (stepped != nullptr && stepped->text != nullptr &&
+        (stepped->sameText == nullptr || stepped->sameText == stepped) && key->str != nullptr &&
+        key->str == stepped->pair->key.str)
+        return stepped;
+    return FirstOfText(hash, key);
+}
+
 }  // namespace
 
 // A string key's match comes from the text index; other keys match within
 // the precision and may sit in any bucket, so they walk.
 DsMapPair* CDS_Map::FindNext(const RValue* key) const {
     if (key->Kind() == KIND_STRING) {
-        const DsMapElement* e = FirstOfText(hash, key);
+        const DsMapElement* e = MatchOfText(hash, key);
         if (e == nullptr) return nullptr;
-        const int32_t b = static_cast<int32_t>(e->hash & static_cast<uint32_t>(hash->mask));
-        if (e->next != nullptr) return e->next->pair;
-        for (int32_t n = b + 1; n <= hash->mask; ++n)
-            if (hash->buckets[n].first != nullptr) return hash->buckets[n].first->pair;
-        return nullptr;
+        DsMapElement* next = e->next;
+        for (int32_t n = static_cast<int32_t>(e->hash & static_cast<uint32_t>(hash->mask)) + 1;
+             next == nullptr && n <= hash->mask; ++n)
+            next = hash->buckets[n].first;
+        hash->stepped = next;
+        return next != nullptr ? next->pair : nullptr;
     }
     bool matched = false;
     DsMapPair* result = nullptr;
@@ -338,13 +380,14 @@ DsMapPair* CDS_Map::FindNext(const RValue* key) const {
 
 DsMapPair* CDS_Map::FindPrevious(const RValue* key) const {
     if (key->Kind() == KIND_STRING) {
-        const DsMapElement* e = FirstOfText(hash, key);
+        const DsMapElement* e = MatchOfText(hash, key);
         if (e == nullptr) return nullptr;
-        const int32_t b = static_cast<int32_t>(e->hash & static_cast<uint32_t>(hash->mask));
-        if (e->previous != nullptr) return e->previous->pair;
-        for (int32_t n = b - 1; n >= 0; --n)
-            if (hash->buckets[n].last != nullptr) return hash->buckets[n].last->pair;
-        return nullptr;
+        DsMapElement* previous = e->previous;
+        for (int32_t n = static_cast<int32_t>(e->hash & static_cast<uint32_t>(hash->mask)) - 1;
+             previous == nullptr && n >= 0; --n)
+            previous = hash->buckets[n].last;
+        hash->stepped = previous;
+        return previous != nullptr ? previous->pair : nullptr;
     }
     DsMapPair* previous = nullptr;
     for (int32_t b = 0; b <= hash->mask; ++b) {

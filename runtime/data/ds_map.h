@@ -19,10 +19,11 @@ struct DsMapElement {
     DsMapElement* previous;
     DsMapElement* next;
     uint32_t hash;
-    uint32_t textHash;  // a text key's second hash, for the text index
+    uint32_t textHash;  // a string key's second hash, for the text index
     DsMapPair* pair;
     DsMapElement* sameHash;  // the next element of the hash index's class
-    DsMapElement* sameText;  // the next element of the text index's class
+    DsMapElement* sameText;  // the next element of the text index's class, NULL outside it
+    const char* text;        // a string key's text ("" for a missing one), else NULL
 };
 
 struct DsMapByHash {
@@ -44,11 +45,13 @@ struct DsMapHash {
     DsMapBucket* buckets;
     int32_t mask;
     int32_t count;
-    // Beside the buckets, in chain order: the elements of each hash, and the
-    // elements whose key is a string of each text (a missing text counts as
-    // the empty one; keys with no string at all are left out).
+    // Beside the buckets, in chain order: the elements of each hash, and, of
+    // the hashes that more than one element shares, the elements whose key is
+    // a string of each text (a missing text counts as the empty one; keys
+    // with no string at all are left out).
     ChainIndex<DsMapElement, DsMapByHash> byHash;
     ChainIndex<DsMapElement, DsMapByText> byText;
+    DsMapElement* stepped;  // what the last FindNext or FindPrevious of a string gave
 };
 
 class CDS_Map {
@@ -99,6 +102,8 @@ public:
 private:
     // Frees every pair and element; destroyMarked destroys nested containers first.
     void RemoveAll(bool destroyMarked);
+    // AppendPair with the key's hash.
+    void Append(const RValue* key, const RValue* value, uint32_t h);
 };
 
 // The hash of a key: CRC-32 of its text, or of its 8 bytes as a double or payload.

@@ -1,5 +1,6 @@
 #include "runtime/instance/instance_list.h"
 
+#include <algorithm>
 #include <cmath>
 #include <iterator>
 #include <limits>
@@ -112,6 +113,7 @@ void InstanceOrder::Take(const CInstanceList* of) {
         slots.push_back(i->tableSlot);
     }
     shownVersion = InstanceVisibilityVersion;
+    moveAllowance = items.size();
     Hold(of);
 }
 
@@ -120,15 +122,28 @@ void InstanceOrder::InsertByDepth(CInstanceList* of, CInstance* instance) {
         InstanceList_InsertByDepth(of, instance);
         return;
     }
-    // The array follows only a place near its end: one further ahead would
-    // move most of it, and the next walk takes the list again at that cost.
     CInstance* after = InstanceList_PlaceByDepth(of, instance->depth);
+    auto holds = [&](size_t at) { return at > 0 ? items[at - 1] == after : after == nullptr; };
+    // The place in the array: looked for back from the end, else where the
+    // depth falls if the array is in order (taken only when it is the place).
     size_t at = items.size();
     const size_t nearest = at > kNearEnd ? at - kNearEnd : 0;
     while (at > nearest && items[at - 1] != after) --at;
-    const bool found = at > 0 ? items[at - 1] == after : after == nullptr;
+    if (!holds(at)) {
+        const float depth = instance->depth;
+        at = static_cast<size_t>(std::upper_bound(items.begin(), items.end(), depth,
+                                                  [](float d, const CInstance* i) { return d < i->sortedDepth; }) -
+                                 items.begin());
+    }
+    const bool found = holds(at);
     InsertAfter(of, after, instance);
     if (!found) return;
+    // Moving more of the array than a taking would read lets it go instead.
+    const size_t moved = items.size() - at;
+    if (moved > kNearEnd) {
+        if (moved > moveAllowance) return;
+        moveAllowance -= moved;
+    }
     items.insert(items.begin() + static_cast<std::ptrdiff_t>(at), instance);
     objects.insert(objects.begin() + static_cast<std::ptrdiff_t>(at), instance->object);
     shown.insert(shown.begin() + static_cast<std::ptrdiff_t>(at), instance->visible);

@@ -105,7 +105,7 @@ struct InstanceOrder {
     // Takes the list as its links give it now.
     void Take(const CInstanceList* of);
     // InstanceList_InsertByDepth into of; an array that held the list before
-    // holds it afterwards when the place lies among its last kNearEnd items.
+    // holds it afterwards while the moves it takes stay within its allowance.
     void InsertByDepth(CInstanceList* of, CInstance* instance);
     // The list has become items (a walk that changed it kept them up).
     void Hold(const CInstanceList* of) {
@@ -128,8 +128,11 @@ struct InstanceOrder {
 
     // How far ahead a walk over items asks for the instances it will read.
     static constexpr size_t kPrefetch = 8;
-    // How far from its end InsertByDepth keeps the array holding the list.
+    // InsertByDepth moves up to kNearEnd items freely; beyond that, items
+    // moved since the array was taken count against moveAllowance (the
+    // count then), and once it is spent the array lets the list go.
     static constexpr size_t kNearEnd = 64;
+    size_t moveAllowance = 0;
 };
 
 // The current room's active and deactivated lists; NULL without a room.

@@ -296,6 +296,14 @@ TEST_F(DsMapAtScale, RepeatedTextsAndTheirCollidingNeighbour) {
     EXPECT_EQ(m.FindPrevious(&a.v), nullptr);
     EXPECT_EQ(IdOf(m.FindPrevious(&twin.v)), 0);
     EXPECT_FALSE(m.Add(&a.v, &v3.v));
+    // Stepping by the key of the second "a" itself goes on from the first.
+    const DsMapPair* second = m.FindNext(&twin.v);
+    ASSERT_EQ(IdOf(second), 2);
+    EXPECT_EQ(IdOf(m.FindNext(&second->key)), 1);
+    EXPECT_EQ(IdOf(m.FindNext(&m.FindNext(&second->key)->key)), 2);
+    const DsMapPair* fourth = m.FindLast();
+    EXPECT_EQ(IdOf(m.FindPrevious(&fourth->key)), 2);
+    EXPECT_EQ(m.FindPrevious(&m.FindPrevious(&fourth->key)->key), nullptr);
 
     m.Delete(&twin.v);  // the first of the hash: the first "a"
     EXPECT_EQ(m.Size(), 3);

@@ -91,7 +91,11 @@ protected:
         switch (s.op) {
             case Op::Insert:
             case Op::Append: {
+                // Making an instance moves the lists' version on; an array
+                // that held the list still does, as for a room's creation.
+                const bool held = order != nullptr && order->Current(&list);
                 made.push_back(std::make_unique<CInstance>(0.0f, 0.0f, static_cast<int>(made.size()), 0, false));
+                if (held) order->Hold(&list);
                 CInstance* i = made.back().get();
                 i->depth = s.depth;
                 if (s.op == Op::Append) {
@@ -179,62 +183,128 @@ TEST_F(DepthOrder, EveryInsertionLandsWhereTheWalkFromTheLastPutsIt) {
     }
 }
 
-// Many steps drawn at random from the same kinds of depth, the order array
-// used for some insertions and checked whenever it still holds the list.
-TEST_F(DepthOrder, ARandomRunOfChangesMatchesTheWalk) {
-    const float depths[] = {kNaN, -kInf, kInf, -9050.0f, -1.0f, -0.0f, 0.0f, 1.0f, 5.0f, 100.0f, 1e30f};
-    uint32_t seed = 1u;
-    auto next = [&seed](uint32_t n) {
-        seed = seed * 1664525u + 1013904223u;
-        return (seed >> 8) % n;
+// An order array taken from a list follows an insertion only where it finds
+// the place the list took (back from its end, or where the depth falls when
+// the array is in order) and while its moves stay within one taking's worth.
+TEST_F(DepthOrder, AnOrderArrayFollowsOnlyThePlaceTheListTook) {
+    auto many = [](int n, float d) { return std::vector<float>(static_cast<size_t>(n), d); };
+    auto join = [](std::vector<std::vector<float>> parts) {
+        std::vector<float> out;
+        for (const auto& p : parts) out.insert(out.end(), p.begin(), p.end());
+        return out;
     };
-    auto depth = [&] {
-        const uint32_t pick = next(16);
-        return pick < 11 ? depths[pick] : static_cast<float>(next(40)) - 20.0f;
+    const struct {
+        const char* what;
+        std::vector<float> listed;
+        std::vector<float> inserted;
+        std::vector<bool> held;
+    } cases[] = {
+        {"at the head twice: the second would move more than allowed", join({many(200, 0), many(200, 1)}),
+         {-1, -1}, {true, false}},
+        {"near the end, again and again", join({many(200, 0), many(200, 1)}), {1, 0.5f, 2, 1, 1, 1},
+         {true, true, true, true, true, true}},
+        {"after a NaN, depths still in two runs", join({many(100, 0), {kNaN}, many(100, 1)}), {0.5f}, {true}},
+        {"after a NaN, with greater depths before it", join({many(10, 0), many(150, 5), {kNaN}, many(100, 1)}),
+         {0.5f}, {false}},
     };
-    InstanceOrder order;
-    for (int k = 0; k < 6000; ++k) {
-        const uint32_t kind = next(100);
-        // Each instance's id is its index among the made.
-        std::vector<int> listed;
-        for (const WalkedList::Entry& e : walked.entries) listed.push_back(e.instance->id);
-        // Three phases: mostly inserts, then a churn, then mostly removals.
-        const int phase = k / 2000;
-        const uint32_t insertShare = phase == 0 ? 65 : phase == 1 ? 40 : 15;
-        if (listed.empty() || kind < insertShare) {
-            const bool appended = next(10) == 0;
-            if (!appended && next(4) == 0 && !order.Current(&list)) order.Take(&list);
-            InstanceOrder* through = next(2) == 0 ? &order : nullptr;
-            Apply({appended ? Op::Append : Op::Insert, depth(), 0}, through);
-        } else if (kind < 85) {
-            Apply(Out(listed[next(static_cast<uint32_t>(listed.size()))]));
-        } else if (kind < 97) {
-            Apply(Queue(listed[next(static_cast<uint32_t>(listed.size()))], depth()));
-        } else {
-            Apply(kResort);
-        }
-        ASSERT_EQ(Differences(list, walked), "") << "after step " << k;
-        if (order.Current(&list)) {
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        for (float d : c.listed) Apply(In(d));
+        InstanceOrder order;
+        order.Take(&list);
+        for (size_t k = 0; k < c.inserted.size(); ++k) {
+            Apply(In(c.inserted[k]), &order);
+            ASSERT_EQ(Differences(list, walked), "") << k;
+            ASSERT_EQ(order.Current(&list), c.held[k]) << k;
+            if (!order.Current(&list)) continue;
             std::vector<CInstance*> links;
             for (CInstance* i = list.first; i != nullptr; i = i->next) links.push_back(i);
-            ASSERT_EQ(order.items, links) << "after step " << k;
+            ASSERT_EQ(order.items, links) << k;
         }
+        TearDown();
+        made.clear();
+        walked.entries.clear();
+    }
+}
+
+// Many steps drawn at random, the order array used for some insertions and
+// checked whenever it still holds the list: once with NaN depths and appends
+// (which keep most places near the end), once with ordered depths only.
+TEST_F(DepthOrder, ARandomRunOfChangesMatchesTheWalk) {
+    const std::vector<float> all = {kNaN, -kInf, kInf, -9050.0f, -1.0f, -0.0f, 0.0f, 1.0f, 5.0f, 100.0f, 1e30f};
+    const std::vector<float> ordered = {-kInf, kInf, -9050.0f, -1.0f, -0.0f, 0.0f, 1.0f, 5.0f, 100.0f, 1e30f};
+    const struct {
+        const std::vector<float>& depths;
+        bool appends;
+    } runs[] = {{all, true}, {ordered, false}};
+    for (const auto& run : runs) {
+        SCOPED_TRACE(run.appends ? "with NaN depths and appends" : "ordered depths only");
+        uint32_t seed = 1u;
+        auto next = [&seed](uint32_t n) {
+            seed = seed * 1664525u + 1013904223u;
+            return (seed >> 8) % n;
+        };
+        auto depth = [&] {
+            const uint32_t pick = next(16);
+            return pick < run.depths.size() ? run.depths[pick] : static_cast<float>(next(40)) - 20.0f;
+        };
+        InstanceOrder order;
+        for (int k = 0; k < 6000; ++k) {
+            const uint32_t kind = next(100);
+            // Each instance's id is its index among the made.
+            std::vector<int> listed;
+            for (const WalkedList::Entry& e : walked.entries) listed.push_back(e.instance->id);
+            // Three phases: mostly inserts, then a churn, then mostly removals.
+            const int phase = k / 2000;
+            const uint32_t insertShare = phase == 0 ? 65 : phase == 1 ? 40 : 15;
+            if (listed.empty() || kind < insertShare) {
+                const bool appended = run.appends && next(10) == 0;
+                InstanceOrder* through = !appended && next(2) == 0 ? &order : nullptr;
+                if (through != nullptr && !order.Current(&list) && next(3) != 0) order.Take(&list);
+                Apply({appended ? Op::Append : Op::Insert, depth(), 0}, through);
+            } else if (kind < 85) {
+                Apply(Out(listed[next(static_cast<uint32_t>(listed.size()))]));
+            } else if (kind < 97) {
+                Apply(Queue(listed[next(static_cast<uint32_t>(listed.size()))], depth()));
+            } else {
+                Apply(kResort);
+            }
+            ASSERT_EQ(Differences(list, walked), "") << "after step " << k;
+            if (order.Current(&list)) {
+                std::vector<CInstance*> links;
+                for (CInstance* i = list.first; i != nullptr; i = i->next) links.push_back(i);
+                ASSERT_EQ(order.items, links) << "after step " << k;
+            }
+        }
+        TearDown();
+        made.clear();
+        queued.clear();
+        walked.entries.clear();
     }
 }
 
 // 100,000 instances at one depth, then 100,000 at a lower one, each of which
-// the walk from the last would reach only past all of the first.
+// the walk from the last would reach only past all of the first; the second
+// half through an order array taken when they start.
 class DepthOrderCost : public DepthOrder {};
 
 TEST_F(DepthOrderCost, HundredThousandAtTheLowestDepthAfterHundredThousandOthers) {
     constexpr int kEach = 100000;
     std::vector<CInstance*> low;
+    InstanceOrder order;
     for (int k = 0; k < 2 * kEach; ++k) {
+        if (k == kEach) order.Take(&list);
+        const bool held = order.Current(&list);
         made.push_back(std::make_unique<CInstance>(0.0f, 0.0f, k, 0, false));
+        if (held) order.Hold(&list);
         CInstance* i = made.back().get();
         i->depth = k < kEach ? static_cast<float>(k % 7) : -9050.0f;
-        InstanceList_InsertByDepth(&list, i);
-        if (k >= kEach) low.push_back(i);
+        if (k < kEach) {
+            InstanceList_InsertByDepth(&list, i);
+        } else {
+            order.InsertByDepth(&list, i);
+            low.push_back(i);
+        }
     }
     ASSERT_EQ(list.count, 2 * kEach);
     const CInstance* i = list.first;
