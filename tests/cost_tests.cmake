@@ -10,6 +10,7 @@ set(zindral_cost_tests
   "DepthOrderCost.HundredThousandAtTheLowestDepthAfterHundredThousandOthers" 10
   "DepthQueueCost.APurgeOfHundredThousandWhileTwiceAsManyWaitForTheResort" 10
   "DsMapAtScale.HundredThousandKeysWalkFindDeleteAndStepByTheChains" 20
+  "LevelRecords.SectionsClaimingHugeTotalsCostWhatTheFileHolds" 20
 )
 while(zindral_cost_tests)
   list(POP_FRONT zindral_cost_tests name seconds)

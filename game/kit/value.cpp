@@ -29,6 +29,12 @@ std::string Value::text() const {
     return s != nullptr ? std::string(s) : std::string();
 }
 
+std::string_view Value::text_view() const {
+    if (v_.Kind() != KIND_STRING) return {};
+    const char* s = RValue_GetCString(&v_);
+    return s != nullptr ? std::string_view(s) : std::string_view();
+}
+
 namespace {
 // An index no array holds: its column is negative, so a read finds nothing
 // and a write stores nothing (and grows no array).

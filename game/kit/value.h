@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <type_traits>
 
 #include "runtime/core/operators.h"
@@ -83,6 +84,9 @@ public:
     int64_t int64() const { return RValue_ToInt64(ptr()); }
     // The UTF-8 text of a string value ("" for any other kind).
     std::string text() const;
+    // The same text where the value holds it: valid while the value lives
+    // and is not changed.
+    std::string_view text_view() const;
 
     // Array elements: a[i] is row 0, column i; at(i, j) row i, column j.
     Value operator[](const Value& i) const;

@@ -3,10 +3,14 @@
 // damaged file opened through a cartridge slot and walked through every
 // page of the side panel with each loaded object selected.
 #include <filesystem>
+#include <map>
+#include <random>
 #include <set>
 
 #include "editor_flow_fixture.h"
+#include "game/scripts/editor/model.h"
 #include "game/scripts/flow/flow.h"
+#include "game/scripts/utilities/utilities.h"
 #include "test_level_fixture.h"
 
 namespace test_editor_damaged {
@@ -220,6 +224,125 @@ TEST_F(DamagedLoad, SelfLinksAndLoopsAreLeftOut) {
     EXPECT_EQ(causes.at(0, 0), chains[1]);
     EXPECT_TRUE(Logged("its own cause")) << drassel::Log();
     EXPECT_TRUE(Logged("would set it off again")) << drassel::Log();
+}
+
+// Links of random levels, loops and links to themselves among them: the
+// editor load keeps what a check of each link in turn keeps, each trigger
+// with the lists as the triggers before it kept them (the check done here
+// with sets_off on the links as a play load resolves them).
+TEST_F(DamagedLoad, LinksAreLeftOutAsACheckOfEachInTurnLeavesThem) {
+    leveltest::InGame g;
+    const std::vector<std::string> kinds = {"obj_triggerButton", "obj_triggerChain", "obj_triggerHub", "obj_door"};
+    // "kind editorID" of a placed object.
+    auto name = [](const Value& inst) {
+        return bi::object_get_name(leveltest::V(inst, var::object_index)).text() + " " +
+               bi::string(leveltest::V(inst, var::editorID)).text();
+    };
+    auto rowsOf = [&](const Value& table) {
+        std::vector<std::string> out;
+        for (double r = 0; r < bi::array_height_2d(table).real(); r += 1) out.push_back(name(table.at(r, 0)));
+        return out;
+    };
+    // Every trigger's list, chain cause and hub causes, by name.
+    auto links = [&] {
+        std::map<std::string, std::vector<std::string>> out;
+        for (const Value& t : leveltest::All(obj::obj_parentTrigger)) {
+            out[name(t) + " l"] = rowsOf(leveltest::V(t, var::triggeredObjects));
+            if (leveltest::V(t, var::object_index) == obj::obj_triggerChain) {
+                const Value cause = leveltest::V(t, var::causeObject);
+                out[name(t) + " c"] = {kit::truthy(bi::instance_exists(cause)) ? name(cause) : "none"};
+            }
+            if (leveltest::V(t, var::object_index) == obj::obj_triggerHub)
+                out[name(t) + " c"] = rowsOf(leveltest::V(t, var::causeObjects));
+        }
+        return out;
+    };
+    std::mt19937 random(20261219u);
+    auto pick = [&](size_t n) { return static_cast<size_t>(random() % n); };
+    for (int round = 0; round < 40; ++round) {
+        const int each = 2 + static_cast<int>(pick(12));
+        std::vector<Entry> entries;
+        auto someone = [&] {
+            return kinds[pick(kinds.size())] + "," + std::to_string(pick(static_cast<size_t>(each)));
+        };
+        auto list = [&](size_t most) {
+            const size_t n = pick(most + 1);
+            std::string out = std::to_string(n);
+            for (size_t k = 0; k < n; ++k) out += "," + someone() + ",0";
+            return out;
+        };
+        for (size_t k = 0; k < kinds.size(); ++k) {
+            entries.push_back({kinds[k], "total", std::to_string(each)});
+            for (int n = 0; n < each; ++n) {
+                const std::string id = std::to_string(n);
+                const std::string x = std::to_string(8 + 40 * n), y = std::to_string(8 + 40 * k);
+                entries.push_back({kinds[k], id, id + ",-1," + x + "," + y + ",0,1,1,0"});
+                if (k == 3) continue;
+                entries.push_back({kinds[k], id + "l", list(4)});
+                if (k == 1 && pick(3) != 0) entries.push_back({kinds[k], id + "c", "1," + someone() + ",0"});
+                if (k == 2) entries.push_back({kinds[k], id + "c", list(3)});
+            }
+        }
+        Load(entries);
+        const auto loaded = links();
+        // The links as a play load resolves them, then checked in turn.
+        TearDown();
+        leveltest::As(editor, [] {
+            game::new_level();
+            game::load_level("damaged.dlv", 0);
+        });
+        for (const Value& t : leveltest::All(obj::obj_parentTrigger)) {
+            const kit::Ref trigger = kit::of(t);
+            if (trigger[var::causeObject] == t) trigger[var::causeObject] = -4;
+            const Value causes = trigger[var::causeObjects];
+            for (double j = bi::array_height_2d(causes).real(); j-- > 0;)
+                if (causes.at(j, 0) == t)
+                    trigger[var::causeObjects] = game::delete_from_array(Value(trigger[var::causeObjects]), j, -1);
+            const Value listed = trigger[var::triggeredObjects];
+            trigger[var::triggeredObjects] = 0;
+            Value table = 0;
+            double kept = 0;
+            for (double j = 0; j < bi::array_height_2d(listed).real(); j += 1) {
+                const Value target = listed.at(j, 0);
+                if (target == t) continue;
+                if (kit::truthy(bi::instance_exists(target)) && game::model::sets_off(target, t)) continue;
+                table.set(kept, 1, listed.at(j, 1));
+                table.set(kept, 0, target);
+                kept += 1;
+                trigger[var::triggeredObjects] = table;
+            }
+        }
+        EXPECT_EQ(loaded, links()) << "round " << round;
+    }
+}
+
+// Blocks without waypoints get one each, numbered by the smallest numbers
+// no waypoint holds (those that no block keeps count until they go).
+TEST_F(DamagedLoad, NewWaypointsTakeTheSmallestFreeNumbers) {
+    leveltest::InGame g;
+    const std::string b = "obj_movingBlock", p = "obj_movingPoint";
+    Load({{b, "total", "3"}, {b, "0", "0,-1,8,8,0,1,1,0,1,0,0,0,1,0"}, {b, "1", "1,-1,40,8,0,1,1,1,1,0,0,0,1,0"},
+          {b, "2", "2,-1,80,8,0,1,1,2,1,0,0,0,1,0"}, {p, "total", "3"}, {p, "0", "0,-1,8,40,0,1,1,7,0"},
+          {p, "1", "2,-1,40,40,0,1,1,7,1"}, {p, "2", "3,-1,80,40,0,1,1,7,2"}});
+    std::map<double, Value> blocks;
+    for (const Value& m : leveltest::Exactly(obj::obj_movingBlock)) blocks[leveltest::V(m, var::editorID).real()] = m;
+    ASSERT_EQ(blocks.size(), 3u);
+    const Value table = Ed(var::movingPoints);
+    std::vector<double> numbers;
+    for (const auto& [id, block] : blocks) {
+        const double row = leveltest::V(block, var::num).real();
+        ASSERT_EQ(table.at(row, 1), Value(1)) << id;
+        numbers.push_back(leveltest::V(table.at(row, 2), var::editorID).real());
+    }
+    EXPECT_EQ(numbers, (std::vector<double>{1, 4, 5}));
+    ExpectWholeRoutes();
+    // The registry: the blocks, then the new waypoints, each with its number.
+    const Value info = Ed(var::objectInfo);
+    ASSERT_EQ(bi::array_height_2d(info).real(), 6);
+    for (double r = 0; r < 6; r += 1)
+        EXPECT_EQ(info.at(r, 1), leveltest::V(info.at(r, 0), var::editorID)) << r;
+    EXPECT_EQ(info.at(3, 1), Value(1));
+    EXPECT_EQ(info.at(5, 1), Value(5));
 }
 
 // clear_current reads the selection's waypoint row only as far as it goes.

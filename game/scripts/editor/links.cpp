@@ -2,8 +2,13 @@
 // link picked in the world view (triggeredObjects [instance, action] on every
 // trigger; causeObjects [instance, type, fired] on a hub; causeObject and
 // causeType on a chain).
+#include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <memory>
 #include <set>
+#include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "game/resources.h"
@@ -70,6 +75,221 @@ bool sets_off(const Value& from, const Value& to) {
         for (const Value& next : set_off_by(t)) open.push_back(next);
     }
     return false;
+}
+
+// The links as a graph of the instances: an edge from each trigger to the
+// triggers it lists, and from each cause to its chain or hub. The nodes are
+// kept in parts: every edge stays within its part or goes from a part to
+// one after it in an order of the parts (never kept, never needed: parts
+// are only told apart), so whatever reaches a node of its own part does so
+// within the part. They start as the strongly connected parts; a search
+// within a part that fails splits off what it could reach. A part marked
+// whole is still strongly connected.
+struct SetsOff::Graph {
+    struct Edge {
+        int from, to;
+        bool alive;
+    };
+    std::unordered_map<double, int> nodes;  // instance id -> node
+    std::vector<std::vector<int>> out, in;  // edge numbers
+    std::vector<size_t> listed;             // out-edges of a node's own list, which come first
+    std::vector<Edge> edges;
+    std::vector<int> part;
+    std::vector<char> whole;  // per part
+    std::vector<uint32_t> forwardMark, backwardMark;
+    uint32_t stamp = 0;
+    std::vector<int> forward, backward;
+
+    int node(double id) {
+        const auto [it, added] = nodes.try_emplace(id, static_cast<int>(part.size()));
+        if (added) {
+            out.emplace_back();
+            in.emplace_back();
+            listed.push_back(0);
+            part.push_back(0);
+            forwardMark.push_back(0);
+            backwardMark.push_back(0);
+        }
+        return it->second;
+    }
+    int find(const Value& v) const {
+        double id = 0;
+        if (!whole_number(v, &id)) return -1;
+        const auto it = nodes.find(id);
+        return it == nodes.end() ? -1 : it->second;
+    }
+    void edge(int from, int to) {
+        if (from == to) return;
+        out[static_cast<size_t>(from)].push_back(static_cast<int>(edges.size()));
+        in[static_cast<size_t>(to)].push_back(static_cast<int>(edges.size()));
+        edges.push_back({from, to, true});
+    }
+    // The strongly connected parts (Tarjan's, without recursion).
+    void components() {
+        const size_t n = part.size();
+        std::vector<int> index(n, -1), low(n, 0), stack;
+        std::vector<char> on(n, 0);
+        std::vector<std::pair<int, size_t>> calls;  // node, next out-edge
+        int counter = 0, parts = 0;
+        auto open = [&](int v) {
+            index[static_cast<size_t>(v)] = low[static_cast<size_t>(v)] = counter++;
+            stack.push_back(v);
+            on[static_cast<size_t>(v)] = 1;
+            calls.emplace_back(v, 0);
+        };
+        for (size_t s = 0; s < n; ++s) {
+            if (index[s] >= 0) continue;
+            open(static_cast<int>(s));
+            while (!calls.empty()) {
+                const size_t v = static_cast<size_t>(calls.back().first);
+                const size_t next = calls.back().second;
+                if (next < out[v].size()) {
+                    calls.back().second += 1;
+                    const int w = edges[static_cast<size_t>(out[v][next])].to;
+                    if (index[static_cast<size_t>(w)] < 0)
+                        open(w);
+                    else if (on[static_cast<size_t>(w)])
+                        low[v] = std::min(low[v], index[static_cast<size_t>(w)]);
+                    continue;
+                }
+                if (low[v] == index[v]) {
+                    for (int w = -1; w != static_cast<int>(v);) {
+                        w = stack.back();
+                        stack.pop_back();
+                        on[static_cast<size_t>(w)] = 0;
+                        part[static_cast<size_t>(w)] = parts;
+                    }
+                    parts += 1;
+                }
+                calls.pop_back();
+                if (!calls.empty()) {
+                    const size_t u = static_cast<size_t>(calls.back().first);
+                    low[u] = std::min(low[u], low[v]);
+                }
+            }
+        }
+        whole.assign(static_cast<size_t>(parts), 1);
+    }
+    // Searches forward from x and backward from t, a node of each in turn,
+    // within part `within` (anywhere when -1): true when the two meet. When
+    // one side runs out first, what it reached is left in `reached`.
+    bool search(int x, int t, int within, std::vector<int>** reached) {
+        if (++stamp == 0) {
+            std::fill(forwardMark.begin(), forwardMark.end(), 0);
+            std::fill(backwardMark.begin(), backwardMark.end(), 0);
+            stamp = 1;
+        }
+        forward.assign(1, x);
+        backward.assign(1, t);
+        forwardMark[static_cast<size_t>(x)] = stamp;
+        backwardMark[static_cast<size_t>(t)] = stamp;
+        auto inside = [&](int w) { return within < 0 || part[static_cast<size_t>(w)] == within; };
+        for (size_t f = 0, b = 0;;) {
+            if (f == forward.size()) {
+                *reached = &forward;
+                return false;
+            }
+            for (const int e : out[static_cast<size_t>(forward[f++])]) {
+                const Edge& edge = edges[static_cast<size_t>(e)];
+                const size_t w = static_cast<size_t>(edge.to);
+                if (!edge.alive || !inside(edge.to)) continue;
+                if (backwardMark[w] == stamp) return true;
+                if (forwardMark[w] != stamp) {
+                    forwardMark[w] = stamp;
+                    forward.push_back(edge.to);
+                }
+            }
+            if (b == backward.size()) {
+                *reached = &backward;
+                return false;
+            }
+            for (const int e : in[static_cast<size_t>(backward[b++])]) {
+                const Edge& edge = edges[static_cast<size_t>(e)];
+                const size_t w = static_cast<size_t>(edge.from);
+                if (!edge.alive || !inside(edge.from)) continue;
+                if (forwardMark[w] == stamp) return true;
+                if (backwardMark[w] != stamp) {
+                    backwardMark[w] = stamp;
+                    backward.push_back(edge.from);
+                }
+            }
+        }
+    }
+    bool reaches(int x, int t) {
+        const int p = part[static_cast<size_t>(x)];
+        std::vector<int>* reached = nullptr;
+        if (p == part[static_cast<size_t>(t)]) {
+            if (whole[static_cast<size_t>(p)]) return true;
+            if (search(x, t, p, &reached)) return true;
+            // What one side reached is closed within the part: a part of its own.
+            const int split = static_cast<int>(whole.size());
+            whole.push_back(0);
+            for (const int n : *reached) part[static_cast<size_t>(n)] = split;
+            return false;
+        }
+        // Listed by t, x lies in a part after t's, which nothing of it leaves.
+        const std::vector<int>& links = out[static_cast<size_t>(t)];
+        for (size_t i = 0; i < listed[static_cast<size_t>(t)]; ++i) {
+            const Edge& edge = edges[static_cast<size_t>(links[i])];
+            if (edge.alive && edge.to == x) return false;
+        }
+        return search(x, t, -1, &reached);
+    }
+};
+
+SetsOff::SetsOff() : graph_(std::make_unique<Graph>()) {
+    Graph& g = *graph_;
+    for (CInstance* i : with(obj::obj_parentTrigger)) {
+        (void)i;
+        const int from = g.node(Value(self[id]).real());
+        const Value list = self[triggeredObjects];
+        const Value n = rows(list);
+        for (Value r = 0; r < n; r += 1) {
+            const Value t = list.at(r, 0);
+            double target = 0;
+            if (exists(t) && is_trigger(t) && whole_number(t, &target)) g.edge(from, g.node(target));
+        }
+        g.listed[static_cast<size_t>(from)] = g.out[static_cast<size_t>(from)].size();
+    }
+    for (CInstance* c : with(obj::obj_triggerChain)) {
+        (void)c;
+        double cause = 0;
+        if (whole_number(self[causeObject], &cause)) g.edge(g.node(cause), g.node(Value(self[id]).real()));
+    }
+    for (CInstance* h : with(obj::obj_triggerHub)) {
+        (void)h;
+        const int hub = g.node(Value(self[id]).real());
+        const Value causes = self[causeObjects];
+        const Value n = rows(causes);
+        for (Value r = 0; r < n; r += 1) {
+            double cause = 0;
+            if (whole_number(causes.at(r, 0), &cause)) g.edge(g.node(cause), hub);
+        }
+    }
+    g.components();
+}
+
+SetsOff::~SetsOff() = default;
+
+bool SetsOff::operator()(const Value& from, const Value& to) {
+    if (from == to) return true;
+    const int x = graph_->find(from), t = graph_->find(to);
+    // Without a node it has no link.
+    if (x < 0 || t < 0) return false;
+    return graph_->reaches(x, t);
+}
+
+void SetsOff::dropped(const Value& trigger, const Value& target) {
+    Graph& g = *graph_;
+    const int t = g.find(trigger), x = g.find(target);
+    if (t < 0 || x < 0) return;
+    const std::vector<int>& links = g.out[static_cast<size_t>(t)];
+    for (size_t i = 0; i < g.listed[static_cast<size_t>(t)]; ++i) {
+        Graph::Edge& edge = g.edges[static_cast<size_t>(links[i])];
+        if (!edge.alive || edge.to != x) continue;
+        edge.alive = false;
+        g.whole[static_cast<size_t>(g.part[static_cast<size_t>(t)])] = 0;
+    }
 }
 
 }  // namespace model

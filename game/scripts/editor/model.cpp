@@ -8,6 +8,14 @@
 
 namespace game::model {
 
+bool whole_number(const Value& v, double* out) {
+    if (!v.is_number()) return false;
+    const double k = std::nearbyint(v.real());
+    if (!std::isfinite(k) || Value(k) != v) return false;
+    *out = k;
+    return true;
+}
+
 Value snap(const Value& v, const Value& grid) {
     const double t = std::trunc(v.real());
     if (!std::isfinite(t) || std::fabs(t) > 9.0e15) return t;

@@ -1,5 +1,8 @@
 // The table of placed objects (objectInfo: [instance, editorID] rows) and the
 // numbers that tell apart the placed objects of one kind.
+#include <set>
+#include <vector>
+
 #include "game/resources.h"
 #include "game/scripts/editor/editor_scripts.h"
 #include "game/scripts/editor/model.h"
@@ -77,5 +80,63 @@ ZDL_SCRIPT(remove_editor_object) {
     }
     return 0;
 }
+
+namespace model {
+
+namespace {
+
+// Whether the instance counts for the numbers of `kind` without a variant.
+bool PlainOf(const Value& inst, int kind) {
+    if (!exists(inst) || of(inst)[object_index] != kind) return false;
+    const Value c = of(inst)[custom];
+    return c.is_number() && c == -1;
+}
+
+}  // namespace
+
+Numbering::Numbering(int kind) : kind_(kind) {
+    const Value table = self[objectInfo];
+    const Value n = rows(table);
+    for (Value i = 0; i < n; i += 1) {
+        double k = 0;
+        if (PlainOf(table.at(i, 0), kind_) && whole_number(table.at(i, 1), &k) && k >= 0) held_.insert(k);
+    }
+}
+
+Value Numbering::add(const Value& inst) {
+    while (held_.count(next_) != 0) next_ += 1;
+    const Value number = next_;
+    const Value n = rows(self[objectInfo]);
+    self[objectInfo](n, 0) = inst;
+    self[objectInfo](n, 1) = number;
+    if (PlainOf(inst, kind_)) held_.insert(next_);
+    return number;
+}
+
+void remove_rows(const std::vector<Value>& instances) {
+    std::set<double> gone;
+    for (const Value& inst : instances) {
+        double k = 0;
+        if (whole_number(inst, &k)) gone.insert(k);
+    }
+    const Value table = self[objectInfo];
+    const int n = rows(table).int32();
+    std::vector<int> kept;
+    kept.reserve(static_cast<size_t>(n));
+    for (int i = 0; i < n; ++i) {
+        double k = 0;
+        if (whole_number(table.at(i, 0), &k) && gone.erase(k) != 0) continue;
+        kept.push_back(i);
+    }
+    if (static_cast<int>(kept.size()) == n) return;
+    // Filled from the last row, as delete_from_array fills its copy.
+    Value out;
+    for (size_t r = kept.size(); r-- > 0;)
+        for (int j = bi::array_length_2d(table, kept[r]).int32() - 1; j >= 0; --j)
+            out.set(static_cast<double>(r), j, table.at(kept[r], j));
+    self[objectInfo] = out.is_undefined() ? Value(0) : out;
+}
+
+}  // namespace model
 
 }  // namespace game

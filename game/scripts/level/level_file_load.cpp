@@ -8,6 +8,8 @@
 #include <map>
 #include <set>
 #include <string>
+#include <string_view>
+#include <utility>
 #include <vector>
 
 #include "game/resources.h"
@@ -29,25 +31,59 @@ Value Text(const Value& v) { return bi::string(v); }
 
 bool Ancestor(const Value& object, int parent) { return truthy(bi::object_is_ancestor(object, parent)); }
 
-// A record's fields, split at ",". A field past the last one reads as the
-// last one again, as string_extract gives it.
+// A record's fields, split at ",", as far as its reader reads them: the
+// first `wanted` are kept (in place in the record's text), the others only
+// counted, within the first kRecordCounted characters. A field past the last
+// one reads as the last one again, as string_extract gives it.
+constexpr size_t kRecordCounted = size_t{1} << 20;
+
 class Fields {
 public:
-    explicit Fields(const std::string& text) {
-        size_t start = 0;
-        for (;;) {
+    Fields(const Value& record, size_t wanted) : record_(record) {
+        const std::string_view text = record_.text_view();
+        for (size_t start = 0;;) {
             const size_t comma = text.find(',', start);
-            parts_.push_back(text.substr(start, comma == std::string::npos ? std::string::npos : comma - start));
-            if (comma == std::string::npos) break;
+            const bool last = comma == std::string_view::npos;
+            parts_.push_back(text.substr(start, last ? std::string_view::npos : comma - start));
+            if (last) break;
             start = comma + 1;
+            if (parts_.size() == wanted) {
+                const size_t end = std::max(kRecordCounted, start);
+                const std::string_view rest = text.substr(start, end - start);
+                count_ = wanted + 1 + static_cast<size_t>(std::count(rest.begin(), rest.end(), ','));
+                cut_ = text.size() > end;
+                return;
+            }
         }
+        count_ = parts_.size();
     }
-    int count() const { return static_cast<int>(parts_.size()); }
-    Value text(int n) const { return Value(parts_[static_cast<size_t>(n < count() ? n : count() - 1)]); }
-    double real(int n) const { return bi::real(text(n)).real(); }
+    int count() const { return static_cast<int>(count_); }
+    // Whether the record goes on past the characters counted.
+    bool cut() const { return cut_; }
+    Value text(int n) const {
+        const size_t i = std::min(static_cast<size_t>(n), count_ - 1);
+        return i < parts_.size() ? Value(std::string(parts_[i])) : Value("");
+    }
+    // The field as `real` reads it, converted once.
+    double real(int n) const {
+        const size_t i = std::min(static_cast<size_t>(n), count_ - 1);
+        if (i >= parts_.size()) return bi::real(text(n)).real();
+        if (reals_.empty()) reals_.assign(parts_.size(), std::nan(""));
+        if (std::isnan(reals_[i])) {
+            const double v = bi::real(text(n)).real();
+            // A field that reads as no number is read again when asked.
+            if (std::isnan(v)) return v;
+            reals_[i] = v;
+        }
+        return reals_[i];
+    }
 
 private:
-    std::vector<std::string> parts_;
+    Value record_;
+    std::vector<std::string_view> parts_;
+    size_t count_ = 0;
+    bool cut_ = false;
+    mutable std::vector<double> reals_;
 };
 
 bool Whole(double v) { return std::isfinite(v) && v == std::floor(v); }
@@ -125,16 +161,35 @@ double Total(const Value& name, int entries) {
     return Within(total, entries);
 }
 
-// The record texts of a section, by record number.
+// The keys of a section that are record numbers: whole numbers below
+// `total` in their plain decimal text, by increasing number.
+std::vector<std::pair<double, std::string>> RecordKeys(const Value& name, double total) {
+    std::vector<std::pair<double, std::string>> out;
+    for (std::string& key : safe_ini_section_keys(name)) {
+        if (key.empty() || key.size() > 15 || (key.size() > 1 && key[0] == '0')) continue;
+        double n = 0;
+        bool digits = true;
+        for (const char c : key) {
+            digits = digits && c >= '0' && c <= '9';
+            n = n * 10 + (c - '0');
+        }
+        if (digits && n < total) out.emplace_back(n, std::move(key));
+    }
+    std::sort(out.begin(), out.end());
+    return out;
+}
+
+// The record texts of a section, by record number: the records 0 up to
+// its total that the file holds. An empty record is passed over.
 template <class F>
 void ForEachRecord(const Value& name, int entries, F&& body) {
     const double total = Total(name, entries);
-    for (double n = 0; n < total; n += 1) {
+    for (const auto& [n, stored] : RecordKeys(name, total)) {
         const Value key = Text(n);
-        // A missing record reads as "" and is passed over as an empty one.
+        if (key.text_view() != stored) continue;
         const Value text = safe_ini_read_string(name, key, "");
         if (text == "") continue;
-        body(key, Fields(text.text()));
+        body(key, text);
     }
 }
 
@@ -159,17 +214,22 @@ std::vector<Definition> ReadDefinitions(int entries) {
         if (!Stored(i)) continue;
         const Value name = bi::object_get_name(i);
         if (!truthy(safe_ini_section_exists(name))) continue;
+        int category = -1;
+        const bool variants = catalogue_cell(i, &category, nullptr) && catalogue_customs_allowed(category);
+        // A variant has the properties of its category's first part.
+        const int first = variants ? catalogue_object(category, 0) : -1;
+        const int width = variants ? 4 + default_stats(first, 99).int32() : 4;
         for (int c = 0; c < entries && truthy(safe_ini_key_exists(name, Value("c") + Text(c))); ++c) {
             const Value key = Value("c") + Text(c);
             const Value text = safe_ini_read_string(name, key, "");
             if (text == "") continue;
             const Value where = Where(name, key);
-            const Fields f(text.text());
-            Definition d{i, -1, f.real(0), {}};
-            if (!catalogue_cell(i, &d.category, nullptr) || !catalogue_customs_allowed(d.category)) {
+            if (!variants) {
                 Report(where + ": " + name + " has no custom variants; refused");
                 continue;
             }
+            const Fields f(text, static_cast<size_t>(std::max(width, 4)) + 1);
+            Definition d{i, category, f.real(0), {}};
             const double part = f.real(1);
             const double parts = Ancestor(i, obj::obj_cpuPlayer) ? 5 : kCatalogueParts;
             if (!Whole(part) || part < 0 || part >= parts) {
@@ -184,10 +244,7 @@ std::vector<Definition> ReadDefinitions(int entries) {
             d.columns.push_back(part);
             d.columns.push_back(f.real(2));
             d.columns.push_back(f.text(3));
-            // A variant has the properties of its category's first part,
-            // each within the range its editor gives it.
-            const int first = catalogue_object(d.category, 0);
-            const int width = 4 + default_stats(first, 99).int32();
+            // Each property within the range its editor gives it.
             int j = 4;
             for (; j < f.count() && f.text(j) != "" && j < width; ++j) {
                 LevelRange r{};
@@ -320,13 +377,18 @@ struct Load {
     double spawns = 0;  // the player spawn points the file counts
 };
 
+// The last field that a record of the type reads.
+int LastField(int type) {
+    return level_is_moving_type(type)      ? 13
+           : type == obj::obj_cpuSpawn     ? 12
+           : type == obj::obj_spawnItem    ? 10
+           : type == obj::obj_movingPoint || type == obj::obj_blockHide ? 8
+                                                                        : 7;
+}
+
 // Why a record cannot be placed, or "" when it can.
 std::string Refusal(Load& L, int type, const Fields& f) {
-    const int last = level_is_moving_type(type)      ? 13
-                     : type == obj::obj_cpuSpawn     ? 12
-                     : type == obj::obj_spawnItem    ? 10
-                     : type == obj::obj_movingPoint || type == obj::obj_blockHide ? 8
-                                                                                  : 7;
+    const int last = LastField(type);
     for (int j = 0; j <= last; ++j)
         if (!std::isfinite(f.real(j))) return "field " + std::to_string(j) + " is no number";
     const double x = f.real(2), y = f.real(3);
@@ -358,6 +420,10 @@ void PlaceRecord(Load& L, int type, const Value& name, const Value& key, const F
         Report(where + ": " + refusal + "; refused");
         return;
     }
+    const int read = LastField(type) + 1;
+    if (f.count() > read)
+        Report(where + ": its kind reads " + Text(read) + " fields of " + (f.cut() ? "more than " : "") +
+               Text(f.count()) + "; the rest is left out");
     const Value inst = bi::instance_create(f.real(2), f.real(3), type);
     if (!truthy(bi::instance_exists(inst))) return;
     const kit::Ref o = kit::of(inst);
@@ -530,6 +596,9 @@ std::vector<Value> InstancesOf(int object) {
     return ids;
 }
 
+// The fields a link list is read to: its count and the rows a list holds.
+size_t LinkFields() { return 3 * static_cast<size_t>(level_links_most()) + 1; }
+
 // A link list's rows [instance, kind] whose object was found, in order.
 std::vector<std::pair<Value, Value>> LinkRows(LinkTargets& targets, const Value& where, const Fields& f) {
     std::vector<std::pair<Value, Value>> rows;
@@ -566,7 +635,7 @@ void ResolveLinks() {
         const Value number = Text(trigger[editorID]);
         const Value listed = safe_ini_read_string(name, number + "l", "");
         if (listed != "") {
-            const auto rows = LinkRows(targets, Where(name, number + "l"), Fields(listed.text()));
+            const auto rows = LinkRows(targets, Where(name, number + "l"), Fields(listed, LinkFields()));
             if (!rows.empty()) {
                 Value table = 0;
                 for (size_t j = rows.size(); j-- > 0;) {
@@ -578,7 +647,7 @@ void ResolveLinks() {
         }
         const Value cause = safe_ini_read_string(name, number + "c", "");
         if (cause == "") continue;
-        const Fields f(cause.text());
+        const Fields f(cause, type == obj::obj_triggerChain ? 4 : LinkFields());
         if (type == obj::obj_triggerChain) {
             trigger[causeType] = f.real(3);
             const Value target = targets.find(f.text(1), f.text(2));
@@ -684,6 +753,7 @@ void MakeRoutesWhole() {
     const size_t owners = rest.size();
     for (const Value& b : others)
         if (placed.insert(b.real()).second) rest.push_back(b);
+    model::Numbering numbers(obj::obj_movingPoint);
     for (size_t i = 0; i < rest.size(); ++i) {
         const Value b = rest[i];
         const double row = model::rows(table).real();
@@ -704,26 +774,28 @@ void MakeRoutesWhole() {
         if (points.empty()) {
             Report(Named(b) + ": no waypoint; one is placed on its start");
             const Value p = bi::instance_create(of(b)[initialX], of(b)[initialY], obj::obj_movingPoint);
-            const Value was = self[current];
-            self[current] = p;
-            of(p)[editorID] = add_editor_object(false);
-            self[current] = was;
+            of(p)[editorID] = numbers.add(p);
             points.push_back(p);
         }
         fill(row, b, points);
     }
+    std::vector<Value> orphans;
     for (const Value& p : InstancesOf(obj::obj_movingPoint)) {
         if (kept.count(p.real()) != 0) continue;
         Report(Value("obj_movingPoint ") + Text(of(p)[editorID]) + ": no moving block keeps it; removed");
-        remove_editor_object(p);
-        bi::instance_destroy(p);
+        orphans.push_back(p);
     }
+    model::remove_rows(orphans);
+    for (const Value& p : orphans) bi::instance_destroy(p);
     self[movingPoints] = table;
 }
 
 // Run as obj_editor. Drops the links the editor would refuse: a trigger that
-// names itself, and a triggered trigger that already sets this one off.
+// names itself, and a triggered trigger that already sets this one off. Each
+// trigger in turn keeps only the rows of its list that pass with the lists
+// as the triggers before it kept them.
 void MakeLinksWhole() {
+    model::SetsOff setsOff;
     for (const Value& t : InstancesOf(obj::obj_parentTrigger)) {
         const kit::Ref trigger = kit::of(t);
         const Value where = Text(bi::object_get_name(trigger[object_index])) + " " + Text(trigger[editorID]);
@@ -740,21 +812,20 @@ void MakeLinksWhole() {
         const Value listed = trigger[triggeredObjects];
         const double n = model::rows(listed).real();
         if (n == 0) continue;
-        // Cleared first, so that the rows kept so far are all sets_off sees.
-        trigger[triggeredObjects] = 0;
         Value table = 0;
         double kept = 0;
         for (double j = 0; j < n; j += 1) {
             const Value target = listed.at(j, 0);
-            if (target == t || (model::exists(target) && model::sets_off(target, t))) {
+            if (target == t || (model::exists(target) && setsOff(target, t))) {
                 Report(where + ": link " + Text(j) + " would set it off again; left out");
+                setsOff.dropped(t, target);
                 continue;
             }
             table.set(kept, 1, listed.at(j, 1));
             table.set(kept, 0, target);
             kept += 1;
-            trigger[triggeredObjects] = table;
         }
+        trigger[triggeredObjects] = table;
     }
 }
 
@@ -790,11 +861,13 @@ ZDL_SCRIPT(load_level) {
         if (!truthy(safe_ini_section_exists(name))) continue;
         if (!level_kind_placeable(i)) {
             double records = 0;
-            ForEachRecord(name, L.entries, [&](const Value&, const Fields&) { records += 1; });
+            ForEachRecord(name, L.entries, [&](const Value&, const Value&) { records += 1; });
             if (records > 0) Report(name + ": " + Text(records) + " records of a kind no level places; left out");
             continue;
         }
-        ForEachRecord(name, L.entries, [&](const Value& key, const Fields& f) { PlaceRecord(L, i, name, key, f); });
+        const size_t wanted = static_cast<size_t>(LastField(i)) + 1;
+        ForEachRecord(name, L.entries,
+                      [&](const Value& key, const Value& text) { PlaceRecord(L, i, name, key, Fields(text, wanted)); });
     }
 
     const Value table = CustomTable(defs);

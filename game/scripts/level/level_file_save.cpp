@@ -1,4 +1,8 @@
 // save_level: the level held by obj_editor written to one level file.
+#include <cmath>
+#include <map>
+#include <vector>
+
 #include "game/resources.h"
 #include "game/scripts/level/level_file.h"
 #include "game/scripts/store/store.h"
@@ -67,17 +71,28 @@ void WriteGeneral() {
     }
 }
 
-// The custom definitions whose catalogue entry is object n, keys c0, c1, ...
-void WriteCustoms(int n, const Value& name) {
+// The rows of the custom definitions by the object of their catalogue
+// entry, each in row order.
+std::map<int, std::vector<Value>> CustomRows() {
+    std::map<int, std::vector<Value>> rows;
     const Value table = self[customObjects];
-    if (!bi::is_array(table).real()) return;
-    Value c = 0;
+    if (!bi::is_array(table).real()) return rows;
     for (Value j = 0; j < bi::array_height_2d(table); j += 1) {
-        const Value width = bi::array_length_2d(table, j);
-        if (width < 2) continue;
+        if (bi::array_length_2d(table, j) < 2) continue;
         const Value category = table.at(j, 0), part = table.at(j, 1);
         if (!(category >= 0 && category < self[totalTypes] && part >= 0 && part < self[totalParts])) continue;
-        if (self[blockObjects](category, part) != n) continue;
+        const Value object = self[blockObjects](category, part);
+        if (object.is_number() && object == std::trunc(object.real())) rows[object.int32()].push_back(j);
+    }
+    return rows;
+}
+
+// The custom definitions of one object, keys c0, c1, ...
+void WriteCustoms(const std::vector<Value>& rows, const Value& name) {
+    const Value table = self[customObjects];
+    Value c = 0;
+    for (const Value& j : rows) {
+        const Value width = bi::array_length_2d(table, j);
         self[str] = Text(j) + ",";
         for (Value k = 1; k < width; k += 1) self[str] = self[str] + Text(table.at(j, k)) + ",";
         safe_ini_write_string(name, Value("c") + Text(c), self[str]);
@@ -168,10 +183,11 @@ bool save_level_written(const Value& path) {
         safe_ini_open_empty(path, level_file_key());
         WriteGeneral();
         self[str] = "";
+        const std::map<int, std::vector<Value>> customs = CustomRows();
         for (int n = 0; truthy(bi::object_exists(n)); ++n) {
             if (!Ancestor(n, obj::obj_parentGame)) continue;
             const Value name = bi::object_get_name(n);
-            WriteCustoms(n, name);
+            if (const auto it = customs.find(n); it != customs.end()) WriteCustoms(it->second, name);
             Value count = 0;
             for (CInstance* i : with(n)) {
                 (void)i;

@@ -2,6 +2,7 @@
 // open store keeps an index of its keys by section, built on the first
 // section lookup and kept up by every write and delete.
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <unordered_set>
 #include <vector>
@@ -38,12 +39,21 @@ std::vector<std::string> SplitParts(const std::string& text, const std::string& 
     return parts;
 }
 
-// The section part of a key of the store.
-std::string SectionOf(const std::string& id, const std::string& separator) {
-    bool whole = false;
-    std::vector<std::string> parts = SplitParts(id, separator, &whole);
-    if (whole || parts.empty()) return id;
-    return parts[0];
+// The section part of a key of the store: its first part as string_split
+// gives it, or the whole key when it holds no separator after a part.
+// Walks the key as SplitParts does, without making the parts.
+std::string_view SectionOf(std::string_view id, std::string_view separator) {
+    size_t start = std::string_view::npos;
+    for (size_t i = 0; i < id.size();) {
+        const uint8_t c = static_cast<uint8_t>(id[i]);
+        size_t length = (c & 0xE0) == 0xC0 ? 2 : (c & 0xF0) == 0xE0 ? 3 : (c & 0xF8) == 0xF0 ? 4 : 1;
+        if (i + length > id.size()) length = id.size() - i;
+        const bool isDelimiter = id.substr(i, length) == separator;
+        if (!isDelimiter && start == std::string_view::npos) start = i;
+        if (isDelimiter && start != std::string_view::npos) return id.substr(start, i - start);
+        i += length;
+    }
+    return id;
 }
 
 // The keys of the open store by section; valid from its first use until the
@@ -201,9 +211,12 @@ SectionIndex& BuiltIndex() {
     const Value data = Data();
     const int n = bi::ds_map_size(data).int32();
     Value k = bi::ds_map_find_first(data);
+    std::string section;
     for (int i = 0; i < n; ++i) {
-        const std::string id = bi::string(k).text();
-        index.keys[SectionOf(id, separator)].insert(id);
+        const Value text = k.is_string() ? k : bi::string(k);
+        const std::string_view id = text.text_view();
+        section.assign(SectionOf(id, separator));
+        index.keys[section].emplace(id);
         k = bi::ds_map_find_next(data, k);
     }
     index.built = true;
@@ -214,14 +227,14 @@ SectionIndex& BuiltIndex() {
 void Indexed(const Value& id) {
     if (!Index().built) return;
     const std::string text = id.text();
-    Index().keys[SectionOf(text, Separator())].insert(text);
+    Index().keys[std::string(SectionOf(text, Separator()))].insert(text);
 }
 
 // A key deleted from the open file.
 void Unindexed(const Value& id) {
     if (!Index().built) return;
     const std::string text = id.text();
-    const auto it = Index().keys.find(SectionOf(text, Separator()));
+    const auto it = Index().keys.find(std::string(SectionOf(text, Separator())));
     if (it == Index().keys.end()) return;
     it->second.erase(text);
     if (it->second.empty()) Index().keys.erase(it);
@@ -239,6 +252,21 @@ bool RefusedName(const Value& section, const Value& key) {
     return false;
 }
 }  // namespace
+
+std::vector<std::string> safe_ini_section_keys(const Value& section) {
+    std::vector<std::string> out;
+    if (truthy(bi::is_undefined(global[_safe_ini])) || !section.is_string()) return out;
+    const SectionIndex& index = BuiltIndex();
+    const auto it = index.keys.find(section.text());
+    if (it == index.keys.end()) return out;
+    // The ids of the section that are its name, the separator and a key.
+    const std::string prefix = section.text() + Separator();
+    out.reserve(it->second.size());
+    for (const std::string& id : it->second)
+        if (id.size() >= prefix.size() && id.compare(0, prefix.size(), prefix) == 0)
+            out.push_back(id.substr(prefix.size()));
+    return out;
+}
 
 ZDL_SCRIPT(safe_ini_key_exists) {
     if (_safe_ini_is_loaded() == 0) return 0;
