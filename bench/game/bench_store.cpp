@@ -12,6 +12,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <functional>
 #include <set>
@@ -390,6 +391,9 @@ int main(int argc, char** argv) {
     if (!bench::BootToMainMenu(&argc, argv)) return 1;
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
+    // The files are large: the save area goes with the program.
+    std::error_code error;
+    std::filesystem::remove_all(drassel::SaveArea(), error);
     std::fflush(nullptr);
     std::_Exit(0);
 }

@@ -79,12 +79,12 @@ bool sets_off(const Value& from, const Value& to) {
 
 // The links as a graph of the instances: an edge from each trigger to the
 // triggers it lists, and from each cause to its chain or hub. The nodes are
-// kept in parts: every edge stays within its part or goes from a part to
-// one after it in an order of the parts (never kept, never needed: parts
-// are only told apart), so whatever reaches a node of its own part does so
-// within the part. They start as the strongly connected parts; a search
-// within a part that fails splits off what it could reach. A part marked
-// whole is still strongly connected.
+// kept in parts such that, in some order of the parts, every edge stays
+// within its part or goes to a later one. The order is never needed, only
+// that a path between two nodes of one part stays within it. The parts start
+// as the strongly connected ones; a search within a part that fails splits
+// off the side that ran out, which no edge within the part leaves (or
+// enters). A part marked whole is still strongly connected.
 struct SetsOff::Graph {
     struct Edge {
         int from, to;
@@ -227,7 +227,7 @@ struct SetsOff::Graph {
             for (const int n : *reached) part[static_cast<size_t>(n)] = split;
             return false;
         }
-        // Listed by t, x lies in a part after t's, which nothing of it leaves.
+        // x, listed by t, lies in a later part: nothing there reaches t.
         const std::vector<int>& links = out[static_cast<size_t>(t)];
         for (size_t i = 0; i < listed[static_cast<size_t>(t)]; ++i) {
             const Edge& edge = edges[static_cast<size_t>(links[i])];

@@ -39,7 +39,8 @@ Value moving_block_of(const Value& inst);
 bool sets_off(const Value& from, const Value& to);
 
 // Run as obj_editor. Registers new objects of one kind one after another,
-// each as add_editor_object(false) numbers it, with the table read once.
+// each as add_editor_object(false) numbers it, with the table read once (at
+// the first).
 class Numbering {
 public:
     explicit Numbering(int kind);
@@ -48,6 +49,7 @@ public:
 
 private:
     int kind_;
+    bool read_ = false;
     std::set<double> held_;  // the numbers the kind's registered objects hold
     double next_ = 0;        // the smallest number none holds
 };

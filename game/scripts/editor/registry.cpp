@@ -94,16 +94,18 @@ bool PlainOf(const Value& inst, int kind) {
 
 }  // namespace
 
-Numbering::Numbering(int kind) : kind_(kind) {
-    const Value table = self[objectInfo];
-    const Value n = rows(table);
-    for (Value i = 0; i < n; i += 1) {
-        double k = 0;
-        if (PlainOf(table.at(i, 0), kind_) && whole_number(table.at(i, 1), &k) && k >= 0) held_.insert(k);
-    }
-}
+Numbering::Numbering(int kind) : kind_(kind) {}
 
 Value Numbering::add(const Value& inst) {
+    if (!read_) {
+        const Value table = self[objectInfo];
+        const Value n = rows(table);
+        for (Value i = 0; i < n; i += 1) {
+            double k = 0;
+            if (PlainOf(table.at(i, 0), kind_) && whole_number(table.at(i, 1), &k) && k >= 0) held_.insert(k);
+        }
+        read_ = true;
+    }
     while (held_.count(next_) != 0) next_ += 1;
     const Value number = next_;
     const Value n = rows(self[objectInfo]);
@@ -114,6 +116,7 @@ Value Numbering::add(const Value& inst) {
 }
 
 void remove_rows(const std::vector<Value>& instances) {
+    if (instances.empty()) return;
     std::set<double> gone;
     for (const Value& inst : instances) {
         double k = 0;
