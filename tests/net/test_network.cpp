@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <netinet/in.h>
+#include <sys/socket.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -55,6 +57,27 @@ void Watch(int map) {
 
 void DropExit(int) {}
 
+// A port that is free for TCP and UDP now, chosen by the kernel, so test programs running side by
+// side never pick the same one.
+int FreePort() {
+    for (;;) {
+        const int tcp = ::socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        socklen_t length = sizeof address;
+        if (::bind(tcp, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
+            ::getsockname(tcp, reinterpret_cast<sockaddr*>(&address), &length) != 0) {
+            ::close(tcp);
+            continue;
+        }
+        const int udp = ::socket(AF_INET, SOCK_DGRAM, 0);
+        const bool both = ::bind(udp, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0;
+        ::close(udp);
+        ::close(tcp);
+        if (both) return ntohs(address.sin_port);
+    }
+}
+
 class NetworkTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -70,8 +93,7 @@ protected:
         NetworkEventWatcher = Watch;
         NetConnectTimeout = 2000;
         NetNonBlockingConnect = false;
-        static int next = 0;
-        port = 42000 + static_cast<int>(getpid() % 500) * 20 + (next++ % 20);
+        port = FreePort();
     }
     void TearDown() override {
         Network_Shutdown();
