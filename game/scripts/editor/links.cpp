@@ -184,35 +184,33 @@ struct SetsOff::Graph {
         forwardMark[static_cast<size_t>(x)] = stamp;
         backwardMark[static_cast<size_t>(t)] = stamp;
         auto inside = [&](int w) { return within < 0 || part[static_cast<size_t>(w)] == within; };
+        // One step of a side's search: true when it meets the other side.
+        auto step = [&](std::vector<int>& side, size_t& next, const std::vector<std::vector<int>>& edgesOf,
+                        std::vector<uint32_t>& mine, const std::vector<uint32_t>& theirs, bool outward) {
+            for (const int e : edgesOf[static_cast<size_t>(side[next++])]) {
+                const Edge& edge = edges[static_cast<size_t>(e)];
+                const int other = outward ? edge.to : edge.from;
+                const size_t w = static_cast<size_t>(other);
+                if (!edge.alive || !inside(other)) continue;
+                if (theirs[w] == stamp) return true;
+                if (mine[w] != stamp) {
+                    mine[w] = stamp;
+                    side.push_back(other);
+                }
+            }
+            return false;
+        };
         for (size_t f = 0, b = 0;;) {
             if (f == forward.size()) {
                 *reached = &forward;
                 return false;
             }
-            for (const int e : out[static_cast<size_t>(forward[f++])]) {
-                const Edge& edge = edges[static_cast<size_t>(e)];
-                const size_t w = static_cast<size_t>(edge.to);
-                if (!edge.alive || !inside(edge.to)) continue;
-                if (backwardMark[w] == stamp) return true;
-                if (forwardMark[w] != stamp) {
-                    forwardMark[w] = stamp;
-                    forward.push_back(edge.to);
-                }
-            }
+            if (step(forward, f, out, forwardMark, backwardMark, true)) return true;
             if (b == backward.size()) {
                 *reached = &backward;
                 return false;
             }
-            for (const int e : in[static_cast<size_t>(backward[b++])]) {
-                const Edge& edge = edges[static_cast<size_t>(e)];
-                const size_t w = static_cast<size_t>(edge.from);
-                if (!edge.alive || !inside(edge.from)) continue;
-                if (forwardMark[w] == stamp) return true;
-                if (backwardMark[w] != stamp) {
-                    backwardMark[w] = stamp;
-                    backward.push_back(edge.from);
-                }
-            }
+            if (step(backward, b, in, backwardMark, forwardMark, false)) return true;
         }
     }
     bool reaches(int x, int t) {
