@@ -12,7 +12,4 @@ set(zindral_cost_tests
   "DsMapAtScale.HundredThousandKeysWalkFindDeleteAndStepByTheChains" 20
   "LevelRecords.SectionsClaimingHugeTotalsCostWhatTheFileHolds" 20
 )
-while(zindral_cost_tests)
-  list(POP_FRONT zindral_cost_tests name seconds)
-  set_tests_properties("${name}" PROPERTIES TIMEOUT ${seconds})
-endwhile()
+zindral_set_each(TIMEOUT ${zindral_cost_tests})

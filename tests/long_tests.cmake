@@ -30,7 +30,12 @@ set(zindral_long_tests
   "FailingFolderSyncs.ASaveOfACartridgeSaysWhetherItsFolderSyncMayHaveLostIt" 9
   "SetupView.TheScaleOptionResizesTheWindowAndRefitsTheViewOneStepLater" 4
 )
-while(zindral_long_tests)
-  list(POP_FRONT zindral_long_tests name cost)
-  set_tests_properties("${name}" PROPERTIES COST ${cost})
-endwhile()
+# Sets a property of each test of a list of name, value pairs (cost_tests.cmake uses it too).
+function(zindral_set_each property)
+  set(pairs ${ARGN})
+  while(pairs)
+    list(POP_FRONT pairs name value)
+    set_tests_properties("${name}" PROPERTIES ${property} ${value})
+  endwhile()
+endfunction()
+zindral_set_each(COST ${zindral_long_tests})
