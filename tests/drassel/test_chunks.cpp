@@ -36,16 +36,32 @@ protected:
         drassel::Frames(2);
         return camera;
     }
+    // The chunks of a grid laid out from a view that has not moved: those
+    // near it painted with their surface, the others without one.
     void ExpectChunks(CInstance* camera, kit::OwnVar grid, const std::vector<Chunk>& chunks, const std::string& what) {
         ASSERT_EQ(Rows(camera, grid), static_cast<int>(chunks.size())) << what;
+        const double m = game::kChunkNearMargin;
+        double vx = 0, vy = 0, vr = 0, vb = 0;
+        {
+            scene::InGame g(camera);
+            vx = kit::global[var::view_xview][0].get().real() - m;
+            vy = kit::global[var::view_yview][0].get().real() - m;
+            vr = vx + kit::global[var::view_wview][0].get().real() + 2 * m;
+            vb = vy + kit::global[var::view_hview][0].get().real() + 2 * m;
+        }
         for (size_t k = 0; k < chunks.size(); ++k) {
             const int r = static_cast<int>(k);
-            EXPECT_EQ(Cell(camera, grid, r, kX), chunks[k].x) << what << ", chunk " << k;
-            EXPECT_EQ(Cell(camera, grid, r, kY), chunks[k].y) << what << ", chunk " << k;
-            EXPECT_EQ(Cell(camera, grid, r, kW), chunks[k].w) << what << ", chunk " << k;
-            EXPECT_EQ(Cell(camera, grid, r, kH), chunks[k].h) << what << ", chunk " << k;
-            EXPECT_EQ(Cell(camera, grid, r, kState), 0) << what << ", chunk " << k;
-            EXPECT_TRUE(SurfaceExists(Cell(camera, grid, r, kSurface))) << what << ", chunk " << k;
+            const Chunk& c = chunks[k];
+            EXPECT_EQ(Cell(camera, grid, r, kX), c.x) << what << ", chunk " << k;
+            EXPECT_EQ(Cell(camera, grid, r, kY), c.y) << what << ", chunk " << k;
+            EXPECT_EQ(Cell(camera, grid, r, kW), c.w) << what << ", chunk " << k;
+            EXPECT_EQ(Cell(camera, grid, r, kH), c.h) << what << ", chunk " << k;
+            const bool near = vx <= c.x + c.w && vr >= c.x && vy <= c.y + c.h && vb >= c.y;
+            EXPECT_EQ(Cell(camera, grid, r, kState), near ? 0 : game::kChunkAway) << what << ", chunk " << k;
+            EXPECT_EQ(SurfaceExists(Cell(camera, grid, r, kSurface)), near) << what << ", chunk " << k;
+            if (!near) {
+                EXPECT_EQ(Cell(camera, grid, r, kSurface), -4) << what << ", chunk " << k;
+            }
         }
     }
 };

@@ -17,8 +17,9 @@ ZDL_DECLARE_SCRIPT(save_battle_screenshot)
 // surfaces and repaints the chunks that need it.
 void keep_chunk_grid(kit::OwnVar grid);
 // Run with the camera as self before a grid is drawn outside its draw
-// event: repaints the chunks a repaint request left for later that view 0
-// shows now (the view moved since the draw event).
+// event: when view 0 moved since the draw event, makes and paints the
+// surfaces of the chunks now near it and repaints the chunks a repaint
+// request left for later that it shows now.
 void paint_chunks_now_shown(kit::OwnVar grid);
 // Draws the part of every chunk of the camera's grid that view 0 shows.
 void draw_visible_chunks(kit::OwnVar grid);
@@ -34,6 +35,17 @@ bool scenery_offsets(const Value& mode, const Value& speed, Value out[3]);
 // aligned to L, the row wrapped so that copies -1 ... ceil(view width / W)
 // cover view 0.
 Value scenery_copy_x(const Value& L, int W, int i);
+
+// A chunk has a surface only while it lies within kChunkNearMargin pixels
+// of view 0 (made and painted then) and gives it up once it lies farther
+// than kChunkFarMargin; between the two it keeps what it has. A chunk
+// without a surface away from the view is in state kChunkAway.
+inline constexpr double kChunkNearMargin = 512;
+inline constexpr double kChunkFarMargin = 1024;
+inline constexpr int kChunkAway = 6;
+// Of the chunks near view 0 that it does not show, at most this many are
+// made in one run of a grid; those it shows are always made.
+inline constexpr int kChunksAheadPerRun = 4;
 
 // The largest span a grid covers each way: the editor's largest map and the
 // content box's margin on both sides.

@@ -27,7 +27,8 @@ constexpr int kChunkSize = 1024;
 constexpr int kSurface = 0, kX = 1, kY = 2, kWidth = 3, kHeight = 4, kState = 5;
 
 // Chunk and grid states.
-constexpr int kDrawn = 0, kNewSurface = 1, kSurfaceMissing = 2, kLayoutWanted = 3, kEmpty = 4, kRedrawAll = 5;
+constexpr int kDrawn = 0, kNewSurface = 1, kSurfaceMissing = 2, kLayoutWanted = 3, kEmpty = 4, kRedrawAll = 5,
+              kAway = kChunkAway;
 
 // One grid of the camera, reachable from inside a `with` too.
 struct Grid {
@@ -83,8 +84,10 @@ struct LaterChunks {
     std::vector<bool> rows;
     // View 0 when the marked chunks were last checked.
     ViewRect view = {0, 0, 0, 0};
-    // Set when the last loss check and creation left every chunk with its
+    // View 0 when the chunks near it last got their surfaces and those away
+    // gave theirs up; set when that left every chunk near it with its
     // surface, with the surface removals counted then.
+    ViewRect nearView = {0, 0, 0, 0};
     bool allPresent = false;
     uint64_t removals = 0;
     bool any() const { return std::find(rows.begin(), rows.end(), true) != rows.end(); }
@@ -428,8 +431,69 @@ bool may_be_shown(const ViewRect& view, const kit::NumberTable& table, int k) {
     return !(cx && cy && cw && ch) || near_view(view, *cx, *cy, *cw, *ch);
 }
 
-// Finds lost surfaces, makes them again and repaints what needs it. A chunk
-// whose surface cannot be made is left unpainted and tried again next run.
+// How close a chunk lies to view 0.
+enum class Reach { kShown, kNear, kBetween, kAway };
+
+Reach reach_of(const ViewRect& view, const Grid& g, const Value& k) {
+    const double cx = Value(g(k, kX)).real(), cy = Value(g(k, kY)).real();
+    const double cw = Value(g(k, kWidth)).real(), ch = Value(g(k, kHeight)).real();
+    auto within = [&](double m) {
+        return view[0] - m <= cx + cw && view[0] + view[2] + m >= cx && view[1] - m <= cy + ch &&
+               view[1] + view[3] + m >= cy;
+    };
+    if (near_view(view, cx, cy, cw, ch)) return Reach::kShown;
+    if (within(kChunkNearMargin)) return Reach::kNear;
+    if (within(kChunkFarMargin)) return Reach::kBetween;
+    return Reach::kAway;
+}
+
+// Gives every chunk near view 0 its surface and takes it from the chunks
+// away from it: a chunk near the view whose surface is missing (lost, or
+// never made) is made and marked new; one away from the view is freed and
+// marked away, and so is one between the margins that has none. A freed
+// chunk forgets its repaint mark: it is painted whole when it is made
+// again. Made chunks set the redraw mode to at least 1.
+void keep_near_surfaces(const Grid& g, LaterChunks& later, const ViewRect& view, int& redraw) {
+    const int rows = g.rows().int32();
+    later.rows.resize(rows, false);
+    bool allPresent = true;
+    int ahead = 0;
+    for (int r = 0; r < rows; ++r) {
+        const Value k = r;
+        const Reach reach = reach_of(view, g, k);
+        const bool exists = truthy(bi::surface_exists(g(k, kSurface)));
+        if (reach == Reach::kAway || (reach == Reach::kBetween && !exists)) {
+            if (exists) bi::surface_free(g(k, kSurface));
+            g(k, kSurface) = -4;
+            g(k, kState) = kAway;
+            later.rows[r] = false;
+            continue;
+        }
+        if (reach == Reach::kBetween) continue;
+        if (exists) continue;
+        g(k, kState) = kSurfaceMissing;
+        allPresent = false;
+        // Less than a pixel wide or high (an empty grid asked to repaint,
+        // a box without area): nothing to show, no surface.
+        if (bi::floor(g(k, kWidth)) < 1 || bi::floor(g(k, kHeight)) < 1) continue;
+        // Chunks the view does not show yet wait for a later run past a few.
+        if (reach != Reach::kShown && ahead == kChunksAheadPerRun) continue;
+        g(k, kSurface) = bi::surface_create(g(k, kWidth), g(k, kHeight));
+        if (!truthy(bi::surface_exists(g(k, kSurface)))) continue;
+        if (reach != Reach::kShown) ++ahead;
+        g(k, kState) = kNewSurface;
+        if (redraw == 0) redraw = 1;
+    }
+    // After a run that left a chunk near the view without its surface, the
+    // next one looks again.
+    later.allPresent = allPresent;
+    later.nearView = view;
+    later.removals = kit::surface_removals();
+}
+
+// Makes the surfaces of the chunks near view 0, frees those away from it,
+// and repaints what needs it. A chunk whose surface cannot be made is left
+// unpainted and tried again next run.
 void upkeep(const Grid& g, bool laidOut) {
     int redraw = 0;
     if (g(0, kState) == kRedrawAll) {
@@ -439,34 +503,20 @@ void upkeep(const Grid& g, bool laidOut) {
     const int rows = g.rows().int32();
     LaterChunks& later = later_records()[later_key(g)];
     if (laidOut) later = LaterChunks{};
-    // A surface goes only when it is freed: while none was since a run that
-    // left every chunk with its surface, the check and creation find nothing.
-    if (!later.allPresent || later.removals != kit::surface_removals()) {
-        bool allPresent = true;
-        for (int r = 0; r < rows; ++r)
-            if (!truthy(bi::surface_exists(g(r, kSurface)))) g(r, kState) = kSurfaceMissing;
-        for (int r = 0; r < rows; ++r) {
-            const Value k = r;
-            if (g(k, kState) != kSurfaceMissing) continue;
-            allPresent = false;
-            // Less than a pixel wide or high (an empty grid asked to repaint,
-            // a box without area): nothing to show, no surface.
-            if (bi::floor(g(k, kWidth)) < 1 || bi::floor(g(k, kHeight)) < 1) continue;
-            if (truthy(bi::surface_exists(g(k, kSurface)))) bi::surface_free(g(k, kSurface));
-            g(k, kSurface) = bi::surface_create(g(k, kWidth), g(k, kHeight));
-            if (!truthy(bi::surface_exists(g(k, kSurface)))) continue;
-            g(k, kState) = kNewSurface;
-            if (redraw == 0) redraw = 1;
-        }
-        // After a run that found a chunk without its surface, the next one checks again.
-        later.allPresent = allPresent;
-        later.removals = kit::surface_removals();
-    }
-
-    // A layout paints every chunk at once; a request marks every chunk.
-    const bool all = redraw == 2 && laidOut;
-    if (redraw == 2 && !laidOut) later.rows.assign(rows, true);
     const ViewRect view = read_view();
+    // A surface goes only when it is freed, and which chunks are near only
+    // when the view moves: while neither happened since a run that left
+    // every chunk near the view with its surface, there is nothing to make.
+    // A request took row 0's state, so that chunk is looked at again too.
+    if (laidOut || redraw == 2 || !later.allPresent || later.removals != kit::surface_removals() ||
+        view != later.nearView)
+        keep_near_surfaces(g, later, view, redraw);
+
+    // A layout paints every chunk at once; a request marks every chunk that
+    // has a surface (one made later is painted whole then).
+    const bool all = redraw == 2 && laidOut;
+    if (redraw == 2 && !laidOut)
+        for (int r = 0; r < rows; ++r) later.rows[r] = truthy(bi::surface_exists(g(r, kSurface)));
     const bool checkMarked = later.any() && (redraw == 2 || view != later.view);
     later.view = view;
     if (redraw == 0 && !checkMarked) return;
@@ -490,13 +540,23 @@ void keep_chunk_grid(kit::OwnVar grid) {
 
 void paint_chunks_now_shown(kit::OwnVar grid) {
     const Grid g{kit::Inst(self.get()), grid};
+    const Value gridState = g(0, kState);
+    if (gridState == kLayoutWanted || gridState == kEmpty) return;
     auto found = later_records().find(later_key(g));
-    if (found == later_records().end() || !found->second.any()) return;
+    if (found == later_records().end()) return;
     LaterChunks& later = found->second;
     const ViewRect view = read_view();
-    if (view == later.view) return;
+    int redraw = 0;
+    if (view != later.nearView) keep_near_surfaces(g, later, view, redraw);
+    const bool checkMarked = later.any() && view != later.view;
     later.view = view;
-    repaint(g, later, [&](const Value& k, bool marked) { return marked && may_be_shown(view, g, k); });
+    if (redraw != 0 || checkMarked) {
+        repaint(g, later, [&](const Value& k, bool marked) {
+            return g(k, kState) == kNewSurface || (marked && checkMarked && may_be_shown(view, g, k));
+        });
+    }
+    // A request waiting in row 0 is left for the next draw event.
+    if (gridState == kRedrawAll) g(0, kState) = kRedrawAll;
 }
 
 void forget_chunk_grids() {
