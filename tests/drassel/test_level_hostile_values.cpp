@@ -11,6 +11,7 @@
 
 #include "cart_fixture.h"
 #include "game/scripts/carts/carts.h"
+#include "game/scripts/variants/variants.h"
 #include "hostile_levels.h"
 #include "test_level_fixture.h"
 
