@@ -5,8 +5,8 @@
 // routes the load repairs (linked triggers, moving blocks without waypoints,
 // waypoints of no block). Play loads through rm_blank as a cartridge level
 // starts: blocks, damaging blocks and a mix with ledges, doors and spawners;
-// one frame of the largest, and frames of it in which a terrain chunk comes
-// near the view. SAVE LEVEL of the largest, and a cart.de at its
+// one frame of the largest, and the making of a terrain chunk of it that
+// comes near the view. SAVE LEVEL of the largest, and a cart.de at its
 // size limit decoded as the carousel reads it.
 #include <benchmark/benchmark.h>
 
@@ -22,6 +22,7 @@
 
 #include "bench/game/bench_input.h"
 #include "game/resources.h"
+#include "game/scripts/camera/camera.h"
 #include "game/scripts/carts/carts.h"
 #include "game/scripts/level/level_file.h"
 #include "game/scripts/store/file_limits.h"
@@ -357,47 +358,37 @@ void BM_PlayFrame262144(benchmark::State& state) {
     LeavePlay();
 }
 
-// Frames of that play in which one column of terrain chunks comes near the
-// view: the fighter and view 0 stand one chunk further along the top of the
-// map each frame (there and back), so each frame makes and paints one chunk
-// of 4,096 blocks and frees one left behind.
+// That play's terrain grid kept while view 0 stands one chunk further along
+// the top of the map each time (there and back), as the camera's draw event
+// keeps it: each time one chunk of 4,096 blocks comes near and is made and
+// painted, and one left behind is freed.
 void BM_PlayChunkComesNear262144(benchmark::State& state) {
     if (!EnterPlay(BlockFile(262144))) {
         state.SkipWithError("the level did not start");
         return;
     }
     int column = 0, step = 1;
-    double surfaces = 0, most = 0, frames = 0;
+    double surfaces = 0, most = 0, runs = 0;
     for (auto _ : state) {
         column += step;
         if (column == 7 || column == 0) step = -step;
-        {
-            AsSetup as;
-            const double vx = 1024.0 * column + 200;
-            for ([[maybe_unused]] CInstance* p : kit::with(obj::obj_hmnPlayer)) kit::self[var::x] = vx + 320;
-            kit::global[var::view_xview][0] = vx;
-        }
-        drassel::Frames(1);
-        if (!Playing()) {
-            state.SkipWithError("the level was left");
-            break;
-        }
+        AsSetup as;
+        kit::global[var::view_xview][0] = 1024.0 * column + 200;
+        kit::global[var::view_yview][0] = 0;
+        for ([[maybe_unused]] CInstance* c : kit::with(obj::obj_camera)) game::keep_chunk_grid(var::surf2);
         state.PauseTiming();
-        {
-            AsSetup as;
-            double n = 0;
-            for ([[maybe_unused]] CInstance* c : kit::with(obj::obj_camera)) {
-                const kit::Value rows = bi::array_height_2d(kit::self[var::surf2]);
-                for (kit::Value r = 0; r < rows; r = r + 1)
-                    if (kit::truthy(bi::surface_exists(kit::self[var::surf2](r, 0)))) n += 1;
-            }
-            surfaces += n;
-            most = std::max(most, n);
-            frames += 1;
+        double n = 0;
+        for ([[maybe_unused]] CInstance* c : kit::with(obj::obj_camera)) {
+            const kit::Value rows = bi::array_height_2d(kit::self[var::surf2]);
+            for (kit::Value r = 0; r < rows; r = r + 1)
+                if (kit::truthy(bi::surface_exists(kit::self[var::surf2](r, 0)))) n += 1;
         }
+        surfaces += n;
+        most = std::max(most, n);
+        runs += 1;
         state.ResumeTiming();
     }
-    state.counters["surfaces"] = frames > 0 ? surfaces / frames : 0;
+    state.counters["surfaces"] = runs > 0 ? surfaces / runs : 0;
     state.counters["most_surfaces"] = most;
     LeavePlay();
 }
