@@ -27,20 +27,6 @@ extern bool VariableNotFound;
 extern bool UninitialisedVariableIsError;
 
 class CVariableList {
-    // User slot ids, from VARIABLE_ID_USER_BASE on, are indexed by slot (at
-    // most SLOT_INDEX_LIMIT), in pages of SLOT_PAGE_SIZE made when a node of
-    // theirs is added. The first pages' table lies in the list itself, first,
-    // so that a lookup reads one line of the list.
-    static constexpr uint32_t SLOT_PAGE_SIZE = 32;
-    static constexpr uint32_t SLOT_INDEX_LIMIT = 1u << 20;
-    static constexpr uint32_t INLINE_SLOT_PAGES = 32;
-
-    // Per page: the first node of the id's bucket keyed by that id, or NULL.
-    VariableListNode** firstPages[INLINE_SLOT_PAGES] = {};
-    // The pages from INLINE_SLOT_PAGES on.
-    VariableListNode*** morePages = nullptr;
-    int32_t morePageCount = 0;
-
 public:
     CVariableList();
     virtual ~CVariableList();
@@ -50,24 +36,41 @@ public:
     static void* operator new(size_t size) { return MEM_ALLOC_CLEAR(static_cast<uint32_t>(size)); }
     static void operator delete(void* p) { MEM_FREE(p); }
 
-    VariableListNode* buckets[VARIABLE_LIST_BUCKETS];
+    // Walks of the buckets 0 .. 63, each chain from its head.
+    VariableListNode* First() const { return FirstFromBucket(0); }
+    VariableListNode* Next(const VariableListNode* node) const {
+        return node->nextInBucket != nullptr ? node->nextInBucket : FirstFromBucket(BucketOf(node) + 1);
+    }
+    // The first node of the walk in bucket b or after it.
+    VariableListNode* FirstFromBucket(int b) const;
+    // The head of bucket b, and the node after one in its bucket.
+    VariableListNode* BucketHead(int b) const {
+        VariableListNode* n = FirstFromBucket(b);
+        return n != nullptr && BucketOf(n) == b ? n : nullptr;
+    }
+    static VariableListNode* NextInBucket(const VariableListNode* node) {
+        VariableListNode* n = node->nextInBucket;
+        return n != nullptr && ((n->hash ^ node->hash) & 63u) == 0 ? n : nullptr;
+    }
+    static int BucketOf(const VariableListNode* node) { return static_cast<int>(node->hash & 63u); }
+    // Calls fn (node) in walk order; fn may free the node it is given.
+    template <class Fn>
+    void ForEach(Fn&& fn) const {
+        for (uint32_t c = 0; c < chainCount; ++c)
+            for (VariableListNode* n = chains[c]; n != nullptr;) {
+                VariableListNode* next = n->nextInBucket;
+                fn(n);
+                n = next;
+            }
+    }
+
     int count;
 
-    // The node a bucket walk finds first for the id; ids of user slots come
-    // straight from the slot index.
+    // The node a bucket walk finds first for the id; in a long list, ids of
+    // user slots come straight from the slot index.
     VariableListNode* FindById(int id) const {
-        const uint32_t slot = static_cast<uint32_t>(id) - static_cast<uint32_t>(VARIABLE_ID_USER_BASE);
-        const uint32_t p = slot / SLOT_PAGE_SIZE;
-        VariableListNode* const* page;
-        if (p < INLINE_SLOT_PAGES)
-            page = firstPages[p];
-        else if (p - INLINE_SLOT_PAGES < static_cast<uint32_t>(morePageCount))
-            page = morePages[p - INLINE_SLOT_PAGES];
-        else if (slot < SLOT_INDEX_LIMIT)
-            return nullptr;  // past the pages: no node was added
-        else
-            return WalkForId(id);
-        return page != nullptr ? page[slot % SLOT_PAGE_SIZE] : nullptr;
+        if (indexed) return IndexedFind(id);
+        return WalkForId(id);
     }
     bool Exists(int id) const { return FindById(id) != nullptr; }
     VariableListNode* FindByName(const char* name) const;
@@ -95,10 +98,53 @@ public:
     bool Deserialise(IBuffer* buffer);
 
 private:
-    VariableListNode* WalkForId(int id) const;
+    // The 64 buckets are kept in chainCount chains (a power of two up to 64,
+    // about one per node; none while the list is empty): chain c holds the
+    // buckets c << shift .. ((c + 1) << shift) - 1, bucket after bucket in
+    // ascending order, each bucket's nodes in its own order. So a walk of the
+    // chains is the walk of the buckets.
+    VariableListNode** chains = nullptr;
+    uint32_t chainCount = 0;
+    uint8_t shift = 6;
+    // Past INDEX_FROM nodes, user slot ids (from VARIABLE_ID_USER_BASE on, at
+    // most SLOT_INDEX_LIMIT) are indexed by slot, in pages of SLOT_PAGE_SIZE
+    // made when a node of theirs is added.
+    bool indexed = false;
+    static constexpr int INDEX_FROM = 64;
+    static constexpr uint32_t SLOT_PAGE_SIZE = 32;
+    static constexpr uint32_t SLOT_INDEX_LIMIT = 1u << 20;
+    int32_t pageCount = 0;
+    // Per page: the first node of the id's bucket keyed by that id, or NULL.
+    VariableListNode*** pages = nullptr;
+
+    VariableListNode* WalkForId(int id) const {
+        const uint32_t b = static_cast<uint32_t>(id) & 63u;
+        if (chainCount == 0) return nullptr;
+        for (VariableListNode* n = chains[b >> shift]; n != nullptr; n = n->nextInBucket) {
+            const uint32_t nb = n->hash & 63u;
+            if (nb < b) continue;
+            if (nb > b) break;
+            if (n->key.Kind() == KIND_INT32 && n->key.v32 == id) return n;
+        }
+        return nullptr;
+    }
+    VariableListNode* IndexedFind(int id) const {
+        const uint32_t slot = static_cast<uint32_t>(id) - static_cast<uint32_t>(VARIABLE_ID_USER_BASE);
+        const uint32_t p = slot / SLOT_PAGE_SIZE;
+        if (p < static_cast<uint32_t>(pageCount)) {
+            VariableListNode* const* page = pages[p];
+            return page != nullptr ? page[slot % SLOT_PAGE_SIZE] : nullptr;
+        }
+        if (slot < SLOT_INDEX_LIMIT) return nullptr;  // past the pages: no node was added
+        return WalkForId(id);
+    }
+    // Where bucket b's nodes begin in its chain: the link to its first node.
+    VariableListNode** BucketLink(uint32_t b);
+    void GrowChains();
     // Where page p's table entry lies; NULL past the table unless grow.
     VariableListNode*** PageEntry(uint32_t p, bool grow);
-    void IndexAdded(VariableListNode* node);
+    void BuildSlotIndex();
+    void IndexAdded(VariableListNode* node, bool onlyIfEmpty);
     void IndexRemoved(const VariableListNode* node);
     void FreeSlotIndex();
 };

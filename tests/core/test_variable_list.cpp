@@ -43,8 +43,8 @@ TEST_F(VariableListTest, IdsSharingABucketAreFoundAndRemovedIndependently) {
     list.SetValue(100000, ARRAY_INDEX_NONE, &one);
     list.SetValue(100064, ARRAY_INDEX_NONE, &two);
     // Both ids AND 63 are 32.
-    ASSERT_NE(list.buckets[32], nullptr);
-    ASSERT_NE(list.buckets[32]->nextInBucket, nullptr);
+    ASSERT_NE(list.BucketHead(32), nullptr);
+    ASSERT_NE(CVariableList::NextInBucket(list.BucketHead(32)), nullptr);
     EXPECT_EQ(list.count, 2);
     EXPECT_DOUBLE_EQ(list.FindById(100000)->value.val, 1.0);
     EXPECT_DOUBLE_EQ(list.FindById(100064)->value.val, 2.0);
@@ -120,7 +120,7 @@ TEST_F(VariableListTest, CopyFromClonesEveryNodeReversedWithinABucket) {
     RValue two = Number(2);
     source.SetValue(100064, ARRAY_INDEX_NONE, &two);
     // Head of bucket 32 is the newer node, 100064.
-    ASSERT_EQ(source.buckets[32]->key.v32, 100064);
+    ASSERT_EQ(source.BucketHead(32)->key.v32, 100064);
 
     CVariableList copy;
     RValue stale = Number(1);
@@ -128,7 +128,7 @@ TEST_F(VariableListTest, CopyFromClonesEveryNodeReversedWithinABucket) {
     copy.CopyFrom(&source);
     EXPECT_EQ(copy.count, 2);
     EXPECT_EQ(copy.FindById(100001), nullptr);
-    EXPECT_EQ(copy.buckets[32]->key.v32, 100000);
+    EXPECT_EQ(copy.BucketHead(32)->key.v32, 100000);
     EXPECT_EQ(copy.FindById(100000)->value.str, text.str);  // strings are shared
     EXPECT_EQ(text.str->refCount, 3);
     RValue_Free(&text);
@@ -198,7 +198,7 @@ TEST_F(VariableListTest, SaveFormWithImpossibleCountsIsRefused) {
 
 // The node a walk of the id's bucket meets first: what FindById must answer.
 VariableListNode* WalkForId(const CVariableList& list, int id) {
-    for (VariableListNode* n = list.buckets[id & 63]; n != nullptr; n = n->nextInBucket)
+    for (VariableListNode* n = list.BucketHead(id & 63); n != nullptr; n = CVariableList::NextInBucket(n))
         if (n->key.Kind() == KIND_INT32 && n->key.v32 == id) return n;
     return nullptr;
 }
@@ -251,7 +251,7 @@ TEST_F(VariableListTest, FindByIdAgreesWithABucketWalkThroughAddsRemovesAndCopie
                 break;
             case RemoveOldest: {
                 VariableListNode* oldest = nullptr;
-                for (VariableListNode* b = list->buckets[step.id & 63]; b != nullptr; b = b->nextInBucket)
+                for (VariableListNode* b = list->BucketHead(step.id & 63); b != nullptr; b = CVariableList::NextInBucket(b))
                     if (b->key.Kind() == KIND_INT32 && b->key.v32 == step.id) oldest = b;
                 if (oldest != nullptr) list->Remove(oldest);
                 break;
