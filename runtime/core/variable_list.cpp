@@ -29,6 +29,7 @@ constexpr uintptr_t kSlabBytes = 4096;
 constexpr size_t kCellBytes = 64;
 constexpr size_t kCellsPerSlab = kSlabBytes / kCellBytes;
 static_assert(sizeof(VariableListNode) <= kCellBytes);
+static_assert(sizeof(CVariableList) <= 32, "a list is one block of the 32-byte pool");
 
 struct NodeSlab {
     VariableListNode* free;  // its free cells, linked through nextFree
@@ -137,6 +138,7 @@ VariableListNode* CVariableList::FirstFromBucket(int b) const {
     if (b < 0) b = 0;
     if (b >= VARIABLE_LIST_BUCKETS) return nullptr;
     const uint32_t bucket = static_cast<uint32_t>(b);
+    const uint32_t chainCount = ChainCount();
     uint32_t c = bucket >> shift;
     if (c >= chainCount) return nullptr;
     for (VariableListNode* n = chains[c]; n != nullptr; n = n->nextInBucket)
@@ -155,6 +157,7 @@ VariableListNode** CVariableList::BucketLink(uint32_t b) {
 // Twice the chains (four at first): each chain's buckets split in order
 // between two, so every chain stays ascending by bucket.
 void CVariableList::GrowChains() {
+    const uint32_t chainCount = ChainCount();
     const uint32_t grown = chainCount == 0 ? 4 : chainCount * 2;
     const uint8_t grownShift = static_cast<uint8_t>(shift - (chainCount == 0 ? 2 : 1));
     auto** next = static_cast<VariableListNode**>(
@@ -169,21 +172,20 @@ void CVariableList::GrowChains() {
     });
     MEM_FREE(chains);
     chains = next;
-    chainCount = grown;
     shift = grownShift;
 }
 
 VariableListNode*** CVariableList::PageEntry(uint32_t p, bool grow) {
     const int32_t at = static_cast<int32_t>(p);
-    if (at >= pageCount) {
+    if (at >= index->pageCount) {
         if (!grow) return nullptr;
-        const int32_t more = pageCount * 2 > at + 1 ? pageCount * 2 : at + 1;
-        pages = static_cast<VariableListNode***>(
-            MEM_REALLOC(pages, static_cast<uint32_t>(sizeof(VariableListNode**)) * static_cast<uint32_t>(more)));
-        for (int32_t q = pageCount; q < more; ++q) pages[q] = nullptr;
-        pageCount = more;
+        const int32_t more = index->pageCount * 2 > at + 1 ? index->pageCount * 2 : at + 1;
+        index->pages = static_cast<VariableListNode***>(MEM_REALLOC(
+            index->pages, static_cast<uint32_t>(sizeof(VariableListNode**)) * static_cast<uint32_t>(more)));
+        for (int32_t q = index->pageCount; q < more; ++q) index->pages[q] = nullptr;
+        index->pageCount = more;
     }
-    return &pages[at];
+    return &index->pages[at];
 }
 
 // A node the walk for its id reaches: keyed by an indexed id, in that id's
@@ -212,17 +214,19 @@ void CVariableList::IndexRemoved(const VariableListNode* node) {
 }
 
 void CVariableList::BuildSlotIndex() {
-    indexed = true;
+    index = static_cast<SlotIndex*>(MEM_ALLOC(static_cast<uint32_t>(sizeof(SlotIndex))));
+    index->pageCount = 0;
+    index->pages = nullptr;
     ForEach([&](VariableListNode* n) { IndexAdded(n, true); });
 }
 
 void CVariableList::FreeSlotIndex() {
-    for (int32_t p = 0; p < pageCount; ++p)
-        if (pages[p] != nullptr) ReturnSlotPage(pages[p], SLOT_PAGE_SIZE);
-    MEM_FREE(pages);
-    pages = nullptr;
-    pageCount = 0;
-    indexed = false;
+    if (index == nullptr) return;
+    for (int32_t p = 0; p < index->pageCount; ++p)
+        if (index->pages[p] != nullptr) ReturnSlotPage(index->pages[p], SLOT_PAGE_SIZE);
+    MEM_FREE(index->pages);
+    MEM_FREE(index);
+    index = nullptr;
 }
 
 VariableListNode* CVariableList::FindByName(const char* name) const {
@@ -309,23 +313,24 @@ void CVariableList::FreeNode(VariableListNode* node) {
 }
 
 void CVariableList::Add(VariableListNode* node) {
+    const uint32_t chainCount = ChainCount();
     if (static_cast<uint32_t>(count) >= chainCount && chainCount < VARIABLE_LIST_BUCKETS) GrowChains();
     VariableListNode** head = BucketLink(node->hash & 63u);
     node->nextInBucket = *head;
     *head = node;
     ++count;
-    if (indexed) IndexAdded(node, false);
+    if (index != nullptr) IndexAdded(node, false);
     else if (count > INDEX_FROM) BuildSlotIndex();
 }
 
 void CVariableList::Remove(VariableListNode* node) {
-    if (chainCount == 0) return;
+    if (chains == nullptr) return;
     VariableListNode** link = &chains[(node->hash & 63u) >> shift];
     while (*link != nullptr && *link != node) link = &(*link)->nextInBucket;
     if (*link == nullptr) return;  // not in this list
     *link = node->nextInBucket;
     --count;
-    if (indexed) IndexRemoved(node);
+    if (index != nullptr) IndexRemoved(node);
     FreeNode(node);
 }
 
@@ -338,7 +343,6 @@ void CVariableList::Reset() {
     Clear();
     MEM_FREE(chains);
     chains = nullptr;
-    chainCount = 0;
     shift = 6;
     count = 0;
 }

@@ -56,6 +56,7 @@ public:
     // Calls fn (node) in walk order; fn may free the node it is given.
     template <class Fn>
     void ForEach(Fn&& fn) const {
+        const uint32_t chainCount = ChainCount();
         for (uint32_t c = 0; c < chainCount; ++c)
             for (VariableListNode* n = chains[c]; n != nullptr;) {
                 VariableListNode* next = n->nextInBucket;
@@ -64,12 +65,10 @@ public:
             }
     }
 
-    int count;
-
     // The node a bucket walk finds first for the id; in a long list, ids of
     // user slots come straight from the slot index.
     VariableListNode* FindById(int id) const {
-        if (indexed) return IndexedFind(id);
+        if (index != nullptr) return IndexedFind(id);
         return WalkForId(id);
     }
     bool Exists(int id) const { return FindById(id) != nullptr; }
@@ -98,28 +97,30 @@ public:
     bool Deserialise(IBuffer* buffer);
 
 private:
-    // The 64 buckets are kept in chainCount chains (a power of two up to 64,
-    // about one per node; none while the list is empty): chain c holds the
-    // buckets c << shift .. ((c + 1) << shift) - 1, bucket after bucket in
-    // ascending order, each bucket's nodes in its own order. So a walk of the
-    // chains is the walk of the buckets.
+    // The 64 buckets are kept in 64 >> shift chains (4 to 64, about one per
+    // node; none while chains is NULL): chain c holds the buckets c << shift
+    // .. ((c + 1) << shift) - 1, bucket after bucket in ascending order, each
+    // bucket's nodes in its own order. So a walk of the chains is the walk of
+    // the buckets.
     VariableListNode** chains = nullptr;
-    uint32_t chainCount = 0;
-    uint8_t shift = 6;
     // Past INDEX_FROM nodes, user slot ids (from VARIABLE_ID_USER_BASE on, at
     // most SLOT_INDEX_LIMIT) are indexed by slot, in pages of SLOT_PAGE_SIZE
     // made when a node of theirs is added.
-    bool indexed = false;
+    struct SlotIndex {
+        int32_t pageCount;
+        // Per page: the first node of the id's bucket keyed by that id, or NULL.
+        VariableListNode*** pages;
+    };
+    SlotIndex* index = nullptr;
+    uint8_t shift = 6;
     static constexpr int INDEX_FROM = 64;
     static constexpr uint32_t SLOT_PAGE_SIZE = 32;
     static constexpr uint32_t SLOT_INDEX_LIMIT = 1u << 20;
-    int32_t pageCount = 0;
-    // Per page: the first node of the id's bucket keyed by that id, or NULL.
-    VariableListNode*** pages = nullptr;
 
+    uint32_t ChainCount() const { return chains != nullptr ? static_cast<uint32_t>(VARIABLE_LIST_BUCKETS) >> shift : 0; }
     VariableListNode* WalkForId(int id) const {
         const uint32_t b = static_cast<uint32_t>(id) & 63u;
-        if (chainCount == 0) return nullptr;
+        if (chains == nullptr) return nullptr;
         for (VariableListNode* n = chains[b >> shift]; n != nullptr; n = n->nextInBucket) {
             const uint32_t nb = n->hash & 63u;
             if (nb < b) continue;
@@ -131,8 +132,8 @@ private:
     VariableListNode* IndexedFind(int id) const {
         const uint32_t slot = static_cast<uint32_t>(id) - static_cast<uint32_t>(VARIABLE_ID_USER_BASE);
         const uint32_t p = slot / SLOT_PAGE_SIZE;
-        if (p < static_cast<uint32_t>(pageCount)) {
-            VariableListNode* const* page = pages[p];
+        if (p < static_cast<uint32_t>(index->pageCount)) {
+            VariableListNode* const* page = index->pages[p];
             return page != nullptr ? page[slot % SLOT_PAGE_SIZE] : nullptr;
         }
         if (slot < SLOT_INDEX_LIMIT) return nullptr;  // past the pages: no node was added
@@ -147,4 +148,8 @@ private:
     void IndexAdded(VariableListNode* node, bool onlyIfEmpty);
     void IndexRemoved(const VariableListNode* node);
     void FreeSlotIndex();
+
+public:
+    // Beside the chains' shift: the list fills 32 bytes.
+    int count;
 };
