@@ -135,44 +135,47 @@ CVariableList::CVariableList() : count(0) {}
 CVariableList::~CVariableList() { Reset(); }
 
 VariableListNode* CVariableList::FirstFromBucket(int b) const {
-    if (b < 0) b = 0;
-    if (b >= VARIABLE_LIST_BUCKETS) return nullptr;
-    const uint32_t bucket = static_cast<uint32_t>(b);
-    const uint32_t chainCount = ChainCount();
-    uint32_t c = bucket >> shift;
-    if (c >= chainCount) return nullptr;
-    for (VariableListNode* n = chains[c]; n != nullptr; n = n->nextInBucket)
-        if ((n->hash & 63u) >= bucket) return n;
-    for (++c; c < chainCount; ++c)
-        if (chains[c] != nullptr) return chains[c];
+    for (int bucket = b < 0 ? 0 : b; bucket < VARIABLE_LIST_BUCKETS; ++bucket)
+        if (VariableListNode* n = BucketHead(bucket)) return n;
     return nullptr;
 }
 
-VariableListNode** CVariableList::BucketLink(uint32_t b) {
-    VariableListNode** link = &chains[b >> shift];
-    while (*link != nullptr && ((*link)->hash & 63u) < b) link = &(*link)->nextInBucket;
-    return link;
+int CVariableList::SortedNodes(VariableListNode** nodes) const {
+    int held = 0;
+    for (uint32_t c = 0; c <= mask; ++c)
+        for (VariableListNode* n = chains[c]; n != nullptr && held < VARIABLE_LIST_BUCKETS; n = n->nextInBucket)
+            nodes[held++] = n;
+    // Stable by bucket: within one, the chain's order.
+    for (int i = 1; i < held; ++i) {
+        VariableListNode* n = nodes[i];
+        int j = i;
+        for (; j > 0 && BucketOf(nodes[j - 1]) > BucketOf(n); --j) nodes[j] = nodes[j - 1];
+        nodes[j] = n;
+    }
+    return held;
 }
 
-// Twice the chains (four at first): each chain's buckets split in order
-// between two, so every chain stays ascending by bucket.
+// Twice the chains (four at first): each chain's nodes go to the two chains
+// of their buckets in order, so each bucket keeps its order.
 void CVariableList::GrowChains() {
     const uint32_t chainCount = ChainCount();
     const uint32_t grown = chainCount == 0 ? 4 : chainCount * 2;
-    const uint8_t grownShift = static_cast<uint8_t>(shift - (chainCount == 0 ? 2 : 1));
     auto** next = static_cast<VariableListNode**>(
         MEM_ALLOC_CLEAR(static_cast<uint32_t>(sizeof(VariableListNode*)) * grown));
     VariableListNode** tails[VARIABLE_LIST_BUCKETS];
     for (uint32_t c = 0; c < grown; ++c) tails[c] = &next[c];
-    ForEach([&](VariableListNode* n) {
-        const uint32_t c = (n->hash & 63u) >> grownShift;
-        n->nextInBucket = nullptr;
-        *tails[c] = n;
-        tails[c] = &n->nextInBucket;
-    });
+    for (uint32_t c = 0; c < chainCount; ++c)
+        for (VariableListNode* n = chains[c]; n != nullptr;) {
+            VariableListNode* after = n->nextInBucket;
+            const uint32_t to = n->hash & (grown - 1);
+            n->nextInBucket = nullptr;
+            *tails[to] = n;
+            tails[to] = &n->nextInBucket;
+            n = after;
+        }
     MEM_FREE(chains);
     chains = next;
-    shift = grownShift;
+    mask = static_cast<uint8_t>(grown - 1);
 }
 
 VariableListNode*** CVariableList::PageEntry(uint32_t p, bool grow) {
@@ -315,7 +318,7 @@ void CVariableList::FreeNode(VariableListNode* node) {
 void CVariableList::Add(VariableListNode* node) {
     const uint32_t chainCount = ChainCount();
     if (static_cast<uint32_t>(count) >= chainCount && chainCount < VARIABLE_LIST_BUCKETS) GrowChains();
-    VariableListNode** head = BucketLink(node->hash & 63u);
+    VariableListNode** head = &chains[node->hash & mask];
     node->nextInBucket = *head;
     *head = node;
     ++count;
@@ -325,7 +328,7 @@ void CVariableList::Add(VariableListNode* node) {
 
 void CVariableList::Remove(VariableListNode* node) {
     if (chains == nullptr) return;
-    VariableListNode** link = &chains[(node->hash & 63u) >> shift];
+    VariableListNode** link = &chains[node->hash & mask];
     while (*link != nullptr && *link != node) link = &(*link)->nextInBucket;
     if (*link == nullptr) return;  // not in this list
     *link = node->nextInBucket;
@@ -343,7 +346,7 @@ void CVariableList::Reset() {
     Clear();
     MEM_FREE(chains);
     chains = nullptr;
-    shift = 6;
+    mask = 0;
     count = 0;
 }
 

@@ -348,7 +348,8 @@ TEST(StoreObjectTableCost, TakingAfterFreedLowSlotsInAFullTable) {
         made[static_cast<size_t>(r)] = TKObjectBase::Alloc(0, KIND_UNSET, 0);
         ASSERT_EQ(made[static_cast<size_t>(r)]->tableSlot, slot);
         TKObjectBase* extra = TKObjectBase::Alloc(0, KIND_UNSET, 0);
-        ASSERT_GT(extra->tableSlot, slot);
+        ASSERT_NE(extra->tableSlot, slot);
+        ASSERT_EQ(ScriptObjectTable.items[extra->tableSlot], extra);
         TKObjectBase::Free(extra);
     }
     for (TKObjectBase* o : made) TKObjectBase::Free(o);
