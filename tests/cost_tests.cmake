@@ -12,5 +12,6 @@ set(zindral_cost_tests
   "DsMapAtScale.HundredThousandKeysWalkFindDeleteAndStepByTheChains" 20
   "LevelRecords.SectionsClaimingHugeTotalsCostWhatTheFileHolds" 20
   "StoreObjectTableCost.TakingAfterFreedLowSlotsInAFullTable" 10
+  "PersistentCarryCost.SixtyThousandCarriedIntoARoomOfSixtyThousand" 10
 )
 zindral_set_each(TIMEOUT ${zindral_cost_tests})
