@@ -13,5 +13,6 @@ set(zindral_cost_tests
   "LevelRecords.SectionsClaimingHugeTotalsCostWhatTheFileHolds" 20
   "StoreObjectTableCost.TakingAfterFreedLowSlotsInAFullTable" 10
   "PersistentCarryCost.SixtyThousandCarriedIntoARoomOfSixtyThousand" 10
+  "InstanceQueueCost.UniqueAddsOfTwoHundredThousandKeepOneEachInArrivalOrder" 10
 )
 zindral_set_each(TIMEOUT ${zindral_cost_tests})
