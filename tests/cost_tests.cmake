@@ -11,5 +11,8 @@ set(zindral_cost_tests
   "DepthQueueCost.APurgeOfHundredThousandWhileTwiceAsManyWaitForTheResort" 10
   "DsMapAtScale.HundredThousandKeysWalkFindDeleteAndStepByTheChains" 20
   "LevelRecords.SectionsClaimingHugeTotalsCostWhatTheFileHolds" 20
+  "StoreObjectTableCost.TakingAfterFreedLowSlotsInAFullTable" 10
+  "PersistentCarryCost.SixtyThousandCarriedIntoARoomOfSixtyThousand" 10
+  "InstanceQueueCost.UniqueAddsOfTwoHundredThousandKeepOneEachInArrivalOrder" 10
 )
 zindral_set_each(TIMEOUT ${zindral_cost_tests})

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <malloc.h>
 #include <vector>
 
 #include "runtime/core/code.h"
@@ -192,5 +193,38 @@ void BM_InstanceVariableAccess(benchmark::State& state) {
     delete i;
 }
 BENCHMARK(BM_InstanceVariableAccess);
+
+// Heap bytes per placed instance: 100,000 instances in a room list, the id
+// map and their object lists, each with four variables of neighbouring slots
+// (as a level's blocks hold them), counted by the allocator's in-use total.
+void BM_InstanceMemory(benchmark::State& state) {
+    EnsureObjects();
+    constexpr int kInstances = 100000;
+    CInstanceList room = {nullptr, nullptr, 0};
+    std::vector<CInstance*> made;
+    made.reserve(kInstances);
+    double perInstance = 0.0;
+    for (auto _ : state) {
+        const size_t before = mallinfo2().uordblks;
+        for (int n = 0; n < kInstances; ++n) {
+            CInstance* i = new CInstance(static_cast<float>(n % 512) * 16.0f, static_cast<float>(n / 512) * 16.0f,
+                                         INSTANCE_ID_BASE + n, 2, true);
+            InstanceList_Append(&room, i);
+            InstanceIdMap_Insert(i);
+            for (int s = 8; s < 12; ++s) RValue_SetNumber(i->GetVarSlot(s), s);
+            made.push_back(i);
+        }
+        perInstance = static_cast<double>(mallinfo2().uordblks - before) / kInstances;
+        state.PauseTiming();
+        for (CInstance* i : made) {
+            InstanceIdMap_Delete(i->id);
+            InstanceList_RemoveFree(&room, i, INSTANCE_DISPOSE_DELETE);
+        }
+        made.clear();
+        state.ResumeTiming();
+    }
+    state.counters["bytes_per_instance"] = perInstance;
+}
+BENCHMARK(BM_InstanceMemory)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 }  // namespace

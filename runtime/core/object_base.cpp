@@ -26,6 +26,60 @@ void FillSlots(RValue* cells, int count, uint32_t kind) {
     }
 }
 
+// Which table slots are taken, one bit per slot (bits past the capacity set),
+// and per word of them whether it is full: the first empty slot from any
+// start is found in a few word reads.
+struct SlotBits {
+    std::vector<uint64_t> taken;
+    std::vector<uint64_t> fullWords;
+
+    void Rebuild(const ScriptObjectTableType& t) {
+        const size_t words = (static_cast<size_t>(t.capacity) + 63) / 64;
+        taken.assign(words, 0);
+        fullWords.assign((words + 63) / 64, 0);
+        for (int32_t i = 0; i < t.capacity; ++i)
+            if (t.items[i] != nullptr) taken[static_cast<size_t>(i) / 64] |= uint64_t{1} << (i % 64);
+        for (size_t i = static_cast<size_t>(t.capacity); i < words * 64; ++i) taken[i / 64] |= uint64_t{1} << (i % 64);
+        for (size_t w = 0; w < words; ++w) NoteWord(w);
+        for (size_t w = words; w < fullWords.size() * 64; ++w) fullWords[w / 64] |= uint64_t{1} << (w % 64);
+    }
+    void NoteWord(size_t w) {
+        const uint64_t bit = uint64_t{1} << (w % 64);
+        if (taken[w] == ~uint64_t{0}) fullWords[w / 64] |= bit;
+        else fullWords[w / 64] &= ~bit;
+    }
+    void Set(int32_t slot, bool isTaken) {
+        const size_t w = static_cast<size_t>(slot) / 64;
+        const uint64_t bit = uint64_t{1} << (slot % 64);
+        if (isTaken) taken[w] |= bit;
+        else taken[w] &= ~bit;
+        NoteWord(w);
+    }
+    // The first word from w on (below end) with an empty slot, or end.
+    size_t OpenWordFrom(size_t w, size_t end) const {
+        while (w < end) {
+            const uint64_t open = ~fullWords[w / 64] & (~uint64_t{0} << (w % 64));
+            if (open != 0) {
+                const size_t found = (w / 64) * 64 + static_cast<size_t>(__builtin_ctzll(open));
+                return found < end ? found : end;
+            }
+            w = (w / 64 + 1) * 64;
+        }
+        return end;
+    }
+    // The first empty slot from start on, wrapping; the table has one.
+    int32_t FirstEmptyFrom(int32_t start) const {
+        const size_t words = taken.size();
+        const size_t w0 = static_cast<size_t>(start) / 64;
+        const uint64_t here = ~taken[w0] & (~uint64_t{0} << (start % 64));
+        if (here != 0) return static_cast<int32_t>(w0 * 64 + static_cast<size_t>(__builtin_ctzll(here)));
+        size_t w = OpenWordFrom(w0 + 1, words);
+        if (w == words) w = OpenWordFrom(0, w0 + 1);
+        return static_cast<int32_t>(w * 64 + static_cast<size_t>(__builtin_ctzll(~taken[w])));
+    }
+};
+SlotBits TableBits;
+
 int32_t TakeTableSlot(TKObjectBase* object) {
     ScriptObjectTableType& t = ScriptObjectTable;
     if (t.count >= t.capacity) {
@@ -34,10 +88,11 @@ int32_t TakeTableSlot(TKObjectBase* object) {
             MEM_REALLOC(t.items, static_cast<uint32_t>(sizeof(TKObjectBase*)) * static_cast<uint32_t>(capacity)));
         for (int32_t i = t.capacity; i < capacity; ++i) t.items[i] = nullptr;
         t.capacity = capacity;
+        TableBits.Rebuild(t);
     }
-    int32_t slot = t.searchStart < t.capacity ? t.searchStart : 0;
-    for (int32_t n = 0; n < t.capacity && t.items[slot] != nullptr; ++n) slot = slot + 1 < t.capacity ? slot + 1 : 0;
+    const int32_t slot = TableBits.FirstEmptyFrom(t.searchStart < t.capacity ? t.searchStart : 0);
     t.items[slot] = object;
+    TableBits.Set(slot, true);
     ++t.count;
     t.searchStart = slot;
     if (slot >= t.length) t.length = slot + 1;
@@ -48,6 +103,7 @@ void ReturnTableSlot(int32_t slot) {
     ScriptObjectTableType& t = ScriptObjectTable;
     if (slot < 0 || slot >= t.length || t.items[slot] == nullptr) return;
     t.items[slot] = nullptr;
+    TableBits.Set(slot, false);
     --t.count;
     t.searchStart = slot;
 }
@@ -153,6 +209,7 @@ void TKObjectBase::FreePool() {
     if (!anyLive) {
         MEM_FREE(ScriptObjectTable.items);
         ScriptObjectTable = {0, 0, nullptr};
+        TableBits = SlotBits();
     }
 }
 
@@ -262,11 +319,10 @@ void TKObjectBase::MarkReachable(TKObjectBase* object, uint8_t* marks, int markC
         pending.pop_back();
         visit(o->prototype);
         if (o->properties != nullptr) {
-            for (VariableListNode* head : o->properties->buckets)
-                for (VariableListNode* n = head; n != nullptr; n = n->nextInBucket) {
-                    visitValue(n->key);
-                    visitValue(n->value);
-                }
+            o->properties->ForEach([&](const VariableListNode* n) {
+                visitValue(n->key);
+                visitValue(n->value);
+            });
         }
         if (o->slots != nullptr)
             for (int i = 0; i < o->slotCount && i < o->slotCapacity; ++i) visitValue(o->slots[i]);

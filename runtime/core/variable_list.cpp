@@ -29,6 +29,7 @@ constexpr uintptr_t kSlabBytes = 4096;
 constexpr size_t kCellBytes = 64;
 constexpr size_t kCellsPerSlab = kSlabBytes / kCellBytes;
 static_assert(sizeof(VariableListNode) <= kCellBytes);
+static_assert(sizeof(CVariableList) <= 32, "a list is one block of the 32-byte pool");
 
 struct NodeSlab {
     VariableListNode* free;  // its free cells, linked through nextFree
@@ -129,42 +130,79 @@ bool ReadCount(IBuffer* buffer, int32_t* count) {
 
 }  // namespace
 
-CVariableList::CVariableList() : count(0) {
-    for (auto& b : buckets) b = nullptr;
-}
+CVariableList::CVariableList() : count(0) {}
 
 CVariableList::~CVariableList() { Reset(); }
 
-VariableListNode* CVariableList::WalkForId(int id) const {
-    for (VariableListNode* n = buckets[id & 63]; n != nullptr; n = n->nextInBucket)
-        if (n->key.Kind() == KIND_INT32 && n->key.v32 == id) return n;
+VariableListNode* CVariableList::FirstFromBucket(int b) const {
+    for (int bucket = b < 0 ? 0 : b; bucket < VARIABLE_LIST_BUCKETS; ++bucket)
+        if (VariableListNode* n = BucketHead(bucket)) return n;
     return nullptr;
 }
 
-VariableListNode*** CVariableList::PageEntry(uint32_t p, bool grow) {
-    if (p < INLINE_SLOT_PAGES) return &firstPages[p];
-    const int32_t more = static_cast<int32_t>(p - INLINE_SLOT_PAGES);
-    if (more >= morePageCount) {
-        if (!grow) return nullptr;
-        const int32_t pages = morePageCount * 2 > more + 1 ? morePageCount * 2 : more + 1;
-        morePages = static_cast<VariableListNode***>(
-            MEM_REALLOC(morePages, static_cast<uint32_t>(sizeof(VariableListNode**)) * static_cast<uint32_t>(pages)));
-        for (int32_t q = morePageCount; q < pages; ++q) morePages[q] = nullptr;
-        morePageCount = pages;
+int CVariableList::SortedNodes(VariableListNode** nodes) const {
+    int held = 0;
+    for (uint32_t c = 0; c <= mask; ++c)
+        for (VariableListNode* n = chains[c]; n != nullptr && held < VARIABLE_LIST_BUCKETS; n = n->nextInBucket)
+            nodes[held++] = n;
+    // Stable by bucket: within one, the chain's order.
+    for (int i = 1; i < held; ++i) {
+        VariableListNode* n = nodes[i];
+        int j = i;
+        for (; j > 0 && BucketOf(nodes[j - 1]) > BucketOf(n); --j) nodes[j] = nodes[j - 1];
+        nodes[j] = n;
     }
-    return &morePages[more];
+    return held;
 }
 
-// A node the walk for its id reaches: keyed by an indexed id, in that id's bucket.
-void CVariableList::IndexAdded(VariableListNode* node) {
+// Twice the chains (four at first): each chain's nodes go to the two chains
+// of their buckets in order, so each bucket keeps its order.
+void CVariableList::GrowChains() {
+    const uint32_t chainCount = ChainCount();
+    const uint32_t grown = chainCount == 0 ? 4 : chainCount * 2;
+    auto** next = static_cast<VariableListNode**>(
+        MEM_ALLOC_CLEAR(static_cast<uint32_t>(sizeof(VariableListNode*)) * grown));
+    VariableListNode** tails[VARIABLE_LIST_BUCKETS];
+    for (uint32_t c = 0; c < grown; ++c) tails[c] = &next[c];
+    for (uint32_t c = 0; c < chainCount; ++c)
+        for (VariableListNode* n = chains[c]; n != nullptr;) {
+            VariableListNode* after = n->nextInBucket;
+            const uint32_t to = n->hash & (grown - 1);
+            n->nextInBucket = nullptr;
+            *tails[to] = n;
+            tails[to] = &n->nextInBucket;
+            n = after;
+        }
+    MEM_FREE(chains);
+    chains = next;
+    mask = static_cast<uint8_t>(grown - 1);
+}
+
+VariableListNode*** CVariableList::PageEntry(uint32_t p, bool grow) {
+    const int32_t at = static_cast<int32_t>(p);
+    if (at >= index->pageCount) {
+        if (!grow) return nullptr;
+        const int32_t more = index->pageCount * 2 > at + 1 ? index->pageCount * 2 : at + 1;
+        index->pages = static_cast<VariableListNode***>(MEM_REALLOC(
+            index->pages, static_cast<uint32_t>(sizeof(VariableListNode**)) * static_cast<uint32_t>(more)));
+        for (int32_t q = index->pageCount; q < more; ++q) index->pages[q] = nullptr;
+        index->pageCount = more;
+    }
+    return &index->pages[at];
+}
+
+// A node the walk for its id reaches: keyed by an indexed id, in that id's
+// bucket. Added at the head of its bucket, it is the first the walk meets;
+// when the index is built from the walk, the first one met stays.
+void CVariableList::IndexAdded(VariableListNode* node, bool onlyIfEmpty) {
     if (node->key.Kind() != KIND_INT32) return;
     const int id = node->key.v32;
     const uint32_t slot = static_cast<uint32_t>(id) - static_cast<uint32_t>(VARIABLE_ID_USER_BASE);
     if (slot >= SLOT_INDEX_LIMIT || (node->hash & 63u) != (static_cast<uint32_t>(id) & 63u)) return;
     VariableListNode*** page = PageEntry(slot / SLOT_PAGE_SIZE, true);
     if (*page == nullptr) *page = TakeSlotPage(SLOT_PAGE_SIZE);
-    // Added at the head of its bucket: the first the walk meets.
-    (*page)[slot % SLOT_PAGE_SIZE] = node;
+    VariableListNode*& entry = (*page)[slot % SLOT_PAGE_SIZE];
+    if (!onlyIfEmpty || entry == nullptr) entry = node;
 }
 
 // After the node left its bucket: the id's next node in the bucket takes its place.
@@ -178,21 +216,25 @@ void CVariableList::IndexRemoved(const VariableListNode* node) {
     (*page)[slot % SLOT_PAGE_SIZE] = WalkForId(id);
 }
 
+void CVariableList::BuildSlotIndex() {
+    index = static_cast<SlotIndex*>(MEM_ALLOC(static_cast<uint32_t>(sizeof(SlotIndex))));
+    index->pageCount = 0;
+    index->pages = nullptr;
+    ForEach([&](VariableListNode* n) { IndexAdded(n, true); });
+}
+
 void CVariableList::FreeSlotIndex() {
-    for (VariableListNode**& page : firstPages) {
-        if (page != nullptr) ReturnSlotPage(page, SLOT_PAGE_SIZE);
-        page = nullptr;
-    }
-    for (int32_t p = 0; p < morePageCount; ++p)
-        if (morePages[p] != nullptr) ReturnSlotPage(morePages[p], SLOT_PAGE_SIZE);
-    MEM_FREE(morePages);
-    morePages = nullptr;
-    morePageCount = 0;
+    if (index == nullptr) return;
+    for (int32_t p = 0; p < index->pageCount; ++p)
+        if (index->pages[p] != nullptr) ReturnSlotPage(index->pages[p], SLOT_PAGE_SIZE);
+    MEM_FREE(index->pages);
+    MEM_FREE(index);
+    index = nullptr;
 }
 
 VariableListNode* CVariableList::FindByName(const char* name) const {
     uint32_t hash = CRC32_String(name);
-    for (VariableListNode* n = buckets[hash & 63]; n != nullptr; n = n->nextInBucket) {
+    for (VariableListNode* n = BucketHead(static_cast<int>(hash & 63u)); n != nullptr; n = NextInBucket(n)) {
         if (n->hash != hash || n->key.Kind() != KIND_STRING) continue;
         const char* text = RValue_GetCString(&n->key);
         if (text != nullptr && name != nullptr && std::strcmp(text, name) == 0) return n;
@@ -202,7 +244,7 @@ VariableListNode* CVariableList::FindByName(const char* name) const {
 
 VariableListNode* CVariableList::FindByValue(RValue* key) const {
     uint32_t hash = static_cast<uint32_t>(RValue_Hash(key));
-    for (VariableListNode* n = buckets[hash & 63]; n != nullptr; n = n->nextInBucket)
+    for (VariableListNode* n = BucketHead(static_cast<int>(hash & 63u)); n != nullptr; n = NextInBucket(n))
         if (n->hash == hash && CompareValues(&n->key, key, MathEpsilon) == 0) return n;
     return nullptr;
 }
@@ -274,62 +316,58 @@ void CVariableList::FreeNode(VariableListNode* node) {
 }
 
 void CVariableList::Add(VariableListNode* node) {
-    VariableListNode** head = &buckets[node->hash & 63];
+    const uint32_t chainCount = ChainCount();
+    if (static_cast<uint32_t>(count) >= chainCount && chainCount < VARIABLE_LIST_BUCKETS) GrowChains();
+    VariableListNode** head = &chains[node->hash & mask];
     node->nextInBucket = *head;
     *head = node;
     ++count;
-    IndexAdded(node);
+    if (index != nullptr) IndexAdded(node, false);
+    else if (count > INDEX_FROM) BuildSlotIndex();
 }
 
 void CVariableList::Remove(VariableListNode* node) {
-    VariableListNode** link = &buckets[node->hash & 63];
+    if (chains == nullptr) return;
+    VariableListNode** link = &chains[node->hash & mask];
     while (*link != nullptr && *link != node) link = &(*link)->nextInBucket;
     if (*link == nullptr) return;  // not in this list
     *link = node->nextInBucket;
     --count;
-    IndexRemoved(node);
+    if (index != nullptr) IndexRemoved(node);
     FreeNode(node);
 }
 
 void CVariableList::Clear() {
-    for (int b = 0; b < VARIABLE_LIST_BUCKETS; ++b) {
-        VariableListNode* n = buckets[b];
-        while (n != nullptr) {
-            VariableListNode* next = n->nextInBucket;
-            FreeNode(n);
-            n = next;
-        }
-    }
+    ForEach([](VariableListNode* n) { FreeNode(n); });
     FreeSlotIndex();
 }
 
 void CVariableList::Reset() {
     Clear();
-    for (auto& b : buckets) b = nullptr;
+    MEM_FREE(chains);
+    chains = nullptr;
+    mask = 0;
     count = 0;
 }
 
 void CVariableList::CopyFrom(const CVariableList* other) {
     Reset();
     if (other == nullptr || other == this) return;
-    for (int b = 0; b < VARIABLE_LIST_BUCKETS; ++b)
-        for (const VariableListNode* n = other->buckets[b]; n != nullptr; n = n->nextInBucket) Add(CloneNode(n));
+    other->ForEach([&](const VariableListNode* n) { Add(CloneNode(n)); });
 }
 
 void CVariableList::Serialise(IBuffer* buffer) const {
     RValue& scratch = buffer->scratch;
     RValue_SetNumber(&scratch, count);
     buffer->Write(buffer_s32, &scratch);
-    for (int b = 0; b < VARIABLE_LIST_BUCKETS; ++b) {
-        for (const VariableListNode* n = buckets[b]; n != nullptr; n = n->nextInBucket) {
-            const char* name;
-            if (n->key.Kind() == KIND_INT32) name = Code_Variable_GetName(nullptr, VARIABLE_SCOPE_SELF, n->key.v32);
-            else if (n->key.Kind() == KIND_STRING) name = RValue_GetCString(&n->key);
-            else name = "<unknown variable>";
-            buffer->WriteString(name);
-            RValue_Serialise(&n->value, buffer);
-        }
-    }
+    ForEach([&](const VariableListNode* n) {
+        const char* name;
+        if (n->key.Kind() == KIND_INT32) name = Code_Variable_GetName(nullptr, VARIABLE_SCOPE_SELF, n->key.v32);
+        else if (n->key.Kind() == KIND_STRING) name = RValue_GetCString(&n->key);
+        else name = "<unknown variable>";
+        buffer->WriteString(name);
+        RValue_Serialise(&n->value, buffer);
+    });
     RValue_SetUndefined(&scratch);
 }
 

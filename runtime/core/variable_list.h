@@ -27,20 +27,6 @@ extern bool VariableNotFound;
 extern bool UninitialisedVariableIsError;
 
 class CVariableList {
-    // User slot ids, from VARIABLE_ID_USER_BASE on, are indexed by slot (at
-    // most SLOT_INDEX_LIMIT), in pages of SLOT_PAGE_SIZE made when a node of
-    // theirs is added. The first pages' table lies in the list itself, first,
-    // so that a lookup reads one line of the list.
-    static constexpr uint32_t SLOT_PAGE_SIZE = 32;
-    static constexpr uint32_t SLOT_INDEX_LIMIT = 1u << 20;
-    static constexpr uint32_t INLINE_SLOT_PAGES = 32;
-
-    // Per page: the first node of the id's bucket keyed by that id, or NULL.
-    VariableListNode** firstPages[INLINE_SLOT_PAGES] = {};
-    // The pages from INLINE_SLOT_PAGES on.
-    VariableListNode*** morePages = nullptr;
-    int32_t morePageCount = 0;
-
 public:
     CVariableList();
     virtual ~CVariableList();
@@ -50,24 +36,52 @@ public:
     static void* operator new(size_t size) { return MEM_ALLOC_CLEAR(static_cast<uint32_t>(size)); }
     static void operator delete(void* p) { MEM_FREE(p); }
 
-    VariableListNode* buckets[VARIABLE_LIST_BUCKETS];
-    int count;
+    // Walks of the buckets 0 .. 63, each bucket's nodes from its head.
+    VariableListNode* First() const { return FirstFromBucket(0); }
+    VariableListNode* Next(const VariableListNode* node) const {
+        VariableListNode* n = NextInBucket(node);
+        return n != nullptr ? n : FirstFromBucket(BucketOf(node) + 1);
+    }
+    // The first node of the walk in bucket b or after it.
+    VariableListNode* FirstFromBucket(int b) const;
+    // The head of bucket b, and the node after one in its bucket.
+    VariableListNode* BucketHead(int b) const {
+        if (chains == nullptr || b < 0 || b >= VARIABLE_LIST_BUCKETS) return nullptr;
+        VariableListNode* n = chains[static_cast<uint32_t>(b) & mask];
+        while (n != nullptr && BucketOf(n) != b) n = n->nextInBucket;
+        return n;
+    }
+    static VariableListNode* NextInBucket(const VariableListNode* node) {
+        VariableListNode* n = node->nextInBucket;
+        while (n != nullptr && ((n->hash ^ node->hash) & 63u) != 0) n = n->nextInBucket;
+        return n;
+    }
+    static int BucketOf(const VariableListNode* node) { return static_cast<int>(node->hash & 63u); }
+    // Calls fn (node) in walk order; fn may free the node it is given.
+    template <class Fn>
+    void ForEach(Fn&& fn) const {
+        if (chains == nullptr) return;
+        if (mask == VARIABLE_LIST_BUCKETS - 1) {
+            for (uint32_t c = 0; c < VARIABLE_LIST_BUCKETS; ++c)
+                for (VariableListNode* n = chains[c]; n != nullptr;) {
+                    VariableListNode* next = n->nextInBucket;
+                    fn(n);
+                    n = next;
+                }
+            return;
+        }
+        // Fewer chains than buckets: the list holds at most one node per
+        // chain, sorted here by bucket, each bucket's nodes in chain order.
+        VariableListNode* nodes[VARIABLE_LIST_BUCKETS];
+        const int held = SortedNodes(nodes);
+        for (int i = 0; i < held; ++i) fn(nodes[i]);
+    }
 
-    // The node a bucket walk finds first for the id; ids of user slots come
-    // straight from the slot index.
+    // The node a bucket walk finds first for the id; in a long list, ids of
+    // user slots come straight from the slot index.
     VariableListNode* FindById(int id) const {
-        const uint32_t slot = static_cast<uint32_t>(id) - static_cast<uint32_t>(VARIABLE_ID_USER_BASE);
-        const uint32_t p = slot / SLOT_PAGE_SIZE;
-        VariableListNode* const* page;
-        if (p < INLINE_SLOT_PAGES)
-            page = firstPages[p];
-        else if (p - INLINE_SLOT_PAGES < static_cast<uint32_t>(morePageCount))
-            page = morePages[p - INLINE_SLOT_PAGES];
-        else if (slot < SLOT_INDEX_LIMIT)
-            return nullptr;  // past the pages: no node was added
-        else
-            return WalkForId(id);
-        return page != nullptr ? page[slot % SLOT_PAGE_SIZE] : nullptr;
+        if (index != nullptr) return IndexedFind(id);
+        return WalkForId(id);
     }
     bool Exists(int id) const { return FindById(id) != nullptr; }
     VariableListNode* FindByName(const char* name) const;
@@ -95,10 +109,53 @@ public:
     bool Deserialise(IBuffer* buffer);
 
 private:
-    VariableListNode* WalkForId(int id) const;
+    // The 64 buckets are kept in mask + 1 chains (4 to 64, at least one per
+    // node; none while chains is NULL): chain c holds the nodes of the buckets
+    // whose number AND mask is c, each bucket's nodes in their own order.
+    VariableListNode** chains = nullptr;
+    // Past INDEX_FROM nodes, user slot ids (from VARIABLE_ID_USER_BASE on, at
+    // most SLOT_INDEX_LIMIT) are indexed by slot, in pages of SLOT_PAGE_SIZE
+    // made when a node of theirs is added.
+    struct SlotIndex {
+        int32_t pageCount;
+        // Per page: the first node of the id's bucket keyed by that id, or NULL.
+        VariableListNode*** pages;
+    };
+    SlotIndex* index = nullptr;
+    uint8_t mask = 0;
+    static constexpr int INDEX_FROM = 64;
+    static constexpr uint32_t SLOT_PAGE_SIZE = 32;
+    static constexpr uint32_t SLOT_INDEX_LIMIT = 1u << 20;
+
+    uint32_t ChainCount() const { return chains != nullptr ? static_cast<uint32_t>(mask) + 1 : 0; }
+    VariableListNode* WalkForId(int id) const {
+        const uint32_t b = static_cast<uint32_t>(id) & 63u;
+        if (chains == nullptr) return nullptr;
+        for (VariableListNode* n = chains[b & mask]; n != nullptr; n = n->nextInBucket)
+            if (n->key.Kind() == KIND_INT32 && n->key.v32 == id && (n->hash & 63u) == b) return n;
+        return nullptr;
+    }
+    // The nodes of a list of fewer than 64 chains in walk order; their number.
+    int SortedNodes(VariableListNode** nodes) const;
+    VariableListNode* IndexedFind(int id) const {
+        const uint32_t slot = static_cast<uint32_t>(id) - static_cast<uint32_t>(VARIABLE_ID_USER_BASE);
+        const uint32_t p = slot / SLOT_PAGE_SIZE;
+        if (p < static_cast<uint32_t>(index->pageCount)) {
+            VariableListNode* const* page = index->pages[p];
+            return page != nullptr ? page[slot % SLOT_PAGE_SIZE] : nullptr;
+        }
+        if (slot < SLOT_INDEX_LIMIT) return nullptr;  // past the pages: no node was added
+        return WalkForId(id);
+    }
+    void GrowChains();
     // Where page p's table entry lies; NULL past the table unless grow.
     VariableListNode*** PageEntry(uint32_t p, bool grow);
-    void IndexAdded(VariableListNode* node);
+    void BuildSlotIndex();
+    void IndexAdded(VariableListNode* node, bool onlyIfEmpty);
     void IndexRemoved(const VariableListNode* node);
     void FreeSlotIndex();
+
+public:
+    // Beside the chains' mask: the list fills 32 bytes.
+    int count;
 };

@@ -118,14 +118,12 @@ void Debug_WriteNamedSlots(IBuffer* reply, TKObjectBase* object, bool flag, int3
             }
         }
         if (object->properties != nullptr) {
-            for (VariableListNode* bucket : object->properties->buckets) {
-                for (VariableListNode* node = bucket; node != nullptr; node = node->nextInBucket) {
-                    if (node->key.Kind() != KIND_NUMBER || !IsSet(&node->value)) continue;
-                    Debug_WriteS32(reply, static_cast<int32_t>(node->key.val));
-                    Debug_WriteValue(reply, &node->value);
-                    ++count;
-                }
-            }
+            object->properties->ForEach([&](const VariableListNode* node) {
+                if (node->key.Kind() != KIND_NUMBER || !IsSet(&node->value)) return;
+                Debug_WriteS32(reply, static_cast<int32_t>(node->key.val));
+                Debug_WriteValue(reply, &node->value);
+                ++count;
+            });
         }
         return count;
     });
@@ -163,9 +161,9 @@ void Debug_WriteObject(IBuffer* reply, TKObjectBase* object, bool flag) {
                     write(InstanceVariableNames.items[i]);
         }
         if (object->properties != nullptr) {
-            for (VariableListNode* bucket : object->properties->buckets)
-                for (VariableListNode* node = bucket; node != nullptr; node = node->nextInBucket)
-                    if (node->key.Kind() == KIND_STRING) write(RValue_GetCString(&node->key));
+            object->properties->ForEach([&](const VariableListNode* node) {
+                if (node->key.Kind() == KIND_STRING) write(RValue_GetCString(&node->key));
+            });
         }
         return count;
     });
@@ -373,9 +371,8 @@ bool ObjectReaches(TKObjectBase* o, const void* target, std::unordered_set<const
             if (Reaches(&o->slots[i], target, seen, found)) return true;
     }
     if (o->properties != nullptr)
-        for (VariableListNode* bucket : o->properties->buckets)
-            for (VariableListNode* node = bucket; node != nullptr; node = node->nextInBucket)
-                if (Reaches(&node->value, target, seen, found)) return true;
+        for (VariableListNode* node = o->properties->First(); node != nullptr; node = o->properties->Next(node))
+            if (Reaches(&node->value, target, seen, found)) return true;
     return false;
 }
 

@@ -240,21 +240,21 @@ void F_VariableInstanceGetNames(RValue& result, CInstance*, CInstance*, int, RVa
     CVariableList* list = instance->properties;
     // Named nodes first, then the id-keyed values, each in storage order.
     if (list != nullptr) {
-        for (VariableListNode* bucket : list->buckets)
-            for (VariableListNode* n = bucket; n != nullptr; n = n->nextInBucket)
-                if (n->key.Kind() == KIND_STRING && n->value.Kind() != KIND_UNSET)
-                    AppendName(result, &count, RValue_GetCString(&n->key));
+        list->ForEach([&](const VariableListNode* n) {
+            if (n->key.Kind() == KIND_STRING && n->value.Kind() != KIND_UNSET)
+                AppendName(result, &count, RValue_GetCString(&n->key));
+        });
     }
     if (instance->slots != nullptr) {
         for (int s = 0; s < instance->slotCapacity; ++s)
             if (instance->slots[s].Kind() != KIND_UNSET)
                 AppendName(result, &count, Code_Variable_GetName(nullptr, VARIABLE_SCOPE_SELF, s + VARIABLE_ID_USER_BASE));
     } else if (list != nullptr) {
-        for (VariableListNode* bucket : list->buckets)
-            for (VariableListNode* n = bucket; n != nullptr; n = n->nextInBucket)
-                if (n->key.Kind() != KIND_STRING && n->value.Kind() != KIND_UNSET)
-                    AppendName(result, &count,
-                               Code_Variable_GetName(nullptr, VARIABLE_SCOPE_SELF, RValue_ToInt32(&n->key)));
+        list->ForEach([&](VariableListNode* n) {
+            if (n->key.Kind() != KIND_STRING && n->value.Kind() != KIND_UNSET)
+                AppendName(result, &count,
+                           Code_Variable_GetName(nullptr, VARIABLE_SCOPE_SELF, RValue_ToInt32(&n->key)));
+        });
     }
 }
 

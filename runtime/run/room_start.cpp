@@ -3,6 +3,7 @@
 #include <bit>
 #include <cmath>
 #include <cstdio>
+#include <unordered_map>
 
 #include "runtime/core/code.h"
 #include "runtime/core/error.h"
@@ -39,10 +40,12 @@ void RunCode(CInstance* self, CCode* code, int flag) {
     RValue_Free(&result);
 }
 
-CInstance* FindActiveById(CRoom* room, int id) {
-    for (CInstance* i = room->active.first; i != nullptr; i = i->next)
-        if (i->id == id) return i;
-    return nullptr;
+// Each id of the room's active list with its first instance in list order.
+std::unordered_map<int, CInstance*> FirstActiveById(CRoom* room) {
+    std::unordered_map<int, CInstance*> first;
+    first.reserve(static_cast<size_t>(room->active.count));
+    for (CInstance* i = room->active.first; i != nullptr; i = i->next) first.emplace(i->id, i);
+    return first;
 }
 
 CInstance* FindById(int id) {
@@ -54,10 +57,13 @@ void RemoveFromIdMap(CInstance* instance) { InstanceIdMap.DeleteValue(instance->
 
 // The persistent instances of the room being left, carried into this one.
 void CarryPersistentInstances(CRoom* room) {
+    std::unordered_map<int, CInstance*> active;
+    if (PersistentList.count > 0) active = FirstActiveById(room);
     for (int i = 0; i < PersistentList.count; ++i) {
         CInstance* p = PersistentList.items[i];
         if (p == nullptr) continue;
-        CInstance* instance = FindActiveById(room, p->id);
+        const auto found = active.find(p->id);
+        CInstance* instance = found != active.end() ? found->second : nullptr;
         if (instance != nullptr) {
             instance->CopyFrom(*p, true);
             instance->RecreatePhysicsBody(room);
@@ -67,6 +73,7 @@ void CarryPersistentInstances(CRoom* room) {
             instance->CopyFrom(*p, true);
             instance->RecreatePhysicsBody(room);
             InstanceList_InsertByDepth(&room->active, instance);
+            active.emplace(instance->id, instance);
             InstanceIdMap_Insert(instance);
             instance->layer = -1;
             if (ArchiveHasLayers) Layer_AddInstanceToRoom(room, instance);

@@ -17,9 +17,9 @@ constexpr int SLOT_ID_BASE = 100000;
 bool HasSlotMap(const TKObjectBase* obj) {
     if (obj->slots != nullptr) return true;
     if (obj->properties == nullptr) return false;
-    for (int b = 0; b < VARIABLE_LIST_BUCKETS; ++b)
-        for (const VariableListNode* n = obj->properties->buckets[b]; n != nullptr; n = n->nextInBucket)
-            if (n->key.Kind() == KIND_INT32) return true;
+    const CVariableList* table = obj->properties;
+    for (const VariableListNode* n = table->First(); n != nullptr; n = table->Next(n))
+        if (n->key.Kind() == KIND_INT32) return true;
     return false;
 }
 
@@ -29,13 +29,10 @@ void SeekBucket(JSPropertyIterator* it, int bucket) {
     it->cursorBucket = VARIABLE_LIST_BUCKETS;
     const CVariableList* table = it->object->properties;
     if (table == nullptr) return;
-    for (int b = bucket; b < VARIABLE_LIST_BUCKETS; ++b) {
-        if (table->buckets[b] != nullptr) {
-            it->cursorEntry = table->buckets[b];
-            it->cursorBucket = b;
-            return;
-        }
-    }
+    VariableListNode* first = table->FirstFromBucket(bucket);
+    if (first == nullptr) return;
+    it->cursorEntry = first;
+    it->cursorBucket = CVariableList::BucketOf(first);
 }
 
 // The cursor's entry may have been removed (and its node reused) by the loop
@@ -43,7 +40,7 @@ void SeekBucket(JSPropertyIterator* it, int bucket) {
 bool CursorStillLinked(const JSPropertyIterator* it) {
     const CVariableList* table = it->object->properties;
     if (table == nullptr || it->cursorBucket < 0 || it->cursorBucket >= VARIABLE_LIST_BUCKETS) return false;
-    for (const VariableListNode* n = table->buckets[it->cursorBucket]; n != nullptr; n = n->nextInBucket)
+    for (const VariableListNode* n = table->BucketHead(it->cursorBucket); n != nullptr; n = CVariableList::NextInBucket(n))
         if (n == it->cursorEntry) return true;
     return false;
 }
@@ -161,8 +158,8 @@ bool JS_PropertyIterator_Step(JSPropertyIterator* it, RValue* name, RValue* valu
         RValue_SetUndefined(name);
         RValue_Assign(name, &entry->key);
         *value = entry->value;
-        if (entry->nextInBucket != nullptr) {
-            it->cursorEntry = entry->nextInBucket;
+        if (VariableListNode* next = CVariableList::NextInBucket(entry)) {
+            it->cursorEntry = next;
         } else {
             SeekBucket(it, it->cursorBucket + 1);
         }

@@ -7,6 +7,8 @@
 #include <vector>
 
 #include "instance_double.h"
+#include "runtime/core/crc32.h"
+#include "runtime/core/operators.h"
 #include "runtime/core/serialise.h"
 #include "runtime/core/variable_list.h"
 #include "runtime/core/variable_names.h"
@@ -43,8 +45,8 @@ TEST_F(VariableListTest, IdsSharingABucketAreFoundAndRemovedIndependently) {
     list.SetValue(100000, ARRAY_INDEX_NONE, &one);
     list.SetValue(100064, ARRAY_INDEX_NONE, &two);
     // Both ids AND 63 are 32.
-    ASSERT_NE(list.buckets[32], nullptr);
-    ASSERT_NE(list.buckets[32]->nextInBucket, nullptr);
+    ASSERT_NE(list.BucketHead(32), nullptr);
+    ASSERT_NE(CVariableList::NextInBucket(list.BucketHead(32)), nullptr);
     EXPECT_EQ(list.count, 2);
     EXPECT_DOUBLE_EQ(list.FindById(100000)->value.val, 1.0);
     EXPECT_DOUBLE_EQ(list.FindById(100064)->value.val, 2.0);
@@ -120,7 +122,7 @@ TEST_F(VariableListTest, CopyFromClonesEveryNodeReversedWithinABucket) {
     RValue two = Number(2);
     source.SetValue(100064, ARRAY_INDEX_NONE, &two);
     // Head of bucket 32 is the newer node, 100064.
-    ASSERT_EQ(source.buckets[32]->key.v32, 100064);
+    ASSERT_EQ(source.BucketHead(32)->key.v32, 100064);
 
     CVariableList copy;
     RValue stale = Number(1);
@@ -128,7 +130,7 @@ TEST_F(VariableListTest, CopyFromClonesEveryNodeReversedWithinABucket) {
     copy.CopyFrom(&source);
     EXPECT_EQ(copy.count, 2);
     EXPECT_EQ(copy.FindById(100001), nullptr);
-    EXPECT_EQ(copy.buckets[32]->key.v32, 100000);
+    EXPECT_EQ(copy.BucketHead(32)->key.v32, 100000);
     EXPECT_EQ(copy.FindById(100000)->value.str, text.str);  // strings are shared
     EXPECT_EQ(text.str->refCount, 3);
     RValue_Free(&text);
@@ -198,7 +200,7 @@ TEST_F(VariableListTest, SaveFormWithImpossibleCountsIsRefused) {
 
 // The node a walk of the id's bucket meets first: what FindById must answer.
 VariableListNode* WalkForId(const CVariableList& list, int id) {
-    for (VariableListNode* n = list.buckets[id & 63]; n != nullptr; n = n->nextInBucket)
+    for (VariableListNode* n = list.BucketHead(id & 63); n != nullptr; n = CVariableList::NextInBucket(n))
         if (n->key.Kind() == KIND_INT32 && n->key.v32 == id) return n;
     return nullptr;
 }
@@ -251,7 +253,7 @@ TEST_F(VariableListTest, FindByIdAgreesWithABucketWalkThroughAddsRemovesAndCopie
                 break;
             case RemoveOldest: {
                 VariableListNode* oldest = nullptr;
-                for (VariableListNode* b = list->buckets[step.id & 63]; b != nullptr; b = b->nextInBucket)
+                for (VariableListNode* b = list->BucketHead(step.id & 63); b != nullptr; b = CVariableList::NextInBucket(b))
                     if (b->key.Kind() == KIND_INT32 && b->key.v32 == step.id) oldest = b;
                 if (oldest != nullptr) list->Remove(oldest);
                 break;
@@ -332,6 +334,126 @@ TEST_F(VariableListTest, NodesOutliveTheChurnOfOtherListsAndLieTogether) {
     // 300 nodes of 64 bytes fill five pages; the freed ones are spread over
     // the slabs of the interleaved lists, which hold 200 of them.
     EXPECT_LE(pages.size(), 12u);
+}
+
+// The lists' layout is their own: against a plain model of 64 chains, each
+// added node at the head of bucket hash AND 63, every walk, find and save
+// form must come out the same through adds of every key kind, removes,
+// copies and resets, for short lists and lists past the slot index.
+TEST_F(VariableListTest, WalksFindsAndTheSaveFormAreThoseOfSixtyFourHeadFirstBuckets) {
+    using Model = std::vector<std::vector<VariableListNode*>>;
+    const char* const names[] = {"alpha", "beta", "gamma", "delta", "x", "y", "hp", "speed"};
+    for (const char* n : names) Code_Variable_FindOrAddUser(n);
+    auto walked = [](const CVariableList& list) {
+        std::vector<VariableListNode*> order;
+        for (VariableListNode* n = list.First(); n != nullptr; n = list.Next(n)) order.push_back(n);
+        std::vector<VariableListNode*> each;
+        list.ForEach([&](VariableListNode* n) { each.push_back(n); });
+        EXPECT_EQ(order, each);
+        return order;
+    };
+    auto flat = [](const Model& m) {
+        std::vector<VariableListNode*> order;
+        for (const auto& chain : m) order.insert(order.end(), chain.begin(), chain.end());
+        return order;
+    };
+    auto saved = [](const CVariableList& list) {
+        GrowBuffer buffer;
+        list.Serialise(&buffer);
+        return buffer.Bytes();
+    };
+    auto savedByModel = [&](const Model& m) {
+        GrowBuffer buffer;
+        RValue n = Number(static_cast<double>(flat(m).size()));
+        buffer.Write(buffer_s32, &n);
+        for (VariableListNode* node : flat(m)) {
+            const char* name = node->key.Kind() == KIND_INT32
+                                   ? Code_Variable_GetName(nullptr, VARIABLE_SCOPE_SELF, node->key.v32)
+                               : node->key.Kind() == KIND_STRING ? RValue_GetCString(&node->key)
+                                                                 : "<unknown variable>";
+            buffer.WriteString(name);
+            RValue_Serialise(&node->value, &buffer);
+        }
+        return buffer.Bytes();
+    };
+
+    uint32_t seed = 12345;
+    auto rand = [&](uint32_t n) {
+        seed = seed * 1103515245u + 12345u;
+        return (seed >> 8) % n;
+    };
+    for (int sizeCap : {3, 9, 40, 70, 300}) {
+        SCOPED_TRACE("up to " + std::to_string(sizeCap) + " nodes");
+        auto list = std::make_unique<CVariableList>();
+        Model model(64);
+        for (int step = 0; step < 900; ++step) {
+            const size_t size = flat(model).size();
+            const uint32_t op = rand(100);
+            if (op < 55 && size < static_cast<size_t>(sizeCap)) {
+                VariableListNode* node;
+                const uint32_t kind = rand(10);
+                if (kind < 6) node = CVariableList::NewNode(100000 + static_cast<int>(rand(700)));
+                else if (kind < 8) node = CVariableList::NewNamedNode(names[rand(8)]);
+                else {
+                    RValue key = Number(rand(200));
+                    node = CVariableList::NewValueNode(&key);
+                }
+                RValue_SetNumber(&node->value, step);
+                list->Add(node);
+                auto& chain = model[node->hash & 63u];
+                chain.insert(chain.begin(), node);
+            } else if (op < 85 && size > 0) {
+                std::vector<VariableListNode*> all = flat(model);
+                VariableListNode* gone = all[rand(static_cast<uint32_t>(all.size()))];
+                auto& chain = model[gone->hash & 63u];
+                chain.erase(std::find(chain.begin(), chain.end(), gone));
+                list->Remove(gone);
+            } else if (op < 95) {
+                auto copy = std::make_unique<CVariableList>();
+                copy->CopyFrom(list.get());
+                Model copied(64);
+                for (VariableListNode* n : walked(*copy)) copied[n->hash & 63u].push_back(n);
+                // The copies, reversed within each bucket.
+                for (int b = 0; b < 64; ++b) {
+                    ASSERT_EQ(copied[b].size(), model[b].size());
+                    for (size_t i = 0; i < model[b].size(); ++i) {
+                        const VariableListNode* a = model[b][model[b].size() - 1 - i];
+                        EXPECT_EQ(copied[b][i]->hash, a->hash);
+                        EXPECT_EQ(CompareValues(&copied[b][i]->key, &a->key, 0.0), 0);
+                    }
+                }
+                list = std::move(copy);
+                model = copied;
+            } else if (op < 97) {
+                list->Reset();
+                model.assign(64, {});
+            }
+            ASSERT_EQ(walked(*list), flat(model)) << "step " << step;
+            ASSERT_EQ(list->count, static_cast<int>(flat(model).size()));
+            for (int b = 0; b < 64; ++b)
+                EXPECT_EQ(list->BucketHead(b), model[b].empty() ? nullptr : model[b].front()) << "bucket " << b;
+            for (int probe = 0; probe < 6; ++probe) {
+                const int id = 100000 + static_cast<int>(rand(700));
+                VariableListNode* expect = nullptr;
+                for (VariableListNode* n : model[static_cast<uint32_t>(id) & 63u])
+                    if (n->key.Kind() == KIND_INT32 && n->key.v32 == id) {
+                        expect = n;
+                        break;
+                    }
+                EXPECT_EQ(list->FindById(id), expect) << "id " << id;
+                const char* name = names[rand(8)];
+                VariableListNode* named = nullptr;
+                for (VariableListNode* n : model[CRC32_String(name) & 63u])
+                    if (n->hash == CRC32_String(name) && n->key.Kind() == KIND_STRING &&
+                        std::strcmp(RValue_GetCString(&n->key), name) == 0) {
+                        named = n;
+                        break;
+                    }
+                EXPECT_EQ(list->FindByName(name), named) << name;
+            }
+        }
+        EXPECT_EQ(saved(*list), savedByModel(model));
+    }
 }
 
 }  // namespace

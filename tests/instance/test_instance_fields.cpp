@@ -301,6 +301,60 @@ TEST(StoreObjectTable, GrowsByHalfAndGivesTheLastFreedSlotFirst) {
     for (TKObjectBase* o : made) TKObjectBase::Free(o);
 }
 
+// What a walk of the table from the search start (wrapping) takes.
+int WalkedSlot() {
+    const ScriptObjectTableType& t = ScriptObjectTable;
+    if (t.count >= t.capacity) return t.capacity;  // the table grows first: the first new slot
+    int slot = t.searchStart < t.capacity ? t.searchStart : 0;
+    while (t.items[slot] != nullptr) slot = slot + 1 < t.capacity ? slot + 1 : 0;
+    return slot;
+}
+
+TEST(StoreObjectTable, EachNewObjectTakesTheFirstEmptySlotFromTheSearchStartWrapping) {
+    std::vector<TKObjectBase*> made;
+    uint32_t seed = 7;
+    auto rand = [&](uint32_t n) {
+        seed = seed * 1103515245u + 12345u;
+        return (seed >> 8) % n;
+    };
+    for (int step = 0; step < 6000; ++step) {
+        // Fills past several growths, then frees and takes in runs.
+        const bool take = made.size() < 40 || (step < 2000 ? rand(4) != 0 : rand(2) == 0);
+        if (take) {
+            const int expected = WalkedSlot();
+            made.push_back(TKObjectBase::Alloc(0, KIND_UNSET, 0));
+            ASSERT_EQ(made.back()->tableSlot, expected) << "step " << step;
+        } else {
+            const size_t k = rand(static_cast<uint32_t>(made.size()));
+            TKObjectBase::Free(made[k]);
+            made[k] = made.back();
+            made.pop_back();
+        }
+    }
+    for (TKObjectBase* o : made) TKObjectBase::Free(o);
+}
+
+// A freed low slot makes the search start low; the objects taken after it
+// find the next empty slot without walking the objects between.
+TEST(StoreObjectTableCost, TakingAfterFreedLowSlotsInAFullTable) {
+    constexpr int kObjects = 200000, kRounds = 100000;
+    std::vector<TKObjectBase*> made;
+    made.reserve(kObjects + 2);
+    for (int i = 0; i < kObjects; ++i) made.push_back(TKObjectBase::Alloc(0, KIND_UNSET, 0));
+    for (int r = 0; r < kRounds; ++r) {
+        TKObjectBase* low = made[static_cast<size_t>(r)];
+        const int slot = low->tableSlot;
+        TKObjectBase::Free(low);
+        made[static_cast<size_t>(r)] = TKObjectBase::Alloc(0, KIND_UNSET, 0);
+        ASSERT_EQ(made[static_cast<size_t>(r)]->tableSlot, slot);
+        TKObjectBase* extra = TKObjectBase::Alloc(0, KIND_UNSET, 0);
+        ASSERT_NE(extra->tableSlot, slot);
+        ASSERT_EQ(ScriptObjectTable.items[extra->tableSlot], extra);
+        TKObjectBase::Free(extra);
+    }
+    for (TKObjectBase* o : made) TKObjectBase::Free(o);
+}
+
 }  // namespace
 
 }  // namespace test_instance_fields

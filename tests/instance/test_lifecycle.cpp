@@ -1,6 +1,7 @@
 // Instance lifecycle: creation order, the creation stamp, destruction,
 // object changes and their deferred relinking, the room list order, copies.
 #include <algorithm>
+#include <vector>
 
 #include "instance_world.h"
 #include "runtime/run/run_seams.h"
@@ -253,6 +254,34 @@ TEST_F(InstanceTest, DeletingAnInstanceWithAPendingChangeLeavesNoTrace) {
     EXPECT_FALSE(first->instancesInherited.Contains(i));
     EXPECT_EQ(ObjectChangeQueue.count, 0);
     EXPECT_EQ(ActivationQueue.count, 0);
+}
+
+// A unique add keeps one entry per instance in arrival order, through drops
+// and clears, without a search of the queue per add.
+TEST(InstanceQueueCost, UniqueAddsOfTwoHundredThousandKeepOneEachInArrivalOrder) {
+    constexpr int kInstances = 200000;
+    // The queue holds the instances' addresses only: cells stand for them.
+    std::vector<char> cells(kInstances);
+    auto at = [&](int n) { return reinterpret_cast<CInstance*>(&cells[static_cast<size_t>(n)]); };
+    InstanceQueue queue = {nullptr, 0, 0};
+    for (int n = 0; n < kInstances; ++n) {
+        InstanceQueue_AddUnique(&queue, at(n));
+        InstanceQueue_AddUnique(&queue, at(n / 2));
+    }
+    ASSERT_EQ(queue.count, kInstances);
+    for (int n = 0; n < kInstances; ++n) ASSERT_EQ(queue.items[n], at(n));
+    EXPECT_TRUE(InstanceQueue_Drop(&queue, at(5)));
+    InstanceQueue_AddUnique(&queue, at(7));
+    EXPECT_EQ(queue.count, kInstances - 1);
+    InstanceQueue_Add(&queue, at(9));  // a plain add may repeat one
+    InstanceQueue_AddUnique(&queue, at(5));
+    EXPECT_EQ(queue.count, kInstances + 1);
+    EXPECT_EQ(queue.items[kInstances - 1], at(9));
+    EXPECT_EQ(queue.items[kInstances], at(5));
+    InstanceQueue_Clear(&queue);
+    for (int n = 0; n < 40; ++n) InstanceQueue_AddUnique(&queue, at(n % 20));
+    EXPECT_EQ(queue.count, 20);
+    InstanceQueue_Free(&queue);
 }
 
 TEST_F(InstanceTest, CopyTakesStateButNotBookkeeping) {

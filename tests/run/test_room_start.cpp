@@ -523,6 +523,40 @@ TEST_F(RoomEntry, TheWalkOverActiveInstancesMeetsWhatTheLinksLeadTo) {
     }
 }
 
+// Carried instances find the room's instance of their id without a walk of
+// the room per instance: 60,000 carried into a room of 60,000 placed, one of
+// which has a carried id and takes that instance's state.
+class PersistentCarryCost : public RoomEntry {};
+
+TEST_F(PersistentCarryCost, SixtyThousandCarriedIntoARoomOfSixtyThousand) {
+    constexpr int kEach = 60000;
+    world.AddObject(2, "obj_carried", -1, true);
+    world.AddObject(3, "obj_plain");
+    auto plain = [](int id, int object) {
+        InstanceSpec s;
+        s.id = id;
+        s.object = object;
+        s.x = id % 512;
+        return s;
+    };
+    RoomSpec first{"rm_first"};
+    for (int n = 0; n < kEach; ++n) first.instances.push_back(plain(100001 + n, 2));
+    world.AddRoom(first);
+    RoomSpec second{"rm_second"};
+    for (int n = 0; n < kEach; ++n) second.instances.push_back(plain(200001 + n, 3));
+    second.instances.push_back(plain(100005, 2));
+    world.AddRoom(second);
+    StartRoom(0, true);
+    Find(100005)->SetPosition(5.0f, 6.0f);
+    SwitchRoom(1);
+    EXPECT_EQ(CurrentRoom->active.count, 2 * kEach);
+    EXPECT_EQ(Find(100005)->x, 5.0f);
+    EXPECT_FALSE(Find(100005)->reentered);
+    ASSERT_NE(Find(100001 + kEach - 1), nullptr);
+    EXPECT_TRUE(Find(100001 + kEach - 1)->reentered);
+    EXPECT_EQ(PersistentList.count, 0);
+}
+
 }  // namespace
 
 }  // namespace test_room_start
