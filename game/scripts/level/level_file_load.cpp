@@ -67,10 +67,10 @@ public:
     // The field as `real` reads it, converted once.
     double real(int n) const {
         const size_t i = std::min(static_cast<size_t>(n), count_ - 1);
-        if (i >= parts_.size()) return bi::real(text(n)).real();
+        if (i >= parts_.size()) return kit::text_real({});
         if (reals_.empty()) reals_.assign(parts_.size(), std::nan(""));
         if (std::isnan(reals_[i])) {
-            const double v = bi::real(text(n)).real();
+            const double v = kit::text_real(parts_[i]);
             // A field that reads as no number is read again when asked.
             if (std::isnan(v)) return v;
             reals_[i] = v;
@@ -128,22 +128,39 @@ private:
     Notes notes_;
 };
 
+Value Where(const Value& name, const Value& key) { return name + " " + key; }
+
+// Where a value was read, for its reports: "kind key", made when a report
+// first needs it.
+class Place {
+public:
+    Place(const Value& where) : where_(where) {}  // NOLINT: a made one converts
+    Place(const Value& name, const std::string& key) : name_(&name), key_(&key) {}
+    const Value& get() const {
+        if (name_ != nullptr && where_.is_undefined()) where_ = Where(*name_, *key_);
+        return where_;
+    }
+
+private:
+    const Value* name_ = nullptr;
+    const std::string* key_ = nullptr;
+    mutable Value where_;
+};
+
 // v brought into r; a value that is no number gets r's fallback. A change
 // is reported.
-double Bounded(const Value& where, const Value& what, double v, const LevelRange& r) {
+double Bounded(const Place& where, const Value& what, double v, const LevelRange& r) {
     double b = v;
     if (std::isnan(v))
         b = r.fallback;
     else
         b = std::fmin(std::fmax(v, r.lo), r.hi);
-    if (b != v) Report(where + ": " + what + " " + Text(v) + " brought to " + Text(b));
+    if (b != v) Report(where.get() + ": " + what + " " + Text(v) + " brought to " + Text(b));
     return b;
 }
-double Bounded(const Value& where, const Value& what, double v, double lo, double hi) {
+double Bounded(const Place& where, const Value& what, double v, double lo, double hi) {
     return Bounded(where, what, v, LevelRange{lo, hi, lo});
 }
-
-Value Where(const Value& name, const Value& key) { return name + " " + key; }
 
 // "total" of a section as read, and brought into 0 to the number of
 // entries the file holds.
@@ -161,11 +178,13 @@ double Total(const Value& name, int entries) {
     return Within(total, entries);
 }
 
-// The keys of a section that are record numbers: whole numbers below
-// `total` in their plain decimal text, by increasing number.
-std::vector<std::pair<double, std::string>> RecordKeys(const Value& name, double total) {
-    std::vector<std::pair<double, std::string>> out;
-    for (std::string& key : safe_ini_section_keys(name)) {
+// The entries of a section that are records: keys that are whole numbers
+// below `total` in their plain decimal text (each the text `string` gives
+// its number), by increasing number.
+std::vector<std::pair<double, StoreEntry>> Records(const Value& name, double total) {
+    std::vector<std::pair<double, StoreEntry>> out;
+    for (StoreEntry& entry : safe_ini_section_entries(name)) {
+        const std::string& key = entry.key;
         if (key.empty() || key.size() > 15 || (key.size() > 1 && key[0] == '0')) continue;
         double n = 0;
         bool digits = true;
@@ -173,23 +192,23 @@ std::vector<std::pair<double, std::string>> RecordKeys(const Value& name, double
             digits = digits && c >= '0' && c <= '9';
             n = n * 10 + (c - '0');
         }
-        if (digits && n < total) out.emplace_back(n, std::move(key));
+        if (digits && n < total) out.emplace_back(n, std::move(entry));
     }
-    std::sort(out.begin(), out.end());
+    std::sort(out.begin(), out.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
     return out;
 }
 
 // The record texts of a section, by record number: the records 0 up to
-// its total that the file holds. An empty record is passed over.
+// its total that the file holds, each as safe_ini_read_string reads it. An
+// empty record is passed over.
 template <class F>
 void ForEachRecord(const Value& name, int entries, F&& body) {
     const double total = Total(name, entries);
-    for (const auto& [n, stored] : RecordKeys(name, total)) {
-        const Value key = Text(n);
-        if (key.text_view() != stored) continue;
-        const Value text = safe_ini_read_string(name, key, "");
-        if (text == "") continue;
-        body(key, text);
+    for (const auto& [n, entry] : Records(name, total)) {
+        if (entry.value.is_undefined()) continue;
+        const Value text = entry.value.is_string() ? entry.value : Text(entry.value);
+        if (text.text_view().empty()) continue;
+        body(entry.key, text);
     }
 }
 
@@ -386,16 +405,31 @@ int LastField(int type) {
                                                                         : 7;
 }
 
+// A stored kind as its records are placed: what it reads and what it is.
+struct Kind {
+    explicit Kind(int t)
+        : type(t),
+          last(LastField(t)),
+          moving(level_is_moving_type(t)),
+          enemy(Ancestor(t, obj::obj_cpuPlayer)),
+          decoration(Ancestor(t, obj::obj_decoration)),
+          trigger(Ancestor(t, obj::obj_parentTrigger)) {}
+    int type;
+    int last;
+    bool moving, enemy, decoration, trigger;
+};
+
 // Why a record cannot be placed, or "" when it can.
-std::string Refusal(Load& L, int type, const Fields& f) {
-    const int last = LastField(type);
+std::string Refusal(Load& L, const Kind& kind, const Fields& f) {
+    const int type = kind.type;
+    const int last = kind.last;
     for (int j = 0; j <= last; ++j)
         if (!std::isfinite(f.real(j))) return "field " + std::to_string(j) + " is no number";
     const double x = f.real(2), y = f.real(3);
     if (x < -kLevelMapMargin || x > L.width + kLevelMapMargin || y < -kLevelMapMargin ||
         y > L.height + kLevelMapMargin)
         return "its place lies outside the map";
-    if (type == obj::obj_movingPoint || level_is_moving_type(type)) {
+    if (type == obj::obj_movingPoint || kind.moving) {
         const double num = f.real(7);
         const double column = type == obj::obj_movingPoint ? f.real(8) + 2 : 1;
         if (!Whole(num) || num < 0 || !Whole(column) || column < 1)
@@ -405,24 +439,25 @@ std::string Refusal(Load& L, int type, const Fields& f) {
     return "";
 }
 
-double Scale(const Value& where, double s) {
+double Scale(const Place& where, double s) {
     if (std::fabs(s) <= kLevelScaleMax) return s;
     const double clamped = std::copysign(kLevelScaleMax, s);
-    Report(where + ": stretch " + Text(s) + " clamped to " + Text(clamped));
+    Report(where.get() + ": stretch " + Text(s) + " clamped to " + Text(clamped));
     return clamped;
 }
 
 // Creates the object of one record and gives it the record's values.
-void PlaceRecord(Load& L, int type, const Value& name, const Value& key, const Fields& f) {
-    const Value where = Where(name, key);
-    const std::string refusal = Refusal(L, type, f);
+void PlaceRecord(Load& L, const Kind& kind, const Value& name, const std::string& key, const Fields& f) {
+    const int type = kind.type;
+    const Place where(name, key);
+    const std::string refusal = Refusal(L, kind, f);
     if (!refusal.empty()) {
-        Report(where + ": " + refusal + "; refused");
+        Report(where.get() + ": " + refusal + "; refused");
         return;
     }
-    const int read = LastField(type) + 1;
+    const int read = kind.last + 1;
     if (f.count() > read)
-        Report(where + ": its kind reads " + Text(read) + " fields of " + (f.cut() ? "more than " : "") +
+        Report(where.get() + ": its kind reads " + Text(read) + " fields of " + (f.cut() ? "more than " : "") +
                Text(f.count()) + "; the rest is left out");
     const Value inst = bi::instance_create(f.real(2), f.real(3), type);
     if (!truthy(bi::instance_exists(inst))) return;
@@ -443,7 +478,7 @@ void PlaceRecord(Load& L, int type, const Value& name, const Value& key, const F
         o[kit::var::num] = f.real(7);
         o[kit::var::pos] = f.real(8);
         if (L.editor) self[movingPoints](o[kit::var::num], o[kit::var::pos] + 2) = inst;
-    } else if (level_is_moving_type(type)) {
+    } else if (kind.moving) {
         o[kit::var::num] = f.real(7);
         o[spd] = Bounded(where, "speed", f.real(8), level_moving_speed());
         o[mode] = Bounded(where, "mode", f.real(9), 0, 2);
@@ -462,7 +497,7 @@ void PlaceRecord(Load& L, int type, const Value& name, const Value& key, const F
     } else if (type == obj::obj_blockHide) {
         o[reveal] = flag(7, "reveal");
         o[justOnce] = flag(8, "just once");
-    } else if (Ancestor(type, obj::obj_cpuPlayer)) {
+    } else if (kind.enemy) {
         o[facing] = facingOf(7);
     } else if (type == obj::obj_spawn) {
         // Each spawn point the editor places takes the next player number;
@@ -487,9 +522,9 @@ void PlaceRecord(Load& L, int type, const Value& name, const Value& key, const F
         o[spawnDelay] = Bounded(where, "spawn time", f.real(8), 1, editor_limit(obj::obj_spawn, 1));
         o[item] = Bounded(where, "item", f.real(9), -editor_limit(obj::obj_spawn, 3), editor_limit(obj::obj_spawn, 2) + 4);
         o[initialSpawn] = flag(10, "start spawned");
-    } else if (Ancestor(type, obj::obj_decoration)) {
+    } else if (kind.decoration) {
         o[layer] = Bounded(where, "layer", f.real(7), 0, 2);
-    } else if (Ancestor(type, obj::obj_parentTrigger)) {
+    } else if (kind.trigger) {
         o[justOnce] = flag(7, "just once");
     }
     L.row += 1;
@@ -861,13 +896,15 @@ ZDL_SCRIPT(load_level) {
         if (!truthy(safe_ini_section_exists(name))) continue;
         if (!level_kind_placeable(i)) {
             double records = 0;
-            ForEachRecord(name, L.entries, [&](const Value&, const Value&) { records += 1; });
+            ForEachRecord(name, L.entries, [&](const std::string&, const Value&) { records += 1; });
             if (records > 0) Report(name + ": " + Text(records) + " records of a kind no level places; left out");
             continue;
         }
-        const size_t wanted = static_cast<size_t>(LastField(i)) + 1;
-        ForEachRecord(name, L.entries,
-                      [&](const Value& key, const Value& text) { PlaceRecord(L, i, name, key, Fields(text, wanted)); });
+        const Kind kind(i);
+        const size_t wanted = static_cast<size_t>(kind.last) + 1;
+        ForEachRecord(name, L.entries, [&](const std::string& key, const Value& text) {
+            PlaceRecord(L, kind, name, key, Fields(text, wanted));
+        });
     }
 
     const Value table = CustomTable(defs);

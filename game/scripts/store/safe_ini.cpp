@@ -56,11 +56,29 @@ std::string_view SectionOf(std::string_view id, std::string_view separator) {
     return id;
 }
 
-// The keys of the open store by section; valid from its first use until the
-// store is opened or ended.
+// Texts by their content, looked up by a view of it.
+struct TextHash {
+    using is_transparent = void;
+    size_t operator()(std::string_view t) const { return std::hash<std::string_view>{}(t); }
+    size_t operator()(const std::string& t) const { return (*this)(std::string_view(t)); }
+    size_t operator()(const Value& v) const { return (*this)(v.text_view()); }
+};
+struct TextEqual {
+    using is_transparent = void;
+    static std::string_view view(std::string_view t) { return t; }
+    static std::string_view view(const std::string& t) { return t; }
+    static std::string_view view(const Value& v) { return v.text_view(); }
+    template <class A, class B>
+    bool operator()(const A& a, const B& b) const {
+        return view(a) == view(b);
+    }
+};
+
+// The keys of the open store by section, each the store's own text value;
+// valid from its first use until the store is opened or ended.
 struct SectionIndex {
     bool built = false;
-    std::unordered_map<std::string, std::unordered_set<std::string>> keys;
+    std::unordered_map<std::string, std::unordered_set<Value, TextHash, TextEqual>, TextHash, TextEqual> keys;
 };
 
 SectionIndex& Index() {
@@ -71,6 +89,14 @@ SectionIndex& Index() {
 void DropIndex() {
     Index().built = false;
     Index().keys.clear();
+}
+
+// The keys of a section as the index holds them.
+std::unordered_set<Value, TextHash, TextEqual>& SectionKeys(std::string_view section) {
+    auto& keys = Index().keys;
+    auto it = keys.find(section);
+    if (it == keys.end()) it = keys.try_emplace(std::string(section)).first;
+    return it->second;
 }
 
 std::string Separator() { return bi::string(global[_safe_ini_sep]).text(); }
@@ -211,12 +237,9 @@ SectionIndex& BuiltIndex() {
     const Value data = Data();
     const int n = bi::ds_map_size(data).int32();
     Value k = bi::ds_map_find_first(data);
-    std::string section;
     for (int i = 0; i < n; ++i) {
         const Value text = k.is_string() ? k : bi::string(k);
-        const std::string_view id = text.text_view();
-        section.assign(SectionOf(id, separator));
-        index.keys[section].emplace(id);
+        SectionKeys(SectionOf(text.text_view(), separator)).insert(text);
         k = bi::ds_map_find_next(data, k);
     }
     index.built = true;
@@ -226,17 +249,17 @@ SectionIndex& BuiltIndex() {
 // A key written to the open file.
 void Indexed(const Value& id) {
     if (!Index().built) return;
-    const std::string text = id.text();
-    Index().keys[std::string(SectionOf(text, Separator()))].insert(text);
+    SectionKeys(SectionOf(id.text_view(), Separator())).insert(id);
 }
 
 // A key deleted from the open file.
 void Unindexed(const Value& id) {
     if (!Index().built) return;
-    const std::string text = id.text();
-    const auto it = Index().keys.find(std::string(SectionOf(text, Separator())));
+    const std::string_view text = id.text_view();
+    const auto it = Index().keys.find(SectionOf(text, Separator()));
     if (it == Index().keys.end()) return;
-    it->second.erase(text);
+    const auto key = it->second.find(text);
+    if (key != it->second.end()) it->second.erase(key);
     if (it->second.empty()) Index().keys.erase(it);
 }
 
@@ -253,18 +276,29 @@ bool RefusedName(const Value& section, const Value& key) {
 }
 }  // namespace
 
-std::vector<std::string> safe_ini_section_keys(const Value& section) {
-    std::vector<std::string> out;
-    if (truthy(bi::is_undefined(global[_safe_ini])) || !section.is_string()) return out;
+namespace {
+// Each id of the section that is its name, the separator and a key, with
+// where that key starts.
+template <class F>
+void EachIdOf(const Value& section, F&& take) {
+    if (truthy(bi::is_undefined(global[_safe_ini])) || !section.is_string()) return;
     const SectionIndex& index = BuiltIndex();
-    const auto it = index.keys.find(section.text());
-    if (it == index.keys.end()) return out;
-    // The ids of the section that are its name, the separator and a key.
+    const auto it = index.keys.find(section.text_view());
+    if (it == index.keys.end()) return;
     const std::string prefix = section.text() + Separator();
-    out.reserve(it->second.size());
-    for (const std::string& id : it->second)
-        if (id.size() >= prefix.size() && id.compare(0, prefix.size(), prefix) == 0)
-            out.push_back(id.substr(prefix.size()));
+    for (const Value& id : it->second) {
+        const std::string_view text = id.text_view();
+        if (text.size() >= prefix.size() && text.compare(0, prefix.size(), prefix) == 0) take(id, text.substr(prefix.size()));
+    }
+}
+}  // namespace
+
+std::vector<StoreEntry> safe_ini_section_entries(const Value& section) {
+    std::vector<StoreEntry> out;
+    const Value data = truthy(bi::is_undefined(global[_safe_ini])) ? Value() : Data();
+    EachIdOf(section, [&](const Value& id, std::string_view key) {
+        out.push_back({std::string(key), bi::ds_map_find_value(data, id)});
+    });
     return out;
 }
 
@@ -277,7 +311,7 @@ ZDL_SCRIPT(safe_ini_section_exists) {
     if (_safe_ini_is_loaded() == 0) return 0;
     if (!args[0].is_string()) return 0;
     const SectionIndex& index = BuiltIndex();
-    return index.keys.count(args[0].text()) != 0 ? 1 : 0;
+    return index.keys.count(args[0].text_view()) != 0 ? 1 : 0;
 }
 
 ZDL_SCRIPT(safe_ini_read_real) {
@@ -324,10 +358,10 @@ ZDL_SCRIPT(safe_ini_section_delete) {
     if (_safe_ini_is_loaded() == 0) return 0;
     if (!args[0].is_string()) return 0;
     SectionIndex& index = BuiltIndex();
-    const auto it = index.keys.find(args[0].text());
+    const auto it = index.keys.find(args[0].text_view());
     if (it == index.keys.end()) return 0;
     const Value data = Data();
-    for (const std::string& id : it->second) bi::ds_map_delete(data, Value(id));
+    for (const Value& id : it->second) bi::ds_map_delete(data, id);
     index.keys.erase(it);
     return 0;
 }
