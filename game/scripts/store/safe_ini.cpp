@@ -101,6 +101,16 @@ std::unordered_set<Value, TextHash, TextEqual>& SectionKeys(std::string_view sec
 
 std::string Separator() { return bi::string(global[_safe_ini_sep]).text(); }
 
+// The text `string` gives a value: a text is its own.
+Value AsText(const Value& v) { return v.is_string() ? v : bi::string(v); }
+
+// The separator when it is one plain character, else 0.
+char PlainSeparator() {
+    const Value sep = global[_safe_ini_sep];
+    const std::string_view text = sep.text_view();
+    return sep.is_string() && text.size() == 1 && static_cast<uint8_t>(text[0]) < 0x80 ? text[0] : '\0';
+}
+
 }  // namespace
 
 ZDL_SCRIPT(_safe_ini_init) {
@@ -202,7 +212,15 @@ ZDL_SCRIPT(_safe_ini_is_loaded) {
     return 1;
 }
 
-ZDL_SCRIPT(_safe_ini_id) { return bi::string(args[0]) + global[_safe_ini_sep] + bi::string(args[1]); }
+ZDL_SCRIPT(_safe_ini_id) {
+    const char sep = PlainSeparator();
+    if (sep == '\0') return bi::string(args[0]) + global[_safe_ini_sep] + bi::string(args[1]);
+    const Value section = AsText(args[0]), key = AsText(args[1]);
+    std::string id;
+    id.reserve(section.text_view().size() + 1 + key.text_view().size());
+    id.append(section.text_view()).append(1, sep).append(key.text_view());
+    return Value(id);
+}
 
 ZDL_SCRIPT(_safe_ini_get_section) { return string_split(args[0], global[_safe_ini_sep])[0]; }
 
@@ -266,7 +284,11 @@ void Unindexed(const Value& id) {
 // A section or key holding the separator: refused with a report. The game
 // goes on (the store's own rule would end it for a bad name).
 bool RefusedName(const Value& section, const Value& key) {
-    if (bi::string_count(global[_safe_ini_sep], bi::string(section) + bi::string(key)) > 0) {
+    const char sep = PlainSeparator();
+    const bool holds = sep != '\0' ? AsText(section).text_view().find(sep) != std::string_view::npos ||
+                                          AsText(key).text_view().find(sep) != std::string_view::npos
+                                    : bi::string_count(global[_safe_ini_sep], bi::string(section) + bi::string(key)) > 0;
+    if (holds) {
         bi::show_error(Value("Safe Save INI: This character is not allowed in Section or Key names: ") +
                            bi::string(global[_safe_ini_sep]),
                        false);
@@ -339,7 +361,7 @@ ZDL_SCRIPT(safe_ini_write_string) {
     if (_safe_ini_is_loaded() == 0) return 0;
     if (RefusedName(args[0], args[1])) return 0;
     const Value id = _safe_ini_id(args[0], args[1]);
-    bi::ds_map_set(Data(), id, bi::string(args[2]));
+    bi::ds_map_set(Data(), id, AsText(args[2]));
     Indexed(id);
     return 0;
 }
