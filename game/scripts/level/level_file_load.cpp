@@ -135,15 +135,16 @@ Value Where(const Value& name, const Value& key) { return name + " " + key; }
 class Place {
 public:
     Place(const Value& where) : where_(where) {}  // NOLINT: a made one converts
-    Place(const Value& name, const std::string& key) : name_(&name), key_(&key) {}
+    // Record n of a section: its key is the text of n.
+    Place(const Value& name, double n) : name_(&name), n_(n) {}
     const Value& get() const {
-        if (name_ != nullptr && where_.is_undefined()) where_ = Where(*name_, *key_);
+        if (name_ != nullptr && where_.is_undefined()) where_ = Where(*name_, Text(n_));
         return where_;
     }
 
 private:
     const Value* name_ = nullptr;
-    const std::string* key_ = nullptr;
+    double n_ = 0;
     mutable Value where_;
 };
 
@@ -180,9 +181,9 @@ double Total(const Value& name, int entries) {
 
 // The entries of a section that are records: keys that are whole numbers
 // below `total` in their plain decimal text (each the text `string` gives
-// its number), by increasing number.
-std::vector<std::pair<double, StoreEntry>> Records(const Value& name, double total) {
-    std::vector<std::pair<double, StoreEntry>> out;
+// its number), by increasing number, with their values.
+std::vector<std::pair<double, Value>> Records(const Value& name, double total) {
+    std::vector<std::pair<double, Value>> out;
     for (StoreEntry& entry : safe_ini_section_entries(name)) {
         const std::string& key = entry.key;
         if (key.empty() || key.size() > 15 || (key.size() > 1 && key[0] == '0')) continue;
@@ -192,7 +193,7 @@ std::vector<std::pair<double, StoreEntry>> Records(const Value& name, double tot
             digits = digits && c >= '0' && c <= '9';
             n = n * 10 + (c - '0');
         }
-        if (digits && n < total) out.emplace_back(n, std::move(entry));
+        if (digits && n < total) out.emplace_back(n, std::move(entry.value));
     }
     std::sort(out.begin(), out.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
     return out;
@@ -204,11 +205,11 @@ std::vector<std::pair<double, StoreEntry>> Records(const Value& name, double tot
 template <class F>
 void ForEachRecord(const Value& name, int entries, F&& body) {
     const double total = Total(name, entries);
-    for (const auto& [n, entry] : Records(name, total)) {
-        if (entry.value.is_undefined()) continue;
-        const Value text = entry.value.is_string() ? entry.value : Text(entry.value);
+    for (const auto& [n, value] : Records(name, total)) {
+        if (value.is_undefined()) continue;
+        const Value text = value.is_string() ? value : Text(value);
         if (text.text_view().empty()) continue;
-        body(entry.key, text);
+        body(n, text);
     }
 }
 
@@ -447,9 +448,9 @@ double Scale(const Place& where, double s) {
 }
 
 // Creates the object of one record and gives it the record's values.
-void PlaceRecord(Load& L, const Kind& kind, const Value& name, const std::string& key, const Fields& f) {
+void PlaceRecord(Load& L, const Kind& kind, const Value& name, double n, const Fields& f) {
     const int type = kind.type;
-    const Place where(name, key);
+    const Place where(name, n);
     const std::string refusal = Refusal(L, kind, f);
     if (!refusal.empty()) {
         Report(where.get() + ": " + refusal + "; refused");
@@ -896,14 +897,14 @@ ZDL_SCRIPT(load_level) {
         if (!truthy(safe_ini_section_exists(name))) continue;
         if (!level_kind_placeable(i)) {
             double records = 0;
-            ForEachRecord(name, L.entries, [&](const std::string&, const Value&) { records += 1; });
+            ForEachRecord(name, L.entries, [&](double, const Value&) { records += 1; });
             if (records > 0) Report(name + ": " + Text(records) + " records of a kind no level places; left out");
             continue;
         }
         const Kind kind(i);
         const size_t wanted = static_cast<size_t>(kind.last) + 1;
-        ForEachRecord(name, L.entries, [&](const std::string& key, const Value& text) {
-            PlaceRecord(L, kind, name, key, Fields(text, wanted));
+        ForEachRecord(name, L.entries, [&](double n, const Value& text) {
+            PlaceRecord(L, kind, name, n, Fields(text, wanted));
         });
     }
 
