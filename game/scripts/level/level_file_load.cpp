@@ -9,6 +9,7 @@
 #include <set>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -168,15 +169,13 @@ double Bounded(const Place& where, const Value& what, double v, double lo, doubl
 double RawTotal(const Value& name) { return safe_ini_read_real(name, "total", 0).real(); }
 double Within(double total, int entries) { return std::isfinite(total) ? std::fmin(std::fmax(total, 0), entries) : 0; }
 
-// "total" of a section, at most the number of entries the file holds.
-double Total(const Value& name, int entries) {
-    const double total = RawTotal(name);
+// Reports a "total" as read that is no count or exceeds the file's entries.
+void ReportTotal(const Value& name, double total, int entries) {
     if (!std::isfinite(total) || total < 0)
         Report(Where(name, "total") + " is no count; read as 0");
     else if (total > entries)
         Report(Where(name, "total") + " of " + Text(total) + " exceeds the file's " + Text(entries) +
                " entries; clamped");
-    return Within(total, entries);
 }
 
 // The entries of a section that are records: keys that are whole numbers
@@ -199,18 +198,27 @@ std::vector<std::pair<double, Value>> Records(const Value& name, double total) {
     return out;
 }
 
-// The record texts of a section, by record number: the records 0 up to
-// its total that the file holds, each as safe_ini_read_string reads it. An
-// empty record is passed over.
-template <class F>
-void ForEachRecord(const Value& name, int entries, F&& body) {
-    const double total = Total(name, entries);
-    for (const auto& [n, value] : Records(name, total)) {
+// A stored kind's section as the file holds it, read whole before anything
+// is placed, so that the store can be ended first: its total as read, and
+// its record texts by record number, the records 0 up to its total that the
+// file holds, each as safe_ini_read_string reads it (an empty record is
+// passed over).
+struct Section {
+    int kind;
+    Value name;
+    double total;
+    std::vector<std::pair<double, Value>> records;
+};
+
+Section ReadSection(int kind, const Value& name, int entries) {
+    Section section{kind, name, RawTotal(name), {}};
+    for (auto& [n, value] : Records(name, Within(section.total, entries))) {
         if (value.is_undefined()) continue;
-        const Value text = value.is_string() ? value : Text(value);
+        Value text = value.is_string() ? value : Text(value);
         if (text.text_view().empty()) continue;
-        body(n, text);
+        section.records.emplace_back(n, std::move(text));
     }
+    return section;
 }
 
 bool Stored(int i) { return Ancestor(i, obj::obj_parentGame); }
@@ -662,14 +670,27 @@ std::vector<std::pair<Value, Value>> LinkRows(LinkTargets& targets, const Value&
     return rows;
 }
 
-void ResolveLinks() {
+// The entries of the trigger kinds' sections by kind and key, kept for
+// the links after the store is ended.
+using LinkTexts = std::map<int, std::unordered_map<std::string, Value>>;
+
+// The entry `key` of a kind's section as safe_ini_read_string reads it.
+Value LinkText(const LinkTexts& texts, const Value& type, const Value& key) {
+    const auto kind = texts.find(type.int32());
+    if (kind == texts.end()) return "";
+    const auto it = kind->second.find(key.text());
+    if (it == kind->second.end() || it->second.is_undefined()) return "";
+    return it->second.is_string() ? it->second : Text(it->second);
+}
+
+void ResolveLinks(const LinkTexts& texts) {
     LinkTargets targets;
     for (const Value& t : InstancesOf(obj::obj_parentTrigger)) {
         const kit::Ref trigger = kit::of(t);
         const Value type = trigger[object_index];
         const Value name = bi::object_get_name(type);
         const Value number = Text(trigger[editorID]);
-        const Value listed = safe_ini_read_string(name, number + "l", "");
+        const Value listed = LinkText(texts, type, number + "l");
         if (listed != "") {
             const auto rows = LinkRows(targets, Where(name, number + "l"), Fields(listed, LinkFields()));
             if (!rows.empty()) {
@@ -681,7 +702,7 @@ void ResolveLinks() {
                 trigger[triggeredObjects] = table;
             }
         }
-        const Value cause = safe_ini_read_string(name, number + "c", "");
+        const Value cause = LinkText(texts, type, number + "c");
         if (cause == "") continue;
         const Fields f(cause, type == obj::obj_triggerChain ? 4 : LinkFields());
         if (type == obj::obj_triggerChain) {
@@ -891,22 +912,35 @@ ZDL_SCRIPT(load_level) {
     const std::vector<Definition> defs = ReadDefinitions(L.entries);
     L.waypoints.budget = 3.0 * L.entries + 16;
     L.spawns = Within(RawTotal("obj_spawn"), L.entries);
+    std::vector<Section> sections;
+    LinkTexts links;
     for (int i = 0; truthy(bi::object_exists(i)); ++i) {
         if (!Stored(i)) continue;
         const Value name = bi::object_get_name(i);
         if (!truthy(safe_ini_section_exists(name))) continue;
+        sections.push_back(ReadSection(i, name, L.entries));
+        if (!Ancestor(i, obj::obj_parentTrigger)) continue;
+        auto& texts = links[i];
+        for (StoreEntry& e : safe_ini_section_entries(name)) texts.emplace(std::move(e.key), std::move(e.value));
+    }
+    // Nothing below reads the file: its decoded entries go before the
+    // objects are made.
+    safe_ini_end_reading();
+
+    for (const Section& section : sections) {
+        const int i = section.kind;
+        const Value& name = section.name;
+        ReportTotal(name, section.total, L.entries);
         if (!level_kind_placeable(i)) {
-            double records = 0;
-            ForEachRecord(name, L.entries, [&](double, const Value&) { records += 1; });
+            const double records = static_cast<double>(section.records.size());
             if (records > 0) Report(name + ": " + Text(records) + " records of a kind no level places; left out");
             continue;
         }
         const Kind kind(i);
         const size_t wanted = static_cast<size_t>(kind.last) + 1;
-        ForEachRecord(name, L.entries, [&](double n, const Value& text) {
-            PlaceRecord(L, kind, name, n, Fields(text, wanted));
-        });
+        for (const auto& [n, text] : section.records) PlaceRecord(L, kind, name, n, Fields(text, wanted));
     }
+    sections.clear();
 
     const Value table = CustomTable(defs);
     if (L.editor) {
@@ -918,7 +952,7 @@ ZDL_SCRIPT(load_level) {
     }
     ApplyVariants(table, L.editor);
     GiveSpawnersEnemies(table);
-    ResolveLinks();
+    ResolveLinks(links);
     if (L.editor) {
         MakeRoutesWhole();
         MakeLinksWhole();
@@ -927,7 +961,6 @@ ZDL_SCRIPT(load_level) {
         (void)i;
         set_depth(L.editor);
     }
-    safe_ini_end_reading();
     return 1;
 }
 
