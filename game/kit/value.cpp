@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "runtime/core/operators.h"
+#include "runtime/core/text_parse.h"
 
 namespace kit {
 
@@ -21,6 +22,17 @@ Value::Value(const RValue& v) {
 Value& Value::operator=(const Value& o) {
     if (this != &o) RValue_Assign(&v_, &o.v_);
     return *this;
+}
+
+double text_real(std::string_view text) {
+    text = text.substr(0, text.find('\0'));
+    char small[64];
+    if (text.size() < sizeof small) {
+        text.copy(small, text.size());
+        small[text.size()] = '\0';
+        return Text_ParseReal(small);
+    }
+    return Text_ParseReal(std::string(text).c_str());
 }
 
 std::string Value::text() const {

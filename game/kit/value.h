@@ -119,6 +119,11 @@ Value mod(const Value& a, const Value& b);
 Value div(const Value& a, const Value& b);
 Value bxor(const Value& a, const Value& b);
 
+// The number a string value of `text` reads as (`real`, Value::real),
+// without making the string: the text ends at its first 0 byte as a
+// string value's does.
+double text_real(std::string_view text);
+
 // Comparisons with the runtime's tolerance: two plain numbers as the
 // runtime's comparison takes them, any other pair through it.
 int CompareGeneral(const Value& a, const Value& b);

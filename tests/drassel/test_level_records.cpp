@@ -80,6 +80,63 @@ TEST_F(LevelRecords, ASectionGivesTheRecordsItHoldsBelowItsTotalInNumberOrder) {
     }
 }
 
+// Records of several kinds, written out of order: each kind's records load
+// by number, the kinds in the order of their object indices, with their
+// values, their editor rows, their reports and the links between them.
+TEST_F(LevelRecords, SectionsLoadInObjectOrderWithTheirValuesReportsAndLinks) {
+    InGame g;
+    struct Record {
+        int kind;
+        std::string section, key, text;
+        double editorId, x;  // as placed; a refused record has none
+    };
+    const std::vector<Record> records = {
+        {obj::obj_door, "obj_door", "1", "4,-1,96,8,0,1,1,7", 4, 96},
+        {obj::obj_triggerButton, "obj_triggerButton", "0", "7,-1,60,8,0,1,1,0", 7, 60},
+        {obj::obj_block, "obj_block", "2", "12,-1,40,8,0,1,1", 12, 40},
+        {obj::obj_door, "obj_door", "0", "3,-1,80,8,0,1,1,1", 3, 80},
+        {obj::obj_block, "obj_block", "1", "11,-1,99999,8,0,1,1", -1, 0},
+        {obj::obj_block, "obj_block", "0", "10,-1,8,8,0,1,1", 10, 8},
+    };
+    std::vector<Entry> entries = {{"obj_door", "total", "2"},
+                                  {"obj_block", "total", "3"},
+                                  {"obj_triggerButton", "total", "1"},
+                                  {"obj_triggerButton", "7l", "1,obj_door,3,1"}};
+    for (const Record& r : records) entries.push_back({r.section, r.key, r.text});
+    WriteFile("mixed.dlv", entries);
+    std::vector<Record> placed;
+    for (const Record& r : records)
+        if (r.editorId >= 0) placed.push_back(r);
+    std::sort(placed.begin(), placed.end(), [](const Record& a, const Record& b) {
+        return a.kind != b.kind ? a.kind < b.kind : std::stod(a.key) < std::stod(b.key);
+    });
+    for (bool editorLoad : {true, false}) {
+        Load("mixed.dlv", editorLoad);
+        std::vector<Value> made = All(obj::obj_parentGame);
+        std::sort(made.begin(), made.end(), [](const Value& a, const Value& b) { return a.real() < b.real(); });
+        ASSERT_EQ(made.size(), placed.size()) << editorLoad;
+        for (size_t i = 0; i < made.size(); ++i) {
+            EXPECT_EQ(V(made[i], var::object_index), Value(placed[i].kind)) << i << " " << editorLoad;
+            EXPECT_EQ(V(made[i], var::editorID), Value(placed[i].editorId)) << i << " " << editorLoad;
+            EXPECT_EQ(V(made[i], var::x), Value(placed[i].x)) << i << " " << editorLoad;
+        }
+        for (const Value& door : Exactly(obj::obj_door)) EXPECT_EQ(V(door, var::unlocked), Value(1)) << editorLoad;
+        const Value links = V(Exactly(obj::obj_triggerButton).at(0), var::triggeredObjects);
+        ASSERT_EQ(bi::array_height_2d(links).real(), 1) << editorLoad;
+        EXPECT_EQ(V(links.at(0, 0), var::editorID), Value(3)) << editorLoad;
+        EXPECT_EQ(links.at(0, 1), Value(1)) << editorLoad;
+        EXPECT_TRUE(Logged("obj_door 1: unlocked 7 brought to 1")) << drassel::Log();
+        EXPECT_TRUE(Logged("obj_block 1: its place lies outside the map; refused")) << drassel::Log();
+        if (!editorLoad) continue;
+        const Value rows = Ed(var::objectInfo);
+        ASSERT_EQ(bi::array_height_2d(rows).real(), static_cast<double>(made.size()));
+        for (size_t r = 0; r < made.size(); ++r) {
+            EXPECT_EQ(rows.at(static_cast<double>(r), 0), made[r]) << r;
+            EXPECT_EQ(rows.at(static_cast<double>(r), 1), Value(placed[r].editorId)) << r;
+        }
+    }
+}
+
 // Every stored kind's section claims 10^9 records in a file of 100,000
 // entries that are no records: the load reads what the file holds.
 TEST_F(LevelRecords, SectionsClaimingHugeTotalsCostWhatTheFileHolds) {

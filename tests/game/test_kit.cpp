@@ -108,6 +108,21 @@ TEST_F(GameTest, ModDivAndXorFollowTheGamesRules) {
     EXPECT_EQ(kit::bxor(6, 3.9).real(), 5.0);
 }
 
+// A text read as a number in place gives what a string value of it gives:
+// blanks, signs, exponents, no digits, out of range, a 0 byte, long texts.
+TEST_F(GameTest, ATextReadAsANumberInPlaceAgreesWithItsStringValue) {
+    const std::string texts[] = {"12", "-3.5", " 7", "\t+4", "1e3", "2E-2", ".5", "5.", "abc", "", "-", "+.",
+                                 "0x10", "12abc", "1e999", "-1e999", "1e-999", "nan", "inf", "1,5",
+                                 std::string("4\0" "5", 3), std::string("\0" "9", 2), "1" + std::string(100, '0'),
+                                 "0." + std::string(80, '3') + "e2"};
+    for (const std::string& t : texts) {
+        const double expected = Value(t).real();
+        const double got = kit::text_real(t);
+        EXPECT_TRUE(got == expected || (std::isnan(got) && std::isnan(expected))) << "'" << t << "'";
+        EXPECT_EQ(std::signbit(got), std::signbit(expected)) << "'" << t << "'";
+    }
+}
+
 TEST_F(GameTest, TruthRules) {
     const struct {
         Value v;

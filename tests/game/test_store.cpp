@@ -3,6 +3,7 @@
 // characters, refused names) with the safe-INI store on top.
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -343,6 +344,45 @@ TEST_F(StoreTest, TheTextListFormRoundTripsWhenSwitchedOn) {
     EXPECT_EQ(bi::ds_map_find_value(loaded, "level~name"), Value("Dust"));
     game::safe_save_get_htmlmode(0);
     EXPECT_EQ(game::safe_save_get_htmlmode(), Value(0));
+}
+
+// A section's entries read in one go are the keys the section's reads
+// take, each with the value a read gives, through writes, overwrites and
+// deletes made after they were first read.
+TEST_F(StoreTest, ASectionsEntriesAreItsKeysWithTheirValuesThroughWritesAndDeletes) {
+    const Value map = bi::ds_map_create();
+    for (const char* id : {"obj~0", "obj~1", "obj~~2", "~obj~3", "obj", "objx~4", "other~0"})
+        bi::ds_map_set(map, id, std::string("v") + id);
+    bi::ds_map_set(map, "obj~5", 7);
+    ASSERT_EQ(game::safe_save("entries.lvl", map, Key()), Value(1)) << LastError();
+    bi::ds_map_destroy(map);
+    ASSERT_EQ(game::safe_ini_open("entries.lvl", Key()), Value(1));
+    // key -> the text a read gives; a number stays a number.
+    auto entries = [] {
+        std::map<std::string, std::string> out;
+        for (const game::StoreEntry& e : game::safe_ini_section_entries("obj")) {
+            EXPECT_EQ(game::safe_ini_read_string("obj", e.key, "absent"), bi::string(e.value)) << e.key;
+            out[e.key] = (e.value.is_string() ? "" : "number ") + bi::string(e.value).text();
+        }
+        return out;
+    };
+    using Entries = std::map<std::string, std::string>;
+    EXPECT_EQ(entries(), (Entries{{"0", "vobj~0"}, {"1", "vobj~1"}, {"~2", "vobj~~2"}, {"5", "number 7"}}));
+    game::safe_ini_write_string("obj", "6", "w");
+    game::safe_ini_write_real("obj", "0", 1.5);
+    game::safe_ini_key_delete("obj", "1");
+    game::safe_ini_key_delete("obj", "absent");
+    game::safe_ini_write_string("new", "a", "n");
+    EXPECT_EQ(entries(), (Entries{{"0", "number 1.50"}, {"~2", "vobj~~2"}, {"5", "number 7"}, {"6", "w"}}));
+    EXPECT_EQ(game::safe_ini_section_entries("new").size(), 1u);
+    game::safe_ini_section_delete("obj");
+    EXPECT_EQ(entries(), Entries{});
+    EXPECT_EQ(game::safe_ini_read_string("other", "0", ""), Value("vother~0"));
+    // The section of "~obj~3" is its first part: it goes with the section.
+    EXPECT_EQ(game::safe_ini_read_string("", "obj~3", "gone"), Value("gone"));
+    EXPECT_EQ(game::safe_ini_read_string("objx", "4", ""), Value("vobjx~4"));
+    game::safe_ini_end_reading();
+    EXPECT_TRUE(game::safe_ini_section_entries("other").empty());
 }
 
 TEST_F(StoreTest, SectionAndKeyDeletes) {

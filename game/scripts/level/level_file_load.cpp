@@ -9,6 +9,7 @@
 #include <set>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -67,10 +68,10 @@ public:
     // The field as `real` reads it, converted once.
     double real(int n) const {
         const size_t i = std::min(static_cast<size_t>(n), count_ - 1);
-        if (i >= parts_.size()) return bi::real(text(n)).real();
+        if (i >= parts_.size()) return kit::text_real({});
         if (reals_.empty()) reals_.assign(parts_.size(), std::nan(""));
         if (std::isnan(reals_[i])) {
-            const double v = bi::real(text(n)).real();
+            const double v = kit::text_real(parts_[i]);
             // A field that reads as no number is read again when asked.
             if (std::isnan(v)) return v;
             reals_[i] = v;
@@ -128,44 +129,62 @@ private:
     Notes notes_;
 };
 
+Value Where(const Value& name, const Value& key) { return name + " " + key; }
+
+// Where a value was read, for its reports: "kind key", made when a report
+// first needs it.
+class Place {
+public:
+    Place(const Value& where) : where_(where) {}  // NOLINT: a made one converts
+    // Record n of a section: its key is the text of n.
+    Place(const Value& name, double n) : name_(&name), n_(n) {}
+    const Value& get() const {
+        if (name_ != nullptr && where_.is_undefined()) where_ = Where(*name_, Text(n_));
+        return where_;
+    }
+
+private:
+    const Value* name_ = nullptr;
+    double n_ = 0;
+    mutable Value where_;
+};
+
 // v brought into r; a value that is no number gets r's fallback. A change
 // is reported.
-double Bounded(const Value& where, const Value& what, double v, const LevelRange& r) {
+double Bounded(const Place& where, const Value& what, double v, const LevelRange& r) {
     double b = v;
     if (std::isnan(v))
         b = r.fallback;
     else
         b = std::fmin(std::fmax(v, r.lo), r.hi);
-    if (b != v) Report(where + ": " + what + " " + Text(v) + " brought to " + Text(b));
+    if (b != v) Report(where.get() + ": " + what + " " + Text(v) + " brought to " + Text(b));
     return b;
 }
-double Bounded(const Value& where, const Value& what, double v, double lo, double hi) {
+double Bounded(const Place& where, const Value& what, double v, double lo, double hi) {
     return Bounded(where, what, v, LevelRange{lo, hi, lo});
 }
-
-Value Where(const Value& name, const Value& key) { return name + " " + key; }
 
 // "total" of a section as read, and brought into 0 to the number of
 // entries the file holds.
 double RawTotal(const Value& name) { return safe_ini_read_real(name, "total", 0).real(); }
 double Within(double total, int entries) { return std::isfinite(total) ? std::fmin(std::fmax(total, 0), entries) : 0; }
 
-// "total" of a section, at most the number of entries the file holds.
-double Total(const Value& name, int entries) {
-    const double total = RawTotal(name);
+// Reports a "total" as read that is no count or exceeds the file's entries.
+void ReportTotal(const Value& name, double total, int entries) {
     if (!std::isfinite(total) || total < 0)
         Report(Where(name, "total") + " is no count; read as 0");
     else if (total > entries)
         Report(Where(name, "total") + " of " + Text(total) + " exceeds the file's " + Text(entries) +
                " entries; clamped");
-    return Within(total, entries);
 }
 
-// The keys of a section that are record numbers: whole numbers below
-// `total` in their plain decimal text, by increasing number.
-std::vector<std::pair<double, std::string>> RecordKeys(const Value& name, double total) {
-    std::vector<std::pair<double, std::string>> out;
-    for (std::string& key : safe_ini_section_keys(name)) {
+// The entries of a section that are records: keys that are whole numbers
+// below `total` in their plain decimal text (each the text `string` gives
+// its number), by increasing number, with their values.
+std::vector<std::pair<double, Value>> Records(const Value& name, double total) {
+    std::vector<std::pair<double, Value>> out;
+    for (StoreEntry& entry : safe_ini_section_entries(name)) {
+        const std::string& key = entry.key;
         if (key.empty() || key.size() > 15 || (key.size() > 1 && key[0] == '0')) continue;
         double n = 0;
         bool digits = true;
@@ -173,24 +192,33 @@ std::vector<std::pair<double, std::string>> RecordKeys(const Value& name, double
             digits = digits && c >= '0' && c <= '9';
             n = n * 10 + (c - '0');
         }
-        if (digits && n < total) out.emplace_back(n, std::move(key));
+        if (digits && n < total) out.emplace_back(n, std::move(entry.value));
     }
-    std::sort(out.begin(), out.end());
+    std::sort(out.begin(), out.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
     return out;
 }
 
-// The record texts of a section, by record number: the records 0 up to
-// its total that the file holds. An empty record is passed over.
-template <class F>
-void ForEachRecord(const Value& name, int entries, F&& body) {
-    const double total = Total(name, entries);
-    for (const auto& [n, stored] : RecordKeys(name, total)) {
-        const Value key = Text(n);
-        if (key.text_view() != stored) continue;
-        const Value text = safe_ini_read_string(name, key, "");
-        if (text == "") continue;
-        body(key, text);
+// A stored kind's section as the file holds it, read whole before anything
+// is placed, so that the store can be ended first: its total as read, and
+// its record texts by record number, the records 0 up to its total that the
+// file holds, each as safe_ini_read_string reads it (an empty record is
+// passed over).
+struct Section {
+    int kind;
+    Value name;
+    double total;
+    std::vector<std::pair<double, Value>> records;
+};
+
+Section ReadSection(int kind, const Value& name, int entries) {
+    Section section{kind, name, RawTotal(name), {}};
+    for (auto& [n, value] : Records(name, Within(section.total, entries))) {
+        if (value.is_undefined()) continue;
+        Value text = value.is_string() ? value : Text(value);
+        if (text.text_view().empty()) continue;
+        section.records.emplace_back(n, std::move(text));
     }
+    return section;
 }
 
 bool Stored(int i) { return Ancestor(i, obj::obj_parentGame); }
@@ -386,16 +414,31 @@ int LastField(int type) {
                                                                         : 7;
 }
 
+// A stored kind as its records are placed: what it reads and what it is.
+struct Kind {
+    explicit Kind(int t)
+        : type(t),
+          last(LastField(t)),
+          moving(level_is_moving_type(t)),
+          enemy(Ancestor(t, obj::obj_cpuPlayer)),
+          decoration(Ancestor(t, obj::obj_decoration)),
+          trigger(Ancestor(t, obj::obj_parentTrigger)) {}
+    int type;
+    int last;
+    bool moving, enemy, decoration, trigger;
+};
+
 // Why a record cannot be placed, or "" when it can.
-std::string Refusal(Load& L, int type, const Fields& f) {
-    const int last = LastField(type);
+std::string Refusal(Load& L, const Kind& kind, const Fields& f) {
+    const int type = kind.type;
+    const int last = kind.last;
     for (int j = 0; j <= last; ++j)
         if (!std::isfinite(f.real(j))) return "field " + std::to_string(j) + " is no number";
     const double x = f.real(2), y = f.real(3);
     if (x < -kLevelMapMargin || x > L.width + kLevelMapMargin || y < -kLevelMapMargin ||
         y > L.height + kLevelMapMargin)
         return "its place lies outside the map";
-    if (type == obj::obj_movingPoint || level_is_moving_type(type)) {
+    if (type == obj::obj_movingPoint || kind.moving) {
         const double num = f.real(7);
         const double column = type == obj::obj_movingPoint ? f.real(8) + 2 : 1;
         if (!Whole(num) || num < 0 || !Whole(column) || column < 1)
@@ -405,24 +448,25 @@ std::string Refusal(Load& L, int type, const Fields& f) {
     return "";
 }
 
-double Scale(const Value& where, double s) {
+double Scale(const Place& where, double s) {
     if (std::fabs(s) <= kLevelScaleMax) return s;
     const double clamped = std::copysign(kLevelScaleMax, s);
-    Report(where + ": stretch " + Text(s) + " clamped to " + Text(clamped));
+    Report(where.get() + ": stretch " + Text(s) + " clamped to " + Text(clamped));
     return clamped;
 }
 
 // Creates the object of one record and gives it the record's values.
-void PlaceRecord(Load& L, int type, const Value& name, const Value& key, const Fields& f) {
-    const Value where = Where(name, key);
-    const std::string refusal = Refusal(L, type, f);
+void PlaceRecord(Load& L, const Kind& kind, const Value& name, double n, const Fields& f) {
+    const int type = kind.type;
+    const Place where(name, n);
+    const std::string refusal = Refusal(L, kind, f);
     if (!refusal.empty()) {
-        Report(where + ": " + refusal + "; refused");
+        Report(where.get() + ": " + refusal + "; refused");
         return;
     }
-    const int read = LastField(type) + 1;
+    const int read = kind.last + 1;
     if (f.count() > read)
-        Report(where + ": its kind reads " + Text(read) + " fields of " + (f.cut() ? "more than " : "") +
+        Report(where.get() + ": its kind reads " + Text(read) + " fields of " + (f.cut() ? "more than " : "") +
                Text(f.count()) + "; the rest is left out");
     const Value inst = bi::instance_create(f.real(2), f.real(3), type);
     if (!truthy(bi::instance_exists(inst))) return;
@@ -443,7 +487,7 @@ void PlaceRecord(Load& L, int type, const Value& name, const Value& key, const F
         o[kit::var::num] = f.real(7);
         o[kit::var::pos] = f.real(8);
         if (L.editor) self[movingPoints](o[kit::var::num], o[kit::var::pos] + 2) = inst;
-    } else if (level_is_moving_type(type)) {
+    } else if (kind.moving) {
         o[kit::var::num] = f.real(7);
         o[spd] = Bounded(where, "speed", f.real(8), level_moving_speed());
         o[mode] = Bounded(where, "mode", f.real(9), 0, 2);
@@ -462,7 +506,7 @@ void PlaceRecord(Load& L, int type, const Value& name, const Value& key, const F
     } else if (type == obj::obj_blockHide) {
         o[reveal] = flag(7, "reveal");
         o[justOnce] = flag(8, "just once");
-    } else if (Ancestor(type, obj::obj_cpuPlayer)) {
+    } else if (kind.enemy) {
         o[facing] = facingOf(7);
     } else if (type == obj::obj_spawn) {
         // Each spawn point the editor places takes the next player number;
@@ -487,9 +531,9 @@ void PlaceRecord(Load& L, int type, const Value& name, const Value& key, const F
         o[spawnDelay] = Bounded(where, "spawn time", f.real(8), 1, editor_limit(obj::obj_spawn, 1));
         o[item] = Bounded(where, "item", f.real(9), -editor_limit(obj::obj_spawn, 3), editor_limit(obj::obj_spawn, 2) + 4);
         o[initialSpawn] = flag(10, "start spawned");
-    } else if (Ancestor(type, obj::obj_decoration)) {
+    } else if (kind.decoration) {
         o[layer] = Bounded(where, "layer", f.real(7), 0, 2);
-    } else if (Ancestor(type, obj::obj_parentTrigger)) {
+    } else if (kind.trigger) {
         o[justOnce] = flag(7, "just once");
     }
     L.row += 1;
@@ -626,14 +670,27 @@ std::vector<std::pair<Value, Value>> LinkRows(LinkTargets& targets, const Value&
     return rows;
 }
 
-void ResolveLinks() {
+// The entries of the trigger kinds' sections by kind and key, kept for
+// the links after the store is ended.
+using LinkTexts = std::map<int, std::unordered_map<std::string, Value>>;
+
+// The entry `key` of a kind's section as safe_ini_read_string reads it.
+Value LinkText(const LinkTexts& texts, const Value& type, const Value& key) {
+    const auto kind = texts.find(type.int32());
+    if (kind == texts.end()) return "";
+    const auto it = kind->second.find(key.text());
+    if (it == kind->second.end() || it->second.is_undefined()) return "";
+    return it->second.is_string() ? it->second : Text(it->second);
+}
+
+void ResolveLinks(const LinkTexts& texts) {
     LinkTargets targets;
     for (const Value& t : InstancesOf(obj::obj_parentTrigger)) {
         const kit::Ref trigger = kit::of(t);
         const Value type = trigger[object_index];
         const Value name = bi::object_get_name(type);
         const Value number = Text(trigger[editorID]);
-        const Value listed = safe_ini_read_string(name, number + "l", "");
+        const Value listed = LinkText(texts, type, number + "l");
         if (listed != "") {
             const auto rows = LinkRows(targets, Where(name, number + "l"), Fields(listed, LinkFields()));
             if (!rows.empty()) {
@@ -645,7 +702,7 @@ void ResolveLinks() {
                 trigger[triggeredObjects] = table;
             }
         }
-        const Value cause = safe_ini_read_string(name, number + "c", "");
+        const Value cause = LinkText(texts, type, number + "c");
         if (cause == "") continue;
         const Fields f(cause, type == obj::obj_triggerChain ? 4 : LinkFields());
         if (type == obj::obj_triggerChain) {
@@ -855,20 +912,35 @@ ZDL_SCRIPT(load_level) {
     const std::vector<Definition> defs = ReadDefinitions(L.entries);
     L.waypoints.budget = 3.0 * L.entries + 16;
     L.spawns = Within(RawTotal("obj_spawn"), L.entries);
+    std::vector<Section> sections;
+    LinkTexts links;
     for (int i = 0; truthy(bi::object_exists(i)); ++i) {
         if (!Stored(i)) continue;
         const Value name = bi::object_get_name(i);
         if (!truthy(safe_ini_section_exists(name))) continue;
+        sections.push_back(ReadSection(i, name, L.entries));
+        if (!Ancestor(i, obj::obj_parentTrigger)) continue;
+        auto& texts = links[i];
+        for (StoreEntry& e : safe_ini_section_entries(name)) texts.emplace(std::move(e.key), std::move(e.value));
+    }
+    // Nothing below reads the file: its decoded entries go before the
+    // objects are made.
+    safe_ini_end_reading();
+
+    for (const Section& section : sections) {
+        const int i = section.kind;
+        const Value& name = section.name;
+        ReportTotal(name, section.total, L.entries);
         if (!level_kind_placeable(i)) {
-            double records = 0;
-            ForEachRecord(name, L.entries, [&](const Value&, const Value&) { records += 1; });
+            const double records = static_cast<double>(section.records.size());
             if (records > 0) Report(name + ": " + Text(records) + " records of a kind no level places; left out");
             continue;
         }
-        const size_t wanted = static_cast<size_t>(LastField(i)) + 1;
-        ForEachRecord(name, L.entries,
-                      [&](const Value& key, const Value& text) { PlaceRecord(L, i, name, key, Fields(text, wanted)); });
+        const Kind kind(i);
+        const size_t wanted = static_cast<size_t>(kind.last) + 1;
+        for (const auto& [n, text] : section.records) PlaceRecord(L, kind, name, n, Fields(text, wanted));
     }
+    sections.clear();
 
     const Value table = CustomTable(defs);
     if (L.editor) {
@@ -880,7 +952,7 @@ ZDL_SCRIPT(load_level) {
     }
     ApplyVariants(table, L.editor);
     GiveSpawnersEnemies(table);
-    ResolveLinks();
+    ResolveLinks(links);
     if (L.editor) {
         MakeRoutesWhole();
         MakeLinksWhole();
@@ -889,7 +961,6 @@ ZDL_SCRIPT(load_level) {
         (void)i;
         set_depth(L.editor);
     }
-    safe_ini_end_reading();
     return 1;
 }
 

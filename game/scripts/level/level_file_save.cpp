@@ -45,7 +45,32 @@ Value LinkList(const Value& table) {
     return Text(count) + rows;
 }
 
-void Append(const Value& v) { self[str] = self[str] + "," + Text(v); }
+// What save_level asks of a stored kind, asked once per kind.
+struct Kind {
+    explicit Kind(int n)
+        : object(n),
+          enemy(Ancestor(n, obj::obj_cpuPlayer)),
+          decoration(Ancestor(n, obj::obj_decoration)),
+          trigger(Ancestor(n, obj::obj_parentTrigger)),
+          moving(level_is_moving_type(n)) {}
+    int object;
+    bool enemy, decoration, trigger, moving;
+};
+
+// A record's text: its values as `string` gives them, joined by ",".
+class RecordText {
+public:
+    void add(const Value& v) {
+        if (fields_++ > 0) text_ += ',';
+        const Value t = Text(v);
+        text_ += t.text_view();
+    }
+    const std::string& text() const { return text_; }
+
+private:
+    std::string text_;
+    int fields_ = 0;
+};
 
 // Column 1 of row `num` of the editor's movingPoints (the editor is other).
 Value WaypointCount(const Value& n) {
@@ -101,11 +126,14 @@ void WriteCustoms(const std::vector<Value>& rows, const Value& name) {
 }
 
 // The record of the placed object that runs it, with its links (the
-// editor is other).
-void WriteRecord(const Value& name, const Value& count) {
-    self[str] = Text(self[editorID]) + "," + Text(self[custom]) + "," + Text(self[x]) + "," + Text(self[y]) + "," +
-                Text(self[angle]) + "," + Text(self[image_xscale]) + "," + Text(self[image_yscale]);
-    const Value o = self[object_index];
+// editor is other). The object keeps the record's text in `str`.
+void WriteRecord(const Kind& kind, const Value& name, const Value& count) {
+    RecordText record;
+    for (const Value& v : {Value(self[editorID]), Value(self[custom]), Value(self[x]), Value(self[y]),
+                           Value(self[angle]), Value(self[image_xscale]), Value(self[image_yscale])})
+        record.add(v);
+    auto Append = [&](const Value& v) { record.add(v); };
+    const int o = kind.object;
     if (o == obj::obj_movingPoint) {
         Append(self[kit::var::num]);
         Append(self[kit::var::pos]);
@@ -114,7 +142,7 @@ void WriteRecord(const Value& name, const Value& count) {
     } else if (o == obj::obj_blockHide) {
         Append(self[reveal]);
         Append(self[justOnce]);
-    } else if (Ancestor(o, obj::obj_cpuPlayer)) {
+    } else if (kind.enemy) {
         Append(self[facing]);
     } else if (o == obj::obj_spawn) {
         Append(self[spawn]);
@@ -130,9 +158,9 @@ void WriteRecord(const Value& name, const Value& count) {
         Append(self[spawnDelay]);
         Append(self[item]);
         Append(self[initialSpawn]);
-    } else if (Ancestor(o, obj::obj_decoration)) {
+    } else if (kind.decoration) {
         Append(self[layer]);
-    } else if (Ancestor(o, obj::obj_parentTrigger)) {
+    } else if (kind.trigger) {
         Append(self[justOnce]);
         const Value id = Text(self[editorID]);
         if (bi::is_array(self[triggeredObjects]).real())
@@ -148,7 +176,7 @@ void WriteRecord(const Value& name, const Value& count) {
             safe_ini_write_string(name, id + "c", LinkList(self[causeObjects]));
         }
     }
-    if (level_is_moving_type(o.int32())) {
+    if (kind.moving) {
         Append(self[kit::var::num]);
         Append(self[spd]);
         Append(self[mode]);
@@ -157,6 +185,7 @@ void WriteRecord(const Value& name, const Value& count) {
         Append(WaypointCount(self[kit::var::num]));
         Append(self[startingPoint]);
     }
+    self[str] = record.text();
     safe_ini_write_string(name, Text(count), self[str]);
 }
 
@@ -188,11 +217,12 @@ bool save_level_written(const Value& path) {
             if (!Ancestor(n, obj::obj_parentGame)) continue;
             const Value name = bi::object_get_name(n);
             if (const auto it = customs.find(n); it != customs.end()) WriteCustoms(it->second, name);
+            const Kind kind(n);
             Value count = 0;
             for (CInstance* i : with(n)) {
                 (void)i;
                 if (self[object_index] != n) continue;
-                WriteRecord(name, count);
+                WriteRecord(kind, name, count);
                 count += 1;
             }
             safe_ini_write_real(name, "total", count);

@@ -56,11 +56,29 @@ std::string_view SectionOf(std::string_view id, std::string_view separator) {
     return id;
 }
 
-// The keys of the open store by section; valid from its first use until the
-// store is opened or ended.
+// Texts by their content, looked up by a view of it.
+struct TextHash {
+    using is_transparent = void;
+    size_t operator()(std::string_view t) const { return std::hash<std::string_view>{}(t); }
+    size_t operator()(const std::string& t) const { return (*this)(std::string_view(t)); }
+    size_t operator()(const Value& v) const { return (*this)(v.text_view()); }
+};
+struct TextEqual {
+    using is_transparent = void;
+    static std::string_view view(std::string_view t) { return t; }
+    static std::string_view view(const std::string& t) { return t; }
+    static std::string_view view(const Value& v) { return v.text_view(); }
+    template <class A, class B>
+    bool operator()(const A& a, const B& b) const {
+        return view(a) == view(b);
+    }
+};
+
+// The keys of the open store by section, each the store's own text value;
+// valid from its first use until the store is opened or ended.
 struct SectionIndex {
     bool built = false;
-    std::unordered_map<std::string, std::unordered_set<std::string>> keys;
+    std::unordered_map<std::string, std::unordered_set<Value, TextHash, TextEqual>, TextHash, TextEqual> keys;
 };
 
 SectionIndex& Index() {
@@ -73,7 +91,25 @@ void DropIndex() {
     Index().keys.clear();
 }
 
+// The keys of a section as the index holds them.
+std::unordered_set<Value, TextHash, TextEqual>& SectionKeys(std::string_view section) {
+    auto& keys = Index().keys;
+    auto it = keys.find(section);
+    if (it == keys.end()) it = keys.try_emplace(std::string(section)).first;
+    return it->second;
+}
+
 std::string Separator() { return bi::string(global[_safe_ini_sep]).text(); }
+
+// The text `string` gives a value: a text is its own.
+Value AsText(const Value& v) { return v.is_string() ? v : bi::string(v); }
+
+// The separator when it is one plain character, else 0.
+char PlainSeparator() {
+    const Value sep = global[_safe_ini_sep];
+    const std::string_view text = sep.text_view();
+    return sep.is_string() && text.size() == 1 && static_cast<uint8_t>(text[0]) < 0x80 ? text[0] : '\0';
+}
 
 }  // namespace
 
@@ -176,7 +212,15 @@ ZDL_SCRIPT(_safe_ini_is_loaded) {
     return 1;
 }
 
-ZDL_SCRIPT(_safe_ini_id) { return bi::string(args[0]) + global[_safe_ini_sep] + bi::string(args[1]); }
+ZDL_SCRIPT(_safe_ini_id) {
+    const char sep = PlainSeparator();
+    if (sep == '\0') return bi::string(args[0]) + global[_safe_ini_sep] + bi::string(args[1]);
+    const Value section = AsText(args[0]), key = AsText(args[1]);
+    std::string id;
+    id.reserve(section.text_view().size() + 1 + key.text_view().size());
+    id.append(section.text_view()).append(1, sep).append(key.text_view());
+    return Value(id);
+}
 
 ZDL_SCRIPT(_safe_ini_get_section) { return string_split(args[0], global[_safe_ini_sep])[0]; }
 
@@ -211,12 +255,9 @@ SectionIndex& BuiltIndex() {
     const Value data = Data();
     const int n = bi::ds_map_size(data).int32();
     Value k = bi::ds_map_find_first(data);
-    std::string section;
     for (int i = 0; i < n; ++i) {
         const Value text = k.is_string() ? k : bi::string(k);
-        const std::string_view id = text.text_view();
-        section.assign(SectionOf(id, separator));
-        index.keys[section].emplace(id);
+        SectionKeys(SectionOf(text.text_view(), separator)).insert(text);
         k = bi::ds_map_find_next(data, k);
     }
     index.built = true;
@@ -226,24 +267,28 @@ SectionIndex& BuiltIndex() {
 // A key written to the open file.
 void Indexed(const Value& id) {
     if (!Index().built) return;
-    const std::string text = id.text();
-    Index().keys[std::string(SectionOf(text, Separator()))].insert(text);
+    SectionKeys(SectionOf(id.text_view(), Separator())).insert(id);
 }
 
 // A key deleted from the open file.
 void Unindexed(const Value& id) {
     if (!Index().built) return;
-    const std::string text = id.text();
-    const auto it = Index().keys.find(std::string(SectionOf(text, Separator())));
+    const std::string_view text = id.text_view();
+    const auto it = Index().keys.find(SectionOf(text, Separator()));
     if (it == Index().keys.end()) return;
-    it->second.erase(text);
+    const auto key = it->second.find(text);
+    if (key != it->second.end()) it->second.erase(key);
     if (it->second.empty()) Index().keys.erase(it);
 }
 
 // A section or key holding the separator: refused with a report. The game
 // goes on (the store's own rule would end it for a bad name).
 bool RefusedName(const Value& section, const Value& key) {
-    if (bi::string_count(global[_safe_ini_sep], bi::string(section) + bi::string(key)) > 0) {
+    const char sep = PlainSeparator();
+    const bool holds = sep != '\0' ? AsText(section).text_view().find(sep) != std::string_view::npos ||
+                                          AsText(key).text_view().find(sep) != std::string_view::npos
+                                    : bi::string_count(global[_safe_ini_sep], bi::string(section) + bi::string(key)) > 0;
+    if (holds) {
         bi::show_error(Value("Safe Save INI: This character is not allowed in Section or Key names: ") +
                            bi::string(global[_safe_ini_sep]),
                        false);
@@ -253,18 +298,29 @@ bool RefusedName(const Value& section, const Value& key) {
 }
 }  // namespace
 
-std::vector<std::string> safe_ini_section_keys(const Value& section) {
-    std::vector<std::string> out;
-    if (truthy(bi::is_undefined(global[_safe_ini])) || !section.is_string()) return out;
+namespace {
+// Each id of the section that is its name, the separator and a key, with
+// where that key starts.
+template <class F>
+void EachIdOf(const Value& section, F&& take) {
+    if (truthy(bi::is_undefined(global[_safe_ini])) || !section.is_string()) return;
     const SectionIndex& index = BuiltIndex();
-    const auto it = index.keys.find(section.text());
-    if (it == index.keys.end()) return out;
-    // The ids of the section that are its name, the separator and a key.
+    const auto it = index.keys.find(section.text_view());
+    if (it == index.keys.end()) return;
     const std::string prefix = section.text() + Separator();
-    out.reserve(it->second.size());
-    for (const std::string& id : it->second)
-        if (id.size() >= prefix.size() && id.compare(0, prefix.size(), prefix) == 0)
-            out.push_back(id.substr(prefix.size()));
+    for (const Value& id : it->second) {
+        const std::string_view text = id.text_view();
+        if (text.size() >= prefix.size() && text.compare(0, prefix.size(), prefix) == 0) take(id, text.substr(prefix.size()));
+    }
+}
+}  // namespace
+
+std::vector<StoreEntry> safe_ini_section_entries(const Value& section) {
+    std::vector<StoreEntry> out;
+    const Value data = truthy(bi::is_undefined(global[_safe_ini])) ? Value() : Data();
+    EachIdOf(section, [&](const Value& id, std::string_view key) {
+        out.push_back({std::string(key), bi::ds_map_find_value(data, id)});
+    });
     return out;
 }
 
@@ -277,7 +333,7 @@ ZDL_SCRIPT(safe_ini_section_exists) {
     if (_safe_ini_is_loaded() == 0) return 0;
     if (!args[0].is_string()) return 0;
     const SectionIndex& index = BuiltIndex();
-    return index.keys.count(args[0].text()) != 0 ? 1 : 0;
+    return index.keys.count(args[0].text_view()) != 0 ? 1 : 0;
 }
 
 ZDL_SCRIPT(safe_ini_read_real) {
@@ -305,7 +361,7 @@ ZDL_SCRIPT(safe_ini_write_string) {
     if (_safe_ini_is_loaded() == 0) return 0;
     if (RefusedName(args[0], args[1])) return 0;
     const Value id = _safe_ini_id(args[0], args[1]);
-    bi::ds_map_set(Data(), id, bi::string(args[2]));
+    bi::ds_map_set(Data(), id, AsText(args[2]));
     Indexed(id);
     return 0;
 }
@@ -324,10 +380,10 @@ ZDL_SCRIPT(safe_ini_section_delete) {
     if (_safe_ini_is_loaded() == 0) return 0;
     if (!args[0].is_string()) return 0;
     SectionIndex& index = BuiltIndex();
-    const auto it = index.keys.find(args[0].text());
+    const auto it = index.keys.find(args[0].text_view());
     if (it == index.keys.end()) return 0;
     const Value data = Data();
-    for (const std::string& id : it->second) bi::ds_map_delete(data, Value(id));
+    for (const Value& id : it->second) bi::ds_map_delete(data, id);
     index.keys.erase(it);
     return 0;
 }

@@ -63,8 +63,13 @@ bool safe_ini_close_written();
 // The number of entries of the open store (0 when none is open).
 int safe_ini_entry_count();
 // The keys that the open store holds in a section, each as safe_ini_read_*
-// takes it, in no particular order; none when no store is open.
-std::vector<std::string> safe_ini_section_keys(const Value& section);
+// takes it, with the value stored under it, in no particular order; none
+// when no store is open.
+struct StoreEntry {
+    std::string key;
+    Value value;
+};
+std::vector<StoreEntry> safe_ini_section_entries(const Value& section);
 
 // The store's cipher over whole texts, as rc4 over stringToList gives it:
 // each character's code point under the key's keystream, kept to one byte.
