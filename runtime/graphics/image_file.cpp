@@ -16,6 +16,10 @@
 
 namespace {
 
+// Set by the last JPEG or GIF decode of this thread that refused its image
+// for its cost.
+thread_local bool g_refused = false;
+
 // The most pixels a byte of compressed data may stand for: deflate stops near
 // 1032 bytes per input byte; a LZW code or an entropy-coded block of a flat
 // image stays well under this.
@@ -251,6 +255,7 @@ uint32_t* GIFDecodeFile(GifFileType* gif, uint32_t inputSize, int* width, int* h
     // more pixels than the screen would cost more than the picture shows.
     if (uint64_t(fw) * uint64_t(fh) > uint64_t(sw) * uint64_t(sh)) {
         DebugConsole->Output("GIF refused: a frame of %d x %d on a screen of %d x %d\n", fw, fh, sw, sh);
+        g_refused = true;
         return nullptr;
     }
     const ColorMapObject* map = desc.ColorMap != nullptr ? desc.ColorMap : gif->SColorMap;
@@ -493,7 +498,10 @@ bool ReadPNG_Page(const uint8_t* data, uint32_t size, int* width, int* height, b
     return true;
 }
 
+bool Image_DecodeRefused() { return g_refused; }
+
 uint32_t* JPEG_Decode(const uint8_t* data, uint32_t size, int* width, int* height) {
+    g_refused = false;
     if (data == nullptr || size == 0) return nullptr;
     jpeg_decompress_struct cinfo;
     JPEGError error;
@@ -510,7 +518,10 @@ uint32_t* JPEG_Decode(const uint8_t* data, uint32_t size, int* width, int* heigh
     uint32_t* volatile pixels = nullptr;
     uint8_t* volatile row = nullptr;
     if (setjmp(error.jump)) {
-        if (scans.exceeded) DebugConsole->Output("JPEG refused: more than %d scans\n", IMAGE_MAX_JPEG_SCANS);
+        if (scans.exceeded) {
+            DebugConsole->Output("JPEG refused: more than %d scans\n", IMAGE_MAX_JPEG_SCANS);
+            g_refused = true;
+        }
         jpeg_destroy_decompress(&cinfo);
         MEM_FREE(row);
         MEM_FREE(pixels);
@@ -585,6 +596,7 @@ uint32_t* JPEG_Decode(const uint8_t* data, uint32_t size, int* width, int* heigh
 }
 
 uint32_t* GIF_Decode(const uint8_t* data, uint32_t size, int* width, int* height) {
+    g_refused = false;
     if (data == nullptr || size == 0) return nullptr;
     GIFSource source{data, size, 0};
     int error = 0;

@@ -31,6 +31,10 @@ bool ReadPNG_Page(const uint8_t* data, uint32_t size, int* width, int* height, b
 // JPEG and GIF: pixels owned by the caller (MEM_FREE), or null.
 uint32_t* JPEG_Decode(const uint8_t* data, uint32_t size, int* width, int* height);
 uint32_t* GIF_Decode(const uint8_t* data, uint32_t size, int* width, int* height);
+// Whether the last JPEG_Decode or GIF_Decode on this thread refused its image
+// for its cost (its line written) rather than failing on damaged data: such an
+// image is not tried as another kind.
+bool Image_DecodeRefused();
 
 // Kinds by content: FF D8 FF; "GIF8"; 89 "PNG".
 bool Image_IsJPEG(const uint8_t* data, uint32_t size);

@@ -111,7 +111,8 @@ bool CSprite::LoadFromFile(const char* path, int frames, bool precise, bool tran
         ok = LoadFromGIF(data, static_cast<int>(size), frames, precise, transparent, smooth, xorigin, yorigin,
                          keepAlpha);
     }
-    if (!tried || !ok)
+    // A picture refused for its cost is not read again as a PNG.
+    if (!tried || (!ok && !Image_DecodeRefused()))
         ok = LoadFromPNG(data, static_cast<int>(size), frames, precise, transparent, smooth, xorigin, yorigin,
                          keepAlpha);
     MEM_FREE(data);

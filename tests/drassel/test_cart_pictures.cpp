@@ -245,6 +245,58 @@ TEST(CartPictures, ABoxLetsItsPictureGoWhenItLeavesTheViewAndReadsItAgainWhenItC
     EXPECT_TRUE(drassel::Running());
 }
 
+namespace {
+
+// The JPEG of many scans at 64 x 64, within the cartridge picture's size.
+std::string SmallJpegOfManyScans() {
+    std::string b = JpegOfManyScans();
+    b.replace(76, 4, std::string("\x00\x40\x00\x40", 4));
+    return b;
+}
+
+size_t Count(const std::string& text, const std::string& line) {
+    size_t n = 0;
+    for (size_t at = text.find(line); at != std::string::npos; at = text.find(line, at + line.size())) ++n;
+    return n;
+}
+
+}  // namespace
+
+// A picture the decoder refuses is read once: its line is written once, with
+// no PNG error after it, and its box shows the default picture again when it
+// comes back into view, without a new read.
+TEST(CartPictures, ARefusedPictureIsReadOnceWhileTheListStands) {
+    ASSERT_TRUE(drassel::Boot()) << drassel::BootFailure();
+    SaveCart("-1_KR00", "Refused", {0});
+    for (int i = 1; i < 21; ++i)
+        fs::copy(drassel::SaveArea() + "carts/-1_KR00", drassel::SaveArea() + "carts/-1_KR" + std::to_string(100 + i),
+                 fs::copy_options::recursive);
+    int gifs = 0, jpegs = 0;
+    for (const auto& folder : fs::directory_iterator(drassel::SaveArea() + "carts")) {
+        const bool gif = (gifs + jpegs) % 2 == 0;
+        (gif ? gifs : jpegs) += 1;
+        drassel::carts::WriteFile("carts/" + folder.path().filename().string() + "/cart.png",
+                                  gif ? GifFrameLargerThanItsScreen() : SmallJpegOfManyScans());
+    }
+    drassel::ClearLog();
+    EnterMainMenu();
+    drassel::Frames(2);
+    ASSERT_EQ(Num(var::listTotal), 25);
+    const int top = static_cast<int>(ListAt(0));
+    const std::vector<double> shown = Face(top);
+    ASSERT_FALSE(shown.empty());
+    SelectAndScroll(20);
+    SelectAndScroll(0);
+    EXPECT_EQ(Face(top), shown);
+    EXPECT_EQ(Row(top, 2), spr::spr_cartDefault);
+    const std::string log = drassel::Log();
+    EXPECT_EQ(Count(log, "GIF refused: a frame of 128 x 128 on a screen of 64 x 64\n"), size_t(gifs)) << log;
+    EXPECT_EQ(Count(log, "JPEG refused: more than 500 scans\n"), size_t(jpegs)) << log;
+    EXPECT_EQ(log.find("PNG"), std::string::npos) << log;
+    EXPECT_EQ(drassel::LastError(), "");
+    EXPECT_TRUE(drassel::Running());
+}
+
 TEST(CartPictures, TheStageSelectLoadsTheStagesPicturesWithinTheLimit) {
     ASSERT_TRUE(drassel::stagesel::BootToMenu()) << drassel::BootFailure();
     ASSERT_TRUE(

@@ -12,10 +12,12 @@
 
 #include "common/vector_sprites.h"
 #include "graphics_doubles.h"
+#include "image_samples.h"
 #include "runtime/core/console.h"
 #include "runtime/core/error.h"
 #include "runtime/core/functions.h"
 #include "runtime/core/rvalue.h"
+#include "runtime/graphics/image_file.h"
 #include "runtime/graphics/sprite_table.h"
 #include "runtime/render/device.h"
 #include "runtime/render/texture.h"
@@ -217,6 +219,36 @@ TEST_F(SpriteBuiltins, AFileIsCutIntoFramesAndTheLastColumnsDropped) {
     PutGameFile("junk.png", {1, 2, 3, 4, 5});
     EXPECT_EQ(Num("sprite_add", {S("junk.png"), N(1), N(0), N(0), N(0), N(0)}), -1);
     EXPECT_EQ(Sprite_Count(), 3);
+    EXPECT_EQ(g_exits, 0) << Error_LastText();
+}
+
+// A picture refused for its cost writes its own line once and is not read
+// again as a PNG; a damaged JPEG or GIF is still tried as one.
+TEST_F(SpriteBuiltins, APictureRefusedForItsCostIsNotReadAgainAsAPng) {
+    // Cut in the first scan; the GIF after its screen and colour map.
+    const samples::Bytes jpeg = samples::JPEG_EmptyScans(16, 16, 4);
+    const samples::Bytes gif = samples::GIF_FrameOnScreen(64, 64, 32, 32, 0);
+    const struct {
+        const char* name;
+        samples::Bytes bytes;
+        const char* log;
+    } cases[] = {
+        {"scans.jpg", samples::JPEG_EmptyScans(16, 16, IMAGE_MAX_JPEG_SCANS + 1),
+         "JPEG refused: more than 500 scans\n"},
+        {"frame.gif", samples::GIF_FrameOnScreen(64, 64, 128, 128, 0),
+         "GIF refused: a frame of 128 x 128 on a screen of 64 x 64\n"},
+        {"cut.jpg", samples::Bytes(jpeg.begin(), jpeg.begin() + 110),
+         "Not a PNG\nReadPNG :: a PNG error occured\n"},
+        {"cut.gif", samples::Bytes(gif.begin(), gif.begin() + 19),
+         "Not a PNG\nReadPNG :: a PNG error occured\n"},
+    };
+    for (const auto& c : cases) {
+        PutGameFile(c.name, c.bytes);
+        g_log.clear();
+        EXPECT_EQ(Num("sprite_add", {S(c.name), N(1), N(0), N(0), N(0), N(0)}), -1) << c.name;
+        EXPECT_EQ(g_log, c.log) << c.name;
+    }
+    EXPECT_EQ(Sprite_Count(), 0);
     EXPECT_EQ(g_exits, 0) << Error_LastText();
 }
 

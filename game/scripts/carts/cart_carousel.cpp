@@ -16,8 +16,9 @@ Value SlotY(const Value& i) { return Value(144) + div(i, 5) * 74 + self[yOffset]
 bool IsFiller(const Value& c) { return c.is_number() && c == -2; }
 
 // A row with a picture file holds its picture (column 2) only while its box
-// is in view: -1 until the box is shown, the file's sprite (or the default
-// picture, when the file is refused) from then until the box leaves.
+// is in view: -1 until the box is shown, the file's sprite from then until
+// the box leaves. A file that gives no picture (missing or refused) is read
+// once: the row keeps the default picture and no longer names the file.
 bool HasPictureFile(const Value& row) {
     const Value file = self[pkg](row, kCartPictureFileColumn);
     return file.is_string() && file != "";
@@ -27,6 +28,7 @@ void ReadPicture(const Value& row) {
     if (!HasPictureFile(row) || self[pkg](row, 2) != -1) return;
     self[pkg](row, 2) = carousel_picture(self[pkg](row, kCartPictureFileColumn));
     global[cartSprite][row] = self[pkg](row, 2);
+    if (self[pkg](row, 2) == spr::spr_cartDefault) self[pkg](row, kCartPictureFileColumn) = "";
 }
 
 void ReleasePicture(const Value& row) {
