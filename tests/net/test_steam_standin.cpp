@@ -330,7 +330,8 @@ protected:
     Event Query(int64_t query, const std::function<void(int64_t)>& narrow = nullptr) {
         if (narrow) narrow(query);
         const double request = Num("steam_ugc_send_query", {L(query)});
-        Pump();
+        // The result comes with the pump that completes the query's work.
+        for (int frame = 0; frame < 600 && Find("ugc_query", request) == nullptr; ++frame) Pump(1);
         const Event* e = Find("ugc_query", request);
         EXPECT_NE(e, nullptr);
         return e != nullptr ? *e : Event{};
