@@ -620,12 +620,13 @@ void Refresh(PublishedFileId_t id, Subscription& s) {
 // Each pump gives the pending work (queries, then the looks at items queued
 // by the start and by questions) at least kSliceLooks looks at an item and
 // then as many as fit in kSliceNanoseconds. The questions asked between two
-// pumps (an item's state, its install and download information) look at
-// items the same way, on a budget of their own; past it they are answered
-// from the index as last seen (an item never seen yet as not known) and the
-// item is looked at in a later pump.
+// pumps (an item's state, its install and download information) look at up
+// to kQuestionLooks items; past that they are answered from the index as
+// last seen (an item never seen yet as not known) and the item is looked at
+// in a later pump.
 constexpr int kSliceLooks = 64;
 constexpr int64_t kSliceNanoseconds = 6000000;
+constexpr int kQuestionLooks = 64;
 
 int64_t MonotonicNanoseconds() {
     timespec now{};
@@ -636,6 +637,8 @@ int64_t MonotonicNanoseconds() {
 uint64_t pumps = 0;
 
 struct Budget {
+    int64_t nanoseconds = kSliceNanoseconds;  // 0: the count alone
+    int minimum = kSliceLooks;
     uint64_t pump = ~0ull;
     int looks = 0;
     int64_t since = 0;
@@ -645,13 +648,17 @@ struct Budget {
             looks = 0;
             since = MonotonicNanoseconds();
         }
-        if (looks >= kSliceLooks && MonotonicNanoseconds() - since >= kSliceNanoseconds) return false;
+        if (!Left()) return false;
         ++looks;
         return true;
     }
-    bool Left() const { return pump != pumps || looks < kSliceLooks || MonotonicNanoseconds() - since < kSliceNanoseconds; }
+    bool Left() const {
+        return pump != pumps || looks < minimum ||
+               (nanoseconds > 0 && MonotonicNanoseconds() - since < nanoseconds);
+    }
 };
-Budget pumpBudget, questionBudget;
+Budget pumpBudget;
+Budget questionBudget{0, kQuestionLooks};
 
 // Items to look at in later pumps, in order, each once; `refresh`: installed
 // again when it changed since its install (the start's and a submit's work).
