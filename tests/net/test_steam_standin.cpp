@@ -1296,6 +1296,8 @@ TEST_F(SteamStandInTest, AQueryIsWorkedThroughInThePumpsAfterItsSend) {
         const int64_t id = 7000 + i;
         folders.push_back(ItemsFolder() / std::to_string(id));
         WriteText(folders.back() / "item.txt", ItemText(id, "Item " + std::to_string(i)));
+        SetPast(folders.back() / "item.txt", 7200);
+        SetPast(folders.back(), 7200);
         once[std::to_string(id)] = 1;
     }
     Start(kUserA, "Ada");

@@ -698,7 +698,8 @@ void BeforeQuestion(PublishedFileId_t id) {
     else QueueLook(id, false);
 }
 
-// The index's entries of an item without looking at its files; null when not known yet.
+// The index's entries of an item without looking at its files; null when not
+// known yet. A look makes both; an item's install entry says it was looked at.
 const Indexed* KnownEntry(PublishedFileId_t id) {
     auto it = itemIndex.find(id);
     return it != itemIndex.end() ? &it->second : nullptr;
@@ -894,12 +895,17 @@ void Order(const Query& q, std::vector<const Item*>& items, const std::map<Publi
         return a.created != b.created ? a.created > b.created : a.id > b.id;
     };
     Less less = newest;
+    // Keys that take work are made once per item, not once per comparison.
+    std::unordered_map<PublishedFileId_t, std::string> lowered;
+    std::unordered_map<PublishedFileId_t, bool> hits;
     if (q.user) {
         switch (q.sortOrder) {
             case 1: less = [&](const Item& a, const Item& b) { return newest(b, a); }; break;
             case 2:
+                for (const Item* i : items) lowered.emplace(i->id, Lower(i->title));
                 less = [&](const Item& a, const Item& b) {
-                    const std::string x = Lower(a.title), y = Lower(b.title);
+                    const std::string& x = lowered.at(a.id);
+                    const std::string& y = lowered.at(b.id);
                     return x != y ? x < y : a.id < b.id;
                 };
                 break;
@@ -949,14 +955,15 @@ void Order(const Query& q, std::vector<const Item*>& items, const std::map<Publi
                     return a.votesUp != b.votesUp ? a.votesUp > b.votesUp : newest(a, b);
                 };
                 break;
-            case 11:
+            case 11: {
+                const std::string needle = Lower(q.search);
+                for (const Item* i : items) hits.emplace(i->id, Lower(i->title).find(needle) != std::string::npos);
                 less = [&](const Item& a, const Item& b) {
-                    const std::string needle = Lower(q.search);
-                    const bool x = Lower(a.title).find(needle) != std::string::npos;
-                    const bool y = Lower(b.title).find(needle) != std::string::npos;
+                    const bool x = hits.at(a.id), y = hits.at(b.id);
                     return x != y ? x : newest(a, b);
                 };
                 break;
+            }
             default: break;  // 1 publication date, 6 reports (none), 8 not yet rated: newest first
         }
     }
@@ -1446,7 +1453,7 @@ public:
         if (it == subs.end()) return state;
         state |= 0x01;  // subscribed
         const Measured* install = KnownInstall(id);
-        if (entry == nullptr || install == nullptr) return state;
+        if (install == nullptr) return state;
         if (it->second.installedVersion != 0 && install->folder.exists && S_ISDIR(install->folder.mode))
             state |= k_EItemStateInstalled;
         if (item != nullptr && item->updated != it->second.installedVersion) state |= k_EItemStateNeedsUpdate;
@@ -1460,10 +1467,9 @@ public:
         BeforeQuestion(id);
         const Indexed* entry = KnownEntry(id);
         const Measured* install = KnownInstall(id);
-        if (entry == nullptr || install == nullptr || !install->folder.exists || !S_ISDIR(install->folder.mode) ||
-            !install->sized)
+        if (install == nullptr || !install->folder.exists || !S_ISDIR(install->folder.mode) || !install->sized)
             return false;
-        const Item* item = entry->folder.exists && entry->good ? &entry->item : nullptr;
+        const Item* item = entry != nullptr && entry->folder.exists && entry->good ? &entry->item : nullptr;
         const fs::path installed = InstallFolder(id);
         const std::string path =
             item != nullptr && item->legacy ? (installed / item->fileName).string() : installed.string();
@@ -1477,7 +1483,7 @@ public:
         if (Subscribed().count(id) == 0) return false;
         BeforeQuestion(id);
         const Measured* install = KnownInstall(id);
-        if (KnownEntry(id) == nullptr || install == nullptr) return false;
+        if (install == nullptr) return false;
         const bool there = install->folder.exists && S_ISDIR(install->folder.mode);
         if (there && !install->sized) return false;
         const uint64_t size = there ? install->bytes : 0;
