@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdlib>
+#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -184,8 +185,16 @@ double Milliseconds(std::chrono::steady_clock::duration d) {
     return std::chrono::duration<double, std::milli>(d).count();
 }
 
-// The game thread's frames while the stand-in works: the longest pump and the
-// pumps run until `done` holds (checked after every `every` pumps).
+// The calling thread's CPU time: a pump's cost without the time others took the core.
+double ThreadMilliseconds() {
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) * 1e3 + static_cast<double>(now.tv_nsec) / 1e6;
+}
+
+// The game thread's frames while the stand-in works: the longest pump (CPU
+// time of the thread) and the pumps run until `done` holds (checked after
+// every `every` pumps).
 struct Frames {
     double longest = 0;
     double all = 0;
@@ -210,9 +219,9 @@ template <class Done>
 Frames PumpUntil(StandIn& standIn, Done done, int every = 1) {
     Frames frames;
     while ((frames.pumps % every != 0 || !done()) && frames.pumps < 1000000) {
-        const auto start = std::chrono::steady_clock::now();
+        const double start = ThreadMilliseconds();
         standIn.Pump();
-        const double took = Milliseconds(std::chrono::steady_clock::now() - start);
+        const double took = ThreadMilliseconds() - start;
         frames.longest = std::max(frames.longest, took);
         frames.all += took;
         ++frames.pumps;

@@ -887,44 +887,65 @@ bool Matches(const Query& q, const Item& item, const std::map<PublishedFileId_t,
     }
 }
 
-int64_t VoteScore(const Item& i) { return static_cast<int64_t>(i.votesUp) - static_cast<int64_t>(i.votesDown); }
+// What the orders compare, copied out of each item once: the sort then
+// walks one array instead of the items' scattered records.
+struct RankKey {
+    const Item* item = nullptr;
+    PublishedFileId_t id = 0;
+    uint32_t created = 0, updated = 0, votesUp = 0, votesDown = 0, since = 0;
+    bool titleHit = false;
+    std::string title;  // lowered; made for the title order only
+};
+
+int64_t VoteScore(const RankKey& i) { return static_cast<int64_t>(i.votesUp) - static_cast<int64_t>(i.votesDown); }
 
 void Order(const Query& q, std::vector<const Item*>& items, const std::map<PublishedFileId_t, Subscription>& subs) {
-    using Less = std::function<bool(const Item&, const Item&)>;
-    const Less newest = [](const Item& a, const Item& b) {
+    const bool byTitle = q.user && q.sortOrder == 2;
+    const bool bySearch = !q.user && q.queryType == 11;
+    const bool bySince = q.user && q.sortOrder == 4;
+    const std::string needle = bySearch ? Lower(q.search) : std::string();
+    std::vector<RankKey> keys(items.size());
+    for (size_t n = 0; n < items.size(); ++n) {
+        const Item& i = *items[n];
+        RankKey& k = keys[n];
+        k.item = &i;
+        k.id = i.id;
+        k.created = i.created;
+        k.updated = i.updated;
+        k.votesUp = i.votesUp;
+        k.votesDown = i.votesDown;
+        if (bySince) {
+            auto it = subs.find(i.id);
+            k.since = it != subs.end() ? it->second.since : 0u;
+        }
+        if (byTitle) k.title = Lower(i.title);
+        if (bySearch) k.titleHit = Lower(i.title).find(needle) != std::string::npos;
+    }
+    using Less = std::function<bool(const RankKey&, const RankKey&)>;
+    const Less newest = [](const RankKey& a, const RankKey& b) {
         return a.created != b.created ? a.created > b.created : a.id > b.id;
     };
     Less less = newest;
-    // Keys that take work are made once per item, not once per comparison.
-    std::unordered_map<PublishedFileId_t, std::string> lowered;
-    std::unordered_map<PublishedFileId_t, bool> hits;
     if (q.user) {
         switch (q.sortOrder) {
-            case 1: less = [&](const Item& a, const Item& b) { return newest(b, a); }; break;
+            case 1: less = [&](const RankKey& a, const RankKey& b) { return newest(b, a); }; break;
             case 2:
-                for (const Item* i : items) lowered.emplace(i->id, Lower(i->title));
-                less = [&](const Item& a, const Item& b) {
-                    const std::string& x = lowered.at(a.id);
-                    const std::string& y = lowered.at(b.id);
-                    return x != y ? x < y : a.id < b.id;
+                less = [](const RankKey& a, const RankKey& b) {
+                    return a.title != b.title ? a.title < b.title : a.id < b.id;
                 };
                 break;
             case 3:
-                less = [&](const Item& a, const Item& b) {
+                less = [](const RankKey& a, const RankKey& b) {
                     return a.updated != b.updated ? a.updated > b.updated : a.id > b.id;
                 };
                 break;
             case 4:
-                less = [&](const Item& a, const Item& b) {
-                    auto since = [&](const Item& i) {
-                        auto it = subs.find(i.id);
-                        return it != subs.end() ? it->second.since : 0u;
-                    };
-                    return since(a) != since(b) ? since(a) > since(b) : a.id > b.id;
+                less = [](const RankKey& a, const RankKey& b) {
+                    return a.since != b.since ? a.since > b.since : a.id > b.id;
                 };
                 break;
             case 5:
-                less = [&](const Item& a, const Item& b) {
+                less = [&](const RankKey& a, const RankKey& b) {
                     return VoteScore(a) != VoteScore(b) ? VoteScore(a) > VoteScore(b) : newest(a, b);
                 };
                 break;
@@ -934,40 +955,37 @@ void Order(const Query& q, std::vector<const Item*>& items, const std::map<Publi
         switch (q.queryType) {
             case 0:
             case 3:
-                less = [&](const Item& a, const Item& b) {
+                less = [&](const RankKey& a, const RankKey& b) {
                     return VoteScore(a) != VoteScore(b) ? VoteScore(a) > VoteScore(b) : newest(a, b);
                 };
                 break;
             case 2:
-                less = [&](const Item& a, const Item& b) {
+                less = [](const RankKey& a, const RankKey& b) {
                     return a.updated != b.updated ? a.updated > b.updated : a.id > b.id;
                 };
                 break;
             case 9:
-                less = [&](const Item& a, const Item& b) {
+                less = [&](const RankKey& a, const RankKey& b) {
                     const uint64_t x = static_cast<uint64_t>(a.votesUp) + a.votesDown;
                     const uint64_t y = static_cast<uint64_t>(b.votesUp) + b.votesDown;
                     return x != y ? x < y : newest(a, b);
                 };
                 break;
             case 10:
-                less = [&](const Item& a, const Item& b) {
+                less = [&](const RankKey& a, const RankKey& b) {
                     return a.votesUp != b.votesUp ? a.votesUp > b.votesUp : newest(a, b);
                 };
                 break;
-            case 11: {
-                const std::string needle = Lower(q.search);
-                for (const Item* i : items) hits.emplace(i->id, Lower(i->title).find(needle) != std::string::npos);
-                less = [&](const Item& a, const Item& b) {
-                    const bool x = hits.at(a.id), y = hits.at(b.id);
-                    return x != y ? x : newest(a, b);
+            case 11:
+                less = [&](const RankKey& a, const RankKey& b) {
+                    return a.titleHit != b.titleHit ? a.titleHit : newest(a, b);
                 };
                 break;
-            }
             default: break;  // 1 publication date, 6 reports (none), 8 not yet rated: newest first
         }
     }
-    std::stable_sort(items.begin(), items.end(), [&](const Item* a, const Item* b) { return less(*a, *b); });
+    std::stable_sort(keys.begin(), keys.end(), less);
+    for (size_t n = 0; n < keys.size(); ++n) items[n] = keys[n].item;
 }
 
 // A sent query, worked through over the pumps: the item folders are listed
@@ -1028,6 +1046,7 @@ bool ListItems(QueryJob& job) {
             ::closedir(job.dir);
             job.dir = nullptr;
             std::sort(job.ids.begin(), job.ids.end());
+            itemIndex.reserve(job.ids.size());
             return true;
         }
     }
@@ -1619,6 +1638,10 @@ void Ugc_Start() {
     ClearStaging(config.root, UploadStaging());
     ClearStaging(config.saveArea, InstallStaging());
     LoadSubscriptions();
+    // The index is made as large as the subscriptions at once: no pump pays for its growing.
+    itemIndex.reserve(subscriptions.items.size());
+    installs.reserve(subscriptions.items.size());
+    queuedLooks.reserve(subscriptions.items.size());
     // Each subscription is looked at over the first pumps, and installed again
     // where it changed since its install.
     RefreshAll();
