@@ -266,6 +266,7 @@ void BM_QueryOver100000ItemsFirst(benchmark::State& state) {
         }
         state.ResumeTiming();
         frames.Add(QueryAll(workshop, state));
+        if (state.error_occurred()) break;
         state.PauseTiming();
         workshop.Pump();
         workshop.Stop();

@@ -809,6 +809,7 @@ struct Query {
     std::vector<PublishedFileId_t> results;  // the page
     std::vector<SteamUGCDetails_t> details;  // the page's details, taken when the query completed
     std::vector<bool> given;                 // false: the item was damaged or removed by then
+    bool complete = false;                   // its result posted
 };
 std::map<UGCQueryHandle_t, Query> queries;
 UGCQueryHandle_t nextQuery = 1;
@@ -1133,6 +1134,7 @@ bool WorkOn(QueryJob& job) {
     if (job.result == k_EResultOK) {
         r.m_unTotalMatchingResults = job.total;
         r.m_unNumResultsReturned = static_cast<uint32_t>(found->second.results.size());
+        found->second.complete = true;
     }
     PostResultOf(job.call, r);
     return true;
@@ -1209,7 +1211,8 @@ public:
     }
     bool GetQueryUGCResult(UGCQueryHandle_t handle, uint32_t index, SteamUGCDetails_t* details) override {
         auto it = queries.find(handle);
-        if (it == queries.end() || details == nullptr || index >= it->second.given.size() || !it->second.given[index])
+        if (it == queries.end() || !it->second.complete || details == nullptr || index >= it->second.given.size() ||
+            !it->second.given[index])
             return false;
         *details = it->second.details[index];
         return true;
