@@ -888,40 +888,34 @@ bool Matches(const Query& q, const Item& item, const std::map<PublishedFileId_t,
     }
 }
 
-// What the orders compare, copied out of each item once: the sort then
-// walks one array instead of the items' scattered records.
+// What the orders compare, copied out of each item as it is matched: the
+// ranking then sorts one array instead of walking the items' records.
 struct RankKey {
-    const Item* item = nullptr;
     PublishedFileId_t id = 0;
     uint32_t created = 0, updated = 0, votesUp = 0, votesDown = 0, since = 0;
     bool titleHit = false;
     std::string title;  // lowered; made for the title order only
 };
 
+RankKey KeyOf(const Query& q, const Item& i, const std::map<PublishedFileId_t, Subscription>& subs) {
+    RankKey k;
+    k.id = i.id;
+    k.created = i.created;
+    k.updated = i.updated;
+    k.votesUp = i.votesUp;
+    k.votesDown = i.votesDown;
+    if (q.user && q.sortOrder == 4) {
+        auto it = subs.find(i.id);
+        k.since = it != subs.end() ? it->second.since : 0u;
+    }
+    if (q.user && q.sortOrder == 2) k.title = Lower(i.title);
+    if (!q.user && q.queryType == 11) k.titleHit = Lower(i.title).find(Lower(q.search)) != std::string::npos;
+    return k;
+}
+
 int64_t VoteScore(const RankKey& i) { return static_cast<int64_t>(i.votesUp) - static_cast<int64_t>(i.votesDown); }
 
-void Order(const Query& q, std::vector<const Item*>& items, const std::map<PublishedFileId_t, Subscription>& subs) {
-    const bool byTitle = q.user && q.sortOrder == 2;
-    const bool bySearch = !q.user && q.queryType == 11;
-    const bool bySince = q.user && q.sortOrder == 4;
-    const std::string needle = bySearch ? Lower(q.search) : std::string();
-    std::vector<RankKey> keys(items.size());
-    for (size_t n = 0; n < items.size(); ++n) {
-        const Item& i = *items[n];
-        RankKey& k = keys[n];
-        k.item = &i;
-        k.id = i.id;
-        k.created = i.created;
-        k.updated = i.updated;
-        k.votesUp = i.votesUp;
-        k.votesDown = i.votesDown;
-        if (bySince) {
-            auto it = subs.find(i.id);
-            k.since = it != subs.end() ? it->second.since : 0u;
-        }
-        if (byTitle) k.title = Lower(i.title);
-        if (bySearch) k.titleHit = Lower(i.title).find(needle) != std::string::npos;
-    }
+void Order(const Query& q, std::vector<RankKey>& keys) {
     using Less = std::function<bool(const RankKey&, const RankKey&)>;
     const Less newest = [](const RankKey& a, const RankKey& b) {
         return a.created != b.created ? a.created > b.created : a.id > b.id;
@@ -986,7 +980,6 @@ void Order(const Query& q, std::vector<const Item*>& items, const std::map<Publi
         }
     }
     std::stable_sort(keys.begin(), keys.end(), less);
-    for (size_t n = 0; n < keys.size(); ++n) items[n] = keys[n].item;
 }
 
 // A sent query, worked through over the pumps: the item folders are listed
@@ -1001,7 +994,7 @@ struct QueryJob {
     DIR* dir = nullptr;
     std::vector<PublishedFileId_t> ids;
     size_t next = 0;
-    std::vector<PublishedFileId_t> matched;
+    std::vector<RankKey> matched;
     uint32_t total = 0;
     EResult result = k_EResultOK;
     QueryJob() = default;
@@ -1066,24 +1059,19 @@ void MatchNext(const Query& q, QueryJob& job) {
         if (!ReadItem(ItemsFd(), id, whole)) return;
         item = &whole;
     }
-    if (Matches(q, *item, Subscribed())) job.matched.push_back(id);
+    const auto& subs = Subscribed();
+    if (Matches(q, *item, subs)) job.matched.push_back(KeyOf(q, *item, subs));
 }
 
 void Rank(Query& q, QueryJob& job) {
-    std::vector<const Item*> all;
-    all.reserve(job.matched.size());
-    for (PublishedFileId_t id : job.matched) {
-        const Indexed* entry = KnownEntry(id);
-        if (entry != nullptr && entry->good) all.push_back(&entry->item);
-    }
-    job.matched = std::vector<PublishedFileId_t>();
-    Order(q, all, Subscribed());
-    job.total = static_cast<uint32_t>(all.size());
+    Order(q, job.matched);
+    job.total = static_cast<uint32_t>(job.matched.size());
     const uint64_t first = static_cast<uint64_t>(q.page - 1) * kPageSize;
     if (!q.totalOnly) {
-        for (uint64_t i = first; i < all.size() && i < first + kPageSize; ++i)
-            q.results.push_back(all[static_cast<size_t>(i)]->id);
+        for (uint64_t i = first; i < job.matched.size() && i < first + kPageSize; ++i)
+            q.results.push_back(job.matched[static_cast<size_t>(i)].id);
     }
+    job.matched = std::vector<RankKey>();
 }
 
 // Takes the details of the next result of the page; an item damaged or removed since is not given.
