@@ -8,7 +8,10 @@
 #include <dlfcn.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cstdlib>
+#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -178,21 +181,83 @@ StandIn& Workshop() {
     return workshop;
 }
 
-// The game's Workshop page: every item ranked by votes, and the first page's details.
-void QueryAll(ISteamUGC* ugc, benchmark::State& state) {
+double Milliseconds(std::chrono::steady_clock::duration d) {
+    return std::chrono::duration<double, std::milli>(d).count();
+}
+
+// The calling thread's CPU time: a pump's cost without the time others took the core.
+double ThreadMilliseconds() {
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) * 1e3 + static_cast<double>(now.tv_nsec) / 1e6;
+}
+
+// The game thread's frames while the stand-in works: the longest pump (CPU
+// time of the thread) and the pumps run until `done` holds (checked after
+// every `every` pumps).
+struct Frames {
+    double longest = 0;
+    double all = 0;
+    int pumps = 0;
+    double call = 0;  // the call before them (the send, the start)
+    void Add(const Frames& more) {
+        longest = std::max(longest, more.longest);
+        all += more.all;
+        pumps += more.pumps;
+        call += more.call;
+    }
+    // Per iteration; the longest pump of all.
+    void Report(benchmark::State& state, const char* call_name) const {
+        const auto avg = benchmark::Counter::kAvgIterations;
+        state.counters[call_name] = benchmark::Counter(call, avg);
+        state.counters["longest_pump_ms"] = longest;
+        state.counters["pumps"] = benchmark::Counter(pumps, avg);
+        state.counters["pumps_ms"] = benchmark::Counter(all, avg);
+    }
+};
+template <class Done>
+Frames PumpUntil(StandIn& standIn, Done done, int every = 1) {
+    Frames frames;
+    while ((frames.pumps % every != 0 || !done()) && frames.pumps < 1000000) {
+        const double start = ThreadMilliseconds();
+        standIn.Pump();
+        const double took = ThreadMilliseconds() - start;
+        frames.longest = std::max(frames.longest, took);
+        frames.all += took;
+        ++frames.pumps;
+    }
+    return frames;
+}
+
+// The game's Workshop page: every item ranked by votes, then the first page's
+// details once the result is in (a library that answers within the send has
+// them at once). The send's time, the longest pump and the pumps until the
+// result are the game thread's frames.
+Frames QueryAll(StandIn& standIn, benchmark::State& state) {
+    ISteamUGC* ugc = standIn.Ugc();
     const UGCQueryHandle_t query = ugc->CreateQueryAllUGCRequest(0, 2, 0, kApp, 1);
-    ugc->SendQueryUGCRequest(query);
     SteamUGCDetails_t details;
+    const auto start = std::chrono::steady_clock::now();
+    ugc->SendQueryUGCRequest(query);
+    const double send = Milliseconds(std::chrono::steady_clock::now() - start);
+    Frames frames = PumpUntil(standIn, [&] { return ugc->GetQueryUGCResult(query, 0, &details); });
+    frames.call = send;
     uint32_t given = 0;
     for (uint32_t i = 0; i < 50; ++i) given += ugc->GetQueryUGCResult(query, i, &details) ? 1 : 0;
     ugc->ReleaseQueryUGCRequest(query);
-    if (given != 50) state.SkipWithError("the page is not whole");
+    if (given != 50) {
+        const std::string why = "the page is not whole: " + std::to_string(given) + " after " +
+                                std::to_string(frames.pumps) + " pumps";
+        state.SkipWithError(why.c_str());
+    }
+    return frames;
 }
 
 // A query over 100,000 item folders, none of them subscribed, the stand-in just started.
 void BM_QueryOver100000ItemsFirst(benchmark::State& state) {
     StandIn& workshop = Workshop();
     workshop.Subscriptions(false);
+    Frames frames;
     for (auto _ : state) {
         state.PauseTiming();
         if (!workshop.Start()) {
@@ -200,12 +265,14 @@ void BM_QueryOver100000ItemsFirst(benchmark::State& state) {
             break;
         }
         state.ResumeTiming();
-        QueryAll(workshop.Ugc(), state);
+        frames.Add(QueryAll(workshop, state));
+        if (state.error_occurred()) break;
         state.PauseTiming();
         workshop.Pump();
         workshop.Stop();
         state.ResumeTiming();
     }
+    frames.Report(state, "send_ms");
     workshop.Subscriptions(true);
 }
 BENCHMARK(BM_QueryOver100000ItemsFirst)->Iterations(3)->Unit(benchmark::kMillisecond);
@@ -215,11 +282,13 @@ void BM_QueryOver100000ItemsRepeated(benchmark::State& state) {
     StandIn& workshop = Workshop();
     workshop.Subscriptions(false);
     if (workshop.Start()) {
-        QueryAll(workshop.Ugc(), state);
+        QueryAll(workshop, state);
+        Frames frames;
         for (auto _ : state) {
             workshop.Pump();
-            QueryAll(workshop.Ugc(), state);
+            frames.Add(QueryAll(workshop, state));
         }
+        frames.Report(state, "send_ms");
         workshop.Stop();
     } else {
         state.SkipWithError("the stand-in did not start");
@@ -229,31 +298,40 @@ void BM_QueryOver100000ItemsRepeated(benchmark::State& state) {
 BENCHMARK(BM_QueryOver100000ItemsRepeated)->Iterations(5)->Unit(benchmark::kMillisecond);
 
 // The start with 4 MiB of subscriptions (100,000 of them installed items):
-// the library's start, then the game's questions about every subscription.
+// the library's start, then the game's questions about every subscription, in
+// the start's frame (`start_ms`); then the pumps until every installed item is
+// known (a library that looks at each within the start knows them at once).
 void BM_StartWith4MiBOfSubscriptions(benchmark::State& state) {
     StandIn& workshop = Workshop();
+    Frames all;
     for (auto _ : state) {
+        const auto start = std::chrono::steady_clock::now();
         if (!workshop.Start()) {
             state.SkipWithError("the stand-in did not start");
             break;
         }
-        if (AskEverySubscription(workshop.Ugc()) != kItems) state.SkipWithError("not every item installed");
+        AskEverySubscription(workshop.Ugc());
+        const double call = Milliseconds(std::chrono::steady_clock::now() - start);
+        Frames frames = PumpUntil(workshop, [&] { return AskEverySubscription(workshop.Ugc()) == kItems; }, 100);
+        frames.call = call;
+        all.Add(frames);
         state.PauseTiming();
         workshop.Pump();
         workshop.Stop();
         state.ResumeTiming();
     }
+    all.Report(state, "start_ms");
 }
-BENCHMARK(BM_StartWith4MiBOfSubscriptions)->Iterations(3)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_StartWith4MiBOfSubscriptions)->Iterations(2)->Unit(benchmark::kMillisecond);
 
-// A carousel listing in a later frame after that start: the same questions again.
+// A carousel listing in a later frame, every item known: the same questions again.
 void BM_ListingWith4MiBOfSubscriptions(benchmark::State& state) {
     StandIn& workshop = Workshop();
     if (!workshop.Start()) {
         state.SkipWithError("the stand-in did not start");
         return;
     }
-    AskEverySubscription(workshop.Ugc());
+    PumpUntil(workshop, [&] { return AskEverySubscription(workshop.Ugc()) == kItems; }, 100);
     for (auto _ : state) {
         workshop.Pump();
         if (AskEverySubscription(workshop.Ugc()) != kItems) state.SkipWithError("not every item installed");

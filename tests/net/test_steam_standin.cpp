@@ -330,7 +330,8 @@ protected:
     Event Query(int64_t query, const std::function<void(int64_t)>& narrow = nullptr) {
         if (narrow) narrow(query);
         const double request = Num("steam_ugc_send_query", {L(query)});
-        Pump();
+        // The result comes with the pump that completes the query's work.
+        for (int frame = 0; frame < 600 && Find("ugc_query", request) == nullptr; ++frame) Pump(1);
         const Event* e = Find("ugc_query", request);
         EXPECT_NE(e, nullptr);
         return e != nullptr ? *e : Event{};
@@ -1240,6 +1241,134 @@ TEST_F(SteamStandInTest, RecordsAreReadOnceAndAgainOnlyWhenTheirFolderOrFileMove
     Stop();
     Start(kUserA, "Ada");
     EXPECT_EQ(opens.Take(), (std::map<std::string, int>{{"4000", 1}, {"4001", 1}, {"4002", 1}}));
+    DsMap_Delete(info);
+}
+
+// A query over three pages of items with tied votes and times: every page,
+// its order and the totals are the ranking's, computed here (vote score,
+// then newest: creation time, then id, each descending).
+TEST_F(SteamStandInTest, AQueryRanksAndPagesAsItsRulesSay) {
+    struct Row {
+        int64_t id;
+        int score;
+        uint32_t created;
+    };
+    std::vector<Row> rows;
+    for (int i = 0; i < 130; ++i) {
+        const int64_t id = 6000 + (i * 37) % 130;  // folders made out of id order
+        const int up = (i * 7) % 5, down = (i * 3) % 2;
+        const uint32_t created = 100 + static_cast<uint32_t>(i % 9);
+        WriteText(ItemsFolder() / std::to_string(id) / "item.txt",
+                  "id=" + std::to_string(id) + "\nowner=" + std::to_string(kUserB) + "\nconsumer_app=" +
+                      std::to_string(kApp) + "\ncreator_app=" + std::to_string(kApp) + "\nfile_type=" +
+                      (i % 11 == 0 ? "3" : "0") + "\ntitle=T" + std::to_string(id) +
+                      "\ndescription=d\nvisibility=0\ntags=Battle\ntime_created=" + std::to_string(created) +
+                      "\ntime_updated=1\nvotes_up=" + std::to_string(up) + "\nvotes_down=" + std::to_string(down) +
+                      "\n");
+        if (i % 11 != 0) rows.push_back(Row{id, up - down, created});
+    }
+    std::sort(rows.begin(), rows.end(), [](const Row& a, const Row& b) {
+        if (a.score != b.score) return a.score > b.score;
+        return a.created != b.created ? a.created > b.created : a.id > b.id;
+    });
+    Start(kUserA, "Ada");
+    for (uint32_t page = 1; page <= 4; ++page) {
+        SCOPED_TRACE("page " + std::to_string(page));
+        const Event e = Query(I64("steam_ugc_create_query_all", {N(0), N(2), N(page)}));
+        EXPECT_EQ(e.Num("result"), 1);
+        EXPECT_EQ(e.Num("total_matching"), static_cast<double>(rows.size()));
+        std::vector<std::string> expected;
+        for (size_t i = (page - 1) * 50; i < rows.size() && i < page * 50; ++i)
+            expected.push_back("T" + std::to_string(rows[i].id));
+        EXPECT_EQ(e.Num("num_results"), static_cast<double>(expected.size()));
+        EXPECT_EQ(Titles(e), expected);
+    }
+}
+
+// A query's work is done in the pumps after its send: the send reads no
+// record and answers its request id at once; the result comes from a pump,
+// each record read once.
+TEST_F(SteamStandInTest, AQueryIsWorkedThroughInThePumpsAfterItsSend) {
+    constexpr int kItems = 200;
+    std::vector<fs::path> folders;
+    std::map<std::string, int> once;
+    for (int i = 0; i < kItems; ++i) {
+        const int64_t id = 7000 + i;
+        folders.push_back(ItemsFolder() / std::to_string(id));
+        WriteText(folders.back() / "item.txt", ItemText(id, "Item " + std::to_string(i)));
+        SetPast(folders.back() / "item.txt", 7200);
+        SetPast(folders.back(), 7200);
+        once[std::to_string(id)] = 1;
+    }
+    Start(kUserA, "Ada");
+    RecordOpens opens(folders);
+    ASSERT_TRUE(opens.Watching(kItems));
+    const int64_t query = I64("steam_ugc_create_query_all", {N(1), N(0), N(1)});
+    const double request = Num("steam_ugc_send_query", {L(query)});
+    EXPECT_GE(request, 0);
+    Async_ProcessQueue();
+    EXPECT_EQ(Find("ugc_query", request), nullptr);
+    EXPECT_EQ(opens.Take(), (std::map<std::string, int>{})) << "the send read no record";
+    int pumps = 0;
+    while (Find("ugc_query", request) == nullptr && pumps < 600) {
+        Pump(1);
+        ++pumps;
+    }
+    ASSERT_NE(Find("ugc_query", request), nullptr);
+    EXPECT_GE(pumps, 1);
+    EXPECT_EQ(Find("ugc_query", request)->Num("total_matching"), kItems);
+    EXPECT_EQ(Find("ugc_query", request)->results.size(), 50u);
+    EXPECT_EQ(opens.Take(), once);
+}
+
+// The start looks at the subscriptions in its first pumps, not inside the
+// start: questions asked before those pumps look at a bounded number of items
+// and answer the rest as not known yet; once looked at, every item is
+// answered from the index, a listing in a later frame reading no record.
+TEST_F(SteamStandInTest, QuestionsAboutSubscriptionsAreAnsweredFromTheIndex) {
+    constexpr int kItems = 300;
+    std::vector<fs::path> folders;
+    std::string subscriptions;
+    for (int i = 0; i < kItems; ++i) {
+        const int64_t id = 8000 + i;
+        folders.push_back(ItemsFolder() / std::to_string(id));
+        WriteText(folders.back() / "item.txt", ItemText(id, "Item " + std::to_string(i)));
+        SetPast(folders.back() / "item.txt", 7200);
+        SetPast(folders.back(), 7200);
+        WriteText(InstallFolder(id) / "cart.de", std::string(static_cast<size_t>(i + 1), 'c'));
+        subscriptions += "item_" + std::to_string(id) + "=1600000000:100\n";
+    }
+    WriteText(UserFolder() / "subscriptions.txt", subscriptions);
+    RecordOpens opens(folders);
+    ASSERT_TRUE(opens.Watching(kItems));
+    TryStart(kUserA, "Ada");
+    ASSERT_TRUE(Steam_IsInitialised());
+    std::map<std::string, int> started = opens.Take();
+    EXPECT_LE(started.size(), 64u) << "the start and its whitelisting read at most the question budget";
+    const int info = DsMap_Create();
+    auto installed = [&] {
+        int n = 0;
+        for (int i = 0; i < kItems; ++i)
+            n += Num("steam_ugc_get_item_install_info", {L(8000 + i), N(info)}) == 1 ? 1 : 0;
+        return n;
+    };
+    const int early = installed();
+    EXPECT_LT(early, kItems) << "items not looked at yet are not known";
+    EXPECT_GE(early, 1);
+    EXPECT_EQ(Num("steam_ugc_get_item_update_info", {L(8000 + kItems - 1), N(info)}), 0) << "not known yet";
+    for (int frame = 0; frame < 600 && installed() < kItems; ++frame) Pump(1);
+    ASSERT_EQ(installed(), kItems);
+    EXPECT_EQ(Num("steam_ugc_get_item_install_info", {L(8000 + 9), N(info)}), 1);
+    EXPECT_EQ(MapNumber(info, "size_on_disk"), 10);
+    EXPECT_EQ(Num("steam_ugc_get_item_update_info", {L(8000 + kItems - 1), N(info)}), 1);
+    EXPECT_EQ(MapNumber(info, "is_installed"), 1);
+    EXPECT_EQ(MapNumber(info, "needs_update"), 0);
+    for (const auto& [name, count] : opens.Take()) started[name] += count;
+    EXPECT_EQ(started.size(), static_cast<size_t>(kItems));
+    for (const auto& [name, count] : started) EXPECT_EQ(count, 1) << name;
+    Pump(3);
+    EXPECT_EQ(installed(), kItems) << "a listing in a later frame";
+    EXPECT_EQ(opens.Take(), (std::map<std::string, int>{})) << "nothing moved, nothing read";
     DsMap_Delete(info);
 }
 

@@ -33,6 +33,13 @@ void SetWarningHook(SteamAPIWarningMessageHook_t hook);
 
 // Queues a call result for the next pump; answers its call handle.
 SteamAPICall_t PostResult(int number, const void* data, size_t size);
+// A call handle answered now whose result is queued later with PostResultOf.
+SteamAPICall_t ReserveCall();
+void PostResultOf(SteamAPICall_t call, int number, const void* data, size_t size);
+template <class T>
+void PostResultOf(SteamAPICall_t call, const T& result) {
+    PostResultOf(call, T::k_iCallback, &result, sizeof(T));
+}
 template <class T>
 SteamAPICall_t PostResult(const T& result) {
     return PostResult(T::k_iCallback, &result, sizeof(T));
@@ -63,6 +70,8 @@ std::string UserName(CSteamID user);
 // The parts' start (after the configuration is read) and interfaces.
 bool Stats_Start();
 void Ugc_Start();
+// The Workshop's work spread over the frames, run at each pump before its results go out.
+void Ugc_Pump();
 void Parts_Stop();
 ISteamUserStats* StandInUserStats();
 ISteamRemoteStorage* StandInRemoteStorage();

@@ -12,7 +12,9 @@
 #include <cctype>
 #include <cerrno>
 #include <ctime>
+#include <deque>
 #include <functional>
+#include <memory>
 #include <unordered_map>
 
 #include "standin.h"
@@ -384,13 +386,6 @@ Measured& InstallOf(PublishedFileId_t id) {
     return install;
 }
 
-// A subscription's install folder when it is there and nothing on its way
-// from the save area is a link; else "".
-fs::path InstalledFolder(PublishedFileId_t id) {
-    const Measured& install = InstallOf(id);
-    return install.folder.exists && S_ISDIR(install.folder.mode) ? InstallFolder(id) : fs::path();
-}
-
 uint64_t InstalledSize(PublishedFileId_t id) {
     Measured& install = InstallOf(id);
     if (!install.sized) {
@@ -620,8 +615,120 @@ void Refresh(PublishedFileId_t id, Subscription& s) {
     PostNotice(n);
 }
 
+// ---- work spread over the frames ----
+
+// Each pump gives the pending work (queries, then the looks at items queued
+// by the start and by questions) at least kSliceLooks looks at an item and
+// then as many as fit in kSliceNanoseconds. The questions asked between two
+// pumps (an item's state, its install and download information) look at up
+// to kQuestionLooks items; past that they are answered from the index as
+// last seen (an item never seen yet as not known) and the item is looked at
+// in a later pump.
+constexpr int kSliceLooks = 64;
+constexpr int64_t kSliceNanoseconds = 6000000;
+constexpr int kQuestionLooks = 64;
+
+int64_t MonotonicNanoseconds() {
+    timespec now{};
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    return Nanoseconds(now);
+}
+
+uint64_t pumps = 0;
+
+struct Budget {
+    int64_t nanoseconds = kSliceNanoseconds;  // 0: the count alone
+    int minimum = kSliceLooks;
+    uint64_t pump = ~0ull;
+    int looks = 0;
+    int64_t since = 0;
+    bool Take() {
+        if (pump != pumps) {
+            pump = pumps;
+            looks = 0;
+            since = MonotonicNanoseconds();
+        }
+        if (!Left()) return false;
+        ++looks;
+        return true;
+    }
+    bool Left() const {
+        return pump != pumps || looks < minimum ||
+               (nanoseconds > 0 && MonotonicNanoseconds() - since < nanoseconds);
+    }
+};
+Budget pumpBudget;
+Budget questionBudget{0, kQuestionLooks};
+
+// Items to look at in later pumps, in order, each once; `refresh`: installed
+// again when it changed since its install (the start's and a submit's work).
+std::deque<PublishedFileId_t> toLook;
+std::unordered_map<PublishedFileId_t, bool> queuedLooks;
+
+void QueueLook(PublishedFileId_t id, bool refresh) {
+    auto [it, fresh] = queuedLooks.emplace(id, refresh);
+    if (fresh) toLook.push_back(id);
+    else it->second = it->second || refresh;
+}
+
+// Whether a subscription's install size is part of what is known about it.
+bool NeedsSize(PublishedFileId_t id, const Measured& install) {
+    return install.folder.exists && S_ISDIR(install.folder.mode) && subscriptions.items.count(id) != 0;
+}
+
+// Brings an item's record and install up to date, as the questions about it need them.
+void Look(PublishedFileId_t id) {
+    Lookup(id);
+    Subscribed();
+    if (NeedsSize(id, InstallOf(id))) InstalledSize(id);
+}
+
+bool UpToDate(PublishedFileId_t id) {
+    auto item = itemIndex.find(id);
+    auto install = installs.find(id);
+    return item != itemIndex.end() && item->second.pass == Pass() && install != installs.end() &&
+           install->second.pass == Pass() && (install->second.sized || !NeedsSize(id, install->second));
+}
+
+// Before a question about an item: its entries are brought up to date within
+// the budget, else looked at in a later pump.
+void BeforeQuestion(PublishedFileId_t id) {
+    if (UpToDate(id)) return;
+    if (questionBudget.Take()) Look(id);
+    else QueueLook(id, false);
+}
+
+// The index's entries of an item without looking at its files; null when not
+// known yet. A look makes both; an item's install entry says it was looked at.
+const Indexed* KnownEntry(PublishedFileId_t id) {
+    auto it = itemIndex.find(id);
+    return it != itemIndex.end() ? &it->second : nullptr;
+}
+const Measured* KnownInstall(PublishedFileId_t id) {
+    auto it = installs.find(id);
+    return it != installs.end() && it->second.pass != 0 ? &it->second : nullptr;
+}
+
+// Every subscription installed again where it changed, over the next pumps.
 void RefreshAll() {
-    for (auto& [id, s] : Subscribed()) Refresh(id, s);
+    for (const auto& [id, s] : Subscribed()) QueueLook(id, true);
+}
+
+void LookAtQueued() {
+    while (!toLook.empty() && pumpBudget.Take()) {
+        const PublishedFileId_t id = toLook.front();
+        toLook.pop_front();
+        auto queued = queuedLooks.find(id);
+        const bool refresh = queued != queuedLooks.end() && queued->second;
+        if (queued != queuedLooks.end()) queuedLooks.erase(queued);
+        Look(id);
+        if (!refresh) continue;
+        auto sub = Subscribed().find(id);
+        if (sub == subscriptions.items.end()) continue;
+        const uint32_t was = sub->second.installedVersion;
+        Refresh(id, sub->second);
+        if (sub->second.installedVersion != was) Look(id);
+    }
     SaveSubscriptions();
 }
 
@@ -699,7 +806,10 @@ struct Query {
     bool longDescription = false;
     bool totalOnly = false;
     bool sent = false;
-    std::vector<PublishedFileId_t> results;  // the page, read again in full when asked for
+    std::vector<PublishedFileId_t> results;  // the page
+    std::vector<SteamUGCDetails_t> details;  // the page's details, taken when the query completed
+    std::vector<bool> given;                 // false: the item was damaged or removed by then
+    bool complete = false;                   // its result posted
 };
 std::map<UGCQueryHandle_t, Query> queries;
 UGCQueryHandle_t nextQuery = 1;
@@ -778,83 +888,59 @@ bool Matches(const Query& q, const Item& item, const std::map<PublishedFileId_t,
     }
 }
 
-// The items a query matches, in id order, as the index holds them; at most
-// kMaxItemsPerQuery folders are looked at. An item whose text the index does
-// not hold is read again only when the query asks about text or tags.
-std::vector<const Item*> MatchingItems(const Query& q, const std::map<PublishedFileId_t, Subscription>& subs) {
-    std::vector<const Item*> items;
-    const int folder = ItemsFd();
-    const int listed = folder >= 0 ? ::openat(folder, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC) : -1;
-    DIR* dir = listed >= 0 ? ::fdopendir(listed) : nullptr;
-    if (dir == nullptr) {
-        if (listed >= 0) ::close(listed);
-        return items;
+// What the orders compare, copied out of each item as it is matched: the
+// ranking then sorts one array instead of walking the items' records.
+struct RankKey {
+    PublishedFileId_t id = 0;
+    uint32_t created = 0, updated = 0, votesUp = 0, votesDown = 0, since = 0;
+    bool titleHit = false;
+    std::string title;  // lowered; made for the title order only
+};
+
+RankKey KeyOf(const Query& q, const Item& i, const std::map<PublishedFileId_t, Subscription>& subs) {
+    RankKey k;
+    k.id = i.id;
+    k.created = i.created;
+    k.updated = i.updated;
+    k.votesUp = i.votesUp;
+    k.votesDown = i.votesDown;
+    if (q.user && q.sortOrder == 4) {
+        auto it = subs.find(i.id);
+        k.since = it != subs.end() ? it->second.since : 0u;
     }
-    std::vector<PublishedFileId_t> ids;
-    while (const dirent* entry = ::readdir(dir)) {
-        uint64_t id = 0;
-        if (!ParseU64(entry->d_name, id) || (entry->d_type != DT_DIR && entry->d_type != DT_LNK && entry->d_type != DT_UNKNOWN))
-            continue;
-        if (entry->d_type == DT_LNK) {
-            Warn("workshop item %llu refused: its folder is a link\n", static_cast<unsigned long long>(id));
-            continue;
-        }
-        if (ids.size() >= kMaxItemsPerQuery) {
-            Warn("more than %zu workshop items: the rest are left out\n", kMaxItemsPerQuery);
-            break;
-        }
-        ids.push_back(id);
-    }
-    ::closedir(dir);
-    std::sort(ids.begin(), ids.end());
-    const bool asksText = !q.required.empty() || !q.excluded.empty() || !q.search.empty();
-    Item whole;
-    for (PublishedFileId_t id : ids) {
-        const Indexed* entry = Lookup(id);
-        if (entry == nullptr || !entry->good) continue;
-        const Item* matched = &entry->item;
-        if (asksText && !entry->textHeld) {
-            if (!ReadItem(folder, id, whole)) continue;
-            matched = &whole;
-        }
-        if (Matches(q, *matched, subs)) items.push_back(&entry->item);
-    }
-    return items;
+    if (q.user && q.sortOrder == 2) k.title = Lower(i.title);
+    if (!q.user && q.queryType == 11) k.titleHit = Lower(i.title).find(Lower(q.search)) != std::string::npos;
+    return k;
 }
 
-int64_t VoteScore(const Item& i) { return static_cast<int64_t>(i.votesUp) - static_cast<int64_t>(i.votesDown); }
+int64_t VoteScore(const RankKey& i) { return static_cast<int64_t>(i.votesUp) - static_cast<int64_t>(i.votesDown); }
 
-void Order(const Query& q, std::vector<const Item*>& items, const std::map<PublishedFileId_t, Subscription>& subs) {
-    using Less = std::function<bool(const Item&, const Item&)>;
-    const Less newest = [](const Item& a, const Item& b) {
+void Order(const Query& q, std::vector<RankKey>& keys) {
+    using Less = std::function<bool(const RankKey&, const RankKey&)>;
+    const Less newest = [](const RankKey& a, const RankKey& b) {
         return a.created != b.created ? a.created > b.created : a.id > b.id;
     };
     Less less = newest;
     if (q.user) {
         switch (q.sortOrder) {
-            case 1: less = [&](const Item& a, const Item& b) { return newest(b, a); }; break;
+            case 1: less = [&](const RankKey& a, const RankKey& b) { return newest(b, a); }; break;
             case 2:
-                less = [&](const Item& a, const Item& b) {
-                    const std::string x = Lower(a.title), y = Lower(b.title);
-                    return x != y ? x < y : a.id < b.id;
+                less = [](const RankKey& a, const RankKey& b) {
+                    return a.title != b.title ? a.title < b.title : a.id < b.id;
                 };
                 break;
             case 3:
-                less = [&](const Item& a, const Item& b) {
+                less = [](const RankKey& a, const RankKey& b) {
                     return a.updated != b.updated ? a.updated > b.updated : a.id > b.id;
                 };
                 break;
             case 4:
-                less = [&](const Item& a, const Item& b) {
-                    auto since = [&](const Item& i) {
-                        auto it = subs.find(i.id);
-                        return it != subs.end() ? it->second.since : 0u;
-                    };
-                    return since(a) != since(b) ? since(a) > since(b) : a.id > b.id;
+                less = [](const RankKey& a, const RankKey& b) {
+                    return a.since != b.since ? a.since > b.since : a.id > b.id;
                 };
                 break;
             case 5:
-                less = [&](const Item& a, const Item& b) {
+                less = [&](const RankKey& a, const RankKey& b) {
                     return VoteScore(a) != VoteScore(b) ? VoteScore(a) > VoteScore(b) : newest(a, b);
                 };
                 break;
@@ -864,39 +950,189 @@ void Order(const Query& q, std::vector<const Item*>& items, const std::map<Publi
         switch (q.queryType) {
             case 0:
             case 3:
-                less = [&](const Item& a, const Item& b) {
+                less = [&](const RankKey& a, const RankKey& b) {
                     return VoteScore(a) != VoteScore(b) ? VoteScore(a) > VoteScore(b) : newest(a, b);
                 };
                 break;
             case 2:
-                less = [&](const Item& a, const Item& b) {
+                less = [](const RankKey& a, const RankKey& b) {
                     return a.updated != b.updated ? a.updated > b.updated : a.id > b.id;
                 };
                 break;
             case 9:
-                less = [&](const Item& a, const Item& b) {
+                less = [&](const RankKey& a, const RankKey& b) {
                     const uint64_t x = static_cast<uint64_t>(a.votesUp) + a.votesDown;
                     const uint64_t y = static_cast<uint64_t>(b.votesUp) + b.votesDown;
                     return x != y ? x < y : newest(a, b);
                 };
                 break;
             case 10:
-                less = [&](const Item& a, const Item& b) {
+                less = [&](const RankKey& a, const RankKey& b) {
                     return a.votesUp != b.votesUp ? a.votesUp > b.votesUp : newest(a, b);
                 };
                 break;
             case 11:
-                less = [&](const Item& a, const Item& b) {
-                    const std::string needle = Lower(q.search);
-                    const bool x = Lower(a.title).find(needle) != std::string::npos;
-                    const bool y = Lower(b.title).find(needle) != std::string::npos;
-                    return x != y ? x : newest(a, b);
+                less = [&](const RankKey& a, const RankKey& b) {
+                    return a.titleHit != b.titleHit ? a.titleHit : newest(a, b);
                 };
                 break;
             default: break;  // 1 publication date, 6 reports (none), 8 not yet rated: newest first
         }
     }
-    std::stable_sort(items.begin(), items.end(), [&](const Item* a, const Item* b) { return less(*a, *b); });
+    std::stable_sort(keys.begin(), keys.end(), less);
+}
+
+// A sent query, worked through over the pumps: the item folders are listed
+// (in id order, at most kMaxItemsPerQuery of them), each item is looked up in
+// the index and matched (an item whose text the index does not hold is read
+// again only when the query asks about text or tags), the matches are ranked,
+// the page's details are taken, and the result is posted for its call.
+struct QueryJob {
+    UGCQueryHandle_t handle = 0;
+    SteamAPICall_t call = 0;
+    enum Phase { kListing, kMatching, kRanking, kDetails, kDone } phase = kListing;
+    DIR* dir = nullptr;
+    std::vector<PublishedFileId_t> ids;
+    size_t next = 0;
+    std::vector<RankKey> matched;
+    uint32_t total = 0;
+    EResult result = k_EResultOK;
+    QueryJob() = default;
+    QueryJob(const QueryJob&) = delete;
+    QueryJob& operator=(const QueryJob&) = delete;
+    ~QueryJob() {
+        if (dir != nullptr) ::closedir(dir);
+    }
+};
+std::deque<std::unique_ptr<QueryJob>> queryJobs;
+
+// Folder entries read for one look's share of the budget.
+constexpr int kEntriesPerLook = 256;
+
+// Lists the item folders; true once the listing is whole.
+bool ListItems(QueryJob& job) {
+    if (job.dir == nullptr) {
+        const int folder = ItemsFd();
+        const int listed = folder >= 0 ? ::openat(folder, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC) : -1;
+        job.dir = listed >= 0 ? ::fdopendir(listed) : nullptr;
+        if (job.dir == nullptr) {
+            if (listed >= 0) ::close(listed);
+            return true;
+        }
+    }
+    for (int n = 0; n < kEntriesPerLook; ++n) {
+        const dirent* entry = ::readdir(job.dir);
+        bool full = false;
+        if (entry != nullptr) {
+            uint64_t id = 0;
+            if (!ParseU64(entry->d_name, id) ||
+                (entry->d_type != DT_DIR && entry->d_type != DT_LNK && entry->d_type != DT_UNKNOWN))
+                continue;
+            if (entry->d_type == DT_LNK) {
+                Warn("workshop item %llu refused: its folder is a link\n", static_cast<unsigned long long>(id));
+                continue;
+            }
+            full = job.ids.size() >= kMaxItemsPerQuery;
+            if (full) Warn("more than %zu workshop items: the rest are left out\n", kMaxItemsPerQuery);
+            else job.ids.push_back(id);
+        }
+        if (entry == nullptr || full) {
+            ::closedir(job.dir);
+            job.dir = nullptr;
+            std::sort(job.ids.begin(), job.ids.end());
+            itemIndex.reserve(job.ids.size());
+            return true;
+        }
+    }
+    return false;
+}
+
+// Matches the next listed item.
+void MatchNext(const Query& q, QueryJob& job) {
+    const PublishedFileId_t id = job.ids[job.next++];
+    const Indexed* entry = Lookup(id);
+    if (entry == nullptr || !entry->good) return;
+    const bool asksText = !q.required.empty() || !q.excluded.empty() || !q.search.empty();
+    const Item* item = &entry->item;
+    Item whole;
+    if (asksText && !entry->textHeld) {
+        if (!ReadItem(ItemsFd(), id, whole)) return;
+        item = &whole;
+    }
+    const auto& subs = Subscribed();
+    if (Matches(q, *item, subs)) job.matched.push_back(KeyOf(q, *item, subs));
+}
+
+void Rank(Query& q, QueryJob& job) {
+    Order(q, job.matched);
+    job.total = static_cast<uint32_t>(job.matched.size());
+    const uint64_t first = static_cast<uint64_t>(q.page - 1) * kPageSize;
+    if (!q.totalOnly) {
+        for (uint64_t i = first; i < job.matched.size() && i < first + kPageSize; ++i)
+            q.results.push_back(job.matched[static_cast<size_t>(i)].id);
+    }
+    job.matched = std::vector<RankKey>();
+}
+
+// Takes the details of the next result of the page; an item damaged or removed since is not given.
+void DetailNext(Query& q) {
+    const size_t index = q.given.size();
+    Item item;
+    const bool given = LoadItem(q.results[index], item);
+    q.details.emplace_back();
+    if (given) FillDetails(item, q.details.back(), q.longDescription);
+    q.given.push_back(given);
+}
+
+// Works on a query within the pump's budget; true once its result is posted.
+bool WorkOn(QueryJob& job) {
+    auto found = queries.find(job.handle);
+    if (found == queries.end()) {
+        job.result = k_EResultFail;  // released before its result
+        job.phase = QueryJob::kDone;
+    }
+    while (job.phase != QueryJob::kDone && pumpBudget.Take()) {
+        Query& q = found->second;
+        switch (job.phase) {
+            case QueryJob::kListing:
+                if (ListItems(job)) job.phase = QueryJob::kMatching;
+                break;
+            case QueryJob::kMatching:
+                if (job.next < job.ids.size()) MatchNext(q, job);
+                if (job.next >= job.ids.size()) {
+                    job.ids = std::vector<PublishedFileId_t>();
+                    job.phase = QueryJob::kRanking;
+                }
+                break;
+            case QueryJob::kRanking:
+                Rank(q, job);
+                job.phase = QueryJob::kDetails;
+                break;
+            case QueryJob::kDetails:
+                if (q.given.size() < q.results.size()) DetailNext(q);
+                if (q.given.size() >= q.results.size()) job.phase = QueryJob::kDone;
+                break;
+            case QueryJob::kDone: break;
+        }
+    }
+    if (job.phase != QueryJob::kDone) return false;
+    SteamUGCQueryCompleted_t r{};
+    r.m_handle = job.handle;
+    r.m_eResult = job.result;
+    if (job.result == k_EResultOK) {
+        r.m_unTotalMatchingResults = job.total;
+        r.m_unNumResultsReturned = static_cast<uint32_t>(found->second.results.size());
+        found->second.complete = true;
+    }
+    PostResultOf(job.call, r);
+    return true;
+}
+
+void WorkOnQueries() {
+    while (!queryJobs.empty() && pumpBudget.Left()) {
+        if (!WorkOn(*queryJobs.front())) return;
+        queryJobs.pop_front();
+    }
 }
 
 Query* OpenQuery(UGCQueryHandle_t handle) {
@@ -948,32 +1184,25 @@ public:
         queries[nextQuery] = std::move(q);
         return nextQuery++;
     }
+    // The query is worked through over the next pumps (WorkOnQueries); its
+    // result arrives with the pump that completes it.
     SteamAPICall_t SendQueryUGCRequest(UGCQueryHandle_t handle) override {
         Query* q = OpenQuery(handle);
         if (q == nullptr) return 0;
         q->sent = true;
-        const auto& subs = Subscribed();
-        std::vector<const Item*> all = MatchingItems(*q, subs);
-        Order(*q, all, subs);
-        SteamUGCQueryCompleted_t r{};
-        r.m_handle = handle;
-        r.m_eResult = k_EResultOK;
-        r.m_unTotalMatchingResults = static_cast<uint32_t>(all.size());
-        const uint64_t first = static_cast<uint64_t>(q->page - 1) * kPageSize;
-        if (!q->totalOnly) {
-            for (uint64_t i = first; i < all.size() && i < first + kPageSize; ++i)
-                q->results.push_back(all[static_cast<size_t>(i)]->id);
-        }
-        r.m_unNumResultsReturned = static_cast<uint32_t>(q->results.size());
-        return PostResult(r);
+        auto job = std::make_unique<QueryJob>();
+        job->handle = handle;
+        job->call = ReserveCall();
+        const SteamAPICall_t call = job->call;
+        queryJobs.push_back(std::move(job));
+        return call;
     }
     bool GetQueryUGCResult(UGCQueryHandle_t handle, uint32_t index, SteamUGCDetails_t* details) override {
         auto it = queries.find(handle);
-        if (it == queries.end() || details == nullptr || index >= it->second.results.size()) return false;
-        // An item damaged or removed since the query ran is not given.
-        Item item;
-        if (!LoadItem(it->second.results[index], item)) return false;
-        FillDetails(item, *details, it->second.longDescription);
+        if (it == queries.end() || !it->second.complete || details == nullptr || index >= it->second.given.size() ||
+            !it->second.given[index])
+            return false;
+        *details = it->second.details[index];
         return true;
     }
     bool ReleaseQueryUGCRequest(UGCQueryHandle_t handle) override { return queries.erase(handle) != 0; }
@@ -1122,7 +1351,15 @@ public:
         u->status = 5;
         const bool ok = r.m_eResult == k_EResultOK;
         const SteamAPICall_t call = PostResult(r);
-        if (ok) RefreshAll();
+        if (ok) {
+            // The item updated is installed again at once; the others over the next pumps.
+            auto sub = Subscribed().find(u->item);
+            if (sub != subscriptions.items.end()) {
+                Refresh(u->item, sub->second);
+                SaveSubscriptions();
+            }
+            RefreshAll();
+        }
         return call;
     }
     int GetItemUpdateProgress(UGCUpdateHandle_t handle, uint64_t* processed, uint64_t* total) override {
@@ -1210,15 +1447,25 @@ public:
         }
         return n;
     }
+    // These three answer from the index: an item not looked at in this pass is
+    // looked at within the question budget, else answered as last seen and
+    // looked at in a later pump. A subscription not known yet is answered as
+    // the client answers for one whose download it has not begun: subscribed,
+    // no install or download information.
     uint32_t GetItemState(PublishedFileId_t id) override {
         const auto& subs = Subscribed();
         auto it = subs.find(id);
-        const Item* item = IndexedItem(id);
+        BeforeQuestion(id);
+        const Indexed* entry = KnownEntry(id);
+        const Item* item = entry != nullptr && entry->folder.exists && entry->good ? &entry->item : nullptr;
         uint32_t state = 0;
         if (item != nullptr && item->legacy) state |= k_EItemStateLegacyItem;
         if (it == subs.end()) return state;
         state |= 0x01;  // subscribed
-        if (it->second.installedVersion != 0 && !InstalledFolder(id).empty()) state |= k_EItemStateInstalled;
+        const Measured* install = KnownInstall(id);
+        if (install == nullptr) return state;
+        if (it->second.installedVersion != 0 && install->folder.exists && S_ISDIR(install->folder.mode))
+            state |= k_EItemStateInstalled;
         if (item != nullptr && item->updated != it->second.installedVersion) state |= k_EItemStateNeedsUpdate;
         return state;
     }
@@ -1227,20 +1474,29 @@ public:
         const auto& subs = Subscribed();
         auto it = subs.find(id);
         if (it == subs.end() || it->second.installedVersion == 0) return false;
-        const fs::path installed = InstalledFolder(id);
-        if (installed.empty()) return false;
-        const Item* item = IndexedItem(id);
+        BeforeQuestion(id);
+        const Indexed* entry = KnownEntry(id);
+        const Measured* install = KnownInstall(id);
+        if (install == nullptr || !install->folder.exists || !S_ISDIR(install->folder.mode) || !install->sized)
+            return false;
+        const Item* item = entry != nullptr && entry->folder.exists && entry->good ? &entry->item : nullptr;
+        const fs::path installed = InstallFolder(id);
         const std::string path =
             item != nullptr && item->legacy ? (installed / item->fileName).string() : installed.string();
         if (folder == nullptr || folderSize == 0 || path.size() + 1 > folderSize) return false;
         std::memcpy(folder, path.c_str(), path.size() + 1);
-        if (sizeOnDisk != nullptr) *sizeOnDisk = InstalledSize(id);
+        if (sizeOnDisk != nullptr) *sizeOnDisk = install->bytes;
         if (timeStamp != nullptr) *timeStamp = it->second.installedVersion;
         return true;
     }
     bool GetItemDownloadInfo(PublishedFileId_t id, uint64_t* downloaded, uint64_t* total) override {
         if (Subscribed().count(id) == 0) return false;
-        const uint64_t size = InstalledFolder(id).empty() ? 0 : InstalledSize(id);
+        BeforeQuestion(id);
+        const Measured* install = KnownInstall(id);
+        if (install == nullptr) return false;
+        const bool there = install->folder.exists && S_ISDIR(install->folder.mode);
+        if (there && !install->sized) return false;
+        const uint64_t size = there ? install->bytes : 0;
         if (downloaded != nullptr) *downloaded = size;
         if (total != nullptr) *total = size;
         return true;
@@ -1360,6 +1616,9 @@ bool Ugc_DownloadHandle(UGCHandle_t handle, std::string& bytes, std::string& nam
 void Ugc_Start() {
     updates.clear();
     queries.clear();
+    queryJobs.clear();
+    toLook.clear();
+    queuedLooks.clear();
     warnedItemsLink = false;
     itemIndex.clear();
     installs.clear();
@@ -1370,13 +1629,27 @@ void Ugc_Start() {
     ClearStaging(config.root, UploadStaging());
     ClearStaging(config.saveArea, InstallStaging());
     LoadSubscriptions();
-    // Subscribed items changed since their install are installed again.
+    // The index is made as large as the subscriptions at once: no pump pays for its growing.
+    itemIndex.reserve(subscriptions.items.size());
+    installs.reserve(subscriptions.items.size());
+    queuedLooks.reserve(subscriptions.items.size());
+    // Each subscription is looked at over the first pumps, and installed again
+    // where it changed since its install.
     RefreshAll();
+}
+
+void Ugc_Pump() {
+    ++pumps;
+    WorkOnQueries();
+    LookAtQueued();
 }
 
 void Parts_Stop() {
     updates.clear();
     queries.clear();
+    queryJobs.clear();
+    toLook = {};
+    queuedLooks = {};
     subscriptions = Subscriptions{};
     itemIndex = {};
     installs = {};
