@@ -7,7 +7,8 @@
 // starts: blocks, damaging blocks and a mix with ledges, doors and spawners;
 // one frame of the largest, and the making of a terrain chunk of it that
 // comes near the view. SAVE LEVEL of the largest, and a cart.de at its
-// size limit decoded as the carousel reads it.
+// size limit decoded as the carousel reads it. Whole editor frames of the
+// largest.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -29,6 +30,7 @@
 #include "game/scripts/store/store.h"
 #include "game/scripts/utilities/utilities.h"
 #include "tests/drassel/drassel_fixture.h"
+#include "tests/drassel/hostile_levels.h"
 
 namespace {
 
@@ -393,6 +395,31 @@ void BM_PlayChunkComesNear262144(benchmark::State& state) {
     LeavePlay();
 }
 
+// Whole frames of the editor (process CPU) with the 262,144-record level
+// open on it, as a cartridge's level slot opens it.
+void BM_EditorFrame262144(benchmark::State& state) {
+    const std::string file = BlockFile(262144);
+    if (!hostile::EnterEditor() || hostile::Edit(file, 1) != 1) {
+        state.SkipWithError("the editor did not open the level");
+        return;
+    }
+    for (auto _ : state) {
+        drassel::Frames(1);
+        if (drassel::RoomIndex() != rm::rm_editor) {
+            state.SkipWithError("the editor was left");
+            break;
+        }
+    }
+    state.counters["objects"] = LevelObjects();
+    {
+        AsSetup as;
+        bi::instance_destroy(obj::obj_parentGame);
+        kit::global[var::inEditor] = 0;
+        bi::room_goto(rm::rm_mainMenu);
+    }
+    drassel::FramesUntil(5, [] { return drassel::RoomIndex() == rm::rm_mainMenu; });
+}
+
 // A cart.de at its limit opened and its header read, as each carousel
 // listing reads every cartridge.
 void BM_CartDe8MiB(benchmark::State& state) {
@@ -422,6 +449,7 @@ BENCHMARK(BM_EditorRepairs)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_SaveLevel262144)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_PlayFrame262144)->Unit(benchmark::kMillisecond)->Iterations(5)->MeasureProcessCPUTime();
 BENCHMARK(BM_PlayChunkComesNear262144)->Unit(benchmark::kMillisecond)->Iterations(14)->MeasureProcessCPUTime();
+BENCHMARK(BM_EditorFrame262144)->Unit(benchmark::kMillisecond)->Iterations(20)->MeasureProcessCPUTime();
 BENCHMARK(BM_CartDe8MiB)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 }  // namespace

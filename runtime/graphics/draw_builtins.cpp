@@ -17,6 +17,8 @@
 #include "runtime/instance/instance.h"
 #include "runtime/graphics/sprite_table.h"
 #include "runtime/render/draw_state.h"
+#include "runtime/render/gpu_state.h"
+#include "runtime/render/shader_state.h"
 #include "runtime/graphics/room.h"
 
 namespace {
@@ -299,6 +301,17 @@ void draw_sprite_ext_typed(CInstance* self, int sprite, int sub, float x, float 
     if (CSprite* s = SpriteOf(sprite))
         s->DrawExt(TypedFrame(self, sub), x, y, xscale, yscale, angle, colour, alpha);
 }
+
+bool draw_self_ext_culled(const CInstance* self) {
+    // A variable read gives the field as a number; the argument reader
+    // takes a number that is not finite as 0.
+    const auto arg = [](float v) { return std::isfinite(v) ? v : 0.0f; };
+    const CSprite* s = SpriteOf(self->sprite_index);
+    return s != nullptr && s->frameCount > 0 &&
+           s->ExtCulled(arg(self->x), arg(self->y), arg(self->image_xscale), arg(self->image_yscale));
+}
+
+bool draw_state_plain() { return PendingShader == nullptr && !FogEnabled; }
 
 void draw_sprite_part_typed(CInstance* self, int sprite, int sub, float left, float top, float width, float height,
                             float x, float y) {

@@ -21,6 +21,16 @@ void DrawSelf(CInstance* instance);
 void draw_sprite_typed(CInstance* self, int sprite, int sub, float x, float y);
 void draw_sprite_ext_typed(CInstance* self, int sprite, int sub, float x, float y, float xscale, float yscale,
                            float angle, uint32_t colour, float alpha);
+// True when draw_sprite_ext of the instance's sprite at its place with its
+// scales (read as the built-in reads those variables) would be skipped by
+// the view culling of the current target; false for a missing sprite (the
+// draw reports it).
+bool draw_self_ext_culled(const CInstance* self);
+// True when no shader is set and fog is off. A look that sets a shader and
+// resets it, or turns fog on and off again, around a draw that puts nothing
+// on the target then leaves nothing that a later draw shows: every shader
+// use sets its own uniforms and stages, and fog settings count only while on.
+bool draw_state_plain();
 void draw_sprite_part_typed(CInstance* self, int sprite, int sub, float left, float top, float width, float height,
                             float x, float y);
 bool surface_set_target_typed(int id);

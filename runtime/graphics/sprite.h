@@ -118,6 +118,9 @@ public:
     // Drawing (frame taken modulo the frame count).
     void Draw(int frame, float x, float y);
     void DrawExt(int frame, float x, float y, float xscale, float yscale, float angle, uint32_t colour, float alpha);
+    // True when DrawExt with this place and these scales is skipped by the
+    // view culling, so that it would put nothing on the current target.
+    bool ExtCulled(float x, float y, float xscale, float yscale) const;
     void DrawStretched(int frame, float x, float y, float width, float height, uint32_t colour, float alpha);
     void DrawPart(int frame, float left, float top, float width, float height, float x, float y, float xscale,
                   float yscale, uint32_t colour, float alpha);

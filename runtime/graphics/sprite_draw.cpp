@@ -92,11 +92,7 @@ void CSprite::DrawExt(int frame, float x, float y, float xscale, float yscale, f
         return;
     }
     const int f = FrameIndex(frame);
-    if (!SkipSpriteCulling && !Mode3DEnabled) {
-        const float r = std::max(std::fabs(static_cast<float>(radius) * xscale),
-                                 std::fabs(static_cast<float>(radius) * yscale));
-        if (!InView(r, x, y) && !DrawnAnyway()) return;
-    }
+    if (ExtCulled(x, y, xscale, yscale)) return;
     if (kind == SPRITE_KIND_VECTOR) {
         VectorSprite_Draw(this, f, static_cast<float>(xOrigin), static_cast<float>(yOrigin), x, y, xscale, yscale,
                           angle, colour, alpha);
@@ -110,6 +106,13 @@ void CSprite::DrawExt(int frame, float x, float y, float xscale, float yscale, f
         ok = textures != nullptr && f < textureCount &&
              GR_Texture_DrawExt(textures[f], ox, oy, x, y, xscale, yscale, Radians(angle), colour, alpha);
     if (!ok) ReportFailure(this);
+}
+
+bool CSprite::ExtCulled(float x, float y, float xscale, float yscale) const {
+    if (kind == SPRITE_KIND_SKELETON || SkipSpriteCulling || Mode3DEnabled) return false;
+    const float r =
+        std::max(std::fabs(static_cast<float>(radius) * xscale), std::fabs(static_cast<float>(radius) * yscale));
+    return !InView(r, x, y) && !DrawnAnyway();
 }
 
 void CSprite::DrawStretched(int frame, float x, float y, float w, float h, uint32_t colour, float alpha) {

@@ -210,6 +210,46 @@ TEST_F(SpriteDraw, CullingByTheBoundingCircle) {
               0);
 }
 
+// The cull query says exactly when the extended draw puts nothing in the
+// batch: at the edges, turned across an edge, with negative scales, in a
+// view elsewhere (as a surface's), with culling off and in 3D mode.
+TEST_F(SpriteDraw, ExtCulledAgreesWithTheExtendedDraw) {
+    MakeSprite(4, 4, 1, 0, 0);  // radius 6
+    struct Case {
+        float x, y, xs, ys, angle;
+        int left, top;  // the cull rectangle's corner, 64 x 64
+        bool skip, in3d, culled;
+    } cases[] = {
+        {-6, 10, 1, 1, 0, 0, 0, false, false, false},       // just touching the left edge
+        {-6.5f, 10, 1, 1, 0, 0, 0, false, false, true},     // just off it
+        {-8, 10, 1, 1, 90, 0, 0, false, false, true},       // turned, still off
+        {66, 66, 1, 1, 135, 0, 0, false, false, false},     // turned back in across the corner
+        {-13, 10, -2, 1, 0, 0, 0, false, false, true},      // mirrored, twice the radius
+        {-11, 10, -2, 1, 0, 0, 0, false, false, false},
+        {30, -15, 1, -3, 0, 0, 0, false, false, false},     // flipped up, partly inside
+        {30, -15, 1, 3, 0, 0, 0, false, false, false},
+        {30, 10, 1, 1, 0, 100, 100, false, false, true},    // a view elsewhere
+        {95, 95, 1, 1, 0, 100, 100, false, false, false},
+        {-500, 10, 1, 1, 0, 0, 0, true, false, false},      // culling off
+        {-500, 10, 1, 1, 0, 0, 0, false, true, false},      // 3D mode
+        {-500, 10, 0, 0, 0, 0, 0, false, false, true},      // no size, far off
+    };
+    for (const Case& c : cases) {
+        GR_SetViewCullRect(c.left, c.top, c.left + kSize, c.top + kSize, 0);
+        GR_MarkViewDirty();
+        SkipSpriteCulling = c.skip;
+        Mode3DEnabled = c.in3d;
+        static Case s_case;
+        s_case = c;
+        const bool culled = sprite->ExtCulled(c.x, c.y, c.xs, c.ys);
+        const int pending = PendingAfter(
+            [](CSprite* s) { s->DrawExt(0, s_case.x, s_case.y, s_case.xs, s_case.ys, s_case.angle, 0xFFFFFF, 1); },
+            sprite);
+        EXPECT_EQ(culled, c.culled) << c.x << "," << c.y;
+        EXPECT_EQ(pending == 0, culled) << c.x << "," << c.y;
+    }
+}
+
 TEST_F(SpriteDraw, AMissingEntryIsLoggedByName) {
     CSprite s;
     s.frameCount = 1;

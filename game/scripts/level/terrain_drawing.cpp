@@ -3,6 +3,7 @@
 #include "game/scripts/level/level.h"
 #include "game/scripts/utilities/utilities.h"
 #include "game/resources.h"
+#include "runtime/graphics/graphic_builtins.h"
 
 namespace game {
 
@@ -29,6 +30,14 @@ void draw_in_look(F&& draw) {
     } else {
         draw();
     }
+}
+
+// A draw that the view culling of the current target skips, in a look that
+// leaves nothing behind that a later draw shows: plain play, or either
+// editor look with no shader set and fog off (the look resets the shader or
+// turns fog off again). Such a draw is left out with its look.
+bool culled_in_look() {
+    return draw_self_ext_culled(self.get()) && (!truthy(global[inEditor]) || draw_state_plain());
 }
 
 }  // namespace
@@ -73,6 +82,7 @@ ZDL_SCRIPT(scr_draw_terrain) {
 
 // A piece sized by its scale, never turned.
 ZDL_SCRIPT(scr_draw_stretchable) {
+    if (culled_in_look()) return 0;
     draw_in_look([] {
         bi::draw_sprite_ext(self[sprite_index], self[image_index], self[x], self[y], self[image_xscale],
                             self[image_yscale], 0, self[image_blend], self[image_alpha]);
