@@ -15,4 +15,15 @@ set(zindral_cost_tests
   "PersistentCarryCost.SixtyThousandCarriedIntoARoomOfSixtyThousand" 10
   "InstanceQueueCost.UniqueAddsOfTwoHundredThousandKeepOneEachInArrivalOrder" 10
 )
+# The sanitizer build runs several times slower; its limits grow with it.
+if(ZINDRAL_SANITIZE)
+  set(scaled)
+  set(pairs ${zindral_cost_tests})
+  while(pairs)
+    list(POP_FRONT pairs name seconds)
+    math(EXPR seconds "${seconds} * 4")
+    list(APPEND scaled "${name}" ${seconds})
+  endwhile()
+  set(zindral_cost_tests ${scaled})
+endif()
 zindral_set_each(TIMEOUT ${zindral_cost_tests})

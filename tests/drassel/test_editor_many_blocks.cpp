@@ -9,7 +9,7 @@
 #include "drassel_fixture.h"
 #include "hostile_levels.h"
 
-namespace {
+namespace test_editor_many_blocks {
 
 // A 2048 x 2048 map: a 16 x 16 block on every 32-pixel cell, and long
 // blocks across the view's right and bottom edges, some of them mirrored
@@ -42,4 +42,4 @@ TEST(EditorManyBlocks, TheScreenIsTheSame) {
     EXPECT_TRUE(drassel::MatchesExpected(drassel::ReadFrame(), "editor_many_blocks.png", 0, 0.0));
 }
 
-}  // namespace
+}  // namespace test_editor_many_blocks
