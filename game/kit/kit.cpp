@@ -7,6 +7,7 @@
 #include "runtime/core/object_base.h"
 #include "runtime/core/variable_access.h"
 #include "runtime/core/variable_list.h"
+#include "runtime/graphics/graphic_builtins.h"
 #include "runtime/instance/instance.h"
 #include "runtime/instance/object.h"
 #include "runtime/render/surface.h"
@@ -193,6 +194,12 @@ uint64_t inherited_instances_stamp(int root, std::span<const int> except) {
 uint32_t objects_generation() { return ObjectEventsGeneration; }
 
 uint64_t surface_removals() { return SurfaceRemovals; }
+
+// ---- Draw queries ----
+
+bool self_draw_culled() { return draw_self_ext_culled(g_ctx.self); }
+
+bool draw_state_plain() { return ::draw_state_plain(); }
 
 // ---- In-place reads ----
 

@@ -236,6 +236,15 @@ uint32_t objects_generation();
 // Grows whenever a surface stops existing (freed, or all freed at once).
 uint64_t surface_removals();
 
+// ---- Draw queries ----
+
+// True when draw_sprite_ext of self's sprite at its place with its scales
+// would be skipped by the view culling of the current target; false for a
+// missing sprite (the draw reports it).
+bool self_draw_culled();
+// True when no shader is set and fog is off.
+bool draw_state_plain();
+
 // ---- In-place reads ----
 
 // The real numbers of an instance's own array variable, read where they lie,

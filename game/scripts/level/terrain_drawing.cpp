@@ -3,7 +3,6 @@
 #include "game/scripts/level/level.h"
 #include "game/scripts/utilities/utilities.h"
 #include "game/resources.h"
-#include "runtime/graphics/graphic_builtins.h"
 
 namespace game {
 
@@ -37,7 +36,7 @@ void draw_in_look(F&& draw) {
 // editor look with no shader set and fog off (the look resets the shader or
 // turns fog off again). Such a draw is left out with its look.
 bool culled_in_look() {
-    return draw_self_ext_culled(self.get()) && (!truthy(global[inEditor]) || draw_state_plain());
+    return kit::self_draw_culled() && (!truthy(global[inEditor]) || kit::draw_state_plain());
 }
 
 }  // namespace
