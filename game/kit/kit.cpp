@@ -5,6 +5,7 @@
 
 #include "runtime/core/error.h"
 #include "runtime/core/object_base.h"
+#include "runtime/core/run_state.h"
 #include "runtime/core/variable_access.h"
 #include "runtime/core/variable_list.h"
 #include "runtime/graphics/graphic_builtins.h"
@@ -194,6 +195,8 @@ uint64_t inherited_instances_stamp(int root, std::span<const int> except) {
 uint32_t objects_generation() { return ObjectEventsGeneration; }
 
 uint64_t surface_removals() { return SurfaceRemovals; }
+
+int64_t step_number() { return RunState.frameCounter; }
 
 // ---- Draw queries ----
 

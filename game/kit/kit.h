@@ -235,6 +235,8 @@ uint64_t inherited_instances_stamp(int root, std::span<const int> except = {});
 uint32_t objects_generation();
 // Grows whenever a surface stops existing (freed, or all freed at once).
 uint64_t surface_removals();
+// The number of the step that runs now; it grows by one after each step's draw.
+int64_t step_number();
 
 // ---- Draw queries ----
 

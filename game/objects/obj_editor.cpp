@@ -6,6 +6,7 @@
 #include "game/scripts/editor/editor.h"
 #include "game/scripts/editor/editor_scripts.h"
 #include "game/scripts/flow/flow.h"
+#include "game/scripts/flow/pending.h"
 #include "game/scripts/utilities/utilities.h"
 
 namespace game {
@@ -53,6 +54,7 @@ void editor_create() {
 }
 
 void editor_destroy() {
+    drop_queued_editor_load();
     global[inEditor] = 0;
     for (const kit::OwnVar surface : {menuSurf, menuSurf2, enemyPalSurf}) {
         const Value s = self[surface];
@@ -102,13 +104,17 @@ ZDL_EVENT(obj_editor, Create, 0) { editor_create(); }
 ZDL_EVENT(obj_editor, Destroy, 0) { editor_destroy(); }
 
 ZDL_EVENT(obj_editor, Step, 0) {
+    run_queued_editor_load();
     if (!editor_step_preamble()) return;
     if (!editor_world_pass()) return;
     editor_panel_pass();
     editor_dialog_pass();
 }
 
-ZDL_EVENT(obj_editor, Other, 5) { editor_panel_pass(); }
+ZDL_EVENT(obj_editor, Other, 5) {
+    drop_queued_editor_load();
+    editor_panel_pass();
+}
 
 ZDL_EVENT(obj_editor, Draw, 72) { editor_draw_begin(); }
 

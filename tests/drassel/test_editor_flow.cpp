@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "editor_flow_fixture.h"
+#include "runtime/core/run_state.h"
 
 namespace test_editor_flow {
 
@@ -313,6 +314,16 @@ TEST_F(EditorFlow, TestLevelPlaysAFileOfItsOwn) {
     EXPECT_EQ(drassel::ReadSaveFile("Temp/Level5.dlv"), "slot 5") << "other slots' files untouched";
     EXPECT_FALSE(Alive(spawn)) << "the edited objects are replaced by the loaded ones";
     EXPECT_FALSE(Alive(goal));
+    // The file is read at the editor's Step of the next step, once the
+    // edited objects are gone; the screen keeps its picture meanwhile. The
+    // press came between frames, so the next frame is the step it belongs to.
+    EXPECT_EQ(Count(obj::obj_spawn), 0);
+    EXPECT_FALSE(RunState.drawEventEnabled);
+    drassel::Frames(1);
+    EXPECT_EQ(Count(obj::obj_spawn), 0) << "not in the step that tore the level down";
+    EXPECT_FALSE(RunState.drawEventEnabled);
+    drassel::Frames(1);
+    EXPECT_TRUE(RunState.drawEventEnabled);
     EXPECT_EQ(Count(obj::obj_spawn), 1);
     EXPECT_EQ(Count(obj::obj_goal), 1);
     EXPECT_EQ(Count(obj::obj_game), 1);
@@ -375,6 +386,26 @@ TEST_F(EditorFlow, TestBattleNeedsFourSpawnersAndReturnsToEditing) {
     EXPECT_EQ(Count(obj::obj_spawn), 4);
     EXPECT_EQ(Count(obj::obj_block), 1);
     EXPECT_EQ(drassel::RoomIndex(), rm::rm_editor);
+    EXPECT_TRUE(RunState.drawEventEnabled);
+}
+
+// A read still queued when the room ends is dropped, and drawing comes back.
+TEST_F(EditorFlow, ALevelReadQueuedAtRoomEndIsDroppedAndDrawingComesBack) {
+    Open("Adventure", 3);
+    SetE(var::editorReady, 1);
+    SetE(var::tab, 3);
+    Place(obj::obj_spawn, 64, 64);
+    Place(obj::obj_goal, 200, 64);
+    PressTestLevel();
+    ASSERT_FALSE(RunState.drawEventEnabled);
+    {
+        drassel::InSetup g;
+        bi::room_goto(rm::rm_mainMenu);
+    }
+    drassel::Frames(2);
+    EXPECT_EQ(drassel::RoomIndex(), rm::rm_mainMenu);
+    EXPECT_TRUE(RunState.drawEventEnabled);
+    EXPECT_EQ(Count(obj::obj_spawn), 0);
 }
 
 // ---- saving ----

@@ -178,8 +178,7 @@ void editor_test_level() {
         return;
     }
     bi::instance_destroy(obj::obj_parentGame);
-    load_level(file, 0);
-    prepare_level();
+    queue_editor_load(file, false);
 }
 
 void editor_file_rows(const Value& panelX) {

@@ -11,4 +11,15 @@ namespace game {
 ZDL_DECLARE_SCRIPT(prepare_level)
 ZDL_DECLARE_SCRIPT(reset_level)
 
+// Self: the editor. The test play's level (`forEditing` false) or the edited
+// one read from `file` at the editor's first Step of a later step: the
+// runtime removes destroyed instances at the draw of their step, so reading
+// in the same step would hold both levels at once. The draw event is off
+// meanwhile and the screen keeps its last picture.
+void queue_editor_load(const Value& file, bool forEditing);
+// At the top of the editor's Step: the queued read, once its step is over.
+void run_queued_editor_load();
+// At room end: a read still queued is dropped and drawing comes back.
+void drop_queued_editor_load();
+
 }  // namespace game

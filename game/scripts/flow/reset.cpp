@@ -42,8 +42,35 @@ void ShowRoute(const Value& r) {
 }
 }  // namespace
 
+void queue_editor_load(const Value& file, bool forEditing) {
+    self[levelLoadKind] = forEditing ? 2 : 1;
+    self[levelLoadFile] = file;
+    self[levelLoadStep] = static_cast<double>(kit::step_number());
+    bi::draw_enable_drawevent(false);
+}
+
+void run_queued_editor_load() {
+    const Value kind = self[levelLoadKind];
+    if (!truthy(kind) || self[levelLoadStep] == static_cast<double>(kit::step_number())) return;
+    drop_queued_editor_load();
+    const Value file = self[levelLoadFile];
+    if (kind == 1) {
+        load_level(file, 0);
+        prepare_level();
+    } else if (!truthy(load_level(file, 1))) {
+        tell_missing();
+    }
+}
+
+void drop_queued_editor_load() {
+    if (!truthy(self[levelLoadKind])) return;
+    self[levelLoadKind] = 0;
+    bi::draw_enable_drawevent(true);
+}
+
 // Self: the editor. The file is checked first: without it nothing is torn
-// down and the player is told.
+// down and the player is told. The file is read back once the played level
+// is gone.
 ZDL_SCRIPT(reset_level) {
     bi::instance_activate_all();
     const Value file = editor_test_play_file();
@@ -56,7 +83,7 @@ ZDL_SCRIPT(reset_level) {
     bi::instance_destroy(obj::obj_parentGame);
     bi::instance_destroy(obj::obj_parentBox);
     bi::instance_destroy(obj::obj_parentEffect);
-    if (!truthy(load_level(file, 1))) tell_missing();
+    queue_editor_load(file, true);
     return 0;
 }
 
