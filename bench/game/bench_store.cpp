@@ -233,7 +233,13 @@ void EditorLoad(benchmark::State& state, const std::string& file) {
     }
 }
 
-bool Playing() { return drassel::RoomIndex() == rm::rm_blank && drassel::FindInstance(obj::obj_game) != nullptr; }
+// Asked through the object's own instances: a walk of the room would cost as
+// much as the frame.
+bool Playing() {
+    if (drassel::RoomIndex() != rm::rm_blank) return false;
+    AsSetup as;
+    return kit::truthy(bi::instance_exists(obj::obj_game));
+}
 
 // Starts play of the level as a cartridge level starts: the frames until
 // the level is loaded, prepared and its first frame drawn.
@@ -345,8 +351,8 @@ void BM_SaveLevel262144(benchmark::State& state) {
 
 // One whole frame of play of the 262,144-record level (process CPU: the
 // offscreen device draws on threads of its own).
-void BM_PlayFrame262144(benchmark::State& state) {
-    if (!EnterPlay(BlockFile(262144))) {
+void PlayFrames(benchmark::State& state, const std::string& file) {
+    if (!EnterPlay(file)) {
         state.SkipWithError("the level did not start");
         return;
     }
@@ -359,6 +365,9 @@ void BM_PlayFrame262144(benchmark::State& state) {
     }
     LeavePlay();
 }
+void BM_PlayFrame262144(benchmark::State& state) { PlayFrames(state, BlockFile(262144)); }
+// The same with every block damaging: each has its hit box, whose end step runs every frame.
+void BM_PlayFrameDamaging262144(benchmark::State& state) { PlayFrames(state, DamagingFile(262144)); }
 
 // That play's terrain grid kept while view 0 stands one chunk further along
 // the top of the map each time (there and back), as the camera's draw event
@@ -448,6 +457,7 @@ BENCHMARK(BM_Record24MB)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_EditorRepairs)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_SaveLevel262144)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_PlayFrame262144)->Unit(benchmark::kMillisecond)->Iterations(5)->MeasureProcessCPUTime();
+BENCHMARK(BM_PlayFrameDamaging262144)->Unit(benchmark::kMillisecond)->Iterations(5)->MeasureProcessCPUTime();
 BENCHMARK(BM_PlayChunkComesNear262144)->Unit(benchmark::kMillisecond)->Iterations(14)->MeasureProcessCPUTime();
 BENCHMARK(BM_EditorFrame262144)->Unit(benchmark::kMillisecond)->Iterations(20)->MeasureProcessCPUTime();
 BENCHMARK(BM_CartDe8MiB)->Unit(benchmark::kMillisecond)->Iterations(1);

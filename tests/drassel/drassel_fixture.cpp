@@ -18,6 +18,7 @@
 #include "runtime/core/console.h"
 #include "runtime/core/error.h"
 #include "runtime/instance/instance.h"
+#include "runtime/instance/object.h"
 #include "runtime/render/colour.h"
 #include "runtime/render/device.h"
 #include "runtime/render/device_texture.h"
@@ -305,8 +306,32 @@ void Frames(int count) {
 
 int RoomIndex() { return CurrentRoom != nullptr ? CurrentRoomIndex : -1; }
 
+namespace {
+
+// The live instances of exactly this object in the room's active list, as
+// its own instance list holds them: -1 when that list cannot say (no such
+// object), else how many and the last seen. The list keeps its own order, so
+// it names the first of the room's order only when there is one.
+int OwnLive(int objectIndex, CInstance** one) {
+    const CObjectZD* object = ObjectMap_Find(objectIndex);
+    if (object == nullptr) return -1;
+    int n = 0;
+    for (auto* node = object->instances.first; node != nullptr; node = node->next) {
+        CInstance* i = node->item;
+        if (i->marked || i->object_index != objectIndex) continue;
+        *one = i;
+        ++n;
+    }
+    return n;
+}
+
+}  // namespace
+
 CInstance* FindInstance(int objectIndex) {
     if (CurrentRoom == nullptr) return nullptr;
+    CInstance* one = nullptr;
+    const int own = OwnLive(objectIndex, &one);
+    if (own == 0 || own == 1) return one;
     for (CInstance* i = CurrentRoom->active.first; i != nullptr; i = i->next)
         if (i->object_index == objectIndex && !i->marked) return i;
     return nullptr;
