@@ -17,6 +17,7 @@
 #include "platform/window.h"
 #include "runtime/core/console.h"
 #include "runtime/core/error.h"
+#include "runtime/core/instance_seam.h"
 #include "runtime/instance/instance.h"
 #include "runtime/instance/object.h"
 #include "runtime/render/colour.h"
@@ -309,12 +310,13 @@ int RoomIndex() { return CurrentRoom != nullptr ? CurrentRoomIndex : -1; }
 namespace {
 
 // The live instances of exactly this object in the room's active list, as
-// its own instance list holds them: -1 when that list cannot say (no such
-// object), else how many and the last seen. The list keeps its own order, so
-// it names the first of the room's order only when there is one.
+// its own instance list holds them: how many, and the last seen; -1 when the
+// list cannot say (no such object, or an object change not yet relinked).
+// The list keeps its own order, so it names the room's first only when it
+// holds one.
 int OwnLive(int objectIndex, CInstance** one) {
     const CObjectZD* object = ObjectMap_Find(objectIndex);
-    if (object == nullptr) return -1;
+    if (object == nullptr || ChangedObjectQueue_View().count > 0) return -1;
     int n = 0;
     for (auto* node = object->instances.first; node != nullptr; node = node->next) {
         CInstance* i = node->item;
@@ -330,8 +332,7 @@ int OwnLive(int objectIndex, CInstance** one) {
 CInstance* FindInstance(int objectIndex) {
     if (CurrentRoom == nullptr) return nullptr;
     CInstance* one = nullptr;
-    const int own = OwnLive(objectIndex, &one);
-    if (own == 0 || own == 1) return one;
+    if (OwnLive(objectIndex, &one) == 1) return one;
     for (CInstance* i = CurrentRoom->active.first; i != nullptr; i = i->next)
         if (i->object_index == objectIndex && !i->marked) return i;
     return nullptr;
