@@ -180,10 +180,11 @@ void ReportTotal(const Value& name, double total, int entries) {
 
 // The entries of a section that are records: keys that are whole numbers
 // below `total` in their plain decimal text (each the text `string` gives
-// its number), by increasing number, with their values.
-std::vector<std::pair<double, Value>> Records(const Value& name, double total) {
+// its number), by increasing number, with their values (moved out of
+// `entries`).
+std::vector<std::pair<double, Value>> Records(std::vector<StoreEntry>& entries, double total) {
     std::vector<std::pair<double, Value>> out;
-    for (StoreEntry& entry : safe_ini_section_entries(name)) {
+    for (StoreEntry& entry : entries) {
         const std::string& key = entry.key;
         if (key.empty() || key.size() > 15 || (key.size() > 1 && key[0] == '0')) continue;
         double n = 0;
@@ -210,9 +211,9 @@ struct Section {
     std::vector<std::pair<double, Value>> records;
 };
 
-Section ReadSection(int kind, const Value& name, int entries) {
+Section ReadSection(int kind, const Value& name, int entries, std::vector<StoreEntry>& stored) {
     Section section{kind, name, RawTotal(name), {}};
-    for (auto& [n, value] : Records(name, Within(section.total, entries))) {
+    for (auto& [n, value] : Records(stored, Within(section.total, entries))) {
         if (value.is_undefined()) continue;
         Value text = value.is_string() ? value : Text(value);
         if (text.text_view().empty()) continue;
@@ -918,10 +919,14 @@ ZDL_SCRIPT(load_level) {
         if (!Stored(i)) continue;
         const Value name = bi::object_get_name(i);
         if (!truthy(safe_ini_section_exists(name))) continue;
-        sections.push_back(ReadSection(i, name, L.entries));
+        std::vector<StoreEntry> stored = safe_ini_section_entries(name);
+        sections.push_back(ReadSection(i, name, L.entries, stored));
         if (!Ancestor(i, obj::obj_parentTrigger)) continue;
+        // Only a key ending in "l" or "c" is ever asked for as a link.
         auto& texts = links[i];
-        for (StoreEntry& e : safe_ini_section_entries(name)) texts.emplace(std::move(e.key), std::move(e.value));
+        for (StoreEntry& e : stored)
+            if (!e.key.empty() && (e.key.back() == 'l' || e.key.back() == 'c'))
+                texts.emplace(std::move(e.key), std::move(e.value));
     }
     // Nothing below reads the file: its decoded entries go before the
     // objects are made.
