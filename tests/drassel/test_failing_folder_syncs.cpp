@@ -60,8 +60,10 @@ void WriteShippedLevels() {
 }
 
 // Saves the cartridge `id` named `name` with levels 0 and 1 changed (from
-// Temp): what the save said, and what it did after the cartridge file.
-std::string SaveCart(const std::string& id, const std::string& name) {
+// Temp): what the save said, and what it did after the cartridge file. With
+// `pictureBlocked` a folder stands where its picture goes.
+std::string SaveCart(const std::string& id, const std::string& name, bool pictureBlocked = false) {
+    drassel::assembler::ClosePopups();
     drassel::InSetup setup;
     const Value made = bi::instance_create(0, 0, obj::obj_cartAssembler);
     CInstance* a = drassel::carts::Made(made, obj::obj_cartAssembler);
@@ -75,11 +77,12 @@ std::string SaveCart(const std::string& id, const std::string& name) {
     const std::string folder = "carts/" + id;
     // The picture of an earlier save goes, so a new one shows.
     if (kit::truthy(bi::file_exists(folder + "/cart.png"))) bi::file_delete(folder + "/cart.png");
+    if (pictureBlocked) fs::create_directories(drassel::SaveArea() + folder + "/cart.png");
     std::string told;
     {
         drassel::InGame g(a);
         kit::self[var::saved] = 0;
-        game::save_cart();
+        game::CartSaveSelf(false);
         told = std::string(kit::self[var::saved] == 1 ? "saved" : "not saved") + "|" + drassel::assembler::PopupText();
     }
     if (!fs::exists(drassel::SaveArea() + folder)) return told + "|no folder|" + s[var::levels][0].get().text();
@@ -101,12 +104,18 @@ TEST(FailingFolderSyncs, SaveCartridgeGoesOnWhenTheNewFileIsInPlaceAndSaysWhatTh
         WriteShippedLevels();
         return SaveCart(kCart, "First").rfind("saved||First|picture|filesize|", 0) == 0 ? 0 : 1;
     };
-    run.part = [] { return SaveCart(kCart, "Second"); };
+    // A whole save, then one whose picture cannot be written.
+    run.part = [] {
+        const std::string whole = SaveCart(kCart, "Second");
+        return whole + " / " + SaveCart(kCart, "Third", true);
+    };
     const std::string levels = std::string("|carts/") + kCart + "/levels/Level0.dlv|changed 0";
     for (const auto& c : kErrors)
         EXPECT_EQ(drassel::kill::WithFolderSyncsFailing(run, std::string("carts/") + kCart, c.error),
                   std::string(c.lost ? "saved|Cart Saved#The disk reported an error: keep a copy" : "saved|") +
-                      "|Second|picture|filesize" + levels)
+                      "|Second|picture|filesize" + levels +
+                      " / saved|Cart Partly Saved#Its picture could not be written#Its file and levels were saved" +
+                      (c.lost ? "#The disk reported an error" : "") + "|Third|no picture|filesize" + levels)
             << "errno " << c.error;
 }
 
