@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "assembler_fixture.h"
+#include "carousel_fixture.h"
 #include "cart_fixture.h"
 #include "editor_flow_fixture.h"
 #include "game/kit/kit.h"
@@ -133,6 +134,26 @@ TEST(FailingFolderSyncs, ANewCartridgeWhoseFolderMayNotBeOnTheDiskIsTakenBack) {
         EXPECT_EQ(drassel::kill::WithFolderSyncsFailing(run, ".staging", c.error),
                   c.lost ? "not saved|Cart Not Saved#Its folder could not be finished|no folder|Temp/Level0.dlv"
                          : std::string("saved||New|picture|filesize|carts/") + kNewCart + "/levels/Level0.dlv|changed 0")
+            << "errno " << c.error;
+}
+
+// The carousel's copy, made in the staging folder, is taken back the same way.
+TEST(FailingFolderSyncs, ACopyWhoseFolderMayNotBeOnTheDiskIsTakenBack) {
+    drassel::kill::FaultRun run;
+    run.prepare = [](const drassel::BootOptions& options) {
+        if (!drassel::Boot(options)) return drassel::child_exit::kBootFailed;
+        WriteShippedLevels();
+        return SaveCart(kCart, "First").rfind("saved||First|", 0) == 0 ? 0 : 1;
+    };
+    run.part = [] {
+        drassel::carousel::EnterMainMenu();
+        drassel::carousel::Copy(std::string("carts/") + kCart + "/");
+        return drassel::assembler::PopupText() + "|" + std::to_string(drassel::carts::CartFolders().size()) +
+               " folders";
+    };
+    for (const auto& c : kErrors)
+        EXPECT_EQ(drassel::kill::WithFolderSyncsFailing(run, ".staging", c.error),
+                  c.lost ? "Cart Not Copied#The copy could not be finished|1 folders" : "|2 folders")
             << "errno " << c.error;
 }
 
