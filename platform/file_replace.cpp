@@ -13,6 +13,8 @@ namespace {
 
 constexpr const char* kSuffix = ".saving";
 
+thread_local uint64_t g_unsynced = 0;
+
 std::string FolderOf(const std::string& path) {
     const size_t slash = path.find_last_of('/');
     if (slash == std::string::npos) return ".";
@@ -95,38 +97,46 @@ bool FileReplace::Write(const void* data, size_t size) {
     return true;
 }
 
-bool FileReplace::Commit() {
-    if (fd_ < 0) return false;
+FileReplaceResult FileReplace::Commit() {
+    if (fd_ < 0) return FileReplaceResult::kNotReplaced;
     if (published_) {
         const bool synced = !failed_ && ::fsync(fd_) == 0;
         const int fd = fd_;
         fd_ = -1;
-        return ::close(fd) == 0 && synced;
+        if (::close(fd) != 0 || !synced) return FileReplaceResult::kNotReplaced;
+        return unsynced_ ? FileReplaceResult::kReplacedUnsynced : FileReplaceResult::kReplaced;
     }
     if (failed_ || ::fsync(fd_) != 0) {
         Abandon();
-        return false;
+        return FileReplaceResult::kNotReplaced;
     }
     const int fd = fd_;
     fd_ = -1;
     if (::close(fd) != 0 || ::rename(temp_.c_str(), path_.c_str()) != 0) {
         ::unlink(temp_.c_str());
-        return false;
+        return FileReplaceResult::kNotReplaced;
     }
     // The rename reaches the disk with the folder's sync.
-    return FileReplace_SyncFolder(FolderOf(path_));
+    if (FileReplace_SyncFolder(FolderOf(path_))) return FileReplaceResult::kReplaced;
+    ++g_unsynced;
+    return FileReplaceResult::kReplacedUnsynced;
 }
 
-bool FileReplace::Publish() {
-    if (fd_ < 0 || published_) return fd_ >= 0 && !failed_;
+FileReplaceResult FileReplace::Publish() {
+    if (fd_ < 0) return FileReplaceResult::kNotReplaced;
+    if (published_) {
+        if (failed_) return FileReplaceResult::kNotReplaced;
+        return unsynced_ ? FileReplaceResult::kReplacedUnsynced : FileReplaceResult::kReplaced;
+    }
     if (failed_ || ::fsync(fd_) != 0 || ::rename(temp_.c_str(), path_.c_str()) != 0) {
         Abandon();
-        return false;
+        return FileReplaceResult::kNotReplaced;
     }
     published_ = true;
-    if (FileReplace_SyncFolder(FolderOf(path_))) return true;
-    failed_ = true;
-    return false;
+    if (FileReplace_SyncFolder(FolderOf(path_))) return FileReplaceResult::kReplaced;
+    unsynced_ = true;
+    ++g_unsynced;
+    return FileReplaceResult::kReplacedUnsynced;
 }
 
 void FileReplace::Abandon() {
@@ -136,9 +146,11 @@ void FileReplace::Abandon() {
     if (!published_) ::unlink(temp_.c_str());
 }
 
-bool FileReplace_Write(const std::string& path, const void* data, size_t size) {
+uint64_t FileReplace_UnsyncedCount() { return g_unsynced; }
+
+FileReplaceResult FileReplace_Write(const std::string& path, const void* data, size_t size) {
     FileReplace file(path);
-    if (!file.IsOpen()) return false;
-    if (size > 0 && !file.Write(data, size)) return false;
+    if (!file.IsOpen()) return FileReplaceResult::kNotReplaced;
+    if (size > 0 && !file.Write(data, size)) return FileReplaceResult::kNotReplaced;
     return file.Commit();
 }

@@ -5,7 +5,15 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
+
+// What a replacement did.
+enum class FileReplaceResult {
+    kNotReplaced,       // the target is as it was (the hidden file gone)
+    kReplaced,          // the new file is in place, and on the disk
+    kReplacedUnsynced,  // the new file is in place, but its folder's sync failed: a crash may undo it
+};
 
 // The hidden file beside `path` that a replacement writes first: the same
 // folder, "." + the file name + ".saving" (a shorter fixed name when that
@@ -28,18 +36,22 @@ public:
     // when the disk takes fewer.
     bool Write(const void* data, size_t size);
     // Syncs and closes the hidden file, renames it over the target and syncs
-    // the folder. False when any step before the rename failed, or the rename
-    // itself: the target is then unchanged and the hidden file gone. False as
-    // well when the folder's sync failed (FileReplace_SyncFolder): the target
-    // then holds the new bytes, which a crash may still undo.
-    bool Commit();
+    // the folder. kNotReplaced when any step before the rename failed, or the
+    // rename itself: the target is then unchanged and the hidden file gone.
+    // kReplacedUnsynced when only the folder's sync failed
+    // (FileReplace_SyncFolder): the target holds the new bytes, which a crash
+    // may still undo.
+    FileReplaceResult Commit();
     // For a file written piece by piece that must stay whole when the program
     // ends without a commit: syncs what was written and renames the hidden
     // file over the target at once. Later writes go on into the target; the
-    // commit then syncs and closes it. False (the target unchanged, the
-    // hidden file gone) as Commit; after a failed folder sync the target is
-    // the file, and every later write and the commit fail.
-    bool Publish();
+    // commit then syncs and closes it. kNotReplaced (the target unchanged,
+    // the hidden file gone) as Commit; kReplacedUnsynced when the folder's
+    // sync failed, the file then in place all the same. Once published it
+    // gives the same again, kNotReplaced after a failed write. The commit of
+    // a published file is kNotReplaced when a write or its sync failed (the
+    // file is then the target, its end perhaps not on the disk).
+    FileReplaceResult Publish();
     // Closes and removes the hidden file; the target is left alone. After
     // Publish it only closes the file.
     void Abandon();
@@ -50,7 +62,13 @@ private:
     int fd_ = -1;
     bool failed_ = false;
     bool published_ = false;
+    bool unsynced_ = false;
 };
+
+// How many replacements made on the calling thread ended kReplacedUnsynced
+// (a publish counts once): a caller told only "in place" learns from it
+// that the disk reported an error since it last looked.
+uint64_t FileReplace_UnsyncedCount();
 
 // Whether a folder sync that failed with `error` leaves a change of the
 // folder's entries possibly off the disk: an I/O error, no room, no quota
@@ -62,6 +80,6 @@ bool FileReplace_FolderSyncLost(int error);
 // not sync folders (EINVAL, ENOTSUP) counts as synced.
 bool FileReplace_SyncFolder(const std::string& folder);
 
-// The whole file in one step (see FileReplace); true when it replaced or made
-// the target.
-bool FileReplace_Write(const std::string& path, const void* data, size_t size);
+// The whole file in one step (see FileReplace): whether it replaced or made
+// the target, and whether that reached the disk.
+FileReplaceResult FileReplace_Write(const std::string& path, const void* data, size_t size);

@@ -106,6 +106,9 @@ ZDL_EVENT(obj_editor, Destroy, 0) { editor_destroy(); }
 ZDL_EVENT(obj_editor, Step, 0) {
     run_queued_editor_load();
     if (!editor_step_preamble()) return;
+    // A read queued in this step (a test play that ended before this Step):
+    // the level is torn down, so no pass acts on it until the read.
+    if (editor_load_queued()) return;
     if (!editor_world_pass()) return;
     editor_panel_pass();
     editor_dialog_pass();

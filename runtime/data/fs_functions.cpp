@@ -258,8 +258,9 @@ void F_FileCopy(RValue& result, CInstance*, CInstance*, int, RValue* args) {
         if (wholeSize > 0) copied = out.Write(whole, static_cast<size_t>(wholeSize));
         MEM_FREE(whole);
     }
-    // What is not committed is removed with `out`.
-    if (!copied || !out.Commit()) {
+    // What is not committed is removed with `out`. A copy in place is made,
+    // also when its folder's sync failed (the console hears of that).
+    if (!copied || !LoadSave_InPlace(out.Commit(), to.c_str())) {
         DebugConsole->Output("Unable to write destination file %s\n", destination != nullptr ? destination : "");
         return;
     }

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <cstdio>
 
+#include "platform/file_replace.h"
 #include "platform/folders.h"
 
 // ---- resolution and whole files ----
@@ -27,8 +28,17 @@ uint8_t* LoadSave_ReadWholeFile(const char* path, int* size);
 bool LoadSave_CanOpen(const char* path);
 // Writes the bytes to the save path of the name, folders made first. The file
 // is replaced in one step: false, and the old file unchanged, when any write
-// fails.
+// fails; true once the new file is in place, also when its folder's sync then
+// failed (LoadSave_InPlace).
 bool LoadSave_WriteFile(const char* name, const void* data, int length);
+// Whether a replacement put its new file in place. One whose folder sync
+// failed gets a console line naming the file, which stays: a crash may still
+// undo it.
+bool LoadSave_InPlace(FileReplaceResult result, const char* path);
+// The files this thread put in place whose folder sync failed, counted
+// (FileReplace_UnsyncedCount): a rise tells a caller that the disk reported an
+// error for a file it wrote.
+uint64_t LoadSave_UnsyncedWrites();
 // Deletes the file at the save path of the name; true when it was deleted.
 bool LoadSave_DeleteFile(const char* name);
 // Folders of the save area moved in one step, synced (Platform_RenameFolder,

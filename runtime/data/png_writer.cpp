@@ -21,7 +21,8 @@ namespace {
 // The engine's buffered output file: bytes collect in memory and replace the
 // file in one step when the handle is closed.
 struct SaveFile {
-    explicit SaveFile(const std::string& path) : file(path) {}
+    explicit SaveFile(const std::string& path) : path(path), file(path) {}
+    std::string path;
     FileReplace file;
     std::vector<uint8_t> bytes;
 };
@@ -39,9 +40,11 @@ void SaveFile_Write(SaveFile* handle, const void* data, size_t size, size_t coun
 }
 
 // Writes the collected bytes and closes when `keep`; false when the disk
-// refused them. What is not kept leaves the file as it was.
+// refused them. What is not kept leaves the file as it was; a file in place
+// whose folder sync failed is kept (LoadSave_InPlace).
 bool SaveFile_Close(SaveFile* handle, bool keep) {
-    const bool ok = keep && handle->file.Write(handle->bytes.data(), handle->bytes.size()) && handle->file.Commit();
+    const bool ok = keep && handle->file.Write(handle->bytes.data(), handle->bytes.size()) &&
+                    LoadSave_InPlace(handle->file.Commit(), handle->path.c_str());
     delete handle;
     return ok;
 }

@@ -226,8 +226,18 @@ bool LoadSave_WriteFile(const char* name, const void* data, int length) {
     if (path.empty() || length < 0 || (data == nullptr && length > 0)) return false;
     std::error_code error;
     std::filesystem::create_directories(std::filesystem::path(path).parent_path(), error);
-    return FileReplace_Write(path, data, static_cast<size_t>(length));
+    return LoadSave_InPlace(FileReplace_Write(path, data, static_cast<size_t>(length)), path.c_str());
 }
+
+bool LoadSave_InPlace(FileReplaceResult result, const char* path) {
+    if (result == FileReplaceResult::kReplacedUnsynced)
+        DebugConsole->Output("Warning! the disk reported an error after '%s' was written: it is in place, but a crash "
+                             "may still undo it\n",
+                             path != nullptr ? path : "");
+    return result != FileReplaceResult::kNotReplaced;
+}
+
+uint64_t LoadSave_UnsyncedWrites() { return FileReplace_UnsyncedCount(); }
 
 uint8_t* LoadSave_ReadFile(const char* name, int* size) {
     const std::string path = ReadPath(name);

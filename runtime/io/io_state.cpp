@@ -34,12 +34,22 @@ char KeyboardStringUtf8[3076];
 
 void EndRecording() {
     if (RecordFile == nullptr) return;
-    if (!RecordFile->Commit()) DebugConsole->Output("Error! could not write the input recording\n");
+    if (RecordFile->Commit() == FileReplaceResult::kNotReplaced)
+        DebugConsole->Output("Error! could not write the input recording\n");
     RecordFile.reset();
 }
 
+// A recording in place goes on, also when its folder's sync failed; the
+// console hears of that once, from the publish that met it.
 void RecordFrame(const unsigned char* frame, size_t size) {
-    if (RecordFile->Write(frame, size) && RecordFile->Publish()) return;
+    const uint64_t unsynced = FileReplace_UnsyncedCount();
+    if (RecordFile->Write(frame, size) && RecordFile->Publish() != FileReplaceResult::kNotReplaced) {
+        if (FileReplace_UnsyncedCount() != unsynced)
+            DebugConsole->Output("Warning! the disk reported an error after the input recording '%s' was written: it "
+                                 "goes on, but a crash may undo it\n",
+                                 RecordFilePath);
+        return;
+    }
     DebugConsole->Output("Error! could not write the input recording\n");
     RecordFile.reset();
 }

@@ -148,7 +148,7 @@ void Steam_Init() {
         std::snprintf(path, sizeof(path), "%s/steam_appid.txt", folder.c_str());
         DebugConsole->Output("steamfile:%s\n", path);
         const std::string text = std::to_string(appId);
-        if (!FileReplace_Write(path, text.data(), text.size())) DebugConsole->Output("Failed to open %s\n", path);
+        if (FileReplace_Write(path, text.data(), text.size()) == FileReplaceResult::kNotReplaced) DebugConsole->Output("Failed to open %s\n", path);
     }
     DebugConsole->Output("Steam_Init\n");
     if (!LoadSteamLib()) {

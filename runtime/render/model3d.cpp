@@ -11,6 +11,7 @@
 #include "runtime/core/ibuffer.h"
 #include "runtime/data/buffer_manager.h"
 #include "runtime/data/load_save.h"
+#include "runtime/data/load_save.h"
 #include "runtime/core/memory_manager.h"
 #include "runtime/render/draw_state.h"
 #include "runtime/render/gpu_state.h"
@@ -364,7 +365,7 @@ bool Model3D_SaveFile(Model3D* m, const char* path) {
         out.append(line, static_cast<size_t>(len));
         out += "\r\n";
     }
-    return FileReplace_Write(path, out.data(), out.size());
+    return LoadSave_InPlace(FileReplace_Write(path, out.data(), out.size()), path);
 }
 
 bool Model3D_SaveBuffer(Model3D* m, int bufferId) {

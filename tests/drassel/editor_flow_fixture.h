@@ -41,6 +41,10 @@ protected:
     // and its slot `slot` opened for editing.
     void Open(const std::string& kind, int slot) {
         ASSERT_TRUE(drassel::Boot()) << drassel::BootFailure();
+        OpenBooted(kind, slot);
+    }
+    // The same in a game booted already.
+    void OpenBooted(const std::string& kind, int slot) {
         ASSERT_TRUE(drassel::assembler::EnterEditor());
         ASSERT_TRUE(drassel::assembler::Activate(kind));
         editor_ = Value(access::Id(drassel::FindInstance(obj::obj_editor)));

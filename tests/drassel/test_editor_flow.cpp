@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include <SDL2/SDL.h>
+
 #include "editor_flow_fixture.h"
 #include "runtime/core/run_state.h"
 
@@ -387,6 +389,63 @@ TEST_F(EditorFlow, TestBattleNeedsFourSpawnersAndReturnsToEditing) {
     EXPECT_EQ(Count(obj::obj_block), 1);
     EXPECT_EQ(drassel::RoomIndex(), rm::rm_editor);
     EXPECT_TRUE(RunState.drawEventEnabled);
+}
+
+// A test battle decided in the Begin Step of a frame tears the played level
+// down and queues the read before the editor's Step of that frame: that Step
+// counts its frame but lets no input of the frame act on the empty level
+// (START NEW LEVEL, a tab key, a press that would place a part on the map).
+TEST_F(EditorFlow, ABattleTestEndedInItsBeginStepLetsNoInputOfThatStepAct) {
+    Open("Battle", 1);
+    SetE(var::tab, 3);
+    Place(obj::obj_block, 0, 300);
+    for (int n = 0; n < 4; ++n) drassel::access::Set(drassel::access::Of(Place(obj::obj_spawn, 100 + 100 * n, 200)), var::spawn, n);
+    const struct {
+        const char* what;
+        int tab;
+        double gx, gy;  // a press there, when gx > 0
+        SDL_Scancode key;
+    } cases[] = {
+        {"no input", 2, 0, 0, SDL_SCANCODE_UNKNOWN},
+        {"START NEW LEVEL", 2, PanelX() + 20, 30, SDL_SCANCODE_UNKNOWN},
+        {"a tab key", 2, 0, 0, SDL_SCANCODE_1},
+        {"a press on the map", 0, 200, 150, SDL_SCANCODE_UNKNOWN},
+    };
+    for (const auto& c : cases) {
+        SetE(var::tab, 3);
+        PressTestLevel();
+        ASSERT_EQ(Global(var::inEditor).real(), 0) << c.what;
+        drassel::Frames(3);
+        ASSERT_EQ(Count(obj::obj_hmnPlayer), 4) << c.what;
+        CInstance* match = drassel::FindInstance(obj::obj_game);
+        ASSERT_NE(match, nullptr) << c.what;
+        drassel::access::Set(match, var::gameEnd, 1);
+        SetGlobal(var::room_speed, 3);
+        // This frame's input, for the editor's Step that follows the Begin Step.
+        SetE(var::tab, c.tab);
+        SetE(var::layer, 0);
+        if (c.gx > 0) {
+            PointAt(c.gx, c.gy);
+            drassel::MouseMove(IODeviceMouseX[0], IODeviceMouseY[0]);
+            drassel::MouseDown(SDL_BUTTON_LEFT);
+        }
+        if (c.key != SDL_SCANCODE_UNKNOWN) drassel::KeyDown(c.key);
+        const double frames = Global(var::frameCount).real();
+        drassel::Frames(1);
+        EXPECT_EQ(Global(var::inEditor).real(), 1) << c.what;
+        EXPECT_EQ(Global(var::frameCount).real(), frames + 1) << c.what << ": the editor's Step counts its frame";
+        EXPECT_FALSE(RunState.drawEventEnabled) << c.what;
+        if (c.gx > 0) drassel::MouseUp(SDL_BUTTON_LEFT);
+        if (c.key != SDL_SCANCODE_UNKNOWN) drassel::KeyUp(c.key);
+        drassel::Frames(1);
+        EXPECT_TRUE(RunState.drawEventEnabled) << c.what;
+        EXPECT_EQ(E(var::tab).real(), c.tab) << c.what;
+        EXPECT_EQ(E(var::editorReady).real(), 1) << c.what;
+        EXPECT_EQ(Count(obj::obj_hmnPlayer), 0) << c.what;
+        EXPECT_EQ(Count(obj::obj_spawn), 4) << c.what;
+        EXPECT_EQ(Count(obj::obj_block), 1) << c.what;
+        EXPECT_EQ(Count(obj::obj_parentGame), 5) << c.what;
+    }
 }
 
 // A read still queued when the room ends is dropped, and drawing comes back.

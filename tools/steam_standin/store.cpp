@@ -443,6 +443,8 @@ void RemoveCutShortWrites(const fs::path& folder) {
         if (fs::remove(file, error)) Warn("%s removed: a write of it was cut short\n", file.string().c_str());
 }
 
-bool WriteFile(const fs::path& file, const void* data, size_t size) { return FileReplace_Write(file, data, size); }
+bool WriteFile(const fs::path& file, const void* data, size_t size) {
+    return FileReplace_Write(file, data, size) == FileReplaceResult::kReplaced;
+}
 
 }  // namespace standin

@@ -86,6 +86,7 @@ bool ReadFile(const fs::path& file, std::string& out);
 // The same, false when the file holds more than `limit` bytes.
 bool ReadFileWithin(const fs::path& file, uintmax_t limit, std::string& out);
 // Replaces the file in one step; the old file stays when any write fails.
+// False as well when the folder's sync failed (the new file then in place).
 bool WriteFile(const fs::path& file, const void* data, size_t size);
 // Removes, each with a message, the hidden files (".<name>.saving") that
 // replacements cut short left in the folder (not below it).

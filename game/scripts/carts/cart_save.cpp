@@ -54,16 +54,23 @@ bool SavePicture(const Value& sprite, const Value& folder) {
 
 // The popup of a save that did not keep everything; an upload that it
 // stopped says so on its last line.
-void TellSave(const char* text, bool uploading) {
-    create_popup(Value(text) + (uploading ? "#Not uploaded" : ""), "Press any button");
+void TellSave(const Value& text, bool uploading) {
+    create_popup(text + (uploading ? "#Not uploaded" : ""), "Press any button");
 }
+
+// The line a popup of a save gains when the disk reported an error for a
+// file that the save put in place.
+constexpr const char* kDiskErrorLine = "#The disk reported an error";
 
 // The cartridge file is written last, once the levels and pictures it names
 // are in the folder; a save whose cartridge file cannot be written leaves the
 // folder's cartridge file as it was last saved, and the slots keep their
 // files and changed marks. A new cartridge is made whole beside "carts" and
-// moved in at once: one that cannot be made leaves no folder.
+// moved in at once: one that cannot be made leaves no folder. A file the
+// disk reported an error for once it was in place counts as saved (it is
+// what the next start reads), and the popup says so.
 bool SaveOne(bool uploading) {
+    const DiskErrorWatch disk;
     Value fc = 2;
     const Value place = Value("carts/") + self[cartID];
     const bool isNew = !truthy(bi::directory_exists(place));
@@ -181,13 +188,20 @@ bool SaveOne(bool uploading) {
     bool anyFailed = false;
     for (bool f : failed) anyFailed = anyFailed || f;
     if (!pictured) sdm(Value("The picture ") + place + "/cart.png could not be written");
+    const Value diskError = disk.Reported() ? kDiskErrorLine : "";
     if (!pictured && anyFailed)
-        TellSave("Cart Partly Saved#Its picture and a level were not saved#Its cartridge file was saved", uploading);
-    else if (!pictured)
-        TellSave("Cart Partly Saved#Its picture could not be written#Its file and levels were saved", uploading);
-    else if (anyFailed)
-        TellSave("Cart Partly Saved#A level or stage picture was not copied#Its file and picture were saved",
+        TellSave(Value("Cart Partly Saved#Its picture and a level were not saved#Its cartridge file was saved") +
+                     diskError,
                  uploading);
+    else if (!pictured)
+        TellSave(Value("Cart Partly Saved#Its picture could not be written#Its file and levels were saved") + diskError,
+                 uploading);
+    else if (anyFailed)
+        TellSave(Value("Cart Partly Saved#A level or stage picture was not copied#Its file and picture were saved") +
+                     diskError,
+                 uploading);
+    else if (disk.Reported())
+        create_popup("Cart Saved#The disk reported an error: keep a copy", "Press any button");
     self[levelChanged] = 0;
     for (int i = 0; i < 10; ++i) self[levelChanged][i] = failed[i] ? 1 : 0;
     return pictured && !anyFailed;

@@ -11,6 +11,7 @@
 #include "game/scripts/flow/pending.h"
 #include "game/scripts/level/level_file.h"
 #include "game/scripts/menus/menus.h"
+#include "game/scripts/store/store.h"
 #include "game/scripts/utilities/utilities.h"
 
 namespace game {
@@ -72,7 +73,10 @@ std::string cart_folder_of(const Value& file) {
 
 // The level is written first; only a whole file takes the slot, so a save
 // that fails leaves the slot's last saved file, path and state as they were.
+// A file in place that the disk reported an error for is saved, and the
+// popup says so.
 void save_level_row() {
+    const DiskErrorWatch disk;
     const Value temp = editor_temp_file(".dlv");
     Value path = temp;
     int slot = -1;
@@ -112,8 +116,15 @@ void save_level_row() {
             pictured = bi::file_copy(picture, stage) >= 0;
             if (!pictured) sdm(Value("The stage picture ") + stage + " could not be written");
         }
-        if (!pictured) create_popup("Picture Not Saved#The stage picture could not be written", "Press any button");
+        if (!pictured) {
+            create_popup(Value("Picture Not Saved#The stage picture could not be written") +
+                             (disk.Reported() ? "#The disk reported an error" : ""),
+                         "Press any button");
+            sdm(path);
+            return;
+        }
     }
+    if (disk.Reported()) create_popup("Level Saved#The disk reported an error: keep a copy", "Press any button");
     sdm(path);
 }
 

@@ -19,6 +19,8 @@ ZDL_DECLARE_SCRIPT(reset_level)
 void queue_editor_load(const Value& file, bool forEditing);
 // At the top of the editor's Step: the queued read, once its step is over.
 void run_queued_editor_load();
+// Whether a read waits for a later step (the level is torn down meanwhile).
+bool editor_load_queued();
 // At room end: a read still queued is dropped and drawing comes back.
 void drop_queued_editor_load();
 

@@ -62,6 +62,8 @@ void run_queued_editor_load() {
     }
 }
 
+bool editor_load_queued() { return truthy(self[levelLoadKind]); }
+
 void drop_queued_editor_load() {
     if (!truthy(self[levelLoadKind])) return;
     self[levelLoadKind] = 0;

@@ -202,9 +202,10 @@ bool level_is_moving_type(int o) {
 }
 
 // Each obj_editor writes its level to the file; the store starts empty, so
-// no record of an older file survives. True when every write reached the
-// disk; a write that did not is logged, and the store leaves the file that
-// stood there as it was.
+// no record of an older file survives. True when the new file is in place
+// (also when the disk then reported an error for its folder); a write that
+// did not reach it is logged, and the store leaves the file that stood there
+// as it was.
 bool save_level_written(const Value& path) {
     bool written = true;
     for (CInstance* e : with(obj::obj_editor)) {

@@ -118,6 +118,10 @@ bool StoreWriteFile(const Value& file, const std::string& bytes) {
     return LoadSave_WriteFile(bi::string(file).text().c_str(), bytes.data(), static_cast<int>(bytes.size()));
 }
 
+DiskErrorWatch::DiskErrorWatch() : start_(LoadSave_UnsyncedWrites()) {}
+
+bool DiskErrorWatch::Reported() const { return LoadSave_UnsyncedWrites() != start_; }
+
 // A list of the text's code points, one per character.
 ZDL_SCRIPT(stringToList) {
     const Value list = bi::ds_list_create();

@@ -2,6 +2,7 @@
 // and the safe-INI store over them.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -81,8 +82,21 @@ std::string StoreDecipher(const std::string& bytes, const std::string& key);
 bool StoreReadFile(const Value& file, std::string* bytes);
 // Replaces the file with the bytes in one step (the runtime's whole-file
 // write): false, with the old file left as it was, when not every byte
-// reached the disk.
+// reached the disk. True once the new file is in place, also when the disk
+// then reported an error for its folder (DiskErrorWatch).
 bool StoreWriteFile(const Value& file, const std::string& bytes);
+
+// Whether, since the watch began, the disk reported an error for a file this
+// thread put in place (its folder's sync failed after the rename): the file
+// is what the next start reads, but a crash may still undo it.
+class DiskErrorWatch {
+public:
+    DiskErrorWatch();
+    bool Reported() const;
+
+private:
+    uint64_t start_;
+};
 
 // True when a file name from a script stays inside the save area: not
 // absolute, no drive, no ".." part. Sub-folders are allowed.
