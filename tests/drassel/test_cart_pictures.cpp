@@ -12,6 +12,7 @@
 #include <utility>
 
 #include "carousel_fixture.h"
+#include "game/scripts/carts/cart_pictures.h"
 #include "stage_select_fixture.h"
 
 namespace test_cart_pictures {
@@ -193,54 +194,74 @@ void SelectAndScroll(int position) {
 
 }  // namespace
 
-// A box holds its picture only while it is in view: the top row's five
-// pictures go with their faces when the list scrolls them out, and are read
-// again, drawn as before, when they come back.
-TEST(CartPictures, ABoxLetsItsPictureGoWhenItLeavesTheViewAndReadsItAgainWhenItComesBack) {
+struct Held {
+    int faces = 0;     // boxes holding their face surface
+    int pictures = 0;  // rows holding a picture read from their file
+    int inView = 0;
+};
+Held HeldFaces() {
+    drassel::InGame g(Carousel());
+    Held h;
+    for (int k = 0; k < static_cast<int>(Num(var::listTotal)); ++k) {
+        const int row = static_cast<int>(ListAt(k));
+        h.faces += kit::truthy(bi::surface_exists(kit::self[var::pkg](row, 3))) ? 1 : 0;
+        h.pictures += RowText(row, game::kCartPictureFileColumn) != "" && Row(row, 2) != -1 ? 1 : 0;
+        const double y = Row(row, 14);
+        h.inView += y > -42 && y < 404 ? 1 : 0;
+    }
+    return h;
+}
+
+// A box keeps its face and picture when it leaves the view, as one of the
+// boxes shown most recently: a scroll back reads no file again (the files are
+// gone by then), and a long list holds no more than those beside the boxes in
+// view. A box let go reads its file again when it comes back.
+TEST(CartPictures, BoxesOutOfViewKeepTheirFacesUpToABoundSoAScrollBackReadsNothing) {
     ASSERT_TRUE(drassel::Boot()) << drassel::BootFailure();
-    // 21 cartridges and "Create New Cart": five rows of boxes, row 0 off the
-    // view once the fourth row is selected.
+    // 99 cartridges and "Create New Cart": twenty rows of boxes.
     SaveCart("-1_KV00", "View", {0});
-    for (int i = 1; i < 21; ++i)
+    for (int i = 1; i < 99; ++i)
         fs::copy(drassel::SaveArea() + "carts/-1_KV00", drassel::SaveArea() + "carts/-1_KV" + std::to_string(100 + i),
                  fs::copy_options::recursive);
     for (const auto& folder : fs::directory_iterator(drassel::SaveArea() + "carts"))
         WritePattern("carts/" + folder.path().filename().string() + "/cart.png", 64, 64);
     EnterMainMenu();
     drassel::Frames(2);
-    ASSERT_EQ(Num(var::listTotal), 25);
+    ASSERT_EQ(Num(var::listTotal), 100);
     int top[5];
-    double pictures[5];
     for (int k = 0; k < 5; ++k) {
         top[k] = static_cast<int>(ListAt(k));
-        pictures[k] = Row(top[k], 2);
         ASSERT_TRUE(ShowsPattern(top[k])) << k;
-        drassel::InGame g(Carousel());
-        ASSERT_TRUE(kit::truthy(bi::sprite_exists(pictures[k]))) << k;
-    }
-    const int shown = LiveSprites();
-
-    SelectAndScroll(15);
-    EXPECT_EQ(LiveSprites(), shown - 5);
-    for (int k = 0; k < 5; ++k) {
-        EXPECT_EQ(Row(top[k], 2), -1) << k;
-        drassel::InGame g(Carousel());
-        EXPECT_FALSE(kit::truthy(bi::surface_exists(kit::self[var::pkg](top[k], 3)))) << k;
-        EXPECT_FALSE(kit::truthy(bi::sprite_exists(pictures[k]))) << k;
-    }
-    // The row below, still in view, keeps its pictures.
-    for (int k = 5; k < 10; ++k) {
-        drassel::InGame g(Carousel());
-        EXPECT_TRUE(kit::truthy(bi::sprite_exists(kit::self[var::pkg](ListAt(k), 2)))) << k;
     }
 
+    // Every box passes through the view on the way down.
+    SelectAndScroll(95);
+    const Held held = HeldFaces();
+    EXPECT_EQ(held.inView, 20);
+    EXPECT_EQ(held.faces, held.inView + game::kCarouselKeptFaces);
+    EXPECT_EQ(held.pictures, held.faces - 1) << "all but Create New Cart's";
+    for (int k = 0; k < 5; ++k) EXPECT_EQ(Row(top[k], 2), -1) << k << ": shown first, let go first";
+
+    // The rows just above the view were kept: they come back as they were.
+    for (const auto& folder : fs::directory_iterator(drassel::SaveArea() + "carts"))
+        fs::remove(folder.path() / "cart.png");
+    std::vector<double> kept;
+    for (int k = 60; k < 80; ++k) {
+        kept.push_back(Row(static_cast<int>(ListAt(k)), 2));
+        ASSERT_NE(kept.back(), -1) << k;
+    }
+    const int before = LiveSprites();
+    SelectAndScroll(70);
+    EXPECT_EQ(LiveSprites(), before);
+    for (int k = 60; k < 80; ++k) {
+        const int row = static_cast<int>(ListAt(k));
+        EXPECT_TRUE(ShowsPattern(row)) << k;
+        EXPECT_EQ(Row(row, 2), kept[size_t(k - 60)]) << k << ": the same picture, not read again";
+    }
+
+    // The top row was let go: its files are read again, and are gone.
     SelectAndScroll(0);
-    EXPECT_EQ(LiveSprites(), shown);
-    for (int k = 0; k < 5; ++k) {
-        EXPECT_TRUE(ShowsPattern(top[k])) << k;
-        drassel::InGame g(Carousel());
-        EXPECT_TRUE(kit::truthy(bi::sprite_exists(kit::self[var::pkg](top[k], 2)))) << k;
-    }
+    for (int k = 0; k < 5; ++k) EXPECT_EQ(Row(top[k], 2), spr::spr_cartDefault) << k;
     EXPECT_EQ(drassel::LastError(), "");
     EXPECT_TRUE(drassel::Running());
 }
