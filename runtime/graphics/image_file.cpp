@@ -341,7 +341,7 @@ uint32_t* GIFDecodeFile(GifFileType* gif, const GIFSource& source, int* width, i
     const int codeSize = source.data[source.position - 1];
     const uint64_t pixelCount = uint64_t(fw) * uint64_t(fh);
     const uint64_t limit = Image_MaxGIFCodes(pixelCount);
-    if (codeSize >= 1 && codeSize <= 11 &&
+    if (codeSize <= 11 &&
         GIFCountCodes(source.data, source.size, source.position, codeSize, limit) > limit) {
         DebugConsole->Output("GIF refused: more than %llu LZW codes for a frame of %d x %d\n",
                              static_cast<unsigned long long>(limit), fw, fh);
@@ -419,7 +419,8 @@ void ReadJPEGHeader(std::FILE* file, ImageFileHeader* header) {
     header->refusal = "a JPEG cut short before its frame";
     uint8_t start[2];
     if (!ReadExactly(file, start, 2) || start[0] != 0xFF || start[1] != 0xD8) return;
-    for (int segment = 0; segment < kMaxSegments; ++segment) {
+    // The frame header may be the segment after the last one allowed.
+    for (int segment = 0; segment <= kMaxSegments; ++segment) {
         int c = std::fgetc(file);
         if (c == EOF) return;
         if (c != 0xFF) {

@@ -125,8 +125,13 @@ double Preview(CInstance* screen, int n) {
 
 TEST(CartPictures, TheCarouselRefusesPicturesOverTheLimitAndKeepsWhatABoxShows) {
     ASSERT_TRUE(drassel::Boot()) << drassel::BootFailure();
-    const char* ids[] = {"-1_KNONE", "-1_KHUGE", "-1_KWIDE", "-1_KLONG", "-1_KGIF", "-1_KLIMIT"};
+    const char* ids[] = {"-1_KNONE", "-1_KHUGE", "-1_KWIDE", "-1_KLONG", "-1_KGIF", "-1_KLIMIT", "-1_KSEGS"};
     for (const char* id : ids) SaveCart(id, id, {0});
+    // Named a JPEG by its signature, refused as one: more segments before its
+    // frame than an encoder writes.
+    std::string segments = "\xFF\xD8";
+    for (int i = 0; i < 4097; ++i) segments += std::string("\xFF\xFE\x00\x03" "c", 5);
+    drassel::carts::WriteFile("carts/-1_KSEGS/cart.png", segments + JpegOfManyScans().substr(2));
     fs::remove(drassel::SaveArea() + "carts/-1_KNONE/cart.png");
     drassel::carts::WriteFile("carts/-1_KHUGE/cart.png", BlackPng(8192, 8192));
     drassel::carts::WriteFile("carts/-1_KGIF/cart.png", GifFrameLargerThanItsScreen());
@@ -139,20 +144,23 @@ TEST(CartPictures, TheCarouselRefusesPicturesOverTheLimitAndKeepsWhatABoxShows) 
     drassel::ClearLog();
     EnterMainMenu();
     drassel::Frames(2);
-    int rows[6];
-    for (int k = 0; k < 6; ++k) {
+    int rows[7];
+    for (int k = 0; k < 7; ++k) {
         rows[k] = RowOf(ids[k]);
         ASSERT_GE(rows[k], 0) << ids[k];
     }
     const std::vector<double> standard = Face(rows[0]);
     ASSERT_FALSE(standard.empty());
-    for (int k = 1; k < 5; ++k) EXPECT_EQ(Face(rows[k]), standard) << ids[k];
+    for (int k : {1, 2, 3, 4, 6}) EXPECT_EQ(Face(rows[k]), standard) << ids[k];
     const std::string longBytes = std::to_string(fs::file_size(drassel::SaveArea() + "carts/-1_KLONG/cart.png"));
     for (const std::string& line : {std::string("Cartridge picture refused: carts/-1_KHUGE/cart.png is 8192 x 8192 pixels"),
                                    std::string("Cartridge picture refused: carts/-1_KWIDE/cart.png is 257 x 16 pixels"),
                                    "Cartridge picture refused: carts/-1_KLONG/cart.png is " + longBytes + " bytes long",
-                                   std::string("GIF refused: a frame of 128 x 128 on a screen of 64 x 64")})
+                                   std::string("GIF refused: a frame of 128 x 128 on a screen of 64 x 64"),
+                                   std::string("Cartridge picture refused: carts/-1_KSEGS/cart.png is a JPEG of more "
+                                               "than 4096 segments before its frame")})
         EXPECT_NE(drassel::Log().find(line), std::string::npos) << line << "\n" << drassel::Log();
+    EXPECT_EQ(drassel::Log().find("not a PNG, JPEG or GIF"), std::string::npos) << drassel::Log();
 
     // At the limit: kept at the 74 x 74 the face shows, drawn as it was.
     {

@@ -260,6 +260,18 @@ TEST_F(SpriteBuiltins, ARefusedPictureIsNamedByItsFormatAndNotReadAsAnother) {
         EXPECT_EQ(g_log, c.log) << c.name;
     }
     EXPECT_EQ(Sprite_Count(), 0);
+
+    // 4,096 segments before the frame are read; one more is refused.
+    const samples::Bytes grey = samples::JPEG_RGB(8, 8, std::vector<uint32_t>(64, 0x7A), 95, true);
+    int before = 0;
+    for (size_t at = 2; grey.at(at + 1) != 0xC0; at += 2 + ((size_t(grey[at + 2]) << 8) | grey[at + 3])) ++before;
+    for (int extra : {0, 1}) {
+        const std::string name = "bound" + std::to_string(extra) + ".jpg";
+        PutGameFile(name, samples::JPEG_WithComments(grey, 4096 - before + extra, 1));
+        g_log.clear();
+        EXPECT_EQ(Num("sprite_add", {S(name.c_str()), N(1), N(0), N(0), N(0), N(0)}), extra == 0 ? 0 : -1) << extra;
+        EXPECT_EQ(g_log.find("4096 segments") != std::string::npos, extra == 1) << g_log;
+    }
     EXPECT_EQ(g_exits, 0) << Error_LastText();
 }
 
