@@ -1,6 +1,8 @@
 // The cartridge carousel over 2,000 cartridges, each with a 256 x 256
 // picture (the cartridge picture limit): the selection moved a row at a time
-// to the last cartridge and back, three frames a row. Memory is the
+// to the last cartridge and back, three frames a row; and the selection moved
+// between the first row and the ninth and back ten times over, where every
+// box that comes back into view was shown a moment before. Memory is the
 // process's resident size, sampled after every row.
 #include <benchmark/benchmark.h>
 
@@ -72,7 +74,26 @@ void BM_Carousel2000ScrolledEndToEndAndBack(benchmark::State& state) {
     state.counters["growth_MB"] = double(peak - atMenu) / 1024;
 }
 
+void BM_Carousel2000ScrolledBackAndForthOverNineRows(benchmark::State& state) {
+    EnterMainMenu();
+    drassel::Frames(2);
+    const long atMenu = ResidentKB();
+    long peak = atMenu;
+    for (auto _ : state) {
+        for (int trip = 0; trip < 10; ++trip)
+            for (int pass = 0; pass < 2; ++pass)
+                for (int row = 0; row <= 8; ++row) {
+                    Set(var::packageSelected, (pass == 0 ? row : 8 - row) * 5);
+                    drassel::Frames(3);
+                    peak = std::max(peak, ResidentKB());
+                }
+    }
+    state.counters["round_trips"] = 10;
+    state.counters["growth_MB"] = double(peak - atMenu) / 1024;
+}
+
 BENCHMARK(BM_Carousel2000ScrolledEndToEndAndBack)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_Carousel2000ScrolledBackAndForthOverNineRows)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 }  // namespace
 

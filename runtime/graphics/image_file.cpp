@@ -524,15 +524,22 @@ uint8_t* Image_ReadFile(const char* path, uint32_t* size, bool* refused) {
     if (file == nullptr) return nullptr;
     ReadHeaderFrom(file, &header);
     const char* why = nullptr;
-    if (header.kind == ImageKind::None)
+    char text[96];
+    const char* kind = header.kind == ImageKind::PNG ? "PNG" : (header.kind == ImageKind::JPEG ? "JPEG" : "GIF");
+    if (header.kind == ImageKind::None) {
         why = "not a PNG, JPEG or GIF";
-    else if (header.refusal != nullptr)
+    } else if (header.refusal != nullptr) {
         why = header.refusal;
-    else if (header.width <= 0 || header.height <= 0 || header.width > IMAGE_MAX_SIDE ||
-             header.height > IMAGE_MAX_SIDE || uint64_t(header.width) * uint64_t(header.height) > IMAGE_MAX_PIXELS)
-        why = "image size out of range";
-    else if (header.bytes > Image_MaxFileBytes(header.width, header.height) || header.bytes > 0x7FFFFFFFu)
-        why = "file longer than its image";
+    } else if (header.width <= 0 || header.height <= 0 || header.width > IMAGE_MAX_SIDE ||
+               header.height > IMAGE_MAX_SIDE ||
+               uint64_t(header.width) * uint64_t(header.height) > IMAGE_MAX_PIXELS) {
+        std::snprintf(text, sizeof text, "a %s of %d x %d pixels, a size out of range", kind, header.width,
+                      header.height);
+        why = text;
+    } else if (header.bytes > Image_MaxFileBytes(header.width, header.height) || header.bytes > 0x7FFFFFFFu) {
+        std::snprintf(text, sizeof text, "a %s file longer than its image", kind);
+        why = text;
+    }
     uint8_t* data = nullptr;
     if (why == nullptr && std::fseek(file, 0, SEEK_SET) == 0) {
         data = static_cast<uint8_t*>(MEM_ALLOC(static_cast<uint32_t>(header.bytes)));

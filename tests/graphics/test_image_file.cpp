@@ -735,7 +735,7 @@ TEST(PictureCost, AGifOfClearCodesIsRefusedBeforeTheDecoderWorksThroughThem) {
     const struct {
         uint64_t clearCodes;
         bool decodes;
-    } cases[] = {{0, true}, {limit - pixelCodes, true}, {limit - pixelCodes + 1, false}, {16u << 20, false}};
+    } cases[] = {{0, true}, {limit - pixelCodes, true}, {limit - pixelCodes + 1, false}, {40u << 20, false}};
     for (const auto& c : cases) {
         console.text.clear();
         const Bytes gif = samples::GIF_ClearCodes(side, side, static_cast<uint32_t>(c.clearCodes));
