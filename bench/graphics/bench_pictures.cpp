@@ -83,9 +83,9 @@ void BM_GifOversizedFrame(benchmark::State& state) {
     Decode(state, Kind::GIF, samples::GIF_Make(256, 256, Colours(), {frame}));
 }
 
-// 2,698,000 clear codes of 3 bits, then the pixels: 1 MiB.
+// 2,680,000 clear codes of 3 bits, then the pixels: just under 1 MiB.
 void BM_GifClearCodes1MiB(benchmark::State& state) {
-    Decode(state, Kind::GIF, samples::GIF_ClearCodes(256, 256, 2698000));
+    Decode(state, Kind::GIF, samples::GIF_ClearCodes(256, 256, 2680000));
 }
 
 }  // namespace
