@@ -2,7 +2,8 @@
 // progressive) and GIF of 256 x 256 or 512 x 512, and hostile ones of the
 // same sizes: a PNG with 96 text chunks that each inflate to 8 MiB, a JPEG
 // of 349,116 empty scans and a GIF whose first frame is 16384 x 4096 on a
-// 256 x 256 screen.
+// 256 x 256 screen, and a 1 MiB 256 x 256 GIF of 2.7 million clear codes
+// before its pixels.
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
@@ -82,6 +83,11 @@ void BM_GifOversizedFrame(benchmark::State& state) {
     Decode(state, Kind::GIF, samples::GIF_Make(256, 256, Colours(), {frame}));
 }
 
+// 2,680,000 clear codes of 3 bits, then the pixels: just under 1 MiB.
+void BM_GifClearCodes1MiB(benchmark::State& state) {
+    Decode(state, Kind::GIF, samples::GIF_ClearCodes(256, 256, 2680000));
+}
+
 }  // namespace
 
 BENCHMARK(BM_PngPlain256)->Unit(benchmark::kMillisecond);
@@ -91,3 +97,4 @@ BENCHMARK(BM_JpegProgressive512)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_JpegEmptyScans512)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_GifPlain256)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_GifOversizedFrame)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_GifClearCodes1MiB)->Unit(benchmark::kMillisecond)->Iterations(3);

@@ -14,7 +14,9 @@ PictureFile picture_file(const Value& name) {
     if (!Sprite_ResolveFile(name.text().c_str(), path) || !Image_ReadFileHeader(path, &header)) return picture;
     picture.found = true;
     picture.bytes = static_cast<int64_t>(header.bytes);
-    picture.image = header.kind != ImageKind::None && header.width > 0 && header.height > 0;
+    picture.image = header.kind != ImageKind::None && header.refusal == nullptr && header.width > 0 &&
+                    header.height > 0;
+    picture.refusal = header.refusal;
     picture.width = header.width;
     picture.height = header.height;
     return picture;

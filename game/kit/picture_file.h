@@ -15,6 +15,9 @@ struct PictureFile {
     int64_t bytes = 0;
     int width = 0;
     int height = 0;
+    // What the file is when its signature names a kind whose header is
+    // refused ("a JPEG of ..."); null otherwise.
+    const char* refusal = nullptr;
 };
 
 // The file sprite_add reads for `name` (the save area's copy first, then the

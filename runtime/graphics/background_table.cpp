@@ -7,6 +7,7 @@
 #include "runtime/data/ds_entry_points.h"
 #include "runtime/data/http_services.h"
 #include "runtime/graphics/graphics_seams.h"
+#include "runtime/graphics/image_file.h"
 #include "runtime/graphics/resource_download.h"
 
 namespace {
@@ -183,9 +184,14 @@ int Background_AsyncLoaded(HTTP_REQ_CONTEXT* request, void* payload, int* mapId)
     const bool transparent = (download->flags & 1) != 0;
     const bool smooth = (download->flags & 2) != 0;
     const bool preload = (download->flags & 4) != 0;
-    if (!background->LoadFromJPEG(request->data, size, transparent, smooth, preload, !transparent) &&
-        !background->LoadFromGIF(request->data, size, transparent, smooth, preload, !transparent))
-        background->LoadFromPNG(request->data, size, transparent, smooth, preload, !transparent);
+    // The signature names the one decoder tried; other bytes are read as a PNG.
+    const uint8_t* data = request->data;
+    if (Image_IsJPEG(data, size))
+        background->LoadFromJPEG(data, size, transparent, smooth, preload, !transparent);
+    else if (Image_IsGIF(data, size))
+        background->LoadFromGIF(data, size, transparent, smooth, preload, !transparent);
+    else
+        background->LoadFromPNG(data, size, transparent, smooth, preload, !transparent);
     return 60;
 }
 

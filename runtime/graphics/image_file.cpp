@@ -16,10 +16,6 @@
 
 namespace {
 
-// Set by the last JPEG or GIF decode of this thread that refused its image
-// for its cost.
-thread_local bool g_refused = false;
-
 // The most pixels a byte of compressed data may stand for: deflate stops near
 // 1032 bytes per input byte; a LZW code or an entropy-coded block of a flat
 // image stays well under this.
@@ -54,7 +50,10 @@ void PNGRead(png_structp png, png_bytep out, png_size_t length) {
     d->position += static_cast<uint32_t>(length);
 }
 
-void PNGError(png_structp png, png_const_charp) { png_longjmp(png, 1); }
+void PNGError(png_structp png, png_const_charp message) {
+    DebugConsole->Output("PNG refused: %s\n", message != nullptr ? message : "damaged data");
+    png_longjmp(png, 1);
+}
 void PNGWarning(png_structp, png_const_charp) {}
 
 void PNGDestroy(PNGDecode* d) {
@@ -200,6 +199,18 @@ void JPEGSkip(j_decompress_ptr cinfo, long count) {
     src->base.bytes_in_buffer -= static_cast<size_t>(count);
 }
 
+// A CMYK sample as opaque 0xAARRGGBB: ink takes away its colour and black
+// takes away all three. Inverted samples (Adobe's) hold 255 for no ink.
+uint32_t CMYKToARGB(const uint8_t* c, bool inverted) {
+    const uint32_t k = inverted ? c[3] : 255u - c[3];
+    uint32_t out = 0xFF000000u;
+    for (int i = 0; i < 3; ++i) {
+        const uint32_t ink = inverted ? c[i] : 255u - c[i];
+        out |= ((ink * k + 127u) / 255u) << (16 - 8 * i);
+    }
+    return out;
+}
+
 // ---------------------------------------------------------------- GIF
 
 struct GIFSource {
@@ -217,49 +228,125 @@ int GIFRead(GifFileType* gif, GifByteType* out, int length) {
     return static_cast<int>(n);
 }
 
+const char* GIFErrorText(const GifFileType* gif) {
+    const char* text = gif != nullptr ? GifErrorString(gif->Error) : nullptr;
+    return text != nullptr ? text : "damaged data";
+}
+
 // Reads the records up to the first image's descriptor; the transparent index
-// from its graphics-control blocks (the last that qualifies). False on errors
-// or a file without an image.
+// from its graphics-control blocks (the last that qualifies). False, with its
+// line, on errors or a file without an image.
 bool GIFFindFirstImage(GifFileType* gif, int* transparent) {
     *transparent = -1;
     for (;;) {
         GifRecordType type;
-        if (DGifGetRecordType(gif, &type) == GIF_ERROR) return false;
-        if (type == IMAGE_DESC_RECORD_TYPE) return DGifGetImageDesc(gif) != GIF_ERROR;
-        if (type == TERMINATE_RECORD_TYPE) return false;
-        if (type != EXTENSION_RECORD_TYPE) return false;
+        if (DGifGetRecordType(gif, &type) == GIF_ERROR) break;
+        if (type == IMAGE_DESC_RECORD_TYPE) {
+            if (DGifGetImageDesc(gif) != GIF_ERROR) return true;
+            break;
+        }
+        if (type != EXTENSION_RECORD_TYPE) {
+            DebugConsole->Output("GIF refused: no image\n");
+            return false;
+        }
         int code = 0;
         GifByteType* block = nullptr;
-        if (DGifGetExtension(gif, &code, &block) == GIF_ERROR) return false;
+        if (DGifGetExtension(gif, &code, &block) == GIF_ERROR) break;
         bool first = true;
-        while (block != nullptr) {
+        bool ok = true;
+        while (block != nullptr && ok) {
             if (first && code == GRAPHICS_EXT_FUNC_CODE && block[0] == 4 && (block[1] & 1) != 0)
                 *transparent = block[4];
             first = false;
-            if (DGifGetExtensionNext(gif, &block) == GIF_ERROR) return false;
+            ok = DGifGetExtensionNext(gif, &block) != GIF_ERROR;
         }
+        if (!ok) break;
     }
+    DebugConsole->Output("GIF refused: %s\n", GIFErrorText(gif));
+    return false;
 }
 
-uint32_t* GIFDecodeFile(GifFileType* gif, uint32_t inputSize, int* width, int* height) {
+// The LZW codes of the sub-blocks from `at` (the first block's length byte)
+// up to the end code, the empty block or the end of the data, counted as the
+// decoder reads them: codes widen as its table fills, up to 12 bits, and
+// narrow again at each clear code. Stops once past `limit`.
+uint64_t GIFCountCodes(const uint8_t* data, uint32_t size, uint32_t at, int codeSize, uint64_t limit) {
+    constexpr int kMaxBits = 12;
+    constexpr int kTableEnd = 4096 + 1;  // the running code stops growing here
+    const uint32_t clear = 1u << codeSize, end = clear + 1;
+    int bits = codeSize + 1;
+    int running = static_cast<int>(end) + 1;
+    int widenAt = 1 << bits;
+    uint64_t word = 0;
+    int held = 0;
+    uint64_t count = 0;
+    while (at < size) {
+        const uint32_t length = data[at++];
+        if (length == 0) break;
+        const uint32_t blockEnd = length < size - at ? at + length : size;
+        for (; at < blockEnd; ++at) {
+            word |= uint64_t(data[at]) << held;
+            held += 8;
+            while (held >= bits) {
+                const uint32_t code = static_cast<uint32_t>(word & ((1u << bits) - 1u));
+                word >>= bits;
+                held -= bits;
+                if (++count > limit || code == end) return count;
+                if (code == clear) {
+                    bits = codeSize + 1;
+                    running = static_cast<int>(end) + 1;
+                    widenAt = 1 << bits;
+                } else if (running < kTableEnd && ++running > widenAt && bits < kMaxBits) {
+                    widenAt <<= 1;
+                    ++bits;
+                }
+            }
+        }
+    }
+    return count;
+}
+
+uint32_t* GIFDecodeFile(GifFileType* gif, const GIFSource& source, int* width, int* height) {
     int transparent = -1;
     if (!GIFFindFirstImage(gif, &transparent)) return nullptr;
     const int sw = gif->SWidth, sh = gif->SHeight;
     const GifImageDesc& desc = gif->Image;
-    if (!SizeAllowed(uint64_t(sw > 0 ? sw : 0), uint64_t(sh > 0 ? sh : 0), inputSize)) return nullptr;
-    if (!SizeAllowed(uint64_t(desc.Width > 0 ? desc.Width : 0), uint64_t(desc.Height > 0 ? desc.Height : 0),
-                     inputSize))
+    if (!SizeAllowed(uint64_t(sw > 0 ? sw : 0), uint64_t(sh > 0 ? sh : 0), source.size)) {
+        DebugConsole->Output("GIF refused: a screen of %d x %d from %u bytes\n", sw, sh, source.size);
         return nullptr;
+    }
+    if (!SizeAllowed(uint64_t(desc.Width > 0 ? desc.Width : 0), uint64_t(desc.Height > 0 ? desc.Height : 0),
+                     source.size)) {
+        DebugConsole->Output("GIF refused: a frame of %d x %d from %u bytes\n", desc.Width, desc.Height,
+                             source.size);
+        return nullptr;
+    }
     const int fw = desc.Width, fh = desc.Height;
     // A frame may stick out of the screen (it is cropped), but a raster with
     // more pixels than the screen would cost more than the picture shows.
     if (uint64_t(fw) * uint64_t(fh) > uint64_t(sw) * uint64_t(sh)) {
         DebugConsole->Output("GIF refused: a frame of %d x %d on a screen of %d x %d\n", fw, fh, sw, sh);
-        g_refused = true;
         return nullptr;
     }
     const ColorMapObject* map = desc.ColorMap != nullptr ? desc.ColorMap : gif->SColorMap;
-    if (map == nullptr || map->Colors == nullptr || map->ColorCount <= 0) return nullptr;
+    if (map == nullptr || map->Colors == nullptr || map->ColorCount <= 0) {
+        DebugConsole->Output("GIF refused: no colour map\n");
+        return nullptr;
+    }
+    // The descriptor was read up to the LZW code size: the raster's blocks
+    // follow. Each code costs the decoder even when it makes no pixel (a clear
+    // code resets its whole table), so codes past what the pixels can need are
+    // refused before it starts.
+    if (source.position < 1 || source.position > source.size) return nullptr;
+    const int codeSize = source.data[source.position - 1];
+    const uint64_t pixelCount = uint64_t(fw) * uint64_t(fh);
+    const uint64_t limit = Image_MaxGIFCodes(pixelCount);
+    if (codeSize <= 11 &&
+        GIFCountCodes(source.data, source.size, source.position, codeSize, limit) > limit) {
+        DebugConsole->Output("GIF refused: more than %llu LZW codes for a frame of %d x %d\n",
+                             static_cast<unsigned long long>(limit), fw, fh);
+        return nullptr;
+    }
 
     auto* raster = static_cast<GifPixelType*>(MEM_ALLOC(static_cast<uint32_t>(fw) * static_cast<uint32_t>(fh)));
     if (raster == nullptr) return nullptr;
@@ -267,6 +354,7 @@ uint32_t* GIFDecodeFile(GifFileType* gif, uint32_t inputSize, int* width, int* h
     static const int kStart[4] = {0, 4, 2, 1};
     static const int kStep[4] = {8, 8, 4, 2};
     bool ok = true;
+    const char* why = nullptr;
     if (desc.Interlace) {
         for (int pass = 0; pass < 4 && ok; ++pass)
             for (int y = kStart[pass]; y < fh && ok; y += kStep[pass])
@@ -274,11 +362,13 @@ uint32_t* GIFDecodeFile(GifFileType* gif, uint32_t inputSize, int* width, int* h
     } else {
         for (int y = 0; y < fh && ok; ++y) ok = DGifGetLine(gif, raster + static_cast<size_t>(y) * fw, fw) != GIF_ERROR;
     }
+    if (!ok) why = GIFErrorText(gif);
     uint32_t* pixels = nullptr;
     if (ok) {
         const uint32_t count = static_cast<uint32_t>(sw) * static_cast<uint32_t>(sh);
         pixels = static_cast<uint32_t*>(MEM_ALLOC_CLEAR(count * 4u));
         ok = pixels != nullptr;
+        if (!ok) why = "out of memory";
         // The frame at its place on the screen; the rest of the screen stays
         // transparent.
         for (int y = 0; y < fh && ok; ++y) {
@@ -287,6 +377,7 @@ uint32_t* GIFDecodeFile(GifFileType* gif, uint32_t inputSize, int* width, int* h
                 const int index = raster[static_cast<size_t>(y) * fw + x];
                 if (index >= map->ColorCount) {
                     ok = false;
+                    why = "a colour index outside its map";
                     break;
                 }
                 const int sx = desc.Left + x;
@@ -303,6 +394,7 @@ uint32_t* GIFDecodeFile(GifFileType* gif, uint32_t inputSize, int* width, int* h
         }
     }
     MEM_FREE(raster);
+    if (why != nullptr) DebugConsole->Output("GIF refused: %s\n", why);
     if (pixels != nullptr) {
         *width = sw;
         *height = sh;
@@ -319,46 +411,72 @@ bool ReadExactly(std::FILE* file, uint8_t* out, size_t count) { return std::frea
 
 // Walks a JPEG's segments from the start of the file to its frame header.
 void ReadJPEGHeader(std::FILE* file, ImageFileHeader* header) {
-    // Far more segments than any encoder writes before its frame header.
+    // Far more segments than any encoder writes before its frame header: a
+    // profile or metadata block split into the most segments its format
+    // allows (255 for a colour profile) stays far below it.
     constexpr int kMaxSegments = 4096;
+    header->kind = ImageKind::JPEG;
+    header->refusal = "a JPEG cut short before its frame";
     uint8_t start[2];
     if (!ReadExactly(file, start, 2) || start[0] != 0xFF || start[1] != 0xD8) return;
-    for (int segment = 0; segment < kMaxSegments; ++segment) {
+    // The frame header may be the segment after the last one allowed.
+    for (int segment = 0; segment <= kMaxSegments; ++segment) {
         int c = std::fgetc(file);
-        if (c != 0xFF) return;
+        if (c == EOF) return;
+        if (c != 0xFF) {
+            header->refusal = "a JPEG with damaged segments before its frame";
+            return;
+        }
         while (c == 0xFF) c = std::fgetc(file);
         if (c == EOF) return;
         const int marker = c;
         if (marker == 0x01 || (marker >= 0xD0 && marker <= 0xD8)) continue;
-        if (marker == 0xD9 || marker == 0xDA) return;  // no frame header before the scan
+        if (marker == 0xD9 || marker == 0xDA) {
+            header->refusal = "a JPEG without a frame before its scan";
+            return;
+        }
         uint8_t length[2];
-        if (!ReadExactly(file, length, 2) || BigU16(length) < 2) return;
+        if (!ReadExactly(file, length, 2)) return;
+        if (BigU16(length) < 2) {
+            header->refusal = "a JPEG with damaged segments before its frame";
+            return;
+        }
         const bool frame = marker >= 0xC0 && marker <= 0xCF && marker != 0xC4 && marker != 0xC8 && marker != 0xCC;
         if (frame) {
             uint8_t sof[5];
             if (BigU16(length) < 7 || !ReadExactly(file, sof, 5)) return;
-            header->kind = ImageKind::JPEG;
+            header->refusal = nullptr;
             header->height = static_cast<int>(BigU16(sof + 1));
             header->width = static_cast<int>(BigU16(sof + 3));
             return;
         }
         if (fseeko(file, static_cast<off_t>(BigU16(length)) - 2, SEEK_CUR) != 0) return;
     }
+    header->refusal = "a JPEG of more than 4096 segments before its frame";
 }
 
 void ReadHeaderFrom(std::FILE* file, ImageFileHeader* header) {
     uint8_t head[24] = {};
     const size_t got = std::fread(head, 1, sizeof head, file);
-    if (got >= 24 && std::memcmp(head, kPngSignature, 8) == 0 && std::memcmp(head + 12, "IHDR", 4) == 0) {
-        const uint32_t w = BigU32(head + 16), h = BigU32(head + 20);
+    // The kind comes from the signature alone; its header is read as that kind.
+    if (got >= 8 && std::memcmp(head, kPngSignature, 8) == 0) {
         header->kind = ImageKind::PNG;
+        if (got < 24 || std::memcmp(head + 12, "IHDR", 4) != 0) {
+            header->refusal = "a PNG without its header chunk";
+            return;
+        }
+        const uint32_t w = BigU32(head + 16), h = BigU32(head + 20);
         header->width = w > 0x7FFFFFFFu ? 0 : static_cast<int>(w);
         header->height = h > 0x7FFFFFFFu ? 0 : static_cast<int>(h);
-    } else if (got >= 10 && Image_IsGIF(head, static_cast<uint32_t>(got))) {
+    } else if (Image_IsGIF(head, static_cast<uint32_t>(got))) {
         header->kind = ImageKind::GIF;
+        if (got < 10) {
+            header->refusal = "a GIF cut short in its header";
+            return;
+        }
         header->width = head[6] | (head[7] << 8);
         header->height = head[8] | (head[9] << 8);
-    } else if (got >= 3 && Image_IsJPEG(head, static_cast<uint32_t>(got))) {
+    } else if (Image_IsJPEG(head, static_cast<uint32_t>(got))) {
         if (std::fseek(file, 0, SEEK_SET) == 0) ReadJPEGHeader(file, header);
     }
 }
@@ -406,13 +524,22 @@ uint8_t* Image_ReadFile(const char* path, uint32_t* size, bool* refused) {
     if (file == nullptr) return nullptr;
     ReadHeaderFrom(file, &header);
     const char* why = nullptr;
-    if (header.kind == ImageKind::None)
+    char text[96];
+    const char* kind = header.kind == ImageKind::PNG ? "PNG" : (header.kind == ImageKind::JPEG ? "JPEG" : "GIF");
+    if (header.kind == ImageKind::None) {
         why = "not a PNG, JPEG or GIF";
-    else if (header.width <= 0 || header.height <= 0 || header.width > IMAGE_MAX_SIDE ||
-             header.height > IMAGE_MAX_SIDE || uint64_t(header.width) * uint64_t(header.height) > IMAGE_MAX_PIXELS)
-        why = "image size out of range";
-    else if (header.bytes > Image_MaxFileBytes(header.width, header.height) || header.bytes > 0x7FFFFFFFu)
-        why = "file longer than its image";
+    } else if (header.refusal != nullptr) {
+        why = header.refusal;
+    } else if (header.width <= 0 || header.height <= 0 || header.width > IMAGE_MAX_SIDE ||
+               header.height > IMAGE_MAX_SIDE ||
+               uint64_t(header.width) * uint64_t(header.height) > IMAGE_MAX_PIXELS) {
+        std::snprintf(text, sizeof text, "a %s of %d x %d pixels, a size out of range", kind, header.width,
+                      header.height);
+        why = text;
+    } else if (header.bytes > Image_MaxFileBytes(header.width, header.height) || header.bytes > 0x7FFFFFFFu) {
+        std::snprintf(text, sizeof text, "a %s file longer than its image", kind);
+        why = text;
+    }
     uint8_t* data = nullptr;
     if (why == nullptr && std::fseek(file, 0, SEEK_SET) == 0) {
         data = static_cast<uint8_t*>(MEM_ALLOC(static_cast<uint32_t>(header.bytes)));
@@ -498,10 +625,7 @@ bool ReadPNG_Page(const uint8_t* data, uint32_t size, int* width, int* height, b
     return true;
 }
 
-bool Image_DecodeRefused() { return g_refused; }
-
 uint32_t* JPEG_Decode(const uint8_t* data, uint32_t size, int* width, int* height) {
-    g_refused = false;
     if (data == nullptr || size == 0) return nullptr;
     jpeg_decompress_struct cinfo;
     JPEGError error;
@@ -520,7 +644,10 @@ uint32_t* JPEG_Decode(const uint8_t* data, uint32_t size, int* width, int* heigh
     if (setjmp(error.jump)) {
         if (scans.exceeded) {
             DebugConsole->Output("JPEG refused: more than %d scans\n", IMAGE_MAX_JPEG_SCANS);
-            g_refused = true;
+        } else {
+            char message[JMSG_LENGTH_MAX] = {};
+            error.base.format_message(reinterpret_cast<j_common_ptr>(&cinfo), message);
+            DebugConsole->Output("JPEG refused: %s\n", message);
         }
         jpeg_destroy_decompress(&cinfo);
         MEM_FREE(row);
@@ -545,21 +672,37 @@ uint32_t* JPEG_Decode(const uint8_t* data, uint32_t size, int* width, int* heigh
     do {
         result = jpeg_read_header(&cinfo, FALSE);
     } while (result == JPEG_HEADER_TABLES_ONLY && !source.exhausted);
-    if (result != JPEG_HEADER_OK || source.exhausted ||
-        !SizeAllowed(cinfo.image_width, cinfo.image_height, size)) {
+    const int count = cinfo.num_components;
+    bool refused = true;
+    if (result != JPEG_HEADER_OK || source.exhausted)
+        DebugConsole->Output("JPEG refused: the data ends before its image\n");
+    else if (!SizeAllowed(cinfo.image_width, cinfo.image_height, size))
+        DebugConsole->Output("JPEG refused: an image of %u x %u from %u bytes\n", cinfo.image_width,
+                             cinfo.image_height, size);
+    else if (count != 1 && count != 3 && count != 4)
+        DebugConsole->Output("JPEG refused: %d components\n", count);
+    else
+        refused = false;
+    if (refused) {
         jpeg_destroy_decompress(&cinfo);
         return nullptr;
     }
+    // Four components are CMYK, or YCCK that libjpeg turns into CMYK.
+    cinfo.out_color_space = count == 1 ? JCS_GRAYSCALE : (count == 3 ? JCS_RGB : JCS_CMYK);
+    // Adobe's encoders store CMYK inverted and say so with their marker.
+    const bool inverted = cinfo.saw_Adobe_marker != FALSE;
     jpeg_start_decompress(&cinfo);
     const int w = static_cast<int>(cinfo.output_width), h = static_cast<int>(cinfo.output_height);
     const int components = cinfo.output_components;
-    if (!SizeAllowed(uint64_t(w), uint64_t(h), size) || components <= 0) {
+    if (!SizeAllowed(uint64_t(w), uint64_t(h), size) || components != count) {
+        DebugConsole->Output("JPEG refused: an output of %d x %d in %d components\n", w, h, components);
         jpeg_destroy_decompress(&cinfo);
         return nullptr;
     }
     pixels = static_cast<uint32_t*>(MEM_ALLOC_CLEAR(static_cast<uint32_t>(w) * static_cast<uint32_t>(h) * 4u));
     row = static_cast<uint8_t*>(MEM_ALLOC(static_cast<uint32_t>(w) * static_cast<uint32_t>(components)));
     if (pixels == nullptr || row == nullptr) {
+        DebugConsole->Output("JPEG refused: out of memory\n");
         jpeg_destroy_decompress(&cinfo);
         MEM_FREE(row);
         MEM_FREE(pixels);
@@ -575,10 +718,7 @@ uint32_t* JPEG_Decode(const uint8_t* data, uint32_t size, int* width, int* heigh
             switch (components) {
                 case 1: out[x] = 0xFF000000u | (uint32_t(c[0]) << 16) | (uint32_t(c[0]) << 8) | c[0]; break;
                 case 3: out[x] = 0xFF000000u | (uint32_t(c[0]) << 16) | (uint32_t(c[1]) << 8) | c[2]; break;
-                case 4:
-                    out[x] = (uint32_t(c[3]) << 24) | (uint32_t(c[0]) << 16) | (uint32_t(c[1]) << 8) | c[2];
-                    break;
-                default: break;
+                default: out[x] = CMYKToARGB(c, inverted); break;
             }
         }
     }
@@ -587,6 +727,7 @@ uint32_t* JPEG_Decode(const uint8_t* data, uint32_t size, int* width, int* heigh
     jpeg_destroy_decompress(&cinfo);
     MEM_FREE(row);
     if (!complete || source.exhausted) {
+        DebugConsole->Output("JPEG refused: the data ends inside its image\n");
         MEM_FREE(pixels);
         return nullptr;
     }
@@ -596,13 +737,16 @@ uint32_t* JPEG_Decode(const uint8_t* data, uint32_t size, int* width, int* heigh
 }
 
 uint32_t* GIF_Decode(const uint8_t* data, uint32_t size, int* width, int* height) {
-    g_refused = false;
     if (data == nullptr || size == 0) return nullptr;
     GIFSource source{data, size, 0};
     int error = 0;
     GifFileType* gif = DGifOpen(&source, GIFRead, &error);
-    if (gif == nullptr) return nullptr;
-    uint32_t* pixels = GIFDecodeFile(gif, size, width, height);
+    if (gif == nullptr) {
+        const char* text = GifErrorString(error);
+        DebugConsole->Output("GIF refused: %s\n", text != nullptr ? text : "damaged data");
+        return nullptr;
+    }
+    uint32_t* pixels = GIFDecodeFile(gif, source, width, height);
     DGifCloseFile(gif, &error);
     return pixels;
 }

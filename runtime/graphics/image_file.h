@@ -5,8 +5,10 @@
 // cannot hold (side above IMAGE_MAX_SIDE, more than IMAGE_MAX_PIXELS pixels, or
 // more pixels than the compressed data can expand to). Time and memory follow
 // the pixels: a PNG's ancillary chunks other than tRNS are passed over unread;
-// a JPEG of more than IMAGE_MAX_JPEG_SCANS scans and a GIF whose first frame
-// has more pixels than its screen are refused with a console line.
+// a JPEG of more than IMAGE_MAX_JPEG_SCANS scans, a GIF whose first frame
+// has more pixels than its screen or whose LZW data holds more codes than its
+// pixels need are refused. Every refusal writes a console line naming the
+// format and the reason.
 #pragma once
 
 #include <cstdint>
@@ -28,13 +30,15 @@ void ReadPNG_Free();
 // false with -1, -1 for data that is no PNG.
 bool ReadPNG_Page(const uint8_t* data, uint32_t size, int* width, int* height, bool scaled);
 
-// JPEG and GIF: pixels owned by the caller (MEM_FREE), or null.
+// JPEG and GIF: pixels owned by the caller (MEM_FREE), or null. A JPEG of one
+// component is grey, of three RGB, of four (CMYK, or YCCK given as CMYK) made
+// opaque RGB, its inks inverted where its Adobe marker says so; any other
+// count is refused.
 uint32_t* JPEG_Decode(const uint8_t* data, uint32_t size, int* width, int* height);
 uint32_t* GIF_Decode(const uint8_t* data, uint32_t size, int* width, int* height);
-// Whether the last JPEG_Decode or GIF_Decode on this thread refused its image
-// for its cost (its line written) rather than failing on damaged data: such an
-// image is not tried as another kind.
-bool Image_DecodeRefused();
+// The most LZW codes a GIF frame of `pixels` may hold: an encoder that does
+// not compress writes about one code per pixel and a clear code every few.
+constexpr uint64_t Image_MaxGIFCodes(uint64_t pixels) { return 2 * pixels + 4096; }
 
 // Kinds by content: FF D8 FF; "GIF8"; 89 "PNG".
 bool Image_IsJPEG(const uint8_t* data, uint32_t size);
@@ -48,11 +52,15 @@ struct ImageFileHeader {
     int width = 0;   // declared size; 0 when the header holds none
     int height = 0;
     uint64_t bytes = 0;  // the file's length
+    // Set when the start of the file names a kind but its header is refused:
+    // what the file is, as "a JPEG of ...".
+    const char* refusal = nullptr;
 };
 // The kind, declared size and length of the file at a resolved path, from a
 // bounded read of its start (a JPEG's segments are skipped by seeking up to
 // its frame header). False when it is no plain file or does not open; a file
-// of another kind or with a damaged header answers true with kind None.
+// of another kind answers true with kind None; one whose signature names a kind
+// but whose header is damaged or refused answers that kind and a refusal.
 bool Image_ReadFileHeader(const char* path, ImageFileHeader* header);
 // The longest file taken for an image of the declared size: its widest
 // pixels (16-bit RGBA) twice over, plus room for metadata and extra frames.

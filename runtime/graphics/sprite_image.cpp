@@ -100,19 +100,15 @@ bool CSprite::LoadFromFile(const char* path, int frames, bool precise, bool tran
     uint32_t size = 0;
     uint8_t* data = Image_ReadFile(path, &size, nullptr);
     if (data == nullptr) return false;
+    // The signature names the one decoder tried (the header read took no other kind).
     bool ok = false;
-    bool tried = false;
-    if (Image_IsJPEG(data, size)) {
-        tried = true;
+    if (Image_IsJPEG(data, size))
         ok = LoadFromJPEG(data, static_cast<int>(size), frames, precise, transparent, smooth, xorigin, yorigin,
                           keepAlpha);
-    } else if (Image_IsGIF(data, size)) {
-        tried = true;
+    else if (Image_IsGIF(data, size))
         ok = LoadFromGIF(data, static_cast<int>(size), frames, precise, transparent, smooth, xorigin, yorigin,
                          keepAlpha);
-    }
-    // A picture refused for its cost is not read again as a PNG.
-    if (!tried || (!ok && !Image_DecodeRefused()))
+    else
         ok = LoadFromPNG(data, static_cast<int>(size), frames, precise, transparent, smooth, xorigin, yorigin,
                          keepAlpha);
     MEM_FREE(data);

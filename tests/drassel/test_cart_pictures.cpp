@@ -12,6 +12,7 @@
 #include <utility>
 
 #include "carousel_fixture.h"
+#include "game/scripts/carts/cart_pictures.h"
 #include "stage_select_fixture.h"
 
 namespace test_cart_pictures {
@@ -124,8 +125,13 @@ double Preview(CInstance* screen, int n) {
 
 TEST(CartPictures, TheCarouselRefusesPicturesOverTheLimitAndKeepsWhatABoxShows) {
     ASSERT_TRUE(drassel::Boot()) << drassel::BootFailure();
-    const char* ids[] = {"-1_KNONE", "-1_KHUGE", "-1_KWIDE", "-1_KLONG", "-1_KGIF", "-1_KLIMIT"};
+    const char* ids[] = {"-1_KNONE", "-1_KHUGE", "-1_KWIDE", "-1_KLONG", "-1_KGIF", "-1_KLIMIT", "-1_KSEGS"};
     for (const char* id : ids) SaveCart(id, id, {0});
+    // Named a JPEG by its signature, refused as one: more segments before its
+    // frame than an encoder writes.
+    std::string segments = "\xFF\xD8";
+    for (int i = 0; i < 4097; ++i) segments += std::string("\xFF\xFE\x00\x03" "c", 5);
+    drassel::carts::WriteFile("carts/-1_KSEGS/cart.png", segments + JpegOfManyScans().substr(2));
     fs::remove(drassel::SaveArea() + "carts/-1_KNONE/cart.png");
     drassel::carts::WriteFile("carts/-1_KHUGE/cart.png", BlackPng(8192, 8192));
     drassel::carts::WriteFile("carts/-1_KGIF/cart.png", GifFrameLargerThanItsScreen());
@@ -138,20 +144,23 @@ TEST(CartPictures, TheCarouselRefusesPicturesOverTheLimitAndKeepsWhatABoxShows) 
     drassel::ClearLog();
     EnterMainMenu();
     drassel::Frames(2);
-    int rows[6];
-    for (int k = 0; k < 6; ++k) {
+    int rows[7];
+    for (int k = 0; k < 7; ++k) {
         rows[k] = RowOf(ids[k]);
         ASSERT_GE(rows[k], 0) << ids[k];
     }
     const std::vector<double> standard = Face(rows[0]);
     ASSERT_FALSE(standard.empty());
-    for (int k = 1; k < 5; ++k) EXPECT_EQ(Face(rows[k]), standard) << ids[k];
+    for (int k : {1, 2, 3, 4, 6}) EXPECT_EQ(Face(rows[k]), standard) << ids[k];
     const std::string longBytes = std::to_string(fs::file_size(drassel::SaveArea() + "carts/-1_KLONG/cart.png"));
     for (const std::string& line : {std::string("Cartridge picture refused: carts/-1_KHUGE/cart.png is 8192 x 8192 pixels"),
                                    std::string("Cartridge picture refused: carts/-1_KWIDE/cart.png is 257 x 16 pixels"),
                                    "Cartridge picture refused: carts/-1_KLONG/cart.png is " + longBytes + " bytes long",
-                                   std::string("GIF refused: a frame of 128 x 128 on a screen of 64 x 64")})
+                                   std::string("GIF refused: a frame of 128 x 128 on a screen of 64 x 64"),
+                                   std::string("Cartridge picture refused: carts/-1_KSEGS/cart.png is a JPEG of more "
+                                               "than 4096 segments before its frame")})
         EXPECT_NE(drassel::Log().find(line), std::string::npos) << line << "\n" << drassel::Log();
+    EXPECT_EQ(drassel::Log().find("not a PNG, JPEG or GIF"), std::string::npos) << drassel::Log();
 
     // At the limit: kept at the 74 x 74 the face shows, drawn as it was.
     {
@@ -193,54 +202,74 @@ void SelectAndScroll(int position) {
 
 }  // namespace
 
-// A box holds its picture only while it is in view: the top row's five
-// pictures go with their faces when the list scrolls them out, and are read
-// again, drawn as before, when they come back.
-TEST(CartPictures, ABoxLetsItsPictureGoWhenItLeavesTheViewAndReadsItAgainWhenItComesBack) {
+struct Held {
+    int faces = 0;     // boxes holding their face surface
+    int pictures = 0;  // rows holding a picture read from their file
+    int inView = 0;
+};
+Held HeldFaces() {
+    drassel::InGame g(Carousel());
+    Held h;
+    for (int k = 0; k < static_cast<int>(Num(var::listTotal)); ++k) {
+        const int row = static_cast<int>(ListAt(k));
+        h.faces += kit::truthy(bi::surface_exists(kit::self[var::pkg](row, 3))) ? 1 : 0;
+        h.pictures += RowText(row, game::kCartPictureFileColumn) != "" && Row(row, 2) != -1 ? 1 : 0;
+        const double y = Row(row, 14);
+        h.inView += y > -42 && y < 404 ? 1 : 0;
+    }
+    return h;
+}
+
+// A box keeps its face and picture when it leaves the view, as one of the
+// boxes shown most recently: a scroll back reads no file again (the files are
+// gone by then), and a long list holds no more than those beside the boxes in
+// view. A box let go reads its file again when it comes back.
+TEST(CartPictures, BoxesOutOfViewKeepTheirFacesUpToABoundSoAScrollBackReadsNothing) {
     ASSERT_TRUE(drassel::Boot()) << drassel::BootFailure();
-    // 21 cartridges and "Create New Cart": five rows of boxes, row 0 off the
-    // view once the fourth row is selected.
+    // 99 cartridges and "Create New Cart": twenty rows of boxes.
     SaveCart("-1_KV00", "View", {0});
-    for (int i = 1; i < 21; ++i)
+    for (int i = 1; i < 99; ++i)
         fs::copy(drassel::SaveArea() + "carts/-1_KV00", drassel::SaveArea() + "carts/-1_KV" + std::to_string(100 + i),
                  fs::copy_options::recursive);
     for (const auto& folder : fs::directory_iterator(drassel::SaveArea() + "carts"))
         WritePattern("carts/" + folder.path().filename().string() + "/cart.png", 64, 64);
     EnterMainMenu();
     drassel::Frames(2);
-    ASSERT_EQ(Num(var::listTotal), 25);
+    ASSERT_EQ(Num(var::listTotal), 100);
     int top[5];
-    double pictures[5];
     for (int k = 0; k < 5; ++k) {
         top[k] = static_cast<int>(ListAt(k));
-        pictures[k] = Row(top[k], 2);
         ASSERT_TRUE(ShowsPattern(top[k])) << k;
-        drassel::InGame g(Carousel());
-        ASSERT_TRUE(kit::truthy(bi::sprite_exists(pictures[k]))) << k;
-    }
-    const int shown = LiveSprites();
-
-    SelectAndScroll(15);
-    EXPECT_EQ(LiveSprites(), shown - 5);
-    for (int k = 0; k < 5; ++k) {
-        EXPECT_EQ(Row(top[k], 2), -1) << k;
-        drassel::InGame g(Carousel());
-        EXPECT_FALSE(kit::truthy(bi::surface_exists(kit::self[var::pkg](top[k], 3)))) << k;
-        EXPECT_FALSE(kit::truthy(bi::sprite_exists(pictures[k]))) << k;
-    }
-    // The row below, still in view, keeps its pictures.
-    for (int k = 5; k < 10; ++k) {
-        drassel::InGame g(Carousel());
-        EXPECT_TRUE(kit::truthy(bi::sprite_exists(kit::self[var::pkg](ListAt(k), 2)))) << k;
     }
 
+    // Every box passes through the view on the way down.
+    SelectAndScroll(95);
+    const Held held = HeldFaces();
+    EXPECT_EQ(held.inView, 20);
+    EXPECT_EQ(held.faces, held.inView + game::kCarouselKeptFaces);
+    EXPECT_EQ(held.pictures, held.faces - 1) << "all but Create New Cart's";
+    for (int k = 0; k < 5; ++k) EXPECT_EQ(Row(top[k], 2), -1) << k << ": shown first, let go first";
+
+    // The rows just above the view were kept: they come back as they were.
+    for (const auto& folder : fs::directory_iterator(drassel::SaveArea() + "carts"))
+        fs::remove(folder.path() / "cart.png");
+    std::vector<double> kept;
+    for (int k = 60; k < 80; ++k) {
+        kept.push_back(Row(static_cast<int>(ListAt(k)), 2));
+        ASSERT_NE(kept.back(), -1) << k;
+    }
+    const int before = LiveSprites();
+    SelectAndScroll(70);
+    EXPECT_EQ(LiveSprites(), before);
+    for (int k = 60; k < 80; ++k) {
+        const int row = static_cast<int>(ListAt(k));
+        EXPECT_TRUE(ShowsPattern(row)) << k;
+        EXPECT_EQ(Row(row, 2), kept[size_t(k - 60)]) << k << ": the same picture, not read again";
+    }
+
+    // The top row was let go: its files are read again, and are gone.
     SelectAndScroll(0);
-    EXPECT_EQ(LiveSprites(), shown);
-    for (int k = 0; k < 5; ++k) {
-        EXPECT_TRUE(ShowsPattern(top[k])) << k;
-        drassel::InGame g(Carousel());
-        EXPECT_TRUE(kit::truthy(bi::sprite_exists(kit::self[var::pkg](top[k], 2)))) << k;
-    }
+    for (int k = 0; k < 5; ++k) EXPECT_EQ(Row(top[k], 2), spr::spr_cartDefault) << k;
     EXPECT_EQ(drassel::LastError(), "");
     EXPECT_TRUE(drassel::Running());
 }

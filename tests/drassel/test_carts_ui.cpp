@@ -295,14 +295,16 @@ TEST(CartUi, CarouselEasesBoxesAndKeepsSurfacesForTheVisibleBand) {
     EXPECT_TRUE(bi::surface_exists(kit::self[var::bcsurf]).real() > 0.5);
     EXPECT_TRUE(bi::surface_exists(kit::self[var::selSurf]).real() > 0.5);
 
-    // While the view moves every box eases; a box leaving the band loses its surface.
+    // While the view moves every box eases; a box leaving the band keeps its
+    // surface, as one of the boxes shown most recently.
     kit::global[var::view_xview][0] = 100;
     kit::self[var::time] = 2;
     kit::self[var::yOffset] = -200;
     const Value old = kit::self[var::pkg](0, 3);
     game::step_game_package();
     EXPECT_DOUBLE_EQ(kit::self[var::pkg](2, 13).get().real(), 320 + (272 + 148 - 100 - 320) * 0.5);
-    EXPECT_FALSE(bi::surface_exists(old).real() > 0.5);
+    EXPECT_TRUE(bi::surface_exists(old).real() > 0.5);
+    EXPECT_EQ(kit::self[var::pkg](0, 3).get().real(), old.real());
     EXPECT_TRUE(bi::surface_exists(kit::self[var::pkg](6, 3)).real() > 0.5);
 
     // The sway: 27 sin(0.018 time + 0.2 column + 0.2 row) degrees.

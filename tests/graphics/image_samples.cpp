@@ -160,6 +160,73 @@ Bytes JPEG_RGB(int w, int h, const std::vector<uint32_t>& rgb, int quality, bool
     return out;
 }
 
+namespace {
+
+// A JPEG of w x h rows of `components` bytes per sample through libjpeg,
+// its colour spaces and markers set by `setup` after the defaults.
+template <typename Setup>
+Bytes JPEG_Samples(int w, int h, int components, J_COLOR_SPACE in, const std::vector<uint8_t>& samples,
+                   Setup setup) {
+    jpeg_compress_struct cinfo;
+    jpeg_error_mgr err;
+    cinfo.err = jpeg_std_error(&err);
+    jpeg_create_compress(&cinfo);
+    unsigned char* buffer = nullptr;
+    unsigned long size = 0;
+    jpeg_mem_dest(&cinfo, &buffer, &size);
+    cinfo.image_width = static_cast<JDIMENSION>(w);
+    cinfo.image_height = static_cast<JDIMENSION>(h);
+    cinfo.input_components = components;
+    cinfo.in_color_space = in;
+    jpeg_set_defaults(&cinfo);
+    jpeg_set_quality(&cinfo, 100, TRUE);
+    setup(cinfo);
+    jpeg_start_compress(&cinfo, TRUE);
+    std::vector<uint8_t> row(size_t(w) * size_t(components));
+    while (cinfo.next_scanline < cinfo.image_height) {
+        const size_t y = cinfo.next_scanline;
+        std::copy(samples.begin() + static_cast<long>(y * row.size()),
+                  samples.begin() + static_cast<long>((y + 1) * row.size()), row.begin());
+        JSAMPROW r[1] = {row.data()};
+        jpeg_write_scanlines(&cinfo, r, 1);
+    }
+    jpeg_finish_compress(&cinfo);
+    Bytes out(buffer, buffer + size);
+    jpeg_destroy_compress(&cinfo);
+    free(buffer);
+    return out;
+}
+
+}  // namespace
+
+Bytes JPEG_CMYK(int w, int h, const std::vector<std::array<uint8_t, 4>>& cmyk, bool adobe, bool ycck) {
+    std::vector<uint8_t> samples;
+    for (const auto& c : cmyk) samples.insert(samples.end(), c.begin(), c.end());
+    return JPEG_Samples(w, h, 4, JCS_CMYK, samples, [&](jpeg_compress_struct& cinfo) {
+        jpeg_set_colorspace(&cinfo, ycck ? JCS_YCCK : JCS_CMYK);
+        // Full resolution in every component.
+        for (int i = 0; i < 4; ++i) cinfo.comp_info[i].h_samp_factor = cinfo.comp_info[i].v_samp_factor = 1;
+        cinfo.write_Adobe_marker = adobe ? TRUE : FALSE;
+    });
+}
+
+Bytes JPEG_Components(int w, int h, int components, uint8_t value) {
+    const std::vector<uint8_t> samples(size_t(w) * size_t(h) * size_t(components), value);
+    return JPEG_Samples(w, h, components, JCS_UNKNOWN, samples,
+                        [](jpeg_compress_struct& cinfo) { jpeg_set_colorspace(&cinfo, JCS_UNKNOWN); });
+}
+
+Bytes JPEG_WithComments(const Bytes& jpeg, int count, int bytes) {
+    Bytes segment = {0xFF, 0xFE};
+    AppendBE16(segment, uint32_t(bytes + 2));
+    segment.insert(segment.end(), size_t(bytes), 'c');
+    Bytes out(jpeg.begin(), jpeg.begin() + 2);
+    out.reserve(jpeg.size() + size_t(count) * segment.size());
+    for (int i = 0; i < count; ++i) out.insert(out.end(), segment.begin(), segment.end());
+    out.insert(out.end(), jpeg.begin() + 2, jpeg.end());
+    return out;
+}
+
 Bytes JPEG_EmptyScans(int w, int h, int scans) {
     Bytes b = {0xFF, 0xD8};
     // One quantisation table of ones.
@@ -205,6 +272,53 @@ Bytes GIF_FrameOnScreen(int screenW, int screenH, int frameW, int frameH, int co
     b.push_back(0);
     // Codes of 3 bits: clear (4), end (5).
     b.insert(b.end(), {0x02, 0x01, 0x2C, 0x00, 0x3B});
+    return b;
+}
+
+Bytes GIF_ClearCodes(int w, int h, uint32_t clearCodes) {
+    Bytes b = {'G', 'I', 'F', '8', '9', 'a'};
+    auto le16 = [&b](int v) {
+        b.push_back(uint8_t(v));
+        b.push_back(uint8_t(v >> 8));
+    };
+    le16(w);
+    le16(h);
+    b.insert(b.end(), {0x80, 0, 0, 0, 0, 0, 255, 255, 255});  // a global map of two colours
+    b.push_back(0x2C);
+    le16(0);
+    le16(0);
+    le16(w);
+    le16(h);
+    b.push_back(0);
+    b.push_back(2);  // LZW code size: clear 4, end 5, codes of 3 bits while the table holds under 8
+    Bytes raster;
+    raster.reserve(size_t(clearCodes) * 3 / 8 + size_t(w) * size_t(h) * 9 / 16 + 8);
+    uint32_t word = 0;
+    int held = 0;
+    auto put = [&](uint32_t code) {
+        word |= code << held;
+        held += 3;
+        while (held >= 8) {
+            raster.push_back(uint8_t(word));
+            word >>= 8;
+            held -= 8;
+        }
+    };
+    for (uint32_t i = 0; i < clearCodes; ++i) put(4);
+    // A clear code before each pair keeps the table, and the code width, small.
+    for (int i = 0; i + 1 < w * h; i += 2) {
+        put(4);
+        for (int k = i; k < i + 2; ++k) put(uint32_t(((k % w) ^ (k / w)) & 1));
+    }
+    put(5);
+    if (held > 0) raster.push_back(uint8_t(word));
+    for (size_t at = 0; at < raster.size(); at += 255) {
+        const size_t n = std::min<size_t>(255, raster.size() - at);
+        b.push_back(uint8_t(n));
+        b.insert(b.end(), raster.begin() + static_cast<long>(at), raster.begin() + static_cast<long>(at + n));
+    }
+    b.push_back(0);
+    b.push_back(0x3B);
     return b;
 }
 

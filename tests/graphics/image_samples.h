@@ -40,6 +40,17 @@ Bytes JPEG_RGB(int w, int h, const std::vector<uint32_t>& rgb, int quality, bool
 // frame and Huffman tables, then `scans` DC scans that hold no coded data.
 Bytes JPEG_EmptyScans(int w, int h, int scans);
 
+// A JPEG of w x h CMYK samples (four bytes each, in the order written) at
+// quality 100; stored as YCCK when asked. The Adobe marker, which says the
+// samples are inverted, is written only when `adobe` is set (libjpeg needs
+// it for YCCK).
+Bytes JPEG_CMYK(int w, int h, const std::vector<std::array<uint8_t, 4>>& cmyk, bool adobe, bool ycck = false);
+// A JPEG of w x h samples of `components` components of no colour space, each
+// sample `value`.
+Bytes JPEG_Components(int w, int h, int components, uint8_t value);
+// The JPEG with `count` comment segments of `bytes` bytes put after its start.
+Bytes JPEG_WithComments(const Bytes& jpeg, int count, int bytes);
+
 // A GIF of one or more frames over a screen; each frame's indices, its place
 // and size, and the graphics-control blocks before it (transparent index or
 // -1 for a block without the flag).
@@ -57,6 +68,12 @@ Bytes GIF_Make(int screenW, int screenH, const std::vector<std::array<uint8_t, 3
 // a comment of `commentBytes`, and a first frame of frameW x frameH at (0, 0)
 // whose raster holds only a clear code and the end code.
 Bytes GIF_FrameOnScreen(int screenW, int screenH, int frameW, int frameH, int commentBytes);
+
+// A w x h GIF of two colours (black, white) written code by code with codes
+// of 3 bits: `clearCodes` clear codes, then each pair of pixels ((x ^ y) & 1:
+// white) as a clear code and their two index codes, then the end code. Codes:
+// clearCodes + 3 * w * h / 2 + 1 (w * h even).
+Bytes GIF_ClearCodes(int w, int h, uint32_t clearCodes);
 
 // A BMP file: bits 8 (palette), 24 or 32; rows given top-down as bytes per
 // pixel (8: index; 24: B, G, R; 32: B, G, R, A); topDown stores a negative

@@ -188,6 +188,33 @@ TEST_F(BackgroundTest, DownloadCompletion) {
     EXPECT_EQ(MapNumber(map, "status"), 0);
     EXPECT_EQ(Background_Get(index)->GetWidth(), 2);
     EXPECT_EQ(BitmapPixels(Background_Get(index))[3], 0xFF112233u);
+    MEM_FREE(request.data);
+
+    // Bytes that name themselves a JPEG are read as one alone, and a refusal
+    // says why; bytes of no kind are still read as a PNG.
+    samples::Bytes twelve = samples::JPEG_RGB(8, 8, std::vector<uint32_t>(64, 0x7A), 95, true);
+    for (size_t i = 0; i + 1 < twelve.size(); ++i)
+        if (twelve[i] == 0xFF && twelve[i + 1] == 0xC0) {
+            twelve[i + 4] = 12;
+            break;
+        }
+    const struct {
+        samples::Bytes bytes;
+        const char* log;
+    } refused[] = {
+        {twelve, "JPEG refused: Unsupported JPEG data precision 12\n"},
+        {{'n', 'o', 'n', 'e'}, "Not a PNG\nReadPNG :: a PNG error occured\n"},
+    };
+    for (const auto& c : refused) {
+        console.text.clear();
+        request.data = static_cast<uint8_t*>(MEM_ALLOC(static_cast<uint32_t>(c.bytes.size())));
+        std::memcpy(request.data, c.bytes.data(), c.bytes.size());
+        request.dataSize = static_cast<int>(c.bytes.size());
+        EXPECT_EQ(Background_AsyncLoaded(&request, &payload, &map), 60);
+        EXPECT_EQ(console.text, c.log);
+        MEM_FREE(request.data);
+    }
+    request.data = nullptr;
 }
 
 TEST_F(BackgroundTest, ColourGradientAlphaAndAssign) {

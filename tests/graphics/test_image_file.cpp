@@ -4,6 +4,7 @@
 
 #include <png.h>
 
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <random>
@@ -637,6 +638,118 @@ TEST(HostileImages, MutatedFilesNeverCrash) {
     }
     EXPECT_GT(refused, 0);
     EXPECT_GT(decoded, 0);
+}
+
+// ---------------------------------------------------------------- four components and refusals
+
+namespace {
+
+// The opaque colour of an ink sample: C, M and Y take away red, green and
+// blue, K all three; inverted samples hold 255 for no ink.
+uint32_t Inked(const std::array<uint8_t, 4>& c, bool inverted) {
+    auto left = [&](int i) { return (inverted ? c[i] : 255 - c[i]) / 255.0; };
+    uint32_t out = 0xFF000000u;
+    for (int i = 0; i < 3; ++i) out |= uint32_t(std::lround(255.0 * left(i) * left(3))) << (16 - 8 * i);
+    return out;
+}
+
+// The JPEG with the precision byte of its frame header changed.
+Bytes WithPrecision(Bytes jpeg, uint8_t bits) {
+    const size_t sof = JpegMarker(jpeg, 0xC0);
+    EXPECT_GT(sof, 0u);
+    jpeg.at(sof + 4) = bits;
+    return jpeg;
+}
+
+}  // namespace
+
+// CMYK, as written plainly and with Adobe's marker (inverted), and YCCK all
+// give opaque RGB in their colours: black stays black, never see-through.
+TEST(JPEGDecode, CmykAndYcckGiveOpaqueRgbInTheirColours) {
+    ConsoleRecorder console;
+    // Blocks of 8 x 8 of one sample each: cyan, magenta, yellow, black, half
+    // black, no ink, a mix.
+    const std::vector<std::array<uint8_t, 4>> inks = {{{255, 0, 0, 0}}, {{0, 255, 0, 0}},   {{0, 0, 255, 0}},
+                                                      {{0, 0, 0, 255}}, {{0, 0, 0, 128}},   {{0, 0, 0, 0}},
+                                                      {{40, 160, 90, 60}}};
+    const int w = 8 * static_cast<int>(inks.size()), h = 8;
+    const struct {
+        const char* what;
+        bool adobe, ycck;
+    } cases[] = {{"plain CMYK", false, false}, {"Adobe CMYK", true, false}, {"Adobe YCCK", true, true}};
+    for (const auto& c : cases) {
+        // Adobe's samples are the inks inverted.
+        std::vector<std::array<uint8_t, 4>> samples(size_t(w) * h);
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x) {
+                std::array<uint8_t, 4> s = inks[size_t(x / 8)];
+                if (c.adobe)
+                    for (uint8_t& v : s) v = uint8_t(255 - v);
+                samples[size_t(y) * w + x] = s;
+            }
+        const Decoded d = JPEG(samples::JPEG_CMYK(w, h, samples, c.adobe, c.ycck));
+        ASSERT_TRUE(d.ok) << c.what << console.text;
+        ASSERT_EQ(d.width, w);
+        ASSERT_EQ(d.height, h);
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x) {
+                const uint32_t p = d.pixels[size_t(y) * w + x];
+                EXPECT_EQ(p >> 24, 0xFFu) << c.what << " " << x << "," << y;
+                EXPECT_LE(MaxDiff(p, Inked(inks[size_t(x / 8)], false)), 3)
+                    << c.what << " " << x << "," << y << std::hex << " 0x" << p;
+            }
+    }
+}
+
+// Data that names itself a JPEG but cannot be drawn is refused with a line
+// that names the format and the reason.
+TEST(JPEGDecode, RefusalsNameTheFormatAndTheReason) {
+    ConsoleRecorder console;
+    const Bytes grey = samples::JPEG_RGB(8, 8, std::vector<uint32_t>(64, 0x7A), 95, true);
+    const struct {
+        const char* what;
+        Bytes data;
+        const char* line;
+    } cases[] = {
+        {"two components", samples::JPEG_Components(8, 8, 2, 90), "JPEG refused: 2 components\n"},
+        {"12-bit samples", WithPrecision(grey, 12), "JPEG refused: Unsupported JPEG data precision 12\n"},
+        {"cut in its tables", Truncated(grey, 40), "JPEG refused: the data ends before its image\n"},
+    };
+    for (const auto& c : cases) {
+        console.text.clear();
+        EXPECT_FALSE(JPEG(c.data).ok) << c.what;
+        EXPECT_EQ(console.text, c.line) << c.what;
+    }
+}
+
+// A frame whose raster holds more codes than its pixels can need is refused
+// from a count of its codes before the decoder starts: each clear code costs
+// the decoder a reset of its whole table. At the bound it decodes.
+TEST(PictureCost, AGifOfClearCodesIsRefusedBeforeTheDecoderWorksThroughThem) {
+    ConsoleRecorder console;
+    const int side = 256;
+    const uint64_t pixels = uint64_t(side) * side;
+    const uint64_t limit = Image_MaxGIFCodes(pixels);
+    const uint64_t pixelCodes = pixels * 3 / 2 + 1;  // a clear code per pair and the end code
+    const std::string line = "GIF refused: more than " + std::to_string(limit) + " LZW codes for a frame of 256 x 256\n";
+    const struct {
+        uint64_t clearCodes;
+        bool decodes;
+    } cases[] = {{0, true}, {limit - pixelCodes, true}, {limit - pixelCodes + 1, false}, {40u << 20, false}};
+    for (const auto& c : cases) {
+        console.text.clear();
+        const Bytes gif = samples::GIF_ClearCodes(side, side, static_cast<uint32_t>(c.clearCodes));
+        const Decoded d = GIF(gif);
+        ASSERT_EQ(d.ok, c.decodes) << c.clearCodes << " " << console.text;
+        if (!c.decodes) {
+            EXPECT_EQ(console.text, line) << c.clearCodes;
+            continue;
+        }
+        for (int y = 0; y < side; ++y)
+            for (int x = 0; x < side; ++x)
+                ASSERT_EQ(d.pixels[size_t(y) * side + x], ((x ^ y) & 1) != 0 ? 0xFFFFFFFFu : 0xFF000000u)
+                    << c.clearCodes << " " << x << "," << y;
+    }
 }
 
 }  // namespace test_image_file

@@ -147,7 +147,7 @@ TEST_F(ImageMemory, AFileFarLongerThanItsImageIsNotRead) {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     EXPECT_EXIT(ReadLongFileChild(), ::testing::ExitedWithCode(0), "");
     EXPECT_EQ(Sprite_Add("long.png", 1, false, false, false, false, 0, 0), -1);
-    EXPECT_TRUE(console.Has(std::string("Image file ") + path + " refused: file longer than its image\n"))
+    EXPECT_TRUE(console.Has(std::string("Image file ") + path + " refused: a PNG file longer than its image\n"))
         << console.text;
 }
 

@@ -26,6 +26,7 @@
 #include "runtime/data/async_queue.h"
 #include "runtime/core/strings.h"
 #include "runtime/core/memory_manager.h"
+#include "runtime/data/load_save.h"
 
 void InitResourceFunctions();
 
@@ -222,25 +223,35 @@ TEST_F(SpriteBuiltins, AFileIsCutIntoFramesAndTheLastColumnsDropped) {
     EXPECT_EQ(g_exits, 0) << Error_LastText();
 }
 
-// A picture refused for its cost writes its own line once and is not read
-// again as a PNG; a damaged JPEG or GIF is still tried as one.
-TEST_F(SpriteBuiltins, APictureRefusedForItsCostIsNotReadAgainAsAPng) {
+// A picture refused for its cost or its damage writes its own line once,
+// naming its format and the reason, and is never read again as another kind.
+TEST_F(SpriteBuiltins, ARefusedPictureIsNamedByItsFormatAndNotReadAsAnother) {
     // Cut in the first scan; the GIF after its screen and colour map.
     const samples::Bytes jpeg = samples::JPEG_EmptyScans(16, 16, 4);
     const samples::Bytes gif = samples::GIF_FrameOnScreen(64, 64, 32, 32, 0);
+    samples::Bytes twelve = samples::JPEG_RGB(8, 8, std::vector<uint32_t>(64, 0x7A), 95, true);
+    for (size_t i = 0; i + 1 < twelve.size(); ++i)
+        if (twelve[i] == 0xFF && twelve[i + 1] == 0xC0) {
+            twelve[i + 4] = 12;
+            break;
+        }
+    const samples::Bytes segments = samples::JPEG_WithComments(twelve, 4097, 1);
+    char segmentsPath[1024];
+    LoadSave_GetReadFileName(segmentsPath, sizeof segmentsPath, "segments.jpg");
     const struct {
         const char* name;
         samples::Bytes bytes;
-        const char* log;
+        std::string log;
     } cases[] = {
         {"scans.jpg", samples::JPEG_EmptyScans(16, 16, IMAGE_MAX_JPEG_SCANS + 1),
          "JPEG refused: more than 500 scans\n"},
         {"frame.gif", samples::GIF_FrameOnScreen(64, 64, 128, 128, 0),
          "GIF refused: a frame of 128 x 128 on a screen of 64 x 64\n"},
-        {"cut.jpg", samples::Bytes(jpeg.begin(), jpeg.begin() + 110),
-         "Not a PNG\nReadPNG :: a PNG error occured\n"},
-        {"cut.gif", samples::Bytes(gif.begin(), gif.begin() + 19),
-         "Not a PNG\nReadPNG :: a PNG error occured\n"},
+        {"cut.jpg", samples::Bytes(jpeg.begin(), jpeg.begin() + 110), "JPEG refused: Bogus marker length\n"},
+        {"cut.gif", samples::Bytes(gif.begin(), gif.begin() + 19), "GIF refused: Failed to read from given file\n"},
+        {"twelve.jpg", twelve, "JPEG refused: Unsupported JPEG data precision 12\n"},
+        {"segments.jpg", segments,
+         std::string("Image file ") + segmentsPath + " refused: a JPEG of more than 4096 segments before its frame\n"},
     };
     for (const auto& c : cases) {
         PutGameFile(c.name, c.bytes);
@@ -249,6 +260,18 @@ TEST_F(SpriteBuiltins, APictureRefusedForItsCostIsNotReadAgainAsAPng) {
         EXPECT_EQ(g_log, c.log) << c.name;
     }
     EXPECT_EQ(Sprite_Count(), 0);
+
+    // 4,096 segments before the frame are read; one more is refused.
+    const samples::Bytes grey = samples::JPEG_RGB(8, 8, std::vector<uint32_t>(64, 0x7A), 95, true);
+    int before = 0;
+    for (size_t at = 2; grey.at(at + 1) != 0xC0; at += 2 + ((size_t(grey[at + 2]) << 8) | grey[at + 3])) ++before;
+    for (int extra : {0, 1}) {
+        const std::string name = "bound" + std::to_string(extra) + ".jpg";
+        PutGameFile(name, samples::JPEG_WithComments(grey, 4096 - before + extra, 1));
+        g_log.clear();
+        EXPECT_EQ(Num("sprite_add", {S(name.c_str()), N(1), N(0), N(0), N(0), N(0)}), extra == 0 ? 0 : -1) << extra;
+        EXPECT_EQ(g_log.find("4096 segments") != std::string::npos, extra == 1) << g_log;
+    }
     EXPECT_EQ(g_exits, 0) << Error_LastText();
 }
 

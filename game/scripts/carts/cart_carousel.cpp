@@ -1,6 +1,10 @@
 // The cartridge carousel: boxes eased toward their grid places, one cached
-// face surface and picture per visible box, drawn swaying under a
-// perspective view.
+// face surface and picture per visible or recently shown box, drawn swaying
+// under a perspective view.
+#include <algorithm>
+#include <utility>
+#include <vector>
+
 #include "game/resources.h"
 #include "game/scripts/carts/cart_pictures.h"
 #include "game/scripts/carts/carts.h"
@@ -15,10 +19,11 @@ Value SlotY(const Value& i) { return Value(144) + div(i, 5) * 74 + self[yOffset]
 
 bool IsFiller(const Value& c) { return c.is_number() && c == -2; }
 
-// A row with a picture file holds its picture (column 2) only while its box
-// is in view: -1 until the box is shown, the file's sprite from then until
-// the box leaves. A file that gives no picture (missing or refused) is read
-// once: the row keeps the default picture and no longer names the file.
+// A row with a picture file holds its picture (column 2) while its box is in
+// view or among the boxes kept out of view: -1 until the box is shown, the
+// file's sprite from then until the box is let go. A file that gives no
+// picture (missing or refused) is read once: the row keeps the default
+// picture and no longer names the file.
 bool HasPictureFile(const Value& row) {
     const Value file = self[pkg](row, kCartPictureFileColumn);
     return file.is_string() && file != "";
@@ -38,6 +43,26 @@ void ReleasePicture(const Value& row) {
     if (picture != spr::spr_cartDefault && truthy(bi::sprite_exists(picture))) bi::sprite_delete(picture);
     self[pkg](row, 2) = -1;
     global[cartSprite][row] = -1;
+}
+
+// Whether the row's box holds a face surface or a picture read from its file.
+bool HoldsFace(const Value& row) {
+    return truthy(bi::surface_exists(self[pkg](row, 3))) || (HasPictureFile(row) && self[pkg](row, 2) != -1);
+}
+
+void ReleaseFace(const Value& row) {
+    if (truthy(bi::surface_exists(self[pkg](row, 3)))) bi::surface_free(self[pkg](row, 3));
+    // Read again when the box comes back.
+    ReleasePicture(row);
+}
+
+// Lets go of the faces of the boxes out of view that were shown least
+// recently, past the kept count; `kept` holds (last shown, row) of each.
+void KeepRecentFaces(std::vector<std::pair<double, double>>& kept) {
+    if (kept.size() <= static_cast<size_t>(kCarouselKeptFaces)) return;
+    const auto past = kept.end() - kCarouselKeptFaces;
+    std::nth_element(kept.begin(), past, kept.end());
+    for (auto it = kept.begin(); it != past; ++it) ReleaseFace(it->second);
 }
 
 void DrawFace(const Value& surface, const Value& row) {
@@ -76,6 +101,7 @@ ZDL_SCRIPT(step_game_package) {
     for (Value k = 0; k < 5; k += 1)
         self[cInfo][k] = smooth_approach(self[cInfo][k], Value(272) + k * 74 - global[view_xview][0], 0.5);
     const bool moving = global[view_xview][0] > 1 && global[view_xview][0] < 199;
+    std::vector<std::pair<double, double>> kept;
     for (Value i = 0; i < self[listTotal]; i += 1) {
         const Value c = self[list][i];
         if (IsFiller(c)) continue;
@@ -89,12 +115,12 @@ ZDL_SCRIPT(step_game_package) {
                 self[pkg](c, 3) = bi::surface_create(84, 84);
                 DrawFace(self[pkg](c, 3), c);
             }
-        } else {
-            if (truthy(bi::surface_exists(self[pkg](c, 3)))) bi::surface_free(self[pkg](c, 3));
-            // Read again when the box comes back.
-            ReleasePicture(c);
+            self[pkg](c, kCartShownColumn) = self[time];
+        } else if (HoldsFace(c)) {
+            kept.emplace_back(Value(self[pkg](c, kCartShownColumn)).real(), c.real());
         }
     }
+    KeepRecentFaces(kept);
     if (!truthy(bi::surface_exists(self[bcsurf]))) {
         self[bcsurf] = bi::surface_create(84, 84);
         bi::surface_set_target(self[bcsurf]);

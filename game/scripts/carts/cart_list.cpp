@@ -134,6 +134,7 @@ ZDL_SCRIPT(cartridge_set_info) {
     self[pkg](row, 1) = args[2];
     self[pkg](row, 2) = args[4];
     self[pkg](row, kCartPictureFileColumn) = "";
+    self[pkg](row, kCartShownColumn) = -1;
     self[pkg](row, 3) = -4;
     self[pkg](row, 7) = playtime;
     self[pkg](row, 8) = args[3];

@@ -21,6 +21,8 @@ Value picture_load(const Value& file, const PictureLimit& limit) {
     Value why = "";
     if (picture.bytes > limit.bytes)
         why = bi::string(static_cast<double>(picture.bytes)) + " bytes long";
+    else if (picture.refusal != nullptr)
+        why = picture.refusal;
     else if (!picture.image)
         why = "not a PNG, JPEG or GIF";
     else if (picture.width > limit.side || picture.height > limit.side)

@@ -28,9 +28,15 @@ inline constexpr PictureLimit kChosenPictureLimit{4096, int64_t(64) << 20, "Chos
 Value picture_load(const Value& file, const PictureLimit& limit);
 
 // The carousel's rows name their cartridge picture in this column; a box
-// reads it when it comes into view and lets it go when it leaves: a list of
-// thousands of cartridges holds only the pictures that are shown.
+// reads it when it first comes into view and keeps its face while it is one
+// of the kCarouselKeptFaces boxes out of view shown most recently: a list of
+// thousands of cartridges holds only those beside the ones in view, and a
+// scroll back reads nothing again.
 inline constexpr int kCartPictureFileColumn = 22;
+// The step (the carousel's time) at which the row's box was last in view; -1
+// before it is first shown.
+inline constexpr int kCartShownColumn = 23;
+inline constexpr int kCarouselKeptFaces = 40;
 // The sprite a carousel box shows of the picture at `file`, kept at the
 // 74 x 74 pixels that the box's face shows of it; the default picture when
 // there is none or it is refused.
