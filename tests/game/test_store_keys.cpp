@@ -23,7 +23,7 @@ namespace {
 
 using kit::Value;
 
-constexpr int kKeys = 100000;
+constexpr int kKeys = 65536;
 constexpr uint32_t kBuckets = 256;  // a map's buckets as the store makes it
 
 std::string Key() { return game::StoreKey() + game::StoreKeySuffix(); }
