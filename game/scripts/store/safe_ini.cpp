@@ -74,18 +74,20 @@ struct TextEqual {
 
 // The keys of one section in the order they came: the store's walk when
 // the index was built, then each new key written. A deleted key leaves a
-// hole, and the holes go once they are half of the places.
+// hole, and the holes go once they are half of the places. The lookup's
+// views are of the texts the kept values hold.
 class SectionKeys {
 public:
     void Insert(const Value& id) {
-        if (!places_.try_emplace(id, order_.size()).second) return;
+        if (!places_.try_emplace(id.text_view(), order_.size()).second) return;
         order_.push_back(id);
     }
     void Erase(std::string_view id) {
         const auto it = places_.find(id);
         if (it == places_.end()) return;
-        order_[it->second] = Value::Undefined();
+        const size_t place = it->second;
         places_.erase(it);
+        order_[place] = Value::Undefined();
         if (places_.size() * 2 < order_.size()) Compact();
     }
     bool Empty() const { return places_.empty(); }
@@ -97,13 +99,13 @@ public:
 
 private:
     std::vector<Value> order_;  // the keys, holes undefined
-    std::unordered_map<Value, size_t, TextHash, TextEqual> places_;
+    std::unordered_map<std::string_view, size_t, TextHash, TextEqual> places_;
 
     void Compact() {
         size_t n = 0;
         for (Value& id : order_) {
             if (!id.is_string()) continue;
-            places_.find(id)->second = n;
+            places_.find(id.text_view())->second = n;
             order_[n++] = std::move(id);
         }
         order_.resize(n);
