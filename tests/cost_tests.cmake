@@ -15,6 +15,7 @@ set(zindral_cost_tests
   "PersistentCarryCost.SixtyThousandCarriedIntoARoomOfSixtyThousand" 10
   "InstanceQueueCost.UniqueAddsOfTwoHundredThousandKeepOneEachInArrivalOrder" 10
   "PictureCost.AGifOfClearCodesIsRefusedBeforeTheDecoderWorksThroughThem" 10
+  "ForgedStoreKeys.LoadInProportionAndGiveTheMapOfTheChains" 15
 )
 # The sanitizer build runs several times slower; its limits grow with it.
 if(ZINDRAL_SANITIZE)

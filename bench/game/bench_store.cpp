@@ -8,7 +8,8 @@
 // one frame of the largest, and the making of a terrain chunk of it that
 // comes near the view. SAVE LEVEL of the largest, and a cart.de at its
 // size limit decoded as the carousel reads it. Whole editor frames of the
-// largest.
+// largest. A store of keys forged to one probe run of the index of the
+// old slot function, against one of as many ordinary keys.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -20,6 +21,7 @@
 #include <functional>
 #include <set>
 #include <string>
+#include <vector>
 
 #include "bench/game/bench_input.h"
 #include "game/resources.h"
@@ -29,6 +31,7 @@
 #include "game/scripts/store/file_limits.h"
 #include "game/scripts/store/store.h"
 #include "game/scripts/utilities/utilities.h"
+#include "tests/common/forged_keys.h"
 #include "tests/drassel/drassel_fixture.h"
 #include "tests/drassel/hostile_levels.h"
 
@@ -442,6 +445,32 @@ void BM_CartDe8MiB(benchmark::State& state) {
     }
 }
 
+// A level whose one unknown section holds `keys` entries: keys forged so
+// that their CRC-32s fall in the first slots of the Fibonacci slot function
+// at every size of its table, or ordinary keys of the same length.
+std::string KeysMembers(int keys, bool forged) {
+    std::string m = General();
+    const std::vector<uint32_t> hashes = forged ? forged::FirstSlotHashes(static_cast<size_t>(keys)) : std::vector<uint32_t>{};
+    for (int n = 0; n < keys; ++n) {
+        const std::string prefix = "unknown~" + std::to_string(n);
+        std::string key = prefix;
+        if (forged) {
+            key = forged::TheCrc().Key(prefix, hashes[static_cast<size_t>(n)]);
+        } else {
+            for (int k = 0; k < 12; ++k) key += static_cast<char>('@' + ((n >> (k % 8) * 4) & 15));
+        }
+        m += ",\"" + key + "\":" + std::to_string(n);
+    }
+    return m;
+}
+void StoreKeys(benchmark::State& state, bool forged) {
+    const int keys = static_cast<int>(state.range(0));
+    const std::string file = std::string(forged ? "bench_forged" : "bench_ordinary") + std::to_string(keys) + ".dlv";
+    EditorLoad(state, Made(file, [=] { return KeysMembers(keys, forged); }));
+}
+void BM_StoreForgedKeys(benchmark::State& state) { StoreKeys(state, true); }
+void BM_StoreOrdinaryKeys(benchmark::State& state) { StoreKeys(state, false); }
+
 BENCHMARK(BM_Level1000)->Unit(benchmark::kMillisecond)->MinTime(1.0);
 BENCHMARK(BM_Level16000)->Unit(benchmark::kMillisecond)->MinTime(1.0);
 BENCHMARK(BM_Entries32000)->Unit(benchmark::kMillisecond)->MinTime(1.0);
@@ -461,6 +490,8 @@ BENCHMARK(BM_PlayFrameDamaging262144)->Unit(benchmark::kMillisecond)->Iterations
 BENCHMARK(BM_PlayChunkComesNear262144)->Unit(benchmark::kMillisecond)->Iterations(14)->MeasureProcessCPUTime();
 BENCHMARK(BM_EditorFrame262144)->Unit(benchmark::kMillisecond)->Iterations(20)->MeasureProcessCPUTime();
 BENCHMARK(BM_CartDe8MiB)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_StoreForgedKeys)->Arg(4096)->Arg(65536)->Arg(300000)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_StoreOrdinaryKeys)->Arg(4096)->Arg(65536)->Arg(300000)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 }  // namespace
 

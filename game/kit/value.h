@@ -9,6 +9,7 @@
 #include <string_view>
 #include <type_traits>
 
+#include "runtime/core/keyed_hash.h"
 #include "runtime/core/operators.h"
 #include "runtime/core/rvalue.h"
 
@@ -150,5 +151,15 @@ bool chain_true(const Value& v);
 // Array index of row and column as the runtime packs it.
 int32_t ArrayIndex(const Value& row, const Value& column);
 int32_t ArrayIndex(const Value& column);
+
+// A hash of a text for tables of texts a file may hold: keyed at random for
+// the process, so no set of texts a file chooses shares it. Transparent over
+// texts and their views; the order of such a table is not the game's to see.
+struct TextHash {
+    using is_transparent = void;
+    size_t operator()(std::string_view t) const { return static_cast<size_t>(KeyedTextHash(t)); }
+    size_t operator()(const std::string& t) const { return (*this)(std::string_view(t)); }
+    size_t operator()(const char* t) const { return (*this)(std::string_view(t)); }
+};
 
 }  // namespace kit

@@ -2,12 +2,15 @@
 // class of elements (those of one key, one hash, one text) to the elements
 // of that class in the order they were appended. The elements of a class form
 // a circular list through a link field of their own; a slot holds the class's
-// last element, whose link is the first. Slots come from the memory manager;
-// a zero-filled index is an empty one.
+// last element, whose link is the first. A class's slot comes from its hash
+// through a multiplier drawn at random for the process, so no set of hashes
+// chosen in advance lands in one run of slots. Slots come from the memory
+// manager; a zero-filled index is an empty one.
 #pragma once
 
 #include <cstdint>
 
+#include "runtime/core/keyed_hash.h"
 #include "runtime/core/memory_manager.h"
 
 // Traits: static Element*& Link(Element*), the field that chains a class;
@@ -102,9 +105,10 @@ private:
     uint64_t capacity = 0;  // a power of two, or 0
     int32_t size = 0;       // classes
     int shift = 0;          // 64 - log2(capacity)
+    uint64_t multiplier = 0;  // odd, the process's, set with the first slots
 
-    // Fibonacci hashing: the top bits of the product pick the slot.
-    uint64_t SlotOf(uint64_t home) const { return (home * 0x9E3779B97F4A7C15ull) >> shift; }
+    // Multiply-shift: the top bits of the product pick the slot.
+    uint64_t SlotOf(uint64_t home) const { return (home * multiplier) >> shift; }
 
     template <typename Match>
     int64_t Locate(uint64_t home, Match match) const {
@@ -126,6 +130,7 @@ private:
         slots = fresh;
         capacity = grown;
         shift = oldCapacity == 0 ? 60 : shift - 1;
+        if (oldCapacity == 0) multiplier = HashKeys().multiplier;
         for (uint64_t i = 0; i < oldCapacity; ++i) {
             if (old[i] == nullptr) continue;
             uint64_t s = SlotOf(Traits::Home(old[i]));

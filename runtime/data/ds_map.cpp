@@ -1,11 +1,11 @@
 #include "runtime/data/ds_map.h"
 
 #include <cstring>
-#include <functional>
 #include <new>
 #include <string_view>
 
 #include "runtime/core/crc32.h"
+#include "runtime/core/keyed_hash.h"
 #include "runtime/core/memory_manager.h"
 #include "runtime/core/operators.h"
 #include "runtime/data/ds_entry_points.h"
@@ -74,8 +74,9 @@ const char* IndexedText(const RValue* key) {
     return key->str->text != nullptr ? key->str->text : "";
 }
 
+// Keyed for the process: texts a file holds cannot be made to share it.
 uint32_t TextHash(const char* text) {
-    const size_t h = std::hash<std::string_view>{}(std::string_view(text));
+    const uint64_t h = KeyedTextHash(std::string_view(text));
     return static_cast<uint32_t>(h ^ (h >> 32));
 }
 

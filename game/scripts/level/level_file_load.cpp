@@ -5,6 +5,7 @@
 // waypoint numbers, link lists, the map and the objects' places.
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <map>
 #include <set>
 #include <string>
@@ -673,7 +674,7 @@ std::vector<std::pair<Value, Value>> LinkRows(LinkTargets& targets, const Value&
 
 // The entries of the trigger kinds' sections by kind and key, kept for
 // the links after the store is ended.
-using LinkTexts = std::map<int, std::unordered_map<std::string, Value>>;
+using LinkTexts = std::map<int, std::unordered_map<std::string, Value, kit::TextHash, std::equal_to<>>>;
 
 // The entry `key` of a kind's section as safe_ini_read_string reads it.
 Value LinkText(const LinkTexts& texts, const Value& type, const Value& key) {

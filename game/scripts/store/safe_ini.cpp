@@ -1,10 +1,10 @@
 // The safe-INI store: one open store file, values by section and key. The
 // open store keeps an index of its keys by section, built on the first
-// section lookup and kept up by every write and delete.
+// section lookup and kept up by every write and delete; a section's keys
+// come out of it in the store's walk order, new keys after them.
 #include <string>
 #include <string_view>
 #include <unordered_map>
-#include <unordered_set>
 #include <vector>
 
 #include "game/scripts/store/store.h"
@@ -56,11 +56,9 @@ std::string_view SectionOf(std::string_view id, std::string_view separator) {
     return id;
 }
 
-// Texts by their content, looked up by a view of it.
-struct TextHash {
-    using is_transparent = void;
-    size_t operator()(std::string_view t) const { return std::hash<std::string_view>{}(t); }
-    size_t operator()(const std::string& t) const { return (*this)(std::string_view(t)); }
+// Texts by their content, looked up by a view of it, under the kit's keyed hash.
+struct TextHash : kit::TextHash {
+    using kit::TextHash::operator();
     size_t operator()(const Value& v) const { return (*this)(v.text_view()); }
 };
 struct TextEqual {
@@ -74,11 +72,51 @@ struct TextEqual {
     }
 };
 
+// The keys of one section in the order they came: the store's walk when
+// the index was built, then each new key written. A deleted key leaves a
+// hole, and the holes go once they are half of the places. The lookup's
+// views are of the texts the kept values hold.
+class SectionKeys {
+public:
+    void Insert(const Value& id) {
+        if (!places_.try_emplace(id.text_view(), order_.size()).second) return;
+        order_.push_back(id);
+    }
+    void Erase(std::string_view id) {
+        const auto it = places_.find(id);
+        if (it == places_.end()) return;
+        const size_t place = it->second;
+        places_.erase(it);
+        order_[place] = Value::Undefined();
+        if (places_.size() * 2 < order_.size()) Compact();
+    }
+    bool Empty() const { return places_.empty(); }
+    template <class F>
+    void ForEach(F&& take) const {
+        for (const Value& id : order_)
+            if (id.is_string()) take(id);
+    }
+
+private:
+    std::vector<Value> order_;  // the keys, holes undefined
+    std::unordered_map<std::string_view, size_t, TextHash, TextEqual> places_;
+
+    void Compact() {
+        size_t n = 0;
+        for (Value& id : order_) {
+            if (!id.is_string()) continue;
+            places_.find(id.text_view())->second = n;
+            order_[n++] = std::move(id);
+        }
+        order_.resize(n);
+    }
+};
+
 // The keys of the open store by section, each the store's own text value;
 // valid from its first use until the store is opened or ended.
 struct SectionIndex {
     bool built = false;
-    std::unordered_map<std::string, std::unordered_set<Value, TextHash, TextEqual>, TextHash, TextEqual> keys;
+    std::unordered_map<std::string, SectionKeys, TextHash, TextEqual> keys;
 };
 
 SectionIndex& Index() {
@@ -92,7 +130,7 @@ void DropIndex() {
 }
 
 // The keys of a section as the index holds them.
-std::unordered_set<Value, TextHash, TextEqual>& SectionKeys(std::string_view section) {
+SectionKeys& KeysOf(std::string_view section) {
     auto& keys = Index().keys;
     auto it = keys.find(section);
     if (it == keys.end()) it = keys.try_emplace(std::string(section)).first;
@@ -257,7 +295,7 @@ SectionIndex& BuiltIndex() {
     Value k = bi::ds_map_find_first(data);
     for (int i = 0; i < n; ++i) {
         const Value text = k.is_string() ? k : bi::string(k);
-        SectionKeys(SectionOf(text.text_view(), separator)).insert(text);
+        KeysOf(SectionOf(text.text_view(), separator)).Insert(text);
         k = bi::ds_map_find_next(data, k);
     }
     index.built = true;
@@ -267,7 +305,7 @@ SectionIndex& BuiltIndex() {
 // A key written to the open file.
 void Indexed(const Value& id) {
     if (!Index().built) return;
-    SectionKeys(SectionOf(id.text_view(), Separator())).insert(id);
+    KeysOf(SectionOf(id.text_view(), Separator())).Insert(id);
 }
 
 // A key deleted from the open file.
@@ -276,9 +314,8 @@ void Unindexed(const Value& id) {
     const std::string_view text = id.text_view();
     const auto it = Index().keys.find(SectionOf(text, Separator()));
     if (it == Index().keys.end()) return;
-    const auto key = it->second.find(text);
-    if (key != it->second.end()) it->second.erase(key);
-    if (it->second.empty()) Index().keys.erase(it);
+    it->second.Erase(text);
+    if (it->second.Empty()) Index().keys.erase(it);
 }
 
 // A section or key holding the separator: refused with a report. The game
@@ -308,10 +345,10 @@ void EachIdOf(const Value& section, F&& take) {
     const auto it = index.keys.find(section.text_view());
     if (it == index.keys.end()) return;
     const std::string prefix = section.text() + Separator();
-    for (const Value& id : it->second) {
+    it->second.ForEach([&](const Value& id) {
         const std::string_view text = id.text_view();
         if (text.size() >= prefix.size() && text.compare(0, prefix.size(), prefix) == 0) take(id, text.substr(prefix.size()));
-    }
+    });
 }
 }  // namespace
 
@@ -383,7 +420,7 @@ ZDL_SCRIPT(safe_ini_section_delete) {
     const auto it = index.keys.find(args[0].text_view());
     if (it == index.keys.end()) return 0;
     const Value data = Data();
-    for (const Value& id : it->second) bi::ds_map_delete(data, id);
+    it->second.ForEach([&](const Value& id) { bi::ds_map_delete(data, id); });
     index.keys.erase(it);
     return 0;
 }

@@ -64,8 +64,9 @@ bool safe_ini_close_written();
 // The number of entries of the open store (0 when none is open).
 int safe_ini_entry_count();
 // The keys that the open store holds in a section, each as safe_ini_read_*
-// takes it, with the value stored under it, in no particular order; none
-// when no store is open.
+// takes it, with the value stored under it: in the order the store's map
+// walks them when the section is first asked for, keys written since after
+// them; none when no store is open.
 struct StoreEntry {
     std::string key;
     Value value;
