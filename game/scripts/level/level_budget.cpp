@@ -28,10 +28,11 @@ std::string Count(double n) {
 }  // namespace
 
 double level_object_bytes(int kind) {
+    if (Ancestor(kind, obj::obj_eneBoss0)) return kBossBytes;
     if (Ancestor(kind, obj::obj_parentPlayer)) return kFighterBytes;
     if (Ancestor(kind, obj::obj_item)) return kItemBytes;
-    if (level_is_moving_type(kind) || Ancestor(kind, obj::obj_blockHit) || kind == obj::obj_cpuSpawn ||
-        kind == obj::obj_spawnItem)
+    if (level_is_moving_type(kind) || Ancestor(kind, obj::obj_blockHit) || Ancestor(kind, obj::obj_blockDestroy) ||
+        kind == obj::obj_cpuSpawn || kind == obj::obj_spawnItem)
         return kActiveObjectBytes;
     return kStillObjectBytes;
 }

@@ -10,14 +10,17 @@
 namespace game {
 
 inline constexpr double kLevelObjectBudget = 1.5 * 1024 * 1024 * 1024;
-// A fighter: its hurt, hit and shield boxes, its palette surface and its
-// variables (about 320 between the four instances).
-inline constexpr double kFighterBytes = 56 * 1024;
-// An item: its hit box and, for the head, its palette surface.
+// A fighter: its hurt, hit and shield boxes, its share of a palette surface
+// and its variables (about 400 between the four instances); 38 to 45 KB.
+inline constexpr double kFighterBytes = 48 * 1024;
+// The boss: a fighter with a status panel drawn every frame; 190 KB.
+inline constexpr double kBossBytes = 192 * 1024;
+// An item: its hit box and, for the head, its palette surface; 6.5 to 15 KB.
 inline constexpr double kItemBytes = 16 * 1024;
-// A moving block, a damaging block (its hit box), an enemy or item spawner.
+// A moving, damaging or breakable block, an enemy or item spawner; 4 to 7.6 KB.
 inline constexpr double kActiveObjectBytes = 8 * 1024;
-// Any other level object: blocks, slopes, doors, triggers, pick-ups, decorations.
+// Any other level object: blocks, slopes, doors, triggers, pick-ups,
+// decorations; up to 3.8 KB.
 inline constexpr double kStillObjectBytes = 4 * 1024;
 
 // The bytes one object of a placeable kind is counted at.
