@@ -126,9 +126,9 @@ void BM_PlayFirstFrame(benchmark::State& state) {
     }
 }
 
-// 24,576 enemies are within the level budget (32,767 at most).
-BENCHMARK(BM_EditorFirstFrame)->Arg(1024)->Arg(16384)->Arg(24576)->Unit(benchmark::kMillisecond)->Iterations(2)->MeasureProcessCPUTime();
-BENCHMARK(BM_PlayFirstFrame)->Arg(1024)->Arg(16384)->Arg(24576)->Unit(benchmark::kMillisecond)->Iterations(2)->MeasureProcessCPUTime();
+// The map holds 16,384 enemies in these rows; the level budget 32,767.
+BENCHMARK(BM_EditorFirstFrame)->Arg(1024)->Arg(16384)->Unit(benchmark::kMillisecond)->Iterations(2)->MeasureProcessCPUTime();
+BENCHMARK(BM_PlayFirstFrame)->Arg(1024)->Arg(16384)->Unit(benchmark::kMillisecond)->Iterations(2)->MeasureProcessCPUTime();
 
 // N records of one kind in rows, as Crowd places enemies; a moving block's
 // record names its own route with one waypoint on its start.
