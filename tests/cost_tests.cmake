@@ -16,6 +16,7 @@ set(zindral_cost_tests
   "InstanceQueueCost.UniqueAddsOfTwoHundredThousandKeepOneEachInArrivalOrder" 10
   "PictureCost.AGifOfClearCodesIsRefusedBeforeTheDecoderWorksThroughThem" 10
   "ForgedStoreKeys.LoadInProportionAndGiveTheMapOfTheChains" 15
+  "SurfaceCost.TwoHundredThousandSurfacesMadeAskedFreedAndMadeAgain" 10
 )
 # The sanitizer build runs several times slower; its limits grow with it.
 if(ZINDRAL_SANITIZE)

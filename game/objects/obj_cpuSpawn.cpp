@@ -4,6 +4,7 @@
 #include "game/kit/kit.h"
 #include "game/resources.h"
 #include "game/scripts/flow/pending.h"
+#include "game/scripts/level/level_budget.h"
 #include "game/scripts/variants/variants.h"
 #include "game/scripts/movement/movement.h"
 #include "game/scripts/spawners/spawners.h"
@@ -29,10 +30,14 @@ ZDL_EVENT(obj_cpuSpawn, Create, 0) {
     self[team] = 9;
     self[facing] = 1;
     self[invisible] = 0;
+    self[spawnRefused] = 0;
 }
 
-// One spawn step: spawn when below the caps, else try again next step.
+// One spawn step: spawn when below the caps, else try again next step. A
+// spawner whose next enemy would take the level's objects past their budget
+// spawns no more.
 ZDL_EVENT(obj_cpuSpawn, Alarm, 0) {
+    if (truthy(self[spawnRefused])) return;
     if (!(self[tSpn] < self[tSpnMax] || self[tSpnMax] == 0)) {
         if (self[finished] == 0) {
             self[finished] = 1;
@@ -43,6 +48,13 @@ ZDL_EVENT(obj_cpuSpawn, Alarm, 0) {
     const Value me = self[id];
     if (Value(spawners::living_enemies(me)) < self[aSpnMax] && self[spawning] >= 1 &&
         bi::instance_number(obj::obj_cpuPlayer) < spawners::kMostComputerFighters) {
+        if (!level_budget_allows_fighter(Value(bi::instance_number(obj::obj_parentPlayer)).real())) {
+            self[spawnRefused] = 1;
+            sdm(Value("enemy spawner ") + bi::string(self[editorID]) +
+                ": its next enemy would take the level's objects past the " +
+                bi::string(kLevelObjectBudget / (1024 * 1024)) + " MB they may take; it spawns no more");
+            return;
+        }
         self[alarm][0] = self[spnSpeed].get();
         self[tSpn] += 1;
         const Value kind = self[spawnType] <= 4 ? self[spawnType].get() : self[spawnStats][1].get();

@@ -47,7 +47,7 @@ ZDL_EVENT(obj_parentPlayer, Create, 0) {
 }
 
 ZDL_EVENT(obj_parentPlayer, Destroy, 0) {
-    if (truthy(bi::surface_exists(self[palSurf]))) bi::surface_free(self[palSurf]);
+    players::ReleasePaletteSurface();
 }
 
 ZDL_EVENT(obj_parentPlayer, Step, 1) { players::MakePaletteSurface(); }

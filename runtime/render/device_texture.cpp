@@ -83,12 +83,10 @@ void ReleaseObjects(DeviceTexture* t) {
 
 void Unlink(DeviceTexture* t) {
     if (LiveWrappers().erase(t) == 0) return;
-    for (DeviceTexture** p = &DeviceTextureList; *p != nullptr; p = &(*p)->next) {
-        if (*p == t) {
-            *p = t->next;
-            return;
-        }
-    }
+    if (t->prev != nullptr) t->prev->next = t->next;
+    else DeviceTextureList = t->next;
+    if (t->next != nullptr) t->next->prev = t->prev;
+    t->next = t->prev = nullptr;
 }
 
 bool IsRenderTarget(const DeviceTexture* t) { return (t->flags & DEVTEX_RENDERTARGET) != 0; }
@@ -311,6 +309,8 @@ DeviceTexture* NewWrapper(int width, int height, int format) {
     t->height = height;
     t->levels = 1;
     t->next = DeviceTextureList;
+    t->prev = nullptr;
+    if (DeviceTextureList != nullptr) DeviceTextureList->prev = t;
     DeviceTextureList = t;
     LiveWrappers().insert(t);
     return t;

@@ -55,6 +55,7 @@ struct DeviceTexture {
     uint32_t imageSize;
     bool ownsImageData;
     DeviceTexture* next;
+    DeviceTexture* prev;  // null for the list's first
 };
 
 struct TextureImageInfo {

@@ -28,6 +28,9 @@ bool GUIPassActive = false;
 namespace {
 
 constexpr int kSurfaceMapBuckets = 128;
+// Every fighter keeps a surface of its own, far more than the buckets: the
+// map keeps its key index.
+const bool kSurfaceMapIndexed = (SurfaceMap.KeepIndex(), true);
 // Surface format 4: plain A8R8G8B8 (format code 6 in the texture table).
 constexpr int kPlainSurfaceFormat = 4;
 

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstring>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "runtime/core/archive_view.h"
@@ -103,11 +104,67 @@ void FixZeroCrop(TexturePageEntry* entry) {
     if (entry->cropHeight == 0) entry->cropHeight = 1;
 }
 
+// The free rows of the table: bit i of level 0 is set while row i is unused;
+// bit j of level k + 1 is set while word j of level k has a bit set. The
+// lowest free row is found from the top level down.
+class FreeRows {
+public:
+    void Clear() { levels_.clear(); }
+
+    void Set(int row, bool isFree) {
+        if (levels_.empty()) levels_.emplace_back();
+        size_t i = static_cast<size_t>(row);
+        for (size_t k = 0; k < levels_.size(); ++k) {
+            std::vector<uint64_t>& words = levels_[k];
+            const size_t w = i / 64;
+            if (w >= words.size()) words.resize(w + 1, 0);
+            const uint64_t bit = uint64_t{1} << (i % 64);
+            const bool wasEmpty = words[w] == 0;
+            if (isFree) words[w] |= bit;
+            else words[w] &= ~bit;
+            const bool isEmpty = words[w] == 0;
+            // The levels above change only when this word turns empty or not.
+            if (wasEmpty == isEmpty) break;
+            i = w;
+            isFree = !isEmpty;
+        }
+        // The top level stays one word.
+        while (levels_.back().size() > 1) {
+            const std::vector<uint64_t>& below = levels_.back();
+            std::vector<uint64_t> above((below.size() + 63) / 64, 0);
+            for (size_t j = 0; j < below.size(); ++j)
+                if (below[j] != 0) above[j / 64] |= uint64_t{1} << (j % 64);
+            levels_.push_back(std::move(above));
+        }
+    }
+
+    // The lowest free row, -1 for none.
+    int Lowest() const {
+        if (levels_.empty()) return -1;
+        size_t w = 0;
+        for (size_t k = levels_.size(); k-- > 0;) {
+            const std::vector<uint64_t>& words = levels_[k];
+            if (w >= words.size() || words[w] == 0) return -1;
+            w = w * 64 + static_cast<size_t>(__builtin_ctzll(words[w]));
+        }
+        return static_cast<int>(w);
+    }
+
+private:
+    std::vector<std::vector<uint64_t>> levels_;
+};
+
+FreeRows& Free() {
+    static FreeRows rows;
+    return rows;
+}
+
 void FreeRecords() {
     for (int i = 0; i < TextureTable.count; ++i) MEM_FREE(TextureTable.records[i]);
     MEM_FREE(TextureTable.records);
     TextureTable.records = nullptr;
     TextureTable.count = TextureTable.capacity = 0;
+    Free().Clear();
 }
 
 // The part of an entry inside its stored image: placement and texture coordinates.
@@ -222,13 +279,19 @@ bool GR_TextureHandle_Resolve(int32_t handle, int* textureId, TexturePageEntry**
 // --- Table ---
 
 int GR_Texture_AllocSlot() {
-    for (int i = 0; i < TextureTable.count; ++i)
-        if (!TextureTable.records[i]->used) return i;
+    const int lowest = Free().Lowest();
+    if (lowest >= 0) return lowest;
     const int n = TextureTable.count;
-    TextureTable.records = static_cast<TextureRecord**>(
-        MEM_REALLOC(TextureTable.records, static_cast<uint32_t>(sizeof(TextureRecord*)) * static_cast<uint32_t>(n + 1)));
+    if (n == TextureTable.capacity) {
+        const int grown = n < 16 ? 16 : n + n / 2;
+        TextureTable.records = static_cast<TextureRecord**>(MEM_REALLOC(
+            TextureTable.records, static_cast<uint32_t>(sizeof(TextureRecord*)) * static_cast<uint32_t>(grown)));
+        TextureTable.capacity = grown;
+    }
     TextureTable.records[n] = static_cast<TextureRecord*>(MEM_ALLOC_CLEAR(sizeof(TextureRecord)));
-    TextureTable.count = TextureTable.capacity = n + 1;
+    TextureTable.count = n + 1;
+    // Free until FillRow takes it, as a row that was used and freed is.
+    Free().Set(n, true);
     return n;
 }
 
@@ -243,6 +306,7 @@ int FillRow(DeviceTexture* texture, int width, int height, float texelWidth, flo
     r->texelWidth = texelWidth;
     r->texelHeight = texelHeight;
     r->used = 1;
+    Free().Set(id, false);
     return id;
 }
 
@@ -336,6 +400,7 @@ void GR_Texture_Free(int id) {
     if (r->texture != nullptr) GR_D3D_FreeTexture(r->texture);
     r->texture = nullptr;
     r->used = 0;
+    Free().Set(id, true);
     if (id == WhiteTextureId) WhiteTextureId = -1;
 }
 

@@ -1032,10 +1032,44 @@ TEST(FighterObjHuman, TheCombatBoxesStandAboveAndAheadOfTheFighter) {
     }
 }
 
+// Fighters of the same colours paint one palette surface and hold it
+// together; it is freed with the last of them. Other colours paint their own.
+TEST(FighterObjPalette, FightersOfTheSameColoursShareOneSurfaceFreedWithTheLastOfThem) {
+    Start();
+    CInstance* a = FrozenFighter(300, 200, obj::obj_parentPlayer);
+    CInstance* b = FrozenFighter(400, 200, obj::obj_parentPlayer);
+    CInstance* c = FrozenFighter(500, 200, obj::obj_parentPlayer);
+    Inst{c}[var::playerColors](0, 0) = 255;
+    drassel::Frames(1);
+    ASSERT_TRUE(drassel::Running()) << drassel::LastError();
+    const Value shared = Get(a, var::palSurf), own = Get(c, var::palSurf);
+    EXPECT_EQ(Get(b, var::palSurf), shared);
+    EXPECT_NE(own, shared);
+    EXPECT_EQ(Pixel(shared, 1, 0), 20 + 48 * 65536);
+    EXPECT_EQ(Pixel(own, 1, 0), 255 + 48 * 65536);
+    auto destroy = [](CInstance* f) {
+        Within(Runner(), [&] {
+            for (kit::OwnVar box : {var::hurtBox, var::shieldBox, var::hitBox}) bi::instance_destroy(Get(f, box));
+            bi::instance_destroy(Get(f, var::id));
+        });
+    };
+    destroy(a);
+    Within(Runner(), [&] { EXPECT_TRUE(kit::truthy(bi::surface_exists(shared))); });
+    destroy(b);
+    Within(Runner(), [&] {
+        EXPECT_FALSE(kit::truthy(bi::surface_exists(shared)));
+        EXPECT_TRUE(kit::truthy(bi::surface_exists(own)));
+    });
+    destroy(c);
+    Within(Runner(), [&] { EXPECT_FALSE(kit::truthy(bi::surface_exists(own))); });
+}
+
 TEST(FighterObjHuman, RemovingAHumanFighterRemovesItsBoxesAndFreesItsPalette) {
     Start();
     CInstance* f = FrozenFighter(300, 200);
     CInstance* other = FrozenFighter(400, 200);
+    // Colours of its own, so a palette of its own.
+    Inst{other}[var::playerColors](2, 0) = 100;
     const Value projectile = Create(300, 180, obj::obj_hitBoxProjectile);
     Set(ById(projectile), var::holder, Get(f, var::id));
     drassel::Frames(1);  // the begin step makes the palette surfaces

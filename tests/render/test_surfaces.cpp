@@ -2,12 +2,14 @@
 // its messages, drawing into and out of surfaces, and freeing.
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "draw_test_fixture.h"
 #include "runtime/render/d3d3d.h"
 #include "runtime/render/draw_state.h"
 #include "runtime/render/texture.h"
 #include "runtime/render/view.h"
+#include "runtime/core/command_line_flags.h"
 
 namespace test_surfaces {
 
@@ -291,6 +293,39 @@ TEST_F(SurfaceTest, SecondStageTargetsPushNothing) {
     EXPECT_EQ(SurfaceStackTop, SURFACE_STACK_PUSH_WORDS);
     ASSERT_TRUE(GR_Surface_ResetTarget());
     EXPECT_EQ(SurfaceTargetIds[1], -1);
+}
+
+// Two hundred thousand surfaces, as many fighters keep, made without device
+// objects: ids count up, each takes the next texture row, every id is
+// answered, and the rows freed with half of them are taken again lowest first.
+TEST(SurfaceCost, TwoHundredThousandSurfacesMadeAskedFreedAndMadeAgain) {
+    constexpr int kSurfaces = 200000;
+    const bool onDemand = CreateTexturesOnDemand;
+    CreateTexturesOnDemand = true;
+    GR_Surface_FreeAll();
+    SurfaceIdCounter = 0;
+    std::vector<int> rows(kSurfaces);
+    for (int i = 0; i < kSurfaces; ++i) {
+        ASSERT_EQ(GR_Surface_Create(2, 3, -1), i);
+        rows[static_cast<size_t>(i)] = GR_Surface_GetTexture(i);
+        if (i > 0) {
+            ASSERT_GT(rows[static_cast<size_t>(i)], rows[static_cast<size_t>(i) - 1]);
+        }
+    }
+    for (int round = 0; round < 4; ++round)
+        for (int i = 0; i < kSurfaces; ++i) ASSERT_TRUE(GR_Surface_Exists(i));
+    EXPECT_FALSE(GR_Surface_Exists(kSurfaces));
+    EXPECT_FALSE(GR_Surface_Exists(-1));
+    for (int i = kSurfaces - 1; i >= 0; i -= 2) GR_Surface_Free(i, false);
+    for (int i = 0; i < kSurfaces; ++i) ASSERT_EQ(GR_Surface_Exists(i), i % 2 == 0) << i;
+    for (int i = 0; i < kSurfaces / 2; ++i) {
+        ASSERT_EQ(GR_Surface_Create(2, 3, -1), kSurfaces + i);
+        ASSERT_EQ(GR_Surface_GetTexture(kSurfaces + i), rows[static_cast<size_t>(2 * i + 1)]);
+        ASSERT_EQ(GR_Surface_GetWidth(kSurfaces + i), 2);
+    }
+    GR_Surface_FreeAll();
+    SurfaceIdCounter = 0;
+    CreateTexturesOnDemand = onDemand;
 }
 
 }  // namespace

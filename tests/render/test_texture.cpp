@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include <cmath>
+#include <vector>
 
 #include "render_fixture.h"
 #include "runtime/render/texture_compress.h"
@@ -114,6 +115,31 @@ TEST_F(TextureTest, TextureIdsThatAreNotLiveAreRefused) {
     EXPECT_EQ(GR_Texture_Create(8, 8, false, false, 0), id);
     GR_Batch_Flush();
     EXPECT_EQ(GR_FrameDrawCalls, 0);
+}
+
+// Freed rows are taken again lowest first, whatever order they were freed
+// in and however far apart; with none free the table grows by one row.
+TEST_F(TextureTest, FreedRowsAreTakenAgainLowestFirst) {
+    constexpr int kRows = 300;
+    const int first = GR_Texture_Register(nullptr, 1, 1);
+    for (int i = 1; i < kRows; ++i) ASSERT_EQ(GR_Texture_Register(nullptr, 1, 1), first + i);
+    struct Case {
+        std::vector<int> freed;  // offsets from the first row, in the order freed
+        std::vector<int> taken;  // the rows the next creations take, in order
+    };
+    const Case cases[] = {
+        {{200, 5, 130, 64, 63, 299}, {5, 63, 64, 130, 200, 299, kRows}},
+        {{kRows, 0}, {0, kRows}},
+        {{128, 127, 191, 192, 255, 256}, {127, 128, 191, 192, 255, 256, kRows + 1}},
+    };
+    for (const Case& c : cases) {
+        for (int r : c.freed) {
+            GR_Texture_Free(first + r);
+            EXPECT_FALSE(GR_Texture_Exists(first + r));
+        }
+        for (int r : c.taken) EXPECT_EQ(GR_Texture_Register(nullptr, 1, 1), first + r) << r;
+    }
+    for (int i = 0; i < kRows + 2; ++i) GR_Texture_Free(first + i);
 }
 
 TEST_F(TextureTest, HandlesAreCheckedNumbers) {

@@ -57,7 +57,7 @@ void run_queued_editor_load() {
     if (kind == 1) {
         load_level(file, 0);
         prepare_level();
-    } else if (!truthy(load_level(file, 1))) {
+    } else if (load_level(file, 1) == 0) {
         tell_missing();
     }
 }

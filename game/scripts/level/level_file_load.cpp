@@ -20,7 +20,9 @@
 #include "game/scripts/editor/model.h"
 #include "game/scripts/level/level.h"
 #include "game/scripts/level/level_bounds.h"
+#include "game/scripts/level/level_budget.h"
 #include "game/scripts/level/level_file.h"
+#include "game/scripts/menus/menus.h"
 #include "game/scripts/store/store.h"
 #include "game/scripts/utilities/utilities.h"
 #include "game/scripts/variants/variants.h"
@@ -890,7 +892,9 @@ void MakeLinksWhole() {
 
 }  // namespace
 
-// (path, editor flag) -> 1 after a load, 0 when no file is at the path.
+// (path, editor flag) -> 1 after a load, 0 when no file is at the path, -1
+// when the level's objects would take more than the game can hold (nothing
+// is made or changed; the player is told).
 ZDL_SCRIPT(load_level) {
     const Value path = args[0];
     Load L;
@@ -903,6 +907,37 @@ ZDL_SCRIPT(load_level) {
     if (safe_ini_open(path, level_file_key()) < 0)
         Report(Text(path) + " could not be read; it loads as an empty level and is left as it is");
     L.entries = safe_ini_entry_count();
+
+    // Every section is read before anything is made, so that a level whose
+    // objects would take more than the game can hold is refused unbuilt.
+    std::vector<Section> sections;
+    LinkTexts links;
+    LevelObjectCount counted;
+    for (int i = 0; truthy(bi::object_exists(i)); ++i) {
+        if (!Stored(i)) continue;
+        const Value name = bi::object_get_name(i);
+        if (!truthy(safe_ini_section_exists(name))) continue;
+        std::vector<StoreEntry> stored = safe_ini_section_entries(name);
+        sections.push_back(ReadSection(i, name, L.entries, stored));
+        if (level_kind_placeable(i)) counted.add(i, static_cast<double>(sections.back().records.size()));
+        if (!Ancestor(i, obj::obj_parentTrigger)) continue;
+        // Only a key ending in "l" or "c" is ever asked for as a link.
+        auto& texts = links[i];
+        for (StoreEntry& e : stored)
+            if (!e.key.empty() && (e.key.back() == 'l' || e.key.back() == 'c'))
+                texts.emplace(std::move(e.key), std::move(e.value));
+    }
+    if (!counted.within()) {
+        safe_ini_end_reading();
+        sdm(Value("load_level: ") + Text(path) + ": refused: its " + Value(level_budget_text(counted)));
+        create_popup("Level Not Loaded#The level holds more objects than the game can hold", "Press any button");
+        // Play leaves its room for the menu: the notice goes along.
+        if (!L.editor)
+            for ([[maybe_unused]] CInstance* p : with(obj::obj_menuPopup)) self[persistent] = 1;
+        return -1;
+    }
+    level_budget_set_placed(counted.bytes - counted.fighterBytes);
+
     L.width = MapSize("mapWidth");
     L.height = MapSize("mapHeight");
     if (L.editor)
@@ -914,21 +949,6 @@ ZDL_SCRIPT(load_level) {
     const std::vector<Definition> defs = ReadDefinitions(L.entries);
     L.waypoints.budget = 3.0 * L.entries + 16;
     L.spawns = Within(RawTotal("obj_spawn"), L.entries);
-    std::vector<Section> sections;
-    LinkTexts links;
-    for (int i = 0; truthy(bi::object_exists(i)); ++i) {
-        if (!Stored(i)) continue;
-        const Value name = bi::object_get_name(i);
-        if (!truthy(safe_ini_section_exists(name))) continue;
-        std::vector<StoreEntry> stored = safe_ini_section_entries(name);
-        sections.push_back(ReadSection(i, name, L.entries, stored));
-        if (!Ancestor(i, obj::obj_parentTrigger)) continue;
-        // Only a key ending in "l" or "c" is ever asked for as a link.
-        auto& texts = links[i];
-        for (StoreEntry& e : stored)
-            if (!e.key.empty() && (e.key.back() == 'l' || e.key.back() == 'c'))
-                texts.emplace(std::move(e.key), std::move(e.value));
-    }
     // Nothing below reads the file: its decoded entries go before the
     // objects are made.
     safe_ini_end_reading();

@@ -1,6 +1,9 @@
 // The fighter objects' shared code (players.h).
 #include "game/scripts/players/players.h"
 
+#include <map>
+#include <tuple>
+
 #include "game/resources.h"
 #include "game/scripts/fighter/fighter.h"
 #include "game/scripts/input/input.h"
@@ -524,12 +527,37 @@ Value SpriteByName(const Value& part, const Value& type, const Value& fallback) 
 
 // ---- Begin step ----
 
+namespace {
+
+// Fighters of the same three colours draw with one palette surface: by the
+// colours, the surface and the fighters that hold it.
+struct SharedPalette {
+    Value surface;
+    double holders = 0;
+};
+std::map<std::tuple<double, double, double>, SharedPalette>& Palettes() {
+    static std::map<std::tuple<double, double, double>, SharedPalette> palettes;
+    return palettes;
+}
+
+}  // namespace
+
 void MakePaletteSurface() {
     if (truthy(bi::surface_exists(self[palSurf]))) return;
-    self[palSurf] = bi::surface_create(2, 3);
     const Value a = bi::make_colour_rgb(self[playerColors](0, 0), self[playerColors](0, 1), self[playerColors](0, 2));
     const Value b = bi::make_colour_rgb(self[playerColors](1, 0), self[playerColors](1, 1), self[playerColors](1, 2));
     const Value c = bi::make_colour_rgb(self[playerColors](2, 0), self[playerColors](2, 1), self[playerColors](2, 2));
+    SharedPalette& shared = Palettes()[{a.real(), b.real(), c.real()}];
+    if (shared.holders > 0 && truthy(bi::surface_exists(shared.surface))) {
+        self[palSurf] = shared.surface;
+        shared.holders += 1;
+        // As the drawing below leaves it.
+        bi::draw_set_colour(c);
+        return;
+    }
+    self[palSurf] = bi::surface_create(2, 3);
+    shared.surface = self[palSurf];
+    shared.holders = 1;
     bi::surface_set_target(self[palSurf]);
     bi::draw_set_colour(bi::make_colour_rgb(20, 0, 48));
     bi::draw_point(0, 0);
@@ -544,6 +572,19 @@ void MakePaletteSurface() {
     bi::draw_set_colour(c);
     bi::draw_point(1, 2);
     bi::surface_reset_target();
+}
+
+void ReleasePaletteSurface() {
+    const Value surface = self[palSurf];
+    if (!truthy(bi::surface_exists(surface))) return;
+    for (auto it = Palettes().begin(); it != Palettes().end(); ++it) {
+        if (it->second.surface != surface) continue;
+        it->second.holders -= 1;
+        if (it->second.holders > 0) return;
+        Palettes().erase(it);
+        break;
+    }
+    bi::surface_free(surface);
 }
 
 // ---- Both fighters ----

@@ -66,6 +66,8 @@ Value SpriteByName(const Value& part, const Value& type, const Value& fallback);
 
 // ---- Begin step: the palette surface ----
 void MakePaletteSurface();
+// The destroy event's end of it: the surface is freed with its last holder.
+void ReleasePaletteSurface();
 
 // ---- Both fighters ----
 

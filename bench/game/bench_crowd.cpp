@@ -1,0 +1,266 @@
+// Levels of many enemies: CPU time of the first frame after the level is
+// opened on the editor and after it is loaded for play (each fighter makes
+// its palette surface and its boxes). Before the benchmarks, the heap of 1,024 enemies
+// in play after its first frame is
+// broken down by where the runtime's allocator was asked for it and by the
+// instances the level holds (CROWD_BREAKDOWN=<count> and CROWD_BKIND=<object>
+// break down another count or kind). CROWD_KIND=<object> CROWD_KINDS=<count>
+// prints the heap that play of that many records of the kind takes: run at
+// two counts, each in a process of its own, the difference over the count
+// difference is the heap of one record (the costs of level_budget.h).
+#include <benchmark/benchmark.h>
+
+#include <malloc.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <map>
+#include <string>
+#include <unordered_map>
+#include <utility>
+#include <vector>
+
+#include "bench/game/bench_input.h"
+#include "game/resources.h"
+#include "runtime/core/memory_manager.h"
+#include "runtime/instance/instance.h"
+#include "runtime/run/run_state.h"
+#include "tests/drassel/hostile_levels.h"
+
+namespace {
+
+using kit::Value;
+
+const char* const kLevelFile = "bench_crowd.dlv";
+
+// N enemies in rows of 128, 60 pixels apart, above a floor of the 8192 x 8192 map.
+hostile::Level Crowd(int enemies) {
+    hostile::Level level{"crowd", {{"general", "mapWidth", "8192"}, {"general", "mapHeight", "8192"}}};
+    hostile::Records(level, "obj_block", {hostile::Fields({0, -1, 0, 8160, 0, 8192, 32})});
+    hostile::Records(level, "obj_spawn", {hostile::Fields({0, -1, 32, 8140, 0, 1, 1, 0})});
+    std::vector<std::string> records;
+    records.reserve(static_cast<size_t>(enemies));
+    for (int i = 0; i < enemies; ++i)
+        records.push_back(hostile::Fields(
+            {static_cast<double>(i), -1, 64.0 + 62 * (i % 128), 100.0 + 62 * (i / 128), 0, 1, 1, 1}));
+    hostile::Records(level, "obj_enePunch0", records);
+    return level;
+}
+
+size_t HeapInUse() {
+    const struct mallinfo2 m = mallinfo2();
+    return m.uordblks + m.hblkhd;
+}
+
+// The editor room, left empty.
+void ClearEditor() {
+    {
+        drassel::InSetup as;
+        bi::instance_destroy(obj::obj_parentGame);
+    }
+    drassel::Frames(1);
+}
+
+void OpenOnEditor() {
+    drassel::InSetup as;
+    kit::global[kit::var::inEditor] = 1;
+    kit::global[kit::var::gameMode] = 0;
+    for ([[maybe_unused]] CInstance* e : kit::with(obj::obj_editor)) {
+        game::new_level();
+        game::load_level(kLevelFile, 1);
+        kit::self[kit::var::editorReady] = 1;
+    }
+}
+
+// Play entered: the frame that loads the level.
+void EnterPlay() {
+    {
+        drassel::InSetup as;
+        kit::global[kit::var::gameMode] = 0;
+        kit::global[kit::var::activeCartLevelPath] = kLevelFile;
+        bi::room_goto(rm::rm_blank);
+    }
+    drassel::Frames(1);
+}
+
+void LeavePlay() {
+    {
+        drassel::InSetup as;
+        bi::room_goto(rm::rm_mainMenu);
+    }
+    drassel::Frames(2);
+}
+
+void BM_EditorFirstFrame(benchmark::State& state) {
+    const int enemies = static_cast<int>(state.range(0));
+    hostile::Write(kLevelFile, Crowd(enemies));
+    if (!hostile::EnterEditor()) {
+        state.SkipWithError("no editor");
+        return;
+    }
+    for (auto _ : state) {
+        state.PauseTiming();
+        ClearEditor();
+        OpenOnEditor();
+        state.ResumeTiming();
+        drassel::Frames(1);
+    }
+    state.counters["enemies"] = drassel::InstanceCount(obj::obj_enePunch0);
+    ClearEditor();
+    LeavePlay();
+}
+
+void BM_PlayFirstFrame(benchmark::State& state) {
+    const int enemies = static_cast<int>(state.range(0));
+    hostile::Write(kLevelFile, Crowd(enemies));
+    for (auto _ : state) {
+        state.PauseTiming();
+        EnterPlay();
+        state.ResumeTiming();
+        drassel::Frames(1);
+        state.PauseTiming();
+        state.counters["enemies"] = drassel::InstanceCount(obj::obj_enePunch0);
+        LeavePlay();
+        state.ResumeTiming();
+    }
+}
+
+// The map holds 16,384 enemies in these rows; the level budget 32,767.
+BENCHMARK(BM_EditorFirstFrame)->Arg(1024)->Arg(16384)->Unit(benchmark::kMillisecond)->Iterations(2)->MeasureProcessCPUTime();
+BENCHMARK(BM_PlayFirstFrame)->Arg(1024)->Arg(16384)->Unit(benchmark::kMillisecond)->Iterations(2)->MeasureProcessCPUTime();
+
+// N records of one kind in rows, as Crowd places enemies; a moving block's
+// record names its own route with one waypoint on its start.
+hostile::Level OfKind(int kind, int count) {
+    hostile::Level level{"kind", {{"general", "mapWidth", "8192"}, {"general", "mapHeight", "8192"}}};
+    hostile::Records(level, "obj_block", {hostile::Fields({0, -1, 0, 8160, 0, 8192, 32})});
+    hostile::Records(level, "obj_spawn", {hostile::Fields({0, -1, 32, 8140, 0, 1, 1, 0})});
+    const std::string name = bi::object_get_name(kind).text();
+    const bool moving = game::level_is_moving_type(kind);
+    std::vector<std::string> records, points;
+    for (int i = 0; i < count; ++i) {
+        const double x = 64.0 + 62 * (i % 128), y = 100.0 + 62 * (i / 128);
+        if (moving) {
+            records.push_back(hostile::Fields({static_cast<double>(i), -1, x, y, 0, 1, 1, static_cast<double>(i), 1, 0, 0, 0, 1, 0}));
+            points.push_back(hostile::Fields({static_cast<double>(i), -1, x, y, 0, 1, 1, static_cast<double>(i), 0}));
+        } else if (kind == obj::obj_cpuSpawn) {
+            records.push_back(hostile::Fields({static_cast<double>(i), -1, x, y, 0, 1, 1, 1, 0, 1, 1, 60, 0}));
+        } else {
+            records.push_back(hostile::Fields({static_cast<double>(i), -1, x, y, 0, 1, 1, 0, 0, 0, 0}));
+        }
+    }
+    if (kind == obj::obj_block) {
+        level.entries.clear();
+        level.entries.push_back({"general", "mapWidth", "8192"});
+        level.entries.push_back({"general", "mapHeight", "8192"});
+        records.push_back(hostile::Fields({static_cast<double>(count), -1, 0, 8160, 0, 8192, 32}));
+        hostile::Records(level, "obj_spawn", {hostile::Fields({0, -1, 32, 8140, 0, 1, 1, 0})});
+    }
+    if (kind != obj::obj_spawn) hostile::Records(level, name, records);
+    if (moving) hostile::Records(level, "obj_movingPoint", points);
+    return level;
+}
+
+// ---- the breakdown ----
+
+struct Site {
+    size_t bytes = 0;
+    size_t blocks = 0;
+};
+std::unordered_map<void*, std::pair<uint32_t, std::string>>* g_live = nullptr;
+
+void Allocated(void* p, uint32_t size, const char* file, int line) {
+    std::string where = file != nullptr ? file : "?";
+    const size_t cut = where.rfind("/runtime/");
+    if (cut != std::string::npos) where = where.substr(cut + 1);
+    (*g_live)[p] = {size, where + ":" + std::to_string(line)};
+}
+void Freed(void* p) { g_live->erase(p); }
+const MemoryLogHooks kHooks{Allocated, Freed};
+
+std::map<int, int> CountByObject() {
+    std::map<int, int> counts;
+    for (int o = 0; kit::truthy(bi::object_exists(o)); ++o) {
+        const int n = drassel::InstanceCount(o);
+        if (n > 0) counts[o] = n;
+    }
+    return counts;
+}
+
+void Breakdown(int enemies) {
+    const char* kind = std::getenv("CROWD_BKIND");
+    hostile::Write(kLevelFile, kind != nullptr ? OfKind(kit::asset(kind).int32(), enemies) : Crowd(enemies));
+    std::unordered_map<void*, std::pair<uint32_t, std::string>> live;
+    g_live = &live;
+    malloc_trim(0);
+    const std::map<int, int> countsBefore = CountByObject();
+    const size_t before = HeapInUse();
+    MemoryManager_SetLog(&kHooks);
+    EnterPlay();
+    drassel::Frames(1);
+    MemoryManager_SetLog(nullptr);
+    const size_t after = HeapInUse();
+    std::map<std::string, Site> sites;
+    size_t managed = 0;
+    for (const auto& [p, entry] : live) {
+        Site& s = sites[entry.second];
+        s.bytes += entry.first;
+        s.blocks += 1;
+        managed += entry.first;
+    }
+    std::vector<std::pair<std::string, Site>> order(sites.begin(), sites.end());
+    std::sort(order.begin(), order.end(), [](const auto& a, const auto& b) { return a.second.bytes > b.second.bytes; });
+    const double n = enemies;
+    std::printf("heap of %d enemies in play after one frame: %.0f bytes an enemy; through the runtime's allocator "
+                "(requested sizes) %.0f bytes an enemy, the rest %.0f\n",
+                enemies, (static_cast<double>(after) - static_cast<double>(before)) / n, managed / n,
+                (static_cast<double>(after) - static_cast<double>(before) - static_cast<double>(managed)) / n);
+    for (size_t i = 0; i < order.size() && i < 25; ++i)
+        std::printf("  %8.0f bytes %6.2f blocks an enemy  %s\n", order[i].second.bytes / n, order[i].second.blocks / n,
+                    order[i].first.c_str());
+    std::printf("instances made, per enemy:\n");
+    for (const auto& [o, count] : CountByObject()) {
+        const auto it = countsBefore.find(o);
+        const int added = count - (it == countsBefore.end() ? 0 : it->second);
+        if (added > 0)
+            std::printf("  %6.2f %s\n", added / n, bi::object_get_name(o).text().c_str());
+    }
+    g_live = nullptr;
+    LeavePlay();
+}
+
+
+void CostOfKinds(int count, const char* only) {
+    for (int kind = 0; kit::truthy(bi::object_exists(kind)); ++kind) {
+        if (bi::object_get_name(kind).text() != only) continue;
+        hostile::Write(kLevelFile, OfKind(kind, count));
+        malloc_trim(0);
+        const size_t before = HeapInUse();
+        EnterPlay();
+        drassel::Frames(1);
+        const size_t after = HeapInUse();
+        std::printf("%-24s %12.0f bytes for %d records\n", bi::object_get_name(kind).text().c_str(),
+                    (static_cast<double>(after) - static_cast<double>(before)), count);
+        LeavePlay();
+    }
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (!bench::BootToMainMenu(&argc, argv)) return 1;
+    const char* records = std::getenv("CROWD_KINDS");
+    const char* kind = std::getenv("CROWD_KIND");
+    if (records != nullptr && kind != nullptr) {
+        CostOfKinds(std::atoi(records), kind);
+        std::fflush(nullptr);
+        std::_Exit(0);
+    }
+    const char* breakdown = std::getenv("CROWD_BREAKDOWN");
+    Breakdown(breakdown != nullptr ? std::atoi(breakdown) : 1024);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    std::fflush(nullptr);
+    std::_Exit(0);
+}

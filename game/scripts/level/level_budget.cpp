@@ -1,0 +1,63 @@
+#include "game/scripts/level/level_budget.h"
+
+#include <cstdio>
+
+#include "game/resources.h"
+#include "game/scripts/level/level_file.h"
+
+namespace game {
+
+namespace {
+
+bool Ancestor(int kind, int parent) { return kit::truthy(bi::object_is_ancestor(kind, parent)) || kind == parent; }
+
+double g_placed = 0;
+
+std::string Gigabytes(double bytes) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%.1f GB", bytes / (1024.0 * 1024.0 * 1024.0));
+    return text;
+}
+
+std::string Count(double n) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%.0f", n);
+    return text;
+}
+
+}  // namespace
+
+double level_object_bytes(int kind) {
+    if (Ancestor(kind, obj::obj_eneBoss0)) return kBossBytes;
+    if (Ancestor(kind, obj::obj_parentPlayer)) return kFighterBytes;
+    if (Ancestor(kind, obj::obj_item)) return kItemBytes;
+    if (level_is_moving_type(kind) || Ancestor(kind, obj::obj_blockHit) || Ancestor(kind, obj::obj_blockDestroy) ||
+        kind == obj::obj_cpuSpawn || kind == obj::obj_spawnItem)
+        return kActiveObjectBytes;
+    return kStillObjectBytes;
+}
+
+void LevelObjectCount::add(int kind, double count) {
+    const double each = level_object_bytes(kind);
+    objects += count;
+    bytes += each * count;
+    if (Ancestor(kind, obj::obj_parentPlayer)) {
+        fighters += count;
+        fighterBytes += each * count;
+    }
+}
+
+std::string level_budget_text(const LevelObjectCount& count) {
+    return Count(count.objects) + " objects (" + Count(count.fighters) + " fighters) would take " +
+           Gigabytes(count.bytes) + ", more than the " + Gigabytes(kLevelObjectBudget) +
+           " a level's objects may take";
+}
+
+void level_budget_set_placed(double bytes) { g_placed = bytes; }
+double level_budget_placed() { return g_placed; }
+
+bool level_budget_allows_fighter(double fighters) {
+    return g_placed + (fighters + 1) * kFighterBytes <= kLevelObjectBudget;
+}
+
+}  // namespace game

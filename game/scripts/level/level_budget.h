@@ -1,0 +1,52 @@
+// The heap a level's objects may take, counted from a level file's records
+// before any object is made, and from the fighters play adds. The costs are
+// those measured in play: an object with the instances, variables, lists
+// and surfaces it makes, rounded up.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+namespace game {
+
+inline constexpr double kLevelObjectBudget = 1.5 * 1024 * 1024 * 1024;
+// A fighter: its hurt, hit and shield boxes, its share of a palette surface
+// and its variables (about 400 between the four instances); 38 to 45 KB.
+inline constexpr double kFighterBytes = 48 * 1024;
+// The boss: a fighter with a status panel drawn every frame; 190 KB.
+inline constexpr double kBossBytes = 192 * 1024;
+// An item: its hit box and, for the head, its palette surface; 6.5 to 15 KB.
+inline constexpr double kItemBytes = 16 * 1024;
+// A moving, damaging or breakable block, an enemy or item spawner; 4 to 7.6 KB.
+inline constexpr double kActiveObjectBytes = 8 * 1024;
+// Any other level object: blocks, slopes, doors, triggers, pick-ups,
+// decorations; up to 3.8 KB.
+inline constexpr double kStillObjectBytes = 4 * 1024;
+
+// The bytes one object of a placeable kind is counted at.
+double level_object_bytes(int kind);
+
+// What a level's records come to: objects, fighters among them, bytes.
+struct LevelObjectCount {
+    double objects = 0;
+    double fighters = 0;
+    double bytes = 0;
+    double fighterBytes = 0;
+    void add(int kind, double count);
+    bool within() const { return bytes <= kLevelObjectBudget; }
+};
+
+// "131072 objects (131072 fighters) would take 7.0 GB, more than the 1.5 GB
+// a level's objects may take".
+std::string level_budget_text(const LevelObjectCount& count);
+
+// The bytes of the level being played or edited other than its fighters,
+// as its records counted; set by a load that places the level.
+void level_budget_set_placed(double bytes);
+double level_budget_placed();
+
+// Whether one more fighter keeps the level's objects within the budget, with
+// `fighters` fighters alive.
+bool level_budget_allows_fighter(double fighters);
+
+}  // namespace game
