@@ -399,7 +399,7 @@ static char* stash_file(const char* path) {
     struct stat s;
     if (lstat(path, &s) != 0 || S_ISDIR(s.st_mode)) return NULL;
     char name[PATH_MAX + 32];
-    snprintf(name, sizeof name, "%s/%ld", g_stash, __atomic_add_fetch(&g_stashes, 1, __ATOMIC_SEQ_CST));
+    snprintf(name, sizeof name, "%s/%d-%ld", g_stash, (int)getpid(), __atomic_add_fetch(&g_stashes, 1, __ATOMIC_SEQ_CST));
     if (REAL(linkat)(AT_FDCWD, path, AT_FDCWD, name, 0) != 0) {
         say("call_counter: a file cannot be kept in the stash\n");
         abort();

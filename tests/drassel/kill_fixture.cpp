@@ -447,6 +447,8 @@ Tree TreeOf(const std::string& folder) {
     return out;
 }
 
+const char* CallCounterLibrary() { return CALL_COUNTER_PRELOAD; }
+
 SweepResult SweepCuts(const Scenario& scenario, const Sweep& sweep) {
     SweepResult result;
     if (const char* run = std::getenv(kPartVariable)) {

@@ -107,6 +107,9 @@ struct FaultRun {
 // it) failing with the error.
 std::string WithFolderSyncsFailing(const FaultRun& run, const std::string& under, int error);
 
+// The call counter library the child programs are started with (LD_PRELOAD).
+const char* CallCounterLibrary();
+
 // The program's data folder (XDG_DATA_HOME) a run's save area lies in: the save area is
 // "<data>/Drassel Engine/", where the Steam stand-in keeps its own folder too.
 inline constexpr const char* kGameFolder = "Drassel Engine";
