@@ -224,7 +224,6 @@ std::string CheckStart(const BootOptions& options) {
 // Runs the start after a run in a child of its own; what it found wrong ("" when nothing).
 std::string RunCheck(const Scenario& scenario, const std::string& run) {
     const std::string report = run + ".check";
-    if (scenario.beforeStart) scenario.beforeStart(SaveAreaOf(run));
     std::fflush(nullptr);
     const pid_t child = ::fork();
     if (child < 0) return "no check\n";
@@ -420,6 +419,14 @@ std::string FirstLines(const std::string& text, int most) {
     return out;
 }
 
+// A tree as one text, for telling equal trees apart.
+std::string Serialized(const Tree& tree) {
+    std::string out;
+    for (const auto& [path, contents] : tree)
+        out += path + '\0' + std::to_string(contents.size()) + '\0' + contents;
+    return out;
+}
+
 // Adds the files a run's renames put in place (as the library kept them in `kept`) to `versions`.
 void KeepVersions(const std::vector<std::string>& calls, const std::string& area, const std::string& kept,
                   Versions& versions) {
@@ -505,6 +512,7 @@ SweepResult SweepCuts(const Scenario& scenario, const Sweep& sweep) {
     if (const char* print = std::getenv("DRASSEL_KILL_CALLS"); print != nullptr && std::string(print) == "1")
         for (const std::string& call : calls) std::printf("%s\n", Relative(call, SaveAreaOf(whole)).c_str());
     const Tree uncut = TreeOf(SaveAreaOf(whole));
+    if (scenario.beforeStart) scenario.beforeStart(SaveAreaOf(whole));
     const std::string wholeCheck = RunCheck(scenario, whole);
     EXPECT_EQ(wholeCheck, "") << "after the uncut part:\n" << ReadText(whole + ".check.out");
     if (!wholeCheck.empty()) return result;
@@ -544,6 +552,9 @@ SweepResult SweepCuts(const Scenario& scenario, const Sweep& sweep) {
         if (child < 0) break;
         if (child == 0) {
             std::ofstream out(root + "/lane" + std::to_string(lane));
+            // The starts after the cuts: many cuts leave the same files (a power cut takes back
+            // all that was not synced), and the start is checked once for each set of files.
+            std::map<std::string, std::pair<std::string, Tree>> started;
             long index = 0;
             for (long n = first; n <= total; n += stride, ++index) {
                 if (index % kLanes != lane) continue;
@@ -569,8 +580,15 @@ SweepResult SweepCuts(const Scenario& scenario, const Sweep& sweep) {
                     Versions mine = versions;
                     KeepVersions(seen, SaveAreaOf(run), run + "/versions", mine);
                     failed = CheckWholeFiles(scenario, before, uncut, TreeOf(SaveAreaOf(run)), mine);
-                    failed += RunCheck(scenario, run);
-                    failed += CompareTrees(scenario, before, reference, TreeOf(SaveAreaOf(run)), mine);
+                    if (scenario.beforeStart) scenario.beforeStart(SaveAreaOf(run));
+                    const std::string files = Serialized(TreeOf(run + "/data"));
+                    auto it = started.find(files);
+                    if (it == started.end()) {
+                        std::string found = RunCheck(scenario, run);
+                        it = started.emplace(files, std::make_pair(std::move(found), TreeOf(SaveAreaOf(run)))).first;
+                    }
+                    failed += it->second.first;
+                    failed += CompareTrees(scenario, before, reference, it->second.second, mine);
                 }
                 // One record a run: "#<n>", then what the start found.
                 out << "#" << n << "\n";
