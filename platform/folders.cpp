@@ -10,6 +10,8 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <climits>
+#include <cstring>
 #include <vector>
 
 namespace {
@@ -60,6 +62,47 @@ bool SyncTree(const std::string& folder) {
 
 FolderMoveResult Moved(bool synced) { return synced ? FolderMoveResult::kMoved : FolderMoveResult::kMovedUnsynced; }
 
+// The end folder and the process that set it (0: none).
+char g_endFolder[PATH_MAX];
+pid_t g_endOwner = 0;
+bool g_endAtExit = false;
+
+// Folders nested deeper than this are left (each level holds a listing buffer on the stack).
+constexpr int kEndFolderDepth = 24;
+
+// Removes the entries of the open folder `folder`; links are removed, never followed.
+void RemoveEntries(int folder, int depth) {
+    alignas(dirent64) char listing[2048];
+    // Removing entries while listing may hide some: listed again until a pass removes none.
+    for (bool removed = true; removed;) {
+        removed = false;
+        if (::lseek(folder, 0, SEEK_SET) != 0) return;
+        for (ssize_t n; (n = ::getdents64(folder, listing, sizeof listing)) > 0;) {
+            for (ssize_t at = 0; at < n;) {
+                const dirent64* entry = reinterpret_cast<const dirent64*>(listing + at);
+                at += entry->d_reclen;
+                const char* name = entry->d_name;
+                if (std::strcmp(name, ".") == 0 || std::strcmp(name, "..") == 0) continue;
+                if (entry->d_type != DT_DIR && ::unlinkat(folder, name, 0) == 0) {
+                    removed = true;
+                    continue;
+                }
+                if (entry->d_type != DT_DIR && entry->d_type != DT_UNKNOWN && errno != EISDIR) continue;
+                if (depth >= kEndFolderDepth) continue;
+                // A folder without write rights of its own is given them first.
+                (void)::fchmodat(folder, name, S_IRWXU, 0);
+                const int below = ::openat(folder, name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+                if (below < 0) continue;
+                RemoveEntries(below, depth + 1);
+                ::close(below);
+                if (::unlinkat(folder, name, AT_REMOVEDIR) == 0) removed = true;
+            }
+        }
+    }
+}
+
+void RemoveEndFolderAtExit() { (void)Platform_RemoveEndFolder(); }
+
 }  // namespace
 
 std::string Platform_MakeUniqueFolder(const std::string& parent, const char* prefix) {
@@ -72,6 +115,36 @@ std::string Platform_MakeUniqueFolder(const std::string& parent, const char* pre
     buffer.push_back('\0');
     if (mkdtemp(buffer.data()) == nullptr) return std::string();
     return std::string(buffer.data());
+}
+
+void Platform_SetEndFolder(const std::string& folder) {
+    if (folder.empty() || folder.size() >= sizeof g_endFolder) {
+        g_endOwner = 0;
+        g_endFolder[0] = '\0';
+        return;
+    }
+    std::memcpy(g_endFolder, folder.c_str(), folder.size() + 1);
+    g_endOwner = ::getpid();
+    if (!g_endAtExit) {
+        g_endAtExit = true;
+        ::atexit(&RemoveEndFolderAtExit);
+    }
+}
+
+bool Platform_RemoveEndFolder() {
+    const bool ours = g_endOwner != 0 && g_endOwner == ::getpid();
+    if (ours) {
+        // The folder itself must be a folder, not a link to one.
+        const int folder = ::open(g_endFolder, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+        if (folder >= 0) {
+            RemoveEntries(folder, 0);
+            ::close(folder);
+            (void)::rmdir(g_endFolder);
+        }
+    }
+    g_endOwner = 0;
+    g_endFolder[0] = '\0';
+    return ours;
 }
 
 FolderMoveResult Platform_RenameFolder(const std::string& source, const std::string& target) {

@@ -1,5 +1,6 @@
-// Folders that need the system: a fresh private folder for this run, and
-// folders moved or exchanged in one step, synced (FileReplace_SyncFolder).
+// Folders that need the system: a fresh private folder for this run (removed
+// when the process ends), and folders moved or exchanged in one step, synced
+// (FileReplace_SyncFolder).
 #pragma once
 
 #include <string>
@@ -8,6 +9,17 @@
 // name that starts with `prefix` and ends in random letters. Returns its path
 // (no trailing "/"), or "" when it cannot be created.
 std::string Platform_MakeUniqueFolder(const std::string& parent, const char* prefix);
+
+// The folder this process made that ends with it: removed with its contents at
+// exit and before the ends that skip the exit (Platform_RemoveEndFolder). Only
+// the process that set it removes it; a forked child leaves its parent's. ""
+// forgets it.
+void Platform_SetEndFolder(const std::string& folder);
+
+// Removes the end folder now, when this process set it (links inside removed,
+// never followed), and forgets it. Allocates nothing: a fatal end or a signal
+// handler may call it. True when the folder was this process's.
+bool Platform_RemoveEndFolder();
 
 // What a folder move did.
 enum class FolderMoveResult {

@@ -7,6 +7,7 @@
 #include <new>
 #include <system_error>
 
+#include "platform/folders.h"
 #include "platform/window.h"
 
 void Mutex::Init(const char* name) { (void)name; }
@@ -131,5 +132,7 @@ void OutOfMemory_Report(size_t requested) {
     }
     std::printf("Out of Memory allocating %zu bytes\n", requested);
     std::fflush(stdout);
+    // The end skips the exit: the process's own temporary folder goes now.
+    (void)Platform_RemoveEndFolder();
     std::_Exit(-1);
 }

@@ -28,6 +28,19 @@ set(zindral_long_tests
   "KilledSaves.ANewCartridgesFirstSave" 30
   "KilledSaves.TheWorkshopStandInsInstallOfAnUpdateWithdrawnBeforeTheNextStart" 23
   "FailingFolderSyncs.ASaveOfACartridgeSaysWhetherItsFolderSyncMayHaveLostIt" 9
+  "KilledSaves.ACartridgesSaveOverItsLastSave" 16
+  "KilledSaves.TheKeysSaved" 14
+  "KilledSaves.AnOptionChanged" 4
+  "KilledLevelSaves.SaveLevelOfAStageOfASavedCartridge" 19
+  "KilledLevelSaves.SaveLevelOfAStageOfASavedCartridgeCutOffByAPowerCut" 14
+  "PowerCuts.TheFirstStartsCopyOfTheShippedCartridges" 50
+  "PowerCuts.TheWorkshopStandInsInstallOfAnUpdateWithdrawnBeforeTheNextStart" 35
+  "PowerCuts.TheCarouselsCopyOfACartridge" 30
+  "PowerCuts.ASaveThatSkipsTheSyncOfItsCartridgeFileIsCaught" 27
+  "PowerCuts.ACartridgesSaveOverItsLastSave" 22
+  "PowerCuts.ANewCartridgesFirstSave" 21
+  "PowerCuts.TheKeysSaved" 11
+  "PowerCuts.AnOptionChanged" 7
   "SetupView.TheScaleOptionResizesTheWindowAndRefitsTheViewOneStepLater" 4
 )
 # Sets a property of each test of a list of name, value pairs (cost_tests.cmake uses it too).

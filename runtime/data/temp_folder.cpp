@@ -12,7 +12,7 @@
 namespace {
 
 std::string g_tempDirectory;  // returned by IO_GetTempDirectory
-std::string g_ownFolder;      // removed at shutdown; "" when none was made
+std::string g_ownFolder;      // removed at shutdown or at the process's end; "" when none was made
 
 std::string EnvironmentTempFolder() {
     for (const char* name : {"TMPDIR", "TMP", "TEMP"}) {
@@ -25,6 +25,8 @@ std::string EnvironmentTempFolder() {
 }  // namespace
 
 void IO_InitTempDirectory() {
+    // A second start removes the first start's folder (a forked child's start leaves its parent's).
+    DeleteTempDirectory();
     const std::string parent = EnvironmentTempFolder();
     std::string own = Platform_MakeUniqueFolder(parent, "drassel-");
     if (own.empty()) {
@@ -34,6 +36,8 @@ void IO_InitTempDirectory() {
     } else {
         g_ownFolder = own;
         g_tempDirectory = own;
+        // Removed when the process ends without a shutdown too.
+        Platform_SetEndFolder(own);
     }
     if (g_tempDirectory.empty() || g_tempDirectory.back() != '/') g_tempDirectory += '/';
 }
@@ -41,10 +45,9 @@ void IO_InitTempDirectory() {
 char* IO_GetTempDirectory() { return String_Copy(g_tempDirectory.c_str()); }
 
 void DeleteTempDirectory() {
-    if (!g_ownFolder.empty()) {
-        // Links inside are removed themselves, never followed.
-        IO_DirectoryDestroy(g_ownFolder.c_str());
-    }
+    // Links inside are removed themselves, never followed; a folder made by the parent of
+    // this forked process is left to it.
+    if (!g_ownFolder.empty()) Platform_RemoveEndFolder();
     g_ownFolder.clear();
     g_tempDirectory.clear();
 }

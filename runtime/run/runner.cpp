@@ -14,6 +14,7 @@
 
 #include "platform/allocator.h"
 #include "platform/events.h"
+#include "platform/folders.h"
 #include "platform/timing.h"
 #include "platform/window.h"
 #include "runtime/core/code.h"
@@ -67,12 +68,14 @@ void RuntimeLibraryError(const char* function) {
     char line[512];
     std::snprintf(line, sizeof(line), "Error type %d at %s line %d in %s", 2, "<unknown>", 0, function);
     WriteRaw(line);
+    (void)Platform_RemoveEndFolder();
     std::_Exit(1);
 }
 
 #ifndef ZINDRAL_SANITIZE
 void CrashSignal(int) {
     WriteRaw("Exception detected during the unit tests!\n");
+    (void)Platform_RemoveEndFolder();
     std::_Exit(1);
 }
 

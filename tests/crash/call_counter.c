@@ -10,11 +10,29 @@
 // CALL_COUNTER_WAIT        1: nothing is counted until the program calls call_counter_begin()
 // CALL_COUNTER_SYNC_ERRNO  an errno value: every fsync/fdatasync of a folder under
 //                          CALL_COUNTER_SYNC_UNDER (the root when unset) fails with it
+// CALL_COUNTER_POWER_CUT   a folder outside the root on the root's file system: the n-th
+//                          call is a power cut instead of a kill (below); the folder keeps
+//                          what removals and replacing renames took away
+// CALL_COUNTER_SKIP_SYNC   n: the n-th counted call, a sync, does nothing and says it synced
+// CALL_COUNTER_VERSIONS    a folder outside the root: a file renamed onto a name under the
+//                          root is copied there first as "<n>" (n: the rename's number)
+//
+// The power cut: from the start the library keeps a journal of what a power cut
+// would take back under the root. A file opened for writing or written since its
+// last fsync/fdatasync keeps the content it had then (a new file: none); every
+// change of a folder (a file made, a folder made, a removal, a rename, a no-replace
+// rename, an exchange) stays undone until every folder it changed is synced
+// (fsync of the folder; a rename across two folders needs both). At the cut every
+// such file gets its synced content back (a new one is left empty, or goes with
+// its name), the unsynced folder changes are undone newest first, and the program
+// is killed.
 #define _GNU_SOURCE
 #include <dlfcn.h>
 #include <errno.h>
 #include <fcntl.h>
+#include <dirent.h>
 #include <limits.h>
+#include <linux/fs.h>
 #include <signal.h>
 #include <stdarg.h>
 #include <stdint.h>
@@ -40,6 +58,12 @@ static int g_log = -1;
 static int g_removals;
 static int g_waiting;
 static long g_count;
+static long g_skipSync;
+static char g_stash[PATH_MAX];
+static size_t g_stashLength;
+static int g_powerCut;
+static char g_versions[PATH_MAX];
+static size_t g_versionsLength;
 
 static ssize_t (*real_write)(int, const void*, size_t);
 
@@ -86,6 +110,11 @@ __attribute__((constructor)) static void counter_start(void) {
     g_removals = removals != NULL && strcmp(removals, "1") == 0;
     const char* wait = getenv("CALL_COUNTER_WAIT");
     g_waiting = wait != NULL && strcmp(wait, "1") == 0;
+    keep_folder(getenv("CALL_COUNTER_POWER_CUT"), g_stash, &g_stashLength);
+    g_powerCut = g_stashLength > 0;
+    keep_folder(getenv("CALL_COUNTER_VERSIONS"), g_versions, &g_versionsLength);
+    const char* skip = getenv("CALL_COUNTER_SKIP_SYNC");
+    g_skipSync = skip != NULL ? strtol(skip, NULL, 10) : 0;
     const char* log = getenv("CALL_COUNTER_LOG");
     if (log != NULL && log[0] != '\0') g_log = open(log, O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
 }
@@ -130,9 +159,319 @@ static int fd_path(int fd, char* out) {
     return 1;
 }
 
-// Counts a call on `path` when it lies under the root; the n-th ends the program.
-static void count(const char* call, const char* path) {
-    if (__atomic_load_n(&g_waiting, __ATOMIC_SEQ_CST) || !inside(path, g_root, g_rootLength)) return;
+DEFINE_REAL(open)
+DEFINE_REAL(open64)
+DEFINE_REAL(openat)
+DEFINE_REAL(openat64)
+DEFINE_REAL(__open_2)
+DEFINE_REAL(__open64_2)
+DEFINE_REAL(__openat_2)
+DEFINE_REAL(__openat64_2)
+DEFINE_REAL(creat)
+DEFINE_REAL(creat64)
+DEFINE_REAL(fopen)
+DEFINE_REAL(fopen64)
+DEFINE_REAL(pwrite)
+DEFINE_REAL(pwrite64)
+DEFINE_REAL(writev)
+DEFINE_REAL(pwritev)
+DEFINE_REAL(sendfile)
+DEFINE_REAL(sendfile64)
+DEFINE_REAL(copy_file_range)
+DEFINE_REAL(ftruncate)
+DEFINE_REAL(ftruncate64)
+DEFINE_REAL(fallocate)
+DEFINE_REAL(rename)
+DEFINE_REAL(renameat)
+DEFINE_REAL(renameat2)
+DEFINE_REAL(mkdir)
+DEFINE_REAL(mkdirat)
+DEFINE_REAL(unlink)
+DEFINE_REAL(unlinkat)
+DEFINE_REAL(rmdir)
+DEFINE_REAL(linkat)
+DEFINE_REAL(fsync)
+DEFINE_REAL(fdatasync)
+DEFINE_REAL(sync_file_range)
+DEFINE_REAL(syncfs)
+DEFINE_REAL(sync)
+DEFINE_REAL(syscall)
+
+static void say(const char* text) { (void)real_write(2, text, strlen(text)); }
+
+// ---- the power cut's journal ----
+
+// A file or folder, as the file system knows it.
+typedef struct {
+    dev_t dev;
+    ino_t ino;
+} Node;
+
+static int same_node(Node a, Node b) { return a.dev == b.dev && a.ino == b.ino; }
+
+static Node node_of(const struct stat* s) {
+    Node n = {s->st_dev, s->st_ino};
+    return n;
+}
+
+// A file written since its last sync: its content then (a new file: none), and a
+// descriptor of its own that reaches it wherever its name goes.
+typedef struct {
+    Node node;
+    int fd;
+    int fresh;
+    char* data;
+    size_t size;
+} Content;
+
+enum { OP_CREATE, OP_MKDIR, OP_UNLINK, OP_RMDIR, OP_RENAME, OP_EXCHANGE };
+
+// A change of one or two folders not yet synced in all of them.
+typedef struct {
+    int kind;
+    char* path;    // what was made, removed, or renamed (from)
+    char* to;      // a rename's target, an exchange's other path
+    char* stash;   // a link to the file the change removed or replaced (NULL: none)
+    int replaced;  // a rename replaced an empty folder, of this mode
+    mode_t mode;   // a removed or replaced folder's mode
+    Node node;     // what was made
+    Node folders[2];
+    int pending;   // folders still to be synced (folders[0..pending))
+} Op;
+
+static Content* g_contents;
+static size_t g_contentCount, g_contentRoom;
+static Op* g_ops;
+static size_t g_opCount, g_opRoom;
+static long g_stashes;
+static int g_lock;
+
+static void lock(void) {
+    while (__atomic_test_and_set(&g_lock, __ATOMIC_ACQUIRE)) {
+    }
+}
+static void unlock(void) { __atomic_clear(&g_lock, __ATOMIC_RELEASE); }
+
+static void* grow(void* items, size_t* room, size_t count, size_t size) {
+    if (count < *room) return items;
+    *room = *room == 0 ? 64 : *room * 2;
+    void* more = realloc(items, *room * size);
+    if (more == NULL) {
+        say("call_counter: out of memory\n");
+        abort();
+    }
+    return more;
+}
+
+static char* copy_text(const char* text) {
+    char* out = strdup(text);
+    if (out == NULL) {
+        say("call_counter: out of memory\n");
+        abort();
+    }
+    return out;
+}
+
+static int journaled(const char* path) { return g_powerCut && inside(path, g_root, g_rootLength); }
+
+// The folder that holds `path` (absolute, not the root of the file system).
+static int parent_node(const char* path, Node* out) {
+    char parent[PATH_MAX];
+    strcpy(parent, path);
+    char* slash = strrchr(parent, '/');
+    if (slash == NULL) return 0;
+    if (slash == parent) slash[1] = '\0';
+    else *slash = '\0';
+    struct stat s;
+    if (stat(parent, &s) != 0) return 0;
+    *out = node_of(&s);
+    return 1;
+}
+
+static Content* content_of(Node node) {
+    for (size_t i = 0; i < g_contentCount; ++i)
+        if (same_node(g_contents[i].node, node)) return &g_contents[i];
+    return NULL;
+}
+
+// Keeps the content of the file open as `own` (a descriptor of the library's) as the
+// content a cut gives back; `fresh`: a new file, none.
+static void keep_content(int own, const struct stat* s, int fresh) {
+    Content c = {node_of(s), own, fresh, NULL, 0};
+    if (!fresh && s->st_size > 0) {
+        if (s->st_size > (off_t)(256 << 20)) {
+            say("call_counter: a file too large to keep\n");
+            abort();
+        }
+        c.data = malloc((size_t)s->st_size);
+        if (c.data == NULL) abort();
+        while (c.size < (size_t)s->st_size) {
+            const ssize_t n = pread(own, c.data + c.size, (size_t)s->st_size - c.size, (off_t)c.size);
+            if (n <= 0) break;
+            c.size += (size_t)n;
+        }
+    }
+    g_contents = grow(g_contents, &g_contentRoom, g_contentCount, sizeof(Content));
+    g_contents[g_contentCount++] = c;
+}
+
+// The file open as `fd` is about to change: its synced content is kept (once per sync).
+static void journal_fd(int fd, int fresh) {
+    char path[PATH_MAX];
+    struct stat s;
+    if (!g_powerCut || fstat(fd, &s) != 0 || !S_ISREG(s.st_mode)) return;
+    if (!fd_path(fd, path) || !journaled(path)) return;
+    lock();
+    if (content_of(node_of(&s)) == NULL) {
+        char link[64];
+        snprintf(link, sizeof link, "/proc/self/fd/%d", fd);
+        const int own = REAL(open)(link, O_RDWR | O_CLOEXEC);
+        if (own >= 0) keep_content(own, &s, fresh);
+    }
+    unlock();
+}
+
+// The existing file `path` is about to be truncated by an open.
+static void journal_path(const char* path) {
+    struct stat s;
+    if (lstat(path, &s) != 0 || !S_ISREG(s.st_mode)) return;
+    lock();
+    if (content_of(node_of(&s)) == NULL) {
+        const int own = REAL(open)(path, O_RDWR | O_CLOEXEC | O_NOFOLLOW);
+        if (own >= 0) keep_content(own, &s, 0);
+    }
+    unlock();
+}
+
+// The file open as `fd` is synced: a cut keeps what it holds now.
+static void commit_file(Node node) {
+    lock();
+    for (size_t i = 0; i < g_contentCount; ++i) {
+        if (!same_node(g_contents[i].node, node)) continue;
+        close(g_contents[i].fd);
+        free(g_contents[i].data);
+        g_contents[i] = g_contents[--g_contentCount];
+        break;
+    }
+    unlock();
+}
+
+// The folder is synced: the changes of it are on the disk as far as it goes.
+static void commit_folder(Node folder) {
+    lock();
+    for (size_t i = 0; i < g_opCount; ++i) {
+        Op* op = &g_ops[i];
+        for (int f = 0; f < op->pending; ++f)
+            if (same_node(op->folders[f], folder)) {
+                op->folders[f] = op->folders[--op->pending];
+                --f;
+            }
+    }
+    unlock();
+}
+
+static void commit_all(void) {
+    lock();
+    for (size_t i = 0; i < g_opCount; ++i) g_ops[i].pending = 0;
+    for (size_t i = 0; i < g_contentCount; ++i) {
+        close(g_contents[i].fd);
+        free(g_contents[i].data);
+    }
+    g_contentCount = 0;
+    unlock();
+}
+
+static void add_op(Op op, const char* second) {
+    Node a, b;
+    op.pending = 0;
+    if (parent_node(op.path, &a)) op.folders[op.pending++] = a;
+    if (second != NULL && parent_node(second, &b) && (op.pending == 0 || !same_node(a, b)))
+        op.folders[op.pending++] = b;
+    lock();
+    g_ops = grow(g_ops, &g_opRoom, g_opCount, sizeof(Op));
+    g_ops[g_opCount++] = op;
+    unlock();
+}
+
+// A link in the stash to the file at `path` (a removal or a replacing rename is about to
+// take its name); NULL when it is no file.
+static char* stash_file(const char* path) {
+    struct stat s;
+    if (lstat(path, &s) != 0 || S_ISDIR(s.st_mode)) return NULL;
+    char name[PATH_MAX + 32];
+    snprintf(name, sizeof name, "%s/%d-%ld", g_stash, (int)getpid(), __atomic_add_fetch(&g_stashes, 1, __ATOMIC_SEQ_CST));
+    if (REAL(linkat)(AT_FDCWD, path, AT_FDCWD, name, 0) != 0) {
+        say("call_counter: a file cannot be kept in the stash\n");
+        abort();
+    }
+    return copy_text(name);
+}
+
+// Removes a folder and all it holds (a cut takes back the folder's making).
+static void remove_tree(const char* path) {
+    DIR* listing = opendir(path);
+    if (listing != NULL) {
+        struct dirent* entry;
+        while ((entry = readdir(listing)) != NULL) {
+            if (strcmp(entry->d_name, ".") == 0 || strcmp(entry->d_name, "..") == 0) continue;
+            char below[PATH_MAX + 256];
+            snprintf(below, sizeof below, "%s/%s", path, entry->d_name);
+            struct stat s;
+            if (lstat(below, &s) == 0 && S_ISDIR(s.st_mode)) remove_tree(below);
+            else REAL(unlink)(below);
+        }
+        closedir(listing);
+    }
+    REAL(rmdir)(path);
+}
+
+static void undo(const Op* op) {
+    struct stat s;
+    switch (op->kind) {
+        case OP_CREATE:
+            if (lstat(op->path, &s) == 0 && same_node(node_of(&s), op->node)) REAL(unlink)(op->path);
+            break;
+        case OP_MKDIR:
+            if (lstat(op->path, &s) == 0 && same_node(node_of(&s), op->node)) remove_tree(op->path);
+            break;
+        case OP_UNLINK:
+            if (op->stash != NULL) REAL(linkat)(AT_FDCWD, op->stash, AT_FDCWD, op->path, 0);
+            break;
+        case OP_RMDIR: REAL(mkdir)(op->path, op->mode); break;
+        case OP_RENAME:
+            REAL(rename)(op->to, op->path);
+            if (op->stash != NULL) REAL(linkat)(AT_FDCWD, op->stash, AT_FDCWD, op->to, 0);
+            else if (op->replaced) REAL(mkdir)(op->to, op->mode);
+            break;
+        case OP_EXCHANGE: REAL(renameat2)(AT_FDCWD, op->path, AT_FDCWD, op->to, RENAME_EXCHANGE); break;
+        default: break;
+    }
+}
+
+// The power cut: what was not synced is as it was at its last sync, then the end.
+static void power_cut(void) {
+    lock();
+    for (size_t i = 0; i < g_contentCount; ++i) {
+        const Content* c = &g_contents[i];
+        REAL(ftruncate)(c->fd, (off_t)c->size);
+        for (size_t at = 0; at < c->size;) {
+            const ssize_t n = REAL(pwrite)(c->fd, c->data + at, c->size - at, (off_t)at);
+            if (n <= 0) break;
+            at += (size_t)n;
+        }
+    }
+    for (size_t i = g_opCount; i-- > 0;)
+        if (g_ops[i].pending > 0) undo(&g_ops[i]);
+    kill(getpid(), SIGKILL);
+    for (;;) pause();
+}
+
+// ---- counting ----
+
+// Counts a call on `path` when it lies under the root; the n-th ends the program. Its
+// number (0: not counted).
+static long count(const char* call, const char* path) {
+    if (__atomic_load_n(&g_waiting, __ATOMIC_SEQ_CST) || !inside(path, g_root, g_rootLength)) return 0;
     const long n = __atomic_add_fetch(&g_count, 1, __ATOMIC_SEQ_CST);
     if (g_log >= 0) {
         char line[PATH_MAX + 64];
@@ -140,20 +479,44 @@ static void count(const char* call, const char* path) {
         if (length > 0) real_write(g_log, line, (size_t)length < sizeof line ? (size_t)length : sizeof line - 1);
     }
     if (g_killAt > 0 && n == g_killAt) {
+        if (g_powerCut) power_cut();
         kill(getpid(), SIGKILL);
         for (;;) pause();
     }
+    return n;
 }
 
-static void count_fd(const char* call, int fd) {
+static long count_fd(const char* call, int fd) {
     char path[PATH_MAX];
-    if (g_rootLength > 0 && fd_path(fd, path)) count(call, path);
+    return g_rootLength > 0 && fd_path(fd, path) ? count(call, path) : 0;
 }
 
-static void count_at(const char* call, int dirfd, const char* name) {
+static long count_at(const char* call, int dirfd, const char* name) {
     char path[PATH_MAX];
-    if (strcmp(call, "unlink") == 0 && !g_removals) return;
-    if (g_rootLength > 0 && absolute(dirfd, name, path)) count(call, path);
+    if (strcmp(call, "unlink") == 0 && !g_removals) return 0;
+    return g_rootLength > 0 && absolute(dirfd, name, path) ? count(call, path) : 0;
+}
+
+// Copies the file `from` to the versions folder as "<n>".
+static void keep_version(long n, int fromFd, const char* from) {
+    struct stat s;
+    if (g_versionsLength == 0 || n == 0 || fstatat(fromFd, from, &s, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(s.st_mode))
+        return;
+    char name[PATH_MAX + 32];
+    snprintf(name, sizeof name, "%s/%ld", g_versions, n);
+    const int in = REAL(openat)(fromFd, from, O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
+    const int out = REAL(open)(name, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    char buffer[65536];
+    for (ssize_t got; in >= 0 && out >= 0 && (got = read(in, buffer, sizeof buffer)) > 0;)
+        if (real_write(out, buffer, (size_t)got) != got) break;
+    if (in >= 0) close(in);
+    if (out >= 0) close(out);
+}
+
+// A call about to change the file open as `fd`: counted, then journaled.
+static void changing(const char* call, int fd) {
+    count_fd(call, fd);
+    journal_fd(fd, 0);
 }
 
 // A folder sync under the faulted folder: the error to fail it with (0: none).
@@ -168,116 +531,287 @@ static int sync_fault(int fd) {
 // Starts the counting that CALL_COUNTER_WAIT held back.
 EXPORT void call_counter_begin(void) { __atomic_store_n(&g_waiting, 0, __ATOMIC_SEQ_CST); }
 
-DEFINE_REAL(pwrite)
-DEFINE_REAL(pwrite64)
-DEFINE_REAL(writev)
-DEFINE_REAL(pwritev)
-DEFINE_REAL(sendfile)
-DEFINE_REAL(sendfile64)
-DEFINE_REAL(copy_file_range)
-DEFINE_REAL(rename)
-DEFINE_REAL(renameat)
-DEFINE_REAL(renameat2)
-DEFINE_REAL(mkdir)
-DEFINE_REAL(mkdirat)
-DEFINE_REAL(unlink)
-DEFINE_REAL(unlinkat)
-DEFINE_REAL(rmdir)
-DEFINE_REAL(remove)
-DEFINE_REAL(fsync)
-DEFINE_REAL(fdatasync)
-DEFINE_REAL(sync_file_range)
-DEFINE_REAL(syscall)
+// ---- opening ----
+
+static int writes(int flags) { return (flags & O_ACCMODE) != O_RDONLY || (flags & O_TRUNC) != 0; }
+
+// What an open for writing is about to change: `existed` is set when the file was there.
+static int before_open(int dirfd, const char* name, int flags, char* path, int* existed) {
+    *existed = 1;
+    if (!g_powerCut || !writes(flags) || !absolute(dirfd, name, path) || !journaled(path)) return 0;
+    struct stat s;
+    *existed = lstat(path, &s) == 0;
+    if (*existed && (flags & O_TRUNC) != 0) journal_path(path);
+    return 1;
+}
+
+static void after_open(int tracked, const char* path, int existed, int fd) {
+    if (!tracked || fd < 0) return;
+    if (!existed) {
+        struct stat s;
+        if (fstat(fd, &s) == 0) {
+            Op op = {OP_CREATE, copy_text(path), NULL, NULL, 0, 0, node_of(&s), {{0, 0}, {0, 0}}, 0};
+            add_op(op, NULL);
+        }
+    }
+    journal_fd(fd, !existed);
+}
+
+static mode_t mode_of(int flags, va_list list) {
+    return (flags & O_CREAT) != 0 || (flags & O_TMPFILE) == O_TMPFILE ? (mode_t)va_arg(list, int) : 0;
+}
+
+#define OPEN_AT(dirfd, name, flags, call)                                     \
+    do {                                                                      \
+        char path_[PATH_MAX];                                                 \
+        int existed_;                                                         \
+        const int tracked_ = before_open(dirfd, name, flags, path_, &existed_); \
+        const int fd_ = (call);                                               \
+        after_open(tracked_, path_, existed_, fd_);                           \
+        return fd_;                                                           \
+    } while (0)
+
+EXPORT int open(const char* name, int flags, ...) {
+    va_list list;
+    va_start(list, flags);
+    const mode_t mode = mode_of(flags, list);
+    va_end(list);
+    OPEN_AT(AT_FDCWD, name, flags, REAL(open)(name, flags, mode));
+}
+EXPORT int open64(const char* name, int flags, ...) {
+    va_list list;
+    va_start(list, flags);
+    const mode_t mode = mode_of(flags, list);
+    va_end(list);
+    OPEN_AT(AT_FDCWD, name, flags, REAL(open64)(name, flags, mode));
+}
+EXPORT int openat(int dirfd, const char* name, int flags, ...) {
+    va_list list;
+    va_start(list, flags);
+    const mode_t mode = mode_of(flags, list);
+    va_end(list);
+    OPEN_AT(dirfd, name, flags, REAL(openat)(dirfd, name, flags, mode));
+}
+EXPORT int openat64(int dirfd, const char* name, int flags, ...) {
+    va_list list;
+    va_start(list, flags);
+    const mode_t mode = mode_of(flags, list);
+    va_end(list);
+    OPEN_AT(dirfd, name, flags, REAL(openat64)(dirfd, name, flags, mode));
+}
+EXPORT int __open_2(const char* name, int flags) { OPEN_AT(AT_FDCWD, name, flags, REAL(__open_2)(name, flags)); }
+EXPORT int __open64_2(const char* name, int flags) {
+    OPEN_AT(AT_FDCWD, name, flags, REAL(__open64_2)(name, flags));
+}
+EXPORT int __openat_2(int dirfd, const char* name, int flags) {
+    OPEN_AT(dirfd, name, flags, REAL(__openat_2)(dirfd, name, flags));
+}
+EXPORT int __openat64_2(int dirfd, const char* name, int flags) {
+    OPEN_AT(dirfd, name, flags, REAL(__openat64_2)(dirfd, name, flags));
+}
+EXPORT int creat(const char* name, mode_t mode) {
+    OPEN_AT(AT_FDCWD, name, O_WRONLY | O_CREAT | O_TRUNC, REAL(creat)(name, mode));
+}
+EXPORT int creat64(const char* name, mode_t mode) {
+    OPEN_AT(AT_FDCWD, name, O_WRONLY | O_CREAT | O_TRUNC, REAL(creat64)(name, mode));
+}
+
+// The open flags a stream mode stands for.
+static int stream_flags(const char* mode) {
+    const int plus = strchr(mode, '+') != NULL;
+    switch (mode[0]) {
+        case 'w': return (plus ? O_RDWR : O_WRONLY) | O_CREAT | O_TRUNC;
+        case 'a': return (plus ? O_RDWR : O_WRONLY) | O_CREAT | O_APPEND;
+        default: return plus ? O_RDWR : O_RDONLY;
+    }
+}
+
+#define FOPEN(name, mode, call)                                                          \
+    do {                                                                                 \
+        char path_[PATH_MAX];                                                            \
+        int existed_;                                                                    \
+        const int tracked_ = before_open(AT_FDCWD, name, stream_flags(mode), path_, &existed_); \
+        FILE* file_ = (call);                                                            \
+        after_open(tracked_, path_, existed_, file_ != NULL ? fileno(file_) : -1);      \
+        return file_;                                                                    \
+    } while (0)
+
+EXPORT FILE* fopen(const char* name, const char* mode) { FOPEN(name, mode, REAL(fopen)(name, mode)); }
+EXPORT FILE* fopen64(const char* name, const char* mode) { FOPEN(name, mode, REAL(fopen64)(name, mode)); }
+
+// ---- writing ----
 
 EXPORT ssize_t write(int fd, const void* data, size_t size) {
-    count_fd("write", fd);
+    changing("write", fd);
     return real_write(fd, data, size);
 }
 EXPORT ssize_t pwrite(int fd, const void* data, size_t size, off_t at) {
-    count_fd("pwrite", fd);
+    changing("pwrite", fd);
     return REAL(pwrite)(fd, data, size, at);
 }
 EXPORT ssize_t pwrite64(int fd, const void* data, size_t size, off64_t at) {
-    count_fd("pwrite", fd);
+    changing("pwrite", fd);
     return REAL(pwrite64)(fd, data, size, at);
 }
 EXPORT ssize_t writev(int fd, const struct iovec* parts, int n) {
-    count_fd("writev", fd);
+    changing("writev", fd);
     return REAL(writev)(fd, parts, n);
 }
 EXPORT ssize_t pwritev(int fd, const struct iovec* parts, int n, off_t at) {
-    count_fd("pwritev", fd);
+    changing("pwritev", fd);
     return REAL(pwritev)(fd, parts, n, at);
 }
 EXPORT ssize_t sendfile(int out, int in, off_t* at, size_t size) {
-    count_fd("sendfile", out);
+    changing("sendfile", out);
     return REAL(sendfile)(out, in, at, size);
 }
 EXPORT ssize_t sendfile64(int out, int in, off64_t* at, size_t size) {
-    count_fd("sendfile", out);
+    changing("sendfile", out);
     return REAL(sendfile64)(out, in, at, size);
 }
 EXPORT ssize_t copy_file_range(int in, off64_t* inAt, int out, off64_t* outAt, size_t size, unsigned flags) {
-    count_fd("copy_file_range", out);
+    changing("copy_file_range", out);
     return REAL(copy_file_range)(in, inAt, out, outAt, size, flags);
 }
-EXPORT int rename(const char* from, const char* to) {
-    count_at("rename", AT_FDCWD, to);
-    return REAL(rename)(from, to);
+EXPORT int ftruncate(int fd, off_t size) {
+    changing("ftruncate", fd);
+    return REAL(ftruncate)(fd, size);
 }
+EXPORT int ftruncate64(int fd, off64_t size) {
+    changing("ftruncate", fd);
+    return REAL(ftruncate64)(fd, size);
+}
+EXPORT int fallocate(int fd, int mode, off_t at, off_t size) {
+    changing("fallocate", fd);
+    return REAL(fallocate)(fd, mode, at, size);
+}
+
+// ---- folders ----
+
+// A rename about to take place: what it replaces is kept, and the change is journaled
+// once it happened.
+static int rename_at(int fromFd, const char* from, int toFd, const char* to, unsigned flags) {
+    keep_version(count_at("rename", toFd, to), fromFd, from);
+    char source[PATH_MAX], target[PATH_MAX];
+    const int tracked = g_powerCut && absolute(fromFd, from, source) && absolute(toFd, to, target) &&
+                        (journaled(source) || journaled(target));
+    char* stash = NULL;
+    int replaced = 0;
+    mode_t mode = 0;
+    if (tracked && (flags & (RENAME_EXCHANGE | RENAME_NOREPLACE)) == 0) {
+        struct stat s;
+        if (lstat(target, &s) == 0 && S_ISDIR(s.st_mode)) {
+            replaced = 1;
+            mode = s.st_mode & 07777;
+        } else {
+            stash = stash_file(target);
+        }
+    }
+    const int result = flags != 0 ? REAL(renameat2)(fromFd, from, toFd, to, flags) : REAL(renameat)(fromFd, from, toFd, to);
+    if (!tracked) return result;
+    if (result != 0) {
+        const int error = errno;
+        if (stash != NULL) REAL(unlink)(stash);
+        free(stash);
+        errno = error;
+        return result;
+    }
+    Op op = {(flags & RENAME_EXCHANGE) != 0 ? OP_EXCHANGE : OP_RENAME, copy_text(source), copy_text(target), stash,
+             replaced, mode, {0, 0}, {{0, 0}, {0, 0}}, 0};
+    add_op(op, target);
+    return result;
+}
+
+EXPORT int rename(const char* from, const char* to) { return rename_at(AT_FDCWD, from, AT_FDCWD, to, 0); }
 EXPORT int renameat(int fromFd, const char* from, int toFd, const char* to) {
-    count_at("rename", toFd, to);
-    return REAL(renameat)(fromFd, from, toFd, to);
+    return rename_at(fromFd, from, toFd, to, 0);
 }
 EXPORT int renameat2(int fromFd, const char* from, int toFd, const char* to, unsigned flags) {
-    count_at("rename", toFd, to);
-    return REAL(renameat2)(fromFd, from, toFd, to, flags);
+    return rename_at(fromFd, from, toFd, to, flags);
 }
-EXPORT int mkdir(const char* path, mode_t mode) {
-    count_at("mkdir", AT_FDCWD, path);
-    return REAL(mkdir)(path, mode);
+
+static int mkdir_at(int dirfd, const char* name, mode_t mode) {
+    count_at("mkdir", dirfd, name);
+    const int result = REAL(mkdirat)(dirfd, name, mode);
+    char path[PATH_MAX];
+    struct stat s;
+    if (result == 0 && g_powerCut && absolute(dirfd, name, path) && journaled(path) && lstat(path, &s) == 0) {
+        Op op = {OP_MKDIR, copy_text(path), NULL, NULL, 0, 0, node_of(&s), {{0, 0}, {0, 0}}, 0};
+        add_op(op, NULL);
+    }
+    return result;
 }
-EXPORT int mkdirat(int dirfd, const char* path, mode_t mode) {
-    count_at("mkdir", dirfd, path);
-    return REAL(mkdirat)(dirfd, path, mode);
+
+EXPORT int mkdir(const char* path, mode_t mode) { return mkdir_at(AT_FDCWD, path, mode); }
+EXPORT int mkdirat(int dirfd, const char* path, mode_t mode) { return mkdir_at(dirfd, path, mode); }
+
+// A removal of a file or (AT_REMOVEDIR) a folder.
+static int remove_at(int dirfd, const char* name, int flags) {
+    count_at("unlink", dirfd, name);
+    char path[PATH_MAX];
+    struct stat s;
+    const int tracked = g_powerCut && absolute(dirfd, name, path) && journaled(path) && lstat(path, &s) == 0;
+    char* stash = tracked && (flags & AT_REMOVEDIR) == 0 ? stash_file(path) : NULL;
+    const int result = REAL(unlinkat)(dirfd, name, flags);
+    if (!tracked) return result;
+    if (result != 0) {
+        const int error = errno;
+        if (stash != NULL) REAL(unlink)(stash);
+        free(stash);
+        errno = error;
+        return result;
+    }
+    Op op = {(flags & AT_REMOVEDIR) != 0 ? OP_RMDIR : OP_UNLINK, copy_text(path), NULL, stash, 0, s.st_mode & 07777,
+             {0, 0}, {{0, 0}, {0, 0}}, 0};
+    add_op(op, NULL);
+    return result;
 }
-EXPORT int unlink(const char* path) {
-    count_at("unlink", AT_FDCWD, path);
-    return REAL(unlink)(path);
-}
-EXPORT int unlinkat(int dirfd, const char* path, int flags) {
-    count_at("unlink", dirfd, path);
-    return REAL(unlinkat)(dirfd, path, flags);
-}
-EXPORT int rmdir(const char* path) {
-    count_at("unlink", AT_FDCWD, path);
-    return REAL(rmdir)(path);
-}
+
+EXPORT int unlink(const char* path) { return remove_at(AT_FDCWD, path, 0); }
+EXPORT int unlinkat(int dirfd, const char* path, int flags) { return remove_at(dirfd, path, flags); }
+EXPORT int rmdir(const char* path) { return remove_at(AT_FDCWD, path, AT_REMOVEDIR); }
 EXPORT int remove(const char* path) {
-    count_at("unlink", AT_FDCWD, path);
-    return REAL(remove)(path);
+    struct stat s;
+    const int folder = lstat(path, &s) == 0 && S_ISDIR(s.st_mode);
+    return remove_at(AT_FDCWD, path, folder ? AT_REMOVEDIR : 0);
 }
-EXPORT int fsync(int fd) {
-    count_fd("fsync", fd);
+
+// ---- syncing ----
+
+// A sync of the file or folder open as `fd`: counted, failed where faulted, skipped where
+// asked, and journaled once done.
+static int sync_fd(int fd, int data) {
+    const long n = count_fd("fsync", fd);
     const int fault = sync_fault(fd);
     if (fault != 0) {
         errno = fault;
         return -1;
     }
-    return REAL(fsync)(fd);
-}
-EXPORT int fdatasync(int fd) {
-    count_fd("fsync", fd);
-    const int fault = sync_fault(fd);
-    if (fault != 0) {
-        errno = fault;
-        return -1;
+    if (g_skipSync > 0 && n == g_skipSync) return 0;
+    const int result = data ? REAL(fdatasync)(fd) : REAL(fsync)(fd);
+    struct stat s;
+    if (result == 0 && g_powerCut && fstat(fd, &s) == 0) {
+        if (S_ISDIR(s.st_mode)) commit_folder(node_of(&s));
+        else commit_file(node_of(&s));
     }
-    return REAL(fdatasync)(fd);
+    return result;
 }
+
+EXPORT int fsync(int fd) { return sync_fd(fd, 0); }
+EXPORT int fdatasync(int fd) { return sync_fd(fd, 1); }
+// Writes back a range, and no more: nothing a power cut keeps.
 EXPORT int sync_file_range(int fd, off64_t at, off64_t size, unsigned flags) {
     count_fd("fsync", fd);
     return REAL(sync_file_range)(fd, at, size, flags);
+}
+EXPORT int syncfs(int fd) {
+    const int result = REAL(syncfs)(fd);
+    if (result == 0 && g_powerCut) commit_all();
+    return result;
+}
+EXPORT void sync(void) {
+    REAL(sync)();
+    if (g_powerCut) commit_all();
 }
 
 // The raw system call of the calls above that have no wrapper of their own in
@@ -290,23 +824,16 @@ EXPORT long syscall(long number, ...) {
     va_end(list);
     switch (number) {
         case SYS_renameat2:
-        case SYS_renameat: count_at("rename", (int)a[2], (const char*)a[3]); break;
-        case SYS_rename: count_at("rename", AT_FDCWD, (const char*)a[1]); break;
-        case SYS_mkdirat: count_at("mkdir", (int)a[0], (const char*)a[1]); break;
-        case SYS_unlinkat: count_at("unlink", (int)a[0], (const char*)a[1]); break;
-        case SYS_fsync:
-        case SYS_fdatasync: {
-            count_fd("fsync", (int)a[0]);
-            const int fault = sync_fault((int)a[0]);
-            if (fault != 0) {
-                errno = fault;
-                return -1;
-            }
-            break;
-        }
+            return rename_at((int)a[0], (const char*)a[1], (int)a[2], (const char*)a[3], (unsigned)a[4]);
+        case SYS_renameat: return rename_at((int)a[0], (const char*)a[1], (int)a[2], (const char*)a[3], 0);
+        case SYS_rename: return rename_at(AT_FDCWD, (const char*)a[0], AT_FDCWD, (const char*)a[1], 0);
+        case SYS_mkdirat: return mkdir_at((int)a[0], (const char*)a[1], (mode_t)a[2]);
+        case SYS_unlinkat: return remove_at((int)a[0], (const char*)a[1], (int)a[2]);
+        case SYS_fsync: return sync_fd((int)a[0], 0);
+        case SYS_fdatasync: return sync_fd((int)a[0], 1);
         case SYS_write:
         case SYS_pwrite64:
-        case SYS_writev: count_fd("write", (int)a[0]); break;
+        case SYS_writev: changing("write", (int)a[0]); break;
         default: break;
     }
     return REAL(syscall)(number, a[0], a[1], a[2], a[3], a[4], a[5]);

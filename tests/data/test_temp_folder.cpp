@@ -1,7 +1,9 @@
 // The program's own temporary folder: made inside $TMPDIR at start-up, removed
-// with its contents at shutdown, nothing else touched.
+// with its contents at shutdown, at exit or before a fatal end, nothing else
+// touched; a forked child leaves its parent's.
 #include <gtest/gtest.h>
 
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdlib>
@@ -9,6 +11,7 @@
 #include <fstream>
 #include <string>
 
+#include "platform/threads.h"
 #include "runtime/core/memory_manager.h"
 #include "runtime/data/temp_folder.h"
 
@@ -57,11 +60,74 @@ TEST_F(TempFolderTest, OwnFolderInsideTheEnvironmentFolder) {
     ASSERT_EQ(text.rfind(parent.string() + "/drassel-", 0), 0u) << text;
     EXPECT_EQ(text.back(), '/');
     EXPECT_TRUE(fs::is_directory(text));
-    // Each start makes a new folder.
+    // A second start makes a new folder and removes the first one.
     const std::string first = text;
+    Touch(fs::path(first) / "left.txt");
     IO_InitTempDirectory();
     EXPECT_NE(TempText(), first);
-    fs::remove_all(first);
+    EXPECT_TRUE(fs::is_directory(TempText()));
+    EXPECT_FALSE(fs::exists(first));
+}
+
+// Runs `end` in a forked child that starts first when `start` is set; the child's folder
+// (as it wrote it to `told`), "" when it made none.
+std::string ChildFolder(const fs::path& told, bool start, void (*end)()) {
+    std::fflush(nullptr);
+    const pid_t child = ::fork();
+    if (child == 0) {
+        if (start) IO_InitTempDirectory();
+        std::ofstream(told) << (start ? TempText() : "");
+        end();
+        ::_exit(0);
+    }
+    int status = 0;
+    EXPECT_EQ(::waitpid(child, &status, 0), child);
+    std::ifstream in(told);
+    std::string folder;
+    std::getline(in, folder);
+    return folder;
+}
+
+TEST_F(TempFolderTest, EveryEndOfTheProcessRemovesItsOwnFolderAndNoOther) {
+    const struct {
+        const char* end;
+        bool start;  // the child starts (else it has only the parent's folder)
+        void (*body)();
+    } cases[] = {
+        {"exit", true, [] { std::exit(0); }},
+        {"out of memory", true,
+         [] {
+             OutOfMemory_SetHeadless(true);
+             OutOfMemory_Report(1);
+         }},
+        {"shutdown, then exit", true,
+         [] {
+             DeleteTempDirectory();
+             std::exit(0);
+         }},
+        {"exit of a child that did not start", false, [] { std::exit(0); }},
+        {"out of memory of a child that did not start", false,
+         [] {
+             OutOfMemory_SetHeadless(true);
+             OutOfMemory_Report(1);
+         }},
+    };
+    IO_InitTempDirectory();
+    const std::string own = TempText();
+    for (const auto& c : cases) {
+        const std::string folder = ChildFolder(parent / "told", c.start, c.body);
+        if (c.start) {
+            EXPECT_EQ(folder.rfind(parent.string() + "/drassel-", 0), 0u) << c.end << ": " << folder;
+            EXPECT_NE(folder, own) << c.end;
+            EXPECT_FALSE(fs::exists(folder)) << c.end;
+        }
+        EXPECT_TRUE(fs::is_directory(own)) << c.end << ": the parent's folder was removed";
+    }
+    // Only the parent's folder is left.
+    int left = 0;
+    for (const auto& entry : fs::directory_iterator(parent))
+        if (entry.path().filename().string().rfind("drassel-", 0) == 0) ++left;
+    EXPECT_EQ(left, 1);
 }
 
 TEST_F(TempFolderTest, ShutdownRemovesOnlyTheOwnFolder) {

@@ -13,6 +13,7 @@
 
 #include "game/link.h"
 #include "game/resources.h"
+#include "platform/folders.h"
 #include "platform/gfx/gfx_device.h"
 #include "platform/window.h"
 #include "runtime/core/console.h"
@@ -47,6 +48,7 @@ namespace fs = std::filesystem;
 std::string g_log;
 std::string g_failure;
 std::string g_saveArea;
+bool g_madeSaveArea = false;  // the boot made the save area (none was given): removed at the end
 bool g_tried = false;
 bool g_booted = false;
 bool g_exited = false;
@@ -130,10 +132,12 @@ bool DoBoot(const BootOptions& options) {
     g_bootPixels = options.pixels;
     ApplyPixels();
 
-    char pattern[] = "/tmp/drassel_game_XXXXXX";
     if (options.saveArea.empty()) {
-        if (::mkdtemp(pattern) == nullptr) return g_failure = "no temporary folder", false;
-        g_saveArea = std::string(pattern) + "/";
+        std::error_code error;
+        std::string pattern = (fs::temp_directory_path(error) / "drassel_game_XXXXXX").string();
+        if (error || ::mkdtemp(pattern.data()) == nullptr) return g_failure = "no temporary folder", false;
+        g_saveArea = pattern + "/";
+        g_madeSaveArea = true;
     } else {
         g_saveArea = options.saveArea;
         std::error_code error;
@@ -221,8 +225,23 @@ int FailedCode(int first, int code) {
 
 }  // namespace
 
+namespace {
+
+// What a process leaves that ends without the exit: its temporary folder, and the save area its
+// boot made (a forked child leaves the folders of the parent's boot).
+void RemoveOwnFolders(bool parentBooted) {
+    (void)Platform_RemoveEndFolder();
+    if (g_madeSaveArea && !parentBooted) {
+        std::error_code error;
+        fs::remove_all(g_saveArea, error);
+    }
+}
+
+}  // namespace
+
 int RunInChild(const std::function<int()>& body) {
     std::fflush(nullptr);
+    const bool parentBooted = g_tried;
     const pid_t child = ::fork();
     if (child < 0) return child_exit::kCrashed;
     if (child == 0) {
@@ -236,6 +255,7 @@ int RunInChild(const std::function<int()>& body) {
             code = child_exit::kThrew;
         }
         code = FailedCode(first, code);
+        RemoveOwnFolders(parentBooted);
         std::fflush(nullptr);
         ::_exit(code);
     }
@@ -490,6 +510,7 @@ int main(int argc, char** argv) {
     Runner_StopIO();
     std::error_code error;
     if (!drassel::SaveArea().empty()) std::filesystem::remove_all(drassel::SaveArea(), error);
+    (void)Platform_RemoveEndFolder();
     std::fflush(nullptr);
     ::_exit(result);
 }

@@ -3,6 +3,7 @@
 #include <dlfcn.h>
 #include <fcntl.h>
 #include <signal.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -18,6 +19,7 @@
 #include "game/resources.h"
 #include "game/scripts/carts/carts.h"
 #include "game/scripts/store/store.h"
+#include "platform/folders.h"
 #include "runtime/instance/instance.h"
 
 namespace drassel::kill {
@@ -31,6 +33,8 @@ namespace var = kit::var;
 // a faulted part writes what it was told into.
 constexpr const char* kPartVariable = "DRASSEL_KILLED_PART_RUN";
 constexpr const char* kReportVariable = "DRASSEL_FAULTED_PART_REPORT";
+// Set in the uncut run's child program: where it copies the save area as the counting starts.
+constexpr const char* kBegunVariable = "DRASSEL_KILLED_PART_BEGUN";
 // How many runs go on at once.
 constexpr int kLanes = 2;
 
@@ -100,6 +104,10 @@ using Environment = std::vector<std::pair<std::string, std::string>>;
 // Runs the part in the child program (killed at the n-th call; 0: never) and returns its wait status.
 int RunPart(const std::string& program, const std::string& filter, const std::string& run, const Scenario& scenario,
             long killAt, const std::string& log, const Environment& more = {}) {
+    // The child's temporary folder lies in the run's folder, removed with it (a killed child
+    // cannot remove its own).
+    const std::string temporary = run + "/tmp";
+    ::mkdir(temporary.c_str(), 0700);
     std::fflush(nullptr);
     const pid_t child = ::fork();
     if (child < 0) return -1;
@@ -110,6 +118,7 @@ int RunPart(const std::string& program, const std::string& filter, const std::st
             ::dup2(out, 2);
         }
         setenv(kPartVariable, run.c_str(), 1);
+        setenv("TMPDIR", temporary.c_str(), 1);
         setenv("LD_PRELOAD", CALL_COUNTER_PRELOAD, 1);
         setenv("CALL_COUNTER_ROOT", SaveAreaOf(run).c_str(), 1);
         setenv("CALL_COUNTER_LOG", log.c_str(), 1);
@@ -215,7 +224,6 @@ std::string CheckStart(const BootOptions& options) {
 // Runs the start after a run in a child of its own; what it found wrong ("" when nothing).
 std::string RunCheck(const Scenario& scenario, const std::string& run) {
     const std::string report = run + ".check";
-    if (scenario.beforeStart) scenario.beforeStart(SaveAreaOf(run));
     std::fflush(nullptr);
     const pid_t child = ::fork();
     if (child < 0) return "no check\n";
@@ -232,6 +240,7 @@ std::string RunCheck(const Scenario& scenario, const std::string& run) {
             failed = "the check threw\n";
         }
         std::ofstream(report) << failed;
+        (void)Platform_RemoveEndFolder();
         std::fflush(nullptr);
         ::_exit(0);
     }
@@ -306,7 +315,52 @@ std::string Differences(const Tree& folder, const Tree& whole) {
 
 // What the save area after a kill and a start holds that it should not, or lacks: every
 // cartridge folder is as it was before the part or as the uncut part left it.
-std::string CompareTrees(const Scenario& scenario, const Tree& before, Tree reference, Tree after) {
+// The contents a file (relative to the save area) may hold after a cut: as before, as the uncut
+// part left it, or as one of the part's renames put it in place.
+using Versions = std::map<std::string, std::set<std::string>>;
+
+bool AVersion(const Versions& versions, const std::string& file, const std::string& contents) {
+    const auto it = versions.find(file);
+    return it != versions.end() && it->second.count(contents) != 0;
+}
+
+// The scenario's whole files right after a cut (the start after it may write them again).
+std::string CheckWholeFiles(const Scenario& scenario, const Tree& before, const Tree& uncut, const Tree& cut,
+                            const Versions& versions) {
+    std::string failed;
+    for (const std::string& file : scenario.wholeFiles) {
+        const auto now = cut.find(file);
+        if (now == cut.end() ? before.count(file) != 0 && uncut.count(file) != 0
+                             : !AVersion(versions, file, now->second))
+            failed += "half made: " + file + (now == cut.end() ? " is missing" : " is no version written whole") + "\n";
+    }
+    return failed;
+}
+
+// A folder whose files the part replaces one at a time: each is as before, as the uncut part
+// left it or as a rename of the part put it in place; one the part adds or removes may be missing.
+std::string FileByFile(const std::string& folder, const Tree& now, const Tree& before, const Tree& whole,
+                       const Versions& versions) {
+    std::string failed;
+    std::set<std::string> names;
+    for (const Tree* tree : {&now, &before, &whole})
+        for (const auto& [name, contents] : *tree) names.insert(name);
+    for (const std::string& name : names) {
+        const auto it = now.find(name);
+        const auto old = before.find(name), made = whole.find(name);
+        if (it == now.end()) {
+            if (old != before.end() && made != whole.end()) failed += " lacks " + name + ";";
+        } else if (!(old != before.end() && old->second == it->second) &&
+                   !(made != whole.end() && made->second == it->second) &&
+                   !AVersion(versions, folder + name, it->second)) {
+            failed += " " + name + " differs;";
+        }
+    }
+    return failed;
+}
+
+std::string CompareTrees(const Scenario& scenario, const Tree& before, Tree reference, Tree after,
+                         const Versions& versions) {
     std::ostringstream failed;
     std::set<std::string> mayLack = scenario.mayLack;
     if (scenario.newCartName) {
@@ -332,6 +386,11 @@ std::string CompareTrees(const Scenario& scenario, const Tree& before, Tree refe
         const Tree now = FolderOf(after, folder);
         const Tree whole = FolderOf(reference, folder);
         if (now == whole || (before.count(folder) != 0 && now == FolderOf(before, folder))) continue;
+        if (scenario.fileByFile && before.count(folder) != 0 && reference.count(folder) != 0) {
+            const std::string differs = FileByFile(folder, now, FolderOf(before, folder), whole, versions);
+            if (!differs.empty()) failed << "half made: " << folder << differs << "\n";
+            continue;
+        }
         const Tree& expected = reference.count(folder) != 0 ? whole : FolderOf(before, folder);
         failed << "half made: " << folder << Differences(now, expected) << "\n";
     }
@@ -360,6 +419,27 @@ std::string FirstLines(const std::string& text, int most) {
     return out;
 }
 
+// A tree as one text, for telling equal trees apart.
+std::string Serialized(const Tree& tree) {
+    std::string out;
+    for (const auto& [path, contents] : tree)
+        out += path + '\0' + std::to_string(contents.size()) + '\0' + contents;
+    return out;
+}
+
+// Adds the files a run's renames put in place (as the library kept them in `kept`) to `versions`.
+void KeepVersions(const std::vector<std::string>& calls, const std::string& area, const std::string& kept,
+                  Versions& versions) {
+    for (const std::string& call : calls) {
+        // "<n> rename <path>"
+        const std::string line = Relative(call, area);
+        const size_t space = line.find(' ');
+        const std::string copy = kept + "/" + line.substr(0, space);
+        if (line.compare(space + 1, 7, "rename ") == 0 && fs::is_regular_file(copy))
+            versions[line.substr(space + 8)].insert(ReadText(copy));
+    }
+}
+
 }  // namespace
 
 Tree TreeOf(const std::string& folder) {
@@ -374,22 +454,29 @@ Tree TreeOf(const std::string& folder) {
     return out;
 }
 
-void EveryKill(const Scenario& scenario) {
+const char* CallCounterLibrary() { return CALL_COUNTER_PRELOAD; }
+
+SweepResult SweepCuts(const Scenario& scenario, const Sweep& sweep) {
+    SweepResult result;
     if (const char* run = std::getenv(kPartVariable)) {
         // The child program: the part and nothing else of the test.
         unsetenv(kPartVariable);
         int code = Boot(OptionsIn(scenario.boot, run)) ? child_exit::kPassed : child_exit::kBootFailed;
+        if (code == child_exit::kPassed && scenario.before) code = scenario.before();
         if (code == child_exit::kPassed && scenario.part) {
+            if (const char* begun = std::getenv(kBegunVariable)) CopyTree(SaveAreaOf(run), begun);
             // The counting starts with the part.
             using Begin = void (*)();
             if (auto begin = reinterpret_cast<Begin>(::dlsym(RTLD_DEFAULT, "call_counter_begin"))) begin();
             code = scenario.part();
         }
+        (void)Platform_RemoveEndFolder();
         std::fflush(nullptr);
         ::_exit(code);
     }
     const std::string root = ScratchFolder("drassel_kill");
-    ASSERT_FALSE(root.empty());
+    EXPECT_FALSE(root.empty());
+    if (root.empty()) return result;
     const Removed removed{root};
     const std::string program = ProgramPath();
     const std::string filter = TestFilter();
@@ -399,48 +486,115 @@ void EveryKill(const Scenario& scenario) {
     fs::create_directories(SaveAreaOf(start));
     if (scenario.prepare) {
         const int prepared = RunInChild([&] { return scenario.prepare(OptionsIn(scenario.boot, start)); });
-        ASSERT_EQ(prepared, 0) << "the save area was not prepared";
+        EXPECT_EQ(prepared, 0) << "the save area was not prepared";
+        if (prepared != 0) return result;
     }
-    const Tree before = TreeOf(SaveAreaOf(start));
+    Tree before = TreeOf(SaveAreaOf(start));
 
     // The uncut part: its calls, and what it and the start after it leave.
     const std::string whole = root + "/whole";
     CopyTree(start, whole);
-    const int status = RunPart(program, filter, whole, scenario, 0, whole + ".calls");
-    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0)
+    const std::string kept = root + "/versions";
+    fs::create_directories(kept);
+    const std::string begun = root + "/begun";
+    const int status = RunPart(program, filter, whole, scenario, 0, whole + ".calls",
+                               {{"CALL_COUNTER_VERSIONS", kept}, {kBegunVariable, begun}});
+    // What the child did before the counting started (its boot, the scenario's before) is where
+    // the part starts from.
+    if (scenario.part && !scenario.countStart) before = TreeOf(begun);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0)
         << "the uncut part failed (status " << status << "):\n" << ReadText(whole + ".calls.out");
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) return result;
     const std::vector<std::string> calls = Lines(whole + ".calls");
-    ASSERT_FALSE(calls.empty()) << "the part wrote nothing in its save area";
+    EXPECT_FALSE(calls.empty()) << "the part wrote nothing in its save area";
+    if (calls.empty()) return result;
     // DRASSEL_KILL_CALLS=1 prints the counted calls.
     if (const char* print = std::getenv("DRASSEL_KILL_CALLS"); print != nullptr && std::string(print) == "1")
         for (const std::string& call : calls) std::printf("%s\n", Relative(call, SaveAreaOf(whole)).c_str());
+    const Tree uncut = TreeOf(SaveAreaOf(whole));
+    if (scenario.beforeStart) scenario.beforeStart(SaveAreaOf(whole));
     const std::string wholeCheck = RunCheck(scenario, whole);
-    ASSERT_EQ(wholeCheck, "") << "after the uncut part:\n" << ReadText(whole + ".check.out");
+    EXPECT_EQ(wholeCheck, "") << "after the uncut part:\n" << ReadText(whole + ".check.out");
+    if (!wholeCheck.empty()) return result;
     const Tree reference = TreeOf(SaveAreaOf(whole));
+    result.calls = static_cast<long>(calls.size());
+    Versions versions;
+    for (const Tree* tree : {static_cast<const Tree*>(&before), &uncut})
+        for (const auto& [path, contents] : *tree) versions[path].insert(contents);
+    KeepVersions(calls, SaveAreaOf(whole), kept, versions);
 
-    // Killed at every n, in lanes of their own; each lane writes what it found.
-    const long total = static_cast<long>(calls.size());
+    // The sync skipped on purpose; the cuts before it are those of a part that skips none.
+    long first = 1;
+    Environment more;
+    if (sweep.skipSync) {
+        for (const std::string& call : calls) {
+            const std::string line = Relative(call, SaveAreaOf(whole));
+            if (line.find(" fsync ") != std::string::npos && sweep.skipSync(line)) {
+                result.skipped = std::atol(line.c_str());
+                break;
+            }
+        }
+        EXPECT_GT(result.skipped, 0) << "no sync to skip";
+        if (result.skipped == 0) return result;
+        first = result.skipped + 1;
+        more.push_back({"CALL_COUNTER_SKIP_SYNC", std::to_string(result.skipped)});
+    }
+    const bool powerCut = sweep.cut == Cut::kPowerCut;
+    const long stride = std::max(1L, sweep.stride);
+
+    // Cut at every n, in lanes of their own; each lane writes what it found.
+    const long total = result.calls;
     std::vector<pid_t> lanes;
     for (int lane = 0; lane < kLanes; ++lane) {
         std::fflush(nullptr);
         const pid_t child = ::fork();
-        ASSERT_GE(child, 0);
+        EXPECT_GE(child, 0);
+        if (child < 0) break;
         if (child == 0) {
             std::ofstream out(root + "/lane" + std::to_string(lane));
-            for (long n = lane + 1; n <= total; n += kLanes) {
+            // The starts after the cuts: many cuts leave the same files (a power cut takes back
+            // all that was not synced), and the start is checked once for each set of files.
+            std::map<std::string, std::pair<std::string, Tree>> started;
+            long index = 0;
+            for (long n = first; n <= total; n += stride, ++index) {
+                if (index % kLanes != lane) continue;
                 const std::string run = root + "/" + std::to_string(n);
                 CopyTree(start, run);
-                const int killed = RunPart(program, filter, run, scenario, n, run + ".calls");
+                Environment cut = more;
+                // The files this run put in place whole.
+                fs::create_directories(run + "/versions");
+                cut.push_back({"CALL_COUNTER_VERSIONS", run + "/versions"});
+                if (powerCut) {
+                    // What the cut takes back lies beside the save area, on its file system.
+                    fs::create_directories(run + "/stash");
+                    cut.push_back({"CALL_COUNTER_POWER_CUT", run + "/stash"});
+                }
+                const int killed = RunPart(program, filter, run, scenario, n, run + ".calls", cut);
                 const std::vector<std::string> seen = Lines(run + ".calls");
                 const std::string at = Relative(seen.empty() ? "(no call)" : seen.back(), SaveAreaOf(run));
                 std::string failed;
                 if (!WIFSIGNALED(killed) || WTERMSIG(killed) != SIGKILL) {
-                    failed = "the part was not killed (status " + std::to_string(killed) + ")\n";
+                    failed = "the part was not cut (status " + std::to_string(killed) + ")\n" +
+                             FirstLines(ReadText(run + ".calls.out"), 6);
                 } else {
-                    failed = RunCheck(scenario, run);
-                    failed += CompareTrees(scenario, before, reference, TreeOf(SaveAreaOf(run)));
+                    Versions mine = versions;
+                    KeepVersions(seen, SaveAreaOf(run), run + "/versions", mine);
+                    failed = CheckWholeFiles(scenario, before, uncut, TreeOf(SaveAreaOf(run)), mine);
+                    if (scenario.beforeStart) scenario.beforeStart(SaveAreaOf(run));
+                    const std::string files = Serialized(TreeOf(run + "/data"));
+                    auto it = started.find(files);
+                    if (it == started.end()) {
+                        std::string found = RunCheck(scenario, run);
+                        it = started.emplace(files, std::make_pair(std::move(found), TreeOf(SaveAreaOf(run)))).first;
+                    }
+                    failed += it->second.first;
+                    failed += CompareTrees(scenario, before, reference, it->second.second, mine);
                 }
-                if (!failed.empty()) out << "killed at " << at << ":\n" << FirstLines(failed, 6) << "\f";
+                // One record a run: "#<n>", then what the start found.
+                out << "#" << n << "\n";
+                if (!failed.empty())
+                    out << (powerCut ? "power cut at " : "killed at ") << at << ":\n" << FirstLines(failed, 6);
+                out << "\f";
                 out.flush();
                 std::error_code error;
                 fs::remove_all(run, error);
@@ -455,21 +609,45 @@ void EveryKill(const Scenario& scenario) {
         EXPECT_EQ(::waitpid(lane, &laneStatus, 0), lane);
         EXPECT_TRUE(WIFEXITED(laneStatus) && WEXITSTATUS(laneStatus) == 0) << "a lane crashed";
     }
-    std::vector<std::string> failures;
+    std::vector<std::pair<long, std::string>> failures;
     for (int lane = 0; lane < kLanes; ++lane) {
         std::istringstream text(ReadText(root + "/lane" + std::to_string(lane)));
-        for (std::string one; std::getline(text, one, '\f');) failures.push_back(one);
+        for (std::string record; std::getline(text, record, '\f');) {
+            if (record.empty() || record[0] != '#') continue;
+            ++result.cut;
+            const size_t body = record.find('\n');
+            if (body != std::string::npos && body + 1 < record.size())
+                failures.push_back({std::atol(record.c_str() + 1), record.substr(body + 1)});
+        }
     }
-    std::sort(failures.begin(), failures.end(), [](const std::string& a, const std::string& b) {
-        return std::atol(a.c_str() + 10) < std::atol(b.c_str() + 10);
-    });
+    std::sort(failures.begin(), failures.end());
+    for (auto& [n, text] : failures) result.failures.push_back(std::move(text));
+    return result;
+}
+
+namespace {
+
+// Records a failure for every cut the start found a fault after, and prints the counts.
+void Report(const SweepResult& result, const char* cut) {
     std::string failing;
-    for (const std::string& one : failures) {
+    for (const std::string& one : result.failures) {
         ADD_FAILURE() << one;
-        failing += " " + std::to_string(std::atol(one.c_str() + 10));
+        const size_t at = one.find(" at ");
+        failing += " " + std::to_string(std::atol(one.c_str() + (at == std::string::npos ? 0 : at + 4)));
     }
-    std::printf("killed at each of %ld calls; the start found a fault after %zu of them%s%s\n", total,
-                failures.size(), failing.empty() ? "" : ":", failing.c_str());
+    std::printf("%s at %ld of %ld calls; the start found a fault after %zu of them%s%s\n", cut, result.cut,
+                result.calls, result.failures.size(), failing.empty() ? "" : ":", failing.c_str());
+}
+
+}  // namespace
+
+void EveryKill(const Scenario& scenario) { Report(SweepCuts(scenario, Sweep{}), "killed"); }
+
+void EveryPowerCut(const Scenario& scenario, long stride) {
+    Sweep sweep;
+    sweep.cut = Cut::kPowerCut;
+    sweep.stride = stride;
+    Report(SweepCuts(scenario, sweep), "power cut");
 }
 
 std::string WithFolderSyncsFailing(const FaultRun& faulted, const std::string& under, int error) {
@@ -479,6 +657,7 @@ std::string WithFolderSyncsFailing(const FaultRun& faulted, const std::string& u
         std::string told = "the child did not boot";
         if (Boot(OptionsIn(faulted.boot, run))) told = faulted.part();
         std::ofstream(report) << told;
+        (void)Platform_RemoveEndFolder();
         std::fflush(nullptr);
         ::_exit(child_exit::kPassed);
     }

@@ -2,7 +2,8 @@
 // program (this test program run again for the one test) under a preloaded
 // library that counts its writes, renames, folder creations and removals and
 // syncs in the save area, once to count them and then once for every n, killed
-// by SIGKILL at the n-th before it takes effect. After each, a start of its own
+// by SIGKILL at the n-th before it takes effect, or cut off as by a power cut
+// (what was not synced taken back first). After each, a start of its own
 // (no library) lists the cartridges, and every cartridge folder of the save area
 // is as it was before the part or as the uncut part (and the start after it) left it.
 #pragma once
@@ -44,12 +45,51 @@ struct Scenario {
     bool countStart = false;
     // Counts the removals (unlink, rmdir) too.
     bool removals = false;
+    // Files (relative to the save area) that right after every cut are as before the part, as
+    // the uncut part left them, or as one of its renames put them in place.
+    std::set<std::string> wholeFiles{};
+    // The part replaces the files of a cartridge folder that was there before one at a time:
+    // after a cut each of them is as before, as the uncut part left it or as a rename of the
+    // part put it in place (else the folder is as before or as the uncut part left it).
+    bool fileByFile = false;
+
+    // Run after the boot in the child program before the counting starts (e.g. entering the
+    // editor); 0 when it was done. What it leaves is where the part starts from: it must leave
+    // the same every time.
+    std::function<int()> before{};
+};
+
+// How a run of the part ends at its n-th call.
+enum class Cut {
+    kKill,      // SIGKILL: what was written stays (the page cache survives)
+    kPowerCut,  // what was not synced is taken back, then SIGKILL
+};
+
+struct Sweep {
+    Cut cut = Cut::kKill;
+    // Every stride-th call is cut (1: every call), from the first.
+    long stride = 1;
+    // A sync that the part's runs skip on purpose: the first counted sync whose line
+    // ("<n> fsync <path relative to the save area>") it accepts; the calls before it are not cut.
+    std::function<bool(const std::string& call)> skipSync{};
+};
+
+struct SweepResult {
+    long calls = 0;                     // the uncut part's counted calls
+    long cut = 0;                       // the runs cut
+    long skipped = 0;                   // the sync skipped (0: none)
+    std::vector<std::string> failures;  // "<cut at>:\n<what the start found>", in call order
 };
 
 // In the child program: boots, plays the part and leaves with its code, and never returns.
-// In the test: counts the part's calls, kills it at each, and records a failure for every n
-// after which the start found something half made, something left behind or something lost.
+// In the test: counts the part's calls, cuts it at each (as the sweep says), and returns what
+// the start after each cut found half made, left behind or lost.
+SweepResult SweepCuts(const Scenario& scenario, const Sweep& sweep);
+
+// A sweep of kills that records a failure for every cut the start found a fault after.
 void EveryKill(const Scenario& scenario);
+// The same with power cuts, at every stride-th call.
+void EveryPowerCut(const Scenario& scenario, long stride = 1);
 
 // A part played once in the child program (this test program run again for the one test)
 // with the preloaded library failing every folder sync (fsync of a folder) under one folder.
@@ -66,6 +106,9 @@ struct FaultRun {
 // found with every sync of a folder under `under` (relative to the save area, "" for all of
 // it) failing with the error.
 std::string WithFolderSyncsFailing(const FaultRun& run, const std::string& under, int error);
+
+// The call counter library the child programs are started with (LD_PRELOAD).
+const char* CallCounterLibrary();
 
 // The program's data folder (XDG_DATA_HOME) a run's save area lies in: the save area is
 // "<data>/Drassel Engine/", where the Steam stand-in keeps its own folder too.

@@ -1,16 +1,21 @@
-// The game killed at each write, rename, folder creation and sync of its save
-// area while it copies or saves a cartridge folder: the start after it lists
-// only whole cartridges, the shipped ones as they ship, and nothing half made
-// or left behind.
+// The game killed, or cut off as by a power cut, at each write, rename, folder
+// creation and sync of its save area while it copies or saves a cartridge
+// folder, a level, the options or the keys: the start after it lists only whole
+// cartridges, the shipped ones as they ship, and nothing half made or left
+// behind. A part that skips one of its syncs is caught by the power cuts.
 #include <filesystem>
 #include <fstream>
 #include <optional>
 #include <string>
 
+#include "assembler_fixture.h"
 #include "cart_fixture.h"
+#include "editor_flow_fixture.h"
 #include "game/kit/kit.h"
 #include "game/resources.h"
 #include "game/scripts/carts/carts.h"
+#include "game/scripts/controls/controls.h"
+#include "game/scripts/menus/menus.h"
 #include "game/scripts/store/store.h"
 #include "kill_fixture.h"
 #include "steam_fixture.h"
@@ -95,15 +100,15 @@ void PublishCart(const std::string& data, const std::string& cart, uint32_t vers
                                     << "\ntime_created=1600000000\ntime_updated=" << version << "\n";
 }
 
-}  // namespace
+// The parts swept both ways.
 
-TEST(KilledSaves, TheFirstStartsCopyOfTheShippedCartridges) {
+drassel::kill::Scenario TheFirstStart() {
     drassel::kill::Scenario s;
     s.boot = Shipped();
-    drassel::kill::EveryKill(s);
+    return s;
 }
 
-TEST(KilledSaves, TheCarouselsCopyOfACartridge) {
+drassel::kill::Scenario TheCarouselsCopy() {
     drassel::kill::Scenario s;
     s.boot = Shipped();
     s.prepare = FirstStart;
@@ -115,29 +120,123 @@ TEST(KilledSaves, TheCarouselsCopyOfACartridge) {
         return 0;
     };
     s.newCartName = true;
-    drassel::kill::EveryKill(s);
+    return s;
 }
 
-TEST(KilledSaves, ANewCartridgesFirstSave) {
+// Writes the shipped adventure's first two levels into Temp, as the editor leaves them.
+void ShippedLevelsInTemp() {
+    for (int slot : kNewSlots) {
+        const std::string level = "Level" + std::to_string(slot) + ".dlv";
+        drassel::carts::WriteFile("Temp/" + level, ShippedFile(cartcontent::kAdventureID, "levels/" + level));
+    }
+}
+
+drassel::kill::Scenario ANewCartsFirstSave() {
     drassel::kill::Scenario s;
     s.boot = Shipped();
     s.prepare = [](const drassel::BootOptions& options) {
         const int first = FirstStart(options);
-        for (int slot : kNewSlots) {
-            const std::string level = "Level" + std::to_string(slot) + ".dlv";
-            drassel::carts::WriteFile("Temp/" + level, ShippedFile(cartcontent::kAdventureID, "levels/" + level));
-        }
+        ShippedLevelsInTemp();
         return first;
     };
     s.part = SaveNewCart;
     s.mayLack = {std::string("carts/") + kNewCart + "/"};
-    drassel::kill::EveryKill(s);
+    return s;
 }
+
+// Save Cartridge of a saved cartridge whose two levels changed.
+drassel::kill::Scenario ACartsSaveOverItsLastSave() {
+    drassel::kill::Scenario s;
+    s.boot = Shipped();
+    s.prepare = [](const drassel::BootOptions& options) {
+        const int first = FirstStart(options);
+        ShippedLevelsInTemp();
+        if (first != 0 || SaveNewCart() != 0) return 1;
+        // The levels as they are changed before the next save.
+        for (int slot : kNewSlots) {
+            const std::string level = "Level" + std::to_string(5 - slot) + ".dlv";
+            drassel::carts::WriteFile("Temp/Level" + std::to_string(slot) + ".dlv",
+                                      ShippedFile(cartcontent::kAdventureID, "levels/" + level));
+        }
+        return 0;
+    };
+    s.part = SaveNewCart;
+    s.fileByFile = true;
+    return s;
+}
+
+// An option changed on the options page (the sound volume one step up).
+drassel::kill::Scenario AnOption() {
+    drassel::kill::Scenario s;
+    s.boot = Shipped();
+    s.prepare = FirstStart;
+    s.part = [] {
+        drassel::InSetup g;
+        game::menu_callback(306, 2);
+        return 0;
+    };
+    s.wholeFiles = {"config.ini"};
+    return s;
+}
+
+// The keys: the control setup made (it writes the devices it found) and the players' keys saved.
+drassel::kill::Scenario TheKeys() {
+    drassel::kill::Scenario s;
+    s.boot = Shipped();
+    s.prepare = FirstStart;
+    s.part = [] {
+        drassel::InSetup g;
+        bi::instance_create(0, 0, obj::obj_controlSetup);
+        game::save_controls();
+        return 0;
+    };
+    s.wholeFiles = {"controls.ini"};
+    return s;
+}
+
+}  // namespace
+
+TEST(KilledSaves, TheFirstStartsCopyOfTheShippedCartridges) { drassel::kill::EveryKill(TheFirstStart()); }
+TEST(KilledSaves, TheCarouselsCopyOfACartridge) { drassel::kill::EveryKill(TheCarouselsCopy()); }
+TEST(KilledSaves, ANewCartridgesFirstSave) { drassel::kill::EveryKill(ANewCartsFirstSave()); }
+TEST(KilledSaves, ACartridgesSaveOverItsLastSave) { drassel::kill::EveryKill(ACartsSaveOverItsLastSave()); }
+TEST(KilledSaves, AnOptionChanged) { drassel::kill::EveryKill(AnOption()); }
+TEST(KilledSaves, TheKeysSaved) { drassel::kill::EveryKill(TheKeys()); }
+
+TEST(PowerCuts, TheFirstStartsCopyOfTheShippedCartridges) { drassel::kill::EveryPowerCut(TheFirstStart()); }
+TEST(PowerCuts, TheCarouselsCopyOfACartridge) { drassel::kill::EveryPowerCut(TheCarouselsCopy()); }
+TEST(PowerCuts, ANewCartridgesFirstSave) { drassel::kill::EveryPowerCut(ANewCartsFirstSave()); }
+TEST(PowerCuts, ACartridgesSaveOverItsLastSave) { drassel::kill::EveryPowerCut(ACartsSaveOverItsLastSave()); }
+TEST(PowerCuts, AnOptionChanged) { drassel::kill::EveryPowerCut(AnOption()); }
+TEST(PowerCuts, TheKeysSaved) { drassel::kill::EveryPowerCut(TheKeys()); }
+
+// The save of a cartridge with the sync of its new cartridge file skipped: a kill cannot
+// tell, a power cut after the rename leaves the file empty and the cartridge unlisted.
+TEST(PowerCuts, ASaveThatSkipsTheSyncOfItsCartridgeFileIsCaught) {
+    drassel::kill::Sweep sweep;
+    sweep.skipSync = [](const std::string& call) {
+        return call.find("carts/" + std::string(kNewCart) + "/") != std::string::npos &&
+               call.find("cart.de") != std::string::npos;
+    };
+    const drassel::kill::SweepResult killed = drassel::kill::SweepCuts(ACartsSaveOverItsLastSave(), sweep);
+    EXPECT_GT(killed.cut, 0);
+    EXPECT_EQ(killed.failures.size(), 0u) << (killed.failures.empty() ? "" : killed.failures.front());
+    sweep.cut = drassel::kill::Cut::kPowerCut;
+    const drassel::kill::SweepResult cut = drassel::kill::SweepCuts(ACartsSaveOverItsLastSave(), sweep);
+    EXPECT_GT(cut.skipped, 0);
+    ASSERT_FALSE(cut.failures.empty()) << "no power cut after the skipped sync " << cut.skipped << " found a fault";
+    EXPECT_NE(cut.failures.front().find(std::string("carts/") + kNewCart + "/"), std::string::npos)
+        << cut.failures.front();
+    std::printf("sync %ld skipped: power cut at %ld calls after it, a fault after %zu\n", cut.skipped, cut.cut,
+                cut.failures.size());
+}
+
+namespace {
 
 // An update of a subscribed item, installed over the older copy at the start, and
 // withdrawn from the Workshop before the next start: the copy that is listed then is
 // the older one or the update, whole.
-TEST(KilledSaves, TheWorkshopStandInsInstallOfAnUpdateWithdrawnBeforeTheNextStart) {
+void SweepTheWorkshopUpdate(void (*sweep)(const drassel::kill::Scenario&)) {
     const drassel::steam::Folders steam = drassel::steam::Prepare();
     ASSERT_FALSE(steam.program.empty());
     fs::copy(DRASSEL_SHIPPED_CARTS_DIR, steam.program + game::kShippedCarts, fs::copy_options::recursive);
@@ -159,9 +258,90 @@ TEST(KilledSaves, TheWorkshopStandInsInstallOfAnUpdateWithdrawnBeforeTheNextStar
         fs::remove_all(area + "steam_standin/workshop/items/" + std::to_string(kItem));
     };
     s.removals = true;
-    drassel::kill::EveryKill(s);
+    sweep(s);
     // The program folder's parent holds the stand-in's folders too.
     fs::remove_all(fs::path(steam.program).parent_path().parent_path());
+}
+
+}  // namespace
+
+TEST(KilledSaves, TheWorkshopStandInsInstallOfAnUpdateWithdrawnBeforeTheNextStart) {
+    SweepTheWorkshopUpdate([](const drassel::kill::Scenario& s) { drassel::kill::EveryKill(s); });
+}
+TEST(PowerCuts, TheWorkshopStandInsInstallOfAnUpdateWithdrawnBeforeTheNextStart) {
+    SweepTheWorkshopUpdate([](const drassel::kill::Scenario& s) { drassel::kill::EveryPowerCut(s); });
+}
+
+namespace {
+
+// SAVE LEVEL of a stage of a saved battle cartridge, changed since: the level and its picture
+// in Temp and in the cartridge's folder.
+class KilledLevelSaves : public drassel::editorflow::EditorFlow {
+protected:
+    static constexpr const char* kLevelCart = "-1_KLEVEL";
+
+    // The editor opened on slot 0 of the saved cartridge.
+    bool OpenSavedSlot() {
+        if (!drassel::assembler::EnterEditor(std::string("carts/") + kLevelCart + "/")) return false;
+        editor_ = Value(drassel::access::Id(drassel::FindInstance(obj::obj_editor)));
+        {
+            drassel::InGame g(Ed());
+            kit::self[var::borderSize] = 96;
+            kit::self[var::menuWidth] = 160;
+            game::new_level();
+            kit::self[var::editorReady] = 0;
+            game::initialize_editor();
+        }
+        for (const drassel::assembler::Item& i : drassel::assembler::Items()) {
+            if (i.sID != 606 || i.lev != 0) continue;
+            drassel::InGame g(drassel::access::Of(i.id));
+            game::menu_callback(606, 2);
+            break;
+        }
+        OptionsPage();
+        return Global(var::inEditor).real() == 1;
+    }
+
+    drassel::kill::Scenario SaveLevel() {
+        drassel::kill::Scenario s;
+        s.boot = Shipped();
+        // A battle cartridge saved with its stage 0.
+        s.prepare = [this](const drassel::BootOptions& options) {
+            if (FirstStart(options) != 0) return 1;
+            Open("Battle", 0);
+            OptionsPage();
+            for (int n = 0; n < 4; ++n) Place(obj::obj_spawn, 100 + 100 * n, 200);
+            PressSaveLevel();
+            PressReturnToMenu();
+            drassel::assembler::SetVar(var::cartID, kLevelCart);
+            if (!drassel::assembler::Activate("Save Cartridge")) return 2;
+            drassel::Frames(121);
+            return drassel::SaveFileExists(std::string("carts/") + kLevelCart + "/levels/Level0.dlv") && !HasFailure()
+                       ? 0
+                       : 3;
+        };
+        // Its stage opened again, with a wide floor across it.
+        s.before = [this] {
+            if (!OpenSavedSlot()) return 1;
+            const Value floor = Place(obj::obj_block, 64, 300);
+            drassel::access::Set(drassel::access::Of(floor), var::image_xscale, 512);
+            drassel::access::Set(drassel::access::Of(floor), var::image_yscale, 64);
+            return HasFailure() ? 1 : 0;
+        };
+        s.part = [this] {
+            PressSaveLevel();
+            return drassel::assembler::PopupText().empty() && !HasFailure() ? 0 : 1;
+        };
+        s.fileByFile = true;
+        return s;
+    }
+};
+
+}  // namespace
+
+TEST_F(KilledLevelSaves, SaveLevelOfAStageOfASavedCartridge) { drassel::kill::EveryKill(SaveLevel()); }
+TEST_F(KilledLevelSaves, SaveLevelOfAStageOfASavedCartridgeCutOffByAPowerCut) {
+    drassel::kill::EveryPowerCut(SaveLevel());
 }
 
 }  // namespace test_killed_saves
