@@ -362,30 +362,9 @@ bool Collect(CInstance* i, void* context) {
 
 namespace {
 
-// grow < 0: the holders alone.
-std::vector<Value> NearOrHolding(int object, const Value& inst, int grow, std::initializer_list<OwnVar> holding) {
-    std::vector<CInstance*> found;
-    CObjectZD* family = Object_Find(object);
-    if (family == nullptr) return {};
-    const int32_t target = inst.int32();
-    if (CInstance* near = grow >= 0 && target >= INSTANCE_ID_BASE ? Instance_Find(target) : nullptr;
-        near != nullptr && !near->marked && !near->deactivated) {
-        Collision_FreshenBox(near);
-        int min[2], max[2];
-        Collision_NormalisedBox(near, min, max);
-        Collision_InstancesInBox(min[0] - grow, min[1] - grow, max[0] + grow, max[1] + grow, object, &Collect, &found);
-    }
-    const int64_t key = KeyOf(inst.raw());
-    for (const OwnVar v : holding) {
-        HolderIndex& index = FollowedIndex(v.slot);
-        if (key == kNoKey) {
-            for (const auto& [id, k] : index.keyOf)
-                if (CInstance* i = Instance_Find(id)) found.push_back(i);
-            continue;
-        }
-        AddHolders(index, key, found);
-        AddHolders(index, kNoKey, found);
-    }
+// The instances of `found` a `with` over the object visits, in its order,
+// each once.
+std::vector<Value> InWithOrder(CObjectZD* family, const std::vector<CInstance*>& found) {
     // A `with` visits the object's inherited list from its end.
     std::vector<std::pair<uint64_t, CInstance*>> order;
     order.reserve(found.size());
@@ -402,6 +381,40 @@ std::vector<Value> NearOrHolding(int object, const Value& inst, int grow, std::i
     return ids;
 }
 
+// The instances of the object whose boxes meet the box of `near` moved by
+// (dx, dy) and grown by `grow` pixels on every side.
+void NearBox(CInstance* near, int object, int dx, int dy, int grow, std::vector<CInstance*>& found) {
+    Collision_FreshenBox(near);
+    int min[2], max[2];
+    Collision_NormalisedBox(near, min, max);
+    const int left = std::min(min[0], min[0] + dx) - grow, right = std::max(max[0], max[0] + dx) + grow;
+    const int top = std::min(min[1], min[1] + dy) - grow, bottom = std::max(max[1], max[1] + dy) + grow;
+    Collision_InstancesInBox(left, top, right, bottom, object, &Collect, &found);
+}
+
+// grow < 0: the holders alone.
+std::vector<Value> NearOrHolding(int object, const Value& inst, int grow, std::initializer_list<OwnVar> holding) {
+    std::vector<CInstance*> found;
+    CObjectZD* family = Object_Find(object);
+    if (family == nullptr) return {};
+    const int32_t target = inst.int32();
+    if (CInstance* near = grow >= 0 && target >= INSTANCE_ID_BASE ? Instance_Find(target) : nullptr;
+        near != nullptr && !near->marked && !near->deactivated)
+        NearBox(near, object, 0, 0, grow, found);
+    const int64_t key = KeyOf(inst.raw());
+    for (const OwnVar v : holding) {
+        HolderIndex& index = FollowedIndex(v.slot);
+        if (key == kNoKey) {
+            for (const auto& [id, k] : index.keyOf)
+                if (CInstance* i = Instance_Find(id)) found.push_back(i);
+            continue;
+        }
+        AddHolders(index, key, found);
+        AddHolders(index, kNoKey, found);
+    }
+    return InWithOrder(family, found);
+}
+
 }  // namespace
 
 std::vector<Value> with_near_or_holding(int object, const Value& inst, int grow,
@@ -411,6 +424,23 @@ std::vector<Value> with_near_or_holding(int object, const Value& inst, int grow,
 
 std::vector<Value> with_holding(int object, const Value& inst, std::initializer_list<OwnVar> holding) {
     return NearOrHolding(object, inst, -1, holding);
+}
+
+std::vector<Value> with_near_place(int object, const Value& x, const Value& y) {
+    CObjectZD* family = Object_Find(object);
+    CInstance* caller = g_ctx.self;
+    if (family == nullptr || caller == nullptr) return {};
+    // The box moves with the place, give or take the rounding of its edges.
+    const double dx = x.real() - caller->x, dy = y.real() - caller->y;
+    if (!(std::fabs(dx) < 1e9) || !(std::fabs(dy) < 1e9)) {
+        std::vector<CInstance*> all;
+        for (auto* node = family->instancesInherited.first; node != nullptr; node = node->next)
+            all.push_back(node->item);
+        return InWithOrder(family, all);
+    }
+    std::vector<CInstance*> found;
+    NearBox(caller, object, static_cast<int>(std::lround(dx)), static_cast<int>(std::lround(dy)), 2, found);
+    return InWithOrder(family, found);
 }
 
 // ---- Draw queries ----
