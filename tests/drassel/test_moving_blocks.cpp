@@ -236,6 +236,58 @@ TEST_F(MovingBlocks, RoutesTargetsAndCarriedFightersStepAsTheWalkOverEveryInstan
     // The deactivated rider stayed where it was.
     bi::instance_activate_object(asleep);
     EXPECT_EQ(Num(asleep, var::x), 1100);
+    for (const Value& m : made) bi::instance_destroy(m);
+}
+
+using MovingBlockCost = MovingBlocks;
+
+// 4,096 blocks of routes of two waypoints each, a quarter of them with a
+// rider and a quarter with a fighter in their way: each block's set-up and
+// each pixel ask only its own waypoints and the fighters it can reach.
+TEST_F(MovingBlockCost, FourThousandBlocksOnTheirRoutesCarryAndPushTheirFighters) {
+    constexpr int kColumns = 64, kRows = 64;
+    struct Placed {
+        Value block, fighter;
+        double x;   // the first waypoint's
+        double dx;  // the fighter's x from it
+    };
+    std::vector<Placed> placed;
+    for (int r = 0; r < kRows; ++r) {
+        for (int c = 0; c < kColumns; ++c) {
+            const double x = 100 + 80.0 * c, y = 100 + 40.0 * r;
+            const double route = 1000 + r * kColumns + c;
+            const Value block = Mover(obj::obj_movingBlock, route, 0, 2);
+            Point(route, 0, x, y);
+            Point(route, 1, x + 20, y);
+            Value fighter;
+            double dx = 0;
+            if (c % 4 == 0) {
+                dx = 10;
+                fighter = Fighter(x + dx, y);
+                Set(fighter, var::onGround, 1);
+                Set(fighter, var::platformTarget, block);
+            } else if (c % 4 == 1) {
+                dx = 40;  // just right of the block: pushed once it moves
+                fighter = Fighter(x + dx, y + 20);
+            }
+            placed.push_back({block, fighter, x, dx});
+        }
+    }
+    for (int step = 0; step < 4; ++step)
+        for (const Placed& p : placed) BeginStep(p.block);
+    // Eight pixels along: a rider keeps its place on the block, a fighter in
+    // its way stands just past its right edge.
+    for (const Placed& p : placed) {
+        const double bx = Num(p.block, var::x);
+        ASSERT_EQ(bx, p.x + 8);
+        if (p.fighter.is_undefined()) continue;
+        ASSERT_EQ(Num(p.fighter, var::x), p.dx == 10 ? bx + 10 : bx + 39) << p.dx;
+    }
+    for ([[maybe_unused]] CInstance* w : kit::with(obj::obj_movingPoint)) bi::instance_destroy();
+    for (const Placed& p : placed) {
+        bi::instance_destroy(p.block);
+        if (!p.fighter.is_undefined()) bi::instance_destroy(p.fighter);
+    }
 }
 
 }  // namespace

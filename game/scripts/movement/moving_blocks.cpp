@@ -61,12 +61,19 @@ private:
         size_t order;
         Value id;
     };
-    uint64_t Stamp() const {
-        return kit::instances_stamp(obj::obj_movingPoint) + kit::writes_stamp(var::num, obj::obj_movingPoint);
+    // What the index was made from: the waypoints' own stamp, the writes of
+    // their route numbers and the objects' generation (new with every start).
+    struct Stamp {
+        uint64_t instances, numbers;
+        uint32_t objects;
+        bool operator==(const Stamp&) const = default;
+    };
+    static Stamp Now() {
+        return {kit::instances_stamp(obj::obj_movingPoint), kit::writes_stamp(var::num, obj::obj_movingPoint),
+                kit::objects_generation()};
     }
     void Fresh() {
-        const uint64_t stamp = Stamp();
-        if (built_ && stamp == stamp_) return;
+        if (built_ && Now() == stamp_) return;
         byRoute_.clear();
         unfiled_.clear();
         size_t order = 0;
@@ -75,11 +82,11 @@ private:
             if (const std::optional<double> key = RouteKey(self[var::num])) byRoute_[*key].push_back(e);
             else unfiled_.push_back(e);
         }
-        stamp_ = Stamp();
+        stamp_ = Now();
         built_ = true;
     }
     bool built_ = false;
-    uint64_t stamp_ = 0;
+    Stamp stamp_{};
     std::unordered_map<double, std::vector<Entry>> byRoute_;
     std::vector<Entry> unfiled_;
 };
