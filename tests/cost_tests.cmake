@@ -14,6 +14,7 @@ set(zindral_cost_tests
   "StoreObjectTableCost.TakingAfterFreedLowSlotsInAFullTable" 10
   "PersistentCarryCost.SixtyThousandCarriedIntoARoomOfSixtyThousand" 10
   "InstanceQueueCost.UniqueAddsOfTwoHundredThousandKeepOneEachInArrivalOrder" 10
+  "MovingBlockCost.FourThousandBlocksOnTheirRoutesCarryAndPushTheirFighters" 10
 )
 # The sanitizer build runs several times slower; its limits grow with it.
 if(ZINDRAL_SANITIZE)
