@@ -42,7 +42,8 @@ void Make(long records, bool fighters) {
     const long blocks = fighters ? records / 4 : records / 3;
     const long columns = std::lround(std::ceil(std::sqrt(static_cast<double>(blocks))));
     for (long n = 0; n < blocks; ++n) {
-        const double x = 100 + 80.0 * static_cast<double>(n % columns), y = 100 + 40.0 * static_cast<double>(n / columns);
+        const double x = 100 + 80.0 * static_cast<double>(n % columns);
+        const double y = 100 + 40.0 * static_cast<double>(n / columns);
         const Value b = bi::instance_create(x, y, obj::obj_movingBlock);
         kit::of(b)[var::image_xscale] = 32;
         kit::of(b)[var::image_yscale] = 8;
@@ -138,15 +139,23 @@ void BM_MovingBlocksWithFightersLaterStep(benchmark::State& state) {
     PerRecord(state);
 }
 
-// The sizes from the command line's environment are the defaults; the
-// largest runs once.
-BENCHMARK(BM_MovingBlocksFirstStep)->Arg(1024)->Arg(4096)->Arg(16384)->Arg(65536)->Arg(262144)->Unit(benchmark::kMillisecond)
+// Records: 1,024 to 262,144 (65,536 with fighters, whose memory would pass
+// what the machine holds at the largest size).
+BENCHMARK(BM_MovingBlocksFirstStep)
+    ->Arg(1024)->Arg(4096)->Arg(16384)->Arg(65536)->Arg(262144)
+    ->Unit(benchmark::kMillisecond)
     ->Iterations(3);
-BENCHMARK(BM_MovingBlocksLaterStep)->Arg(1024)->Arg(4096)->Arg(16384)->Arg(65536)->Arg(262144)->Unit(benchmark::kMillisecond)
+BENCHMARK(BM_MovingBlocksLaterStep)
+    ->Arg(1024)->Arg(4096)->Arg(16384)->Arg(65536)->Arg(262144)
+    ->Unit(benchmark::kMillisecond)
     ->Iterations(5);
-BENCHMARK(BM_MovingBlocksWithFightersFirstStep)->Arg(1024)->Arg(4096)->Arg(16384)->Arg(65536)->Unit(benchmark::kMillisecond)
+BENCHMARK(BM_MovingBlocksWithFightersFirstStep)
+    ->Arg(1024)->Arg(4096)->Arg(16384)->Arg(65536)
+    ->Unit(benchmark::kMillisecond)
     ->Iterations(3);
-BENCHMARK(BM_MovingBlocksWithFightersLaterStep)->Arg(1024)->Arg(4096)->Arg(16384)->Arg(65536)->Unit(benchmark::kMillisecond)
+BENCHMARK(BM_MovingBlocksWithFightersLaterStep)
+    ->Arg(1024)->Arg(4096)->Arg(16384)->Arg(65536)
+    ->Unit(benchmark::kMillisecond)
     ->Iterations(5);
 
 }  // namespace
