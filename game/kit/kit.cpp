@@ -8,6 +8,7 @@
 #include <unordered_set>
 
 #include "runtime/core/error.h"
+#include "runtime/core/instance_seam.h"
 #include "runtime/core/object_base.h"
 #include "runtime/core/run_state.h"
 #include "runtime/core/variable_access.h"
@@ -362,22 +363,45 @@ bool Collect(CInstance* i, void* context) {
 
 namespace {
 
+// Where an instance of exactly the object stands among those a `with` adds
+// after the object's list: the object-change queue, then the activation
+// queue (the later place holds); false when it waits in neither.
+bool QueuedPlace(const CInstance* i, uint64_t* place) {
+    constexpr uint64_t kAfterTheList = uint64_t{1} << 62;
+    bool found = false;
+    const InstanceQueueView changed = ChangedObjectQueue_View();
+    for (int k = 0; k < changed.count; ++k) {
+        if (changed.items[k] != i) continue;
+        *place = kAfterTheList + static_cast<uint64_t>(k);
+        found = true;
+    }
+    const InstanceQueueView activation = ActivationQueue_View();
+    for (int k = 0; k < activation.count; ++k) {
+        if (activation.items[k] != i) continue;
+        *place = kAfterTheList + static_cast<uint64_t>(changed.count) + static_cast<uint64_t>(k);
+        found = true;
+    }
+    return found;
+}
+
 // The instances of `found` a `with` over the object visits, in its order,
 // each once.
 std::vector<Value> InWithOrder(CObjectZD* family, const std::vector<CInstance*>& found) {
-    // A `with` visits the object's inherited list from its end.
+    // A `with` gathers the object's inherited list, then the queued
+    // instances of exactly the object, and visits them from the end.
     std::vector<std::pair<uint64_t, CInstance*>> order;
     order.reserve(found.size());
     for (CInstance* i : found) {
-        uint64_t serial = 0;
-        if (i->marked || i->deactivated || !Object_InheritedListing(family, i, &serial)) continue;
-        order.emplace_back(serial, i);
+        if (i->marked || i->deactivated) continue;
+        uint64_t place = 0;
+        if (i->object_index == family->index && QueuedPlace(i, &place)) order.emplace_back(place, i);
+        else if (Object_InheritedListing(family, i, &place)) order.emplace_back(place, i);
     }
     std::sort(order.begin(), order.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
     order.erase(std::unique(order.begin(), order.end()), order.end());
     std::vector<Value> ids;
     ids.reserve(order.size());
-    for (const auto& [serial, i] : order) ids.emplace_back(static_cast<double>(i->id));
+    for (const auto& [place, i] : order) ids.emplace_back(static_cast<double>(i->id));
     return ids;
 }
 
@@ -390,6 +414,18 @@ void NearBox(CInstance* near, int object, int dx, int dy, int grow, std::vector<
     const int left = std::min(min[0], min[0] + dx) - grow, right = std::max(max[0], max[0] + dx) + grow;
     const int top = std::min(min[1], min[1] + dy) - grow, bottom = std::max(max[1], max[1] + dy) + grow;
     Collision_InstancesInBox(left, top, right, bottom, object, &Collect, &found);
+    // A walk of the list misses the queued instances of exactly the object.
+    if (Collision_QueryMethod(object, nullptr) == COLLISION_QUERY_TREE) return;
+    for (const InstanceQueueView queue : {ChangedObjectQueue_View(), ActivationQueue_View()}) {
+        for (int k = 0; k < queue.count; ++k) {
+            CInstance* i = queue.items[k];
+            if (i->object_index != object || i->marked || i->deactivated) continue;
+            Collision_FreshenBox(i);
+            int a[2], b[2];
+            Collision_NormalisedBox(i, a, b);
+            if (a[0] <= right && b[0] >= left && a[1] <= bottom && b[1] >= top) found.push_back(i);
+        }
+    }
 }
 
 // grow < 0: the holders alone.
@@ -439,7 +475,7 @@ std::vector<Value> with_near_place(int object, const Value& x, const Value& y) {
         return InWithOrder(family, all);
     }
     std::vector<CInstance*> found;
-    NearBox(caller, object, static_cast<int>(std::lround(dx)), static_cast<int>(std::lround(dy)), 2, found);
+    NearBox(caller, object, static_cast<int>(std::lround(dx)), static_cast<int>(std::lround(dy)), 3, found);
     return InWithOrder(family, found);
 }
 

@@ -146,7 +146,7 @@ void set_up() {
 // box grown past the pixel, its riders and the fighters clinging to it, in
 // the order a `with` over every fighter visits them.
 std::vector<Value> reachable_fighters(const Value& mover) {
-    return kit::with_near_or_holding(obj::obj_parentPlayer, mover, 2, {var::platformTarget, var::wallTarget});
+    return kit::with_near_or_holding(obj::obj_parentPlayer, mover, 3, {var::platformTarget, var::wallTarget});
 }
 
 // The fighters whose platformTarget may name the mover, in `with` order.
