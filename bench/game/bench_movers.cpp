@@ -1,10 +1,12 @@
 // Moving blocks on their routes: a level's worth of records made in the menu
 // room, a third moving blocks (32 x 8, 80 px apart) with two waypoints each,
 // or a quarter moving blocks with two waypoints each and a quarter fighters
-// (every other one riding a block, the others in a block's way). CPU time of
-// the blocks' begin steps: the first, in which every block sets up on its
-// waypoints, and a later one, in which they travel and carry, push and lift
-// their fighters. The fighters' own steps do not run (they stand still).
+// (every other one riding a block, the others in a block's way). A block
+// travels 2 px a step between waypoints 4 px apart. CPU time of the blocks'
+// begin steps: the first, in which every block sets up on its waypoints, and
+// later ones, in which every other step each block reaches a waypoint and
+// looks up the next, carrying and pushing its fighters on every pixel. The
+// fighters' own steps do not run (they stand still).
 #include <benchmark/benchmark.h>
 
 #include <cmath>
@@ -33,9 +35,16 @@ struct Level {
 };
 Level g_level;
 
+// The level of the benchmark, made after the one before is gone (a frame
+// removes what it destroyed).
 void Make(long records, bool fighters) {
     if (g_level.records == records && g_level.fighters == fighters) return;
-    for (const Value& v : g_level.made) bi::instance_destroy(v);
+    {
+        drassel::InSetup as;
+        for (const Value& v : g_level.made) bi::instance_destroy(v);
+    }
+    drassel::Frames(1);
+    drassel::InSetup as;
     g_level = {};
     g_level.records = records;
     g_level.fighters = fighters;
@@ -52,7 +61,7 @@ void Make(long records, bool fighters) {
         g_level.blocks.push_back(b);
         g_level.made.push_back(b);
         for (int k = 0; k < 2; ++k) {
-            const Value p = bi::instance_create(x + 20.0 * k, y, obj::obj_movingPoint);
+            const Value p = bi::instance_create(x + 4.0 * k, y, obj::obj_movingPoint);
             kit::of(p)[var::num] = static_cast<double>(n);
             kit::of(p)[var::pos] = k;
             g_level.made.push_back(p);
@@ -98,8 +107,8 @@ void PerRecord(benchmark::State& state) {
 }
 
 void BM_MovingBlocksFirstStep(benchmark::State& state) {
-    drassel::InSetup as;
     Make(state.range(0), false);
+    drassel::InSetup as;
     for (auto _ : state) {
         state.PauseTiming();
         Reset();
@@ -110,8 +119,8 @@ void BM_MovingBlocksFirstStep(benchmark::State& state) {
 }
 
 void BM_MovingBlocksLaterStep(benchmark::State& state) {
-    drassel::InSetup as;
     Make(state.range(0), false);
+    drassel::InSetup as;
     Reset();
     Step();
     for (auto _ : state) Step();
@@ -119,8 +128,8 @@ void BM_MovingBlocksLaterStep(benchmark::State& state) {
 }
 
 void BM_MovingBlocksWithFightersFirstStep(benchmark::State& state) {
-    drassel::InSetup as;
     Make(state.range(0), true);
+    drassel::InSetup as;
     for (auto _ : state) {
         state.PauseTiming();
         Reset();
@@ -131,8 +140,8 @@ void BM_MovingBlocksWithFightersFirstStep(benchmark::State& state) {
 }
 
 void BM_MovingBlocksWithFightersLaterStep(benchmark::State& state) {
-    drassel::InSetup as;
     Make(state.range(0), true);
+    drassel::InSetup as;
     Reset();
     Step();
     for (auto _ : state) Step();
