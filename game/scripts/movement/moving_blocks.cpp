@@ -1,9 +1,9 @@
 // Moving blocks: the route variables, the set-up on the waypoints, the
 // reset to the placed position, and the travel that carries, lifts, presses
 // and pushes fighters and reports the waypoints reached.
+#include <algorithm>
 #include <cmath>
 #include <optional>
-#include <unordered_map>
 #include <vector>
 
 #include "game/resources.h"
@@ -43,24 +43,25 @@ public:
         if (!key) return false;
         Fresh();
         out->clear();
-        const auto group = byRoute_.find(*key);
-        static const std::vector<Entry> kNone;
-        const std::vector<Entry>& filed = group != byRoute_.end() ? group->second : kNone;
+        // The route's waypoints lie together, in `with` order.
+        const auto [from, to] = std::equal_range(filed_.begin(), filed_.end(), Entry{*key, 0, Value()}, ByRoute);
         // The few with an unfiled number join in their places.
-        size_t f = 0;
+        auto f = from;
         for (const Entry& o : unfiled_) {
-            for (; f < filed.size() && filed[f].order < o.order; ++f) out->push_back(filed[f].id);
+            for (; f != to && f->order < o.order; ++f) out->push_back(f->id);
             if (var_of(o.id, var::num) == num) out->push_back(o.id);
         }
-        for (; f < filed.size(); ++f) out->push_back(filed[f].id);
+        for (; f != to; ++f) out->push_back(f->id);
         return true;
     }
 
 private:
     struct Entry {
+        double route;
         size_t order;
         Value id;
     };
+    static bool ByRoute(const Entry& a, const Entry& b) { return a.route < b.route; }
     // What the index was made from: the waypoints' own stamp, the writes of
     // their route numbers and the objects' generation (new with every start).
     struct Stamp {
@@ -74,20 +75,21 @@ private:
     }
     void Fresh() {
         if (built_ && Now() == stamp_) return;
-        byRoute_.clear();
+        filed_.clear();
         unfiled_.clear();
         size_t order = 0;
         for ([[maybe_unused]] CInstance* i : with(obj::obj_movingPoint)) {
-            Entry e{order++, self[id].get()};
-            if (const std::optional<double> key = RouteKey(self[var::num])) byRoute_[*key].push_back(e);
-            else unfiled_.push_back(e);
+            const std::optional<double> key = RouteKey(self[var::num]);
+            Entry e{key.value_or(0), order++, self[id].get()};
+            (key ? filed_ : unfiled_).push_back(e);
         }
+        std::stable_sort(filed_.begin(), filed_.end(), ByRoute);
         stamp_ = Now();
         built_ = true;
     }
     bool built_ = false;
     Stamp stamp_{};
-    std::unordered_map<double, std::vector<Entry>> byRoute_;
+    std::vector<Entry> filed_;  // by route, each route in `with` order
     std::vector<Entry> unfiled_;
 };
 
