@@ -17,6 +17,7 @@ set(zindral_cost_tests
   "PictureCost.AGifOfClearCodesIsRefusedBeforeTheDecoderWorksThroughThem" 10
   "ForgedStoreKeys.LoadInProportionAndGiveTheMapOfTheChains" 15
   "SurfaceCost.TwoHundredThousandSurfacesMadeAskedFreedAndMadeAgain" 10
+  "MovingBlockCost.FourThousandBlocksOnTheirRoutesCarryAndPushTheirFighters" 10
 )
 # The sanitizer build runs several times slower; its limits grow with it.
 if(ZINDRAL_SANITIZE)

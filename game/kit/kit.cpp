@@ -1,14 +1,21 @@
 #include "game/kit/kit.h"
 
 #include <algorithm>
+#include <climits>
+#include <cmath>
 #include <cstring>
+#include <unordered_map>
+#include <unordered_set>
 
 #include "runtime/core/error.h"
+#include "runtime/core/instance_seam.h"
 #include "runtime/core/object_base.h"
 #include "runtime/core/run_state.h"
 #include "runtime/core/variable_access.h"
 #include "runtime/core/variable_list.h"
 #include "runtime/graphics/graphic_builtins.h"
+#include "runtime/instance/collision_query.h"
+#include "runtime/instance/collision_tree.h"
 #include "runtime/instance/instance.h"
 #include "runtime/instance/object.h"
 #include "runtime/render/surface.h"
@@ -32,6 +39,111 @@ FunctionRef BuiltinRefs[fid::Count] = {
 // ---- Variables ----
 
 namespace {
+
+// ---- Watched variables ----
+
+// Own variables whose writes through the kit are followed: counted per
+// object (writes_stamp) or kept as an index from the instance ids they hold
+// to the instances holding them (holders).
+uint8_t WatchedSlots[slot::Count] = {};
+
+// An instance id a value names as == compares it (within the runtime's
+// tolerance), or nothing for a value that can equal no whole id exactly so.
+constexpr int64_t kNoKey = INT64_MIN;
+int64_t KeyOf(const RValue& v) {
+    if (v.Kind() != KIND_NUMBER && v.Kind() != KIND_BOOL) return kNoKey;
+    const double r = std::nearbyint(v.val);
+    if (!(std::fabs(r) < 9007199254740992.0) || std::fabs(v.val - r) > 1e-9) return kNoKey;
+    return static_cast<int64_t>(r);
+}
+
+struct StampWatch {
+    int object;
+    uint64_t count;
+};
+
+// Which instance holds which id in one variable. Ids of instances that are
+// gone are dropped when met and in sweeps once they outnumber the living.
+struct HolderIndex {
+    bool following = false;
+    std::unordered_map<int32_t, int64_t> keyOf;  // instance id -> key (kNoKey for any other value)
+    std::unordered_map<int64_t, std::unordered_set<int32_t>> holders;
+
+    void Set(int32_t instance, int64_t key) {
+        auto [it, added] = keyOf.try_emplace(instance, key);
+        if (!added) {
+            if (it->second == key) return;
+            Drop(instance, it->second);
+            it->second = key;
+        }
+        holders[key].insert(instance);
+    }
+    void Drop(int32_t instance, int64_t key) {
+        auto h = holders.find(key);
+        if (h == holders.end()) return;
+        h->second.erase(instance);
+        if (h->second.empty()) holders.erase(h);
+    }
+    void Forget(int32_t instance) {
+        auto it = keyOf.find(instance);
+        if (it == keyOf.end()) return;
+        Drop(instance, it->second);
+        keyOf.erase(it);
+    }
+    void Clear() {
+        keyOf.clear();
+        holders.clear();
+    }
+};
+
+struct Watch {
+    std::vector<StampWatch> stamps;
+    HolderIndex index;
+};
+std::unordered_map<int32_t, Watch>& Watches() {
+    static std::unordered_map<int32_t, Watch> watches;
+    return watches;
+}
+
+bool OfObject(const CInstance* i, int object) {
+    return i->object_index == object || (i->object != nullptr && i->object->HasAncestor(object));
+}
+
+// The variable's value on one instance, as its key.
+int64_t HeldKey(CInstance* i, int32_t slot) {
+    const RValue* cell = Variable_ExistingUserCell(i, VARIABLE_ID_USER_BASE + slot);
+    return cell != nullptr ? KeyOf(*cell) : kNoKey;
+}
+
+// Reads the variable of every instance there is, active or not.
+void Refill(HolderIndex& index, int32_t slot) {
+    index.Clear();
+    index.following = true;
+    const CHash<CInstance*>& map = InstanceIdMap;
+    if (map.buckets == nullptr) return;
+    for (int b = 0; b <= map.mask; ++b)
+        for (auto* e = map.buckets[b].first; e != nullptr; e = e->next)
+            if (e->value != nullptr && Variable_ExistingUserCell(e->value, VARIABLE_ID_USER_BASE + slot) != nullptr)
+                index.Set(e->value->id, HeldKey(e->value, slot));
+}
+
+// A write through the kit of a watched variable: to one instance, or through
+// a target that names an object or every instance (byTarget, target not an
+// instance id). value is null for an element write.
+void NoteWatchedWrite(bool byTarget, CInstance* inst, int32_t target, int32_t slot, const Value* value) {
+    Watch& w = Watches()[slot];
+    CInstance* one = inst;
+    if (byTarget) one = target >= INSTANCE_ID_BASE ? Instance_Find(target) : nullptr;
+    if (one == nullptr && !(byTarget && target < INSTANCE_ID_BASE)) return;
+    for (StampWatch& s : w.stamps)
+        if (one == nullptr || OfObject(one, s.object)) ++s.count;
+    if (!w.index.following) return;
+    if (one == nullptr) {
+        w.index.following = false;  // many at once: read again at the next question
+        return;
+    }
+    w.index.Set(one->id, value != nullptr ? KeyOf(value->raw()) : HeldKey(one, slot));
+}
 
 // A variable of a store (an instance, or the global object) that exists and
 // holds a value of `kind`. The general path reaches this very cell: a number
@@ -83,39 +195,47 @@ Value VarRef::get() const {
 }
 
 const VarRef& VarRef::operator=(const Value& v) const {
+    Assign(v);
+    if (scope_ != Scope::Global && id_ >= VARIABLE_ID_USER_BASE && id_ < VARIABLE_ID_USER_BASE + slot::Count &&
+        WatchedSlots[id_ - VARIABLE_ID_USER_BASE] != 0)
+        NoteWatchedWrite(scope_ == Scope::Target, inst_, target_, id_ - VARIABLE_ID_USER_BASE,
+                         index_ == ARRAY_INDEX_NONE ? &v : nullptr);
+    return *this;
+}
+
+void VarRef::Assign(const Value& v) const {
     if (Own(scope_, inst_, id_)) {
         if (index_ == ARRAY_INDEX_NONE) {
             RValue* cell = v.raw().Kind() == KIND_NUMBER ? CellHolding(inst_, id_, KIND_NUMBER) : nullptr;
             if (cell != nullptr) {
                 *cell = v.raw();
-                return *this;
+                return;
             }
         } else if (RValue* cell = CellHolding(inst_, id_, KIND_ARRAY)) {
             RValue_SetElement(cell, &v.raw(), index_);
-            return *this;
+            return;
         }
     } else if (v.raw().Kind() == KIND_NUMBER) {
         if (RValue* cell = GlobalNumberCell(scope_, id_, index_)) {
             cell->val = v.raw().val;
-            return *this;
+            return;
         }
     }
     if (id_ < 0) {
         Error_Runtime("variable is not known to the runtime");
-        return *this;
+        return;
     }
     if (scope_ == Scope::Target) {
         if (target_ < 0 && target_ != TARGET_ALL)
             Error_Runtime("Unable to find any instance for object index '%d'", target_);
         else
             Variable_SetValueByTarget(target_, id_, index_, &v.raw());
-        return *this;
+        return;
     }
     if (scope_ == Scope::Global && id_ >= VARIABLE_ID_USER_BASE)
         Variable_SetGlobal(id_, index_, &v.raw());
     else if (!Variable_SetValue(inst_, id_, index_, &v.raw()) && id_ < VARIABLE_ID_USER_BASE)
         Error_Runtime("Variable %s is read-only", Variable_BuiltIn_GetName(id_));
-    return *this;
 }
 
 Ref::Ref(const Value& target) : target_(target.int32()) {
@@ -197,6 +317,167 @@ uint32_t objects_generation() { return ObjectEventsGeneration; }
 uint64_t surface_removals() { return SurfaceRemovals; }
 
 int64_t step_number() { return RunState.frameCounter; }
+
+// ---- Followed variables ----
+
+uint64_t writes_stamp(OwnVar v, int object) {
+    WatchedSlots[v.slot] = 1;
+    std::vector<StampWatch>& stamps = Watches()[v.slot].stamps;
+    for (const StampWatch& s : stamps)
+        if (s.object == object) return s.count;
+    stamps.push_back({object, 0});
+    return 0;
+}
+
+// ---- Instances by place and by the ids they hold ----
+
+namespace {
+
+// The index of an own variable, read afresh when it is not followed yet;
+// ids of instances that are gone are swept once they outnumber the living.
+HolderIndex& FollowedIndex(int32_t slot) {
+    WatchedSlots[slot] = 1;
+    HolderIndex& index = Watches()[slot].index;
+    if (!index.following || index.keyOf.size() > 2 * static_cast<size_t>(InstanceIdMap.count) + 1024)
+        Refill(index, slot);
+    return index;
+}
+
+void AddHolders(HolderIndex& index, int64_t key, std::vector<CInstance*>& out) {
+    auto h = index.holders.find(key);
+    if (h == index.holders.end()) return;
+    std::vector<int32_t> gone;
+    for (int32_t id : h->second) {
+        if (CInstance* i = Instance_Find(id)) out.push_back(i);
+        else gone.push_back(id);
+    }
+    for (int32_t id : gone) index.Forget(id);
+}
+
+bool Collect(CInstance* i, void* context) {
+    static_cast<std::vector<CInstance*>*>(context)->push_back(i);
+    return true;
+}
+
+}  // namespace
+
+namespace {
+
+// Where an instance of exactly the object stands among those a `with` adds
+// after the object's list: the object-change queue, then the activation
+// queue (the later place holds); false when it waits in neither.
+bool QueuedPlace(const CInstance* i, uint64_t* place) {
+    constexpr uint64_t kAfterTheList = uint64_t{1} << 62;
+    bool found = false;
+    const InstanceQueueView changed = ChangedObjectQueue_View();
+    for (int k = 0; k < changed.count; ++k) {
+        if (changed.items[k] != i) continue;
+        *place = kAfterTheList + static_cast<uint64_t>(k);
+        found = true;
+    }
+    const InstanceQueueView activation = ActivationQueue_View();
+    for (int k = 0; k < activation.count; ++k) {
+        if (activation.items[k] != i) continue;
+        *place = kAfterTheList + static_cast<uint64_t>(changed.count) + static_cast<uint64_t>(k);
+        found = true;
+    }
+    return found;
+}
+
+// The instances of `found` a `with` over the object visits, in its order,
+// each once.
+std::vector<Value> InWithOrder(CObjectZD* family, const std::vector<CInstance*>& found) {
+    // A `with` gathers the object's inherited list, then the queued
+    // instances of exactly the object, and visits them from the end.
+    std::vector<std::pair<uint64_t, CInstance*>> order;
+    order.reserve(found.size());
+    for (CInstance* i : found) {
+        if (i->marked || i->deactivated) continue;
+        uint64_t place = 0;
+        if (i->object_index == family->index && QueuedPlace(i, &place)) order.emplace_back(place, i);
+        else if (Object_InheritedListing(family, i, &place)) order.emplace_back(place, i);
+    }
+    std::sort(order.begin(), order.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
+    order.erase(std::unique(order.begin(), order.end()), order.end());
+    std::vector<Value> ids;
+    ids.reserve(order.size());
+    for (const auto& [place, i] : order) ids.emplace_back(static_cast<double>(i->id));
+    return ids;
+}
+
+// The instances of the object whose boxes meet the box of `near` moved by
+// (dx, dy) and grown by `grow` pixels on every side.
+void NearBox(CInstance* near, int object, int dx, int dy, int grow, std::vector<CInstance*>& found) {
+    Collision_FreshenBox(near);
+    int min[2], max[2];
+    Collision_NormalisedBox(near, min, max);
+    const int left = std::min(min[0], min[0] + dx) - grow, right = std::max(max[0], max[0] + dx) + grow;
+    const int top = std::min(min[1], min[1] + dy) - grow, bottom = std::max(max[1], max[1] + dy) + grow;
+    Collision_InstancesInBox(left, top, right, bottom, object, &Collect, &found);
+    // A walk of the list misses the queued instances of exactly the object.
+    if (Collision_QueryMethod(object, nullptr) == COLLISION_QUERY_TREE) return;
+    for (const InstanceQueueView queue : {ChangedObjectQueue_View(), ActivationQueue_View()}) {
+        for (int k = 0; k < queue.count; ++k) {
+            CInstance* i = queue.items[k];
+            if (i->object_index != object || i->marked || i->deactivated) continue;
+            Collision_FreshenBox(i);
+            int a[2], b[2];
+            Collision_NormalisedBox(i, a, b);
+            if (a[0] <= right && b[0] >= left && a[1] <= bottom && b[1] >= top) found.push_back(i);
+        }
+    }
+}
+
+// grow < 0: the holders alone.
+std::vector<Value> NearOrHolding(int object, const Value& inst, int grow, std::initializer_list<OwnVar> holding) {
+    std::vector<CInstance*> found;
+    CObjectZD* family = Object_Find(object);
+    if (family == nullptr) return {};
+    const int32_t target = inst.int32();
+    if (CInstance* near = grow >= 0 && target >= INSTANCE_ID_BASE ? Instance_Find(target) : nullptr;
+        near != nullptr && !near->marked && !near->deactivated)
+        NearBox(near, object, 0, 0, grow, found);
+    const int64_t key = KeyOf(inst.raw());
+    for (const OwnVar v : holding) {
+        HolderIndex& index = FollowedIndex(v.slot);
+        if (key == kNoKey) {
+            for (const auto& [id, k] : index.keyOf)
+                if (CInstance* i = Instance_Find(id)) found.push_back(i);
+            continue;
+        }
+        AddHolders(index, key, found);
+        AddHolders(index, kNoKey, found);
+    }
+    return InWithOrder(family, found);
+}
+
+}  // namespace
+
+std::vector<Value> with_near_or_holding(int object, const Value& inst, int grow,
+                                        std::initializer_list<OwnVar> holding) {
+    return NearOrHolding(object, inst, grow < 0 ? 0 : grow, holding);
+}
+
+std::vector<Value> with_holding(int object, const Value& inst, std::initializer_list<OwnVar> holding) {
+    return NearOrHolding(object, inst, -1, holding);
+}
+
+std::vector<Value> with_near_place(int object, const Value& x, const Value& y) {
+    CObjectZD* family = Object_Find(object);
+    CInstance* caller = g_ctx.self;
+    if (family == nullptr || caller == nullptr) return {};
+    // The box moves with the place, give or take the rounding of its edges.
+    const double dx = x.real() - caller->x, dy = y.real() - caller->y;
+    if (!(std::fabs(dx) < 1e9) || !(std::fabs(dy) < 1e9)) {
+        std::vector<CInstance*> all;
+        for (auto* node = family->instancesInherited.first; node != nullptr; node = node->next)
+            all.push_back(node->item);
+        return InWithOrder(family, all);
+    }
+    std::vector<CInstance*> found;
+    NearBox(caller, object, static_cast<int>(std::lround(dx)), static_cast<int>(std::lround(dy)), 3, found);
+    return InWithOrder(family, found);
+}
 
 // ---- Draw queries ----
 

@@ -116,6 +116,7 @@ public:
     const VarRef& operator/=(const Value& v) const { return *this = get() / v; }
 
 private:
+    void Assign(const Value& v) const;
     VarRef Element(int32_t index) const {
         VarRef r = *this;
         r.index_ = index;
@@ -237,6 +238,28 @@ uint32_t objects_generation();
 uint64_t surface_removals();
 // The number of the step that runs now; it grows by one after each step's draw.
 int64_t step_number();
+
+// ---- Followed variables ----
+
+// Grows with every write through the kit of own variable v to an instance of
+// `object` or of a descendant, or through a target that names an object or
+// every instance. Counting starts with the first question.
+uint64_t writes_stamp(OwnVar v, int object);
+
+// ---- Instances by place and by the ids they hold ----
+
+// The instances a `with` over `object` visits, in its order, that are near
+// instance `inst` (their boxes meet its box grown by `grow` pixels on every
+// side) or hold its id in one of the own variables `holding` (every write of
+// them through the kit is followed). Also some that are neither: callers
+// test each one as a walk over all of them would.
+std::vector<Value> with_near_or_holding(int object, const Value& inst, int grow,
+                                        std::initializer_list<OwnVar> holding);
+// Those that hold its id, near or not.
+std::vector<Value> with_holding(int object, const Value& inst, std::initializer_list<OwnVar> holding);
+// The instances a `with` over `object` visits, in its order, whose boxes may
+// meet self's box placed at (x, y); also some that cannot (callers test each).
+std::vector<Value> with_near_place(int object, const Value& x, const Value& y);
 
 // ---- Draw queries ----
 

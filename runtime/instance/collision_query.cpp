@@ -279,6 +279,40 @@ bool Command_PlaceFree(CInstance* caller, float x, float y) { return PlaceClear(
 
 bool Command_PlaceEmpty(CInstance* caller, float x, float y) { return PlaceClear(caller, x, y, false); }
 
+// ---- boxes ----
+
+void Collision_InstancesInBox(int left, int top, int right, int bottom, int objectIndex,
+                              bool (*visit)(CInstance* instance, void* context), void* context) {
+    CObjectZD* object = Object_Find(objectIndex);
+    if (object == nullptr) return;
+    if (Collision_QueryMethod(objectIndex, nullptr) == COLLISION_QUERY_TREE) {
+        Collision_UpdateBoxes();
+        if (InstanceTree == nullptr) return;
+        struct Search {
+            int target;
+            bool (*visit)(CInstance*, void*);
+            void* context;
+            static bool Visit(CInstance* i, void* c) {
+                auto* s = static_cast<Search*>(c);
+                return !PassesFilter(i, s->target) || s->visit(i, s->context);
+            }
+        } search{objectIndex, visit, context};
+        const int min[2] = {left, top};
+        const int max[2] = {right, bottom};
+        InstanceTree->Search(min, max, &Search::Visit, &search);
+        return;
+    }
+    for (auto* node = object->instancesInherited.first; node != nullptr; node = node->next) {
+        CInstance* i = node->item;
+        if (i == nullptr || !Active(i)) continue;
+        Collision_FreshenBox(i);
+        int min[2], max[2];
+        Collision_NormalisedBox(i, min, max);
+        if (min[0] > right || max[0] < left || min[1] > bottom || max[1] < top) continue;
+        if (!visit(i, context)) return;
+    }
+}
+
 // ---- nearest, furthest, number ----
 
 namespace {

@@ -44,6 +44,13 @@ bool Command_PlaceMeeting(CInstance* caller, int target, float x, float y);
 bool Command_PlaceFree(CInstance* caller, float x, float y);
 bool Command_PlaceEmpty(CInstance* caller, float x, float y);
 
+// Visits every active instance of an object (its inherited list) whose
+// bounding box meets the box [left, right] x [top, bottom]: a search of the
+// instance tree in tree mode, else a walk of the list. The order is the
+// search's; a visit that returns false ends it.
+void Collision_InstancesInBox(int left, int top, int right, int bottom, int objectIndex,
+                              bool (*visit)(CInstance* instance, void* context), void* context);
+
 CInstance* Command_InstanceNearest(float x, float y, int target);
 CInstance* Command_InstanceFurthest(float x, float y, int target);
 int Command_InstanceNumber(int target);

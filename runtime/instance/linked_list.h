@@ -1,6 +1,9 @@
 // A counted doubly linked list of items, its nodes from the memory manager,
-// appended at the tail (the objects' instance lists).
+// appended at the tail (the objects' instance lists). Each node takes the
+// list's next serial number, so serials grow in list order.
 #pragma once
+
+#include <cstdint>
 
 #include "runtime/core/memory_manager.h"
 
@@ -9,6 +12,7 @@ struct SLinkedListNode {
     SLinkedListNode* next;
     SLinkedListNode* prev;
     T item;
+    uint64_t serial;
 };
 
 template <typename T>
@@ -18,10 +22,12 @@ struct SLinkedList {
     Node* first = nullptr;
     Node* last = nullptr;
     int count = 0;
+    uint64_t nextSerial = 0;
 
     void Append(T item) {
         Node* node = static_cast<Node*>(MEM_ALLOC(sizeof(Node)));
         node->item = item;
+        node->serial = ++nextSerial;
         node->next = nullptr;
         node->prev = last;
         if (last != nullptr) last->next = node;

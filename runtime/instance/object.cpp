@@ -547,6 +547,25 @@ void ListClear(InstanceList& list) {
 
 }  // namespace
 
+bool Object_InheritedListing(const CObjectZD* object, const CInstance* instance, uint64_t* serial) {
+    const InstanceList& list = object->instancesInherited;
+    bool found = false;
+    for (int i = 0; i < instance->listNodeCount; ++i) {
+        if (instance->listNodes[i].list != &list) continue;
+        const uint64_t s = static_cast<const InstanceList::Node*>(instance->listNodes[i].node)->serial;
+        if (!found || s > *serial) *serial = s;
+        found = true;
+    }
+    // Nodes past the instance's slots are only found in the list itself.
+    if (instance->listNodeCount < CInstance::LIST_NODE_SLOTS) return found;
+    for (const InstanceList::Node* node = list.last; node != nullptr; node = node->prev) {
+        if (node->item != instance) continue;
+        if (!found || node->serial > *serial) *serial = node->serial;
+        return true;
+    }
+    return found;
+}
+
 void CObjectZD::AddInstance(CInstance* instance) {
     ++instancesStamp;
     ListAppend(instances, instance);

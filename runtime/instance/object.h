@@ -178,6 +178,10 @@ uint64_t Object_InstancesStamp(int index);
 // objects in `except`: it grows whenever one of theirs does, and falls when
 // an object leaves the family.
 uint64_t Object_InheritedInstancesStamp(int root, const int* except, int exceptCount);
+// Where the instance stands in the object's inherited list: true with the
+// serial of its last node there (serials grow in list order), false when the
+// list does not hold it.
+bool Object_InheritedListing(const CObjectZD* object, const CInstance* instance, uint64_t* serial);
 
 // The dispatch's object lookup: the event to run for the object's table with
 // parent fall-back and, for collisions, the other object's ancestors; owner

@@ -3,12 +3,14 @@
 // answering as the walks do on random scenes.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <random>
 #include <vector>
 
 #include "collision_world.h"
 #include "runtime/instance/collision_query.h"
+#include "runtime/instance/object.h"
 
 namespace instworld {
 namespace test_collision_query {
@@ -252,6 +254,49 @@ TEST_P(BothModes, Distances) {
     me->SetPosition(32.5f, 8.0f);
     EXPECT_FALSE(Command_PlaceSnapped(me, 16.0, 0.0));
     EXPECT_TRUE(Command_PlaceSnapped(me, 0.0, 8.0));
+}
+
+// Every active instance of a family whose box meets a box, in either mode,
+// with the tree searched once the family outgrows its height; and where each
+// stands in the family's list, which a relisting moves to the end.
+TEST_P(BothModes, InstancesInABoxAndTheirPlacesInTheList) {
+    world.AddObject(5, "obj_child", 1);
+    CInstance* a = Spawn(1, 0.0f, 0.0f);     // box 0..15
+    CInstance* child = Spawn(5, 40.0f, 0.0f);  // 40..55
+    Spawn(0, 20.0f, 0.0f);                   // another family
+    CInstance* far = Spawn(1, 100.0f, 0.0f);
+    CInstance* asleep = Spawn(1, 30.0f, 0.0f);
+    asleep->deactivated = 1;
+    for (int i = 0; i < 60; ++i) Spawn(1, 1000.0f + 20.0f * static_cast<float>(i), 500.0f);
+    auto in = [](int left, int top, int right, int bottom, int family) {
+        std::vector<CInstance*> found;
+        Collision_InstancesInBox(left, top, right, bottom, family,
+                                 [](CInstance* i, void* c) {
+                                     static_cast<std::vector<CInstance*>*>(c)->push_back(i);
+                                     return true;
+                                 },
+                                 &found);
+        std::sort(found.begin(), found.end());
+        return found;
+    };
+    std::vector<CInstance*> both = {a, child};
+    std::sort(both.begin(), both.end());
+    EXPECT_EQ(in(10, 0, 45, 5, 1), both);
+    EXPECT_EQ(in(10, 0, 45, 5, 5), std::vector<CInstance*>{child});
+    EXPECT_EQ(in(16, 0, 39, 5, 1), std::vector<CInstance*>{}) << "the ball of object 0 and the sleeper are not found";
+    EXPECT_EQ(in(99, -3, 99, 0, 1), std::vector<CInstance*>{});
+    EXPECT_EQ(in(100, 15, 100, 40, 1), std::vector<CInstance*>{far});
+
+    CObjectZD* family = Object_Find(1);
+    uint64_t first = 0, second = 0;
+    ASSERT_TRUE(Object_InheritedListing(family, a, &first));
+    ASSERT_TRUE(Object_InheritedListing(family, child, &second));
+    EXPECT_LT(first, second);
+    family->RemoveInstance(a);
+    EXPECT_FALSE(Object_InheritedListing(family, a, &first));
+    family->AddInstance(a);
+    ASSERT_TRUE(Object_InheritedListing(family, a, &first));
+    EXPECT_GT(first, second);
 }
 
 INSTANTIATE_TEST_SUITE_P(CollisionModes, BothModes, ::testing::Bool(),

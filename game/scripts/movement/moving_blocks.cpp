@@ -1,6 +1,11 @@
 // Moving blocks: the route variables, the set-up on the waypoints, the
 // reset to the placed position, and the travel that carries, lifts, presses
 // and pushes fighters and reports the waypoints reached.
+#include <algorithm>
+#include <cmath>
+#include <optional>
+#include <vector>
+
 #include "game/resources.h"
 #include "game/scripts/movement/movement.h"
 #include "game/scripts/utilities/utilities.h"
@@ -13,10 +18,100 @@ namespace var = ::kit::var;
 
 constexpr double kNoone = -4;
 
+// ---- the waypoints of each route ----
+
+// A route number the index files a waypoint under: a whole real number.
+// Any other value finds its waypoints by == alone.
+std::optional<double> RouteKey(const Value& num) {
+    const uint32_t kind = num.raw().Kind();
+    if (kind != KIND_NUMBER && kind != KIND_BOOL) return std::nullopt;
+    const double n = num.raw().val;
+    if (!(std::fabs(n) < 9007199254740992.0) || n != std::floor(n)) return std::nullopt;
+    return n;
+}
+
+// The waypoints in the order a `with` over them visits them, filed by route
+// number. Made again after a waypoint is made, destroyed, deactivated,
+// activated or moved, or has its route number written; a position is read
+// where it stands at each question.
+class Routes {
+public:
+    // The waypoints whose route number == num, in `with` order; false when
+    // num is no number the index files (the caller walks them all).
+    bool Of(const Value& num, std::vector<Value>* out) {
+        const std::optional<double> key = RouteKey(num);
+        if (!key) return false;
+        Fresh();
+        out->clear();
+        // The route's waypoints lie together, in `with` order.
+        const auto [from, to] = std::equal_range(filed_.begin(), filed_.end(), Entry{*key, 0, Value()}, ByRoute);
+        // The few with an unfiled number join in their places.
+        auto f = from;
+        for (const Entry& o : unfiled_) {
+            for (; f != to && f->order < o.order; ++f) out->push_back(f->id);
+            if (var_of(o.id, var::num) == num) out->push_back(o.id);
+        }
+        for (; f != to; ++f) out->push_back(f->id);
+        return true;
+    }
+
+private:
+    struct Entry {
+        double route;
+        size_t order;
+        Value id;
+    };
+    static bool ByRoute(const Entry& a, const Entry& b) { return a.route < b.route; }
+    // What the index was made from: the waypoints' own stamp, the writes of
+    // their route numbers and the objects' generation (new with every start).
+    struct Stamp {
+        uint64_t instances, numbers;
+        uint32_t objects;
+        bool operator==(const Stamp&) const = default;
+    };
+    static Stamp Now() {
+        return {kit::instances_stamp(obj::obj_movingPoint), kit::writes_stamp(var::num, obj::obj_movingPoint),
+                kit::objects_generation()};
+    }
+    void Fresh() {
+        if (built_ && Now() == stamp_) return;
+        filed_.clear();
+        unfiled_.clear();
+        size_t order = 0;
+        for ([[maybe_unused]] CInstance* i : with(obj::obj_movingPoint)) {
+            const std::optional<double> key = RouteKey(self[var::num]);
+            Entry e{key.value_or(0), order++, self[id].get()};
+            (key ? filed_ : unfiled_).push_back(e);
+        }
+        std::stable_sort(filed_.begin(), filed_.end(), ByRoute);
+        stamp_ = Now();
+        built_ = true;
+    }
+    bool built_ = false;
+    Stamp stamp_{};
+    std::vector<Entry> filed_;  // by route, each route in `with` order
+    std::vector<Entry> unfiled_;
+};
+
+Routes& routes() {
+    static Routes r;
+    return r;
+}
+
+// The waypoints a route number finds, as a walk over all of them would.
+std::vector<Value> route_points(const Value& num) {
+    std::vector<Value> points;
+    if (routes().Of(num, &points)) return points;
+    for ([[maybe_unused]] CInstance* i : with(obj::obj_movingPoint))
+        if (self[var::num] == num) points.push_back(self[id].get());
+    return points;
+}
+
 // The first waypoint of path num with index p, or noone.
 Value waypoint(const Value& num, const Value& p) {
-    for ([[maybe_unused]] CInstance* i : with(obj::obj_movingPoint))
-        if (self[var::num] == num && self[var::pos] == p) return self[id].get();
+    for (const Value& w : route_points(num))
+        for ([[maybe_unused]] CInstance* i : with(w))
+            if (self[var::pos] == p) return self[id].get();
     return kNoone;
 }
 
@@ -24,8 +119,9 @@ Value waypoint(const Value& num, const Value& p) {
 // at the next one.
 void set_up() {
     self[wait] = self[movement];
-    for ([[maybe_unused]] CInstance* i : with(obj::obj_movingPoint))
-        if (self[var::num] == other[var::num]) other[points] += 1;
+    const std::vector<Value> route = route_points(self[var::num]);
+    for (const Value& w : route)
+        for ([[maybe_unused]] CInstance* i : with(w)) other[points] += 1;
     Value next;
     if (truthy(self[invert])) {
         if (self[var::mode] == 2 && self[startingPoint] == 0) self[startingPoint] = self[points] - 1;
@@ -34,39 +130,56 @@ void set_up() {
         next = inc(self[startingPoint], 1, self[points] - 1, 0);
     }
     self[var::pos] = self[startingPoint];
-    for ([[maybe_unused]] CInstance* i : with(obj::obj_movingPoint)) {
-        if (self[var::num] != other[var::num]) continue;
-        if (self[var::pos] == other[startingPoint]) {
-            other[x] = self[x];
-            other[y] = self[y];
-        } else if (self[var::pos] == next) {
-            other[point] = self[id];
+    for (const Value& w : route) {
+        for ([[maybe_unused]] CInstance* i : with(w)) {
+            if (self[var::pos] == other[startingPoint]) {
+                other[x] = self[x];
+                other[y] = self[y];
+            } else if (self[var::pos] == next) {
+                other[point] = self[id];
+            }
         }
     }
 }
 
+// ---- carrying ----
+
+// The fighters one pixel of a mover can reach: those whose boxes meet its
+// box grown past the pixel, its riders and the fighters clinging to it, in
+// the order a `with` over every fighter visits them.
+std::vector<Value> reachable_fighters(const Value& mover) {
+    return kit::with_near_or_holding(obj::obj_parentPlayer, mover, 3, {var::platformTarget, var::wallTarget});
+}
+
+// The fighters whose platformTarget may name the mover, in `with` order.
+std::vector<Value> riders(const Value& mover) {
+    return kit::with_holding(obj::obj_parentPlayer, mover, {var::platformTarget});
+}
+
 // Moves the fighters that one vertical pixel of the block (direction s) takes along.
 void carry_vertical(const Value& block, const Value& s) {
-    for ([[maybe_unused]] CInstance* f : with(obj::obj_parentPlayer)) {
-        if (chain_true(self[onGround]) && self[platformTarget] == block) {
-            if (bi::lengthdir_y(other[spd], other[direction]) > self[vyMax] ||
-                truthy(place_meeting_exception(self[x], self[y] + s, obj::oParSolid, block))) {
-                self[onGround] = 0;
-                self[platformTarget] = kNoone;
-            } else {
-                self[y] += s;
-            }
-        } else if (other[yBuffer] < 0 && truthy(bi::place_meeting(self[x], self[y] + 1, block))) {
-            if (!truthy(place_meeting_exception(self[x], self[y] - 1, obj::oParSolid, block))) {
-                self[y] -= 1;
-                self[onGround] = 1;
-                self[platformTarget] = block;
-            }
-        } else if (other[yBuffer] > 0 && truthy(bi::place_meeting(self[x], self[y] - 1, block))) {
-            if (!truthy(place_meeting_exception(self[x], self[y] + 1, obj::oParSolid, block))) {
-                self[y] += 1;
-                self[onGround] = 0;
-                self[platformTarget] = block;
+    for (const Value& fighter : reachable_fighters(block)) {
+        for ([[maybe_unused]] CInstance* f : with(fighter)) {
+            if (chain_true(self[onGround]) && self[platformTarget] == block) {
+                if (bi::lengthdir_y(other[spd], other[direction]) > self[vyMax] ||
+                    truthy(place_meeting_exception(self[x], self[y] + s, obj::oParSolid, block))) {
+                    self[onGround] = 0;
+                    self[platformTarget] = kNoone;
+                } else {
+                    self[y] += s;
+                }
+            } else if (other[yBuffer] < 0 && truthy(bi::place_meeting(self[x], self[y] + 1, block))) {
+                if (!truthy(place_meeting_exception(self[x], self[y] - 1, obj::oParSolid, block))) {
+                    self[y] -= 1;
+                    self[onGround] = 1;
+                    self[platformTarget] = block;
+                }
+            } else if (other[yBuffer] > 0 && truthy(bi::place_meeting(self[x], self[y] - 1, block))) {
+                if (!truthy(place_meeting_exception(self[x], self[y] + 1, obj::oParSolid, block))) {
+                    self[y] += 1;
+                    self[onGround] = 0;
+                    self[platformTarget] = block;
+                }
             }
         }
     }
@@ -75,13 +188,15 @@ void carry_vertical(const Value& block, const Value& s) {
 // Moves the fighters that one horizontal pixel of the block (direction s)
 // takes along: riders, fighters clinging to it and fighters in its way.
 void carry_horizontal(const Value& block, const Value& s) {
-    for ([[maybe_unused]] CInstance* f : with(obj::obj_parentPlayer)) {
-        const bool rider = chain_true(self[onGround]) && self[platformTarget] == block;
-        const bool clinging = self[state] == self[Wall] && self[wallTarget] == block;
-        const bool pushed = truthy(bi::place_meeting(self[x] - s, self[y], block));
-        if ((rider || clinging || pushed) &&
-            !truthy(place_meeting_exception(self[x] + s, self[y], obj::oParSolid, block)))
-            self[x] += s;
+    for (const Value& fighter : reachable_fighters(block)) {
+        for ([[maybe_unused]] CInstance* f : with(fighter)) {
+            const bool rider = chain_true(self[onGround]) && self[platformTarget] == block;
+            const bool clinging = self[state] == self[Wall] && self[wallTarget] == block;
+            const bool pushed = truthy(bi::place_meeting(self[x] - s, self[y], block));
+            if ((rider || clinging || pushed) &&
+                !truthy(place_meeting_exception(self[x] + s, self[y], obj::oParSolid, block)))
+                self[x] += s;
+        }
     }
 }
 
@@ -137,22 +252,24 @@ void arrive() {
 // (direction s), carries the others, and picks up the fighters whose feet
 // meet it on the way up.
 void platform_vertical(const Value& platform, const Value& s) {
-    for ([[maybe_unused]] CInstance* f : with(obj::obj_parentPlayer)) {
-        if (chain_true(self[onGround]) && self[platformTarget] == platform) {
-            const double sink = bi::lengthdir_y(other[spd], other[direction]).real() - self[vyMax].get().real();
-            if (sink > 2e-10 || truthy(bi::place_meeting(self[x], self[y] + s, obj::oParSolid))) {
-                self[onGround] = 0;
-                self[platformTarget] = kNoone;
-            } else {
-                self[y] += s;
+    for (const Value& fighter : reachable_fighters(platform)) {
+        for ([[maybe_unused]] CInstance* f : with(fighter)) {
+            if (chain_true(self[onGround]) && self[platformTarget] == platform) {
+                const double sink = bi::lengthdir_y(other[spd], other[direction]).real() - self[vyMax].get().real();
+                if (sink > 2e-10 || truthy(bi::place_meeting(self[x], self[y] + s, obj::oParSolid))) {
+                    self[onGround] = 0;
+                    self[platformTarget] = kNoone;
+                } else {
+                    self[y] += s;
+                }
+            } else if (s == -1 && truthy(bi::place_meeting(self[x], self[y] + 1, platform)) &&
+                       !truthy(bi::place_meeting(self[x], self[y], platform)) &&
+                       !truthy(bi::place_meeting(self[x], self[y] - 1, obj::oParSolid)) &&
+                       !(self[state] == self[Air] && chain_true(self[kDownHold]) && !truthy(self[kWalkHold]))) {
+                self[onGround] = 1;
+                self[platformTarget] = platform;
+                self[y] -= 1;
             }
-        } else if (s == -1 && truthy(bi::place_meeting(self[x], self[y] + 1, platform)) &&
-                   !truthy(bi::place_meeting(self[x], self[y], platform)) &&
-                   !truthy(bi::place_meeting(self[x], self[y] - 1, obj::oParSolid)) &&
-                   !(self[state] == self[Air] && chain_true(self[kDownHold]) && !truthy(self[kWalkHold]))) {
-            self[onGround] = 1;
-            self[platformTarget] = platform;
-            self[y] -= 1;
         }
     }
 }
@@ -160,10 +277,12 @@ void platform_vertical(const Value& platform, const Value& s) {
 // Carries the platform's riders one horizontal pixel (direction s) unless a
 // wall is in the way; the platform never pushes.
 void platform_horizontal(const Value& platform, const Value& s) {
-    for ([[maybe_unused]] CInstance* f : with(obj::obj_parentPlayer)) {
-        if (chain_true(self[onGround]) && self[platformTarget] == platform &&
-            !truthy(bi::place_meeting(self[x] + s, self[y], obj::oParSolid)))
-            self[x] += s;
+    for (const Value& fighter : riders(platform)) {
+        for ([[maybe_unused]] CInstance* f : with(fighter)) {
+            if (chain_true(self[onGround]) && self[platformTarget] == platform &&
+                !truthy(bi::place_meeting(self[x] + s, self[y], obj::oParSolid)))
+                self[x] += s;
+        }
     }
 }
 

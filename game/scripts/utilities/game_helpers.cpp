@@ -37,6 +37,13 @@ ZDL_SCRIPT(effect_create) {
 
 ZDL_SCRIPT(place_meeting_exception) {
     const Value x = args[0], y = args[1], except = args[3];
+    // An object: only the instances whose boxes can meet self's there.
+    const Value of = args[2];
+    if (of.is_number() && of.real() >= 0 && of.real() < 100000) {
+        for (const Value& inst : kit::with_near_place(of.int32(), x, y))
+            if (inst != except && truthy(bi::place_meeting(x, y, inst))) return 1;
+        return 0;
+    }
     for (CInstance* i : with(args[2])) {
         (void)i;
         const Value inst = self[id];
