@@ -10,7 +10,10 @@
 #include "runtime/core/variable_list.h"
 #include "runtime/graphics/graphic_builtins.h"
 #include "runtime/instance/instance.h"
+#include "runtime/instance/nearest_index.h"
 #include "runtime/instance/object.h"
+#include "runtime/core/argget.h"
+#include "runtime/instance/iterator.h"
 #include "runtime/render/surface.h"
 
 namespace kit {
@@ -88,10 +91,12 @@ const VarRef& VarRef::operator=(const Value& v) const {
             RValue* cell = v.raw().Kind() == KIND_NUMBER ? CellHolding(inst_, id_, KIND_NUMBER) : nullptr;
             if (cell != nullptr) {
                 *cell = v.raw();
+                Variable_NoteWritten(inst_, id_);
                 return *this;
             }
         } else if (RValue* cell = CellHolding(inst_, id_, KIND_ARRAY)) {
             RValue_SetElement(cell, &v.raw(), index_);
+            Variable_NoteWritten(inst_, id_);
             return *this;
         }
     } else if (v.raw().Kind() == KIND_NUMBER) {
@@ -193,6 +198,16 @@ uint64_t inherited_instances_stamp(int root, std::span<const int> except) {
 }
 
 uint32_t objects_generation() { return ObjectEventsGeneration; }
+
+// ---- Nearest instances ----
+
+Value nearest_unlike(const Value& px, const Value& py, int object, OwnVar v, const Value& value) {
+    CObjectZD* o = Object_Find(object);
+    CInstance* found = o != nullptr ? NearestIndex_NearestUnlike(o, TKGetFloat(px.ptr(), 0), TKGetFloat(py.ptr(), 0),
+                                                                  VARIABLE_ID_USER_BASE + v.slot, value.ptr())
+                                    : nullptr;
+    return found != nullptr ? Value(found->id) : Value(TARGET_NOONE);
+}
 
 uint64_t surface_removals() { return SurfaceRemovals; }
 

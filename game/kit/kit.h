@@ -238,6 +238,15 @@ uint64_t surface_removals();
 // The number of the step that runs now; it grows by one after each step's draw.
 int64_t step_number();
 
+// ---- Nearest instances ----
+
+// The active instance of `object` (its descendants' included) nearest to
+// (x, y) whose variable `v` does not equal `value`, ties to the earlier in the
+// object's list: what instance_nearest gives once every nearer instance with
+// that value has been deactivated, found without deactivating any. Noone
+// when there is none.
+Value nearest_unlike(const Value& x, const Value& y, int object, OwnVar v, const Value& value);
+
 // ---- Draw queries ----
 
 // True when draw_sprite_ext of self's sprite at its place with its scales
