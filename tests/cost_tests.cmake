@@ -14,6 +14,8 @@ set(zindral_cost_tests
   "StoreObjectTableCost.TakingAfterFreedLowSlotsInAFullTable" 10
   "PersistentCarryCost.SixtyThousandCarriedIntoARoomOfSixtyThousand" 10
   "InstanceQueueCost.UniqueAddsOfTwoHundredThousandKeepOneEachInArrivalOrder" 10
+  "NearestIndexCost.HundredThousandInstancesEachAskForTheNearest" 10
+  "NearestTargetsCost.TwoThousandEnemiesAroundAHumanPlayTheirFrames" 30
 )
 # The sanitizer build runs several times slower; its limits grow with it.
 if(ZINDRAL_SANITIZE)

@@ -201,6 +201,13 @@ uint32_t objects_generation() { return ObjectEventsGeneration; }
 
 // ---- Nearest instances ----
 
+Value nearest_other(const Value& px, const Value& py, int object, CInstance* except) {
+    CObjectZD* o = Object_Find(object);
+    CInstance* found =
+        o != nullptr ? NearestIndex_NearestExcept(o, TKGetFloat(px.ptr(), 0), TKGetFloat(py.ptr(), 0), except) : nullptr;
+    return found != nullptr ? Value(found->id) : Value(TARGET_NOONE);
+}
+
 Value nearest_unlike(const Value& px, const Value& py, int object, OwnVar v, const Value& value) {
     CObjectZD* o = Object_Find(object);
     CInstance* found = o != nullptr ? NearestIndex_NearestUnlike(o, TKGetFloat(px.ptr(), 0), TKGetFloat(py.ptr(), 0),

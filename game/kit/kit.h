@@ -246,6 +246,9 @@ int64_t step_number();
 // that value has been deactivated, found without deactivating any. Noone
 // when there is none.
 Value nearest_unlike(const Value& x, const Value& y, int object, OwnVar v, const Value& value);
+// The active instance of `object` nearest to (x, y) but `except`: what
+// instance_nearest gives while `except` is deactivated. Noone when none.
+Value nearest_other(const Value& x, const Value& y, int object, CInstance* except);
 
 // ---- Draw queries ----
 

@@ -351,6 +351,7 @@ struct Question {
     double x, y;
     const Index* index;
     const RValue* unlike;  // NULL: every instance answers
+    const CInstance* except = nullptr;
     double best = kStart;
     uint64_t order = ~uint64_t{0};
     CInstance* found = nullptr;
@@ -358,7 +359,7 @@ struct Question {
     void Consider(const Entry& e, bool loose) {
         ++Visited;
         CInstance* i = e.instance;
-        if (i->marked || i->deactivated) return;
+        if (i->marked || i->deactivated || i == except) return;
         const double dx = static_cast<double>(i->x) - x;
         const double dy = static_cast<double>(i->y) - y;
         const double d = static_cast<float>(dx * dx + dy * dy);
@@ -530,6 +531,14 @@ CInstance* NearestIndex_Nearest(CObjectZD* object, float x, float y) {
     Index* index = IndexFor(object, -1);
     Adapt(*index, 0);
     Question q{x, y, index, nullptr};
+    q.Search(index->partitions[0]);
+    return q.found;
+}
+
+CInstance* NearestIndex_NearestExcept(CObjectZD* object, float x, float y, const CInstance* except) {
+    Index* index = IndexFor(object, -1);
+    Adapt(*index, 0);
+    Question q{x, y, index, nullptr, except};
     q.Search(index->partitions[0]);
     return q.found;
 }

@@ -36,6 +36,8 @@ void NearestIndex_Forget(CInstance* instance);
 // and rounded to single; ties to the earlier in the list; none at or beyond
 // the single-precision maximum.
 CInstance* NearestIndex_Nearest(CObjectZD* object, float x, float y);
+// The same with one instance left out.
+CInstance* NearestIndex_NearestExcept(CObjectZD* object, float x, float y, const CInstance* except);
 // The same among the instances whose variable `variableId` does not equal
 // `value` under the runtime's comparison.
 CInstance* NearestIndex_NearestUnlike(CObjectZD* object, float x, float y, int variableId, const RValue* value);

@@ -87,7 +87,7 @@ protected:
             for (int object : {0, 1, 2, 3}) {
                 ASSERT_EQ(Command_InstanceNearest(x, y, object), Walk(object, x, y, nullptr))
                     << what << " object " << object << " at " << x << "," << y;
-                for (double team : {0.0, 1.0, 2.0, 1.000001}) {
+                for (double team : {0.0, 1.0, 2.0, 1.00000000001}) {
                     RValue v{};
                     RValue_SetNumber(&v, team);
                     CObjectZD* o = Object_Find(object);
