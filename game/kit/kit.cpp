@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "runtime/core/argget.h"
 #include "runtime/core/error.h"
 #include "runtime/core/object_base.h"
 #include "runtime/core/run_state.h"
@@ -10,10 +11,9 @@
 #include "runtime/core/variable_list.h"
 #include "runtime/graphics/graphic_builtins.h"
 #include "runtime/instance/instance.h"
+#include "runtime/instance/iterator.h"
 #include "runtime/instance/nearest_index.h"
 #include "runtime/instance/object.h"
-#include "runtime/core/argget.h"
-#include "runtime/instance/iterator.h"
 #include "runtime/render/surface.h"
 
 namespace kit {
