@@ -33,7 +33,7 @@ constexpr double kStart = 3.4028234663852886e38;
 // A squared distance as the questions compute it (the differences and their
 // squares in double precision, the sum rounded to single) is never smaller
 // than the exact one by this part of it.
-constexpr double kShortfall = 1.0 / 65536.0;
+constexpr double kShortfall = 1.0 / 1048576.0;
 constexpr double kInfinity = std::numeric_limits<double>::infinity();
 
 // Keys of cells and of number values, hashed with multipliers drawn when the
@@ -106,6 +106,8 @@ struct Partition {
     std::vector<Cell> store;
     std::vector<uint32_t> freeCells;
     uint32_t count = 0;
+    // The cells ever taken since the partition was last laid out lie within these.
+    int64_t left = 0, top = 0, right = -1, bottom = -1;
 };
 
 struct Index {
@@ -180,6 +182,15 @@ void Place(Index& index, uint32_t id) {
         }
         p.store[cell].cx = e.cx;
         p.store[cell].cy = e.cy;
+        if (p.right < p.left) {
+            p.left = p.right = e.cx;
+            p.top = p.bottom = e.cy;
+        } else {
+            p.left = std::min(p.left, e.cx);
+            p.right = std::max(p.right, e.cx);
+            p.top = std::min(p.top, e.cy);
+            p.bottom = std::max(p.bottom, e.cy);
+        }
         p.cells.emplace(key, cell);
     }
     Cell& c = p.store[cell];
@@ -308,6 +319,8 @@ void Adapt(Index& index, uint32_t partition) {
     p.freeCells.clear();
     p.count = 0;
     p.size = size;
+    p.left = 0;
+    p.right = -1;
     for (uint32_t id : ids) {
         Entry& e = index.entries[id];
         e.cx = CellOf(e.instance->x, size);
@@ -391,21 +404,22 @@ struct Question {
         if (it != p.cells.end()) ConsiderCell(p.store[it->second], p.size, loose);
     }
 
-    // Rings of cells outward from the question's cell, until a ring lies
-    // beyond the best distance; once the rings have probed more cells than
-    // the partition has, its remaining cells are all looked at instead.
+    // Rings of cells outward from the question's cell, from the first that
+    // reaches the partition's cells and only where they lie, until a ring
+    // lies beyond the best distance or past them all; once the rings have
+    // probed more cells than the partition has, its remaining cells are all
+    // looked at instead.
     void Search(const Partition& p) {
         if (p.count == 0) return;
         const bool loose = p.loose && unlike != nullptr;
         const int64_t qx = CellOf(static_cast<float>(x), p.size);
         const int64_t qy = CellOf(static_cast<float>(y), p.size);
+        const int64_t first = std::max({int64_t{0}, p.left - qx, qx - p.right, p.top - qy, qy - p.bottom});
+        const int64_t last = std::max({qx - p.left, p.right - qx, qy - p.top, p.bottom - qy});
         const size_t budget = p.store.size() + 8;
         size_t probes = 0;
-        for (int64_t r = 0; r <= 2 * kCellLimit + 1; ++r) {
-            if (r >= 1) {
-                const double g = static_cast<double>(r - 1) * p.size;
-                if (Beyond(g, 0.0)) return;
-            }
+        for (int64_t r = first; r <= last; ++r) {
+            if (r >= 1 && Beyond(static_cast<double>(r - 1) * p.size, 0.0)) return;
             if (probes > budget) {
                 for (const Cell& c : p.store)
                     if (!c.entries.empty()) ConsiderCell(c, p.size, loose);
@@ -416,15 +430,19 @@ struct Question {
                 ++probes;
                 continue;
             }
-            for (int64_t cx = qx - r; cx <= qx + r; ++cx) {
-                Probe(p, cx, qy - r, loose);
-                Probe(p, cx, qy + r, loose);
+            // The ring's rows and columns clipped to the partition's cells.
+            const int64_t x0 = std::max(qx - r, p.left), x1 = std::min(qx + r, p.right);
+            const int64_t y0 = std::max(qy - r + 1, p.top), y1 = std::min(qy + r - 1, p.bottom);
+            for (const int64_t cy : {qy - r, qy + r}) {
+                if (cy < p.top || cy > p.bottom) continue;
+                for (int64_t cx = x0; cx <= x1; ++cx) Probe(p, cx, cy, loose);
+                probes += static_cast<size_t>(std::max(int64_t{0}, x1 - x0 + 1));
             }
-            for (int64_t cy = qy - r + 1; cy <= qy + r - 1; ++cy) {
-                Probe(p, qx - r, cy, loose);
-                Probe(p, qx + r, cy, loose);
+            for (const int64_t cx : {qx - r, qx + r}) {
+                if (cx < p.left || cx > p.right) continue;
+                for (int64_t cy = y0; cy <= y1; ++cy) Probe(p, cx, cy, loose);
+                probes += static_cast<size_t>(std::max(int64_t{0}, y1 - y0 + 1));
             }
-            probes += static_cast<size_t>(8 * r);
         }
     }
 };

@@ -103,20 +103,25 @@ TEST_F(NearestIndexTest, RandomScenesAnswerAsTheWalkThroughEveryChange) {
     std::mt19937 random(96);
     const float far[] = {1e6f, -3e7f, 1e20f, -1e30f, std::numeric_limits<float>::infinity(),
                          std::numeric_limits<float>::quiet_NaN(), 3e38f};
+    // Far and unbounded places only from the fourth round on: before, the
+    // instances lie in a small area and most points ask from outside it.
+    bool outliers = false;
     auto place = [&]() -> std::pair<float, float> {
         const int kind = static_cast<int>(random() % 20);
-        if (kind == 0) return {far[random() % 7], static_cast<float>(random() % 64)};
+        if (kind == 0 && outliers) return {far[random() % 7], static_cast<float>(random() % 64)};
         if (kind == 1) return {static_cast<float>(random() % 8) * 0.25f, static_cast<float>(random() % 8) * 0.25f};
         // A small grid: many instances share a distance.
         return {static_cast<float>(static_cast<int>(random() % 41) - 20) * 16.0f,
                 static_cast<float>(static_cast<int>(random() % 41) - 20) * 16.0f};
     };
     std::vector<std::pair<float, float>> points = {{0, 0}, {8, 8}, {1e20f, 0}, {-4000, 300}, {0.125f, 0.375f}};
+    outliers = true;
     for (int k = 0; k < 40; ++k) points.push_back(place());
     // Asked before any instance: the index starts empty and follows from there.
     ExpectSameAnswers(points, "empty");
     std::vector<CInstance*> made;
     for (int round = 0; round < 6; ++round) {
+        outliers = round >= 3;
         for (int k = 0; k < 150; ++k) {
             auto [x, y] = place();
             CInstance* i = Spawn(static_cast<int>(random() % 4), x, y);
@@ -182,6 +187,12 @@ TEST_F(NearestIndexTest, AQuestionLooksAtTheInstancesNearItNotAtTheWholeObject) 
         NearestIndex_ResetVisited();
         EXPECT_EQ(Command_InstanceNearest(x, y, 0), Walk(0, x, y, nullptr));
         EXPECT_LE(NearestIndex_Visited(), 200u);
+    }
+    // Asked from far outside the crowd: only its near edge is looked at.
+    for (auto [x, y] : {std::pair<float, float>{60000, 2400}, {-50000, -70000}, {2400, 1e7f}}) {
+        NearestIndex_ResetVisited();
+        EXPECT_EQ(Command_InstanceNearest(x, y, 1), Walk(1, x, y, nullptr));
+        EXPECT_LE(NearestIndex_Visited(), 400u) << x << "," << y;
     }
     // All stacked on one point: the cells shrink no further than their floor,
     // and the answer is still the earliest.
