@@ -18,6 +18,8 @@ set(zindral_cost_tests
   "ForgedStoreKeys.LoadInProportionAndGiveTheMapOfTheChains" 15
   "SurfaceCost.TwoHundredThousandSurfacesMadeAskedFreedAndMadeAgain" 10
   "MovingBlockCost.FourThousandBlocksOnTheirRoutesCarryAndPushTheirFighters" 10
+  "NearestIndexCost.HundredThousandInstancesEachAskForTheNearest" 10
+  "NearestTargetsCost.TwoThousandEnemiesAroundAHumanPlayTheirFrames" 30
 )
 # The sanitizer build runs several times slower; its limits grow with it.
 if(ZINDRAL_SANITIZE)

@@ -7,6 +7,7 @@
 #include <unordered_map>
 #include <unordered_set>
 
+#include "runtime/core/argget.h"
 #include "runtime/core/error.h"
 #include "runtime/core/instance_seam.h"
 #include "runtime/core/object_base.h"
@@ -17,6 +18,8 @@
 #include "runtime/instance/collision_query.h"
 #include "runtime/instance/collision_tree.h"
 #include "runtime/instance/instance.h"
+#include "runtime/instance/iterator.h"
+#include "runtime/instance/nearest_index.h"
 #include "runtime/instance/object.h"
 #include "runtime/render/surface.h"
 
@@ -209,10 +212,12 @@ void VarRef::Assign(const Value& v) const {
             RValue* cell = v.raw().Kind() == KIND_NUMBER ? CellHolding(inst_, id_, KIND_NUMBER) : nullptr;
             if (cell != nullptr) {
                 *cell = v.raw();
+                Variable_NoteWritten(inst_, id_);
                 return;
             }
         } else if (RValue* cell = CellHolding(inst_, id_, KIND_ARRAY)) {
             RValue_SetElement(cell, &v.raw(), index_);
+            Variable_NoteWritten(inst_, id_);
             return;
         }
     } else if (v.raw().Kind() == KIND_NUMBER) {
@@ -313,6 +318,23 @@ uint64_t inherited_instances_stamp(int root, std::span<const int> except) {
 }
 
 uint32_t objects_generation() { return ObjectEventsGeneration; }
+
+// ---- Nearest instances ----
+
+Value nearest_other(const Value& px, const Value& py, int object, CInstance* except) {
+    CObjectZD* o = Object_Find(object);
+    CInstance* found =
+        o != nullptr ? NearestIndex_NearestExcept(o, TKGetFloat(px.ptr(), 0), TKGetFloat(py.ptr(), 0), except) : nullptr;
+    return found != nullptr ? Value(found->id) : Value(TARGET_NOONE);
+}
+
+Value nearest_unlike(const Value& px, const Value& py, int object, OwnVar v, const Value& value) {
+    CObjectZD* o = Object_Find(object);
+    CInstance* found = o != nullptr ? NearestIndex_NearestUnlike(o, TKGetFloat(px.ptr(), 0), TKGetFloat(py.ptr(), 0),
+                                                                  VARIABLE_ID_USER_BASE + v.slot, value.ptr())
+                                    : nullptr;
+    return found != nullptr ? Value(found->id) : Value(TARGET_NOONE);
+}
 
 uint64_t surface_removals() { return SurfaceRemovals; }
 

@@ -261,6 +261,18 @@ std::vector<Value> with_holding(int object, const Value& inst, std::initializer_
 // meet self's box placed at (x, y); also some that cannot (callers test each).
 std::vector<Value> with_near_place(int object, const Value& x, const Value& y);
 
+// ---- Nearest instances ----
+
+// The active instance of `object` (its descendants' included) nearest to
+// (x, y) whose variable `v` does not equal `value`, ties to the earlier in the
+// object's list: what instance_nearest gives once every nearer instance with
+// that value has been deactivated, found without deactivating any. Noone
+// when there is none.
+Value nearest_unlike(const Value& x, const Value& y, int object, OwnVar v, const Value& value);
+// The active instance of `object` nearest to (x, y) but `except`: what
+// instance_nearest gives while `except` is deactivated. Noone when none.
+Value nearest_other(const Value& x, const Value& y, int object, CInstance* except);
+
 // ---- Draw queries ----
 
 // True when draw_sprite_ext of self's sprite at its place with its scales

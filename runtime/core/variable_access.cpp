@@ -20,6 +20,7 @@
 
 BuiltinVariableEntry BuiltinVariables[BUILTIN_VARIABLE_MAX];
 int BuiltinVariableCount = 0;
+void (*UserVariableWritten)(TKObjectBase* store, int id) = nullptr;
 CHashMap* BuiltinVariableNameMap = nullptr;
 TKObjectBase* GlobalObject = nullptr;
 GlobalFlagTableType GlobalFlagTable = {0, nullptr};
@@ -125,7 +126,9 @@ bool ReadUserSlot(CInstance* instance, int slot, int arrayIndex, RValue* out) {
 void WriteUserSlot(CInstance* instance, int slot, int arrayIndex, const RValue* value) {
     TKObjectBase* store = Instance_GetVariableStore(instance);
     RValue* cell = store != nullptr ? TKObjectBase::GetSlot(store, slot) : nullptr;
-    if (cell != nullptr) RValue_SetElement(cell, value, arrayIndex);
+    if (cell == nullptr) return;
+    RValue_SetElement(cell, value, arrayIndex);
+    Variable_NoteWritten(store, slot + VARIABLE_ID_USER_BASE);
 }
 
 // A set slot or named property along the scope chain.
@@ -229,11 +232,9 @@ bool Variable_GetValueDirect(TKObjectBase* store, int id, int arrayIndex, RValue
 
 bool Variable_SetValueDirect(TKObjectBase* store, int id, int arrayIndex, const RValue* value) {
     if (store == nullptr || !IsUserId(id)) return false;
-    if (TKObjectBase::UsesList(store)) {
-        store->properties->SetValue(id, arrayIndex, value);
-        return true;
-    }
-    RValue_SetElement(TKObjectBase::GetSlot(store, id - VARIABLE_ID_USER_BASE), value, arrayIndex);
+    if (TKObjectBase::UsesList(store)) store->properties->SetValue(id, arrayIndex, value);
+    else RValue_SetElement(TKObjectBase::GetSlot(store, id - VARIABLE_ID_USER_BASE), value, arrayIndex);
+    Variable_NoteWritten(store, id);
     return true;
 }
 
@@ -454,12 +455,14 @@ void Variable_Scope_Set(int id, int arrayIndex, const RValue* value) {
             return;
         }
         StoreKeepingFlags(hit.cell, value, arrayIndex);
+        Variable_NoteWritten(hit.object, id);
         return;
     }
     TKObjectBase* head = ScopeChainHead;
     if (head == nullptr || !IsUserId(id)) return;
     if (head->slotCount > 0) {
         StoreKeepingFlags(TKObjectBase::GetSlot(head, id - VARIABLE_ID_USER_BASE), value, arrayIndex);
+        Variable_NoteWritten(head, id);
         return;
     }
     if (head->properties == nullptr) head->properties = new CVariableList();

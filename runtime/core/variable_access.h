@@ -55,6 +55,12 @@ bool Variable_SetValue(CInstance* self, int id, int arrayIndex, const RValue* va
 // The same on a variable store directly (ids of 100000 and up).
 bool Variable_GetValueDirect(TKObjectBase* store, int id, int arrayIndex, RValue* out);
 bool Variable_SetValueDirect(TKObjectBase* store, int id, int arrayIndex, const RValue* value);
+// Called after a user variable of a store was written while it is set (an
+// index that keeps instances by a variable's value sets it).
+extern void (*UserVariableWritten)(TKObjectBase* store, int id);
+inline void Variable_NoteWritten(TKObjectBase* store, int id) {
+    if (UserVariableWritten != nullptr) UserVariableWritten(store, id);
+}
 bool Variable_GetGlobal(int id, int arrayIndex, RValue* out);
 bool Variable_SetGlobal(int id, int arrayIndex, const RValue* value);
 

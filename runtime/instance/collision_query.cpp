@@ -347,6 +347,11 @@ CInstance* Extreme(float x, float y, int target, double start, Better better) {
 }  // namespace
 
 CInstance* Command_InstanceNearest(float x, float y, int target) {
+    // An object's instances are asked through its point index.
+    if (target >= 0 && target < INSTANCE_ID_BASE) {
+        CObjectZD* object = Object_Find(target);
+        return object != nullptr ? NearestIndex_Nearest(object, x, y) : nullptr;
+    }
     return Extreme(x, y, target, 3.4028234663852886e38, [](double d, double best) { return d < best; });
 }
 

@@ -111,6 +111,7 @@ CInstance::~CInstance() {
     // While an object change waits, the old object's lists still hold the instance.
     CObjectZD* listed = previousObject != nullptr ? previousObject : object;
     if (listed != nullptr) listed->RemoveInstance(this);
+    NearestIndex_Forget(this);
     object = nullptr;
     previousObject = nullptr;
     InstanceLists_Changed();
@@ -143,6 +144,7 @@ void CInstance::SetObjectIndex(int objectIndex, bool addToLists) {
     object_index = objectIndex == -1 ? 0 : objectIndex;
     object = Object_Find(objectIndex);
     InstanceLists_Changed();
+    DeactivatedSets_ObjectChanged(this);
     if (object == nullptr) return;
     if (addToLists) object->AddInstance(this);
     mask_index = object->mask;
@@ -225,6 +227,7 @@ int64_t Instance_DeactivatedCount() { return DeactivatedInstances; }
 void CInstance::StoreDeactivated(bool value) {
     DeactivatedInstances += (value ? 1 : 0) - deactivated;
     deactivated = value ? 1 : 0;
+    DeactivatedSets_FlagChanged(this);
 }
 
 void CInstance::SetDeactivated(bool value) {
@@ -425,4 +428,5 @@ void CInstance::CopyFrom(const CInstance& source, bool addToObjectLists) {
         skeleton = copy;
     }
     layer = source.layer;
+    NearestIndex_VariablesReplaced(this);
 }

@@ -12,6 +12,7 @@
 #include "runtime/core/instance_seam.h"
 #include "runtime/core/object_base.h"
 #include "runtime/instance/instance_list.h"
+#include "runtime/instance/nearest_index.h"
 
 class CObjectZD;
 class CCode;
@@ -30,6 +31,7 @@ constexpr uint32_t OBJECT_FLAG_PERSISTENT = 1u << 2;
 constexpr int32_t OBJKIND_INSTANCE = 1;
 
 struct MovedInstanceList;
+struct NearestRefs;
 
 // A link of an intrusive list of instances (the collision upkeep lists);
 // unlinked it points at itself and has no list.
@@ -248,6 +250,19 @@ public:
     };
     ListNodeRef listNodes[LIST_NODE_SLOTS];
     int32_t listNodeCount = 0;
+    // The order number of the instance's latest listing in its objects' lists
+    // (every list holds its instances in ascending order of it).
+    uint64_t listedOrder = 0;
+    // Its entries in the nearest-instance indices.
+    NearestRefs* nearestRefs = nullptr;
+    // The object whose set of deactivated instances holds it (-1: none), and where.
+    int32_t flaggedObject = -1;
+    uint32_t flaggedPlace = 0;
+    // The room list that holds it, when it was linked there, and whether it
+    // went in by depth with a NaN sorted depth.
+    void* roomList = nullptr;
+    uint64_t roomListSeq = 0;
+    uint8_t nanLinked = 0;
 
     int32_t layer = -1;
     uint8_t onLayer = 0;
@@ -375,7 +390,10 @@ void MarkedFlag::Shadow(bool marked) {
 
 template <class T, StepFieldId Field>
 void StepField<T, Field>::Unsettle() {
-    reinterpret_cast<CInstance*>(reinterpret_cast<char*>(this) - StepFieldOffset(Field))->Unsettle();
+    CInstance* owner = reinterpret_cast<CInstance*>(reinterpret_cast<char*>(this) - StepFieldOffset(Field));
+    owner->Unsettle();
+    if constexpr (Field == StepFieldId::X || Field == StepFieldId::Y)
+        if (owner->nearestRefs != nullptr) NearestIndex_Moved(owner);
 }
 
 template <bool Forward, class Visit>

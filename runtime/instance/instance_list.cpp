@@ -78,6 +78,7 @@ void InsertAfter(CInstanceList* list, CInstance* after, CInstance* instance) {
     instance->sortedDepth = instance->depth;
     LinkAfter(list, after, instance);
     AddStop(list, instance);
+    RoomListOrder_Linked(list, instance, true);
 }
 
 }  // namespace
@@ -99,6 +100,7 @@ void InstanceList_Append(CInstanceList* list, CInstance* instance) {
     ++list->count;
     LinkAfter(list, list->last, instance);
     AddStop(list, instance);
+    RoomListOrder_Linked(list, instance, false);
 }
 
 void InstanceOrder::Take(const CInstanceList* of) {
@@ -169,6 +171,7 @@ void InstanceList_Remove(CInstanceList* list, CInstance* instance) {
     instance->next = nullptr;
     instance->prev = nullptr;
     --list->count;
+    RoomListOrder_Unlinked(list, instance);
 }
 
 void InstanceList_RemoveFree(CInstanceList* list, CInstance* instance, int mode) {

@@ -202,5 +202,6 @@ bool CInstance::ReadSave(IBuffer* buffer, bool addToObjectLists) {
             if (value.Kind() == KIND_ARRAY && value.arr != nullptr && value.arr->owner == &value) value.arr->owner = cell;
         }
     }
+    NearestIndex_VariablesReplaced(this);
     return true;
 }

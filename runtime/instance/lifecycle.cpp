@@ -146,6 +146,7 @@ void CInstance::ChangeObject(int newObject) {
     object_index = newObject;
     object = ObjectMap_Find(newObject);
     InstanceLists_Changed();
+    DeactivatedSets_ObjectChanged(this);
     if (object == nullptr) return;
     mask_index = object->mask;
     if (!ArchiveHasLayers) depth = static_cast<float>(object->depth);

@@ -244,6 +244,7 @@ CObjectZD::~CObjectZD() {
     Reset();
     FreePoints();
     FreeResolved();
+    NearestIndex_Cleared(this);
     instances.Clear();
     instancesInherited.Clear();
 }
@@ -567,11 +568,16 @@ bool Object_InheritedListing(const CObjectZD* object, const CInstance* instance,
 }
 
 void CObjectZD::AddInstance(CInstance* instance) {
+    static uint64_t listings = 0;
     ++instancesStamp;
     ListAppend(instances, instance);
     ++instance->objectListings;
+    instance->listedOrder = ++listings;
     int steps = ChainLimit();
-    for (CObjectZD* o = this; o != nullptr && steps-- > 0; o = o->parentObject) ListAppend(o->instancesInherited, instance);
+    for (CObjectZD* o = this; o != nullptr && steps-- > 0; o = o->parentObject) {
+        ListAppend(o->instancesInherited, instance);
+        NearestIndex_Listed(o, instance, instance->listedOrder);
+    }
 }
 
 void CObjectZD::RemoveInstance(CInstance* instance) {
@@ -580,7 +586,8 @@ void CObjectZD::RemoveInstance(CInstance* instance) {
     ++instancesStamp;
     if (ListRemove(instances, instance)) --instance->objectListings;
     int steps = ChainLimit();
-    for (CObjectZD* o = this; o != nullptr && steps-- > 0; o = o->parentObject) ListRemove(o->instancesInherited, instance);
+    for (CObjectZD* o = this; o != nullptr && steps-- > 0; o = o->parentObject)
+        if (ListRemove(o->instancesInherited, instance)) NearestIndex_Unlisted(o, instance);
 }
 
 void CObjectZD::SetParent(int parentIndex) {
@@ -602,6 +609,7 @@ void CObjectZD::SetParent(int parentIndex) {
 }
 
 void CObjectZD::ClearInstanceLists() {
+    NearestIndex_Cleared(this);
     ListClear(instances);
     ListClear(instancesInherited);
 }

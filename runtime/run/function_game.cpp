@@ -18,6 +18,7 @@
 #include "runtime/instance/iterator.h"
 #include "runtime/instance/lifecycle.h"
 #include "runtime/instance/motion_planning.h"
+#include "runtime/instance/nearest_index.h"
 #include "runtime/instance/path_follow.h"
 #include "runtime/instance/object.h"
 #include "runtime/run/archive.h"
@@ -397,6 +398,10 @@ void F_InstanceActivateObject(RValue&, CInstance* self, CInstance* other, int, R
     // No instance has a negative object index or ancestor (noone and the like).
     if (target < 0 && target != TARGET_ALL) return;
     if (Instance_DeactivatedCount() == 0) return;
+    // An object's deactivated instances are kept by object: only they are visited.
+    if (target != TARGET_ALL &&
+        DeactivatedSets_ForFamily(target, [](CInstance* instance, void*) { SetActivation(instance, false); }, nullptr))
+        return;
     // Neighbours in the lists mostly share an object: its ancestry answer is kept.
     const CObjectZD* asked = nullptr;
     bool descends = false;

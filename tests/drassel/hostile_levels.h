@@ -108,6 +108,32 @@ inline Level Enemies(double value) {
     return level;
 }
 
+// `count` punching enemies filling a square around the player's spawn point
+// in the middle of a floor 4,096 px wide, all within 400 px of the view's
+// centre, so that every one of them thinks.
+inline Level EnemyCrowd(int count) {
+    constexpr double kWidth = 4096, kSpawnX = kWidth / 2, kSpawnY = 540, kSide = 480;
+    Level level{"enemies " + std::to_string(count), {{"general", "mapWidth", Number(kWidth)}, {"general", "mapHeight", "640"}}};
+    Records(level, "obj_block", {Fields({0, -1, 0, 560, 0, kWidth, 32})});
+    Records(level, "obj_spawn", {Fields({0, -1, kSpawnX, kSpawnY, 0, 1, 1, 0})});
+    int columns = 1;
+    while (columns * columns < count) ++columns;
+    const double step = kSide / columns;
+    std::vector<std::string> enemies;
+    enemies.reserve(static_cast<size_t>(count));
+    for (int n = 0; n < count; ++n)
+        enemies.push_back(Fields({static_cast<double>(n), -1, kSpawnX - kSide / 2 + step * (n % columns),
+                                  kSpawnY - 20 - step * (n / columns), 0, 1, 1, -1}));
+    Records(level, "obj_enePunch0", enemies);
+    return level;
+}
+
+// No fighter keeps damage: nobody is knocked out while a level is timed.
+inline void KeepFightersUnhurt() {
+    drassel::InSetup as;
+    for ([[maybe_unused]] CInstance* f : kit::with(obj::obj_parentPlayer)) kit::self[var::dmg] = 0;
+}
+
 // One number of a block variant (damaging, breakable, vanishing, spring) at
 // `value`: the block under the spawn point and under an enemy.
 inline Level Block(int first, int column, double value) {

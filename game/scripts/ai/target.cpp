@@ -18,13 +18,9 @@ Value DistanceTo(const Value& c) { return bi::point_distance(self[x], self[y], o
 }  // namespace
 
 Value NearestOpponent() {
-    // Team-mates met on the way out are deactivated so that the next search
-    // skips them; the fighter itself is the first of them.
-    Value c = bi::instance_nearest(self[x], self[y], obj::obj_parentPlayer);
-    while (c != kNoone && of(c)[team] == self[team]) {
-        bi::instance_deactivate_object(c);
-        c = bi::instance_nearest(self[x], self[y], obj::obj_parentPlayer);
-    }
+    // The nearest fighter of another team; team-mates (the fighter itself
+    // first) are passed by. Every fighter is active afterwards.
+    const Value c = kit::nearest_unlike(self[x], self[y], obj::obj_parentPlayer, team, self[team]);
     bi::instance_activate_object(obj::obj_parentPlayer);
     return c;
 }

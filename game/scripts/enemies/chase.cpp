@@ -2,8 +2,6 @@
 // team, keep it as the target while it is seen within 256 or for 300 runs
 // after, close in on it within 600, and shield or strike at close range.
 // Every run starts from cleared inputs.
-#include <vector>
-
 #include "game/kit/kit.h"
 #include "game/resources.h"
 #include "game/scripts/enemies/enemies.h"
@@ -20,19 +18,8 @@ bool BoxActive(const Value& box) { return truthy(bi::instance_exists(box)) && of
 bool Attacks(const Value& t) { return of(t)[state] > 100 && of(t)[state] < 200; }
 
 // The nearest active human fighter of another team, or noone: humans of the
-// enemy's own team are deactivated one by one, nearest first, until the run
-// activates them again.
-Value Candidate() {
-    std::vector<Value> list{kNoone};
-    size_t i = 0;
-    list[i] = bi::instance_nearest(self[x], self[y], obj::obj_hmnPlayer);
-    while (list[i] != kNoone && of(list[i])[team] == self[team]) {
-        bi::instance_deactivate_object(list[i]);
-        ++i;
-        list.push_back(bi::instance_nearest(self[x], self[y], obj::obj_hmnPlayer));
-    }
-    return list[i];
-}
+// enemy's own team are passed by.
+Value Candidate() { return kit::nearest_unlike(self[x], self[y], obj::obj_hmnPlayer, team, self[team]); }
 
 // Takes a candidate seen within 256, or runs the memory of a target farther
 // than 256 down and then forgets it. A candidate of noone is no candidate.

@@ -322,21 +322,25 @@ void Walk::wall_impact() {
     player_bounce(0, nearHit, farHit, obj::oParSolid);
 }
 
+// Nudges the fighter away from character n (the nearest other one; noone: none).
+void separate_from(const Value& n) {
+    if (n == -4) return;
+    const Value nx = var_of(n, var::x), ny = var_of(n, var::y);
+    if (bi::point_distance(self[x], self[y], nx, ny) < 2 * self[mw]) {
+        const Value d = bi::point_distance(self[x], self[y], nx, self[y]);
+        const Value k = 1 / bi::max(1, d);
+        if (self[x] > nx) self[vx] += k;
+        else if (self[x] < nx) self[vx] -= k;
+        else self[vx] += k * bi::choose(1, -1);
+    }
+}
+
 // Nudges a standing fighter away from the nearest other character.
 void separate() {
+    // A fighter deactivated earlier in its step is active again afterwards.
     const Value me = self[id];
-    bi::instance_deactivate_object(me);
-    if (self[state] == self[Idle] && truthy(bi::instance_exists(obj::obj_parentCharacter))) {
-        const Value n = bi::instance_nearest(self[x], self[y], obj::obj_parentCharacter);
-        const Value nx = var_of(n, var::x), ny = var_of(n, var::y);
-        if (bi::point_distance(self[x], self[y], nx, ny) < 2 * self[mw]) {
-            const Value d = bi::point_distance(self[x], self[y], nx, self[y]);
-            const Value k = 1 / bi::max(1, d);
-            if (self[x] > nx) self[vx] += k;
-            else if (self[x] < nx) self[vx] -= k;
-            else self[vx] += k * bi::choose(1, -1);
-        }
-    }
+    if (self[state] == self[Idle])
+        separate_from(kit::nearest_other(self[x], self[y], obj::obj_parentCharacter, self.get()));
     bi::instance_activate_object(me);
 }
 
