@@ -43,7 +43,9 @@ kit::Value CartKey();
 // missing or cannot be opened.
 kit::Value CartFileSize(const kit::Value& path);
 // A file list entry that a copy takes: "cart.de", "cart.png", "/levels/" and
-// a bare name, "/images/stage" with one digit and ".png".
+// a bare name that is no leftover name of the start's cleanup
+// ("<name>.dlv.tmp", ".<name>.saving"), "/images/stage" with one digit and
+// ".png". Nothing it takes is ever removed by that cleanup.
 bool CartEntryAllowed(const std::string& entry);
 // The entries of a cartridge folder that are the cartridge's own, as its
 // cartridge file names them (its file list, its levels) and its stage
