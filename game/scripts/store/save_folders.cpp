@@ -127,7 +127,9 @@ bool SaveLeftover(const std::string& name, LeftoverFolder folder) {
 }
 
 void RemoveSaveLeftovers() {
-    const std::string staging = SavePathOf(kStagingFolder);
+    // Named from the save area's folder: the save path of a link is refused.
+    const std::string area = SaveAreaPath();
+    const std::string staging = area.empty() ? std::string() : (fs::path(area) / kStagingFolder).string();
     std::error_code error;
     const fs::file_status status = staging.empty() ? fs::file_status() : fs::symlink_status(staging, error);
     bool removed = false;
