@@ -304,11 +304,13 @@ void BM_PumpsAfterAStartOver100000Items(benchmark::State& state) {
     workshop.Subscriptions(false);
     Frames all;
     for (auto _ : state) {
+        const auto start = std::chrono::steady_clock::now();
         if (!workshop.Start()) {
             state.SkipWithError("the stand-in did not start");
             break;
         }
         Frames frames;
+        frames.call = Milliseconds(std::chrono::steady_clock::now() - start);
         for (double took = 1; took >= 0.1 && frames.pumps < 1000000; ++frames.pumps) {
             const double start = ThreadMilliseconds();
             workshop.Pump();
