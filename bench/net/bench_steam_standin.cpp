@@ -297,6 +297,37 @@ void BM_QueryOver100000ItemsRepeated(benchmark::State& state) {
 }
 BENCHMARK(BM_QueryOver100000ItemsRepeated)->Iterations(5)->Unit(benchmark::kMillisecond);
 
+// The pumps after a start with nothing asked (no subscription, no query): the
+// work the start leaves to them, until a pump finds none left (one under 0.1 ms).
+void BM_PumpsAfterAStartOver100000Items(benchmark::State& state) {
+    StandIn& workshop = Workshop();
+    workshop.Subscriptions(false);
+    Frames all;
+    for (auto _ : state) {
+        const auto start = std::chrono::steady_clock::now();
+        if (!workshop.Start()) {
+            state.SkipWithError("the stand-in did not start");
+            break;
+        }
+        Frames frames;
+        frames.call = Milliseconds(std::chrono::steady_clock::now() - start);
+        for (double took = 1; took >= 0.1 && frames.pumps < 1000000; ++frames.pumps) {
+            const double start = ThreadMilliseconds();
+            workshop.Pump();
+            took = ThreadMilliseconds() - start;
+            frames.longest = std::max(frames.longest, took);
+            frames.all += took;
+        }
+        all.Add(frames);
+        state.PauseTiming();
+        workshop.Stop();
+        state.ResumeTiming();
+    }
+    all.Report(state, "start_ms");
+    workshop.Subscriptions(true);
+}
+BENCHMARK(BM_PumpsAfterAStartOver100000Items)->Iterations(3)->Unit(benchmark::kMillisecond);
+
 // The start with 4 MiB of subscriptions (100,000 of them installed items):
 // the library's start, then the game's questions about every subscription, in
 // the start's frame (`start_ms`); then the pumps until every installed item is

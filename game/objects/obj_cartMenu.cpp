@@ -380,6 +380,13 @@ ZDL_EVENT(obj_cartMenu, Draw, 73) {
     if (self[transitionAlpha] > 1) bi::room_goto(rm::rm_loading);
 }
 
+// Steam notices: a Workshop item installed while the list is shown is listed at once.
+ZDL_EVENT(obj_cartMenu, Other, 69) {
+    const Value event = self[async_load];
+    if (bi::ds_map_find_value(event, "event_type") != "ugc_item_installed") return;
+    CartridgeItemInstalled(bi::ds_map_find_value(event, "published_file_id"));
+}
+
 // The room ends: the dust, the box surfaces and the loaded pictures go with it.
 ZDL_EVENT(obj_cartMenu, Other, 5) { ReleaseList(); }
 

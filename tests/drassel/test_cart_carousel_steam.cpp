@@ -8,12 +8,32 @@
 
 #include "carousel_fixture.h"
 #include "steam_fixture.h"
+#include "tools/carts/cart_content.h"
 
 namespace test_cart_carousel_steam {
 
 namespace {
 
 using namespace drassel::carousel;
+namespace fs = std::filesystem;
+
+constexpr int64_t kItem = 4242;
+
+// A Workshop item of the stand-in holding a shipped cartridge's folder.
+void PublishShipped(const drassel::steam::Folders& folders, const char* cart, uint32_t version) {
+    const fs::path dir = fs::path(folders.data) / "workshop" / "items" / std::to_string(kItem);
+    fs::remove_all(dir / "content");
+    fs::create_directories(dir);
+    fs::copy(fs::path(DRASSEL_SHIPPED_CARTS_DIR) / cart, dir / "content", fs::copy_options::recursive);
+    std::ofstream(dir / "item.txt") << "id=" << kItem << "\nowner=" << drassel::steam::kUserId
+                                    << "\nconsumer_app=1\ncreator_app=1\nfile_type=0\ntitle=Shared"
+                                    << "\ndescription=d\nvisibility=0\ntags=Adventure"
+                                    << "\ntime_created=1600000000\ntime_updated=" << version << "\n";
+}
+
+fs::path UserFolder(const drassel::steam::Folders& folders) {
+    return fs::path(folders.data) / (std::string("user_") + drassel::steam::kUserId);
+}
 
 }  // namespace
 
@@ -99,6 +119,98 @@ TEST(CartCarouselSteam, AWorkshopCartridgeIsNeverCopiedOrEditedAndIsUnsubscribed
     EXPECT_EQ(Num(var::packageTotal), 1);
     std::ifstream in(installed / "cart.de", std::ios::binary);
     if (in) { EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), bytes); }
+    EXPECT_EQ(drassel::LastError(), bootError);
+}
+
+// A subscription not installed yet, which the stand-in installs over the
+// first frames of the start: the carousel, whose list was built before, lists
+// it in that run.
+TEST(CartCarouselSteam, AWorkshopCartridgeInstalledAtTheStartIsListedInThatRun) {
+    const auto folders = drassel::steam::Prepare();
+    ASSERT_FALSE(folders.program.empty());
+    PublishShipped(folders, cartcontent::kAdventureID, 1600000001);
+    fs::create_directories(UserFolder(folders));
+    std::ofstream(UserFolder(folders) / "subscriptions.txt") << "item_" << kItem << "=1600000000:0\n";
+    ASSERT_TRUE(drassel::Boot(drassel::steam::Options(folders))) << drassel::BootFailure();
+    const std::string bootError = drassel::LastError();
+    ASSERT_TRUE(drassel::FramesUntil(300, [] {
+        return drassel::RoomIndex() == rm::rm_mainMenu && Carousel() != nullptr && Num(var::packageTotal) == 2;
+    })) << drassel::Log();
+    EXPECT_EQ(Row(0, 19), 1) << "a Workshop row";
+    EXPECT_EQ(Row(0, 20), kItem);
+    EXPECT_EQ(RowText(0, 21), (UserFolder(folders) / "workshop" / std::to_string(kItem)).string() + "/");
+    EXPECT_EQ(Row(1, 19), 3) << "\"Create New Cart\" last";
+    EXPECT_EQ(Global(var::createNew), 1);
+    EXPECT_EQ(drassel::LastError(), bootError);
+}
+
+// An item installed while the carousel is open takes the slot of "Create New
+// Cart", which moves one on; the other boxes keep their slots and the player's
+// choice stays on its entry. An item installed again is listed again in its row.
+TEST(CartCarouselSteam, AnItemInstalledWhileTheCarouselIsOpenKeepsThePlayersChoice) {
+    const auto folders = drassel::steam::Prepare();
+    ASSERT_FALSE(folders.program.empty());
+    PublishShipped(folders, cartcontent::kAdventureID, 1600000001);
+    ASSERT_TRUE(drassel::Boot(drassel::steam::Options(folders))) << drassel::BootFailure();
+    drassel::Frames(5);
+    const std::string bootError = drassel::LastError();
+    SaveCart("-1_KA", "First", {0});
+    SaveCart("-1_KB", "Second", {0});
+    EnterMainMenu();
+    OpenCarousel();
+    struct Case {
+        int selected;  // the slot chosen before the install
+        int selectedAfter;
+    };
+    for (const Case c : {Case{1, 1}, Case{2, 3}}) {
+        SCOPED_TRACE(c.selected);
+        {
+            drassel::InGame g(Carousel());
+            bi::steam_ugc_unsubscribe_item(kItem);
+        }
+        Refresh();
+        ASSERT_EQ(Num(var::packageTotal), 3);
+        Set(var::packageSelected, c.selected);
+        Set(var::selectionActive, 1);
+        drassel::Frames(30);
+        const double yOffset = Num(var::yOffset);
+        {
+            drassel::InGame g(Carousel());
+            bi::steam_ugc_subscribe_item(kItem);
+        }
+        ASSERT_TRUE(drassel::FramesUntil(10, [] { return Num(var::packageTotal) == 4; })) << drassel::Log();
+        EXPECT_EQ(Num(var::updating), 0) << "no rebuild";
+        EXPECT_EQ(Num(var::packageSelected), c.selectedAfter);
+        EXPECT_EQ(Num(var::selectionActive), 1);
+        EXPECT_EQ(Num(var::actTotal), 4);
+        EXPECT_EQ(Num(var::listTotal), 5);
+        EXPECT_EQ(RowText(0, 21), "carts/-1_KA/");
+        EXPECT_EQ(RowText(1, 21), "carts/-1_KB/");
+        EXPECT_EQ(Row(2, 19), 1);
+        EXPECT_EQ(Row(2, 20), kItem);
+        EXPECT_EQ(Row(3, 19), 3);
+        EXPECT_EQ(Global(var::createNew), 3);
+        for (int slot = 0; slot < 4; ++slot) EXPECT_EQ(ListAt(slot), slot);
+        EXPECT_EQ(ListAt(4), -2);
+        drassel::Frames(30);
+        EXPECT_EQ(Num(var::yOffset), yOffset) << "the view stays where it was";
+    }
+
+    // Installed again with another cartridge: the same row and slot, the new name.
+    const std::string name = RowText(2, 0);
+    const fs::path installed = UserFolder(folders) / "workshop" / std::to_string(kItem);
+    fs::copy_file(fs::path(DRASSEL_SHIPPED_CARTS_DIR) / cartcontent::kBattleID / "cart.de", installed / "cart.de",
+                  fs::copy_options::overwrite_existing);
+    {
+        drassel::InGame g(Carousel());
+        game::CartridgeItemInstalled(kit::Value(static_cast<double>(kItem)));
+    }
+    drassel::Frames(1);
+    EXPECT_EQ(Num(var::packageTotal), 4);
+    EXPECT_EQ(Row(2, 20), kItem);
+    EXPECT_NE(RowText(2, 0), name);
+    EXPECT_EQ(Num(var::packageSelected), 3);
+    for (int slot = 0; slot < 4; ++slot) EXPECT_EQ(ListAt(slot), slot);
     EXPECT_EQ(drassel::LastError(), bootError);
 }
 

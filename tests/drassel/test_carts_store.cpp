@@ -14,6 +14,7 @@
 #include "game/kit/kit.h"
 #include "game/resources.h"
 #include "game/scripts/carts/carts.h"
+#include "game/scripts/store/save_folders.h"
 #include "game/scripts/store/store.h"
 #include "runtime/data/load_save.h"
 #include "runtime/instance/instance.h"
@@ -104,6 +105,58 @@ TEST(CartStore, SortIsStableBothWaysAndKeepsFillerSlots) {
     kit::self[var::list][0] = 4;
     game::cartridge_sort(9, 1);
     EXPECT_EQ(kit::self[var::list][0].get().real(), 4);
+    EXPECT_EQ(drassel::LastError(), "");
+}
+
+// A level name the start's cleanup takes for a save's leftover is refused by
+// the copy with its line; every name the copy takes outlasts the cleanup.
+TEST(CartStore, ACopyTakesNoLevelNamedAsTheCleanupsLeftovers) {
+    ASSERT_TRUE(drassel::Boot()) << drassel::BootFailure();
+    InGame setup(drassel::FindInstance(obj::obj_setup));
+    StartUp();
+    Save(Assembler("-1_KSRC", {0}, bi::sprite_duplicate(spr::spr_cartDefault)));
+    struct Entry {
+        const char* name;
+        bool taken;
+    };
+    const Entry entries[] = {
+        {"X.dlv.tmp", false}, {".X.saving", false}, {".0123456789abcdef.saving", false},
+        {"X.dlv", true},      {"X.tmp", true},      {".dlv.tmp", true},
+        {".X", true},         {"X.saving", true},   {".saving", true},
+    };
+    const int listed = std::stoi(Read("carts/-1_KSRC/cart.de", "filelist", "count"));
+    game::safe_ini_open("carts/-1_KSRC/cart.de", game::CartKey());
+    int n = listed;
+    for (const Entry& e : entries) {
+        game::safe_ini_write_string("filelist", bi::string(n++), Value("/levels/") + e.name);
+        WriteFile(std::string("carts/-1_KSRC/levels/") + e.name, std::string("level ") + e.name);
+    }
+    game::safe_ini_write_real("filelist", "count", n);
+    ASSERT_TRUE(game::safe_ini_close_written());
+
+    CInstance* m = CartMenu();
+    InGame g(m);
+    kit::self[var::packageTotal] = 1;
+    kit::self[var::pkg](0, 19) = 0;
+    kit::self[var::pkg](0, 20) = -1;
+    kit::self[var::pkg](0, 21) = "carts/-1_KSRC/";
+    kit::self[var::list][0] = 0;
+    drassel::ClearLog();
+    game::cartridge_copy(0);
+    std::string copy;
+    for (const auto& e : fs::directory_iterator(drassel::SaveArea() + "carts"))
+        if (e.path().filename() != "-1_KSRC") copy = "carts/" + e.path().filename().string() + "/levels/";
+    ASSERT_NE(copy, "");
+    game::RemoveSaveLeftovers();
+    for (const Entry& e : entries) {
+        const bool refused =
+            drassel::Log().find(std::string("Not taking the file list entry /levels/") + e.name + "\n") !=
+            std::string::npos;
+        EXPECT_EQ(refused, !e.taken) << e.name;
+        if (e.taken) EXPECT_EQ(drassel::ReadSaveFile(copy + e.name), std::string("level ") + e.name);
+        else EXPECT_FALSE(drassel::SaveFileExists(copy + e.name)) << e.name;
+    }
+    EXPECT_EQ(drassel::ReadSaveFile(copy + "Level0.dlv"), "level 0");
     EXPECT_EQ(drassel::LastError(), "");
 }
 

@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include <unistd.h>
+
 #include "assembler_fixture.h"
 #include "carousel_fixture.h"
 #include "common/file_size_limit.h"
@@ -66,6 +68,49 @@ TEST(FailedSavesStart, TheLeftoversOfCutShortSavesAreRemovedAndEverythingElseKep
     EXPECT_FALSE(fs::exists(drassel::SaveArea() + ".staging"));
     EXPECT_NE(drassel::Log().find("Removed .staging,"), std::string::npos);
     EXPECT_EQ(drassel::LastError(), "");
+}
+
+// A file or a link by the staging folder's name (a link to a folder outside
+// the save area) goes itself at the start, with the cleanup's line, the link's
+// folder untouched; staging then works: the first start copies the shipped
+// cartridges, and a carousel copy and a new cartridge's first save are made.
+TEST(FailedSavesStart, AStagingFileOrLinkIsRemovedAndStagingWorks) {
+    for (const bool link : {false, true}) {
+        SCOPED_TRACE(link ? "a link" : "a file");
+        char outside[] = "/tmp/drassel_outside_XXXXXX";
+        char area[] = "/tmp/drassel_area_XXXXXX";
+        ASSERT_NE(::mkdtemp(outside), nullptr);
+        ASSERT_NE(::mkdtemp(area), nullptr);
+        std::ofstream(std::string(outside) + "/kept") << "kept";
+        const std::string staging = std::string(area) + "/.staging";
+        if (link) fs::create_directory_symlink(outside, staging);
+        else std::ofstream(staging) << "not a folder";
+        const int code = drassel::RunInChild([&] {
+            drassel::BootOptions o;
+            o.shippedCarts = true;
+            o.saveArea = std::string(area) + "/";
+            if (!drassel::Boot(o)) return drassel::child_exit::kBootFailed;
+            std::error_code error;
+            if (fs::exists(fs::symlink_status(drassel::SaveArea() + ".staging", error))) return 4;
+            if (drassel::Log().find("Removed .staging, left by a copy or save that was cut short") == std::string::npos)
+                return 5;
+            for (const char* cart : {cartcontent::kAdventureID, cartcontent::kBattleID})
+                if (!fs::is_regular_file(drassel::SaveArea() + "carts/" + cart + "/cart.de")) return 6;
+            if (drassel::SaveFileExists("shipped_pending.ini")) return 7;
+            drassel::carousel::EnterMainMenu();
+            drassel::carousel::Copy(std::string("carts/") + cartcontent::kAdventureID);
+            drassel::carousel::SaveCart("-1_KNEW", "New", {0});
+            int folders = 0;
+            for (const auto& e : fs::directory_iterator(drassel::SaveArea() + "carts")) folders += e.is_directory();
+            if (folders != 4) return 8;
+            if (!fs::is_regular_file(drassel::SaveArea() + "carts/-1_KNEW/cart.de")) return 9;
+            return drassel::LastError().empty() ? 0 : 10;
+        });
+        EXPECT_EQ(code, 0);
+        EXPECT_EQ(drassel::Tree(outside), (std::map<std::string, std::string>{{"kept", "kept"}}));
+        fs::remove_all(outside);
+        fs::remove_all(area);
+    }
 }
 
 // The shipped adventure copied in part (its cartridge file and picture, no

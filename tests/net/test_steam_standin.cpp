@@ -1580,6 +1580,130 @@ TEST_F(SteamStandInTest, HalfWrittenFilesOfItsOwnAreRemovedAtTheStart) {
     EXPECT_EQ(ReadText(UserFolder() / "subscriptions.txt"), subscribed);
 }
 
+// A file or a link by the name of a staging folder, as a stop or another
+// program may leave it, goes itself at the start (a link's folder is left as
+// it is); uploads and installs then work.
+TEST_F(SteamStandInTest, AStagingFileOrLinkIsRemovedAndCopiesWork) {
+    Start(kUserA, "Ada");
+    const int64_t alpha = Publish("Alpha", "first", {"Battle"}, "cart_alpha");
+    ASSERT_EQ(Subscribe(alpha), 1);
+    Stop();
+    const fs::path outside = root / "outside";
+    WriteText(outside / "kept", "kept");
+    struct Case {
+        fs::path staging;
+        bool link;
+    };
+    int version = 2;
+    for (const Case& c : {Case{ItemsFolder() / ".staging", false}, Case{ItemsFolder() / ".staging", true},
+                          Case{UserFolder() / "workshop" / ".staging", false},
+                          Case{UserFolder() / "workshop" / ".staging", true}}) {
+        SCOPED_TRACE(c.staging.string() + (c.link ? " as a link" : " as a file"));
+        if (c.link) fs::create_directory_symlink(outside, c.staging);
+        else WriteText(c.staging, "a file");
+        log.Clear();
+        Start(kUserA, "Ada");
+        EXPECT_TRUE(log.Has(c.staging.string() + " removed: a link or not a folder")) << log.Text();
+        std::error_code error;
+        EXPECT_FALSE(fs::exists(fs::symlink_status(c.staging, error)));
+        const std::string text = "cart v" + std::to_string(version++);
+        WriteText(save / "cart_alpha" / "cart.txt", text);
+        const int64_t update = I64("steam_ugc_start_item_update", {N(kApp), L(alpha)});
+        ASSERT_EQ(Num("steam_ugc_set_item_content", {L(update), S("cart_alpha")}), 1);
+        const double submit = Num("steam_ugc_submit_item_update", {L(update), S("again")});
+        Pump();
+        ASSERT_NE(Find("ugc_update_item", submit), nullptr);
+        EXPECT_EQ(Find("ugc_update_item", submit)->Num("result"), 1);
+        EXPECT_EQ(ReadText(ItemsFolder() / std::to_string(alpha) / "content" / "cart.txt"), text);
+        EXPECT_EQ(ReadText(InstallFolder(alpha) / "cart.txt"), text) << "installed again";
+        Stop();
+        EXPECT_EQ(Tree(outside), (std::map<std::string, std::string>{{"kept", "kept"}}));
+    }
+}
+
+// The hidden files of an item's record and preview that a stop cut short and
+// a preview its record does not name go over the pumps after the start; the
+// item's other files, a link and another hidden file stay.
+TEST_F(SteamStandInTest, AnItemFolderIsCleanedOfHalfWrittenFilesAndUnnamedPreviews) {
+    Start(kUserA, "Ada");
+    const int64_t alpha = Publish("Alpha", "first", {"Battle"}, "cart_alpha");
+    Stop();
+    const fs::path folder = ItemsFolder() / std::to_string(alpha);
+    const auto before = Tree(folder);
+    const char* gone[] = {".item.txt.saving", ".preview.png.saving", ".preview.jpg.saving", "preview.jpg", "preview"};
+    for (const char* name : gone) WriteText(folder / name, "left");
+    WriteText(folder / ".notes.txt.saving", "not its own");
+    WriteText(root / "elsewhere", "kept");
+    fs::create_symlink(root / "elsewhere", folder / ".preview.gif.saving");
+    log.Clear();
+    Start(kUserA, "Ada");
+    Pump(5);
+    for (const char* name : gone) {
+        EXPECT_FALSE(fs::exists(folder / name)) << name;
+        EXPECT_TRUE(log.Has(std::string(name) + " removed: ")) << name << "\n" << log.Text();
+    }
+    EXPECT_TRUE(fs::is_symlink(folder / ".preview.gif.saving"));
+    EXPECT_EQ(ReadText(root / "elsewhere"), "kept");
+    EXPECT_EQ(ReadText(folder / ".notes.txt.saving"), "not its own");
+    fs::remove(folder / ".preview.gif.saving");
+    fs::remove(folder / ".notes.txt.saving");
+    EXPECT_EQ(Tree(folder), before);
+}
+
+// An update stopped part way, as the next start finds it: once its record was
+// written it is finished, whether its content had taken its place or not; a
+// stop before that leaves the item as it was. Either way the item and its
+// subscriber's install hold one version whole.
+TEST_F(SteamStandInTest, AnUpdateCutShortIsFinishedOrTakenBackWhole) {
+    enum Stopped { kAfterTheContentsSwap, kBeforeTheContentsSwap, kBeforeItsRecord };
+    for (const Stopped stopped : {kAfterTheContentsSwap, kBeforeTheContentsSwap, kBeforeItsRecord}) {
+        SCOPED_TRACE(stopped);
+        Start(kUserA, "Ada");
+        const int64_t alpha = Publish("Alpha", "first", {"Battle"}, "cart_alpha");
+        ASSERT_EQ(Subscribe(alpha), 1);
+        Stop();
+        const std::string id = std::to_string(alpha);
+        const fs::path folder = ItemsFolder() / id;
+        const fs::path staging = ItemsFolder() / ".staging";
+        const auto old = Tree(folder);
+        const auto oldInstall = Tree(InstallFolder(alpha));
+        // The new record: another title, a later version.
+        std::string record = ReadText(folder / "item.txt");
+        const size_t at = record.find("time_updated=") + 13;
+        const size_t end = record.find('\n', at);
+        record.replace(at, end - at, std::to_string(std::stoul(record.substr(at, end - at)) + 100));
+        record.replace(record.find("title=Alpha"), 11, "title=Beta");
+        WriteText(staging / (id + ".item.txt"), record);
+        WriteText(staging / (id + ".preview"), "PNG v2");
+        const fs::path newContent = stopped == kAfterTheContentsSwap ? folder / "content" : staging / id;
+        if (stopped == kAfterTheContentsSwap) fs::rename(folder / "content", staging / id);
+        WriteText(newContent / "cart.txt", "cart v2");
+        struct stat st {};
+        ASSERT_EQ(::lstat(newContent.c_str(), &st), 0);
+        if (stopped != kBeforeItsRecord)
+            WriteText(staging / (id + ".update"), "item=" + id + "\ncontent_device=" + std::to_string(st.st_dev) +
+                                                      "\ncontent_inode=" + std::to_string(st.st_ino) +
+                                                      "\npreview=preview.png\n");
+        log.Clear();
+        Start(kUserA, "Ada");
+        Pump(5);
+        const std::map<std::string, std::string> content{{"cart.txt", "cart v2"}};
+        if (stopped == kBeforeItsRecord) {
+            EXPECT_EQ(Tree(folder), old);
+            EXPECT_EQ(Tree(InstallFolder(alpha)), oldInstall);
+        } else {
+            EXPECT_TRUE(log.Has("its update, cut short, is finished")) << log.Text();
+            EXPECT_EQ(ReadText(folder / "item.txt"), record);
+            EXPECT_EQ(ReadText(folder / "preview.png"), "PNG v2");
+            EXPECT_EQ(Tree(folder / "content"), content);
+            EXPECT_EQ(Tree(InstallFolder(alpha)), content) << "the subscriber gets the update";
+        }
+        EXPECT_FALSE(fs::exists(staging));
+        Stop();
+        fs::remove_all(save / "steam_standin");
+    }
+}
+
 }  // namespace
 
 }  // namespace test_steam_standin

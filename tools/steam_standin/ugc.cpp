@@ -6,11 +6,13 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cctype>
 #include <cerrno>
+#include <cstring>
 #include <ctime>
 #include <deque>
 #include <functional>
@@ -18,6 +20,10 @@
 #include <unordered_map>
 
 #include "standin.h"
+
+#ifndef RENAME_NOREPLACE
+#define RENAME_NOREPLACE (1 << 0)
+#endif
 
 namespace standin {
 
@@ -226,8 +232,8 @@ bool ReadItem(int items, PublishedFileId_t id, Item& item) {
     return true;
 }
 
-bool SaveItem(const Item& item) {
-    Record r{{"id", std::to_string(item.id)},
+Record ItemRecord(const Item& item) {
+    return Record{{"id", std::to_string(item.id)},
              {"owner", std::to_string(item.owner)},
              {"consumer_app", std::to_string(item.consumerApp)},
              {"creator_app", std::to_string(item.creatorApp)},
@@ -244,9 +250,6 @@ bool SaveItem(const Item& item) {
              {"preview", item.preview},
              {"file_name", item.fileName},
              {"change_note", item.changeNote}};
-    const bool written = WriteRecord(ItemFolder(item.id) / "item.txt", r);
-    NewPass();
-    return written;
 }
 
 // ---- the index of item records ----
@@ -508,17 +511,32 @@ bool RemoveStaged(const fs::path& staged) {
     return !error;
 }
 
-// Removes what a stopped copy left in a staging folder, then the folder.
+std::vector<std::string> FinishStagedUpdates();
+
+// Removes what a stopped copy left in a staging folder, then the folder; the
+// updates whose records lie in the Workshop's staging folder are finished
+// first. A file or a link by the staging folder's name would block every
+// copy: that entry itself goes (a link is never followed).
 void ClearStaging(const fs::path& base, const fs::path& staging) {
     std::error_code error;
     const fs::file_status status = fs::symlink_status(staging, error);
     if (!fs::exists(status)) return;
-    if (!fs::is_directory(status) || !InsideWithoutLinks(base, staging)) {
-        Warn("%s left alone: a link or not a folder\n", staging.string().c_str());
+    if (!InsideWithoutLinks(base, staging.parent_path())) {
+        Warn("%s left alone: a folder on its way is a link\n", staging.string().c_str());
         return;
     }
+    NewPass();
+    if (!fs::is_directory(status)) {
+        if (::unlink(staging.c_str()) == 0) Warn("%s removed: a link or not a folder\n", staging.string().c_str());
+        else Warn("%s not removed: %s\n", staging.string().c_str(), std::strerror(errno));
+        return;
+    }
+    const std::vector<std::string> pending =
+        staging == UploadStaging() ? FinishStagedUpdates() : std::vector<std::string>();
     std::vector<fs::path> left;
-    for (const fs::directory_entry& entry : fs::directory_iterator(staging, error)) left.push_back(entry.path());
+    for (const fs::directory_entry& entry : fs::directory_iterator(staging, error))
+        if (std::find(pending.begin(), pending.end(), entry.path().filename().string()) == pending.end())
+            left.push_back(entry.path());
     for (const fs::path& path : left)
         if (RemoveStaged(path)) Warn("%s removed: a copy cut short or replaced\n", path.string().c_str());
     fs::remove(staging, error);
@@ -787,6 +805,352 @@ struct Update {
 std::map<UGCUpdateHandle_t, Update> updates;
 UGCUpdateHandle_t nextUpdate = 1;
 
+// ---- item folders written whole ----
+
+std::string Lower(std::string text) {
+    for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return text;
+}
+
+// A new item's folder is made whole in the Workshop's staging folder and moved
+// into place. An update stages everything it writes beside the item first:
+// its content (a copy, "<id>"), its preview ("<id>.preview") and its new
+// record ("<id>.item.txt"); then it writes its own record ("<id>.update"),
+// synced. From then on the update is finished, at once or at the next start:
+// each part still staged is moved into the item folder, the content first.
+// The content is exchanged with the old one, so the update's record names the
+// staged copy by its inode: the item holds the new content once its content
+// folder has that inode. A stop before the update's record is whole leaves
+// the item as it was, and staged parts that the start removes.
+constexpr const char* kStagedContent = "";
+constexpr const char* kStagedPreview = ".preview";
+constexpr const char* kStagedRecord = ".item.txt";
+constexpr const char* kUpdateRecord = ".update";
+constexpr const char* kStagedItem = ".new";
+
+fs::path Staged(PublishedFileId_t id, const char* part) { return UploadStaging() / (std::to_string(id) + part); }
+
+// Moves a whole file or folder to a free name in one step; both folders are synced.
+bool MoveIn(const fs::path& from, const fs::path& to) {
+    if (::syscall(SYS_renameat2, AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) != 0) {
+        const int why = errno;
+        struct stat st {};
+        const bool absent = ::lstat(to.c_str(), &st) != 0 && errno == ENOENT;
+        if (!absent || (why != EINVAL && why != ENOSYS) || ::rename(from.c_str(), to.c_str()) != 0) {
+            Warn("%s not made: %s\n", to.string().c_str(), std::strerror(absent ? errno : EEXIST));
+            return false;
+        }
+    }
+    if (SyncFolder(to.parent_path()) && SyncFolder(from.parent_path())) return true;
+    Warn("%s: its folder could not be synced\n", to.string().c_str());
+    return false;
+}
+
+// Moves a staged file over its place in one step; true when it is there
+// (moved now, or before: nothing is staged any more).
+bool MoveStagedFile(const fs::path& staged, const fs::path& target) {
+    struct stat st {};
+    if (::lstat(staged.c_str(), &st) != 0 && errno == ENOENT) return true;
+    if (!S_ISREG(st.st_mode) || ::rename(staged.c_str(), target.c_str()) != 0) {
+        Warn("%s not moved to %s: %s\n", staged.string().c_str(), target.string().c_str(),
+             S_ISREG(st.st_mode) ? std::strerror(errno) : "not a plain file");
+        return false;
+    }
+    if (SyncFolder(target.parent_path()) && SyncFolder(staged.parent_path())) return true;
+    Warn("%s: its folder could not be synced\n", target.string().c_str());
+    return false;
+}
+
+bool SameFolder(const fs::path& path, uint64_t device, uint64_t inode) {
+    struct stat st {};
+    return ::lstat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode) && static_cast<uint64_t>(st.st_dev) == device &&
+           static_cast<uint64_t>(st.st_ino) == inode;
+}
+
+// The names the stand-in writes in an item folder besides the content: its
+// record and its previews ("preview", "preview.<extension>").
+bool PreviewName(const std::string& name) { return name == "preview" || name.rfind("preview.", 0) == 0; }
+bool WriteLeftoverName(const std::string& name) {
+    const std::string saving = ".saving";
+    if (name.size() <= saving.size() + 1 || name[0] != '.' || !name.ends_with(saving)) return false;
+    const std::string target = name.substr(1, name.size() - saving.size() - 1);
+    return target == "item.txt" || PreviewName(target);
+}
+
+// Removes from an item folder, each with a message, the hidden files of its
+// record's and previews' writes that a stop cut short, and the previews its
+// record does not name. The record is read only where it decides: when the
+// folder holds more than one preview, or one that the index knows is not the
+// named one. Links and folders are left.
+void CleanItemFolder(PublishedFileId_t id) {
+    const int items = ItemsFd();
+    const int fd = items >= 0 ? ::openat(items, std::to_string(id).c_str(),
+                                         O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC)
+                              : -1;
+    DIR* dir = fd >= 0 ? ::fdopendir(fd) : nullptr;
+    if (dir == nullptr) {
+        if (fd >= 0) ::close(fd);
+        return;
+    }
+    std::vector<std::string> leftovers, previews;
+    while (const dirent* entry = ::readdir(dir)) {
+        const std::string name = entry->d_name;
+        if (WriteLeftoverName(name)) leftovers.push_back(name);
+        else if (PreviewName(name)) previews.push_back(name);
+    }
+    const Indexed* known = KnownEntry(id);
+    const bool knownOther = previews.size() == 1 && known != nullptr && known->good &&
+                            known->item.preview != previews[0] && known->item.fileName != previews[0];
+    Item item;
+    if (previews.size() > 1 || knownOther) {
+        if (!ReadItem(items, id, item)) previews.clear();  // refused: nothing is known to be unnamed
+    } else {
+        previews.clear();
+    }
+    auto remove = [&](const std::string& name, const char* why) {
+        struct stat st {};
+        if (::fstatat(::dirfd(dir), name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(st.st_mode)) return;
+        if (::unlinkat(::dirfd(dir), name.c_str(), 0) == 0)
+            Warn("workshop item %llu: %s removed: %s\n", static_cast<unsigned long long>(id), name.c_str(), why);
+    };
+    for (const std::string& name : leftovers) remove(name, "a write of it was cut short");
+    for (const std::string& name : previews)
+        if (name != item.preview && name != item.fileName) remove(name, "a preview its record does not name");
+    ::closedir(dir);
+    if (!leftovers.empty() || !previews.empty()) NewPass();
+}
+
+// Removes an update's record and its staged parts.
+void DropUpdate(PublishedFileId_t id) {
+    ::unlink(Staged(id, kUpdateRecord).c_str());
+    for (const char* part : {kStagedContent, kStagedPreview, kStagedRecord}) RemoveStaged(Staged(id, part));
+    NewPass();
+}
+
+enum class Finish { kDone, kTakenBack, kPending };
+
+// Finishes the update whose record was written (see above). Taken back, with
+// a message, when its content cannot take its place (the item is then as it
+// was); pending, with a message, when a later part cannot be moved (its
+// record stays, and the next start goes on from there).
+Finish FinishUpdate(PublishedFileId_t id, const Record& update) {
+    const unsigned long long n = id;
+    auto takeBack = [&](const char* why) {
+        Warn("workshop item %llu: its update is taken back: %s\n", n, why);
+        DropUpdate(id);
+        return Finish::kTakenBack;
+    };
+    const fs::path folder = ItemFolder(id);
+    uint64_t item = 0, device = 0, inode = 0;
+    const std::string* d = Find(update, "content_device");
+    const std::string* i = Find(update, "content_inode");
+    const std::string* preview = Find(update, "preview");
+    const std::string* named = Find(update, "item");
+    if (named == nullptr || !ParseU64(*named, item) || item != id || (d == nullptr) != (i == nullptr) ||
+        (d != nullptr && (!ParseU64(*d, device) || !ParseU64(*i, inode))) ||
+        (preview != nullptr && (!IsPlainName(*preview) || !PreviewName(*preview))))
+        return takeBack("its record is damaged");
+    std::error_code error;
+    if (!InsideWithoutLinks(config.root, folder) || !fs::is_directory(fs::symlink_status(folder, error)))
+        return takeBack("the item folder is missing or a link");
+    if (d != nullptr) {
+        const fs::path content = folder / "content";
+        const fs::path staged = Staged(id, kStagedContent);
+        if (!SameFolder(content, device, inode)) {
+            if (!SameFolder(staged, device, inode)) return takeBack("its content is gone");
+            SwapIn(staged, content);
+            NewPass();
+            if (!SameFolder(content, device, inode)) return takeBack("its content could not take its place");
+        }
+        // After the exchange the old content lies where the new one was made.
+        RemoveStaged(staged);
+    }
+    if ((preview != nullptr && !MoveStagedFile(Staged(id, kStagedPreview), folder / *preview)) ||
+        !MoveStagedFile(Staged(id, kStagedRecord), folder / "item.txt")) {
+        NewPass();
+        Warn("workshop item %llu: its update is finished at the next start\n", n);
+        return Finish::kPending;
+    }
+    NewPass();
+    CleanItemFolder(id);
+    ::unlink(Staged(id, kUpdateRecord).c_str());
+    NewPass();
+    return Finish::kDone;
+}
+
+// At the start: every update whose record lies in the Workshop's staging
+// folder is finished or taken back, in id order. Answers the names in that
+// folder that belong to updates still pending.
+std::vector<std::string> FinishStagedUpdates() {
+    std::vector<PublishedFileId_t> ids;
+    const std::string suffix = kUpdateRecord;
+    std::error_code error;
+    for (const fs::directory_entry& entry : fs::directory_iterator(UploadStaging(), error)) {
+        const std::string name = entry.path().filename().string();
+        uint64_t id = 0;
+        if (name.size() > suffix.size() && name.ends_with(suffix) &&
+            ParseU64(name.substr(0, name.size() - suffix.size()), id))
+            ids.push_back(id);
+    }
+    std::sort(ids.begin(), ids.end());
+    std::vector<std::string> pending;
+    for (const PublishedFileId_t id : ids) {
+        Record update;
+        std::string why;
+        if (!ReadRecord(Staged(id, kUpdateRecord), update, why)) {
+            Warn("workshop item %llu: its update is taken back: its record is %s\n",
+                 static_cast<unsigned long long>(id), why.c_str());
+            DropUpdate(id);
+            continue;
+        }
+        switch (FinishUpdate(id, update)) {
+            case Finish::kDone:
+                Warn("workshop item %llu: its update, cut short, is finished\n", static_cast<unsigned long long>(id));
+                break;
+            case Finish::kTakenBack: break;
+            case Finish::kPending:
+                for (const char* part : {kStagedContent, kStagedPreview, kStagedRecord, kUpdateRecord})
+                    pending.push_back(std::to_string(id) + part);
+                break;
+        }
+    }
+    return pending;
+}
+
+// Makes a new item's folder whole in the staging folder (the files `fill`
+// puts there, then its record, each synced) and moves it into place; what
+// cannot be made whole is removed.
+bool MakeItemFolder(const Item& item, const std::function<bool(const fs::path&)>& fill) {
+    if (!MakeFoldersWithoutLinks(config.root, UploadStaging())) {
+        Warn("%s cannot be made: a part of it is a link or not a folder\n", UploadStaging().string().c_str());
+        return false;
+    }
+    const fs::path staged = Staged(item.id, kStagedItem);
+    const fs::path target = ItemFolder(item.id);
+    bool made = RemoveStaged(staged) && ::mkdir(staged.c_str(), 0755) == 0 && (!fill || fill(staged)) &&
+                WriteRecord(staged / "item.txt", ItemRecord(item)) && SyncFolder(staged);
+    if (made && !MoveIn(staged, target)) {
+        // A move that may not have reached the disk is taken back.
+        struct stat st {};
+        if (::lstat(staged.c_str(), &st) != 0) RemoveStaged(target);
+        made = false;
+    }
+    Unstage(staged);
+    return made;
+}
+
+// Writes an update of an item owned by the local user (see above).
+int32_t ApplyUpdate(Update& u, const std::string& note) {
+    const PublishedFileId_t id = u.item;
+    const unsigned long long n = id;
+    if (!MakeFoldersWithoutLinks(config.root, UploadStaging())) {
+        Warn("%s cannot be made: a part of it is a link or not a folder\n", UploadStaging().string().c_str());
+        return k_EResultFail;
+    }
+    // An earlier update of the item that is still pending is finished first.
+    struct stat st {};
+    if (::lstat(Staged(id, kUpdateRecord).c_str(), &st) == 0) {
+        Record earlier;
+        std::string why;
+        if (!ReadRecord(Staged(id, kUpdateRecord), earlier, why)) DropUpdate(id);
+        else if (FinishUpdate(id, earlier) == Finish::kPending) return k_EResultFail;
+    }
+    Item item;
+    if (!LoadItem(id, item)) return k_EResultFileNotFound;
+    if (item.owner != config.userId) return k_EResultAccessDenied;
+    if (u.hasTitle) item.title = u.title;
+    if (u.hasDescription) item.description = u.description;
+    if (u.hasVisibility) item.visibility = u.visibility;
+    if (u.hasTags) item.tags = u.tags;
+    if (!u.content.empty() && !CopyAllowed("uploaded", id, u.content)) return k_EResultLimitExceeded;
+    std::string previewName, previewBytes;
+    if (!u.preview.empty()) {
+        std::string extension = Lower(u.preview.extension().string());
+        for (char c : extension)
+            if (!std::isalnum(static_cast<unsigned char>(c)) && c != '.') extension.clear();
+        if (extension.size() > 8) extension.clear();
+        previewName = "preview" + extension;
+        std::error_code error;
+        if (!fs::is_regular_file(fs::symlink_status(u.preview, error)) ||
+            !ReadFileWithin(u.preview, kMaxPreviewBytes, previewBytes))
+            return k_EResultFail;
+    }
+    // Parts an earlier update left staged are not this one's.
+    DropUpdate(id);
+    Record update{{"item", std::to_string(id)}};
+    if (!u.content.empty()) {
+        const fs::path staged = Staged(id, kStagedContent);
+        CopySize copied;
+        struct stat made {};
+        if (!CopyTree(u.content, staged, kMaxCopyEntries, kMaxCopyBytes, copied) || ::lstat(staged.c_str(), &made) != 0) {
+            Warn("workshop item %llu not uploaded: its files could not be copied\n", n);
+            DropUpdate(id);
+            return k_EResultFail;
+        }
+        update.emplace_back("content_device", std::to_string(static_cast<uint64_t>(made.st_dev)));
+        update.emplace_back("content_inode", std::to_string(static_cast<uint64_t>(made.st_ino)));
+        u.bytes = copied.bytes;
+        item.legacy = false;
+        item.fileName.clear();
+    }
+    if (!previewName.empty()) {
+        if (!WriteFile(Staged(id, kStagedPreview), previewBytes.data(), previewBytes.size())) {
+            DropUpdate(id);
+            return k_EResultFail;
+        }
+        update.emplace_back("preview", previewName);
+        item.preview = previewName;
+        u.bytes += previewBytes.size();
+    }
+    item.changeNote = note.substr(0, kMaxChangeNote);
+    const uint32_t now = Now();
+    item.updated = now > item.updated ? now : item.updated + 1;
+    // The update's own record is written last, synced: from there on it is finished, now or at the next start.
+    if (!WriteRecord(Staged(id, kStagedRecord), ItemRecord(item)) || !WriteRecord(Staged(id, kUpdateRecord), update)) {
+        DropUpdate(id);
+        return k_EResultFail;
+    }
+    NewPass();
+    const Finish finished = FinishUpdate(id, update);
+    Unstage(Staged(id, kStagedContent));
+    return finished == Finish::kDone ? k_EResultOK : k_EResultFail;
+}
+
+// After the start, over the pumps: every item folder is cleaned (see
+// CleanItemFolder), one look each, after the queries and the looks.
+struct ItemSweep {
+    bool due = false;
+    DIR* dir = nullptr;
+    void Stop() {
+        if (dir != nullptr) ::closedir(dir);
+        dir = nullptr;
+        due = false;
+    }
+};
+ItemSweep itemSweep;
+
+void SweepItemFolders() {
+    if (!itemSweep.due) return;
+    if (itemSweep.dir == nullptr) {
+        const int folder = ItemsFd();
+        const int listed = folder >= 0 ? ::openat(folder, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC) : -1;
+        itemSweep.dir = listed >= 0 ? ::fdopendir(listed) : nullptr;
+        if (itemSweep.dir == nullptr) {
+            if (listed >= 0) ::close(listed);
+            itemSweep.Stop();
+            return;
+        }
+    }
+    while (pumpBudget.Left()) {
+        const dirent* entry = ::readdir(itemSweep.dir);
+        if (entry == nullptr) return itemSweep.Stop();
+        uint64_t id = 0;
+        if ((entry->d_type != DT_DIR && entry->d_type != DT_UNKNOWN) || !ParseU64(entry->d_name, id)) continue;
+        pumpBudget.Take();
+        CleanItemFolder(id);
+    }
+}
+
 // ---- queries ----
 
 struct Query {
@@ -830,11 +1194,6 @@ bool MatchesType(int match, int32_t fileType) {
         case 11: return fileType == 12;                       // controller bindings
         default: return false;
     }
-}
-
-std::string Lower(std::string text) {
-    for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return text;
 }
 
 bool HasTag(const Item& item, const std::string& tag) {
@@ -1275,8 +1634,7 @@ public:
         item.creatorApp = config.appId;
         item.fileType = fileType;
         item.created = item.updated = Now();
-        if (consumerApp == 0 || fileType < 0 || item.id == 0 ||
-            !MakeFoldersWithoutLinks(config.root, ItemFolder(item.id)) || !SaveItem(item)) {
+        if (consumerApp == 0 || fileType < 0 || item.id == 0 || !MakeItemFolder(item, nullptr)) {
             r.m_eResult = k_EResultFail;
         } else {
             r.m_eResult = k_EResultOK;
@@ -1347,7 +1705,7 @@ public:
         Update* u = OpenUpdate(handle);
         if (u == nullptr) return 0;
         SubmitItemUpdateResult_t r{};
-        r.m_eResult = Apply(*u, note != nullptr ? note : "");
+        r.m_eResult = ApplyUpdate(*u, note != nullptr ? note : "");
         u->status = 5;
         const bool ok = r.m_eResult == k_EResultOK;
         const SteamAPICall_t call = PostResult(r);
@@ -1502,62 +1860,6 @@ public:
         return true;
     }
 
-private:
-    int32_t Apply(Update& u, const std::string& note) {
-        Item item;
-        if (!LoadItem(u.item, item)) return k_EResultFileNotFound;
-        if (item.owner != config.userId) return k_EResultAccessDenied;
-        if (u.hasTitle) item.title = u.title;
-        if (u.hasDescription) item.description = u.description;
-        if (u.hasVisibility) item.visibility = u.visibility;
-        if (u.hasTags) item.tags = u.tags;
-        const fs::path folder = ItemFolder(item.id);
-        // The content is copied beside the item and swapped in whole.
-        if (!u.content.empty()) {
-            if (!CopyAllowed("uploaded", item.id, u.content)) return k_EResultLimitExceeded;
-            const fs::path staged = StageFor(config.root, UploadStaging(), std::to_string(item.id));
-            if (staged.empty()) return k_EResultFail;
-            CopySize copied;
-            if (!CopyTree(u.content, staged, kMaxCopyEntries, kMaxCopyBytes, copied)) {
-                Warn("workshop item %llu not uploaded: its files could not be copied\n",
-                     static_cast<unsigned long long>(item.id));
-                Unstage(staged);
-                return k_EResultFail;
-            }
-            if (!PutInPlace(staged, folder / "content")) return k_EResultFail;
-            u.bytes = copied.bytes;
-            item.legacy = false;
-            item.fileName.clear();
-        }
-        // The preview replaces the old one in one step; an old one of another
-        // name goes once the record names the new one.
-        std::string oldPreview;
-        if (!u.preview.empty()) {
-            std::string extension = Lower(u.preview.extension().string());
-            for (char c : extension)
-                if (!std::isalnum(static_cast<unsigned char>(c)) && c != '.') extension.clear();
-            if (extension.size() > 8) extension.clear();
-            const std::string name = "preview" + extension;
-            std::string bytes;
-            std::error_code error;
-            if (!fs::is_regular_file(fs::symlink_status(u.preview, error)) ||
-                !ReadFileWithin(u.preview, kMaxPreviewBytes, bytes))
-                return k_EResultFail;
-            const bool written = WriteFile(folder / name, bytes.data(), bytes.size());
-            NewPass();
-            if (!written) return k_EResultFail;
-            if (item.preview != name) oldPreview = item.preview;
-            item.preview = name;
-            u.bytes += bytes.size();
-        }
-        item.changeNote = note.substr(0, kMaxChangeNote);
-        const uint32_t now = Now();
-        item.updated = now > item.updated ? now : item.updated + 1;
-        if (!SaveItem(item)) return k_EResultFail;
-        std::error_code error;
-        if (!oldPreview.empty()) fs::remove(folder / oldPreview, error);
-        return k_EResultOK;
-    }
 };
 UGC ugc;
 
@@ -1579,18 +1881,17 @@ PublishedFileId_t Ugc_PublishLegacy(const fs::path& file, const fs::path& previe
     item.created = item.updated = Now();
     item.legacy = true;
     item.fileName = file.filename().string();
-    std::error_code error;
-    const fs::path folder = ItemFolder(item.id);
-    if (item.id == 0 || !MakeFoldersWithoutLinks(config.root, folder)) return 0;
-    fs::copy_file(file, folder / item.fileName, error);
-    if (error) return 0;
     if (!preview.empty()) {
         item.preview = "preview" + Lower(preview.extension().string()).substr(0, 8);
         if (!IsPlainName(item.preview)) item.preview = "preview";
-        fs::copy_file(preview, folder / item.preview, error);
-        if (error) return 0;
     }
-    return SaveItem(item) ? item.id : 0;
+    // The folder is made whole beside the items and moved in.
+    const auto fill = [&](const fs::path& staged) {
+        CopySize copied;
+        return CopyOneFile(file, staged / item.fileName, kMaxCopyBytes, copied) &&
+               (preview.empty() || CopyOneFile(preview, staged / item.preview, kMaxCopyBytes, copied));
+    };
+    return item.id != 0 && IsPlainName(item.fileName) && MakeItemFolder(item, fill) ? item.id : 0;
 }
 
 bool Ugc_DownloadHandle(UGCHandle_t handle, std::string& bytes, std::string& name, CSteamID& owner) {
@@ -1628,6 +1929,9 @@ void Ugc_Start() {
     // Copies a stopped program left half done are finished or undone first.
     ClearStaging(config.root, UploadStaging());
     ClearStaging(config.saveArea, InstallStaging());
+    // Every item folder is cleaned over the pumps.
+    itemSweep.Stop();
+    itemSweep.due = true;
     LoadSubscriptions();
     // The index is made as large as the subscriptions at once: no pump pays for its growing.
     itemIndex.reserve(subscriptions.items.size());
@@ -1642,6 +1946,7 @@ void Ugc_Pump() {
     ++pumps;
     WorkOnQueries();
     LookAtQueued();
+    SweepItemFolders();
 }
 
 void Parts_Stop() {
@@ -1653,6 +1958,7 @@ void Parts_Stop() {
     subscriptions = Subscriptions{};
     itemIndex = {};
     installs = {};
+    itemSweep.Stop();
     itemsFolder.Close();
     installsFolder.Close();
     Stats_Stop();

@@ -36,7 +36,11 @@ void Rebuild() {
 bool CartEntryAllowed(const std::string& entry) {
     if (entry == "cart.de" || entry == "cart.png") return true;
     const std::string levels = "/levels/";
-    if (entry.rfind(levels, 0) == 0) return BareName(entry.substr(levels.size()));
+    if (entry.rfind(levels, 0) == 0) {
+        // Names the start's cleanup takes for a save's leftovers are never a level.
+        const std::string name = entry.substr(levels.size());
+        return BareName(name) && !SaveLeftover(name, LeftoverFolder::kLevels);
+    }
     const std::string stage = "/images/stage";
     return entry.size() == stage.size() + 5 && entry.rfind(stage, 0) == 0 && IsDigit(entry[stage.size()]) &&
            entry.compare(stage.size() + 1, 4, ".png") == 0;

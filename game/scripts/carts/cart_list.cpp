@@ -47,6 +47,45 @@ public:
 
 Value Text(const Value& v) { return truthy(bi::is_string(v)) ? v : Value(""); }
 
+// Fills `row` with the installed Workshop item; false when the item has no
+// install to list.
+bool SetWorkshopRow(const Value& row, const Value& item, const PlayTimes& times) {
+    const Value map = bi::ds_map_create();
+    bi::steam_ugc_get_item_install_info(item, map);
+    const Value folder = Text(bi::ds_map_find_value(map, "folder"));
+    sdm(folder);
+    StoreAllowInstalledFolder(folder.text());
+    Value size = bi::ds_map_find_value(map, "size_on_disk");
+    bi::ds_map_destroy(map);
+    if (truthy(bi::is_undefined(size))) return false;
+    size = size / 1048576;
+    safe_ini_open(folder + "/cart.de", CartKey());
+    const Header h = ReadHeader();
+    safe_ini_end_reading();
+    // The picture is read when its box is first drawn.
+    global[cartSprite][row] = -1;
+    cartridge_set_info(row, h.name, h.author, h.desc, global[cartSprite][row], size, kCartWorkshop, item,
+                       folder + "/", h.cartType, h.players, times.of(h.uID), DateText(h));
+    self[pkg](row, kCartPictureFileColumn) = folder + "/cart.png";
+    return true;
+}
+
+void SetCreateNewRow(const Value& row) {
+    // No folder: the entry is neither started from a file, copied nor deleted.
+    cartridge_set_info(row, "Create New Cart", "", "", spr::spr_cartridgeAdd, 0, kCartCreateNew, -1, "", 0, 1, 1, "");
+    global[createNew] = row;
+}
+
+void FreeBox(const Value& row) {
+    if (truthy(bi::surface_exists(self[pkg](row, 3)))) bi::surface_free(self[pkg](row, 3));
+    self[pkg](row, 3) = -4;
+    const Value picture = self[pkg](row, 2);
+    if (picture.is_number() && picture >= 0 && picture != spr::spr_cartDefault && picture != spr::spr_cartridgeAdd &&
+        truthy(bi::sprite_exists(picture)))
+        bi::sprite_delete(picture);
+    self[pkg](row, 2) = -1;
+}
+
 }  // namespace
 
 ZDL_SCRIPT(cartridge_load_info) {
@@ -55,27 +94,8 @@ ZDL_SCRIPT(cartridge_load_info) {
     self[pklist] = bi::ds_list_create();
     bi::steam_ugc_get_subscribed_items(self[pklist]);
     const Value n = bi::ds_list_size(self[pklist]);
-    for (Value i = 0; i < n; i += 1) {
-        const Value item = bi::ds_list_find_value(self[pklist], i);
-        const Value map = bi::ds_map_create();
-        bi::steam_ugc_get_item_install_info(item, map);
-        const Value folder = Text(bi::ds_map_find_value(map, "folder"));
-        sdm(folder);
-        StoreAllowInstalledFolder(folder.text());
-        Value size = bi::ds_map_find_value(map, "size_on_disk");
-        bi::ds_map_destroy(map);
-        if (truthy(bi::is_undefined(size))) continue;
-        size = size / 1048576;
-        safe_ini_open(folder + "/cart.de", CartKey());
-        const Header h = ReadHeader();
-        safe_ini_end_reading();
-        // The picture is read when its box is first drawn.
-        global[cartSprite][row] = -1;
-        cartridge_set_info(row, h.name, h.author, h.desc, global[cartSprite][row], size, kCartWorkshop, item,
-                           folder + "/", h.cartType, h.players, times.of(h.uID), DateText(h));
-        self[pkg](row, kCartPictureFileColumn) = folder + "/cart.png";
-        row += 1;
-    }
+    for (Value i = 0; i < n; i += 1)
+        if (SetWorkshopRow(row, bi::ds_list_find_value(self[pklist], i), times)) row += 1;
     bi::ds_list_destroy(self[pklist]);
 
     // Local cartridges are found and named inside the save area.
@@ -106,12 +126,52 @@ ZDL_SCRIPT(cartridge_load_info) {
     }
     bi::file_find_close();
 
-    // No folder: the entry is neither started from a file, copied nor deleted.
-    cartridge_set_info(row, "Create New Cart", "", "", spr::spr_cartridgeAdd, 0, kCartCreateNew, -1, "", 0, 1, 1, "");
-    global[createNew] = row;
+    SetCreateNewRow(row);
     row += 1;
     self[packageTotal] = row;
     return 0;
+}
+
+void CartridgeItemInstalled(const Value& item) {
+    // A list about to be built again lists it then.
+    if (truthy(self[updating]) || !self[packageTotal].get().is_number() || self[packageTotal] < 1) return;
+    const PlayTimes times;
+    for (Value r = 0; r < self[packageTotal]; r += 1) {
+        if (!(self[pkg](r, 19) == kCartWorkshop && self[pkg](r, 20) == item)) continue;
+        // Its row again, its box where it is: the face is drawn again.
+        const Value slot = self[list][r];
+        const Value x = self[pkg](r, 13), y = self[pkg](r, 14);
+        FreeBox(r);
+        if (!SetWorkshopRow(r, item, times)) return;
+        self[list][r] = slot;
+        self[pkg](r, 13) = x;
+        self[pkg](r, 14) = y;
+        return;
+    }
+    // A new row in the slot of "Create New Cart", which moves to the next one.
+    const Value row = global[createNew];
+    if (!(row.is_number() && row == self[packageTotal] - 1)) return;
+    const Value x = self[pkg](row, 13);
+    FreeBox(row);
+    if (!SetWorkshopRow(row, item, times)) {
+        SetCreateNewRow(row);
+        self[pkg](row, 13) = x;
+        return;
+    }
+    self[pkg](row, 13) = x;
+    const Value last = row + 1;
+    SetCreateNewRow(last);
+    self[pkg](last, 13) = x;
+    self[packageTotal] = last + 1;
+    self[actTotal] = self[packageTotal];
+    Value total = self[packageTotal];
+    while (mod(total, 5) != 0) {
+        self[list][total] = -2;
+        total += 1;
+    }
+    if (total > self[listTotal]) self[listTotal] = total;
+    // The player's choice stays on "Create New Cart".
+    if (self[packageSelected] == row) self[packageSelected] = last;
 }
 
 ZDL_SCRIPT(cartridge_set_info) {

@@ -42,8 +42,17 @@ kit::Value CartKey();
 // The size of a file in bytes, read without writing it; 0 when it is
 // missing or cannot be opened.
 kit::Value CartFileSize(const kit::Value& path);
+// The carousel (self) told that the Workshop item `item` was installed: its
+// row is made again where it stands, or the item takes the slot of "Create
+// New Cart", which moves to the next one; every other row keeps its slot and
+// the player's selection stays on its entry. Nothing while the list waits to
+// be built again.
+void CartridgeItemInstalled(const kit::Value& item);
+
 // A file list entry that a copy takes: "cart.de", "cart.png", "/levels/" and
-// a bare name, "/images/stage" with one digit and ".png".
+// a bare name that is no leftover name of the start's cleanup
+// ("<name>.dlv.tmp", ".<name>.saving"), "/images/stage" with one digit and
+// ".png". Nothing it takes is ever removed by that cleanup.
 bool CartEntryAllowed(const std::string& entry);
 // The entries of a cartridge folder that are the cartridge's own, as its
 // cartridge file names them (its file list, its levels) and its stage

@@ -127,11 +127,21 @@ bool SaveLeftover(const std::string& name, LeftoverFolder folder) {
 }
 
 void RemoveSaveLeftovers() {
-    if (PlainFolder(SavePathOf(kStagingFolder))) {
+    // Named from the save area's folder: the save path of a link is refused.
+    const std::string area = SaveAreaPath();
+    const std::string staging = area.empty() ? std::string() : (fs::path(area) / kStagingFolder).string();
+    std::error_code error;
+    const fs::file_status status = staging.empty() ? fs::file_status() : fs::symlink_status(staging, error);
+    bool removed = false;
+    if (status.type() == fs::file_type::directory) {
         bi::directory_destroy(kStagingFolder);
-        if (!PlainFolder(SavePathOf(kStagingFolder)))
-            sdm(Value("Removed ") + kStagingFolder + ", left by a copy or save that was cut short");
+        removed = !PlainFolder(staging);
+    } else if (fs::exists(status)) {
+        // A file, a link or anything else of that name would block every
+        // copy: the entry itself goes (a link is never followed).
+        removed = fs::remove(staging, error);
     }
+    if (removed) sdm(Value("Removed ") + kStagingFolder + ", left by a copy or save that was cut short");
     RemoveIn("", LeftoverFolder::kPlain);
     RemoveIn("Temp", LeftoverFolder::kLevels);
     RemoveIn("carts", LeftoverFolder::kPlain);

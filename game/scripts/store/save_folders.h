@@ -47,8 +47,9 @@ bool SaveLeftover(const std::string& name, LeftoverFolder folder);
 
 // At start: removes every leftover from the folders the game writes (the
 // save area itself, "Temp", "carts", each cartridge folder and its "levels"
-// and "images") and the staging folder, each with a console line. The
-// levels the editor keeps in "Temp" are never touched.
+// and "images") and the staging folder (or a file or link of its name, which
+// goes itself, never followed), each with a console line. The levels the
+// editor keeps in "Temp" are never touched.
 void RemoveSaveLeftovers();
 
 // At start: whether the save area takes a small hidden file, written in one
