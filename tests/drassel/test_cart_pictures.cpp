@@ -157,6 +157,7 @@ TEST(CartPictures, TheCarouselRefusesPicturesOverTheLimitAndKeepsWhatABoxShows) 
                                    std::string("Cartridge picture refused: carts/-1_KWIDE/cart.png is 257 x 16 pixels"),
                                    "Cartridge picture refused: carts/-1_KLONG/cart.png is " + longBytes + " bytes long",
                                    std::string("GIF refused: a frame of 128 x 128 on a screen of 64 x 64"),
+                                   std::string("Cartridge picture could not be loaded: carts/-1_KGIF/cart.png"),
                                    std::string("Cartridge picture refused: carts/-1_KSEGS/cart.png is a JPEG of more "
                                                "than 4096 segments before its frame")})
         EXPECT_NE(drassel::Log().find(line), std::string::npos) << line << "\n" << drassel::Log();

@@ -39,6 +39,7 @@ Value carousel_picture(const Value& file) {
     constexpr int kShown = 74;
     const Value loaded = picture_load(file, kCartPictureLimit);
     if (truthy(bi::sprite_exists(loaded))) return picture_keep_drawn(loaded, kShown, kShown);
+    if (truthy(bi::file_exists(file))) sdm(Value("Cartridge picture could not be loaded: ") + file);
     return spr::spr_cartDefault;
 }
 
