@@ -106,8 +106,9 @@ void PerRecord(benchmark::State& state) {
                                                           benchmark::Counter::kInvert);
 }
 
-void BM_MovingBlocksFirstStep(benchmark::State& state) {
-    Make(state.range(0), false);
+// The first step after the level is put back where it started.
+void FirstStep(benchmark::State& state, bool fighters) {
+    Make(state.range(0), fighters);
     drassel::InSetup as;
     for (auto _ : state) {
         state.PauseTiming();
@@ -118,8 +119,9 @@ void BM_MovingBlocksFirstStep(benchmark::State& state) {
     PerRecord(state);
 }
 
-void BM_MovingBlocksLaterStep(benchmark::State& state) {
-    Make(state.range(0), false);
+// The steps after the first.
+void LaterStep(benchmark::State& state, bool fighters) {
+    Make(state.range(0), fighters);
     drassel::InSetup as;
     Reset();
     Step();
@@ -127,26 +129,10 @@ void BM_MovingBlocksLaterStep(benchmark::State& state) {
     PerRecord(state);
 }
 
-void BM_MovingBlocksWithFightersFirstStep(benchmark::State& state) {
-    Make(state.range(0), true);
-    drassel::InSetup as;
-    for (auto _ : state) {
-        state.PauseTiming();
-        Reset();
-        state.ResumeTiming();
-        Step();
-    }
-    PerRecord(state);
-}
-
-void BM_MovingBlocksWithFightersLaterStep(benchmark::State& state) {
-    Make(state.range(0), true);
-    drassel::InSetup as;
-    Reset();
-    Step();
-    for (auto _ : state) Step();
-    PerRecord(state);
-}
+void BM_MovingBlocksFirstStep(benchmark::State& state) { FirstStep(state, false); }
+void BM_MovingBlocksLaterStep(benchmark::State& state) { LaterStep(state, false); }
+void BM_MovingBlocksWithFightersFirstStep(benchmark::State& state) { FirstStep(state, true); }
+void BM_MovingBlocksWithFightersLaterStep(benchmark::State& state) { LaterStep(state, true); }
 
 // Records: 1,024 to 262,144 (65,536 with fighters, whose memory would pass
 // what the machine holds at the largest size).

@@ -14,14 +14,31 @@
 
 namespace forged {
 
-class Crc {
-public:
-    Crc() {
+// The byte table of the reflected polynomial 0xEDB88320.
+inline const std::array<uint32_t, 256>& CrcTable() {
+    static const std::array<uint32_t, 256> table = [] {
+        std::array<uint32_t, 256> t{};
         for (uint32_t i = 0; i < 256; ++i) {
             uint32_t c = i;
             for (int k = 0; k < 8; ++k) c = (c & 1) != 0 ? 0xEDB88320u ^ (c >> 1) : c >> 1;
-            table_[i] = c;
+            t[i] = c;
         }
+        return t;
+    }();
+    return table;
+}
+
+// The CRC state after `length` more bytes, without the final inversion.
+inline uint32_t CrcUpdate(uint32_t state, const void* bytes, size_t length) {
+    const std::array<uint32_t, 256>& table = CrcTable();
+    const auto* p = static_cast<const uint8_t*>(bytes);
+    for (size_t i = 0; i < length; ++i) state = table[(state ^ p[i]) & 0xFF] ^ (state >> 8);
+    return state;
+}
+
+class Crc {
+public:
+    Crc() {
         // Flipping bit j of the tail changes the CRC by a column that does
         // not depend on what comes before: reduce the columns once.
         const std::string zero(kTail, '@');
@@ -47,11 +64,7 @@ public:
             if (p == 0) std::abort();  // the tail reaches every CRC
     }
 
-    uint32_t Of(std::string_view text) const {
-        uint32_t state = 0xFFFFFFFFu;
-        for (char ch : text) state = table_[(state ^ static_cast<uint8_t>(ch)) & 0xFF] ^ (state >> 8);
-        return state;
-    }
+    uint32_t Of(std::string_view text) const { return CrcUpdate(0xFFFFFFFFu, text.data(), text.size()); }
 
     // The prefix and a tail of letters from '@' to 'O' whose CRC is the target.
     std::string Key(const std::string& prefix, uint32_t target) const {
@@ -71,7 +84,6 @@ public:
 
 private:
     static constexpr int kTail = 12;
-    std::array<uint32_t, 256> table_{};
     std::array<uint32_t, 32> pivot_{};  // the reduced column whose top bit is b
     std::array<uint64_t, 32> combo_{};  // the tail bits that make it
 };

@@ -407,6 +407,14 @@ static char* stash_file(const char* path) {
     return copy_text(name);
 }
 
+// Lets go of a stash kept for a change that did not take place, errno as the change left it.
+static void drop_stash(char* stash) {
+    const int error = errno;
+    if (stash != NULL) REAL(unlink)(stash);
+    free(stash);
+    errno = error;
+}
+
 // Removes a folder and all it holds (a cut takes back the folder's making).
 static void remove_tree(const char* path) {
     DIR* listing = opendir(path);
@@ -710,10 +718,7 @@ static int rename_at(int fromFd, const char* from, int toFd, const char* to, uns
     const int result = flags != 0 ? REAL(renameat2)(fromFd, from, toFd, to, flags) : REAL(renameat)(fromFd, from, toFd, to);
     if (!tracked) return result;
     if (result != 0) {
-        const int error = errno;
-        if (stash != NULL) REAL(unlink)(stash);
-        free(stash);
-        errno = error;
+        drop_stash(stash);
         return result;
     }
     Op op = {(flags & RENAME_EXCHANGE) != 0 ? OP_EXCHANGE : OP_RENAME, copy_text(source), copy_text(target), stash,
@@ -755,10 +760,7 @@ static int remove_at(int dirfd, const char* name, int flags) {
     const int result = REAL(unlinkat)(dirfd, name, flags);
     if (!tracked) return result;
     if (result != 0) {
-        const int error = errno;
-        if (stash != NULL) REAL(unlink)(stash);
-        free(stash);
-        errno = error;
+        drop_stash(stash);
         return result;
     }
     Op op = {(flags & AT_REMOVEDIR) != 0 ? OP_RMDIR : OP_UNLINK, copy_text(path), NULL, stash, 0, s.st_mode & 07777,

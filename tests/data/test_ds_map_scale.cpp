@@ -13,30 +13,20 @@
 #include "ds_test_support.h"
 #include "runtime/core/operators.h"
 #include "runtime/data/ds_map.h"
+#include "tests/common/forged_keys.h"
 
 namespace test_ds_map_scale {
 
 namespace {
 
-// CRC-32 as the map hashes keys: reflected polynomial 0xEDB88320, initial
-// value 0xFFFFFFFF, no final inversion.
+// CRC-32 as the map hashes keys: initial value 0xFFFFFFFF, no final inversion.
 class Crc {
 public:
     Crc() {
-        for (uint32_t i = 0; i < 256; ++i) {
-            uint32_t c = i;
-            for (int k = 0; k < 8; ++k) c = (c & 1) != 0 ? 0xEDB88320u ^ (c >> 1) : c >> 1;
-            table[i] = c;
-            byTopByte[c >> 24] = static_cast<uint8_t>(i);
-        }
+        for (uint32_t i = 0; i < 256; ++i) byTopByte[table[i] >> 24] = static_cast<uint8_t>(i);
     }
-    uint32_t Update(uint32_t state, const void* bytes, size_t length) const {
-        const auto* p = static_cast<const uint8_t*>(bytes);
-        for (size_t i = 0; i < length; ++i) state = table[(state ^ p[i]) & 0xFF] ^ (state >> 8);
-        return state;
-    }
-    uint32_t Of(const std::string& text) const { return Update(0xFFFFFFFFu, text.data(), text.size()); }
-    uint32_t Of(double d) const { return Update(0xFFFFFFFFu, &d, 8); }
+    uint32_t Of(const std::string& text) const { return forged::CrcUpdate(0xFFFFFFFFu, text.data(), text.size()); }
+    uint32_t Of(double d) const { return forged::CrcUpdate(0xFFFFFFFFu, &d, 8); }
     // The text with four bytes appended that make its CRC the target.
     std::string Forged(std::string text, uint32_t target) const {
         // The state after four more bytes depends only on the four table
@@ -56,7 +46,7 @@ public:
     }
 
 private:
-    std::array<uint32_t, 256> table{};
+    const std::array<uint32_t, 256>& table = forged::CrcTable();
     std::array<uint8_t, 256> byTopByte{};
 };
 

@@ -47,6 +47,13 @@ protected:
     void OpenBooted(const std::string& kind, int slot) {
         ASSERT_TRUE(drassel::assembler::EnterEditor());
         ASSERT_TRUE(drassel::assembler::Activate(kind));
+        SetUpEditorOnSlot(slot);
+        ASSERT_EQ(Global(var::inEditor).real(), 1) << "slot " << slot << " not opened";
+        drassel::ClearLog();
+    }
+    // The editor of the room entered set up as its create event does, and the
+    // assembler's button of level slot `slot` pressed.
+    void SetUpEditorOnSlot(int slot) {
         editor_ = Value(access::Id(drassel::FindInstance(obj::obj_editor)));
         {
             drassel::InGame g(Ed());
@@ -62,8 +69,6 @@ protected:
             game::menu_callback(606, 2);
             break;
         }
-        ASSERT_EQ(Global(var::inEditor).real(), 1) << "slot " << slot << " not opened";
-        drassel::ClearLog();
     }
     // No test leaves a script error behind.
     void TearDown() override { EXPECT_EQ(drassel::LastError(), ""); }

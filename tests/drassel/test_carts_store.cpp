@@ -63,6 +63,15 @@ std::string Read(const std::string& file, const char* section, const char* key) 
 
 CInstance* CartMenu() { return Made(bi::instance_create(0, 0, obj::obj_cartMenu), obj::obj_cartMenu); }
 
+// The cart menu (self) listing one cartridge: the local one in `folder`, no Workshop item.
+void ListOneLocalCartridge(const char* folder) {
+    kit::self[var::packageTotal] = 1;
+    kit::self[var::pkg](0, 19) = 0;
+    kit::self[var::pkg](0, 20) = -1;
+    kit::self[var::pkg](0, 21) = folder;
+    kit::self[var::list][0] = 0;
+}
+
 }  // namespace
 
 TEST(CartStore, SortIsStableBothWaysAndKeepsFillerSlots) {
@@ -136,11 +145,7 @@ TEST(CartStore, ACopyTakesNoLevelNamedAsTheCleanupsLeftovers) {
 
     CInstance* m = CartMenu();
     InGame g(m);
-    kit::self[var::packageTotal] = 1;
-    kit::self[var::pkg](0, 19) = 0;
-    kit::self[var::pkg](0, 20) = -1;
-    kit::self[var::pkg](0, 21) = "carts/-1_KSRC/";
-    kit::self[var::list][0] = 0;
+    ListOneLocalCartridge("carts/-1_KSRC/");
     drassel::ClearLog();
     game::cartridge_copy(0);
     std::string copy;
@@ -179,11 +184,7 @@ TEST(CartStore, ACopyIsACartridgeOfItsOwnWithEveryLevel) {
 
     CInstance* m = CartMenu();
     InGame g(m);
-    kit::self[var::packageTotal] = 1;
-    kit::self[var::pkg](0, 19) = 0;
-    kit::self[var::pkg](0, 20) = -1;
-    kit::self[var::pkg](0, 21) = "carts/-1_KSRC/";
-    kit::self[var::list][0] = 0;
+    ListOneLocalCartridge("carts/-1_KSRC/");
     kit::self[var::selSurf] = bi::surface_create(8, 8);
     kit::self[var::selectionActive] = 1;
     game::cartridge_copy(0);

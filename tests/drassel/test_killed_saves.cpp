@@ -283,21 +283,7 @@ protected:
     // The editor opened on slot 0 of the saved cartridge.
     bool OpenSavedSlot() {
         if (!drassel::assembler::EnterEditor(std::string("carts/") + kLevelCart + "/")) return false;
-        editor_ = Value(drassel::access::Id(drassel::FindInstance(obj::obj_editor)));
-        {
-            drassel::InGame g(Ed());
-            kit::self[var::borderSize] = 96;
-            kit::self[var::menuWidth] = 160;
-            game::new_level();
-            kit::self[var::editorReady] = 0;
-            game::initialize_editor();
-        }
-        for (const drassel::assembler::Item& i : drassel::assembler::Items()) {
-            if (i.sID != 606 || i.lev != 0) continue;
-            drassel::InGame g(drassel::access::Of(i.id));
-            game::menu_callback(606, 2);
-            break;
-        }
+        SetUpEditorOnSlot(0);
         OptionsPage();
         return Global(var::inEditor).real() == 1;
     }

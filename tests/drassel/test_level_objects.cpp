@@ -4,12 +4,12 @@
 // and grass. Instances are made in the current room; scripts and events run
 // on them directly, and frames are stepped where timing matters.
 #include <cmath>
-#include <memory>
 #include <string>
 #include <vector>
 
 #include "drassel_fixture.h"
 #include "id_access.h"
+#include "quiet_setup_fixture.h"
 #include "game/kit/kit.h"
 #include "game/resources.h"
 #include "game/scripts/level/level_objects.h"
@@ -24,8 +24,6 @@ namespace var = kit::var;
 
 constexpr double kNoone = -4;
 constexpr int kEvStep = 3, kEvBeginStep = 1;
-
-using drassel::InGame;
 
 using namespace drassel::by_id;
 
@@ -93,25 +91,7 @@ void Cause(const Value& hub, const Value& reporter, double type) {
     });
 }
 
-class LevelObjects : public ::testing::Test {
-protected:
-    void SetUp() override {
-        ASSERT_TRUE(drassel::Boot()) << drassel::BootFailure();
-        scope_ = std::make_unique<InGame>(drassel::FindInstance(obj::obj_setup));
-        // The menu's particle haze would cost most of each frame; the carousel
-        // and the info bar beside it read the menu, so they go too.
-        for ([[maybe_unused]] CInstance* menu : kit::with(obj::obj_mainmenu)) bi::instance_destroy();
-        for ([[maybe_unused]] CInstance* c : kit::with(obj::obj_cartMenu)) bi::instance_destroy();
-        for ([[maybe_unused]] CInstance* b : kit::with(obj::obj_infobar)) bi::instance_destroy();
-        kit::global[var::inEditor] = false;
-        kit::global[var::debug] = 0;
-        kit::global[var::screenShake] = 0;
-    }
-    void TearDown() override { scope_.reset(); }
-
-private:
-    std::unique_ptr<InGame> scope_;
-};
+class LevelObjects : public drassel::QuietSetup {};
 
 // ---- damaging blocks ----
 

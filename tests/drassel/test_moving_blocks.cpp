@@ -3,11 +3,11 @@
 // of it carries, lifts, presses and pushes, stepped on a small level whose
 // routes are rewritten as the editor rewrites them; and a level of thousands
 // of blocks and fighters, whose steps cost what it holds.
-#include <memory>
 #include <vector>
 
 #include "drassel_fixture.h"
 #include "id_access.h"
+#include "quiet_setup_fixture.h"
 #include "game/kit/kit.h"
 #include "game/resources.h"
 #include "game/scripts/movement/movement.h"
@@ -23,7 +23,6 @@ constexpr double kNoone = -4;
 constexpr double kWallState = 225;
 constexpr int kEvStep = 3, kEvBeginStep = 1;
 
-using drassel::InGame;
 using namespace drassel::by_id;
 
 double Num(const Value& id, kit::OwnVar v) { return game::var_of(id, v).real(); }
@@ -78,23 +77,7 @@ void BeginStep(const Value& id) {
     As(id, [] { bi::event_perform(kEvStep, kEvBeginStep); });
 }
 
-class MovingBlocks : public ::testing::Test {
-protected:
-    void SetUp() override {
-        ASSERT_TRUE(drassel::Boot()) << drassel::BootFailure();
-        scope_ = std::make_unique<InGame>(drassel::FindInstance(obj::obj_setup));
-        for ([[maybe_unused]] CInstance* menu : kit::with(obj::obj_mainmenu)) bi::instance_destroy();
-        for ([[maybe_unused]] CInstance* c : kit::with(obj::obj_cartMenu)) bi::instance_destroy();
-        for ([[maybe_unused]] CInstance* b : kit::with(obj::obj_infobar)) bi::instance_destroy();
-        kit::global[var::inEditor] = false;
-        kit::global[var::debug] = 0;
-        kit::global[var::screenShake] = 0;
-    }
-    void TearDown() override { scope_.reset(); }
-
-private:
-    std::unique_ptr<InGame> scope_;
-};
+class MovingBlocks : public drassel::QuietSetup {};
 
 // An instance id as its place in `made` (-1 for none, -2 for one not made here).
 double Index(const std::vector<Value>& made, double id) {

@@ -121,52 +121,13 @@ Bytes PNG_CompressedText(const char* keyword, uint32_t inflated) {
     return data;
 }
 
-Bytes JPEG_RGB(int w, int h, const std::vector<uint32_t>& rgb, int quality, bool grey, bool progressive) {
-    jpeg_compress_struct cinfo;
-    jpeg_error_mgr err;
-    cinfo.err = jpeg_std_error(&err);
-    jpeg_create_compress(&cinfo);
-    unsigned char* buffer = nullptr;
-    unsigned long size = 0;
-    jpeg_mem_dest(&cinfo, &buffer, &size);
-    cinfo.image_width = static_cast<JDIMENSION>(w);
-    cinfo.image_height = static_cast<JDIMENSION>(h);
-    cinfo.input_components = grey ? 1 : 3;
-    cinfo.in_color_space = grey ? JCS_GRAYSCALE : JCS_RGB;
-    jpeg_set_defaults(&cinfo);
-    jpeg_set_quality(&cinfo, quality, TRUE);
-    if (progressive) jpeg_simple_progression(&cinfo);
-    jpeg_start_compress(&cinfo, TRUE);
-    std::vector<uint8_t> row(size_t(w) * (grey ? 1 : 3));
-    while (cinfo.next_scanline < cinfo.image_height) {
-        const int y = static_cast<int>(cinfo.next_scanline);
-        for (int x = 0; x < w; ++x) {
-            const uint32_t p = rgb[size_t(y) * w + x];
-            if (grey) {
-                row[size_t(x)] = uint8_t(p);
-            } else {
-                row[size_t(x) * 3] = uint8_t(p >> 16);
-                row[size_t(x) * 3 + 1] = uint8_t(p >> 8);
-                row[size_t(x) * 3 + 2] = uint8_t(p);
-            }
-        }
-        JSAMPROW r[1] = {row.data()};
-        jpeg_write_scanlines(&cinfo, r, 1);
-    }
-    jpeg_finish_compress(&cinfo);
-    Bytes out(buffer, buffer + size);
-    jpeg_destroy_compress(&cinfo);
-    free(buffer);
-    return out;
-}
-
 namespace {
 
 // A JPEG of w x h rows of `components` bytes per sample through libjpeg,
-// its colour spaces and markers set by `setup` after the defaults.
+// its colour spaces and markers set by `setup` after the defaults and the quality.
 template <typename Setup>
 Bytes JPEG_Samples(int w, int h, int components, J_COLOR_SPACE in, const std::vector<uint8_t>& samples,
-                   Setup setup) {
+                   int quality, Setup setup) {
     jpeg_compress_struct cinfo;
     jpeg_error_mgr err;
     cinfo.err = jpeg_std_error(&err);
@@ -179,7 +140,7 @@ Bytes JPEG_Samples(int w, int h, int components, J_COLOR_SPACE in, const std::ve
     cinfo.input_components = components;
     cinfo.in_color_space = in;
     jpeg_set_defaults(&cinfo);
-    jpeg_set_quality(&cinfo, 100, TRUE);
+    jpeg_set_quality(&cinfo, quality, TRUE);
     setup(cinfo);
     jpeg_start_compress(&cinfo, TRUE);
     std::vector<uint8_t> row(size_t(w) * size_t(components));
@@ -199,10 +160,30 @@ Bytes JPEG_Samples(int w, int h, int components, J_COLOR_SPACE in, const std::ve
 
 }  // namespace
 
+Bytes JPEG_RGB(int w, int h, const std::vector<uint32_t>& rgb, int quality, bool grey, bool progressive) {
+    std::vector<uint8_t> samples;
+    samples.reserve(size_t(w) * size_t(h) * (grey ? 1 : 3));
+    for (size_t i = 0; i < size_t(w) * size_t(h); ++i) {
+        const uint32_t p = rgb[i];
+        if (grey) {
+            samples.push_back(uint8_t(p));
+        } else {
+            samples.push_back(uint8_t(p >> 16));
+            samples.push_back(uint8_t(p >> 8));
+            samples.push_back(uint8_t(p));
+        }
+    }
+    return JPEG_Samples(w, h, grey ? 1 : 3, grey ? JCS_GRAYSCALE : JCS_RGB, samples, quality,
+                        [&](jpeg_compress_struct& cinfo) {
+                            if (progressive) jpeg_simple_progression(&cinfo);
+                        });
+}
+
+
 Bytes JPEG_CMYK(int w, int h, const std::vector<std::array<uint8_t, 4>>& cmyk, bool adobe, bool ycck) {
     std::vector<uint8_t> samples;
     for (const auto& c : cmyk) samples.insert(samples.end(), c.begin(), c.end());
-    return JPEG_Samples(w, h, 4, JCS_CMYK, samples, [&](jpeg_compress_struct& cinfo) {
+    return JPEG_Samples(w, h, 4, JCS_CMYK, samples, 100, [&](jpeg_compress_struct& cinfo) {
         jpeg_set_colorspace(&cinfo, ycck ? JCS_YCCK : JCS_CMYK);
         // Full resolution in every component.
         for (int i = 0; i < 4; ++i) cinfo.comp_info[i].h_samp_factor = cinfo.comp_info[i].v_samp_factor = 1;
@@ -212,7 +193,7 @@ Bytes JPEG_CMYK(int w, int h, const std::vector<std::array<uint8_t, 4>>& cmyk, b
 
 Bytes JPEG_Components(int w, int h, int components, uint8_t value) {
     const std::vector<uint8_t> samples(size_t(w) * size_t(h) * size_t(components), value);
-    return JPEG_Samples(w, h, components, JCS_UNKNOWN, samples,
+    return JPEG_Samples(w, h, components, JCS_UNKNOWN, samples, 100,
                         [](jpeg_compress_struct& cinfo) { jpeg_set_colorspace(&cinfo, JCS_UNKNOWN); });
 }
 
