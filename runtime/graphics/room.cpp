@@ -476,7 +476,7 @@ void CRoom::ApplyActivation() {
         if (instance->deactivated) {
             InstanceList_Remove(&active, instance);
             InstanceList_Append(&deactivated, instance);
-            if (instance->object != nullptr) instance->object->RemoveInstance(instance);
+            if (instance->listedObject != nullptr) instance->listedObject->RemoveInstance(instance);
         }
         instance = next;
     }

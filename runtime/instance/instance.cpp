@@ -109,8 +109,7 @@ CInstance::~CInstance() {
         physics = nullptr;
     }
     // While an object change waits, the old object's lists still hold the instance.
-    CObjectZD* listed = previousObject != nullptr ? previousObject : object;
-    if (listed != nullptr) listed->RemoveInstance(this);
+    if (listedObject != nullptr) listedObject->RemoveInstance(this);
     NearestIndex_Forget(this);
     object = nullptr;
     previousObject = nullptr;
@@ -140,7 +139,7 @@ void CInstance::MarkMoved() {
 }
 
 void CInstance::SetObjectIndex(int objectIndex, bool addToLists) {
-    if (object != nullptr) object->RemoveInstance(this);
+    if (listedObject != nullptr) listedObject->RemoveInstance(this);
     object_index = objectIndex == -1 ? 0 : objectIndex;
     object = Object_Find(objectIndex);
     InstanceLists_Changed();
@@ -351,8 +350,7 @@ void CInstance::ApplyFrictionGravity() {
 // ---- copies ----
 
 void CInstance::CopyFrom(const CInstance& source, bool addToObjectLists) {
-    CObjectZD* listed = previousObject != nullptr ? previousObject : object;
-    if (listed != nullptr) listed->RemoveInstance(this);
+    if (listedObject != nullptr) listedObject->RemoveInstance(this);
     previousObject = nullptr;
     reentered = 0;
 

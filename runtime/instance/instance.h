@@ -238,9 +238,9 @@ public:
     // While an object change waits to be applied: the object whose lists
     // still hold the instance.
     CObjectZD* previousObject = nullptr;
-    // How many times an object's own instance list holds the instance (its
-    // inherited lists hold it with it); at 0 no object list is searched for it.
-    int32_t objectListings = 0;
+    // The object whose own instance list holds the instance (its parents'
+    // inherited lists hold it with it); null when no object list does.
+    CObjectZD* listedObject = nullptr;
     // The object list nodes that hold the instance, so leaving a list needs
     // no search (listings beyond the table fall back to a search).
     static constexpr int LIST_NODE_SLOTS = 8;

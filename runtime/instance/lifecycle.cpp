@@ -161,10 +161,16 @@ void CInstance::ChangeObject(int newObject) {
 }
 
 void CInstance::RelinkAfterObjectChange() {
-    if (previousObject != nullptr) previousObject->RemoveInstance(this);
     previousObject = nullptr;
-    if (object != nullptr) object->AddInstance(this);
-    if (deactivated) return;
+    // A deactivated instance is in no object's lists; activation lists it.
+    if (deactivated) {
+        if (listedObject != nullptr) listedObject->RemoveInstance(this);
+        return;
+    }
+    if (object != nullptr)
+        object->AddInstance(this);
+    else if (listedObject != nullptr)
+        listedObject->RemoveInstance(this);
     CInstanceList* list = Room_CurrentActiveList();
     if (list == nullptr) return;
     InstanceList_Remove(list, this);

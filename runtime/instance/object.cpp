@@ -245,6 +245,8 @@ CObjectZD::~CObjectZD() {
     FreePoints();
     FreeResolved();
     NearestIndex_Cleared(this);
+    for (auto* node = instances.first; node != nullptr; node = node->next)
+        if (node->item->listedObject == this) node->item->listedObject = nullptr;
     instances.Clear();
     instancesInherited.Clear();
 }
@@ -569,9 +571,12 @@ bool Object_InheritedListing(const CObjectZD* object, const CInstance* instance,
 
 void CObjectZD::AddInstance(CInstance* instance) {
     static uint64_t listings = 0;
+    // An instance is listed under one object at a time, once.
+    if (instance->listedObject == this) return;
+    if (instance->listedObject != nullptr) instance->listedObject->RemoveInstance(instance);
     ++instancesStamp;
     ListAppend(instances, instance);
-    ++instance->objectListings;
+    instance->listedObject = this;
     instance->listedOrder = ++listings;
     int steps = ChainLimit();
     for (CObjectZD* o = this; o != nullptr && steps-- > 0; o = o->parentObject) {
@@ -581,10 +586,11 @@ void CObjectZD::AddInstance(CInstance* instance) {
 }
 
 void CObjectZD::RemoveInstance(CInstance* instance) {
-    // Not in any object's lists: nothing to search.
-    if (instance->objectListings <= 0) return;
+    // Not in this object's lists: nothing to search.
+    if (instance->listedObject != this) return;
     ++instancesStamp;
-    if (ListRemove(instances, instance)) --instance->objectListings;
+    ListRemove(instances, instance);
+    instance->listedObject = nullptr;
     int steps = ChainLimit();
     for (CObjectZD* o = this; o != nullptr && steps-- > 0; o = o->parentObject)
         if (ListRemove(o->instancesInherited, instance)) NearestIndex_Unlisted(o, instance);
@@ -598,18 +604,25 @@ void CObjectZD::SetParent(int parentIndex) {
     int n = 0;
     for (InstanceList::Node* node = instancesInherited.first; node != nullptr && n < count; node = node->next)
         moved[n++] = node->item;
-    for (int i = 0; i < n; ++i)
-        if (CObjectZD* own = ObjectMap_Find(moved[i]->object_index)) own->RemoveInstance(moved[i]);
+    // The object each is listed under (the old one while an object change waits).
+    auto** owners = static_cast<CObjectZD**>(MEM_ALLOC(static_cast<uint32_t>(sizeof(CObjectZD*) * (n > 0 ? n : 1))));
+    for (int i = 0; i < n; ++i) {
+        owners[i] = moved[i]->listedObject;
+        if (owners[i] != nullptr) owners[i]->RemoveInstance(moved[i]);
+    }
     parent = parentIndex < 0 ? -1 : parentIndex;
     parentObject = parent >= 0 ? ObjectMap_Find(parent) : nullptr;
     Object_EventsChanged();
     for (int i = 0; i < n; ++i)
-        if (CObjectZD* own = ObjectMap_Find(moved[i]->object_index)) own->AddInstance(moved[i]);
+        if (owners[i] != nullptr) owners[i]->AddInstance(moved[i]);
+    MEM_FREE(owners);
     MEM_FREE(moved);
 }
 
 void CObjectZD::ClearInstanceLists() {
     NearestIndex_Cleared(this);
+    for (InstanceList::Node* node = instances.first; node != nullptr; node = node->next)
+        if (node->item->listedObject == this) node->item->listedObject = nullptr;
     ListClear(instances);
     ListClear(instancesInherited);
 }

@@ -217,7 +217,7 @@ void EndRoom(bool gameEnds) {
     if (room->persistent) {
         for (CInstance* i = room->active.first; i != nullptr; i = i->next) {
             if (i->marked || i->deactivated || i->persistent) continue;
-            if (i->object != nullptr) i->object->RemoveInstance(i);
+            if (i->listedObject != nullptr) i->listedObject->RemoveInstance(i);
             if (i->onLayer) Layer_RemoveInstance(room, i);
             RemoveFromIdMap(i);
         }

@@ -384,14 +384,14 @@ TEST_F(InstanceTest, ListedInstancesLeaveTheirListsInAnyOrder) {
         made.push_back(new CInstance(0.0f, 0.0f, 100900 + n, 1, false));
         child->AddInstance(made.back());
     }
-    // The same instance listed twice: the earlier node goes first.
+    // Listing an instance again keeps its one node where it is.
     child->AddInstance(made[2]);
-    EXPECT_EQ(made[2]->objectListings, 2);
-    child->RemoveInstance(made[2]);
-    EXPECT_EQ(Listed(child->instances), (std::vector<CInstance*>{made[0], made[1], made[3], made[4], made[5], made[2]}));
+    EXPECT_EQ(made[2]->listedObject, child);
+    EXPECT_EQ(Listed(child->instances), made);
+    EXPECT_EQ(Listed(parent->instancesInherited), made);
 
     for (int n : {5, 0, 3}) child->RemoveInstance(made[n]);
-    std::vector<CInstance*> left{made[1], made[4], made[2]};
+    std::vector<CInstance*> left{made[1], made[2], made[4]};
     EXPECT_EQ(Listed(child->instances), left);
     EXPECT_EQ(Listed(child->instancesInherited), left);
     EXPECT_EQ(Listed(parent->instancesInherited), left);
@@ -402,7 +402,7 @@ TEST_F(InstanceTest, ListedInstancesLeaveTheirListsInAnyOrder) {
     parent->ClearInstanceLists();
     for (CInstance* i : made) {
         EXPECT_EQ(i->listNodeCount, 0);
-        i->objectListings = 0;
+        EXPECT_EQ(i->listedObject, nullptr);
     }
     child->AddInstance(made[4]);
     child->RemoveInstance(made[4]);

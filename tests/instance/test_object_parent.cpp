@@ -44,7 +44,7 @@ TEST_F(InstanceTest, SetParentMovesTheInstancesBetweenTheInheritedLists) {
     EXPECT_EQ(middle->parent, -1);
     EXPECT_EQ(newParent->instancesInherited.count, 0);
     EXPECT_TRUE(middle->instancesInherited.Contains(m));
-    EXPECT_EQ(m->objectListings, 1);
+    EXPECT_EQ(m->listedObject, middle);
 }
 
 }  // namespace

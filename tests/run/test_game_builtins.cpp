@@ -22,6 +22,7 @@
 #include "runtime/graphics/room.h"
 #include "runtime/run/room_start.h"
 #include "runtime/run/run_seams.h"
+#include "runtime/run/run_loop.h"
 #include "runtime/run/run_state.h"
 
 namespace test_game_builtins {
@@ -617,5 +618,72 @@ TEST_F(GameBuiltins, GameRestartRequestsTheRestartCode) {
 }
 
 }  // namespace
+
+}  // namespace test_game_builtins
+
+namespace test_game_builtins {
+
+namespace {
+
+int Listings(const SLinkedList<CInstance*>& list, const CInstance* instance) {
+    int n = 0;
+    for (auto* node = list.first; node != nullptr; node = node->next) n += node->item == instance ? 1 : 0;
+    return n;
+}
+
+}  // namespace
+
+// Object changes, deactivations and activations in one step, in any order,
+// leave an instance listed once, under its own object and while active only;
+// destroyed, it is listed nowhere.
+TEST_F(GameBuiltins, AnInstanceIsListedOnceThroughChangesAndActivation) {
+    enum Op { Change, ChangeBack, Off, On, Step };
+    const std::vector<std::vector<Op>> sequences = {
+        {Change, Off, Step, On, Step},
+        {Off, Change, Step, On, Step},
+        {Off, Step, On, Change, Step},
+        {Off, Step, Change, On, Step},
+        {Off, Step, Change, Step, On, Step},
+        {Change, Off, On, Step},
+        {Off, Change, ChangeBack, Step, On, Step},
+        {Change, Step, Off, ChangeBack, On, Step},
+        {Change, Off, Step, On, ChangeBack, Off, Step, On, Step},
+    };
+    for (size_t s = 0; s < sequences.size(); ++s) {
+        CInstance* caller = Create(2);
+        CInstance* b = Create(1);  // obj_b, a child of obj_a
+        for (Op op : sequences[s]) {
+            switch (op) {
+                case Change: Invoke("instance_change", b, {2.0, 0.0}); break;
+                case ChangeBack: Invoke("instance_change", b, {1.0, 0.0}); break;
+                case Off: Invoke("instance_deactivate_object", caller, {static_cast<double>(b->id)}); break;
+                case On: Invoke("instance_activate_object", caller, {static_cast<double>(b->id)}); break;
+                case Step: Run_ProcessDeferred(); break;
+            }
+        }
+        for (int object : {0, 1, 2}) {
+            CObjectZD* o = ObjectMap_Find(object);
+            const bool own = !b->deactivated && b->object_index == object;
+            const bool inherited = !b->deactivated && (b->object_index == object || (b->object_index == 1 && object == 0));
+            EXPECT_EQ(Listings(o->instances, b), own ? 1 : 0) << "sequence " << s << ", object " << object;
+            EXPECT_EQ(Listings(o->instancesInherited, b), inherited ? 1 : 0) << "sequence " << s << ", object " << object;
+        }
+        EXPECT_EQ(b->listedObject, b->deactivated ? nullptr : b->object) << "sequence " << s;
+        // Destroyed in a step that changes it again and takes it out: no list keeps it.
+        Invoke("instance_change", b, {0.0, 0.0});
+        Invoke("instance_deactivate_object", caller, {static_cast<double>(b->id)});
+        Invoke("instance_activate_object", caller, {static_cast<double>(b->id)});
+        Invoke("instance_destroy", b);
+        Run_ProcessDeferred();
+        CurrentRoom->PurgeDestroyed();
+        for (int object : {0, 1, 2}) {
+            CObjectZD* o = ObjectMap_Find(object);
+            for (auto* node = o->instancesInherited.first; node != nullptr; node = node->next)
+                EXPECT_EQ(node->item, caller) << "sequence " << s << ", object " << object;
+        }
+        Invoke("instance_destroy", caller);
+        CurrentRoom->PurgeDestroyed();
+    }
+}
 
 }  // namespace test_game_builtins
