@@ -93,8 +93,17 @@ bool FileReplace::Write(const void* data, size_t size) {
         }
         p += n;
         size -= static_cast<size_t>(n);
+        size_ += static_cast<uint64_t>(n);
     }
     return true;
+}
+
+bool FileReplace::CutBack(uint64_t size) {
+    if (fd_ < 0) return false;
+    if (size >= size_) return true;
+    if (::ftruncate(fd_, static_cast<off_t>(size)) != 0) return false;
+    size_ = size;
+    return ::fsync(fd_) == 0;
 }
 
 FileReplaceResult FileReplace::Commit() {

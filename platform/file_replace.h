@@ -55,11 +55,19 @@ public:
     // Closes and removes the hidden file; the target is left alone. After
     // Publish it only closes the file.
     void Abandon();
+    // The bytes the file holds from its writes, a write that failed part way
+    // included.
+    uint64_t Size() const { return size_; }
+    // Cuts the file back to its first `size` bytes and syncs it, so that a
+    // write that failed part way leaves nothing of itself; false when the cut
+    // or its sync failed. Later writes are still refused.
+    bool CutBack(uint64_t size);
 
 private:
     std::string path_;
     std::string temp_;
     int fd_ = -1;
+    uint64_t size_ = 0;
     bool failed_ = false;
     bool published_ = false;
     bool unsynced_ = false;

@@ -50,6 +50,10 @@ void RecordFrame(const unsigned char* frame, size_t size) {
                                  RecordFilePath);
         return;
     }
+    // A frame written part way is cut off: the file ends on its last whole frame.
+    const uint64_t whole = RecordFile->Size() - RecordFile->Size() % size;
+    if (!RecordFile->CutBack(whole))
+        DebugConsole->Output("Error! the input recording '%s' may end with part of a frame\n", RecordFilePath);
     DebugConsole->Output("Error! could not write the input recording\n");
     RecordFile.reset();
 }

@@ -308,6 +308,39 @@ TEST_F(InputStateTest, ARecordingReplacesTheOldOneOnlyWithWholeFrames) {
     std::remove(path);
 }
 
+// A frame that the disk takes only part of is cut off again: the recording
+// ends on its last whole frame, which playback reads to the end.
+TEST_F(InputStateTest, AFrameWrittenPartWayIsCutOff) {
+    char path[] = "/tmp/io_record_XXXXXX";
+    const int fd = mkstemp(path);
+    ASSERT_GE(fd, 0);
+    close(fd);
+    auto size = [&] {
+        struct stat st {};
+        return ::stat(path, &st) == 0 ? static_cast<long>(st.st_size) : -1L;
+    };
+    IO_Shutdown();
+    CommandLine_SetPath(&RecordFilePath, path);
+    IO_ResetAll();
+    IO_Init();
+    IO_Update();
+    IO_Update();
+    ASSERT_EQ(size(), 2 * IO_RECORD_FRAME_SIZE);
+    {
+        // Room for half of the third frame.
+        const FileSizeLimit limit(2 * IO_RECORD_FRAME_SIZE + IO_RECORD_FRAME_SIZE / 2);
+        Down(65);
+        IO_Update();
+    }
+    EXPECT_EQ(size(), 2 * IO_RECORD_FRAME_SIZE) << "the torn frame is gone";
+    IO_Update();
+    EXPECT_EQ(size(), 2 * IO_RECORD_FRAME_SIZE) << "the recording stopped";
+    IO_Shutdown();
+    EXPECT_EQ(size(), 2 * IO_RECORD_FRAME_SIZE);
+    CommandLine_SetPath(&RecordFilePath, nullptr);
+    std::remove(path);
+}
+
 TEST(InputRecordFrame, LayoutOffsets) {
     IO_ResetAll();
     IOFrame.lastChar = 0x1234;
