@@ -78,7 +78,18 @@ int64_t Random_Int64(int64_t n) {
     return n < 0 ? -static_cast<int64_t>(m) : static_cast<int64_t>(m);
 }
 
+namespace {
+bool g_seedFixed = false;
+uint32_t g_fixedSeed = 0;
+}  // namespace
+
+void Random_FixSeed(uint32_t seed) {
+    g_seedFixed = true;
+    g_fixedSeed = seed;
+}
+
 uint32_t Random_Randomize() {
+    if (g_seedFixed) return Random_SetSeed(g_fixedSeed);
     const uint64_t t = static_cast<uint64_t>(Timing_GetTime()) + static_cast<uint64_t>(Timing_GetStartCount());
     const uint32_t lo = static_cast<uint32_t>(t);
     const uint32_t hi = static_cast<uint32_t>(t >> 32);

@@ -19,5 +19,8 @@ double Random_Real(double x);
 uint32_t Random_Int(int n);
 // A 63-bit random value modulo |n|, negated for n < 0 (0 for n = 0).
 int64_t Random_Int64(int64_t n);
-// Seeds from the clock; returns the new seed.
+// Seeds from the clock (or with the fixed seed, below); returns the new seed.
 uint32_t Random_Randomize();
+// From now on every Random_Randomize seeds with `seed` instead of the clock,
+// so that two runs of one build draw the same numbers.
+void Random_FixSeed(uint32_t seed);

@@ -14,6 +14,8 @@
 //                      level's bounds)
 //   --frames N         quit after N frames (default: play until closed)
 //   --screenshot PNG   with --frames: the last frame as a PNG
+//   --seed N           every randomize() of the run seeds with N, so that two
+//                      runs give the same frames
 #include <SDL2/SDL.h>
 
 #include <cstdio>
@@ -27,6 +29,7 @@
 #include "game/link.h"
 #include "game/resources.h"
 #include "runtime/core/memory_manager.h"
+#include "runtime/core/random.h"
 #include "platform/window.h"
 #include "runtime/data/png_writer.h"
 #include "runtime/instance/instance.h"
@@ -61,12 +64,13 @@ struct Options {
     std::string screenshot;
     std::string writeDemo;
     std::string archive;
+    long seed = -1;
 };
 
 void Usage() {
     std::fprintf(stderr,
                  "usage: play-level LEVEL.dlv [battle|adventure] [--players N] [--stamina] [--archive FILE]\n"
-                 "                  [--frames N [--screenshot PNG]]\n"
+                 "                  [--frames N [--screenshot PNG]] [--seed N]\n"
                  "       play-level --write-demo PATH [--archive FILE]\n");
 }
 
@@ -83,7 +87,8 @@ bool Parse(int argc, char** argv, Options* o) {
     for (int i = 1; i < argc; ++i) {
         const std::string a = argv[i];
         const bool takesValue =
-            a == "--archive" || a == "--players" || a == "--frames" || a == "--screenshot" || a == "--write-demo";
+            a == "--archive" || a == "--players" || a == "--frames" || a == "--screenshot" || a == "--write-demo" ||
+            a == "--seed";
         if (takesValue && i + 1 >= argc) return false;
         long n = 0;
         if (a == "--archive") o->archive = argv[++i];
@@ -93,6 +98,8 @@ bool Parse(int argc, char** argv, Options* o) {
         else if (a == "--players") {
             if (!ParseCount(argv[++i], 1, 4, &n)) return false;
             o->players = static_cast<int>(n);
+        } else if (a == "--seed") {
+            if (!ParseCount(argv[++i], 0, 4294967295L, &o->seed)) return false;
         } else if (a == "--frames") {
             if (!ParseCount(argv[++i], 1, 100000000, &n)) return false;
             o->frames = n;
@@ -217,6 +224,7 @@ int main(int argc, char** argv) {
         return 1;
     }
 
+    if (o.seed >= 0) Random_FixSeed(static_cast<uint32_t>(o.seed));
     Error_SetPresenter(&Error_DefaultPresenter);
     const std::string commandLine = Quote(argv[0]) + " -game " + Quote(archive.string());
     ParseCommandLine(commandLine.c_str());

@@ -1,0 +1,22 @@
+#!/usr/bin/env bash
+# Two runs of play-level with one --seed draw the same frames: the demo level
+# played for a while, its last frame saved by each run, byte for byte alike.
+set -u
+play="$1"
+work="$(mktemp -d)"
+trap 'rm -rf "$work"' EXIT
+export HOME="$work"
+export XDG_DATA_HOME="$work/data"
+export XDG_CONFIG_HOME="$work/config"
+export SDL_VIDEODRIVER="${SDL_VIDEODRIVER:-offscreen}"
+export ALSOFT_DRIVERS="${ALSOFT_DRIVERS:-null}"
+fail() { echo "$1"; shift; for f in "$@"; do [ -f "$f" ] && tail -20 "$f"; done; exit 1; }
+
+"$play" --write-demo "$work/demo.dlv" >"$work/demo.txt" 2>&1 || fail "play-level --write-demo failed" "$work/demo.txt"
+for run in 1 2; do
+    "$play" "$work/demo.dlv" battle --frames 90 --seed 7 --screenshot "$work/frame$run.png" >"$work/run$run.txt" 2>&1 ||
+        fail "play-level run $run failed" "$work/run$run.txt"
+done
+cmp -s "$work/frame1.png" "$work/frame2.png" || fail "two runs with --seed 7 drew different frames"
+"$play" "$work/demo.dlv" --seed x >/dev/null 2>&1 && fail "play-level took --seed x"
+exit 0
