@@ -5,6 +5,8 @@
 // own that drops a pistol where it stands; the pistols, read in the order of
 // their making and moved off, name the triggers in the order they fired.
 #include <algorithm>
+#include <functional>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -13,6 +15,9 @@
 #include "game/kit/kit.h"
 #include "game/resources.h"
 #include "game/scripts/movement/movement.h"
+#include "runtime/core/code.h"
+#include "runtime/instance/event.h"
+#include "runtime/instance/object.h"
 
 namespace test_trigger_walk {
 
@@ -26,6 +31,45 @@ constexpr int kEvStep = 3, kEvBeginStep = 1;
 constexpr double kPistol = 4;
 
 double Num(const Value& id, kit::OwnVar v) { return Get(id, v).real(); }
+
+// Acts that change the level from inside a chain's firing, as a level editor
+// working during the walk would: each runs once, when the chain with its id
+// fires, before the chain's own event.
+std::map<double, std::function<void()>> g_acts;
+const ScriptTableEntry* g_chainUser0 = nullptr;
+void ActThenFire(CInstance* self, CInstance* other) {
+    const auto act = g_acts.find(static_cast<double>(self->id));
+    if (act != g_acts.end()) {
+        const std::function<void()> run = std::move(act->second);
+        g_acts.erase(act);
+        const kit::Enter in(self, other);
+        run();
+    }
+    g_chainUser0->function.event(self, other);
+}
+
+// The chains' user event 0 runs ActThenFire while it lives.
+class ActsInFirings {
+public:
+    ActsInFirings() {
+        CEvent* e = ObjectMap_Find(obj::obj_triggerChain)->GetEvent(EV_OTHER, 10);
+        code_ = e != nullptr ? e->code : nullptr;
+        if (code_ == nullptr) return;
+        g_chainUser0 = code_->compiledEntry;
+        entry_.name = "test_trigger_walk_act";
+        entry_.function.event = &ActThenFire;
+        code_->compiledEntry = &entry_;
+    }
+    ~ActsInFirings() {
+        if (code_ != nullptr) code_->compiledEntry = g_chainUser0;
+        g_acts.clear();
+    }
+    bool ready() const { return code_ != nullptr; }
+
+private:
+    CCode* code_ = nullptr;
+    ScriptTableEntry entry_{};
+};
 
 class TriggerWalk : public drassel::QuietSetup {
 protected:
@@ -253,6 +297,49 @@ TEST_F(TriggerWalk, FiringsDuringTheWalkReportOnInsideIt) {
     EXPECT_EQ(Num(b1Arrives, var::triggered), 1);
     EXPECT_EQ(Met(both), "111");
     EXPECT_EQ(Num(start, var::triggered), 1);
+}
+
+// Triggers made, destroyed and rewritten by a firing inside the walk: the
+// walk of the chains goes on over the chains there were when it began, each
+// read as it stands when its turn comes (a destroyed one too); the hubs are
+// walked as they stand once the chains are done; the same holds for a walk
+// of the hubs changed by a firing inside it.
+TEST_F(TriggerWalk, TriggersMadeDestroyedAndRewrittenInsideTheWalk) {
+    const ActsInFirings acts;
+    ASSERT_TRUE(acts.ready());
+    const Value b0 = Mover(obj::obj_movingBlock, 0, 2);
+    // Chains are walked from the last made to the first.
+    const Value x = Chain("X", b0, 7);
+    const Value w = Chain("W", b0, 1);
+    const Value v = Chain("V", b0, 1);
+    const Value u = Chain("U", b0, 1, true);
+    const Value h1 = Hub("H1", {{b0, 1}});
+    // Hubs likewise: G fires first, its chain Q destroys G2 and points G3 at
+    // the report under way.
+    const Value g3 = Hub("G3", {{b0, 5}});
+    const Value g2 = Hub("G2", {{b0, 0}});
+    const Value g = Hub("G", {{b0, 0}});
+    const Value q = Chain("Q", g, 0);
+    Link(g, q, 0);
+    Marks();
+    Value n, nh;
+    g_acts[u.real()] = [&] {
+        bi::instance_destroy(w);
+        n = Chain("N", b0, 1);
+        nh = Hub("NH", {{b0, 1}});
+        Marks();
+        Set(x, var::causeType, 1);
+    };
+    g_acts[q.real()] = [&] {
+        bi::instance_destroy(g2);
+        As(g3, [] { game::self[var::causeObjects](0, 1) = 0; });
+    };
+    EXPECT_EQ(Steps(8), "- | Q G G2 G3 | U V W X NH H1 | - | - | - | N V X | -");
+    EXPECT_EQ(Met(h1), "1");
+    EXPECT_EQ(Met(nh), "1");
+    EXPECT_EQ(Met(g3), "1");
+    EXPECT_EQ(Num(x, var::triggered), 1);
+    EXPECT_EQ(Num(n, var::triggered), 1);
 }
 
 }  // namespace
