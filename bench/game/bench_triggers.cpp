@@ -9,6 +9,8 @@
 //   One hub: blocks on routes of 16 waypoints (back and forth) and one hub
 //   waiting for every block at every waypoint, put back unfired before each
 //   iteration; it fires once in it.
+//   Blocks alone: the blocks and waypoints of those levels without their
+//   triggers, the part of the figures that is not the wiring's.
 // CPU time of the blocks' begin steps with their reports; the counter
 // per_record divides it by the records (hubs, chains: blocks, waypoints and
 // triggers; one hub: its causes).
@@ -31,7 +33,7 @@ namespace var = kit::var;
 
 constexpr int kEvStep = 3, kEvBeginStep = 1;
 
-enum class Kind { Hubs, Chains, OneHub };
+enum class Kind { Hubs, Chains, OneHub, Blocks, BlocksOnLongRoutes };
 
 struct Level {
     long records = 0;
@@ -74,7 +76,8 @@ void Make(long records, Kind kind) {
     g_level.records = records;
     g_level.kind = kind;
     constexpr int kRoute = 16;
-    const long blocks = kind == Kind::OneHub ? records / kRoute : records / 4;
+    const bool longRoutes = kind == Kind::OneHub || kind == Kind::BlocksOnLongRoutes;
+    const long blocks = longRoutes ? records / kRoute : records / 4;
     const long columns = std::lround(std::ceil(std::sqrt(static_cast<double>(blocks))));
     Value one;
     if (kind == Kind::OneHub) {
@@ -86,6 +89,10 @@ void Make(long records, Kind kind) {
         const double x = 100 + 80.0 * static_cast<double>(n % columns);
         const double y = 100 + 40.0 * static_cast<double>(n / columns);
         const double num = static_cast<double>(n);
+        if (kind == Kind::BlocksOnLongRoutes) {
+            Block(x, y, num, kRoute, 1);
+            continue;
+        }
         if (kind == Kind::OneHub) {
             const Value b = Block(x, y, num, kRoute, 1);
             for ([[maybe_unused]] CInstance* h : kit::with(one)) {
@@ -99,6 +106,7 @@ void Make(long records, Kind kind) {
             continue;
         }
         const Value b = Block(x, y, num, 2, 0);
+        if (kind == Kind::Blocks) continue;
         if (kind == Kind::Chains) {
             const Value c = bi::instance_create(x, y + 20, obj::obj_triggerChain);
             kit::of(c)[var::causeObject] = b;
@@ -160,6 +168,8 @@ void BM_HubArrivals(benchmark::State& state) { Run(state, Kind::Hubs, 4); }
 void BM_ChainArrivals(benchmark::State& state) { Run(state, Kind::Chains, 4); }
 // Sixty steps: every block there and back along its 16 waypoints.
 void BM_OneHubOfManyCauses(benchmark::State& state) { Run(state, Kind::OneHub, 60); }
+void BM_BlocksAlone(benchmark::State& state) { Run(state, Kind::Blocks, 4); }
+void BM_BlocksAloneOnLongRoutes(benchmark::State& state) { Run(state, Kind::BlocksOnLongRoutes, 60); }
 
 BENCHMARK(BM_HubArrivals)->Arg(1024)->Iterations(20)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_HubArrivals)->Arg(16384)->Iterations(2)->Unit(benchmark::kMillisecond);
@@ -167,6 +177,10 @@ BENCHMARK(BM_ChainArrivals)->Arg(1024)->Iterations(20)->Unit(benchmark::kMillise
 BENCHMARK(BM_ChainArrivals)->Arg(16384)->Iterations(2)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_OneHubOfManyCauses)->Arg(1024)->Iterations(5)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_OneHubOfManyCauses)->Arg(16384)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BlocksAlone)->Arg(1024)->Iterations(20)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BlocksAlone)->Arg(16384)->Iterations(2)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BlocksAloneOnLongRoutes)->Arg(1024)->Iterations(5)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BlocksAloneOnLongRoutes)->Arg(16384)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -117,8 +117,9 @@ struct Stamp {
     bool operator==(const Stamp&) const = default;
 };
 
-// Common to both indexes: made again when its stamp moves; a write of the
-// walk's own that the index follows keeps it (Own).
+// Common to both indexes: made again when its stamp has moved; a write of
+// the walk's own that the index follows keeps it (Own). A walk that began
+// with generation g goes on by the index while it is Unchanged(g).
 class Index {
 public:
     explicit Index(int object, kit::OwnVar first, kit::OwnVar second)
@@ -144,17 +145,14 @@ protected:
         return {kit::inherited_instances_stamp(object_), kit::writes_stamp(first_, object_),
                 kit::writes_stamp(second_, object_), kit::objects_generation()};
     }
-    // True when the index must be made again (it is then marked made).
-    bool Stale() {
-        if (built_ && Now() == stamp_) return false;
-        auto order = std::make_shared<std::vector<CInstance*>>();
-        for (CInstance* i : with(object_)) order->push_back(i);
-        order_ = std::move(order);
+    bool Stale() const { return !built_ || !(Now() == stamp_); }
+    // The index made anew from the instances in `order`.
+    void Made(std::vector<CInstance*> order) {
+        order_ = std::make_shared<const std::vector<CInstance*>>(std::move(order));
         ++generation_;
         built_ = true;
-        return true;
+        stamp_ = Now();
     }
-    void Made() { stamp_ = Now(); }
 
     int object_;
     kit::OwnVar first_, second_;
@@ -172,8 +170,10 @@ public:
         if (!Stale()) return;
         filed_.clear();
         always_.clear();
+        std::vector<CInstance*> order;
         uint32_t pos = 0;
-        for ([[maybe_unused]] CInstance* c : with(object_)) {
+        for (CInstance* c : with(object_)) {
+            order.push_back(c);
             const Value object = self[causeObject];
             const Value type = self[causeType];
             const Filing fo = FilingOf(object), ft = FilingOf(type);
@@ -183,7 +183,7 @@ public:
             ++pos;
         }
         std::sort(filed_.begin(), filed_.end());
-        Made();
+        Made(std::move(order));
     }
     // The places of the chains a report may fire, in the order of the walk.
     std::vector<uint32_t> Reached(double object, double cause) const {
@@ -217,13 +217,13 @@ public:
         filed_.clear();
         always_ = std::make_shared<std::vector<uint32_t>>();
         ready_.clear();
-        uint32_t pos = 0;
-        for ([[maybe_unused]] CInstance* h : with(object_)) {
-            hubs_.push_back(Read(pos));
-            ++pos;
+        std::vector<CInstance*> order;
+        for (CInstance* h : with(object_)) {
+            hubs_.push_back(Read(static_cast<uint32_t>(order.size())));
+            order.push_back(h);
         }
         std::sort(filed_.begin(), filed_.end());
-        Made();
+        Made(std::move(order));
     }
     const Hub& hub(uint32_t pos) const { return hubs_[pos]; }
     std::shared_ptr<const std::vector<uint32_t>> always() const { return always_; }
@@ -442,7 +442,8 @@ ZDL_SCRIPT(trigger_cause) {
 
 ZDL_SCRIPT(trigger_effect) {
     const Firing guard(self[id].get().real());
-    // Firing only ever closes a hub: the index keeps to its stamp.
+    // A firing only keeps a hub from firing again, which the walk of the
+    // hubs reads where it stands: the index of the hubs holds.
     hubs().Own([] { self[triggered] = 1; }, [] {});
     for (Value i = 0; i < bi::array_height_2d(self[triggeredObjects]); i += 1) {
         const Value target = self[triggeredObjects](i, 0);
