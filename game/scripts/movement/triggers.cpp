@@ -101,7 +101,8 @@ std::vector<Filed> FindFiled(const std::vector<Filed>& filed, double object, dou
         for (; f != group && f->cause <= cause + wc; ++f) out.push_back(*f);
         it = group;
     }
-    std::sort(out.begin(), out.end(), [](const Filed& a, const Filed& b) { return a.pos != b.pos ? a.pos < b.pos : a.row < b.row; });
+    std::sort(out.begin(), out.end(),
+              [](const Filed& a, const Filed& b) { return a.pos != b.pos ? a.pos < b.pos : a.row < b.row; });
     return out;
 }
 
@@ -266,7 +267,8 @@ private:
                 break;
             }
             const uint32_t row = h.rows++;
-            if (fo == Filing::Filed && fc == Filing::Filed) filed_.push_back({object.raw().val, cause.raw().val, pos, row});
+            if (fo == Filing::Filed && fc == Filing::Filed)
+                filed_.push_back({object.raw().val, cause.raw().val, pos, row});
             const bool m = truthy(met);
             rowMet_.push_back(m ? 1 : 0);
             if (m) ++h.met;
