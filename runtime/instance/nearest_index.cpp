@@ -131,6 +131,7 @@ namespace {
 std::vector<Index*> Indices;
 std::vector<int> KeyVariables;  // the variable ids some index is keyed by
 uint64_t Visited = 0;
+uint64_t CellsLooked = 0;
 
 std::vector<std::pair<Index*, uint32_t>>* RefsOf(CInstance* instance) {
     return instance->nearestRefs != nullptr ? &instance->nearestRefs->refs : nullptr;
@@ -303,14 +304,16 @@ void Rekey(Index& index, CInstance* instance, uint32_t id) {
 }
 
 // Cells that hold many instances each halve; cells that mostly hold one
-// double. Each change places the partition's instances again.
+// double. Each change places the partition's instances again, and so does a
+// store of cells that holds more than twice the cells in use (instances left
+// or moved away), which also draws the area of the cells in again.
 void Adapt(Index& index, uint32_t partition) {
     Partition& p = index.partitions[partition];
     const size_t cells = p.cells.size();
     double size = p.size;
     if (p.count > 8 * cells && size > kSmallestCell) size /= 2;
     else if (cells > 64 && 2 * static_cast<size_t>(p.count) < 3 * cells && size < kLargestCell) size *= 2;
-    else return;
+    else if (p.store.size() <= 2 * cells + 16) return;
     std::vector<uint32_t> ids;
     ids.reserve(p.count);
     for (const Cell& c : p.store) ids.insert(ids.end(), c.entries.begin(), c.entries.end());
@@ -406,9 +409,12 @@ struct Question {
 
     // Rings of cells outward from the question's cell, from the first that
     // reaches the partition's cells and only where they lie, until a ring
-    // lies beyond the best distance or past them all; once the rings have
-    // probed more cells than the partition has, its remaining cells are all
-    // looked at instead.
+    // lies beyond the best distance or past them all. A ring that would take
+    // the probes past the number of cells the partition keeps is not walked:
+    // the partition's cells are all looked at instead. Every ring between the
+    // first and the last crosses the area the partition's cells lie within, so
+    // a question probes at most about twice the cells kept, however far apart
+    // they lie.
     void Search(const Partition& p) {
         if (p.count == 0) return;
         const bool loose = p.loose && unlike != nullptr;
@@ -416,32 +422,42 @@ struct Question {
         const int64_t qy = CellOf(static_cast<float>(y), p.size);
         const int64_t first = std::max({int64_t{0}, p.left - qx, qx - p.right, p.top - qy, qy - p.bottom});
         const int64_t last = std::max({qx - p.left, p.right - qx, qy - p.top, p.bottom - qy});
-        const size_t budget = p.store.size() + 8;
-        size_t probes = 0;
+        const int64_t budget = static_cast<int64_t>(p.store.size()) + 8;
+        int64_t probes = 0;
         for (int64_t r = first; r <= last; ++r) {
             if (r >= 1 && Beyond(static_cast<double>(r - 1) * p.size, 0.0)) return;
-            if (probes > budget) {
-                for (const Cell& c : p.store)
-                    if (!c.entries.empty()) ConsiderCell(c, p.size, loose);
-                return;
-            }
-            if (r == 0) {
-                Probe(p, qx, qy, loose);
-                ++probes;
-                continue;
-            }
             // The ring's rows and columns clipped to the partition's cells.
             const int64_t x0 = std::max(qx - r, p.left), x1 = std::min(qx + r, p.right);
             const int64_t y0 = std::max(qy - r + 1, p.top), y1 = std::min(qy + r - 1, p.bottom);
+            const int64_t across = std::max(int64_t{0}, x1 - x0 + 1), down = std::max(int64_t{0}, y1 - y0 + 1);
+            int64_t cost = 0;
+            if (r == 0) {
+                cost = 1;
+            } else {
+                for (const int64_t cy : {qy - r, qy + r})
+                    if (cy >= p.top && cy <= p.bottom) cost += across;
+                for (const int64_t cx : {qx - r, qx + r})
+                    if (cx >= p.left && cx <= p.right) cost += down;
+            }
+            if (probes + cost > budget) {
+                for (const Cell& c : p.store)
+                    if (!c.entries.empty()) ConsiderCell(c, p.size, loose);
+                CellsLooked += p.store.size();
+                return;
+            }
+            probes += cost;
+            CellsLooked += static_cast<uint64_t>(cost);
+            if (r == 0) {
+                Probe(p, qx, qy, loose);
+                continue;
+            }
             for (const int64_t cy : {qy - r, qy + r}) {
                 if (cy < p.top || cy > p.bottom) continue;
                 for (int64_t cx = x0; cx <= x1; ++cx) Probe(p, cx, cy, loose);
-                probes += static_cast<size_t>(std::max(int64_t{0}, x1 - x0 + 1));
             }
             for (const int64_t cx : {qx - r, qx + r}) {
                 if (cx < p.left || cx > p.right) continue;
                 for (int64_t cy = y0; cy <= y1; ++cy) Probe(p, cx, cy, loose);
-                probes += static_cast<size_t>(std::max(int64_t{0}, y1 - y0 + 1));
             }
         }
     }
@@ -573,7 +589,11 @@ CInstance* NearestIndex_NearestUnlike(CObjectZD* object, float x, float y, int v
 }
 
 uint64_t NearestIndex_Visited() { return Visited; }
-void NearestIndex_ResetVisited() { Visited = 0; }
+uint64_t NearestIndex_CellsLooked() { return CellsLooked; }
+void NearestIndex_ResetVisited() {
+    Visited = 0;
+    CellsLooked = 0;
+}
 
 void NearestIndex_FreeAll() {
     while (!Indices.empty()) DropIndex(Indices.back());
