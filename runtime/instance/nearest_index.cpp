@@ -108,6 +108,7 @@ struct Partition {
     uint32_t count = 0;
     // The cells ever taken since the partition was last laid out lie within these.
     int64_t left = 0, top = 0, right = -1, bottom = -1;
+    uint32_t heldAt = 0;  // a keyed partition's place in Index::held
 };
 
 struct Index {
@@ -117,6 +118,10 @@ struct Index {
     std::vector<uint32_t> freeEntries;
     std::vector<Partition> partitions;  // [0] the loose one
     std::unordered_map<uint64_t, uint32_t, KeyHash> byKey{16, Hash()};
+    // The keyed partitions that hold instances, and those left empty, kept
+    // for the next value.
+    std::vector<uint32_t> held;
+    std::vector<uint32_t> freePartitions;
 };
 
 }  // namespace
@@ -131,7 +136,7 @@ namespace {
 std::vector<Index*> Indices;
 std::vector<int> KeyVariables;  // the variable ids some index is keyed by
 uint64_t Visited = 0;
-uint64_t CellsLooked = 0;
+uint64_t Steps = 0;
 
 std::vector<std::pair<Index*, uint32_t>>* RefsOf(CInstance* instance) {
     return instance->nearestRefs != nullptr ? &instance->nearestRefs->refs : nullptr;
@@ -238,12 +243,41 @@ uint32_t PartitionFor(Index& index, CInstance* instance) {
     const uint64_t bits = BitsOf(value);
     auto it = index.byKey.find(bits);
     if (it != index.byKey.end()) return it->second;
-    const auto p = static_cast<uint32_t>(index.partitions.size());
-    index.partitions.emplace_back();
-    index.partitions.back().loose = false;
-    RValue_SetNumber(&index.partitions.back().key, value);
+    uint32_t p;
+    if (!index.freePartitions.empty()) {
+        p = index.freePartitions.back();
+        index.freePartitions.pop_back();
+    } else {
+        p = static_cast<uint32_t>(index.partitions.size());
+        index.partitions.emplace_back();
+    }
+    Partition& made = index.partitions[p];
+    made.loose = false;
+    RValue_SetNumber(&made.key, value);
+    made.heldAt = static_cast<uint32_t>(index.held.size());
+    index.held.push_back(p);
     index.byKey.emplace(bits, p);
     return p;
+}
+
+// A keyed partition that an instance left for good is given up once empty:
+// its value's place and its cells go, and it waits for the next value.
+void LeaveIfEmpty(Index& index, uint32_t partition) {
+    Partition& p = index.partitions[partition];
+    if (p.loose || p.count != 0) return;
+    index.byKey.erase(BitsOf(p.key.val));
+    RValue_Free(&p.key);
+    const uint32_t moved = index.held.back();
+    index.held[p.heldAt] = moved;
+    index.partitions[moved].heldAt = p.heldAt;
+    index.held.pop_back();
+    p.cells.clear();
+    p.store.clear();
+    p.freeCells.clear();
+    p.size = kFirstCell;
+    p.left = p.top = 0;
+    p.right = p.bottom = -1;
+    index.freePartitions.push_back(partition);
 }
 
 void Insert(Index& index, CInstance* instance, uint64_t order) {
@@ -272,6 +306,7 @@ void Insert(Index& index, CInstance* instance, uint64_t order) {
 
 void Release(Index& index, CInstance* instance, uint32_t id) {
     Unplace(index, id);
+    LeaveIfEmpty(index, index.entries[id].partition);
     Entry& e = index.entries[id];
     e.instance = nullptr;
     e.orders.clear();
@@ -295,6 +330,7 @@ void Rekey(Index& index, CInstance* instance, uint32_t id) {
     const uint32_t p = PartitionFor(index, instance);
     if (p == index.entries[id].partition) return;
     Unplace(index, id);
+    LeaveIfEmpty(index, index.entries[id].partition);
     Entry& e = index.entries[id];
     e.partition = p;
     const double size = index.partitions[p].size;
@@ -442,11 +478,11 @@ struct Question {
             if (probes + cost > budget) {
                 for (const Cell& c : p.store)
                     if (!c.entries.empty()) ConsiderCell(c, p.size, loose);
-                CellsLooked += p.store.size();
+                Steps += p.store.size();
                 return;
             }
             probes += cost;
-            CellsLooked += static_cast<uint64_t>(cost);
+            Steps += static_cast<uint64_t>(cost);
             if (r == 0) {
                 Probe(p, qx, qy, loose);
                 continue;
@@ -580,8 +616,11 @@ CInstance* NearestIndex_NearestExcept(CObjectZD* object, float x, float y, const
 CInstance* NearestIndex_NearestUnlike(CObjectZD* object, float x, float y, int variableId, const RValue* value) {
     Index* index = IndexFor(object, variableId);
     Question q{x, y, index, value};
-    for (uint32_t k = 0; k < index->partitions.size(); ++k) {
-        if (!index->partitions[k].loose && Equal(&index->partitions[k].key, value)) continue;
+    Adapt(*index, 0);
+    q.Search(index->partitions[0]);
+    for (const uint32_t k : index->held) {
+        ++Steps;
+        if (Equal(&index->partitions[k].key, value)) continue;
         Adapt(*index, k);
         q.Search(index->partitions[k]);
     }
@@ -589,10 +628,10 @@ CInstance* NearestIndex_NearestUnlike(CObjectZD* object, float x, float y, int v
 }
 
 uint64_t NearestIndex_Visited() { return Visited; }
-uint64_t NearestIndex_CellsLooked() { return CellsLooked; }
+uint64_t NearestIndex_Steps() { return Steps; }
 void NearestIndex_ResetVisited() {
     Visited = 0;
-    CellsLooked = 0;
+    Steps = 0;
 }
 
 void NearestIndex_FreeAll() {

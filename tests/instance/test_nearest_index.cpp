@@ -249,13 +249,13 @@ TEST_F(NearestIndexTest, FarAndUnboundedPlacesAnswerAsTheWalkWithinTheirCount) {
                 NearestIndex_ResetVisited();
                 ASSERT_EQ(Command_InstanceNearest(x, y, object), Walk(object, x, y, nullptr))
                     << c.what << " object " << object << " at " << x << "," << y;
-                EXPECT_LE(NearestIndex_CellsLooked(), bound) << c.what << " at " << x << "," << y;
+                EXPECT_LE(NearestIndex_Steps(), bound) << c.what << " at " << x << "," << y;
                 RValue v{};
                 RValue_SetNumber(&v, 1.0);
                 NearestIndex_ResetVisited();
                 ASSERT_EQ(NearestIndex_NearestUnlike(Object_Find(object), x, y, kTeam, &v), Walk(object, x, y, &v))
                     << c.what << " object " << object << " unlike 1 at " << x << "," << y;
-                EXPECT_LE(NearestIndex_CellsLooked(), 3 * bound) << c.what << " at " << x << "," << y;
+                EXPECT_LE(NearestIndex_Steps(), 3 * bound) << c.what << " at " << x << "," << y;
                 // Leaving out the answer gives the walk's answer without it.
                 CInstance* first = Walk(object, x, y, nullptr);
                 if (first == nullptr) continue;
@@ -265,7 +265,7 @@ TEST_F(NearestIndexTest, FarAndUnboundedPlacesAnswerAsTheWalkWithinTheirCount) {
                 NearestIndex_ResetVisited();
                 ASSERT_EQ(NearestIndex_NearestExcept(Object_Find(object), x, y, first), second)
                     << c.what << " object " << object << " except at " << x << "," << y;
-                EXPECT_LE(NearestIndex_CellsLooked(), bound) << c.what << " at " << x << "," << y;
+                EXPECT_LE(NearestIndex_Steps(), bound) << c.what << " at " << x << "," << y;
             }
         }
     }
@@ -286,8 +286,37 @@ TEST_F(NearestIndexTest, CellsLeftBehindAreNotWalkedAgain) {
     for (auto [x, y] : {std::pair<float, float>{0, 3e38f}, {0, 0}, {-3e38f, 1}, {1e11f, -1e11f}}) {
         NearestIndex_ResetVisited();
         ASSERT_EQ(Command_InstanceNearest(x, y, 1), Walk(1, x, y, nullptr)) << x << "," << y;
-        EXPECT_LE(NearestIndex_CellsLooked(), 40u) << x << "," << y;
+        EXPECT_LE(NearestIndex_Steps(), 40u) << x << "," << y;
     }
+}
+
+// Key values that no instance holds any more are not passed through: one
+// instance that took ten thousand teams in turn, asked about with another.
+TEST_F(NearestIndexTest, KeyValuesLeftBehindAreNotPassedThrough) {
+    CInstance* a = Spawn(1, 10, 10);
+    CInstance* b = Spawn(2, 50, 50);
+    SetTeam(a, 0);
+    SetTeam(b, 1);
+    RValue one{};
+    RValue_SetNumber(&one, 1);
+    EXPECT_EQ(NearestIndex_NearestUnlike(Object_Find(0), 0, 0, kTeam, &one), a);
+    for (int k = 0; k < 10000; ++k) SetTeam(a, 2.0 + k);
+    for (int k = 0; k < 10000; ++k) SetTeam(b, -2.0 - k);
+    for (double v : {1.0, 10001.0, -10001.0, 5.0}) {
+        RValue value{};
+        RValue_SetNumber(&value, v);
+        NearestIndex_ResetVisited();
+        ASSERT_EQ(NearestIndex_NearestUnlike(Object_Find(0), 0, 0, kTeam, &value), Walk(0, 0, 0, &value)) << v;
+        EXPECT_LE(NearestIndex_Steps(), 20u) << v;
+    }
+    // Taken again, a value's partition answers as before.
+    SetTeam(b, 0);
+    RValue zero{};
+    RValue_SetNumber(&zero, 0);
+    EXPECT_EQ(NearestIndex_NearestUnlike(Object_Find(0), 0, 0, kTeam, &zero), a);
+    SetTeam(a, 0);
+    EXPECT_EQ(NearestIndex_NearestUnlike(Object_Find(0), 0, 0, kTeam, &zero), nullptr);
+    EXPECT_EQ(NearestIndex_NearestUnlike(Object_Find(0), 0, 0, kTeam, &one), a);
 }
 
 // Many instances, each asking for the nearest of its object: time grows
