@@ -341,15 +341,17 @@ void Rekey(Index& index, CInstance* instance, uint32_t id) {
 
 // Cells that hold many instances each halve; cells that mostly hold one
 // double. Each change places the partition's instances again, and so does a
-// store of cells that holds more than twice the cells in use (instances left
-// or moved away), which also draws the area of the cells in again.
+// store of cells with more cells left free (by instances that left or moved
+// away) than it holds instances, which also draws the area of the cells in
+// again: the store stays within twice the instances, and each laying out is
+// paid for by the cells freed since the one before.
 void Adapt(Index& index, uint32_t partition) {
     Partition& p = index.partitions[partition];
     const size_t cells = p.cells.size();
     double size = p.size;
     if (p.count > 8 * cells && size > kSmallestCell) size /= 2;
     else if (cells > 64 && 2 * static_cast<size_t>(p.count) < 3 * cells && size < kLargestCell) size *= 2;
-    else if (p.store.size() <= 2 * cells + 16) return;
+    else if (p.store.size() <= cells + p.count + 16) return;
     std::vector<uint32_t> ids;
     ids.reserve(p.count);
     for (const Cell& c : p.store) ids.insert(ids.end(), c.entries.begin(), c.entries.end());
