@@ -118,10 +118,8 @@ struct Index {
     std::vector<uint32_t> freeEntries;
     std::vector<Partition> partitions;  // [0] the loose one
     std::unordered_map<uint64_t, uint32_t, KeyHash> byKey{16, Hash()};
-    // The keyed partitions that hold instances, and those left empty, kept
-    // for the next value.
-    std::vector<uint32_t> held;
-    std::vector<uint32_t> freePartitions;
+    std::vector<uint32_t> held;            // the keyed partitions that hold instances
+    std::vector<uint32_t> freePartitions;  // those left empty, kept for the next value
 };
 
 }  // namespace
