@@ -3,7 +3,8 @@
 // same sizes: a PNG with 96 text chunks that each inflate to 8 MiB, a JPEG
 // of 349,116 empty scans and a GIF whose first frame is 16384 x 4096 on a
 // 256 x 256 screen, and a 1 MiB 256 x 256 GIF of 2.7 million clear codes
-// before its pixels.
+// before its pixels; and at 4096 x 4096 an ordinary GIF against one of a
+// clear code before each pixel.
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
@@ -88,6 +89,26 @@ void BM_GifClearCodes1MiB(benchmark::State& state) {
     Decode(state, Kind::GIF, samples::GIF_ClearCodes(256, 256, 2680000));
 }
 
+// 4096 x 4096: an ordinary GIF (the encoder's output of a picture with runs
+// and edges), and one that writes every pixel as a clear code and a literal
+// (2 x pixels + 1 codes, under the code bound).
+void BM_GifPlain4096(benchmark::State& state) {
+    static const Bytes gif = [] {
+        samples::GIFFrame frame;
+        frame.width = frame.height = 4096;
+        frame.indices.resize(size_t(4096) * 4096);
+        for (size_t i = 0; i < frame.indices.size(); ++i)
+            frame.indices[i] = uint8_t((i / 4096 / 8 + i % 4096 / 16 + (i * 2654435761u >> 29)) % 4);
+        return samples::GIF_Make(4096, 4096, Colours(), {frame});
+    }();
+    Decode(state, Kind::GIF, gif);
+}
+
+void BM_GifClearCodePerPixel4096(benchmark::State& state) {
+    static const Bytes gif = samples::GIF_ClearCodes(4096, 4096, 0, 1);
+    Decode(state, Kind::GIF, gif);
+}
+
 }  // namespace
 
 BENCHMARK(BM_PngPlain256)->Unit(benchmark::kMillisecond);
@@ -98,3 +119,5 @@ BENCHMARK(BM_JpegEmptyScans512)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_GifPlain256)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_GifOversizedFrame)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_GifClearCodes1MiB)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_GifPlain4096)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_GifClearCodePerPixel4096)->Unit(benchmark::kMillisecond)->Iterations(1);

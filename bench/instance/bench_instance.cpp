@@ -14,6 +14,7 @@
 #include "runtime/instance/instance.h"
 #include "runtime/instance/instance_list.h"
 #include "runtime/instance/lifecycle.h"
+#include "runtime/instance/nearest_index.h"
 #include "runtime/instance/object.h"
 
 namespace {
@@ -159,6 +160,28 @@ void BM_InsertByDepthMixed(benchmark::State& state) { InsertByDepth(state, Depth
 BENCHMARK(BM_InsertByDepthMixed)->RangeMultiplier(4)->Range(1024, 262144)->Unit(benchmark::kMillisecond);
 void BM_InsertByDepthResort(benchmark::State& state) { InsertByDepth(state, DepthPattern::Resort); }
 BENCHMARK(BM_InsertByDepthResort)->RangeMultiplier(4)->Range(1024, 262144)->Unit(benchmark::kMillisecond);
+
+// One instance_nearest among two instances at x = -3e38 and 3e38, asked
+// from y = 3e38: the cells between them are far more than the instances,
+// and both squared distances pass the single-precision maximum (none found).
+void BM_NearestAmongTwoFarApart(benchmark::State& state) {
+    EnsureObjects();
+    CInstanceList room = {nullptr, nullptr, 0};
+    CInstance* made[2] = {new CInstance(-3e38f, 0.0f, INSTANCE_ID_BASE, 2, true),
+                          new CInstance(3e38f, 0.0f, INSTANCE_ID_BASE + 1, 2, true)};
+    for (CInstance* i : made) {
+        InstanceList_InsertByDepth(&room, i);
+        InstanceIdMap_Insert(i);
+    }
+    CObjectZD* object = ObjectMap_Find(2);
+    for (auto _ : state) benchmark::DoNotOptimize(NearestIndex_Nearest(object, 0.0f, 3e38f));
+    if (NearestIndex_Nearest(object, 0.0f, 3e38f) != nullptr) state.SkipWithError("an instance found");
+    for (CInstance* i : made) {
+        InstanceIdMap_Delete(i->id);
+        InstanceList_RemoveFree(&room, i, INSTANCE_DISPOSE_DELETE);
+    }
+}
+BENCHMARK(BM_NearestAmongTwoFarApart)->Unit(benchmark::kMicrosecond);
 
 void BM_DispatchThroughThreeLevels(benchmark::State& state) {
     EnsureObjects();

@@ -5,6 +5,9 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <iterator>
+#include <memory>
+#include <vector>
 
 #include <gif_lib.h>
 #include <jpeglib.h>
@@ -306,6 +309,153 @@ uint64_t GIFCountCodes(const uint8_t* data, uint32_t size, uint32_t at, int code
     return count;
 }
 
+// The LZW decoder of a frame's raster. It reads the sub-blocks as giflib's
+// line reader does (a whole block at a time; an empty block before the last
+// pixel is a defect), builds and reads its table as that reader does, damaged
+// streams included, and gives its error for the same faults. A clear code
+// resets only the entries made since the one before, so every code costs the
+// pixels it makes and a few steps more.
+class GIFRasterDecoder {
+public:
+    GIFRasterDecoder(const uint8_t* data, uint32_t size, uint32_t at, int codeSize)
+        : data_(data), size_(size), at_(at), codeSize_(codeSize), clear_(1 << codeSize), end_(clear_ + 1) {
+        std::fill(std::begin(prefix_), std::end(prefix_), kNoCode);
+        std::fill(std::begin(suffix_), std::end(suffix_), uint8_t{0});
+        Restart();
+    }
+
+    // The pixels of `count` in the order they arrive through `put`; the
+    // blocks after the last pixel up to the empty block are then passed by.
+    // The error code, or 0.
+    template <typename Put>
+    int Decode(uint64_t count, Put put) {
+        int sp = 0;  // the stack is empty at each code: a code's pixels are all given before the next
+        int lastCode = kNoCode;
+        while (count > 0) {
+            int code = 0;
+            if (!ReadCode(&code)) return error_;
+            if (code == end_) return D_GIF_ERR_EOF_TOO_SOON;
+            if (code == clear_) {
+                const int made = std::min(running_ - 2, kMaxCode);
+                for (int k = end_ + 1; k <= made; ++k) prefix_[k] = kNoCode;
+                Restart();
+                lastCode = kNoCode;
+                continue;
+            }
+            const int slot = running_ - 2;
+            if (code < clear_) {
+                put(static_cast<uint8_t>(code));
+                --count;
+            } else {
+                int link = code;
+                if (prefix_[code] == kNoCode) {
+                    // Only the code being made can be asked for before it
+                    // is: its string is the last one and that one's first.
+                    link = lastCode;
+                    suffix_[slot] = stack_[sp++] = static_cast<uint8_t>(FirstOf(code == slot ? lastCode : code));
+                }
+                while (sp < kMaxCode && link > clear_ && link <= kMaxCode) {
+                    stack_[sp++] = suffix_[link];
+                    link = prefix_[link];
+                }
+                if (sp >= kMaxCode || link > kMaxCode) return D_GIF_ERR_IMAGE_DEFECT;
+                stack_[sp++] = static_cast<uint8_t>(link);
+                for (; sp > 0 && count > 0; --count) put(stack_[--sp]);
+                sp = 0;
+            }
+            if (lastCode != kNoCode && slot <= kMaxCode && prefix_[slot] == kNoCode) {
+                prefix_[slot] = static_cast<uint16_t>(lastCode);
+                suffix_[slot] = static_cast<uint8_t>(FirstOf(code == slot ? lastCode : code));
+            }
+            lastCode = code;
+        }
+        // The rest of the raster's blocks, up to the empty one.
+        for (;;) {
+            if (at_ >= size_) return D_GIF_ERR_READ_FAILED;
+            const uint32_t length = data_[at_++];
+            if (length == 0) return 0;
+            if (size_ - at_ < length) return D_GIF_ERR_READ_FAILED;
+            at_ += length;
+        }
+    }
+
+private:
+    static constexpr int kMaxCode = 4095;
+    static constexpr int kNoCode = 4098;
+    static constexpr int kMaxBits = 12;
+
+    void Restart() {
+        running_ = end_ + 1;
+        bits_ = codeSize_ + 1;
+        widenAt_ = 1 << bits_;
+    }
+
+    // The first pixel of a code's string: its chain of prefixes followed to
+    // a pixel, at most as many steps as the table has entries.
+    int FirstOf(int code) const {
+        for (int steps = 0; code > clear_ && steps++ <= kMaxCode;) {
+            if (code > kMaxCode) return kNoCode;
+            code = prefix_[code];
+        }
+        return code;
+    }
+
+    bool ReadByte(uint8_t* out) {
+        if (blockLeft_ == 0) {
+            if (at_ >= size_) return Fail(D_GIF_ERR_READ_FAILED);
+            const uint32_t length = data_[at_++];
+            if (length == 0) return Fail(D_GIF_ERR_IMAGE_DEFECT);
+            if (size_ - at_ < length) return Fail(D_GIF_ERR_READ_FAILED);
+            block_ = data_ + at_;
+            blockLeft_ = length;
+            at_ += length;
+        }
+        *out = *block_++;
+        --blockLeft_;
+        return true;
+    }
+
+    bool ReadCode(int* code) {
+        while (held_ < bits_) {
+            uint8_t byte = 0;
+            if (!ReadByte(&byte)) return false;
+            word_ |= uint32_t{byte} << held_;
+            held_ += 8;
+        }
+        *code = static_cast<int>(word_ & ((1u << bits_) - 1u));
+        word_ >>= bits_;
+        held_ -= bits_;
+        if (running_ < kMaxCode + 2 && ++running_ > widenAt_ && bits_ < kMaxBits) {
+            widenAt_ <<= 1;
+            ++bits_;
+        }
+        return true;
+    }
+
+    bool Fail(int error) {
+        error_ = error;
+        return false;
+    }
+
+    const uint8_t* data_;
+    uint32_t size_, at_;
+    const uint8_t* block_ = nullptr;
+    uint32_t blockLeft_ = 0;
+    uint32_t word_ = 0;
+    int held_ = 0;
+    const int codeSize_, clear_, end_;
+    int running_ = 0, bits_ = 0, widenAt_ = 0;
+    int error_ = 0;
+    uint16_t prefix_[kMaxCode + 1];
+    uint8_t suffix_[kMaxCode + 1];
+    uint8_t stack_[kMaxCode];
+};
+
+const char* GIFErrorLine(int error) {
+    const char* text = GifErrorString(error);
+    return text != nullptr ? text : "damaged data";
+}
+
 uint32_t* GIFDecodeFile(GifFileType* gif, const GIFSource& source, int* width, int* height) {
     int transparent = -1;
     if (!GIFFindFirstImage(gif, &transparent)) return nullptr;
@@ -350,19 +500,9 @@ uint32_t* GIFDecodeFile(GifFileType* gif, const GIFSource& source, int* width, i
 
     auto* raster = static_cast<GifPixelType*>(MEM_ALLOC(static_cast<uint32_t>(fw) * static_cast<uint32_t>(fh)));
     if (raster == nullptr) return nullptr;
-    // Interlaced rows arrive in four passes.
-    static const int kStart[4] = {0, 4, 2, 1};
-    static const int kStep[4] = {8, 8, 4, 2};
-    bool ok = true;
-    const char* why = nullptr;
-    if (desc.Interlace) {
-        for (int pass = 0; pass < 4 && ok; ++pass)
-            for (int y = kStart[pass]; y < fh && ok; y += kStep[pass])
-                ok = DGifGetLine(gif, raster + static_cast<size_t>(y) * fw, fw) != GIF_ERROR;
-    } else {
-        for (int y = 0; y < fh && ok; ++y) ok = DGifGetLine(gif, raster + static_cast<size_t>(y) * fw, fw) != GIF_ERROR;
-    }
-    if (!ok) why = GIFErrorText(gif);
+    const char* why = GIF_DecodeRaster(source.data, source.size, source.position, codeSize, fw, fh,
+                                       desc.Interlace, raster);
+    bool ok = why == nullptr;
     uint32_t* pixels = nullptr;
     if (ok) {
         const uint32_t count = static_cast<uint32_t>(sw) * static_cast<uint32_t>(sh);
@@ -734,6 +874,35 @@ uint32_t* JPEG_Decode(const uint8_t* data, uint32_t size, int* width, int* heigh
     *width = w;
     *height = h;
     return pixels;
+}
+
+const char* GIF_DecodeRaster(const uint8_t* data, uint32_t size, uint32_t at, int codeSize, int width, int height,
+                             bool interlaced, uint8_t* raster) {
+    if (width <= 0 || height <= 0) return nullptr;
+    if (data == nullptr || codeSize < 0 || codeSize > 8 || at > size) return GIFErrorLine(D_GIF_ERR_READ_FAILED);
+    // Interlaced rows arrive in four passes.
+    std::vector<uint32_t> rows;
+    rows.reserve(static_cast<size_t>(height));
+    if (interlaced) {
+        static const int kStart[4] = {0, 4, 2, 1};
+        static const int kStep[4] = {8, 8, 4, 2};
+        for (int pass = 0; pass < 4; ++pass)
+            for (int y = kStart[pass]; y < height; y += kStep[pass]) rows.push_back(static_cast<uint32_t>(y));
+    } else {
+        for (int y = 0; y < height; ++y) rows.push_back(static_cast<uint32_t>(y));
+    }
+    auto decoder = std::make_unique<GIFRasterDecoder>(data, size, at, codeSize);
+    size_t row = 0;
+    uint8_t* out = raster + size_t{rows[0]} * static_cast<size_t>(width);
+    uint8_t* rowEnd = out + width;
+    const int error = decoder->Decode(uint64_t(width) * uint64_t(height), [&](uint8_t index) {
+        *out++ = index;
+        if (out == rowEnd && ++row < rows.size()) {
+            out = raster + size_t{rows[row]} * static_cast<size_t>(width);
+            rowEnd = out + width;
+        }
+    });
+    return error != 0 ? GIFErrorLine(error) : nullptr;
 }
 
 uint32_t* GIF_Decode(const uint8_t* data, uint32_t size, int* width, int* height) {

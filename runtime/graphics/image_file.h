@@ -36,6 +36,15 @@ bool ReadPNG_Page(const uint8_t* data, uint32_t size, int* width, int* height, b
 // count is refused.
 uint32_t* JPEG_Decode(const uint8_t* data, uint32_t size, int* width, int* height);
 uint32_t* GIF_Decode(const uint8_t* data, uint32_t size, int* width, int* height);
+// Decodes a GIF frame's LZW raster: the sub-blocks from `at` (the first
+// block's length byte, just after the code size byte) into width x height
+// palette indices at `raster`, rows in the file's order (four passes when
+// interlaced); then passes by the blocks left up to the empty one. Null when
+// decoded, else the refusal's reason, as giflib words it for the same fault
+// of its own line reader (a block cut short, an empty block or the end code
+// before the last pixel, a code that its table cannot follow).
+const char* GIF_DecodeRaster(const uint8_t* data, uint32_t size, uint32_t at, int codeSize, int width, int height,
+                             bool interlaced, uint8_t* raster);
 // The most LZW codes a GIF frame of `pixels` may hold: an encoder that does
 // not compress writes about one code per pixel and a clear code every few.
 constexpr uint64_t Image_MaxGIFCodes(uint64_t pixels) { return 2 * pixels + 4096; }

@@ -108,6 +108,7 @@ struct Partition {
     uint32_t count = 0;
     // The cells ever taken since the partition was last laid out lie within these.
     int64_t left = 0, top = 0, right = -1, bottom = -1;
+    uint32_t heldAt = 0;  // a keyed partition's place in Index::held
 };
 
 struct Index {
@@ -117,6 +118,8 @@ struct Index {
     std::vector<uint32_t> freeEntries;
     std::vector<Partition> partitions;  // [0] the loose one
     std::unordered_map<uint64_t, uint32_t, KeyHash> byKey{16, Hash()};
+    std::vector<uint32_t> held;            // the keyed partitions that hold instances
+    std::vector<uint32_t> freePartitions;  // those left empty, kept for the next value
 };
 
 }  // namespace
@@ -131,6 +134,7 @@ namespace {
 std::vector<Index*> Indices;
 std::vector<int> KeyVariables;  // the variable ids some index is keyed by
 uint64_t Visited = 0;
+uint64_t Steps = 0;
 
 std::vector<std::pair<Index*, uint32_t>>* RefsOf(CInstance* instance) {
     return instance->nearestRefs != nullptr ? &instance->nearestRefs->refs : nullptr;
@@ -237,12 +241,41 @@ uint32_t PartitionFor(Index& index, CInstance* instance) {
     const uint64_t bits = BitsOf(value);
     auto it = index.byKey.find(bits);
     if (it != index.byKey.end()) return it->second;
-    const auto p = static_cast<uint32_t>(index.partitions.size());
-    index.partitions.emplace_back();
-    index.partitions.back().loose = false;
-    RValue_SetNumber(&index.partitions.back().key, value);
+    uint32_t p;
+    if (!index.freePartitions.empty()) {
+        p = index.freePartitions.back();
+        index.freePartitions.pop_back();
+    } else {
+        p = static_cast<uint32_t>(index.partitions.size());
+        index.partitions.emplace_back();
+    }
+    Partition& made = index.partitions[p];
+    made.loose = false;
+    RValue_SetNumber(&made.key, value);
+    made.heldAt = static_cast<uint32_t>(index.held.size());
+    index.held.push_back(p);
     index.byKey.emplace(bits, p);
     return p;
+}
+
+// A keyed partition that an instance left for good is given up once empty:
+// its value's place and its cells go, and it waits for the next value.
+void LeaveIfEmpty(Index& index, uint32_t partition) {
+    Partition& p = index.partitions[partition];
+    if (p.loose || p.count != 0) return;
+    index.byKey.erase(BitsOf(p.key.val));
+    RValue_Free(&p.key);
+    const uint32_t moved = index.held.back();
+    index.held[p.heldAt] = moved;
+    index.partitions[moved].heldAt = p.heldAt;
+    index.held.pop_back();
+    p.cells.clear();
+    p.store.clear();
+    p.freeCells.clear();
+    p.size = kFirstCell;
+    p.left = p.top = 0;
+    p.right = p.bottom = -1;
+    index.freePartitions.push_back(partition);
 }
 
 void Insert(Index& index, CInstance* instance, uint64_t order) {
@@ -271,6 +304,7 @@ void Insert(Index& index, CInstance* instance, uint64_t order) {
 
 void Release(Index& index, CInstance* instance, uint32_t id) {
     Unplace(index, id);
+    LeaveIfEmpty(index, index.entries[id].partition);
     Entry& e = index.entries[id];
     e.instance = nullptr;
     e.orders.clear();
@@ -294,6 +328,7 @@ void Rekey(Index& index, CInstance* instance, uint32_t id) {
     const uint32_t p = PartitionFor(index, instance);
     if (p == index.entries[id].partition) return;
     Unplace(index, id);
+    LeaveIfEmpty(index, index.entries[id].partition);
     Entry& e = index.entries[id];
     e.partition = p;
     const double size = index.partitions[p].size;
@@ -303,14 +338,18 @@ void Rekey(Index& index, CInstance* instance, uint32_t id) {
 }
 
 // Cells that hold many instances each halve; cells that mostly hold one
-// double. Each change places the partition's instances again.
+// double. Each change places the partition's instances again, and so does a
+// store of cells with more cells left free (by instances that left or moved
+// away) than it holds instances, which also draws the area of the cells in
+// again: the store stays within twice the instances, and each laying out is
+// paid for by the cells freed since the one before.
 void Adapt(Index& index, uint32_t partition) {
     Partition& p = index.partitions[partition];
     const size_t cells = p.cells.size();
     double size = p.size;
     if (p.count > 8 * cells && size > kSmallestCell) size /= 2;
     else if (cells > 64 && 2 * static_cast<size_t>(p.count) < 3 * cells && size < kLargestCell) size *= 2;
-    else return;
+    else if (p.store.size() <= cells + p.count + 16) return;
     std::vector<uint32_t> ids;
     ids.reserve(p.count);
     for (const Cell& c : p.store) ids.insert(ids.end(), c.entries.begin(), c.entries.end());
@@ -406,9 +445,12 @@ struct Question {
 
     // Rings of cells outward from the question's cell, from the first that
     // reaches the partition's cells and only where they lie, until a ring
-    // lies beyond the best distance or past them all; once the rings have
-    // probed more cells than the partition has, its remaining cells are all
-    // looked at instead.
+    // lies beyond the best distance or past them all. A ring that would take
+    // the probes past the number of cells the partition keeps is not walked:
+    // the partition's cells are all looked at instead. Every ring between the
+    // first and the last crosses the area the partition's cells lie within, so
+    // a question probes at most about twice the cells kept, however far apart
+    // they lie.
     void Search(const Partition& p) {
         if (p.count == 0) return;
         const bool loose = p.loose && unlike != nullptr;
@@ -416,32 +458,42 @@ struct Question {
         const int64_t qy = CellOf(static_cast<float>(y), p.size);
         const int64_t first = std::max({int64_t{0}, p.left - qx, qx - p.right, p.top - qy, qy - p.bottom});
         const int64_t last = std::max({qx - p.left, p.right - qx, qy - p.top, p.bottom - qy});
-        const size_t budget = p.store.size() + 8;
-        size_t probes = 0;
+        const int64_t budget = static_cast<int64_t>(p.store.size()) + 8;
+        int64_t probes = 0;
         for (int64_t r = first; r <= last; ++r) {
             if (r >= 1 && Beyond(static_cast<double>(r - 1) * p.size, 0.0)) return;
-            if (probes > budget) {
-                for (const Cell& c : p.store)
-                    if (!c.entries.empty()) ConsiderCell(c, p.size, loose);
-                return;
-            }
-            if (r == 0) {
-                Probe(p, qx, qy, loose);
-                ++probes;
-                continue;
-            }
             // The ring's rows and columns clipped to the partition's cells.
             const int64_t x0 = std::max(qx - r, p.left), x1 = std::min(qx + r, p.right);
             const int64_t y0 = std::max(qy - r + 1, p.top), y1 = std::min(qy + r - 1, p.bottom);
+            const int64_t across = std::max(int64_t{0}, x1 - x0 + 1), down = std::max(int64_t{0}, y1 - y0 + 1);
+            int64_t cost = 0;
+            if (r == 0) {
+                cost = 1;
+            } else {
+                for (const int64_t cy : {qy - r, qy + r})
+                    if (cy >= p.top && cy <= p.bottom) cost += across;
+                for (const int64_t cx : {qx - r, qx + r})
+                    if (cx >= p.left && cx <= p.right) cost += down;
+            }
+            if (probes + cost > budget) {
+                for (const Cell& c : p.store)
+                    if (!c.entries.empty()) ConsiderCell(c, p.size, loose);
+                Steps += p.store.size();
+                return;
+            }
+            probes += cost;
+            Steps += static_cast<uint64_t>(cost);
+            if (r == 0) {
+                Probe(p, qx, qy, loose);
+                continue;
+            }
             for (const int64_t cy : {qy - r, qy + r}) {
                 if (cy < p.top || cy > p.bottom) continue;
                 for (int64_t cx = x0; cx <= x1; ++cx) Probe(p, cx, cy, loose);
-                probes += static_cast<size_t>(std::max(int64_t{0}, x1 - x0 + 1));
             }
             for (const int64_t cx : {qx - r, qx + r}) {
                 if (cx < p.left || cx > p.right) continue;
                 for (int64_t cy = y0; cy <= y1; ++cy) Probe(p, cx, cy, loose);
-                probes += static_cast<size_t>(std::max(int64_t{0}, y1 - y0 + 1));
             }
         }
     }
@@ -564,8 +616,11 @@ CInstance* NearestIndex_NearestExcept(CObjectZD* object, float x, float y, const
 CInstance* NearestIndex_NearestUnlike(CObjectZD* object, float x, float y, int variableId, const RValue* value) {
     Index* index = IndexFor(object, variableId);
     Question q{x, y, index, value};
-    for (uint32_t k = 0; k < index->partitions.size(); ++k) {
-        if (!index->partitions[k].loose && Equal(&index->partitions[k].key, value)) continue;
+    Adapt(*index, 0);
+    q.Search(index->partitions[0]);
+    for (const uint32_t k : index->held) {
+        ++Steps;
+        if (Equal(&index->partitions[k].key, value)) continue;
         Adapt(*index, k);
         q.Search(index->partitions[k]);
     }
@@ -573,7 +628,11 @@ CInstance* NearestIndex_NearestUnlike(CObjectZD* object, float x, float y, int v
 }
 
 uint64_t NearestIndex_Visited() { return Visited; }
-void NearestIndex_ResetVisited() { Visited = 0; }
+uint64_t NearestIndex_Steps() { return Steps; }
+void NearestIndex_ResetVisited() {
+    Visited = 0;
+    Steps = 0;
+}
 
 void NearestIndex_FreeAll() {
     while (!Indices.empty()) DropIndex(Indices.back());

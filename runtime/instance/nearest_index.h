@@ -42,8 +42,11 @@ CInstance* NearestIndex_NearestExcept(CObjectZD* object, float x, float y, const
 // `value` under the runtime's comparison.
 CInstance* NearestIndex_NearestUnlike(CObjectZD* object, float x, float y, int variableId, const RValue* value);
 
-// How many instances the questions looked at since the count was last reset.
+// How many instances the questions looked at, and how many steps they took
+// (a cell probed or walked, a keyed partition passed), since the counts were
+// last reset.
 uint64_t NearestIndex_Visited();
+uint64_t NearestIndex_Steps();
 void NearestIndex_ResetVisited();
 
 // Drops every index (shutdown, and before a game restart).

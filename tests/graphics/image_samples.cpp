@@ -256,7 +256,7 @@ Bytes GIF_FrameOnScreen(int screenW, int screenH, int frameW, int frameH, int co
     return b;
 }
 
-Bytes GIF_ClearCodes(int w, int h, uint32_t clearCodes) {
+Bytes GIF_ClearCodes(int w, int h, uint32_t clearCodes, int pixelsPerClear) {
     Bytes b = {'G', 'I', 'F', '8', '9', 'a'};
     auto le16 = [&b](int v) {
         b.push_back(uint8_t(v));
@@ -273,7 +273,7 @@ Bytes GIF_ClearCodes(int w, int h, uint32_t clearCodes) {
     b.push_back(0);
     b.push_back(2);  // LZW code size: clear 4, end 5, codes of 3 bits while the table holds under 8
     Bytes raster;
-    raster.reserve(size_t(clearCodes) * 3 / 8 + size_t(w) * size_t(h) * 9 / 16 + 8);
+    raster.reserve(size_t(clearCodes) * 3 / 8 + size_t(w) * size_t(h) * 3 * (pixelsPerClear + 1) / pixelsPerClear / 8 + 8);
     uint32_t word = 0;
     int held = 0;
     auto put = [&](uint32_t code) {
@@ -286,10 +286,10 @@ Bytes GIF_ClearCodes(int w, int h, uint32_t clearCodes) {
         }
     };
     for (uint32_t i = 0; i < clearCodes; ++i) put(4);
-    // A clear code before each pair keeps the table, and the code width, small.
-    for (int i = 0; i + 1 < w * h; i += 2) {
+    // A clear code before each run keeps the table, and the code width, small.
+    for (int i = 0; i + pixelsPerClear <= w * h; i += pixelsPerClear) {
         put(4);
-        for (int k = i; k < i + 2; ++k) put(uint32_t(((k % w) ^ (k / w)) & 1));
+        for (int k = i; k < i + pixelsPerClear; ++k) put(uint32_t(((k % w) ^ (k / w)) & 1));
     }
     put(5);
     if (held > 0) raster.push_back(uint8_t(word));

@@ -70,10 +70,11 @@ Bytes GIF_Make(int screenW, int screenH, const std::vector<std::array<uint8_t, 3
 Bytes GIF_FrameOnScreen(int screenW, int screenH, int frameW, int frameH, int commentBytes);
 
 // A w x h GIF of two colours (black, white) written code by code with codes
-// of 3 bits: `clearCodes` clear codes, then each pair of pixels ((x ^ y) & 1:
-// white) as a clear code and their two index codes, then the end code. Codes:
-// clearCodes + 3 * w * h / 2 + 1 (w * h even).
-Bytes GIF_ClearCodes(int w, int h, uint32_t clearCodes);
+// of 3 bits: `clearCodes` clear codes, then each run of `pixelsPerClear`
+// pixels ((x ^ y) & 1: white) as a clear code and their index codes, then the
+// end code. Codes: clearCodes + w * h * (pixelsPerClear + 1) / pixelsPerClear
+// + 1 (w * h a multiple of pixelsPerClear).
+Bytes GIF_ClearCodes(int w, int h, uint32_t clearCodes, int pixelsPerClear = 2);
 
 // A BMP file: bits 8 (palette), 24 or 32; rows given top-down as bytes per
 // pixel (8: index; 24: B, G, R; 32: B, G, R, A); topDown stores a negative

@@ -2,8 +2,10 @@
 // make, the Part's colour-type rules, and refusal of damaged and hostile data.
 #include <gtest/gtest.h>
 
+#include <gif_lib.h>
 #include <png.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -750,6 +752,324 @@ TEST(PictureCost, AGifOfClearCodesIsRefusedBeforeTheDecoderWorksThroughThem) {
                 ASSERT_EQ(d.pixels[size_t(y) * side + x], ((x ^ y) & 1) != 0 ? 0xFFFFFFFFu : 0xFF000000u)
                     << c.clearCodes << " " << x << "," << y;
     }
+}
+
+// ---------------------------------------------------------------- GIF rasters
+
+namespace {
+
+// The first frame's raster as giflib's own line reader gives it: its rows
+// read with DGifGetLine (in four passes when interlaced), or the library's
+// reason for stopping; and where the raster's blocks start in the file.
+struct LibraryRaster {
+    bool described = false;  // the descriptor was read
+    uint32_t at = 0;
+    int codeSize = 0, width = 0, height = 0;
+    bool interlaced = false;
+    std::vector<uint8_t> indices;
+    std::string error;  // empty when decoded
+};
+
+struct ReadFrom {
+    const Bytes* bytes;
+    uint32_t at;
+};
+
+int ReadFromBytes(GifFileType* gif, GifByteType* out, int length) {
+    auto* r = static_cast<ReadFrom*>(gif->UserData);
+    const uint32_t n = std::min<uint32_t>(uint32_t(std::max(length, 0)), uint32_t(r->bytes->size()) - r->at);
+    std::memcpy(out, r->bytes->data() + r->at, n);
+    r->at += n;
+    return int(n);
+}
+
+LibraryRaster ReadWithLibrary(const Bytes& b) {
+    LibraryRaster out;
+    ReadFrom source{&b, 0};
+    int error = 0;
+    GifFileType* gif = DGifOpen(&source, ReadFromBytes, &error);
+    if (gif == nullptr) return out;
+    for (;;) {
+        GifRecordType type;
+        if (DGifGetRecordType(gif, &type) == GIF_ERROR) break;
+        if (type == IMAGE_DESC_RECORD_TYPE) {
+            out.described = DGifGetImageDesc(gif) != GIF_ERROR;
+            break;
+        }
+        if (type != EXTENSION_RECORD_TYPE) break;
+        int code = 0;
+        GifByteType* block = nullptr;
+        if (DGifGetExtension(gif, &code, &block) == GIF_ERROR) break;
+        while (block != nullptr && DGifGetExtensionNext(gif, &block) != GIF_ERROR) {
+        }
+        if (block != nullptr) break;
+    }
+    if (out.described) {
+        out.at = source.at;
+        out.codeSize = b[source.at - 1];
+        out.width = gif->Image.Width;
+        out.height = gif->Image.Height;
+        out.interlaced = gif->Image.Interlace;
+        out.indices.assign(size_t(out.width) * size_t(out.height), 0);
+        std::vector<int> rows;
+        static const int start[4] = {0, 4, 2, 1}, step[4] = {8, 8, 4, 2};
+        for (int pass = 0; pass < (out.interlaced ? 4 : 1); ++pass)
+            for (int y = out.interlaced ? start[pass] : 0; y < out.height; y += out.interlaced ? step[pass] : 1)
+                rows.push_back(y);
+        for (int y : rows) {
+            if (DGifGetLine(gif, out.indices.data() + size_t(y) * size_t(out.width), out.width) != GIF_ERROR)
+                continue;
+            const char* text = GifErrorString(gif->Error);
+            out.error = text != nullptr ? text : "damaged data";
+            break;
+        }
+    }
+    DGifCloseFile(gif, &error);
+    return out;
+}
+
+// Packs LZW codes as a decoder reads them: widths grow as its table fills,
+// up to 12 bits, and narrow at each clear code.
+struct CodeWriter {
+    explicit CodeWriter(int size) : codeSize(size), clear(1 << size), end(clear + 1) { Restart(); }
+    void Restart() {
+        running = end + 1;
+        bits = codeSize + 1;
+        widenAt = 1 << bits;
+    }
+    void Put(int code) {
+        word |= uint64_t(uint32_t(code) & ((1u << bits) - 1u)) << held;
+        held += bits;
+        while (held >= 8) {
+            raster.push_back(uint8_t(word));
+            word >>= 8;
+            held -= 8;
+        }
+        if (running < 4097 && ++running > widenAt && bits < 12) {
+            widenAt <<= 1;
+            ++bits;
+        }
+        if (code == clear) Restart();
+    }
+    // The code that the next one makes, once the table holds a string.
+    int Making() const { return running - 1; }
+    Bytes Finish() {
+        if (held > 0) raster.push_back(uint8_t(word));
+        held = 0;
+        word = 0;
+        return raster;
+    }
+    int codeSize, clear, end;
+    int running = 0, bits = 0, widenAt = 0;
+    uint64_t word = 0;
+    int held = 0;
+    Bytes raster;
+};
+
+// A w x h GIF (one frame filling the screen, a map of 256 grey colours) whose
+// raster holds `raster` in sub-blocks of `blockSize`, then the empty block
+// unless left out.
+Bytes GifOfRaster(int w, int h, int codeSize, const Bytes& raster, bool interlaced, size_t blockSize = 255,
+                  bool terminated = true) {
+    Bytes b = {'G', 'I', 'F', '8', '9', 'a', uint8_t(w), uint8_t(w >> 8), uint8_t(h), uint8_t(h >> 8), 0xF7, 0, 0};
+    for (int c = 0; c < 256; ++c) b.insert(b.end(), {uint8_t(c), uint8_t(c), uint8_t(c)});
+    b.insert(b.end(), {0x2C, 0, 0, 0, 0, uint8_t(w), uint8_t(w >> 8), uint8_t(h), uint8_t(h >> 8),
+                       uint8_t(interlaced ? 0x40 : 0), uint8_t(codeSize)});
+    for (size_t at = 0; at < raster.size(); at += blockSize) {
+        const size_t n = std::min(blockSize, raster.size() - at);
+        b.push_back(uint8_t(n));
+        b.insert(b.end(), raster.begin() + long(at), raster.begin() + long(at + n));
+    }
+    if (terminated) b.push_back(0);
+    b.push_back(0x3B);
+    return b;
+}
+
+// Codes drawn at random: pixels and strings the table holds (`strings` per
+// thousand of them, the code being made among them), with codes past it,
+// clear codes and end codes as often as asked (per thousand codes).
+Bytes RandomCodes(std::mt19937& random, int codeSize, int count, int beyond, int clears, int ends,
+                  int strings = 667) {
+    CodeWriter w(codeSize);
+    w.Put(w.clear);
+    bool first = true;
+    for (int k = 0; k < count; ++k) {
+        const int roll = int(random() % 1000);
+        const int top = (1 << w.bits) - 1;
+        int code;
+        if (roll < ends) code = w.end;
+        else if (roll < ends + clears) code = w.clear;
+        else if (roll < ends + clears + beyond) code = int(random() % uint32_t(top + 1));
+        else if (first || w.Making() <= w.end + 1 || int(random() % 1000) >= strings)
+            code = int(random() % uint32_t(w.clear));
+        else code = w.end + 1 + int(random() % uint32_t(std::min(w.Making(), 4095) - w.end));
+        first = code == w.clear;
+        w.Put(code);
+    }
+    return w.Finish();
+}
+
+Bytes Indices(int w, int h, int colours, int pattern, std::mt19937& random) {
+    Bytes out(size_t(w) * size_t(h));
+    for (size_t i = 0; i < out.size(); ++i) {
+        const int x = int(i % size_t(w)), y = int(i / size_t(w));
+        const int v = pattern == 0 ? int(random()) : pattern == 1 ? (x / 7 + y / 5) : pattern == 2 ? 0 : x * y;
+        out[i] = uint8_t(uint32_t(v) % uint32_t(colours));
+    }
+    return out;
+}
+
+struct RasterCase {
+    std::string what;
+    Bytes gif;
+};
+
+std::vector<RasterCase> RasterCases() {
+    std::vector<RasterCase> cases;
+    std::mt19937 random(2027);
+    // Files the library's encoder writes: small and odd sizes, maps of 2 to
+    // 256 colours (code sizes 2 to 8), noise (the table fills and is
+    // cleared), runs and a flat frame (long strings), interlaced or not,
+    // local maps, several frames.
+    for (int colours : {2, 4, 16, 256})
+        for (auto [w, h] : {std::pair{1, 1}, {3, 5}, {17, 9}, {64, 64}, {211, 150}})
+            for (int pattern = 0; pattern < 4; ++pattern)
+                for (bool interlace : {false, true}) {
+                    std::vector<std::array<uint8_t, 3>> map;
+                    for (int c = 0; c < colours; ++c) map.push_back({uint8_t(c), uint8_t(255 - c), uint8_t(c * 7)});
+                    samples::GIFFrame frame;
+                    frame.width = w;
+                    frame.height = h;
+                    frame.indices = Indices(w, h, colours, pattern, random);
+                    frame.interlace = interlace;
+                    if (pattern == 3) frame.localMap = map;
+                    samples::GIFFrame second = frame;
+                    second.indices = Indices(w, h, colours, 0, random);
+                    cases.push_back({"encoder " + std::to_string(colours) + " colours " + std::to_string(w) + "x" +
+                                         std::to_string(h) + " pattern " + std::to_string(pattern) +
+                                         (interlace ? " interlaced" : ""),
+                                     samples::GIF_Make(w, h, pattern == 3 ? decltype(map){} : map, {frame, second})});
+                }
+    // Every pixel a clear code and a literal, and pairs after many clears.
+    cases.push_back({"clear code and literal per pixel", samples::GIF_ClearCodes(64, 64, 0, 1)});
+    cases.push_back({"clear codes then pairs", samples::GIF_ClearCodes(32, 32, 5000, 2)});
+    // Streams of codes: valid ones of each code size (the table fills, then
+    // goes on at 12 bits with the clear code deferred), ones with codes the
+    // table does not hold yet, end codes before the last pixel, many clears.
+    for (int codeSize : {0, 1, 2, 3, 5, 7, 8})
+        for (int mix = 0; mix < 5; ++mix)
+            for (bool interlace : {false, true}) {
+                const int beyond = mix == 1 ? 30 : mix == 4 ? 300 : 0;
+                const int clears = mix == 2 ? 200 : mix == 4 ? 50 : 0;
+                const int ends = mix == 3 ? 2 : 0;
+                const Bytes raster = RandomCodes(random, codeSize, 9000, beyond, clears, ends);
+                const std::string what = "codes of size " + std::to_string(codeSize) + " mix " + std::to_string(mix) +
+                                         (interlace ? " interlaced" : "");
+                cases.push_back({what, GifOfRaster(61, 53, codeSize, raster, interlace)});
+                cases.push_back({what + " in blocks of 7", GifOfRaster(61, 53, codeSize, raster, interlace, 7)});
+                // More pixels than the codes make: the stream ends early.
+                cases.push_back({what + " too few codes", GifOfRaster(400, 300, codeSize, raster, interlace)});
+                cases.push_back({what + " no empty block", GifOfRaster(61, 53, codeSize, raster, interlace, 255, false)});
+                Bytes cut = GifOfRaster(400, 300, codeSize, raster, interlace);
+                cut.resize(cut.size() - 9);
+                cases.push_back({what + " cut short", cut});
+            }
+    // The table full and the clear code deferred: codes go on at 12 bits
+    // with the table as it is; some past the table among them, which make
+    // pixels as the library makes them until a string reaches one.
+    for (int codeSize : {2, 8})
+        for (int beyond : {0, 2, 20})
+            for (int strings : {0, 30, 300}) {
+                const Bytes raster = RandomCodes(random, codeSize, 12000, beyond, 0, 0, strings);
+                cases.push_back({"deferred clear, code size " + std::to_string(codeSize) + " beyond " +
+                                     std::to_string(beyond) + " strings " + std::to_string(strings),
+                                 GifOfRaster(100, 110, codeSize, raster, false)});
+            }
+    // Damaged blocks: an empty block inside the raster, a block longer than
+    // the data, bytes changed at random.
+    {
+        samples::GIFFrame frame;
+        frame.width = frame.height = 40;
+        frame.indices = Indices(40, 40, 16, 0, random);
+        std::vector<std::array<uint8_t, 3>> map(16, {1, 2, 3});
+        const Bytes gif = samples::GIF_Make(40, 40, map, {frame});
+        const size_t raster = 13 + 48 + 10 + 1;  // the first block's length byte
+        Bytes hole = gif;
+        hole[raster + 1 + hole[raster]] = 0;
+        cases.push_back({"an empty block inside the raster", hole});
+        Bytes longer = gif;
+        longer[raster] = 255;
+        cases.push_back({"a block longer than the data", longer});
+        for (int k = 0; k < 40; ++k) {
+            Bytes flipped = gif;
+            for (int n = 0; n < 1 + k % 4; ++n) {
+                const size_t at = raster + 1 + random() % (gif.size() - raster - 3);
+                flipped[at] = uint8_t(flipped[at] ^ (1u << (random() % 8)));
+            }
+            cases.push_back({"changed bytes " + std::to_string(k), flipped});
+        }
+    }
+    return cases;
+}
+
+}  // namespace
+
+// The loader's own LZW decoder gives, for each file, the pixels giflib's line
+// reader gives, or the same reason for refusing it.
+TEST(GIFRaster, DecodesAsTheLibraryLineReader) {
+    int decoded = 0, refused = 0;
+    for (const RasterCase& c : RasterCases()) {
+        const LibraryRaster library = ReadWithLibrary(c.gif);
+        ASSERT_TRUE(library.described) << c.what;
+        std::vector<uint8_t> own(library.indices.size(), 0);
+        const char* error = GIF_DecodeRaster(c.gif.data(), uint32_t(c.gif.size()), library.at, library.codeSize,
+                                             library.width, library.height, library.interlaced, own.data());
+        ASSERT_EQ(error != nullptr ? std::string(error) : std::string(), library.error) << c.what;
+        if (!library.error.empty()) {
+            ++refused;
+            continue;
+        }
+        ++decoded;
+        ASSERT_EQ(own, library.indices) << c.what;
+    }
+    // The table reaches both outcomes often.
+    EXPECT_GT(decoded, 200);
+    EXPECT_GT(refused, 100);
+}
+
+// The whole file through the loader: the same pixels, or the refusal line
+// with the library's reason.
+TEST(GIFRaster, TheLoaderRefusesWithTheLibraryReason) {
+    ConsoleRecorder console;
+    for (const RasterCase& c : RasterCases()) {
+        const LibraryRaster library = ReadWithLibrary(c.gif);
+        console.text.clear();
+        const Decoded d = GIF(c.gif);
+        if (!library.error.empty()) {
+            EXPECT_FALSE(d.ok) << c.what;
+            EXPECT_EQ(console.text, "GIF refused: " + library.error + "\n") << c.what;
+            continue;
+        }
+        // Indices past a map are refused after the raster, and more codes
+        // than the pixels can need before it; the rest decode.
+        if (!d.ok) {
+            EXPECT_TRUE(console.text == "GIF refused: a colour index outside its map\n" ||
+                        console.text.rfind("GIF refused: more than ", 0) == 0)
+                << c.what << ": " << console.text;
+            continue;
+        }
+        ASSERT_EQ(d.pixels.size(), library.indices.size()) << c.what;
+    }
+}
+
+// Every pixel a clear code and a literal: 2 x pixels + 1 codes, under the
+// bound, decoded to its pixels.
+TEST(GIFRaster, AClearCodeBeforeEachPixelDecodes) {
+    const Decoded d = GIF(samples::GIF_ClearCodes(48, 32, 0, 1));
+    ASSERT_TRUE(d.ok);
+    for (int y = 0; y < 32; ++y)
+        for (int x = 0; x < 48; ++x)
+            ASSERT_EQ(d.pixels[size_t(y) * 48 + x], ((x ^ y) & 1) != 0 ? 0xFFFFFFFFu : 0xFF000000u) << x << "," << y;
 }
 
 }  // namespace test_image_file

@@ -200,6 +200,125 @@ TEST_F(NearestIndexTest, AQuestionLooksAtTheInstancesNearItNotAtTheWholeObject) 
     EXPECT_EQ(Command_InstanceNearest(5.0f, 5.0f, 0), Walk(0, 5.0f, 5.0f, nullptr));
 }
 
+// Instances at far and unbounded places, and equally near ones: every
+// question answers as the walk does, and looks at no more cells than a small
+// multiple of the instances held, however far apart they lie.
+TEST_F(NearestIndexTest, FarAndUnboundedPlacesAnswerAsTheWalkWithinTheirCount) {
+    constexpr float kInf = std::numeric_limits<float>::infinity();
+    constexpr float kNaN = std::numeric_limits<float>::quiet_NaN();
+    struct Case {
+        const char* what;
+        std::vector<std::pair<float, float>> at;  // in list order, objects 1 and 2 by turns
+        std::vector<std::pair<float, float>> asked;
+    };
+    const std::vector<std::pair<float, float>> corners = {
+        {0, 0}, {3e38f, 3e38f}, {-3e38f, 3e38f}, {3e38f, -3e38f}, {-3e38f, -3e38f}, {0, 3e38f}, {3e38f, 0},
+        {kInf, kInf}, {-kInf, 0}, {0, -kInf}, {kNaN, 0}, {0, kNaN}, {1e11f, -1e11f}, {-1e11f, 0}, {5, 5}};
+    const std::vector<Case> cases = {
+        {"two at +-3e38", {{-3e38f, 0}, {3e38f, 0}}, corners},
+        {"two at +-3e38 on y", {{0, -3e38f}, {0, 3e38f}}, corners},
+        {"four corners at 3e38", {{3e38f, 3e38f}, {-3e38f, 3e38f}, {3e38f, -3e38f}, {-3e38f, -3e38f}}, corners},
+        {"two at +-inf", {{-kInf, 0}, {kInf, 0}}, corners},
+        {"inf corners", {{kInf, kInf}, {-kInf, -kInf}, {kInf, -kInf}}, corners},
+        {"NaN places", {{kNaN, 0}, {0, kNaN}, {kNaN, kNaN}, {4, 4}}, corners},
+        {"two at +-1e11", {{-1e11f, 0}, {1e11f, 0}}, corners},
+        {"two at +-1e11 on y", {{0, -1e11f}, {0, 1e11f}}, corners},
+        {"mixed", {{-3e38f, 7}, {kInf, -1e11f}, {kNaN, 3}, {1e11f, 1e11f}, {2, 2}, {-kInf, kInf}, {0, -3e38f}},
+         corners},
+        // Equal distances: the earlier in the list wins, near and far.
+        {"ties near", {{10, 0}, {-10, 0}, {0, 10}, {0, -10}, {10, 0}}, {{0, 0}, {10, 0}, {0, 1e11f}, {3e38f, 0}}},
+        {"ties far", {{3e38f, 0}, {-3e38f, 0}, {0, 3e38f}, {0, -3e38f}},
+         {{0, 0}, {1e11f, 0}, {0, 1e11f}, {-1e11f, -1e11f}}},
+        {"ties at 1e11", {{1e11f, 1e11f}, {-1e11f, 1e11f}, {1e11f, -1e11f}, {-1e11f, -1e11f}}, corners},
+        {"far and a near crowd",
+         {{-3e38f, 0}, {3e38f, 0}, {1, 1}, {2, 2}, {3, 1}, {1, 3}, {-1e11f, 1e11f}, {-2, -2}, {0, 3e38f}},
+         corners},
+    };
+    for (const Case& c : cases) {
+        for (CInstance* i : std::vector<CInstance*>(world.instances)) Delete(i);
+        NearestIndex_FreeAll();
+        std::vector<CInstance*> made;
+        for (size_t k = 0; k < c.at.size(); ++k) {
+            made.push_back(Spawn(1 + static_cast<int>(k % 2), c.at[k].first, c.at[k].second));
+            SetTeam(made.back(), static_cast<double>(k % 3));
+        }
+        // How many cells a question may look at: a few for each instance.
+        const uint64_t bound = 4 * c.at.size() + 24;
+        for (auto [x, y] : c.asked) {
+            for (int object : {0, 1, 2}) {
+                NearestIndex_ResetVisited();
+                ASSERT_EQ(Command_InstanceNearest(x, y, object), Walk(object, x, y, nullptr))
+                    << c.what << " object " << object << " at " << x << "," << y;
+                EXPECT_LE(NearestIndex_Steps(), bound) << c.what << " at " << x << "," << y;
+                RValue v{};
+                RValue_SetNumber(&v, 1.0);
+                NearestIndex_ResetVisited();
+                ASSERT_EQ(NearestIndex_NearestUnlike(Object_Find(object), x, y, kTeam, &v), Walk(object, x, y, &v))
+                    << c.what << " object " << object << " unlike 1 at " << x << "," << y;
+                EXPECT_LE(NearestIndex_Steps(), 3 * bound) << c.what << " at " << x << "," << y;
+                // Leaving out the answer gives the walk's answer without it.
+                CInstance* first = Walk(object, x, y, nullptr);
+                if (first == nullptr) continue;
+                first->marked = true;
+                CInstance* second = Walk(object, x, y, nullptr);
+                first->marked = false;
+                NearestIndex_ResetVisited();
+                ASSERT_EQ(NearestIndex_NearestExcept(Object_Find(object), x, y, first), second)
+                    << c.what << " object " << object << " except at " << x << "," << y;
+                EXPECT_LE(NearestIndex_Steps(), bound) << c.what << " at " << x << "," << y;
+            }
+        }
+    }
+}
+
+// Instances that went far away and came back, or left: the store of cells
+// and the area they lie within follow, and a question still looks at a few
+// cells.
+TEST_F(NearestIndexTest, CellsLeftBehindAreNotWalkedAgain) {
+    std::vector<CInstance*> made;
+    for (int k = 0; k < 3000; ++k) made.push_back(Spawn(1, static_cast<float>(k) * 300.0f, static_cast<float>(k % 7) * 1e9f));
+    EXPECT_EQ(Command_InstanceNearest(0, 0, 1), made[0]);
+    for (size_t k = 2; k < made.size(); ++k) Delete(made[k]);
+    made.resize(2);
+    made[0]->SetPosition(-3e38f, 0);
+    made[1]->SetPosition(3e38f, 0);
+    made[1]->SetPosition(1, 1);
+    for (auto [x, y] : {std::pair<float, float>{0, 3e38f}, {0, 0}, {-3e38f, 1}, {1e11f, -1e11f}}) {
+        NearestIndex_ResetVisited();
+        ASSERT_EQ(Command_InstanceNearest(x, y, 1), Walk(1, x, y, nullptr)) << x << "," << y;
+        EXPECT_LE(NearestIndex_Steps(), 40u) << x << "," << y;
+    }
+}
+
+// Key values that no instance holds any more are not passed through: one
+// instance that took ten thousand teams in turn, asked about with another.
+TEST_F(NearestIndexTest, KeyValuesLeftBehindAreNotPassedThrough) {
+    CInstance* a = Spawn(1, 10, 10);
+    CInstance* b = Spawn(2, 50, 50);
+    SetTeam(a, 0);
+    SetTeam(b, 1);
+    RValue one{};
+    RValue_SetNumber(&one, 1);
+    EXPECT_EQ(NearestIndex_NearestUnlike(Object_Find(0), 0, 0, kTeam, &one), a);
+    for (int k = 0; k < 10000; ++k) SetTeam(a, 2.0 + k);
+    for (int k = 0; k < 10000; ++k) SetTeam(b, -2.0 - k);
+    for (double v : {1.0, 10001.0, -10001.0, 5.0}) {
+        RValue value{};
+        RValue_SetNumber(&value, v);
+        NearestIndex_ResetVisited();
+        ASSERT_EQ(NearestIndex_NearestUnlike(Object_Find(0), 0, 0, kTeam, &value), Walk(0, 0, 0, &value)) << v;
+        EXPECT_LE(NearestIndex_Steps(), 20u) << v;
+    }
+    // Taken again, a value's partition answers as before.
+    SetTeam(b, 0);
+    RValue zero{};
+    RValue_SetNumber(&zero, 0);
+    EXPECT_EQ(NearestIndex_NearestUnlike(Object_Find(0), 0, 0, kTeam, &zero), a);
+    SetTeam(a, 0);
+    EXPECT_EQ(NearestIndex_NearestUnlike(Object_Find(0), 0, 0, kTeam, &zero), nullptr);
+    EXPECT_EQ(NearestIndex_NearestUnlike(Object_Find(0), 0, 0, kTeam, &one), a);
+}
+
 // Many instances, each asking for the nearest of its object: time grows
 // with the count, not with its square.
 TEST(NearestIndexCost, HundredThousandInstancesEachAskForTheNearest) {
