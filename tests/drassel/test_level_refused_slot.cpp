@@ -4,7 +4,8 @@
 // slot's level, each with its popup and console line; neither SAVE LEVEL nor
 // Save Cartridge then writes over the slot's file. TEST LEVEL of a level past
 // the budget is refused with the level kept. A sound level opens, saves and
-// comes back from TEST LEVEL as before.
+// comes back from TEST LEVEL as before. In play such a level goes back to the
+// menu unbuilt.
 #include <SDL2/SDL.h>
 
 #include <filesystem>
@@ -290,6 +291,29 @@ TEST_F(RefusedSlotFlow, TestLevelOfALevelPastTheBudgetIsRefusedAndTheEditorKeeps
     PressSaveLevel();
     EXPECT_EQ(PopupText(), "");
     EXPECT_EQ(BlockTotal("Temp\\Level0.dlv"), "1");
+}
+
+// A play level the store cannot read is refused unbuilt, as one past the
+// budget is: back to the menu with the popup, the file as it was.
+TEST(RefusedPlayLevel, AFileThatCannotBeReadGoesBackToTheMenuUnbuilt) {
+    ASSERT_TRUE(drassel::Boot()) << drassel::BootFailure();
+    ASSERT_TRUE(drassel::FramesUntil(60, [] { return drassel::RoomIndex() == rm::rm_mainMenu; }));
+    ASSERT_TRUE(hostile::Write("cut.dlv", hostile::Base("whole")));
+    Spoil(Spoilt::kCut, "cut.dlv", SavePath("cut.dlv"));
+    const std::string before = Bytes(SavePath("cut.dlv"));
+    drassel::ClearLog();
+    hostile::Play("cut.dlv", 1);
+    EXPECT_EQ(drassel::RoomIndex(), rm::rm_blank);
+    EXPECT_EQ(drassel::InstanceCount(obj::obj_parentGame), 0);
+    EXPECT_EQ(drassel::InstanceCount(obj::obj_camera), 0);
+    EXPECT_EQ(drassel::InstanceCount(obj::obj_game), 0);
+    EXPECT_EQ(drassel::InstanceCount(obj::obj_hmnPlayer), 0);
+    EXPECT_TRUE(Logged("load_level: cut.dlv: refused: it could not be read")) << drassel::Log();
+    ASSERT_TRUE(drassel::FramesUntil(600, [] { return drassel::RoomIndex() == rm::rm_mainMenu; }));
+    drassel::Frames(2);
+    EXPECT_EQ(PopupText(), kUnreadablePopup);
+    EXPECT_EQ(Bytes(SavePath("cut.dlv")), before);
+    EXPECT_EQ(drassel::LastError(), "");
 }
 
 }  // namespace test_level_refused_slot
