@@ -67,8 +67,8 @@ void run_queued_editor_load() {
     if (r == 1) return;
     if (r == 0) tell_missing();
     const Value slot = object_var(obj::obj_cartAssembler, selectedLevel);
-    sdm(Value("TEST LEVEL: ") + file + " did not load back; the editor holds an empty level, and the file of level slot " +
-        bi::string(slot) + " is left as it is");
+    sdm(Value("TEST LEVEL: ") + file + " did not load back; the editor holds an empty level, and the file of " +
+        "level slot " + bi::string(slot) + " is left as it is");
     new_level();
     self[slotNotLoaded] = slot;
 }

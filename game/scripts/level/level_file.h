@@ -12,10 +12,8 @@ ZDL_DECLARE_SCRIPT(load_level)
 
 // load_level's results besides 1 (loaded) and 0 (no file at the path): a
 // level refused, with nothing made or changed.
-inline constexpr double kLevelPastBudget = -1;   // its objects would take more than the game can hold
-inline constexpr double kLevelUnreadable = -2;   // the store could not read the file
-inline constexpr const char* kLevelPastBudgetPopup =
-    "Level Not Loaded#The level holds more objects than the game can hold";
+inline constexpr double kLevelPastBudget = -1;  // its objects would take more than the game can hold
+inline constexpr double kLevelUnreadable = -2;  // the store could not read the file
 
 // save_level's write: true when the whole level reached the file (with no
 // editor there is nothing to write, which is no failure).

@@ -890,10 +890,6 @@ void MakeLinksWhole() {
     }
 }
 
-}  // namespace
-
-namespace {
-
 // A level not loaded: its console line and popup. Play leaves its room for
 // the menu: the notice goes along.
 void Refuse(const Value& path, const Value& why, const char* popup, bool editor) {
@@ -947,7 +943,8 @@ ZDL_SCRIPT(load_level) {
     }
     if (!counted.within()) {
         safe_ini_end_reading();
-        Refuse(path, Value("its ") + Value(level_budget_text(counted)), kLevelPastBudgetPopup, L.editor);
+        Refuse(path, Value("its ") + Value(level_budget_text(counted)),
+               "Level Not Loaded#The level holds more objects than the game can hold", L.editor);
         return kLevelPastBudget;
     }
     level_budget_set_placed(counted.bytes - counted.fighterBytes);
