@@ -48,6 +48,7 @@ void editor_create() {
     self[enemyPalSurf] = bi::surface_create(2, 2);
     new_level();
     self[editorReady] = 0;
+    self[slotNotLoaded] = -1;
     global[view_xview][0] = 0;
     global[view_yview][0] = 0;
     initialize_editor();

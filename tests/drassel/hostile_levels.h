@@ -5,6 +5,7 @@
 // rm_editor, for a number of frames. Shared by the tests and the benchmark.
 #pragma once
 
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -13,6 +14,7 @@
 #include "game/resources.h"
 #include "game/scripts/editor/editor.h"
 #include "game/scripts/level/level_bounds.h"
+#include "game/scripts/level/level_budget.h"
 #include "game/scripts/level/level_file.h"
 #include "game/scripts/store/store.h"
 
@@ -142,6 +144,17 @@ inline Level Block(int first, int column, double value) {
     level.entries.push_back({name, "c0", Variant(first, 0, 0, column, value)});
     Records(level, name, {Fields({0, 0, 32, 548, 0, 64, 8}), Fields({1, 0, 400, 548, 0, 64, 8})});
     Records(level, "obj_enePunch0", {Fields({0, -1, 420, 520, 0, 1, 1, -1})});
+    return level;
+}
+
+// The fewest enemies past the level object budget, in rows above a floor.
+inline Level PastTheBudget() {
+    const int enemies = static_cast<int>(std::floor(game::kLevelObjectBudget / game::kFighterBytes)) + 1;
+    Level level = Base("past the budget", 8192);
+    std::vector<std::string> records;
+    for (int i = 0; i < enemies; ++i)
+        records.push_back(Fields({static_cast<double>(i), -1, 64.0 + 60 * (i % 128), 100, 0, 1, 1, 1}));
+    Records(level, "obj_enePunch0", records);
     return level;
 }
 

@@ -89,11 +89,11 @@ TEST(CartSizes, FilesOverTheirLimitAreRefusedUntouchedAndTheGameGoesOn) {
     EXPECT_NE(log.find("File refused: carts/-1_KHUGE/cart.de holds 104857600 bytes"), std::string::npos) << log;
     EXPECT_NE(log.find("File refused: stats.ini"), std::string::npos) << log;
 
-    // The level over its limit loads as an empty level.
+    // The level over its limit is refused unbuilt.
     drassel::ClearLog();
     const Value editor = battle::NewEditorMap(2048);
     for ([[maybe_unused]] CInstance* e : kit::with(editor))
-        EXPECT_EQ(game::load_level("carts/-1_KLEVEL/levels/Level0.dlv", 1), Value(1));
+        EXPECT_EQ(game::load_level("carts/-1_KLEVEL/levels/Level0.dlv", 1), Value(game::kLevelUnreadable));
     EXPECT_NE(drassel::Log().find("File refused: carts/-1_KLEVEL/levels/Level0.dlv holds 2147483648 bytes"),
               std::string::npos)
         << drassel::Log();

@@ -25,17 +25,6 @@ void BootToMenu() {
     ASSERT_TRUE(drassel::FramesUntil(60, [] { return drassel::RoomIndex() == rm::rm_mainMenu; }));
 }
 
-// The fewest enemies past the budget, in rows above a floor.
-hostile::Level PastTheBudget() {
-    const int enemies = static_cast<int>(std::floor(game::kLevelObjectBudget / game::kFighterBytes)) + 1;
-    hostile::Level level = hostile::Base("past the budget", 8192);
-    std::vector<std::string> records;
-    for (int i = 0; i < enemies; ++i)
-        records.push_back(hostile::Fields({static_cast<double>(i), -1, 64.0 + 60 * (i % 128), 100, 0, 1, 1, 1}));
-    hostile::Records(level, "obj_enePunch0", records);
-    return level;
-}
-
 std::string RefusalLine() {
     const int enemies = static_cast<int>(std::floor(game::kLevelObjectBudget / game::kFighterBytes)) + 1;
     // The floor and the spawn point count too.
@@ -68,7 +57,7 @@ constexpr const char* kPopup = "Level Not Loaded#The level holds more objects th
 
 TEST(LevelBudget, APlayLevelPastTheBudgetIsRefusedUnbuiltAndPlayGoesBackToTheMenu) {
     BootToMenu();
-    ASSERT_TRUE(hostile::Write(kPath, PastTheBudget()));
+    ASSERT_TRUE(hostile::Write(kPath, hostile::PastTheBudget()));
     const std::string file = drassel::ReadText(drassel::SaveArea() + "/" + kPath);
     double placed = 0;
     Value colour0, colour1;
@@ -107,7 +96,7 @@ TEST(LevelBudget, APlayLevelPastTheBudgetIsRefusedUnbuiltAndPlayGoesBackToTheMen
 TEST(LevelBudget, AnEditorLevelPastTheBudgetIsRefusedAndTheEditorKeepsWhatItHeld) {
     BootToMenu();
     ASSERT_TRUE(hostile::EnterEditor());
-    ASSERT_TRUE(hostile::Write(kPath, PastTheBudget()));
+    ASSERT_TRUE(hostile::Write(kPath, hostile::PastTheBudget()));
     hostile::Level small = hostile::Base("small", 2048);
     hostile::Records(small, "obj_enePunch0", {hostile::Fields({0, -1, 300, 500, 0, 1, 1, 1})});
     ASSERT_TRUE(hostile::Write("small.dlv", small));

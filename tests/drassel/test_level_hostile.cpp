@@ -36,7 +36,7 @@ protected:
     bool Logged(const std::string& text) { return drassel::Log().find(text) != std::string::npos; }
 };
 
-TEST_F(LevelHostile, UnreadableFilesLoadAsAnEmptyLevelAndKeepTheirBytes) {
+TEST_F(LevelHostile, UnreadableFilesAreRefusedUnbuiltAndKeepTheirBytes) {
     InGame g;
     WriteFile("whole.dlv", {{"general", "mapWidth", "2048"}, {"obj_block", "total", "1"}, {"obj_block", "0", "0,-1,8,8,0,1,1"}});
     const std::string whole = Bytes("whole.dlv");
@@ -51,10 +51,19 @@ TEST_F(LevelHostile, UnreadableFilesLoadAsAnEmptyLevelAndKeepTheirBytes) {
     for (const char* path : {"cut.dlv", "other.dlv"}) {
         for (bool editorLoad : {true, false}) {
             Reset();
-            EXPECT_EQ(LoadKept(path, editorLoad), Value(1)) << path;
+            for ([[maybe_unused]] CInstance* p : kit::with(obj::obj_menuPopup)) bi::instance_destroy();
+            kit::global[var::room_width] = 1234;
+            EXPECT_EQ(LoadKept(path, editorLoad), Value(game::kLevelUnreadable)) << path;
             EXPECT_TRUE(Exactly(obj::obj_block).empty()) << path;
-            EXPECT_EQ(kit::global[var::room_width].get(), Value(1600));
-            EXPECT_TRUE(Logged(std::string("could not be read"))) << drassel::Log();
+            EXPECT_TRUE(Exactly(obj::obj_camera).empty()) << path;
+            EXPECT_TRUE(Exactly(obj::obj_game).empty()) << path;
+            EXPECT_EQ(kit::global[var::room_width].get(), Value(1234)) << "the level's settings were read";
+            EXPECT_TRUE(Logged(std::string("load_level: ") + path + ": refused: it could not be read"))
+                << drassel::Log();
+            const std::vector<Value> popups = Exactly(obj::obj_menuPopup);
+            ASSERT_EQ(popups.size(), 1u) << path;
+            EXPECT_EQ(drassel::access::Text(drassel::access::Of(popups[0]), var::text),
+                      "Level Not Loaded#The level file could not be read");
         }
     }
 }

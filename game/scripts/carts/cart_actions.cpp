@@ -75,35 +75,57 @@ void SetKind() {
     }
 }
 
+// A slot whose level is refused (past the budget, or a file the store cannot
+// read) is not opened: the assembler stays as it was, with load_level's
+// popup, and the editor holds nothing tied to the slot's file.
 void OpenSlot() {
     for (CInstance* a : with(obj::obj_cartAssembler)) {
         (void)a;
+        const Value wasInEditor = global[inEditor], wasGameMode = global[gameMode];
+        const Value wasSelected = self[selectedLevel];
+        const Value wasViewX = global[view_xview][0], wasViewY = global[view_yview][0];
         global[inEditor] = 1;
         global[gameMode] = self[cartType];
         self[selectedLevel] = other[lev];
+        const Value slot = self[selectedLevel];
+        const Value wasPath = self[levels][slot];
         const Value folder = Value("carts/") + self[cartID];
         safe_ini_open(folder + "/cart.de", CartKey());
-        Value name = safe_ini_read_string("level", Value("level") + bi::string(self[selectedLevel]), "");
+        Value name = safe_ini_read_string("level", Value("level") + bi::string(slot), "");
         safe_ini_end_reading();
         if (name != "" && !CartEntryAllowed((Value("/levels/") + name).text())) {
             sdm(Value("Not a level file name: ") + name);
             name = "";
         }
         new_level();
-        if (name != "" || truthy(self[levelChanged][self[selectedLevel]])) {
+        if (name != "" || truthy(self[levelChanged][slot])) {
             const Value file = folder + "/levels/" + name;
-            if (name != "" && truthy(bi::file_exists(file))) self[levels][self[selectedLevel]] = file;
-            const Value path = self[levels][self[selectedLevel]];
+            if (name != "" && truthy(bi::file_exists(file))) self[levels][slot] = file;
+            const Value path = self[levels][slot];
+            bool refused = false;
             for (CInstance* e : with(obj::obj_editor)) {
                 (void)e;
-                load_level(path, 1);
-                self[editorReady] = 1;
+                refused = load_level(path, 1) < 0;
+                self[slotNotLoaded] = refused ? slot : Value(-1);
+                if (!refused) self[editorReady] = 1;
+            }
+            if (refused) {
+                sdm(Value("Level slot ") + bi::string(slot) + " not opened: " + bi::string(path) +
+                    " did not load; it is left as it is");
+                self[levels][slot] = wasPath;
+                self[selectedLevel] = wasSelected;
+                global[inEditor] = wasInEditor;
+                global[gameMode] = wasGameMode;
+                global[view_xview][0] = wasViewX;
+                global[view_yview][0] = wasViewY;
+                continue;
             }
         } else {
             const Value ready = global[gameMode] == 0 ? 0 : 1;
             for (CInstance* e : with(obj::obj_editor)) {
                 (void)e;
                 self[editorReady] = ready;
+                self[slotNotLoaded] = -1;
             }
         }
         self[assemblerActive] = 0;

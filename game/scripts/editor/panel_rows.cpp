@@ -9,6 +9,7 @@
 #include "game/scripts/editor/panel_pass.h"
 #include "game/scripts/flow/flow.h"
 #include "game/scripts/flow/pending.h"
+#include "game/scripts/level/level_budget.h"
 #include "game/scripts/level/level_file.h"
 #include "game/scripts/menus/menus.h"
 #include "game/scripts/store/store.h"
@@ -74,16 +75,25 @@ std::string cart_folder_of(const Value& file) {
 // The level is written first; only a whole file takes the slot, so a save
 // that fails leaves the slot's last saved file, path and state as they were.
 // A file in place that the disk reported an error for is saved, and the
-// popup says so.
+// popup says so. What the editor holds in place of a slot's level that did
+// not load is never written over it.
 void save_level_row() {
     const DiskErrorWatch disk;
     const Value temp = editor_temp_file(".dlv");
     Value path = temp;
     int slot = -1;
+    const Value notLoaded = self[slotNotLoaded];
     for (CInstance* a : with(obj::obj_cartAssembler)) {
         (void)a;
         slot = slot_of(self[selectedLevel]);
         if (slot < 0) break;
+        if (notLoaded.is_number() && notLoaded == slot) {
+            sdm(Value("SAVE LEVEL: level slot ") + bi::string(slot) + " did not load; " +
+                bi::string(self[levels][slot]) + " is left as it is");
+            create_popup("Level Not Saved#The slot's level did not load#Its file is left as it was",
+                         "Press any button");
+            return;
+        }
         const Value entry = self[levels][slot];
         path = editor_slot_save_path(entry, temp);
         if (!(entry.is_string() && path.is_string() && entry.text() == path.text()) &&
@@ -169,7 +179,15 @@ Value editor_slot_save_path(const Value& entry, const Value& temp) {
     return temp;
 }
 
+// A level past the budget would be refused by the test play and again on
+// the way back: it is not tested, and the editor keeps it.
 void editor_test_level() {
+    const LevelObjectCount counted = level_budget_count_room();
+    if (!counted.within()) {
+        sdm(Value("TEST LEVEL: refused: its ") + Value(level_budget_text(counted)) + "; the level stays in the editor");
+        create_popup("Level Not Tested#The level holds more objects than the game can hold", "Press any button");
+        return;
+    }
     global[inEditor] = 0;
     if (truthy(bi::instance_exists(self[current]))) clear_current(-4);
     self[current] = -4;

@@ -7,6 +7,7 @@
 #include "game/scripts/flow/pending.h"
 #include "game/scripts/level/level.h"
 #include "game/scripts/menus/menus.h"
+#include "game/scripts/utilities/utilities.h"
 
 namespace game {
 
@@ -49,6 +50,9 @@ void queue_editor_load(const Value& file, bool forEditing) {
     bi::draw_enable_drawevent(false);
 }
 
+// A test play's level that does not come back (gone, refused or unreadable)
+// leaves an empty editor that is not the slot's level: SAVE LEVEL keeps the
+// slot's file as it is.
 void run_queued_editor_load() {
     const Value kind = self[levelLoadKind];
     if (!truthy(kind) || self[levelLoadStep] == static_cast<double>(kit::step_number())) return;
@@ -57,9 +61,16 @@ void run_queued_editor_load() {
     if (kind == 1) {
         load_level(file, 0);
         prepare_level();
-    } else if (load_level(file, 1) == 0) {
-        tell_missing();
+        return;
     }
+    const Value r = load_level(file, 1);
+    if (r == 1) return;
+    if (r == 0) tell_missing();
+    const Value slot = object_var(obj::obj_cartAssembler, selectedLevel);
+    sdm(Value("TEST LEVEL: ") + file + " did not load back; the editor holds an empty level, and the file of " +
+        "level slot " + bi::string(slot) + " is left as it is");
+    new_level();
+    self[slotNotLoaded] = slot;
 }
 
 bool editor_load_queued() { return truthy(self[levelLoadKind]); }

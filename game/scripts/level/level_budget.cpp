@@ -1,8 +1,10 @@
 #include "game/scripts/level/level_budget.h"
 
 #include <cstdio>
+#include <map>
 
 #include "game/resources.h"
+#include "game/scripts/level/level_bounds.h"
 #include "game/scripts/level/level_file.h"
 
 namespace game {
@@ -45,6 +47,18 @@ void LevelObjectCount::add(int kind, double count) {
         fighters += count;
         fighterBytes += each * count;
     }
+}
+
+LevelObjectCount level_budget_count_room() {
+    std::map<int, double> kinds;
+    for (CInstance* i : with(obj::obj_parentGame)) {
+        (void)i;
+        const int kind = Value(self[object_index]).int32();
+        if (level_kind_placeable(kind)) kinds[kind] += 1;
+    }
+    LevelObjectCount count;
+    for (const auto& [kind, n] : kinds) count.add(kind, n);
+    return count;
 }
 
 std::string level_budget_text(const LevelObjectCount& count) {

@@ -36,6 +36,10 @@ struct LevelObjectCount {
     bool within() const { return bytes <= kLevelObjectBudget; }
 };
 
+// The placed level objects of the room, counted as a level file holding
+// them is counted when it is loaded.
+LevelObjectCount level_budget_count_room();
+
 // "131072 objects (131072 fighters) would take 7.0 GB, more than the 1.5 GB
 // a level's objects may take".
 std::string level_budget_text(const LevelObjectCount& count);

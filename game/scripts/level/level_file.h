@@ -10,6 +10,11 @@ namespace game {
 ZDL_DECLARE_SCRIPT(save_level)
 ZDL_DECLARE_SCRIPT(load_level)
 
+// load_level's results besides 1 (loaded) and 0 (no file at the path): a
+// level refused, with nothing made or changed.
+inline constexpr double kLevelPastBudget = -1;  // its objects would take more than the game can hold
+inline constexpr double kLevelUnreadable = -2;  // the store could not read the file
+
 // save_level's write: true when the whole level reached the file (with no
 // editor there is nothing to write, which is no failure).
 bool save_level_written(const Value& path);

@@ -890,11 +890,21 @@ void MakeLinksWhole() {
     }
 }
 
+// A level not loaded: its console line and popup. Play leaves its room for
+// the menu: the notice goes along.
+void Refuse(const Value& path, const Value& why, const char* popup, bool editor) {
+    sdm(Value("load_level: ") + Text(path) + ": refused: " + why);
+    create_popup(popup, "Press any button");
+    if (!editor)
+        for ([[maybe_unused]] CInstance* p : with(obj::obj_menuPopup)) self[persistent] = 1;
+}
+
 }  // namespace
 
 // (path, editor flag) -> 1 after a load, 0 when no file is at the path, -1
-// when the level's objects would take more than the game can hold (nothing
-// is made or changed; the player is told).
+// when the level's objects would take more than the game can hold, -2 when
+// the file cannot be read (refused: nothing is made or changed, the file is
+// left as it is and the player is told).
 ZDL_SCRIPT(load_level) {
     const Value path = args[0];
     Load L;
@@ -903,9 +913,13 @@ ZDL_SCRIPT(load_level) {
         sdm(Value("There's a fuckin problem with ") + path);
         return 0;
     }
+    if (safe_ini_open(path, level_file_key()) < 0) {
+        safe_ini_end_reading();
+        Refuse(path, "it could not be read; it is left as it is", "Level Not Loaded#The level file could not be read",
+               L.editor);
+        return kLevelUnreadable;
+    }
     const NotesOfFile notes(Text(path));
-    if (safe_ini_open(path, level_file_key()) < 0)
-        Report(Text(path) + " could not be read; it loads as an empty level and is left as it is");
     L.entries = safe_ini_entry_count();
 
     // Every section is read before anything is made, so that a level whose
@@ -929,12 +943,9 @@ ZDL_SCRIPT(load_level) {
     }
     if (!counted.within()) {
         safe_ini_end_reading();
-        sdm(Value("load_level: ") + Text(path) + ": refused: its " + Value(level_budget_text(counted)));
-        create_popup("Level Not Loaded#The level holds more objects than the game can hold", "Press any button");
-        // Play leaves its room for the menu: the notice goes along.
-        if (!L.editor)
-            for ([[maybe_unused]] CInstance* p : with(obj::obj_menuPopup)) self[persistent] = 1;
-        return -1;
+        Refuse(path, Value("its ") + Value(level_budget_text(counted)),
+               "Level Not Loaded#The level holds more objects than the game can hold", L.editor);
+        return kLevelPastBudget;
     }
     level_budget_set_placed(counted.bytes - counted.fighterBytes);
 

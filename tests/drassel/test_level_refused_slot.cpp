@@ -1,0 +1,319 @@
+// A level that does not load, past the object budget or a file the store
+// cannot read, through the editor's own routes: the assembler's slot stays
+// closed and the return from TEST LEVEL leaves an editor that is not the
+// slot's level, each with its popup and console line; neither SAVE LEVEL nor
+// Save Cartridge then writes over the slot's file. TEST LEVEL of a level past
+// the budget is refused with the level kept. A sound level opens, saves and
+// comes back from TEST LEVEL as before. In play such a level goes back to the
+// menu unbuilt.
+#include <SDL2/SDL.h>
+
+#include <filesystem>
+#include <fstream>
+#include <ostream>
+#include <string>
+
+#include "cart_flows.h"
+#include "child_flow.h"
+#include "editor_flow_fixture.h"
+#include "game/scripts/level/level_file.h"
+#include "hostile_levels.h"
+
+namespace test_level_refused_slot {
+
+namespace {
+
+namespace fs = std::filesystem;
+using drassel::assembler::Activate;
+using drassel::assembler::Bytes;
+using drassel::assembler::ClosePopups;
+using drassel::assembler::PopupText;
+using drassel::assembler::Var;
+namespace var = kit::var;
+using kit::Value;
+
+constexpr const char* kPastBudgetPopup = "Level Not Loaded#The level holds more objects than the game can hold";
+constexpr const char* kUnreadablePopup = "Level Not Loaded#The level file could not be read";
+constexpr const char* kNotSavedPopup = "Level Not Saved#The slot's level did not load#Its file is left as it was";
+
+std::string SavePath(const std::string& name) { return drassel::SaveArea() + name; }
+
+// A level file's block count as the game's store reads it ("" when unreadable).
+std::string BlockTotal(const std::string& file) {
+    drassel::InSetup g;
+    if (game::safe_ini_open(file, game::level_file_key()) != 1) {
+        game::safe_ini_end_reading();
+        return "";
+    }
+    const std::string total = bi::string(game::safe_ini_read_string("obj_block", "total", "")).text();
+    game::safe_ini_end_reading();
+    return total;
+}
+
+bool Logged(const std::string& text) { return drassel::Log().find(text) != std::string::npos; }
+
+// How the slot's file is spoilt: past the budget (a whole file the game
+// wrote), or cut in half (one the store cannot read).
+enum class Spoilt { kPastBudget, kCut };
+
+void PrintTo(Spoilt s, std::ostream* out) { *out << (s == Spoilt::kPastBudget ? "past the budget" : "cut in half"); }
+const char* Popup(Spoilt s) { return s == Spoilt::kPastBudget ? kPastBudgetPopup : kUnreadablePopup; }
+
+// The file `name` (a store name, `path` on disk) spoilt.
+void Spoil(Spoilt s, const std::string& name, const std::string& path) {
+    if (s == Spoilt::kPastBudget) {
+        ASSERT_TRUE(hostile::Write(name, hostile::PastTheBudget()));
+        return;
+    }
+    const std::string whole = Bytes(path);
+    ASSERT_GT(whole.size(), 80u);
+    std::ofstream(path, std::ios::binary | std::ios::trunc) << whole.substr(0, whole.size() / 2);
+}
+
+class RefusedSlotFlow : public drassel::editorflow::EditorFlow {
+protected:
+    // An adventure level in the open slot: a floor, a spawn point, a goal.
+    void Level() {
+        OptionsPage();
+        const Value floor = Place(obj::obj_block, 0, 400);
+        drassel::access::Set(drassel::access::Of(floor), var::image_xscale, 40);
+        Place(obj::obj_spawn, 100, 360);
+        Place(obj::obj_goal, 400, 360);
+    }
+    int Objects() { return Count(obj::obj_parentGame); }
+    // The assembler's button of the slot, pressed.
+    void PressSlot(int slot) {
+        for (const drassel::assembler::Item& i : drassel::assembler::Items()) {
+            if (i.sID != 606 || i.lev != slot) continue;
+            drassel::InGame g(drassel::access::Of(i.id));
+            game::menu_callback(606, 2);
+            return;
+        }
+        ADD_FAILURE() << "no button for slot " << slot;
+    }
+    void SaveCartridge() {
+        ASSERT_TRUE(Activate("Save Cartridge"));
+        drassel::Frames(121);
+    }
+    // TEST LEVEL, and the test play up.
+    void TestLevel() {
+        OptionsPage();
+        PressTestLevel();
+        ASSERT_EQ(Global(var::inEditor).real(), 0) << "no test play";
+        ASSERT_TRUE(drassel::FramesUntil(60, [] { return drassel::InstanceCount(obj::obj_hmnPlayer) == 1; }));
+    }
+    // The pause menu's last row: back to editing.
+    void BackToEditing() {
+        drassel::flows::FlowRun run;
+        run.TapKey(SDL_SCANCODE_ESCAPE);
+        run.TapKey(SDL_SCANCODE_W);
+        run.TapKey(SDL_SCANCODE_E);
+        ASSERT_EQ(Global(var::inEditor).real(), 1) << "the pause menu did not go back to editing";
+        drassel::Frames(2);
+    }
+    void Destroy(int object) {
+        drassel::InSetup g;
+        bi::instance_destroy(object);
+    }
+    void BootWithKeys() {
+        ASSERT_TRUE(drassel::Boot(drassel::child::StageControlsBoot())) << drassel::BootFailure();
+    }
+};
+
+}  // namespace
+
+// The slot's level saved in the cartridge folder, or only in Temp (a new
+// cartridge), then spoilt: the slot is pressed, and the player places a level
+// and presses SAVE LEVEL and Save Cartridge as they would in an editor.
+struct SlotCase {
+    const char* name;
+    Spoilt spoilt;
+    bool inCartridge;
+};
+const SlotCase kSlotCases[] = {{"PastTheBudgetInTheCartridge", Spoilt::kPastBudget, true},
+                               {"PastTheBudgetInTemp", Spoilt::kPastBudget, false},
+                               {"CutInTheCartridge", Spoilt::kCut, true},
+                               {"CutInTemp", Spoilt::kCut, false}};
+
+void PrintTo(const SlotCase& c, std::ostream* out) { *out << c.name; }
+
+class RefusedSlot : public RefusedSlotFlow, public ::testing::WithParamInterface<SlotCase> {};
+
+TEST_P(RefusedSlot, StaysClosedAndItsFileKeepsEveryByte) {
+    const Spoilt spoilt = GetParam().spoilt;
+    const bool inCartridge = GetParam().inCartridge;
+    Open("Adventure", 0);
+    Level();
+    PressSaveLevel();
+    ASSERT_EQ(PopupText(), "");
+    PressReturnToMenu();
+    if (inCartridge) SaveCartridge();
+    const std::string id = Var(var::cartID).text();
+    const std::string name = inCartridge ? "carts/" + id + "/levels/Level0.dlv" : "Temp\\Level0.dlv";
+    const std::string path = SavePath(inCartridge ? name : "Temp/Level0.dlv");
+    ASSERT_EQ(Var(var::levels)[0].text(), name);
+    Spoil(spoilt, name, path);
+    const std::string before = Bytes(path);
+    const Value levelsBefore = Var(var::levels)[0];
+    drassel::ClearLog();
+
+    PressSlot(0);
+    EXPECT_EQ(Global(var::inEditor).real(), 0) << "the editor opened on a level it does not hold";
+    EXPECT_TRUE(kit::truthy(Var(var::assemblerActive)));
+    EXPECT_EQ(Var(var::levels)[0], levelsBefore);
+    EXPECT_EQ(Objects(), 0);
+    EXPECT_EQ(PopupText(), Popup(spoilt));
+    EXPECT_TRUE(Logged("load_level: " + name + ": refused: ")) << drassel::Log();
+    EXPECT_TRUE(Logged("Level slot 0 not opened: " + name)) << drassel::Log();
+    ClosePopups();
+
+    Level();
+    PressSaveLevel();
+    PressReturnToMenu();
+    SaveCartridge();
+    EXPECT_EQ(Bytes(path), before) << "the slot's file was written over";
+    EXPECT_EQ(Bytes(SavePath("carts/" + id + "/levels/Level0.dlv")), before);
+    EXPECT_EQ(Var(var::levels)[0].text(), "carts/" + id + "/levels/Level0.dlv");
+
+    // Another slot still opens.
+    Destroy(obj::obj_parentGame);
+    PressSlot(1);
+    EXPECT_EQ(Global(var::inEditor).real(), 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Levels, RefusedSlot, ::testing::ValuesIn(kSlotCases),
+                         [](const ::testing::TestParamInfo<SlotCase>& i) { return std::string(i.param.name); });
+
+// A sound level opens from the cartridge, comes back from TEST LEVEL and
+// saves; a test play whose file then does not come back (spoilt while it
+// plays) leaves an empty editor that SAVE LEVEL and Save Cartridge keep off
+// the slot's file, until the slot is opened again.
+class RefusedReturn : public RefusedSlotFlow, public ::testing::WithParamInterface<Spoilt> {};
+
+TEST_P(RefusedReturn, NeverWritesOverTheSlotsFile) {
+    const Spoilt spoilt = GetParam();
+    {
+        BootWithKeys();
+        OpenBooted("Adventure", 0);
+        Level();
+        PressSaveLevel();
+        PressReturnToMenu();
+        SaveCartridge();
+        const std::string id = Var(var::cartID).text();
+        const std::string name = "carts/" + id + "/levels/Level0.dlv";
+        const std::string path = SavePath(name);
+        ASSERT_EQ(BlockTotal(name), "1");
+
+        // As before: the level opens, comes back from its test play and saves.
+        Destroy(obj::obj_parentGame);
+        PressSlot(0);
+        ASSERT_EQ(Global(var::inEditor).real(), 1);
+        EXPECT_EQ(Objects(), 3);
+        TestLevel();
+        BackToEditing();
+        EXPECT_EQ(drassel::InstanceCount(obj::obj_hmnPlayer), 0);
+        EXPECT_EQ(Objects(), 3) << "the level did not come back from its test play";
+        drassel::access::Set(drassel::FindInstance(obj::obj_block), var::image_xscale, 30);
+        PressSaveLevel();
+        EXPECT_EQ(PopupText(), "");
+        EXPECT_EQ(BlockTotal(name), "1");
+        const std::string saved = Bytes(path);
+
+        // The test play's file spoilt while it plays.
+        TestLevel();
+        Spoil(spoilt, "Temp\\TestLevel0.dlv", SavePath("Temp/TestLevel0.dlv"));
+        drassel::ClearLog();
+        BackToEditing();
+        EXPECT_EQ(drassel::RoomIndex(), rm::rm_editor);
+        EXPECT_EQ(Objects(), 0);
+        EXPECT_EQ(PopupText(), Popup(spoilt));
+        EXPECT_TRUE(Logged("load_level: Temp\\TestLevel0.dlv: refused: ")) << drassel::Log();
+        EXPECT_TRUE(Logged("TEST LEVEL: Temp\\TestLevel0.dlv did not load back")) << drassel::Log();
+        ClosePopups();
+
+        // What the player places there does not go over the slot's file.
+        Level();
+        drassel::ClearLog();
+        PressSaveLevel();
+        EXPECT_EQ(PopupText(), kNotSavedPopup);
+        EXPECT_TRUE(Logged("SAVE LEVEL: level slot 0 did not load; " + name + " is left as it is")) << drassel::Log();
+        EXPECT_EQ(Bytes(path), saved);
+        EXPECT_FALSE(fs::exists(SavePath("Temp/Level0.dlv")));
+        ClosePopups();
+        PressReturnToMenu();
+        SaveCartridge();
+        EXPECT_EQ(Bytes(path), saved);
+
+        // Opened again, the slot holds its saved level, and saves.
+        PressSlot(0);
+        ASSERT_EQ(Global(var::inEditor).real(), 1);
+        EXPECT_EQ(Objects(), 3);
+        EXPECT_EQ(drassel::access::Num(drassel::FindInstance(obj::obj_block), var::image_xscale), 30);
+        OptionsPage();
+        PressSaveLevel();
+        EXPECT_EQ(PopupText(), "");
+        EXPECT_EQ(BlockTotal(name), "1");
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(TestPlays, RefusedReturn, ::testing::Values(Spoilt::kPastBudget, Spoilt::kCut),
+                         [](const ::testing::TestParamInfo<Spoilt>& i) {
+                             return std::string(i.param == Spoilt::kPastBudget ? "PastTheBudget" : "Cut");
+                         });
+
+// One fighter past the budget, placed in the editor: TEST LEVEL refuses it
+// before anything is torn down, and the level stays the slot's to save.
+TEST_F(RefusedSlotFlow, TestLevelOfALevelPastTheBudgetIsRefusedAndTheEditorKeepsItTiedToItsSlot) {
+    Open("Adventure", 0);
+    Level();
+    const int bosses = static_cast<int>(game::kLevelObjectBudget / game::kBossBytes) + 1;
+    {
+        drassel::InGame g(Ed());
+        for (int i = 0; i < bosses; ++i) bi::instance_create(64 + 4 * (i % 128), 100, obj::obj_eneBoss0);
+    }
+
+    const int objects = Objects();
+    ASSERT_EQ(objects, bosses + 3);
+    drassel::ClearLog();
+    OptionsPage();
+    PressTestLevel();
+    EXPECT_EQ(Global(var::inEditor).real(), 1);
+    // A test play would be read in the next step.
+    drassel::Frames(1);
+    EXPECT_EQ(Objects(), objects);
+    EXPECT_EQ(drassel::InstanceCount(obj::obj_hmnPlayer), 0);
+    EXPECT_FALSE(fs::exists(SavePath("Temp/TestLevel0.dlv")));
+    EXPECT_EQ(PopupText(), "Level Not Tested#The level holds more objects than the game can hold");
+    EXPECT_TRUE(Logged("TEST LEVEL: refused: its " + std::to_string(bosses + 3) + " objects (" +
+                       std::to_string(bosses) + " fighters) would take "))
+        << drassel::Log();
+    ClosePopups();
+    PressSaveLevel();
+    EXPECT_EQ(PopupText(), "");
+    EXPECT_EQ(BlockTotal("Temp\\Level0.dlv"), "1");
+}
+
+// A play level the store cannot read is refused unbuilt, as one past the
+// budget is: back to the menu with the popup, the file as it was.
+TEST(RefusedPlayLevel, AFileThatCannotBeReadGoesBackToTheMenuUnbuilt) {
+    ASSERT_TRUE(drassel::Boot()) << drassel::BootFailure();
+    ASSERT_TRUE(drassel::FramesUntil(60, [] { return drassel::RoomIndex() == rm::rm_mainMenu; }));
+    ASSERT_TRUE(hostile::Write("cut.dlv", hostile::Base("whole")));
+    Spoil(Spoilt::kCut, "cut.dlv", SavePath("cut.dlv"));
+    const std::string before = Bytes(SavePath("cut.dlv"));
+    drassel::ClearLog();
+    hostile::Play("cut.dlv", 1);
+    EXPECT_EQ(drassel::RoomIndex(), rm::rm_blank);
+    EXPECT_EQ(drassel::InstanceCount(obj::obj_parentGame), 0);
+    EXPECT_EQ(drassel::InstanceCount(obj::obj_camera), 0);
+    EXPECT_EQ(drassel::InstanceCount(obj::obj_game), 0);
+    EXPECT_EQ(drassel::InstanceCount(obj::obj_hmnPlayer), 0);
+    EXPECT_TRUE(Logged("load_level: cut.dlv: refused: it could not be read")) << drassel::Log();
+    ASSERT_TRUE(drassel::FramesUntil(600, [] { return drassel::RoomIndex() == rm::rm_mainMenu; }));
+    drassel::Frames(2);
+    EXPECT_EQ(PopupText(), kUnreadablePopup);
+    EXPECT_EQ(Bytes(SavePath("cut.dlv")), before);
+    EXPECT_EQ(drassel::LastError(), "");
+}
+
+}  // namespace test_level_refused_slot
