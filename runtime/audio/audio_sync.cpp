@@ -241,8 +241,9 @@ void OggSyncGroup::ThreadProc(AudioThread*, void* self) {
             std::memset(g->mixHalves[0], 0, 2 * OGG_BLOCK_BYTES);
             g->sampleCounter = 0;
             used = 0;
+            // The sounds as taken under the lock above (the requested ones are the main thread's).
             for (int k = 0; k < g->slotCount; ++k)
-                if (g->slots[k].requestedSound != nullptr) used = k + 1;
+                if (g->slots[k].currentSound != nullptr) used = k + 1;
             g->mixHalf = 0;
             if (!OpenMembers(g, used)) {
                 g->lock.Lock();
