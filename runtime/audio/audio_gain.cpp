@@ -94,7 +94,7 @@ void Audio_SetGain(int id, float gain, int ms) {
         return;
     }
     if (sound->gain == gain && sound->gainFrames <= 0) return;
-    sound->gain = gain;
+    sound->SetGain(gain);
     sound->gainFrames = 0;
     Audio_ApplySoundGain(id);
 }
@@ -112,7 +112,10 @@ float Audio_GetGain(int id) {
 void Audio_SoundFades() {
     for (auto* table : {&AudioSounds, &AudioBufferSounds, &AudioQueues})
         for (CAudioSound* sound : *table)
-            if (sound != nullptr) FadeStep(sound->gain, sound->gainStep, sound->gainFrames);
+            if (sound != nullptr) {
+                float gain = sound->gain;
+                if (FadeStep(gain, sound->gainStep, sound->gainFrames)) sound->SetGain(gain);
+            }
 }
 
 // Advances a voice's own fade (the tick's voice pass).

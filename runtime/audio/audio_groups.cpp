@@ -161,6 +161,11 @@ bool Unload(int id) {
     return true;
 }
 
+void WaitForLoader(int id) {
+    CAudioGroup* group = id != 0 ? Get(id) : nullptr;
+    if (group != nullptr && group->state == 1 && group->loader != nullptr) group->loader->WaitForExit();
+}
+
 double GetProgress(int id) {
     if (id == 0) return 100.0;
     CAudioGroup* group = Get(id);

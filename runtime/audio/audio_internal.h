@@ -20,6 +20,8 @@ struct CAudioVoice;
 
 struct CAudioSound {
     char* fileName = nullptr;
+    // Read by the sync groups' workers while they mix: the main thread changes
+    // it through SetGain, the workers read it through SharedGain.
     float gain = 1.0f;
     float pitch = 1.0f;
     uint8_t* audioData = nullptr;  // u32 size, then the bytes
@@ -51,6 +53,10 @@ struct CAudioSound {
     void Free();
     void DeleteBuffer();
     bool StreamedOrCompressed() const { return streamed || compressed; }
+    void SetGain(float value) { std::atomic_ref<float>(gain).store(value, std::memory_order_relaxed); }
+    float SharedGain() const {
+        return std::atomic_ref<float>(const_cast<float&>(gain)).load(std::memory_order_relaxed);
+    }
 };
 
 struct CAudioEmitter;
@@ -241,6 +247,9 @@ int Count();
 bool Load(int id);
 bool Unload(int id);
 bool IsLoaded(int id);
+// Waits for the loader of a group being loaded: until it ends, the fields of
+// the group's sounds are the loader's.
+void WaitForLoader(int id);
 double GetProgress(int id);
 const char* GetName(int id);
 void Tick();

@@ -4,6 +4,7 @@
 
 #include <tremor/ivorbisfile.h>
 
+#include <atomic>
 #include <cstdint>
 #include <vector>
 
@@ -36,16 +37,18 @@ struct SOggChannel {
     uint32_t memoryPosition = 0;
     int32_t state = 0;  // 0 idle, 1 playing, 2 looping, 3 draining
     bool buffersGenerated = false;
-    bool decoderOpen = false;
+    // Read by the sync-group overlay on the main thread while the worker opens and clears.
+    std::atomic<bool> decoderOpen{false};
     bool active = false;
     uint8_t command = 0;
     CAudioSound* requestedSound = nullptr;
     uint32_t listenerMask = 0;
-    int32_t blocksPlayed = 0;
+    // Changed by the worker as blocks play; read by the main thread for track positions.
+    std::atomic<int32_t> blocksPlayed{0};
     int32_t startMilliseconds = 0;
     float startSeconds = 0.0f;
     float gain = 1.0f;
-    int64_t totalSamples = INT64_MAX;
+    std::atomic<int64_t> totalSamples{INT64_MAX};
 
     SOggChannel();
     ~SOggChannel();
@@ -92,9 +95,14 @@ struct OggSyncGroup : OggMessageTarget {
     SOggChannel* slots = nullptr;
     int32_t slotCount = 0;
     int32_t soundsAdded = 0;
-    int64_t nextCounter = 0;
-    int64_t sampleCounter = 0;
-    int32_t restarts = 0;
+    // Written by the worker, read by the main thread (track position, overlay).
+    std::atomic<int64_t> nextCounter{0};
+    std::atomic<int64_t> sampleCounter{0};
+    std::atomic<int32_t> restarts{0};
+    // Slot 0's channel count (0 when it had no stream) and rate at the last
+    // start, kept by the worker.
+    int32_t blockChannels = 0;
+    int32_t blockRate = 44100;
     uint8_t* snapshot = nullptr;
     AudioThread* thread = nullptr;
     bool autoSlot = false;

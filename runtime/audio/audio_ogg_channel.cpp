@@ -99,6 +99,7 @@ SOggChannel::~SOggChannel() {
 void SOggChannel::ClearDecoder() {
     if (decoderOpen) ov_clear(&decoder);
     decoderOpen = false;
+    info = nullptr;  // it lived in the decoder
 }
 
 void SOggChannel::Init(uint32_t sourceName) {

@@ -229,6 +229,7 @@ float Audio_GetLength(int id) {
     CAudioSound* sound = Audio_GetSound(id);
     if (sound == nullptr) return -1.0f;
     if (sound->length >= 0.0f) return sound->length;
+    CAudioGroupManager::WaitForLoader(sound->audioGroup);
     if (sound->StreamedOrCompressed()) {
         COggAudio::GetSoundInfo(sound);
     } else if (sound->alBuffer != -1) {

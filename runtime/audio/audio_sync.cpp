@@ -43,7 +43,7 @@ int MixMemberBlock(OggSyncGroup* g, SOggChannel& c, bool loop) {
         return 0;
     }
     if (got > 0) {
-        const float target = c.currentSound != nullptr ? c.currentSound->gain : 0.0f;
+        const float target = c.currentSound != nullptr ? c.currentSound->SharedGain() : 0.0f;
         Ogg_ApplyGainRamp(g, reinterpret_cast<const int16_t*>(c.halves[c.currentHalf]), got, c.gain, target);
         c.gain = target;
     }
@@ -60,11 +60,15 @@ void ClearSlot(OggSyncGroup* g, SOggChannel& c) {
     g->lock.Unlock();
 }
 
+// Opens the members from their start. Slot 0's channel count and rate are
+// kept for the blocks (its stream information goes with its decoder).
 bool OpenMembers(OggSyncGroup* g, int used) {
+    g->blockChannels = 0;
+    g->blockRate = 44100;
     for (int k = 0; k < used; ++k) {
         SOggChannel& c = g->slots[k];
         if (c.currentSound == nullptr) continue;
-        c.gain = c.currentSound->gain;
+        c.gain = c.currentSound->SharedGain();
         const bool opened = c.currentSound->streamed ? c.OpenFile(c.currentSound->resolvedPath, nullptr)
                                                      : c.OpenMemory(nullptr);
         if (!opened) {
@@ -75,7 +79,11 @@ bool OpenMembers(OggSyncGroup* g, int used) {
         c.info = ov_info(&c.decoder, -1);
         c.blocksPlayed = 0;
         c.totalSamples = ov_pcm_total(&c.decoder, -1);
-        if (c.currentSound->gain < 0.01f) continue;
+        if (k == 0 && c.info != nullptr) {
+            g->blockChannels = c.info->channels;
+            g->blockRate = static_cast<int32_t>(c.info->rate);
+        }
+        if (c.gain < 0.01f) continue;
         c.currentHalf = 0;
         if (MixMemberBlock(g, c, true) <= 0) ClearSlot(g, c);
     }
@@ -87,9 +95,13 @@ void MixNextBlock(OggSyncGroup* g, int used) {
         SOggChannel& c = g->slots[k];
         if (c.state == 0 || c.currentSound == nullptr) continue;
         // A member without samples cannot be held at the group's position.
-        const int64_t target = c.totalSamples > 0 ? g->sampleCounter % c.totalSamples : 0;
-        if (c.gain < 0.01f && c.currentSound->gain < 0.01f) continue;
-        if (!c.active) continue;
+        const int64_t total = c.totalSamples;
+        const int64_t target = total > 0 ? g->sampleCounter % total : 0;
+        if (c.gain < 0.01f && c.currentSound->SharedGain() < 0.01f) continue;
+        g->lock.Lock();
+        const bool active = c.active;
+        g->lock.Unlock();
+        if (!active) continue;
         ++c.blocksPlayed;
         if (ov_pcm_tell(&c.decoder) != target) ov_pcm_seek(&c.decoder, target);
         if (MixMemberBlock(g, c, g->loop) <= 0) c.state = 3;
@@ -99,13 +111,7 @@ void MixNextBlock(OggSyncGroup* g, int used) {
 
 }  // namespace
 
-int OggSyncGroup::SamplesPerBlock() const {
-    int channels = 1;
-    if (slotCount > 0 && slots[0].info != nullptr) channels = slots[0].info->channels;
-    else if (slotCount > 0 && slots[0].currentSound != nullptr && slots[0].currentSound->channels > 0)
-        channels = slots[0].currentSound->channels;
-    return OGG_BLOCK_BYTES / (2 * channels);
-}
+int OggSyncGroup::SamplesPerBlock() const { return OGG_BLOCK_BYTES / (2 * (blockChannels > 0 ? blockChannels : 1)); }
 
 void Ogg_ApplyGainRamp(OggSyncGroup* group, const int16_t* src, int bytes, float from, float to) {
     const int n = bytes / 2;
@@ -235,8 +241,9 @@ void OggSyncGroup::ThreadProc(AudioThread*, void* self) {
             std::memset(g->mixHalves[0], 0, 2 * OGG_BLOCK_BYTES);
             g->sampleCounter = 0;
             used = 0;
+            // The sounds as taken under the lock above (the requested ones are the main thread's).
             for (int k = 0; k < g->slotCount; ++k)
-                if (g->slots[k].requestedSound != nullptr) used = k + 1;
+                if (g->slots[k].currentSound != nullptr) used = k + 1;
             g->mixHalf = 0;
             if (!OpenMembers(g, used)) {
                 g->lock.Lock();
@@ -244,18 +251,17 @@ void OggSyncGroup::ThreadProc(AudioThread*, void* self) {
                 g->lock.Unlock();
                 continue;
             }
-            const vorbis_info* info = g->slotCount > 0 ? g->slots[0].info : nullptr;
-            format = info != nullptr && info->channels == 1 ? AL_FORMAT_MONO16 : AL_FORMAT_STEREO16;
-            rate = info != nullptr ? static_cast<ALsizei>(info->rate) : 44100;
+            format = g->blockChannels == 1 ? AL_FORMAT_MONO16 : AL_FORMAT_STEREO16;
+            rate = static_cast<ALsizei>(g->blockRate);
             alBufferData(g->buffers[0], format, g->mixHalves[0], OGG_BLOCK_BYTES, rate);
             g->sampleCounter += g->SamplesPerBlock();
-            g->nextCounter = g->sampleCounter;
+            g->nextCounter = g->sampleCounter.load();
             g->mixHalf = 1;
             MixNextBlock(g, used);
             alBufferData(g->buffers[1], format, g->mixHalves[1], OGG_BLOCK_BYTES, rate);
             g->sampleCounter += g->SamplesPerBlock();
             alSourceQueueBuffers(g->source, 2, g->buffers);
-            g->nextCounter = g->sampleCounter;
+            g->nextCounter = g->sampleCounter.load();
             alSourcePlay(g->source);
             alSourcef(g->source, AL_GAIN, 1.0f);
             g->mixHalf = 0;
@@ -282,7 +288,7 @@ void OggSyncGroup::ThreadProc(AudioThread*, void* self) {
                 MixNextBlock(g, used);
                 alBufferData(buffer, format, g->mixHalves[g->mixHalf], OGG_BLOCK_BYTES, rate);
                 g->mixHalf ^= 1;
-                g->sampleCounter = g->nextCounter;
+                g->sampleCounter = g->nextCounter.load();
                 alSourceQueueBuffers(g->source, 1, &buffer);
             }
             if (restart) {
@@ -399,9 +405,13 @@ float GetSyncGroupTrackPos(int id) {
     if (g == nullptr) return -1.0f;
     ALint offset = 0;
     if (g->source != 0) alGetSourcei(g->source, AL_SAMPLE_OFFSET, &offset);
+    // The worker replaces slot 0's sound under the lock; the stream information
+    // read below fills fields of the sound that only the main thread uses.
+    g->lock.Lock();
+    CAudioSound* sound = g->slotCount > 0 ? g->slots[0].currentSound : nullptr;
+    g->lock.Unlock();
     int rate = 44100;
-    if (g->slotCount > 0 && g->slots[0].currentSound != nullptr) {
-        CAudioSound* sound = g->slots[0].currentSound;
+    if (sound != nullptr) {
         if (sound->sampleRate < 1) GetSoundInfo(sound);
         rate = sound->sampleRate > 0 ? sound->sampleRate : 44100;
     }

@@ -2,6 +2,7 @@
 // results the asynchronous pass of the step delivers to the instances.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 
 // Request states.
@@ -31,7 +32,9 @@ struct HTTP_REQ_CONTEXT {
 
     HTTP_REQ_CONTEXT* next = nullptr;
     bool inUse = true;
-    int state = ASYNC_STATE_IN_PROGRESS;
+    // The state and the progress counts are written by a request's worker
+    // thread (HTTP) while the asynchronous pass reads them.
+    std::atomic<int> state{ASYNC_STATE_IN_PROGRESS};
     AsyncPollFn poll = nullptr;
     AsyncFinishFn finish = nullptr;
     AsyncCleanupFn cleanup = nullptr;
@@ -40,8 +43,8 @@ struct HTTP_REQ_CONTEXT {
     int httpStatus = 0;
     uint8_t* data = nullptr;           // owned (memory manager)
     int dataSize = 0;
-    int64_t contentLength = 0;
-    int64_t bytesReceived = 0;
+    std::atomic<int64_t> contentLength{0};
+    std::atomic<int64_t> bytesReceived{0};
     void* payload = nullptr;           // freed by the clean-up callback
     uint64_t walkMark = 0;             // the asynchronous pass's walk that last handled it
     int headersMap = -1;               // ds map of the response headers, destroyed with the request

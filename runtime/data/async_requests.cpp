@@ -119,9 +119,15 @@ namespace {
 
 constexpr int EVENT_SUBTYPE_HTTP = 62;
 
+// The bytes received that the data block holds.
+int64_t KeptBytes(const HTTP_REQ_CONTEXT* request) {
+    const int64_t received = request->bytesReceived;
+    return received < request->dataSize ? received : request->dataSize;
+}
+
 std::string ReceivedText(const HTTP_REQ_CONTEXT* request) {
     if (request->data == nullptr || request->bytesReceived <= 0) return std::string();
-    const int64_t length = request->bytesReceived < request->dataSize ? request->bytesReceived : request->dataSize;
+    const int64_t length = KeptBytes(request);
     return std::string(reinterpret_cast<const char*>(request->data), static_cast<size_t>(length));
 }
 
@@ -146,8 +152,7 @@ int Http_TextResult(HTTP_REQ_CONTEXT* request, void* payload, int* mapIndex) {
 int Http_BufferResult(HTTP_REQ_CONTEXT* request, void* payload, int* mapIndex) {
     auto* buffer = static_cast<IBuffer*>(payload);
     double position = 0;
-    const int received = static_cast<int>(request->bytesReceived < request->dataSize ? request->bytesReceived
-                                                                                     : request->dataSize);
+    const int received = static_cast<int>(KeptBytes(request));
     if (buffer != nullptr) {
         if (received > 0 && request->data != nullptr) {
             // Copied in at the position, the buffer grown to hold it.
@@ -177,8 +182,7 @@ int Http_BufferResult(HTTP_REQ_CONTEXT* request, void* payload, int* mapIndex) {
 
 int Http_FileResult(HTTP_REQ_CONTEXT* request, void* payload, int* mapIndex) {
     const char* path = static_cast<const char*>(payload);
-    const int received = static_cast<int>(request->bytesReceived < request->dataSize ? request->bytesReceived
-                                                                                     : request->dataSize);
+    const int received = static_cast<int>(KeptBytes(request));
     const bool written =
         path != nullptr && LoadSave_WriteFile(path, request->data, received > 0 ? received : 0);
     const DsMapEntry entries[] = {

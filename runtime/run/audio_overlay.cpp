@@ -65,12 +65,15 @@ void DrawDebug() {
         return;
     }
     Debug_DrawTextOutlined(10, 100, outline, 0xFFFFFFFFu, "Audio Sync Count %d Debug %d, %d channels, %d fails", count,
-                           DebugGroup, g->soundsAdded, g->restarts);
+                           DebugGroup, g->soundsAdded, g->restarts.load());
     ALint queued = 0, offset = 0, state = AL_INITIAL;
     alGetSourcei(g->source, AL_BUFFERS_QUEUED, &queued);
     alGetSourcei(g->source, AL_SAMPLE_OFFSET, &offset);
     alGetSourcei(g->source, AL_SOURCE_STATE, &state);
+    // The worker replaces the slots' sounds under the group's lock.
+    g->lock.Lock();
     const CAudioSound* first = g->slotCount > 0 ? g->slots[0].currentSound : nullptr;
+    g->lock.Unlock();
     const int channels0 = first != nullptr ? first->channels : 1;
     float x = 10;
     for (int j = 0; j < queued; ++j) {
@@ -85,10 +88,14 @@ void DrawDebug() {
     float y = 100 + 4 * h;
     for (int k = 0; k < n; ++k) {
         SOggChannel& c = g->slots[k];
+        g->lock.Lock();
         CAudioSound* sound = c.currentSound;
+        g->lock.Unlock();
+        // The open stream's length is the one the worker read at its start (the
+        // decoder itself is the worker's).
+        const long long synclen = c.totalSamples;
         long long total = 0;
-        if ((state == AL_PLAYING || state == AL_PAUSED || state == AL_STOPPED) && c.decoderOpen)
-            total = ov_pcm_total(&c.decoder, -1);
+        if ((state == AL_PLAYING || state == AL_PAUSED || state == AL_STOPPED) && c.decoderOpen) total = synclen;
         int rate = 44100;
         if (sound != nullptr) {
             if (sound->sampleRate < 1) GetSoundInfo(sound);
@@ -98,7 +105,6 @@ void DrawDebug() {
         if (state == AL_INITIAL) colour = 0xFF00FFFFu;
         else if (state == AL_PAUSED) colour = 0xFFFF0000u;
         else if (state == AL_STOPPED) colour = 0xFFFF00FFu;
-        const long long synclen = c.totalSamples;
         Debug_DrawTextOutlined(10, y, outline, colour, "Channel %d : %s : %lld bytes %d channels %d hz synclen %lld (%lld)",
                                k, sound != nullptr && sound->fileName != nullptr ? sound->fileName : "NULL", total,
                                sound != nullptr ? sound->channels : 1, rate, synclen,

@@ -119,6 +119,17 @@ TEST_F(Groups, LoadPlayUnloadCycle) {
     EXPECT_EQ(PostedEvents().size(), 1u) << "nothing more is posted";
 }
 
+TEST_F(Groups, ALengthAskedWhileTheGroupLoadsIsTheLoadedSounds) {
+    WriteGroupFile(1, archive::AudioGroupFile_Build({Tone(2205), Tone(22050)}));
+    ASSERT_TRUE(CAudioGroupManager::Load(1));
+    // The loader fills the sounds' buffers; the length waits for it.
+    EXPECT_FLOAT_EQ(Audio_GetLength(2), 1.0f);
+    EXPECT_EQ(CAudioGroupManager::Get(1)->state, 1) << "loaded at the next tick";
+    ASSERT_TRUE(WaitLoaded(1));
+    EXPECT_EQ(PostedEvents().size(), 1u);
+    EXPECT_FLOAT_EQ(Audio_GetLength(1), 0.1f);
+}
+
 TEST_F(Groups, GroupGainSetsEachSoundOfTheGroup) {
     Audio_SetGroupGain(1, 0.25f, 0);
     EXPECT_FLOAT_EQ(Audio_GetGain(1), 0.25f);

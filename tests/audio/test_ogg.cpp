@@ -187,6 +187,53 @@ TEST_F(Ogg, SyncGroupPlaysItsMembersTogether) {
     Audio_DestroySyncGroup(group);
 }
 
+TEST_F(Ogg, SyncGroupPositionIsReadWhileItsWorkerChangesSounds) {
+    // Slot 0 decides the rate and the block size: the mono sound (22050 Hz,
+    // 8192 frames a block) in one group, the stereo one (44100 Hz, 4096) in the next.
+    struct Case {
+        int first;
+        int rate;
+        double blockSeconds;
+    };
+    const Case cases[] = {{0, 22050, 8192.0 / 22050}, {2, 44100, 4096.0 / 44100}};
+    const int slots = static_cast<int>(AudioSources.size()) / 4;
+    ASSERT_GE(slots, 5);
+    for (const Case& c : cases) {
+        const int group = Audio_CreateSyncGroup(true);
+        ASSERT_EQ(Audio_PlayInSyncGroup(group, c.first), 0);
+        ASSERT_EQ(Audio_PlayInSyncGroup(group, 1), 1);
+        OggSyncGroup* g = COggAudio::GroupAt(group);
+        ASSERT_NE(g, nullptr);
+        CAudioSound* first = Audio_GetSound(c.first);
+        const auto started = std::chrono::steady_clock::now();
+        for (int round = 0; round < 3; ++round) {
+            // Each start rewinds the members; until the worker takes it the
+            // position is where the last round stopped.
+            Audio_StartSyncGroup(group);
+            // A member added while the group plays: the worker takes it as
+            // that slot's sound at its next cycle and opens it at the next start.
+            EXPECT_EQ(Audio_PlayInSyncGroup(group, round % 2 == 0 ? 2 : 0), 2 + round);
+            for (int i = 0; i < 40; ++i) {
+                first->sampleRate = 0;  // the position reads the stream information afresh
+                Audio_SetGain(c.first, i % 2 == 0 ? 0.5f : 1.0f, 0);
+                const float position = Audio_GetSyncGroupTrackPos(group);
+                const double elapsed = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+                EXPECT_GE(position, 0.0f) << i;
+                // Up to two blocks are queued ahead of what has played.
+                EXPECT_LE(position, elapsed + 3 * c.blockSeconds) << i;
+                if (position > 0.0f) {
+                    EXPECT_EQ(first->sampleRate, c.rate) << i;
+                }
+                std::this_thread::sleep_for(std::chrono::milliseconds(5));
+            }
+            EXPECT_TRUE(TickUntil([&] { return Audio_GetSyncGroupTrackPos(group) > 0.05f; }));
+            Audio_StopSyncGroup(group);
+            EXPECT_TRUE(TickUntil([&] { return State(g->source) != AL_PLAYING; }));
+        }
+        Audio_DestroySyncGroup(group);
+    }
+}
+
 TEST_F(Ogg, GainRampMixesAndClamps) {
     OggSyncGroup group;
     alignas(16) uint8_t mix[2 * OGG_BLOCK_BYTES] = {};

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -316,7 +317,8 @@ TEST(MemoryManager, ThreadsAllocateConcurrently) {
     constexpr int kThreads = 4;
     constexpr int kRounds = 2000;
     std::vector<std::thread> threads;
-    std::vector<bool> ok(kThreads, false);
+    // One separate flag per thread (the bits of a vector<bool> share words).
+    std::array<bool, kThreads> ok{};
     for (int t = 0; t < kThreads; ++t) {
         threads.push_back(Thread_Start([t, &ok] {
             std::vector<uint8_t*> blocks;

@@ -153,6 +153,22 @@ void TestHttpServer::Serve(int fd) {
         body.resize(n);
         for (size_t i = 0; i < n; ++i) body[i] = static_cast<char>(BigByte(i));
         withLength = false;
+    } else if (path.rfind("/part/", 0) == 0) {
+        // The head and the first half of the body, the rest after Release().
+        const size_t n = std::stoul(path.substr(6));
+        std::string part(n, '\0');
+        for (size_t i = 0; i < n; ++i) part[i] = static_cast<char>(BigByte(i));
+        SendAll(fd, "HTTP/1.1 200 OK\r\nConnection: close\r\nContent-Length: " + std::to_string(n) + "\r\n\r\n" +
+                        part.substr(0, n / 2));
+        ++held_;
+        {
+            std::unique_lock<std::mutex> lock(mutex_);
+            released_.wait(lock, [this] { return release_; });
+        }
+        SendAll(fd, part.substr(n / 2));
+        ::shutdown(fd, SHUT_RDWR);
+        ::close(fd);
+        return;
     } else if (path == "/hold") {
         ++held_;
         std::unique_lock<std::mutex> lock(mutex_);

@@ -28,6 +28,8 @@ bool MapHas(int mapId, const char* key);
 //   /status/N      answers status N with the body "status N"
 //   /big/N         N bytes of a pattern, no Content-Length, connection closed
 //   /hold          waits until Release(), then answers "released"
+//   /part/N        a Content-Length of N and the first N / 2 bytes of the /big
+//                  pattern; the rest after Release()
 //   anything else  echoes "METHOD PATH\n" + the request headers + "\n" + the body
 class TestHttpServer {
 public:

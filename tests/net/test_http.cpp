@@ -14,7 +14,10 @@
 #include "net_support.h"
 #include "runtime/core/strings.h"
 #include "runtime/data/async_requests.h"
+#include "runtime/data/ds_entry_points.h"
 #include "runtime/net/http.h"
+#include "runtime/run/event_passes.h"
+#include "runtime/run/run_services.h"
 
 namespace test_http {
 
@@ -199,6 +202,65 @@ TEST_F(HttpTest, UserNameIsSentWithoutThePassword) {
     const std::string body = Body(request);
     EXPECT_NE(body.find("Authorization: Basic dXNlcjo="), std::string::npos) << body;  // "user:"
     EXPECT_EQ(body.find("dXNlcjpzZWNyZXQ="), std::string::npos) << "no password";
+}
+
+// What the asynchronous pass reports of a request while it is received.
+struct Progress {
+    double id, contentLength, sizeDownloaded;
+};
+std::vector<Progress> g_progress;
+int64_t g_finishedWith = -1;
+
+int RecordMap(int count, const DsMapEntry* entries) {
+    if (count == 5 && std::strcmp(entries[3].key, "contentLength") == 0 &&
+        std::strcmp(entries[4].key, "sizeDownloaded") == 0)
+        g_progress.push_back({entries[0].number, entries[3].number, entries[4].number});
+    return CreateDsMap(count, entries);
+}
+void NoObjects(int, int, int* count, const int** objects) {
+    *count = 0;
+    *objects = nullptr;
+}
+
+TEST_F(HttpTest, TheAsynchronousPassReadsTheProgressOfARequestBeingReceived) {
+    RunServicesTable table = *RunServices;
+    table.CreateDsMap = RecordMap;
+    table.ObjectLists_Get = NoObjects;
+    const RunServicesTable* previous = RunServices_Install(&table);
+    g_progress.clear();
+    g_finishedWith = -1;
+    const int size = 200000;
+    auto finish = [](HTTP_REQ_CONTEXT* request, void*, int*) {
+        g_finishedWith = request->bytesReceived;
+        return 0;
+    };
+    ASSERT_TRUE(HTTP_Get(server.Url("/part/" + std::to_string(size)).c_str(), 0, finish, nullptr, nullptr));
+    const int id = Newest()->id;
+    // The pass reads the progress every step while the worker receives the
+    // first half; the rest comes once the server is released.
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    auto half = [&] { return !g_progress.empty() && g_progress.back().sizeDownloaded >= size / 2; };
+    while (!half() && std::chrono::steady_clock::now() < until) {
+        Async_ProcessQueue();
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    ASSERT_TRUE(half()) << "progress reports: " << g_progress.size();
+    server.Release();
+    while (g_finishedWith < 0 && std::chrono::steady_clock::now() < until) {
+        Async_ProcessQueue();
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    RunServices_Install(previous);
+    EXPECT_EQ(g_finishedWith, size) << "delivered once the whole body came";
+    EXPECT_EQ(AsyncEventQueue, nullptr);
+    double last = 0;
+    for (const Progress& p : g_progress) {
+        EXPECT_EQ(p.id, id);
+        EXPECT_EQ(p.contentLength, size) << "the length is known before any byte is reported";
+        EXPECT_GE(p.sizeDownloaded, last);
+        EXPECT_LE(p.sizeDownloaded, size);
+        last = p.sizeDownloaded;
+    }
 }
 
 }  // namespace
