@@ -4,6 +4,7 @@
 // update the Workshop finishes at the next start.
 #include <algorithm>
 #include <cerrno>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -397,6 +398,36 @@ std::string TheItemAtTheNextStart() {
                                                                                       : "|old content");
 }
 
+// The stand-in's program folder of a test whose child programs (this test
+// program run again) boot beside it: the parent makes it and names it in the
+// environment while it lives, a child finds it there.
+class SharedProgram {
+public:
+    SharedProgram() {
+        if (const char* made = std::getenv(kVariable)) {
+            folders_.program = made;
+            return;
+        }
+        folders_ = drassel::steam::Prepare();
+        own_ = !folders_.program.empty();
+        if (own_) setenv(kVariable, folders_.program.c_str(), 1);
+    }
+    ~SharedProgram() {
+        if (!own_) return;
+        unsetenv(kVariable);
+        std::error_code error;
+        fs::remove_all(fs::path(folders_.program).parent_path().parent_path(), error);
+    }
+    SharedProgram(const SharedProgram&) = delete;
+    SharedProgram& operator=(const SharedProgram&) = delete;
+    const drassel::steam::Folders& Folders() const { return folders_; }
+
+private:
+    static constexpr const char* kVariable = "DRASSEL_UPLOAD_TEST_PROGRAM";
+    drassel::steam::Folders folders_;
+    bool own_ = false;
+};
+
 }  // namespace
 
 // An update whose content took its place is the item's, though a later part
@@ -405,7 +436,8 @@ std::string TheItemAtTheNextStart() {
 // finishes it, shows the item the upload made. A file system that does not
 // sync folders updates at once.
 TEST(AssemblerUpload, AnUpdateInPlaceIsASuccessAndTheNextStartShowsIt) {
-    const auto folders = drassel::steam::Prepare();
+    const SharedProgram program;
+    const drassel::steam::Folders& folders = program.Folders();
     ASSERT_FALSE(folders.program.empty());
     struct Case {
         const char* what;
@@ -429,7 +461,6 @@ TEST(AssemblerUpload, AnUpdateInPlaceIsASuccessAndTheNextStartShowsIt) {
                   std::string("|success / ") + c.start + "|Version 1|Adventure,Cartridge|preview|new content")
             << c.what;
     }
-    fs::remove_all(fs::path(folders.program).parent_path());
 }
 
 }  // namespace test_assembler_upload
