@@ -841,6 +841,7 @@ TEST_F(SteamStandInTest, ACloudFileTheDiskCannotTakeKeepsItsOldBytes) {
         const FileSizeLimit limit(2048);
         EXPECT_EQ(Num("steam_file_write", {S("saves/one.txt"), S(big), N(8000)}), 0);
     }
+    EXPECT_TRUE(log.Has("cloud file saves/one.txt could not be written")) << log.Text();
     EXPECT_EQ(Text("steam_file_read", {S("saves/one.txt")}), "hello");
     for (const auto& entry : fs::recursive_directory_iterator(save))
         EXPECT_NE(entry.path().filename().string()[0], '.') << entry.path();
