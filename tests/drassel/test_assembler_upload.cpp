@@ -441,9 +441,9 @@ TEST(AssemblerUpload, AnUpdateInPlaceIsASuccessAndTheNextStartShowsIt) {
     ASSERT_FALSE(folders.program.empty());
     struct Case {
         const char* what;
-        bool blocked;
-        int error;
-        const char* start;
+        bool blocked;       // a folder in the preview's way
+        int error;          // the item folder's syncs fail with it (EINVAL: as where folders are not synced)
+        const char* start;  // what the next start did
     };
     const Case cases[] = {
         {"the preview cannot be moved in", true, EINVAL, "finished"},

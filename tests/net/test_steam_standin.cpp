@@ -136,7 +136,8 @@ protected:
         // A faulted child plays in the folders its parent made, and leaves them.
         const char* faultedRoot = std::getenv(kFaultedRoot);
         faulted = faultedRoot != nullptr;
-        root = faulted ? fs::path(faultedRoot) : fs::temp_directory_path() / ("zindral_standin_" + std::to_string(getpid()));
+        root = faulted ? fs::path(faultedRoot)
+                       : fs::temp_directory_path() / ("zindral_standin_" + std::to_string(getpid()));
         program = root / "program";
         save = root / "data" / "Drassel Test";
         if (!faulted) {
