@@ -33,6 +33,8 @@ namespace var = kit::var;
 // a faulted part writes what it was told into.
 constexpr const char* kPartVariable = "DRASSEL_KILLED_PART_RUN";
 constexpr const char* kReportVariable = "DRASSEL_FAULTED_PART_REPORT";
+// Set in the child program of a faulted part's next start.
+constexpr const char* kAfterVariable = "DRASSEL_FAULTED_PART_AFTER";
 // Set in the uncut run's child program: where it copies the save area as the counting starts.
 constexpr const char* kBegunVariable = "DRASSEL_KILLED_PART_BEGUN";
 // How many runs go on at once.
@@ -654,8 +656,9 @@ std::string WithFolderSyncsFailing(const FaultRun& faulted, const std::string& u
     if (const char* run = std::getenv(kPartVariable)) {
         const std::string report = std::getenv(kReportVariable) != nullptr ? std::getenv(kReportVariable) : "";
         unsetenv(kPartVariable);
+        const bool after = std::getenv(kAfterVariable) != nullptr;
         std::string told = "the child did not boot";
-        if (Boot(OptionsIn(faulted.boot, run))) told = faulted.part();
+        if (Boot(OptionsIn(faulted.boot, run))) told = after ? faulted.after() : faulted.part();
         std::ofstream(report) << told;
         (void)Platform_RemoveEndFolder();
         std::fflush(nullptr);
@@ -676,6 +679,13 @@ std::string WithFolderSyncsFailing(const FaultRun& faulted, const std::string& u
                                     {"CALL_COUNTER_SYNC_ERRNO", std::to_string(error)},
                                     {"CALL_COUNTER_SYNC_UNDER", SaveAreaOf(run) + under}});
         told = WIFEXITED(status) && WEXITSTATUS(status) == 0 ? ReadText(report) : "the child failed";
+        if (faulted.after) {
+            const std::string next = pattern + "/next";
+            const int started = RunPart(ProgramPath(), TestFilter(), run, Scenario{}, 0, pattern + "/next_calls",
+                                        {{kReportVariable, next}, {kAfterVariable, "1"}});
+            told += " / " + (WIFEXITED(started) && WEXITSTATUS(started) == 0 ? ReadText(next)
+                                                                             : std::string("the next start failed"));
+        }
     }
     return told;
 }

@@ -100,11 +100,14 @@ struct FaultRun {
     // Run once the game has booted in the child program: what it found (the player was told,
     // a save's result).
     std::function<std::string()> part{};
+    // None, or the next start: run once the game has booted again in a child program of its
+    // own after the part, its syncs working; what it found.
+    std::function<std::string()> after{};
 };
 
-// In the child program: boots, plays the part, and never returns. In the test: what the part
-// found with every sync of a folder under `under` (relative to the save area, "" for all of
-// it) failing with the error.
+// In the child program: boots, plays the part (or the next start), and never returns. In the
+// test: what the part found with every sync of a folder under `under` (relative to the save
+// area, "" for all of it) failing with the error, then " / " and what the next start found.
 std::string WithFolderSyncsFailing(const FaultRun& run, const std::string& under, int error);
 
 // The call counter library the child programs are started with (LD_PRELOAD).

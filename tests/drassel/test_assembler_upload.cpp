@@ -1,7 +1,10 @@
 // The assembler's Workshop upload beside the Steam stand-in: the first upload
 // creates the item once and fills it, later ones only update it; the checks
-// that refuse an upload; a failed creation; a cartridge of another author.
+// that refuse an upload; a failed creation; a cartridge of another author; an
+// update the Workshop finishes at the next start.
 #include <algorithm>
+#include <cerrno>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -13,6 +16,7 @@
 #include "assembler_fixture.h"
 #include "cart_fixture.h"
 #include "common/file_size_limit.h"
+#include "kill_fixture.h"
 #include "steam_fixture.h"
 
 namespace test_assembler_upload {
@@ -328,6 +332,135 @@ TEST(AssemblerUpload, OnlyTheCartridgesOwnFilesAreUploadedAndEveryFailureIsTold)
     EXPECT_EQ(drassel::assembler::PopupText(), "Upload Failed#The Workshop item could not be updated");
     EXPECT_FALSE(fs::exists(drassel::SaveArea() + ".staging"));
     EXPECT_EQ(drassel::LastError(), bootError);
+}
+
+namespace {
+
+constexpr const char* kItem = "4242";
+
+fs::path ItemFolder() { return fs::path(drassel::SaveArea()) / "steam_standin" / "workshop" / "items" / kItem; }
+
+// The local user's Workshop item and the cartridge it holds, saved by an
+// earlier upload; with `blocked` a folder stands where the item's preview goes.
+int WriteUploadedCart(const drassel::BootOptions& options, bool blocked) {
+    if (!drassel::Boot(options)) return drassel::child_exit::kBootFailed;
+    const fs::path item = ItemFolder();
+    fs::create_directories(item / "content");
+    std::ofstream(item / "content" / "cart.de") << "the old cartridge";
+    std::ofstream(item / "item.txt") << "id=" << kItem << "\nowner=" << drassel::steam::kUserId
+                                     << "\nconsumer_app=1\ncreator_app=1\nfile_type=0\ntitle=Old\ndescription=old"
+                                     << "\nvisibility=0\ntags=Battle\ntime_created=1600000000"
+                                     << "\ntime_updated=1600000000\nchange_note=Old\npreview=preview.png\n";
+    if (blocked) {
+        fs::create_directories(item / "preview.png");
+        std::ofstream(item / "preview.png" / "in the way") << "a folder";
+    } else {
+        std::ofstream(item / "preview.png") << "PNG old";
+    }
+    drassel::assembler::WriteCart("carts/mine/cart.de", {{"header", "uID", "mine"},
+                                                         {"header", "authorID", drassel::steam::kUserId},
+                                                         {"header", "wsID", kItem},
+                                                         {"header", "cartType", "0"},
+                                                         {"level", "level0", "a.dlv"}});
+    drassel::carts::WriteFile("carts/mine/levels/a.dlv", "level a");
+    return 0;
+}
+
+// Uploads the cartridge again: the popup, and how the submit was answered.
+// Then the folder in the preview's way goes, as the player may clear it.
+std::string UploadAgain() {
+    if (!drassel::assembler::EnterEditor("carts/mine/")) return "no editor";
+    SetSteamApi(true);
+    drassel::ClearLog();
+    if (!Activate("Upload to Steam Workshop")) return "no upload";
+    const bool answered = drassel::FramesUntil(30, [] {
+        const std::string log = drassel::Log();
+        return log.find("UGC Success") != std::string::npos || log.find("UGC Unsuccessful") != std::string::npos;
+    });
+    const std::string told = drassel::assembler::PopupText() + "|" +
+                             (!answered                                                                 ? "no answer"
+                              : drassel::Log().find("UGC Success, Beginning Upload") != std::string::npos ? "success"
+                                                                                                        : "failure");
+    std::error_code error;
+    if (fs::is_directory(ItemFolder() / "preview.png", error)) fs::remove_all(ItemFolder() / "preview.png", error);
+    return told;
+}
+
+// The next start: whether it finished an update, and the item it shows.
+std::string TheItemAtTheNextStart() {
+    drassel::Frames(2);
+    std::map<std::string, std::string> record = ItemRecord(ItemFolder());
+    const bool finished = drassel::Log().find("its update, cut short, is finished") != std::string::npos;
+    std::error_code error;
+    return std::string(finished ? "finished" : "done before") + "|" + record["change_note"] + "|" + record["tags"] +
+           (fs::is_regular_file(ItemFolder() / "preview.png", error) ? "|preview" : "|no preview") +
+           (fs::is_regular_file(ItemFolder() / "content" / "levels" / "a.dlv", error) ? "|new content"
+                                                                                      : "|old content");
+}
+
+// The stand-in's program folder of a test whose child programs (this test
+// program run again) boot beside it: the parent makes it and names it in the
+// environment while it lives, a child finds it there.
+class SharedProgram {
+public:
+    SharedProgram() {
+        if (const char* made = std::getenv(kVariable)) {
+            folders_.program = made;
+            return;
+        }
+        folders_ = drassel::steam::Prepare();
+        own_ = !folders_.program.empty();
+        if (own_) setenv(kVariable, folders_.program.c_str(), 1);
+    }
+    ~SharedProgram() {
+        if (!own_) return;
+        unsetenv(kVariable);
+        std::error_code error;
+        fs::remove_all(fs::path(folders_.program).parent_path().parent_path(), error);
+    }
+    SharedProgram(const SharedProgram&) = delete;
+    SharedProgram& operator=(const SharedProgram&) = delete;
+    const drassel::steam::Folders& Folders() const { return folders_; }
+
+private:
+    static constexpr const char* kVariable = "DRASSEL_UPLOAD_TEST_PROGRAM";
+    drassel::steam::Folders folders_;
+    bool own_ = false;
+};
+
+}  // namespace
+
+// An update whose content took its place is the item's, though a later part
+// of it could not be moved in (a folder in the preview's way) or its item
+// folder's syncs failed: the submit is a success, and the next start, which
+// finishes it, shows the item the upload made. A file system that does not
+// sync folders updates at once.
+TEST(AssemblerUpload, AnUpdateInPlaceIsASuccessAndTheNextStartShowsIt) {
+    const SharedProgram program;
+    const drassel::steam::Folders& folders = program.Folders();
+    ASSERT_FALSE(folders.program.empty());
+    struct Case {
+        const char* what;
+        bool blocked;       // a folder in the preview's way
+        int error;          // the item folder's syncs fail with it (EINVAL: as where folders are not synced)
+        const char* start;  // what the next start did
+    };
+    const Case cases[] = {
+        {"the preview cannot be moved in", true, EINVAL, "finished"},
+        {"the item folder's syncs fail", false, EIO, "finished"},
+        {"a file system without folder syncs", false, EINVAL, "done before"},
+    };
+    for (const Case& c : cases) {
+        drassel::kill::FaultRun run;
+        run.boot = drassel::steam::Options(folders);
+        run.prepare = [&](const drassel::BootOptions& options) { return WriteUploadedCart(options, c.blocked); };
+        run.part = UploadAgain;
+        run.after = TheItemAtTheNextStart;
+        EXPECT_EQ(drassel::kill::WithFolderSyncsFailing(run, std::string("steam_standin/workshop/items/") + kItem,
+                                                        c.error),
+                  std::string("|success / ") + c.start + "|Version 1|Adventure,Cartridge|preview|new content")
+            << c.what;
+    }
 }
 
 }  // namespace test_assembler_upload

@@ -7,9 +7,11 @@
 #include <sys/inotify.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
@@ -50,6 +52,11 @@ constexpr uint32_t kApp = 480;
 constexpr uint64_t kUserA = 76561198000000001ull;
 constexpr uint64_t kUserB = 76561198000000002ull;
 constexpr uint64_t kUserC = 76561198000000003ull;
+
+// Set in the child program a test runs itself again as (RunWithFolderSyncsFailing):
+// the test's folder, and the error its folder syncs fail with.
+constexpr const char* kFaultedRoot = "ZINDRAL_STANDIN_FAULTED_ROOT";
+constexpr const char* kFaultedError = "ZINDRAL_STANDIN_FAULTED_ERRNO";
 
 // A value of an event map.
 struct Value {
@@ -126,13 +133,19 @@ Arg A(std::vector<std::string> v) { return Arg{Arg::A, 0, "", 0, std::move(v)}; 
 class SteamStandInTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        root = fs::temp_directory_path() / ("zindral_standin_" + std::to_string(getpid()));
-        fs::remove_all(root);
+        // A faulted child plays in the folders its parent made, and leaves them.
+        const char* faultedRoot = std::getenv(kFaultedRoot);
+        faulted = faultedRoot != nullptr;
+        root = faulted ? fs::path(faultedRoot)
+                       : fs::temp_directory_path() / ("zindral_standin_" + std::to_string(getpid()));
         program = root / "program";
         save = root / "data" / "Drassel Test";
-        fs::create_directories(program);
-        fs::create_directories(save);
-        fs::copy_file(STEAM_STANDIN_PATH, program / STEAM_LIBRARY_NAME);
+        if (!faulted) {
+            fs::remove_all(root);
+            fs::create_directories(program);
+            fs::create_directories(save);
+            fs::copy_file(STEAM_STANDIN_PATH, program / STEAM_LIBRARY_NAME);
+        }
         const char* old = std::getenv("XDG_DATA_HOME");
         hadDataHome = old != nullptr;
         if (hadDataHome) oldDataHome = old;
@@ -169,8 +182,42 @@ protected:
         Runner_SetSavePrePend(nullptr);
         if (hadDataHome) setenv("XDG_DATA_HOME", oldDataHome.c_str(), 1);
         else unsetenv("XDG_DATA_HOME");
-        fs::remove_all(root);
+        if (!faulted) fs::remove_all(root);
     }
+
+    // Runs this test again in a child program on this test's folders, the
+    // call counter library preloaded failing every sync of a folder under
+    // `under` (which exists) with `error`; there `faulted` is set and the
+    // test plays its faulted part. "" when the child's checks passed, else
+    // what it printed.
+    std::string RunWithFolderSyncsFailing(const fs::path& under, int error) {
+        const fs::path out = root / "faulted.out";
+        const ::testing::TestInfo* test = ::testing::UnitTest::GetInstance()->current_test_info();
+        const std::string filter = std::string("--gtest_filter=") + test->test_suite_name() + "." + test->name();
+        std::fflush(nullptr);
+        const pid_t child = ::fork();
+        if (child < 0) return "no child";
+        if (child == 0) {
+            const int fd = ::open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+            if (fd >= 0) {
+                ::dup2(fd, 1);
+                ::dup2(fd, 2);
+            }
+            setenv(kFaultedRoot, root.c_str(), 1);
+            setenv(kFaultedError, std::to_string(error).c_str(), 1);
+            setenv("LD_PRELOAD", CALL_COUNTER_PRELOAD, 1);
+            setenv("CALL_COUNTER_SYNC_ERRNO", std::to_string(error).c_str(), 1);
+            setenv("CALL_COUNTER_SYNC_UNDER", under.c_str(), 1);
+            ::execl("/proc/self/exe", "test_net", filter.c_str(), static_cast<char*>(nullptr));
+            ::_exit(127);
+        }
+        int status = 0;
+        if (::waitpid(child, &status, 0) != child) return "the child was lost";
+        if (WIFEXITED(status) && WEXITSTATUS(status) == 0) return "";
+        return "the faulted child failed (status " + std::to_string(status) + "):\n" + ReadText(out);
+    }
+    // In the faulted child: the error its folder syncs fail with.
+    static int FaultedError() { return std::atoi(std::getenv(kFaultedError)); }
 
     // Starts the runtime's Steam layer as a user of the stand-in.
     void Start(uint64_t user, const std::string& persona) {
@@ -356,6 +403,7 @@ protected:
     int savedCount = 0;
     int savedCapacity = 0;
     bool running = false;
+    bool faulted = false;
 };
 
 TEST_F(SteamStandInTest, StartsWithTheLocalUserAndAnswersItsIdentity) {
@@ -794,6 +842,7 @@ TEST_F(SteamStandInTest, ACloudFileTheDiskCannotTakeKeepsItsOldBytes) {
         const FileSizeLimit limit(2048);
         EXPECT_EQ(Num("steam_file_write", {S("saves/one.txt"), S(big), N(8000)}), 0);
     }
+    EXPECT_TRUE(log.Has("cloud file saves/one.txt could not be written")) << log.Text();
     EXPECT_EQ(Text("steam_file_read", {S("saves/one.txt")}), "hello");
     for (const auto& entry : fs::recursive_directory_iterator(save))
         EXPECT_NE(entry.path().filename().string()[0], '.') << entry.path();
@@ -1701,6 +1750,121 @@ TEST_F(SteamStandInTest, AnUpdateCutShortIsFinishedOrTakenBackWhole) {
         EXPECT_FALSE(fs::exists(staging));
         Stop();
         fs::remove_all(save / "steam_standin");
+    }
+}
+
+// An update whose preview cannot take its place (a folder stands there) holds
+// the item's content already: the submit succeeds, and the next start finishes
+// the rest, so the item and its subscriber's install hold the new version.
+TEST_F(SteamStandInTest, AnUpdateWhoseLaterMoveFailsSucceedsAndTheNextStartFinishesIt) {
+    Start(kUserA, "Ada");
+    const int64_t alpha = Publish("Alpha", "first", {"Battle"}, "cart_alpha");
+    ASSERT_EQ(Subscribe(alpha), 1);
+    const fs::path folder = ItemsFolder() / std::to_string(alpha);
+    fs::remove(folder / "preview.png");
+    WriteText(folder / "preview.png" / "in the way", "a folder");
+    WriteText(save / "cart_alpha" / "cart.txt", "cart v2");
+    WriteText(save / "cart_alpha.png", "PNG v2");
+    const int64_t update = I64("steam_ugc_start_item_update", {N(kApp), L(alpha)});
+    ASSERT_EQ(Num("steam_ugc_set_item_content", {L(update), S("cart_alpha")}), 1);
+    ASSERT_EQ(Num("steam_ugc_set_item_preview", {L(update), S("cart_alpha.png")}), 1);
+    log.Clear();
+    const double submit = Num("steam_ugc_submit_item_update", {L(update), S("second")});
+    Pump();
+    ASSERT_NE(Find("ugc_update_item", submit), nullptr);
+    EXPECT_EQ(Find("ugc_update_item", submit)->Num("result"), 1);
+    EXPECT_TRUE(log.Has("its update is finished at the next start")) << log.Text();
+    EXPECT_EQ(ReadText(folder / "content" / "cart.txt"), "cart v2");
+    Stop();
+
+    fs::remove_all(folder / "preview.png");
+    log.Clear();
+    Start(kUserA, "Ada");
+    Pump(5);
+    EXPECT_TRUE(log.Has("its update, cut short, is finished")) << log.Text();
+    EXPECT_NE(ReadText(folder / "item.txt").find("change_note=second\n"), std::string::npos);
+    EXPECT_EQ(ReadText(folder / "preview.png"), "PNG v2");
+    EXPECT_EQ(ReadText(InstallFolder(alpha) / "cart.txt"), "cart v2") << "the subscriber gets the update";
+    EXPECT_FALSE(fs::exists(ItemsFolder() / ".staging"));
+}
+
+// The item folder's syncs fail once the content has taken its place: the
+// submit succeeds, its record is kept, and the next start finishes the update.
+TEST_F(SteamStandInTest, AnUpdateWhoseItemFolderCannotBeSyncedSucceedsAndTheNextStartFinishesIt) {
+    if (faulted) {
+        Start(kUserA, "Ada");
+        const int64_t alpha = 1000;  // the first item
+        const fs::path folder = ItemsFolder() / std::to_string(alpha);
+        ASSERT_TRUE(fs::is_directory(folder));
+        const int64_t update = I64("steam_ugc_start_item_update", {N(kApp), L(alpha)});
+        ASSERT_EQ(Num("steam_ugc_set_item_content", {L(update), S("cart_alpha")}), 1);
+        ASSERT_EQ(Num("steam_ugc_set_item_preview", {L(update), S("cart_alpha.png")}), 1);
+        const double submit = Num("steam_ugc_submit_item_update", {L(update), S("second")});
+        Pump();
+        ASSERT_NE(Find("ugc_update_item", submit), nullptr);
+        EXPECT_EQ(Find("ugc_update_item", submit)->Num("result"), 1);
+        EXPECT_TRUE(log.Has("its folder could not be synced")) << log.Text();
+        EXPECT_TRUE(log.Has("its update is finished at the next start")) << log.Text();
+        EXPECT_EQ(ReadText(folder / "content" / "cart.txt"), "cart v2");
+        EXPECT_TRUE(fs::exists(ItemsFolder() / ".staging" / (std::to_string(alpha) + ".update")));
+        return;
+    }
+    Start(kUserA, "Ada");
+    const int64_t alpha = Publish("Alpha", "first", {"Battle"}, "cart_alpha");
+    ASSERT_EQ(alpha, 1000);
+    ASSERT_EQ(Subscribe(alpha), 1);
+    Stop();
+    WriteText(save / "cart_alpha" / "cart.txt", "cart v2");
+    WriteText(save / "cart_alpha.png", "PNG v2");
+    const fs::path folder = ItemsFolder() / std::to_string(alpha);
+    EXPECT_EQ(RunWithFolderSyncsFailing(folder, EIO), "");
+
+    log.Clear();
+    Start(kUserA, "Ada");
+    Pump(5);
+    EXPECT_TRUE(log.Has("its update, cut short, is finished")) << log.Text();
+    EXPECT_NE(ReadText(folder / "item.txt").find("change_note=second\n"), std::string::npos);
+    EXPECT_EQ(ReadText(folder / "preview.png"), "PNG v2");
+    EXPECT_EQ(Tree(folder / "content"), Tree(save / "cart_alpha"));
+    EXPECT_EQ(ReadText(InstallFolder(alpha) / "cart.txt"), "cart v2") << "the subscriber gets the update";
+    EXPECT_FALSE(fs::exists(ItemsFolder() / ".staging"));
+}
+
+// The stand-in's folder syncs fail: users.txt and a cloud file written are in
+// place, so the write succeeds and the log names the disk's error (none where
+// the file system does not sync folders); a write that does not land fails,
+// keeps the old bytes and says so.
+TEST_F(SteamStandInTest, AWriteInPlaceWhoseFolderSyncFailsSucceedsAndLogsTheDiskError) {
+    const fs::path users = save / "steam_standin" / "users.txt";
+    const fs::path cloud = UserFolder() / "cloud" / "one.txt";
+    if (faulted) {
+        const bool told = FaultedError() == EIO;
+        Start(kUserA, "Ada");
+        const std::string disk = " was written, but the disk reported an error: a crash may still undo it";
+        EXPECT_EQ(log.Has("users.txt" + disk), told) << log.Text();
+        EXPECT_FALSE(log.Has("users.txt could not be written"));
+        EXPECT_EQ(ReadText(users), "user_" + std::to_string(kUserA) + "=Ada\n");
+        EXPECT_EQ(Num("steam_file_write", {S("one.txt"), S("hello v2"), N(8)}), 1);
+        EXPECT_EQ(log.Has("cloud file one.txt" + disk), told) << log.Text();
+        EXPECT_EQ(Text("steam_file_read", {S("one.txt")}), "hello v2");
+        const std::string big(8000, 'b');
+        {
+            const FileSizeLimit limit(2048);
+            EXPECT_EQ(Num("steam_file_write", {S("one.txt"), S(big), N(8000)}), 0);
+        }
+        EXPECT_TRUE(log.Has("cloud file one.txt could not be written")) << log.Text();
+        EXPECT_EQ(Text("steam_file_read", {S("one.txt")}), "hello v2");
+        return;
+    }
+    // Every folder the start makes is there before the syncs fail.
+    Start(kUserA, "Ada");
+    Stop();
+    for (const int error : {EIO, EINVAL}) {
+        SCOPED_TRACE(error);
+        fs::remove(users);
+        WriteText(cloud, "hello");
+        EXPECT_EQ(RunWithFolderSyncsFailing(save / "steam_standin", error), "");
+        EXPECT_EQ(ReadText(cloud), "hello v2");
     }
 }
 

@@ -96,7 +96,7 @@ bool SaveStats() {
         record.emplace_back("stat_" + name, text);
     }
     for (const auto& [name, time] : achievements) record.emplace_back("ach_" + name, std::to_string(time));
-    return WriteRecord(StatsFile(), record);
+    return InPlace(WriteRecord(StatsFile(), record), StatsFile().string());
 }
 
 // ---- leaderboards ----
@@ -189,7 +189,7 @@ bool SaveBoard(const Board& board) {
         record.emplace_back("entry", std::to_string(e.user) + ":" + std::to_string(e.score) + ":" +
                                          std::to_string(e.time) + ":" + details);
     }
-    return WriteRecord(BoardFile(board.name), record);
+    return InPlace(WriteRecord(BoardFile(board.name), record), BoardFile(board.name).string());
 }
 
 bool Better(const Board& board, int32_t a, int32_t b) { return board.sort == 1 ? a < b : a > b; }

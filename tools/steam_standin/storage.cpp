@@ -56,7 +56,7 @@ UGCHandle_t AddShare(const std::string& name) {
     }
     const UGCHandle_t handle = kSharedBase + record.size() + 1;
     record.emplace_back("file_" + std::to_string(handle), name);
-    return WriteRecord(SharedFile(), record) ? handle : 0;
+    return InPlace(WriteRecord(SharedFile(), record), "shared.txt") ? handle : 0;
 }
 
 class RemoteStorage final : public ISteamRemoteStorage {
@@ -70,7 +70,7 @@ public:
         if (size > available + static_cast<int32_t>(IsCloudFile(path) ? SizeOf(path) : 0)) return false;
         std::error_code error;
         fs::create_directories(path.parent_path(), error);
-        return WriteFile(path, data, static_cast<size_t>(size));
+        return InPlace(WriteFile(path, data, static_cast<size_t>(size)), std::string("cloud file ") + name);
     }
     int32_t FileRead(const char* name, void* data, int32_t size) override {
         const fs::path path = CloudPath(name);
@@ -141,7 +141,8 @@ public:
         } else {
             std::error_code error;
             fs::create_directories(target.parent_path(), error);
-            r.m_eResult = WriteFile(target, bytes.data(), bytes.size()) ? k_EResultOK : k_EResultFail;
+            r.m_eResult = InPlace(WriteFile(target, bytes.data(), bytes.size()), target.string()) ? k_EResultOK
+                                                                                                 : k_EResultFail;
         }
         r.m_nSizeInBytes = static_cast<int32_t>(bytes.size());
         CopyText(r.m_pchFileName, name);

@@ -131,13 +131,13 @@ bool ReadRecord(const fs::path& file, Record& out, std::string& why, uintmax_t l
     return ReadRecordAt(AT_FDCWD, file.c_str(), out, why, limit);
 }
 
-bool WriteRecord(const fs::path& file, const Record& record) {
+FileReplaceResult WriteRecord(const fs::path& file, const Record& record) {
     std::string text;
     for (const auto& [key, value] : record) text += RecordLine(key, value) + "\n";
     return ReplaceFile(file, text);
 }
 
-bool ReplaceFile(const fs::path& file, const std::string& text) {
+FileReplaceResult ReplaceFile(const fs::path& file, const std::string& text) {
     std::error_code error;
     fs::create_directories(file.parent_path(), error);
     return WriteFile(file, text.data(), text.size());
@@ -443,8 +443,20 @@ void RemoveCutShortWrites(const fs::path& folder) {
         if (fs::remove(file, error)) Warn("%s removed: a write of it was cut short\n", file.string().c_str());
 }
 
-bool WriteFile(const fs::path& file, const void* data, size_t size) {
-    return FileReplace_Write(file, data, size) == FileReplaceResult::kReplaced;
+FileReplaceResult WriteFile(const fs::path& file, const void* data, size_t size) {
+    return FileReplace_Write(file, data, size);
+}
+
+bool InPlace(FileReplaceResult result, const std::string& what) {
+    switch (result) {
+        case FileReplaceResult::kReplaced: return true;
+        case FileReplaceResult::kReplacedUnsynced:
+            Warn("%s was written, but the disk reported an error: a crash may still undo it\n", what.c_str());
+            return true;
+        case FileReplaceResult::kNotReplaced: break;
+    }
+    Warn("%s could not be written\n", what.c_str());
+    return false;
 }
 
 }  // namespace standin

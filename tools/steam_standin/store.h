@@ -8,6 +8,8 @@
 #include <utility>
 #include <vector>
 
+#include "platform/file_replace.h"
+
 namespace standin {
 
 namespace fs = std::filesystem;
@@ -31,9 +33,9 @@ bool ParseRecordLine(const std::string& row, std::string& key, std::string& valu
 // The line of a key and its value (without the line end).
 std::string RecordLine(const std::string& key, const std::string& value);
 // Writes a record, replacing the file in one step.
-bool WriteRecord(const fs::path& file, const Record& record);
+FileReplaceResult WriteRecord(const fs::path& file, const Record& record);
 // Replaces a file's text in one step, its folders made first.
-bool ReplaceFile(const fs::path& file, const std::string& text);
+FileReplaceResult ReplaceFile(const fs::path& file, const std::string& text);
 // The first value of a key, or null.
 const std::string* Find(const Record& record, const char* key);
 
@@ -85,9 +87,13 @@ uint64_t SizeOf(const fs::path& path);
 bool ReadFile(const fs::path& file, std::string& out);
 // The same, false when the file holds more than `limit` bytes.
 bool ReadFileWithin(const fs::path& file, uintmax_t limit, std::string& out);
-// Replaces the file in one step; the old file stays when any write fails.
-// False as well when the folder's sync failed (the new file then in place).
-bool WriteFile(const fs::path& file, const void* data, size_t size);
+// Replaces the file in one step; the old file stays when any write fails
+// (kNotReplaced). kReplacedUnsynced: the new file is in place, but its
+// folder's sync failed.
+FileReplaceResult WriteFile(const fs::path& file, const void* data, size_t size);
+// Whether a write put the file in place; a message names `what` when it did
+// not, or when it did but the disk reported an error.
+bool InPlace(FileReplaceResult result, const std::string& what);
 // Removes, each with a message, the hidden files (".<name>.saving") that
 // replacements cut short left in the folder (not below it).
 void RemoveCutShortWrites(const fs::path& folder);

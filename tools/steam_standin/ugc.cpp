@@ -480,7 +480,7 @@ bool SaveSubscriptions() {
         text += "item_" + std::to_string(id) + "=" + std::to_string(s.since) + ":" +
                 std::to_string(s.installedVersion) + "\n";
     for (const std::string& row : subscriptions.keptLines) text += row + "\n";
-    if (!ReplaceFile(SubscriptionsFile(), text)) return false;
+    if (!InPlace(ReplaceFile(SubscriptionsFile(), text), "subscriptions.txt")) return false;
     subscriptions.changed = false;
     subscriptions.stamp = StampOf(SubscriptionsFile());
     return true;
@@ -846,11 +846,15 @@ bool MoveIn(const fs::path& from, const fs::path& to) {
     return false;
 }
 
-// Moves a staged file over its place in one step; true when it is there
-// (moved now, or before: nothing is staged any more).
+// Moves a staged file over its place in one step; true when it is there and
+// its folder synced (moved now, or before: nothing is staged any more).
 bool MoveStagedFile(const fs::path& staged, const fs::path& target) {
     struct stat st {};
-    if (::lstat(staged.c_str(), &st) != 0 && errno == ENOENT) return true;
+    if (::lstat(staged.c_str(), &st) != 0 && errno == ENOENT) {
+        if (SyncFolder(target.parent_path())) return true;
+        Warn("%s: its folder could not be synced\n", target.string().c_str());
+        return false;
+    }
     if (!S_ISREG(st.st_mode) || ::rename(staged.c_str(), target.c_str()) != 0) {
         Warn("%s not moved to %s: %s\n", staged.string().c_str(), target.string().c_str(),
              S_ISREG(st.st_mode) ? std::strerror(errno) : "not a plain file");
@@ -931,8 +935,9 @@ enum class Finish { kDone, kTakenBack, kPending };
 
 // Finishes the update whose record was written (see above). Taken back, with
 // a message, when its content cannot take its place (the item is then as it
-// was); pending, with a message, when a later part cannot be moved (its
-// record stays, and the next start goes on from there).
+// was); pending, with a message, when a later part cannot be moved or its
+// folder's sync failed (its content is then in place, its record stays, and
+// the next start goes on from there).
 Finish FinishUpdate(PublishedFileId_t id, const Record& update) {
     const unsigned long long n = id;
     auto takeBack = [&](const char* why) {
@@ -1028,7 +1033,8 @@ bool MakeItemFolder(const Item& item, const std::function<bool(const fs::path&)>
     const fs::path staged = Staged(item.id, kStagedItem);
     const fs::path target = ItemFolder(item.id);
     bool made = RemoveStaged(staged) && ::mkdir(staged.c_str(), 0755) == 0 && (!fill || fill(staged)) &&
-                WriteRecord(staged / "item.txt", ItemRecord(item)) && SyncFolder(staged);
+                WriteRecord(staged / "item.txt", ItemRecord(item)) != FileReplaceResult::kNotReplaced &&
+                SyncFolder(staged);
     if (made && !MoveIn(staged, target)) {
         // A move that may not have reached the disk is taken back.
         struct stat st {};
@@ -1094,7 +1100,8 @@ int32_t ApplyUpdate(Update& u, const std::string& note) {
         item.fileName.clear();
     }
     if (!previewName.empty()) {
-        if (!WriteFile(Staged(id, kStagedPreview), previewBytes.data(), previewBytes.size())) {
+        if (WriteFile(Staged(id, kStagedPreview), previewBytes.data(), previewBytes.size()) ==
+            FileReplaceResult::kNotReplaced) {
             DropUpdate(id);
             return k_EResultFail;
         }
@@ -1105,15 +1112,19 @@ int32_t ApplyUpdate(Update& u, const std::string& note) {
     item.changeNote = note.substr(0, kMaxChangeNote);
     const uint32_t now = Now();
     item.updated = now > item.updated ? now : item.updated + 1;
-    // The update's own record is written last, synced: from there on it is finished, now or at the next start.
-    if (!WriteRecord(Staged(id, kStagedRecord), ItemRecord(item)) || !WriteRecord(Staged(id, kUpdateRecord), update)) {
+    // The update's own record is written last, synced (its folder's sync takes the staged
+    // files' names to the disk too): from there on it is finished, now or at the next start.
+    if (WriteRecord(Staged(id, kStagedRecord), ItemRecord(item)) == FileReplaceResult::kNotReplaced ||
+        WriteRecord(Staged(id, kUpdateRecord), update) != FileReplaceResult::kReplaced) {
+        Warn("workshop item %llu not updated: its staged parts could not be written whole\n", n);
         DropUpdate(id);
         return k_EResultFail;
     }
     NewPass();
     const Finish finished = FinishUpdate(id, update);
     Unstage(Staged(id, kStagedContent));
-    return finished == Finish::kDone ? k_EResultOK : k_EResultFail;
+    // An update left pending holds the item's content already, and the next start finishes it.
+    return finished == Finish::kTakenBack ? k_EResultFail : k_EResultOK;
 }
 
 // After the start, over the pumps: every item folder is cleaned (see
