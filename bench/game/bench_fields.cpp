@@ -16,6 +16,7 @@
 
 #include "bench/game/bench_input.h"
 #include "game/resources.h"
+#include "runtime/instance/instance.h"
 #include "tests/drassel/hostile_levels.h"
 
 namespace {
@@ -174,7 +175,7 @@ void BM_StackedHealingFields(benchmark::State& state) {
         tokens = drassel::InstanceCount(obj::obj_guiCollect0);
         {
             drassel::InSetup as;
-            for ([[maybe_unused]] CInstance* h : kit::with(obj::obj_hmnPlayer)) dmgAfter = kit::self[var::dmg].real();
+            for ([[maybe_unused]] CInstance* h : kit::with(obj::obj_hmnPlayer)) dmgAfter = kit::self[var::dmg].get().real();
         }
         if (r.total > worst.total) worst.total = r.total;
         worst.slowest = std::max(worst.slowest, r.slowest);
