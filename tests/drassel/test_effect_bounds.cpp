@@ -80,11 +80,15 @@ protected:
             InGame g(field);
             bi::event_perform(8, 0);
         }
-        std::vector<std::pair<double, double>> made;
+        // By id: in the order made.
+        std::vector<std::pair<double, std::pair<double, double>>> byId;
         InGame g(anchor_);
         for (CInstance* s : kit::with(obj::obj_fxSprite))
             if (std::find(before.begin(), before.end(), Id(s)) == before.end())
-                made.push_back({Num(s, var::x), Num(s, var::y)});
+                byId.push_back({Id(s), {Num(s, var::x), Num(s, var::y)}});
+        std::sort(byId.begin(), byId.end());
+        std::vector<std::pair<double, double>> made;
+        for (const auto& [id, at] : byId) made.push_back(at);
         return made;
     }
     static int Alive(int object) { return drassel::InstanceCount(object); }
@@ -94,6 +98,10 @@ protected:
         for (CInstance* t : kit::with(obj::obj_guiCollect0))
             if (Num(t, var::target) == Id(receiver)) out.push_back(t);
         return out;
+    }
+    double Flying(CInstance* receiver) {
+        InGame g(anchor_);
+        return game::heal_flying(Id(receiver)).real();
     }
     CInstance* a_ = nullptr;
     CInstance* b_ = nullptr;
@@ -213,7 +221,7 @@ TEST_F(EffectBounds, TheCapsHoldAndAHealPastThemIsNotLost) {
     }
     EXPECT_EQ(Alive(obj::obj_guiCollect0), game::kVisualMost);
     EXPECT_EQ(Num(body, var::dmg), -100) << "the heal of the tokens not made, at once";
-    EXPECT_EQ(Num(body, var::healFlying), game::kVisualMost);
+    EXPECT_EQ(Flying(body), game::kVisualMost);
     {
         InGame g(pickup);
         game::scr_heal(7);
@@ -235,20 +243,22 @@ TEST_F(EffectBounds, StackedHealingFieldsSendNoMoreThanTheFighterLacks) {
         fields.push_back(Id(Field(obj::obj_healingField, Num(a_, var::x) - 32, Num(a_, var::y) - 64, 64, 64)));
     drassel::Frames(1);
     EXPECT_EQ(TokensTo(a_).size(), 50u);
-    EXPECT_EQ(Num(a_, var::healFlying), 50);
+    EXPECT_EQ(Flying(a_), 50);
     size_t most = 0;
     for (int frame = 0; frame < 150; ++frame) {
         drassel::Frames(1);
         most = std::max(most, TokensTo(a_).size());
-        EXPECT_LE(Num(a_, var::hp) + Num(a_, var::healFlying), 201) << frame;
+        EXPECT_LE(Num(a_, var::hp) + Flying(a_), 201) << frame;
     }
     EXPECT_EQ(most, 50u);
     EXPECT_EQ(Num(a_, var::dmg), -100);
     EXPECT_EQ(Num(a_, var::hp), 200);
     EXPECT_EQ(TokensTo(a_).size(), 0u);
-    EXPECT_EQ(Num(a_, var::healFlying), 0);
+    EXPECT_EQ(Flying(a_), 0);
     // Hurt again while still in the fields: healed back to 200.
     Set(a_, var::dmg, -70);
+    drassel::Frames(1);
+    EXPECT_EQ(TokensTo(a_).size(), 30u);
     EXPECT_TRUE(drassel::FramesUntil(150, [&] { return Num(a_, var::hp) == 200 && TokensTo(a_).empty(); }));
     EXPECT_EQ(Num(a_, var::dmg), -100);
 }

@@ -22,10 +22,19 @@ Value heal_receiver() {
     return self[target];
 }
 
+// Counted from the tokens themselves in the first question of a step, then
+// kept up to date by scr_heal and the arrivals of that step.
 Value heal_flying(const Value& receiver) {
     if (!truthy(bi::instance_exists(receiver))) return 0;
-    const Value n = of(receiver)[healFlying];
-    return n.is_number() ? n : Value(0);
+    const Value step = static_cast<double>(kit::step_number());
+    if (of(receiver)[healFlyingStep] != step) {
+        double n = 0;
+        for (const Value& token : kit::with_holding(obj::obj_guiCollect0, receiver, {target}))
+            if (of(token)[target] == receiver) n += 1;
+        of(receiver)[healFlying] = n;
+        of(receiver)[healFlyingStep] = step;
+    }
+    return of(receiver)[healFlying];
 }
 
 void heal_arrived(const Value& receiver, const Value& amount) {
@@ -36,13 +45,16 @@ void heal_arrived(const Value& receiver, const Value& amount) {
 }
 
 void heal_token_landed(const Value& receiver) {
-    const Value n = heal_flying(receiver);
+    if (!truthy(bi::instance_exists(receiver))) return;
+    // Not counted yet in this step: the count will not find the token.
+    if (of(receiver)[healFlyingStep] != static_cast<double>(kit::step_number())) return;
+    const Value n = of(receiver)[healFlying];
     if (n > 0) of(receiver)[healFlying] = n - 1;
 }
 
 // With a count: that many green tokens from inside the caller's box fly to
 // the receiver (a fighter's attacker, else the nearest human fighter; a
-// pick-up's own target), each counted in the receiver's `healFlying`. Past
+// pick-up's own target), each counted among those flying to it. Past
 // the most tokens alive, the rest of the heal reaches the receiver at once.
 // Without: one token at the caller's place in view 0.
 ZDL_SCRIPT(scr_heal) {
@@ -50,6 +62,7 @@ ZDL_SCRIPT(scr_heal) {
         const Value receiver = heal_receiver();
         const double count = std::trunc(args[0].real());
         const bool counted = truthy(bi::instance_exists(receiver));
+        const Value flying = counted ? heal_flying(receiver) : Value(0);
         double made = 0;
         for (; made < count && visual_room(obj::obj_guiCollect0); made += 1) {
             const Value token = bi::instance_create(bi::random_range(self[bbox_left], self[bbox_right]),
@@ -58,7 +71,7 @@ ZDL_SCRIPT(scr_heal) {
             of(token)[target] = receiver;
             of(token)[image_blend] = kGreen;
         }
-        if (counted && made > 0) of(receiver)[healFlying] = heal_flying(receiver) + made;
+        if (counted && made > 0) of(receiver)[healFlying] = flying + made;
         if (made < count) heal_arrived(receiver, count - made);
     } else {
         if (!visual_room(obj::obj_guiCollect0)) return 0;
