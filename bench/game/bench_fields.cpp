@@ -24,6 +24,7 @@ namespace {
 namespace var = kit::var;
 
 const char* const kLevelFile = "bench_fields.dlv";
+constexpr double kFieldsX = 400;
 
 double ThreadSeconds() {
     timespec t{};
@@ -59,16 +60,18 @@ hostile::Level Stretched(double scale, int fields) {
     return level;
 }
 
-// N healing fields of 16 x 16 pixels on the player's spawn point.
+// N healing fields of 16 x 16 pixels on the floor at x 400, away from the
+// player's spawn point.
 hostile::Level Stacked(int fields) {
     hostile::Level level = hostile::Base("healing fields");
     std::vector<std::string> records;
     records.reserve(static_cast<size_t>(fields));
-    for (int i = 0; i < fields; ++i) records.push_back(hostile::Fields({static_cast<double>(i), -1, 56, 536, 0, 16, 16}));
+    for (int i = 0; i < fields; ++i) records.push_back(hostile::Fields({static_cast<double>(i), -1, kFieldsX, 536, 0, 16, 16}));
     hostile::Records(level, "obj_healingField", records);
     return level;
 }
 
+// The level loaded for play: its human is there.
 bool EnterPlay() {
     {
         drassel::InSetup as;
@@ -76,6 +79,11 @@ bool EnterPlay() {
         kit::global[var::activeCartLevelPath] = kLevelFile;
         bi::room_goto(rm::rm_blank);
     }
+    return drassel::FramesUntil(240, [] { return drassel::FindInstance(obj::obj_hmnPlayer) != nullptr; });
+}
+
+// The human stands (the fields lie away from its spawn point meanwhile).
+bool HumanStands() {
     return drassel::FramesUntil(240, [] {
         CInstance* h = drassel::FindInstance(obj::obj_hmnPlayer);
         if (h == nullptr) return false;
@@ -147,8 +155,8 @@ void BM_StretchedFields(benchmark::State& state) {
     state.counters["sparkles"] = sparkles;
 }
 
-// Arguments: the healing fields, the frames timed. The human has 40 of its
-// 100 hit points when the frames start.
+// Arguments: the healing fields, the frames timed. Once it stands, the human
+// is put in the fields with 40 of its 100 hit points, and the frames start.
 void BM_StackedHealingFields(benchmark::State& state) {
     const int fields = static_cast<int>(state.range(0)), frames = static_cast<int>(state.range(1));
     hostile::Write(kLevelFile, Stacked(fields));
@@ -157,13 +165,16 @@ void BM_StackedHealingFields(benchmark::State& state) {
     double dmgAfter = 0;
     for (auto _ : state) {
         state.PauseTiming();
-        if (!EnterPlay()) {
+        if (!EnterPlay() || !HumanStands()) {
             state.SkipWithError("the level did not start");
             break;
         }
         {
             drassel::InSetup as;
-            for ([[maybe_unused]] CInstance* h : kit::with(obj::obj_hmnPlayer)) kit::self[var::dmg] = 60;
+            for ([[maybe_unused]] CInstance* h : kit::with(obj::obj_hmnPlayer)) {
+                kit::self[var::x] = kFieldsX + 8;
+                kit::self[var::dmg] = 60;
+            }
         }
         state.ResumeTiming();
         const Run r = TimedFrames(frames);
