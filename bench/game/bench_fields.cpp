@@ -118,6 +118,18 @@ Run TimedFrames(int frames) {
     return r;
 }
 
+// BENCH_FIELD_KEEP=1: the room is not left after the frames, so that a run
+// whose room holds hundreds of thousands of coinciding tokens ends without
+// tearing it down (run one repetition a process then); each run's figures
+// are also printed at once.
+bool KeepRoom() { return std::getenv("BENCH_FIELD_KEEP") != nullptr; }
+
+void Leave(const char* name, const Run& r, int frames) {
+    std::fprintf(stderr, "%s: %.1f ms a frame, slowest %.1f ms, peak %.0f MiB\n", name, r.total / frames * 1e3,
+                 r.slowest * 1e3, r.peak);
+    if (!KeepRoom()) LeavePlay();
+}
+
 void Report(benchmark::State& state, const Run& worst, int frames) {
     state.counters["frame_ms"] = worst.total / frames * 1e3;
     state.counters["slowest_ms"] = worst.slowest * 1e3;
@@ -126,6 +138,7 @@ void Report(benchmark::State& state, const Run& worst, int frames) {
 
 // Arguments: the fields' scale, the number of fields, the frames timed.
 void BM_StretchedFields(benchmark::State& state) {
+    const char* const kName = "stretched fields";
     const double scale = static_cast<double>(state.range(0));
     const int fields = static_cast<int>(state.range(1)), frames = static_cast<int>(state.range(2));
     hostile::Write(kLevelFile, Stretched(scale, fields));
@@ -148,7 +161,7 @@ void BM_StretchedFields(benchmark::State& state) {
         if (r.total > worst.total) worst.total = r.total;
         worst.slowest = std::max(worst.slowest, r.slowest);
         worst.peak = std::max(worst.peak, r.peak);
-        LeavePlay();
+        Leave(kName, r, frames);
         state.ResumeTiming();
     }
     Report(state, worst, frames);
@@ -158,6 +171,7 @@ void BM_StretchedFields(benchmark::State& state) {
 // Arguments: the healing fields, the frames timed. Once it stands, the human
 // is put in the fields with 40 of its 100 hit points, and the frames start.
 void BM_StackedHealingFields(benchmark::State& state) {
+    const char* const kName = "stacked healing fields";
     const int fields = static_cast<int>(state.range(0)), frames = static_cast<int>(state.range(1));
     hostile::Write(kLevelFile, Stacked(fields));
     Run worst;
@@ -191,7 +205,7 @@ void BM_StackedHealingFields(benchmark::State& state) {
         if (r.total > worst.total) worst.total = r.total;
         worst.slowest = std::max(worst.slowest, r.slowest);
         worst.peak = std::max(worst.peak, r.peak);
-        LeavePlay();
+        Leave(kName, r, frames);
         state.ResumeTiming();
     }
     Report(state, worst, frames);
