@@ -179,8 +179,11 @@ TEST_F(EffectBounds, AFieldSparklesOnlyOverItsPartInTheRoom) {
 // room.
 TEST_F(EffectBounds, FieldsStopAtTheirShareOfTheOneShotSprites) {
     ASSERT_EQ(kit::instances_listed(obj::obj_fxSprite), 0);
+    Value width, height;
     {
         InGame g(anchor_);
+        width = kit::global[var::room_width];
+        height = kit::global[var::room_height];
         kit::global[var::room_width] = 8192;
         kit::global[var::room_height] = 8192;
     }
@@ -194,6 +197,8 @@ TEST_F(EffectBounds, FieldsStopAtTheirShareOfTheOneShotSprites) {
     InGame g(anchor_);
     game::scr_fxSprite(spr::spr_tech, 100, 100, 1, 1, 0, 1);
     EXPECT_EQ(Alive(obj::obj_fxSprite), game::pickups::kFieldSparklesMost + 1);
+    kit::global[var::room_width] = width;
+    kit::global[var::room_height] = height;
 }
 
 // ---- the caps ----
