@@ -340,6 +340,13 @@ uint64_t surface_removals() { return SurfaceRemovals; }
 
 int64_t step_number() { return RunState.frameCounter; }
 
+// ---- Counts ----
+
+int instances_listed(int object) {
+    const CObjectZD* o = Object_Find(object);
+    return o != nullptr ? o->instances.count : 0;
+}
+
 // ---- Followed variables ----
 
 uint64_t writes_stamp(OwnVar v, int object) {

@@ -239,6 +239,12 @@ uint64_t surface_removals();
 // The number of the step that runs now; it grows by one after each step's draw.
 int64_t step_number();
 
+// ---- Counts ----
+
+// The instances listed under `object` itself, not its descendants: active,
+// deactivated, and destroyed but not yet freed. Constant time.
+int instances_listed(int object);
+
 // ---- Followed variables ----
 
 // Grows with every write through the kit of own variable v to an instance of

@@ -1,13 +1,17 @@
 // A heal token: hovers for half a second, flies to its receiver and, on
-// arrival, takes one point off the receiver's damage.
+// arrival, takes one point off the receiver's damage and leaves its count of
+// tokens flying.
 #include "game/kit/kit.h"
 #include "game/resources.h"
+#include "game/scripts/feedback/feedback.h"
 #include "game/scripts/sound/sound.h"
 #include "game/scripts/utilities/utilities.h"
 
 namespace game {
 
 namespace {
+constexpr int kNoone = -4;
+
 // The receiver's mask height; a receiver without one is aimed at its origin.
 Value receiver_height(const Value& receiver) {
     const Value h = of(receiver)[mh];
@@ -36,11 +40,11 @@ ZDL_EVENT(obj_guiCollect0, Step, 0) {
     self[y] = scr_smooth_approach(y0, aimY, bi::max(0.05, 0.2 - 0.001 * bi::lengthdir_y(d, dir)));
     // The game's arrival test: differences of absolute values.
     if (bi::abs(self[x]) - bi::abs(tx) <= 16 && bi::abs(self[y]) - bi::abs(aimY) <= 16) {
-        // A receiver that keeps no damage (not a fighter) takes nothing.
-        const Value damage = of(receiver)[dmg];
-        if (damage.is_number()) of(receiver)[dmg] = damage - 1;
+        heal_arrived(receiver, 1);
+        heal_token_landed(receiver);
         scr_sound(snd::snd_heal0);
-        const Value fx = bi::instance_create(self[x].get(), self[y].get(), obj::obj_fxSprite);
+        const Value fx = visual_room(obj::obj_fxSprite) ? bi::instance_create(self[x].get(), self[y].get(), obj::obj_fxSprite)
+                                                         : Value(kNoone);
         for ([[maybe_unused]] CInstance* f : with(fx)) {
             self[sprite_index] = spr::spr_fxHeal0;
             self[image_index] = bi::choose(0, 1, 2, 3);

@@ -1,5 +1,6 @@
 // Dust puffs, impact dust, particles, the hit spark and one-shot sprites:
-// rows of the game controller's effect list, or effect objects set up at once.
+// rows of the game controller's effect list, or effect objects set up at once
+// (none past the most of their kind alive).
 #include "game/resources.h"
 #include "game/scripts/combat/combat.h"
 #include "game/scripts/sound/sound.h"
@@ -65,6 +66,7 @@ ZDL_SCRIPT(scr_fx_no_ammo) {
 
 // (x, y, scale, angle)
 ZDL_SCRIPT(scr_fxDustImpact) {
+    if (!visual_room(obj::obj_fxDustImpact)) return 0;
     const Value fx = bi::instance_create(args[0], args[1], obj::obj_fxDustImpact);
     for (CInstance* i : with(fx)) {
         (void)i;
@@ -75,9 +77,10 @@ ZDL_SCRIPT(scr_fxDustImpact) {
     return 0;
 }
 
-// (x, y, horizontal speed, vertical speed, sprite, count)
+// (x, y, horizontal speed, vertical speed, sprite, count); past the most
+// particles alive, no more.
 ZDL_SCRIPT(scr_hitParticle) {
-    for (Value i = 0; i < args[5]; i += 1) {
+    for (Value i = 0; i < args[5] && visual_room(obj::obj_fxParticle); i += 1) {
         const Value fx = bi::instance_create(args[0], args[1], obj::obj_fxParticle);
         for (CInstance* p : with(fx)) {
             (void)p;
@@ -98,6 +101,7 @@ ZDL_SCRIPT(scr_fxHit) {
         effect_create(args[0], args[1], spr::spr_fxHitShockwave1, args[2], args[3], 1, -1, 0, 0, 0);
         return 0;
     }
+    if (!visual_room(obj::obj_fxHit)) return 0;
     const Value fx = bi::instance_create(args[0], args[1], obj::obj_fxHit);
     for (CInstance* i : with(fx)) {
         (void)i;
@@ -109,8 +113,10 @@ ZDL_SCRIPT(scr_fxHit) {
     return 0;
 }
 
-// (sprite, x, y [, xscale [, yscale [, angle [, alpha [, image speed]]]]])
+// (sprite, x, y [, xscale [, yscale [, angle [, alpha [, image speed]]]]]);
+// none while the most one-shot sprites are alive.
 ZDL_SCRIPT(scr_fxSprite) {
+    if (!visual_room(obj::obj_fxSprite)) return 0;
     const Value fx = bi::instance_create(args[1], args[2], obj::obj_fxSprite);
     const int n = args.count();
     for (CInstance* i : with(fx)) {

@@ -1,11 +1,14 @@
 // After-images, an instance's own shake countdown, and the screen shake.
 #include "game/resources.h"
 #include "game/scripts/combat/combat.h"
+#include "game/scripts/utilities/utilities.h"
 
 namespace game {
 
-// (x, y, sprite, type): one fading after-image of the calling fighter.
+// (x, y, sprite, type): one fading after-image of the calling fighter; none
+// while the most after-images are alive.
 ZDL_SCRIPT(scr_trail) {
+    if (!visual_room(obj::obj_fxTrail)) return 0;
     const Value fighterPlayer = self[player];
     const Value fighterFrame = self[image_index];
     const Value fighterFacing = self[facing];

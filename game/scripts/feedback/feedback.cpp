@@ -1,7 +1,10 @@
 // Pick-up feedback: tokens that fly to the fighter who gains, a rising
 // stream of flares, and the hooks collectables and energy pick-ups call.
+#include <cmath>
+
 #include "game/resources.h"
 #include "game/scripts/feedback/feedback.h"
+#include "game/scripts/utilities/utilities.h"
 
 namespace game {
 
@@ -9,27 +12,69 @@ namespace {
 constexpr int kGreen = 65280;
 }  // namespace
 
+Value heal_receiver() {
+    if (truthy(bi::object_is_ancestor(self[object_index], obj::obj_parentPlayer))) {
+        if (truthy(bi::instance_exists(self[attacker])))
+            self[target] = self[attacker];
+        else
+            self[target] = bi::instance_nearest(self[x], self[y], obj::obj_hmnPlayer);
+    }
+    return self[target];
+}
+
+// Counted from the tokens themselves in the first question of a step, then
+// kept up to date by scr_heal and the arrivals of that step.
+Value heal_flying(const Value& receiver) {
+    if (!truthy(bi::instance_exists(receiver))) return 0;
+    const Value step = static_cast<double>(kit::step_number());
+    if (of(receiver)[healFlyingStep] != step) {
+        double n = 0;
+        for (const Value& token : kit::with_holding(obj::obj_guiCollect0, receiver, {target}))
+            if (of(token)[target] == receiver) n += 1;
+        of(receiver)[healFlying] = n;
+        of(receiver)[healFlyingStep] = step;
+    }
+    return of(receiver)[healFlying];
+}
+
+void heal_arrived(const Value& receiver, const Value& amount) {
+    if (!truthy(bi::instance_exists(receiver))) return;
+    // A receiver that keeps no damage (not a fighter) takes nothing.
+    const Value damage = of(receiver)[dmg];
+    if (damage.is_number()) of(receiver)[dmg] = damage - amount;
+}
+
+void heal_token_landed(const Value& receiver) {
+    if (!truthy(bi::instance_exists(receiver))) return;
+    // Not counted yet in this step: the count will not find the token.
+    if (of(receiver)[healFlyingStep] != static_cast<double>(kit::step_number())) return;
+    const Value n = of(receiver)[healFlying];
+    if (n > 0) of(receiver)[healFlying] = n - 1;
+}
+
 // With a count: that many green tokens from inside the caller's box fly to
 // the receiver (a fighter's attacker, else the nearest human fighter; a
-// pick-up's own target). Without: one token at the caller's place in view 0.
+// pick-up's own target), each counted among those flying to it. Past
+// the most tokens alive, the rest of the heal reaches the receiver at once.
+// Without: one token at the caller's place in view 0.
 ZDL_SCRIPT(scr_heal) {
     if (args.count() >= 1) {
-        if (truthy(bi::object_is_ancestor(self[object_index], obj::obj_parentPlayer))) {
-            if (truthy(bi::instance_exists(self[attacker])))
-                self[target] = self[attacker];
-            else
-                self[target] = bi::instance_nearest(self[x], self[y], obj::obj_hmnPlayer);
-        }
-        const Value receiver = self[target];
-        const long count = static_cast<long>(args[0].real());
-        for (long i = 0; i < count; ++i) {
+        const Value receiver = heal_receiver();
+        const double count = std::trunc(args[0].real());
+        const bool counted = truthy(bi::instance_exists(receiver));
+        const Value flying = counted ? heal_flying(receiver) : Value(0);
+        double made = 0;
+        for (; made < count && visual_room(obj::obj_guiCollect0); made += 1) {
             const Value token = bi::instance_create(bi::random_range(self[bbox_left], self[bbox_right]),
                                                     bi::random_range(self[bbox_top], self[bbox_bottom]),
                                                     obj::obj_guiCollect0);
             of(token)[target] = receiver;
             of(token)[image_blend] = kGreen;
         }
+        if (counted && made > 0) of(receiver)[healFlying] = flying + made;
+        if (made < count) heal_arrived(receiver, count - made);
     } else {
+        if (!visual_room(obj::obj_guiCollect0)) return 0;
         const Value token = bi::instance_create(bi::random_range(self[bbox_left], self[bbox_right]) - self[view_xview][0],
                                                 bi::random_range(self[bbox_top], self[bbox_bottom]) - self[view_yview][0],
                                                 obj::obj_guiCollect0);

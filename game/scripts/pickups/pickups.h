@@ -2,6 +2,7 @@
 #pragma once
 
 #include "game/kit/kit.h"
+#include "game/scripts/utilities/utilities.h"
 
 namespace game::pickups {
 
@@ -14,7 +15,12 @@ inline constexpr int kHealLimit = 200;
 // The number of sparkles a field shows in one frame: about one per 16 x 16
 // cell of it, at least one.
 Value field_sparkle_count(const Value& xscale, const Value& yscale);
-// A field's Draw: its rectangle, then its sparkles at random points of it.
+// The most one-shot sprites alive up to which fields add sparkles: half of
+// all that may be alive.
+inline constexpr int kFieldSparklesMost = kVisualMost / 2;
+// A field's Draw: its rectangle, then its sparkles at random points of the
+// part of it inside the room (none when no part is), as many as that part's
+// cells, while fewer than kFieldSparklesMost one-shot sprites are alive.
 void field_draw();
 
 // Whether an instance is a fighter (its object descends from obj_parentPlayer).

@@ -277,11 +277,14 @@ void StepLedgeGrab() {
                 !truthy(other[kDownHold]) && chain_true(other[canLedgeGrab]) && !truthy(other[disableLedgeGrab])) {
                 other[state] = other[Ledge];
                 self[holderID] = other[id];
-                const Value fx = bi::instance_create(self[x], self[y], obj::obj_fxSprite);
+                // Past the most one-shot sprites alive, the grab is heard, not seen.
+                const bool shown = visual_room(obj::obj_fxSprite);
+                const Value fx = shown ? bi::instance_create(self[x], self[y], obj::obj_fxSprite) : Value(kNoone);
                 for ([[maybe_unused]] CInstance* f : with(fx)) {
                     self[sprite_index] = spr::spr_tech;
                     scr_sound(snd::snd_tech);
                 }
+                if (!shown) scr_sound(snd::snd_tech);
             }
         }
     }

@@ -35,6 +35,8 @@ ZDL_SCRIPT(effect_create) {
     return 0;
 }
 
+bool visual_room(int object, int most) { return kit::instances_listed(object) < most; }
+
 ZDL_SCRIPT(place_meeting_exception) {
     const Value x = args[0], y = args[1], except = args[3];
     // An object: only the instances whose boxes can meet self's there.

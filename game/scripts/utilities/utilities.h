@@ -52,4 +52,12 @@ ZDL_DECLARE_SCRIPT(draw_sprite_tiled_bounds_s)
 ZDL_DECLARE_SCRIPT(draw_sprite_tiled_cropped)
 ZDL_DECLARE_SCRIPT(draw_sprite_tiled_cropped_s)
 
+// The most instances of one purely visual kind (one-shot sprites, heal
+// tokens, hit sparks) alive at once, as the effect pool has its 500 rows: past
+// it a new one is not made. Play of a level stays far below it.
+inline constexpr int kVisualMost = 16384;
+// Whether another instance of the visual kind `object` may be made while
+// fewer than `most` of it are alive.
+bool visual_room(int object, int most = kVisualMost);
+
 }  // namespace game
