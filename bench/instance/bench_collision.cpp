@@ -166,6 +166,39 @@ void Pass(benchmark::State& state, bool tree) {
     state.counters["events"] = g_events;
 }
 
+// N walls whose boxes coincide, in tree mode: CPU time of re-entering every
+// box after each one moved by one pixel (alternately right and back), per box
+// as a counter. Coinciding boxes overlap every branch of the tree, so a
+// removal that searched by box would visit half the tree on average.
+void BM_CoincidingBoxesUpdate(benchmark::State& state) {
+    Scene& s = TheScene();
+    s.Clear();
+    EnsureObjects();
+    const int n = static_cast<int>(state.range(0));
+    CollisionTreeMode = true;
+    CRoom* room = new CRoom();
+    Run_SetCurrentRoom(room);
+    std::vector<CInstance*> stacked;
+    stacked.reserve(static_cast<size_t>(n));
+    for (int i = 0; i < n; ++i) stacked.push_back(room->CreateInstance(100.0f, 100.0f, kWall));
+    Collision_Pass();
+    float x = 100.0f;
+    for (auto _ : state) {
+        state.PauseTiming();
+        x = x == 100.0f ? 101.0f : 100.0f;
+        for (CInstance* i : stacked) i->SetPosition(x, 100.0f);
+        state.ResumeTiming();
+        Collision_UpdateBoxes();
+    }
+    state.counters["per_box"] =
+        benchmark::Counter(static_cast<double>(n), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+    Run_SetCurrentRoom(nullptr);
+    delete room;
+    Collision_FreeAll();
+    CollisionTreeMode = false;
+}
+BENCHMARK(BM_CoincidingBoxesUpdate)->Arg(1024)->Arg(16384)->Unit(benchmark::kMillisecond);
+
 void BM_PlaceMeeting_Tree(benchmark::State& state) { PlaceMeeting(state, true); }
 void BM_PlaceMeeting_BruteForce(benchmark::State& state) { PlaceMeeting(state, false); }
 void BM_CollisionRectangle_Tree(benchmark::State& state) { CollisionRectangle(state, true); }
