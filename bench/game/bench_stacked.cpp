@@ -7,7 +7,13 @@
 //   view, so that they think and move; one frame after three.
 // - GridThirdFrame: the enemies in rows of 128, 62 px apart, over the 8192 x
 //   8192 map (as bench_crowd lays them out); the third frame.
-// Each has the CPU per enemy as a counter.
+// - GridVariableReads: in that level after three frames, six instance
+//   variables of every enemy read through the kit, as the enemies' own code
+//   reads them: the same code per read at every count, so what grows per read
+//   is the reach of the memory the enemies' variables lie in.
+// Each has the CPU per enemy as a counter. With STACKED_PERF_CONTROL naming
+// the control fifo of `perf record -D -1 --control fifo:<ctl>`, only the timed
+// frames are sampled.
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
@@ -22,6 +28,17 @@
 namespace {
 
 const char* const kLevelFile = "bench_stacked.dlv";
+
+// Sampling by perf on (the timed frames) or off.
+void Sample(bool on) {
+    static FILE* control = [] {
+        const char* path = std::getenv("STACKED_PERF_CONTROL");
+        return path != nullptr ? std::fopen(path, "w") : nullptr;
+    }();
+    if (control == nullptr) return;
+    std::fputs(on ? "enable\n" : "disable\n", control);
+    std::fflush(control);
+}
 
 hostile::Level Map8192(const std::string& name) {
     hostile::Level level{name, {{"general", "mapWidth", "8192"}, {"general", "mapHeight", "8192"}}};
@@ -93,7 +110,9 @@ void FrameOfFreshLevel(benchmark::State& state, const hostile::Level& level, int
         EnterPlay();
         drassel::Frames(before);
         state.ResumeTiming();
+        Sample(true);
         drassel::Frames(1);
+        Sample(false);
         state.PauseTiming();
         enemies = drassel::InstanceCount(obj::obj_enePunch0);
         if (drassel::RoomIndex() != rm::rm_blank) state.SkipWithError("the level was left");
@@ -117,7 +136,9 @@ void BM_StackedLaterFrame(benchmark::State& state) {
     int frame = 0;
     for (auto _ : state) {
         bench::Press(frame++);
+        Sample(true);
         drassel::Frames(1);
+        Sample(false);
         hostile::KeepFightersUnhurt();
         if (!drassel::Running() || drassel::RoomIndex() != rm::rm_blank) {
             state.SkipWithError("the level was left");
@@ -128,9 +149,36 @@ void BM_StackedLaterFrame(benchmark::State& state) {
     LeavePlay();
 }
 
+void BM_GridVariableReads(benchmark::State& state) {
+    hostile::Write(kLevelFile, Grid(static_cast<int>(state.range(0))));
+    EnterPlay();
+    drassel::Frames(3);
+    std::vector<CInstance*> enemies;
+    {
+        drassel::InSetup as;
+        for (CInstance* e : kit::with(obj::obj_enePunch0)) enemies.push_back(e);
+    }
+    double sum = 0;
+    for (auto _ : state) {
+        drassel::InSetup as;
+        for (CInstance* e : enemies) {
+            const kit::Inst in(e);
+            sum += in[kit::var::team].get().real() + in[kit::var::facing].get().real() +
+                   in[kit::var::onGround].get().real() + in[kit::var::hp].get().real() +
+                   in[kit::var::dmg].get().real() + in[kit::var::state].get().real();
+        }
+    }
+    benchmark::DoNotOptimize(sum);
+    state.counters["enemies"] = static_cast<double>(enemies.size());
+    state.counters["per_read"] = benchmark::Counter(static_cast<double>(enemies.size()) * 6,
+                                                    benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+    LeavePlay();
+}
+
 BENCHMARK(BM_StackedFirstFrame)->Arg(1024)->Arg(16384)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_StackedLaterFrame)->Arg(1024)->Arg(16384)->Unit(benchmark::kMillisecond)->Iterations(2);
 BENCHMARK(BM_GridThirdFrame)->Arg(1024)->Arg(16384)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_GridVariableReads)->RangeMultiplier(4)->Range(256, 16384)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 
