@@ -4,9 +4,9 @@
 // memory goes back only when the tree is deleted.
 //
 // Each item is in the tree at most once and keeps a handle to the leaf that
-// holds it: SLOT::Leaf(data) is a void*& that the tree points at that leaf
-// (NULL while the item is in no tree), kept up to date through splits and
-// reinsertions. Every node knows its parent, so a removal walks from the
+// holds it: SLOT::Leaf(data) is a void*& that the tree points at that leaf,
+// keeps up to date through splits and reinsertions, and sets to NULL when it
+// removes the item (deleting the tree leaves the handles as they were). Every node knows its parent, so a removal walks from the
 // item's leaf up to the root instead of searching: its cost does not depend
 // on how many entries overlap the item's rectangle.
 #pragma once
