@@ -166,6 +166,48 @@ void Pass(benchmark::State& state, bool tree) {
     state.counters["events"] = g_events;
 }
 
+// N walls in tree mode, their boxes coinciding or 40 px apart on a square
+// grid: CPU time of re-entering every box after each one moved by one pixel
+// (alternately right and back), per box as a counter. Coinciding boxes
+// overlap every branch of the tree, so a removal that searched by box would
+// visit half the tree on average.
+void BoxesUpdate(benchmark::State& state, bool coinciding) {
+    Scene& s = TheScene();
+    s.Clear();
+    EnsureObjects();
+    const int n = static_cast<int>(state.range(0));
+    const int columns = static_cast<int>(std::sqrt(static_cast<double>(n)));
+    CollisionTreeMode = true;
+    CRoom* room = new CRoom();
+    Run_SetCurrentRoom(room);
+    std::vector<std::pair<CInstance*, float>> moved;
+    moved.reserve(static_cast<size_t>(n));
+    for (int i = 0; i < n; ++i) {
+        const float x = coinciding ? 100.0f : static_cast<float>(40 * (i % columns));
+        const float y = coinciding ? 100.0f : static_cast<float>(40 * (i / columns));
+        moved.push_back({room->CreateInstance(x, y, kWall), x});
+    }
+    Collision_Pass();
+    bool right = false;
+    for (auto _ : state) {
+        state.PauseTiming();
+        right = !right;
+        for (const auto& [i, x] : moved) i->SetPosition(right ? x + 1.0f : x, i->y);
+        state.ResumeTiming();
+        Collision_UpdateBoxes();
+    }
+    state.counters["per_box"] =
+        benchmark::Counter(static_cast<double>(n), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+    Run_SetCurrentRoom(nullptr);
+    delete room;
+    Collision_FreeAll();
+    CollisionTreeMode = false;
+}
+void BM_CoincidingBoxesUpdate(benchmark::State& state) { BoxesUpdate(state, true); }
+void BM_SpreadBoxesUpdate(benchmark::State& state) { BoxesUpdate(state, false); }
+BENCHMARK(BM_CoincidingBoxesUpdate)->Arg(1024)->Arg(16384)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SpreadBoxesUpdate)->Arg(1024)->Arg(16384)->Arg(100000)->Unit(benchmark::kMillisecond);
+
 void BM_PlaceMeeting_Tree(benchmark::State& state) { PlaceMeeting(state, true); }
 void BM_PlaceMeeting_BruteForce(benchmark::State& state) { PlaceMeeting(state, false); }
 void BM_CollisionRectangle_Tree(benchmark::State& state) { CollisionRectangle(state, true); }

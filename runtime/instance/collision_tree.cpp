@@ -35,10 +35,10 @@ bool InTree(const CInstance* instance) {
     return InstanceTree != nullptr && instance->treeEntry.generation == InstanceTreeGeneration;
 }
 
-// Removes the instance's entry (with retry). The box it was entered with finds
-// it at once; any other box finds it through retry, and the tree ends the same.
+// Removes the instance's entry through its leaf handle, whatever its box is
+// now and however many boxes coincide with it.
 void Leave(CInstance* instance) {
-    InstanceTree->Remove(instance->treeEntry.min, instance->treeEntry.max, instance, true);
+    InstanceTree->Remove(instance);
     instance->treeEntry.generation = 0;
 }
 

@@ -13,7 +13,11 @@
 class CRoom;
 class CSprite;
 
-using CInstanceTree = RTree<CInstance*, int, float, 6, 2>;
+// Where the tree keeps an instance's leaf handle.
+struct InstanceTreeSlot {
+    static void*& Leaf(CInstance* instance) { return instance->treeLeaf; }
+};
+using CInstanceTree = RTree<CInstance*, int, float, 6, 2, InstanceTreeSlot>;
 constexpr int INSTANCE_TREE_NODES_PER_BLOCK = 1024;
 
 // NULL until the first instance is entered in tree mode.

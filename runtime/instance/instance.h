@@ -279,6 +279,10 @@ public:
         int32_t min[2];
         int32_t max[2];
     } treeEntry = {0, {0, 0}, {0, 0}};
+    // The instance tree's leaf that holds the entry, kept by the tree while
+    // treeEntry.generation names the current tree: upkeep removes the entry
+    // through it without searching.
+    void* treeLeaf = nullptr;
     InstanceLink candidateLink;
     InstanceLink boxUpdateLink;
     WithCollectNode withNode;

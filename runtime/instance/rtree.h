@@ -2,13 +2,20 @@
 // with the quadratic split). Nodes come from a pool of fixed-size blocks with
 // a free list, so a steady state of inserts and removals allocates nothing;
 // memory goes back only when the tree is deleted.
+//
+// Each item is in the tree at most once and keeps a handle to the leaf that
+// holds it: SLOT::Leaf(data) is a void*& that the tree points at that leaf,
+// keeps up to date through splits and reinsertions, and sets to NULL when it
+// removes the item (deleting the tree leaves the handles as they were). Every node knows its parent, so a removal walks from the
+// item's leaf up to the root instead of searching: its cost does not depend
+// on how many entries overlap the item's rectangle.
 #pragma once
 
 #include <cstdint>
 #include <cstdlib>
 #include <new>
 
-template <typename DATA, typename ELEM, typename AREA, int MAXNODES, int MINNODES>
+template <typename DATA, typename ELEM, typename AREA, int MAXNODES, int MINNODES, typename SLOT>
 class RTree {
 public:
     struct Rect {
@@ -22,7 +29,10 @@ public:
         DATA data;    // meaningful in a leaf
     };
     struct Node {
-        Node* nextFree;  // the free list's link while the node is released
+        union {
+            Node* parent;    // NULL at the root
+            Node* nextFree;  // the free list's link while the node is released
+        };
         int32_t count;
         int32_t level;   // 0 for a leaf, -1 when freshly taken
         Branch branch[MAXNODES];
@@ -50,14 +60,45 @@ public:
         InsertRect(b, 0);
     }
 
-    // True when the entry was not found. With retry a failed attempt is
-    // repeated with the cover of the whole tree.
-    bool Remove(const ELEM min[2], const ELEM max[2], DATA data, bool retry) {
-        Rect rect = MakeRect(min, max);
-        if (!RemoveRect(rect, data)) return false;
-        if (!retry || m_root->count == 0) return true;
-        rect = NodeCover(m_root);
-        return RemoveRect(rect, data);
+    // Removes the item's entry through its leaf handle; true when the item
+    // has no entry. The tree ends as a removal that searched for the entry by
+    // its rectangle would leave it: the same covers shrunk, the same
+    // under-full nodes reinserted in the same order.
+    bool Remove(DATA data) {
+        void*& slot = SLOT::Leaf(data);
+        Node* leaf = static_cast<Node*>(slot);
+        if (leaf == nullptr || !leaf->IsLeaf()) return true;
+        int index = 0;
+        while (index < leaf->count && !(leaf->branch[index].data == data)) ++index;
+        if (index == leaf->count) return true;
+        slot = nullptr;
+        DisconnectBranch(leaf, index);
+        Node* reinsert[kReinsertDepth];
+        int reinsertCount = 0;
+        for (Node* node = leaf; node != m_root;) {
+            Node* parent = node->parent;
+            const int i = IndexInParent(node);
+            if (node->count >= MINNODES) {
+                parent->branch[i].rect = NodeCover(node);
+            } else {
+                reinsert[reinsertCount++] = node;
+                DisconnectBranch(parent, i);
+            }
+            node = parent;
+        }
+        // The node collected last (the highest) first.
+        while (reinsertCount > 0) {
+            Node* node = reinsert[--reinsertCount];
+            for (int i = 0; i < node->count; ++i) InsertRect(node->branch[i], node->level);
+            ReleaseNode(node);
+        }
+        if (m_root->count == 1 && !m_root->IsLeaf()) {
+            Node* child = m_root->branch[0].child;
+            ReleaseNode(m_root);
+            m_root = child;
+            m_root->parent = nullptr;
+        }
+        return false;
     }
 
     // Leaf entries whose rectangle overlaps (inclusive) the query; each is
@@ -108,6 +149,13 @@ public:
         for (int i = 0; i < 2; ++i)
             if (a.min[i] > b.max[i] || b.min[i] > a.max[i]) return false;
         return true;
+    }
+    // The position of a non-root node among its parent's branches.
+    static int IndexInParent(const Node* node) {
+        const Node* parent = node->parent;
+        int i = 0;
+        while (parent->branch[i].child != node) ++i;
+        return i;
     }
     static Rect NodeCover(const Node* node) {
         Rect r = node->branch[0].rect;
@@ -160,10 +208,19 @@ private:
     }
 
     // ---- insertion ----
+    // Points the handle of the node's branch (its item's leaf slot, or its
+    // child's parent) at the node.
+    static void Attach(Node* node, int index) {
+        const Branch& b = node->branch[index];
+        if (node->IsLeaf()) SLOT::Leaf(b.data) = node;
+        else b.child->parent = node;
+    }
+
     // Appends the branch, or splits the full node into it and *newNode.
     bool AddBranch(const Branch& b, Node* node, Node** newNode) {
         if (node->count < MAXNODES) {
             node->branch[node->count++] = b;
+            Attach(node, node->count - 1);
             return false;
         }
         SplitNode(node, b, newNode);
@@ -220,6 +277,8 @@ private:
         newRoot->branch[0] = first;
         newRoot->branch[1] = second;
         newRoot->count = 2;
+        Attach(newRoot, 0);
+        Attach(newRoot, 1);
         m_root = newRoot;
     }
 
@@ -306,6 +365,9 @@ private:
         for (int i = 0; i < total; ++i) {
             Node* target = group[i] == 0 ? node : other;
             target->branch[target->count++] = buf[i];
+            // Branches that stay in the node keep their handles; the new one
+            // and those moved out are pointed at their node.
+            if (target == other || i == MAXNODES) Attach(target, target->count - 1);
         }
         *newNode = other;
     }
@@ -314,50 +376,6 @@ private:
     static void DisconnectBranch(Node* node, int index) {
         node->branch[index] = node->branch[node->count - 1];
         --node->count;
-    }
-
-    // True when not found. Nodes left under-full are collected for reinsertion.
-    bool RemoveRectRec(const Rect& rect, DATA data, Node* node, Node** reinsert, int* reinsertCount) {
-        if (!node->IsLeaf()) {
-            for (int i = 0; i < node->count; ++i) {
-                if (!Overlap(rect, node->branch[i].rect)) continue;
-                Node* child = node->branch[i].child;
-                if (RemoveRectRec(rect, data, child, reinsert, reinsertCount)) continue;
-                if (child->count >= MINNODES) {
-                    node->branch[i].rect = NodeCover(child);
-                } else {
-                    reinsert[(*reinsertCount)++] = child;
-                    DisconnectBranch(node, i);
-                }
-                return false;
-            }
-            return true;
-        }
-        for (int i = 0; i < node->count; ++i) {
-            if (node->branch[i].data == data) {
-                DisconnectBranch(node, i);
-                return false;
-            }
-        }
-        return true;
-    }
-
-    bool RemoveRect(const Rect& rect, DATA data) {
-        Node* reinsert[kReinsertDepth];
-        int reinsertCount = 0;
-        if (RemoveRectRec(rect, data, m_root, reinsert, &reinsertCount)) return true;
-        // The most recently collected node first.
-        while (reinsertCount > 0) {
-            Node* node = reinsert[--reinsertCount];
-            for (int i = 0; i < node->count; ++i) InsertRect(node->branch[i], node->level);
-            ReleaseNode(node);
-        }
-        if (m_root->count == 1 && !m_root->IsLeaf()) {
-            Node* child = m_root->branch[0].child;
-            ReleaseNode(m_root);
-            m_root = child;
-        }
-        return false;
     }
 
     // ---- searches ----

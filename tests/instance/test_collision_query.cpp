@@ -5,6 +5,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <map>
 #include <random>
 #include <vector>
 
@@ -401,6 +403,75 @@ TEST_F(QueryTest, TreeSearchesAnswerAsTheWalks) {
                   }))
             << "position, round " << round;
     }
+}
+
+// 400 instances at one point, then moved a pixel and back, taken out of the
+// tree and entered again, with box searches and first-hit queries between:
+// every search lists the instances a walk finds, and the order in which the
+// searches and queries met them, folded into one hash, is the one the tree
+// gave when it searched for an entry to remove by its box.
+TEST_F(QueryTest, CoincidingInstancesKeepTheOrderOfTheTreeSearches) {
+    CollisionTreeMode = true;
+    constexpr int kCount = 400;
+    std::vector<CInstance*> all;
+    std::map<const CInstance*, int> number;
+    for (int n = 0; n < kCount; ++n) {
+        all.push_back(Spawn(1, 50.0f, 50.0f));
+        number[all.back()] = n;
+    }
+    uint32_t state = 1228;
+    auto below = [&](int n) {
+        state = state * 1664525u + 1013904223u;
+        return static_cast<int>((state >> 8) % static_cast<uint32_t>(n));
+    };
+    uint64_t hash = 1469598103934665603ull;
+    auto fold = [&](int v) { hash = (hash ^ static_cast<uint32_t>(v)) * 1099511628211ull; };
+    auto firstHit = [&](CInstance* i) { fold(i != nullptr ? number[i] : -1); };
+    int listed = 0;
+    auto list = [&](int left, int right) {
+        std::vector<CInstance*> found;
+        Collision_InstancesInBox(left, 50, right, 60, 1,
+                                 [](CInstance* i, void* c) {
+                                     static_cast<std::vector<CInstance*>*>(c)->push_back(i);
+                                     return true;
+                                 },
+                                 &found);
+        for (CInstance* i : found) fold(number[i]);
+        fold(-2);
+        listed += static_cast<int>(found.size());
+        std::vector<CInstance*> walked;
+        for (CInstance* i : all) {
+            if (i->deactivated) continue;
+            int min[2], max[2];
+            Collision_NormalisedBox(i, min, max);
+            if (min[0] <= right && max[0] >= left) walked.push_back(i);
+        }
+        std::sort(found.begin(), found.end());
+        std::sort(walked.begin(), walked.end());
+        EXPECT_EQ(found, walked);
+    };
+    for (int round = 0; round < 3000; ++round) {
+        CInstance* i = all[static_cast<size_t>(below(kCount))];
+        const int op = below(8);
+        if (op < 4) {
+            i->SetPosition(i->x == 50.0f ? 51.0f : 50.0f, 50.0f);
+        } else if (op < 5 && !i->deactivated) {
+            i->deactivated = 1;
+            Collision_RemoveInstance(i);
+        } else if (op < 6 && i->deactivated) {
+            i->deactivated = 0;
+            Collision_AddInstance(i);
+        } else if (op < 7) {
+            list(66, 70);
+            list(40, 50);
+        } else {
+            firstHit(Command_CollisionRectangle(nullptr, 66.0f, 50.0f, 67.0f, 51.0f, kAll, false, false));
+            firstHit(Command_CollisionPoint(nullptr, 55.0f, 55.0f, 1, false, false));
+        }
+    }
+    list(0, 100);
+    EXPECT_EQ(listed, 208126);
+    EXPECT_EQ(hash, 13790541783621752710ull);
 }
 
 }  // namespace

@@ -1,9 +1,11 @@
-// The R-tree: splits, removals with reinsertion and root collapse, retry,
-// inclusive searches, segment searches, and a randomised comparison with a
-// brute-force scan.
+// The R-tree: splits, removals with reinsertion and root collapse, removal
+// through the leaf handle, inclusive searches, segment searches, a randomised
+// comparison with a brute-force scan, and coinciding boxes.
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdint>
+#include <deque>
 #include <map>
 #include <random>
 #include <vector>
@@ -14,26 +16,40 @@ namespace test_rtree {
 
 namespace {
 
-using Tree = RTree<int, int, float, 6, 2>;
+// An entry's item: its number and the leaf handle the tree keeps.
+struct Item {
+    int id;
+    void* leaf;
+};
+struct ItemSlot {
+    static void*& Leaf(Item* item) { return item->leaf; }
+};
+using Tree = RTree<Item*, int, float, 6, 2, ItemSlot>;
+
+// The items of one tree, numbered from 0, made when first named.
+class Items {
+public:
+    Item* operator[](int id) {
+        while (static_cast<int>(items_.size()) <= id) items_.push_back({static_cast<int>(items_.size()), nullptr});
+        return &items_[static_cast<size_t>(id)];
+    }
+
+private:
+    std::deque<Item> items_;
+};
 
 struct Box {
     int x1, y1, x2, y2;
 };
 
-void Add(Tree& t, int id, const Box& b) {
+void Add(Tree& t, Item* item, const Box& b) {
     const int min[2] = {b.x1, b.y1};
     const int max[2] = {b.x2, b.y2};
-    t.Insert(min, max, id);
+    t.Insert(min, max, item);
 }
 
-bool Remove(Tree& t, int id, const Box& b, bool retry) {
-    const int min[2] = {b.x1, b.y1};
-    const int max[2] = {b.x2, b.y2};
-    return t.Remove(min, max, id, retry);
-}
-
-bool Collect(int id, void* out) {
-    static_cast<std::vector<int>*>(out)->push_back(id);
+bool Collect(Item* item, void* out) {
+    static_cast<std::vector<int>*>(out)->push_back(item->id);
     return true;
 }
 
@@ -55,17 +71,24 @@ std::vector<int> FindOnSegment(const Tree& t, int x1, int y1, int x2, int y2) {
 }
 
 // Structure: leaves all at level 0, fills within 2..6 below the root, every
-// branch rectangle covering its child; returns the number of leaf entries.
+// branch rectangle covering its child, every child's parent its node and every
+// item's leaf handle its leaf; returns the number of leaf entries.
 int Check(const Tree::Node* node, bool root) {
     EXPECT_LE(node->count, 6);
     if (!root) {
         EXPECT_GE(node->count, 2);
+    } else {
+        EXPECT_EQ(node->parent, nullptr);
     }
-    if (node->IsLeaf()) return node->count;
+    if (node->IsLeaf()) {
+        for (int i = 0; i < node->count; ++i) EXPECT_EQ(node->branch[i].data->leaf, node);
+        return node->count;
+    }
     int entries = 0;
     for (int i = 0; i < node->count; ++i) {
         const Tree::Node* child = node->branch[i].child;
         EXPECT_EQ(child->level, node->level - 1);
+        EXPECT_EQ(child->parent, node);
         const Tree::Rect cover = Tree::NodeCover(child);
         const Tree::Rect& r = node->branch[i].rect;
         EXPECT_TRUE(r.min[0] <= cover.min[0] && r.min[1] <= cover.min[1] && r.max[0] >= cover.max[0] &&
@@ -77,9 +100,10 @@ int Check(const Tree::Node* node, bool root) {
 
 TEST(RTree, TheSeventhEntrySplitsTheRoot) {
     Tree t(16);
-    for (int i = 0; i < 6; ++i) Add(t, i, {i * 10, 0, i * 10 + 5, 5});
+    Items items;
+    for (int i = 0; i < 6; ++i) Add(t, items[i], {i * 10, 0, i * 10 + 5, 5});
     EXPECT_EQ(t.Height(), 0);
-    Add(t, 6, {60, 0, 65, 5});
+    Add(t, items[6], {60, 0, 65, 5});
     ASSERT_EQ(t.Height(), 1);
     ASSERT_EQ(t.Root()->count, 2);
     for (int i = 0; i < 2; ++i) {
@@ -92,9 +116,8 @@ TEST(RTree, TheSeventhEntrySplitsTheRoot) {
 
 TEST(RTree, UnderfullLeavesAreReinsertedAndTheRootCollapses) {
     Tree t(16);
-    std::vector<Box> boxes;
-    for (int i = 0; i < 7; ++i) boxes.push_back({i * 10, 0, i * 10 + 5, 5});
-    for (int i = 0; i < 7; ++i) Add(t, i, boxes[static_cast<size_t>(i)]);
+    Items items;
+    for (int i = 0; i < 7; ++i) Add(t, items[i], {i * 10, 0, i * 10 + 5, 5});
     ASSERT_EQ(t.Height(), 1);
     // Remove from the smaller leaf until it holds one entry: it is dropped and
     // its entry reinserted; the root is left with one child, which becomes the root.
@@ -102,8 +125,8 @@ TEST(RTree, UnderfullLeavesAreReinsertedAndTheRootCollapses) {
                                   ? t.Root()->branch[0].child
                                   : t.Root()->branch[1].child;
     std::vector<int> ids;
-    for (int i = 0; i < small->count; ++i) ids.push_back(small->branch[i].data);
-    for (size_t k = 0; k + 1 < ids.size(); ++k) EXPECT_FALSE(Remove(t, ids[k], boxes[static_cast<size_t>(ids[k])], false));
+    for (int i = 0; i < small->count; ++i) ids.push_back(small->branch[i].data->id);
+    for (size_t k = 0; k + 1 < ids.size(); ++k) EXPECT_FALSE(t.Remove(items[ids[k]]));
     EXPECT_EQ(t.Height(), 0) << "the single remaining child became the root";
     const int left = 7 - static_cast<int>(ids.size()) + 1;
     EXPECT_EQ(Check(t.Root(), true), left);
@@ -111,19 +134,23 @@ TEST(RTree, UnderfullLeavesAreReinsertedAndTheRootCollapses) {
     EXPECT_GT(t.FreeNodeCount(), 0) << "released nodes go to the free list";
 }
 
-TEST(RTree, RetryFindsAnEntryWhoseBoxIsNoLongerKnown) {
+TEST(RTree, RemovalFindsTheEntryThroughItsLeafHandle) {
     Tree t(16);
-    for (int i = 0; i < 20; ++i) Add(t, i, {i * 10, 0, i * 10 + 5, 5});
-    EXPECT_TRUE(Remove(t, 7, {500, 500, 510, 510}, false)) << "not found without retry";
+    Items items;
+    for (int i = 0; i < 20; ++i) Add(t, items[i], {i * 10, 0, i * 10 + 5, 5});
     EXPECT_EQ(Find(t, {70, 0, 75, 5}), std::vector<int>{7});
-    EXPECT_FALSE(Remove(t, 7, {500, 500, 510, 510}, true));
+    EXPECT_FALSE(t.Remove(items[7]));
+    EXPECT_EQ(items[7]->leaf, nullptr);
     EXPECT_TRUE(Find(t, {70, 0, 75, 5}).empty());
-    EXPECT_TRUE(Remove(t, 99, {0, 0, 1, 1}, true)) << "a missing entry stays missing";
+    EXPECT_TRUE(t.Remove(items[7])) << "a removed entry stays removed";
+    EXPECT_TRUE(t.Remove(items[99])) << "an item never entered has no entry";
+    EXPECT_EQ(Check(t.Root(), true), 19);
 }
 
 TEST(RTree, SearchesAreInclusiveOnEdges) {
     Tree t(16);
-    Add(t, 1, {10, 10, 20, 20});
+    Items items;
+    Add(t, items[1], {10, 10, 20, 20});
     EXPECT_EQ(Find(t, {20, 20, 30, 30}), std::vector<int>{1});
     EXPECT_EQ(Find(t, {0, 0, 10, 10}), std::vector<int>{1});
     EXPECT_TRUE(Find(t, {21, 0, 30, 30}).empty());
@@ -131,23 +158,26 @@ TEST(RTree, SearchesAreInclusiveOnEdges) {
 
 TEST(RTree, SearchStopsWhenTheCallbackSaysSo) {
     Tree t(16);
-    for (int i = 0; i < 30; ++i) Add(t, i, {0, 0, 5, 5});
+    Items items;
+    for (int i = 0; i < 30; ++i) Add(t, items[i], {0, 0, 5, 5});
     int seen = 0;
     const int min[2] = {0, 0};
     const int max[2] = {5, 5};
-    const int counted = t.Search(min, max, [](int, void* n) { return ++*static_cast<int*>(n) < 3; }, &seen);
+    const int counted = t.Search(min, max, [](Item*, void* n) { return ++*static_cast<int*>(n) < 3; }, &seen);
     EXPECT_EQ(seen, 3);
     EXPECT_EQ(counted, 3);
 }
 
 TEST(RTree, SegmentSearches) {
     Tree t(16);
-    Add(t, 1, {10, 0, 12, 2});
-    Add(t, 2, {11, 0, 12, 2});
+    Items items;
+    Add(t, items[1], {10, 0, 12, 2});
+    Add(t, items[2], {11, 0, 12, 2});
     EXPECT_EQ(FindOnSegment(t, 0, 0, 10, 0), std::vector<int>{1});
     EXPECT_EQ(FindOnSegment(t, 10, 0, 0, 0), std::vector<int>{1}) << "end points in either order";
     Tree d(16);
-    Add(d, 1, {0, 0, 9, 9});
+    Items dItems;
+    Add(d, dItems[1], {0, 0, 9, 9});
     struct Case {
         int x1, y1, x2, y2;
         bool hit;
@@ -172,25 +202,24 @@ TEST(RTree, AnswersLikeABruteForceScan) {
         return Box{x, y, x + random(0, 60), y + random(0, 60)};
     };
     Tree t(64);
+    Items items;
     std::map<int, Box> live;
     int nextId = 0;
     for (int step = 0; step < 20000; ++step) {
         const int op = random(0, 9);
         if (op < 4 || live.empty()) {
             const Box b = randomBox();
-            Add(t, nextId, b);
+            Add(t, items[nextId], b);
             live[nextId++] = b;
         } else if (op < 6) {
-            // A move: removed by its old box, entered with the new one.
+            // A move: removed, entered with the new box.
             auto it = std::next(live.begin(), random(0, static_cast<int>(live.size()) - 1));
-            ASSERT_FALSE(Remove(t, it->first, it->second, false));
+            ASSERT_FALSE(t.Remove(items[it->first]));
             it->second = randomBox();
-            Add(t, it->first, it->second);
+            Add(t, items[it->first], it->second);
         } else if (op < 8) {
             auto it = std::next(live.begin(), random(0, static_cast<int>(live.size()) - 1));
-            // Every other removal with a stale box, found through retry.
-            const bool stale = random(0, 1) == 1;
-            ASSERT_FALSE(Remove(t, it->first, stale ? Box{5000, 5000, 5001, 5001} : it->second, stale));
+            ASSERT_FALSE(t.Remove(items[it->first]));
             live.erase(it);
         } else {
             const Box q = randomBox();
@@ -205,6 +234,113 @@ TEST(RTree, AnswersLikeABruteForceScan) {
     }
     EXPECT_EQ(Check(t.Root(), true), static_cast<int>(live.size()));
     EXPECT_GE(t.Height(), 3);
+}
+
+// A fixed scenario of boxes that coincide: 800 entries on one box, 400 spread
+// around it, then moves of a pixel to and from the stack, removals and
+// re-entries, with searches between them. Every search answers as a scan of
+// the live boxes does, the structure holds, and the order in which the
+// searches met their entries, folded into one hash, is the one the tree gave
+// when it searched for the entry it removed by its box.
+TEST(RTree, CoincidingBoxesKeepTheirSearchOrder) {
+    struct Rng {
+        uint32_t s;
+        int Below(int n) {
+            s = s * 1664525u + 1013904223u;
+            return static_cast<int>((s >> 8) % static_cast<uint32_t>(n));
+        }
+    } rng{20261228};
+    struct Order {
+        uint64_t hash = 1469598103934665603ull;
+        int searches = 0;
+        int64_t found = 0;
+        void Fold(int v) { hash = (hash ^ static_cast<uint32_t>(v)) * 1099511628211ull; }
+        static bool Visit(Item* item, void* c) {
+            auto* o = static_cast<Order*>(c);
+            o->Fold(item->id);
+            ++o->found;
+            return true;
+        }
+    } order;
+    Tree t(8);
+    Items items;
+    const Box stack{100, 100, 131, 131};
+    const Box beside{101, 100, 132, 131};
+    std::vector<Box> box(1200);
+    std::vector<int> live, gone;
+    auto search = [&](const Box& q) {
+        const int min[2] = {q.x1, q.y1}, max[2] = {q.x2, q.y2};
+        t.Search(min, max, &Order::Visit, &order);
+        order.Fold(-1);
+        ++order.searches;
+        std::vector<int> expected;
+        for (int id : live) {
+            const Box& b = box[static_cast<size_t>(id)];
+            if (!(q.x1 > b.x2 || b.x1 > q.x2 || q.y1 > b.y2 || b.y1 > q.y2)) expected.push_back(id);
+        }
+        std::sort(expected.begin(), expected.end());
+        EXPECT_EQ(Find(t, q), expected);
+    };
+    auto enter = [&](int id, const Box& b) {
+        box[static_cast<size_t>(id)] = b;
+        Add(t, items[id], b);
+    };
+    for (int id = 0; id < 800; ++id) {
+        enter(id, stack);
+        live.push_back(id);
+        if (id % 100 == 99) search(stack);
+    }
+    for (int id = 800; id < 1200; ++id) {
+        const int x = rng.Below(400), y = rng.Below(400);
+        const int w = rng.Below(40);
+        enter(id, {x, y, x + w, y + rng.Below(40)});
+        live.push_back(id);
+    }
+    for (int round = 0; round < 6000; ++round) {
+        const int op = rng.Below(10);
+        if (op < 4) {
+            const int id = live[static_cast<size_t>(rng.Below(static_cast<int>(live.size())))];
+            const Box& b = box[static_cast<size_t>(id)];
+            const bool stacked = b.x1 == stack.x1 && b.y1 == stack.y1 && b.x2 == stack.x2;
+            ASSERT_FALSE(t.Remove(items[id]));
+            enter(id, stacked ? beside : stack);
+        } else if (op < 5) {
+            const size_t k = static_cast<size_t>(rng.Below(static_cast<int>(live.size())));
+            const int id = live[k];
+            ASSERT_FALSE(t.Remove(items[id]));
+            live[k] = live.back();
+            live.pop_back();
+            gone.push_back(id);
+        } else if (op < 6 && !gone.empty()) {
+            const size_t k = static_cast<size_t>(rng.Below(static_cast<int>(gone.size())));
+            const int id = gone[k];
+            gone[k] = gone.back();
+            gone.pop_back();
+            enter(id, stack);
+            live.push_back(id);
+        } else if (op < 7) {
+            search(stack);
+        } else if (op < 8) {
+            search({132, 100, 140, 140});
+        } else if (op < 9) {
+            const int x = rng.Below(400), y = rng.Below(400);
+            const int w = rng.Below(80);
+            search({x, y, x + w, y + rng.Below(80)});
+        } else {
+            const int y1 = 90 + rng.Below(60);
+            t.SearchSegment(90, y1, 150, 150 - rng.Below(60), &Order::Visit, &order);
+            order.Fold(-2);
+            ++order.searches;
+        }
+        if (round % 500 == 0) {
+            ASSERT_EQ(Check(t.Root(), true), static_cast<int>(live.size())) << "round " << round;
+        }
+    }
+    search({-1000, -1000, 1000, 1000});
+    EXPECT_EQ(Check(t.Root(), true), static_cast<int>(live.size()));
+    EXPECT_EQ(order.searches, 2499);
+    EXPECT_EQ(order.found, 1513001);
+    EXPECT_EQ(order.hash, 0x0af91d957833ede5ull);
 }
 
 }  // namespace
