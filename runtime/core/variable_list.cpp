@@ -8,6 +8,7 @@
 #include "runtime/core/crc32.h"
 #include "runtime/core/error.h"
 #include "runtime/core/ibuffer.h"
+#include "runtime/core/memory_count.h"
 #include "runtime/core/operators.h"
 #include "runtime/core/serialise.h"
 #include "runtime/core/variable_names.h"
@@ -77,10 +78,12 @@ VariableListNode* TakeNode() {
     RValue_SetNumber(&node->key, 0.0);
     RValue_SetNumber(&node->value, 0.0);
     node->hash = 0;
+    Memory_NoteHeld(static_cast<int64_t>(kCellBytes));
     return node;
 }
 
 void ReturnNode(VariableListNode* node) {
+    Memory_NoteHeld(-static_cast<int64_t>(kCellBytes));
     NodeSlab* slab = SlabOf(node);
     node->nextFree = slab->free;
     slab->free = node;
