@@ -176,6 +176,9 @@ private:
 };
 inline Ref of(const Value& target) { return Ref(target); }
 
+// The empty instance id: what instance_create answers when it makes none.
+inline constexpr int noone = -4;
+
 // ---- Built-ins ----
 
 namespace fid {
