@@ -158,8 +158,14 @@ void Instance_DeleteAll() {
 }
 
 // The instance class's shutdown, after every instance went: the id map gives
-// back its buckets; the next instance made sets the map up again.
-void ObjectClass_Shutdown() { InstanceIdMap.Destroy(HASH_KEEP_VALUE); }
+// back its buckets; the next instance made sets the map up again. The memory
+// ceiling starts over at its default with no refusal waiting.
+void ObjectClass_Shutdown() {
+    InstanceIdMap.Destroy(HASH_KEEP_VALUE);
+    MemoryCeiling = MEMORY_CEILING_DEFAULT;
+    Refusals = MemoryCeilingReport{};
+    CreateDepth = 0;
+}
 
 // ---- object change ----
 
