@@ -219,6 +219,28 @@ TEST(MemoryCeiling, AnEditorTestPlayThatKeepsMakingInstancesGoesBackToTheEditor)
     EXPECT_EQ(drassel::LastError(), "");
 }
 
+// A level read for editing past the ceiling: what was made is left, and
+// the editor goes to the main menu with the notice.
+TEST(MemoryCeiling, AnEditedLevelPastTheCeilingGoesToTheMenu) {
+    BootToMenu();
+    ASSERT_TRUE(hostile::EnterEditor());
+    ASSERT_TRUE(hostile::Write(kPath, Spawners()));
+    hostile::Edit(kPath, 2);
+    ASSERT_EQ(drassel::InstanceCount(obj::obj_cpuSpawn), 6);
+    drassel::ClearLog();
+    {
+        drassel::InSetup as;
+        kit::set_memory_ceiling(0);
+        for ([[maybe_unused]] CInstance* e : kit::with(obj::obj_editor)) game::load_level(kPath, 1);
+        kit::set_memory_ceiling(game::kMemoryCeiling);
+    }
+    ASSERT_TRUE(drassel::FramesUntil(10, [] { return drassel::RoomIndex() == rm::rm_mainMenu; })) << drassel::Log();
+    EXPECT_NE(StopLine(), "") << drassel::Log();
+    EXPECT_EQ(PopupText(), kPopup);
+    EXPECT_EQ(drassel::LastError(), "");
+    NextLevelPlays();
+}
+
 // With the ceiling below what the game holds, every creation answers noone:
 // the scripts and events that make instances in play and on the editor go
 // on without a runtime error.

@@ -149,7 +149,7 @@ TEST_F(Ceiling, AnExemptCreationIsMade) {
 }
 
 TEST(MemoryCeilingShutdown, StartsTheCeilingOver) {
-    MemoryCeiling = 0;
+    MemoryCeiling = -1;
     EXPECT_TRUE(MemoryCeiling_Refuses(0));
     ASSERT_TRUE(MemoryCeiling_Refused());
     ObjectClass_Shutdown();
