@@ -48,6 +48,8 @@ NodeSlab* SlabOf(const VariableListNode* node) {
 
 NodeSlab* NewSlab() {
     void* memory = ::operator new(kSlabBytes, std::align_val_t(kSlabBytes));
+    // Slabs are kept: the memory held grows by a slab, not by a node.
+    Memory_NoteHeld(static_cast<int64_t>(kSlabBytes));
     auto* slab = static_cast<NodeSlab*>(memory);
     slab->free = nullptr;
     slab->nextWaiting = nullptr;
@@ -78,12 +80,10 @@ VariableListNode* TakeNode() {
     RValue_SetNumber(&node->key, 0.0);
     RValue_SetNumber(&node->value, 0.0);
     node->hash = 0;
-    Memory_NoteHeld(static_cast<int64_t>(kCellBytes));
     return node;
 }
 
 void ReturnNode(VariableListNode* node) {
-    Memory_NoteHeld(-static_cast<int64_t>(kCellBytes));
     NodeSlab* slab = SlabOf(node);
     node->nextFree = slab->free;
     slab->free = node;
