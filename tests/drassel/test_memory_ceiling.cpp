@@ -9,6 +9,7 @@
 
 #include "game/scripts/combat/combat.h"
 #include "game/scripts/editor/panel_pass.h"
+#include "game/scripts/feedback/feedback.h"
 #include "game/scripts/flow/flow.h"
 #include "game/scripts/flow/pending.h"
 #include "game/scripts/level/level_budget.h"
@@ -271,6 +272,10 @@ TEST(MemoryCeiling, ScriptsThatMakeInstancesCopeWithNoone) {
         EXPECT_EQ(game::menu_create_label("a", 0, 0, -1), Value(kit::noone));
         EXPECT_EQ(game::menu_create_button("a", 0, 0, 10, 10, 605, -1), Value(kit::noone));
         game::prepare_level();
+        game::scr_heal(3);
+        game::scr_heal();
+        // The controller's spawn of the players' fighters.
+        for ([[maybe_unused]] CInstance* g : kit::with(obj::obj_game)) bi::event_perform(2, 1);
     }
     // A step of play with nothing made: fighters attack, effects and boxes
     // are asked for; then the stop.
