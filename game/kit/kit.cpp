@@ -8,6 +8,7 @@
 #include <unordered_set>
 
 #include "runtime/core/argget.h"
+#include "runtime/core/memory_count.h"
 #include "runtime/core/error.h"
 #include "runtime/core/instance_seam.h"
 #include "runtime/core/object_base.h"
@@ -19,6 +20,7 @@
 #include "runtime/instance/collision_tree.h"
 #include "runtime/instance/instance.h"
 #include "runtime/instance/iterator.h"
+#include "runtime/instance/lifecycle.h"
 #include "runtime/instance/nearest_index.h"
 #include "runtime/instance/object.h"
 #include "runtime/render/surface.h"
@@ -346,6 +348,21 @@ int instances_listed(int object) {
     const CObjectZD* o = Object_Find(object);
     return o != nullptr ? o->instances.count : 0;
 }
+
+double memory_held() { return static_cast<double>(Memory_Held()); }
+double memory_ceiling() { return static_cast<double>(MemoryCeiling); }
+void set_memory_ceiling(double bytes) { MemoryCeiling = static_cast<int64_t>(bytes); }
+bool ceiling_refused() { return MemoryCeiling_Refused(); }
+
+CeilingRefusals take_ceiling_refusals() {
+    const MemoryCeilingReport r = MemoryCeiling_Take();
+    return CeilingRefusals{static_cast<double>(r.refusals), r.step,          static_cast<double>(r.held),
+                           static_cast<double>(r.ceiling),  r.refusedObject, r.largestObject,
+                           r.largestCount};
+}
+
+PastTheCeiling::PastTheCeiling() { ++MemoryCeilingExempt; }
+PastTheCeiling::~PastTheCeiling() { --MemoryCeilingExempt; }
 
 // ---- Followed variables ----
 

@@ -176,6 +176,9 @@ private:
 };
 inline Ref of(const Value& target) { return Ref(target); }
 
+// The empty instance id: what instance_create answers when it makes none.
+inline constexpr int noone = -4;
+
 // ---- Built-ins ----
 
 namespace fid {
@@ -244,6 +247,38 @@ int64_t step_number();
 // The instances listed under `object` itself, not its descendants: active,
 // deactivated, and destroyed but not yet freed. Constant time.
 int instances_listed(int object);
+// ---- The memory ceiling ----
+
+// The memory play holds, in bytes, and the ceiling past which no more
+// instances are made: instance_create and its kin answer noone, and the
+// instances a create event makes are still made with their maker.
+double memory_held();
+double memory_ceiling();
+void set_memory_ceiling(double bytes);
+// The refusals since the last take: how many, the memory held and the
+// ceiling at the first one, its step (step_number), the object refused
+// first and the object with the most instances then (-1 when none). Taking
+// starts the count over.
+struct CeilingRefusals {
+    double count = 0;
+    int64_t step = 0;
+    double held = 0;
+    double ceiling = 0;
+    int refused = -1;
+    int largest = -1;
+    int largestCount = 0;
+};
+bool ceiling_refused();
+CeilingRefusals take_ceiling_refusals();
+// While one is held, creations are not refused: the game's answer to a
+// refusal (its notice, its way back) is made whole.
+class PastTheCeiling {
+public:
+    PastTheCeiling();
+    ~PastTheCeiling();
+    PastTheCeiling(const PastTheCeiling&) = delete;
+    PastTheCeiling& operator=(const PastTheCeiling&) = delete;
+};
 
 // ---- Followed variables ----
 

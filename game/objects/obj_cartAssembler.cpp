@@ -172,7 +172,7 @@ ZDL_EVENT(obj_cartAssembler, Other, 10) {
     for (Value i = 0; i < self[levelCount]; i += 1) {
         const Value caption = self[levels][i] == "" ? Value(empty) : Value(made) + bi::string(i + 1);
         const Value button = menu_create_button(caption, 400, Value(50) + 25 * i, 200, 22, 606, -1);
-        of(button)[lev] = i;
+        if (button != kit::noone) of(button)[lev] = i;
     }
     menu_create_label(Value("Players: ") + bi::string(self[playerCount]), 92, 190, -1);
     self[sect] = 1;

@@ -64,6 +64,7 @@ ZDL_EVENT(obj_cpuSpawn, Alarm, 0) {
             return;
         }
         const Value enemy = bi::instance_create(self[x].get(), self[y].get(), object);
+        if (enemy == kit::noone) return;
         for ([[maybe_unused]] CInstance* en : with(enemy)) {
             self[team] = other[team].get();
             self[spawnerID] = other[id].get();

@@ -31,6 +31,7 @@ void set_player_colours(const Value& fighter) {
 // A human fighter 4 pixels above the spawn point running the code.
 Value spawn_fighter() {
     const Value f = bi::instance_create(self[x], self[y] - 4, obj::obj_hmnPlayer);
+    if (f == kit::noone) return f;
     of(f)[spawnerID] = self[id];
     of(f)[player] = self[spawn];
     return f;
@@ -81,6 +82,7 @@ ZDL_EVENT(obj_game, Alarm, 1) {
         if (global[gameMode] == 1) {
             if (spawners::spawn_player_ready(of(controller)[playerReady], self[spawn])) {
                 const Value f = spawn_fighter();
+                if (f == kit::noone) continue;
                 of(f)[team] = of(f)[player];
                 of(f)[state] = of(f)[Spawn];
                 of(f)[stock] = 3;
@@ -88,6 +90,7 @@ ZDL_EVENT(obj_game, Alarm, 1) {
             }
         } else {
             const Value f = spawn_fighter();
+            if (f == kit::noone) continue;
             of(f)[state] = of(f)[Spawn];
             of(f)[stock] = 1;
         }

@@ -89,7 +89,7 @@ ZDL_EVENT(obj_mainmenu, Create, 0) {
     for (int i = 10; i >= 0; --i) self[piListImage][i] = -1;
     self[alarm][1] = 5;
     self[wsLabel] = menu_create_label("LOADING STEAM WORKSHOP", 210, 150, kWorkshopPage);
-    of(self[wsLabel])[font] = fnt::fnt_menuLarge;
+    if (self[wsLabel] != kit::noone) of(self[wsLabel])[font] = fnt::fnt_menuLarge;
     self[query_ugc] = -1;
 
     // Once per run: why nothing can be saved, or why the shipped cartridges
@@ -162,7 +162,7 @@ ZDL_EVENT(obj_mainmenu, Other, 69) {
         // layer places in the save area (the working folder joined with a
         // leading separator would name a path outside it, which is refused).
         bi::directory_create("UGC\\");
-        if (count > 0) {
+        if (count > 0 && self[wsLabel] != kit::noone) {
             of(self[wsLabel])[y] = 28;
             of(self[wsLabel])[text] = "TOP 10 CARTRIDGES TODAY";
         }

@@ -9,6 +9,8 @@
 #include "game/scripts/flow/flow.h"
 #include "game/scripts/flow/pending.h"
 #include "game/scripts/input/input.h"
+#include "game/scripts/level/level_budget.h"
+#include "game/scripts/menus/menus.h"
 #include "game/scripts/store/store.h"
 #include "game/scripts/utilities/utilities.h"
 #include "game/scripts/store/file_limits.h"
@@ -58,6 +60,44 @@ void size_window() {
         bi::window_set_size(640 * global[screenScale], 360 * global[screenScale]);
 }
 
+// From a test play back to editing the level it tested.
+void back_to_editing() {
+    global[inEditor] = true;
+    for (CInstance* e : with(obj::obj_editor)) {
+        (void)e;
+        reset_level();
+    }
+    global[room_speed] = 60;
+    reset_view_size();
+}
+
+// A step in which the memory ceiling kept instances from being made: the
+// level stops now, with a line naming what grew and a notice. A test play
+// goes back to editing, any other level to the main menu, the notice along.
+void stop_past_the_ceiling() {
+    if (!kit::ceiling_refused()) return;
+    const kit::CeilingRefusals refusals = kit::take_ceiling_refusals();
+    // Refusals later in the step that stopped the level: already answered.
+    if (refusals.step == self[ceilingStopStep]) return;
+    self[ceilingStopStep] = static_cast<double>(refusals.step);
+    sdm(Value(memory_ceiling_text(refusals)));
+    if (global[room] != rm::rm_blank && global[room] != rm::rm_editor) return;
+    // The notice and the way back are made past the ceiling.
+    kit::PastTheCeiling notice;
+    global[pause] = false;
+    create_popup("Level Stopped#The level made more than the game can hold", "Press any button");
+    const bool testPlay = global[room] == rm::rm_editor && !truthy(global[inEditor]) &&
+                          !truthy(object_var(obj::obj_cartAssembler, kit::var::assemblerActive));
+    if (testPlay) {
+        sdm(Value("memory ceiling: the test play goes back to the editor"));
+        back_to_editing();
+        return;
+    }
+    sdm(Value("memory ceiling: the level is left for the main menu"));
+    for ([[maybe_unused]] CInstance* p : with(obj::obj_menuPopup)) self[persistent] = 1;
+    bi::room_goto(rm::rm_mainMenu);
+}
+
 // The pause menu's chosen row; the menu is already closed.
 void pause_action() {
     const Value pos = self[pausePos];
@@ -75,13 +115,7 @@ void pause_action() {
         } else if (truthy(object_var(obj::obj_cartAssembler, kit::var::assemblerActive))) {
             bi::room_goto(rm::rm_mainMenu);
         } else {
-            global[inEditor] = true;
-            for (CInstance* e : with(obj::obj_editor)) {
-                (void)e;
-                reset_level();
-            }
-            global[room_speed] = 60;
-            reset_view_size();
+            back_to_editing();
         }
     } else if (global[room] == rm::rm_blank) {
         if (global[gameMode] == 0)
@@ -96,6 +130,8 @@ void pause_action() {
 
 ZDL_EVENT(obj_setup, Create, 0) {
     global[version] = "1.0.2";
+    kit::set_memory_ceiling(kMemoryCeiling);
+    self[ceilingStopStep] = -1;
     global[terrainColor][0] = bi::make_colour_rgb(60, 0, 150);
     global[terrainColor][1] = bi::make_colour_rgb(20, 0, 48);
     global[terrainPal] = -4;
@@ -206,6 +242,7 @@ ZDL_EVENT(obj_setup, Step, 0) {
 
 // The pause menu: start toggles it, up and down move, accept chooses.
 ZDL_EVENT(obj_setup, Step, 2) {
+    stop_past_the_ceiling();
     if (global[room] == rm::rm_mainMenu) return;
     for (int p = 0; p < kPlayers; ++p) {
         get_menu_keys(p);

@@ -9,6 +9,7 @@
 
 #include "platform/threads.h"
 #include "runtime/core/console.h"
+#include "runtime/core/memory_count.h"
 
 #if defined(ZINDRAL_SANITIZE)
 #include <sanitizer/asan_interface.h>
@@ -204,6 +205,7 @@ void* AllocLocked(uint32_t size, bool clear) {
         POOL_UNPOISON(block, classSize);
         pool.freeList = block->next;
         --pool.freeCount;
+        Memory_NoteManaged(classSize);
         if (clear) std::memset(block, 0, classSize);
         return block;
     }
@@ -216,6 +218,7 @@ void* AllocLocked(uint32_t size, bool clear) {
     header->guardB = kGuardB;
     header->spare = 0;
     g_liveTotal += size;
+    Memory_NoteManaged(size);
     void* p = header + 1;
     if (clear) std::memset(p, 0, size);
     return p;
@@ -234,10 +237,12 @@ void FreeLocked(void* p) {
         }
 #endif
         PushFree(g_pools[index], kClasses[index].size, p);
+        Memory_NoteManaged(-static_cast<int64_t>(kClasses[index].size));
         return;
     }
     if (HeapBlockHeader* header = OwnHeader(p)) {
         g_liveTotal -= header->size;
+        Memory_NoteManaged(-static_cast<int64_t>(header->size));
         HeapBlocks().erase(header);
         std::free(header);
         return;

@@ -8,6 +8,7 @@
 #include "runtime/core/crc32.h"
 #include "runtime/core/error.h"
 #include "runtime/core/ibuffer.h"
+#include "runtime/core/memory_count.h"
 #include "runtime/core/operators.h"
 #include "runtime/core/serialise.h"
 #include "runtime/core/variable_names.h"
@@ -47,6 +48,8 @@ NodeSlab* SlabOf(const VariableListNode* node) {
 
 NodeSlab* NewSlab() {
     void* memory = ::operator new(kSlabBytes, std::align_val_t(kSlabBytes));
+    // Slabs are kept: the memory held grows by a slab, not by a node.
+    Memory_NoteHeld(static_cast<int64_t>(kSlabBytes));
     auto* slab = static_cast<NodeSlab*>(memory);
     slab->free = nullptr;
     slab->nextWaiting = nullptr;

@@ -6,6 +6,7 @@
 
 #include "runtime/core/code.h"
 #include "runtime/core/game_header.h"
+#include "runtime/core/memory_count.h"
 #include "runtime/core/run_state.h"
 #include "runtime/core/variable_list.h"
 #include "runtime/core/variable_names.h"
@@ -101,9 +102,11 @@ CInstance::CInstance(float px, float py, int instanceId, int objectIndex, bool a
     InstanceMarkedBySlot.Set(tableSlot, 0);
     if (ScriptObjectMode) CInstance_AddBuiltinAccessors(this);
     objectKind = OBJKIND_INSTANCE;
+    Memory_NoteHeld(static_cast<int64_t>(sizeof(CInstance)));
 }
 
 CInstance::~CInstance() {
+    Memory_NoteHeld(-static_cast<int64_t>(sizeof(CInstance)));
     if (physics != nullptr) {
         CPhysicsObject_Delete(physics);
         physics = nullptr;

@@ -7,6 +7,7 @@
 #include "runtime/core/error.h"
 #include "runtime/core/error_report.h"
 #include "runtime/core/game_header.h"
+#include "runtime/core/memory_count.h"
 #include "runtime/core/run_state.h"
 #include "runtime/instance/commands.h"
 #include "runtime/instance/dispatch.h"
@@ -30,6 +31,21 @@ CInstance* Created(CInstance* instance) {
     return instance;
 }
 
+// Create events running now (nested creations).
+int CreateDepth = 0;
+MemoryCeilingReport Refusals;
+
+// The object with the most own instances: walked once, at a first refusal.
+void NoteLargest(MemoryCeilingReport* report) {
+    for (int i = 0; i < ObjectCount; ++i) {
+        const CObjectZD* object = ObjectMap_Find(i);
+        if (object != nullptr && object->instances.count > report->largestCount) {
+            report->largestObject = i;
+            report->largestCount = object->instances.count;
+        }
+    }
+}
+
 void ShowPhysicsMessage(const char* format, const char* objectName) {
     char text[512];
     std::snprintf(text, sizeof(text), format, objectName != nullptr ? objectName : "");
@@ -47,26 +63,53 @@ void DropPhysicsBody(CInstance* instance, CRoom* room) {
 
 }  // namespace
 
+// ---- the memory ceiling ----
+
+int64_t MemoryCeiling = MEMORY_CEILING_DEFAULT;
+int MemoryCeilingExempt = 0;
+
+bool MemoryCeiling_Refuses(int objectIndex) {
+    if (Memory_Held() <= MemoryCeiling || CreateDepth > 0 || MemoryCeilingExempt > 0) return false;
+    if (Refusals.refusals++ == 0) {
+        Refusals.held = Memory_Held();
+        Refusals.ceiling = MemoryCeiling;
+        Refusals.step = RunState.frameCounter;
+        Refusals.refusedObject = objectIndex;
+        NoteLargest(&Refusals);
+    }
+    return true;
+}
+
+MemoryCeilingReport MemoryCeiling_Take() {
+    const MemoryCeilingReport taken = Refusals;
+    Refusals = MemoryCeilingReport{};
+    return taken;
+}
+
+bool MemoryCeiling_Refused() { return Refusals.refusals > 0; }
+
 // ---- creation ----
 
 void Instance_RunCreateEvents(CInstance* instance) {
+    ++CreateDepth;
     PerformEvent_Instance(instance, instance, EV_PRE_CREATE, 0);
     PerformEvent_Instance(instance, instance, EV_CREATE, 0);
+    --CreateDepth;
     instance->createDone = 1;
 }
 
 CInstance* Command_InstanceCreate(int objectIndex, float x, float y) {
-    if (!ObjectExistsForCreate(objectIndex) || CurrentRoom == nullptr) return nullptr;
+    if (!ObjectExistsForCreate(objectIndex) || CurrentRoom == nullptr || MemoryCeiling_Refuses(objectIndex)) return nullptr;
     return Created(CRoom_CreateInstance(CurrentRoom, x, y, objectIndex));
 }
 
 CInstance* Command_InstanceCreateDepth(int objectIndex, float x, float y, int depth) {
-    if (!ObjectExistsForCreate(objectIndex) || CurrentRoom == nullptr) return nullptr;
+    if (!ObjectExistsForCreate(objectIndex) || CurrentRoom == nullptr || MemoryCeiling_Refuses(objectIndex)) return nullptr;
     return Created(CRoom_CreateInstanceAtDepth(CurrentRoom, x, y, depth, objectIndex));
 }
 
 CInstance* Command_InstanceCreateLayer(int objectIndex, float x, float y, int layerId) {
-    if (!ObjectExistsForCreate(objectIndex) || CurrentRoom == nullptr) return nullptr;
+    if (!ObjectExistsForCreate(objectIndex) || CurrentRoom == nullptr || MemoryCeiling_Refuses(objectIndex)) return nullptr;
     CRoomLayer* layer = Layer_FindById(CurrentRoom, layerId);
     if (layer == nullptr) {
         DebugConsole->Output("Specified layer does not exist");
@@ -76,7 +119,7 @@ CInstance* Command_InstanceCreateLayer(int objectIndex, float x, float y, int la
 }
 
 CInstance* Command_InstanceCreateLayerByName(int objectIndex, float x, float y, const char* layerName) {
-    if (!ObjectExistsForCreate(objectIndex) || CurrentRoom == nullptr) return nullptr;
+    if (!ObjectExistsForCreate(objectIndex) || CurrentRoom == nullptr || MemoryCeiling_Refuses(objectIndex)) return nullptr;
     CRoomLayer* layer = Layer_FindByName(CurrentRoom, layerName);
     if (layer == nullptr) {
         Error_Runtime("instance_create_layer :: specified layer \"%s\" does not exist", layerName != nullptr ? layerName : "");
@@ -115,8 +158,14 @@ void Instance_DeleteAll() {
 }
 
 // The instance class's shutdown, after every instance went: the id map gives
-// back its buckets; the next instance made sets the map up again.
-void ObjectClass_Shutdown() { InstanceIdMap.Destroy(HASH_KEEP_VALUE); }
+// back its buckets; the next instance made sets the map up again. The memory
+// ceiling starts over at its default with no refusal waiting.
+void ObjectClass_Shutdown() {
+    InstanceIdMap.Destroy(HASH_KEEP_VALUE);
+    MemoryCeiling = MEMORY_CEILING_DEFAULT;
+    Refusals = MemoryCeilingReport{};
+    CreateDepth = 0;
+}
 
 // ---- object change ----
 

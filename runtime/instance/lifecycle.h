@@ -34,9 +34,35 @@ extern InstanceQueue ActivationQueue;
 // Instances marked destroyed since the last purge.
 extern int DestroyedCount;
 
+// The ceiling on the memory play holds (Memory_Held of core/memory_count.h):
+// past it no more instances are made. A creation under way completes (the
+// instances its create events make are made too, so a compound instance is
+// never left half made), and so does one while MemoryCeilingExempt is above 0
+// (the game's own answer to a refusal: its notice). A check is one compare.
+constexpr int64_t MEMORY_CEILING_DEFAULT = int64_t{2} << 30;
+extern int64_t MemoryCeiling;
+extern int MemoryCeilingExempt;
+// What the refusals since the last take came to; refusals 0 when none.
+struct MemoryCeilingReport {
+    int64_t refusals = 0;
+    int64_t held = 0;          // the memory held at the first refusal
+    int64_t ceiling = 0;       // the ceiling then
+    int64_t step = 0;          // the frame counter then
+    int refusedObject = -1;    // the object of the first refused instance
+    int largestObject = -1;    // the object with the most instances then
+    int largestCount = 0;      // its own instances
+};
+// True, counted in the report, when one more instance of the object is refused.
+bool MemoryCeiling_Refuses(int objectIndex);
+// The report, which starts over.
+MemoryCeilingReport MemoryCeiling_Take();
+// Whether a refusal waits in the report (one load).
+bool MemoryCeiling_Refused();
+
 // The creation commands: a new instance in the current room, given its
 // pre-create and create events before the call returns; NULL (after a report)
-// when the object does not exist or the room cannot take it.
+// when the object does not exist or the room cannot take it, and NULL without
+// a report when the memory ceiling refuses it.
 CInstance* Command_InstanceCreate(int objectIndex, float x, float y);
 CInstance* Command_InstanceCreateDepth(int objectIndex, float x, float y, int depth);
 CInstance* Command_InstanceCreateLayer(int objectIndex, float x, float y, int layerId);

@@ -241,17 +241,22 @@ void F_InstanceIdGet(RValue& result, CInstance* self, CInstance*, int, RValue* a
 
 // ---- lifecycle ----
 
+// A creation the memory ceiling refuses answers noone.
 void F_InstanceCreate(RValue& result, CInstance*, CInstance*, int, RValue* args) {
     const float x = TKGetFloat(args, 0);
     const float y = TKGetFloat(args, 1);
-    SetInstanceResult(result, Command_InstanceCreate(TKGetInt32(args, 2), x, y), -1);
+    const int object = TKGetInt32(args, 2);
+    if (ObjectMap_Find(object) != nullptr && MemoryCeiling_Refuses(object)) return SetNumber(result, TARGET_NOONE);
+    SetInstanceResult(result, Command_InstanceCreate(object, x, y), -1);
 }
 
 void F_InstanceCreateDepth(RValue& result, CInstance*, CInstance*, int, RValue* args) {
     const float x = TKGetFloat(args, 0);
     const float y = TKGetFloat(args, 1);
     const int depth = TKGetInt32(args, 2);
-    SetInstanceResult(result, Command_InstanceCreateDepth(TKGetInt32(args, 3), x, y, depth), -1);
+    const int object = TKGetInt32(args, 3);
+    if (ObjectMap_Find(object) != nullptr && MemoryCeiling_Refuses(object)) return SetNumber(result, TARGET_NOONE);
+    SetInstanceResult(result, Command_InstanceCreateDepth(object, x, y, depth), -1);
 }
 
 void F_InstanceCreateLayer(RValue& result, CInstance*, CInstance*, int, RValue* args) {
@@ -267,6 +272,7 @@ void F_InstanceCreateLayer(RValue& result, CInstance*, CInstance*, int, RValue* 
 void F_InstanceCopy(RValue& result, CInstance* self, CInstance*, int, RValue* args) {
     const bool performEvents = TKGetBool(args, 0);
     if (CurrentRoom == nullptr) return;
+    if (MemoryCeiling_Refuses(self->object_index)) return SetNumber(result, TARGET_NOONE);
     CInstance* copy = CRoom_CreateInstance(CurrentRoom, self->x, self->y, self->object_index);
     if (copy == nullptr) return;
     const int id = copy->id;

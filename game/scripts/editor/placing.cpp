@@ -114,6 +114,7 @@ ZDL_SCRIPT(create_editor_object) {
     }
     self[current] = bi::instance_create(px, py, t);
     const Value cur = self[current];
+    if (cur == kNoone) return 0;
 
     self[tab] = 0;
     self[layer] = 1;
@@ -164,6 +165,7 @@ ZDL_SCRIPT(create_editor_object) {
         self[currentMoving] = r;
         const Value point = bi::instance_create(of(cur)[x], of(cur)[y], obj::obj_movingPoint);
         self[current] = point;
+        if (point == kNoone) return 0;
         of(point)[editorID] = add_editor_object(false);
         of(point)[num] = r;
         of(point)[pos] = 0;

@@ -68,6 +68,7 @@ ZDL_SCRIPT(scr_heal) {
             const Value token = bi::instance_create(bi::random_range(self[bbox_left], self[bbox_right]),
                                                     bi::random_range(self[bbox_top], self[bbox_bottom]),
                                                     obj::obj_guiCollect0);
+            if (token == kit::noone) break;
             of(token)[target] = receiver;
             of(token)[image_blend] = kGreen;
         }
@@ -78,7 +79,7 @@ ZDL_SCRIPT(scr_heal) {
         const Value token = bi::instance_create(bi::random_range(self[bbox_left], self[bbox_right]) - self[view_xview][0],
                                                 bi::random_range(self[bbox_top], self[bbox_bottom]) - self[view_yview][0],
                                                 obj::obj_guiCollect0);
-        of(token)[image_blend] = kGreen;
+        if (token != kit::noone) of(token)[image_blend] = kGreen;
     }
     return 0;
 }

@@ -20,6 +20,7 @@ bool IsPlayerFighter() {
 // Throws off the severed head with the fighter's speed and colours.
 void SeverHead() {
     const Value head = bi::instance_create(self[x], self[y] - 2 * self[mh], obj::obj_itemHead);
+    if (head == kit::noone) return;
     kit::of(head)[thrower] = self[thrower];
     // A thrower that is gone leaves the head on the fighter's own team.
     if (truthy(bi::instance_exists(self[thrower]))) kit::of(head)[team] = kit::of(self[thrower])[team];

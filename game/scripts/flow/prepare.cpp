@@ -21,6 +21,7 @@ void prepare_damaging_block() {
     if (!truthy(self[isSolid])) self[mask_index] = spr::spr_blank;
     const Value box = bi::instance_create(self[x], self[y], obj::obj_hitBoxTerrain);
     self[hitBox] = box;
+    if (box == kit::noone) return;
     const kit::Ref b = of(box);
     b[holder] = self[id];
     b[active] = 1;
@@ -104,13 +105,18 @@ ZDL_SCRIPT(prepare_level) {
     }
 
     // Two containers: layers 0 and 1 go into the first, layer 2 into the second.
+    // Without both, the decorations stay as they were placed.
     const Value back = bi::instance_create(0, 0, obj::obj_decoration);
     const Value front = bi::instance_create(0, 0, obj::obj_decoration);
-    of(back)[layer] = 0;
-    of(front)[layer] = 2;
+    const bool folded = back != kit::noone && front != kit::noone;
+    if (folded) {
+        of(back)[layer] = 0;
+        of(front)[layer] = 2;
+    }
     Value container = -4;
     for (CInstance* i : with(obj::obj_decoration)) {
         (void)i;
+        if (!folded) break;
         if (self[object_index] == obj::obj_decoration) continue;
         const Value l = self[layer];
         if (l == 0 || l == 1)

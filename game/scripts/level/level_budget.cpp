@@ -67,6 +67,16 @@ std::string level_budget_text(const LevelObjectCount& count) {
            " a level's objects may take";
 }
 
+std::string memory_ceiling_text(const kit::CeilingRefusals& r) {
+    char held[64];
+    std::snprintf(held, sizeof held, "%.1f MB, past the %.1f MB", r.held / (1024.0 * 1024.0),
+                  r.ceiling / (1024.0 * 1024.0));
+    auto name = [](int object) { return object < 0 ? std::string("none") : bi::object_get_name(object).text(); };
+    return std::string("memory ceiling: play holds ") + held + " it may hold; " + Count(r.count) +
+           (r.count == 1 ? " instance was" : " instances were") + " not made (the first an " + name(r.refused) +
+           "); " + name(r.largest) + " has the most instances (" + Count(r.largestCount) + ")";
+}
+
 void level_budget_set_placed(double bytes) { g_placed = bytes; }
 double level_budget_placed() { return g_placed; }
 

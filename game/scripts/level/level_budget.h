@@ -7,6 +7,8 @@
 #include <cstdint>
 #include <string>
 
+#include "game/kit/kit.h"
+
 namespace game {
 
 inline constexpr double kLevelObjectBudget = 1.5 * 1024 * 1024 * 1024;
@@ -22,6 +24,12 @@ inline constexpr double kActiveObjectBytes = 8 * 1024;
 // Any other level object: blocks, slopes, doors, triggers, pick-ups,
 // decorations; up to 3.8 KB.
 inline constexpr double kStillObjectBytes = 4 * 1024;
+
+// The memory play may hold in all: the level's objects and the game's own
+// (its resources, menus, effects and the instances play makes). Past it no
+// more instances are made and play stops at the end of the step.
+inline constexpr double kGameMemoryShare = 0.5 * 1024 * 1024 * 1024;
+inline constexpr double kMemoryCeiling = kLevelObjectBudget + kGameMemoryShare;
 
 // The bytes one object of a placeable kind is counted at.
 double level_object_bytes(int kind);
@@ -43,6 +51,12 @@ LevelObjectCount level_budget_count_room();
 // "131072 objects (131072 fighters) would take 7.0 GB, more than the 1.5 GB
 // a level's objects may take".
 std::string level_budget_text(const LevelObjectCount& count);
+
+// The console line of a level stopped at the memory ceiling: "memory
+// ceiling: play holds 2048.1 MB, past the 2048.0 MB it may hold; 3 instances
+// were not made (the first an obj_fxSprite); obj_fxSprite has the most
+// instances (52000)". Objects are named by index.
+std::string memory_ceiling_text(const kit::CeilingRefusals& refusals);
 
 // The bytes of the level being played or edited other than its fighters,
 // as its records counted; set by a load that places the level.

@@ -366,7 +366,8 @@ void ReadGeneralEditor(double width, double height) {
         bi::make_colour_rgb(self[miscOptions](1, 0), self[miscOptions](1, 1), self[miscOptions](1, 2));
 }
 
-void ReadGeneralPlay(double width, double height) {
+// False when the memory ceiling left the camera or the game controller unmade.
+bool ReadGeneralPlay(double width, double height) {
     global[room_width] = width;
     global[room_height] = height;
     global[terrainColor][1] =
@@ -397,6 +398,7 @@ void ReadGeneralPlay(double width, double height) {
         if (global[gameMode] == 1 && truthy(bi::instance_exists(obj::obj_setup)))
             self[playerReady] = kit::of(obj::obj_setup)[playerReady];
     }
+    return camera != kit::noone && game != kit::noone;
 }
 
 // The load's state for one call.
@@ -835,8 +837,10 @@ void MakeRoutesWhole() {
         if (points.empty()) {
             Report(Named(b) + ": no waypoint; one is placed on its start");
             const Value p = bi::instance_create(of(b)[initialX], of(b)[initialY], obj::obj_movingPoint);
-            of(p)[editorID] = numbers.add(p);
-            points.push_back(p);
+            if (p != kit::noone) {
+                of(p)[editorID] = numbers.add(p);
+                points.push_back(p);
+            }
         }
         fill(row, b, points);
     }
@@ -905,6 +909,7 @@ void Refuse(const Value& path, const Value& why, const char* popup, bool editor)
 // when the level's objects would take more than the game can hold, -2 when
 // the file cannot be read (refused: nothing is made or changed, the file is
 // left as it is and the player is told).
+// -1 too when play's first objects are past the memory ceiling.
 ZDL_SCRIPT(load_level) {
     const Value path = args[0];
     Load L;
@@ -951,10 +956,15 @@ ZDL_SCRIPT(load_level) {
 
     L.width = MapSize("mapWidth");
     L.height = MapSize("mapHeight");
-    if (L.editor)
+    if (L.editor) {
         ReadGeneralEditor(L.width, L.height);
-    else
-        ReadGeneralPlay(L.width, L.height);
+    } else if (!ReadGeneralPlay(L.width, L.height)) {
+        // Past the memory ceiling: nothing more is made; play stops at the
+        // end of the step.
+        safe_ini_end_reading();
+        sdm(Value("load_level: ") + Text(path) + ": not made: past the memory ceiling");
+        return -1;
+    }
     set_terrain_color();
 
     const std::vector<Definition> defs = ReadDefinitions(L.entries);

@@ -1,0 +1,24 @@
+// The memory play holds, as a running count that its owners move when they
+// take and give back memory: the memory manager's heap and pool blocks in use,
+// instances, and the slabs of variable cells (kept for reuse once taken).
+// Texture and surface pixels are heap blocks of the manager. Reading it is two
+// loads; nothing is walked.
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+
+// The manager's blocks: written only under the manager's lock (a plain add),
+// read anywhere.
+extern std::atomic<int64_t> MemoryManagedBytes;
+// Everything else: instances and slabs, from any thread.
+extern std::atomic<int64_t> MemoryHeldBytes;
+
+// Under the memory manager's lock.
+inline void Memory_NoteManaged(int64_t bytes) {
+    MemoryManagedBytes.store(MemoryManagedBytes.load(std::memory_order_relaxed) + bytes, std::memory_order_relaxed);
+}
+inline void Memory_NoteHeld(int64_t bytes) { MemoryHeldBytes.fetch_add(bytes, std::memory_order_relaxed); }
+inline int64_t Memory_Held() {
+    return MemoryManagedBytes.load(std::memory_order_relaxed) + MemoryHeldBytes.load(std::memory_order_relaxed);
+}

@@ -1,0 +1,299 @@
+// A level whose play keeps making instances: past the memory ceiling no more
+// are made, the scripts that made them go on with noone, and at the end of
+// that step play goes back (to the main menu, or from a test play to the
+// editor) with a notice and one console line naming what grew. The game
+// goes on: the next level plays. The ceiling is lowered to a little above
+// what the game holds, so no test allocates gigabytes.
+#include <string>
+#include <vector>
+
+#include "game/scripts/combat/combat.h"
+#include "game/scripts/editor/panel_pass.h"
+#include "game/scripts/feedback/feedback.h"
+#include "game/scripts/flow/flow.h"
+#include "game/scripts/flow/pending.h"
+#include "game/scripts/level/level_budget.h"
+#include "game/scripts/menus/menus.h"
+#include "hostile_levels.h"
+
+namespace test_memory_ceiling {
+
+namespace {
+
+using kit::Value;
+namespace var = kit::var;
+
+constexpr const char* kPath = "ceiling.dlv";
+constexpr const char* kPopup = "Level Stopped#The level made more than the game can hold";
+constexpr const char* kLine = "memory ceiling: play holds ";
+
+// The game's ceiling and the main menu, also for a test that follows
+// another in the same program.
+void BootToMenu() {
+    ASSERT_TRUE(drassel::Boot({})) << drassel::BootFailure();
+    {
+        drassel::InSetup as;
+        kit::set_memory_ceiling(game::kMemoryCeiling);
+        kit::global[var::inEditor] = 0;
+        if (drassel::RoomIndex() != rm::rm_mainMenu) bi::room_goto(rm::rm_mainMenu);
+    }
+    ASSERT_TRUE(drassel::FramesUntil(60, [] { return drassel::RoomIndex() == rm::rm_mainMenu; }));
+    drassel::Frames(2);
+}
+
+// Enemy spawners that release an enemy every ten steps up to their caps:
+// play keeps making fighters, their boxes and their effects.
+hostile::Level Spawners() {
+    hostile::Level level = hostile::Base("spawners", 4096);
+    std::vector<std::string> spawners;
+    for (int i = 0; i < 6; ++i)
+        spawners.push_back(hostile::Fields({static_cast<double>(i), -1, 600.0 + 400 * i, 500, 0, 1, 1, 1, 1, 1e9, 1e9, 10, 0}));
+    hostile::Records(level, "obj_cpuSpawn", spawners);
+    return level;
+}
+
+// The ceiling a little above what the game holds now.
+void LowerCeiling(double above) {
+    drassel::InSetup as;
+    kit::set_memory_ceiling(kit::memory_held() + above);
+}
+
+// Instances of the kind and of its children.
+int Count(int kind) {
+    drassel::InSetup as;
+    int n = 0;
+    for ([[maybe_unused]] CInstance* i : kit::with(kind)) ++n;
+    return n;
+}
+
+std::string PopupText() {
+    drassel::InSetup as;
+    for ([[maybe_unused]] CInstance* p : kit::with(obj::obj_menuPopup)) return Value(kit::self[var::text]).text();
+    return "";
+}
+
+size_t Occurrences(const std::string& text, const std::string& part) {
+    size_t n = 0;
+    for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++n;
+    return n;
+}
+
+// The console line of the stop, "" when there is none.
+std::string StopLine() {
+    const std::string& log = drassel::Log();
+    const size_t at = log.find(kLine);
+    if (at == std::string::npos) return "";
+    return log.substr(at, log.find('\n', at) - at);
+}
+
+double Held() {
+    drassel::InSetup as;
+    return kit::memory_held();
+}
+
+double Ceiling() {
+    drassel::InSetup as;
+    return kit::memory_ceiling();
+}
+
+// A small level plays: the room, its controller and the player's fighter.
+void NextLevelPlays() {
+    hostile::Level small = hostile::Base("next", 1024);
+    ASSERT_TRUE(hostile::Write("next.dlv", small));
+    drassel::ClearLog();
+    hostile::Play("next.dlv", 90);
+    EXPECT_EQ(drassel::RoomIndex(), rm::rm_blank);
+    EXPECT_EQ(drassel::InstanceCount(obj::obj_game), 1);
+    EXPECT_EQ(drassel::InstanceCount(obj::obj_hmnPlayer), 1);
+    EXPECT_EQ(StopLine(), "") << drassel::Log();
+    EXPECT_EQ(drassel::LastError(), "");
+}
+
+TEST(MemoryCeiling, TheGameSetsTheLevelBudgetAndItsOwnShare) {
+    BootToMenu();
+    EXPECT_EQ(Ceiling(), game::kMemoryCeiling);
+    EXPECT_EQ(game::kMemoryCeiling, 2.0 * 1024 * 1024 * 1024);
+    // The game holds its resources and menus, well below the ceiling.
+    EXPECT_GT(Held(), 1024 * 1024);
+    EXPECT_LT(Held(), game::kGameMemoryShare);
+}
+
+TEST(MemoryCeiling, APlayLevelThatKeepsMakingInstancesGoesBackToTheMenuAndTheNextLevelPlays) {
+    BootToMenu();
+    ASSERT_TRUE(hostile::Write(kPath, Spawners()));
+    // Once the first fighters are out and their pictures decoded.
+    hostile::Play(kPath, 30);
+    ASSERT_EQ(drassel::RoomIndex(), rm::rm_blank);
+    ASSERT_EQ(drassel::InstanceCount(obj::obj_cpuSpawn), 6);
+    const double ceiling = Held() + 512 * 1024;
+    LowerCeiling(512 * 1024);
+    drassel::ClearLog();
+    int steps = 0;
+    ASSERT_TRUE(drassel::FramesUntil(600, [&] {
+        ++steps;
+        return drassel::RoomIndex() == rm::rm_mainMenu;
+    })) << drassel::Log();
+    // Fighters were made before the ceiling came.
+    EXPECT_GT(steps, 2);
+    const std::string line = StopLine();
+    ASSERT_NE(line, "") << drassel::Log();
+    EXPECT_NE(line.find(" not made (the first an obj_"), std::string::npos) << line;
+    EXPECT_NE(line.find(" has the most instances ("), std::string::npos) << line;
+    EXPECT_EQ(Occurrences(drassel::Log(), kLine), 1u) << drassel::Log();
+    EXPECT_NE(drassel::Log().find("memory ceiling: the level is left for the main menu"), std::string::npos);
+    EXPECT_EQ(PopupText(), kPopup);
+    EXPECT_EQ(Count(obj::obj_parentGame), 0);
+    EXPECT_EQ(Count(obj::obj_parentPlayer), 0);
+    EXPECT_EQ(drassel::LastError(), "");
+    // The level's memory went back with it; the menu runs on.
+    EXPECT_LT(Held(), ceiling);
+    drassel::Frames(30);
+    EXPECT_EQ(drassel::RoomIndex(), rm::rm_mainMenu);
+    EXPECT_EQ(PopupText(), kPopup);
+    EXPECT_EQ(Occurrences(drassel::Log(), kLine), 1u);
+    // The next level plays under a ceiling a little above the menu.
+    LowerCeiling(2 * 1024 * 1024);
+    NextLevelPlays();
+}
+
+// The largest object named is the one with the most instances when play
+// stopped: the fighters' boxes, one of each per fighter.
+TEST(MemoryCeiling, TheLineNamesTheObjectThatGrew) {
+    BootToMenu();
+    ASSERT_TRUE(hostile::Write(kPath, Spawners()));
+    hostile::Play(kPath, 30);
+    ASSERT_EQ(drassel::RoomIndex(), rm::rm_blank);
+    LowerCeiling(1024 * 1024);
+    drassel::ClearLog();
+    int fighters = 0;
+    ASSERT_TRUE(drassel::FramesUntil(600, [&] {
+        if (drassel::RoomIndex() == rm::rm_mainMenu) return true;
+        fighters = Count(obj::obj_parentPlayer);
+        return false;
+    }));
+    const std::string line = StopLine();
+    const size_t open = line.find(" has the most instances (");
+    ASSERT_NE(open, std::string::npos) << line;
+    const size_t name = line.rfind("; ", open) + 2;
+    const std::string largest = line.substr(name, open - name);
+    const int count = std::stoi(line.substr(open + 25));
+    EXPECT_GE(count, fighters - 1) << line;
+    EXPECT_GT(fighters, 3) << line;
+    EXPECT_GE(bi::asset_get_index(largest), 0) << line;
+}
+
+// A test play on the editor that keeps making instances goes back to editing
+// the level it tested, with the notice, and the editor goes on.
+TEST(MemoryCeiling, AnEditorTestPlayThatKeepsMakingInstancesGoesBackToTheEditor) {
+    BootToMenu();
+    ASSERT_TRUE(hostile::EnterEditor());
+    ASSERT_TRUE(hostile::Write(kPath, Spawners()));
+    hostile::Edit(kPath, 2);
+    ASSERT_EQ(drassel::InstanceCount(obj::obj_cpuSpawn), 6);
+    {
+        // Editing a cartridge's level: the assembler waits behind the editor.
+        drassel::InSetup as;
+        for ([[maybe_unused]] CInstance* a : kit::with(obj::obj_cartAssembler)) kit::self[var::assemblerActive] = 0;
+        for ([[maybe_unused]] CInstance* e : kit::with(obj::obj_editor)) game::editor_test_level();
+    }
+    ASSERT_TRUE(drassel::FramesUntil(60, [] { return drassel::InstanceCount(obj::obj_hmnPlayer) == 1; }));
+    {
+        drassel::InSetup as;
+        ASSERT_EQ(kit::global[var::inEditor].get(), Value(0));
+    }
+    LowerCeiling(512 * 1024);
+    drassel::ClearLog();
+    ASSERT_TRUE(drassel::FramesUntil(600, [] {
+        drassel::InSetup as;
+        return kit::truthy(kit::global[var::inEditor]);
+    })) << drassel::Log();
+    EXPECT_NE(StopLine(), "") << drassel::Log();
+    EXPECT_NE(drassel::Log().find("memory ceiling: the test play goes back to the editor"), std::string::npos);
+    EXPECT_EQ(PopupText(), kPopup);
+    // The played level goes and the edited one comes back, spawners and all.
+    drassel::Frames(10);
+    EXPECT_EQ(drassel::RoomIndex(), rm::rm_editor);
+    EXPECT_EQ(drassel::InstanceCount(obj::obj_hmnPlayer), 0);
+    EXPECT_EQ(drassel::InstanceCount(obj::obj_cpuPlayer), 0);
+    EXPECT_EQ(drassel::InstanceCount(obj::obj_cpuSpawn), 6);
+    EXPECT_EQ(Occurrences(drassel::Log(), kLine), 1u) << drassel::Log();
+    EXPECT_EQ(drassel::LastError(), "");
+}
+
+// A level read for editing past the ceiling: what was made is left, and
+// the editor goes to the main menu with the notice.
+TEST(MemoryCeiling, AnEditedLevelPastTheCeilingGoesToTheMenu) {
+    BootToMenu();
+    ASSERT_TRUE(hostile::EnterEditor());
+    ASSERT_TRUE(hostile::Write(kPath, Spawners()));
+    hostile::Edit(kPath, 2);
+    ASSERT_EQ(drassel::InstanceCount(obj::obj_cpuSpawn), 6);
+    drassel::ClearLog();
+    {
+        drassel::InSetup as;
+        kit::set_memory_ceiling(0);
+        for ([[maybe_unused]] CInstance* e : kit::with(obj::obj_editor)) game::load_level(kPath, 1);
+        kit::set_memory_ceiling(game::kMemoryCeiling);
+    }
+    ASSERT_TRUE(drassel::FramesUntil(10, [] { return drassel::RoomIndex() == rm::rm_mainMenu; })) << drassel::Log();
+    EXPECT_NE(StopLine(), "") << drassel::Log();
+    EXPECT_EQ(PopupText(), kPopup);
+    EXPECT_EQ(drassel::LastError(), "");
+    NextLevelPlays();
+}
+
+// With the ceiling below what the game holds, every creation answers noone:
+// the scripts and events that make instances in play and on the editor go
+// on without a runtime error.
+TEST(MemoryCeiling, ScriptsThatMakeInstancesCopeWithNoone) {
+    BootToMenu();
+    hostile::Level level = hostile::Base("fighting", 2048);
+    hostile::Records(level, "obj_enePunch0", {hostile::Fields({0, -1, 300, 500, 0, 1, 1, -1})});
+    hostile::Records(level, "obj_blockHit", {hostile::Fields({0, -1, 600, 540, 0, 64, 16})});
+    ASSERT_TRUE(hostile::Write(kPath, level));
+    hostile::Play(kPath, 30);
+    ASSERT_EQ(drassel::RoomIndex(), rm::rm_blank);
+    CInstance* fighter = drassel::FindInstance(obj::obj_hmnPlayer);
+    ASSERT_NE(fighter, nullptr);
+    const int before = Count(obj::obj_parentGame);
+    {
+        drassel::InSetup as;
+        kit::set_memory_ceiling(0);
+        EXPECT_EQ(bi::instance_create(0, 0, obj::obj_fxSprite), Value(kit::noone));
+        kit::Enter in(fighter, fighter);
+        game::scr_fxSprite(spr::spr_tech, 10, 10, 1, 1, 0, 1);
+        game::scr_fxHit(10, 10, 1, 1, 0, -1);
+        game::scr_hitParticle(10, 10, 1, 1, spr::spr_tech, 3);
+        game::scr_fxDustImpact(10, 10, 1, 0);
+        game::create_popup("a", "b");
+        game::popup_create("a");
+        game::popup_create_ext("a", -1, 1, "OKAY");
+        game::transition_create(rm::rm_mainMenu);
+        EXPECT_EQ(game::menu_create_label("a", 0, 0, -1), Value(kit::noone));
+        EXPECT_EQ(game::menu_create_button("a", 0, 0, 10, 10, 605, -1), Value(kit::noone));
+        game::prepare_level();
+        game::scr_heal(3);
+        game::scr_heal();
+        // The controller's spawn of the players' fighters.
+        for ([[maybe_unused]] CInstance* g : kit::with(obj::obj_game)) bi::event_perform(2, 1);
+    }
+    // A step of play with nothing made: fighters attack, effects and boxes
+    // are asked for; then the stop.
+    drassel::ClearLog();
+    drassel::Frames(1);
+    EXPECT_EQ(drassel::LastError(), "");
+    EXPECT_NE(StopLine(), "") << drassel::Log();
+    EXPECT_EQ(drassel::InstanceCount(obj::obj_fxSprite), 0);
+    {
+        drassel::InSetup as;
+        EXPECT_LE(Value(bi::instance_number(obj::obj_parentGame)).real(), before);
+        kit::set_memory_ceiling(game::kMemoryCeiling);
+    }
+    ASSERT_TRUE(drassel::FramesUntil(10, [] { return drassel::RoomIndex() == rm::rm_mainMenu; }));
+    EXPECT_EQ(drassel::LastError(), "");
+    NextLevelPlays();
+}
+
+}  // namespace
+
+}  // namespace test_memory_ceiling

@@ -1,0 +1,162 @@
+// The memory ceiling: the running count of the memory held follows instances
+// and the memory manager's blocks; past the ceiling the creation built-ins
+// answer noone (-4) and make nothing, the refusals are reported with what
+// grew, a create event still makes the parts of its instance, and the
+// runtime's shutdown starts the ceiling over.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "instance/builtin_call.h"
+#include "room_world.h"
+#include "runtime/core/error.h"
+#include "runtime/core/memory_count.h"
+#include "runtime/core/memory_manager.h"
+#include "runtime/instance/instance.h"
+#include "runtime/instance/lifecycle.h"
+#include "runtime/instance/object.h"
+#include "runtime/run/function_game.h"
+#include "runtime/run/run_seams.h"
+
+namespace test_instance_ceiling {
+
+using namespace roomworld;
+using builtincall::Number;
+
+namespace {
+
+constexpr double kNoone = -4;
+
+std::string LastError() {
+    const char* t = Error_LastText();
+    return t != nullptr ? t : "";
+}
+
+int RoomCount() { return static_cast<int>(ActiveIds().size()); }
+
+// Objects: 0 obj_shell, whose create event makes an obj_part; 1 obj_part;
+// 2 obj_spark.
+class Ceiling : public RoomTest {
+protected:
+    void SetUp() override {
+        Function_Free();
+        Function_Game_Init();
+        world.AddObject(0, "obj_shell");
+        world.AddObject(1, "obj_part");
+        world.AddObject(2, "obj_spark");
+        world.AddEvent(0, EV_CREATE, 0, "shell", [this](CInstance*) {
+            if (lowerInShell) MemoryCeiling = 0;
+            partMade = Number("instance_create", nullptr, nullptr, {0.0, 0.0, 1.0});
+        });
+        world.AddRoom({"rm_0"});
+        StartRoom(0, true);
+        (void)MemoryCeiling_Take();
+    }
+    void TearDown() override {
+        MemoryCeiling = MEMORY_CEILING_DEFAULT;
+        (void)MemoryCeiling_Take();
+        Function_Free();
+    }
+    double Create(int object) { return Number("instance_create", nullptr, nullptr, {0.0, 0.0, static_cast<double>(object)}); }
+
+    bool lowerInShell = false;
+    double partMade = 0;
+};
+
+TEST(MemoryCount, FollowsTheManagersBlocksAndInstances) {
+    const int64_t start = Memory_Held();
+    void* heap = MEM_ALLOC(1000);
+    EXPECT_EQ(Memory_Held() - start, 1000);
+    void* pool = MEM_ALLOC(40);  // a block of the 64-byte pool
+    EXPECT_EQ(Memory_Held() - start, 1064);
+    heap = MEM_REALLOC(heap, 3000);
+    EXPECT_EQ(Memory_Held() - start, 3064);
+    MEM_FREE(heap);
+    MEM_FREE(pool);
+    EXPECT_EQ(Memory_Held(), start);
+    // An instance counts itself; the tables it joins may keep their growth.
+    auto* instance = new CInstance(0.0f, 0.0f, 100000, 0, false);
+    const int64_t made = Memory_Held();
+    EXPECT_GE(made - start, static_cast<int64_t>(sizeof(CInstance)));
+    delete instance;
+    EXPECT_GE(made - Memory_Held(), static_cast<int64_t>(sizeof(CInstance)));
+}
+
+TEST_F(Ceiling, UnderTheCeilingCreationIsAsBefore) {
+    EXPECT_EQ(MemoryCeiling, int64_t{2} << 30);
+    EXPECT_GE(Create(2), 100000);
+    EXPECT_GE(Create(0), 100000);
+    EXPECT_GE(partMade, 100000);
+    EXPECT_EQ(RoomCount(), 3);
+    EXPECT_FALSE(MemoryCeiling_Refused());
+    // A missing object still answers -1 with its report.
+    EXPECT_EQ(Create(9), -1);
+    EXPECT_NE(LastError().find("Creating instance for non-existing object: 9"), std::string::npos);
+}
+
+// Past the ceiling every creation built-in answers noone and makes nothing;
+// the report counts them and names the first refused object and the object
+// with the most instances; taking it starts over.
+TEST_F(Ceiling, PastTheCeilingCreationAnswersNooneAndIsReported) {
+    for (int i = 0; i < 3; ++i) Create(2);
+    Create(1);
+    const int before = RoomCount();
+    CInstance* spark = Find(static_cast<int>(Create(2)));
+    ASSERT_NE(spark, nullptr);
+    MemoryCeiling = Memory_Held() - 1;
+    EXPECT_EQ(Create(1), kNoone);
+    EXPECT_EQ(Number("instance_create_depth", nullptr, nullptr, {0.0, 0.0, 5.0, 2.0}), kNoone);
+    EXPECT_EQ(Number("instance_copy", spark, spark, {1.0}), kNoone);
+    EXPECT_EQ(Create(0), kNoone);
+    EXPECT_EQ(Command_InstanceCreate(2, 0.0f, 0.0f), nullptr);
+    EXPECT_EQ(RoomCount(), before + 1);
+    EXPECT_EQ(LastError(), "");
+    ASSERT_TRUE(MemoryCeiling_Refused());
+    const MemoryCeilingReport report = MemoryCeiling_Take();
+    EXPECT_EQ(report.refusals, 5);
+    EXPECT_EQ(report.refusedObject, 1);
+    EXPECT_EQ(report.largestObject, 2);
+    EXPECT_EQ(report.largestCount, 4);
+    EXPECT_EQ(report.ceiling, MemoryCeiling);
+    EXPECT_GT(report.held, report.ceiling);
+    EXPECT_FALSE(MemoryCeiling_Refused());
+    EXPECT_EQ(MemoryCeiling_Take().refusals, 0);
+    // Back under the ceiling, creation goes on.
+    MemoryCeiling = MEMORY_CEILING_DEFAULT;
+    EXPECT_GE(Create(1), 100000);
+}
+
+// A creation begun under the ceiling makes its instance whole: the part its
+// create event makes is made though the ceiling was passed meanwhile.
+TEST_F(Ceiling, ACreateEventMakesThePartsOfItsInstance) {
+    lowerInShell = true;
+    EXPECT_GE(Create(0), 100000);
+    EXPECT_GE(partMade, 100000);
+    EXPECT_FALSE(MemoryCeiling_Refused());
+    EXPECT_EQ(Create(0), kNoone);
+    EXPECT_TRUE(MemoryCeiling_Refused());
+}
+
+TEST_F(Ceiling, AnExemptCreationIsMade) {
+    MemoryCeiling = 0;
+    ++MemoryCeilingExempt;
+    const double made = Create(2);
+    --MemoryCeilingExempt;
+    EXPECT_GE(made, 100000);
+    EXPECT_FALSE(MemoryCeiling_Refused());
+    EXPECT_EQ(Create(2), kNoone);
+}
+
+TEST(MemoryCeilingShutdown, StartsTheCeilingOver) {
+    MemoryCeiling = -1;
+    EXPECT_TRUE(MemoryCeiling_Refuses(0));
+    ASSERT_TRUE(MemoryCeiling_Refused());
+    ObjectClass_Shutdown();
+    EXPECT_EQ(MemoryCeiling, MEMORY_CEILING_DEFAULT);
+    EXPECT_FALSE(MemoryCeiling_Refused());
+}
+
+}  // namespace
+
+}  // namespace test_instance_ceiling
