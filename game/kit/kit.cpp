@@ -8,9 +8,9 @@
 #include <unordered_set>
 
 #include "runtime/core/argget.h"
-#include "runtime/core/memory_count.h"
 #include "runtime/core/error.h"
 #include "runtime/core/instance_seam.h"
+#include "runtime/core/memory_count.h"
 #include "runtime/core/object_base.h"
 #include "runtime/core/run_state.h"
 #include "runtime/core/variable_access.h"
