@@ -35,6 +35,8 @@ constexpr const char* kPartVariable = "DRASSEL_KILLED_PART_RUN";
 constexpr const char* kReportVariable = "DRASSEL_FAULTED_PART_REPORT";
 // Set in the uncut run's child program: where it copies the save area as the counting starts.
 constexpr const char* kBegunVariable = "DRASSEL_KILLED_PART_BEGUN";
+// Set in a run cut after the part: the child makes one more counted call once the part is done.
+constexpr const char* kAfterVariable = "DRASSEL_KILLED_PART_AFTER";
 // How many runs go on at once.
 constexpr int kLanes = 2;
 
@@ -120,7 +122,7 @@ int RunPart(const std::string& program, const std::string& filter, const std::st
         setenv(kPartVariable, run.c_str(), 1);
         setenv("TMPDIR", temporary.c_str(), 1);
         setenv("LD_PRELOAD", CALL_COUNTER_PRELOAD, 1);
-        setenv("CALL_COUNTER_ROOT", SaveAreaOf(run).c_str(), 1);
+        setenv("CALL_COUNTER_ROOT", (scenario.freshDataHome ? run + "/data/" : SaveAreaOf(run)).c_str(), 1);
         setenv("CALL_COUNTER_LOG", log.c_str(), 1);
         setenv("CALL_COUNTER_KILL_AT", std::to_string(killAt).c_str(), 1);
         if (scenario.removals) setenv("CALL_COUNTER_REMOVALS", "1", 1);
@@ -397,6 +399,23 @@ std::string CompareTrees(const Scenario& scenario, const Tree& before, Tree refe
     return failed.str();
 }
 
+// A cut after a part whose save is done: every file and folder the uncut part made, changed or
+// removed is as it left it.
+std::string Stays(const Tree& before, const Tree& uncut, const Tree& cut) {
+    std::string failed;
+    for (const auto& [path, contents] : uncut) {
+        const auto was = before.find(path);
+        if (was != before.end() && was->second == contents) continue;
+        const auto now = cut.find(path);
+        if (now == cut.end()) failed += "a finished save lost " + path + "\n";
+        else if (now->second != contents) failed += "a finished save lost the data of " + path + "\n";
+    }
+    for (const auto& [path, contents] : before)
+        if (uncut.count(path) == 0 && cut.count(path) != 0)
+            failed += "a finished save's removal came back: " + path + "\n";
+    return failed;
+}
+
 // A counted call with the save area's path left out of its path.
 std::string Relative(const std::string& line, std::string area) {
     std::string out = line;
@@ -470,6 +489,9 @@ SweepResult SweepCuts(const Scenario& scenario, const Sweep& sweep) {
             if (auto begin = reinterpret_cast<Begin>(::dlsym(RTLD_DEFAULT, "call_counter_begin"))) begin();
             code = scenario.part();
         }
+        // The call a cut after the part comes at (it never takes place).
+        if (code == child_exit::kPassed && std::getenv(kAfterVariable) != nullptr)
+            ::mkdir((SaveAreaOf(run) + ".after").c_str(), 0755);
         (void)Platform_RemoveEndFolder();
         std::fflush(nullptr);
         ::_exit(code);
@@ -483,7 +505,7 @@ SweepResult SweepCuts(const Scenario& scenario, const Sweep& sweep) {
 
     // The save area the part starts from.
     const std::string start = root + "/start";
-    fs::create_directories(SaveAreaOf(start));
+    fs::create_directories(scenario.freshDataHome ? start + "/data" : SaveAreaOf(start));
     if (scenario.prepare) {
         const int prepared = RunInChild([&] { return scenario.prepare(OptionsIn(scenario.boot, start)); });
         EXPECT_EQ(prepared, 0) << "the save area was not prepared";
@@ -497,8 +519,16 @@ SweepResult SweepCuts(const Scenario& scenario, const Sweep& sweep) {
     const std::string kept = root + "/versions";
     fs::create_directories(kept);
     const std::string begun = root + "/begun";
-    const int status = RunPart(program, filter, whole, scenario, 0, whole + ".calls",
-                               {{"CALL_COUNTER_VERSIONS", kept}, {kBegunVariable, begun}});
+    Environment counting = {{"CALL_COUNTER_VERSIONS", kept}, {kBegunVariable, begun}};
+    const std::string unsyncedLog = root + "/unsynced";
+    if (sweep.onlyUnsynced) {
+        // The journal of a power cut that never comes tells the calls before which a file holds
+        // unsynced data.
+        fs::create_directories(root + "/whole_stash");
+        counting.push_back({"CALL_COUNTER_POWER_CUT", root + "/whole_stash"});
+        counting.push_back({"CALL_COUNTER_UNSYNCED_LOG", unsyncedLog});
+    }
+    const int status = RunPart(program, filter, whole, scenario, 0, whole + ".calls", counting);
     // What the child did before the counting started (its boot, the scenario's before) is where
     // the part starts from.
     if (scenario.part && !scenario.countStart) before = TreeOf(begun);
@@ -541,9 +571,22 @@ SweepResult SweepCuts(const Scenario& scenario, const Sweep& sweep) {
     }
     const bool powerCut = sweep.cut == Cut::kPowerCut;
     const long stride = std::max(1L, sweep.stride);
+    if (powerCut && sweep.data != CutData::kSynced)
+        more.push_back({"CALL_COUNTER_CUT_DATA", sweep.data == CutData::kSize ? "size" : "torn"});
 
-    // Cut at every n, in lanes of their own; each lane writes what it found.
+    // The calls cut: every stride-th of those the sweep takes, then (a part whose save stays)
+    // one after the part.
     const long total = result.calls;
+    std::set<long> unsynced;
+    for (const std::string& line : Lines(unsyncedLog)) unsynced.insert(std::atol(line.c_str()));
+    std::vector<long> cuts;
+    for (long n = first, taken = 0; n <= total; ++n)
+        if (!sweep.onlyUnsynced || unsynced.count(n) != 0)
+            if (taken++ % stride == 0) cuts.push_back(n);
+    const long after = scenario.stays && powerCut ? total + 1 : 0;
+    if (after > 0) cuts.push_back(after);
+
+    // Cut at each, in lanes of their own; each lane writes what it found.
     std::vector<pid_t> lanes;
     for (int lane = 0; lane < kLanes; ++lane) {
         std::fflush(nullptr);
@@ -555,9 +598,9 @@ SweepResult SweepCuts(const Scenario& scenario, const Sweep& sweep) {
             // The starts after the cuts: many cuts leave the same files (a power cut takes back
             // all that was not synced), and the start is checked once for each set of files.
             std::map<std::string, std::pair<std::string, Tree>> started;
-            long index = 0;
-            for (long n = first; n <= total; n += stride, ++index) {
-                if (index % kLanes != lane) continue;
+            for (size_t index = 0; index < cuts.size(); ++index) {
+                if (static_cast<int>(index % kLanes) != lane) continue;
+                const long n = cuts[index];
                 const std::string run = root + "/" + std::to_string(n);
                 CopyTree(start, run);
                 Environment cut = more;
@@ -569,6 +612,7 @@ SweepResult SweepCuts(const Scenario& scenario, const Sweep& sweep) {
                     fs::create_directories(run + "/stash");
                     cut.push_back({"CALL_COUNTER_POWER_CUT", run + "/stash"});
                 }
+                if (n == after) cut.push_back({kAfterVariable, "1"});
                 const int killed = RunPart(program, filter, run, scenario, n, run + ".calls", cut);
                 const std::vector<std::string> seen = Lines(run + ".calls");
                 const std::string at = Relative(seen.empty() ? "(no call)" : seen.back(), SaveAreaOf(run));
@@ -580,6 +624,7 @@ SweepResult SweepCuts(const Scenario& scenario, const Sweep& sweep) {
                     Versions mine = versions;
                     KeepVersions(seen, SaveAreaOf(run), run + "/versions", mine);
                     failed = CheckWholeFiles(scenario, before, uncut, TreeOf(SaveAreaOf(run)), mine);
+                    if (n == after) failed += Stays(before, uncut, TreeOf(SaveAreaOf(run)));
                     if (scenario.beforeStart) scenario.beforeStart(SaveAreaOf(run));
                     const std::string files = Serialized(TreeOf(run + "/data"));
                     auto it = started.find(files);
@@ -648,6 +693,17 @@ void EveryPowerCut(const Scenario& scenario, long stride) {
     sweep.cut = Cut::kPowerCut;
     sweep.stride = stride;
     Report(SweepCuts(scenario, sweep), "power cut");
+}
+
+void EveryDataCut(const Scenario& scenario, long stride) {
+    Sweep sweep;
+    sweep.cut = Cut::kPowerCut;
+    sweep.stride = stride;
+    sweep.onlyUnsynced = true;
+    sweep.data = CutData::kSize;
+    Report(SweepCuts(scenario, sweep), "power cut, sizes without data,");
+    sweep.data = CutData::kTorn;
+    Report(SweepCuts(scenario, sweep), "power cut, writes torn at a block,");
 }
 
 std::string WithFolderSyncsFailing(const FaultRun& faulted, const std::string& under, int error) {

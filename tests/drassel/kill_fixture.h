@@ -53,6 +53,13 @@ struct Scenario {
     // part put it in place (else the folder is as before or as the uncut part left it).
     bool fileByFile = false;
 
+    // The part ends with its save done (a popup that says saved): a cut at a call after the
+    // part leaves every file and folder it made, changed or removed as the uncut part left it.
+    bool stays = false;
+    // The program's data folder (XDG_DATA_HOME) starts empty and the save area's own making is
+    // counted and journaled with what lies in it (a scenario without a part: the first start).
+    bool freshDataHome = false;
+
     // Run after the boot in the child program before the counting starts (e.g. entering the
     // editor); 0 when it was done. What it leaves is where the part starts from: it must leave
     // the same every time.
@@ -65,8 +72,19 @@ enum class Cut {
     kPowerCut,  // what was not synced is taken back, then SIGKILL
 };
 
+// What a power cut leaves of a file written since its last sync (CALL_COUNTER_CUT_DATA).
+enum class CutData {
+    kSynced,  // its size and data at that sync
+    kSize,    // its size now, its data at that sync where it had data then, zeros past it
+    kTorn,    // its new data up to the end of the 4,096-byte block its first change lies in
+};
+
 struct Sweep {
     Cut cut = Cut::kKill;
+    CutData data = CutData::kSynced;
+    // Cuts only at the calls before which a file holds data its last sync did not keep (the
+    // uncut part's library logs them): at the others every CutData leaves the same.
+    bool onlyUnsynced = false;
     // Every stride-th call is cut (1: every call), from the first.
     long stride = 1;
     // A sync that the part's runs skip on purpose: the first counted sync whose line
@@ -90,6 +108,9 @@ SweepResult SweepCuts(const Scenario& scenario, const Sweep& sweep);
 void EveryKill(const Scenario& scenario);
 // The same with power cuts, at every stride-th call.
 void EveryPowerCut(const Scenario& scenario, long stride = 1);
+// Power cuts that leave a file's new size without its data, then ones that tear its new data at
+// a block boundary, each at every stride-th of the calls before which a file holds unsynced data.
+void EveryDataCut(const Scenario& scenario, long stride = 1);
 
 // A part played once in the child program (this test program run again for the one test)
 // with the preloaded library failing every folder sync (fsync of a folder) under one folder.

@@ -2,7 +2,10 @@
 // creation and sync of its save area while it copies or saves a cartridge
 // folder, a level, the options or the keys: the start after it lists only whole
 // cartridges, the shipped ones as they ship, and nothing half made or left
-// behind. A part that skips one of its syncs is caught by the power cuts.
+// behind; a save that finished stays through a cut after it. The power cuts
+// also keep a file's new size without its data, or tear its new data at a
+// block. A part that skips one of its syncs is caught by the power cuts.
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <optional>
@@ -141,6 +144,7 @@ drassel::kill::Scenario ANewCartsFirstSave() {
     };
     s.part = SaveNewCart;
     s.mayLack = {std::string("carts/") + kNewCart + "/"};
+    s.stays = true;
     return s;
 }
 
@@ -162,6 +166,7 @@ drassel::kill::Scenario ACartsSaveOverItsLastSave() {
     };
     s.part = SaveNewCart;
     s.fileByFile = true;
+    s.stays = true;
     return s;
 }
 
@@ -176,6 +181,7 @@ drassel::kill::Scenario AnOption() {
         return 0;
     };
     s.wholeFiles = {"config.ini"};
+    s.stays = true;
     return s;
 }
 
@@ -191,6 +197,7 @@ drassel::kill::Scenario TheKeys() {
         return 0;
     };
     s.wholeFiles = {"controls.ini"};
+    s.stays = true;
     return s;
 }
 
@@ -209,6 +216,32 @@ TEST(PowerCuts, ANewCartridgesFirstSave) { drassel::kill::EveryPowerCut(ANewCart
 TEST(PowerCuts, ACartridgesSaveOverItsLastSave) { drassel::kill::EveryPowerCut(ACartsSaveOverItsLastSave()); }
 TEST(PowerCuts, AnOptionChanged) { drassel::kill::EveryPowerCut(AnOption()); }
 TEST(PowerCuts, TheKeysSaved) { drassel::kill::EveryPowerCut(TheKeys()); }
+
+// The same paths cut off by power cuts that keep a file's new size without its data, or its
+// new data torn at a block, at the calls before which a file holds unsynced data (at the others
+// they leave what the power cuts above leave).
+TEST(PowerCutsKeepingPartOfTheData, TheFirstStartsCopyOfTheShippedCartridges) {
+    drassel::kill::EveryDataCut(TheFirstStart());
+}
+TEST(PowerCutsKeepingPartOfTheData, TheCarouselsCopyOfACartridge) { drassel::kill::EveryDataCut(TheCarouselsCopy()); }
+TEST(PowerCutsKeepingPartOfTheData, ANewCartridgesFirstSave) { drassel::kill::EveryDataCut(ANewCartsFirstSave()); }
+TEST(PowerCutsKeepingPartOfTheData, ACartridgesSaveOverItsLastSave) {
+    drassel::kill::EveryDataCut(ACartsSaveOverItsLastSave());
+}
+TEST(PowerCutsKeepingPartOfTheData, AnOptionChanged) { drassel::kill::EveryDataCut(AnOption()); }
+TEST(PowerCutsKeepingPartOfTheData, TheKeysSaved) { drassel::kill::EveryDataCut(TheKeys()); }
+
+// The first start in a data folder of its own made empty: the save area's own folder is made
+// in it, and a cut may take it back with all it holds.
+drassel::kill::Scenario TheFirstStartInAnEmptyDataFolder() {
+    drassel::kill::Scenario s = TheFirstStart();
+    s.freshDataHome = true;
+    return s;
+}
+TEST(PowerCuts, TheFirstStartInAnEmptyDataFolder) { drassel::kill::EveryPowerCut(TheFirstStartInAnEmptyDataFolder()); }
+TEST(PowerCutsKeepingPartOfTheData, TheFirstStartInAnEmptyDataFolder) {
+    drassel::kill::EveryDataCut(TheFirstStartInAnEmptyDataFolder());
+}
 
 // The save of a cartridge with the sync of its new cartridge file skipped: a kill cannot
 // tell, a power cut after the rename leaves the file empty and the cartridge unlisted.
@@ -229,6 +262,21 @@ TEST(PowerCuts, ASaveThatSkipsTheSyncOfItsCartridgeFileIsCaught) {
         << cut.failures.front();
     std::printf("sync %ld skipped: power cut at %ld calls after it, a fault after %zu\n", cut.skipped, cut.cut,
                 cut.failures.size());
+    // The cut after the save, whose popup said saved, finds the cartridge file lost.
+    EXPECT_NE(cut.failures.back().find("a finished save lost the data of carts/" + std::string(kNewCart) + "/cart.de"),
+              std::string::npos)
+        << cut.failures.back();
+    // The cuts that keep the file's size without its data, or tear it, find it too.
+    sweep.onlyUnsynced = true;
+    for (const drassel::kill::CutData data : {drassel::kill::CutData::kSize, drassel::kill::CutData::kTorn}) {
+        sweep.data = data;
+        const drassel::kill::SweepResult kept = drassel::kill::SweepCuts(ACartsSaveOverItsLastSave(), sweep);
+        ASSERT_FALSE(kept.failures.empty()) << "no cut after the skipped sync " << kept.skipped << " found a fault";
+        EXPECT_NE(kept.failures.front().find(std::string("carts/") + kNewCart + "/"), std::string::npos)
+            << kept.failures.front();
+        std::printf("sync %ld skipped, data cut %d: cut at %ld calls after it, a fault after %zu\n", kept.skipped,
+                    static_cast<int>(data), kept.cut, kept.failures.size());
+    }
 }
 
 namespace {
@@ -270,6 +318,88 @@ TEST(KilledSaves, TheWorkshopStandInsInstallOfAnUpdateWithdrawnBeforeTheNextStar
 }
 TEST(PowerCuts, TheWorkshopStandInsInstallOfAnUpdateWithdrawnBeforeTheNextStart) {
     SweepTheWorkshopUpdate([](const drassel::kill::Scenario& s) { drassel::kill::EveryPowerCut(s); });
+}
+TEST(PowerCutsKeepingPartOfTheData, TheWorkshopStandInsInstallOfAnUpdateWithdrawnBeforeTheNextStart) {
+    SweepTheWorkshopUpdate([](const drassel::kill::Scenario& s) { drassel::kill::EveryDataCut(s); });
+}
+
+namespace {
+
+// A battle cartridge of its own id with stages in slots 0 and 1, saved from the assembler, and
+// uploaded to the Workshop through the stand-in: the item made at the first upload (updated at
+// the next), filled, submitted, and the assembler's page back.
+constexpr const char* kUploadCart = "-1_KUPLOAD";
+
+int SaveBattleCart() {
+    if (!drassel::assembler::EnterEditor() || !drassel::assembler::Activate("Battle")) return 1;
+    drassel::carts::AddTempLevels(drassel::assembler::Assembler(), {0, 1});
+    drassel::assembler::SetVar(var::cartID, kUploadCart);
+    if (!drassel::assembler::Activate("Save Cartridge")) return 2;
+    drassel::Frames(121);
+    return drassel::SaveFileExists(std::string("carts/") + kUploadCart + "/cart.de") ? 0 : 3;
+}
+
+bool AssemblerPageBack() {
+    const std::vector<drassel::assembler::Item> items = drassel::assembler::Items();
+    return !items.empty() && std::all_of(items.begin(), items.end(), [](const auto& i) { return i.page == -1; });
+}
+
+int Upload() {
+    {
+        drassel::InGame g(drassel::assembler::Setup());
+        kit::global[var::steamAPI] = 1;
+    }
+    drassel::ClearLog();
+    if (!drassel::assembler::Activate("Upload to Steam Workshop")) return 1;
+    if (!drassel::FramesUntil(30, [] { return drassel::assembler::Var(var::workshopID).text() != ""; })) return 2;
+    if (!drassel::FramesUntil(
+            30, [] { return drassel::Log().find("UGC Success, Beginning Upload") != std::string::npos; }))
+        return 3;
+    drassel::Frames(270);
+    return drassel::FramesUntil(40, AssemblerPageBack) ? 0 : 4;
+}
+
+// A first upload (`update`: a second, of the cartridge uploaded before) swept by `sweep`.
+void SweepAnUpload(bool update, void (*sweep)(const drassel::kill::Scenario&)) {
+    const drassel::steam::Folders steam = drassel::steam::Prepare();
+    ASSERT_FALSE(steam.program.empty());
+    fs::copy(DRASSEL_SHIPPED_CARTS_DIR, steam.program + game::kShippedCarts, fs::copy_options::recursive);
+    drassel::kill::Scenario s;
+    s.boot = drassel::steam::Options(steam, Shipped());
+    s.prepare = [update](const drassel::BootOptions& options) {
+        if (FirstStart(options) != 0) return 1;
+        if (SaveBattleCart() != 0) return 2;
+        return update && Upload() != 0 ? 3 : 0;
+    };
+    s.before = [] { return drassel::assembler::EnterEditor(std::string("carts/") + kUploadCart + "/") ? 0 : 1; };
+    s.part = Upload;
+    s.removals = true;
+    s.fileByFile = true;
+    s.stays = true;
+    sweep(s);
+    // The program folder's parent holds the stand-in's folders too.
+    fs::remove_all(fs::path(steam.program).parent_path().parent_path());
+}
+
+}  // namespace
+
+TEST(KilledSaves, AWorkshopUploadsFirstUpload) {
+    SweepAnUpload(false, [](const drassel::kill::Scenario& s) { drassel::kill::EveryKill(s); });
+}
+TEST(PowerCuts, AWorkshopUploadsFirstUpload) {
+    SweepAnUpload(false, [](const drassel::kill::Scenario& s) { drassel::kill::EveryPowerCut(s); });
+}
+TEST(PowerCutsKeepingPartOfTheData, AWorkshopUploadsFirstUpload) {
+    SweepAnUpload(false, [](const drassel::kill::Scenario& s) { drassel::kill::EveryDataCut(s); });
+}
+TEST(KilledSaves, AWorkshopUploadsUpdate) {
+    SweepAnUpload(true, [](const drassel::kill::Scenario& s) { drassel::kill::EveryKill(s); });
+}
+TEST(PowerCuts, AWorkshopUploadsUpdate) {
+    SweepAnUpload(true, [](const drassel::kill::Scenario& s) { drassel::kill::EveryPowerCut(s); });
+}
+TEST(PowerCutsKeepingPartOfTheData, AWorkshopUploadsUpdate) {
+    SweepAnUpload(true, [](const drassel::kill::Scenario& s) { drassel::kill::EveryDataCut(s); });
 }
 
 namespace {
@@ -319,6 +449,7 @@ protected:
             return drassel::assembler::PopupText().empty() && !HasFailure() ? 0 : 1;
         };
         s.fileByFile = true;
+        s.stays = true;
         return s;
     }
 };
@@ -328,6 +459,9 @@ protected:
 TEST_F(KilledLevelSaves, SaveLevelOfAStageOfASavedCartridge) { drassel::kill::EveryKill(SaveLevel()); }
 TEST_F(KilledLevelSaves, SaveLevelOfAStageOfASavedCartridgeCutOffByAPowerCut) {
     drassel::kill::EveryPowerCut(SaveLevel());
+}
+TEST_F(KilledLevelSaves, SaveLevelOfAStageOfASavedCartridgeCutOffByPowerCutsThatKeepPartOfItsData) {
+    drassel::kill::EveryDataCut(SaveLevel());
 }
 
 }  // namespace test_killed_saves
