@@ -35,7 +35,8 @@ constexpr const char* kPartVariable = "DRASSEL_KILLED_PART_RUN";
 constexpr const char* kReportVariable = "DRASSEL_FAULTED_PART_REPORT";
 // Set in the uncut run's child program: where it copies the save area as the counting starts.
 constexpr const char* kBegunVariable = "DRASSEL_KILLED_PART_BEGUN";
-// Set in a run cut after the part: the child makes one more counted call once the part is done.
+// Set in a run cut after the part: where the child copies the save area the part left, before
+// it makes one more counted call.
 constexpr const char* kAfterVariable = "DRASSEL_KILLED_PART_AFTER";
 // How many runs go on at once.
 constexpr int kLanes = 2;
@@ -399,11 +400,12 @@ std::string CompareTrees(const Scenario& scenario, const Tree& before, Tree refe
     return failed.str();
 }
 
-// A cut after a part whose save is done: every file and folder the uncut part made, changed or
-// removed is as it left it.
-std::string Stays(const Tree& before, const Tree& uncut, const Tree& cut) {
+// A cut after a part whose save is done: every file and folder the part made, changed or removed
+// is as the part left it (`finished`, taken in the run itself: a cartridge file differs from one
+// write to the next).
+std::string Stays(const Tree& before, const Tree& finished, const Tree& cut) {
     std::string failed;
-    for (const auto& [path, contents] : uncut) {
+    for (const auto& [path, contents] : finished) {
         const auto was = before.find(path);
         if (was != before.end() && was->second == contents) continue;
         const auto now = cut.find(path);
@@ -411,7 +413,7 @@ std::string Stays(const Tree& before, const Tree& uncut, const Tree& cut) {
         else if (now->second != contents) failed += "a finished save lost the data of " + path + "\n";
     }
     for (const auto& [path, contents] : before)
-        if (uncut.count(path) == 0 && cut.count(path) != 0)
+        if (finished.count(path) == 0 && cut.count(path) != 0)
             failed += "a finished save's removal came back: " + path + "\n";
     return failed;
 }
@@ -490,8 +492,10 @@ SweepResult SweepCuts(const Scenario& scenario, const Sweep& sweep) {
             code = scenario.part();
         }
         // The call a cut after the part comes at (it never takes place).
-        if (code == child_exit::kPassed && std::getenv(kAfterVariable) != nullptr)
+        if (const char* finished = std::getenv(kAfterVariable); code == child_exit::kPassed && finished != nullptr) {
+            CopyTree(SaveAreaOf(run), finished);
             ::mkdir((SaveAreaOf(run) + ".after").c_str(), 0755);
+        }
         (void)Platform_RemoveEndFolder();
         std::fflush(nullptr);
         ::_exit(code);
@@ -612,7 +616,7 @@ SweepResult SweepCuts(const Scenario& scenario, const Sweep& sweep) {
                     fs::create_directories(run + "/stash");
                     cut.push_back({"CALL_COUNTER_POWER_CUT", run + "/stash"});
                 }
-                if (n == after) cut.push_back({kAfterVariable, "1"});
+                if (n == after) cut.push_back({kAfterVariable, run + "/finished"});
                 const int killed = RunPart(program, filter, run, scenario, n, run + ".calls", cut);
                 const std::vector<std::string> seen = Lines(run + ".calls");
                 const std::string at = Relative(seen.empty() ? "(no call)" : seen.back(), SaveAreaOf(run));
@@ -624,7 +628,7 @@ SweepResult SweepCuts(const Scenario& scenario, const Sweep& sweep) {
                     Versions mine = versions;
                     KeepVersions(seen, SaveAreaOf(run), run + "/versions", mine);
                     failed = CheckWholeFiles(scenario, before, uncut, TreeOf(SaveAreaOf(run)), mine);
-                    if (n == after) failed += Stays(before, uncut, TreeOf(SaveAreaOf(run)));
+                    if (n == after) failed += Stays(before, TreeOf(run + "/finished"), TreeOf(SaveAreaOf(run)));
                     if (scenario.beforeStart) scenario.beforeStart(SaveAreaOf(run));
                     const std::string files = Serialized(TreeOf(run + "/data"));
                     auto it = started.find(files);

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <optional>
 #include <string>
 
@@ -108,6 +109,7 @@ void PublishCart(const std::string& data, const std::string& cart, uint32_t vers
 drassel::kill::Scenario TheFirstStart() {
     drassel::kill::Scenario s;
     s.boot = Shipped();
+    s.stays = true;
     return s;
 }
 
@@ -123,6 +125,7 @@ drassel::kill::Scenario TheCarouselsCopy() {
         return 0;
     };
     s.newCartName = true;
+    s.stays = true;
     return s;
 }
 
@@ -262,32 +265,91 @@ TEST(PowerCuts, ASaveThatSkipsTheSyncOfItsCartridgeFileIsCaught) {
         << cut.failures.front();
     std::printf("sync %ld skipped: power cut at %ld calls after it, a fault after %zu\n", cut.skipped, cut.cut,
                 cut.failures.size());
-    // The cut after the save, whose popup said saved, finds the cartridge file lost.
+    // The cuts that keep the file's size without its data find it too (its data is less than a
+    // block: a torn write of it lands whole, as a disk keeps it).
+    sweep.onlyUnsynced = true;
+    sweep.data = drassel::kill::CutData::kSize;
+    const drassel::kill::SweepResult sized = drassel::kill::SweepCuts(ACartsSaveOverItsLastSave(), sweep);
+    ASSERT_FALSE(sized.failures.empty()) << "no cut after the skipped sync " << sized.skipped << " found a fault";
+    EXPECT_NE(sized.failures.front().find(std::string("carts/") + kNewCart + "/"), std::string::npos)
+        << sized.failures.front();
+    std::printf("sync %ld skipped: sizes without data cut at %ld calls after it, a fault after %zu\n", sized.skipped,
+                sized.cut, sized.failures.size());
+}
+
+// The save writes its cartridge file twice: with the sync of the last one skipped, the save
+// ends as if it were done, and only the cut after it finds the file lost.
+TEST(PowerCuts, ASaveThatSkipsItsLastSyncIsCaughtByTheCutAfterIt) {
+    drassel::kill::Sweep sweep;
+    sweep.cut = drassel::kill::Cut::kPowerCut;
+    auto seen = std::make_shared<int>(0);
+    sweep.skipSync = [seen](const std::string& call) {
+        return call.find("carts/" + std::string(kNewCart) + "/.cart.de.saving") != std::string::npos && ++*seen == 2;
+    };
+    const drassel::kill::SweepResult cut = drassel::kill::SweepCuts(ACartsSaveOverItsLastSave(), sweep);
+    ASSERT_FALSE(cut.failures.empty()) << "no cut after the skipped sync " << cut.skipped << " found a fault";
     EXPECT_NE(cut.failures.back().find("a finished save lost the data of carts/" + std::string(kNewCart) + "/cart.de"),
               std::string::npos)
         << cut.failures.back();
-    // The cuts that keep the file's size without its data, or tear it, find it too.
+    std::printf("sync %ld skipped: power cut at %ld calls after it, a fault after %zu\n", cut.skipped, cut.cut,
+                cut.failures.size());
+}
+
+// A save over a saved cartridge whose first stage is three blocks long, with the sync of that
+// stage skipped: a torn write of it keeps its first block only, and the stage is none written whole.
+TEST(PowerCuts, ASaveThatSkipsTheSyncOfAStageOfSeveralBlocksIsCaughtByATornWrite) {
+    drassel::kill::Scenario s = ACartsSaveOverItsLastSave();
+    const auto prepare = s.prepare;
+    s.prepare = [prepare](const drassel::BootOptions& options) {
+        const int prepared = prepare(options);
+        // The stage's file, and blank lines after it to three blocks.
+        std::string level = ShippedFile(cartcontent::kAdventureID, "levels/Level2.dlv");
+        level += std::string(3 * 4096 - level.size() % 4096, '\n');
+        drassel::carts::WriteFile("Temp/Level0.dlv", level);
+        return prepared;
+    };
+    drassel::kill::Sweep sweep;
+    sweep.cut = drassel::kill::Cut::kPowerCut;
+    sweep.data = drassel::kill::CutData::kTorn;
     sweep.onlyUnsynced = true;
-    for (const drassel::kill::CutData data : {drassel::kill::CutData::kSize, drassel::kill::CutData::kTorn}) {
-        sweep.data = data;
-        const drassel::kill::SweepResult kept = drassel::kill::SweepCuts(ACartsSaveOverItsLastSave(), sweep);
-        ASSERT_FALSE(kept.failures.empty()) << "no cut after the skipped sync " << kept.skipped << " found a fault";
-        EXPECT_NE(kept.failures.front().find(std::string("carts/") + kNewCart + "/"), std::string::npos)
-            << kept.failures.front();
-        std::printf("sync %ld skipped, data cut %d: cut at %ld calls after it, a fault after %zu\n", kept.skipped,
-                    static_cast<int>(data), kept.cut, kept.failures.size());
-    }
+    sweep.skipSync = [](const std::string& call) {
+        return call.find("levels/.Level0.dlv.saving") != std::string::npos;
+    };
+    const drassel::kill::SweepResult torn = drassel::kill::SweepCuts(s, sweep);
+    EXPECT_GT(torn.skipped, 0);
+    ASSERT_FALSE(torn.failures.empty()) << "no torn write after the skipped sync " << torn.skipped << " found a fault";
+    EXPECT_NE(torn.failures.front().find("Level0.dlv differs"), std::string::npos) << torn.failures.front();
+    std::printf("sync %ld skipped: writes torn at a block at %ld calls after it, a fault after %zu\n", torn.skipped,
+                torn.cut, torn.failures.size());
 }
 
 namespace {
+
+// The stand-in's program folder of a sweep: made by the test, and found again by the child
+// programs the sweep runs (each runs the test again), which would else each make one and leave it.
+constexpr const char* kSteamProgramVariable = "DRASSEL_KILLED_STEAM_PROGRAM";
+
+drassel::steam::Folders SweepSteam() {
+    if (const char* program = std::getenv(kSteamProgramVariable)) return {program, ""};
+    drassel::steam::Folders steam = drassel::steam::Prepare();
+    if (steam.program.empty()) return steam;
+    fs::copy(DRASSEL_SHIPPED_CARTS_DIR, steam.program + game::kShippedCarts, fs::copy_options::recursive);
+    setenv(kSteamProgramVariable, steam.program.c_str(), 1);
+    return steam;
+}
+
+void RemoveSweepSteam(const drassel::steam::Folders& steam) {
+    unsetenv(kSteamProgramVariable);
+    // The program folder's parent holds the stand-in's folders too.
+    fs::remove_all(fs::path(steam.program).parent_path().parent_path());
+}
 
 // An update of a subscribed item, installed over the older copy at the start, and
 // withdrawn from the Workshop before the next start: the copy that is listed then is
 // the older one or the update, whole.
 void SweepTheWorkshopUpdate(void (*sweep)(const drassel::kill::Scenario&)) {
-    const drassel::steam::Folders steam = drassel::steam::Prepare();
+    const drassel::steam::Folders steam = SweepSteam();
     ASSERT_FALSE(steam.program.empty());
-    fs::copy(DRASSEL_SHIPPED_CARTS_DIR, steam.program + game::kShippedCarts, fs::copy_options::recursive);
     drassel::kill::Scenario s;
     s.boot = drassel::steam::Options(steam, Shipped());
     s.prepare = [](const drassel::BootOptions& options) {
@@ -306,9 +368,9 @@ void SweepTheWorkshopUpdate(void (*sweep)(const drassel::kill::Scenario&)) {
         fs::remove_all(area + "steam_standin/workshop/items/" + std::to_string(kItem));
     };
     s.removals = true;
+    s.stays = true;
     sweep(s);
-    // The program folder's parent holds the stand-in's folders too.
-    fs::remove_all(fs::path(steam.program).parent_path().parent_path());
+    RemoveSweepSteam(steam);
 }
 
 }  // namespace
@@ -361,9 +423,8 @@ int Upload() {
 
 // A first upload (`update`: a second, of the cartridge uploaded before) swept by `sweep`.
 void SweepAnUpload(bool update, void (*sweep)(const drassel::kill::Scenario&)) {
-    const drassel::steam::Folders steam = drassel::steam::Prepare();
+    const drassel::steam::Folders steam = SweepSteam();
     ASSERT_FALSE(steam.program.empty());
-    fs::copy(DRASSEL_SHIPPED_CARTS_DIR, steam.program + game::kShippedCarts, fs::copy_options::recursive);
     drassel::kill::Scenario s;
     s.boot = drassel::steam::Options(steam, Shipped());
     s.prepare = [update](const drassel::BootOptions& options) {
@@ -373,12 +434,13 @@ void SweepAnUpload(bool update, void (*sweep)(const drassel::kill::Scenario&)) {
     };
     s.before = [] { return drassel::assembler::EnterEditor(std::string("carts/") + kUploadCart + "/") ? 0 : 1; };
     s.part = Upload;
+    // The item the stand-in makes at the first upload (its first id); an upload cut off leaves none.
+    if (!update) s.mayLack = {"steam_standin/workshop/items/1000/content/"};
     s.removals = true;
     s.fileByFile = true;
     s.stays = true;
     sweep(s);
-    // The program folder's parent holds the stand-in's folders too.
-    fs::remove_all(fs::path(steam.program).parent_path().parent_path());
+    RemoveSweepSteam(steam);
 }
 
 }  // namespace
