@@ -690,7 +690,11 @@ void Report(const SweepResult& result, const char* cut) {
 
 }  // namespace
 
-void EveryKill(const Scenario& scenario) { Report(SweepCuts(scenario, Sweep{}), "killed"); }
+void EveryKill(const Scenario& scenario, long stride) {
+    Sweep sweep;
+    sweep.stride = stride;
+    Report(SweepCuts(scenario, sweep), "killed");
+}
 
 void EveryPowerCut(const Scenario& scenario, long stride) {
     Sweep sweep;

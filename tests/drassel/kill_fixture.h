@@ -104,8 +104,9 @@ struct SweepResult {
 // the start after each cut found half made, left behind or lost.
 SweepResult SweepCuts(const Scenario& scenario, const Sweep& sweep);
 
-// A sweep of kills that records a failure for every cut the start found a fault after.
-void EveryKill(const Scenario& scenario);
+// A sweep of kills, at every stride-th call, that records a failure for every cut the start
+// found a fault after.
+void EveryKill(const Scenario& scenario, long stride = 1);
 // The same with power cuts, at every stride-th call.
 void EveryPowerCut(const Scenario& scenario, long stride = 1);
 // Power cuts that leave a file's new size without its data, then ones that tear its new data at

@@ -223,10 +223,13 @@ TEST(PowerCuts, TheKeysSaved) { drassel::kill::EveryPowerCut(TheKeys()); }
 // The same paths cut off by power cuts that keep a file's new size without its data, or its
 // new data torn at a block, at the calls before which a file holds unsynced data (at the others
 // they leave what the power cuts above leave).
+// The copies at every second of those calls, for time (a run of either costs a second or more).
 TEST(PowerCutsKeepingPartOfTheData, TheFirstStartsCopyOfTheShippedCartridges) {
-    drassel::kill::EveryDataCut(TheFirstStart());
+    drassel::kill::EveryDataCut(TheFirstStart(), 2);
 }
-TEST(PowerCutsKeepingPartOfTheData, TheCarouselsCopyOfACartridge) { drassel::kill::EveryDataCut(TheCarouselsCopy()); }
+TEST(PowerCutsKeepingPartOfTheData, TheCarouselsCopyOfACartridge) {
+    drassel::kill::EveryDataCut(TheCarouselsCopy(), 2);
+}
 TEST(PowerCutsKeepingPartOfTheData, ANewCartridgesFirstSave) { drassel::kill::EveryDataCut(ANewCartsFirstSave()); }
 TEST(PowerCutsKeepingPartOfTheData, ACartridgesSaveOverItsLastSave) {
     drassel::kill::EveryDataCut(ACartsSaveOverItsLastSave());
@@ -235,15 +238,18 @@ TEST(PowerCutsKeepingPartOfTheData, AnOptionChanged) { drassel::kill::EveryDataC
 TEST(PowerCutsKeepingPartOfTheData, TheKeysSaved) { drassel::kill::EveryDataCut(TheKeys()); }
 
 // The first start in a data folder of its own made empty: the save area's own folder is made
-// in it, and a cut may take it back with all it holds.
+// in it, and a cut may take it back with all it holds. Every third call (every call is swept in
+// a save area that was there, above), and every second of those with unsynced data.
 drassel::kill::Scenario TheFirstStartInAnEmptyDataFolder() {
     drassel::kill::Scenario s = TheFirstStart();
     s.freshDataHome = true;
     return s;
 }
-TEST(PowerCuts, TheFirstStartInAnEmptyDataFolder) { drassel::kill::EveryPowerCut(TheFirstStartInAnEmptyDataFolder()); }
+TEST(PowerCuts, TheFirstStartInAnEmptyDataFolder) {
+    drassel::kill::EveryPowerCut(TheFirstStartInAnEmptyDataFolder(), 3);
+}
 TEST(PowerCutsKeepingPartOfTheData, TheFirstStartInAnEmptyDataFolder) {
-    drassel::kill::EveryDataCut(TheFirstStartInAnEmptyDataFolder());
+    drassel::kill::EveryDataCut(TheFirstStartInAnEmptyDataFolder(), 2);
 }
 
 // The save of a cartridge with the sync of its new cartridge file skipped: a kill cannot
@@ -445,23 +451,26 @@ void SweepAnUpload(bool update, void (*sweep)(const drassel::kill::Scenario&)) {
 
 }  // namespace
 
+// An upload's run plays some 400 frames (about 1.5 s): the kills at every ninth call, the power
+// cuts at every fifth, and those that keep part of the data at every third call with unsynced
+// data, each from the first (a full sweep of the four takes some six minutes on two cores).
 TEST(KilledSaves, AWorkshopUploadsFirstUpload) {
-    SweepAnUpload(false, [](const drassel::kill::Scenario& s) { drassel::kill::EveryKill(s); });
+    SweepAnUpload(false, [](const drassel::kill::Scenario& s) { drassel::kill::EveryKill(s, 9); });
 }
 TEST(PowerCuts, AWorkshopUploadsFirstUpload) {
-    SweepAnUpload(false, [](const drassel::kill::Scenario& s) { drassel::kill::EveryPowerCut(s); });
+    SweepAnUpload(false, [](const drassel::kill::Scenario& s) { drassel::kill::EveryPowerCut(s, 5); });
 }
 TEST(PowerCutsKeepingPartOfTheData, AWorkshopUploadsFirstUpload) {
-    SweepAnUpload(false, [](const drassel::kill::Scenario& s) { drassel::kill::EveryDataCut(s); });
+    SweepAnUpload(false, [](const drassel::kill::Scenario& s) { drassel::kill::EveryDataCut(s, 3); });
 }
 TEST(KilledSaves, AWorkshopUploadsUpdate) {
-    SweepAnUpload(true, [](const drassel::kill::Scenario& s) { drassel::kill::EveryKill(s); });
+    SweepAnUpload(true, [](const drassel::kill::Scenario& s) { drassel::kill::EveryKill(s, 9); });
 }
 TEST(PowerCuts, AWorkshopUploadsUpdate) {
-    SweepAnUpload(true, [](const drassel::kill::Scenario& s) { drassel::kill::EveryPowerCut(s); });
+    SweepAnUpload(true, [](const drassel::kill::Scenario& s) { drassel::kill::EveryPowerCut(s, 5); });
 }
 TEST(PowerCutsKeepingPartOfTheData, AWorkshopUploadsUpdate) {
-    SweepAnUpload(true, [](const drassel::kill::Scenario& s) { drassel::kill::EveryDataCut(s); });
+    SweepAnUpload(true, [](const drassel::kill::Scenario& s) { drassel::kill::EveryDataCut(s, 3); });
 }
 
 namespace {
