@@ -42,6 +42,24 @@ set(zindral_long_tests
   "PowerCuts.ANewCartridgesFirstSave" 21
   "PowerCuts.TheKeysSaved" 11
   "PowerCuts.AnOptionChanged" 7
+  "PowerCuts.AWorkshopUploadsUpdate" 24
+  "PowerCuts.AWorkshopUploadsFirstUpload" 22
+  "PowerCuts.TheFirstStartInAnEmptyDataFolder" 10
+  "PowerCuts.ASaveThatSkipsItsLastSyncIsCaughtByTheCutAfterIt" 5
+  "PowerCuts.ASaveThatSkipsTheSyncOfAStageOfSeveralBlocksIsCaughtByATornWrite" 5
+  "KilledSaves.AWorkshopUploadsFirstUpload" 16
+  "KilledSaves.AWorkshopUploadsUpdate" 15
+  "PowerCutsKeepingPartOfTheData.AWorkshopUploadsUpdate" 23
+  "PowerCutsKeepingPartOfTheData.AWorkshopUploadsFirstUpload" 21
+  "PowerCutsKeepingPartOfTheData.TheCarouselsCopyOfACartridge" 20
+  "KilledLevelSaves.SaveLevelOfAStageOfASavedCartridgeCutOffByPowerCutsThatKeepPartOfItsData" 19
+  "PowerCutsKeepingPartOfTheData.TheWorkshopStandInsInstallOfAnUpdateWithdrawnBeforeTheNextStart" 17
+  "PowerCutsKeepingPartOfTheData.ANewCartridgesFirstSave" 17
+  "PowerCutsKeepingPartOfTheData.ACartridgesSaveOverItsLastSave" 17
+  "PowerCutsKeepingPartOfTheData.TheFirstStartsCopyOfTheShippedCartridges" 15
+  "PowerCutsKeepingPartOfTheData.TheKeysSaved" 12
+  "PowerCutsKeepingPartOfTheData.TheFirstStartInAnEmptyDataFolder" 11
+  "PowerCutsKeepingPartOfTheData.AnOptionChanged" 7
   "SetupView.TheScaleOptionResizesTheWindowAndRefitsTheViewOneStepLater" 4
 )
 # Sets a property of each test of a list of name, value pairs (cost_tests.cmake uses it too).
