@@ -478,7 +478,13 @@ Tree TreeOf(const std::string& folder) {
 const char* CallCounterLibrary() { return CALL_COUNTER_PRELOAD; }
 
 SweepResult SweepCuts(const Scenario& scenario, const Sweep& sweep) {
-    SweepResult result;
+    return SweepCutsOfEach(scenario, sweep, {sweep.data}).front();
+}
+
+std::vector<SweepResult> SweepCutsOfEach(const Scenario& scenario, const Sweep& sweep,
+                                         const std::vector<CutData>& data) {
+    std::vector<SweepResult> results(data.size());
+    SweepResult& result = results.front();
     if (const char* run = std::getenv(kPartVariable)) {
         // The child program: the part and nothing else of the test.
         unsetenv(kPartVariable);
@@ -502,7 +508,7 @@ SweepResult SweepCuts(const Scenario& scenario, const Sweep& sweep) {
     }
     const std::string root = ScratchFolder("drassel_kill");
     EXPECT_FALSE(root.empty());
-    if (root.empty()) return result;
+    if (root.empty()) return results;
     const Removed removed{root};
     const std::string program = ProgramPath();
     const std::string filter = TestFilter();
@@ -513,7 +519,7 @@ SweepResult SweepCuts(const Scenario& scenario, const Sweep& sweep) {
     if (scenario.prepare) {
         const int prepared = RunInChild([&] { return scenario.prepare(OptionsIn(scenario.boot, start)); });
         EXPECT_EQ(prepared, 0) << "the save area was not prepared";
-        if (prepared != 0) return result;
+        if (prepared != 0) return results;
     }
     Tree before = TreeOf(SaveAreaOf(start));
 
@@ -538,10 +544,10 @@ SweepResult SweepCuts(const Scenario& scenario, const Sweep& sweep) {
     if (scenario.part && !scenario.countStart) before = TreeOf(begun);
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0)
         << "the uncut part failed (status " << status << "):\n" << ReadText(whole + ".calls.out");
-    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) return result;
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) return results;
     const std::vector<std::string> calls = Lines(whole + ".calls");
     EXPECT_FALSE(calls.empty()) << "the part wrote nothing in its save area";
-    if (calls.empty()) return result;
+    if (calls.empty()) return results;
     // DRASSEL_KILL_CALLS=1 prints the counted calls.
     if (const char* print = std::getenv("DRASSEL_KILL_CALLS"); print != nullptr && std::string(print) == "1")
         for (const std::string& call : calls) std::printf("%s\n", Relative(call, SaveAreaOf(whole)).c_str());
@@ -549,7 +555,7 @@ SweepResult SweepCuts(const Scenario& scenario, const Sweep& sweep) {
     if (scenario.beforeStart) scenario.beforeStart(SaveAreaOf(whole));
     const std::string wholeCheck = RunCheck(scenario, whole);
     EXPECT_EQ(wholeCheck, "") << "after the uncut part:\n" << ReadText(whole + ".check.out");
-    if (!wholeCheck.empty()) return result;
+    if (!wholeCheck.empty()) return results;
     const Tree reference = TreeOf(SaveAreaOf(whole));
     result.calls = static_cast<long>(calls.size());
     Versions versions;
@@ -569,26 +575,31 @@ SweepResult SweepCuts(const Scenario& scenario, const Sweep& sweep) {
             }
         }
         EXPECT_GT(result.skipped, 0) << "no sync to skip";
-        if (result.skipped == 0) return result;
+        if (result.skipped == 0) return results;
         first = result.skipped + 1;
         more.push_back({"CALL_COUNTER_SKIP_SYNC", std::to_string(result.skipped)});
     }
     const bool powerCut = sweep.cut == Cut::kPowerCut;
     const long stride = std::max(1L, sweep.stride);
-    if (powerCut && sweep.data != CutData::kSynced)
-        more.push_back({"CALL_COUNTER_CUT_DATA", sweep.data == CutData::kSize ? "size" : "torn"});
+    auto dataName = [](CutData d) { return d == CutData::kSize ? "size" : d == CutData::kTorn ? "torn" : "synced"; };
 
     // The calls cut: every stride-th of those the sweep takes, then (a part whose save stays)
     // one after the part.
     const long total = result.calls;
     std::set<long> unsynced;
     for (const std::string& line : Lines(unsyncedLog)) unsynced.insert(std::atol(line.c_str()));
-    std::vector<long> cuts;
-    for (long n = first, taken = 0; n <= total; ++n)
-        if (!sweep.onlyUnsynced || unsynced.count(n) != 0)
-            if (taken++ % stride == 0) cuts.push_back(n);
+    std::vector<long> taken;
+    for (long n = first; n <= total; ++n)
+        if (!sweep.onlyUnsynced || unsynced.count(n) != 0) taken.push_back(n);
+    std::vector<long> cutCalls;
+    for (size_t i = 0; i < taken.size(); i += static_cast<size_t>(stride)) cutCalls.push_back(taken[i]);
     const long after = scenario.stays && powerCut ? total + 1 : 0;
-    if (after > 0) cuts.push_back(after);
+    if (after > 0) cutCalls.push_back(after);
+    // Each call under each way of keeping a file's data (the save area they start from, the uncut
+    // part and the start after it are shared).
+    std::vector<std::pair<size_t, long>> cuts;
+    for (size_t variant = 0; variant < data.size(); ++variant)
+        for (const long n : cutCalls) cuts.push_back({variant, n});
 
     // Cut at each, in lanes of their own; each lane writes what it found.
     std::vector<pid_t> lanes;
@@ -604,10 +615,12 @@ SweepResult SweepCuts(const Scenario& scenario, const Sweep& sweep) {
             std::map<std::string, std::pair<std::string, Tree>> started;
             for (size_t index = 0; index < cuts.size(); ++index) {
                 if (static_cast<int>(index % kLanes) != lane) continue;
-                const long n = cuts[index];
-                const std::string run = root + "/" + std::to_string(n);
+                const auto [variant, n] = cuts[index];
+                const std::string run = root + "/" + std::to_string(variant) + "-" + std::to_string(n);
                 CopyTree(start, run);
                 Environment cut = more;
+                if (powerCut && data[variant] != CutData::kSynced)
+                    cut.push_back({"CALL_COUNTER_CUT_DATA", dataName(data[variant])});
                 // The files this run put in place whole.
                 fs::create_directories(run + "/versions");
                 cut.push_back({"CALL_COUNTER_VERSIONS", run + "/versions"});
@@ -639,8 +652,8 @@ SweepResult SweepCuts(const Scenario& scenario, const Sweep& sweep) {
                     failed += it->second.first;
                     failed += CompareTrees(scenario, before, reference, it->second.second, mine);
                 }
-                // One record a run: "#<n>", then what the start found.
-                out << "#" << n << "\n";
+                // One record a run: "#<variant> <n>", then what the start found.
+                out << "#" << variant << " " << n << "\n";
                 if (!failed.empty())
                     out << (powerCut ? "power cut at " : "killed at ") << at << ":\n" << FirstLines(failed, 6);
                 out << "\f";
@@ -658,20 +671,29 @@ SweepResult SweepCuts(const Scenario& scenario, const Sweep& sweep) {
         EXPECT_EQ(::waitpid(lane, &laneStatus, 0), lane);
         EXPECT_TRUE(WIFEXITED(laneStatus) && WEXITSTATUS(laneStatus) == 0) << "a lane crashed";
     }
-    std::vector<std::pair<long, std::string>> failures;
+    std::vector<std::vector<std::pair<long, std::string>>> failures(data.size());
     for (int lane = 0; lane < kLanes; ++lane) {
         std::istringstream text(ReadText(root + "/lane" + std::to_string(lane)));
         for (std::string record; std::getline(text, record, '\f');) {
             if (record.empty() || record[0] != '#') continue;
-            ++result.cut;
+            char* end = nullptr;
+            const size_t variant = std::strtoul(record.c_str() + 1, &end, 10);
+            if (variant >= data.size()) continue;
+            ++results[variant].cut;
             const size_t body = record.find('\n');
             if (body != std::string::npos && body + 1 < record.size())
-                failures.push_back({std::atol(record.c_str() + 1), record.substr(body + 1)});
+                failures[variant].push_back({std::strtol(end, nullptr, 10), record.substr(body + 1)});
         }
     }
-    std::sort(failures.begin(), failures.end());
-    for (auto& [n, text] : failures) result.failures.push_back(std::move(text));
-    return result;
+    for (size_t variant = 0; variant < data.size(); ++variant) {
+        if (variant > 0) {
+            results[variant].calls = result.calls;
+            results[variant].skipped = result.skipped;
+        }
+        std::sort(failures[variant].begin(), failures[variant].end());
+        for (auto& [n, text] : failures[variant]) results[variant].failures.push_back(std::move(text));
+    }
+    return results;
 }
 
 namespace {
@@ -708,10 +730,9 @@ void EveryDataCut(const Scenario& scenario, long stride) {
     sweep.cut = Cut::kPowerCut;
     sweep.stride = stride;
     sweep.onlyUnsynced = true;
-    sweep.data = CutData::kSize;
-    Report(SweepCuts(scenario, sweep), "power cut, sizes without data,");
-    sweep.data = CutData::kTorn;
-    Report(SweepCuts(scenario, sweep), "power cut, writes torn at a block,");
+    const std::vector<SweepResult> results = SweepCutsOfEach(scenario, sweep, {CutData::kSize, CutData::kTorn});
+    Report(results[0], "power cut, sizes without data,");
+    Report(results[1], "power cut, writes torn at a block,");
 }
 
 std::string WithFolderSyncsFailing(const FaultRun& faulted, const std::string& under, int error) {

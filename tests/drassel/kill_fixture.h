@@ -104,6 +104,11 @@ struct SweepResult {
 // the start after each cut found half made, left behind or lost.
 SweepResult SweepCuts(const Scenario& scenario, const Sweep& sweep);
 
+// The same sweep under each way of keeping a file's data (its `data` left out), run together: the
+// save area they start from, the uncut part and the start after it are made once. A result for each.
+std::vector<SweepResult> SweepCutsOfEach(const Scenario& scenario, const Sweep& sweep,
+                                         const std::vector<CutData>& data);
+
 // A sweep of kills, at every stride-th call, that records a failure for every cut the start
 // found a fault after.
 void EveryKill(const Scenario& scenario, long stride = 1);
