@@ -49,17 +49,16 @@ set(zindral_long_tests
   "PowerCuts.ASaveThatSkipsTheSyncOfAStageOfSeveralBlocksIsCaughtByATornWrite" 5
   "KilledSaves.AWorkshopUploadsFirstUpload" 16
   "KilledSaves.AWorkshopUploadsUpdate" 15
-  "PowerCutsKeepingPartOfTheData.AWorkshopUploadsUpdate" 23
-  "PowerCutsKeepingPartOfTheData.AWorkshopUploadsFirstUpload" 21
-  "PowerCutsKeepingPartOfTheData.TheCarouselsCopyOfACartridge" 20
-  "KilledLevelSaves.SaveLevelOfAStageOfASavedCartridgeCutOffByPowerCutsThatKeepPartOfItsData" 19
-  "PowerCutsKeepingPartOfTheData.TheWorkshopStandInsInstallOfAnUpdateWithdrawnBeforeTheNextStart" 17
-  "PowerCutsKeepingPartOfTheData.ANewCartridgesFirstSave" 17
-  "PowerCutsKeepingPartOfTheData.ACartridgesSaveOverItsLastSave" 17
-  "PowerCutsKeepingPartOfTheData.TheFirstStartsCopyOfTheShippedCartridges" 15
-  "PowerCutsKeepingPartOfTheData.TheKeysSaved" 12
-  "PowerCutsKeepingPartOfTheData.TheFirstStartInAnEmptyDataFolder" 11
-  "PowerCutsKeepingPartOfTheData.AnOptionChanged" 7
+  "PowerCutsKeepingPartOfTheData.AWorkshopUploadsUpdate" 14
+  "PowerCutsKeepingPartOfTheData.AWorkshopUploadsFirstUpload" 15
+  "PowerCutsKeepingPartOfTheData.TheCarouselsCopyOfACartridge" 6
+  "KilledLevelSaves.SaveLevelOfAStageOfASavedCartridgeCutOffByPowerCutsThatKeepPartOfItsData" 7
+  "PowerCutsKeepingPartOfTheData.TheWorkshopStandInsInstallOfAnUpdateWithdrawnBeforeTheNextStart" 10
+  "PowerCutsKeepingPartOfTheData.ANewCartridgesFirstSave" 7
+  "PowerCutsKeepingPartOfTheData.ACartridgesSaveOverItsLastSave" 7
+  "PowerCutsKeepingPartOfTheData.TheFirstStartsCopyOfTheShippedCartridges" 8
+  "PowerCutsKeepingPartOfTheData.TheKeysSaved" 5
+  "PowerCutsKeepingPartOfTheData.TheFirstStartInAnEmptyDataFolder" 8
   "SetupView.TheScaleOptionResizesTheWindowAndRefitsTheViewOneStepLater" 4
 )
 # Sets a property of each test of a list of name, value pairs (cost_tests.cmake uses it too).
