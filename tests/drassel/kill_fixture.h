@@ -3,9 +3,11 @@
 // library that counts its writes, renames, folder creations and removals and
 // syncs in the save area, once to count them and then once for every n, killed
 // by SIGKILL at the n-th before it takes effect, or cut off as by a power cut
-// (what was not synced taken back first). After each, a start of its own
-// (no library) lists the cartridges, and every cartridge folder of the save area
-// is as it was before the part or as the uncut part (and the start after it) left it.
+// (what was not synced taken back first, or part of a file's data kept as a disk
+// may keep it). After each, a start of its own (no library) lists the cartridges,
+// and every cartridge folder of the save area is as it was before the part or as
+// the uncut part (and the start after it) left it; a cut after a part whose save
+// is done leaves all the part did.
 #pragma once
 
 #include <functional>
