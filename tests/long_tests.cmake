@@ -42,6 +42,23 @@ set(zindral_long_tests
   "PowerCuts.ANewCartridgesFirstSave" 21
   "PowerCuts.TheKeysSaved" 11
   "PowerCuts.AnOptionChanged" 7
+  "PowerCuts.AWorkshopUploadsUpdate" 24
+  "PowerCuts.AWorkshopUploadsFirstUpload" 22
+  "PowerCuts.TheFirstStartInAnEmptyDataFolder" 10
+  "PowerCuts.ASaveThatSkipsItsLastSyncIsCaughtByTheCutAfterIt" 5
+  "PowerCuts.ASaveThatSkipsTheSyncOfAStageOfSeveralBlocksIsCaughtByATornWrite" 5
+  "KilledSaves.AWorkshopUploadsFirstUpload" 16
+  "KilledSaves.AWorkshopUploadsUpdate" 15
+  "PowerCutsKeepingPartOfTheData.AWorkshopUploadsUpdate" 14
+  "PowerCutsKeepingPartOfTheData.AWorkshopUploadsFirstUpload" 15
+  "PowerCutsKeepingPartOfTheData.TheCarouselsCopyOfACartridge" 6
+  "KilledLevelSaves.SaveLevelOfAStageOfASavedCartridgeCutOffByPowerCutsThatKeepPartOfItsData" 7
+  "PowerCutsKeepingPartOfTheData.TheWorkshopStandInsInstallOfAnUpdateWithdrawnBeforeTheNextStart" 10
+  "PowerCutsKeepingPartOfTheData.ANewCartridgesFirstSave" 7
+  "PowerCutsKeepingPartOfTheData.ACartridgesSaveOverItsLastSave" 7
+  "PowerCutsKeepingPartOfTheData.TheFirstStartsCopyOfTheShippedCartridges" 8
+  "PowerCutsKeepingPartOfTheData.TheKeysSaved" 5
+  "PowerCutsKeepingPartOfTheData.TheFirstStartInAnEmptyDataFolder" 8
   "SetupView.TheScaleOptionResizesTheWindowAndRefitsTheViewOneStepLater" 4
 )
 # Sets a property of each test of a list of name, value pairs (cost_tests.cmake uses it too).

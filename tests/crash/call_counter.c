@@ -13,6 +13,16 @@
 // CALL_COUNTER_POWER_CUT   a folder outside the root on the root's file system: the n-th
 //                          call is a power cut instead of a kill (below); the folder keeps
 //                          what removals and replacing renames took away
+// CALL_COUNTER_CUT_DATA    what a power cut leaves of a file written since its last sync:
+//                          "synced" (or unset) its size and content at that sync (a new file:
+//                          empty); "size" the size it has now, with its data at that sync where
+//                          it had data then and zeros past it (the size reached the disk, the
+//                          data not); "torn" the 4,096-byte blocks of its new data up to the end
+//                          of the block its first change lies in, the rest as at that sync (a
+//                          write cut at a block boundary: its first block landed, the rest not)
+// CALL_COUNTER_UNSYNCED_LOG a file outside the root; with CALL_COUNTER_POWER_CUT, one line "<n>"
+//                          for each counted call before which a file under the root holds data
+//                          a sync has not kept (where CALL_COUNTER_CUT_DATA makes a difference)
 // CALL_COUNTER_SKIP_SYNC   n: the n-th counted call, a sync, does nothing and says it synced
 // CALL_COUNTER_VERSIONS    a folder outside the root: a file renamed onto a name under the
 //                          root is copied there first as "<n>" (n: the rename's number)
@@ -24,7 +34,8 @@
 // rename, an exchange) stays undone until every folder it changed is synced
 // (fsync of the folder; a rename across two folders needs both). At the cut every
 // such file gets its synced content back (a new one is left empty, or goes with
-// its name), the unsynced folder changes are undone newest first, and the program
+// its name; CALL_COUNTER_CUT_DATA chooses what else of its new data a disk may
+// have kept), the unsynced folder changes are undone newest first, and the program
 // is killed.
 #define _GNU_SOURCE
 #include <dlfcn.h>
@@ -64,6 +75,10 @@ static size_t g_stashLength;
 static int g_powerCut;
 static char g_versions[PATH_MAX];
 static size_t g_versionsLength;
+enum { DATA_SYNCED, DATA_SIZE, DATA_TORN };
+static int g_cutData;
+static int g_unsyncedLog = -1;
+enum { kBlock = 4096 };
 
 static ssize_t (*real_write)(int, const void*, size_t);
 
@@ -115,8 +130,23 @@ __attribute__((constructor)) static void counter_start(void) {
     keep_folder(getenv("CALL_COUNTER_VERSIONS"), g_versions, &g_versionsLength);
     const char* skip = getenv("CALL_COUNTER_SKIP_SYNC");
     g_skipSync = skip != NULL ? strtol(skip, NULL, 10) : 0;
+    const char* data = getenv("CALL_COUNTER_CUT_DATA");
+    if (data == NULL || data[0] == '\0' || strcmp(data, "synced") == 0) {
+        g_cutData = DATA_SYNCED;
+    } else if (strcmp(data, "size") == 0) {
+        g_cutData = DATA_SIZE;
+    } else if (strcmp(data, "torn") == 0) {
+        g_cutData = DATA_TORN;
+    } else {
+        static const char text[] = "call_counter: CALL_COUNTER_CUT_DATA is synced, size or torn\n";
+        (void)syscall(SYS_write, 2, text, sizeof text - 1);
+        abort();
+    }
     const char* log = getenv("CALL_COUNTER_LOG");
     if (log != NULL && log[0] != '\0') g_log = open(log, O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
+    const char* unsynced = getenv("CALL_COUNTER_UNSYNCED_LOG");
+    if (unsynced != NULL && unsynced[0] != '\0')
+        g_unsyncedLog = open(unsynced, O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
 }
 
 static int inside(const char* path, const char* folder, size_t length) {
@@ -456,18 +486,80 @@ static void undo(const Op* op) {
     }
 }
 
-// The power cut: what was not synced is as it was at its last sync, then the end.
+static void write_all(int fd, const char* data, size_t size, size_t at) {
+    for (size_t done = 0; done < size;) {
+        const ssize_t n = REAL(pwrite)(fd, data + done, size - done, (off_t)(at + done));
+        if (n <= 0) break;
+        done += (size_t)n;
+    }
+}
+
+// What the file holds now (NULL: it cannot be read); its size in *size.
+static char* read_now(int fd, size_t* size) {
+    struct stat s;
+    *size = 0;
+    if (fstat(fd, &s) != 0) return NULL;
+    char* data = malloc(s.st_size > 0 ? (size_t)s.st_size : 1);
+    if (data == NULL) return NULL;
+    while (*size < (size_t)s.st_size) {
+        const ssize_t n = pread(fd, data + *size, (size_t)s.st_size - *size, (off_t)*size);
+        if (n <= 0) break;
+        *size += (size_t)n;
+    }
+    return data;
+}
+
+// The first byte at which what the file holds now differs from its synced content
+// (SIZE_MAX: none).
+static size_t first_change(const Content* c, const char* now, size_t size) {
+    const size_t common = size < c->size ? size : c->size;
+    for (size_t at = 0; at < common; ++at)
+        if (now[at] != c->data[at]) return at;
+    return size != c->size ? common : SIZE_MAX;
+}
+
+// Whether a file under the root holds data its last sync did not keep.
+static int unsynced_data(void) {
+    int found = 0;
+    lock();
+    for (size_t i = 0; i < g_contentCount && !found; ++i) {
+        size_t size;
+        char* now = read_now(g_contents[i].fd, &size);
+        found = now != NULL && first_change(&g_contents[i], now, size) != SIZE_MAX;
+        free(now);
+    }
+    unlock();
+    return found;
+}
+
+// Gives the file what a cut leaves of it (CALL_COUNTER_CUT_DATA).
+static void take_back(const Content* c) {
+    size_t size = 0;
+    char* now = g_cutData != DATA_SYNCED ? read_now(c->fd, &size) : NULL;
+    REAL(ftruncate)(c->fd, 0);
+    if (now == NULL) {
+        write_all(c->fd, c->data, c->size, 0);
+        return;
+    }
+    if (g_cutData == DATA_SIZE) {
+        // The size it had reached, with the data of its last sync where it had data then.
+        write_all(c->fd, c->data, c->size < size ? c->size : size, 0);
+        REAL(ftruncate)(c->fd, (off_t)size);
+    } else {
+        // Its new data landed up to the end of the block its first change lies in.
+        const size_t change = first_change(c, now, size);
+        const size_t landed = change == SIZE_MAX ? size : (change / kBlock + 1) * kBlock;
+        write_all(c->fd, now, landed < size ? landed : size, 0);
+        if (c->size > landed) write_all(c->fd, c->data + landed, c->size - landed, landed);
+    }
+    free(now);
+}
+
+// The power cut: what was not synced is as it was at its last sync (or as much of it as
+// CALL_COUNTER_CUT_DATA says a disk kept), then the end.
 static void power_cut(void) {
     lock();
-    for (size_t i = 0; i < g_contentCount; ++i) {
-        const Content* c = &g_contents[i];
-        REAL(ftruncate)(c->fd, (off_t)c->size);
-        for (size_t at = 0; at < c->size;) {
-            const ssize_t n = REAL(pwrite)(c->fd, c->data + at, c->size - at, (off_t)at);
-            if (n <= 0) break;
-            at += (size_t)n;
-        }
-    }
+    for (size_t i = 0; i < g_contentCount; ++i) take_back(&g_contents[i]);
     for (size_t i = g_opCount; i-- > 0;)
         if (g_ops[i].pending > 0) undo(&g_ops[i]);
     kill(getpid(), SIGKILL);
@@ -485,6 +577,11 @@ static long count(const char* call, const char* path) {
         char line[PATH_MAX + 64];
         const int length = snprintf(line, sizeof line, "%ld %s %s\n", n, call, path);
         if (length > 0) real_write(g_log, line, (size_t)length < sizeof line ? (size_t)length : sizeof line - 1);
+    }
+    if (g_unsyncedLog >= 0 && g_powerCut && unsynced_data()) {
+        char line[32];
+        const int length = snprintf(line, sizeof line, "%ld\n", n);
+        if (length > 0) real_write(g_unsyncedLog, line, (size_t)length);
     }
     if (g_killAt > 0 && n == g_killAt) {
         if (g_powerCut) power_cut();

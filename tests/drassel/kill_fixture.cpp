@@ -37,6 +37,9 @@ constexpr const char* kReportVariable = "DRASSEL_FAULTED_PART_REPORT";
 constexpr const char* kAfterVariable = "DRASSEL_FAULTED_PART_AFTER";
 // Set in the uncut run's child program: where it copies the save area as the counting starts.
 constexpr const char* kBegunVariable = "DRASSEL_KILLED_PART_BEGUN";
+// Set in a run cut after the part: where the child copies the save area the part left, before
+// it makes one more counted call.
+constexpr const char* kAfterVariable = "DRASSEL_KILLED_PART_AFTER";
 // How many runs go on at once.
 constexpr int kLanes = 2;
 
@@ -122,7 +125,7 @@ int RunPart(const std::string& program, const std::string& filter, const std::st
         setenv(kPartVariable, run.c_str(), 1);
         setenv("TMPDIR", temporary.c_str(), 1);
         setenv("LD_PRELOAD", CALL_COUNTER_PRELOAD, 1);
-        setenv("CALL_COUNTER_ROOT", SaveAreaOf(run).c_str(), 1);
+        setenv("CALL_COUNTER_ROOT", (scenario.freshDataHome ? run + "/data/" : SaveAreaOf(run)).c_str(), 1);
         setenv("CALL_COUNTER_LOG", log.c_str(), 1);
         setenv("CALL_COUNTER_KILL_AT", std::to_string(killAt).c_str(), 1);
         if (scenario.removals) setenv("CALL_COUNTER_REMOVALS", "1", 1);
@@ -399,6 +402,24 @@ std::string CompareTrees(const Scenario& scenario, const Tree& before, Tree refe
     return failed.str();
 }
 
+// A cut after a part whose save is done: every file and folder the part made, changed or removed
+// is as the part left it (`finished`, taken in the run itself: a cartridge file differs from one
+// write to the next).
+std::string Stays(const Tree& before, const Tree& finished, const Tree& cut) {
+    std::string failed;
+    for (const auto& [path, contents] : finished) {
+        const auto was = before.find(path);
+        if (was != before.end() && was->second == contents) continue;
+        const auto now = cut.find(path);
+        if (now == cut.end()) failed += "a finished save lost " + path + "\n";
+        else if (now->second != contents) failed += "a finished save lost the data of " + path + "\n";
+    }
+    for (const auto& [path, contents] : before)
+        if (finished.count(path) == 0 && cut.count(path) != 0)
+            failed += "a finished save's removal came back: " + path + "\n";
+    return failed;
+}
+
 // A counted call with the save area's path left out of its path.
 std::string Relative(const std::string& line, std::string area) {
     std::string out = line;
@@ -459,7 +480,13 @@ Tree TreeOf(const std::string& folder) {
 const char* CallCounterLibrary() { return CALL_COUNTER_PRELOAD; }
 
 SweepResult SweepCuts(const Scenario& scenario, const Sweep& sweep) {
-    SweepResult result;
+    return SweepCutsOfEach(scenario, sweep, {sweep.data}).front();
+}
+
+std::vector<SweepResult> SweepCutsOfEach(const Scenario& scenario, const Sweep& sweep,
+                                         const std::vector<CutData>& data) {
+    std::vector<SweepResult> results(data.size());
+    SweepResult& result = results.front();
     if (const char* run = std::getenv(kPartVariable)) {
         // The child program: the part and nothing else of the test.
         unsetenv(kPartVariable);
@@ -472,24 +499,29 @@ SweepResult SweepCuts(const Scenario& scenario, const Sweep& sweep) {
             if (auto begin = reinterpret_cast<Begin>(::dlsym(RTLD_DEFAULT, "call_counter_begin"))) begin();
             code = scenario.part();
         }
+        // The call a cut after the part comes at (it never takes place).
+        if (const char* finished = std::getenv(kAfterVariable); code == child_exit::kPassed && finished != nullptr) {
+            CopyTree(SaveAreaOf(run), finished);
+            ::mkdir((SaveAreaOf(run) + ".after").c_str(), 0755);
+        }
         (void)Platform_RemoveEndFolder();
         std::fflush(nullptr);
         ::_exit(code);
     }
     const std::string root = ScratchFolder("drassel_kill");
     EXPECT_FALSE(root.empty());
-    if (root.empty()) return result;
+    if (root.empty()) return results;
     const Removed removed{root};
     const std::string program = ProgramPath();
     const std::string filter = TestFilter();
 
     // The save area the part starts from.
     const std::string start = root + "/start";
-    fs::create_directories(SaveAreaOf(start));
+    fs::create_directories(scenario.freshDataHome ? start + "/data" : SaveAreaOf(start));
     if (scenario.prepare) {
         const int prepared = RunInChild([&] { return scenario.prepare(OptionsIn(scenario.boot, start)); });
         EXPECT_EQ(prepared, 0) << "the save area was not prepared";
-        if (prepared != 0) return result;
+        if (prepared != 0) return results;
     }
     Tree before = TreeOf(SaveAreaOf(start));
 
@@ -499,17 +531,25 @@ SweepResult SweepCuts(const Scenario& scenario, const Sweep& sweep) {
     const std::string kept = root + "/versions";
     fs::create_directories(kept);
     const std::string begun = root + "/begun";
-    const int status = RunPart(program, filter, whole, scenario, 0, whole + ".calls",
-                               {{"CALL_COUNTER_VERSIONS", kept}, {kBegunVariable, begun}});
+    Environment counting = {{"CALL_COUNTER_VERSIONS", kept}, {kBegunVariable, begun}};
+    const std::string unsyncedLog = root + "/unsynced";
+    if (sweep.onlyUnsynced) {
+        // The journal of a power cut that never comes tells the calls before which a file holds
+        // unsynced data.
+        fs::create_directories(root + "/whole_stash");
+        counting.push_back({"CALL_COUNTER_POWER_CUT", root + "/whole_stash"});
+        counting.push_back({"CALL_COUNTER_UNSYNCED_LOG", unsyncedLog});
+    }
+    const int status = RunPart(program, filter, whole, scenario, 0, whole + ".calls", counting);
     // What the child did before the counting started (its boot, the scenario's before) is where
     // the part starts from.
     if (scenario.part && !scenario.countStart) before = TreeOf(begun);
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0)
         << "the uncut part failed (status " << status << "):\n" << ReadText(whole + ".calls.out");
-    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) return result;
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) return results;
     const std::vector<std::string> calls = Lines(whole + ".calls");
     EXPECT_FALSE(calls.empty()) << "the part wrote nothing in its save area";
-    if (calls.empty()) return result;
+    if (calls.empty()) return results;
     // DRASSEL_KILL_CALLS=1 prints the counted calls.
     if (const char* print = std::getenv("DRASSEL_KILL_CALLS"); print != nullptr && std::string(print) == "1")
         for (const std::string& call : calls) std::printf("%s\n", Relative(call, SaveAreaOf(whole)).c_str());
@@ -517,7 +557,7 @@ SweepResult SweepCuts(const Scenario& scenario, const Sweep& sweep) {
     if (scenario.beforeStart) scenario.beforeStart(SaveAreaOf(whole));
     const std::string wholeCheck = RunCheck(scenario, whole);
     EXPECT_EQ(wholeCheck, "") << "after the uncut part:\n" << ReadText(whole + ".check.out");
-    if (!wholeCheck.empty()) return result;
+    if (!wholeCheck.empty()) return results;
     const Tree reference = TreeOf(SaveAreaOf(whole));
     result.calls = static_cast<long>(calls.size());
     Versions versions;
@@ -537,15 +577,33 @@ SweepResult SweepCuts(const Scenario& scenario, const Sweep& sweep) {
             }
         }
         EXPECT_GT(result.skipped, 0) << "no sync to skip";
-        if (result.skipped == 0) return result;
+        if (result.skipped == 0) return results;
         first = result.skipped + 1;
         more.push_back({"CALL_COUNTER_SKIP_SYNC", std::to_string(result.skipped)});
     }
     const bool powerCut = sweep.cut == Cut::kPowerCut;
     const long stride = std::max(1L, sweep.stride);
+    auto dataName = [](CutData d) { return d == CutData::kSize ? "size" : d == CutData::kTorn ? "torn" : "synced"; };
 
-    // Cut at every n, in lanes of their own; each lane writes what it found.
+    // The calls cut: every stride-th of those the sweep takes, then (a part whose save stays)
+    // one after the part.
     const long total = result.calls;
+    std::set<long> unsynced;
+    for (const std::string& line : Lines(unsyncedLog)) unsynced.insert(std::atol(line.c_str()));
+    std::vector<long> taken;
+    for (long n = first; n <= total; ++n)
+        if (!sweep.onlyUnsynced || unsynced.count(n) != 0) taken.push_back(n);
+    std::vector<long> cutCalls;
+    for (size_t i = 0; i < taken.size(); i += static_cast<size_t>(stride)) cutCalls.push_back(taken[i]);
+    const long after = scenario.stays && powerCut ? total + 1 : 0;
+    if (after > 0) cutCalls.push_back(after);
+    // Each call under each way of keeping a file's data (the save area they start from, the uncut
+    // part and the start after it are shared).
+    std::vector<std::pair<size_t, long>> cuts;
+    for (size_t variant = 0; variant < data.size(); ++variant)
+        for (const long n : cutCalls) cuts.push_back({variant, n});
+
+    // Cut at each, in lanes of their own; each lane writes what it found.
     std::vector<pid_t> lanes;
     for (int lane = 0; lane < kLanes; ++lane) {
         std::fflush(nullptr);
@@ -557,12 +615,14 @@ SweepResult SweepCuts(const Scenario& scenario, const Sweep& sweep) {
             // The starts after the cuts: many cuts leave the same files (a power cut takes back
             // all that was not synced), and the start is checked once for each set of files.
             std::map<std::string, std::pair<std::string, Tree>> started;
-            long index = 0;
-            for (long n = first; n <= total; n += stride, ++index) {
-                if (index % kLanes != lane) continue;
-                const std::string run = root + "/" + std::to_string(n);
+            for (size_t index = 0; index < cuts.size(); ++index) {
+                if (static_cast<int>(index % kLanes) != lane) continue;
+                const auto [variant, n] = cuts[index];
+                const std::string run = root + "/" + std::to_string(variant) + "-" + std::to_string(n);
                 CopyTree(start, run);
                 Environment cut = more;
+                if (powerCut && data[variant] != CutData::kSynced)
+                    cut.push_back({"CALL_COUNTER_CUT_DATA", dataName(data[variant])});
                 // The files this run put in place whole.
                 fs::create_directories(run + "/versions");
                 cut.push_back({"CALL_COUNTER_VERSIONS", run + "/versions"});
@@ -571,6 +631,7 @@ SweepResult SweepCuts(const Scenario& scenario, const Sweep& sweep) {
                     fs::create_directories(run + "/stash");
                     cut.push_back({"CALL_COUNTER_POWER_CUT", run + "/stash"});
                 }
+                if (n == after) cut.push_back({kAfterVariable, run + "/finished"});
                 const int killed = RunPart(program, filter, run, scenario, n, run + ".calls", cut);
                 const std::vector<std::string> seen = Lines(run + ".calls");
                 const std::string at = Relative(seen.empty() ? "(no call)" : seen.back(), SaveAreaOf(run));
@@ -582,6 +643,7 @@ SweepResult SweepCuts(const Scenario& scenario, const Sweep& sweep) {
                     Versions mine = versions;
                     KeepVersions(seen, SaveAreaOf(run), run + "/versions", mine);
                     failed = CheckWholeFiles(scenario, before, uncut, TreeOf(SaveAreaOf(run)), mine);
+                    if (n == after) failed += Stays(before, TreeOf(run + "/finished"), TreeOf(SaveAreaOf(run)));
                     if (scenario.beforeStart) scenario.beforeStart(SaveAreaOf(run));
                     const std::string files = Serialized(TreeOf(run + "/data"));
                     auto it = started.find(files);
@@ -592,8 +654,8 @@ SweepResult SweepCuts(const Scenario& scenario, const Sweep& sweep) {
                     failed += it->second.first;
                     failed += CompareTrees(scenario, before, reference, it->second.second, mine);
                 }
-                // One record a run: "#<n>", then what the start found.
-                out << "#" << n << "\n";
+                // One record a run: "#<variant> <n>", then what the start found.
+                out << "#" << variant << " " << n << "\n";
                 if (!failed.empty())
                     out << (powerCut ? "power cut at " : "killed at ") << at << ":\n" << FirstLines(failed, 6);
                 out << "\f";
@@ -611,20 +673,29 @@ SweepResult SweepCuts(const Scenario& scenario, const Sweep& sweep) {
         EXPECT_EQ(::waitpid(lane, &laneStatus, 0), lane);
         EXPECT_TRUE(WIFEXITED(laneStatus) && WEXITSTATUS(laneStatus) == 0) << "a lane crashed";
     }
-    std::vector<std::pair<long, std::string>> failures;
+    std::vector<std::vector<std::pair<long, std::string>>> failures(data.size());
     for (int lane = 0; lane < kLanes; ++lane) {
         std::istringstream text(ReadText(root + "/lane" + std::to_string(lane)));
         for (std::string record; std::getline(text, record, '\f');) {
             if (record.empty() || record[0] != '#') continue;
-            ++result.cut;
+            char* end = nullptr;
+            const size_t variant = std::strtoul(record.c_str() + 1, &end, 10);
+            if (variant >= data.size()) continue;
+            ++results[variant].cut;
             const size_t body = record.find('\n');
             if (body != std::string::npos && body + 1 < record.size())
-                failures.push_back({std::atol(record.c_str() + 1), record.substr(body + 1)});
+                failures[variant].push_back({std::strtol(end, nullptr, 10), record.substr(body + 1)});
         }
     }
-    std::sort(failures.begin(), failures.end());
-    for (auto& [n, text] : failures) result.failures.push_back(std::move(text));
-    return result;
+    for (size_t variant = 0; variant < data.size(); ++variant) {
+        if (variant > 0) {
+            results[variant].calls = result.calls;
+            results[variant].skipped = result.skipped;
+        }
+        std::sort(failures[variant].begin(), failures[variant].end());
+        for (auto& [n, text] : failures[variant]) results[variant].failures.push_back(std::move(text));
+    }
+    return results;
 }
 
 namespace {
@@ -643,13 +714,27 @@ void Report(const SweepResult& result, const char* cut) {
 
 }  // namespace
 
-void EveryKill(const Scenario& scenario) { Report(SweepCuts(scenario, Sweep{}), "killed"); }
+void EveryKill(const Scenario& scenario, long stride) {
+    Sweep sweep;
+    sweep.stride = stride;
+    Report(SweepCuts(scenario, sweep), "killed");
+}
 
 void EveryPowerCut(const Scenario& scenario, long stride) {
     Sweep sweep;
     sweep.cut = Cut::kPowerCut;
     sweep.stride = stride;
     Report(SweepCuts(scenario, sweep), "power cut");
+}
+
+void EveryDataCut(const Scenario& scenario, long stride) {
+    Sweep sweep;
+    sweep.cut = Cut::kPowerCut;
+    sweep.stride = stride;
+    sweep.onlyUnsynced = true;
+    const std::vector<SweepResult> results = SweepCutsOfEach(scenario, sweep, {CutData::kSize, CutData::kTorn});
+    Report(results[0], "power cut, sizes without data,");
+    Report(results[1], "power cut, writes torn at a block,");
 }
 
 std::string WithFolderSyncsFailing(const FaultRun& faulted, const std::string& under, int error) {

@@ -3,9 +3,11 @@
 // library that counts its writes, renames, folder creations and removals and
 // syncs in the save area, once to count them and then once for every n, killed
 // by SIGKILL at the n-th before it takes effect, or cut off as by a power cut
-// (what was not synced taken back first). After each, a start of its own
-// (no library) lists the cartridges, and every cartridge folder of the save area
-// is as it was before the part or as the uncut part (and the start after it) left it.
+// (what was not synced taken back first, or part of a file's data kept as a disk
+// may keep it). After each, a start of its own (no library) lists the cartridges,
+// and every cartridge folder of the save area is as it was before the part or as
+// the uncut part (and the start after it) left it; a cut after a part whose save
+// is done leaves all the part did.
 #pragma once
 
 #include <functional>
@@ -53,6 +55,13 @@ struct Scenario {
     // part put it in place (else the folder is as before or as the uncut part left it).
     bool fileByFile = false;
 
+    // The part ends with its save done (a popup that says saved): a cut at a call after the
+    // part leaves every file and folder it made, changed or removed as the uncut part left it.
+    bool stays = false;
+    // The program's data folder (XDG_DATA_HOME) starts empty and the save area's own making is
+    // counted and journaled with what lies in it (a scenario without a part: the first start).
+    bool freshDataHome = false;
+
     // Run after the boot in the child program before the counting starts (e.g. entering the
     // editor); 0 when it was done. What it leaves is where the part starts from: it must leave
     // the same every time.
@@ -65,8 +74,19 @@ enum class Cut {
     kPowerCut,  // what was not synced is taken back, then SIGKILL
 };
 
+// What a power cut leaves of a file written since its last sync (CALL_COUNTER_CUT_DATA).
+enum class CutData {
+    kSynced,  // its size and data at that sync
+    kSize,    // its size now, its data at that sync where it had data then, zeros past it
+    kTorn,    // its new data up to the end of the 4,096-byte block its first change lies in
+};
+
 struct Sweep {
     Cut cut = Cut::kKill;
+    CutData data = CutData::kSynced;
+    // Cuts only at the calls before which a file holds data its last sync did not keep (the
+    // uncut part's library logs them): at the others every CutData leaves the same.
+    bool onlyUnsynced = false;
     // Every stride-th call is cut (1: every call), from the first.
     long stride = 1;
     // A sync that the part's runs skip on purpose: the first counted sync whose line
@@ -86,10 +106,19 @@ struct SweepResult {
 // the start after each cut found half made, left behind or lost.
 SweepResult SweepCuts(const Scenario& scenario, const Sweep& sweep);
 
-// A sweep of kills that records a failure for every cut the start found a fault after.
-void EveryKill(const Scenario& scenario);
+// The same sweep under each way of keeping a file's data (its `data` left out), run together: the
+// save area they start from, the uncut part and the start after it are made once. A result for each.
+std::vector<SweepResult> SweepCutsOfEach(const Scenario& scenario, const Sweep& sweep,
+                                         const std::vector<CutData>& data);
+
+// A sweep of kills, at every stride-th call, that records a failure for every cut the start
+// found a fault after.
+void EveryKill(const Scenario& scenario, long stride = 1);
 // The same with power cuts, at every stride-th call.
 void EveryPowerCut(const Scenario& scenario, long stride = 1);
+// Power cuts that leave a file's new size without its data, then ones that tear its new data at
+// a block boundary, each at every stride-th of the calls before which a file holds unsynced data.
+void EveryDataCut(const Scenario& scenario, long stride = 1);
 
 // A part played once in the child program (this test program run again for the one test)
 // with the preloaded library failing every folder sync (fsync of a folder) under one folder.

@@ -2,9 +2,13 @@
 // creation and sync of its save area while it copies or saves a cartridge
 // folder, a level, the options or the keys: the start after it lists only whole
 // cartridges, the shipped ones as they ship, and nothing half made or left
-// behind. A part that skips one of its syncs is caught by the power cuts.
+// behind; a save that finished stays through a cut after it. The power cuts
+// also keep a file's new size without its data, or tear its new data at a
+// block. A part that skips one of its syncs is caught by the power cuts.
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <optional>
 #include <string>
 
@@ -105,6 +109,7 @@ void PublishCart(const std::string& data, const std::string& cart, uint32_t vers
 drassel::kill::Scenario TheFirstStart() {
     drassel::kill::Scenario s;
     s.boot = Shipped();
+    s.stays = true;
     return s;
 }
 
@@ -120,6 +125,7 @@ drassel::kill::Scenario TheCarouselsCopy() {
         return 0;
     };
     s.newCartName = true;
+    s.stays = true;
     return s;
 }
 
@@ -141,6 +147,7 @@ drassel::kill::Scenario ANewCartsFirstSave() {
     };
     s.part = SaveNewCart;
     s.mayLack = {std::string("carts/") + kNewCart + "/"};
+    s.stays = true;
     return s;
 }
 
@@ -162,6 +169,7 @@ drassel::kill::Scenario ACartsSaveOverItsLastSave() {
     };
     s.part = SaveNewCart;
     s.fileByFile = true;
+    s.stays = true;
     return s;
 }
 
@@ -176,6 +184,7 @@ drassel::kill::Scenario AnOption() {
         return 0;
     };
     s.wholeFiles = {"config.ini"};
+    s.stays = true;
     return s;
 }
 
@@ -191,6 +200,7 @@ drassel::kill::Scenario TheKeys() {
         return 0;
     };
     s.wholeFiles = {"controls.ini"};
+    s.stays = true;
     return s;
 }
 
@@ -209,6 +219,38 @@ TEST(PowerCuts, ANewCartridgesFirstSave) { drassel::kill::EveryPowerCut(ANewCart
 TEST(PowerCuts, ACartridgesSaveOverItsLastSave) { drassel::kill::EveryPowerCut(ACartsSaveOverItsLastSave()); }
 TEST(PowerCuts, AnOptionChanged) { drassel::kill::EveryPowerCut(AnOption()); }
 TEST(PowerCuts, TheKeysSaved) { drassel::kill::EveryPowerCut(TheKeys()); }
+
+// The same paths cut off by power cuts that keep a file's new size without its data, or its
+// new data torn at a block, at the calls before which a file holds unsynced data (at the others
+// they leave what the power cuts above leave).
+// The copies at every second of those calls, for time (a run of either costs a second or more).
+TEST(PowerCutsKeepingPartOfTheData, TheFirstStartsCopyOfTheShippedCartridges) {
+    drassel::kill::EveryDataCut(TheFirstStart(), 2);
+}
+TEST(PowerCutsKeepingPartOfTheData, TheCarouselsCopyOfACartridge) {
+    drassel::kill::EveryDataCut(TheCarouselsCopy(), 2);
+}
+TEST(PowerCutsKeepingPartOfTheData, ANewCartridgesFirstSave) { drassel::kill::EveryDataCut(ANewCartsFirstSave()); }
+TEST(PowerCutsKeepingPartOfTheData, ACartridgesSaveOverItsLastSave) {
+    drassel::kill::EveryDataCut(ACartsSaveOverItsLastSave());
+}
+TEST(PowerCutsKeepingPartOfTheData, AnOptionChanged) { drassel::kill::EveryDataCut(AnOption()); }
+TEST(PowerCutsKeepingPartOfTheData, TheKeysSaved) { drassel::kill::EveryDataCut(TheKeys()); }
+
+// The first start in a data folder of its own made empty: the save area's own folder is made
+// in it, and a cut may take it back with all it holds. Every third call (every call is swept in
+// a save area that was there, above), and every second of those with unsynced data.
+drassel::kill::Scenario TheFirstStartInAnEmptyDataFolder() {
+    drassel::kill::Scenario s = TheFirstStart();
+    s.freshDataHome = true;
+    return s;
+}
+TEST(PowerCuts, TheFirstStartInAnEmptyDataFolder) {
+    drassel::kill::EveryPowerCut(TheFirstStartInAnEmptyDataFolder(), 3);
+}
+TEST(PowerCutsKeepingPartOfTheData, TheFirstStartInAnEmptyDataFolder) {
+    drassel::kill::EveryDataCut(TheFirstStartInAnEmptyDataFolder(), 2);
+}
 
 // The save of a cartridge with the sync of its new cartridge file skipped: a kill cannot
 // tell, a power cut after the rename leaves the file empty and the cartridge unlisted.
@@ -229,17 +271,91 @@ TEST(PowerCuts, ASaveThatSkipsTheSyncOfItsCartridgeFileIsCaught) {
         << cut.failures.front();
     std::printf("sync %ld skipped: power cut at %ld calls after it, a fault after %zu\n", cut.skipped, cut.cut,
                 cut.failures.size());
+    // The cuts that keep the file's size without its data find it too (its data is less than a
+    // block: a torn write of it lands whole, as a disk keeps it).
+    sweep.onlyUnsynced = true;
+    sweep.data = drassel::kill::CutData::kSize;
+    const drassel::kill::SweepResult sized = drassel::kill::SweepCuts(ACartsSaveOverItsLastSave(), sweep);
+    ASSERT_FALSE(sized.failures.empty()) << "no cut after the skipped sync " << sized.skipped << " found a fault";
+    EXPECT_NE(sized.failures.front().find(std::string("carts/") + kNewCart + "/"), std::string::npos)
+        << sized.failures.front();
+    std::printf("sync %ld skipped: sizes without data cut at %ld calls after it, a fault after %zu\n", sized.skipped,
+                sized.cut, sized.failures.size());
+}
+
+// The save writes its cartridge file twice: with the sync of the last one skipped, the save
+// ends as if it were done, and only the cut after it finds the file lost.
+TEST(PowerCuts, ASaveThatSkipsItsLastSyncIsCaughtByTheCutAfterIt) {
+    drassel::kill::Sweep sweep;
+    sweep.cut = drassel::kill::Cut::kPowerCut;
+    auto seen = std::make_shared<int>(0);
+    sweep.skipSync = [seen](const std::string& call) {
+        return call.find("carts/" + std::string(kNewCart) + "/.cart.de.saving") != std::string::npos && ++*seen == 2;
+    };
+    const drassel::kill::SweepResult cut = drassel::kill::SweepCuts(ACartsSaveOverItsLastSave(), sweep);
+    ASSERT_FALSE(cut.failures.empty()) << "no cut after the skipped sync " << cut.skipped << " found a fault";
+    EXPECT_NE(cut.failures.back().find("a finished save lost the data of carts/" + std::string(kNewCart) + "/cart.de"),
+              std::string::npos)
+        << cut.failures.back();
+    std::printf("sync %ld skipped: power cut at %ld calls after it, a fault after %zu\n", cut.skipped, cut.cut,
+                cut.failures.size());
+}
+
+// A save over a saved cartridge whose first stage is three blocks long, with the sync of that
+// stage skipped: a torn write of it keeps its first block only, and the stage is none written whole.
+TEST(PowerCuts, ASaveThatSkipsTheSyncOfAStageOfSeveralBlocksIsCaughtByATornWrite) {
+    drassel::kill::Scenario s = ACartsSaveOverItsLastSave();
+    const auto prepare = s.prepare;
+    s.prepare = [prepare](const drassel::BootOptions& options) {
+        const int prepared = prepare(options);
+        // The stage's file, and blank lines after it to three blocks.
+        std::string level = ShippedFile(cartcontent::kAdventureID, "levels/Level2.dlv");
+        level += std::string(3 * 4096 - level.size() % 4096, '\n');
+        drassel::carts::WriteFile("Temp/Level0.dlv", level);
+        return prepared;
+    };
+    drassel::kill::Sweep sweep;
+    sweep.cut = drassel::kill::Cut::kPowerCut;
+    sweep.data = drassel::kill::CutData::kTorn;
+    sweep.onlyUnsynced = true;
+    sweep.skipSync = [](const std::string& call) {
+        return call.find("levels/.Level0.dlv.saving") != std::string::npos;
+    };
+    const drassel::kill::SweepResult torn = drassel::kill::SweepCuts(s, sweep);
+    EXPECT_GT(torn.skipped, 0);
+    ASSERT_FALSE(torn.failures.empty()) << "no torn write after the skipped sync " << torn.skipped << " found a fault";
+    EXPECT_NE(torn.failures.front().find("Level0.dlv differs"), std::string::npos) << torn.failures.front();
+    std::printf("sync %ld skipped: writes torn at a block at %ld calls after it, a fault after %zu\n", torn.skipped,
+                torn.cut, torn.failures.size());
 }
 
 namespace {
+
+// The stand-in's program folder of a sweep: made by the test, and found again by the child
+// programs the sweep runs (each runs the test again), which would else each make one and leave it.
+constexpr const char* kSteamProgramVariable = "DRASSEL_KILLED_STEAM_PROGRAM";
+
+drassel::steam::Folders SweepSteam() {
+    if (const char* program = std::getenv(kSteamProgramVariable)) return {program, ""};
+    drassel::steam::Folders steam = drassel::steam::Prepare();
+    if (steam.program.empty()) return steam;
+    fs::copy(DRASSEL_SHIPPED_CARTS_DIR, steam.program + game::kShippedCarts, fs::copy_options::recursive);
+    setenv(kSteamProgramVariable, steam.program.c_str(), 1);
+    return steam;
+}
+
+void RemoveSweepSteam(const drassel::steam::Folders& steam) {
+    unsetenv(kSteamProgramVariable);
+    // The program folder's parent holds the stand-in's folders too.
+    fs::remove_all(fs::path(steam.program).parent_path().parent_path());
+}
 
 // An update of a subscribed item, installed over the older copy at the start, and
 // withdrawn from the Workshop before the next start: the copy that is listed then is
 // the older one or the update, whole.
 void SweepTheWorkshopUpdate(void (*sweep)(const drassel::kill::Scenario&)) {
-    const drassel::steam::Folders steam = drassel::steam::Prepare();
+    const drassel::steam::Folders steam = SweepSteam();
     ASSERT_FALSE(steam.program.empty());
-    fs::copy(DRASSEL_SHIPPED_CARTS_DIR, steam.program + game::kShippedCarts, fs::copy_options::recursive);
     drassel::kill::Scenario s;
     s.boot = drassel::steam::Options(steam, Shipped());
     s.prepare = [](const drassel::BootOptions& options) {
@@ -258,9 +374,9 @@ void SweepTheWorkshopUpdate(void (*sweep)(const drassel::kill::Scenario&)) {
         fs::remove_all(area + "steam_standin/workshop/items/" + std::to_string(kItem));
     };
     s.removals = true;
+    s.stays = true;
     sweep(s);
-    // The program folder's parent holds the stand-in's folders too.
-    fs::remove_all(fs::path(steam.program).parent_path().parent_path());
+    RemoveSweepSteam(steam);
 }
 
 }  // namespace
@@ -270,6 +386,91 @@ TEST(KilledSaves, TheWorkshopStandInsInstallOfAnUpdateWithdrawnBeforeTheNextStar
 }
 TEST(PowerCuts, TheWorkshopStandInsInstallOfAnUpdateWithdrawnBeforeTheNextStart) {
     SweepTheWorkshopUpdate([](const drassel::kill::Scenario& s) { drassel::kill::EveryPowerCut(s); });
+}
+TEST(PowerCutsKeepingPartOfTheData, TheWorkshopStandInsInstallOfAnUpdateWithdrawnBeforeTheNextStart) {
+    SweepTheWorkshopUpdate([](const drassel::kill::Scenario& s) { drassel::kill::EveryDataCut(s); });
+}
+
+namespace {
+
+// A battle cartridge of its own id with stages in slots 0 and 1, saved from the assembler, and
+// uploaded to the Workshop through the stand-in: the item made at the first upload (updated at
+// the next), filled, submitted, and the assembler's page back.
+constexpr const char* kUploadCart = "-1_KUPLOAD";
+
+int SaveBattleCart() {
+    if (!drassel::assembler::EnterEditor() || !drassel::assembler::Activate("Battle")) return 1;
+    drassel::carts::AddTempLevels(drassel::assembler::Assembler(), {0, 1});
+    drassel::assembler::SetVar(var::cartID, kUploadCart);
+    if (!drassel::assembler::Activate("Save Cartridge")) return 2;
+    drassel::Frames(121);
+    return drassel::SaveFileExists(std::string("carts/") + kUploadCart + "/cart.de") ? 0 : 3;
+}
+
+bool AssemblerPageBack() {
+    const std::vector<drassel::assembler::Item> items = drassel::assembler::Items();
+    return !items.empty() && std::all_of(items.begin(), items.end(), [](const auto& i) { return i.page == -1; });
+}
+
+int Upload() {
+    {
+        drassel::InGame g(drassel::assembler::Setup());
+        kit::global[var::steamAPI] = 1;
+    }
+    drassel::ClearLog();
+    if (!drassel::assembler::Activate("Upload to Steam Workshop")) return 1;
+    if (!drassel::FramesUntil(30, [] { return drassel::assembler::Var(var::workshopID).text() != ""; })) return 2;
+    if (!drassel::FramesUntil(
+            30, [] { return drassel::Log().find("UGC Success, Beginning Upload") != std::string::npos; }))
+        return 3;
+    drassel::Frames(270);
+    return drassel::FramesUntil(40, AssemblerPageBack) ? 0 : 4;
+}
+
+// A first upload (`update`: a second, of the cartridge uploaded before) swept by `sweep`.
+void SweepAnUpload(bool update, void (*sweep)(const drassel::kill::Scenario&)) {
+    const drassel::steam::Folders steam = SweepSteam();
+    ASSERT_FALSE(steam.program.empty());
+    drassel::kill::Scenario s;
+    s.boot = drassel::steam::Options(steam, Shipped());
+    s.prepare = [update](const drassel::BootOptions& options) {
+        if (FirstStart(options) != 0) return 1;
+        if (SaveBattleCart() != 0) return 2;
+        return update && Upload() != 0 ? 3 : 0;
+    };
+    s.before = [] { return drassel::assembler::EnterEditor(std::string("carts/") + kUploadCart + "/") ? 0 : 1; };
+    s.part = Upload;
+    // The item the stand-in makes at the first upload (its first id); an upload cut off leaves none.
+    if (!update) s.mayLack = {"steam_standin/workshop/items/1000/content/"};
+    s.removals = true;
+    s.fileByFile = true;
+    s.stays = true;
+    sweep(s);
+    RemoveSweepSteam(steam);
+}
+
+}  // namespace
+
+// An upload's run plays some 400 frames (about 1.5 s): the kills at every ninth call, the power
+// cuts at every fifth, and those that keep part of the data at every third call with unsynced
+// data, each from the first (a full sweep of the four takes some six minutes on two cores).
+TEST(KilledSaves, AWorkshopUploadsFirstUpload) {
+    SweepAnUpload(false, [](const drassel::kill::Scenario& s) { drassel::kill::EveryKill(s, 9); });
+}
+TEST(PowerCuts, AWorkshopUploadsFirstUpload) {
+    SweepAnUpload(false, [](const drassel::kill::Scenario& s) { drassel::kill::EveryPowerCut(s, 5); });
+}
+TEST(PowerCutsKeepingPartOfTheData, AWorkshopUploadsFirstUpload) {
+    SweepAnUpload(false, [](const drassel::kill::Scenario& s) { drassel::kill::EveryDataCut(s, 3); });
+}
+TEST(KilledSaves, AWorkshopUploadsUpdate) {
+    SweepAnUpload(true, [](const drassel::kill::Scenario& s) { drassel::kill::EveryKill(s, 9); });
+}
+TEST(PowerCuts, AWorkshopUploadsUpdate) {
+    SweepAnUpload(true, [](const drassel::kill::Scenario& s) { drassel::kill::EveryPowerCut(s, 5); });
+}
+TEST(PowerCutsKeepingPartOfTheData, AWorkshopUploadsUpdate) {
+    SweepAnUpload(true, [](const drassel::kill::Scenario& s) { drassel::kill::EveryDataCut(s, 3); });
 }
 
 namespace {
@@ -319,6 +520,7 @@ protected:
             return drassel::assembler::PopupText().empty() && !HasFailure() ? 0 : 1;
         };
         s.fileByFile = true;
+        s.stays = true;
         return s;
     }
 };
@@ -328,6 +530,9 @@ protected:
 TEST_F(KilledLevelSaves, SaveLevelOfAStageOfASavedCartridge) { drassel::kill::EveryKill(SaveLevel()); }
 TEST_F(KilledLevelSaves, SaveLevelOfAStageOfASavedCartridgeCutOffByAPowerCut) {
     drassel::kill::EveryPowerCut(SaveLevel());
+}
+TEST_F(KilledLevelSaves, SaveLevelOfAStageOfASavedCartridgeCutOffByPowerCutsThatKeepPartOfItsData) {
+    drassel::kill::EveryDataCut(SaveLevel());
 }
 
 }  // namespace test_killed_saves
