@@ -21,8 +21,8 @@ set(zindral_cost_tests
   "NearestIndexCost.HundredThousandInstancesEachAskForTheNearest" 10
   "NearestTargetsCost.TwoThousandEnemiesAroundAHumanPlayTheirFrames" 30
 )
-# The sanitizer build runs several times slower; its limits grow with it.
-if(ZINDRAL_SANITIZE)
+# The sanitizer builds run several times slower; their limits grow with them.
+if(ZINDRAL_SANITIZE OR ZINDRAL_SANITIZE_THREAD)
   set(scaled)
   set(pairs ${zindral_cost_tests})
   while(pairs)
