@@ -52,14 +52,20 @@ function(zindral_set_each property)
   endwhile()
 endfunction()
 zindral_set_each(COST ${zindral_long_tests})
-# The sanitizer builds run them three to five times slower (KilledSaves.TheFirstStartsCopyOfTheShippedCartridges
-# took 195 s in the address sanitizer's build, and passed the discovered tests' 300 s on a loaded machine).
+# The sanitizer builds run them several times slower: KilledSaves.TheFirstStartsCopyOfTheShippedCartridges
+# took 195 to 200 s in the address sanitizer's build (past the discovered tests' 300 s on a loaded
+# machine) and 755 s in the thread sanitizer's.
 if(ZINDRAL_SANITIZE OR ZINDRAL_SANITIZE_THREAD)
+  if(ZINDRAL_SANITIZE_THREAD)
+    set(long_timeout 1800)
+  else()
+    set(long_timeout 900)
+  endif()
   set(zindral_long_timeouts)
   set(pairs ${zindral_long_tests})
   while(pairs)
     list(POP_FRONT pairs name seconds)
-    list(APPEND zindral_long_timeouts "${name}" 900)
+    list(APPEND zindral_long_timeouts "${name}" ${long_timeout})
   endwhile()
   zindral_set_each(TIMEOUT ${zindral_long_timeouts})
 endif()
