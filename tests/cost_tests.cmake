@@ -21,13 +21,20 @@ set(zindral_cost_tests
   "NearestIndexCost.HundredThousandInstancesEachAskForTheNearest" 10
   "NearestTargetsCost.TwoThousandEnemiesAroundAHumanPlayTheirFrames" 30
 )
-# The sanitizer build runs several times slower; its limits grow with it.
-if(ZINDRAL_SANITIZE)
+# The sanitizer builds run several times slower; their limits grow with them. The thread
+# sanitizer's is the slower: PersistentCarryCost took 30 s of CPU there (87 s on a loaded machine),
+# past the 40 s that four times its limit gives.
+if(ZINDRAL_SANITIZE OR ZINDRAL_SANITIZE_THREAD)
+  if(ZINDRAL_SANITIZE_THREAD)
+    set(slowdown 10)
+  else()
+    set(slowdown 4)
+  endif()
   set(scaled)
   set(pairs ${zindral_cost_tests})
   while(pairs)
     list(POP_FRONT pairs name seconds)
-    math(EXPR seconds "${seconds} * 4")
+    math(EXPR seconds "${seconds} * ${slowdown}")
     list(APPEND scaled "${name}" ${seconds})
   endwhile()
   set(zindral_cost_tests ${scaled})

@@ -39,7 +39,7 @@ long StatusKB(const char* field) {
     return -1;
 }
 
-#if !defined(ZINDRAL_SANITIZE)
+#if !defined(ZINDRAL_SANITIZE) && !defined(ZINDRAL_SANITIZE_THREAD)
 // In a child: limits the address space to grow by `headroomMB` only, runs
 // the case and ends with 0 when it answers true.
 [[noreturn]] void LimitedChild(long headroomMB, const std::function<bool()>& body) {
@@ -54,8 +54,8 @@ long StatusKB(const char* field) {
 // Runs the case in such a child; it passes when the case answers true and
 // the child ends normally.
 void UnderMemoryLimit(long headroomMB, const std::function<bool()>& body) {
-#if defined(ZINDRAL_SANITIZE)
-    // The sanitizer's shadow memory does not live under an address-space limit.
+#if defined(ZINDRAL_SANITIZE) || defined(ZINDRAL_SANITIZE_THREAD)
+    // The sanitizers' shadow memory does not live under an address-space limit.
     (void)headroomMB;
     (void)body;
     GTEST_SKIP() << "no address-space limit under the sanitizer";
