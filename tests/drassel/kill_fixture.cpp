@@ -34,7 +34,7 @@ namespace var = kit::var;
 constexpr const char* kPartVariable = "DRASSEL_KILLED_PART_RUN";
 constexpr const char* kReportVariable = "DRASSEL_FAULTED_PART_REPORT";
 // Set in the child program of a faulted part's next start.
-constexpr const char* kAfterVariable = "DRASSEL_FAULTED_PART_AFTER";
+constexpr const char* kNextStartVariable = "DRASSEL_FAULTED_PART_AFTER";
 // Set in the uncut run's child program: where it copies the save area as the counting starts.
 constexpr const char* kBegunVariable = "DRASSEL_KILLED_PART_BEGUN";
 // Set in a run cut after the part: where the child copies the save area the part left, before
@@ -741,7 +741,7 @@ std::string WithFolderSyncsFailing(const FaultRun& faulted, const std::string& u
     if (const char* run = std::getenv(kPartVariable)) {
         const std::string report = std::getenv(kReportVariable) != nullptr ? std::getenv(kReportVariable) : "";
         unsetenv(kPartVariable);
-        const bool after = std::getenv(kAfterVariable) != nullptr;
+        const bool after = std::getenv(kNextStartVariable) != nullptr;
         std::string told = "the child did not boot";
         if (Boot(OptionsIn(faulted.boot, run))) told = after ? faulted.after() : faulted.part();
         std::ofstream(report) << told;
@@ -767,7 +767,7 @@ std::string WithFolderSyncsFailing(const FaultRun& faulted, const std::string& u
         if (faulted.after) {
             const std::string next = pattern + "/next";
             const int started = RunPart(ProgramPath(), TestFilter(), run, Scenario{}, 0, pattern + "/next_calls",
-                                        {{kReportVariable, next}, {kAfterVariable, "1"}});
+                                        {{kReportVariable, next}, {kNextStartVariable, "1"}});
             told += " / " + (WIFEXITED(started) && WEXITSTATUS(started) == 0 ? ReadText(next)
                                                                              : std::string("the next start failed"));
         }
