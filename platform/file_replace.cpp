@@ -150,7 +150,7 @@ FolderMakeResult FileReplace_MakeFoldersBelow(const std::string& base, const std
     return walk.Result(error);
 }
 
-FolderMakeResult FileReplace_MakeNewFolder(const std::string& path, int* error) {
+FolderMakeResult FileReplace_MakeNewFolder(const std::string& path, int* error, unsigned mode) {
     std::string name = path;
     while (name.size() > 1 && name.back() == '/') name.pop_back();
     const size_t slash = name.find_last_of('/');
@@ -158,7 +158,7 @@ FolderMakeResult FileReplace_MakeNewFolder(const std::string& path, int* error) 
     if (slash != std::string::npos) name = name.substr(slash + 1);
     FolderWalk walk(parent);
     if (walk.error == 0 && (name.empty() || name == "." || name == "..")) walk.error = EEXIST;
-    if (walk.error == 0 && ::mkdirat(walk.fd, name.c_str(), 0777) != 0) walk.error = errno;
+    if (walk.error == 0 && ::mkdirat(walk.fd, name.c_str(), static_cast<mode_t>(mode)) != 0) walk.error = errno;
     if (walk.error == 0) walk.syncError = SyncFolderAt(walk.fd, ".");
     return walk.Result(error);
 }

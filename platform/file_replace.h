@@ -125,6 +125,7 @@ FolderMakeResult FileReplace_MakeFolders(const std::string& path, int* error = n
 // and nothing is made below the first part that is not a folder (ENOTDIR).
 FolderMakeResult FileReplace_MakeFoldersBelow(const std::string& base, const std::string& path, int* error = nullptr);
 
-// Makes the one new folder `path` (its parent must be there; anything by that
-// name, a link included, refuses it: EEXIST) and syncs it into its parent.
-FolderMakeResult FileReplace_MakeNewFolder(const std::string& path, int* error = nullptr);
+// Makes the one new folder `path` with the permissions `mode` (less the
+// process's mask; its parent must be there; anything by that name, a link
+// included, refuses it: EEXIST) and syncs it into its parent.
+FolderMakeResult FileReplace_MakeNewFolder(const std::string& path, int* error = nullptr, unsigned mode = 0777);

@@ -76,8 +76,12 @@ TEST_F(MakeFoldersTest, EachMissingFolderIsMadeAndWhatIsInTheWayRefusesIt) {
             c.below ? FileReplace_MakeFoldersBelow(root, path, &error) : FileReplace_MakeFolders(path, &error);
         EXPECT_STREQ(Shown(r), Shown(c.result));
         EXPECT_EQ(error, c.error);
-        if (c.result == FolderMakeResult::kMade) EXPECT_TRUE(fs::is_directory(path));
-        if (c.absent[0] != '\0') EXPECT_FALSE(fs::exists(root + "/" + c.absent));
+        if (c.result == FolderMakeResult::kMade) {
+            EXPECT_TRUE(fs::is_directory(path));
+        }
+        if (c.absent[0] != '\0') {
+            EXPECT_FALSE(fs::exists(root + "/" + c.absent));
+        }
     }
     EXPECT_EQ(std::ifstream(root + "/file").get(), 'a') << "the file in the way is left as it was";
     EXPECT_TRUE(fs::is_directory(root + "/outside/made"));

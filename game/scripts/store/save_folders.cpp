@@ -1,6 +1,7 @@
 // Staging, moving folders in, leftovers and the save area's write check.
 #include "game/scripts/store/save_folders.h"
 
+#include <cerrno>
 #include <filesystem>
 #include <string>
 #include <system_error>
@@ -19,6 +20,7 @@ namespace fs = std::filesystem;
 constexpr const char* kCheckFile = ".save_check";
 
 bool g_writable = true;
+int g_writeError = 0;
 bool g_shippedUncopied = false;
 bool g_noticeGiven = false;
 
@@ -153,16 +155,56 @@ void RemoveSaveLeftovers() {
     }
 }
 
+std::string SaveAreaFailure(int error) {
+    switch (error) {
+    case EIO: return "the disk reported an error";
+    case ENOSPC:
+    case EDQUOT:
+    case EFBIG: return "full";
+    case EROFS:
+    case EACCES:
+    case EPERM: return "read-only";
+    case 0: return "read-only or full";
+    default: {
+        std::string text = std::error_code(error, std::generic_category()).message();
+        if (!text.empty() && text[0] >= 'A' && text[0] <= 'Z') text[0] = static_cast<char>(text[0] - 'A' + 'a');
+        return text;
+    }
+    }
+}
+
 void CheckSaveArea() {
     g_shippedUncopied = false;
     g_noticeGiven = false;
-    g_writable = LoadSave_WriteFile(kCheckFile, "1", 1);
+    int error = 0;
+    g_writable = LoadSave_WriteFile(kCheckFile, "1", 1, &error);
+    g_writeError = g_writable ? 0 : error;
     LoadSave_DeleteFile(kCheckFile);
     if (!g_writable)
-        sdm(Value("The save area ") + SaveAreaPath() + " cannot be written (read-only or full): nothing is saved");
+        sdm(Value("The save area ") + SaveAreaPath() + " cannot be written (" + SaveAreaFailure(error) +
+            "): nothing is saved");
+    else if (error != 0)
+        sdm(Value("The save area ") + SaveAreaPath() + " takes files, but " + SaveAreaFailure(error) +
+            ": a crash may still lose what is saved");
 }
 
 bool SaveAreaWritable() { return g_writable; }
+
+int SaveAreaWriteError() { return g_writeError; }
+
+std::string SaveAreaUnwritableLine() {
+    switch (g_writeError) {
+    case EIO: return "The save folder's disk reported an error";
+    case ENOSPC:
+    case EDQUOT:
+    case EFBIG: return "The save folder is full";
+    case EROFS:
+    case EACCES:
+    case EPERM: return "The save folder is read-only";
+    case 0: return "The save folder is read-only or full";
+    default: return "The save folder cannot be written";
+    }
+}
 
 void NoteShippedCartsUncopied() { g_shippedUncopied = true; }
 
