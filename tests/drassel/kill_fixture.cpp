@@ -359,10 +359,11 @@ std::string FileByFile(const std::string& folder, const Tree& now, const Tree& b
     return failed;
 }
 
+// `finished`: the cut came after the part finished, which may lack nothing.
 std::string CompareTrees(const Scenario& scenario, const Tree& before, Tree reference, Tree after,
-                         const Versions& versions) {
+                         const Versions& versions, bool finished) {
     std::ostringstream failed;
-    std::set<std::string> mayLack = scenario.mayLack;
+    std::set<std::string> mayLack = finished ? std::set<std::string>() : scenario.mayLack;
     if (scenario.newCartName) {
         // The new cartridge's folder is named "carts/(new)/" in both.
         const std::string shared = "carts/(new)/";
@@ -370,7 +371,7 @@ std::string CompareTrees(const Scenario& scenario, const Tree& before, Tree refe
         if (made == "?") failed << "more than one new cartridge folder\n";
         else if (!made.empty()) after = Renamed(after, made, shared);
         reference = Renamed(reference, NewCart(reference, before), shared);
-        mayLack.insert(shared);
+        if (!finished) mayLack.insert(shared);
     }
     for (const auto& [path, contents] : after) {
         if (IsLeftover(path)) failed << "left behind: " << path << "\n";
@@ -470,6 +471,8 @@ SweepResult SweepCuts(const Scenario& scenario, const Sweep& sweep) {
             if (auto begin = reinterpret_cast<Begin>(::dlsym(RTLD_DEFAULT, "call_counter_begin"))) begin();
             code = scenario.part();
         }
+        // The last counted call, after all the part did: it finds the save area there.
+        if (code == child_exit::kPassed) ::mkdir(SaveAreaOf(run).c_str(), 0777);
         (void)Platform_RemoveEndFolder();
         std::fflush(nullptr);
         ::_exit(code);
@@ -481,9 +484,9 @@ SweepResult SweepCuts(const Scenario& scenario, const Sweep& sweep) {
     const std::string program = ProgramPath();
     const std::string filter = TestFilter();
 
-    // The save area the part starts from.
+    // The save area the part starts from (none, only its data folder, when the game makes it).
     const std::string start = root + "/start";
-    fs::create_directories(SaveAreaOf(start));
+    fs::create_directories(scenario.boot.gameMakesSaveArea ? start + "/data" : SaveAreaOf(start));
     if (scenario.prepare) {
         const int prepared = RunInChild([&] { return scenario.prepare(OptionsIn(scenario.boot, start)); });
         EXPECT_EQ(prepared, 0) << "the save area was not prepared";
@@ -506,8 +509,9 @@ SweepResult SweepCuts(const Scenario& scenario, const Sweep& sweep) {
         << "the uncut part failed (status " << status << "):\n" << ReadText(whole + ".calls.out");
     if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) return result;
     const std::vector<std::string> calls = Lines(whole + ".calls");
-    EXPECT_FALSE(calls.empty()) << "the part wrote nothing in its save area";
-    if (calls.empty()) return result;
+    // The fixture's own last call aside.
+    EXPECT_GT(calls.size(), 1u) << "the part wrote nothing in its save area";
+    if (calls.size() < 2) return result;
     // DRASSEL_KILL_CALLS=1 prints the counted calls.
     if (const char* print = std::getenv("DRASSEL_KILL_CALLS"); print != nullptr && std::string(print) == "1")
         for (const std::string& call : calls) std::printf("%s\n", Relative(call, SaveAreaOf(whole)).c_str());
@@ -541,9 +545,14 @@ SweepResult SweepCuts(const Scenario& scenario, const Sweep& sweep) {
     }
     const bool powerCut = sweep.cut == Cut::kPowerCut;
     const long stride = std::max(1L, sweep.stride);
+    if (sweep.finishedOnly) first = result.calls;
 
-    // Cut at every n, in lanes of their own; each lane writes what it found.
+    // Cut at every n, in lanes of their own; each lane writes what it found. The cut after the
+    // part finished is always among them.
     const long total = result.calls;
+    std::vector<long> cuts;
+    for (long n = first; n <= total; n += stride) cuts.push_back(n);
+    if (cuts.empty() || cuts.back() != total) cuts.push_back(total);
     std::vector<pid_t> lanes;
     for (int lane = 0; lane < kLanes; ++lane) {
         std::fflush(nullptr);
@@ -555,9 +564,9 @@ SweepResult SweepCuts(const Scenario& scenario, const Sweep& sweep) {
             // The starts after the cuts: many cuts leave the same files (a power cut takes back
             // all that was not synced), and the start is checked once for each set of files.
             std::map<std::string, std::pair<std::string, Tree>> started;
-            long index = 0;
-            for (long n = first; n <= total; n += stride, ++index) {
-                if (index % kLanes != lane) continue;
+            for (size_t index = 0; index < cuts.size(); ++index) {
+                if (static_cast<int>(index % kLanes) != lane) continue;
+                const long n = cuts[index];
                 const std::string run = root + "/" + std::to_string(n);
                 CopyTree(start, run);
                 Environment cut = more;
@@ -588,7 +597,7 @@ SweepResult SweepCuts(const Scenario& scenario, const Sweep& sweep) {
                         it = started.emplace(files, std::make_pair(std::move(found), TreeOf(SaveAreaOf(run)))).first;
                     }
                     failed += it->second.first;
-                    failed += CompareTrees(scenario, before, reference, it->second.second, mine);
+                    failed += CompareTrees(scenario, before, reference, it->second.second, mine, n == total);
                 }
                 // One record a run: "#<n>", then what the start found.
                 out << "#" << n << "\n";
@@ -665,16 +674,17 @@ std::string WithFolderSyncsFailing(const FaultRun& faulted, const std::string& u
     if (pattern.empty()) return "no temporary folder";
     const Removed removed{pattern};
     const std::string run = pattern + "/run";
-    fs::create_directories(SaveAreaOf(run));
+    fs::create_directories(faulted.boot.gameMakesSaveArea ? run + "/data" : SaveAreaOf(run));
     std::string told;
     if (faulted.prepare && RunInChild([&] { return faulted.prepare(OptionsIn(faulted.boot, run)); }) != 0) {
         told = "the save area was not prepared";
     } else {
         const std::string report = pattern + "/told";
+        const std::string faultedFolder = fs::path(SaveAreaOf(run) + under).lexically_normal().string();
         const int status = RunPart(ProgramPath(), TestFilter(), run, Scenario{}, 0, pattern + "/calls",
                                    {{kReportVariable, report},
                                     {"CALL_COUNTER_SYNC_ERRNO", std::to_string(error)},
-                                    {"CALL_COUNTER_SYNC_UNDER", SaveAreaOf(run) + under}});
+                                    {"CALL_COUNTER_SYNC_UNDER", faultedFolder}});
         told = WIFEXITED(status) && WEXITSTATUS(status) == 0 ? ReadText(report) : "the child failed";
     }
     return told;

@@ -144,6 +144,21 @@ drassel::kill::Scenario ANewCartsFirstSave() {
     return s;
 }
 
+// A first start on a new machine, which makes the save area itself and copies the shipped
+// cartridges, and then a new cartridge's first save.
+drassel::kill::Scenario AFirstStartOnANewMachineAndANewCartsFirstSave() {
+    drassel::kill::Scenario s;
+    s.boot = Shipped();
+    s.boot.gameMakesSaveArea = true;
+    s.countStart = true;
+    s.part = [] {
+        ShippedLevelsInTemp();
+        return SaveNewCart();
+    };
+    s.mayLack = {std::string("carts/") + kNewCart + "/"};
+    return s;
+}
+
 // Save Cartridge of a saved cartridge whose two levels changed.
 drassel::kill::Scenario ACartsSaveOverItsLastSave() {
     drassel::kill::Scenario s;
@@ -209,6 +224,22 @@ TEST(PowerCuts, ANewCartridgesFirstSave) { drassel::kill::EveryPowerCut(ANewCart
 TEST(PowerCuts, ACartridgesSaveOverItsLastSave) { drassel::kill::EveryPowerCut(ACartsSaveOverItsLastSave()); }
 TEST(PowerCuts, AnOptionChanged) { drassel::kill::EveryPowerCut(AnOption()); }
 TEST(PowerCuts, TheKeysSaved) { drassel::kill::EveryPowerCut(TheKeys()); }
+
+// The save area, each folder made in it and the new cartridge reach the disk: a power cut
+// right after the save finished keeps all of them, and one at every third call before
+// leaves whole cartridges.
+TEST(PowerCuts, AFirstStartOnANewMachineAndANewCartridgesFirstSaveKeptOnceFinished) {
+    drassel::kill::Sweep sweep;
+    sweep.cut = drassel::kill::Cut::kPowerCut;
+    sweep.finishedOnly = true;
+    const drassel::kill::SweepResult finished =
+        drassel::kill::SweepCuts(AFirstStartOnANewMachineAndANewCartsFirstSave(), sweep);
+    EXPECT_EQ(finished.cut, 1);
+    for (const std::string& failure : finished.failures) ADD_FAILURE() << failure;
+}
+TEST(PowerCuts, AFirstStartOnANewMachineAndANewCartridgesFirstSave) {
+    drassel::kill::EveryPowerCut(AFirstStartOnANewMachineAndANewCartsFirstSave(), 3);
+}
 
 // The save of a cartridge with the sync of its new cartridge file skipped: a kill cannot
 // tell, a power cut after the rename leaves the file empty and the cartridge unlisted.

@@ -184,8 +184,8 @@ void CheckSaveArea() {
         sdm(Value("The save area ") + SaveAreaPath() + " cannot be written (" + SaveAreaFailure(error) +
             "): nothing is saved");
     else if (error != 0)
-        sdm(Value("The save area ") + SaveAreaPath() + " takes files, but " + SaveAreaFailure(error) +
-            ": a crash may still lose what is saved");
+        sdm(Value("The save area ") + SaveAreaPath() + " takes files, but a sync failed (" + SaveAreaFailure(error) +
+            "): a crash may still lose what is saved");
 }
 
 bool SaveAreaWritable() { return g_writable; }
