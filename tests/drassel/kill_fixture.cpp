@@ -580,7 +580,8 @@ SweepResult SweepCuts(const Scenario& scenario, const Sweep& sweep) {
                 }
                 const int killed = RunPart(program, filter, run, scenario, n, run + ".calls", cut);
                 const std::vector<std::string> seen = Lines(run + ".calls");
-                const std::string at = Relative(seen.empty() ? "(no call)" : seen.back(), SaveAreaOf(run));
+                const std::string at = n == total ? std::to_string(n) + " (the part finished)"
+                                                  : Relative(seen.empty() ? "(no call)" : seen.back(), SaveAreaOf(run));
                 std::string failed;
                 if (!WIFSIGNALED(killed) || WTERMSIG(killed) != SIGKILL) {
                     failed = "the part was not cut (status " + std::to_string(killed) + ")\n" +
