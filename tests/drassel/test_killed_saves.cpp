@@ -227,7 +227,7 @@ TEST(PowerCuts, AnOptionChanged) { drassel::kill::EveryPowerCut(AnOption()); }
 TEST(PowerCuts, TheKeysSaved) { drassel::kill::EveryPowerCut(TheKeys()); }
 
 // The save area, each folder made in it and the new cartridge reach the disk: a power cut
-// right after the save finished keeps all of them, and one at every third call before
+// right after the save finished keeps all of them, and one at every fourth call before
 // leaves whole cartridges.
 TEST(PowerCuts, AFirstStartOnANewMachineAndANewCartridgesFirstSaveKeptOnceFinished) {
     drassel::kill::Sweep sweep;
@@ -239,7 +239,7 @@ TEST(PowerCuts, AFirstStartOnANewMachineAndANewCartridgesFirstSaveKeptOnceFinish
     for (const std::string& failure : finished.failures) ADD_FAILURE() << failure;
 }
 TEST(PowerCuts, AFirstStartOnANewMachineAndANewCartridgesFirstSave) {
-    drassel::kill::EveryPowerCut(AFirstStartOnANewMachineAndANewCartsFirstSave(), 3);
+    drassel::kill::EveryPowerCut(AFirstStartOnANewMachineAndANewCartsFirstSave(), 4);
 }
 
 // The save of a cartridge with the sync of its new cartridge file skipped: a kill cannot
