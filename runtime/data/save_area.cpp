@@ -230,7 +230,8 @@ bool LoadSave_WriteFile(const char* name, const void* data, int length, int* err
     if (path.empty() || length < 0 || (data == nullptr && length > 0)) return false;
     const std::string folder = std::filesystem::path(path).parent_path().string();
     int folderError = 0;
-    const FolderMakeResult made = FileReplace_MakeFolders(folder, &folderError);
+    const FolderMakeResult made =
+        folder.empty() ? FolderMakeResult::kMade : FileReplace_MakeFolders(folder, &folderError);
     if (made == FolderMakeResult::kNotMade) {
         *error = folderError;
         return false;
@@ -239,7 +240,8 @@ bool LoadSave_WriteFile(const char* name, const void* data, int length, int* err
         DebugConsole->Output("Warning! the disk reported an error after the folder '%s' was made: it is there, but a "
                              "crash may still undo it\n",
                              folder.c_str());
-    const bool written = LoadSave_InPlace(FileReplace_Write(path, data, static_cast<size_t>(length), error), path.c_str());
+    const FileReplaceResult result = FileReplace_Write(path, data, static_cast<size_t>(length), error);
+    const bool written = LoadSave_InPlace(result, path.c_str());
     // Written: a folder's sync that failed is the error to tell.
     if (written && *error == 0) *error = folderError;
     return written;

@@ -152,8 +152,9 @@ bool DoBoot(const BootOptions& options) {
         out << contents;
     }
     std::error_code there;
-    const std::string working =
-        made || fs::is_directory(g_saveArea, there) ? g_saveArea : fs::path(g_saveArea).parent_path().parent_path().string();
+    const std::string working = made || fs::is_directory(g_saveArea, there)
+                                    ? g_saveArea
+                                    : fs::path(g_saveArea).parent_path().parent_path().string();
     if (::chdir(working.c_str()) != 0) return g_failure = "cannot enter the save area", false;
     // The program's folder is the build's game folder: the files the game
     // reads beside the program (audio groups, streamed sounds, libraries) are there.
