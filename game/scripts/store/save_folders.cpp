@@ -68,6 +68,37 @@ void RemoveIn(const std::string& folder, LeftoverFolder kind) {
     }
 }
 
+// What a failed write of the save area tells of its cause.
+enum class Cause { kDiskError, kFull, kReadOnly, kUnknown, kOther };
+
+Cause CauseOf(int error) {
+    switch (error) {
+    case EIO: return Cause::kDiskError;
+    case ENOSPC:
+    case EDQUOT:
+    case EFBIG: return Cause::kFull;
+    case EROFS:
+    case EACCES:
+    case EPERM: return Cause::kReadOnly;
+    case 0: return Cause::kUnknown;
+    default: return Cause::kOther;
+    }
+}
+
+// The cause as the console line names it.
+std::string CauseText(int error) {
+    switch (CauseOf(error)) {
+    case Cause::kDiskError: return "the disk reported an error";
+    case Cause::kFull: return "full";
+    case Cause::kReadOnly: return "read-only";
+    case Cause::kUnknown: return "read-only or full";
+    case Cause::kOther: break;
+    }
+    std::string text = std::error_code(error, std::generic_category()).message();
+    if (!text.empty() && text[0] >= 'A' && text[0] <= 'Z') text[0] = static_cast<char>(text[0] - 'A' + 'a');
+    return text;
+}
+
 }  // namespace
 
 Value StagingFolder(const Value& name) {
@@ -155,24 +186,6 @@ void RemoveSaveLeftovers() {
     }
 }
 
-std::string SaveAreaFailure(int error) {
-    switch (error) {
-    case EIO: return "the disk reported an error";
-    case ENOSPC:
-    case EDQUOT:
-    case EFBIG: return "full";
-    case EROFS:
-    case EACCES:
-    case EPERM: return "read-only";
-    case 0: return "read-only or full";
-    default: {
-        std::string text = std::error_code(error, std::generic_category()).message();
-        if (!text.empty() && text[0] >= 'A' && text[0] <= 'Z') text[0] = static_cast<char>(text[0] - 'A' + 'a');
-        return text;
-    }
-    }
-}
-
 void CheckSaveArea() {
     g_shippedUncopied = false;
     g_noticeGiven = false;
@@ -181,29 +194,24 @@ void CheckSaveArea() {
     g_writeError = g_writable ? 0 : error;
     LoadSave_DeleteFile(kCheckFile);
     if (!g_writable)
-        sdm(Value("The save area ") + SaveAreaPath() + " cannot be written (" + SaveAreaFailure(error) +
+        sdm(Value("The save area ") + SaveAreaPath() + " cannot be written (" + CauseText(error) +
             "): nothing is saved");
     else if (error != 0)
-        sdm(Value("The save area ") + SaveAreaPath() + " takes files, but a sync failed (" + SaveAreaFailure(error) +
+        sdm(Value("The save area ") + SaveAreaPath() + " takes files, but a sync failed (" + CauseText(error) +
             "): a crash may still lose what is saved");
 }
 
 bool SaveAreaWritable() { return g_writable; }
 
-int SaveAreaWriteError() { return g_writeError; }
-
 std::string SaveAreaUnwritableLine() {
-    switch (g_writeError) {
-    case EIO: return "The save folder's disk reported an error";
-    case ENOSPC:
-    case EDQUOT:
-    case EFBIG: return "The save folder is full";
-    case EROFS:
-    case EACCES:
-    case EPERM: return "The save folder is read-only";
-    case 0: return "The save folder is read-only or full";
-    default: return "The save folder cannot be written";
+    switch (CauseOf(g_writeError)) {
+    case Cause::kDiskError: return "The save folder's disk reported an error";
+    case Cause::kFull: return "The save folder is full";
+    case Cause::kReadOnly: return "The save folder is read-only";
+    case Cause::kUnknown: return "The save folder is read-only or full";
+    case Cause::kOther: break;
     }
+    return "The save folder cannot be written";
 }
 
 void NoteShippedCartsUncopied() { g_shippedUncopied = true; }

@@ -55,20 +55,13 @@ void RemoveSaveLeftovers();
 // At start: whether the save area takes a small hidden file, written in one
 // step and removed again (the save area and its folders made first, each
 // synced into its parent); when not, a console line names the save area and
-// the cause the disk gave, and one names it too when the file went in but a
-// sync failed.
+// the cause the disk gave (as the notice below, else the system's text), and
+// one names it too when the file went in but a sync failed.
 void CheckSaveArea();
 bool SaveAreaWritable();
-// Why the save area takes no file: the errno of the call that failed (0 when
-// it takes files, or when no call said).
-int SaveAreaWriteError();
-// The cause of a failed write of the save area, as the player reads it: "the
-// disk reported an error" (EIO), "full" (no room, no quota, too large),
-// "read-only" (a read-only disk, no permission), "read-only or full" (no
-// cause known), else the system's text.
-std::string SaveAreaFailure(int error);
 // The line of the main menu's notice that tells why nothing is saved, by the
-// same cause.
+// cause the check met: the disk reported an error (EIO), full (no room, no
+// quota, too large), read-only (a read-only disk, no permission).
 std::string SaveAreaUnwritableLine();
 // The first start could not copy every shipped cartridge.
 void NoteShippedCartsUncopied();
