@@ -4,6 +4,7 @@
 // removed and the target stays byte for byte as it was.
 #pragma once
 
+#include <cerrno>
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -32,6 +33,10 @@ public:
     FileReplace& operator=(const FileReplace&) = delete;
 
     bool IsOpen() const { return fd_ >= 0; }
+    // The errno of the call that failed (the open, a write, a sync, the
+    // close, the rename, or the folder's sync of a kReplacedUnsynced); 0 when
+    // none did.
+    int Error() const { return error_; }
     // Appends the bytes; false (and every later write and the commit fail)
     // when the disk takes fewer.
     bool Write(const void* data, size_t size);
@@ -64,6 +69,12 @@ public:
     bool CutBack(uint64_t size);
 
 private:
+    // Keeps the errno of the call that just failed; true.
+    bool Failed() {
+        error_ = errno;
+        return true;
+    }
+
     std::string path_;
     std::string temp_;
     int fd_ = -1;
@@ -71,6 +82,7 @@ private:
     bool failed_ = false;
     bool published_ = false;
     bool unsynced_ = false;
+    int error_ = 0;
 };
 
 // How many replacements made on the calling thread ended kReplacedUnsynced
@@ -84,10 +96,36 @@ uint64_t FileReplace_UnsyncedCount();
 bool FileReplace_FolderSyncLost(int error);
 
 // Syncs a folder's entries (a rename in it) to the disk. False when the sync
-// failed in a way FileReplace_FolderSyncLost counts; a file system that does
-// not sync folders (EINVAL, ENOTSUP) counts as synced.
-bool FileReplace_SyncFolder(const std::string& folder);
+// failed in a way FileReplace_FolderSyncLost counts (*error, when given, then
+// its errno, else 0); a file system that does not sync folders (EINVAL,
+// ENOTSUP) counts as synced.
+bool FileReplace_SyncFolder(const std::string& folder, int* error = nullptr);
 
 // The whole file in one step (see FileReplace): whether it replaced or made
-// the target, and whether that reached the disk.
-FileReplaceResult FileReplace_Write(const std::string& path, const void* data, size_t size);
+// the target, and whether that reached the disk. *error (when given): the
+// errno of the call that failed (FileReplace::Error), else 0.
+FileReplaceResult FileReplace_Write(const std::string& path, const void* data, size_t size, int* error = nullptr);
+
+// What making a folder did.
+enum class FolderMakeResult {
+    kNotMade,       // the folder is not there (the errno tells why)
+    kMade,          // it is there: each folder made was synced into its parent
+    kMadeUnsynced,  // it is there, but a parent's sync failed: a crash may take a folder made back
+};
+
+// Makes the folder `path` and each missing folder above it, one at a time,
+// each new one synced into its parent before the next is made in it. Links
+// on the way are followed. An existing folder is kMade. *error (when given):
+// the errno of the call that failed (kNotMade: why it is not there;
+// kMadeUnsynced: the parent's sync), else 0. A part that is a file: ENOTDIR.
+FolderMakeResult FileReplace_MakeFolders(const std::string& path, int* error = nullptr);
+
+// The same for a folder below `base`: `base` is made as above, but no part
+// of `path` below it may be a link (ELOOP) or lie outside it ("..": EINVAL),
+// and nothing is made below the first part that is not a folder (ENOTDIR).
+FolderMakeResult FileReplace_MakeFoldersBelow(const std::string& base, const std::string& path, int* error = nullptr);
+
+// Makes the one new folder `path` with the permissions `mode` (less the
+// process's mask; its parent must be there; anything by that name, a link
+// included, refuses it: EEXIST) and syncs it into its parent.
+FolderMakeResult FileReplace_MakeNewFolder(const std::string& path, int* error = nullptr, unsigned mode = 0777);

@@ -96,7 +96,7 @@ ZDL_EVENT(obj_mainmenu, Create, 0) {
     // are missing.
     if (SaveAreaNoticeDue()) {
         if (!SaveAreaWritable())
-            create_popup(Value("Cannot Save#The save folder is read-only or full") +
+            create_popup(Value("Cannot Save#") + SaveAreaUnwritableLine() +
                              (ShippedCartsUncopied() ? "#The shipped cartridges were not copied" : ""),
                          "Press any button");
         else

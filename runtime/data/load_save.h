@@ -26,11 +26,14 @@ uint8_t* LoadSave_ReadSaveFile(const char* name, int* size);
 uint8_t* LoadSave_ReadWholeFile(const char* path, int* size);
 // Whether a resolved path opens for reading.
 bool LoadSave_CanOpen(const char* path);
-// Writes the bytes to the save path of the name, folders made first. The file
-// is replaced in one step: false, and the old file unchanged, when any write
-// fails; true once the new file is in place, also when its folder's sync then
-// failed (LoadSave_InPlace).
-bool LoadSave_WriteFile(const char* name, const void* data, int length);
+// Writes the bytes to the save path of the name, its folders made first, each
+// synced into its parent (FileReplace_MakeFolders). The file is replaced in
+// one step: false, and the old file unchanged, when a folder cannot be made or
+// any write fails; true once the new file is in place, also when a folder's
+// sync then failed (LoadSave_InPlace). *error (when given): when false, the
+// errno of the call that failed; when true, that of a folder sync that failed
+// (a crash may still undo the write), else 0.
+bool LoadSave_WriteFile(const char* name, const void* data, int length, int* error = nullptr);
 // Whether a replacement put its new file in place. One whose folder sync
 // failed gets a console line naming the file, which stays: a crash may still
 // undo it.
@@ -71,8 +74,10 @@ void PathList_Clear(PathListNode*& head);
 // ---- folders, path parts and the environment ----
 bool File_Exists(const char* path);
 bool Directory_Exists(const char* path);
+// Creates one new folder and syncs it into its parent (a console line when
+// that sync fails); false when it was not made (it was there, or cannot be).
 bool CreateDirectoryUTF8(const char* path);
-// Creates the folder and every missing parent; cuts one trailing separator
+// Creates the folder and every missing parent, each synced into its parent; cuts one trailing separator
 // off the text. True when the folder exists afterwards.
 bool CreateDirectoryRecursive(char* path);
 // Creates the folder part of a file path with all parents.

@@ -5,6 +5,8 @@
 #include <string>
 #include <system_error>
 
+#include "platform/file_replace.h"
+#include "runtime/core/console.h"
 #include "runtime/core/memory_manager.h"
 #include "runtime/core/strings.h"
 #include "runtime/data/load_save.h"
@@ -46,8 +48,12 @@ bool Directory_Exists(const char* path) {
 
 bool CreateDirectoryUTF8(const char* path) {
     if (path == nullptr || path[0] == '\0') return false;
-    std::error_code error;
-    return fs::create_directory(path, error) && !error;
+    const FolderMakeResult made = FileReplace_MakeNewFolder(path);
+    if (made == FolderMakeResult::kMadeUnsynced)
+        DebugConsole->Output("Warning! the disk reported an error after the folder '%s' was made: it is there, but a "
+                             "crash may still undo it\n",
+                             path);
+    return made != FolderMakeResult::kNotMade;
 }
 
 bool CreateDirectoryRecursive(char* path) {

@@ -1,5 +1,6 @@
 // File names from scripts resolved inside the save area (writes) or the game
 // folder (reads), and whole files at resolved paths.
+#include <cerrno>
 #include <climits>
 #include <cstdint>
 #include <cstdio>
@@ -221,12 +222,29 @@ bool LoadSave_ReadFileExists(const char* name) { return OpensForReading(ReadPath
 
 bool LoadSave_SaveFileExists(const char* name) { return OpensForReading(SavePath(name, false)); }
 
-bool LoadSave_WriteFile(const char* name, const void* data, int length) {
+bool LoadSave_WriteFile(const char* name, const void* data, int length, int* error) {
+    int failed = 0;
+    if (error == nullptr) error = &failed;
+    *error = EINVAL;
     const std::string path = SavePath(name, true);
     if (path.empty() || length < 0 || (data == nullptr && length > 0)) return false;
-    std::error_code error;
-    std::filesystem::create_directories(std::filesystem::path(path).parent_path(), error);
-    return LoadSave_InPlace(FileReplace_Write(path, data, static_cast<size_t>(length)), path.c_str());
+    const std::string folder = std::filesystem::path(path).parent_path().string();
+    int folderError = 0;
+    const FolderMakeResult made =
+        folder.empty() ? FolderMakeResult::kMade : FileReplace_MakeFolders(folder, &folderError);
+    if (made == FolderMakeResult::kNotMade) {
+        *error = folderError;
+        return false;
+    }
+    if (made == FolderMakeResult::kMadeUnsynced)
+        DebugConsole->Output("Warning! the disk reported an error after the folder '%s' was made: it is there, but a "
+                             "crash may still undo it\n",
+                             folder.c_str());
+    const FileReplaceResult result = FileReplace_Write(path, data, static_cast<size_t>(length), error);
+    const bool written = LoadSave_InPlace(result, path.c_str());
+    // Written: a folder's sync that failed is the error to tell.
+    if (written && *error == 0) *error = folderError;
+    return written;
 }
 
 bool LoadSave_InPlace(FileReplaceResult result, const char* path) {

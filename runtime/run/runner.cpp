@@ -14,6 +14,7 @@
 
 #include "platform/allocator.h"
 #include "platform/events.h"
+#include "platform/file_replace.h"
 #include "platform/folders.h"
 #include "platform/timing.h"
 #include "platform/window.h"
@@ -185,8 +186,9 @@ bool MoveAtFile(const char* name) {
     }
     std::error_code error;
     for (const std::string& folder : folders) {
-        fs::create_directory(folder, error);
-        if (error || !fs::is_directory(folder, error)) return false;
+        // Each folder made reaches the disk before the file goes into it.
+        if (FileReplace_MakeNewFolder(folder) == FolderMakeResult::kNotMade && !fs::is_directory(folder, error))
+            return false;
     }
     // An existing file of that name is never replaced.
     if (fs::exists(target, error)) return false;

@@ -832,12 +832,19 @@ EXPORT int renameat2(int fromFd, const char* from, int toFd, const char* to, uns
     return rename_at(fromFd, from, toFd, to, flags);
 }
 
+// A new folder stays undone until the folder that holds it is synced: its path is named
+// without trailing slashes, so that its parent is that folder and not itself.
 static int mkdir_at(int dirfd, const char* name, mode_t mode) {
     count_at("mkdir", dirfd, name);
     const int result = REAL(mkdirat)(dirfd, name, mode);
     char path[PATH_MAX];
     struct stat s;
-    if (result == 0 && g_powerCut && absolute(dirfd, name, path) && journaled(path) && lstat(path, &s) == 0) {
+    int named = result == 0 && g_powerCut && absolute(dirfd, name, path);
+    if (named) {
+        size_t length = strlen(path);
+        while (length > 1 && path[length - 1] == '/') path[--length] = '\0';
+    }
+    if (named && journaled(path) && lstat(path, &s) == 0) {
         Op op = {OP_MKDIR, copy_text(path), NULL, NULL, 0, 0, node_of(&s), {{0, 0}, {0, 0}}, 0};
         add_op(op, NULL);
     }

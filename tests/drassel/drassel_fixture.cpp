@@ -141,15 +141,21 @@ bool DoBoot(const BootOptions& options) {
     } else {
         g_saveArea = options.saveArea;
         std::error_code error;
-        fs::create_directories(g_saveArea, error);
+        if (!options.gameMakesSaveArea) fs::create_directories(g_saveArea, error);
     }
-    if (!options.shippedCarts) fs::create_directory(g_saveArea + "carts");
+    const bool made = !options.gameMakesSaveArea || options.saveArea.empty();
+    if (made && !options.shippedCarts) fs::create_directory(g_saveArea + "carts");
     for (const auto& [name, contents] : options.saveFiles) {
+        if (!made) break;
         fs::create_directories(fs::path(g_saveArea + name).parent_path());
         std::ofstream out(g_saveArea + name, std::ios::binary);
         out << contents;
     }
-    if (::chdir(g_saveArea.c_str()) != 0) return g_failure = "cannot enter the save area", false;
+    std::error_code there;
+    const std::string working = made || fs::is_directory(g_saveArea, there)
+                                    ? g_saveArea
+                                    : fs::path(g_saveArea).parent_path().parent_path().string();
+    if (::chdir(working.c_str()) != 0) return g_failure = "cannot enter the save area", false;
     // The program's folder is the build's game folder: the files the game
     // reads beside the program (audio groups, streamed sounds, libraries) are there.
     Runner_SetExecutablePath(options.programFile.empty() ? DRASSEL_PROGRAM_FILE : options.programFile.c_str());

@@ -41,6 +41,10 @@ struct BootOptions {
     bool shippedCarts = false;
     // The save area, ending with '/' (empty: a new temporary folder).
     std::string saveArea{};
+    // A first start on a new machine: the save area (given, with shippedCarts)
+    // is not made before the boot, nor anything in it (saveFiles are not
+    // written); the game makes it. The working folder is then its parent.
+    bool gameMakesSaveArea = false;
     // Whether the screen is drawn with pixels from the start. By default every step and every
     // draw event runs, but what is drawn into the screen (the application surface and the
     // back buffer) is not rasterised: that is most of a frame's cost on the software

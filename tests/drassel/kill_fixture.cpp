@@ -364,10 +364,11 @@ std::string FileByFile(const std::string& folder, const Tree& now, const Tree& b
     return failed;
 }
 
+// `finished`: the cut came after the part finished, which may lack nothing.
 std::string CompareTrees(const Scenario& scenario, const Tree& before, Tree reference, Tree after,
-                         const Versions& versions) {
+                         const Versions& versions, bool finished) {
     std::ostringstream failed;
-    std::set<std::string> mayLack = scenario.mayLack;
+    std::set<std::string> mayLack = finished ? std::set<std::string>() : scenario.mayLack;
     if (scenario.newCartName) {
         // The new cartridge's folder is named "carts/(new)/" in both.
         const std::string shared = "carts/(new)/";
@@ -375,7 +376,7 @@ std::string CompareTrees(const Scenario& scenario, const Tree& before, Tree refe
         if (made == "?") failed << "more than one new cartridge folder\n";
         else if (!made.empty()) after = Renamed(after, made, shared);
         reference = Renamed(reference, NewCart(reference, before), shared);
-        mayLack.insert(shared);
+        if (!finished) mayLack.insert(shared);
     }
     for (const auto& [path, contents] : after) {
         if (IsLeftover(path)) failed << "left behind: " << path << "\n";
@@ -515,9 +516,9 @@ std::vector<SweepResult> SweepCutsOfEach(const Scenario& scenario, const Sweep& 
     const std::string program = ProgramPath();
     const std::string filter = TestFilter();
 
-    // The save area the part starts from.
+    // The save area the part starts from (none, only its data folder, when the game makes it).
     const std::string start = root + "/start";
-    fs::create_directories(scenario.freshDataHome ? start + "/data" : SaveAreaOf(start));
+    fs::create_directories(scenario.freshDataHome || scenario.boot.gameMakesSaveArea ? start + "/data" : SaveAreaOf(start));
     if (scenario.prepare) {
         const int prepared = RunInChild([&] { return scenario.prepare(OptionsIn(scenario.boot, start)); });
         EXPECT_EQ(prepared, 0) << "the save area was not prepared";
@@ -594,8 +595,9 @@ std::vector<SweepResult> SweepCutsOfEach(const Scenario& scenario, const Sweep& 
     for (long n = first; n <= total; ++n)
         if (!sweep.onlyUnsynced || unsynced.count(n) != 0) taken.push_back(n);
     std::vector<long> cutCalls;
-    for (size_t i = 0; i < taken.size(); i += static_cast<size_t>(stride)) cutCalls.push_back(taken[i]);
-    const long after = scenario.stays && powerCut ? total + 1 : 0;
+    if (!sweep.finishedOnly)
+        for (size_t i = 0; i < taken.size(); i += static_cast<size_t>(stride)) cutCalls.push_back(taken[i]);
+    const long after = (scenario.stays || sweep.finishedOnly) && powerCut ? total + 1 : 0;
     if (after > 0) cutCalls.push_back(after);
     // Each call under each way of keeping a file's data (the save area they start from, the uncut
     // part and the start after it are shared).
@@ -634,7 +636,8 @@ std::vector<SweepResult> SweepCutsOfEach(const Scenario& scenario, const Sweep& 
                 if (n == after) cut.push_back({kAfterVariable, run + "/finished"});
                 const int killed = RunPart(program, filter, run, scenario, n, run + ".calls", cut);
                 const std::vector<std::string> seen = Lines(run + ".calls");
-                const std::string at = Relative(seen.empty() ? "(no call)" : seen.back(), SaveAreaOf(run));
+                const std::string at = n == total ? std::to_string(n) + " (the part finished)"
+                                                  : Relative(seen.empty() ? "(no call)" : seen.back(), SaveAreaOf(run));
                 std::string failed;
                 if (!WIFSIGNALED(killed) || WTERMSIG(killed) != SIGKILL) {
                     failed = "the part was not cut (status " + std::to_string(killed) + ")\n" +
@@ -652,7 +655,7 @@ std::vector<SweepResult> SweepCutsOfEach(const Scenario& scenario, const Sweep& 
                         it = started.emplace(files, std::make_pair(std::move(found), TreeOf(SaveAreaOf(run)))).first;
                     }
                     failed += it->second.first;
-                    failed += CompareTrees(scenario, before, reference, it->second.second, mine);
+                    failed += CompareTrees(scenario, before, reference, it->second.second, mine, n == total);
                 }
                 // One record a run: "#<variant> <n>", then what the start found.
                 out << "#" << variant << " " << n << "\n";
@@ -753,16 +756,17 @@ std::string WithFolderSyncsFailing(const FaultRun& faulted, const std::string& u
     if (pattern.empty()) return "no temporary folder";
     const Removed removed{pattern};
     const std::string run = pattern + "/run";
-    fs::create_directories(SaveAreaOf(run));
+    fs::create_directories(faulted.boot.gameMakesSaveArea ? run + "/data" : SaveAreaOf(run));
     std::string told;
     if (faulted.prepare && RunInChild([&] { return faulted.prepare(OptionsIn(faulted.boot, run)); }) != 0) {
         told = "the save area was not prepared";
     } else {
         const std::string report = pattern + "/told";
+        const std::string faultedFolder = fs::path(SaveAreaOf(run) + under).lexically_normal().string();
         const int status = RunPart(ProgramPath(), TestFilter(), run, Scenario{}, 0, pattern + "/calls",
                                    {{kReportVariable, report},
                                     {"CALL_COUNTER_SYNC_ERRNO", std::to_string(error)},
-                                    {"CALL_COUNTER_SYNC_UNDER", SaveAreaOf(run) + under}});
+                                    {"CALL_COUNTER_SYNC_UNDER", faultedFolder}});
         told = WIFEXITED(status) && WEXITSTATUS(status) == 0 ? ReadText(report) : "the child failed";
         if (faulted.after) {
             const std::string next = pattern + "/next";

@@ -89,6 +89,8 @@ struct Sweep {
     bool onlyUnsynced = false;
     // Every stride-th call is cut (1: every call), from the first.
     long stride = 1;
+    // Only the cut after the part finished (at a call after the part, which never takes place).
+    bool finishedOnly = false;
     // A sync that the part's runs skip on purpose: the first counted sync whose line
     // ("<n> fsync <path relative to the save area>") it accepts; the calls before it are not cut.
     std::function<bool(const std::string& call)> skipSync{};
@@ -103,7 +105,9 @@ struct SweepResult {
 
 // In the child program: boots, plays the part and leaves with its code, and never returns.
 // In the test: counts the part's calls, cuts it at each (as the sweep says), and returns what
-// the start after each cut found half made, left behind or lost.
+// the start after each cut found half made, left behind or lost. The last counted call is one
+// the fixture makes once the part finished (a folder made where the save area is, which
+// changes nothing): after the cut there nothing the uncut part left may be lacking.
 SweepResult SweepCuts(const Scenario& scenario, const Sweep& sweep);
 
 // The same sweep under each way of keeping a file's data (its `data` left out), run together: the
@@ -136,7 +140,8 @@ struct FaultRun {
 
 // In the child program: boots, plays the part (or the next start), and never returns. In the
 // test: what the part found with every sync of a folder under `under` (relative to the save
-// area, "" for all of it) failing with the error, then " / " and what the next start found.
+// area, "" for all of it, "../" for the data folder that holds it) failing with the error, then
+// " / " and what the next start found.
 std::string WithFolderSyncsFailing(const FaultRun& run, const std::string& under, int error);
 
 // The call counter library the child programs are started with (LD_PRELOAD).

@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -157,27 +158,50 @@ TEST(FailedSavesStart, AHalfCopiedShippedCartridgeIsReplacedOnlyWhileItIsPending
     }
 }
 
-// A first start on a save area that takes no file (full; read-only alike):
-// the main menu says why, once, and why the carousel is empty.
+// A first start on a save area that takes no file (full, or read-only): the
+// console and the main menu say why, by the cause the disk gave, the menu
+// once, and why the carousel is empty.
 TEST(FailedSavesStart, ASaveAreaThatCannotBeWrittenIsNamedOnceOnTheMainMenu) {
-    const int code = drassel::RunInChild([] {
-        drassel::BootOptions o;
-        o.shippedCarts = true;
-        FileSizeLimit full(0);
-        if (!drassel::Boot(o)) return drassel::child_exit::kBootFailed;
-        if (!drassel::FramesUntil(60, [] { return drassel::RoomIndex() == rm::rm_mainMenu; })) return 4;
-        drassel::Frames(1);
-        if (drassel::assembler::PopupText() !=
-            "Cannot Save#The save folder is read-only or full#The shipped cartridges were not copied")
-            return 5;
-        if (drassel::Log().find("cannot be written (read-only or full)") == std::string::npos) return 6;
-        drassel::assembler::ClosePopups();
-        drassel::carousel::EnterMainMenu();
-        drassel::Frames(2);
-        if (drassel::assembler::PopupText() != "") return 7;
-        return fs::exists(drassel::SaveArea() + "carts") ? 8 : 0;
-    });
-    EXPECT_EQ(code, 0);
+    struct Case {
+        const char* what;
+        bool readOnly;  // else full
+        const char* cause;
+        const char* line;
+    };
+    const Case cases[] = {
+        {"full", false, "full", "The save folder is full"},
+        {"read-only", true, "read-only", "The save folder is read-only"},
+    };
+    for (const Case& c : cases) {
+        if (c.readOnly && ::geteuid() == 0) continue;  // root writes anything
+        char area[] = "/tmp/drassel_area_XXXXXX";
+        ASSERT_NE(::mkdtemp(area), nullptr);
+        if (c.readOnly) fs::permissions(area, fs::perms::owner_read | fs::perms::owner_exec);
+        const int code = drassel::RunInChild([&] {
+            drassel::BootOptions o;
+            o.shippedCarts = true;
+            o.saveArea = std::string(area) + "/";
+            std::optional<FileSizeLimit> full;
+            if (!c.readOnly) full.emplace(0);
+            if (!drassel::Boot(o)) return drassel::child_exit::kBootFailed;
+            if (!drassel::FramesUntil(60, [] { return drassel::RoomIndex() == rm::rm_mainMenu; })) return 4;
+            drassel::Frames(1);
+            if (drassel::assembler::PopupText() !=
+                std::string("Cannot Save#") + c.line + "#The shipped cartridges were not copied")
+                return 5;
+            if (drassel::Log().find(std::string("The save area ") + area + " cannot be written (" + c.cause +
+                                    "): nothing is saved") == std::string::npos)
+                return 6;
+            drassel::assembler::ClosePopups();
+            drassel::carousel::EnterMainMenu();
+            drassel::Frames(2);
+            if (drassel::assembler::PopupText() != "") return 7;
+            return fs::exists(drassel::SaveArea() + "carts") ? 8 : 0;
+        });
+        EXPECT_EQ(code, 0) << c.what;
+        fs::permissions(area, fs::perms::owner_all);
+        fs::remove_all(area);
+    }
 }
 
 }  // namespace test_failed_saves_start

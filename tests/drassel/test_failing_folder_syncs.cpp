@@ -19,6 +19,7 @@
 #include "game/scripts/carts/carts.h"
 #include "game/scripts/controls/controls.h"
 #include "game/scripts/menus/menus.h"
+#include "game/scripts/store/save_folders.h"
 #include "game/scripts/store/store.h"
 #include "kill_fixture.h"
 #include "platform/file_replace.h"
@@ -270,6 +271,41 @@ TEST(FailingFolderSyncs, EveryOtherWriteInPlaceIsDoneAndTheConsoleHearsOfTheDisk
         EXPECT_EQ(drassel::kill::WithFolderSyncsFailing(run, "", c.error),
                   done + (c.lost ? "2 2 ok, told 6, no failure told" : "1 1 ok, told 0, no failure told"))
             << "errno " << c.error;
+}
+
+// A first start on a new machine whose data folder's syncs fail (the save
+// area's among them): the save area is made and takes files, and the console
+// names the cause the disk gave once; a file system that does not sync
+// folders says nothing.
+TEST(FailingFolderSyncs, AFirstStartWhoseSaveAreaMayNotReachTheDiskNamesTheCause) {
+    drassel::kill::FaultRun run;
+    run.boot.shippedCarts = true;
+    run.boot.gameMakesSaveArea = true;
+    run.part = [] {
+        std::string area = drassel::SaveArea();
+        area.pop_back();
+        const std::string log = drassel::Log();
+        const std::string told = "The save area " + area + " takes files, but a sync failed (";
+        const size_t at = log.find(told);
+        std::string out = game::SaveAreaWritable() ? "writable" : "not writable";
+        out += fs::is_regular_file(drassel::SaveArea() + "carts/" + cartcontent::kAdventureID + "/cart.de")
+                   ? ", copied"
+                   : ", not copied";
+        if (at == std::string::npos) return out + ", nothing told";
+        if (log.find(told, at + 1) != std::string::npos) return out + ", told twice";
+        return out + ", told: " + log.substr(at + told.size(), log.find('\n', at) - at - told.size());
+    };
+    struct Case {
+        int error;
+        const char* told;
+    };
+    const Case cases[] = {
+        {EIO, "writable, not copied, told: the disk reported an error): a crash may still lose what is saved"},
+        {ENOSPC, "writable, not copied, told: full): a crash may still lose what is saved"},
+        {EINVAL, "writable, copied, nothing told"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(drassel::kill::WithFolderSyncsFailing(run, "../", c.error), c.told) << "errno " << c.error;
 }
 
 }  // namespace test_failing_folder_syncs

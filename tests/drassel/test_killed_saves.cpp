@@ -151,6 +151,22 @@ drassel::kill::Scenario ANewCartsFirstSave() {
     return s;
 }
 
+// A first start on a new machine, which makes the save area itself and copies the shipped
+// cartridges, and then a new cartridge's first save.
+drassel::kill::Scenario AFirstStartOnANewMachineAndANewCartsFirstSave() {
+    drassel::kill::Scenario s;
+    s.boot = Shipped();
+    s.boot.gameMakesSaveArea = true;
+    s.freshDataHome = true;
+    s.countStart = true;
+    s.part = [] {
+        ShippedLevelsInTemp();
+        return SaveNewCart();
+    };
+    s.mayLack = {std::string("carts/") + kNewCart + "/"};
+    return s;
+}
+
 // Save Cartridge of a saved cartridge whose two levels changed.
 drassel::kill::Scenario ACartsSaveOverItsLastSave() {
     drassel::kill::Scenario s;
@@ -250,6 +266,22 @@ TEST(PowerCuts, TheFirstStartInAnEmptyDataFolder) {
 }
 TEST(PowerCutsKeepingPartOfTheData, TheFirstStartInAnEmptyDataFolder) {
     drassel::kill::EveryDataCut(TheFirstStartInAnEmptyDataFolder(), 2);
+}
+
+// The save area, each folder made in it and the new cartridge reach the disk: a power cut
+// right after the save finished keeps all of them, and one at every fourth call before
+// leaves whole cartridges.
+TEST(PowerCuts, AFirstStartOnANewMachineAndANewCartridgesFirstSaveKeptOnceFinished) {
+    drassel::kill::Sweep sweep;
+    sweep.cut = drassel::kill::Cut::kPowerCut;
+    sweep.finishedOnly = true;
+    const drassel::kill::SweepResult finished =
+        drassel::kill::SweepCuts(AFirstStartOnANewMachineAndANewCartsFirstSave(), sweep);
+    EXPECT_EQ(finished.cut, 1);
+    for (const std::string& failure : finished.failures) ADD_FAILURE() << failure;
+}
+TEST(PowerCuts, AFirstStartOnANewMachineAndANewCartridgesFirstSave) {
+    drassel::kill::EveryPowerCut(AFirstStartOnANewMachineAndANewCartsFirstSave(), 4);
 }
 
 // The save of a cartridge with the sync of its new cartridge file skipped: a kill cannot
@@ -471,6 +503,66 @@ TEST(PowerCuts, AWorkshopUploadsUpdate) {
 }
 TEST(PowerCutsKeepingPartOfTheData, AWorkshopUploadsUpdate) {
     SweepAnUpload(true, [](const drassel::kill::Scenario& s) { drassel::kill::EveryDataCut(s, 3); });
+}
+
+namespace {
+
+// The first upload of a saved battle cartridge beside a Steam stand-in that starts with no
+// folder of its own: it makes its user folder at the start, and its Workshop folders, the
+// new item and its staging folder during the upload.
+constexpr const char* kUploadCart = "-1_KUP";
+
+bool AllIdle() {
+    const std::vector<drassel::assembler::Item> items = drassel::assembler::Items();
+    return !items.empty() && std::all_of(items.begin(), items.end(), [](const auto& i) { return i.page == -1; });
+}
+
+void SweepTheFirstUpload(const drassel::kill::Sweep& sweep) {
+    const drassel::steam::Folders steam = drassel::steam::Prepare();
+    ASSERT_FALSE(steam.program.empty());
+    fs::copy(DRASSEL_SHIPPED_CARTS_DIR, steam.program + game::kShippedCarts, fs::copy_options::recursive);
+    drassel::kill::Scenario s;
+    s.boot = drassel::steam::Options(steam, Shipped());
+    s.prepare = [](const drassel::BootOptions& options) {
+        if (FirstStart(options) != 0) return 1;
+        if (!drassel::assembler::EnterEditor() || !drassel::assembler::Activate("Battle")) return 2;
+        drassel::carts::AddTempLevels(drassel::assembler::Assembler(), {0, 1});
+        drassel::assembler::SetVar(var::cartID, kUploadCart);
+        if (!drassel::assembler::Activate("Save Cartridge")) return 3;
+        drassel::Frames(121);
+        if (!drassel::SaveFileExists(std::string("carts/") + kUploadCart + "/cart.de")) return 4;
+        // The stand-in's folders are made afresh by the start of the part.
+        fs::remove_all(drassel::SaveArea() + "steam_standin");
+        return 0;
+    };
+    s.part = [] {
+        if (!drassel::assembler::EnterEditor(std::string("carts/") + kUploadCart + "/")) return 1;
+        {
+            drassel::InGame g(drassel::assembler::Setup());
+            kit::global[var::steamAPI] = 1;
+        }
+        if (!drassel::assembler::Activate("Upload to Steam Workshop")) return 2;
+        if (!drassel::FramesUntil(30, [] { return drassel::assembler::Var(var::workshopID).text() != ""; })) return 3;
+        // The submit answered: the item holds the content.
+        return drassel::FramesUntil(400, AllIdle) ? 0 : 4;
+    };
+    s.removals = true;
+    const drassel::kill::SweepResult result = drassel::kill::SweepCuts(s, sweep);
+    EXPECT_GT(result.cut, 0);
+    for (const std::string& failure : result.failures) ADD_FAILURE() << failure;
+    std::printf("power cut at %ld of %ld calls; a fault after %zu\n", result.cut, result.calls, result.failures.size());
+    fs::remove_all(fs::path(steam.program).parent_path().parent_path());
+}
+
+}  // namespace
+
+// Every folder the stand-in makes reaches the disk before what relies on it: a power cut
+// right after the first upload finished keeps the item whole.
+TEST(PowerCuts, TheWorkshopStandInsFirstUploadKeptOnceFinished) {
+    drassel::kill::Sweep sweep;
+    sweep.cut = drassel::kill::Cut::kPowerCut;
+    sweep.finishedOnly = true;
+    SweepTheFirstUpload(sweep);
 }
 
 namespace {

@@ -167,6 +167,21 @@ const std::vector<Case>& Cases() {
              Cut();
          },
          kStart},
+        {"a folder made by a path ending in '/', synced itself but not its parent",
+         [] {
+             Check(::mkdir("m/", 0755));
+             SyncFolder("m");
+             Cut();
+         },
+         kStart},
+        {"two folders made, the new one's parent synced but not the first's",
+         [] {
+             Check(::mkdir("m", 0755));
+             Check(::mkdir("m/n", 0755));
+             SyncFolder("m");
+             Cut();
+         },
+         kStart},
         {"a folder made and its parent synced",
          [] {
              Check(::mkdir("m", 0755));

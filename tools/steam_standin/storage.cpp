@@ -2,6 +2,8 @@
 // Workshop publishing, UGC downloads and screenshots of the stand-in.
 #include "standin.h"
 
+#include "platform/file_replace.h"
+
 namespace standin {
 
 // Defined with the Workshop items.
@@ -22,8 +24,7 @@ fs::path CloudPath(const char* name) {
     std::string relative;
     if (name == nullptr || !SafeRelative(name, relative)) return fs::path();
     const fs::path path = CloudFolder() / relative;
-    std::error_code error;
-    fs::create_directories(CloudFolder(), error);
+    FileReplace_MakeFolders(CloudFolder().string());
     return InsideWithoutLinks(CloudFolder(), path) ? path : fs::path();
 }
 
@@ -68,9 +69,7 @@ public:
         int32_t available = 0;
         GetQuota(&total, &available);
         if (size > available + static_cast<int32_t>(IsCloudFile(path) ? SizeOf(path) : 0)) return false;
-        std::error_code error;
-        fs::create_directories(path.parent_path(), error);
-        return InPlace(WriteFile(path, data, static_cast<size_t>(size)), std::string("cloud file ") + name);
+        return InPlace(WriteFileMakingFolders(path, data, static_cast<size_t>(size)), std::string("cloud file ") + name);
     }
     int32_t FileRead(const char* name, void* data, int32_t size) override {
         const fs::path path = CloudPath(name);
@@ -139,10 +138,9 @@ public:
             Warn("download to %s refused: outside the save area\n", location != nullptr ? location : "");
             return 0;
         } else {
-            std::error_code error;
-            fs::create_directories(target.parent_path(), error);
-            r.m_eResult = InPlace(WriteFile(target, bytes.data(), bytes.size()), target.string()) ? k_EResultOK
-                                                                                                 : k_EResultFail;
+            r.m_eResult = InPlace(WriteFileMakingFolders(target, bytes.data(), bytes.size()), target.string())
+                              ? k_EResultOK
+                              : k_EResultFail;
         }
         r.m_nSizeInBytes = static_cast<int32_t>(bytes.size());
         CopyText(r.m_pchFileName, name);
@@ -174,7 +172,7 @@ public:
         std::error_code error;
         if (file == nullptr || width <= 0 || height <= 0 || !fs::is_regular_file(fs::path(file), error)) return 0;
         const fs::path folder = config.userRoot / "screenshots";
-        fs::create_directories(folder, error);
+        FileReplace_MakeFolders(folder.string());
         ScreenshotHandle handle = 1;
         while (fs::exists(folder / (std::to_string(handle) + ".png"), error)) ++handle;
         fs::copy_file(file, folder / (std::to_string(handle) + ".png"), error);

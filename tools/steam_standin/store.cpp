@@ -138,9 +138,7 @@ FileReplaceResult WriteRecord(const fs::path& file, const Record& record) {
 }
 
 FileReplaceResult ReplaceFile(const fs::path& file, const std::string& text) {
-    std::error_code error;
-    fs::create_directories(file.parent_path(), error);
-    return WriteFile(file, text.data(), text.size());
+    return WriteFileMakingFolders(file, text.data(), text.size());
 }
 
 const std::string* Find(const Record& record, const char* key) {
@@ -240,24 +238,9 @@ bool InsideWithoutLinks(const fs::path& base, const fs::path& path) {
 }
 
 bool MakeFoldersWithoutLinks(const fs::path& base, const fs::path& folder) {
-    const fs::path b = base.lexically_normal();
-    const fs::path relative = folder.lexically_normal().lexically_relative(b);
-    if (relative.empty() || relative.is_absolute()) return false;
-    fs::path walked = b;
-    for (const fs::path& part : relative) {
-        if (part == "..") return false;
-        if (part == "." || part.empty()) continue;
-        walked /= part;
-        std::error_code error;
-        const fs::file_status status = fs::symlink_status(walked, error);
-        if (fs::is_symlink(status)) return false;
-        if (!fs::exists(status)) {
-            if (!fs::create_directory(walked, error) || error) return false;
-        } else if (!fs::is_directory(status)) {
-            return false;
-        }
-    }
-    return true;
+    const FolderMakeResult made = FileReplace_MakeFoldersBelow(base.string(), folder.string());
+    if (made == FolderMakeResult::kMadeUnsynced) Warn("%s: its folder could not be synced\n", folder.string().c_str());
+    return made != FolderMakeResult::kNotMade;
 }
 
 bool MeasureCopy(const fs::path& from, uint64_t maxEntries, uint64_t maxBytes, CopySize& size) {
@@ -343,7 +326,7 @@ bool CopyOneFile(const fs::path& from, const fs::path& to, uint64_t maxBytes, Co
 }
 
 bool CopyTree(const fs::path& from, const fs::path& to, uint64_t maxEntries, uint64_t maxBytes, CopySize& copied) {
-    if (::mkdir(to.c_str(), 0755) != 0) return false;
+    if (FileReplace_MakeNewFolder(to.string(), nullptr, 0755) != FolderMakeResult::kMade) return false;
     // Folders are filled one after another from a list, so depth costs no stack.
     std::vector<std::pair<fs::path, fs::path>> folders{{from, to}};
     while (!folders.empty()) {
@@ -363,7 +346,9 @@ bool CopyTree(const fs::path& from, const fs::path& to, uint64_t maxEntries, uin
             if (type == fs::file_type::symlink) {
                 Warn("link %s not copied\n", (source / name).string().c_str());
             } else if (type == fs::file_type::directory) {
-                if (++copied.entries > maxEntries || ::mkdir((target / name).c_str(), 0755) != 0) return false;
+                if (++copied.entries > maxEntries ||
+                    FileReplace_MakeNewFolder((target / name).string(), nullptr, 0755) != FolderMakeResult::kMade)
+                    return false;
                 below.emplace_back(source / name, target / name);
             } else if (type == fs::file_type::regular) {
                 if (copied.entries >= maxEntries || !CopyOneFile(source / name, target / name, maxBytes, copied))
@@ -445,6 +430,14 @@ void RemoveCutShortWrites(const fs::path& folder) {
 
 FileReplaceResult WriteFile(const fs::path& file, const void* data, size_t size) {
     return FileReplace_Write(file, data, size);
+}
+
+FileReplaceResult WriteFileMakingFolders(const fs::path& file, const void* data, size_t size) {
+    const FolderMakeResult folders = FileReplace_MakeFolders(file.parent_path().string());
+    const FileReplaceResult written = WriteFile(file, data, size);
+    if (folders == FolderMakeResult::kMadeUnsynced && written == FileReplaceResult::kReplaced)
+        return FileReplaceResult::kReplacedUnsynced;
+    return written;
 }
 
 bool InPlace(FileReplaceResult result, const std::string& what) {

@@ -91,6 +91,9 @@ bool ReadFileWithin(const fs::path& file, uintmax_t limit, std::string& out);
 // (kNotReplaced). kReplacedUnsynced: the new file is in place, but its
 // folder's sync failed.
 FileReplaceResult WriteFile(const fs::path& file, const void* data, size_t size);
+// The same after making the file's folders, each synced into its parent;
+// kReplacedUnsynced too when a folder made may not be on the disk.
+FileReplaceResult WriteFileMakingFolders(const fs::path& file, const void* data, size_t size);
 // Whether a write put the file in place; a message names `what` when it did
 // not, or when it did but the disk reported an error.
 bool InPlace(FileReplaceResult result, const std::string& what);

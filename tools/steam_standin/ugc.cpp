@@ -21,6 +21,8 @@
 
 #include "standin.h"
 
+#include "platform/file_replace.h"
+
 #ifndef RENAME_NOREPLACE
 #define RENAME_NOREPLACE (1 << 0)
 #endif
@@ -604,12 +606,14 @@ bool Install(const Item& item) {
     CopySize copied;
     bool made = false;
     if (item.legacy) {
-        made = ::mkdir(staged.c_str(), 0755) == 0 && CopyOneFile(from, staged / item.fileName, kMaxCopyBytes, copied) &&
+        made = FileReplace_MakeNewFolder(staged.string(), nullptr, 0755) == FolderMakeResult::kMade &&
+               CopyOneFile(from, staged / item.fileName, kMaxCopyBytes, copied) &&
                SyncFolder(staged);
     } else if (fs::is_directory(source)) {
         made = CopyTree(from, staged, kMaxCopyEntries, kMaxCopyBytes, copied);
     } else {
-        made = ::mkdir(staged.c_str(), 0755) == 0;  // an item without content installs as an empty folder
+        // An item without content installs as an empty folder.
+        made = FileReplace_MakeNewFolder(staged.string(), nullptr, 0755) == FolderMakeResult::kMade;
     }
     if (!made) {
         Warn("workshop item %llu not installed: its files could not be copied\n", id);
@@ -1032,7 +1036,9 @@ bool MakeItemFolder(const Item& item, const std::function<bool(const fs::path&)>
     }
     const fs::path staged = Staged(item.id, kStagedItem);
     const fs::path target = ItemFolder(item.id);
-    bool made = RemoveStaged(staged) && ::mkdir(staged.c_str(), 0755) == 0 && (!fill || fill(staged)) &&
+    bool made = RemoveStaged(staged) &&
+                FileReplace_MakeNewFolder(staged.string(), nullptr, 0755) == FolderMakeResult::kMade &&
+                (!fill || fill(staged)) &&
                 WriteRecord(staged / "item.txt", ItemRecord(item)) != FileReplaceResult::kNotReplaced &&
                 SyncFolder(staged);
     if (made && !MoveIn(staged, target)) {

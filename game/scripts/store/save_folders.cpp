@@ -1,6 +1,7 @@
 // Staging, moving folders in, leftovers and the save area's write check.
 #include "game/scripts/store/save_folders.h"
 
+#include <cerrno>
 #include <filesystem>
 #include <string>
 #include <system_error>
@@ -19,6 +20,7 @@ namespace fs = std::filesystem;
 constexpr const char* kCheckFile = ".save_check";
 
 bool g_writable = true;
+int g_writeError = 0;
 bool g_shippedUncopied = false;
 bool g_noticeGiven = false;
 
@@ -64,6 +66,37 @@ void RemoveIn(const std::string& folder, LeftoverFolder kind) {
         if (LoadSave_DeleteFile(relative.c_str()))
             sdm(Value("Removed ") + relative + ", left by a save that was cut short");
     }
+}
+
+// What a failed write of the save area tells of its cause.
+enum class Cause { kDiskError, kFull, kReadOnly, kUnknown, kOther };
+
+Cause CauseOf(int error) {
+    switch (error) {
+    case EIO: return Cause::kDiskError;
+    case ENOSPC:
+    case EDQUOT:
+    case EFBIG: return Cause::kFull;
+    case EROFS:
+    case EACCES:
+    case EPERM: return Cause::kReadOnly;
+    case 0: return Cause::kUnknown;
+    default: return Cause::kOther;
+    }
+}
+
+// The cause as the console line names it.
+std::string CauseText(int error) {
+    switch (CauseOf(error)) {
+    case Cause::kDiskError: return "the disk reported an error";
+    case Cause::kFull: return "full";
+    case Cause::kReadOnly: return "read-only";
+    case Cause::kUnknown: return "read-only or full";
+    case Cause::kOther: break;
+    }
+    std::string text = std::error_code(error, std::generic_category()).message();
+    if (!text.empty() && text[0] >= 'A' && text[0] <= 'Z') text[0] = static_cast<char>(text[0] - 'A' + 'a');
+    return text;
 }
 
 }  // namespace
@@ -156,13 +189,30 @@ void RemoveSaveLeftovers() {
 void CheckSaveArea() {
     g_shippedUncopied = false;
     g_noticeGiven = false;
-    g_writable = LoadSave_WriteFile(kCheckFile, "1", 1);
+    int error = 0;
+    g_writable = LoadSave_WriteFile(kCheckFile, "1", 1, &error);
+    g_writeError = g_writable ? 0 : error;
     LoadSave_DeleteFile(kCheckFile);
     if (!g_writable)
-        sdm(Value("The save area ") + SaveAreaPath() + " cannot be written (read-only or full): nothing is saved");
+        sdm(Value("The save area ") + SaveAreaPath() + " cannot be written (" + CauseText(error) +
+            "): nothing is saved");
+    else if (error != 0)
+        sdm(Value("The save area ") + SaveAreaPath() + " takes files, but a sync failed (" + CauseText(error) +
+            "): a crash may still lose what is saved");
 }
 
 bool SaveAreaWritable() { return g_writable; }
+
+std::string SaveAreaUnwritableLine() {
+    switch (CauseOf(g_writeError)) {
+    case Cause::kDiskError: return "The save folder's disk reported an error";
+    case Cause::kFull: return "The save folder is full";
+    case Cause::kReadOnly: return "The save folder is read-only";
+    case Cause::kUnknown: return "The save folder is read-only or full";
+    case Cause::kOther: break;
+    }
+    return "The save folder cannot be written";
+}
 
 void NoteShippedCartsUncopied() { g_shippedUncopied = true; }
 

@@ -53,9 +53,16 @@ bool SaveLeftover(const std::string& name, LeftoverFolder folder);
 void RemoveSaveLeftovers();
 
 // At start: whether the save area takes a small hidden file, written in one
-// step and removed again; when not, a console line names the save area.
+// step and removed again (the save area and its folders made first, each
+// synced into its parent); when not, a console line names the save area and
+// the cause the disk gave (as the notice below, else the system's text), and
+// one names it too when the file went in but a sync failed.
 void CheckSaveArea();
 bool SaveAreaWritable();
+// The line of the main menu's notice that tells why nothing is saved, by the
+// cause the check met: the disk reported an error (EIO), full (no room, no
+// quota, too large), read-only (a read-only disk, no permission).
+std::string SaveAreaUnwritableLine();
 // The first start could not copy every shipped cartridge.
 void NoteShippedCartsUncopied();
 bool ShippedCartsUncopied();
