@@ -125,7 +125,7 @@ int RunPart(const std::string& program, const std::string& filter, const std::st
         setenv(kPartVariable, run.c_str(), 1);
         setenv("TMPDIR", temporary.c_str(), 1);
         setenv("LD_PRELOAD", CALL_COUNTER_PRELOAD, 1);
-        setenv("CALL_COUNTER_ROOT", (scenario.freshDataHome ? run + "/data/" : SaveAreaOf(run)).c_str(), 1);
+        setenv("CALL_COUNTER_ROOT", SaveAreaOf(run).c_str(), 1);
         setenv("CALL_COUNTER_LOG", log.c_str(), 1);
         setenv("CALL_COUNTER_KILL_AT", std::to_string(killAt).c_str(), 1);
         if (scenario.removals) setenv("CALL_COUNTER_REMOVALS", "1", 1);
@@ -655,7 +655,7 @@ std::vector<SweepResult> SweepCutsOfEach(const Scenario& scenario, const Sweep& 
                         it = started.emplace(files, std::make_pair(std::move(found), TreeOf(SaveAreaOf(run)))).first;
                     }
                     failed += it->second.first;
-                    failed += CompareTrees(scenario, before, reference, it->second.second, mine, n == total);
+                    failed += CompareTrees(scenario, before, reference, it->second.second, mine, n == after);
                 }
                 // One record a run: "#<variant> <n>", then what the start found.
                 out << "#" << variant << " " << n << "\n";

@@ -22,6 +22,7 @@
 #include "game/scripts/menus/menus.h"
 #include "game/scripts/store/store.h"
 #include "kill_fixture.h"
+#include "platform/file_replace.h"
 #include "steam_fixture.h"
 #include "tools/carts/cart_content.h"
 
@@ -137,6 +138,16 @@ void ShippedLevelsInTemp() {
     }
 }
 
+// The same, each level and its folder on the disk, as the editor's own saves leave them.
+void ShippedLevelsInTempOnTheDisk() {
+    FileReplace_MakeFolders(drassel::SaveArea() + "Temp");
+    for (int slot : kNewSlots) {
+        const std::string level = "Level" + std::to_string(slot) + ".dlv";
+        const std::string bytes = ShippedFile(cartcontent::kAdventureID, "levels/" + level);
+        FileReplace_Write(drassel::SaveArea() + "Temp/" + level, bytes.data(), bytes.size());
+    }
+}
+
 drassel::kill::Scenario ANewCartsFirstSave() {
     drassel::kill::Scenario s;
     s.boot = Shipped();
@@ -157,10 +168,9 @@ drassel::kill::Scenario AFirstStartOnANewMachineAndANewCartsFirstSave() {
     drassel::kill::Scenario s;
     s.boot = Shipped();
     s.boot.gameMakesSaveArea = true;
-    s.freshDataHome = true;
     s.countStart = true;
     s.part = [] {
-        ShippedLevelsInTemp();
+        ShippedLevelsInTempOnTheDisk();
         return SaveNewCart();
     };
     s.mayLack = {std::string("carts/") + kNewCart + "/"};
@@ -259,6 +269,7 @@ TEST(PowerCutsKeepingPartOfTheData, TheKeysSaved) { drassel::kill::EveryDataCut(
 drassel::kill::Scenario TheFirstStartInAnEmptyDataFolder() {
     drassel::kill::Scenario s = TheFirstStart();
     s.freshDataHome = true;
+    s.boot.gameMakesSaveArea = true;
     return s;
 }
 TEST(PowerCuts, TheFirstStartInAnEmptyDataFolder) {
@@ -510,7 +521,7 @@ namespace {
 // The first upload of a saved battle cartridge beside a Steam stand-in that starts with no
 // folder of its own: it makes its user folder at the start, and its Workshop folders, the
 // new item and its staging folder during the upload.
-constexpr const char* kUploadCart = "-1_KUP";
+constexpr const char* kFirstUploadCart = "-1_KUP";
 
 bool AllIdle() {
     const std::vector<drassel::assembler::Item> items = drassel::assembler::Items();
@@ -527,16 +538,16 @@ void SweepTheFirstUpload(const drassel::kill::Sweep& sweep) {
         if (FirstStart(options) != 0) return 1;
         if (!drassel::assembler::EnterEditor() || !drassel::assembler::Activate("Battle")) return 2;
         drassel::carts::AddTempLevels(drassel::assembler::Assembler(), {0, 1});
-        drassel::assembler::SetVar(var::cartID, kUploadCart);
+        drassel::assembler::SetVar(var::cartID, kFirstUploadCart);
         if (!drassel::assembler::Activate("Save Cartridge")) return 3;
         drassel::Frames(121);
-        if (!drassel::SaveFileExists(std::string("carts/") + kUploadCart + "/cart.de")) return 4;
+        if (!drassel::SaveFileExists(std::string("carts/") + kFirstUploadCart + "/cart.de")) return 4;
         // The stand-in's folders are made afresh by the start of the part.
         fs::remove_all(drassel::SaveArea() + "steam_standin");
         return 0;
     };
     s.part = [] {
-        if (!drassel::assembler::EnterEditor(std::string("carts/") + kUploadCart + "/")) return 1;
+        if (!drassel::assembler::EnterEditor(std::string("carts/") + kFirstUploadCart + "/")) return 1;
         {
             drassel::InGame g(drassel::assembler::Setup());
             kit::global[var::steamAPI] = 1;
