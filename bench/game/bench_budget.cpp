@@ -1,5 +1,5 @@
 // Levels at the level budget: as many records of one kind as the budget
-// lets a level hold (with its floor and spawn point), played for a few
+// lets a level hold (with its floor and spawn point; a moving block with its waypoint), played for a few
 // frames. Printed: the records, whether the level loaded or was refused, the
 // memory the runtime counts, the C heap in use and the process's resident
 // memory, each over the main menu's, and a record's share of them. One more
@@ -60,8 +60,11 @@ int RecordsAtTheBudget(int kind) {
     double rest = game::kLevelObjectBudget;
     if (kind != obj::obj_block) rest -= game::level_object_bytes(obj::obj_block);
     if (kind != obj::obj_spawn) rest -= game::level_object_bytes(obj::obj_spawn);
+    // A moving block brings the waypoint of its route.
+    const double each = game::level_object_bytes(kind) +
+                        (game::level_is_moving_type(kind) ? game::level_object_bytes(obj::obj_movingPoint) : 0);
     // The floor or the spawn point is itself a record of the kind.
-    const int most = static_cast<int>(std::floor(rest / game::level_object_bytes(kind)));
+    const int most = static_cast<int>(std::floor(rest / each));
     return kind == obj::obj_block || kind == obj::obj_spawn ? most - 1 : most;
 }
 
