@@ -92,7 +92,7 @@ void level_budget_set_placed(double bytes) { g_placed = bytes; }
 double level_budget_placed() { return g_placed; }
 
 bool level_budget_allows_fighter(double fighters) {
-    return g_placed + (fighters + 1) * kFighterBytes <= kLevelObjectBudget;
+    return g_placed + (fighters + 1) * kArmedFighterBytes <= kLevelObjectBudget;
 }
 
 }  // namespace game

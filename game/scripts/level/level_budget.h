@@ -83,7 +83,8 @@ void level_budget_set_placed(double bytes);
 double level_budget_placed();
 
 // Whether one more fighter keeps the level's objects within the budget, with
-// `fighters` fighters alive.
+// `fighters` fighters alive, each counted as the costliest a spawner makes
+// (an armed enemy).
 bool level_budget_allows_fighter(double fighters);
 
 }  // namespace game
