@@ -130,38 +130,6 @@ void BM_PlayFirstFrame(benchmark::State& state) {
 BENCHMARK(BM_EditorFirstFrame)->Arg(1024)->Arg(16384)->Unit(benchmark::kMillisecond)->Iterations(2)->MeasureProcessCPUTime();
 BENCHMARK(BM_PlayFirstFrame)->Arg(1024)->Arg(16384)->Unit(benchmark::kMillisecond)->Iterations(2)->MeasureProcessCPUTime();
 
-// N records of one kind in rows, as Crowd places enemies; a moving block's
-// record names its own route with one waypoint on its start.
-hostile::Level OfKind(int kind, int count) {
-    hostile::Level level{"kind", {{"general", "mapWidth", "8192"}, {"general", "mapHeight", "8192"}}};
-    hostile::Records(level, "obj_block", {hostile::Fields({0, -1, 0, 8160, 0, 8192, 32})});
-    hostile::Records(level, "obj_spawn", {hostile::Fields({0, -1, 32, 8140, 0, 1, 1, 0})});
-    const std::string name = bi::object_get_name(kind).text();
-    const bool moving = game::level_is_moving_type(kind);
-    std::vector<std::string> records, points;
-    for (int i = 0; i < count; ++i) {
-        const double x = 64.0 + 62 * (i % 128), y = 100.0 + 62 * (i / 128);
-        if (moving) {
-            records.push_back(hostile::Fields({static_cast<double>(i), -1, x, y, 0, 1, 1, static_cast<double>(i), 1, 0, 0, 0, 1, 0}));
-            points.push_back(hostile::Fields({static_cast<double>(i), -1, x, y, 0, 1, 1, static_cast<double>(i), 0}));
-        } else if (kind == obj::obj_cpuSpawn) {
-            records.push_back(hostile::Fields({static_cast<double>(i), -1, x, y, 0, 1, 1, 1, 0, 1, 1, 60, 0}));
-        } else {
-            records.push_back(hostile::Fields({static_cast<double>(i), -1, x, y, 0, 1, 1, 0, 0, 0, 0}));
-        }
-    }
-    if (kind == obj::obj_block) {
-        level.entries.clear();
-        level.entries.push_back({"general", "mapWidth", "8192"});
-        level.entries.push_back({"general", "mapHeight", "8192"});
-        records.push_back(hostile::Fields({static_cast<double>(count), -1, 0, 8160, 0, 8192, 32}));
-        hostile::Records(level, "obj_spawn", {hostile::Fields({0, -1, 32, 8140, 0, 1, 1, 0})});
-    }
-    if (kind != obj::obj_spawn) hostile::Records(level, name, records);
-    if (moving) hostile::Records(level, "obj_movingPoint", points);
-    return level;
-}
-
 // ---- the breakdown ----
 
 struct Site {
@@ -190,7 +158,7 @@ std::map<int, int> CountByObject() {
 
 void Breakdown(int enemies) {
     const char* kind = std::getenv("CROWD_BKIND");
-    hostile::Write(kLevelFile, kind != nullptr ? OfKind(kit::asset(kind).int32(), enemies) : Crowd(enemies));
+    hostile::Write(kLevelFile, kind != nullptr ? hostile::OfKind(kit::asset(kind).int32(), enemies) : Crowd(enemies));
     std::unordered_map<void*, std::pair<uint32_t, std::string>> live;
     g_live = &live;
     malloc_trim(0);
@@ -234,7 +202,7 @@ void Breakdown(int enemies) {
 void CostOfKinds(int count, const char* only) {
     for (int kind = 0; kit::truthy(bi::object_exists(kind)); ++kind) {
         if (bi::object_get_name(kind).text() != only) continue;
-        hostile::Write(kLevelFile, OfKind(kind, count));
+        hostile::Write(kLevelFile, hostile::OfKind(kind, count));
         malloc_trim(0);
         const size_t before = HeapInUse();
         EnterPlay();

@@ -97,6 +97,7 @@ void ReturnNode(VariableListNode* node) {
 // Slot index pages given back by every list, reused before the heap; a free
 // page's first entry links the next.
 VariableListNode** FreeSlotPages = nullptr;
+uint32_t FreeSlotPageSize = 0;  // entries of a page on that list
 
 VariableListNode** TakeSlotPage(uint32_t size) {
     VariableListNode** page = FreeSlotPages;
@@ -109,6 +110,7 @@ VariableListNode** TakeSlotPage(uint32_t size) {
 
 // Empties the page and puts it on the free list.
 void ReturnSlotPage(VariableListNode** page, uint32_t size) {
+    FreeSlotPageSize = size;
     for (uint32_t i = 1; i < size; ++i) page[i] = nullptr;
     page[0] = reinterpret_cast<VariableListNode*>(FreeSlotPages);
     FreeSlotPages = page;
@@ -132,6 +134,20 @@ bool ReadCount(IBuffer* buffer, int32_t* count) {
 }
 
 }  // namespace
+
+int64_t VariableList_SpareBytes() {
+    int64_t cells = 0;
+    auto freeCells = [&cells](const NodeSlab* slab) {
+        for (const VariableListNode* n = slab->free; n != nullptr; n = n->nextFree) ++cells;
+    };
+    if (CurrentSlab != nullptr) freeCells(CurrentSlab);
+    for (const NodeSlab* s = WaitingSlabs; s != nullptr; s = s->nextWaiting)
+        if (s != CurrentSlab) freeCells(s);
+    int64_t pages = 0;
+    for (VariableListNode** p = FreeSlotPages; p != nullptr; p = reinterpret_cast<VariableListNode**>(p[0])) ++pages;
+    return cells * static_cast<int64_t>(kCellBytes) +
+           pages * static_cast<int64_t>(sizeof(VariableListNode*) * FreeSlotPageSize);
+}
 
 CVariableList::CVariableList() : count(0) {}
 

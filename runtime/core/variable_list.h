@@ -26,6 +26,11 @@ extern bool VariableNotFound;
 // The game option that makes a read of a never-written variable fail.
 extern bool UninitialisedVariableIsError;
 
+// The bytes of the variable store kept for reuse and counted as held: the free
+// cells of the node slabs and the free slot index pages. A walk of them, for
+// measuring what the variables in use take.
+int64_t VariableList_SpareBytes();
+
 class CVariableList {
 public:
     CVariableList();

@@ -158,6 +158,48 @@ inline Level PastTheBudget() {
     return level;
 }
 
+// `count` records of one kind in rows 62 px apart on an 8192 x 8192 map,
+// above a floor, with the player's spawn point; a moving block's record names
+// its own route with one waypoint on its start, an enemy spawner waits for a
+// trigger, and an item spawner starts with the head, the costliest item, made.
+// Past `places` records, the next ones stand on the first ones' places.
+inline Level OfKind(int kind, int count, int places = 0) {
+    if (places <= 0) places = count;
+    Level level{"kind", {{"general", "mapWidth", "8192"}, {"general", "mapHeight", "8192"}}};
+    const std::vector<std::string> floor{Fields({0, -1, 0, 8160, 0, 8192, 32})};
+    std::vector<std::string> records, points;
+    const std::string name = bi::object_get_name(kind).text();
+    const bool moving = game::level_is_moving_type(kind);
+    for (int i = 0; i < count; ++i) {
+        const int at = i % places;
+        const double n = static_cast<double>(i), x = 64.0 + 62 * (at % 128), y = 100.0 + 62 * (at / 128);
+        if (moving) {
+            records.push_back(Fields({n, -1, x, y, 0, 1, 1, n, 1, 0, 0, 0, 1, 0}));
+            points.push_back(Fields({n, -1, x, y, 0, 1, 1, n, 0}));
+        } else if (kind == obj::obj_cpuSpawn) {
+            records.push_back(Fields({n, -1, x, y, 0, 1, 1, 1, 0, 1, 1, 60, 0}));
+        } else if (kind == obj::obj_spawnItem) {
+            // A spawner drops nothing onto an item: the later ones stand
+            // between the first ones.
+            records.push_back(Fields({n, -1, x + (i >= places ? 31 : 0), y, 0, 1, 1, 1, 600, 7, 1}));
+        } else {
+            records.push_back(Fields({n, -1, x, y, 0, 1, 1, 0, 0, 0, 0}));
+        }
+    }
+    // The floor and the first spawn point are records of their kinds.
+    if (kind == obj::obj_block)
+        records.push_back(Fields({static_cast<double>(count), -1, 0, 8160, 0, 8192, 32}));
+    else
+        Records(level, "obj_block", floor);
+    if (kind == obj::obj_spawn)
+        records.push_back(Fields({static_cast<double>(count), -1, 32, 8140, 0, 1, 1, 0}));
+    else
+        Records(level, "obj_spawn", {Fields({0, -1, 32, 8140, 0, 1, 1, 0})});
+    if (!records.empty()) Records(level, name, records);
+    if (moving && count > 0) Records(level, "obj_movingPoint", points);
+    return level;
+}
+
 // A record of each kind that no level places, and none of the level's own.
 inline Level UnsavedKinds(std::vector<int>* kinds) {
     Level level = Base("kinds the game never saves", 1024, false);

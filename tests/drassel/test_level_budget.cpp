@@ -149,7 +149,7 @@ TEST(LevelBudget, ASpawnerWhoseNextEnemyWouldPassTheBudgetSpawnsNoMore) {
     ASSERT_EQ(Count(obj::obj_cpuPlayer), 0);
     {
         drassel::InSetup as;
-        game::level_budget_set_placed(game::kLevelObjectBudget - (fighters + 1) * game::kFighterBytes);
+        game::level_budget_set_placed(game::kLevelObjectBudget - (fighters + 1) * game::kArmedFighterBytes);
     }
     drassel::ClearLog();
     drassel::Frames(240);

@@ -27,14 +27,25 @@ std::string Count(double n) {
     return text;
 }
 
+bool Armed(int kind) {
+    return kind == obj::obj_eneSword || kind == obj::obj_eneShield || kind == obj::obj_eneShuriken ||
+           kind == obj::obj_enePistol || kind == obj::obj_eneShotgun || kind == obj::obj_eneRifle;
+}
+
 }  // namespace
 
 double level_object_bytes(int kind) {
     if (Ancestor(kind, obj::obj_eneBoss0)) return kBossBytes;
+    if (Armed(kind)) return kArmedFighterBytes;
     if (Ancestor(kind, obj::obj_parentPlayer)) return kFighterBytes;
+    if (kind == obj::obj_spawn) return kSpawnPointBytes;
+    if (kind == obj::obj_itemHead) return kHeadItemBytes;
     if (Ancestor(kind, obj::obj_item)) return kItemBytes;
+    if (kind == obj::obj_spawnItem) return kItemSpawnerBytes;
+    if (kind == obj::obj_energyField || kind == obj::obj_healingField) return kFieldBytes;
+    if (Ancestor(kind, obj::obj_target)) return kTargetBytes;
     if (level_is_moving_type(kind) || Ancestor(kind, obj::obj_blockHit) || Ancestor(kind, obj::obj_blockDestroy) ||
-        kind == obj::obj_cpuSpawn || kind == obj::obj_spawnItem)
+        kind == obj::obj_cpuSpawn)
         return kActiveObjectBytes;
     return kStillObjectBytes;
 }
@@ -81,7 +92,7 @@ void level_budget_set_placed(double bytes) { g_placed = bytes; }
 double level_budget_placed() { return g_placed; }
 
 bool level_budget_allows_fighter(double fighters) {
-    return g_placed + (fighters + 1) * kFighterBytes <= kLevelObjectBudget;
+    return g_placed + (fighters + 1) * kArmedFighterBytes <= kLevelObjectBudget;
 }
 
 }  // namespace game

@@ -12,17 +12,36 @@
 namespace game {
 
 inline constexpr double kLevelObjectBudget = 1.5 * 1024 * 1024 * 1024;
+// The costs, at or above what a record takes resident in play with what it
+// makes (docs/performance.md has the table): the heap counted by the memory
+// manager a record, a tenth more, and what the C heap and the GL driver add.
 // A fighter: its hurt, hit and shield boxes, its share of a palette surface
-// and its variables (about 400 between the four instances); 38 to 45 KB.
-inline constexpr double kFighterBytes = 48 * 1024;
+// and its variables (about 400 between the four instances); 39 to 40 KB
+// counted, 58 to 60 KB resident.
+inline constexpr double kFighterBytes = 64 * 1024;
+// An enemy that carries a weapon (sword, shield, shuriken, pistol, shotgun,
+// rifle): a fighter and its weapon item; 47 KB counted, 67 to 69 KB resident.
+inline constexpr double kArmedFighterBytes = 76 * 1024;
 // The boss: a fighter with a status panel drawn every frame; 190 KB.
 inline constexpr double kBossBytes = 192 * 1024;
-// An item: its hit box and, for the head, its palette surface; 6.5 to 15 KB.
+// A spawn point: the fighter it places; 40 KB counted.
+inline constexpr double kSpawnPointBytes = kFighterBytes;
+// An item: its hit box; 7.5 to 8.2 KB counted.
 inline constexpr double kItemBytes = 16 * 1024;
-// A moving, damaging or breakable block, an enemy or item spawner; 4 to 7.6 KB.
-inline constexpr double kActiveObjectBytes = 8 * 1024;
+// The head item, with its palette surface; 10.2 KB counted, 16.8 KB resident.
+inline constexpr double kHeadItemBytes = 20 * 1024;
+// An item spawner and the item it makes, at worst the head; 13.7 KB counted.
+inline constexpr double kItemSpawnerBytes = 24 * 1024;
+// A moving, damaging or breakable block, an enemy spawner; 5.1 to 8.6 KB
+// counted.
+inline constexpr double kActiveObjectBytes = 12 * 1024;
+// An energy or healing field, its sparkles bounded to the in-room part and
+// capped in the game's share; 5.3 KB counted.
+inline constexpr double kFieldBytes = 12 * 1024;
+// A target and the power-ups made from it; 4.9 KB counted.
+inline constexpr double kTargetBytes = 8 * 1024;
 // Any other level object: blocks, slopes, doors, triggers, pick-ups,
-// decorations; up to 3.8 KB.
+// decorations; up to 2.7 KB counted.
 inline constexpr double kStillObjectBytes = 4 * 1024;
 
 // The memory play may hold in all: the level's objects and the game's own
@@ -64,7 +83,8 @@ void level_budget_set_placed(double bytes);
 double level_budget_placed();
 
 // Whether one more fighter keeps the level's objects within the budget, with
-// `fighters` fighters alive.
+// `fighters` fighters alive, each counted as the costliest a spawner makes
+// (an armed enemy).
 bool level_budget_allows_fighter(double fighters);
 
 }  // namespace game

@@ -1,0 +1,95 @@
+// What a record of each stored kind takes in play, with what it makes (an
+// armed enemy's weapon, an item spawner's item), against the bytes the level
+// budget counts it at: 1,024 records of each kind are played for a few
+// frames, and the memory held (the runtime's running count, less the variable
+// cells and index pages kept for reuse) plus the surfaces' pixels is compared
+// with that of 2,048 on the same places, so that what grows with the area the
+// records cover (the terrain's textures, bounded by the map) is left out. The visual effects are counted once, in the game's
+// own share, and are left out. A kind whose record grows past its constant,
+// with a tenth to spare, fails.
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "game/scripts/level/level_budget.h"
+#include "hostile_levels.h"
+#include "runtime/core/variable_list.h"
+#include "runtime/render/surface.h"
+
+namespace test_level_kind_costs {
+
+namespace {
+
+using kit::Value;
+
+const char* const kPath = "kind_costs.dlv";
+constexpr int kRecords = 1024;
+constexpr int kFrames = 3;
+constexpr double kMargin = 1.10;
+
+// The kinds whose instances the visual cap bounds.
+const int kVisualKinds[] = {obj::obj_fxSprite, obj::obj_fxDustImpact, obj::obj_fxParticle,
+                            obj::obj_fxHit,    obj::obj_fxTrail,      obj::obj_guiCollect0};
+
+double SurfaceBytes() {
+    double bytes = 0;
+    for (int id = 0; id < SurfaceIdCounter; ++id)
+        if (const SurfaceRecord* s = GR_Surface_Get(id)) bytes += 4.0 * s->width * s->height;
+    return bytes;
+}
+
+void BackToMenu() {
+    {
+        drassel::InSetup as;
+        bi::room_goto(rm::rm_mainMenu);
+    }
+    drassel::FramesUntil(10, [] { return drassel::RoomIndex() == rm::rm_mainMenu; });
+    drassel::Frames(1);
+}
+
+// The memory play of the level holds after a few frames, the visual
+// effects left out.
+double HeldInPlay(const hostile::Level& level) {
+    hostile::Write(kPath, level);
+    hostile::Play(kPath, kFrames);
+    {
+        drassel::InSetup as;
+        for (int kind : kVisualKinds) bi::instance_destroy(kind);
+    }
+    double held = 0;
+    {
+        drassel::InSetup as;
+        held = kit::memory_held() - static_cast<double>(VariableList_SpareBytes()) + SurfaceBytes();
+    }
+    BackToMenu();
+    return held;
+}
+
+std::vector<int> StoredKinds() {
+    std::vector<int> kinds;
+    for (int i = 0; kit::truthy(bi::object_exists(i)); ++i)
+        if (game::level_kind_placeable(i) &&
+            (kit::truthy(bi::object_is_ancestor(i, obj::obj_parentGame)) || i == obj::obj_parentGame))
+            kinds.push_back(i);
+    return kinds;
+}
+
+TEST(LevelBudget, EveryStoredKindTakesLessThanItIsCountedAt) {
+    ASSERT_TRUE(drassel::Boot({})) << drassel::BootFailure();
+    ASSERT_TRUE(drassel::FramesUntil(60, [] { return drassel::RoomIndex() == rm::rm_mainMenu; }));
+    const std::vector<int> kinds = StoredKinds();
+    ASSERT_GE(kinds.size(), 70u);
+    for (int kind : kinds) {
+        const std::string name = bi::object_get_name(kind).text();
+        const double one = HeldInPlay(hostile::OfKind(kind, kRecords));
+        const double each = (HeldInPlay(hostile::OfKind(kind, 2 * kRecords, kRecords)) - one) / kRecords;
+        const double counted = game::level_object_bytes(kind);
+        std::printf("%-22s %8.0f bytes a record, counted at %8.0f\n", name.c_str(), each, counted);
+        EXPECT_LE(each * kMargin, counted) << name << " takes " << each << " bytes a record";
+    }
+    EXPECT_EQ(drassel::LastError(), "");
+}
+
+}  // namespace
+
+}  // namespace test_level_kind_costs
