@@ -12,6 +12,9 @@
 #
 #   scripts/play-hostile.sh [BUILD_DIR [OUT_DIR]]
 #
+# CARTS="ID ..." in the environment plays only those hostile cartridges (their
+# ids are hostile-carts' output), the assembler and shipped steps still follow.
+#
 # Needs Xvfb, xdotool and ImageMagick's import (apt-get install xvfb xdotool
 # imagemagick) and the build's drassel and hostile-carts
 # (cmake --build build --target drassel hostile-carts).
@@ -60,7 +63,8 @@ cleanup() {
 trap cleanup EXIT
 WIN=$(timeout 60 xdotool search --sync --name "Drassel Engine" | head -n 1)
 [[ -n "$WIN" ]] || { echo "the game's window never showed" >&2; exit 1; }
-xdotool windowfocus "$WIN"
+# The keys go to the focused window (the window may not take the focus at once).
+for _ in 1 2 3 4 5; do xdotool windowfocus "$WIN" 2> /dev/null && break; sleep 1; done
 eval "$(xdotool getwindowgeometry --shell "$WIN")"  # X Y WIDTH HEIGHT
 xdotool mousemove 0 0
 
@@ -174,7 +178,8 @@ play_cart() {  # ID SECONDS
 
 sleep 4
 shot "0-main-menu"
-for id in hostile_1_fields hostile_2_stacked hostile_3_crowd hostile_4_hubs hostile_5_budget; do
+# CARTS="hostile_3_crowd ..." plays only those (each cartridge's memory from a fresh start).
+for id in ${CARTS:-hostile_1_fields hostile_2_stacked hostile_3_crowd hostile_4_hubs hostile_5_budget}; do
     alive && play_cart "$id" 20
 done
 
