@@ -142,7 +142,8 @@ play_cart() {  # ID SECONDS
     shot "$id-3-entered"
     if tail -n +"$lines" "$OUT/out.txt" | grep -q "refused"; then
         say "$id: refused on play after ${loaded}s: $(tail -n +"$lines" "$OUT/out.txt" | grep -m 1 refused)"
-        key e 3
+        # "Press any button": a key the main menu does not use (E would open the carousel too).
+        key x 3
         shot "$id-4-popup-dismissed"
     else
         HOLD=2.5
@@ -196,7 +197,7 @@ if alive; then
     shot "assembler-1"
     click 500 61 5   # LEVEL 1
     shot "assembler-2-slot-opened"
-    key e 2
+    key x 2
     click 250 227 3  # Save Cartridge
     shot "assembler-3-saved"
     after=$(sha256sum < "$level")
