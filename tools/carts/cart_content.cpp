@@ -275,11 +275,6 @@ bool WriteBattleStage(int layout, const std::string& path, const std::string& pi
 
 // ---- the cartridge ----
 
-struct Cart {
-    std::string id, name, desc, author, picture;
-    int type, players, levelCount, filled;
-};
-
 // The cartridge's picture as the art library draws it, written into the save
 // area and loaded as a sprite; -1 when there is no such drawing.
 Value CartPicture(const std::string& name) {
@@ -293,8 +288,8 @@ Value CartPicture(const std::string& name) {
     return bi::sprite_add(file, 1, false, false, 0, 0);
 }
 
-// The assembler's save of a new cartridge whose first `filled` slots hold the
-// levels saved in the editor's temporary files.
+}  // namespace
+
 bool SaveCart(const Cart& c, std::string* why) {
     bi::instance_create(0, 0, obj::obj_cartAssembler);
     CInstance* a = nullptr;
@@ -338,6 +333,8 @@ bool SaveCart(const Cart& c, std::string* why) {
     }
     return true;
 }
+
+namespace {
 
 std::string Temp(int slot, const char* extension) { return "Temp/Level" + std::to_string(slot) + extension; }
 

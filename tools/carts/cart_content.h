@@ -73,6 +73,21 @@ inline constexpr double kBattleSpawnX[4] = {144, 256, 384, 496};
 // The name a shipped cartridge gives as its author.
 inline constexpr const char* kShippedAuthor = "Drassel Team";
 
+// A new cartridge as the assembler holds it: its id (folder "carts/" + id),
+// name, description, author, the art library's drawing for its picture, its
+// type (0 adventure, 1 battle), players, level slots and how many of the
+// first slots are filled.
+struct Cart {
+    std::string id, name, desc, author, picture;
+    int type, players, levelCount, filled;
+};
+
+// The assembler's save of a new cartridge whose first `filled` slots hold the
+// levels saved in the editor's temporary files ("Temp/Level0.dlv" up, and a
+// battle stage's "Temp/Level0.png"). Run as the setup object. False, with the
+// reason, when something was not written.
+bool SaveCart(const Cart& c, std::string* why);
+
 // An adventure cartridge of `levels` levels (1 to 6) as "carts/" + id: each
 // level is walked from its spawn point to its goal on the right, past
 // enemies and a trigger zone whose chain opens the way to the goal. False,
