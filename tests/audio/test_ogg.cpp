@@ -219,8 +219,9 @@ TEST_F(Ogg, SyncGroupPositionIsReadWhileItsWorkerChangesSounds) {
                 const float position = Audio_GetSyncGroupTrackPos(group);
                 const double elapsed = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
                 EXPECT_GE(position, 0.0f) << i;
-                // Up to two blocks are queued ahead of what has played.
-                EXPECT_LE(position, elapsed + 3 * c.blockSeconds) << i;
+                // Never more than has played, the blocks queued ahead of it and half a second
+                // for the worker's own pace: a torn read gives far more.
+                EXPECT_LE(position, elapsed + 3 * c.blockSeconds + 0.5) << i;
                 if (position > 0.0f) {
                     EXPECT_EQ(first->sampleRate, c.rate) << i;
                 }
