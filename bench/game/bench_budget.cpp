@@ -11,7 +11,6 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
 #include <string>
 
 #include "bench/game/bench_input.h"
@@ -24,17 +23,6 @@ const char* const kLevelFile = "bench_budget.dlv";
 // Records on the 8192 x 8192 map in rows of 128; past them, on the same places.
 constexpr int kPlaces = 128 * 128;
 
-double Resident() {
-    std::ifstream status("/proc/self/status");
-    std::string word;
-    while (status >> word)
-        if (word == "VmRSS:") {
-            double kb = 0;
-            status >> kb;
-            return kb * 1024;
-        }
-    return 0;
-}
 
 double Heap() {
     const struct mallinfo2 m = mallinfo2();
@@ -46,7 +34,8 @@ double Held() {
     return kit::memory_held();
 }
 
-double Megabytes(double bytes) { return bytes / (1024.0 * 1024.0); }
+using bench::Megabytes;
+using bench::Resident;
 
 std::string PopupText() {
     drassel::InSetup as;
@@ -89,11 +78,7 @@ void Run(int kind, int frames) {
                 "written)\n",
                 (resident - resident1) / records, (heap - heap1) / records, (held - held1) / records);
     std::printf("  %s 2 GB in all\n", resident < 2e9 ? "under" : "PAST");
-    {
-        drassel::InSetup as;
-        bi::room_goto(rm::rm_mainMenu);
-    }
-    drassel::Frames(3);
+    hostile::LeavePlay(3);
     // One record more is refused before anything is made.
     hostile::Write(kLevelFile, hostile::OfKind(kind, records + 1, kPlaces));
     drassel::ClearLog();

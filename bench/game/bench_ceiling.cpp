@@ -10,7 +10,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
-#include <fstream>
 #include <string>
 
 #include "bench/game/bench_input.h"
@@ -28,20 +27,9 @@ double ProcessSeconds() {
     return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
 }
 
-// VmRSS of /proc/self/status, in bytes.
-double Resident() {
-    std::ifstream status("/proc/self/status");
-    std::string word;
-    while (status >> word)
-        if (word == "VmRSS:") {
-            double kb = 0;
-            status >> kb;
-            return kb * 1024;
-        }
-    return 0;
-}
 
-double Megabytes(double bytes) { return bytes / (1024.0 * 1024.0); }
+using bench::Megabytes;
+using bench::Resident;
 
 void Play(const hostile::Level& level) {
     hostile::Write(kLevelFile, level);

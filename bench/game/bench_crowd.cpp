@@ -34,19 +34,8 @@ using kit::Value;
 
 const char* const kLevelFile = "bench_crowd.dlv";
 
-// N enemies in rows of 128, 60 pixels apart, above a floor of the 8192 x 8192 map.
-hostile::Level Crowd(int enemies) {
-    hostile::Level level{"crowd", {{"general", "mapWidth", "8192"}, {"general", "mapHeight", "8192"}}};
-    hostile::Records(level, "obj_block", {hostile::Fields({0, -1, 0, 8160, 0, 8192, 32})});
-    hostile::Records(level, "obj_spawn", {hostile::Fields({0, -1, 32, 8140, 0, 1, 1, 0})});
-    std::vector<std::string> records;
-    records.reserve(static_cast<size_t>(enemies));
-    for (int i = 0; i < enemies; ++i)
-        records.push_back(hostile::Fields(
-            {static_cast<double>(i), -1, 64.0 + 62 * (i % 128), 100.0 + 62 * (i / 128), 0, 1, 1, 1}));
-    hostile::Records(level, "obj_enePunch0", records);
-    return level;
-}
+// N enemies in rows of 128, 62 pixels apart, above a floor of the 8192 x 8192 map.
+hostile::Level Crowd(int enemies) { return hostile::EnemyGrid("crowd", enemies); }
 
 size_t HeapInUse() {
     const struct mallinfo2 m = mallinfo2();
@@ -75,22 +64,11 @@ void OpenOnEditor() {
 
 // Play entered: the frame that loads the level.
 void EnterPlay() {
-    {
-        drassel::InSetup as;
-        kit::global[kit::var::gameMode] = 0;
-        kit::global[kit::var::activeCartLevelPath] = kLevelFile;
-        bi::room_goto(rm::rm_blank);
-    }
+    hostile::StartPlay(kLevelFile);
     drassel::Frames(1);
 }
 
-void LeavePlay() {
-    {
-        drassel::InSetup as;
-        bi::room_goto(rm::rm_mainMenu);
-    }
-    drassel::Frames(2);
-}
+using hostile::LeavePlay;
 
 void BM_EditorFirstFrame(benchmark::State& state) {
     const int enemies = static_cast<int>(state.range(0));

@@ -48,8 +48,7 @@ void BM_EnemiesFrame(benchmark::State& state) {
         }
     }
     state.counters["enemies"] = enemies;
-    state.counters["per_enemy"] = benchmark::Counter(static_cast<double>(enemies), benchmark::Counter::kIsIterationInvariantRate |
-                                                                                  benchmark::Counter::kInvert);
+    bench::PerUnit(state, "per_enemy", static_cast<double>(enemies));
     state.counters["KiB_per_enemy"] = enemies > 0 ? static_cast<double>(after - before) / enemies : 0.0;
 }
 

@@ -73,12 +73,7 @@ hostile::Level Stacked(int fields) {
 
 // The level loaded for play: its human is there.
 bool EnterPlay() {
-    {
-        drassel::InSetup as;
-        kit::global[var::gameMode] = 0;
-        kit::global[var::activeCartLevelPath] = kLevelFile;
-        bi::room_goto(rm::rm_blank);
-    }
+    hostile::StartPlay(kLevelFile);
     return drassel::FramesUntil(240, [] { return drassel::FindInstance(obj::obj_hmnPlayer) != nullptr; });
 }
 
@@ -92,13 +87,7 @@ bool HumanStands() {
     });
 }
 
-void LeavePlay() {
-    {
-        drassel::InSetup as;
-        bi::room_goto(rm::rm_mainMenu);
-    }
-    drassel::Frames(2);
-}
+using hostile::LeavePlay;
 
 // Runs the frames of one iteration, timed one by one.
 struct Run {
@@ -124,7 +113,20 @@ Run TimedFrames(int frames) {
 // are also printed at once.
 bool KeepRoom() { return std::getenv("BENCH_FIELD_KEEP") != nullptr; }
 
-void Leave(const char* name, const Run& r, int frames) {
+// The game still running with no script error after the frames; otherwise
+// the benchmark is marked failed.
+bool WentOn(benchmark::State& state) {
+    if (drassel::Running() && drassel::LastError().empty()) return true;
+    state.SkipWithError("the game did not go on");
+    return false;
+}
+
+// The iteration's figures kept where they are the worst so far, printed, and
+// the room left.
+void Leave(const char* name, const Run& r, int frames, Run* worst) {
+    if (r.total > worst->total) worst->total = r.total;
+    worst->slowest = std::max(worst->slowest, r.slowest);
+    worst->peak = std::max(worst->peak, r.peak);
     std::fprintf(stderr, "%s: %.1f ms a frame, slowest %.1f ms, peak %.0f MiB\n", name, r.total / frames * 1e3,
                  r.slowest * 1e3, r.peak);
     if (!KeepRoom()) LeavePlay();
@@ -153,15 +155,9 @@ void BM_StretchedFields(benchmark::State& state) {
         state.ResumeTiming();
         const Run r = TimedFrames(frames);
         state.PauseTiming();
-        if (!drassel::Running() || !drassel::LastError().empty()) {
-            state.SkipWithError("the game did not go on");
-            break;
-        }
+        if (!WentOn(state)) break;
         sparkles = drassel::InstanceCount(obj::obj_fxSprite);
-        if (r.total > worst.total) worst.total = r.total;
-        worst.slowest = std::max(worst.slowest, r.slowest);
-        worst.peak = std::max(worst.peak, r.peak);
-        Leave(kName, r, frames);
+        Leave(kName, r, frames, &worst);
         state.ResumeTiming();
     }
     Report(state, worst, frames);
@@ -193,19 +189,13 @@ void BM_StackedHealingFields(benchmark::State& state) {
         state.ResumeTiming();
         const Run r = TimedFrames(frames);
         state.PauseTiming();
-        if (!drassel::Running() || !drassel::LastError().empty()) {
-            state.SkipWithError("the game did not go on");
-            break;
-        }
+        if (!WentOn(state)) break;
         tokens = drassel::InstanceCount(obj::obj_guiCollect0);
         {
             drassel::InSetup as;
             for ([[maybe_unused]] CInstance* h : kit::with(obj::obj_hmnPlayer)) dmgAfter = kit::self[var::dmg].get().real();
         }
-        if (r.total > worst.total) worst.total = r.total;
-        worst.slowest = std::max(worst.slowest, r.slowest);
-        worst.peak = std::max(worst.peak, r.peak);
-        Leave(kName, r, frames);
+        Leave(kName, r, frames, &worst);
         state.ResumeTiming();
     }
     Report(state, worst, frames);

@@ -1,6 +1,7 @@
 // What the game benchmarks share: player 0's play (the default keyboard
 // set's keys change every few frames: walk, jump, attack, turn), the boot to
-// the main menu, and placing a level's objects as the editor numbers them.
+// the main menu and the menu cleared away, placing a level's objects as the
+// editor numbers them, a per-unit counter and the process's resident memory.
 #pragma once
 
 #include <SDL2/SDL.h>
@@ -8,6 +9,8 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <fstream>
+#include <string>
 
 #include "game/kit/kit.h"
 #include "game/resources.h"
@@ -38,6 +41,39 @@ inline bool BootToMainMenu(int* argc, char** argv, drassel::BootOptions options 
     drassel::FramesUntil(60, [] { return drassel::RoomIndex() == rm::rm_mainMenu; });
     return true;
 }
+
+// The main menu's objects gone (its haze and carousel would draw into nothing
+// where a benchmark makes its records in the menu room), out of the editor
+// and with no screen shake.
+inline void ClearMainMenu() {
+    drassel::InSetup as;
+    for ([[maybe_unused]] CInstance* menu : kit::with(obj::obj_mainmenu)) bi::instance_destroy();
+    for ([[maybe_unused]] CInstance* c : kit::with(obj::obj_cartMenu)) bi::instance_destroy();
+    for ([[maybe_unused]] CInstance* b : kit::with(obj::obj_infobar)) bi::instance_destroy();
+    kit::global[kit::var::inEditor] = false;
+    kit::global[kit::var::screenShake] = 0;
+}
+
+// The counter `name`: the time of an iteration divided by `units`.
+inline void PerUnit(benchmark::State& state, const char* name, double units) {
+    state.counters[name] =
+        benchmark::Counter(units, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+}
+
+// VmRSS of /proc/self/status, in bytes.
+inline double Resident() {
+    std::ifstream status("/proc/self/status");
+    std::string word;
+    while (status >> word)
+        if (word == "VmRSS:") {
+            double kb = 0;
+            status >> kb;
+            return kb * 1024;
+        }
+    return 0;
+}
+
+inline double Megabytes(double bytes) { return bytes / (1024.0 * 1024.0); }
 
 // Player 0's keys (D right, Space, J, A left, W up, S down, K), each held for
 // three frames of every six.

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "bench/game/bench_input.h"
+#include "bench/game/moving_blocks.h"
 #include "game/resources.h"
 #include "game/scripts/movement/movement.h"
 #include "tests/drassel/drassel_fixture.h"
@@ -25,13 +26,10 @@ using kit::Value;
 namespace var = kit::var;
 
 constexpr double kNoone = -4;
-constexpr int kEvStep = 3, kEvBeginStep = 1;
 
-struct Level {
+struct Level : bench::moving::Made {
     long records = 0;
     bool fighters = false;
-    std::vector<Value> blocks;
-    std::vector<Value> made;
 };
 Level g_level;
 
@@ -39,11 +37,7 @@ Level g_level;
 // removes what it destroyed).
 void Make(long records, bool fighters) {
     if (g_level.records == records && g_level.fighters == fighters) return;
-    {
-        drassel::InSetup as;
-        for (const Value& v : g_level.made) bi::instance_destroy(v);
-    }
-    drassel::Frames(1);
+    bench::moving::Remove(g_level);
     drassel::InSetup as;
     g_level = {};
     g_level.records = records;
@@ -53,19 +47,8 @@ void Make(long records, bool fighters) {
     for (long n = 0; n < blocks; ++n) {
         const double x = 100 + 80.0 * static_cast<double>(n % columns);
         const double y = 100 + 40.0 * static_cast<double>(n / columns);
-        const Value b = bi::instance_create(x, y, obj::obj_movingBlock);
-        kit::of(b)[var::image_xscale] = 32;
-        kit::of(b)[var::image_yscale] = 8;
-        kit::of(b)[var::num] = static_cast<double>(n);
-        kit::of(b)[var::spd] = 2;
-        g_level.blocks.push_back(b);
-        g_level.made.push_back(b);
-        for (int k = 0; k < 2; ++k) {
-            const Value p = bi::instance_create(x + 4.0 * k, y, obj::obj_movingPoint);
-            kit::of(p)[var::num] = static_cast<double>(n);
-            kit::of(p)[var::pos] = k;
-            g_level.made.push_back(p);
-        }
+        // Route mode 0, as the block's create event leaves it.
+        const Value b = bench::moving::Block(g_level, x, y, static_cast<double>(n), 2, 0);
         if (!fighters) continue;
         const bool rides = n % 2 == 0;
         const Value f = bi::instance_create(x + (rides ? 10 : 40), y + (rides ? 0 : 20), obj::obj_hmnPlayer);
@@ -80,10 +63,7 @@ void Make(long records, bool fighters) {
     }
 }
 
-void Step() {
-    for (const Value& b : g_level.blocks)
-        for ([[maybe_unused]] CInstance* i : kit::with(b)) bi::event_perform(kEvStep, kEvBeginStep);
-}
+void Step() { bench::moving::Step(g_level); }
 
 // Every block back on its placed position, to set up again at its next step.
 void Reset() {
@@ -101,9 +81,7 @@ void Reset() {
 
 void PerRecord(benchmark::State& state) {
     state.counters["records"] = static_cast<double>(state.range(0));
-    state.counters["per_record"] = benchmark::Counter(static_cast<double>(state.range(0)),
-                                                      benchmark::Counter::kIsIterationInvariantRate |
-                                                          benchmark::Counter::kInvert);
+    bench::PerUnit(state, "per_record", static_cast<double>(state.range(0)));
 }
 
 // The first step after the level is put back where it started.
@@ -157,15 +135,7 @@ BENCHMARK(BM_MovingBlocksWithFightersLaterStep)
 
 int main(int argc, char** argv) {
     if (!bench::BootToMainMenu(&argc, argv)) return 1;
-    {
-        // The menu's haze and carousel would draw into nothing here.
-        drassel::InSetup as;
-        for ([[maybe_unused]] CInstance* menu : kit::with(obj::obj_mainmenu)) bi::instance_destroy();
-        for ([[maybe_unused]] CInstance* c : kit::with(obj::obj_cartMenu)) bi::instance_destroy();
-        for ([[maybe_unused]] CInstance* b : kit::with(obj::obj_infobar)) bi::instance_destroy();
-        kit::global[var::inEditor] = false;
-        kit::global[var::screenShake] = 0;
-    }
+    bench::ClearMainMenu();
     benchmark::RunSpecifiedBenchmarks();
     std::printf("last error \"%s\"\n", drassel::LastError().c_str());
     benchmark::Shutdown();

@@ -40,12 +40,7 @@ void Sample(bool on) {
     std::fflush(control);
 }
 
-hostile::Level Map8192(const std::string& name) {
-    hostile::Level level{name, {{"general", "mapWidth", "8192"}, {"general", "mapHeight", "8192"}}};
-    hostile::Records(level, "obj_block", {hostile::Fields({0, -1, 0, 8160, 0, 8192, 32})});
-    hostile::Records(level, "obj_spawn", {hostile::Fields({0, -1, 32, 8140, 0, 1, 1, 0})});
-    return level;
-}
+using hostile::Map8192;
 
 hostile::Level AtOnePoint(int enemies, double x, double y, hostile::Level level) {
     std::vector<std::string> records;
@@ -66,39 +61,18 @@ hostile::Level StackedInView(int enemies) {
     return AtOnePoint(enemies, 2200, 500, level);
 }
 
-hostile::Level Grid(int enemies) {
-    hostile::Level level = Map8192("grid");
-    std::vector<std::string> records;
-    records.reserve(static_cast<size_t>(enemies));
-    for (int i = 0; i < enemies; ++i)
-        records.push_back(hostile::Fields(
-            {static_cast<double>(i), -1, 64.0 + 62 * (i % 128), 100.0 + 62 * (i / 128), 0, 1, 1, 1}));
-    hostile::Records(level, "obj_enePunch0", records);
-    return level;
-}
+hostile::Level Grid(int enemies) { return hostile::EnemyGrid("grid", enemies); }
 
 void EnterPlay() {
-    {
-        drassel::InSetup as;
-        kit::global[kit::var::gameMode] = 0;
-        kit::global[kit::var::activeCartLevelPath] = kLevelFile;
-        bi::room_goto(rm::rm_blank);
-    }
+    hostile::StartPlay(kLevelFile);
     drassel::Frames(1);
 }
 
-void LeavePlay() {
-    {
-        drassel::InSetup as;
-        bi::room_goto(rm::rm_mainMenu);
-    }
-    drassel::Frames(2);
-}
+using hostile::LeavePlay;
 
 void PerEnemy(benchmark::State& state, int enemies) {
     state.counters["enemies"] = enemies;
-    state.counters["per_enemy"] = benchmark::Counter(static_cast<double>(enemies), benchmark::Counter::kIsIterationInvariantRate |
-                                                                                   benchmark::Counter::kInvert);
+    bench::PerUnit(state, "per_enemy", static_cast<double>(enemies));
 }
 
 // The frame after `before` untimed frames of a fresh load, each iteration.
@@ -170,8 +144,7 @@ void BM_GridVariableReads(benchmark::State& state) {
     }
     benchmark::DoNotOptimize(sum);
     state.counters["enemies"] = static_cast<double>(enemies.size());
-    state.counters["per_read"] = benchmark::Counter(static_cast<double>(enemies.size()) * 6,
-                                                    benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+    bench::PerUnit(state, "per_read", static_cast<double>(enemies.size()) * 6);
     LeavePlay();
 }
 

@@ -22,6 +22,7 @@
 #include <vector>
 
 #include "bench/game/bench_input.h"
+#include "bench/game/moving_blocks.h"
 #include "game/resources.h"
 #include "game/scripts/movement/movement.h"
 #include "tests/drassel/drassel_fixture.h"
@@ -31,46 +32,24 @@ namespace {
 using kit::Value;
 namespace var = kit::var;
 
-constexpr int kEvStep = 3, kEvBeginStep = 1;
-
 enum class Kind { Hubs, Chains, OneHub, Blocks, BlocksOnLongRoutes };
 
-struct Level {
+struct Level : bench::moving::Made {
     long records = 0;
     Kind kind = Kind::Hubs;
-    std::vector<Value> blocks;
     std::vector<Value> hubs;
-    std::vector<Value> made;
 };
 Level g_level;
 
 Value Block(double x, double y, double num, int points, double mode) {
-    const Value b = bi::instance_create(x, y, obj::obj_movingBlock);
-    kit::of(b)[var::image_xscale] = 32;
-    kit::of(b)[var::image_yscale] = 8;
-    kit::of(b)[var::num] = num;
-    kit::of(b)[var::spd] = 2;
-    kit::of(b)[var::mode] = mode;
-    g_level.blocks.push_back(b);
-    g_level.made.push_back(b);
-    for (int k = 0; k < points; ++k) {
-        const Value p = bi::instance_create(x + 4.0 * k, y, obj::obj_movingPoint);
-        kit::of(p)[var::num] = num;
-        kit::of(p)[var::pos] = k;
-        g_level.made.push_back(p);
-    }
-    return b;
+    return bench::moving::Block(g_level, x, y, num, points, mode);
 }
 
 // The level of the benchmark, made after the one before is gone (a frame
 // removes what it destroyed).
 void Make(long records, Kind kind) {
     if (g_level.records == records && g_level.kind == kind) return;
-    {
-        drassel::InSetup as;
-        for (const Value& v : g_level.made) bi::instance_destroy(v);
-    }
-    drassel::Frames(1);
+    bench::moving::Remove(g_level);
     drassel::InSetup as;
     g_level = {};
     g_level.records = records;
@@ -138,10 +117,7 @@ void Unfire() {
     }
 }
 
-void Step() {
-    for (const Value& b : g_level.blocks)
-        for ([[maybe_unused]] CInstance* i : kit::with(b)) bi::event_perform(kEvStep, kEvBeginStep);
-}
+void Step() { bench::moving::Step(g_level); }
 
 void Run(benchmark::State& state, Kind kind, int steps) {
     Make(state.range(0), kind);
@@ -158,9 +134,7 @@ void Run(benchmark::State& state, Kind kind, int steps) {
         for ([[maybe_unused]] CInstance* i : kit::with(o)) fired += kit::truthy(kit::self[var::triggered]) ? 1 : 0;
     state.counters["fired"] = static_cast<double>(fired);
     state.counters["records"] = static_cast<double>(state.range(0));
-    state.counters["per_record"] = benchmark::Counter(static_cast<double>(state.range(0)),
-                                                      benchmark::Counter::kIsIterationInvariantRate |
-                                                          benchmark::Counter::kInvert);
+    bench::PerUnit(state, "per_record", static_cast<double>(state.range(0)));
 }
 
 // Four steps: every block reaches both its waypoints.
@@ -186,15 +160,7 @@ BENCHMARK(BM_BlocksAloneOnLongRoutes)->Arg(16384)->Iterations(1)->Unit(benchmark
 
 int main(int argc, char** argv) {
     if (!bench::BootToMainMenu(&argc, argv)) return 1;
-    {
-        // The menu's haze and carousel would draw into nothing here.
-        drassel::InSetup as;
-        for ([[maybe_unused]] CInstance* menu : kit::with(obj::obj_mainmenu)) bi::instance_destroy();
-        for ([[maybe_unused]] CInstance* c : kit::with(obj::obj_cartMenu)) bi::instance_destroy();
-        for ([[maybe_unused]] CInstance* b : kit::with(obj::obj_infobar)) bi::instance_destroy();
-        kit::global[var::inEditor] = false;
-        kit::global[var::screenShake] = 0;
-    }
+    bench::ClearMainMenu();
     benchmark::RunSpecifiedBenchmarks();
     std::printf("last error \"%s\"\n", drassel::LastError().c_str());
     benchmark::Shutdown();

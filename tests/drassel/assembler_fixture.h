@@ -93,6 +93,17 @@ inline std::vector<Item> Items() {
     return out;
 }
 
+// The level or stage button of slot `slot` pressed; false when the page has none.
+inline bool PressSlotButton(int slot) {
+    for (const Item& i : Items()) {
+        if (i.sID != 606 || i.lev != slot) continue;
+        drassel::InGame g(drassel::access::Of(i.id));
+        game::menu_callback(606, 2);
+        return true;
+    }
+    return false;
+}
+
 inline const Item* Find(const std::vector<Item>& items, const std::string& text) {
     for (const Item& i : items)
         if (i.text == text) return &i;

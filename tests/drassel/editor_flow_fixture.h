@@ -19,6 +19,7 @@
 #include "game/scripts/editor/editor.h"
 #include "game/scripts/editor/editor_scripts.h"
 #include "game/scripts/editor/panel_pass.h"
+#include "game/scripts/level/level_file.h"
 #include "instance_access.h"
 #include "runtime/io/io_state.h"
 
@@ -26,6 +27,18 @@ namespace drassel::editorflow {
 
 namespace var = kit::var;
 using kit::Value;
+
+// A level file's block count as the game's store reads it ("" when unreadable).
+inline std::string BlockTotal(const std::string& file) {
+    drassel::InSetup g;
+    if (game::safe_ini_open(file, game::level_file_key()) != 1) {
+        game::safe_ini_end_reading();
+        return "";
+    }
+    const std::string total = bi::string(game::safe_ini_read_string("obj_block", "total", "")).text();
+    game::safe_ini_end_reading();
+    return total;
+}
 
 struct Input {
     double gx = 0, gy = 0;  // pointer, GUI pixels
@@ -63,12 +76,7 @@ protected:
             kit::self[var::editorReady] = 0;
             game::initialize_editor();
         }
-        for (const drassel::assembler::Item& i : drassel::assembler::Items()) {
-            if (i.sID != 606 || i.lev != slot) continue;
-            drassel::InGame g(access::Of(i.id));
-            game::menu_callback(606, 2);
-            break;
-        }
+        drassel::assembler::PressSlotButton(slot);
     }
     // No test leaves a script error behind.
     void TearDown() override { EXPECT_EQ(drassel::LastError(), ""); }

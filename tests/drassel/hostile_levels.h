@@ -158,6 +158,27 @@ inline Level PastTheBudget() {
     return level;
 }
 
+// An 8192 x 8192 map: a floor along the bottom, the player's spawn point
+// above its left end.
+inline Level Map8192(const std::string& name) {
+    Level level{name, {{"general", "mapWidth", "8192"}, {"general", "mapHeight", "8192"}}};
+    Records(level, "obj_block", {Fields({0, -1, 0, 8160, 0, 8192, 32})});
+    Records(level, "obj_spawn", {Fields({0, -1, 32, 8140, 0, 1, 1, 0})});
+    return level;
+}
+
+// `enemies` punching enemies in rows of 128, 62 px apart, on Map8192.
+inline Level EnemyGrid(const std::string& name, int enemies) {
+    Level level = Map8192(name);
+    std::vector<std::string> records;
+    records.reserve(static_cast<size_t>(enemies));
+    for (int i = 0; i < enemies; ++i)
+        records.push_back(
+            Fields({static_cast<double>(i), -1, 64.0 + 62 * (i % 128), 100.0 + 62 * (i / 128), 0, 1, 1, 1}));
+    Records(level, "obj_enePunch0", records);
+    return level;
+}
+
 // `count` records of one kind in rows 62 px apart on an 8192 x 8192 map,
 // above a floor, with the player's spawn point; a moving block's record names
 // its own route with one waypoint on its start, an enemy spawner waits for a
@@ -265,15 +286,50 @@ inline bool Write(const std::string& path, const Level& level) {
     return game::safe_ini_close_written();
 }
 
+// Instances of the kind and of its children.
+inline int Count(int kind) {
+    drassel::InSetup as;
+    int n = 0;
+    for ([[maybe_unused]] CInstance* i : kit::with(kind)) ++n;
+    return n;
+}
+
+// The popup's text, "" when there is none.
+inline std::string PopupText() {
+    drassel::InSetup as;
+    for ([[maybe_unused]] CInstance* p : kit::with(obj::obj_menuPopup)) return Value(kit::self[var::text]).text();
+    return "";
+}
+
+// How often `part` stands in `text` (overlapping ones counted).
+inline size_t Occurrences(const std::string& text, const std::string& part) {
+    size_t n = 0;
+    for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++n;
+    return n;
+}
+
+// Sends the game into play of the level in the save area's `path` as an
+// adventure level; the next frame loads it.
+inline void StartPlay(const std::string& path) {
+    drassel::InSetup as;
+    kit::global[var::gameMode] = 0;
+    kit::global[var::activeCartLevelPath] = path;
+    bi::room_goto(rm::rm_blank);
+}
+
+// Back to the main menu, with `frames` frames run there.
+inline void LeavePlay(int frames = 2) {
+    {
+        drassel::InSetup as;
+        bi::room_goto(rm::rm_mainMenu);
+    }
+    drassel::Frames(frames);
+}
+
 // Plays the level in the save area's `path` as an adventure level: the
 // frames that ran (fewer when the game ended).
 inline int Play(const std::string& path, int frames) {
-    {
-        drassel::InSetup as;
-        kit::global[var::gameMode] = 0;
-        kit::global[var::activeCartLevelPath] = path;
-        bi::room_goto(rm::rm_blank);
-    }
+    StartPlay(path);
     int ran = 0;
     for (; ran < frames && drassel::Running(); ++ran) drassel::Frames(1);
     return ran;

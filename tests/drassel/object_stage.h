@@ -31,6 +31,18 @@ protected:
         CInstance* i = Instance_Find(static_cast<int>(id));
         return i != nullptr && !i->marked;
     }
+    // The stage's humans: player 0's in `first`, the other in `second`. Runs
+    // under game code (an InGame).
+    static void FindHumans(CInstance*& first, CInstance*& second) {
+        for (CInstance* i : kit::with(obj::obj_hmnPlayer)) (access::Num(i, kit::var::player) == 0 ? first : second) = i;
+    }
+    // Frames (240 at the most) until both fighters stand idle; whether they do.
+    static bool BothStand(CInstance* a, CInstance* b) {
+        return drassel::FramesUntil(240, [&] {
+            return access::Num(a, kit::var::state) == access::Num(a, kit::var::Idle) &&
+                   access::Num(b, kit::var::state) == access::Num(b, kit::var::Idle);
+        });
+    }
     CInstance* anchor_ = nullptr;
 };
 

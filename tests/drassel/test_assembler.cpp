@@ -156,13 +156,7 @@ namespace {
 
 // Activates the level or stage button of a slot.
 void OpenSlot(int slot) {
-    for (const Item& i : Items()) {
-        if (i.sID != 606 || i.lev != slot) continue;
-        drassel::InGame g(drassel::access::Of(i.id));
-        game::menu_callback(606, 2);
-        return;
-    }
-    ADD_FAILURE() << "no button for slot " << slot;
+    if (!drassel::assembler::PressSlotButton(slot)) ADD_FAILURE() << "no button for slot " << slot;
 }
 
 // A slot opened: the editor has the screen and the assembler's items hide.

@@ -41,13 +41,11 @@ protected:
             InGame g(anchor_);
             kit::global[var::inEditor] = 0;
             kit::global[var::gameMode] = 0;
-            for (CInstance* i : kit::with(obj::obj_hmnPlayer)) (Num(i, var::player) == 0 ? a_ : b_) = i;
+            FindHumans(a_, b_);
         }
         ASSERT_NE(a_, nullptr);
         ASSERT_NE(b_, nullptr);
-        ASSERT_TRUE(drassel::FramesUntil(240, [&] {
-            return Num(a_, var::state) == Num(a_, var::Idle) && Num(b_, var::state) == Num(b_, var::Idle);
-        }));
+        ASSERT_TRUE(BothStand(a_, b_));
         // What the fighters' entry left is gone, and freed.
         Clear();
         drassel::Frames(1);

@@ -41,7 +41,7 @@ protected:
         InGame g(anchor_);
         kit::global[var::inEditor] = 0;
         kit::global[var::enemyAttacking] = 0;
-        for (CInstance* i : kit::with(obj::obj_hmnPlayer)) (Num(i, var::player) == 0 ? human_ : other_) = i;
+        FindHumans(human_, other_);
         ASSERT_NE(human_, nullptr);
         ASSERT_NE(other_, nullptr);
         // The second human stands far off beside a computer fighter of its own.

@@ -7,7 +7,6 @@
 
 #include "cart_fixture.h"
 #include "editor_flow_fixture.h"
-#include "game/scripts/level/level_file.h"
 #include "common/file_size_limit.h"
 
 namespace test_failed_saves_editor {
@@ -26,17 +25,7 @@ using kit::Value;
 
 std::string SavePath(const std::string& name) { return drassel::SaveArea() + name; }
 
-// A level file's block count as the game's store reads it ("" when unreadable).
-std::string BlockTotal(const std::string& file) {
-    drassel::InSetup g;
-    if (game::safe_ini_open(file, game::level_file_key()) != 1) {
-        game::safe_ini_end_reading();
-        return "";
-    }
-    const std::string total = bi::string(game::safe_ini_read_string("obj_block", "total", "")).text();
-    game::safe_ini_end_reading();
-    return total;
-}
+using drassel::editorflow::BlockTotal;
 
 class FailedSavesEditor : public drassel::editorflow::EditorFlow {
 protected:
@@ -47,12 +36,7 @@ protected:
     }
     // The assembler's slot opened for editing again.
     void OpenSlot(int slot) {
-        for (const drassel::assembler::Item& i : drassel::assembler::Items()) {
-            if (i.sID != 606 || i.lev != slot) continue;
-            drassel::InGame g(drassel::access::Of(i.id));
-            game::menu_callback(606, 2);
-            break;
-        }
+        drassel::assembler::PressSlotButton(slot);
         ASSERT_EQ(Global(var::inEditor).real(), 1) << "slot " << slot << " not opened";
         OptionsPage();
     }

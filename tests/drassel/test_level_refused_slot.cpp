@@ -38,17 +38,7 @@ constexpr const char* kNotSavedPopup = "Level Not Saved#The slot's level did not
 
 std::string SavePath(const std::string& name) { return drassel::SaveArea() + name; }
 
-// A level file's block count as the game's store reads it ("" when unreadable).
-std::string BlockTotal(const std::string& file) {
-    drassel::InSetup g;
-    if (game::safe_ini_open(file, game::level_file_key()) != 1) {
-        game::safe_ini_end_reading();
-        return "";
-    }
-    const std::string total = bi::string(game::safe_ini_read_string("obj_block", "total", "")).text();
-    game::safe_ini_end_reading();
-    return total;
-}
+using drassel::editorflow::BlockTotal;
 
 bool Logged(const std::string& text) { return drassel::Log().find(text) != std::string::npos; }
 
@@ -83,13 +73,7 @@ protected:
     int Objects() { return Count(obj::obj_parentGame); }
     // The assembler's button of the slot, pressed.
     void PressSlot(int slot) {
-        for (const drassel::assembler::Item& i : drassel::assembler::Items()) {
-            if (i.sID != 606 || i.lev != slot) continue;
-            drassel::InGame g(drassel::access::Of(i.id));
-            game::menu_callback(606, 2);
-            return;
-        }
-        ADD_FAILURE() << "no button for slot " << slot;
+        if (!drassel::assembler::PressSlotButton(slot)) ADD_FAILURE() << "no button for slot " << slot;
     }
     void SaveCartridge() {
         ASSERT_TRUE(Activate("Save Cartridge"));

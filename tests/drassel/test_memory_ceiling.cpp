@@ -58,25 +58,9 @@ void LowerCeiling(double above) {
     kit::set_memory_ceiling(kit::memory_held() + above);
 }
 
-// Instances of the kind and of its children.
-int Count(int kind) {
-    drassel::InSetup as;
-    int n = 0;
-    for ([[maybe_unused]] CInstance* i : kit::with(kind)) ++n;
-    return n;
-}
-
-std::string PopupText() {
-    drassel::InSetup as;
-    for ([[maybe_unused]] CInstance* p : kit::with(obj::obj_menuPopup)) return Value(kit::self[var::text]).text();
-    return "";
-}
-
-size_t Occurrences(const std::string& text, const std::string& part) {
-    size_t n = 0;
-    for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++n;
-    return n;
-}
+using hostile::Count;
+using hostile::Occurrences;
+using hostile::PopupText;
 
 // The console line of the stop, "" when there is none.
 std::string StopLine() {

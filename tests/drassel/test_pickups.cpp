@@ -37,14 +37,12 @@ protected:
             kit::global[var::inEditor] = 0;
             kit::global[var::gameMode] = 0;
             kit::global[var::unlockSpecials] = 0;
-            for (CInstance* i : kit::with(obj::obj_hmnPlayer)) (Num(i, var::player) == 0 ? a_ : b_) = i;
+            FindHumans(a_, b_);
         }
         ASSERT_NE(a_, nullptr);
         ASSERT_NE(b_, nullptr);
         // The fighters have entered and stand.
-        ASSERT_TRUE(drassel::FramesUntil(240, [&] {
-            return Num(a_, var::state) == Num(a_, var::Idle) && Num(b_, var::state) == Num(b_, var::Idle);
-        }));
+        ASSERT_TRUE(BothStand(a_, b_));
     }
     void TearDown() override {
         InGame g(anchor_);
