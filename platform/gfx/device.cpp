@@ -330,6 +330,7 @@ GfxDevice::~GfxDevice() {
         all.push_back(o);
     });
     for (Object* o : all) d.DestroyObject(o);
+    d.DropDrawFences();
     if (!d.contextLost) {
         for (auto& kv : d.ffPrograms) glDeleteProgram(kv.second.gl);
         glDeleteSamplers(GFX_SAMPLER_STAGES, d.samplers);

@@ -997,6 +997,7 @@ GfxResult GfxDevice::Impl::DrawCommon(uint32_t type, uint32_t primitiveCount, bo
             glDrawElementsBaseVertex(GL_TRIANGLES, GLsizei(count), GL_UNSIGNED_INT, nullptr,
                                      GLint(startVertex) + shift);
             ++drawCalls;
+            ThrottleDraws();
             return GFX_OK;
         }
     }
@@ -1017,7 +1018,34 @@ GfxResult GfxDevice::Impl::DrawCommon(uint32_t type, uint32_t primitiveCount, bo
         }
     }
     ++drawCalls;
+    ThrottleDraws();
     return GFX_OK;
+}
+
+// A driver may queue any number of draws before it runs them, and a software driver keeps
+// each queued draw's state in memory until it has run: a frame of a hundred thousand
+// draws would hold gigabytes there. A fence goes in after every kDrawsPerFence draws, and
+// the draw that puts one in past kFencesInFlight waits until the oldest has passed, so at
+// most about kFencesInFlight * kDrawsPerFence draws are ever waiting in the driver.
+void GfxDevice::Impl::ThrottleDraws() {
+    if (++drawsSinceFence < kDrawsPerFence) return;
+    drawsSinceFence = 0;
+    GLsync& slot = drawFences[nextDrawFence];
+    if (slot) {
+        glClientWaitSync(slot, GL_SYNC_FLUSH_COMMANDS_BIT, GL_TIMEOUT_IGNORED);
+        glDeleteSync(slot);
+    }
+    slot = glFenceSync(GL_SYNC_GPU_COMMANDS_COMPLETE, 0);
+    glFlush();
+    nextDrawFence = (nextDrawFence + 1) % kFencesInFlight;
+}
+
+void GfxDevice::Impl::DropDrawFences() {
+    for (GLsync& f : drawFences) {
+        if (f && !contextLost) glDeleteSync(f);
+        f = nullptr;
+    }
+    drawsSinceFence = 0;
 }
 
 GfxResult GfxDevice::DrawPrimitive(uint32_t type, uint32_t startVertex, uint32_t primitiveCount) {

@@ -307,6 +307,13 @@ struct GfxDevice::Impl {
     bool needsReset = false;
     uint64_t drawCalls = 0;
     uint64_t presents = 0;
+    // Draws queued in the driver: a fence after every kDrawsPerFence draws, at most
+    // kFencesInFlight of them unfinished (see ThrottleDraws).
+    static constexpr uint32_t kDrawsPerFence = 1024;
+    static constexpr uint32_t kFencesInFlight = 2;
+    GLsync drawFences[kFencesInFlight] = {};
+    uint32_t nextDrawFence = 0;
+    uint32_t drawsSinceFence = 0;
 
     // State
     uint32_t renderStates[GFX_RS_COUNT] = {};
@@ -404,6 +411,8 @@ struct GfxDevice::Impl {
     bool DiscardsTargets() const;
     void SyncPixels(bool off);
     void NoteDrawn(bool wholeTargets);
+    void ThrottleDraws();
+    void DropDrawFences();
     void NoteTargetRead(bool undrawn) const;
     GfxResult ReadGlRect(GLuint glTex, const gfx::FormatInfo* fi, uint32_t level, uint32_t levelWidth,
                          uint32_t levelHeight, const GfxRect& rect, uint8_t* dst, int32_t pitch);

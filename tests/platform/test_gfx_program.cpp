@@ -1,4 +1,6 @@
 // Programs from GLSL pairs: compile errors, the constant table, register uploads, drawing.
+#include <malloc.h>
+
 #include <algorithm>
 #include <map>
 
@@ -242,5 +244,39 @@ TEST_F(ProgramDraw, ProgramAndFixedFunctionAlternate) {
 }
 
 }  // namespace
+
+// A frame of a hundred thousand draws that each change the program's constants and textures, as
+// a crowd of fighters draws: the driver may hold only a bounded part of them queued (a software
+// driver keeps each queued draw's state in memory), and the pixels are those of the last draw.
+TEST_F(ProgramDraw, AFrameOfManyDrawsKeepsTheDriverQueueBounded) {
+    const uint32_t colours[2] = {0xFFFF0000u, 0xFF00FF00u};
+    GfxTexture tex[2] = {MakeTexture(1, 1, {colours[0]}), MakeTexture(1, 1, {colours[1]})};
+    GfxTexture second = MakeTexture(1, 1, {kWhite});
+    ASSERT_EQ(dev->SetTexture(1, second), GFX_OK);
+    const int32_t useTexture[4] = {1, 0, 0, 0};
+    ASSERT_EQ(dev->SetPixelShaderConstantB(reg["u_UseTexture"], useTexture, 1),
+              GFX_OK);
+    // The heap in use, the software driver's queued draws with it.
+    const auto heap = [] {
+        const struct mallinfo2 m = mallinfo2();
+        return m.uordblks + m.hblkhd;
+    };
+    const size_t before = heap();
+    size_t peak = before;
+    constexpr int kDraws = 100000;
+    for (int i = 0; i < kDraws; ++i) {
+        const float tint[4] = {1.0f, 1.0f, 1.0f, i == kDraws - 1 ? 1.0f : 1.0f - float(i % 7) / 1024.0f};
+        ASSERT_EQ(dev->SetPixelShaderConstantF(reg["u_Tint"], tint, 1), GFX_OK);
+        ASSERT_EQ(dev->SetTexture(0, tex[i & 1]), GFX_OK);
+        ASSERT_EQ(TexRect(-0.5f, -0.5f, 31.5f, 31.5f, 0, 0, 1, 1), GFX_OK);
+        if (i % 1000 == 999) peak = std::max(peak, heap());
+    }
+    // Unbounded, the driver held 600 MB to 1 GB here; bounded, under 200 MB whatever the count.
+    EXPECT_LT(peak - before, size_t(400) << 20) << "held for one frame's draws";
+    EXPECT_EQ(RectMismatches(ReadBackBuffer(), 0, 0, kSize, kSize, colours[(kDraws - 1) & 1], kBlack), 0);
+    dev->SetTexture(0, GfxTexture{});
+    dev->SetTexture(1, GfxTexture{});
+    for (GfxTexture t : {tex[0], tex[1], second}) dev->Release(t);
+}
 
 }  // namespace test_gfx_program
