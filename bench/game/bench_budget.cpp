@@ -52,6 +52,8 @@ int RecordsAtTheBudget(int kind) {
     // A moving block brings the waypoint of its route.
     const double each = game::level_object_bytes(kind) +
                         (game::level_is_moving_type(kind) ? game::level_object_bytes(obj::obj_movingPoint) : 0);
+    // A level holds four spawn points at most, its own among them.
+    if (kind == obj::obj_spawn) return static_cast<int>(game::kLevelSpawnPointsMax) - 1;
     // The floor or the spawn point is itself a record of the kind.
     const int most = static_cast<int>(std::floor(rest / each));
     return kind == obj::obj_block || kind == obj::obj_spawn ? most - 1 : most;
@@ -59,7 +61,9 @@ int RecordsAtTheBudget(int kind) {
 
 void Run(int kind, int frames) {
     const std::string name = bi::object_get_name(kind).text();
-    const int records = RecordsAtTheBudget(kind);
+    // BUDGET_RECORDS sets a smaller count, to see how a kind's cost grows towards its budget.
+    const char* asked = std::getenv("BUDGET_RECORDS");
+    const int records = asked != nullptr ? std::min(std::atoi(asked), RecordsAtTheBudget(kind)) : RecordsAtTheBudget(kind);
     malloc_trim(0);
     const double resident0 = Resident(), heap0 = Heap(), held0 = Held();
     hostile::Write(kLevelFile, hostile::OfKind(kind, records, kPlaces));

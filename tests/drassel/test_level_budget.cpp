@@ -147,6 +147,47 @@ TEST(LevelBudget, ASpawnerWhoseNextEnemyWouldPassTheBudgetSpawnsNoMore) {
     EXPECT_GE(Count(obj::obj_cpuPlayer), 2);
 }
 
+// Every player spawn point brings a human fighter into an adventure, and the
+// editor places four at most: a file of more is refused before anything is
+// made, with its popup and a console line; four play.
+TEST(LevelBudget, ALevelOfMoreSpawnPointsThanPlayersIsRefused) {
+    BootToMenu();
+    for (int points : {4, 5, 4096}) {
+        SCOPED_TRACE(points);
+        hostile::Level level = hostile::Base("spawn points", 8192, false);
+        std::vector<std::string> records;
+        for (int i = 0; i < points; ++i)
+            records.push_back(hostile::Fields({double(i), -1, 64.0 + 62 * (i % 128), 540.0 + 62 * (i / 128), 0, 1, 1,
+                                               double(i % 4)}));
+        hostile::Records(level, "obj_spawn", records);
+        ASSERT_TRUE(hostile::Write(kPath, level));
+        const std::string file = drassel::ReadText(drassel::SaveArea() + "/" + kPath);
+        drassel::ClearLog();
+        hostile::Play(kPath, 3);
+        const std::string line = std::string("load_level: ") + kPath + ": refused: its " + std::to_string(points) +
+                                 " player spawn points are more than the 4 a level may hold";
+        if (points <= 4) {
+            EXPECT_EQ(drassel::Log().find("refused"), std::string::npos) << drassel::Log();
+            EXPECT_EQ(Count(obj::obj_spawn), points);
+            EXPECT_EQ(Count(obj::obj_hmnPlayer), points);
+        } else {
+            EXPECT_EQ(Occurrences(drassel::Log(), line), 1u) << drassel::Log();
+            EXPECT_EQ(PopupText(), "Level Not Loaded#The level holds more player spawn points than the game can hold");
+            EXPECT_EQ(Count(obj::obj_parentGame), 0);
+            EXPECT_EQ(Count(obj::obj_parentPlayer), 0);
+            ASSERT_TRUE(drassel::FramesUntil(600, [] { return drassel::RoomIndex() == rm::rm_mainMenu; }));
+        }
+        EXPECT_EQ(drassel::ReadText(drassel::SaveArea() + "/" + kPath), file);
+        {
+            drassel::InSetup as;
+            bi::room_goto(rm::rm_mainMenu);
+        }
+        ASSERT_TRUE(drassel::FramesUntil(60, [] { return drassel::RoomIndex() == rm::rm_mainMenu; }));
+        drassel::Frames(2);
+    }
+    EXPECT_EQ(drassel::LastError(), "");
+}
+
 }  // namespace
 
 }  // namespace test_level_budget

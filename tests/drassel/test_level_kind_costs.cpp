@@ -81,8 +81,12 @@ TEST(LevelBudget, EveryStoredKindTakesLessThanItIsCountedAt) {
     ASSERT_GE(kinds.size(), 70u);
     for (int kind : kinds) {
         const std::string name = bi::object_get_name(kind).text();
-        const double one = HeldInPlay(hostile::OfKind(kind, kRecords));
-        const double each = (HeldInPlay(hostile::OfKind(kind, 2 * kRecords, kRecords)) - one) / kRecords;
+        // A level holds four spawn points at most, the level's own among them: two against four.
+        const int records = kind == obj::obj_spawn ? 1 : kRecords;
+        const int more = kind == obj::obj_spawn ? 2 : kRecords;
+        const double one = HeldInPlay(hostile::OfKind(kind, records));
+        const double each =
+            (HeldInPlay(hostile::OfKind(kind, records + more, kind == obj::obj_spawn ? 0 : records)) - one) / more;
         const double counted = game::level_object_bytes(kind);
         std::printf("%-22s %8.0f bytes a record, counted at %8.0f\n", name.c_str(), each, counted);
         EXPECT_LE(each * kMargin, counted) << name << " takes " << each << " bytes a record";

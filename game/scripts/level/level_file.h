@@ -3,6 +3,8 @@
 // load_level.
 #pragma once
 
+#include <cstddef>
+
 #include "game/kit/kit.h"
 
 namespace game {
@@ -12,7 +14,7 @@ ZDL_DECLARE_SCRIPT(load_level)
 
 // load_level's results besides 1 (loaded) and 0 (no file at the path): a
 // level refused, with nothing made or changed.
-inline constexpr double kLevelPastBudget = -1;  // its objects would take more than the game can hold
+inline constexpr double kLevelPastBudget = -1;  // more objects, or spawn points, than the game can hold
 inline constexpr double kLevelUnreadable = -2;  // the store could not read the file
 
 // save_level's write: true when the whole level reached the file (with no
@@ -30,6 +32,10 @@ inline constexpr double kLevelMapMin = 16;
 inline constexpr double kLevelMapMax = 8192;
 inline constexpr double kLevelMapMargin = 256;
 inline constexpr double kLevelScaleMax = 2 * kLevelMapMax;
+// The player spawn points a level may hold: one a player, as the editor
+// places them; a file with more is refused (every point brings a human
+// fighter into an adventure).
+inline constexpr size_t kLevelSpawnPointsMax = 4;
 
 // Whether an object index is one of the six moving blocks (the moving-block
 // category's parts 1 to 6).

@@ -906,7 +906,8 @@ void Refuse(const Value& path, const Value& why, const char* popup, bool editor)
 }  // namespace
 
 // (path, editor flag) -> 1 after a load, 0 when no file is at the path, -1
-// when the level's objects would take more than the game can hold, -2 when
+// when the level's objects would take more than the game can hold or it
+// holds more player spawn points than a level may, -2 when
 // the file cannot be read (refused: nothing is made or changed, the file is
 // left as it is and the player is told).
 // -1 too when play's first objects are past the memory ceiling.
@@ -950,6 +951,16 @@ ZDL_SCRIPT(load_level) {
         safe_ini_end_reading();
         Refuse(path, Value("its ") + Value(level_budget_text(counted)),
                "Level Not Loaded#The level holds more objects than the game can hold", L.editor);
+        return kLevelPastBudget;
+    }
+    for (const Section& section : sections) {
+        if (section.kind != obj::obj_spawn || section.records.size() <= kLevelSpawnPointsMax) continue;
+        safe_ini_end_reading();
+        Refuse(path,
+               Value("its ") + Text(static_cast<double>(section.records.size())) +
+                   " player spawn points are more than the " + Text(static_cast<double>(kLevelSpawnPointsMax)) +
+                   " a level may hold",
+               "Level Not Loaded#The level holds more player spawn points than the game can hold", L.editor);
         return kLevelPastBudget;
     }
     level_budget_set_placed(counted.bytes - counted.fighterBytes);
