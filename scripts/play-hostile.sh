@@ -3,8 +3,8 @@
 # save area: hostile-carts writes them (two energy fields at scale 16,384;
 # 393,215 stacked energy fields; 16,384 enemies at one point; 8,192 moving
 # blocks with 8,192 hubs waiting for their arrivals; a level past the level
-# budget), then the game runs under Xvfb and is driven with xdotool keys and
-# clicks: each cartridge is opened from CARTRIDGE SELECT and played, the
+# budget; 24,574 player spawn points), then the game runs under Xvfb and is
+# driven with xdotool keys and clicks: each cartridge is opened from CARTRIDGE SELECT and played, the
 # past-budget level is also opened from its slot in the cartridge assembler
 # (then Save Cartridge; its file must stay byte for byte the same), and the
 # shipped "Drassel Adventure" level 1 is played last. Screenshots, the game's
@@ -180,7 +180,7 @@ play_cart() {  # ID SECONDS
 sleep 4
 shot "0-main-menu"
 # CARTS="hostile_3_crowd ..." plays only those (each cartridge's memory from a fresh start).
-for id in ${CARTS:-hostile_1_fields hostile_2_stacked hostile_3_crowd hostile_4_hubs hostile_5_budget}; do
+for id in ${CARTS:-hostile_1_fields hostile_2_stacked hostile_3_crowd hostile_4_hubs hostile_5_budget hostile_6_spawns}; do
     alive && play_cart "$id" 20
 done
 

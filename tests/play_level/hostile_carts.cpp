@@ -43,8 +43,8 @@ Level TwoHugeFields() {
 }
 
 // `count` energy fields of 16 x 16 stacked beside the spawn point, and the
-// spawn point alone: 393,215 fields and the spawn come to the whole level
-// object budget (4 KB each), so no floor is laid.
+// spawn point alone, no floor: 393,215 fields and the spawn came to the whole
+// level object budget when a field was counted at 4 KiB; at 12 KiB they pass it.
 Level StackedFields(int count) {
     Level level{"stacked energy fields", {{"general", "mapWidth", "1024"}, {"general", "mapHeight", "640"}}};
     Records(level, "obj_spawn", {Fields({0, -1, 64, 540, 0, 1, 1, 0})});
@@ -52,6 +52,19 @@ Level StackedFields(int count) {
     records.reserve(static_cast<size_t>(count));
     for (int i = 0; i < count; ++i) records.push_back(Fields({static_cast<double>(i), -1, 160, 520, 0, 16, 16}));
     Records(level, "obj_energyField", records);
+    return level;
+}
+
+// `count` player spawn points on the 8192 x 8192 map in rows of 128, the
+// map's own first: a human fighter each, had the level loaded.
+Level SpawnPoints(int count) {
+    Level level{"spawn points", {{"general", "mapWidth", "8192"}, {"general", "mapHeight", "8192"}}};
+    Records(level, "obj_block", {Fields({0, -1, 0, 8160, 0, 8192, 32})});
+    std::vector<std::string> records{Fields({0, -1, 32, 8140, 0, 1, 1, 0})};
+    for (int i = 1; i < count; ++i)
+        records.push_back(Fields({static_cast<double>(i), -1, 64.0 + 62 * (i % 128), 100.0 + 62 * (i / 128 % 128), 0,
+                                  1, 1, static_cast<double>(i % 4)}));
+    Records(level, "obj_spawn", records);
     return level;
 }
 
@@ -123,6 +136,7 @@ int main(int argc, char** argv) {
         {"hostile_3_crowd", "Enemy Pile", EnemiesAtOnePoint(16384)},
         {"hostile_4_hubs", "Blocks And Hubs", BlocksAndHubs(8192)},
         {"hostile_5_budget", "Past The Budget", hostile::PastTheBudget()},
+        {"hostile_6_spawns", "Spawn Points", SpawnPoints(24574)},
     };
     int code = 0;
     for (const HostileCart& c : carts) {
