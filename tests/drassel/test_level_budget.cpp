@@ -172,7 +172,7 @@ TEST(LevelBudget, ALevelOfMoreSpawnPointsThanPlayersIsRefused) {
             EXPECT_EQ(Count(obj::obj_hmnPlayer), points);
         } else {
             EXPECT_EQ(Occurrences(drassel::Log(), line), 1u) << drassel::Log();
-            EXPECT_EQ(PopupText(), "Level Not Loaded#The level holds more player spawn points than the game can hold");
+            EXPECT_EQ(PopupText(), "Level Not Loaded#The level holds more than four spawn points");
             EXPECT_EQ(Count(obj::obj_parentGame), 0);
             EXPECT_EQ(Count(obj::obj_parentPlayer), 0);
             ASSERT_TRUE(drassel::FramesUntil(600, [] { return drassel::RoomIndex() == rm::rm_mainMenu; }));

@@ -960,7 +960,7 @@ ZDL_SCRIPT(load_level) {
                Value("its ") + Text(static_cast<double>(section.records.size())) +
                    " player spawn points are more than the " + Text(static_cast<double>(kLevelSpawnPointsMax)) +
                    " a level may hold",
-               "Level Not Loaded#The level holds more player spawn points than the game can hold", L.editor);
+               "Level Not Loaded#The level holds more than four spawn points", L.editor);
         return kLevelPastBudget;
     }
     level_budget_set_placed(counted.bytes - counted.fighterBytes);
