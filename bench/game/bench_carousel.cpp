@@ -150,8 +150,5 @@ BENCHMARK(BM_CarouselOfClearCodeGifsScrolledBack)->Unit(benchmark::kMillisecond)
 int main(int argc, char** argv) {
     if (!bench::BootToMainMenu(&argc, argv)) return 1;
     MakeCartridges();
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    std::fflush(nullptr);
-    std::_Exit(0);
+    bench::RunAndExit();
 }

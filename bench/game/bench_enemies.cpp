@@ -66,8 +66,5 @@ BENCHMARK(BM_EnemiesFrame)
 
 int main(int argc, char** argv) {
     if (!bench::BootToMainMenu(&argc, argv)) return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    std::fflush(nullptr);
-    std::_Exit(0);
+    bench::RunAndExit();
 }

@@ -41,8 +41,5 @@ BENCHMARK(BM_LoadAndPlay)->DenseRange(0, 5)->Unit(benchmark::kMillisecond)->Iter
 
 int main(int argc, char** argv) {
     if (!bench::BootToMainMenu(&argc, argv)) return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    std::fflush(nullptr);
-    std::_Exit(0);
+    bench::RunAndExit();
 }

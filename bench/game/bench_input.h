@@ -42,6 +42,15 @@ inline bool BootToMainMenu(int* argc, char** argv, drassel::BootOptions options 
     return true;
 }
 
+// The benchmarks run, then the process ends at once: the game's own teardown
+// is not what they measure.
+[[noreturn]] inline void RunAndExit() {
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    std::fflush(nullptr);
+    std::_Exit(0);
+}
+
 // The main menu's objects gone (its haze and carousel would draw into nothing
 // where a benchmark makes its records in the menu room), out of the editor
 // and with no screen shake.

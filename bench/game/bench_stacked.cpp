@@ -157,8 +157,5 @@ BENCHMARK(BM_GridVariableReads)->RangeMultiplier(4)->Range(256, 16384)->Unit(ben
 
 int main(int argc, char** argv) {
     if (!bench::BootToMainMenu(&argc, argv)) return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    std::fflush(nullptr);
-    std::_Exit(0);
+    bench::RunAndExit();
 }
