@@ -42,10 +42,11 @@ inline bool BootToMainMenu(int* argc, char** argv, drassel::BootOptions options 
     return true;
 }
 
-// The benchmarks run, then the process ends at once: the game's own teardown
-// is not what they measure.
-[[noreturn]] inline void RunAndExit() {
+// The benchmarks run (then the game's last runtime error, if asked), and the
+// process ends at once: the game's own teardown is not what they measure.
+[[noreturn]] inline void RunAndExit(bool printLastError = false) {
     benchmark::RunSpecifiedBenchmarks();
+    if (printLastError) std::printf("last error \"%s\"\n", drassel::LastError().c_str());
     benchmark::Shutdown();
     std::fflush(nullptr);
     std::_Exit(0);

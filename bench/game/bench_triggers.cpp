@@ -161,9 +161,5 @@ BENCHMARK(BM_BlocksAloneOnLongRoutes)->Arg(16384)->Iterations(1)->Unit(benchmark
 int main(int argc, char** argv) {
     if (!bench::BootToMainMenu(&argc, argv)) return 1;
     bench::ClearMainMenu();
-    benchmark::RunSpecifiedBenchmarks();
-    std::printf("last error \"%s\"\n", drassel::LastError().c_str());
-    benchmark::Shutdown();
-    std::fflush(nullptr);
-    std::_Exit(0);
+    bench::RunAndExit(true);
 }
