@@ -46,17 +46,17 @@ std::string PopupText() {
 // The most records of the kind within the budget, with the floor and the
 // spawn point.
 int RecordsAtTheBudget(int kind) {
+    // A level holds four spawn points at most, its own among them.
+    if (kind == obj::obj_spawn) return static_cast<int>(game::kLevelSpawnPointsMax) - 1;
     double rest = game::kLevelObjectBudget;
     if (kind != obj::obj_block) rest -= game::level_object_bytes(obj::obj_block);
-    if (kind != obj::obj_spawn) rest -= game::level_object_bytes(obj::obj_spawn);
+    rest -= game::level_object_bytes(obj::obj_spawn);
     // A moving block brings the waypoint of its route.
     const double each = game::level_object_bytes(kind) +
                         (game::level_is_moving_type(kind) ? game::level_object_bytes(obj::obj_movingPoint) : 0);
-    // A level holds four spawn points at most, its own among them.
-    if (kind == obj::obj_spawn) return static_cast<int>(game::kLevelSpawnPointsMax) - 1;
-    // The floor or the spawn point is itself a record of the kind.
+    // The floor is itself a record of its kind.
     const int most = static_cast<int>(std::floor(rest / each));
-    return kind == obj::obj_block || kind == obj::obj_spawn ? most - 1 : most;
+    return kind == obj::obj_block ? most - 1 : most;
 }
 
 void Run(int kind, int frames) {

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "drassel_fixture.h"
 #include "instance_access.h"
 #include "game/kit/kit.h"
@@ -42,6 +44,30 @@ protected:
             return access::Num(a, kit::var::state) == access::Num(a, kit::var::Idle) &&
                    access::Num(b, kit::var::state) == access::Num(b, kit::var::Idle);
         });
+    }
+    // Boots the stage for play (out of the editor, game mode 0, and what `before` sets under
+    // game code) and finds its two humans once both stand. A failure is fatal.
+    void BootToStandingHumans(CInstance*& a, CInstance*& b, const std::function<void()>& before = nullptr) {
+        BootStage();
+        if (HasFatalFailure()) return;
+        {
+            InGame g(anchor_);
+            kit::global[kit::var::inEditor] = 0;
+            kit::global[kit::var::gameMode] = 0;
+            if (before) before();
+            FindHumans(a, b);
+        }
+        ASSERT_NE(a, nullptr);
+        ASSERT_NE(b, nullptr);
+        ASSERT_TRUE(BothStand(a, b));
+    }
+    // The power-ups, heal tokens and effects gone, and the bare bodies a test made.
+    void ClearPickupsAndEffects() {
+        InGame g(anchor_);
+        for (int object : {obj::obj_parentPowerup, obj::obj_guiCollect0, obj::obj_parentEffect})
+            for ([[maybe_unused]] CInstance* i : kit::with(object)) bi::instance_destroy();
+        for ([[maybe_unused]] CInstance* i : kit::with(obj::obj_parentCharacter))
+            if (kit::self[kit::var::object_index] == obj::obj_parentCharacter) bi::instance_destroy();
     }
     CInstance* anchor_ = nullptr;
 };

@@ -35,31 +35,15 @@ constexpr uint32_t kSeed = 20261228;
 class EffectBounds : public drassel::ObjectStage {
 protected:
     void SetUp() override {
-        BootStage();
+        BootToStandingHumans(a_, b_);
         if (HasFatalFailure()) return;
-        {
-            InGame g(anchor_);
-            kit::global[var::inEditor] = 0;
-            kit::global[var::gameMode] = 0;
-            FindHumans(a_, b_);
-        }
-        ASSERT_NE(a_, nullptr);
-        ASSERT_NE(b_, nullptr);
-        ASSERT_TRUE(BothStand(a_, b_));
         // What the fighters' entry left is gone, and freed.
-        Clear();
+        ClearPickupsAndEffects();
         drassel::Frames(1);
     }
     void TearDown() override {
-        Clear();
+        ClearPickupsAndEffects();
         EXPECT_EQ(drassel::LastError(), "");
-    }
-    void Clear() {
-        InGame g(anchor_);
-        for (int object : {obj::obj_parentPowerup, obj::obj_guiCollect0, obj::obj_parentEffect})
-            for ([[maybe_unused]] CInstance* i : kit::with(object)) bi::instance_destroy();
-        for ([[maybe_unused]] CInstance* i : kit::with(obj::obj_parentCharacter))
-            if (kit::self[var::object_index] == obj::obj_parentCharacter) bi::instance_destroy();
     }
     CInstance* Field(int object, double x, double y, double w, double h) {
         CInstance* f = Make(object, x, y);
@@ -137,7 +121,7 @@ TEST_F(EffectBounds, AFieldInsideTheRoomSparklesAsBefore) {
             EXPECT_NEAR(made[i].first, expected[i].first, 1e-3) << i;
             EXPECT_NEAR(made[i].second, expected[i].second, 1e-3) << i;
         }
-        Clear();
+        ClearPickupsAndEffects();
     }
 }
 
@@ -167,7 +151,7 @@ TEST_F(EffectBounds, AFieldSparklesOnlyOverItsPartInTheRoom) {
             EXPECT_GE(py, c.top);
             EXPECT_LE(py, c.bottom);
         }
-        Clear();
+        ClearPickupsAndEffects();
     }
 }
 

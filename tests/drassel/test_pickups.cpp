@@ -30,26 +30,11 @@ using drassel::InGame;
 class Pickups : public drassel::ObjectStage {
 protected:
     void SetUp() override {
-        BootStage();
-        if (HasFatalFailure()) return;
-        {
-            InGame g(anchor_);
-            kit::global[var::inEditor] = 0;
-            kit::global[var::gameMode] = 0;
-            kit::global[var::unlockSpecials] = 0;
-            FindHumans(a_, b_);
-        }
-        ASSERT_NE(a_, nullptr);
-        ASSERT_NE(b_, nullptr);
         // The fighters have entered and stand.
-        ASSERT_TRUE(BothStand(a_, b_));
+        BootToStandingHumans(a_, b_, [] { kit::global[var::unlockSpecials] = 0; });
     }
     void TearDown() override {
-        InGame g(anchor_);
-        for (int object : {obj::obj_parentPowerup, obj::obj_guiCollect0, obj::obj_parentEffect})
-            for ([[maybe_unused]] CInstance* i : kit::with(object)) bi::instance_destroy();
-        for ([[maybe_unused]] CInstance* i : kit::with(obj::obj_parentCharacter))
-            if (kit::self[var::object_index] == obj::obj_parentCharacter) bi::instance_destroy();
+        ClearPickupsAndEffects();
         EXPECT_EQ(drassel::LastError(), "");
     }
     // A body that takes healing and boosts: no events of its own.
