@@ -217,10 +217,12 @@ float Audio_GetTrackPos(int id) {
     if (channel == nullptr || sound->sampleRate < 1) return 0.0f;
     const int channels = sound->channels > 0 ? sound->channels : 1;
     const int samplesPerBuffer = OGG_BLOCK_BYTES / (channels * 2);
-    float position = channel->startSeconds;
-    if (started)
-        position = static_cast<float>(samplesPerBuffer * blocks + sampleOffset) / static_cast<float>(sound->sampleRate) +
-                   position;
+    const float start = channel->startSeconds;
+    float position = start;
+    if (started) {
+        const float played = static_cast<float>(samplesPerBuffer * blocks + sampleOffset);
+        position = played / static_cast<float>(sound->sampleRate) + start;
+    }
     if (sound->length > 0.0f && position > sound->length)
         position = voice->loop ? std::fmod(position, sound->length) : sound->length;
     return position;

@@ -54,7 +54,16 @@ void HoldAtUnqueue(uint32_t source, int step) {
     HeldUnqueue& h = Held();
     std::unique_lock<std::mutex> lock(h.m);
     if (source != h.source || h.done) return;
-    if (step == 0) alSourcePause(source);  // the offset stays where the read before finds it
+    if (step == 0) {
+        // A source that ran dry before the worker came (a slow machine) has no offset
+        // to keep: wait for the next block of a playing one.
+        ALint state = AL_INITIAL;
+        alGetSourcei(source, AL_SOURCE_STATE, &state);
+        if (state != AL_PLAYING) return;
+        alSourcePause(source);  // the offset stays where the read before finds it
+    } else if (h.reached != 0) {
+        return;
+    }
     h.reached = step;
     h.changed.notify_all();
     h.changed.wait(lock, [&] { return h.released >= step || h.done; });
