@@ -203,16 +203,26 @@ float Audio_GetTrackPos(int id) {
     }
     if (voice->stopped) return 0.0f;
     if (sound->sampleRate < 1) COggAudio::GetSoundInfo(sound);
-    ALint sampleOffset = 0;
-    if (source != 0) alGetSourcei(source, AL_SAMPLE_OFFSET, &sampleOffset);
-    Audio_CheckALError("Audio_GetTrackPos");
     SOggChannel* channel = COggAudio::GetChannel(voice->source, -1);
+    // The offset and the block count as one pair: the worker's unqueue moves a
+    // block from one to the other. Until the worker takes a play or seek, the start.
+    int32_t sampleOffset = 0, blocks = 0;
+    bool started = true;
+    if (channel != nullptr) {
+        started = channel->ReadPosition(source, &sampleOffset, &blocks);
+    } else if (source != 0) {
+        alGetSourcei(source, AL_SAMPLE_OFFSET, &sampleOffset);
+    }
+    Audio_CheckALError("Audio_GetTrackPos");
     if (channel == nullptr || sound->sampleRate < 1) return 0.0f;
     const int channels = sound->channels > 0 ? sound->channels : 1;
     const int samplesPerBuffer = OGG_BLOCK_BYTES / (channels * 2);
-    float position = static_cast<float>(samplesPerBuffer * channel->blocksPlayed + sampleOffset) /
-                         static_cast<float>(sound->sampleRate) +
-                     channel->startSeconds;
+    const float start = channel->startSeconds;
+    float position = start;
+    if (started) {
+        const float played = static_cast<float>(samplesPerBuffer * blocks + sampleOffset);
+        position = played / static_cast<float>(sound->sampleRate) + start;
+    }
     if (sound->length > 0.0f && position > sound->length)
         position = voice->loop ? std::fmod(position, sound->length) : sound->length;
     return position;

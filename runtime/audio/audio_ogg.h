@@ -45,8 +45,16 @@ struct SOggChannel {
     uint32_t listenerMask = 0;
     // Changed by the worker as blocks play; read by the main thread for track positions.
     std::atomic<int32_t> blocksPlayed{0};
+    // Odd while the worker changes the pair a position is made of (the source's
+    // queue, and so its sample offset, and blocksPlayed).
+    std::atomic<uint32_t> positionSeq{0};
+    // Play and seek requests made (main thread, under the lock) and applied by the
+    // worker; while they differ the position is the requested start.
+    std::atomic<uint32_t> startsRequested{0};
+    std::atomic<uint32_t> startsApplied{0};
+    uint32_t startsTaken = 0;  // the worker's copy, taken with the commands
     int32_t startMilliseconds = 0;
-    float startSeconds = 0.0f;
+    std::atomic<float> startSeconds{0.0f};
     float gain = 1.0f;
     std::atomic<int64_t> totalSamples{INT64_MAX};
 
@@ -66,7 +74,20 @@ struct SOggChannel {
     void SetPosition(OggMessageTarget* target, int ms);
     void Refill(OggMessageTarget* target, bool loop);
     void Stop();
+    // The worker: around a change of the source's queue and blocksPlayed.
+    void BeginPositionChange() { positionSeq.fetch_add(1); }
+    void EndPositionChange() { positionSeq.fetch_add(1); }
+    // The worker: marks the requests taken with the last commands as applied.
+    void ApplyStarts();
+    // The source's sample offset and blocksPlayed as one pair, read on any thread;
+    // false (and both 0) while a play or seek request is not yet applied.
+    bool ReadPosition(uint32_t alSource, int32_t* sampleOffset, int32_t* blocks) const;
 };
+
+// Tests only (null otherwise): called by a stream or sync group worker for each buffer
+// it takes back from its source, with step 0 before the unqueue and step 1 between
+// the unqueue and the count of the block.
+extern std::atomic<void (*)(uint32_t source, int step)> OggUnqueueTestHook;
 
 extern ov_callbacks OggMemoryCallbacks;
 
@@ -97,6 +118,8 @@ struct OggSyncGroup : OggMessageTarget {
     int32_t soundsAdded = 0;
     // Written by the worker, read by the main thread (track position, overlay).
     std::atomic<int64_t> nextCounter{0};
+    // Odd while the worker changes the source's queue and nextCounter together.
+    std::atomic<uint32_t> positionSeq{0};
     std::atomic<int64_t> sampleCounter{0};
     std::atomic<int32_t> restarts{0};
     // Slot 0's channel count (0 when it had no stream) and rate at the last
@@ -121,6 +144,8 @@ struct OggSyncGroup : OggMessageTarget {
     void Destroy();
     static void ThreadProc(AudioThread* thread, void* self);
     int SamplesPerBlock() const;
+    // The source's sample offset and nextCounter as one pair, read on any thread.
+    void ReadPosition(int32_t* sampleOffset, int64_t* next) const;
 };
 
 void Ogg_ApplyGainRamp(OggSyncGroup* group, const int16_t* src, int bytes, float from, float to);

@@ -60,6 +60,8 @@ void UnqueueAll(ALuint source) {
 
 ov_callbacks OggMemoryCallbacks = {MemRead, MemSeek, MemClose, MemTell};
 
+std::atomic<void (*)(uint32_t source, int step)> OggUnqueueTestHook{nullptr};
+
 void OggMessageTarget::PostMessage(const char* format, ...) {
     char text[256];
     va_list args;
@@ -210,9 +212,11 @@ void SOggChannel::SetPosition(OggMessageTarget* target, int ms) {
     ALint sourceState = AL_INITIAL;
     alGetSourcei(source, AL_SOURCE_STATE, &sourceState);
     const bool paused = sourceState == AL_PAUSED;
+    BeginPositionChange();
     alSourceStop(source);
     UnqueueAll(source);
     blocksPlayed = 0;
+    EndPositionChange();
     ov_time_seek(&decoder, ms);
     const bool loop = state == 2;
     currentHalf = 0;
@@ -234,9 +238,15 @@ void SOggChannel::Refill(OggMessageTarget* target, bool loop) {
     ALint processed = 0;
     alGetSourcei(source, AL_BUFFERS_PROCESSED, &processed);
     for (ALint i = 0; i < processed; ++i) {
+        void (*const hook)(uint32_t, int) = OggUnqueueTestHook.load();
+        if (hook != nullptr) hook(source, 0);
         ALuint buffer = 0;
+        // The unqueue takes the block out of the source's offset; the count puts it back.
+        BeginPositionChange();
         alSourceUnqueueBuffers(source, 1, &buffer);
+        if (hook != nullptr) hook(source, 1);
         ++blocksPlayed;
+        EndPositionChange();
         if (Decode(target, buffer, loop) > 0) alSourceQueueBuffers(source, 1, &buffer);
         else state = 3;
     }
@@ -256,13 +266,43 @@ void SOggChannel::Refill(OggMessageTarget* target, bool loop) {
 
 void SOggChannel::Stop() {
     if (state == 0) return;
+    BeginPositionChange();
     if (source != 0) {
         alSourceStop(source);
         UnqueueAll(source);
     }
+    blocksPlayed = 0;
+    EndPositionChange();
     ClearDecoder();
     state = 0;
-    blocksPlayed = 0;
+}
+
+void SOggChannel::ApplyStarts() {
+    if (startsApplied.load(std::memory_order_relaxed) != startsTaken) startsApplied = startsTaken;
+}
+
+bool SOggChannel::ReadPosition(uint32_t alSource, int32_t* sampleOffset, int32_t* blocks) const {
+    for (;;) {
+        const uint32_t seq = positionSeq.load();
+        if ((seq & 1u) != 0) {
+            std::this_thread::yield();
+            continue;
+        }
+        const uint32_t requested = startsRequested.load();
+        const bool started = requested == startsApplied.load();
+        ALint offset = 0;
+        int32_t count = 0;
+        if (started) {
+            // The driver's offset is read between the two loads of positionSeq: an
+            // unqueue or a count in between changes it and the pair is read again.
+            if (alSource != 0) alGetSourcei(alSource, AL_SAMPLE_OFFSET, &offset);
+            count = blocksPlayed.load();
+        }
+        if (positionSeq.load() != seq || startsRequested.load() != requested) continue;
+        *sampleOffset = offset;
+        *blocks = count;
+        return started;
+    }
 }
 
 bool OggStreamThread::Create(int i, int threadCount, int channelsPerThread) {
@@ -304,6 +344,8 @@ void OggStreamThread::PlayChannel(int channel, CAudioSound* sound, bool loop, fl
     c.requestedSound = sound;
     c.listenerMask = mask;
     c.active = true;
+    // Counted before the reset, so a reader that sees the reset sees the request.
+    c.startsRequested.fetch_add(1);
     c.blocksPlayed = 0;
     lock.Unlock();
 }
@@ -328,6 +370,7 @@ void OggStreamThread::SetChannelPosition(int channel, float seconds) {
     lock.Lock();
     channels[channel].command |= 16;
     channels[channel].startSeconds = seconds;
+    channels[channel].startsRequested.fetch_add(1);
     lock.Unlock();
 }
 
@@ -342,6 +385,7 @@ void OggStreamThread::ThreadProc(AudioThread*, void* self) {
             t->snapshot[k] = c.command;
             c.currentSound = c.requestedSound;
             c.startMilliseconds = static_cast<int32_t>(c.startSeconds * 1000.0);
+            c.startsTaken = c.startsRequested.load();
             c.command = 0;
         }
         t->lock.Unlock();
@@ -360,7 +404,10 @@ void OggStreamThread::ThreadProc(AudioThread*, void* self) {
         for (int k = 0; k < t->channelCount; ++k) {
             SOggChannel& c = t->channels[k];
             const uint8_t cmd = t->snapshot[k];
-            if (cmd == 0 && c.state == 0) continue;
+            if (cmd == 0 && c.state == 0) {
+                c.ApplyStarts();
+                continue;
+            }
             if (((cmd & 1) || cmd == 8) && c.state != 0) {
                 c.Stop();
                 if (cmd == 8) {
@@ -371,6 +418,8 @@ void OggStreamThread::ThreadProc(AudioThread*, void* self) {
             }
             if (cmd & 1) c.Start(t, (cmd & 2) != 0, (cmd & 16) ? c.startMilliseconds : 0);
             else if (cmd & 16) c.SetPosition(t, c.startMilliseconds);
+            // The new start playing (or refused): positions count from it from now on.
+            c.ApplyStarts();
             if (c.state != 0) c.Refill(t, c.state == 2);
         }
         const int64_t elapsed = (Timing_GetTime() - t0) / 1000;

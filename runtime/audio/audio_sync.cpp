@@ -111,6 +111,23 @@ void MixNextBlock(OggSyncGroup* g, int used) {
 
 }  // namespace
 
+void OggSyncGroup::ReadPosition(int32_t* sampleOffset, int64_t* next) const {
+    for (;;) {
+        const uint32_t seq = positionSeq.load();
+        if ((seq & 1u) != 0) {
+            std::this_thread::yield();
+            continue;
+        }
+        ALint offset = 0;
+        if (source != 0) alGetSourcei(source, AL_SAMPLE_OFFSET, &offset);
+        const int64_t counter = nextCounter.load();
+        if (positionSeq.load() != seq) continue;
+        *sampleOffset = offset;
+        *next = counter;
+        return;
+    }
+}
+
 int OggSyncGroup::SamplesPerBlock() const { return OGG_BLOCK_BYTES / (2 * (blockChannels > 0 ? blockChannels : 1)); }
 
 void Ogg_ApplyGainRamp(OggSyncGroup* group, const int16_t* src, int bytes, float from, float to) {
@@ -260,8 +277,10 @@ void OggSyncGroup::ThreadProc(AudioThread*, void* self) {
             MixNextBlock(g, used);
             alBufferData(g->buffers[1], format, g->mixHalves[1], OGG_BLOCK_BYTES, rate);
             g->sampleCounter += g->SamplesPerBlock();
+            g->positionSeq.fetch_add(1);
             alSourceQueueBuffers(g->source, 2, g->buffers);
             g->nextCounter = g->sampleCounter.load();
+            g->positionSeq.fetch_add(1);
             alSourcePlay(g->source);
             alSourcef(g->source, AL_GAIN, 1.0f);
             g->mixHalf = 0;
@@ -281,9 +300,15 @@ void OggSyncGroup::ThreadProc(AudioThread*, void* self) {
             ALint processed = 0;
             alGetSourcei(g->source, AL_BUFFERS_PROCESSED, &processed);
             for (ALint i = 0; i < processed; ++i) {
+                void (*const hook)(uint32_t, int) = OggUnqueueTestHook.load();
+                if (hook != nullptr) hook(g->source, 0);
                 ALuint buffer = 0;
+                // The unqueue takes the block out of the source's offset; the counter puts it back.
+                g->positionSeq.fetch_add(1);
                 alSourceUnqueueBuffers(g->source, 1, &buffer);
+                if (hook != nullptr) hook(g->source, 1);
                 g->nextCounter = g->sampleCounter + g->SamplesPerBlock();
+                g->positionSeq.fetch_add(1);
                 std::memset(g->mixHalves[g->mixHalf], 0, OGG_BLOCK_BYTES);
                 MixNextBlock(g, used);
                 alBufferData(buffer, format, g->mixHalves[g->mixHalf], OGG_BLOCK_BYTES, rate);
@@ -403,8 +428,9 @@ bool SyncGroupIsPlaying(int id) {
 float GetSyncGroupTrackPos(int id) {
     OggSyncGroup* g = GroupAt(id);
     if (g == nullptr) return -1.0f;
-    ALint offset = 0;
-    if (g->source != 0) alGetSourcei(g->source, AL_SAMPLE_OFFSET, &offset);
+    int32_t offset = 0;
+    int64_t next = 0;
+    g->ReadPosition(&offset, &next);
     // The worker replaces slot 0's sound under the lock; the stream information
     // read below fills fields of the sound that only the main thread uses.
     g->lock.Lock();
@@ -415,7 +441,7 @@ float GetSyncGroupTrackPos(int id) {
         if (sound->sampleRate < 1) GetSoundInfo(sound);
         rate = sound->sampleRate > 0 ? sound->sampleRate : 44100;
     }
-    return static_cast<float>(static_cast<double>(offset + g->nextCounter) / rate);
+    return static_cast<float>(static_cast<double>(offset + next) / rate);
 }
 
 void SetSyncGroupDebug(int id) { DebugGroup = id; }

@@ -3,6 +3,7 @@
 
 #include <cstdint>
 
+// Does nothing: the table is made at compile time.
 void CRC32_InitTable();
 // Continues a CRC over the bytes; a length below 1 returns crc unchanged.
 uint32_t CRC32_Update(const void* bytes, int length, uint32_t crc);

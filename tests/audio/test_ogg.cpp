@@ -3,7 +3,11 @@
 #include <AL/al.h>
 
 #include <chrono>
+#include <condition_variable>
 #include <filesystem>
+#include <functional>
+#include <future>
+#include <mutex>
 #include <thread>
 
 #include "audio_fixture.h"
@@ -28,6 +32,89 @@ bool TickUntil(Cond cond) {
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
     return false;
+}
+
+// The worker that feeds one source, held at its next unqueue: the source paused
+// just before it, then the worker kept between the unqueue and the block's count.
+struct HeldUnqueue {
+    std::mutex m;
+    std::condition_variable changed;
+    unsigned source = 0;
+    int reached = -1;   // the last step the worker reached
+    int released = -1;  // the last step the test let it past
+    bool done = true;
+};
+// Lives as long as the workers, which may still call the hook as it is taken away.
+HeldUnqueue& Held() {
+    static HeldUnqueue* held = new HeldUnqueue();
+    return *held;
+}
+
+void HoldAtUnqueue(uint32_t source, int step) {
+    HeldUnqueue& h = Held();
+    std::unique_lock<std::mutex> lock(h.m);
+    if (source != h.source || h.done) return;
+    if (step == 0) {
+        // A source that ran dry before the worker came (a slow machine) has no offset
+        // to keep: wait for the next block of a playing one.
+        ALint state = AL_INITIAL;
+        alGetSourcei(source, AL_SOURCE_STATE, &state);
+        if (state != AL_PLAYING) return;
+        alSourcePause(source);  // the offset stays where the read before finds it
+    } else if (h.reached != 0) {
+        return;
+    }
+    h.reached = step;
+    h.changed.notify_all();
+    h.changed.wait(lock, [&] { return h.released >= step || h.done; });
+    if (step == 1) h.done = true;
+}
+
+struct HeldReads {
+    bool held = false;
+    float before = -1.0f, during = -1.0f;
+};
+
+// The position read with the worker held before its unqueue, and read by another
+// thread while the worker is held after the unqueue, before it counts the block.
+HeldReads ReadAcrossAHeldUnqueue(unsigned source, const std::function<float()>& read) {
+    HeldUnqueue& h = Held();
+    {
+        std::lock_guard<std::mutex> lock(h.m);
+        h.source = source;
+        h.reached = h.released = -1;
+        h.done = false;
+    }
+    OggUnqueueTestHook = HoldAtUnqueue;
+    const auto reaches = [&](int step) {
+        std::unique_lock<std::mutex> lock(h.m);
+        return h.changed.wait_for(lock, std::chrono::seconds(5), [&] { return h.reached >= step; });
+    };
+    const auto release = [&](int step) {
+        std::lock_guard<std::mutex> lock(h.m);
+        h.released = step;
+        h.changed.notify_all();
+    };
+    HeldReads out;
+    if (reaches(0)) {
+        out.before = read();
+        release(0);
+        if (reaches(1)) {
+            std::future<float> during = std::async(std::launch::async, read);
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+            release(1);
+            out.during = during.get();
+            out.held = true;
+        }
+    }
+    OggUnqueueTestHook = nullptr;
+    {
+        std::lock_guard<std::mutex> lock(h.m);
+        h.done = true;
+        h.changed.notify_all();
+    }
+    alSourcePlay(source);
+    return out;
 }
 
 class Ogg : public AudioTest {
@@ -219,9 +306,9 @@ TEST_F(Ogg, SyncGroupPositionIsReadWhileItsWorkerChangesSounds) {
                 const float position = Audio_GetSyncGroupTrackPos(group);
                 const double elapsed = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
                 EXPECT_GE(position, 0.0f) << i;
-                // Never more than has played, the blocks queued ahead of it and half a second
-                // for the worker's own pace: a torn read gives far more.
-                EXPECT_LE(position, elapsed + 3 * c.blockSeconds + 0.5) << i;
+                // Never more than has played and the two blocks queued ahead of it (and the
+                // driver's lead, well under a block): a torn read is a block more.
+                EXPECT_LE(position, elapsed + 3 * c.blockSeconds) << i;
                 if (position > 0.0f) {
                     EXPECT_EQ(first->sampleRate, c.rate) << i;
                 }
@@ -233,6 +320,63 @@ TEST_F(Ogg, SyncGroupPositionIsReadWhileItsWorkerChangesSounds) {
         }
         Audio_DestroySyncGroup(group);
     }
+}
+
+TEST_F(Ogg, AStreamsPositionIsWholeWhileItsWorkerTakesABlockBack) {
+    const int id = Audio_PlaySimpleSound(2, 1, 1);  // stereo, looping
+    ASSERT_GT(id, 0);
+    const unsigned source = SourceOf(id);
+    ASSERT_TRUE(TickUntil([&] { return State(source) == AL_PLAYING; }));
+    const HeldReads reads = ReadAcrossAHeldUnqueue(source, [&] { return Audio_GetTrackPos(id); });
+    ASSERT_TRUE(reads.held);
+    EXPECT_GT(reads.before, 0.0f);
+    EXPECT_EQ(reads.during, reads.before) << "the block has left the driver's offset and is not yet counted";
+    EXPECT_TRUE(TickUntil([&] { return Audio_GetTrackPos(id) > reads.before; })) << "it plays on";
+    Audio_StopVoice(Audio_FindVoice(id), true);
+}
+
+TEST_F(Ogg, ASyncGroupsPositionIsWholeWhileItsWorkerTakesABlockBack) {
+    const int group = Audio_CreateSyncGroup(true);
+    ASSERT_EQ(Audio_PlayInSyncGroup(group, 2), 0);
+    ASSERT_EQ(Audio_PlayInSyncGroup(group, 1), 1);
+    Audio_StartSyncGroup(group);
+    OggSyncGroup* g = COggAudio::GroupAt(group);
+    ASSERT_NE(g, nullptr);
+    ASSERT_TRUE(TickUntil([&] { return State(g->source) == AL_PLAYING; }));
+    const HeldReads reads = ReadAcrossAHeldUnqueue(g->source, [&] { return Audio_GetSyncGroupTrackPos(group); });
+    ASSERT_TRUE(reads.held);
+    EXPECT_GT(reads.before, 0.0f);
+    EXPECT_EQ(reads.during, reads.before) << "the block has left the driver's offset and is not yet counted";
+    Audio_DestroySyncGroup(group);
+}
+
+TEST_F(Ogg, APositionReadRightAfterASeekIsTheNewOneAndGoesOnFromIt) {
+    const int id = Audio_PlaySimpleSound(2, 1, 1);  // two seconds, looping
+    ASSERT_GT(id, 0);
+    CAudioVoice* voice = Audio_FindVoice(id);
+    SOggChannel* channel = COggAudio::GetChannel(voice->source, -1);
+    ASSERT_NE(channel, nullptr);
+    ASSERT_TRUE(TickUntil([&] { return channel->blocksPlayed >= 3; }));
+    // Forward and back; each far enough from the loop's end to play on without wrapping.
+    for (const float seek : {1.2f, 0.25f}) {
+        Audio_SetTrackPos(id, seek);
+        float last = Audio_GetTrackPos(id);
+        EXPECT_GE(last, seek);
+        EXPECT_LT(last, seek + 0.02f) << "not the new start plus the blocks played before it";
+        // Before the worker takes the seek, as it does and after: never a step back.
+        int stepsBack = 0;
+        const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(400);
+        while (std::chrono::steady_clock::now() < until) {
+            const float position = Audio_GetTrackPos(id);
+            if (position < last) ++stepsBack;
+            last = position;
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        EXPECT_EQ(stepsBack, 0) << seek;
+        EXPECT_GT(last, seek + 0.1f) << "it plays on from the new position";
+        EXPECT_LT(last, seek + 0.7f);
+    }
+    Audio_StopVoice(voice, true);
 }
 
 TEST_F(Ogg, GainRampMixesAndClamps) {

@@ -534,6 +534,9 @@ TEST_F(Values, Hash) {
     EXPECT_EQ(CRC32_String(nullptr), 0xFFFFFFFFu);
     EXPECT_EQ(CRC32_Buffer("abc", 3), 0xCADBBE3Du);
     EXPECT_EQ(CRC32_Update("abc", 0, 7u), 7u);
+    // The check value of "123456789" (0xCBF43926) before its final inversion, whole and in two parts.
+    EXPECT_EQ(CRC32_String("123456789"), ~0xCBF43926u);
+    EXPECT_EQ(CRC32_Update("6789", 4, CRC32_Buffer("12345", 5)), ~0xCBF43926u);
 
     const struct { RValue v; int32_t hash; } cases[] = {
         {Num(3.7), 3}, {Num(-3.7), -3}, {Str("abc"), static_cast<int32_t>(0xCADBBE3Du)},
