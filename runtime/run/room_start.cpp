@@ -128,15 +128,14 @@ void SettleOwnInstances(CRoom* room) {
     if (ActivationQueue.count > 0) room->ApplyActivation();
     if (ObjectChangeQueue.count > 0) ObjectChangeQueue_ApplyIn(&room->active, &room->deactivated);
     if (DepthChangedQueue.count == 0) return;
-    const auto own = [room](const CInstance* i) { return i->roomList == &room->active || i->roomList == &room->deactivated; };
     std::vector<CInstance*> resorted;
     int kept = 0;
     for (int k = 0; k < DepthChangedQueue.count; ++k) {
         CInstance* i = DepthChangedQueue.items[k];
-        if (!own(i))
-            DepthChangedQueue.items[kept++] = i;
-        else if (i->roomList == &room->active)
+        if (i->roomList == &room->active)
             resorted.push_back(i);
+        else if (i->roomList != &room->deactivated)
+            DepthChangedQueue.items[kept++] = i;
     }
     DepthChangedQueue.count = kept;
     for (CInstance* i : resorted) InstanceList_Remove(&room->active, i);

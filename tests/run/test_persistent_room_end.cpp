@@ -75,11 +75,11 @@ bool InIdMap(const CInstance* instance) {
 }
 
 // Every instance lies in one list of one runtime room, as its flag says once
-// the deferred work has run, an active list in the order of its depths (the
-// current room's by the depths the instances have); the objects' lists hold exactly the current
-// room's active instances, each under its own object; the id map holds the
-// current room's instances and a kept room's deactivated ones, never a kept
-// room's active ones.
+// the deferred work has run; an active list is in depth order (the current
+// room's by the depths the instances have now); the objects' lists hold
+// exactly the current room's active instances, each under its own object;
+// the id map holds the current room's instances and a kept room's
+// deactivated ones, never a kept room's active ones.
 void ExpectEachListedOnceInItsRoom(const std::string& when) {
     std::map<CInstance*, int> listings;
     std::vector<CInstance*> listedUnderObjects;
@@ -169,8 +169,8 @@ protected:
         Function_Free();
     }
 
-    // The room left, the next room's first deferred work, the way back and
-    // its deferred work, each checked; then the game's end.
+    // The kept room left, the next room's first deferred work, the way back
+    // and its deferred work, each checked.
     void RoundTrip(const std::string& name) {
         SwitchRoom(kNext);
         ExpectEachListedOnceInItsRoom(name + ", the next room entered");
@@ -182,6 +182,7 @@ protected:
         Run_ProcessDeferred();
         ExpectEachListedOnceInItsRoom(name + ", the kept room's step");
     }
+    // The run loop's end of the game: the last room left, every room freed.
     static void EndGame() {
         EndRoom(true);
         RoomArray_SetLength(0);
