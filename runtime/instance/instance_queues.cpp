@@ -76,6 +76,15 @@ bool InstanceQueue_Drop(InstanceQueue* queue, CInstance* instance) {
     return dropped;
 }
 
+void InstanceQueue_DropIf(InstanceQueue* queue, bool (*drop)(CInstance* instance, const void* context),
+                          const void* context) {
+    int kept = 0;
+    for (int i = 0; i < queue->count; ++i)
+        if (!drop(queue->items[i], context)) queue->items[kept++] = queue->items[i];
+    if (kept != queue->count) Members.Forget(queue);
+    queue->count = kept;
+}
+
 void InstanceQueue_Clear(InstanceQueue* queue) {
     queue->count = 0;
     Members.Forget(queue);

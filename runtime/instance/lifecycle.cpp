@@ -211,8 +211,14 @@ void CInstance::ChangeObject(int newObject) {
 
 void CInstance::RelinkAfterObjectChange() {
     previousObject = nullptr;
-    // A deactivated instance is in no object's lists; activation lists it.
-    if (deactivated) {
+    // The list the instance lies in decides, not its flag: only the current
+    // room's active list is listed under objects (a pending deactivation
+    // unlists it when applied, a pending activation lists it), and the
+    // instance stays in whatever list it lies in. Without a room the flag
+    // decides.
+    CInstanceList* list = Room_CurrentActiveList();
+    const bool listed = list != nullptr ? roomList == list : !deactivated;
+    if (!listed) {
         if (listedObject != nullptr) listedObject->RemoveInstance(this);
         return;
     }
@@ -220,7 +226,6 @@ void CInstance::RelinkAfterObjectChange() {
         object->AddInstance(this);
     else if (listedObject != nullptr)
         listedObject->RemoveInstance(this);
-    CInstanceList* list = Room_CurrentActiveList();
     if (list == nullptr) return;
     InstanceList_Remove(list, this);
     InstanceList_InsertByDepth(list, this);
@@ -230,6 +235,19 @@ void ObjectChangeQueue_Apply() {
     // Relinking never queues; the count is read once per item all the same.
     for (int i = 0; i < ObjectChangeQueue.count; ++i) ObjectChangeQueue.items[i]->RelinkAfterObjectChange();
     InstanceQueue_Clear(&ObjectChangeQueue);
+}
+
+void ObjectChangeQueue_ApplyIn(const CInstanceList* active, const CInstanceList* deactivated) {
+    const CInstanceList* lists[2] = {active, deactivated};
+    InstanceQueue_DropIf(
+        &ObjectChangeQueue,
+        [](CInstance* instance, const void* context) {
+            const auto* in = static_cast<const CInstanceList* const*>(context);
+            if (instance->roomList != in[0] && instance->roomList != in[1]) return false;
+            instance->RelinkAfterObjectChange();
+            return true;
+        },
+        lists);
 }
 
 // ---- physics bodies ----

@@ -8,6 +8,7 @@
 #include "runtime/core/fwd.h"
 
 class CRoom;
+struct CInstanceList;
 struct CRoomLayer;
 
 // A growable array of instances (capacity 32, doubling), read in index order.
@@ -23,6 +24,10 @@ void InstanceQueue_AddUnique(InstanceQueue* queue, CInstance* instance);
 // Drops every entry of the instance; true when one was there.
 bool InstanceQueue_Drop(InstanceQueue* queue, CInstance* instance);
 bool InstanceQueue_Contains(const InstanceQueue* queue, const CInstance* instance);
+// Drops, in queue order, the entries drop answers true for (it is handed the
+// context and must not change the queue); the others keep their order.
+void InstanceQueue_DropIf(InstanceQueue* queue, bool (*drop)(CInstance* instance, const void* context),
+                          const void* context);
 void InstanceQueue_Clear(InstanceQueue* queue);
 // Empties it and frees its storage.
 void InstanceQueue_Free(InstanceQueue* queue);
@@ -78,3 +83,7 @@ void Instance_Change(CInstance* instance, int newObject, bool withEvents);
 // Applies ObjectChangeQueue: every queued instance relinked in queue order;
 // the queue ends empty.
 void ObjectChangeQueue_Apply();
+// Relinks, in queue order, the queued instances that lie in either list (a
+// room's, while it is current) and takes them off the queue; the others stay
+// queued.
+void ObjectChangeQueue_ApplyIn(const CInstanceList* active, const CInstanceList* deactivated);

@@ -39,7 +39,13 @@ CInstance* CObjectZD_NextInstance(CObjectZD* object, void** cursor) { return Run
 
 void ChangedObjectQueue_Clear() { InstanceQueue_Clear(&ObjectChangeQueue); }
 
-void InstanceList_Remove(CRoom* room, CInstance* instance) { InstanceList_Remove(CRoom_GetActiveList(room), instance); }
+// The depth re-sort's pair: an instance lying in another list (another
+// room's, or the deactivated one) is neither taken out nor put in.
+void InstanceList_Remove(CRoom* room, CInstance* instance) {
+    CInstanceList* list = CRoom_GetActiveList(room);
+    if (list != nullptr && instance->roomList == list) InstanceList_Remove(list, instance);
+}
 void InstanceList_InsertByDepth(CRoom* room, CInstance* instance) {
-    InstanceList_InsertByDepth(CRoom_GetActiveList(room), instance);
+    CInstanceList* list = CRoom_GetActiveList(room);
+    if (list != nullptr && instance->roomList == nullptr) InstanceList_InsertByDepth(list, instance);
 }

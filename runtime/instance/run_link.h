@@ -64,5 +64,7 @@ void CInstance_Delete(CInstance* instance);
 CInstance* CObjectZD_NextInstance(CObjectZD* object, void** cursor);
 // Empties the queue of instances whose object changed.
 void ChangedObjectQueue_Clear();
+// The room's active list: the instance taken out, or put in by depth when it
+// lies in no list; an instance lying in another list is left where it is.
 void InstanceList_Remove(CRoom* room, CInstance* instance);
 void InstanceList_InsertByDepth(CRoom* room, CInstance* instance);

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdio>
 #include <unordered_map>
+#include <vector>
 
 #include "runtime/core/code.h"
 #include "runtime/core/error.h"
@@ -120,6 +121,27 @@ void RunRoomCreationCode(CRoom* room) {
     delete temp;
 }
 
+// The deferred work the room's own instances wait for, done while the room
+// is still current, in the run loop's order: activations, object changes,
+// depth changes. Entries of instances in no list of the room stay queued.
+void SettleOwnInstances(CRoom* room) {
+    if (ActivationQueue.count > 0) room->ApplyActivation();
+    if (ObjectChangeQueue.count > 0) ObjectChangeQueue_ApplyIn(&room->active, &room->deactivated);
+    if (DepthChangedQueue.count == 0) return;
+    std::vector<CInstance*> resorted;
+    int kept = 0;
+    for (int k = 0; k < DepthChangedQueue.count; ++k) {
+        CInstance* i = DepthChangedQueue.items[k];
+        if (i->roomList == &room->active)
+            resorted.push_back(i);
+        else if (i->roomList != &room->deactivated)
+            DepthChangedQueue.items[kept++] = i;
+    }
+    DepthChangedQueue.count = kept;
+    for (CInstance* i : resorted) InstanceList_Remove(&room->active, i);
+    for (CInstance* i : resorted) InstanceList_InsertByDepth(&room->active, i);
+}
+
 void ReportAndAbort(const char* text) {
     Error_ReportRuntime(text, true);
     PendingRoom = ROOM_ABORT_GAME;
@@ -196,6 +218,7 @@ void EndRoom(bool gameEnds) {
         room->PurgeDestroyed();
     }
     PendingRoom = savedPending;
+    if (room->persistent) SettleOwnInstances(room);
     if (ArchiveHasLayers) ParticleSystems_EndRoom();
     IO_ResetVirtualKeys();
 
