@@ -287,17 +287,19 @@ TEST(MemoryCeiling, TheMainMenuIsReachedWithTheEditorsFlagCleared) {
     EXPECT_EQ(kit::global[var::inEditor].get(), Value(0));
 }
 
-// The ceiling reached while the player edits a slot's level, while a level
-// is read for editing, or while the assembler is up: the object is not
+// The ceiling reached while the player edits a slot's level, while the
+// assembler is up, or while a slot's level is opened: the object is not
 // placed, the player stays where they were with the notice, the editor's
-// flag as it was, and what they made stays theirs to save.
-enum class Where { kEditing, kReadForEditing, kAssembler };
+// flag as it was (or as the opening made it), and what they made stays
+// theirs to save. Only a part of the opened level is there, so SAVE LEVEL
+// asks before it goes over the slot's file.
+enum class Where { kEditing, kAssembler, kOpeningASlot };
 struct WhereCase {
     const char* name;
     Where where;
 };
 const WhereCase kWhereCases[] = {
-    {"Editing", Where::kEditing}, {"ReadForEditing", Where::kReadForEditing}, {"Assembler", Where::kAssembler}};
+    {"Editing", Where::kEditing}, {"Assembler", Where::kAssembler}, {"OpeningASlot", Where::kOpeningASlot}};
 
 void PrintTo(const WhereCase& c, std::ostream* out) { *out << c.name; }
 
@@ -309,27 +311,32 @@ TEST_P(CeilingInTheEditorRoom, KeepsThePlayerWhereTheyWereWithTheirLevel) {
     BootToMenu();
     OpenBooted("Adventure", 0);
     OptionsPage();
-    const Value floor = Place(obj::obj_block, 0, 400);
-    drassel::access::Set(drassel::access::Of(floor), var::image_xscale, 40);
-    Place(obj::obj_spawn, 100, 360);
-    Place(obj::obj_goal, 400, 360);
-    if (where == Where::kAssembler) PressReturnToMenu();
-    if (where == Where::kReadForEditing) {
-        ASSERT_TRUE(hostile::Write(kPath, Spawners()));
-    }
-    const double inEditor = Global(var::inEditor).real();
-    ASSERT_EQ(inEditor, where == Where::kAssembler ? 0 : 1);
+    const auto level = [&] {
+        const Value floor = Place(obj::obj_block, 0, 400);
+        drassel::access::Set(drassel::access::Of(floor), var::image_xscale, 40);
+        Place(obj::obj_spawn, 100, 360);
+        Place(obj::obj_goal, 400, 360);
+    };
+    level();
     const int before = Count(obj::obj_parentGame);
+    const std::string saved = "Temp/Level0.dlv";
+    if (where == Where::kOpeningASlot) PressSaveLevel();
+    if (where != Where::kEditing) PressReturnToMenu();
+    const std::string file = drassel::ReadSaveFile(saved);
+    const double inEditor = where == Where::kAssembler ? 0 : 1;
     drassel::ClearLog();
     {
-        drassel::InGame g(where == Where::kAssembler ? Asm() : Ed());
+        drassel::InGame g(where == Where::kEditing ? Ed() : Asm());
         kit::set_memory_ceiling(0);
-        if (where == Where::kReadForEditing)
-            game::load_level(kPath, 1);
-        else if (where == Where::kEditing)
+        if (where == Where::kEditing) {
             EXPECT_EQ(bi::instance_create(200, 200, obj::obj_block), Value(kit::noone));
-        else
+        } else if (where == Where::kAssembler) {
             EXPECT_EQ(game::menu_create_button("a", 0, 0, 10, 10, 605, -1), Value(kit::noone));
+        }
+    }
+    if (where == Where::kOpeningASlot) drassel::assembler::PressSlotButton(0);
+    {
+        drassel::InSetup as;
         kit::set_memory_ceiling(game::kMemoryCeiling);
     }
     drassel::Frames(3);
@@ -343,10 +350,19 @@ TEST_P(CeilingInTheEditorRoom, KeepsThePlayerWhereTheyWereWithTheirLevel) {
         << drassel::Log();
     EXPECT_EQ(PopupTexts(), std::string(kNotPlaced) + "|");
     EXPECT_EQ(drassel::LastError(), "");
-    if (where != Where::kEditing) return;
+    if (where == Where::kAssembler) return;
+    drassel::assembler::ClosePopups();
+    if (where == Where::kOpeningASlot) {
+        EXPECT_LT(Count(obj::obj_parentGame), before) << "the level was not cut short";
+        OptionsPage();
+        level();
+        PressSaveLevel();
+        EXPECT_NE(drassel::FindInstance(obj::obj_popup), nullptr) << "SAVE LEVEL did not ask";
+        EXPECT_EQ(drassel::ReadSaveFile(saved), file);
+        return;
+    }
     // The level made before the refusal is the player's to save.
     EXPECT_EQ(Count(obj::obj_parentGame), before);
-    drassel::assembler::ClosePopups();
     PressSaveLevel();
     EXPECT_EQ(PopupText(), "");
     EXPECT_EQ(drassel::editorflow::BlockTotal("Temp\\Level0.dlv"), "1");
