@@ -71,9 +71,10 @@ void back_to_editing() {
     reset_view_size();
 }
 
-// A step in which the memory ceiling kept instances from being made: the
-// level stops now, with a line naming what grew and a notice. A test play
-// goes back to editing, any other level to the main menu, the notice along.
+// A step in which the memory ceiling kept instances from being made: a line
+// naming what grew and a notice. The editor and the assembler keep the
+// player where they are; otherwise the level stops now: a test play goes
+// back to editing, any other level to the main menu, the notice along.
 void stop_past_the_ceiling() {
     if (!kit::ceiling_refused()) return;
     const kit::CeilingRefusals refusals = kit::take_ceiling_refusals();
@@ -84,11 +85,21 @@ void stop_past_the_ceiling() {
     if (global[room] != rm::rm_blank && global[room] != rm::rm_editor) return;
     // The notice and the way back are made past the ceiling.
     kit::PastTheCeiling notice;
+    const bool inEditorRoom = global[room] == rm::rm_editor;
+    const bool assembling = inEditorRoom && truthy(object_var(obj::obj_cartAssembler, kit::var::assemblerActive));
+    if (inEditorRoom && (truthy(global[inEditor]) || assembling)) {
+        // Editing goes on: only what was refused is missing, told once while
+        // its notice is up.
+        constexpr const char* kNotPlaced = "Object Not Placed#The game cannot hold any more objects";
+        sdm(Value("memory ceiling: the player stays in the ") + (truthy(global[inEditor]) ? "editor" : "assembler"));
+        for ([[maybe_unused]] CInstance* p : with(obj::obj_menuPopup))
+            if (self[text] == kNotPlaced) return;
+        create_popup(kNotPlaced, "Press any button");
+        return;
+    }
     global[pause] = false;
     create_popup("Level Stopped#The level made more than the game can hold", "Press any button");
-    const bool testPlay = global[room] == rm::rm_editor && !truthy(global[inEditor]) &&
-                          !truthy(object_var(obj::obj_cartAssembler, kit::var::assemblerActive));
-    if (testPlay) {
+    if (inEditorRoom) {
         sdm(Value("memory ceiling: the test play goes back to the editor"));
         back_to_editing();
         return;
@@ -213,8 +224,12 @@ ZDL_EVENT(obj_setup, Alarm, 2) {
 
 ZDL_EVENT(obj_setup, Alarm, 3) { bi::event_user(0); }
 
-// Room start: the alarm 1 event at once.
-ZDL_EVENT(obj_setup, Other, 4) { bi::event_perform(kEvAlarm, 1); }
+// Room start: the alarm 1 event at once. Nothing is edited at the main
+// menu, however the game came there: play started from it is play.
+ZDL_EVENT(obj_setup, Other, 4) {
+    if (global[room] == rm::rm_mainMenu) global[inEditor] = 0;
+    bi::event_perform(kEvAlarm, 1);
+}
 
 // User event 0: the window's size, then the views one step later.
 ZDL_EVENT(obj_setup, Other, 10) {

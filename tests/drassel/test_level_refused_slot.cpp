@@ -1,11 +1,13 @@
 // A level that does not load, past the object budget or a file the store
 // cannot read, through the editor's own routes: the assembler's slot stays
 // closed and the return from TEST LEVEL leaves an editor that is not the
-// slot's level, each with its popup and console line; neither SAVE LEVEL nor
-// Save Cartridge then writes over the slot's file. TEST LEVEL of a level past
-// the budget is refused with the level kept. A sound level opens, saves and
-// comes back from TEST LEVEL as before. In play such a level goes back to the
-// menu unbuilt.
+// slot's level, each with its popup and console line; SAVE LEVEL then asks
+// before it writes over the slot's file (NO keeps every byte, YES saves), and
+// Save Cartridge never does. A level the player starts afresh, or one that
+// comes back whole from a later test play, saves as always. TEST LEVEL of a
+// level past the budget is refused with the level kept. A sound level opens,
+// saves and comes back from TEST LEVEL as before. In play such a level goes
+// back to the menu unbuilt.
 #include <SDL2/SDL.h>
 
 #include <filesystem>
@@ -34,7 +36,7 @@ using kit::Value;
 
 constexpr const char* kPastBudgetPopup = "Level Not Loaded#The level holds more objects than the game can hold";
 constexpr const char* kUnreadablePopup = "Level Not Loaded#The level file could not be read";
-constexpr const char* kNotSavedPopup = "Level Not Saved#The slot's level did not load#Its file is left as it was";
+constexpr const char* kQuestion = "Replace Saved Level?#The slot's level did not load whole#Save this level in its place?";
 
 std::string SavePath(const std::string& name) { return drassel::SaveArea() + name; }
 
@@ -101,6 +103,69 @@ protected:
     }
     void BootWithKeys() {
         ASSERT_TRUE(drassel::Boot(drassel::child::StageControlsBoot())) << drassel::BootFailure();
+    }
+    // The question's text, "" when none is asked.
+    std::string Question() {
+        CInstance* p = drassel::FindInstance(obj::obj_popup);
+        return p == nullptr ? "" : drassel::access::Text(p, var::text);
+    }
+    // The question's button (0 YES, 1 NO) clicked as the player clicks it.
+    void Answer(int button) {
+        CInstance* p = drassel::FindInstance(obj::obj_popup);
+        ASSERT_NE(p, nullptr) << "no question";
+        ASSERT_EQ(drassel::access::Get(p, var::buttonText)[button].text(), button == 0 ? "YES" : "NO");
+        using drassel::access::Num;
+        const double step = (Num(p, var::width) - 10) / Num(p, var::buttonCount);
+        const double gx = Num(p, var::x) + 10 + step * button + (step - 10) / 2;
+        const double gy = Num(p, var::y) + Num(p, var::height) - 15;
+        int ww = 0, wh = 0;
+        drassel::WindowSize(&ww, &wh);
+        drassel::MouseClick(static_cast<int>((gx + 0.5) * ww / GuiW()), static_cast<int>((gy + 0.5) * wh / GuiH()),
+                            SDL_BUTTON_LEFT);
+        EXPECT_EQ(drassel::InstanceCount(obj::obj_popup), 0) << "the question is still asked";
+    }
+    // A level saved in slot 0 of a cartridge, opened again, and a test play
+    // of it whose file does not come back (spoilt while it plays): the
+    // editor is left empty with the refusal's popup.
+    struct Slot {
+        std::string name, path, saved;
+    };
+    void SavedLevelThenAFailedReturn(Spoilt spoilt, Slot* slot) {
+        BootWithKeys();
+        OpenBooted("Adventure", 0);
+        Level();
+        PressSaveLevel();
+        PressReturnToMenu();
+        SaveCartridge();
+        slot->name = "carts/" + Var(var::cartID).text() + "/levels/Level0.dlv";
+        slot->path = SavePath(slot->name);
+        slot->saved = Bytes(slot->path);
+        ASSERT_EQ(BlockTotal(slot->name), "1");
+        Destroy(obj::obj_parentGame);
+        PressSlot(0);
+        ASSERT_EQ(Global(var::inEditor).real(), 1);
+        ASSERT_EQ(Objects(), 3);
+        TestLevel();
+        Spoil(spoilt, "Temp\\TestLevel0.dlv", SavePath("Temp/TestLevel0.dlv"));
+        BackToEditing();
+        ASSERT_EQ(Objects(), 0);
+        ASSERT_EQ(PopupText(), Popup(spoilt));
+        ClosePopups();
+        drassel::ClearLog();
+    }
+    // The player's own level: Level() with a floor `width` blocks wide.
+    void OwnLevel(double width) {
+        Level();
+        drassel::access::Set(drassel::FindInstance(obj::obj_block), var::image_xscale, width);
+    }
+    // Slot 0 opened again from the assembler: its level's floor width (0
+    // when it holds no level of three objects).
+    double ReopenedFloor() {
+        PressReturnToMenu();
+        Destroy(obj::obj_parentGame);
+        PressSlot(0);
+        if (Global(var::inEditor).real() != 1 || Objects() != 3) return 0;
+        return drassel::access::Num(drassel::FindInstance(obj::obj_block), var::image_xscale);
     }
 };
 
@@ -170,11 +235,11 @@ INSTANTIATE_TEST_SUITE_P(Levels, RefusedSlot, ::testing::ValuesIn(kSlotCases),
 
 // A sound level opens from the cartridge, comes back from TEST LEVEL and
 // saves; a test play whose file then does not come back (spoilt while it
-// plays) leaves an empty editor that SAVE LEVEL and Save Cartridge keep off
-// the slot's file, until the slot is opened again.
+// plays) leaves an empty editor: SAVE LEVEL asks, NO and Save Cartridge keep
+// the slot's file, and the slot opened again holds its saved level.
 class RefusedReturn : public RefusedSlotFlow, public ::testing::WithParamInterface<Spoilt> {};
 
-TEST_P(RefusedReturn, NeverWritesOverTheSlotsFile) {
+TEST_P(RefusedReturn, SaveLevelAsksAndNoKeepsTheSlotsFile) {
     const Spoilt spoilt = GetParam();
     {
         BootWithKeys();
@@ -215,15 +280,22 @@ TEST_P(RefusedReturn, NeverWritesOverTheSlotsFile) {
         EXPECT_TRUE(Logged("TEST LEVEL: Temp\\TestLevel0.dlv did not load back")) << drassel::Log();
         ClosePopups();
 
-        // What the player places there does not go over the slot's file.
+        // What the player places there goes over the slot's file only if
+        // they say so: NO keeps it.
         Level();
         drassel::ClearLog();
         PressSaveLevel();
-        EXPECT_EQ(PopupText(), kNotSavedPopup);
-        EXPECT_TRUE(Logged("SAVE LEVEL: level slot 0 did not load; " + name + " is left as it is")) << drassel::Log();
+        EXPECT_EQ(Question(), kQuestion);
+        EXPECT_EQ(PopupText(), "");
+        EXPECT_TRUE(Logged("SAVE LEVEL: level slot 0 did not load; asking before " + name + " is replaced"))
+            << drassel::Log();
+        EXPECT_EQ(Bytes(path), saved);
+        Answer(1);
+        EXPECT_TRUE(Logged("SAVE LEVEL: " + name + " is left as it is")) << drassel::Log();
+        EXPECT_EQ(PopupText(), "");
+        EXPECT_EQ(Objects(), 3);
         EXPECT_EQ(Bytes(path), saved);
         EXPECT_FALSE(fs::exists(SavePath("Temp/Level0.dlv")));
-        ClosePopups();
         PressReturnToMenu();
         SaveCartridge();
         EXPECT_EQ(Bytes(path), saved);
@@ -244,6 +316,73 @@ INSTANTIATE_TEST_SUITE_P(TestPlays, RefusedReturn, ::testing::Values(Spoilt::kPa
                          [](const ::testing::TestParamInfo<Spoilt>& i) {
                              return std::string(i.param == Spoilt::kPastBudget ? "PastTheBudget" : "Cut");
                          });
+
+// After a failed return, YES to SAVE LEVEL's question saves the player's
+// level as the slot's, and the next SAVE LEVEL saves without asking.
+TEST_F(RefusedSlotFlow, YesToTheQuestionSavesThePlayersLevelAsTheSlots) {
+    Slot slot;
+    SavedLevelThenAFailedReturn(Spoilt::kPastBudget, &slot);
+    if (HasFatalFailure()) return;
+    OwnLevel(25);
+    PressSaveLevel();
+    ASSERT_EQ(Question(), kQuestion);
+    EXPECT_EQ(Bytes(slot.path), slot.saved) << "saved before the answer";
+    Answer(0);
+    EXPECT_EQ(PopupText(), "");
+    EXPECT_NE(Bytes(slot.path), slot.saved);
+    EXPECT_EQ(BlockTotal(slot.name), "1");
+    EXPECT_EQ(Var(var::levels)[0].text(), slot.name);
+    EXPECT_TRUE(Logged("Saving " + slot.name)) << drassel::Log();
+
+    drassel::access::Set(drassel::FindInstance(obj::obj_block), var::image_xscale, 26);
+    PressSaveLevel();
+    EXPECT_EQ(Question(), "") << "asked again";
+    EXPECT_EQ(PopupText(), "");
+    EXPECT_EQ(ReopenedFloor(), 26);
+}
+
+// After a failed return, a level the editor holds as the player's own: one
+// started afresh with START NEW LEVEL (its size chosen), or one that came
+// back whole from a later test play. SAVE LEVEL saves it without asking and
+// the slot opened again holds it.
+struct OwnCase {
+    const char* name;
+    bool startNew;
+};
+const OwnCase kOwnCases[] = {{"StartedAfreshAndTested", true}, {"PlacedAndTested", false}};
+
+void PrintTo(const OwnCase& c, std::ostream* out) { *out << c.name; }
+
+class PlayersOwnLevel : public RefusedSlotFlow, public ::testing::WithParamInterface<OwnCase> {};
+
+TEST_P(PlayersOwnLevel, IsSavedBySaveLevelAndTheSlotHoldsIt) {
+    Slot slot;
+    SavedLevelThenAFailedReturn(Spoilt::kCut, &slot);
+    if (HasFatalFailure()) return;
+    if (GetParam().startNew) {
+        OptionsPage();
+        PressStartNewLevel();
+        ASSERT_EQ(E(var::layer).real(), 1) << "no size asked";
+        Press(PanelX() + 10, 47);
+        EXPECT_EQ(E(var::mapWidth).real(), 4096);
+    }
+    OwnLevel(18);
+    TestLevel();
+    BackToEditing();
+    ASSERT_EQ(Objects(), 3) << "the level did not come back from its test play";
+    drassel::ClearLog();
+    PressSaveLevel();
+    EXPECT_EQ(Question(), "");
+    EXPECT_EQ(PopupText(), "");
+    EXPECT_TRUE(Logged("Saving " + slot.name)) << drassel::Log();
+    EXPECT_NE(Bytes(slot.path), slot.saved);
+    EXPECT_EQ(BlockTotal(slot.name), "1");
+    EXPECT_EQ(ReopenedFloor(), 18);
+    EXPECT_EQ(E(var::mapWidth).real(), GetParam().startNew ? 4096 : 704);
+}
+
+INSTANTIATE_TEST_SUITE_P(Levels, PlayersOwnLevel, ::testing::ValuesIn(kOwnCases),
+                         [](const ::testing::TestParamInfo<OwnCase>& i) { return std::string(i.param.name); });
 
 // One fighter past the budget, placed in the editor: TEST LEVEL refuses it
 // before anything is torn down, and the level stays the slot's to save.

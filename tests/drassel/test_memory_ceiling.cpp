@@ -2,11 +2,15 @@
 // are made, the scripts that made them go on with noone, and at the end of
 // that step play goes back (to the main menu, or from a test play to the
 // editor) with a notice and one console line naming what grew. The game
-// goes on: the next level plays. The ceiling is lowered to a little above
-// what the game holds, so no test allocates gigabytes.
+// goes on: the next level plays. In the editor and the assembler the player
+// stays where they were, told the object was not placed, their level kept;
+// the main menu is never reached with the editor's flag set. The ceiling is
+// lowered to a little above what the game holds, so no test allocates
+// gigabytes.
 #include <string>
 #include <vector>
 
+#include "editor_flow_fixture.h"
 #include "game/scripts/combat/combat.h"
 #include "game/scripts/editor/panel_pass.h"
 #include "game/scripts/feedback/feedback.h"
@@ -26,6 +30,7 @@ namespace var = kit::var;
 constexpr const char* kPath = "ceiling.dlv";
 constexpr const char* kPopup = "Level Stopped#The level made more than the game can hold";
 constexpr const char* kLine = "memory ceiling: play holds ";
+constexpr const char* kNotPlaced = "Object Not Placed#The game cannot hold any more objects";
 
 // The game's ceiling and the main menu, also for a test that follows
 // another in the same program.
@@ -68,6 +73,17 @@ std::string StopLine() {
     const size_t at = log.find(kLine);
     if (at == std::string::npos) return "";
     return log.substr(at, log.find('\n', at) - at);
+}
+
+// The texts of every notice up, in the order made, each ending with '|'.
+std::string PopupTexts() {
+    drassel::InSetup as;
+    std::vector<std::string> texts;
+    for ([[maybe_unused]] CInstance* p : kit::with(obj::obj_menuPopup))
+        texts.push_back(Value(kit::self[var::text]).text());
+    std::string all;
+    for (auto t = texts.rbegin(); t != texts.rend(); ++t) all += *t + "|";
+    return all;
 }
 
 double Held() {
@@ -204,27 +220,156 @@ TEST(MemoryCeiling, AnEditorTestPlayThatKeepsMakingInstancesGoesBackToTheEditor)
     EXPECT_EQ(drassel::LastError(), "");
 }
 
-// A level read for editing past the ceiling: what was made is left, and
-// the editor goes to the main menu with the notice.
-TEST(MemoryCeiling, AnEditedLevelPastTheCeilingGoesToTheMenu) {
+// A test play stopped by the ceiling whose level is refused again on its
+// way back: the player stays in the editor with both notices, editing, and
+// SAVE LEVEL asks before the part that came back goes over the slot's file.
+TEST(MemoryCeiling, ATestPlayWhoseReturnIsRefusedAgainStaysInTheEditor) {
     BootToMenu();
     ASSERT_TRUE(hostile::EnterEditor());
     ASSERT_TRUE(hostile::Write(kPath, Spawners()));
     hostile::Edit(kPath, 2);
-    ASSERT_EQ(drassel::InstanceCount(obj::obj_cpuSpawn), 6);
+    {
+        drassel::InSetup as;
+        for ([[maybe_unused]] CInstance* a : kit::with(obj::obj_cartAssembler)) kit::self[var::assemblerActive] = 0;
+        for ([[maybe_unused]] CInstance* e : kit::with(obj::obj_editor)) game::editor_test_level();
+    }
+    ASSERT_TRUE(drassel::FramesUntil(60, [] { return drassel::InstanceCount(obj::obj_hmnPlayer) == 1; }));
     drassel::ClearLog();
     {
         drassel::InSetup as;
         kit::set_memory_ceiling(0);
-        for ([[maybe_unused]] CInstance* e : kit::with(obj::obj_editor)) game::load_level(kPath, 1);
+    }
+    ASSERT_TRUE(drassel::FramesUntil(60, [] {
+        drassel::InSetup as;
+        return kit::truthy(kit::global[var::inEditor]);
+    })) << drassel::Log();
+    drassel::Frames(3);
+    {
+        drassel::InSetup as;
         kit::set_memory_ceiling(game::kMemoryCeiling);
     }
-    ASSERT_TRUE(drassel::FramesUntil(10, [] { return drassel::RoomIndex() == rm::rm_mainMenu; })) << drassel::Log();
-    EXPECT_NE(StopLine(), "") << drassel::Log();
-    EXPECT_EQ(PopupText(), kPopup);
+    drassel::Frames(2);
+    EXPECT_EQ(drassel::RoomIndex(), rm::rm_editor);
+    {
+        drassel::InSetup as;
+        EXPECT_EQ(kit::global[var::inEditor].get(), Value(1));
+    }
+    EXPECT_LT(drassel::InstanceCount(obj::obj_cpuSpawn), 6) << "the return was not refused";
+    EXPECT_EQ(drassel::InstanceCount(obj::obj_hmnPlayer), 0);
+    EXPECT_EQ(PopupTexts(), std::string(kPopup) + "|" + kNotPlaced + "|");
+    EXPECT_NE(drassel::Log().find("memory ceiling: the player stays in the editor"), std::string::npos)
+        << drassel::Log();
+    EXPECT_NE(drassel::Log().find("TEST LEVEL: Temp\\TestLevel0.dlv came back cut short by the memory ceiling"),
+              std::string::npos)
+        << drassel::Log();
+    {
+        drassel::InSetup as;
+        for ([[maybe_unused]] CInstance* e : kit::with(obj::obj_editor)) EXPECT_EQ(kit::self[var::slotNotLoaded].get(), Value(0));
+    }
     EXPECT_EQ(drassel::LastError(), "");
-    NextLevelPlays();
 }
+
+// What sends the game to the main menu leaves the editor's flag behind:
+// play started from the menu then runs as play.
+TEST(MemoryCeiling, TheMainMenuIsReachedWithTheEditorsFlagCleared) {
+    BootToMenu();
+    ASSERT_TRUE(hostile::EnterEditor());
+    ASSERT_TRUE(hostile::Write(kPath, Spawners()));
+    hostile::Edit(kPath, 2);
+    hostile::LeavePlay();
+    ASSERT_EQ(drassel::RoomIndex(), rm::rm_mainMenu);
+    {
+        drassel::InSetup as;
+        EXPECT_EQ(kit::global[var::inEditor].get(), Value(0));
+    }
+    NextLevelPlays();
+    drassel::InSetup as;
+    EXPECT_EQ(kit::global[var::inEditor].get(), Value(0));
+}
+
+// The ceiling reached while the player edits a slot's level, while the
+// assembler is up, or while a slot's level is opened: the object is not
+// placed, the player stays where they were with the notice, the editor's
+// flag as it was (or as the opening made it), and what they made stays
+// theirs to save. Only a part of the opened level is there, so SAVE LEVEL
+// asks before it goes over the slot's file.
+enum class Where { kEditing, kAssembler, kOpeningASlot };
+struct WhereCase {
+    const char* name;
+    Where where;
+};
+const WhereCase kWhereCases[] = {
+    {"Editing", Where::kEditing}, {"Assembler", Where::kAssembler}, {"OpeningASlot", Where::kOpeningASlot}};
+
+void PrintTo(const WhereCase& c, std::ostream* out) { *out << c.name; }
+
+class CeilingInTheEditorRoom : public drassel::editorflow::EditorFlow,
+                               public ::testing::WithParamInterface<WhereCase> {};
+
+TEST_P(CeilingInTheEditorRoom, KeepsThePlayerWhereTheyWereWithTheirLevel) {
+    const Where where = GetParam().where;
+    BootToMenu();
+    OpenBooted("Adventure", 0);
+    OptionsPage();
+    const auto level = [&] {
+        const Value floor = Place(obj::obj_block, 0, 400);
+        drassel::access::Set(drassel::access::Of(floor), var::image_xscale, 40);
+        Place(obj::obj_spawn, 100, 360);
+        Place(obj::obj_goal, 400, 360);
+    };
+    level();
+    const int before = Count(obj::obj_parentGame);
+    const std::string saved = "Temp/Level0.dlv";
+    if (where == Where::kOpeningASlot) PressSaveLevel();
+    if (where != Where::kEditing) PressReturnToMenu();
+    const std::string file = drassel::ReadSaveFile(saved);
+    const double inEditor = where == Where::kAssembler ? 0 : 1;
+    drassel::ClearLog();
+    {
+        drassel::InGame g(where == Where::kEditing ? Ed() : Asm());
+        kit::set_memory_ceiling(0);
+        if (where == Where::kEditing) {
+            EXPECT_EQ(bi::instance_create(200, 200, obj::obj_block), Value(kit::noone));
+        } else if (where == Where::kAssembler) {
+            EXPECT_EQ(game::menu_create_button("a", 0, 0, 10, 10, 605, -1), Value(kit::noone));
+        }
+    }
+    if (where == Where::kOpeningASlot) drassel::assembler::PressSlotButton(0);
+    {
+        drassel::InSetup as;
+        kit::set_memory_ceiling(game::kMemoryCeiling);
+    }
+    drassel::Frames(3);
+    EXPECT_EQ(drassel::RoomIndex(), rm::rm_editor);
+    EXPECT_EQ(Global(var::inEditor).real(), inEditor);
+    EXPECT_EQ(kit::truthy(drassel::assembler::Var(var::assemblerActive)), where == Where::kAssembler);
+    EXPECT_NE(StopLine(), "") << drassel::Log();
+    EXPECT_NE(drassel::Log().find(std::string("memory ceiling: the player stays in the ") +
+                                  (where == Where::kAssembler ? "assembler" : "editor")),
+              std::string::npos)
+        << drassel::Log();
+    EXPECT_EQ(PopupTexts(), std::string(kNotPlaced) + "|");
+    EXPECT_EQ(drassel::LastError(), "");
+    if (where == Where::kAssembler) return;
+    drassel::assembler::ClosePopups();
+    if (where == Where::kOpeningASlot) {
+        EXPECT_LT(Count(obj::obj_parentGame), before) << "the level was not cut short";
+        OptionsPage();
+        level();
+        PressSaveLevel();
+        EXPECT_NE(drassel::FindInstance(obj::obj_popup), nullptr) << "SAVE LEVEL did not ask";
+        EXPECT_EQ(drassel::ReadSaveFile(saved), file);
+        return;
+    }
+    // The level made before the refusal is the player's to save.
+    EXPECT_EQ(Count(obj::obj_parentGame), before);
+    PressSaveLevel();
+    EXPECT_EQ(PopupText(), "");
+    EXPECT_EQ(drassel::editorflow::BlockTotal("Temp\\Level0.dlv"), "1");
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, CeilingInTheEditorRoom, ::testing::ValuesIn(kWhereCases),
+                         [](const ::testing::TestParamInfo<WhereCase>& i) { return std::string(i.param.name); });
 
 // With the ceiling below what the game holds, every creation answers noone:
 // the scripts and events that make instances in play and on the editor go

@@ -106,7 +106,8 @@ void OpenSlot() {
             for (CInstance* e : with(obj::obj_editor)) {
                 (void)e;
                 refused = load_level(path, 1) < 0;
-                self[slotNotLoaded] = refused ? slot : Value(-1);
+                // Cut short by the memory ceiling, the editor holds only a part of it.
+                self[slotNotLoaded] = refused || kit::ceiling_refused() ? slot : Value(-1);
                 if (!refused) self[editorReady] = 1;
             }
             if (refused) {

@@ -76,8 +76,9 @@ std::string cart_folder_of(const Value& file) {
 // that fails leaves the slot's last saved file, path and state as they were.
 // A file in place that the disk reported an error for is saved, and the
 // popup says so. What the editor holds in place of a slot's level that did
-// not load is never written over it.
-void save_level_row() {
+// not load goes over it only once the player answers YES to the question
+// (`replacing`).
+void save_level_row(bool replacing = false) {
     const DiskErrorWatch disk;
     const Value temp = editor_temp_file(".dlv");
     Value path = temp;
@@ -87,11 +88,11 @@ void save_level_row() {
         (void)a;
         slot = slot_of(self[selectedLevel]);
         if (slot < 0) break;
-        if (notLoaded.is_number() && notLoaded == slot) {
-            sdm(Value("SAVE LEVEL: level slot ") + bi::string(slot) + " did not load; " +
-                bi::string(self[levels][slot]) + " is left as it is");
-            create_popup("Level Not Saved#The slot's level did not load#Its file is left as it was",
-                         "Press any button");
+        if (!replacing && notLoaded.is_number() && notLoaded == slot) {
+            sdm(Value("SAVE LEVEL: level slot ") + bi::string(slot) + " did not load; asking before " +
+                bi::string(self[levels][slot]) + " is replaced");
+            popup_create_ext("Replace Saved Level?#The slot's level did not load whole#Save this level in its place?",
+                             scr::popup_callback_save, 2, "YES", "NO");
             return;
         }
         const Value entry = self[levels][slot];
@@ -106,6 +107,7 @@ void save_level_row() {
         create_popup("Level Not Saved#The level file could not be written", "Press any button");
         return;
     }
+    self[slotNotLoaded] = -1;
     // A copy left in Temp by an earlier save is no longer the slot's.
     if (plain_path(path.text()) != plain_path(temp.text()) && truthy(bi::file_exists(temp))) bi::file_delete(temp);
     for (CInstance* a : with(obj::obj_cartAssembler)) {
@@ -138,7 +140,34 @@ void save_level_row() {
     sdm(path);
 }
 
+// A level started afresh is the player's own: SAVE LEVEL saves it as always.
+void start_new_level() {
+    new_level();
+    self[slotNotLoaded] = -1;
+}
+
 }  // namespace
+
+// (button) SAVE LEVEL's question answered (self: the popup): YES (0) saves
+// the editor's level in place of the slot's, NO leaves the slot's file as it
+// is, and so does an answer that comes once the editor is off that level.
+ZDL_SCRIPT(popup_callback_save) {
+    for (CInstance* e : with(obj::obj_editor)) {
+        (void)e;
+        const int slot = slot_of(object_var(obj::obj_cartAssembler, selectedLevel));
+        const Value notLoaded = self[slotNotLoaded];
+        const bool onIt = truthy(global[inEditor]) && slot >= 0 && notLoaded.is_number() && notLoaded == slot;
+        if (onIt && args[0] == 0) {
+            save_level_row(true);
+            continue;
+        }
+        for (CInstance* a : with(obj::obj_cartAssembler)) {
+            (void)a;
+            if (slot >= 0) sdm(Value("SAVE LEVEL: ") + bi::string(self[levels][slot]) + " is left as it is");
+        }
+    }
+    return 0;
+}
 
 void editor_return_to_assembler() {
     global[inEditor] = 0;
@@ -217,7 +246,7 @@ void editor_file_rows(const Value& panelX) {
         if (global[gameMode] == 0)
             self[layer] = 1;
         else if (global[gameMode] == 1)
-            new_level();
+            start_new_level();
     } else if (editor_level_testable() && in_gui(panelX + 10, 47, w - 10, 66)) {
         save_level_row();
     } else if (in_gui(panelX + 10, 71, w - 10, 90)) {
@@ -232,7 +261,7 @@ void editor_size_rows(const Value& panelX) {
     } kSizes[3] = {{23, 42, 2048}, {47, 66, 4096}, {71, 90, 8192}};
     for (const auto& size : kSizes) {
         if (!in_gui(panelX + 10, size.top, w - 10, size.bottom)) continue;
-        new_level();
+        start_new_level();
         self[mapWidth] = size.side;
         self[mapHeight] = size.side;
         global[room_width] = self[mapWidth];

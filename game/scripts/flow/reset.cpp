@@ -50,9 +50,9 @@ void queue_editor_load(const Value& file, bool forEditing) {
     bi::draw_enable_drawevent(false);
 }
 
-// A test play's level that does not come back (gone, refused or unreadable)
-// leaves an empty editor that is not the slot's level: SAVE LEVEL keeps the
-// slot's file as it is.
+// A test play's level that does not come back whole (gone, refused,
+// unreadable or cut short by the memory ceiling) leaves an editor that is not
+// the slot's level: SAVE LEVEL asks before it goes over the slot's file.
 void run_queued_editor_load() {
     const Value kind = self[levelLoadKind];
     if (!truthy(kind) || self[levelLoadStep] == static_cast<double>(kit::step_number())) return;
@@ -64,9 +64,18 @@ void run_queued_editor_load() {
         return;
     }
     const Value r = load_level(file, 1);
-    if (r == 1) return;
-    if (r == 0) tell_missing();
     const Value slot = object_var(obj::obj_cartAssembler, selectedLevel);
+    if (r == 1) {
+        // Back whole, the level is the player's own; cut short by the memory
+        // ceiling, only a part of it, which SAVE LEVEL asks before saving.
+        const bool cut = kit::ceiling_refused();
+        if (cut)
+            sdm(Value("TEST LEVEL: ") + file + " came back cut short by the memory ceiling; the file of level slot " +
+                bi::string(slot) + " is left as it is");
+        self[slotNotLoaded] = cut ? slot : Value(-1);
+        return;
+    }
+    if (r == 0) tell_missing();
     sdm(Value("TEST LEVEL: ") + file + " did not load back; the editor holds an empty level, and the file of " +
         "level slot " + bi::string(slot) + " is left as it is");
     new_level();
@@ -145,7 +154,6 @@ ZDL_SCRIPT(is_moving_object) {
 }
 
 // Named scripts of the editor's file panel that do nothing.
-ZDL_SCRIPT(popup_callback_save) { return 0; }
 ZDL_SCRIPT(popup_callback_delete) { return 0; }
 ZDL_SCRIPT(popup_callback_load) { return 0; }
 ZDL_SCRIPT(editor_file_step) { return 0; }
