@@ -44,7 +44,7 @@ void SaveFile_Write(SaveFile* handle, const void* data, size_t size, size_t coun
 // whose folder sync failed is kept (LoadSave_InPlace).
 bool SaveFile_Close(SaveFile* handle, bool keep) {
     const bool ok = keep && handle->file.Write(handle->bytes.data(), handle->bytes.size()) &&
-                    LoadSave_InPlace(handle->file.Commit(), handle->path.c_str());
+                    LoadSave_InPlace(handle->file.Commit(), handle->path.c_str(), handle->file.Error());
     delete handle;
     return ok;
 }
