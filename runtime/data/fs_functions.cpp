@@ -261,7 +261,8 @@ void F_FileCopy(RValue& result, CInstance*, CInstance*, int, RValue* args) {
     }
     // What is not committed is removed with `out`. A copy in place is made,
     // also when its folder's sync failed (the console hears of that).
-    if (!copied || !LoadSave_InPlace(out.Commit(), to.c_str(), out.Error())) {
+    const FileReplaceResult committed = copied ? out.Commit() : FileReplaceResult::kNotReplaced;
+    if (!copied || !LoadSave_InPlace(committed, to.c_str(), out.Error())) {
         DebugConsole->Output("Unable to write destination file %s (%s)\n", destination != nullptr ? destination : "",
                              out.Error() != 0 ? DiskCauseText(out.Error()).c_str() : "the source could not be read");
         return;

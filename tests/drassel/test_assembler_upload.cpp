@@ -305,7 +305,9 @@ TEST(AssemblerUpload, OnlyTheCartridgesOwnFilesAreUploadedAndEveryFailureIsTold)
         ASSERT_TRUE(Activate("Upload to Steam Workshop"));
     }
     EXPECT_EQ(drassel::assembler::PopupText(),
-              "Cart Not Saved#The cartridge file could not be written#It stays as it was last saved#Not uploaded");
+              "Cart Not Saved, Not Uploaded#The cartridge file could not be written#It stays as it was last saved#The "
+              "save folder is full");
+    EXPECT_EQ(drassel::assembler::PopupFits(), "fits");
     EXPECT_EQ(Var(var::requestId).real(), submit.real());
     EXPECT_NE(drassel::Log().find("Upload stopped"), std::string::npos);
     EXPECT_TRUE(AllOnPage(-1)) << "not busy";

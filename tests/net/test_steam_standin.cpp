@@ -1189,7 +1189,8 @@ TEST_F(SteamStandInTest, AWorkshopFolderThatCannotBeMadeNamesTheFailedCallAndIts
     const fs::path workshop = save / "steam_standin" / "workshop";
     if (faulted) {
         const int error = FaultedError();
-        const Case* c = std::find_if(std::begin(cases), std::end(cases), [&](const Case& k) { return k.error == error; });
+        const Case* c =
+            std::find_if(std::begin(cases), std::end(cases), [&](const Case& k) { return k.error == error; });
         ASSERT_NE(c, std::end(cases));
         Start(kUserA, "Ada");
         log.Clear();
