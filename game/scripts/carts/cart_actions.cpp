@@ -177,7 +177,7 @@ void Upload() {
 Value WorkshopCauseLines(const Value& result) {
     if (!result.is_number()) return "";
     if (result == 15) return "#The Workshop folder is read-only";
-    if (result == 37) return "#The Workshop folder's disk reported an error";
+    if (result == 37) return "#The Workshop's disk reported an error";
     if (result == 54) return "#The Workshop folder is full";
     return "";
 }
