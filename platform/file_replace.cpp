@@ -288,7 +288,6 @@ FileReplaceResult FileReplace::Publish() {
     unsynced_ = true;
     ++g_unsynced;
     DiskErrors_Note(DiskFailure::kUnsynced, error_);
-    DiskErrors_Note(DiskFailure::kUnsynced, error_);
     return FileReplaceResult::kReplacedUnsynced;
 }
 

@@ -250,25 +250,21 @@ std::string WhyNotMade(const fs::path& base, const fs::path& folder, int error) 
     const fs::path relative = folder.lexically_normal().lexically_relative(b);
     if (relative.empty() || relative.is_absolute() || *relative.begin() == "..")
         return "it does not lie in " + b.string();
-    struct stat st {};
-    fs::path walked = b;
-    bool below = false;
-    // The base itself may be reached through links; its parts are followed.
+    // The parts of the base (reached through links, as it is made) and those below it.
     std::vector<fs::path> parts;
-    fs::path up;
-    for (const fs::path& part : b) parts.push_back(up /= part);
+    fs::path walked;
+    for (const fs::path& part : b) parts.push_back(walked /= part);
     const size_t baseParts = parts.size();
     for (const fs::path& part : relative) parts.push_back(walked /= part);
     for (size_t i = 0; i < parts.size(); ++i) {
-        below = i >= baseParts;
-        const fs::path& at = parts[i];
-        const int looked = below ? ::lstat(at.c_str(), &st) : ::stat(at.c_str(), &st);
-        if (looked != 0) {
-            if (errno != ENOENT) return "lstat " + at.string() + " failed (" + Cause(errno) + ")";
-            return "mkdir " + at.string() + " failed (" + Cause(error) + ")";
+        const bool below = i >= baseParts;
+        struct stat st {};
+        if ((below ? ::lstat(parts[i].c_str(), &st) : ::stat(parts[i].c_str(), &st)) != 0) {
+            if (errno != ENOENT) return "lstat " + parts[i].string() + " failed (" + Cause(errno) + ")";
+            return "mkdir " + parts[i].string() + " failed (" + Cause(error) + ")";
         }
-        if (below && S_ISLNK(st.st_mode)) return at.string() + " is a link";
-        if (!S_ISDIR(st.st_mode)) return at.string() + " is not a folder";
+        if (below && S_ISLNK(st.st_mode)) return parts[i].string() + " is a link";
+        if (!S_ISDIR(st.st_mode)) return parts[i].string() + " is not a folder";
     }
     return "opening a folder of it failed (" + Cause(error) + ")";
 }

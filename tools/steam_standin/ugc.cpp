@@ -843,7 +843,8 @@ bool MoveIn(const fs::path& from, const fs::path& to) {
         struct stat st {};
         const bool absent = ::lstat(to.c_str(), &st) != 0 && errno == ENOENT;
         if (!absent || (why != EINVAL && why != ENOSYS) || ::rename(from.c_str(), to.c_str()) != 0) {
-            const int failed = !absent ? EEXIST : why != EINVAL && why != ENOSYS ? why : errno;
+            // The name is taken, or the no-replace rename failed, or the plain one after it.
+            const int failed = !absent ? EEXIST : (why != EINVAL && why != ENOSYS) ? why : errno;
             DiskErrors_Note(DiskFailure::kFailed, failed);
             Warn("%s not made: rename failed (%s)\n", to.string().c_str(), Cause(failed).c_str());
             return false;

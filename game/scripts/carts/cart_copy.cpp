@@ -124,7 +124,7 @@ ZDL_SCRIPT(cartridge_copy) {
     const DiskErrorWatch disk;
     auto give_up = [&](const Value& line, const Value& reason) {
         const int cause = disk.Cause();
-        sdm(line + reason + (cause != 0 ? Value(" (") + SaveCauseText(cause) + ")" : Value("")));
+        sdm(line + reason + SaveCauseNote(cause));
         DropStaged(staged);
         create_popup(Value("Cart Not Copied#") + reason + SaveCauseLines(cause), "Press any button");
         self[tempLocationArray] = 0;

@@ -79,8 +79,8 @@ bool SaveOne(bool uploading) {
     // its staging folder.
     const Value folder = isNew ? StagingFolder(self[cartID]) : place;
     if (folder == "") {
-        sdm(Value("The cartridge ") + place + " could not be saved: no folder could be made for it (" +
-            SaveCauseText(disk.Cause()) + ")");
+        sdm(Value("The cartridge ") + place + " could not be saved: no folder could be made for it" +
+            SaveCauseNote(disk.Cause()));
         TellSave("Cart Not Saved#Its folder could not be made", SaveCauseLines(disk.Cause()), uploading);
         return false;
     }
@@ -156,7 +156,7 @@ bool SaveOne(bool uploading) {
     }
     safe_ini_write_real("filelist", "count", fc);
     if (!safe_ini_close_written()) {
-        sdm(Value("The cartridge ") + place + " could not be saved (" + SaveCauseText(disk.Cause()) + ")");
+        sdm(Value("The cartridge ") + place + " could not be saved" + SaveCauseNote(disk.Cause()));
         if (isNew) {
             DropStaged(folder);
             TellSave("Cart Not Saved#The cartridge file could not be written", SaveCauseLines(disk.Cause()),
@@ -179,8 +179,8 @@ bool SaveOne(bool uploading) {
         sdm(Value("The cartridge file ") + file + " did not read back");
     }
     if (isNew && !MoveFolderIn(folder, place)) {
-        sdm(Value("The cartridge ") + place + " could not be saved: its folder could not be moved into carts (" +
-            SaveCauseText(disk.Cause()) + ")");
+        sdm(Value("The cartridge ") + place + " could not be saved: its folder could not be moved into carts" +
+            SaveCauseNote(disk.Cause()));
         // A move that may not have reached the disk is taken back.
         if (!truthy(bi::directory_exists(folder)) && CartFolderDeletable(place.text())) bi::directory_destroy(place);
         DropStaged(folder);

@@ -104,7 +104,7 @@ void save_level_row() {
     }
     sdm(Value("Saving ") + path);
     if (!save_level_written(path)) {
-        sdm(Value("SAVE LEVEL: not saved (") + SaveCauseText(disk.Cause()) + ")");
+        sdm(Value("SAVE LEVEL: ") + path + " not saved" + SaveCauseNote(disk.Cause()));
         create_popup(Value("Level Not Saved#The level file could not be written") + SaveCauseLines(disk.Cause()),
                      "Press any button");
         return;

@@ -192,7 +192,7 @@ std::string SaveAreaUnwritableLine() {
     }
 }
 
-std::string SaveCauseText(int error) { return DiskCauseText(error); }
+std::string SaveCauseNote(int error) { return error == 0 ? std::string() : " (" + DiskCauseText(error) + ")"; }
 
 Value SaveCauseLines(int error) {
     const std::string line = SaveCauseLine(error);

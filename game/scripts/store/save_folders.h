@@ -68,9 +68,10 @@ std::string SaveAreaUnwritableLine();
 std::string SaveCauseLine(int error);
 // That line with the popup's line break before it; "" for 0.
 Value SaveCauseLines(int error);
-// The cause as a console line names it ("full", "read-only", "the disk
-// reported an error", else the system's text).
-std::string SaveCauseText(int error);
+// The cause as a console line names it after what failed: " (full)",
+// " (read-only)", " (the disk reported an error)", else the system's text in
+// brackets; "" for 0.
+std::string SaveCauseNote(int error);
 // The first start could not copy every shipped cartridge.
 void NoteShippedCartsUncopied();
 bool ShippedCartsUncopied();
