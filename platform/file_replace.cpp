@@ -1,5 +1,7 @@
 #include "platform/file_replace.h"
 
+#include "platform/disk_errors.h"
+
 #include <fcntl.h>
 #include <limits.h>
 #include <sys/stat.h>
@@ -113,8 +115,13 @@ struct FolderWalk {
     FolderMakeResult Result(int* out) const {
         const int e = error != 0 ? error : syncError;
         if (out != nullptr) *out = e;
-        if (error != 0) return FolderMakeResult::kNotMade;
-        return syncError != 0 ? FolderMakeResult::kMadeUnsynced : FolderMakeResult::kMade;
+        if (error != 0) {
+            DiskErrors_Note(DiskFailure::kFailed, error);
+            return FolderMakeResult::kNotMade;
+        }
+        if (syncError == 0) return FolderMakeResult::kMade;
+        DiskErrors_Note(DiskFailure::kUnsynced, syncError);
+        return FolderMakeResult::kMadeUnsynced;
     }
 };
 
@@ -183,17 +190,19 @@ std::string FileReplace_TempPath(const std::string& path) {
 
 FileReplace::FileReplace(const std::string& path) : path_(path), temp_(FileReplace_TempPath(path)) {
     if (path.empty() || path.back() == '/') {
-        error_ = EISDIR;
+        errno = EISDIR;
+        Failed();
         return;
     }
     struct stat target;
     const bool exists = ::stat(path.c_str(), &target) == 0;
     if (exists && S_ISDIR(target.st_mode)) {
-        error_ = EISDIR;
+        errno = EISDIR;
+        Failed();
         return;
     }
     if (exists && ::access(path.c_str(), W_OK) != 0) {
-        error_ = errno;
+        Failed();
         return;
     }
     // A stale hidden file (or anything else by that name) goes first; the new
@@ -201,7 +210,7 @@ FileReplace::FileReplace(const std::string& path) : path_(path), temp_(FileRepla
     ::unlink(temp_.c_str());
     fd_ = ::open(temp_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0666);
     if (fd_ < 0) {
-        error_ = errno;
+        Failed();
         return;
     }
     // The replacement keeps the permissions of the file it replaces.
@@ -218,7 +227,8 @@ bool FileReplace::Write(const void* data, size_t size) {
         if (n < 0 && errno == EINTR) continue;
         if (n <= 0) {
             // A write that takes nothing with no error: no room.
-            error_ = n < 0 ? errno : ENOSPC;
+            if (n == 0) errno = ENOSPC;
+            Failed();
             failed_ = true;
             return false;
         }
@@ -259,6 +269,7 @@ FileReplaceResult FileReplace::Commit() {
     // The rename reaches the disk with the folder's sync.
     if (FileReplace_SyncFolder(FolderOf(path_), &error_)) return FileReplaceResult::kReplaced;
     ++g_unsynced;
+    DiskErrors_Note(DiskFailure::kUnsynced, error_);
     return FileReplaceResult::kReplacedUnsynced;
 }
 
@@ -276,6 +287,7 @@ FileReplaceResult FileReplace::Publish() {
     if (FileReplace_SyncFolder(FolderOf(path_), &error_)) return FileReplaceResult::kReplaced;
     unsynced_ = true;
     ++g_unsynced;
+    DiskErrors_Note(DiskFailure::kUnsynced, error_);
     return FileReplaceResult::kReplacedUnsynced;
 }
 
@@ -294,4 +306,10 @@ FileReplaceResult FileReplace_Write(const std::string& path, const void* data, s
     if (file.IsOpen() && (size == 0 || file.Write(data, size))) result = file.Commit();
     if (error != nullptr) *error = file.Error();
     return result;
+}
+
+bool FileReplace::Failed() {
+    error_ = errno;
+    DiskErrors_Note(DiskFailure::kFailed, error_);
+    return true;
 }

@@ -1,7 +1,9 @@
 // Whole files replaced in one step: the bytes go to a hidden file beside the
 // target, which takes the target's place only once every write, the sync to
 // the disk and the close have worked. On any failure the hidden file is
-// removed and the target stays byte for byte as it was.
+// removed and the target stays byte for byte as it was. Every call that
+// fails here, and every folder sync that fails after a change, is noted
+// (DiskErrors_Note) with its errno.
 #pragma once
 
 #include <cerrno>
@@ -69,11 +71,9 @@ public:
     bool CutBack(uint64_t size);
 
 private:
-    // Keeps the errno of the call that just failed; true.
-    bool Failed() {
-        error_ = errno;
-        return true;
-    }
+    // Keeps (and notes, DiskErrors_Note) the errno of the call that just
+    // failed; true.
+    bool Failed();
 
     std::string path_;
     std::string temp_;

@@ -1,5 +1,6 @@
 #include "platform/folders.h"
 
+#include "platform/disk_errors.h"
 #include "platform/file_replace.h"
 
 #include <dirent.h>
@@ -36,19 +37,25 @@ bool IsFolder(const std::string& path) {
     return ::lstat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
 }
 
-// Both parents synced (once when they are the same folder).
-bool SyncParents(const std::string& a, const std::string& b) {
+// Both parents synced (once when they are the same folder): 0, or the errno
+// of the first sync that failed.
+int SyncParents(const std::string& a, const std::string& b) {
     const std::string first = ParentOf(a);
     const std::string second = ParentOf(b);
-    const bool synced = FileReplace_SyncFolder(first);
-    return (second == first || FileReplace_SyncFolder(second)) && synced;
+    int error = 0;
+    FileReplace_SyncFolder(first, &error);
+    int other = 0;
+    if (second != first) FileReplace_SyncFolder(second, &other);
+    return error != 0 ? error : other;
 }
 
-// The folder and every folder below it (links not followed) synced.
-bool SyncTree(const std::string& folder) {
-    bool synced = FileReplace_SyncFolder(folder);
+// The folder and every folder below it (links not followed) synced: 0, or
+// the errno of the first sync that failed.
+int SyncTree(const std::string& folder) {
+    int error = 0;
+    FileReplace_SyncFolder(folder, &error);
     DIR* listing = ::opendir(folder.c_str());
-    if (listing == nullptr) return synced;
+    if (listing == nullptr) return error;
     std::vector<std::string> below;
     while (const dirent* entry = ::readdir(listing)) {
         const std::string name = entry->d_name;
@@ -56,11 +63,26 @@ bool SyncTree(const std::string& folder) {
         if (IsFolder(folder + "/" + name)) below.push_back(folder + "/" + name);
     }
     ::closedir(listing);
-    for (const std::string& sub : below) synced = SyncTree(sub) && synced;
-    return synced;
+    for (const std::string& sub : below) {
+        const int failed = SyncTree(sub);
+        if (error == 0) error = failed;
+    }
+    return error;
 }
 
-FolderMoveResult Moved(bool synced) { return synced ? FolderMoveResult::kMoved : FolderMoveResult::kMovedUnsynced; }
+// A move refused for the errno (noted, and left in errno).
+FolderMoveResult Refused(int error) {
+    DiskErrors_Note(DiskFailure::kFailed, error);
+    errno = error;
+    return FolderMoveResult::kRefused;
+}
+
+// A move made, its folders' syncs `error` (0: synced).
+FolderMoveResult Moved(int error) {
+    if (error == 0) return FolderMoveResult::kMoved;
+    DiskErrors_Note(DiskFailure::kUnsynced, error);
+    return FolderMoveResult::kMovedUnsynced;
+}
 
 // The end folder and the process that set it (0: none).
 char g_endFolder[PATH_MAX];
@@ -150,21 +172,15 @@ bool Platform_RemoveEndFolder() {
 FolderMoveResult Platform_RenameFolder(const std::string& source, const std::string& target) {
     const std::string from = Bare(source);
     const std::string to = Bare(target);
-    if (!IsFolder(from)) {
-        errno = ENOTDIR;
-        return FolderMoveResult::kRefused;
-    }
+    if (!IsFolder(from)) return Refused(ENOTDIR);
     // What cannot be synced is not moved.
-    if (!SyncTree(from)) return FolderMoveResult::kRefused;
+    if (const int unsynced = SyncTree(from); unsynced != 0) return Refused(unsynced);
     if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) != 0) {
         // A file system without the no-replace flag: the free name is checked first.
-        if (errno != EINVAL) return FolderMoveResult::kRefused;
+        if (errno != EINVAL) return Refused(errno);
         struct stat taken;
-        if (::lstat(to.c_str(), &taken) == 0) {
-            errno = EEXIST;
-            return FolderMoveResult::kRefused;
-        }
-        if (::rename(from.c_str(), to.c_str()) != 0) return FolderMoveResult::kRefused;
+        if (::lstat(to.c_str(), &taken) == 0) return Refused(EEXIST);
+        if (::rename(from.c_str(), to.c_str()) != 0) return Refused(errno);
     }
     return Moved(SyncParents(from, to));
 }
@@ -172,11 +188,12 @@ FolderMoveResult Platform_RenameFolder(const std::string& source, const std::str
 FolderMoveResult Platform_ExchangeFolders(const std::string& first, const std::string& second) {
     const std::string a = Bare(first);
     const std::string b = Bare(second);
-    if (!IsFolder(a) || !IsFolder(b)) {
-        errno = ENOTDIR;
-        return FolderMoveResult::kRefused;
+    if (!IsFolder(a) || !IsFolder(b)) return Refused(ENOTDIR);
+    if (const int unsynced = SyncTree(a); unsynced != 0) return Refused(unsynced);
+    if (::renameat2(AT_FDCWD, a.c_str(), AT_FDCWD, b.c_str(), RENAME_EXCHANGE) != 0) {
+        // A file system that cannot exchange: no failure of the disk.
+        if (errno == EINVAL) return FolderMoveResult::kRefused;
+        return Refused(errno);
     }
-    if (!SyncTree(a)) return FolderMoveResult::kRefused;
-    if (::renameat2(AT_FDCWD, a.c_str(), AT_FDCWD, b.c_str(), RENAME_EXCHANGE) != 0) return FolderMoveResult::kRefused;
     return Moved(SyncParents(a, b));
 }

@@ -1,6 +1,6 @@
 // Folders that need the system: a fresh private folder for this run (removed
 // when the process ends), and folders moved or exchanged in one step, synced
-// (FileReplace_SyncFolder).
+// (FileReplace_SyncFolder), each failure of a move noted (DiskErrors_Note).
 #pragma once
 
 #include <string>

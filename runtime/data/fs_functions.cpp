@@ -242,7 +242,8 @@ void F_FileCopy(RValue& result, CInstance*, CInstance*, int, RValue* args) {
     // The copy replaces the destination only once it is whole.
     FileReplace out(to);
     if (to.empty() || !out.IsOpen()) {
-        DebugConsole->Output("Unable to open destination file %s\n", destination != nullptr ? destination : "");
+        DebugConsole->Output("Unable to open destination file %s (%s)\n", destination != nullptr ? destination : "",
+                             to.empty() ? "not allowed" : DiskCauseText(out.Error()).c_str());
         if (in != nullptr) std::fclose(in);
         MEM_FREE(whole);
         return;
@@ -260,8 +261,10 @@ void F_FileCopy(RValue& result, CInstance*, CInstance*, int, RValue* args) {
     }
     // What is not committed is removed with `out`. A copy in place is made,
     // also when its folder's sync failed (the console hears of that).
-    if (!copied || !LoadSave_InPlace(out.Commit(), to.c_str())) {
-        DebugConsole->Output("Unable to write destination file %s\n", destination != nullptr ? destination : "");
+    const FileReplaceResult committed = copied ? out.Commit() : FileReplaceResult::kNotReplaced;
+    if (!copied || !LoadSave_InPlace(committed, to.c_str(), out.Error())) {
+        DebugConsole->Output("Unable to write destination file %s (%s)\n", destination != nullptr ? destination : "",
+                             out.Error() != 0 ? DiskCauseText(out.Error()).c_str() : "the source could not be read");
         return;
     }
     File_SetResultReal(result, 0.0);

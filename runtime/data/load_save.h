@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <cstdio>
 
+#include "platform/disk_errors.h"
 #include "platform/file_replace.h"
 #include "platform/folders.h"
 
@@ -35,9 +36,11 @@ bool LoadSave_CanOpen(const char* path);
 // (a crash may still undo the write), else 0.
 bool LoadSave_WriteFile(const char* name, const void* data, int length, int* error = nullptr);
 // Whether a replacement put its new file in place. One whose folder sync
-// failed gets a console line naming the file, which stays: a crash may still
-// undo it.
-bool LoadSave_InPlace(FileReplaceResult result, const char* path);
+// failed (with `error`, FileReplace::Error) gets a console line naming the
+// file and the cause, which stays: a crash may still undo it.
+bool LoadSave_InPlace(FileReplaceResult result, const char* path, int error);
+// The console line of a folder made whose parent's sync failed with `error`.
+void LoadSave_TellFolderUnsynced(const char* folder, int error);
 // The files this thread put in place whose folder sync failed, counted
 // (FileReplace_UnsyncedCount): a rise tells a caller that the disk reported an
 // error for a file it wrote.

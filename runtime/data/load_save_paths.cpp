@@ -48,11 +48,9 @@ bool Directory_Exists(const char* path) {
 
 bool CreateDirectoryUTF8(const char* path) {
     if (path == nullptr || path[0] == '\0') return false;
-    const FolderMakeResult made = FileReplace_MakeNewFolder(path);
-    if (made == FolderMakeResult::kMadeUnsynced)
-        DebugConsole->Output("Warning! the disk reported an error after the folder '%s' was made: it is there, but a "
-                             "crash may still undo it\n",
-                             path);
+    int error = 0;
+    const FolderMakeResult made = FileReplace_MakeNewFolder(path, &error);
+    if (made == FolderMakeResult::kMadeUnsynced) LoadSave_TellFolderUnsynced(path, error);
     return made != FolderMakeResult::kNotMade;
 }
 

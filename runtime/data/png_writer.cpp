@@ -43,8 +43,9 @@ void SaveFile_Write(SaveFile* handle, const void* data, size_t size, size_t coun
 // refused them. What is not kept leaves the file as it was; a file in place
 // whose folder sync failed is kept (LoadSave_InPlace).
 bool SaveFile_Close(SaveFile* handle, bool keep) {
-    const bool ok = keep && handle->file.Write(handle->bytes.data(), handle->bytes.size()) &&
-                    LoadSave_InPlace(handle->file.Commit(), handle->path.c_str());
+    const bool written = keep && handle->file.Write(handle->bytes.data(), handle->bytes.size());
+    const FileReplaceResult committed = written ? handle->file.Commit() : FileReplaceResult::kNotReplaced;
+    const bool ok = written && LoadSave_InPlace(committed, handle->path.c_str(), handle->file.Error());
     delete handle;
     return ok;
 }

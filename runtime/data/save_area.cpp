@@ -236,23 +236,26 @@ bool LoadSave_WriteFile(const char* name, const void* data, int length, int* err
         *error = folderError;
         return false;
     }
-    if (made == FolderMakeResult::kMadeUnsynced)
-        DebugConsole->Output("Warning! the disk reported an error after the folder '%s' was made: it is there, but a "
-                             "crash may still undo it\n",
-                             folder.c_str());
+    if (made == FolderMakeResult::kMadeUnsynced) LoadSave_TellFolderUnsynced(folder.c_str(), folderError);
     const FileReplaceResult result = FileReplace_Write(path, data, static_cast<size_t>(length), error);
-    const bool written = LoadSave_InPlace(result, path.c_str());
+    const bool written = LoadSave_InPlace(result, path.c_str(), *error);
     // Written: a folder's sync that failed is the error to tell.
     if (written && *error == 0) *error = folderError;
     return written;
 }
 
-bool LoadSave_InPlace(FileReplaceResult result, const char* path) {
+bool LoadSave_InPlace(FileReplaceResult result, const char* path, int error) {
     if (result == FileReplaceResult::kReplacedUnsynced)
-        DebugConsole->Output("Warning! the disk reported an error after '%s' was written: it is in place, but a crash "
+        DebugConsole->Output("Warning! the folder sync after '%s' was written failed (%s): it is in place, but a crash "
                              "may still undo it\n",
-                             path != nullptr ? path : "");
+                             path != nullptr ? path : "", DiskCauseText(error).c_str());
     return result != FileReplaceResult::kNotReplaced;
+}
+
+void LoadSave_TellFolderUnsynced(const char* folder, int error) {
+    DebugConsole->Output("Warning! the folder sync after the folder '%s' was made failed (%s): it is there, but a "
+                         "crash may still undo it\n",
+                         folder != nullptr ? folder : "", DiskCauseText(error).c_str());
 }
 
 uint64_t LoadSave_UnsyncedWrites() { return FileReplace_UnsyncedCount(); }

@@ -11,6 +11,7 @@
 #include "runtime/io/io_seams.h"
 #include "runtime/render/main_window.h"
 
+#include "platform/disk_errors.h"
 #include "platform/file_replace.h"
 #include "platform/window.h"
 
@@ -45,9 +46,9 @@ void RecordFrame(const unsigned char* frame, size_t size) {
     const uint64_t unsynced = FileReplace_UnsyncedCount();
     if (RecordFile->Write(frame, size) && RecordFile->Publish() != FileReplaceResult::kNotReplaced) {
         if (FileReplace_UnsyncedCount() != unsynced)
-            DebugConsole->Output("Warning! the disk reported an error after the input recording '%s' was written: it "
-                                 "goes on, but a crash may undo it\n",
-                                 RecordFilePath);
+            DebugConsole->Output("Warning! the folder sync after the input recording '%s' was written failed (%s): "
+                                 "it goes on, but a crash may undo it\n",
+                                 RecordFilePath, DiskCauseText(RecordFile->Error()).c_str());
         return;
     }
     // A frame written part way is cut off: the file ends on its last whole frame.

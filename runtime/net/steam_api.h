@@ -29,6 +29,8 @@ enum EResult : int32_t {
     k_EResultFileNotFound = 9,
     k_EResultAccessDenied = 15,
     k_EResultLimitExceeded = 25,
+    k_EResultIOFailure = 37,
+    k_EResultDiskFull = 54,
 };
 
 // Item state bits.

@@ -365,7 +365,9 @@ bool Model3D_SaveFile(Model3D* m, const char* path) {
         out.append(line, static_cast<size_t>(len));
         out += "\r\n";
     }
-    return LoadSave_InPlace(FileReplace_Write(path, out.data(), out.size()), path);
+    int error = 0;
+    const FileReplaceResult result = FileReplace_Write(path, out.data(), out.size(), &error);
+    return LoadSave_InPlace(result, path, error);
 }
 
 bool Model3D_SaveBuffer(Model3D* m, int bufferId) {

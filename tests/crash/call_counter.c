@@ -10,6 +10,10 @@
 // CALL_COUNTER_WAIT        1: nothing is counted until the program calls call_counter_begin()
 // CALL_COUNTER_SYNC_ERRNO  an errno value: every fsync/fdatasync of a folder under
 //                          CALL_COUNTER_SYNC_UNDER (the root when unset) fails with it
+// CALL_COUNTER_FAIL_ERRNO  an errno value: every call that would change a file or folder
+//                          under CALL_COUNTER_FAIL_UNDER (an open for writing, a write, a
+//                          rename from or to it, a folder made, a sync) fails with it and
+//                          changes nothing, as on a disk that is full, read-only or failing
 // CALL_COUNTER_POWER_CUT   a folder outside the root on the root's file system: the n-th
 //                          call is a power cut instead of a kill (below); the folder keeps
 //                          what removals and replacing renames took away
@@ -65,6 +69,9 @@ static char g_syncUnder[PATH_MAX];
 static size_t g_syncUnderLength;
 static long g_killAt;
 static int g_syncErrno;
+static char g_failUnder[PATH_MAX];
+static size_t g_failUnderLength;
+static int g_failErrno;
 static int g_log = -1;
 static int g_removals;
 static int g_waiting;
@@ -121,6 +128,9 @@ __attribute__((constructor)) static void counter_start(void) {
     g_killAt = kill != NULL ? strtol(kill, NULL, 10) : 0;
     const char* err = getenv("CALL_COUNTER_SYNC_ERRNO");
     g_syncErrno = err != NULL ? (int)strtol(err, NULL, 10) : 0;
+    const char* fail = getenv("CALL_COUNTER_FAIL_ERRNO");
+    g_failErrno = fail != NULL ? (int)strtol(fail, NULL, 10) : 0;
+    keep_folder(getenv("CALL_COUNTER_FAIL_UNDER"), g_failUnder, &g_failUnderLength);
     const char* removals = getenv("CALL_COUNTER_REMOVALS");
     g_removals = removals != NULL && strcmp(removals, "1") == 0;
     const char* wait = getenv("CALL_COUNTER_WAIT");
@@ -624,6 +634,17 @@ static void changing(const char* call, int fd) {
     journal_fd(fd, 0);
 }
 
+// Returns -1 with the errno from the calling function when CALL_COUNTER_FAIL_ERRNO fails a
+// change of the file open as `fd`.
+#define FAIL_FD(fd)                          \
+    do {                                     \
+        const int failed_ = fail_fd(fd);     \
+        if (failed_ != 0) {                  \
+            errno = failed_;                 \
+            return -1;                       \
+        }                                    \
+    } while (0)
+
 // A folder sync under the faulted folder: the error to fail it with (0: none).
 static int sync_fault(int fd) {
     if (g_syncErrno == 0) return 0;
@@ -631,6 +652,19 @@ static int sync_fault(int fd) {
     char path[PATH_MAX];
     if (fstat(fd, &s) != 0 || !S_ISDIR(s.st_mode) || !fd_path(fd, path)) return 0;
     return inside(path, g_syncUnder, g_syncUnderLength) ? g_syncErrno : 0;
+}
+
+// A change of the path that CALL_COUNTER_FAIL_ERRNO fails: its errno (0: none).
+static int fail_path(const char* path) {
+    return g_failErrno != 0 && inside(path, g_failUnder, g_failUnderLength) ? g_failErrno : 0;
+}
+static int fail_at(int dirfd, const char* name) {
+    char path[PATH_MAX];
+    return g_failErrno != 0 && absolute(dirfd, name, path) ? fail_path(path) : 0;
+}
+static int fail_fd(int fd) {
+    char path[PATH_MAX];
+    return g_failErrno != 0 && fd_path(fd, path) ? fail_path(path) : 0;
 }
 
 // Starts the counting that CALL_COUNTER_WAIT held back.
@@ -670,6 +704,11 @@ static mode_t mode_of(int flags, va_list list) {
     do {                                                                      \
         char path_[PATH_MAX];                                                 \
         int existed_;                                                         \
+        const int failed_ = writes(flags) ? fail_at(dirfd, name) : 0;         \
+        if (failed_ != 0) {                                                   \
+            errno = failed_;                                                  \
+            return -1;                                                        \
+        }                                                                     \
         const int tracked_ = before_open(dirfd, name, flags, path_, &existed_); \
         const int fd_ = (call);                                               \
         after_open(tracked_, path_, existed_, fd_);                           \
@@ -735,6 +774,11 @@ static int stream_flags(const char* mode) {
     do {                                                                                 \
         char path_[PATH_MAX];                                                            \
         int existed_;                                                                    \
+        const int failed_ = writes(stream_flags(mode)) ? fail_at(AT_FDCWD, name) : 0;   \
+        if (failed_ != 0) {                                                              \
+            errno = failed_;                                                             \
+            return NULL;                                                                 \
+        }                                                                                \
         const int tracked_ = before_open(AT_FDCWD, name, stream_flags(mode), path_, &existed_); \
         FILE* file_ = (call);                                                            \
         after_open(tracked_, path_, existed_, file_ != NULL ? fileno(file_) : -1);      \
@@ -747,34 +791,42 @@ EXPORT FILE* fopen64(const char* name, const char* mode) { FOPEN(name, mode, REA
 // ---- writing ----
 
 EXPORT ssize_t write(int fd, const void* data, size_t size) {
+    FAIL_FD(fd);
     changing("write", fd);
     return real_write(fd, data, size);
 }
 EXPORT ssize_t pwrite(int fd, const void* data, size_t size, off_t at) {
+    FAIL_FD(fd);
     changing("pwrite", fd);
     return REAL(pwrite)(fd, data, size, at);
 }
 EXPORT ssize_t pwrite64(int fd, const void* data, size_t size, off64_t at) {
+    FAIL_FD(fd);
     changing("pwrite", fd);
     return REAL(pwrite64)(fd, data, size, at);
 }
 EXPORT ssize_t writev(int fd, const struct iovec* parts, int n) {
+    FAIL_FD(fd);
     changing("writev", fd);
     return REAL(writev)(fd, parts, n);
 }
 EXPORT ssize_t pwritev(int fd, const struct iovec* parts, int n, off_t at) {
+    FAIL_FD(fd);
     changing("pwritev", fd);
     return REAL(pwritev)(fd, parts, n, at);
 }
 EXPORT ssize_t sendfile(int out, int in, off_t* at, size_t size) {
+    FAIL_FD(out);
     changing("sendfile", out);
     return REAL(sendfile)(out, in, at, size);
 }
 EXPORT ssize_t sendfile64(int out, int in, off64_t* at, size_t size) {
+    FAIL_FD(out);
     changing("sendfile", out);
     return REAL(sendfile64)(out, in, at, size);
 }
 EXPORT ssize_t copy_file_range(int in, off64_t* inAt, int out, off64_t* outAt, size_t size, unsigned flags) {
+    FAIL_FD(out);
     changing("copy_file_range", out);
     return REAL(copy_file_range)(in, inAt, out, outAt, size, flags);
 }
@@ -787,6 +839,7 @@ EXPORT int ftruncate64(int fd, off64_t size) {
     return REAL(ftruncate64)(fd, size);
 }
 EXPORT int fallocate(int fd, int mode, off_t at, off_t size) {
+    FAIL_FD(fd);
     changing("fallocate", fd);
     return REAL(fallocate)(fd, mode, at, size);
 }
@@ -796,6 +849,11 @@ EXPORT int fallocate(int fd, int mode, off_t at, off_t size) {
 // A rename about to take place: what it replaces is kept, and the change is journaled
 // once it happened.
 static int rename_at(int fromFd, const char* from, int toFd, const char* to, unsigned flags) {
+    const int failed = fail_at(fromFd, from) != 0 ? fail_at(fromFd, from) : fail_at(toFd, to);
+    if (failed != 0) {
+        errno = failed;
+        return -1;
+    }
     keep_version(count_at("rename", toFd, to), fromFd, from);
     char source[PATH_MAX], target[PATH_MAX];
     const int tracked = g_powerCut && absolute(fromFd, from, source) && absolute(toFd, to, target) &&
@@ -835,6 +893,11 @@ EXPORT int renameat2(int fromFd, const char* from, int toFd, const char* to, uns
 // A new folder stays undone until the folder that holds it is synced: its path is named
 // without trailing slashes, so that its parent is that folder and not itself.
 static int mkdir_at(int dirfd, const char* name, mode_t mode) {
+    const int failed = fail_at(dirfd, name);
+    if (failed != 0) {
+        errno = failed;
+        return -1;
+    }
     count_at("mkdir", dirfd, name);
     const int result = REAL(mkdirat)(dirfd, name, mode);
     char path[PATH_MAX];
@@ -888,7 +951,7 @@ EXPORT int remove(const char* path) {
 // asked, and journaled once done.
 static int sync_fd(int fd, int data) {
     const long n = count_fd("fsync", fd);
-    const int fault = sync_fault(fd);
+    const int fault = sync_fault(fd) != 0 ? sync_fault(fd) : fail_fd(fd);
     if (fault != 0) {
         errno = fault;
         return -1;

@@ -172,6 +172,24 @@ inline std::string PopupText() {
     CInstance* p = drassel::FindInstance(obj::obj_menuPopup);
     return p == nullptr ? "" : drassel::access::Text(p, var::text);
 }
+// Whether the popup's text fits its box as it is drawn (300 by 120 pixels,
+// the text centred 30 above its middle, clear of the button below): "fits",
+// else the line or the height that does not.
+inline std::string PopupFits() {
+    CInstance* p = drassel::FindInstance(obj::obj_menuPopup);
+    if (p == nullptr) return "no popup";
+    drassel::InGame g(p);
+    bi::draw_set_font(fnt::fnt_pixel0);
+    const kit::Value text = kit::self[var::text];
+    std::string lines = text.text() + "#";
+    for (size_t at = 0, end; (end = lines.find('#', at)) != std::string::npos; at = end + 1) {
+        const std::string line = lines.substr(at, end - at);
+        const double width = bi::string_width(kit::Value(line.c_str())).real();
+        if (width > 290) return "\"" + line + "\" is " + std::to_string(static_cast<int>(width)) + " wide";
+    }
+    const double height = bi::string_height(text).real();
+    return height <= 60 ? "fits" : "the text is " + std::to_string(static_cast<int>(height)) + " high";
+}
 inline void ClosePopups() {
     drassel::InGame g(Setup());
     for (CInstance* p : kit::with(obj::obj_menuPopup)) {

@@ -740,7 +740,12 @@ void EveryDataCut(const Scenario& scenario, long stride) {
     Report(results[1], "power cut, writes torn at a block,");
 }
 
-std::string WithFolderSyncsFailing(const FaultRun& faulted, const std::string& under, int error) {
+namespace {
+
+// The part run with the library told to fail calls under `under` with `error`: its variables
+// `errnoVariable` and `underVariable`.
+std::string WithFault(const FaultRun& faulted, const std::string& under, int error, const char* errnoVariable,
+                      const char* underVariable) {
     if (const char* run = std::getenv(kPartVariable)) {
         const std::string report = std::getenv(kReportVariable) != nullptr ? std::getenv(kReportVariable) : "";
         unsetenv(kPartVariable);
@@ -765,8 +770,8 @@ std::string WithFolderSyncsFailing(const FaultRun& faulted, const std::string& u
         const std::string faultedFolder = fs::path(SaveAreaOf(run) + under).lexically_normal().string();
         const int status = RunPart(ProgramPath(), TestFilter(), run, Scenario{}, 0, pattern + "/calls",
                                    {{kReportVariable, report},
-                                    {"CALL_COUNTER_SYNC_ERRNO", std::to_string(error)},
-                                    {"CALL_COUNTER_SYNC_UNDER", faultedFolder}});
+                                    {errnoVariable, std::to_string(error)},
+                                    {underVariable, faultedFolder}});
         told = WIFEXITED(status) && WEXITSTATUS(status) == 0 ? ReadText(report) : "the child failed";
         if (faulted.after) {
             const std::string next = pattern + "/next";
@@ -777,6 +782,16 @@ std::string WithFolderSyncsFailing(const FaultRun& faulted, const std::string& u
         }
     }
     return told;
+}
+
+}  // namespace
+
+std::string WithFolderSyncsFailing(const FaultRun& run, const std::string& under, int error) {
+    return WithFault(run, under, error, "CALL_COUNTER_SYNC_ERRNO", "CALL_COUNTER_SYNC_UNDER");
+}
+
+std::string WithChangesFailing(const FaultRun& run, const std::string& under, int error) {
+    return WithFault(run, under, error, "CALL_COUNTER_FAIL_ERRNO", "CALL_COUNTER_FAIL_UNDER");
 }
 
 }  // namespace drassel::kill

@@ -143,6 +143,10 @@ struct FaultRun {
 // area, "" for all of it, "../" for the data folder that holds it) failing with the error, then
 // " / " and what the next start found.
 std::string WithFolderSyncsFailing(const FaultRun& run, const std::string& under, int error);
+// The same with every call that would change a file or folder under `under` failing with the
+// error (an open for writing, a write, a rename, a folder made, a sync), as on a disk that is
+// full, read-only or failing there.
+std::string WithChangesFailing(const FaultRun& run, const std::string& under, int error);
 
 // The call counter library the child programs are started with (LD_PRELOAD).
 const char* CallCounterLibrary();

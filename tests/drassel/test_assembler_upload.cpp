@@ -305,7 +305,9 @@ TEST(AssemblerUpload, OnlyTheCartridgesOwnFilesAreUploadedAndEveryFailureIsTold)
         ASSERT_TRUE(Activate("Upload to Steam Workshop"));
     }
     EXPECT_EQ(drassel::assembler::PopupText(),
-              "Cart Not Saved#The cartridge file could not be written#It stays as it was last saved#Not uploaded");
+              "Cart Not Saved, Not Uploaded#The cartridge file could not be written#It stays as it was last saved#The "
+              "save folder is full");
+    EXPECT_EQ(drassel::assembler::PopupFits(), "fits");
     EXPECT_EQ(Var(var::requestId).real(), submit.real());
     EXPECT_NE(drassel::Log().find("Upload stopped"), std::string::npos);
     EXPECT_TRUE(AllOnPage(-1)) << "not busy";
@@ -461,6 +463,59 @@ TEST(AssemblerUpload, AnUpdateInPlaceIsASuccessAndTheNextStartShowsIt) {
                   std::string("|success / ") + c.start + "|Version 1|Adventure,Cartridge|preview|new content")
             << c.what;
     }
+}
+
+// A first upload on a disk that fails every change in the Workshop's folder
+// (full, read-only, an I/O error): the item is not created, the popup names
+// the cause and fits its box, and the stand-in's line names the call that
+// failed and why, and no link.
+TEST(AssemblerUpload, AFirstUploadOnAFailingDiskNamesTheCause) {
+    const SharedProgram program;
+    const drassel::steam::Folders& folders = program.Folders();
+    ASSERT_FALSE(folders.program.empty());
+    struct Case {
+        int error;
+        const char* line;
+        const char* cause;
+    };
+    const Case cases[] = {
+        {ENOSPC, "The Workshop folder is full", "full"},
+        {EROFS, "The Workshop folder is read-only", "read-only"},
+        {EIO, "The Workshop's disk reported an error", "the disk reported an error"},
+    };
+    drassel::kill::FaultRun run;
+    run.boot = drassel::steam::Options(folders);
+    run.prepare = [](const drassel::BootOptions& options) {
+        if (!drassel::Boot(options)) return drassel::child_exit::kBootFailed;
+        drassel::assembler::WriteCart("carts/mine/cart.de", {{"header", "uID", "mine"},
+                                                             {"header", "authorID", drassel::steam::kUserId},
+                                                             {"header", "cartType", "0"},
+                                                             {"level", "level0", "a.dlv"}});
+        drassel::carts::WriteFile("carts/mine/levels/a.dlv", "level a");
+        fs::create_directories(fs::path(drassel::SaveArea()) / "steam_standin" / "workshop");
+        return 0;
+    };
+    run.part = [] {
+        if (!drassel::assembler::EnterEditor("carts/mine/")) return std::string("no editor");
+        SetSteamApi(true);
+        drassel::ClearLog();
+        if (!Activate("Upload to Steam Workshop")) return std::string("no upload");
+        if (!drassel::FramesUntil(30, [] { return Var(var::new_item).real() == -1; })) return std::string("no answer");
+        // The stand-in's line for the folder it could not make.
+        const std::string items = drassel::SaveArea() + "steam_standin/workshop/items";
+        const std::string log = drassel::Log();
+        const std::string said = "Steam stand-in: " + items + "/.staging cannot be made: mkdir " + items + " failed (";
+        const size_t at = log.find(said);
+        const std::string line = at == std::string::npos ? "no line" : log.substr(at, log.find('\n', at) - at);
+        return drassel::assembler::PopupText() + "|" + drassel::assembler::PopupFits() + "|" +
+               (at == std::string::npos ? line : line.substr(said.size())) +
+               (line.find("link") == std::string::npos ? "" : "|a link named") + "|wsID " + Var(var::workshopID).text();
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(drassel::kill::WithChangesFailing(run, "steam_standin/workshop", c.error),
+                  std::string("Upload Failed#The Workshop item could not be created#") + c.line + "|fits|" + c.cause +
+                      ")|wsID ")
+            << "errno " << c.error;
 }
 
 }  // namespace test_assembler_upload

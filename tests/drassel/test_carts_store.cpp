@@ -336,7 +336,7 @@ std::string LastPopup() {
 }  // namespace
 
 // A save that wrote the cartridge file but not its picture or a level says
-// what it kept; a slot whose level was not copied stays changed.
+// what it kept and why; a slot whose level was not copied stays changed.
 TEST(CartStore, ASaveThatKeptItsFileButNotEverythingSaysWhatItKept) {
     ASSERT_TRUE(drassel::Boot()) << drassel::BootFailure();
     InGame setup(drassel::FindInstance(obj::obj_setup));
@@ -346,10 +346,12 @@ TEST(CartStore, ASaveThatKeptItsFileButNotEverythingSaysWhatItKept) {
         bool picture, level;
         const char* popup;
     } cases[] = {
-        {"-1_KPIC", true, false, "Cart Partly Saved#Its picture could not be written#Its file and levels were saved"},
+        {"-1_KPIC", true, false,
+         "Cart Partly Saved#Its picture could not be written#Its file and levels were saved#Is a directory"},
         {"-1_KLEV", false, true,
-         "Cart Partly Saved#A level or stage picture was not copied#Its file and picture were saved"},
-        {"-1_KBOTH", true, true, "Cart Partly Saved#Its picture and a level were not saved#Its cartridge file was saved"},
+         "Cart Partly Saved#A level or stage picture was not copied#Its file and picture were saved#Is a directory"},
+        {"-1_KBOTH", true, true,
+         "Cart Partly Saved#Its picture and a level were not saved#Its cartridge file was saved#Is a directory"},
     };
     for (const auto& c : cases) {
         CInstance* a = Assembler(c.id, {0, 1}, spr::spr_cartDefault);

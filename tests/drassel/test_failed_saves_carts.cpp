@@ -66,7 +66,7 @@ TEST(FailedSavesCarts, ACopyThatCannotBeWrittenLeavesNothingAndSaysSo) {
     }
     EXPECT_EQ(CartFolders(), std::vector<std::string>{"-1_KADV"});
     EXPECT_EQ(drassel::ReadSaveFile("stats.ini"), stats);
-    EXPECT_EQ(drassel::assembler::PopupText(), "Cart Not Copied#A file could not be written");
+    EXPECT_EQ(drassel::assembler::PopupText(), "Cart Not Copied#A file could not be written#The save folder is full");
     ASSERT_TRUE(drassel::FramesUntil(130, [] { return Num(var::updating) == 0; }));
     EXPECT_EQ(Num(var::packageTotal), 2);
     EXPECT_EQ(drassel::LastError(), "");

@@ -73,7 +73,7 @@ TEST_F(FailedSavesEditor, SaveLevelOfASlotSavedOnlyInTempKeepsItsFileAndSaysSo) 
     }
     EXPECT_EQ(Bytes(SavePath("Temp/Level0.dlv")), level);
     EXPECT_EQ(Bytes(SavePath("Temp/Level0.png")), picture);
-    EXPECT_EQ(PopupText(), "Level Not Saved#The level file could not be written");
+    EXPECT_EQ(PopupText(), "Level Not Saved#The level file could not be written#The save folder is full");
     EXPECT_EQ(Var(var::levels)[0].text(), "Temp\\Level0.dlv");
 
     // With room again the same press saves the changed level.
@@ -116,7 +116,9 @@ TEST_F(FailedSavesEditor, SaveCartridgeThatCannotWriteLeavesTheCartridgeAsLastSa
         ASSERT_TRUE(Activate("Save Cartridge"));
         drassel::Frames(121);
     }
-    EXPECT_EQ(PopupText(), "Cart Not Saved#The cartridge file could not be written#It stays as it was last saved");
+    EXPECT_EQ(PopupText(),
+              "Cart Not Saved#The cartridge file could not be written#It stays as it was last saved#The save folder is "
+              "full");
     EXPECT_EQ(Bytes(dir + "cart.de"), cart);
     EXPECT_EQ(Bytes(dir + "levels/Level0.dlv"), level);
     EXPECT_FALSE(fs::exists(dir + "levels/Level1.dlv")) << "a level the cartridge file does not name";
@@ -146,7 +148,7 @@ TEST_F(FailedSavesEditor, ANewCartridgeThatCannotBeWrittenLeavesNoFolder) {
         ASSERT_TRUE(Activate("Save Cartridge"));
         drassel::Frames(121);
     }
-    EXPECT_EQ(PopupText(), "Cart Not Saved#The cartridge file could not be written");
+    EXPECT_EQ(PopupText(), "Cart Not Saved#The cartridge file could not be written#The save folder is full");
     EXPECT_FALSE(fs::exists(SavePath("carts/" + id))) << "a cartridge folder without a cartridge file";
     EXPECT_FALSE(fs::exists(SavePath(".staging")));
     EXPECT_EQ(Var(var::levels)[0].text(), "Temp\\Level0.dlv");

@@ -1,9 +1,10 @@
 // Saves whose folder sync fails after the new file took its place: an error
 // that may lose the rename on the disk (I/O error, no room, no quota) leaves
 // the new file in place, so the save goes on as saved and the player hears
-// that the disk reported an error; a file system that does not sync folders
-// (EINVAL, ENOTSUP) saves as usual. A new cartridge whose folder may not be
-// on the disk is taken back.
+// the cause the disk gave; a file system that does not sync folders (EINVAL,
+// ENOTSUP) saves as usual. A new cartridge whose folder may not be on the
+// disk is taken back, and says why.
+#include <algorithm>
 #include <cerrno>
 #include <filesystem>
 #include <string>
@@ -36,21 +37,42 @@ using kit::Value;
 constexpr const char* kCart = "-1_KSYNC";
 constexpr const char* kNewCart = "-1_KNEW";
 
-// The errors a folder sync meets, and whether each may lose the rename.
+// The errors a folder sync meets, whether each may lose the rename, and the
+// cause the console and a popup name.
 struct SyncError {
     int error;
     bool lost;
+    const char* cause;
+    const char* line;
 };
-constexpr SyncError kErrors[] = {{EIO, true}, {ENOSPC, true}, {EDQUOT, true}, {EINVAL, false}, {ENOTSUP, false}};
+constexpr SyncError kErrors[] = {
+    {EIO, true, "the disk reported an error", "The save folder's disk reported an error"},
+    {ENOSPC, true, "full", "The save folder is full"},
+    {EDQUOT, true, "full", "The save folder is full"},
+    {EINVAL, false, "", ""},
+    {ENOTSUP, false, "", ""},
+};
 
-// How often the console said that the disk reported an error for a file in place.
-int ToldOfDiskErrors() {
+// How often the console said that a folder sync failed after a file was put
+// in place or a folder made, and the causes those lines named: "told <n>"
+// and " (<cause>, ...)", each cause once.
+std::string ToldOfDiskErrors() {
     const std::string log = drassel::Log();
+    const std::string told = "Warning! the folder sync after ";
     int n = 0;
-    for (size_t at = log.find("the disk reported an error after"); at != std::string::npos;
-         at = log.find("the disk reported an error after", at + 1))
+    std::vector<std::string> causes;
+    for (size_t at = log.find(told); at != std::string::npos; at = log.find(told, at + 1)) {
         ++n;
-    return n;
+        const std::string line = log.substr(at, log.find('\n', at) - at);
+        const size_t open = line.find(" failed (");
+        const size_t close = line.find("):", open);
+        const bool named = open != std::string::npos && close != std::string::npos;
+        const std::string cause = named ? line.substr(open + 9, close - open - 9) : "no cause";
+        if (std::find(causes.begin(), causes.end(), cause) == causes.end()) causes.push_back(cause);
+    }
+    std::string text = "told " + std::to_string(n);
+    for (size_t i = 0; i < causes.size(); ++i) text += (i == 0 ? " (" : ", ") + causes[i];
+    return causes.empty() ? text : text + ")";
 }
 
 void WriteShippedLevels() {
@@ -86,6 +108,7 @@ std::string SaveCart(const std::string& id, const std::string& name, bool pictur
         kit::self[var::saved] = 0;
         game::CartSaveSelf(false);
         told = std::string(kit::self[var::saved] == 1 ? "saved" : "not saved") + "|" + drassel::assembler::PopupText();
+        if (!drassel::assembler::PopupText().empty()) told += "|" + drassel::assembler::PopupFits();
     }
     if (!fs::exists(drassel::SaveArea() + folder)) return told + "|no folder|" + s[var::levels][0].get().text();
     const bool pictured = kit::truthy(bi::file_exists(folder + "/cart.png"));
@@ -114,10 +137,10 @@ TEST(FailingFolderSyncs, SaveCartridgeGoesOnWhenTheNewFileIsInPlaceAndSaysWhatTh
     const std::string levels = std::string("|carts/") + kCart + "/levels/Level0.dlv|changed 0";
     for (const auto& c : kErrors)
         EXPECT_EQ(drassel::kill::WithFolderSyncsFailing(run, std::string("carts/") + kCart, c.error),
-                  std::string(c.lost ? "saved|Cart Saved#The disk reported an error: keep a copy" : "saved|") +
+                  (c.lost ? std::string("saved|Cart Saved#") + c.line + "#Keep a copy|fits" : std::string("saved|")) +
                       "|Second|picture|filesize" + levels +
                       " / saved|Cart Partly Saved#Its picture could not be written#Its file and levels were saved" +
-                      (c.lost ? "#The disk reported an error" : "") + "|Third|no picture|filesize" + levels)
+                      "#Is a directory|fits|Third|no picture|filesize" + levels)
             << "errno " << c.error;
 }
 
@@ -133,8 +156,10 @@ TEST(FailingFolderSyncs, ANewCartridgeWhoseFolderMayNotBeOnTheDiskIsTakenBack) {
     run.part = [] { return SaveCart(kNewCart, "New"); };
     for (const auto& c : kErrors)
         EXPECT_EQ(drassel::kill::WithFolderSyncsFailing(run, ".staging", c.error),
-                  c.lost ? "not saved|Cart Not Saved#Its folder could not be finished|no folder|Temp/Level0.dlv"
-                         : std::string("saved||New|picture|filesize|carts/") + kNewCart + "/levels/Level0.dlv|changed 0")
+                  c.lost ? std::string("not saved|Cart Not Saved#Its folder could not be finished#") + c.line +
+                               "|fits|no folder|Temp/Level0.dlv"
+                         : std::string("saved||New|picture|filesize|carts/") + kNewCart +
+                               "/levels/Level0.dlv|changed 0")
             << "errno " << c.error;
 }
 
@@ -154,7 +179,8 @@ TEST(FailingFolderSyncs, ACopyWhoseFolderMayNotBeOnTheDiskIsTakenBack) {
     };
     for (const auto& c : kErrors)
         EXPECT_EQ(drassel::kill::WithFolderSyncsFailing(run, ".staging", c.error),
-                  c.lost ? "Cart Not Copied#The copy could not be finished|1 folders" : "|2 folders")
+                  c.lost ? std::string("Cart Not Copied#The copy could not be finished#") + c.line + "|1 folders"
+                         : "|2 folders")
             << "errno " << c.error;
 }
 
@@ -175,8 +201,8 @@ protected:
         const bool written = fs::is_regular_file(SavePath("Temp/Level0.dlv"));
         const bool pictured = fs::is_regular_file(SavePath("Temp/Level0.png"));
         return popup + "|" + level + "|changed " + std::to_string(static_cast<int>(changed)) +
-               (written ? "|level" : "|no level") + (pictured ? "|picture" : "|no picture") + "|told " +
-               std::to_string(ToldOfDiskErrors());
+               (written ? "|level" : "|no level") + (pictured ? "|picture" : "|no picture") + "|" +
+               ToldOfDiskErrors();
     }
     std::string SavePath(const std::string& name) { return drassel::SaveArea() + name; }
 };
@@ -190,7 +216,8 @@ TEST_F(FailingFolderSyncsEditor, SaveLevelSaysItSavedWhenTheNewFileIsInPlace) {
     run.part = [this] { return SaveStage(); };
     for (const auto& c : kErrors)
         EXPECT_EQ(drassel::kill::WithFolderSyncsFailing(run, "Temp", c.error),
-                  c.lost ? "Level Saved#The disk reported an error: keep a copy|Temp\\Level0.dlv|changed 1|level|picture|told 2"
+                  c.lost ? std::string("Level Saved#") + c.line +
+                               "#Keep a copy|Temp\\Level0.dlv|changed 1|level|picture|told 2 (" + c.cause + ")"
                          : "|Temp\\Level0.dlv|changed 1|level|picture|told 0")
             << "errno " << c.error;
 }
@@ -249,7 +276,7 @@ std::string OtherWrites() {
          first && later && drassel::ReadText(area + "Temp/recording.bin") == "abcd");
 
     const std::string log = drassel::Log();
-    found.push_back("told " + std::to_string(ToldOfDiskErrors()));
+    found.push_back(ToldOfDiskErrors());
     found.push_back(log.find("could not write") == std::string::npos && log.find("Unable to write") == std::string::npos
                         ? "no failure told"
                         : "a failure told");
@@ -269,7 +296,8 @@ TEST(FailingFolderSyncs, EveryOtherWriteInPlaceIsDoneAndTheConsoleHearsOfTheDisk
         "file_copy 0 ok, options ok, keys ok, list_to_file 0 ok, safe_save 1 ok, picture ok, publish ";
     for (const auto& c : kErrors)
         EXPECT_EQ(drassel::kill::WithFolderSyncsFailing(run, "", c.error),
-                  done + (c.lost ? "2 2 ok, told 6, no failure told" : "1 1 ok, told 0, no failure told"))
+                  done + (c.lost ? std::string("2 2 ok, told 6 (") + c.cause + "), no failure told"
+                                 : std::string("1 1 ok, told 0, no failure told")))
             << "errno " << c.error;
 }
 

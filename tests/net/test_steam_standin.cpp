@@ -191,6 +191,15 @@ protected:
     // test plays its faulted part. "" when the child's checks passed, else
     // what it printed.
     std::string RunWithFolderSyncsFailing(const fs::path& under, int error) {
+        return RunFaulted(under, error, "CALL_COUNTER_SYNC_ERRNO", "CALL_COUNTER_SYNC_UNDER");
+    }
+    // The same with every call that would change a file or folder under
+    // `under` failing with `error` (an open for writing, a write, a rename, a
+    // folder made, a sync).
+    std::string RunWithChangesFailing(const fs::path& under, int error) {
+        return RunFaulted(under, error, "CALL_COUNTER_FAIL_ERRNO", "CALL_COUNTER_FAIL_UNDER");
+    }
+    std::string RunFaulted(const fs::path& under, int error, const char* errnoVariable, const char* underVariable) {
         const fs::path out = root / "faulted.out";
         const ::testing::TestInfo* test = ::testing::UnitTest::GetInstance()->current_test_info();
         const std::string filter = std::string("--gtest_filter=") + test->test_suite_name() + "." + test->name();
@@ -206,8 +215,8 @@ protected:
             setenv(kFaultedRoot, root.c_str(), 1);
             setenv(kFaultedError, std::to_string(error).c_str(), 1);
             setenv("LD_PRELOAD", CALL_COUNTER_PRELOAD, 1);
-            setenv("CALL_COUNTER_SYNC_ERRNO", std::to_string(error).c_str(), 1);
-            setenv("CALL_COUNTER_SYNC_UNDER", under.c_str(), 1);
+            setenv(errnoVariable, std::to_string(error).c_str(), 1);
+            setenv(underVariable, under.c_str(), 1);
             ::execl("/proc/self/exe", "test_net", filter.c_str(), static_cast<char*>(nullptr));
             ::_exit(127);
         }
@@ -216,7 +225,7 @@ protected:
         if (WIFEXITED(status) && WEXITSTATUS(status) == 0) return "";
         return "the faulted child failed (status " + std::to_string(status) + "):\n" + ReadText(out);
     }
-    // In the faulted child: the error its folder syncs fail with.
+    // In the faulted child: the error its calls fail with.
     static int FaultedError() { return std::atoi(std::getenv(kFaultedError)); }
 
     // Starts the runtime's Steam layer as a user of the stand-in.
@@ -1163,8 +1172,46 @@ TEST_F(SteamStandInTest, ALinkedStandInFolderIsRefusedBeforeAnythingIsMade) {
     TryStart(kUserA, "Ada");
     const std::string said = ::testing::internal::GetCapturedStderr();
     EXPECT_FALSE(Steam_IsInitialised());
-    EXPECT_NE(said.find("a part of it is a link or not a folder"), std::string::npos) << said;
+    EXPECT_NE(said.find(": " + (save / "steam_standin").string() + " is a link\n"), std::string::npos) << said;
     EXPECT_TRUE(fs::is_empty(target));
+}
+
+// The Workshop's folder cannot be made on a disk that is full, read-only or
+// failing: the creation fails with the result that names the cause, and the
+// log says which call failed and why, naming no link where there is none.
+TEST_F(SteamStandInTest, AWorkshopFolderThatCannotBeMadeNamesTheFailedCallAndItsCause) {
+    struct Case {
+        int error;
+        double result;  // full 54, an I/O failure 37, access denied 15
+        const char* cause;
+    };
+    const Case cases[] = {{ENOSPC, 54, "full"}, {EROFS, 15, "read-only"}, {EIO, 37, "the disk reported an error"}};
+    const fs::path workshop = save / "steam_standin" / "workshop";
+    if (faulted) {
+        const int error = FaultedError();
+        const Case* c =
+            std::find_if(std::begin(cases), std::end(cases), [&](const Case& k) { return k.error == error; });
+        ASSERT_NE(c, std::end(cases));
+        Start(kUserA, "Ada");
+        log.Clear();
+        const double request = Num("steam_ugc_create_item", {N(kApp), N(0)});
+        Pump();
+        const Event* created = Find("ugc_create_item", request);
+        ASSERT_NE(created, nullptr);
+        EXPECT_EQ(created->Num("result"), c->result);
+        const fs::path items = workshop / "items";
+        EXPECT_TRUE(log.Has((items / ".staging").string() + " cannot be made: mkdir " + items.string() + " failed (" +
+                            c->cause + ")\n"))
+            << log.Text();
+        EXPECT_FALSE(log.Has("link")) << log.Text();
+        EXPECT_FALSE(fs::exists(items));
+        return;
+    }
+    Start(kUserA, "Ada");
+    Stop();
+    fs::create_directories(workshop);
+    fs::remove_all(workshop / "items");
+    for (const Case& c : cases) EXPECT_EQ(RunWithChangesFailing(workshop, c.error), "") << "errno " << c.error;
 }
 
 // An item over the copy limits (files or bytes) is refused before anything
@@ -1840,7 +1887,8 @@ TEST_F(SteamStandInTest, AWriteInPlaceWhoseFolderSyncFailsSucceedsAndLogsTheDisk
     if (faulted) {
         const bool told = FaultedError() == EIO;
         Start(kUserA, "Ada");
-        const std::string disk = " was written, but the disk reported an error: a crash may still undo it";
+        const std::string disk = " was written, but its folder's sync failed (the disk reported an error): a crash may "
+                                 "still undo it";
         EXPECT_EQ(log.Has("users.txt" + disk), told) << log.Text();
         EXPECT_FALSE(log.Has("users.txt could not be written"));
         EXPECT_EQ(ReadText(users), "user_" + std::to_string(kUserA) + "=Ada\n");
@@ -1852,7 +1900,7 @@ TEST_F(SteamStandInTest, AWriteInPlaceWhoseFolderSyncFailsSucceedsAndLogsTheDisk
             const FileSizeLimit limit(2048);
             EXPECT_EQ(Num("steam_file_write", {S("one.txt"), S(big), N(8000)}), 0);
         }
-        EXPECT_TRUE(log.Has("cloud file one.txt could not be written")) << log.Text();
+        EXPECT_TRUE(log.Has("cloud file one.txt could not be written (full)")) << log.Text();
         EXPECT_EQ(Text("steam_file_read", {S("one.txt")}), "hello v2");
         return;
     }

@@ -15,6 +15,7 @@
 #include <fstream>
 #include <system_error>
 
+#include "platform/disk_errors.h"
 #include "platform/file_replace.h"
 
 #ifndef RENAME_EXCHANGE
@@ -237,9 +238,45 @@ bool InsideWithoutLinks(const fs::path& base, const fs::path& path) {
     return true;
 }
 
-bool MakeFoldersWithoutLinks(const fs::path& base, const fs::path& folder) {
-    const FolderMakeResult made = FileReplace_MakeFoldersBelow(base.string(), folder.string());
-    if (made == FolderMakeResult::kMadeUnsynced) Warn("%s: its folder could not be synced\n", folder.string().c_str());
+std::string Cause(int error) { return DiskCauseText(error); }
+
+namespace {
+
+// Why making `folder` below `base` stopped with `error`: the first part below
+// the base that is a link or not a folder (looked at without following it),
+// else the call that failed on the first part that is missing.
+std::string WhyNotMade(const fs::path& base, const fs::path& folder, int error) {
+    const fs::path b = base.lexically_normal();
+    const fs::path relative = folder.lexically_normal().lexically_relative(b);
+    if (relative.empty() || relative.is_absolute() || *relative.begin() == "..")
+        return "it does not lie in " + b.string();
+    // The parts of the base (reached through links, as it is made) and those below it.
+    std::vector<fs::path> parts;
+    fs::path walked;
+    for (const fs::path& part : b) parts.push_back(walked /= part);
+    const size_t baseParts = parts.size();
+    for (const fs::path& part : relative) parts.push_back(walked /= part);
+    for (size_t i = 0; i < parts.size(); ++i) {
+        const bool below = i >= baseParts;
+        struct stat st {};
+        if ((below ? ::lstat(parts[i].c_str(), &st) : ::stat(parts[i].c_str(), &st)) != 0) {
+            if (errno != ENOENT) return "lstat " + parts[i].string() + " failed (" + Cause(errno) + ")";
+            return "mkdir " + parts[i].string() + " failed (" + Cause(error) + ")";
+        }
+        if (below && S_ISLNK(st.st_mode)) return parts[i].string() + " is a link";
+        if (!S_ISDIR(st.st_mode)) return parts[i].string() + " is not a folder";
+    }
+    return "opening a folder of it failed (" + Cause(error) + ")";
+}
+
+}  // namespace
+
+bool MakeFoldersWithoutLinks(const fs::path& base, const fs::path& folder, std::string* why) {
+    int error = 0;
+    const FolderMakeResult made = FileReplace_MakeFoldersBelow(base.string(), folder.string(), &error);
+    if (made == FolderMakeResult::kMadeUnsynced)
+        Warn("%s: its folder could not be synced (%s)\n", folder.string().c_str(), Cause(error).c_str());
+    if (made == FolderMakeResult::kNotMade && why != nullptr) *why = WhyNotMade(base, folder, error);
     return made != FolderMakeResult::kNotMade;
 }
 
@@ -361,7 +398,20 @@ bool CopyTree(const fs::path& from, const fs::path& to, uint64_t maxEntries, uin
     return true;
 }
 
-bool SyncFolder(const fs::path& folder) { return FileReplace_SyncFolder(folder.string()); }
+namespace {
+thread_local int g_lastSyncError = 0;
+thread_local int g_lastWriteError = 0;
+}  // namespace
+
+bool SyncFolder(const fs::path& folder) {
+    int error = 0;
+    if (FileReplace_SyncFolder(folder.string(), &error)) return true;
+    g_lastSyncError = error;
+    DiskErrors_Note(DiskFailure::kUnsynced, error);
+    return false;
+}
+
+int LastSyncError() { return g_lastSyncError; }
 
 bool SwapIn(const fs::path& staged, const fs::path& target) {
     if (::syscall(SYS_renameat2, AT_FDCWD, staged.c_str(), AT_FDCWD, target.c_str(), RENAME_EXCHANGE) != 0) {
@@ -379,7 +429,8 @@ bool SwapIn(const fs::path& staged, const fs::path& target) {
     }
     const bool synced = SyncFolder(target.parent_path()) &&
                         (staged.parent_path() == target.parent_path() || SyncFolder(staged.parent_path()));
-    if (!synced) Warn("%s: its folder could not be synced\n", target.string().c_str());
+    if (!synced)
+        Warn("%s: its folder could not be synced (%s)\n", target.string().c_str(), Cause(LastSyncError()).c_str());
     return synced;
 }
 
@@ -429,14 +480,20 @@ void RemoveCutShortWrites(const fs::path& folder) {
 }
 
 FileReplaceResult WriteFile(const fs::path& file, const void* data, size_t size) {
-    return FileReplace_Write(file, data, size);
+    return FileReplace_Write(file, data, size, &g_lastWriteError);
 }
 
 FileReplaceResult WriteFileMakingFolders(const fs::path& file, const void* data, size_t size) {
-    const FolderMakeResult folders = FileReplace_MakeFolders(file.parent_path().string());
+    int folderError = 0;
+    const FolderMakeResult folders = FileReplace_MakeFolders(file.parent_path().string(), &folderError);
     const FileReplaceResult written = WriteFile(file, data, size);
-    if (folders == FolderMakeResult::kMadeUnsynced && written == FileReplaceResult::kReplaced)
+    // The folders' error is the cause to tell when they were not made, or when
+    // only their sync failed.
+    if (folders == FolderMakeResult::kNotMade) g_lastWriteError = folderError;
+    if (folders == FolderMakeResult::kMadeUnsynced && written == FileReplaceResult::kReplaced) {
+        g_lastWriteError = folderError;
         return FileReplaceResult::kReplacedUnsynced;
+    }
     return written;
 }
 
@@ -444,11 +501,12 @@ bool InPlace(FileReplaceResult result, const std::string& what) {
     switch (result) {
         case FileReplaceResult::kReplaced: return true;
         case FileReplaceResult::kReplacedUnsynced:
-            Warn("%s was written, but the disk reported an error: a crash may still undo it\n", what.c_str());
+            Warn("%s was written, but its folder's sync failed (%s): a crash may still undo it\n", what.c_str(),
+                 Cause(g_lastWriteError).c_str());
             return true;
         case FileReplaceResult::kNotReplaced: break;
     }
-    Warn("%s could not be written\n", what.c_str());
+    Warn("%s could not be written (%s)\n", what.c_str(), Cause(g_lastWriteError).c_str());
     return false;
 }
 

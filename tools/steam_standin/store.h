@@ -54,8 +54,13 @@ bool SafeRelative(const std::string& name, std::string& out);
 // True when no part of path below base is a symbolic link and path lies in base.
 bool InsideWithoutLinks(const fs::path& base, const fs::path& path);
 // Makes the missing folders of `folder` below `base`, one part at a time; false
-// (nothing made below it) at the first part that is a link or not a folder.
-bool MakeFoldersWithoutLinks(const fs::path& base, const fs::path& folder);
+// (nothing made below it) at the first part that is a link or not a folder, or
+// when a call fails. *why (when given): which part is a link or not a folder,
+// else which call failed and the cause the disk gave.
+bool MakeFoldersWithoutLinks(const fs::path& base, const fs::path& folder, std::string* why = nullptr);
+// The cause of an errno in words ("full", "read-only", "the disk reported an
+// error", else the system's text).
+std::string Cause(int error);
 
 // What a copy of a folder (or of one file) would write: regular files and
 // folders, links left out. Counting stops once a limit is passed.
@@ -74,8 +79,10 @@ bool CopyTree(const fs::path& from, const fs::path& to, uint64_t maxEntries, uin
 // Copies one regular file (never through a link) to the new file `to`, synced.
 bool CopyOneFile(const fs::path& from, const fs::path& to, uint64_t maxBytes, CopySize& copied);
 // Syncs a folder's entries to the disk. A file system that cannot sync a
-// folder (EINVAL, EROFS, ENOTSUP) is no failure; any other error is.
+// folder (EINVAL, EROFS, ENOTSUP) is no failure; any other error is (noted,
+// DiskErrors_Note; the last one on this thread: LastSyncError).
 bool SyncFolder(const fs::path& folder);
+int LastSyncError();
 // Puts the whole folder `staged` in the place of `target` in one step: when
 // the target exists the two are exchanged (the old folder then lies at
 // `staged`), else `staged` is renamed to it. Both folders' parents are synced.

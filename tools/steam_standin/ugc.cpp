@@ -19,6 +19,7 @@
 #include <memory>
 #include <unordered_map>
 
+#include "platform/disk_errors.h"
 #include "standin.h"
 
 #include "platform/file_replace.h"
@@ -547,8 +548,9 @@ void ClearStaging(const fs::path& base, const fs::path& staging) {
 
 // Makes the staging folder of `target` below `base`; "" (with a message) when it cannot be made.
 fs::path StageFor(const fs::path& base, const fs::path& staging, const std::string& name) {
-    if (!MakeFoldersWithoutLinks(base, staging)) {
-        Warn("%s cannot be made: a part of it is a link or not a folder\n", staging.string().c_str());
+    std::string why;
+    if (!MakeFoldersWithoutLinks(base, staging, &why)) {
+        Warn("%s cannot be made: %s\n", staging.string().c_str(), why.c_str());
         return fs::path();
     }
     const fs::path staged = staging / name;
@@ -577,7 +579,7 @@ void RemoveWhole(const fs::path& target, const std::string& name) {
     if (::rename(target.c_str(), staged.c_str()) != 0) {
         Warn("%s not removed: %s\n", target.string().c_str(), std::strerror(errno));
     } else if (!SyncFolder(target.parent_path()) || !SyncFolder(staged.parent_path())) {
-        Warn("%s: its folder could not be synced\n", target.string().c_str());
+        Warn("%s: its folder could not be synced (%s)\n", target.string().c_str(), Cause(LastSyncError()).c_str());
     }
     Unstage(staged);
 }
@@ -841,12 +843,15 @@ bool MoveIn(const fs::path& from, const fs::path& to) {
         struct stat st {};
         const bool absent = ::lstat(to.c_str(), &st) != 0 && errno == ENOENT;
         if (!absent || (why != EINVAL && why != ENOSYS) || ::rename(from.c_str(), to.c_str()) != 0) {
-            Warn("%s not made: %s\n", to.string().c_str(), std::strerror(absent ? errno : EEXIST));
+            // The name is taken, or the no-replace rename failed, or the plain one after it.
+            const int failed = !absent ? EEXIST : (why != EINVAL && why != ENOSYS) ? why : errno;
+            DiskErrors_Note(DiskFailure::kFailed, failed);
+            Warn("%s not made: rename failed (%s)\n", to.string().c_str(), Cause(failed).c_str());
             return false;
         }
     }
     if (SyncFolder(to.parent_path()) && SyncFolder(from.parent_path())) return true;
-    Warn("%s: its folder could not be synced\n", to.string().c_str());
+    Warn("%s: its folder could not be synced (%s)\n", to.string().c_str(), Cause(LastSyncError()).c_str());
     return false;
 }
 
@@ -856,7 +861,7 @@ bool MoveStagedFile(const fs::path& staged, const fs::path& target) {
     struct stat st {};
     if (::lstat(staged.c_str(), &st) != 0 && errno == ENOENT) {
         if (SyncFolder(target.parent_path())) return true;
-        Warn("%s: its folder could not be synced\n", target.string().c_str());
+        Warn("%s: its folder could not be synced (%s)\n", target.string().c_str(), Cause(LastSyncError()).c_str());
         return false;
     }
     if (!S_ISREG(st.st_mode) || ::rename(staged.c_str(), target.c_str()) != 0) {
@@ -865,7 +870,7 @@ bool MoveStagedFile(const fs::path& staged, const fs::path& target) {
         return false;
     }
     if (SyncFolder(target.parent_path()) && SyncFolder(staged.parent_path())) return true;
-    Warn("%s: its folder could not be synced\n", target.string().c_str());
+    Warn("%s: its folder could not be synced (%s)\n", target.string().c_str(), Cause(LastSyncError()).c_str());
     return false;
 }
 
@@ -1026,12 +1031,28 @@ std::vector<std::string> FinishStagedUpdates() {
     return pending;
 }
 
+// The result of a write that failed, by the cause the disk gave for the
+// first call that failed since the mark (else the first folder sync).
+EResult DiskResult(uint64_t mark) {
+    int error = DiskErrors_FirstSince(mark, DiskFailure::kFailed);
+    if (error == 0) error = DiskErrors_FirstSince(mark, DiskFailure::kUnsynced);
+    switch (DiskCauseOf(error)) {
+        case DiskCause::kDiskError: return k_EResultIOFailure;
+        case DiskCause::kFull: return k_EResultDiskFull;
+        case DiskCause::kReadOnly: return k_EResultAccessDenied;
+        case DiskCause::kUnknown:
+        case DiskCause::kOther: break;
+    }
+    return k_EResultFail;
+}
+
 // Makes a new item's folder whole in the staging folder (the files `fill`
 // puts there, then its record, each synced) and moves it into place; what
 // cannot be made whole is removed.
 bool MakeItemFolder(const Item& item, const std::function<bool(const fs::path&)>& fill) {
-    if (!MakeFoldersWithoutLinks(config.root, UploadStaging())) {
-        Warn("%s cannot be made: a part of it is a link or not a folder\n", UploadStaging().string().c_str());
+    std::string why;
+    if (!MakeFoldersWithoutLinks(config.root, UploadStaging(), &why)) {
+        Warn("%s cannot be made: %s\n", UploadStaging().string().c_str(), why.c_str());
         return false;
     }
     const fs::path staged = Staged(item.id, kStagedItem);
@@ -1055,8 +1076,9 @@ bool MakeItemFolder(const Item& item, const std::function<bool(const fs::path&)>
 int32_t ApplyUpdate(Update& u, const std::string& note) {
     const PublishedFileId_t id = u.item;
     const unsigned long long n = id;
-    if (!MakeFoldersWithoutLinks(config.root, UploadStaging())) {
-        Warn("%s cannot be made: a part of it is a link or not a folder\n", UploadStaging().string().c_str());
+    std::string why;
+    if (!MakeFoldersWithoutLinks(config.root, UploadStaging(), &why)) {
+        Warn("%s cannot be made: %s\n", UploadStaging().string().c_str(), why.c_str());
         return k_EResultFail;
     }
     // An earlier update of the item that is still pending is finished first.
@@ -1651,8 +1673,11 @@ public:
         item.creatorApp = config.appId;
         item.fileType = fileType;
         item.created = item.updated = Now();
-        if (consumerApp == 0 || fileType < 0 || item.id == 0 || !MakeItemFolder(item, nullptr)) {
+        const uint64_t mark = DiskErrors_Mark();
+        if (consumerApp == 0 || fileType < 0 || item.id == 0) {
             r.m_eResult = k_EResultFail;
+        } else if (!MakeItemFolder(item, nullptr)) {
+            r.m_eResult = DiskResult(mark);
         } else {
             r.m_eResult = k_EResultOK;
             r.m_nPublishedFileId = item.id;

@@ -173,6 +173,16 @@ void Upload() {
     }
 }
 
+// The line a failed creation's popup gains for a result that names what the
+// Workshop's disk said (read-only: access denied, an I/O failure, full).
+Value WorkshopCauseLines(const Value& result) {
+    if (!result.is_number()) return "";
+    if (result == 15) return "#The Workshop folder is read-only";
+    if (result == 37) return "#The Workshop's disk reported an error";
+    if (result == 54) return "#The Workshop folder is full";
+    return "";
+}
+
 }  // namespace
 
 bool CartItemCreationPending() {
@@ -188,7 +198,8 @@ void CartItemCreated(const Value& map) {
     const Value result = bi::ds_map_find_value(map, "result");
     if (!(result.is_number() && result == 1)) {
         sdm(Value("Workshop item creation failed with result ") + bi::string(result));
-        create_popup("Upload Failed#The Workshop item could not be created", "Press any button");
+        create_popup(Value("Upload Failed#The Workshop item could not be created") + WorkshopCauseLines(result),
+                     "Press any button");
         self[workshopID] = "";
         return;
     }

@@ -119,11 +119,14 @@ ZDL_SCRIPT(cartridge_copy) {
     const Value target = dir + "/";
     // The copy is made whole beside "carts" and moved in at once, so a copy
     // cut short is never listed; one that cannot be made is removed again.
+    // Every popup of a copy that failed names the cause the disk gave.
     Value staged = "";
+    const DiskErrorWatch disk;
     auto give_up = [&](const Value& line, const Value& reason) {
-        sdm(line + reason);
+        const int cause = disk.Cause();
+        sdm(line + reason + SaveCauseNote(cause));
         DropStaged(staged);
-        create_popup(Value("Cart Not Copied#") + reason, "Press any button");
+        create_popup(Value("Cart Not Copied#") + reason + SaveCauseLines(cause), "Press any button");
         self[tempLocationArray] = 0;
         Rebuild();
         return 0;

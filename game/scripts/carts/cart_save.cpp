@@ -1,4 +1,6 @@
 // Cartridge ids and writing a cartridge's folder.
+#include <algorithm>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -52,23 +54,22 @@ bool SavePicture(const Value& sprite, const Value& folder) {
     return written;
 }
 
-// The popup of a save that did not keep everything; an upload that it
-// stopped says so on its last line.
-void TellSave(const Value& text, bool uploading) {
-    create_popup(text + (uploading ? "#Not uploaded" : ""), "Press any button");
+// The popup of a save that did not keep everything, with the line that names
+// the cause the disk gave; an upload that it stopped says so in its title, so
+// that the text keeps to the four lines the popup holds.
+void TellSave(const std::string& text, const Value& cause, bool uploading) {
+    const size_t title = std::min(text.find('#'), text.size());
+    const std::string told = uploading ? text.substr(0, title) + ", Not Uploaded" + text.substr(title) : text;
+    create_popup(Value(told) + cause, "Press any button");
 }
-
-// The line a popup of a save gains when the disk reported an error for a
-// file that the save put in place.
-constexpr const char* kDiskErrorLine = "#The disk reported an error";
 
 // The cartridge file is written last, once the levels and pictures it names
 // are in the folder; a save whose cartridge file cannot be written leaves the
 // folder's cartridge file as it was last saved, and the slots keep their
 // files and changed marks. A new cartridge is made whole beside "carts" and
 // moved in at once: one that cannot be made leaves no folder. A file the
-// disk reported an error for once it was in place counts as saved (it is
-// what the next start reads), and the popup says so.
+// folder's sync failed once it was in place counts as saved (it is what the
+// next start reads), and the popup says so. Every popup names the cause.
 bool SaveOne(bool uploading) {
     const DiskErrorWatch disk;
     Value fc = 2;
@@ -78,8 +79,9 @@ bool SaveOne(bool uploading) {
     // its staging folder.
     const Value folder = isNew ? StagingFolder(self[cartID]) : place;
     if (folder == "") {
-        sdm(Value("The cartridge ") + place + " could not be saved: no folder could be made for it");
-        TellSave("Cart Not Saved#Its folder could not be made", uploading);
+        sdm(Value("The cartridge ") + place + " could not be saved: no folder could be made for it" +
+            SaveCauseNote(disk.Cause()));
+        TellSave("Cart Not Saved#Its folder could not be made", SaveCauseLines(disk.Cause()), uploading);
         return false;
     }
     const Value file = folder + "/cart.de";
@@ -154,13 +156,14 @@ bool SaveOne(bool uploading) {
     }
     safe_ini_write_real("filelist", "count", fc);
     if (!safe_ini_close_written()) {
-        sdm(Value("The cartridge ") + place + " could not be saved");
+        sdm(Value("The cartridge ") + place + " could not be saved" + SaveCauseNote(disk.Cause()));
         if (isNew) {
             DropStaged(folder);
-            TellSave("Cart Not Saved#The cartridge file could not be written", uploading);
+            TellSave("Cart Not Saved#The cartridge file could not be written", SaveCauseLines(disk.Cause()),
+                     uploading);
         } else {
             TellSave("Cart Not Saved#The cartridge file could not be written#It stays as it was last saved",
-                     uploading);
+                     SaveCauseLines(disk.Cause()), uploading);
         }
         return false;
     }
@@ -176,11 +179,12 @@ bool SaveOne(bool uploading) {
         sdm(Value("The cartridge file ") + file + " did not read back");
     }
     if (isNew && !MoveFolderIn(folder, place)) {
-        sdm(Value("The cartridge ") + place + " could not be saved: its folder could not be moved into carts");
+        sdm(Value("The cartridge ") + place + " could not be saved: its folder could not be moved into carts" +
+            SaveCauseNote(disk.Cause()));
         // A move that may not have reached the disk is taken back.
         if (!truthy(bi::directory_exists(folder)) && CartFolderDeletable(place.text())) bi::directory_destroy(place);
         DropStaged(folder);
-        TellSave("Cart Not Saved#Its folder could not be finished", uploading);
+        TellSave("Cart Not Saved#Its folder could not be finished", SaveCauseLines(disk.Cause()), uploading);
         return false;
     }
     for (const auto& [i, dest] : moved) self[levels][i] = dest;
@@ -188,20 +192,17 @@ bool SaveOne(bool uploading) {
     bool anyFailed = false;
     for (bool f : failed) anyFailed = anyFailed || f;
     if (!pictured) sdm(Value("The picture ") + place + "/cart.png could not be written");
-    const Value diskError = disk.Reported() ? kDiskErrorLine : "";
     if (!pictured && anyFailed)
-        TellSave(Value("Cart Partly Saved#Its picture and a level were not saved#Its cartridge file was saved") +
-                     diskError,
-                 uploading);
+        TellSave("Cart Partly Saved#Its picture and a level were not saved#Its cartridge file was saved",
+                 SaveCauseLines(disk.Cause()), uploading);
     else if (!pictured)
-        TellSave(Value("Cart Partly Saved#Its picture could not be written#Its file and levels were saved") + diskError,
-                 uploading);
+        TellSave("Cart Partly Saved#Its picture could not be written#Its file and levels were saved",
+                 SaveCauseLines(disk.Cause()), uploading);
     else if (anyFailed)
-        TellSave(Value("Cart Partly Saved#A level or stage picture was not copied#Its file and picture were saved") +
-                     diskError,
-                 uploading);
+        TellSave("Cart Partly Saved#A level or stage picture was not copied#Its file and picture were saved",
+                 SaveCauseLines(disk.Cause()), uploading);
     else if (disk.Reported())
-        create_popup("Cart Saved#The disk reported an error: keep a copy", "Press any button");
+        create_popup(Value("Cart Saved") + SaveCauseLines(disk.UnsyncedCause()) + "#Keep a copy", "Press any button");
     self[levelChanged] = 0;
     for (int i = 0; i < 10; ++i) self[levelChanged][i] = failed[i] ? 1 : 0;
     return pictured && !anyFailed;

@@ -12,6 +12,7 @@
 #include "game/scripts/level/level_budget.h"
 #include "game/scripts/level/level_file.h"
 #include "game/scripts/menus/menus.h"
+#include "game/scripts/store/save_folders.h"
 #include "game/scripts/store/store.h"
 #include "game/scripts/utilities/utilities.h"
 
@@ -74,10 +75,10 @@ std::string cart_folder_of(const Value& file) {
 
 // The level is written first; only a whole file takes the slot, so a save
 // that fails leaves the slot's last saved file, path and state as they were.
-// A file in place that the disk reported an error for is saved, and the
-// popup says so. What the editor holds in place of a slot's level that did
-// not load goes over it only once the player answers YES to the question
-// (`replacing`).
+// A file in place whose folder's sync failed is saved, and the popup says so;
+// every popup names the cause the disk gave. What the editor holds in place
+// of a slot's level that did not load goes over it only once the player
+// answers YES to the question (`replacing`).
 void save_level_row(bool replacing = false) {
     const DiskErrorWatch disk;
     const Value temp = editor_temp_file(".dlv");
@@ -104,7 +105,9 @@ void save_level_row(bool replacing = false) {
     }
     sdm(Value("Saving ") + path);
     if (!save_level_written(path)) {
-        create_popup("Level Not Saved#The level file could not be written", "Press any button");
+        sdm(Value("SAVE LEVEL: ") + path + " not saved" + SaveCauseNote(disk.Cause()));
+        create_popup(Value("Level Not Saved#The level file could not be written") + SaveCauseLines(disk.Cause()),
+                     "Press any button");
         return;
     }
     self[slotNotLoaded] = -1;
@@ -130,13 +133,14 @@ void save_level_row(bool replacing = false) {
         }
         if (!pictured) {
             create_popup(Value("Picture Not Saved#The stage picture could not be written") +
-                             (disk.Reported() ? "#The disk reported an error" : ""),
+                             SaveCauseLines(disk.Cause()),
                          "Press any button");
             sdm(path);
             return;
         }
     }
-    if (disk.Reported()) create_popup("Level Saved#The disk reported an error: keep a copy", "Press any button");
+    if (disk.Reported())
+        create_popup(Value("Level Saved") + SaveCauseLines(disk.UnsyncedCause()) + "#Keep a copy", "Press any button");
     sdm(path);
 }
 

@@ -118,9 +118,16 @@ bool StoreWriteFile(const Value& file, const std::string& bytes) {
     return LoadSave_WriteFile(bi::string(file).text().c_str(), bytes.data(), static_cast<int>(bytes.size()));
 }
 
-DiskErrorWatch::DiskErrorWatch() : start_(LoadSave_UnsyncedWrites()) {}
+DiskErrorWatch::DiskErrorWatch() : start_(LoadSave_UnsyncedWrites()), mark_(DiskErrors_Mark()) {}
 
 bool DiskErrorWatch::Reported() const { return LoadSave_UnsyncedWrites() != start_; }
+
+int DiskErrorWatch::Cause() const {
+    const int failed = DiskErrors_FirstSince(mark_, DiskFailure::kFailed);
+    return failed != 0 ? failed : UnsyncedCause();
+}
+
+int DiskErrorWatch::UnsyncedCause() const { return DiskErrors_FirstSince(mark_, DiskFailure::kUnsynced); }
 
 // A list of the text's code points, one per character.
 ZDL_SCRIPT(stringToList) {

@@ -1,7 +1,6 @@
 // Staging, moving folders in, leftovers and the save area's write check.
 #include "game/scripts/store/save_folders.h"
 
-#include <cerrno>
 #include <filesystem>
 #include <string>
 #include <system_error>
@@ -66,37 +65,6 @@ void RemoveIn(const std::string& folder, LeftoverFolder kind) {
         if (LoadSave_DeleteFile(relative.c_str()))
             sdm(Value("Removed ") + relative + ", left by a save that was cut short");
     }
-}
-
-// What a failed write of the save area tells of its cause.
-enum class Cause { kDiskError, kFull, kReadOnly, kUnknown, kOther };
-
-Cause CauseOf(int error) {
-    switch (error) {
-    case EIO: return Cause::kDiskError;
-    case ENOSPC:
-    case EDQUOT:
-    case EFBIG: return Cause::kFull;
-    case EROFS:
-    case EACCES:
-    case EPERM: return Cause::kReadOnly;
-    case 0: return Cause::kUnknown;
-    default: return Cause::kOther;
-    }
-}
-
-// The cause as the console line names it.
-std::string CauseText(int error) {
-    switch (CauseOf(error)) {
-    case Cause::kDiskError: return "the disk reported an error";
-    case Cause::kFull: return "full";
-    case Cause::kReadOnly: return "read-only";
-    case Cause::kUnknown: return "read-only or full";
-    case Cause::kOther: break;
-    }
-    std::string text = std::error_code(error, std::generic_category()).message();
-    if (!text.empty() && text[0] >= 'A' && text[0] <= 'Z') text[0] = static_cast<char>(text[0] - 'A' + 'a');
-    return text;
 }
 
 }  // namespace
@@ -194,24 +162,41 @@ void CheckSaveArea() {
     g_writeError = g_writable ? 0 : error;
     LoadSave_DeleteFile(kCheckFile);
     if (!g_writable)
-        sdm(Value("The save area ") + SaveAreaPath() + " cannot be written (" + CauseText(error) +
+        sdm(Value("The save area ") + SaveAreaPath() + " cannot be written (" + DiskCauseText(error) +
             "): nothing is saved");
     else if (error != 0)
-        sdm(Value("The save area ") + SaveAreaPath() + " takes files, but a sync failed (" + CauseText(error) +
+        sdm(Value("The save area ") + SaveAreaPath() + " takes files, but a sync failed (" + DiskCauseText(error) +
             "): a crash may still lose what is saved");
 }
 
 bool SaveAreaWritable() { return g_writable; }
 
-std::string SaveAreaUnwritableLine() {
-    switch (CauseOf(g_writeError)) {
-    case Cause::kDiskError: return "The save folder's disk reported an error";
-    case Cause::kFull: return "The save folder is full";
-    case Cause::kReadOnly: return "The save folder is read-only";
-    case Cause::kUnknown: return "The save folder is read-only or full";
-    case Cause::kOther: break;
+std::string SaveCauseLine(int error) {
+    switch (DiskCauseOf(error)) {
+    case DiskCause::kDiskError: return "The save folder's disk reported an error";
+    case DiskCause::kFull: return "The save folder is full";
+    case DiskCause::kReadOnly: return "The save folder is read-only";
+    case DiskCause::kUnknown: return "";
+    case DiskCause::kOther: break;
     }
-    return "The save folder cannot be written";
+    std::string text = DiskCauseText(error);
+    if (!text.empty() && text[0] >= 'a' && text[0] <= 'z') text[0] = static_cast<char>(text[0] - 'a' + 'A');
+    return text;
+}
+
+std::string SaveAreaUnwritableLine() {
+    switch (DiskCauseOf(g_writeError)) {
+    case DiskCause::kUnknown: return "The save folder is read-only or full";
+    case DiskCause::kOther: return "The save folder cannot be written";
+    default: return SaveCauseLine(g_writeError);
+    }
+}
+
+std::string SaveCauseNote(int error) { return error == 0 ? std::string() : " (" + DiskCauseText(error) + ")"; }
+
+Value SaveCauseLines(int error) {
+    const std::string line = SaveCauseLine(error);
+    return line.empty() ? Value("") : Value("#") + line;
 }
 
 void NoteShippedCartsUncopied() { g_shippedUncopied = true; }

@@ -63,6 +63,15 @@ bool SaveAreaWritable();
 // cause the check met: the disk reported an error (EIO), full (no room, no
 // quota, too large), read-only (a read-only disk, no permission).
 std::string SaveAreaUnwritableLine();
+// The same line for the errno of a save's failed call (DiskErrorWatch), as
+// a popup names it: for another errno the system's text; "" for 0.
+std::string SaveCauseLine(int error);
+// That line with the popup's line break before it; "" for 0.
+Value SaveCauseLines(int error);
+// The cause as a console line names it after what failed: " (full)",
+// " (read-only)", " (the disk reported an error)", else the system's text in
+// brackets; "" for 0.
+std::string SaveCauseNote(int error);
 // The first start could not copy every shipped cartridge.
 void NoteShippedCartsUncopied();
 bool ShippedCartsUncopied();

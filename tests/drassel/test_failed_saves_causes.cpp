@@ -1,0 +1,111 @@
+// Saves on a disk that fails every change in the folder they write (full,
+// read-only, an I/O error): SAVE LEVEL, Save Cartridge, a new cartridge and
+// the carousel's copy each name the cause the disk gave in their popup, and
+// the popup still fits its box.
+#include <cerrno>
+#include <filesystem>
+#include <functional>
+#include <string>
+
+#include "assembler_fixture.h"
+#include "carousel_fixture.h"
+#include "cart_fixture.h"
+#include "editor_flow_fixture.h"
+#include "kill_fixture.h"
+
+namespace test_failed_saves_causes {
+
+namespace {
+
+namespace fs = std::filesystem;
+namespace var = kit::var;
+
+constexpr const char* kCart = "-1_KCAUSE";
+
+// The errors a disk meets, and the popup's line for each.
+struct Cause {
+    int error;
+    const char* line;
+};
+constexpr Cause kCauses[] = {
+    {ENOSPC, "The save folder is full"},
+    {EROFS, "The save folder is read-only"},
+    {EIO, "The save folder's disk reported an error"},
+};
+
+// What the player was told, and whether it fits its box.
+std::string Told() { return drassel::assembler::PopupText() + "|" + drassel::assembler::PopupFits(); }
+
+// The part played on a save area holding the cartridge, with every change
+// under the folder failing with each cause in turn: a failure for each cause
+// whose popup is not `told`, its cause line, then `rest`. A test plays one
+// part only: its child programs play the first one they meet.
+void ExpectEachCause(const std::string& under, const std::function<std::string()>& part, const std::string& told,
+                     const std::string& rest) {
+    drassel::kill::FaultRun run;
+    run.prepare = [](const drassel::BootOptions& options) {
+        if (!drassel::Boot(options)) return drassel::child_exit::kBootFailed;
+        drassel::carousel::SaveCart(kCart, "First", {0, 1});
+        return drassel::assembler::PopupText().empty() ? 0 : 1;
+    };
+    run.part = part;
+    for (const Cause& cause : kCauses)
+        EXPECT_EQ(drassel::kill::WithChangesFailing(run, under, cause.error), told + cause.line + rest)
+            << "errno " << cause.error;
+}
+
+}  // namespace
+
+TEST(FailedSavesCauses, SaveCartridgeNamesTheCause) {
+    ExpectEachCause(
+        std::string("carts/") + kCart,
+        [] {
+            drassel::carousel::SaveCart(kCart, "Again", {0, 1});
+            return Told();
+        },
+        "Cart Not Saved#The cartridge file could not be written#It stays as it was last saved#", "|fits");
+}
+
+TEST(FailedSavesCauses, ANewCartridgeNamesTheCause) {
+    ExpectEachCause(
+        ".staging",
+        [] {
+            drassel::carousel::SaveCart("-1_KNEW", "New", {0});
+            return Told() + (fs::exists(drassel::SaveArea() + "carts/-1_KNEW") ? "|a folder" : "|no folder");
+        },
+        "Cart Not Saved#Its folder could not be made#", "|fits|no folder");
+}
+
+TEST(FailedSavesCauses, ACopyNamesTheCause) {
+    ExpectEachCause(
+        ".staging",
+        [] {
+            drassel::carousel::EnterMainMenu();
+            drassel::carousel::Copy(std::string("carts/") + kCart + "/");
+            return Told() + "|" + std::to_string(drassel::carts::CartFolders().size()) + " folders";
+        },
+        "Cart Not Copied#The folder could not be made#", "|fits|1 folders");
+}
+
+namespace {
+
+class FailedSavesCausesEditor : public drassel::editorflow::EditorFlow {};
+
+}  // namespace
+
+TEST_F(FailedSavesCausesEditor, SaveLevelNamesTheCause) {
+    drassel::kill::FaultRun run;
+    run.part = [this] {
+        OpenBooted("Battle", 0);
+        OptionsPage();
+        for (int n = 0; n < 4; ++n) Place(obj::obj_spawn, 100 + 100 * n, 200);
+        PressSaveLevel();
+        return Told() + (fs::exists(drassel::SaveArea() + "Temp/Level0.dlv") ? "|a level" : "|no level");
+    };
+    for (const Cause& cause : kCauses)
+        EXPECT_EQ(drassel::kill::WithChangesFailing(run, "Temp", cause.error),
+                  std::string("Level Not Saved#The level file could not be written#") + cause.line + "|fits|no level")
+            << "errno " << cause.error;
+}
+
+}  // namespace test_failed_saves_causes
