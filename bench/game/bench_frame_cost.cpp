@@ -4,12 +4,14 @@
 // median of frames 30 to 60 in the process's CPU time (the driver's
 // rasterizer threads included), the instances alive by then and the frame
 // the level's records are counted at. FRAME_KIND=<object> picks the kind (one
-// a process: what one level leaves behind would count in the next),
+// a process: what one level leaves behind would count in the next);
 // FRAME_RECORDS=<n> the records (0 for the floor and spawn point alone;
-// unset, as many as the level budget accepts); FRAME_DELAY=<steps> turns an item
-// spawner's timer on at that delay (as written, it drops its one head); FRAME_MORE=<n> frames more, the
-// items alive printed every hundred; FRAME_LAYOUT=crowd, fighters of the
-// kind in a square around the player (EnemyCrowd) in place of the rows. Run it pinned to two cores (taskset -c).
+// unset, as many as the level budget accepts); FRAME_LAYOUT=crowd packs
+// fighters or items of the kind around the player, in view (EnemyCrowd);
+// FRAME_DELAY=<steps> turns an item spawner's timer on at that delay (as
+// written, it drops its one head); FRAME_MORE=<n> plays n frames more,
+// printing the items alive every hundred. Run it pinned to two cores
+// (taskset -c).
 #include <time.h>
 
 #include <algorithm>
@@ -43,6 +45,7 @@ void SpawnEvery(hostile::Level& level, double delay) {
             next = e.value.find(',', at);
             f.push_back(e.value.substr(at, next == std::string::npos ? next : next - at));
         }
+        if (f.size() < 9) continue;
         f[7] = "0";
         f[8] = hostile::Number(delay);
         e.value.clear();
@@ -55,7 +58,8 @@ void Run(int kind, int records, double delay, int more) {
     // FRAME_LAYOUT=crowd: fighters of the kind around the player, all in view.
     const char* layout = std::getenv("FRAME_LAYOUT");
     const bool crowd = layout != nullptr && std::string(layout) == "crowd";
-    hostile::Level level = crowd ? hostile::EnemyCrowd(records, bi::object_get_name(kind).text()) : hostile::OfKind(kind, records, kPlaces);
+    hostile::Level level =
+        crowd ? hostile::EnemyCrowd(records, bi::object_get_name(kind).text()) : hostile::OfKind(kind, records, kPlaces);
     if (kind == obj::obj_spawnItem && delay > 0) SpawnEvery(level, delay);
     hostile::Write(kLevelFile, level);
     hostile::StartPlay(kLevelFile);
@@ -86,8 +90,8 @@ void Run(int kind, int records, double delay, int more) {
     const double counted = hostile::OfKindCounted(kind, records).frame;
     std::printf("%s%s: %d records: median frame %.2f ms CPU (frames %d-%d; the first %.1f ms), %d of the kind, "
                 "%d items; counted at %.2f ms\n",
-                name.c_str(), crowd ? " (crowd)" : "", records, 1e3 * median, kFirst, kLast, 1e3 * frames[0], hostile::Count(kind),
-                hostile::Count(obj::obj_item), 1e3 * counted);
+                name.c_str(), crowd ? " (crowd)" : "", records, 1e3 * median, kFirst, kLast, 1e3 * frames[0],
+                hostile::Count(kind), hostile::Count(obj::obj_item), 1e3 * counted);
 }
 
 }  // namespace

@@ -77,8 +77,9 @@ inline constexpr double kItemFrame = 16e-6;
 // The head, its blood's particles and its palette swap: 30 to 32 us in
 // rows, 89 to 95 us in view.
 inline constexpr double kHeadItemFrame = 100e-6;
-// An item spawner, 1 us its own, and its heads.
-inline constexpr double kItemSpawnerFrame = 2e-6 + kItemSpawnerItems * kHeadItemFrame;
+// An item spawner, 12 us its own (44 us with its one head in rows), and its
+// heads.
+inline constexpr double kItemSpawnerFrame = 16e-6 + kItemSpawnerItems * kHeadItemFrame;
 // A moving, damaging or breakable block, an enemy spawner: 1 to 9 us.
 inline constexpr double kActiveObjectFrame = 10e-6;
 // A push block, falling and pushing: 16 us.
