@@ -143,8 +143,10 @@ TEST(LevelBudget, ALevelJustPastTheFrameBudgetIsRefusedForPlayAndOpensInTheEdito
     ASSERT_GT(most, 0);
     ASSERT_TRUE(hostile::OfKindCounted(kind, most + 1).bytesWithin()) << name;
     ASSERT_FALSE(hostile::OfKindCounted(kind, most + 1).frameWithin()) << name;
-    const std::string line = std::string("load_level: ") + kPath + ": refused: its " + std::to_string(most + 3) +
-                             " objects (0 fighters) would cost ";
+    const bool fighter = kit::truthy(bi::object_is_ancestor(kind, obj::obj_parentPlayer));
+    const std::string counted = "its " + std::to_string(most + 3) + " objects (" +
+                                std::to_string(fighter ? most + 1 : 0) + " fighters) would cost ";
+    const std::string line = std::string("load_level: ") + kPath + ": refused: " + counted;
     const std::string costliest = "; the most, " + std::to_string(most + 1) + " " + name + " at " +
                                   std::to_string(static_cast<int>(std::lround(1e6 * game::level_object_frame(kind)))) +
                                   " us each: ";
@@ -182,9 +184,7 @@ TEST(LevelBudget, ALevelJustPastTheFrameBudgetIsRefusedForPlayAndOpensInTheEdito
     drassel::Frames(1);
     EXPECT_EQ(drassel::RoomIndex(), rm::rm_editor);
     EXPECT_EQ(Count(obj::obj_parentGame), objects);
-    EXPECT_NE(drassel::Log().find("TEST LEVEL: refused: its " + std::to_string(most + 3) + " objects (0 fighters) would cost "),
-              std::string::npos)
-        << drassel::Log();
+    EXPECT_NE(drassel::Log().find("TEST LEVEL: refused: " + counted), std::string::npos) << drassel::Log();
     EXPECT_NE(drassel::Log().find(costliest), std::string::npos);
     EXPECT_EQ(PopupText(), "Level Not Tested#The level holds more than the game can play in a frame");
     {
