@@ -1,6 +1,6 @@
 // Levels at the level budget: as many records of one kind as the budget
-// lets a level hold (with its floor and spawn point; a moving block with its waypoint), played for a few
-// frames. Printed: the records, whether the level loaded or was refused, the
+// (bytes and frame) lets a level hold (with its floor and spawn point; a
+// moving block with its waypoint), played for a few frames. Printed: the records, whether the level loaded or was refused, the
 // memory the runtime counts, the C heap in use and the process's resident
 // memory, each over the main menu's, and a record's share of them. One more
 // record than that is refused with its popup. BUDGET_KIND=<object> picks the
@@ -8,7 +8,6 @@
 // BUDGET_FRAMES=<n> the frames of play (3).
 #include <malloc.h>
 
-#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -43,21 +42,9 @@ std::string PopupText() {
     return "";
 }
 
-// The most records of the kind within the budget, with the floor and the
-// spawn point.
-int RecordsAtTheBudget(int kind) {
-    // A level holds four spawn points at most, its own among them.
-    if (kind == obj::obj_spawn) return static_cast<int>(game::kLevelSpawnPointsMax) - 1;
-    double rest = game::kLevelObjectBudget;
-    if (kind != obj::obj_block) rest -= game::level_object_bytes(obj::obj_block);
-    rest -= game::level_object_bytes(obj::obj_spawn);
-    // A moving block brings the waypoint of its route.
-    const double each = game::level_object_bytes(kind) +
-                        (game::level_is_moving_type(kind) ? game::level_object_bytes(obj::obj_movingPoint) : 0);
-    // The floor is itself a record of its kind.
-    const int most = static_cast<int>(std::floor(rest / each));
-    return kind == obj::obj_block ? most - 1 : most;
-}
+// The most records of the kind within the budget, its bytes and its frame,
+// with the floor and the spawn point.
+int RecordsAtTheBudget(int kind) { return hostile::MostWithinTheBudget(kind); }
 
 void Run(int kind, int frames) {
     const std::string name = bi::object_get_name(kind).text();

@@ -110,10 +110,10 @@ inline Level Enemies(double value) {
     return level;
 }
 
-// `count` punching enemies filling a square around the player's spawn point
-// in the middle of a floor 4,096 px wide, all within 400 px of the view's
-// centre, so that every one of them thinks.
-inline Level EnemyCrowd(int count) {
+// `count` punching enemies (or fighters of `kind`) filling a square around
+// the player's spawn point in the middle of a floor 4,096 px wide, all within
+// 400 px of the view's centre, so that every one of them thinks.
+inline Level EnemyCrowd(int count, const std::string& kind = "obj_enePunch0") {
     constexpr double kWidth = 4096, kSpawnX = kWidth / 2, kSpawnY = 540, kSide = 480;
     Level level{"enemies " + std::to_string(count), {{"general", "mapWidth", Number(kWidth)}, {"general", "mapHeight", "640"}}};
     Records(level, "obj_block", {Fields({0, -1, 0, 560, 0, kWidth, 32})});
@@ -126,7 +126,7 @@ inline Level EnemyCrowd(int count) {
     for (int n = 0; n < count; ++n)
         enemies.push_back(Fields({static_cast<double>(n), -1, kSpawnX - kSide / 2 + step * (n % columns),
                                   kSpawnY - 20 - step * (n / columns), 0, 1, 1, -1}));
-    Records(level, "obj_enePunch0", enemies);
+    Records(level, kind, enemies);
     return level;
 }
 
@@ -219,6 +219,29 @@ inline Level OfKind(int kind, int count, int places = 0) {
     if (!records.empty()) Records(level, name, records);
     if (moving && count > 0) Records(level, "obj_movingPoint", points);
     return level;
+}
+
+// What OfKind(kind, count) is counted at when it is loaded.
+inline game::LevelObjectCount OfKindCounted(int kind, int count) {
+    game::LevelObjectCount counted;
+    counted.add(kind, count + (kind == obj::obj_block || kind == obj::obj_spawn ? 1 : 0));
+    if (kind != obj::obj_block) counted.add(obj::obj_block, 1);
+    if (kind != obj::obj_spawn) counted.add(obj::obj_spawn, 1);
+    if (game::level_is_moving_type(kind)) counted.add(obj::obj_movingPoint, count);
+    return counted;
+}
+
+// The most records OfKind may hold of the kind for play to accept it: within
+// the bytes and the frame, and with four spawn points at most.
+inline int MostWithinTheBudget(int kind) {
+    if (kind == obj::obj_spawn) return static_cast<int>(game::kLevelSpawnPointsMax) - 1;
+    int within = 0, past = 1;
+    while (OfKindCounted(kind, past).within()) within = past, past *= 2;
+    while (past - within > 1) {
+        const int mid = within + (past - within) / 2;
+        (OfKindCounted(kind, mid).within() ? within : past) = mid;
+    }
+    return within;
 }
 
 // A record of each kind that no level places, and none of the level's own.

@@ -2,12 +2,15 @@
 // its records before anything is made, in play and on the editor, with its
 // popup and a console line naming the count, the file and the game left as
 // they were. An enemy spawner whose next enemy would pass the budget spawns
-// no more, and says so once.
+// no more, and says so once. A level within the bytes whose objects would
+// cost more CPU a frame than play may spend is refused for play and by TEST
+// LEVEL, naming the kind that costs the most, and opens in the editor.
 #include <algorithm>
 #include <cmath>
 #include <string>
 #include <vector>
 
+#include "game/scripts/editor/panel_pass.h"
 #include "game/scripts/level/level_budget.h"
 #include "hostile_levels.h"
 
@@ -115,6 +118,83 @@ TEST(LevelBudget, AnEditorLevelPastTheBudgetIsRefusedAndTheEditorKeepsWhatItHeld
         EXPECT_EQ(game::level_budget_placed(), placed);
     }
     EXPECT_EQ(drassel::LastError(), "");
+}
+
+// The kind a record of which costs the most CPU a frame.
+int CostliestKind() {
+    int costliest = -1;
+    for (int i = 0; kit::truthy(bi::object_exists(i)); ++i)
+        if (game::level_kind_placeable(i) && i != obj::obj_spawn &&
+            (costliest < 0 || game::level_object_frame(i) > game::level_object_frame(costliest)))
+            costliest = i;
+    return costliest;
+}
+
+// The costliest kind at the most records the frame budget lets play have,
+// and one more: the bytes of both within theirs. One more is refused with
+// its popup and a line naming what it costs, nothing made; the most loads.
+// On the editor one more opens, and TEST LEVEL refuses it.
+TEST(LevelBudget, ALevelJustPastTheFrameBudgetIsRefusedForPlayAndOpensInTheEditor) {
+    BootToMenu();
+    const int kind = CostliestKind();
+    ASSERT_GE(kind, 0);
+    const std::string name = bi::object_get_name(kind).text();
+    const int most = hostile::MostWithinTheBudget(kind);
+    ASSERT_GT(most, 0);
+    ASSERT_TRUE(hostile::OfKindCounted(kind, most + 1).bytesWithin()) << name;
+    ASSERT_FALSE(hostile::OfKindCounted(kind, most + 1).frameWithin()) << name;
+    const bool fighter = kit::truthy(bi::object_is_ancestor(kind, obj::obj_parentPlayer));
+    const std::string counted = "its " + std::to_string(most + 3) + " objects (" +
+                                std::to_string(fighter ? most + 1 : 0) + " fighters) would cost ";
+    const std::string line = std::string("load_level: ") + kPath + ": refused: " + counted;
+    const std::string costliest = "; the most, " + std::to_string(most + 1) + " " + name + " at " +
+                                  std::to_string(static_cast<int>(std::lround(1e6 * game::level_object_frame(kind)))) +
+                                  " us each: ";
+    constexpr const char* kFramePopup = "Level Not Loaded#The level holds more than the game can play in a frame";
+
+    ASSERT_TRUE(hostile::Write(kPath, hostile::OfKind(kind, most + 1)));
+    drassel::ClearLog();
+    hostile::Play(kPath, 1);
+    EXPECT_EQ(drassel::RoomIndex(), rm::rm_blank);
+    const std::string log = drassel::Log();
+    EXPECT_EQ(Occurrences(log, line), 1u) << log;
+    EXPECT_NE(log.find(costliest), std::string::npos) << log;
+    EXPECT_EQ(PopupText(), kFramePopup);
+    EXPECT_EQ(Count(obj::obj_parentGame), 0);
+    EXPECT_EQ(Count(obj::obj_item), 0);
+    ASSERT_TRUE(drassel::FramesUntil(600, [] { return drassel::RoomIndex() == rm::rm_mainMenu; }));
+
+    ASSERT_TRUE(hostile::Write("within.dlv", hostile::OfKind(kind, most)));
+    drassel::ClearLog();
+    hostile::Play("within.dlv", 2);
+    EXPECT_EQ(drassel::Log().find("refused"), std::string::npos) << drassel::Log();
+    EXPECT_EQ(Count(kind), most);
+
+    hostile::LeavePlay();
+    ASSERT_TRUE(hostile::EnterEditor());
+    drassel::ClearLog();
+    hostile::Edit(kPath, 1);
+    EXPECT_EQ(drassel::Log().find("refused"), std::string::npos) << drassel::Log();
+    ASSERT_EQ(Count(kind), most + 1);
+    const int objects = Count(obj::obj_parentGame);
+    {
+        drassel::InSetup as;
+        for ([[maybe_unused]] CInstance* e : kit::with(obj::obj_editor)) game::editor_test_level();
+    }
+    drassel::Frames(1);
+    EXPECT_EQ(drassel::RoomIndex(), rm::rm_editor);
+    EXPECT_EQ(Count(obj::obj_parentGame), objects);
+    EXPECT_NE(drassel::Log().find("TEST LEVEL: refused: " + counted), std::string::npos) << drassel::Log();
+    EXPECT_NE(drassel::Log().find(costliest), std::string::npos);
+    EXPECT_EQ(PopupText(), "Level Not Tested#The level holds more than the game can play in a frame");
+    {
+        drassel::InSetup as;
+        EXPECT_EQ(kit::global[var::inEditor].get(), Value(1));
+        kit::global[var::inEditor] = 0;
+    }
+    EXPECT_EQ(drassel::LastError(), "");
+    hostile::LeavePlay();
+    EXPECT_TRUE(drassel::FramesUntil(60, [] { return drassel::RoomIndex() == rm::rm_mainMenu; }));
 }
 
 // A spawner of five, one at a time, with the level's other objects counted

@@ -1,12 +1,14 @@
 // What a record of each stored kind takes in play, with what it makes (an
 // armed enemy's weapon, an item spawner's item), against the bytes the level
-// budget counts it at: 1,024 records of each kind are played for a few
-// frames, and the memory held (the runtime's running count, less the variable
-// cells and index pages kept for reuse) plus the surfaces' pixels is compared
-// with that of 2,048 on the same places, so that what grows with the area the
-// records cover (the terrain's textures, bounded by the map) is left out. The visual effects are counted once, in the game's
-// own share, and are left out. A kind whose record grows past its constant,
-// with a tenth to spare, fails.
+// budget counts it at: 1,024 records of each kind (fewer of the kinds whose
+// frame would pass the frame budget) are played for a few frames, and the
+// memory held (the runtime's running count, less the variable cells and index
+// pages kept for reuse) plus the surfaces' pixels is compared with that of
+// twice as many on the same places, so that what grows with the area the
+// records cover (the terrain's textures, bounded by the map) is left out. The
+// visual effects are counted once, in the game's own share, and are left out.
+// A kind whose record grows past its constant, with a tenth to spare, fails.
+#include <algorithm>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -51,7 +53,9 @@ void BackToMenu() {
 // effects left out.
 double HeldInPlay(const hostile::Level& level) {
     hostile::Write(kPath, level);
+    drassel::ClearLog();
     hostile::Play(kPath, kFrames);
+    EXPECT_EQ(drassel::Log().find("refused"), std::string::npos) << drassel::Log();
     {
         drassel::InSetup as;
         for (int kind : kVisualKinds) bi::instance_destroy(kind);
@@ -82,8 +86,10 @@ TEST(LevelBudget, EveryStoredKindTakesLessThanItIsCountedAt) {
     for (int kind : kinds) {
         const std::string name = bi::object_get_name(kind).text();
         // A level holds four spawn points at most, the level's own among them: two against four.
-        const int records = kind == obj::obj_spawn ? 1 : kRecords;
-        const int more = kind == obj::obj_spawn ? 2 : kRecords;
+        // The costliest kinds a frame: as many as half the frame budget lets play have, against
+        // twice as many.
+        const int records = kind == obj::obj_spawn ? 1 : std::min(kRecords, hostile::MostWithinTheBudget(kind) / 2);
+        const int more = kind == obj::obj_spawn ? 2 : records;
         const double one = HeldInPlay(hostile::OfKind(kind, records));
         const double each =
             (HeldInPlay(hostile::OfKind(kind, records + more, kind == obj::obj_spawn ? 0 : records)) - one) / more;

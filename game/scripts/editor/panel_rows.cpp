@@ -218,7 +218,7 @@ void editor_test_level() {
     const LevelObjectCount counted = level_budget_count_room();
     if (!counted.within()) {
         sdm(Value("TEST LEVEL: refused: its ") + Value(level_budget_text(counted)) + "; the level stays in the editor");
-        create_popup("Level Not Tested#The level holds more objects than the game can hold", "Press any button");
+        create_popup(level_budget_popup(counted, "Level Not Tested").c_str(), "Press any button");
         return;
     }
     global[inEditor] = 0;

@@ -21,6 +21,12 @@ std::string Gigabytes(double bytes) {
     return text;
 }
 
+std::string Seconds(double s) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%.2f s", s);
+    return text;
+}
+
 std::string Count(double n) {
     char text[32];
     std::snprintf(text, sizeof text, "%.0f", n);
@@ -50,8 +56,32 @@ double level_object_bytes(int kind) {
     return kStillObjectBytes;
 }
 
+double level_object_frame(int kind) {
+    if (Ancestor(kind, obj::obj_eneBoss0)) return kBossFrame;
+    if (Armed(kind)) return kArmedFighterFrame;
+    if (Ancestor(kind, obj::obj_parentPlayer)) return kFighterFrame;
+    if (kind == obj::obj_spawn) return kSpawnPointFrame;
+    if (kind == obj::obj_itemHead) return kHeadItemFrame;
+    if (Ancestor(kind, obj::obj_item)) return kItemFrame;
+    if (kind == obj::obj_spawnItem) return kItemSpawnerFrame;
+    if (kind == obj::obj_energyField || kind == obj::obj_healingField) return kFieldFrame;
+    if (Ancestor(kind, obj::obj_target)) return kTargetFrame;
+    if (level_is_moving_type(kind) || Ancestor(kind, obj::obj_blockHit) || Ancestor(kind, obj::obj_blockDestroy) ||
+        kind == obj::obj_cpuSpawn)
+        return kActiveObjectFrame;
+    if (kind == obj::obj_pushBlock) return kPushBlockFrame;
+    return kStillObjectFrame;
+}
+
 void LevelObjectCount::add(int kind, double count) {
     const double each = level_object_bytes(kind);
+    const double cost = level_object_frame(kind) * count;
+    frame += cost;
+    if (cost > costliestFrame) {
+        costliest = kind;
+        costliestCount = count;
+        costliestFrame = cost;
+    }
     objects += count;
     bytes += each * count;
     if (Ancestor(kind, obj::obj_parentPlayer)) {
@@ -73,9 +103,21 @@ LevelObjectCount level_budget_count_room() {
 }
 
 std::string level_budget_text(const LevelObjectCount& count) {
+    if (count.bytesWithin()) {
+        const std::string name = count.costliest < 0 ? "none" : bi::object_get_name(count.costliest).text();
+        return Count(count.objects) + " objects (" + Count(count.fighters) + " fighters) would cost " +
+               Seconds(count.frame) + " of CPU a frame, more than the " + Seconds(kLevelFrameBudget) +
+               " a level's objects may cost; the most, " + Count(count.costliestCount) + " " + name + " at " +
+               Count(1e6 * level_object_frame(count.costliest)) + " us each: " + Seconds(count.costliestFrame);
+    }
     return Count(count.objects) + " objects (" + Count(count.fighters) + " fighters) would take " +
            Gigabytes(count.bytes) + ", more than the " + Gigabytes(kLevelObjectBudget) +
            " a level's objects may take";
+}
+
+std::string level_budget_popup(const LevelObjectCount& count, const std::string& title) {
+    return title + (count.bytesWithin() ? "#The level holds more than the game can play in a frame"
+                                        : "#The level holds more objects than the game can hold");
 }
 
 std::string memory_ceiling_text(const kit::CeilingRefusals& r) {

@@ -30,8 +30,14 @@ inline constexpr double kSpawnPointBytes = kFighterBytes;
 inline constexpr double kItemBytes = 16 * 1024;
 // The head item, with its palette surface; 10.2 KB counted, 16.8 KB resident.
 inline constexpr double kHeadItemBytes = 20 * 1024;
-// An item spawner and the item it makes, at worst the head; 13.7 KB counted.
-inline constexpr double kItemSpawnerBytes = 24 * 1024;
+// An item spawner drops its next item once the last has left its place, and
+// an item lies until it is taken or broken. One on the ground keeps one item;
+// one in the air drops another every few steps for as long as play lasts
+// (with a delay of one step, 383 heads each after 3,000 frames), which no
+// count of records bounds. It is counted at this many heads alive at once.
+inline constexpr double kItemSpawnerItems = 32;
+// An item spawner, 2.3 KB counted, and its heads.
+inline constexpr double kItemSpawnerBytes = 4 * 1024 + kItemSpawnerItems * kHeadItemBytes;
 // A moving, damaging or breakable block, an enemy spawner; 5.1 to 8.6 KB
 // counted.
 inline constexpr double kActiveObjectBytes = 12 * 1024;
@@ -44,6 +50,47 @@ inline constexpr double kTargetBytes = 8 * 1024;
 // decorations; up to 2.7 KB counted.
 inline constexpr double kStillObjectBytes = 4 * 1024;
 
+// The CPU a frame of play may spend on a level's objects, counted from the
+// records as the bytes are: a level past it is refused for play (the editor
+// still opens it), so that the costliest level accepted plays at no more
+// than half a second of CPU a frame on two cores, the frame's fixed part
+// (10 to 15 ms: the view, the player, the game's own objects) included.
+inline constexpr double kLevelFrameBudget = 0.45;
+// The costs, seconds of the process's CPU (the driver's threads included) a
+// frame a record, with what it makes, at or above the measured: the median of
+// frames 30 to 60 of play on two cores, less the floor and spawn point's
+// alone, over 1,024 and 8,192 records in rows of 128 on the 8192 x 8192 map
+// (bench_frame_cost) and, for fighters and items, packed around the player in
+// view, the costlier layout (docs/performance.md has the table).
+// A fighter: 5 to 18 us in rows; 191 (1,024) to 207 us (8,192) in a crowd.
+inline constexpr double kFighterFrame = 210e-6;
+// An enemy that carries a weapon and the weapon: 26 us in rows, 193 to 279
+// us in a crowd of 1,024.
+inline constexpr double kArmedFighterFrame = 300e-6;
+// The boss and its status panel: 1.07 ms in rows; in a crowd 1.07 ms (256)
+// to 1.39 ms (391).
+inline constexpr double kBossFrame = 1600e-6;
+// A spawn point: the human fighter it places.
+inline constexpr double kSpawnPointFrame = kFighterFrame;
+// An item and its hit box: 7 to 11 us in rows, 14.5 us in view.
+inline constexpr double kItemFrame = 16e-6;
+// The head, its blood's particles and its palette swap: 30 to 32 us in
+// rows, 89 to 95 us in view.
+inline constexpr double kHeadItemFrame = 100e-6;
+// An item spawner, 12 us its own (44 us with its one head in rows), and its
+// heads.
+inline constexpr double kItemSpawnerFrame = 16e-6 + kItemSpawnerItems * kHeadItemFrame;
+// A moving, damaging or breakable block, an enemy spawner: 1 to 9 us.
+inline constexpr double kActiveObjectFrame = 10e-6;
+// A push block, falling and pushing: 16 us.
+inline constexpr double kPushBlockFrame = 18e-6;
+// An energy or healing field and its sparkles: up to 2 us.
+inline constexpr double kFieldFrame = 3e-6;
+// A target or a power-up made from it: up to 2.2 us.
+inline constexpr double kTargetFrame = 3e-6;
+// Any other level object: up to 2.3 us.
+inline constexpr double kStillObjectFrame = 3e-6;
+
 // The memory play may hold in all: the level's objects and the game's own
 // (its resources, menus, effects and the instances play makes). Past it no
 // more instances are made and play stops at the end of the step.
@@ -52,15 +99,24 @@ inline constexpr double kMemoryCeiling = kLevelObjectBudget + kGameMemoryShare;
 
 // The bytes one object of a placeable kind is counted at.
 double level_object_bytes(int kind);
+// The CPU a frame one object of a placeable kind is counted at, in seconds.
+double level_object_frame(int kind);
 
-// What a level's records come to: objects, fighters among them, bytes.
+// What a level's records come to: objects, fighters among them, bytes, the
+// CPU a frame and the kind that costs the most of it.
 struct LevelObjectCount {
     double objects = 0;
     double fighters = 0;
     double bytes = 0;
     double fighterBytes = 0;
+    double frame = 0;
+    int costliest = -1;
+    double costliestCount = 0;
+    double costliestFrame = 0;
     void add(int kind, double count);
-    bool within() const { return bytes <= kLevelObjectBudget; }
+    bool bytesWithin() const { return bytes <= kLevelObjectBudget; }
+    bool frameWithin() const { return frame <= kLevelFrameBudget; }
+    bool within() const { return bytesWithin() && frameWithin(); }
 };
 
 // The placed level objects of the room, counted as a level file holding
@@ -68,8 +124,13 @@ struct LevelObjectCount {
 LevelObjectCount level_budget_count_room();
 
 // "131072 objects (131072 fighters) would take 7.0 GB, more than the 1.5 GB
-// a level's objects may take".
+// a level's objects may take"; within the bytes, "10000 objects (0
+// fighters) would cost 1.00 s of CPU a frame, more than the 0.45 s a level's
+// objects may cost; the most, 9998 obj_itemHead at 100 us each: 1.00 s".
 std::string level_budget_text(const LevelObjectCount& count);
+
+// The popup of a level past the budget: `title`, then what it is past.
+std::string level_budget_popup(const LevelObjectCount& count, const std::string& title);
 
 // The console line of a level stopped at the memory ceiling: "memory
 // ceiling: play holds 2048.1 MB, past the 2048.0 MB it may hold; 3 instances

@@ -906,8 +906,9 @@ void Refuse(const Value& path, const Value& why, const char* popup, bool editor)
 }  // namespace
 
 // (path, editor flag) -> 1 after a load, 0 when no file is at the path, -1
-// when the level's objects would take more than the game can hold or it
-// holds more player spawn points than a level may, -2 when
+// when the level's objects would take more than the game can hold (or, in
+// play, cost more CPU a frame than it may) or it holds more player spawn
+// points than a level may, -2 when
 // the file cannot be read (refused: nothing is made or changed, the file is
 // left as it is and the player is told).
 // -1 too when play's first objects are past the memory ceiling.
@@ -947,10 +948,10 @@ ZDL_SCRIPT(load_level) {
             if (!e.key.empty() && (e.key.back() == 'l' || e.key.back() == 'c'))
                 texts.emplace(std::move(e.key), std::move(e.value));
     }
-    if (!counted.within()) {
+    if (!counted.bytesWithin()) {
         safe_ini_end_reading();
         Refuse(path, Value("its ") + Value(level_budget_text(counted)),
-               "Level Not Loaded#The level holds more objects than the game can hold", L.editor);
+               level_budget_popup(counted, "Level Not Loaded").c_str(), L.editor);
         return kLevelPastBudget;
     }
     for (const Section& section : sections) {
@@ -961,6 +962,13 @@ ZDL_SCRIPT(load_level) {
                    " player spawn points are more than the " + Text(static_cast<double>(kLevelSpawnPointsMax)) +
                    " a level may hold",
                "Level Not Loaded#The level holds more than four spawn points", L.editor);
+        return kLevelPastBudget;
+    }
+    // The editor plays nothing: a level past the frame budget opens there.
+    if (!L.editor && !counted.frameWithin()) {
+        safe_ini_end_reading();
+        Refuse(path, Value("its ") + Value(level_budget_text(counted)),
+               level_budget_popup(counted, "Level Not Loaded").c_str(), L.editor);
         return kLevelPastBudget;
     }
     level_budget_set_placed(counted.bytes - counted.fighterBytes);
