@@ -1,7 +1,10 @@
 #include "runtime/instance/lifecycle.h"
 
+#include <malloc.h>
+
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 
 #include "runtime/core/console.h"
 #include "runtime/core/error.h"
@@ -68,16 +71,76 @@ void DropPhysicsBody(CInstance* instance, CRoom* room) {
 int64_t MemoryCeiling = MEMORY_CEILING_DEFAULT;
 int MemoryCeilingExempt = 0;
 
+namespace {
+
+// The C heap in use less the count when the ceiling was set; the count
+// and the heap reading when the heap was last read.
+int64_t HeapUncounted = 0;
+bool HeapAnchored = false;
+int64_t HeapReadHeld = 0;
+int64_t HeapLastRead = 0;
+int HeapStepsUnread = 0;
+constexpr int64_t kHeapReadMove = int64_t{4} << 20;
+constexpr int kHeapReadSteps = 30;
+
+int64_t HeapInUse() {
+    const struct mallinfo2 m = mallinfo2();
+    return static_cast<int64_t>(m.uordblks + m.hblkhd);
+}
+
+// The first refusal or making past the ceiling of the report fills it in.
+void NoteFirst(MemoryGrowth kind, int64_t held, int refusedObject) {
+    if (Refusals.refusals + Refusals.made > 0) return;
+    Refusals.held = held;
+    Refusals.ceiling = MemoryCeiling;
+    Refusals.step = RunState.frameCounter;
+    Refusals.grew = static_cast<int>(kind);
+    Refusals.refusedObject = refusedObject;
+    NoteLargest(&Refusals);
+}
+
+}  // namespace
+
+void MemoryCeiling_Set(int64_t bytes) {
+    MemoryCeiling = bytes;
+    HeapReadHeld = Memory_Held();
+    HeapLastRead = HeapInUse();
+    HeapUncounted = HeapLastRead - HeapReadHeld;
+    HeapAnchored = true;
+    HeapStepsUnread = 0;
+}
+
 bool MemoryCeiling_Refuses(int objectIndex) {
-    if (Memory_Held() <= MemoryCeiling || CreateDepth > 0 || MemoryCeilingExempt > 0) return false;
-    if (Refusals.refusals++ == 0) {
-        Refusals.held = Memory_Held();
-        Refusals.ceiling = MemoryCeiling;
-        Refusals.step = RunState.frameCounter;
-        Refusals.refusedObject = objectIndex;
-        NoteLargest(&Refusals);
+    if (Memory_Held() <= MemoryCeiling || MemoryCeilingExempt > 0) return false;
+    if (CreateDepth > 0) {
+        // The parts of an instance under way are made.
+        MemoryCeiling_NoteMaking(MemoryGrowth::Instances);
+        return false;
     }
+    NoteFirst(MemoryGrowth::Instances, Memory_Held(), objectIndex);
+    ++Refusals.refusals;
     return true;
+}
+
+void MemoryCeiling_NoteMaking(MemoryGrowth kind) {
+    if (Memory_Held() <= MemoryCeiling || MemoryCeilingExempt > 0) return;
+    NoteFirst(kind, Memory_Held(), -1);
+    ++Refusals.made;
+}
+
+void MemoryCeiling_CheckHeap() {
+    if (!HeapAnchored || MemoryCeilingExempt > 0) return;
+    const int64_t held = Memory_Held();
+    if (++HeapStepsUnread < kHeapReadSteps && std::llabs(held - HeapReadHeld) < kHeapReadMove) return;
+    HeapStepsUnread = 0;
+    HeapReadHeld = held;
+    const int64_t heap = HeapInUse();
+    const bool grew = heap > HeapLastRead;
+    HeapLastRead = heap;
+    // A heap that stays past the ceiling without growing was answered.
+    if (heap - HeapUncounted <= MemoryCeiling || !grew) return;
+    NoteFirst(MemoryGrowth::Heap, heap - HeapUncounted, -1);
+    ++Refusals.made;
 }
 
 MemoryCeilingReport MemoryCeiling_Take() {
@@ -86,7 +149,7 @@ MemoryCeilingReport MemoryCeiling_Take() {
     return taken;
 }
 
-bool MemoryCeiling_Refused() { return Refusals.refusals > 0; }
+bool MemoryCeiling_Refused() { return Refusals.refusals + Refusals.made > 0; }
 
 // ---- creation ----
 
@@ -165,6 +228,7 @@ void ObjectClass_Shutdown() {
     MemoryCeiling = MEMORY_CEILING_DEFAULT;
     Refusals = MemoryCeilingReport{};
     CreateDepth = 0;
+    HeapAnchored = false;
 }
 
 // ---- object change ----
@@ -175,6 +239,7 @@ void Instance_Change(CInstance* instance, int newObject, bool withEvents) {
         return;
     }
     if (newObject == instance->object_index) return;
+    MemoryCeiling_NoteMaking(MemoryGrowth::Instances);
     if (withEvents && !instance->destroyEventsDone) {
         PerformEvent_Instance(instance, instance, EV_DESTROY, 0);
         PerformEvent_Instance(instance, instance, EV_CLEAN_UP, 0);
