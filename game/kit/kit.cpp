@@ -353,6 +353,7 @@ double memory_held() { return static_cast<double>(Memory_Held()); }
 double memory_ceiling() { return static_cast<double>(MemoryCeiling); }
 void set_memory_ceiling(double bytes) { MemoryCeiling_Set(static_cast<int64_t>(bytes)); }
 bool ceiling_refused() { return MemoryCeiling_Refused(); }
+void set_memory_floor(double bytes) { MemoryCeiling_SetFloor(static_cast<int64_t>(bytes)); }
 
 static_assert(grew::heap == static_cast<int>(MemoryGrowth::Heap) &&
               grew::particles == static_cast<int>(MemoryGrowth::Particles));

@@ -278,6 +278,10 @@ inline constexpr int instances = 0, particles = 1, surfaces = 2, dataStructures 
 }
 bool ceiling_refused();
 CeilingRefusals take_ceiling_refusals();
+// A floor under the memory held that the ceiling is compared with, while
+// objects being made will take more in their first steps than they hold
+// yet; it lapses at the end of the next step.
+void set_memory_floor(double bytes);
 // While one is held, creations are not refused: the game's answer to a
 // refusal (its notice, its way back) is made whole.
 class PastTheCeiling {

@@ -71,17 +71,18 @@ void back_to_editing() {
     reset_view_size();
 }
 
-// A step in which the memory ceiling kept instances from being made: the
-// level stops now, with a line naming what grew and a notice. A test play
-// goes back to editing, any other level to the main menu, the notice along.
+// A step in which the memory ceiling kept instances from being made, or saw
+// more made past it: the level stops now, with a line naming what grew and a
+// notice. A test play goes back to editing, any other level to the main
+// menu, the notice along.
 void stop_past_the_ceiling() {
     if (!kit::ceiling_refused()) return;
     const kit::CeilingRefusals refusals = kit::take_ceiling_refusals();
     // Refusals later in the step that stopped the level: already answered.
     if (refusals.step == self[ceilingStopStep]) return;
     self[ceilingStopStep] = static_cast<double>(refusals.step);
-    sdm(Value(memory_ceiling_text(refusals)));
     if (global[room] != rm::rm_blank && global[room] != rm::rm_editor) return;
+    sdm(Value(memory_ceiling_text(refusals)));
     // The notice and the way back are made past the ceiling.
     kit::PastTheCeiling notice;
     global[pause] = false;

@@ -78,10 +78,15 @@ namespace {
 int64_t HeapUncounted = 0;
 bool HeapAnchored = false;
 int64_t HeapReadHeld = 0;
-int64_t HeapLastRead = 0;
 int HeapStepsUnread = 0;
 constexpr int64_t kHeapReadMove = int64_t{4} << 20;
+// What the heap may drift past the count (the driver's caches, containers)
+// before the guard notes it.
+constexpr int64_t kHeapSlack = int64_t{8} << 20;
 constexpr int kHeapReadSteps = 30;
+
+int64_t HeldFloor = 0;
+int FloorStepEnds = 0;
 
 int64_t HeapInUse() {
     const struct mallinfo2 m = mallinfo2();
@@ -104,43 +109,53 @@ void NoteFirst(MemoryGrowth kind, int64_t held, int refusedObject) {
 void MemoryCeiling_Set(int64_t bytes) {
     MemoryCeiling = bytes;
     HeapReadHeld = Memory_Held();
-    HeapLastRead = HeapInUse();
-    HeapUncounted = HeapLastRead - HeapReadHeld;
+    HeapUncounted = HeapInUse() - HeapReadHeld;
     HeapAnchored = true;
     HeapStepsUnread = 0;
 }
 
+void MemoryCeiling_SetFloor(int64_t bytes) {
+    HeldFloor = bytes;
+    FloorStepEnds = bytes > 0 ? 2 : 0;
+}
+
+int64_t MemoryCeiling_Held() {
+    const int64_t held = Memory_Held();
+    return HeldFloor > held ? HeldFloor : held;
+}
+
 bool MemoryCeiling_Refuses(int objectIndex) {
-    if (Memory_Held() <= MemoryCeiling || MemoryCeilingExempt > 0) return false;
+    if (MemoryCeiling_Held() <= MemoryCeiling || MemoryCeilingExempt > 0) return false;
     if (CreateDepth > 0) {
         // The parts of an instance under way are made.
         MemoryCeiling_NoteMaking(MemoryGrowth::Instances);
         return false;
     }
-    NoteFirst(MemoryGrowth::Instances, Memory_Held(), objectIndex);
-    ++Refusals.refusals;
+    NoteFirst(MemoryGrowth::Instances, MemoryCeiling_Held(), objectIndex);
+    if (Refusals.refusals++ == 0) Refusals.refusedObject = objectIndex;
     return true;
 }
 
 void MemoryCeiling_NoteMaking(MemoryGrowth kind) {
-    if (Memory_Held() <= MemoryCeiling || MemoryCeilingExempt > 0) return;
-    NoteFirst(kind, Memory_Held(), -1);
+    if (MemoryCeiling_Held() <= MemoryCeiling || MemoryCeilingExempt > 0) return;
+    NoteFirst(kind, MemoryCeiling_Held(), -1);
     ++Refusals.made;
 }
 
 void MemoryCeiling_CheckHeap() {
+    if (FloorStepEnds > 0 && --FloorStepEnds == 0) HeldFloor = 0;
     if (!HeapAnchored || MemoryCeilingExempt > 0) return;
     const int64_t held = Memory_Held();
     if (++HeapStepsUnread < kHeapReadSteps && std::llabs(held - HeapReadHeld) < kHeapReadMove) return;
     HeapStepsUnread = 0;
     HeapReadHeld = held;
     const int64_t heap = HeapInUse();
-    const bool grew = heap > HeapLastRead;
-    HeapLastRead = heap;
-    // A heap that stays past the ceiling without growing was answered.
-    if (heap - HeapUncounted <= MemoryCeiling || !grew) return;
+    if (heap - HeapUncounted <= MemoryCeiling + kHeapSlack) return;
     NoteFirst(MemoryGrowth::Heap, heap - HeapUncounted, -1);
     ++Refusals.made;
+    // Answered: the heap as it is now is forgiven, and only growth past the
+    // slack again is noted.
+    HeapUncounted = heap - MemoryCeiling;
 }
 
 MemoryCeilingReport MemoryCeiling_Take() {
@@ -229,6 +244,7 @@ void ObjectClass_Shutdown() {
     Refusals = MemoryCeilingReport{};
     CreateDepth = 0;
     HeapAnchored = false;
+    MemoryCeiling_SetFloor(0);
 }
 
 // ---- object change ----

@@ -63,14 +63,22 @@ struct MemoryCeilingReport {
 // Sets the ceiling; the C heap's part that the count does not follow is taken
 // as it is now.
 void MemoryCeiling_Set(int64_t bytes);
+// A floor under the count the ceiling is compared with, for what objects
+// being made will take in their first steps (a level's records at the costs
+// they are known to take in play); it lapses at the end of the step after
+// the one it was set in. 0 clears it.
+void MemoryCeiling_SetFloor(int64_t bytes);
+// The count the ceiling is compared with: the count, or the floor above it.
+int64_t MemoryCeiling_Held();
 // True, counted in the report, when one more instance of the object is refused.
 bool MemoryCeiling_Refuses(int objectIndex);
 // Past the ceiling (and not exempt), a making of the kind is noted in the
 // report: it is made, and the game stops play at the end of the step.
 void MemoryCeiling_NoteMaking(MemoryGrowth kind);
-// Once a step: the C heap in use (mallinfo2), less the part the count did not
-// follow when the ceiling was set, against the ceiling; growth past it is
-// noted. mallinfo2 walks the heap's free lists (0.6 to 2 ms with tens of
+// Once a step, before the end step events (and where the floor lapses): the
+// C heap in use (mallinfo2), less the part the count did not
+// follow when the ceiling was set, against the ceiling; growth 8 MiB past it
+// is noted, and the heap then is taken as answered. mallinfo2 walks the heap's free lists (0.6 to 2 ms with tens of
 // thousands of instances), so it is read only when the count moved by 4 MiB
 // since the last reading, or after 30 steps.
 void MemoryCeiling_CheckHeap();
