@@ -24,6 +24,8 @@
 
 #include "bench/game/bench_input.h"
 #include "game/resources.h"
+#include "runtime/render/device_texture.h"
+#include "runtime/render/surface.h"
 #include "runtime/run/run_state.h"
 #include "tests/drassel/hostile_levels.h"
 
@@ -158,7 +160,27 @@ void ProbeObject(const char* name, int n) {
     std::fflush(stdout);
 }
 
+void DeviceCensus(const char* when) {
+    int n = 0;
+    double bytes = 0;
+    for (DeviceTexture* t = DeviceTextureList; t != nullptr; t = t->next) {
+        ++n;
+        bytes += static_cast<double>(t->deviceBytes);
+    }
+    std::printf("%s: %d device textures, %.1f MB in the driver, held %.1f MB, surfaces %d\n", when, n, Megabytes(bytes), Megabytes(Held()), SurfaceIdCounter);
+}
+
 void Probe(const char* what) {
+    if (what[0] == 'h') {
+        for (int records : {1024, 2048}) {
+            hostile::Write(kLevelFile, hostile::OfKind(obj::obj_itemHead, records, 1024));
+            DeviceCensus("menu");
+            hostile::Play(kLevelFile, 3);
+            DeviceCensus("play");
+            hostile::LeavePlay(3);
+        }
+        return;
+    }
     if (what[0] == 'o') {
         char name[64] = {};
         int n = 1000;
