@@ -24,8 +24,7 @@
 
 #include "bench/game/bench_input.h"
 #include "game/resources.h"
-#include "runtime/render/device_texture.h"
-#include "runtime/render/surface.h"
+#include "game/scripts/level/level_budget.h"
 #include "runtime/run/run_state.h"
 #include "tests/drassel/hostile_levels.h"
 
@@ -76,7 +75,9 @@ double HeapInUse() {
 hostile::Level KindLevel(int kind, double above) {
     if (kind != obj::obj_spawnItem) {
         const double counted = kind == obj::obj_itemHead ? 9 * 1024 : 38 * 1024;
-        const int records = static_cast<int>(1.5 * above / counted) + 1;
+        // Within the level budget (its floor and spawn point besides).
+        const int budget = static_cast<int>(game::kLevelObjectBudget / game::level_object_bytes(kind)) - 2;
+        const int records = std::min(budget, static_cast<int>(1.5 * above / counted) + 1);
         return hostile::OfKind(kind, records, 8192);
     }
     // Spawners of heads that drop one whenever theirs has fallen away.
@@ -116,12 +117,13 @@ void StopKindAtTheCeiling(const char* kindName) {
     double peakHeld = 0, peakHeap = 0;
     int frames = 0;
     bool left = false;
+    drassel::ClearLog();
     while (frames < 3000 && drassel::Running()) {
         drassel::Frames(1);
         ++frames;
         peakHeld = std::max(peakHeld, Held());
         peakHeap = std::max(peakHeap, HeapInUse());
-        if (frames > 2 && drassel::RoomIndex() == rm::rm_mainMenu) {
+        if (drassel::Log().find("memory ceiling: play holds ") != std::string::npos) {
             left = true;
             break;
         }
@@ -134,83 +136,9 @@ void StopKindAtTheCeiling(const char* kindName) {
                 Megabytes(peakResident));
     std::printf("resident / count at the stop %.2f; resident grown over the ceiling's room %.2f\n",
                 peakResident / peakHeld, (peakResident - menuResident) / above);
-    std::fflush(stdout);
-}
-
-void ProbeObject(const char* name, int n) {
-    if (std::getenv("CEILING_NOPIXELS")) drassel::DrawPixels(false);
-    drassel::Frames(2);
-    malloc_trim(0);
-    const double h0 = Held(), r0 = Resident(), c0 = HeapInUse();
-    const struct mallinfo2 m0 = mallinfo2();
-    {
-        drassel::InSetup as;
-        const int kind = kit::Value(bi::asset_get_index(name)).int32();
-        for (int i = 0; i < n; ++i) bi::instance_create(64.0 + 62 * (i % 128), 100.0 + 62 * ((i / 128) % 128), kind);
-    }
-    drassel::Frames(std::getenv("CEILING_FRAMES") ? std::atoi(std::getenv("CEILING_FRAMES")) : 3);
-    const double t0 = ProcessSeconds();
-    for (int i = 0; i < 100; ++i) (void)mallinfo2();
-    std::printf("mallinfo2: %.1f us a call\n", (ProcessSeconds() - t0) * 1e4);
-    const struct mallinfo2 m1 = mallinfo2();
-    std::printf("%d %s: one counted %.0f B, C heap %.0f B, resident %.0f B, free in heap %.0f B, arena %.0f B mmap %.0f B\n", n, name,
-                (Held() - h0) / n, (HeapInUse() - c0) / n, (Resident() - r0) / n,
-                (static_cast<double>(m1.fordblks) - static_cast<double>(m0.fordblks)) / n,
-                (static_cast<double>(m1.arena) - static_cast<double>(m0.arena)) / n, (static_cast<double>(m1.hblkhd) - static_cast<double>(m0.hblkhd)) / n);
-    std::fflush(stdout);
-}
-
-void DeviceCensus(const char* when) {
-    int n = 0;
-    double bytes = 0;
-    for (DeviceTexture* t = DeviceTextureList; t != nullptr; t = t->next) {
-        ++n;
-        bytes += static_cast<double>(t->deviceBytes);
-    }
-    std::printf("%s: %d device textures, %.1f MB in the driver, held %.1f MB, surfaces %d\n", when, n, Megabytes(bytes), Megabytes(Held()), SurfaceIdCounter);
-}
-
-void Probe(const char* what) {
-    if (what[0] == 'h') {
-        for (int records : {1024, 2048}) {
-            hostile::Write(kLevelFile, hostile::OfKind(obj::obj_itemHead, records, 1024));
-            DeviceCensus("menu");
-            hostile::Play(kLevelFile, 3);
-            DeviceCensus("play");
-            hostile::LeavePlay(3);
-        }
-        return;
-    }
-    if (what[0] == 'o') {
-        char name[64] = {};
-        int n = 1000;
-        std::sscanf(what, "%63[^:]:%d", name, &n);
-        ProbeObject(name, n);
-        return;
-    }
-    int w = 2, h = 3, n = 10000, target = 0;
-    std::sscanf(what, "%d:%d:%d:%d", &w, &h, &n, &target);
-    drassel::Frames(2);
-    malloc_trim(0);
-    const double h0 = Held(), r0 = Resident(), c0 = HeapInUse();
-    const struct mallinfo2 m0 = mallinfo2();
-    {
-        drassel::InSetup as;
-        for (int i = 0; i < n; ++i) {
-            const kit::Value s = bi::surface_create(w, h);
-            if (target) {
-                bi::surface_set_target(s);
-                bi::draw_clear_alpha(0, 0);
-                bi::surface_reset_target();
-            }
-        }
-    }
-    drassel::Frames(1);
-    const struct mallinfo2 m1 = mallinfo2();
-    std::printf("%d surfaces %dx%d: a surface counted %.0f B, C heap %.0f B, resident %.0f B, free in heap %.0f B, arena+mmap %.0f B\n", n, w, h,
-                (Held() - h0) / n, (HeapInUse() - c0) / n, (Resident() - r0) / n,
-                (static_cast<double>(m1.fordblks) - static_cast<double>(m0.fordblks)) / n,
-                (static_cast<double>(m1.arena + m1.hblkhd) - static_cast<double>(m0.arena + m0.hblkhd)) / n);
+    const std::string& log = drassel::Log();
+    const size_t line = log.find("memory ceiling: play holds ");
+    if (line != std::string::npos) std::printf("%s\n", log.substr(line, log.find('\n', line) - line).c_str());
     std::fflush(stdout);
 }
 
@@ -259,9 +187,7 @@ void StopAtTheCeiling() {
 
 int main(int argc, char** argv) {
     if (!bench::BootToMainMenu(&argc, argv)) return 1;
-    if (const char* probe = std::getenv("CEILING_PROBE"))
-        Probe(probe);
-    else if (const char* kind = std::getenv("CEILING_KIND"))
+    if (const char* kind = std::getenv("CEILING_KIND"))
         StopKindAtTheCeiling(kind);
     else
         StopAtTheCeiling();
