@@ -73,8 +73,9 @@ int MemoryCeilingExempt = 0;
 
 namespace {
 
-// The C heap in use less the count when the ceiling was set; the count
-// and the heap reading when the heap was last read.
+// The C heap in use less the count when the ceiling was set, and that part
+// with what the guard answered since; the count when the heap was last read.
+int64_t HeapAnchor = 0;
 int64_t HeapUncounted = 0;
 bool HeapAnchored = false;
 int64_t HeapReadHeld = 0;
@@ -109,7 +110,7 @@ void NoteFirst(MemoryGrowth kind, int64_t held, int refusedObject) {
 void MemoryCeiling_Set(int64_t bytes) {
     MemoryCeiling = bytes;
     HeapReadHeld = Memory_Held();
-    HeapUncounted = HeapInUse() - HeapReadHeld;
+    HeapAnchor = HeapUncounted = HeapInUse() - HeapReadHeld;
     HeapAnchored = true;
     HeapStepsUnread = 0;
 }
@@ -150,6 +151,11 @@ void MemoryCeiling_CheckHeap() {
     HeapStepsUnread = 0;
     HeapReadHeld = held;
     const int64_t heap = HeapInUse();
+    // Back under the ceiling: what was answered is answered no more.
+    if (heap - HeapAnchor <= MemoryCeiling) {
+        HeapUncounted = HeapAnchor;
+        return;
+    }
     if (heap - HeapUncounted <= MemoryCeiling + kHeapSlack) return;
     NoteFirst(MemoryGrowth::Heap, heap - HeapUncounted, -1);
     ++Refusals.made;

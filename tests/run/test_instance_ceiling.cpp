@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -224,6 +225,56 @@ TEST_F(Ceiling, AnExemptCreationIsMade) {
     EXPECT_GE(made, 100000);
     EXPECT_FALSE(MemoryCeiling_Refused());
     EXPECT_EQ(Create(2), kNoone);
+}
+
+// The C heap grown past the ceiling outside the count (as the driver's
+// memory grows) is noted once, when read; back under it, it is noted again
+// when it grows past once more.
+TEST(MemoryCeilingHeap, TheHeapGrownPastTheCeilingIsNotedOnceAWay) {
+#if defined(ZINDRAL_SANITIZE) || defined(ZINDRAL_SANITIZE_THREAD)
+    GTEST_SKIP() << "the sanitizer's allocator is not the C heap mallinfo2 reads";
+#endif
+    MemoryCeiling_Set(Memory_Held() + (int64_t{1} << 20));
+    (void)MemoryCeiling_Take();
+    const auto readAWhile = [] {
+        for (int i = 0; i < 30; ++i) MemoryCeiling_CheckHeap();
+    };
+    readAWhile();
+    EXPECT_FALSE(MemoryCeiling_Refused());
+    for (int round = 0; round < 2; ++round) {
+        void* outside = std::malloc(size_t{32} << 20);
+        ASSERT_NE(outside, nullptr);
+        readAWhile();
+        ASSERT_TRUE(MemoryCeiling_Refused()) << round;
+        const MemoryCeilingReport report = MemoryCeiling_Take();
+        EXPECT_EQ(report.grew, static_cast<int>(MemoryGrowth::Heap));
+        EXPECT_EQ(report.made, 1);
+        EXPECT_EQ(report.refusals, 0);
+        EXPECT_GT(report.held, report.ceiling);
+        // Answered: no more notes while it stays.
+        readAWhile();
+        EXPECT_FALSE(MemoryCeiling_Refused());
+        std::free(outside);
+        readAWhile();
+        EXPECT_FALSE(MemoryCeiling_Refused());
+    }
+    ObjectClass_Shutdown();
+}
+
+// A floor under the count (a level's records at their costs in play) brings
+// refusals before the count does, and lapses at the end of the next step.
+TEST(MemoryCeilingFloor, RefusesAboveTheCountAndLapses) {
+    MemoryCeiling = Memory_Held() + 4096;
+    MemoryCeiling_SetFloor(Memory_Held() + 8192);
+    EXPECT_EQ(MemoryCeiling_Held(), Memory_Held() + 8192);
+    EXPECT_TRUE(MemoryCeiling_Refuses(0));
+    MemoryCeiling_CheckHeap();
+    EXPECT_TRUE(MemoryCeiling_Refuses(0));
+    MemoryCeiling_CheckHeap();
+    EXPECT_EQ(MemoryCeiling_Held(), Memory_Held());
+    EXPECT_FALSE(MemoryCeiling_Refuses(0));
+    EXPECT_EQ(MemoryCeiling_Take().refusals, 2);
+    ObjectClass_Shutdown();
 }
 
 TEST(MemoryCeilingShutdown, StartsTheCeilingOver) {
