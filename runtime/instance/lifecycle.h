@@ -38,7 +38,8 @@ extern int DestroyedCount;
 // past it no more instances are made. A creation under way completes (the
 // instances its create events make are made too, so a compound instance is
 // never left half made), and so does one while MemoryCeilingExempt is above 0
-// (the game's own answer to a refusal: its notice). A check is one compare.
+// (the game's own answer to a refusal: its notice). A check is three loads
+// and two compares.
 // Other makings past it (particles, surfaces, data structures, an object
 // change, a creation inside a create event) are made but noted in the report,
 // as is a C heap in use grown past it (MemoryCeiling_CheckHeap).
