@@ -204,9 +204,11 @@ TEST_F(Ceiling, OtherMakingsPastTheCeilingAreMadeAndNoted) {
     EXPECT_EQ(ParticleSystem_ParticleCount(static_cast<int>(system)), 5);
     // A surface is made (here without a device: its record, with no texture).
     MemoryCeiling = Memory_Held() - 1;
-    EXPECT_GE(GR_Surface_Create(4, 4, -1), 0);
+    const int surface = GR_Surface_Create(4, 4, -1);
     MemoryCeiling = MEMORY_CEILING_DEFAULT;
+    EXPECT_GE(surface, 0);
     EXPECT_EQ(MemoryCeiling_Take().grew, static_cast<int>(MemoryGrowth::Surfaces));
+    GR_Surface_Free(surface, true);
     // Under the ceiling nothing is noted; an object change past it is.
     EXPECT_GE(Number("ds_list_create", nullptr, nullptr, {}), 0.0);
     EXPECT_FALSE(MemoryCeiling_Refused());
