@@ -351,14 +351,18 @@ int instances_listed(int object) {
 
 double memory_held() { return static_cast<double>(Memory_Held()); }
 double memory_ceiling() { return static_cast<double>(MemoryCeiling); }
-void set_memory_ceiling(double bytes) { MemoryCeiling = static_cast<int64_t>(bytes); }
+void set_memory_ceiling(double bytes) { MemoryCeiling_Set(static_cast<int64_t>(bytes)); }
 bool ceiling_refused() { return MemoryCeiling_Refused(); }
+void set_memory_floor(double bytes) { MemoryCeiling_SetFloor(static_cast<int64_t>(bytes)); }
+
+static_assert(grew::heap == static_cast<int>(MemoryGrowth::Heap) &&
+              grew::particles == static_cast<int>(MemoryGrowth::Particles));
 
 CeilingRefusals take_ceiling_refusals() {
     const MemoryCeilingReport r = MemoryCeiling_Take();
     return CeilingRefusals{static_cast<double>(r.refusals), r.step,          static_cast<double>(r.held),
                            static_cast<double>(r.ceiling),  r.refusedObject, r.largestObject,
-                           r.largestCount};
+                           r.largestCount,                  static_cast<double>(r.made), r.grew};
 }
 
 PastTheCeiling::PastTheCeiling() { ++MemoryCeilingExempt; }

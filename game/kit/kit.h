@@ -251,14 +251,17 @@ int instances_listed(int object);
 
 // The memory play holds, in bytes, and the ceiling past which no more
 // instances are made: instance_create and its kin answer noone, and the
-// instances a create event makes are still made with their maker.
+// instances a create event makes are still made with their maker. Setting
+// it takes the C heap's part the count does not follow as it is then.
 double memory_held();
 double memory_ceiling();
 void set_memory_ceiling(double bytes);
 // The refusals since the last take: how many, the memory held and the
 // ceiling at the first one, its step (step_number), the object refused
-// first and the object with the most instances then (-1 when none). Taking
-// starts the count over.
+// first and the object with the most instances then (-1 when none); the
+// makings past the ceiling that were made (particles, surfaces, data
+// structures, instances inside a create event or by an object change, C heap
+// grown past it) and what grew first (Grew). Taking starts the count over.
 struct CeilingRefusals {
     double count = 0;
     int64_t step = 0;
@@ -267,9 +270,18 @@ struct CeilingRefusals {
     int refused = -1;
     int largest = -1;
     int largestCount = 0;
+    double made = 0;
+    int grew = -1;
 };
+namespace grew {
+inline constexpr int instances = 0, particles = 1, surfaces = 2, dataStructures = 3, heap = 4;
+}
 bool ceiling_refused();
 CeilingRefusals take_ceiling_refusals();
+// A floor under the memory held that the ceiling is compared with, while
+// objects being made will take more in their first steps than they hold
+// yet; it lapses at the end of the next step.
+void set_memory_floor(double bytes);
 // While one is held, creations are not refused: the game's answer to a
 // refusal (its notice, its way back) is made whole.
 class PastTheCeiling {

@@ -71,17 +71,17 @@ void back_to_editing() {
     reset_view_size();
 }
 
-// A step in which the memory ceiling kept instances from being made: a line
-// naming what grew and a notice. The editor and the assembler keep the
-// player where they are; otherwise the level stops now: a test play goes
-// back to editing, any other level to the main menu, the notice along.
+// A step in which the memory ceiling kept instances from being made, or saw
+// more made past it: a line naming what grew and a notice. The editor and
+// the assembler keep the player where they are; otherwise the level stops
+// now: a test play goes back to editing, any other level to the main menu,
+// the notice along.
 void stop_past_the_ceiling() {
     if (!kit::ceiling_refused()) return;
     const kit::CeilingRefusals refusals = kit::take_ceiling_refusals();
     // Refusals later in the step that stopped the level: already answered.
     if (refusals.step == self[ceilingStopStep]) return;
     self[ceilingStopStep] = static_cast<double>(refusals.step);
-    sdm(Value(memory_ceiling_text(refusals)));
     if (global[room] != rm::rm_blank && global[room] != rm::rm_editor) return;
     // The notice and the way back are made past the ceiling.
     kit::PastTheCeiling notice;
@@ -91,12 +91,14 @@ void stop_past_the_ceiling() {
         // Editing goes on: only what was refused is missing, told once while
         // its notice is up.
         constexpr const char* kNotPlaced = "Object Not Placed#The game cannot hold any more objects";
-        sdm(Value("memory ceiling: the player stays in the ") + (truthy(global[inEditor]) ? "editor" : "assembler"));
         for ([[maybe_unused]] CInstance* p : with(obj::obj_menuPopup))
             if (self[text] == kNotPlaced) return;
+        sdm(Value(memory_ceiling_text(refusals)));
+        sdm(Value("memory ceiling: the player stays in the ") + (truthy(global[inEditor]) ? "editor" : "assembler"));
         create_popup(kNotPlaced, "Press any button");
         return;
     }
+    sdm(Value(memory_ceiling_text(refusals)));
     global[pause] = false;
     create_popup("Level Stopped#The level made more than the game can hold", "Press any button");
     if (inEditorRoom) {

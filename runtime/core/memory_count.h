@@ -1,6 +1,7 @@
 // The memory play holds, as a running count that its owners move when they
 // take and give back memory: the memory manager's heap and pool blocks in use,
-// instances, and the slabs of variable cells (kept for reuse once taken).
+// instances, the slabs of variable cells (kept for reuse once taken) and what
+// the GL driver holds for the device objects of textures and surfaces.
 // Texture and surface pixels are heap blocks of the manager. Reading it is two
 // loads; nothing is walked.
 #pragma once

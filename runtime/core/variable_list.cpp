@@ -46,8 +46,19 @@ NodeSlab* SlabOf(const VariableListNode* node) {
     return reinterpret_cast<NodeSlab*>(reinterpret_cast<uintptr_t>(node) & ~(kSlabBytes - 1));
 }
 
+// Slabs are cut from runs of 64, one aligned block each: a block of its own
+// aligned to its size left the C heap a hole of up to a slab before each.
+constexpr size_t kSlabsPerRun = 64;
+char* RunNext = nullptr;
+char* RunEnd = nullptr;
+
 NodeSlab* NewSlab() {
-    void* memory = ::operator new(kSlabBytes, std::align_val_t(kSlabBytes));
+    if (RunNext == RunEnd) {
+        RunNext = static_cast<char*>(::operator new(kSlabBytes * kSlabsPerRun, std::align_val_t(kSlabBytes)));
+        RunEnd = RunNext + kSlabBytes * kSlabsPerRun;
+    }
+    void* memory = RunNext;
+    RunNext += kSlabBytes;
     // Slabs are kept: the memory held grows by a slab, not by a node.
     Memory_NoteHeld(static_cast<int64_t>(kSlabBytes));
     auto* slab = static_cast<NodeSlab*>(memory);

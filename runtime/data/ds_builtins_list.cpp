@@ -3,6 +3,7 @@
 #include "runtime/data/ds_list.h"
 #include "runtime/data/ds_registrars.h"
 #include "runtime/data/ds_tables.h"
+#include "runtime/instance/lifecycle.h"
 
 namespace {
 
@@ -23,6 +24,7 @@ void Mark(RValue& result, RValue* args, uint32_t mark) {
 }  // namespace
 
 void F_DsListCreate(RValue& result, CInstance*, CInstance*, int, RValue*) {
+    MemoryCeiling_NoteMaking(MemoryGrowth::DataStructures);
     const int32_t id = AllocDsListIndex();
     DsListTable.entries[id] = new CDS_List();
     RValue_Free(&result);

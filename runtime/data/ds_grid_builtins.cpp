@@ -8,6 +8,7 @@
 #include "runtime/data/ds_grid_seam.h"
 #include "runtime/data/ds_registrars.h"
 #include "runtime/data/ds_tables.h"
+#include "runtime/instance/lifecycle.h"
 
 namespace {
 
@@ -33,6 +34,7 @@ void OutOfBounds(int id, const CDS_Grid* g, int x, int y) {
 }
 
 void F_DsGridCreate(RValue& result, CInstance*, CInstance*, int, RValue* args) {
+    MemoryCeiling_NoteMaking(MemoryGrowth::DataStructures);
     const int width = TKGetInt32(args, 0);
     const int height = TKGetInt32(args, 1);
     SetNumber(result, DsGrid_Create(width, height));

@@ -8,6 +8,7 @@
 #include "runtime/data/ds_registrars.h"
 #include "runtime/data/ds_stack.h"
 #include "runtime/data/ds_tables.h"
+#include "runtime/instance/lifecycle.h"
 
 namespace {
 
@@ -36,7 +37,10 @@ void CopyOrUndefined(RValue& result, const RValue* value) {
 
 // ---- stack ----
 
-void F_DsStackCreate(RValue& result, CInstance*, CInstance*, int, RValue*) { SetNumber(result, DsStack_Create()); }
+void F_DsStackCreate(RValue& result, CInstance*, CInstance*, int, RValue*) {
+    MemoryCeiling_NoteMaking(MemoryGrowth::DataStructures);
+    SetNumber(result, DsStack_Create());
+}
 
 void F_DsStackDestroy(RValue&, CInstance*, CInstance*, int, RValue* args) {
     if (!DestroyEntry(DsStackTable, TKGetInt32(args, 0))) Ds_ReportBadIndex();
@@ -97,6 +101,7 @@ void F_DsStackRead(RValue&, CInstance*, CInstance*, int argc, RValue* args) {
 // ---- queue ----
 
 void F_DsQueueCreate(RValue& result, CInstance*, CInstance*, int, RValue*) {
+    MemoryCeiling_NoteMaking(MemoryGrowth::DataStructures);
     const int32_t id = DsQueueTable.Alloc();
     DsQueueTable.entries[id] = new CDS_Queue();
     SetNumber(result, id); }

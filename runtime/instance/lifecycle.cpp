@@ -1,7 +1,10 @@
 #include "runtime/instance/lifecycle.h"
 
+#include <malloc.h>
+
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 
 #include "runtime/core/console.h"
 #include "runtime/core/error.h"
@@ -68,16 +71,97 @@ void DropPhysicsBody(CInstance* instance, CRoom* room) {
 int64_t MemoryCeiling = MEMORY_CEILING_DEFAULT;
 int MemoryCeilingExempt = 0;
 
+namespace {
+
+// The C heap in use less the count when the ceiling was set, and that part
+// with what the guard answered since; the count when the heap was last read.
+int64_t HeapAnchor = 0;
+int64_t HeapUncounted = 0;
+bool HeapAnchored = false;
+int64_t HeapReadHeld = 0;
+int HeapStepsUnread = 0;
+constexpr int64_t kHeapReadMove = int64_t{4} << 20;
+// What the heap may drift past the count (the driver's caches, containers)
+// before the guard notes it.
+constexpr int64_t kHeapSlack = int64_t{8} << 20;
+constexpr int kHeapReadSteps = 30;
+
+int64_t HeldFloor = 0;
+int FloorStepEnds = 0;
+
+int64_t HeapInUse() {
+    const struct mallinfo2 m = mallinfo2();
+    return static_cast<int64_t>(m.uordblks + m.hblkhd);
+}
+
+// The first refusal or making past the ceiling of the report fills it in.
+void NoteFirst(MemoryGrowth kind, int64_t held, int refusedObject) {
+    if (Refusals.refusals + Refusals.made > 0) return;
+    Refusals.held = held;
+    Refusals.ceiling = MemoryCeiling;
+    Refusals.step = RunState.frameCounter;
+    Refusals.grew = static_cast<int>(kind);
+    Refusals.refusedObject = refusedObject;
+    NoteLargest(&Refusals);
+}
+
+}  // namespace
+
+void MemoryCeiling_Set(int64_t bytes) {
+    MemoryCeiling = bytes;
+    HeapReadHeld = Memory_Held();
+    HeapAnchor = HeapUncounted = HeapInUse() - HeapReadHeld;
+    HeapAnchored = true;
+    HeapStepsUnread = 0;
+}
+
+void MemoryCeiling_SetFloor(int64_t bytes) {
+    HeldFloor = bytes;
+    FloorStepEnds = bytes > 0 ? 2 : 0;
+}
+
+int64_t MemoryCeiling_Held() {
+    const int64_t held = Memory_Held();
+    return HeldFloor > held ? HeldFloor : held;
+}
+
 bool MemoryCeiling_Refuses(int objectIndex) {
-    if (Memory_Held() <= MemoryCeiling || CreateDepth > 0 || MemoryCeilingExempt > 0) return false;
-    if (Refusals.refusals++ == 0) {
-        Refusals.held = Memory_Held();
-        Refusals.ceiling = MemoryCeiling;
-        Refusals.step = RunState.frameCounter;
-        Refusals.refusedObject = objectIndex;
-        NoteLargest(&Refusals);
+    if (MemoryCeiling_Held() <= MemoryCeiling || MemoryCeilingExempt > 0) return false;
+    if (CreateDepth > 0) {
+        // The parts of an instance under way are made.
+        MemoryCeiling_NoteMaking(MemoryGrowth::Instances);
+        return false;
     }
+    NoteFirst(MemoryGrowth::Instances, MemoryCeiling_Held(), objectIndex);
+    if (Refusals.refusals++ == 0) Refusals.refusedObject = objectIndex;
     return true;
+}
+
+void MemoryCeiling_NoteMaking(MemoryGrowth kind) {
+    if (MemoryCeiling_Held() <= MemoryCeiling || MemoryCeilingExempt > 0) return;
+    NoteFirst(kind, MemoryCeiling_Held(), -1);
+    ++Refusals.made;
+}
+
+void MemoryCeiling_CheckHeap() {
+    if (FloorStepEnds > 0 && --FloorStepEnds == 0) HeldFloor = 0;
+    if (!HeapAnchored || MemoryCeilingExempt > 0) return;
+    const int64_t held = Memory_Held();
+    if (++HeapStepsUnread < kHeapReadSteps && std::llabs(held - HeapReadHeld) < kHeapReadMove) return;
+    HeapStepsUnread = 0;
+    HeapReadHeld = held;
+    const int64_t heap = HeapInUse();
+    // Back under the ceiling: what was answered is answered no more.
+    if (heap - HeapAnchor <= MemoryCeiling) {
+        HeapUncounted = HeapAnchor;
+        return;
+    }
+    if (heap - HeapUncounted <= MemoryCeiling + kHeapSlack) return;
+    NoteFirst(MemoryGrowth::Heap, heap - HeapUncounted, -1);
+    ++Refusals.made;
+    // Answered: the heap as it is now is forgiven, and only growth past the
+    // slack again is noted.
+    HeapUncounted = heap - MemoryCeiling;
 }
 
 MemoryCeilingReport MemoryCeiling_Take() {
@@ -86,7 +170,7 @@ MemoryCeilingReport MemoryCeiling_Take() {
     return taken;
 }
 
-bool MemoryCeiling_Refused() { return Refusals.refusals > 0; }
+bool MemoryCeiling_Refused() { return Refusals.refusals + Refusals.made > 0; }
 
 // ---- creation ----
 
@@ -165,6 +249,8 @@ void ObjectClass_Shutdown() {
     MemoryCeiling = MEMORY_CEILING_DEFAULT;
     Refusals = MemoryCeilingReport{};
     CreateDepth = 0;
+    HeapAnchored = false;
+    MemoryCeiling_SetFloor(0);
 }
 
 // ---- object change ----
@@ -175,6 +261,7 @@ void Instance_Change(CInstance* instance, int newObject, bool withEvents) {
         return;
     }
     if (newObject == instance->object_index) return;
+    MemoryCeiling_NoteMaking(MemoryGrowth::Instances);
     if (withEvents && !instance->destroyEventsDone) {
         PerformEvent_Instance(instance, instance, EV_DESTROY, 0);
         PerformEvent_Instance(instance, instance, EV_CLEAN_UP, 0);

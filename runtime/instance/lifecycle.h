@@ -43,25 +43,54 @@ extern int DestroyedCount;
 // past it no more instances are made. A creation under way completes (the
 // instances its create events make are made too, so a compound instance is
 // never left half made), and so does one while MemoryCeilingExempt is above 0
-// (the game's own answer to a refusal: its notice). A check is one compare.
+// (the game's own answer to a refusal: its notice). A check is three loads
+// and two compares.
+// Other makings past it (particles, surfaces, data structures, an object
+// change, a creation inside a create event) are made but noted in the report,
+// as is a C heap in use grown past it (MemoryCeiling_CheckHeap).
 constexpr int64_t MEMORY_CEILING_DEFAULT = int64_t{2} << 30;
 extern int64_t MemoryCeiling;
 extern int MemoryCeilingExempt;
-// What the refusals since the last take came to; refusals 0 when none.
+// What grew past the ceiling.
+enum class MemoryGrowth : int { Instances, Particles, Surfaces, DataStructures, Heap };
+// What the refusals and makings past the ceiling since the last take came to;
+// refusals and made 0 when none.
 struct MemoryCeilingReport {
     int64_t refusals = 0;
-    int64_t held = 0;          // the memory held at the first refusal
+    int64_t made = 0;          // makings past the ceiling that were made
+    int64_t held = 0;          // the memory held at the first
     int64_t ceiling = 0;       // the ceiling then
     int64_t step = 0;          // the frame counter then
+    int grew = -1;             // the first one's MemoryGrowth
     int refusedObject = -1;    // the object of the first refused instance
     int largestObject = -1;    // the object with the most instances then
     int largestCount = 0;      // its own instances
 };
+// Sets the ceiling; the C heap's part that the count does not follow is taken
+// as it is now.
+void MemoryCeiling_Set(int64_t bytes);
+// A floor under the count the ceiling is compared with, for what objects
+// being made will take in their first steps (a level's records at the costs
+// they are known to take in play); it lapses at the end of the step after
+// the one it was set in. 0 clears it.
+void MemoryCeiling_SetFloor(int64_t bytes);
+// The count the ceiling is compared with: the count, or the floor above it.
+int64_t MemoryCeiling_Held();
 // True, counted in the report, when one more instance of the object is refused.
 bool MemoryCeiling_Refuses(int objectIndex);
+// Past the ceiling (and not exempt), a making of the kind is noted in the
+// report: it is made, and the game stops play at the end of the step.
+void MemoryCeiling_NoteMaking(MemoryGrowth kind);
+// Once a step, before the end step events (and where the floor lapses): the
+// C heap in use (mallinfo2), less the part the count did not
+// follow when the ceiling was set, against the ceiling; growth 8 MiB past it
+// is noted, and the heap then is taken as answered. mallinfo2 walks the heap's free lists (0.6 to 2 ms with tens of
+// thousands of instances), so it is read only when the count moved by 4 MiB
+// since the last reading, or after 30 steps.
+void MemoryCeiling_CheckHeap();
 // The report, which starts over.
 MemoryCeilingReport MemoryCeiling_Take();
-// Whether a refusal waits in the report (one load).
+// Whether a refusal or a making past the ceiling waits in the report (one load).
 bool MemoryCeiling_Refused();
 
 // The creation commands: a new instance in the current room, given its

@@ -12,6 +12,7 @@
 #include "runtime/graphics/layer.h"
 #include "runtime/particles/particle_layers.h"
 #include "runtime/particles/particle_types.h"
+#include "runtime/instance/lifecycle.h"
 
 ParticleSystemTable ParticleSystems = {nullptr, 0};
 
@@ -67,6 +68,7 @@ ParticleEmitter* EmitterInUse(ParticleSystem* s, int e) {
 }
 
 void CreateParticles(int ps, float x, float y, int type, int number, bool coloured, int colour) {
+    if (number > 0) MemoryCeiling_NoteMaking(MemoryGrowth::Particles);
     ParticleSystem* s = ParticleSystem_Get(ps);
     if (s == nullptr) {
         DebugConsole->Output("part_particles_create :: particle system does not exist!\n");
@@ -96,6 +98,7 @@ ParticleSystem* ParticleSystem_Get(int index) {
 // ---- Systems ----
 
 int ParticleSystem_Create(int layer, bool persistent) {
+    MemoryCeiling_NoteMaking(MemoryGrowth::Particles);
     CParticleElement* element = nullptr;
     int elementId = -1;
     float layerDepth = 0.0f;
@@ -262,6 +265,7 @@ void Particle_InitFromType(float x, float y, int type, Particle* p) {
 // ---- Emitters ----
 
 int ParticleSystem_CreateEmitter(int ps) {
+    MemoryCeiling_NoteMaking(MemoryGrowth::Particles);
     ParticleSystem* s = ParticleSystem_Get(ps);
     if (s == nullptr) return -1;
     int slot = 0;
@@ -335,6 +339,7 @@ void ParticleEmitter_Burst(int ps, int emitter, int type, int number) {
         number = 1;
     }
     if (number == 0) return;
+    MemoryCeiling_NoteMaking(MemoryGrowth::Particles);
     const int64_t needed = int64_t(s->particleCount) + number;
     if (int64_t(s->particleCapacity) <= needed && needed <= INT32_MAX) GrowParticles(s, static_cast<int>(needed));
     // The emitter's fields are copied: particle creation may not touch them, but a

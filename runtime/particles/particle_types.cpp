@@ -8,6 +8,7 @@
 #include "runtime/graphics/colour_util.h"
 #include "runtime/particles/effects.h"
 #include "runtime/particles/particle_system.h"
+#include "runtime/instance/lifecycle.h"
 
 ParticleTypeTable ParticleTypes = {nullptr, 0};
 
@@ -61,6 +62,7 @@ ParticleType* ParticleType_Get(int index) {
 }
 
 int ParticleType_Create() {
+    MemoryCeiling_NoteMaking(MemoryGrowth::Particles);
     int slot = 0;
     while (slot < ParticleTypes.length && ParticleTypes.items[slot] != nullptr) ++slot;
     if (slot == ParticleTypes.length) {

@@ -11,6 +11,7 @@
 #include "runtime/core/command_line_flags.h"
 #include "runtime/core/console.h"
 #include "runtime/core/error_report.h"
+#include "runtime/core/memory_count.h"
 #include "runtime/core/memory_manager.h"
 #include "runtime/render/batch.h"
 #include "runtime/render/device.h"
@@ -70,7 +71,67 @@ uint32_t DevicePool(const DeviceTexture* t) {
     return (t->flags & DEVTEX_POOL_DEFAULT) ? GFX_POOL_DEFAULT : GFX_POOL_MANAGED;
 }
 
+// What the driver takes for a device object besides its pixels (its texture
+// or renderbuffer, views and framebuffer records: about 6 KB for the three
+// of a render target, measured on the software driver).
+constexpr int64_t kDeviceObjectBytes = 2048;
+
+// The bytes of w x h pixels of a device format; 4 a pixel for one not named.
+int64_t FormatBytes(uint32_t format, uint32_t w, uint32_t h) {
+    const int64_t pixels = int64_t{w} * int64_t{h};
+    switch (format) {
+        case GFX_FMT_R5G6B5: case GFX_FMT_A1R5G5B5: case GFX_FMT_A4R4G4B4: case GFX_FMT_A8L8: case GFX_FMT_R16F:
+        case GFX_FMT_D16:
+            return pixels * 2;
+        case GFX_FMT_A8: case GFX_FMT_L8:
+            return pixels;
+        case GFX_FMT_A16B16G16R16F: case GFX_FMT_G32R32F:
+            return pixels * 8;
+        case GFX_FMT_A32B32G32R32F:
+            return pixels * 16;
+        case GFX_FMT_DXT1:
+            return int64_t{(w + 3) / 4} * ((h + 3) / 4) * 8;
+        case GFX_FMT_DXT2: case GFX_FMT_DXT3: case GFX_FMT_DXT4: case GFX_FMT_DXT5:
+            return int64_t{(w + 3) / 4} * ((h + 3) / 4) * 16;
+        default:
+            return pixels * 4;
+    }
+}
+
+int64_t SurfaceBytes(GfxSurface surface) {
+    GfxSurfaceDesc desc{};
+    if (!surface || GfxFailed(D3DDevice->GetSurfaceDesc(surface, &desc))) return 0;
+    const int64_t samples = desc.MultiSampleType >= 2 ? desc.MultiSampleType : 1;
+    return kDeviceObjectBytes + FormatBytes(desc.Format, desc.Width, desc.Height) * samples;
+}
+
+bool IsRenderTarget(const DeviceTexture* t) { return (t->flags & DEVTEX_RENDERTARGET) != 0; }
+
+// The memory held follows what the wrapper's device objects take in the
+// driver: every level of its texture, and a render target's own colour and
+// depth surfaces (any other surface is a view of a texture level).
+void NoteDeviceObjects(DeviceTexture* t) {
+    int64_t bytes = 0;
+    if (D3DDevice != nullptr) {
+        if (t->texture) {
+            bytes += kDeviceObjectBytes;
+            const uint32_t levels = D3DDevice->GetLevelCount(t->texture);
+            for (uint32_t l = 0; l < levels; ++l) {
+                GfxSurfaceDesc desc{};
+                if (GfxSucceeded(D3DDevice->GetLevelDesc(t->texture, l, &desc)))
+                    bytes += FormatBytes(desc.Format, desc.Width, desc.Height);
+            }
+        }
+        if (IsRenderTarget(t)) bytes += SurfaceBytes(t->surface);
+        bytes += SurfaceBytes(t->depthSurface);
+    }
+    Memory_NoteHeld(bytes - t->deviceBytes);
+    t->deviceBytes = bytes;
+}
+
 void ReleaseObjects(DeviceTexture* t) {
+    Memory_NoteHeld(-t->deviceBytes);
+    t->deviceBytes = 0;
     if (D3DDevice != nullptr) {
         if (t->surface) D3DDevice->Release(t->surface);
         if (t->depthSurface) D3DDevice->Release(t->depthSurface);
@@ -89,8 +150,6 @@ void Unlink(DeviceTexture* t) {
     t->next = t->prev = nullptr;
 }
 
-bool IsRenderTarget(const DeviceTexture* t) { return (t->flags & DEVTEX_RENDERTARGET) != 0; }
-
 // The three objects of a render target at the wrapper's size; the last failing result or OK.
 GfxResult CreateRenderTargetObjects(DeviceTexture* t) {
     const uint32_t format = TextureFormat_ToDevice(t->format);
@@ -100,8 +159,10 @@ GfxResult CreateRenderTargetObjects(DeviceTexture* t) {
     r = D3DDevice->CreateRenderTarget(t->width, t->height, format, static_cast<uint32_t>(MultisampleType), 0, false,
                                       &t->surface);
     if (GfxFailed(r)) return r;
-    return D3DDevice->CreateDepthStencilSurface(t->width, t->height, PresentParams.AutoDepthStencilFormat,
-                                                static_cast<uint32_t>(MultisampleType), 0, true, &t->depthSurface);
+    r = D3DDevice->CreateDepthStencilSurface(t->width, t->height, PresentParams.AutoDepthStencilFormat,
+                                             static_cast<uint32_t>(MultisampleType), 0, true, &t->depthSurface);
+    NoteDeviceObjects(t);
+    return r;
 }
 
 // Copies rows of the CPU copy into level `level` of the device texture.
@@ -182,6 +243,7 @@ bool CreateFromDecoded(DeviceTexture* t, const uint32_t* pixels, int w, int h) {
         }
     }
     D3DDevice->GetSurfaceLevel(t->texture, 0, &t->surface);
+    NoteDeviceObjects(t);
     return true;
 }
 
@@ -244,6 +306,7 @@ bool CreateFromDDS(DeviceTexture* t, const DDSImage& img) {
         D3DDevice->UnlockRect(t->texture, 0);
     }
     D3DDevice->GetSurfaceLevel(t->texture, 0, &t->surface);
+    NoteDeviceObjects(t);
     return true;
 }
 
@@ -428,6 +491,7 @@ DeviceTexture* DeviceTexture_Create(int width, int height, int, uint32_t flags, 
             return nullptr;
         }
         if (!t->surface) D3DDevice->GetSurfaceLevel(t->texture, 0, &t->surface);
+        NoteDeviceObjects(t);
     }
     DeviceTexture_SetFlagBits(t, pool);
     return t;
@@ -570,6 +634,7 @@ void SetupD3DTexture(DeviceTexture* t) {
         return;
     }
     if (!t->surface && t->texture) D3DDevice->GetSurfaceLevel(t->texture, 0, &t->surface);
+    NoteDeviceObjects(t);
 }
 
 void DeviceTexture_EnsureCreated(DeviceTexture* t) {

@@ -54,6 +54,7 @@ struct DeviceTexture {
     const uint8_t* imageData;  // kept encoded image or "RAW " block (on demand)
     uint32_t imageSize;
     bool ownsImageData;
+    int64_t deviceBytes;  // what its device objects hold in the driver, as counted held
     DeviceTexture* next;
     DeviceTexture* prev;  // null for the list's first
 };

@@ -15,6 +15,7 @@
 #include "runtime/render/render_seams.h"
 #include "runtime/render/texture.h"
 #include "runtime/render/view.h"
+#include "runtime/instance/lifecycle.h"
 
 CHash<SurfaceRecord*> SurfaceMap;
 int SurfaceIdCounter = 0;
@@ -63,6 +64,7 @@ DeviceTexture* RecordTexture(const SurfaceRecord* record) {
 }
 
 int CreateSurface(int width, int height, int id, bool withDepth, int format) {
+    MemoryCeiling_NoteMaking(MemoryGrowth::Surfaces);
     CHash<SurfaceRecord*>& map = Map();
     SurfaceRecord* record = nullptr;
     if (id == -1) {

@@ -23,6 +23,7 @@
 #include "runtime/net/debug_link.h"
 #include "runtime/run/runner.h"
 #include "runtime/scriptobj/js_math.h"
+#include "runtime/instance/lifecycle.h"
 
 bool ProfilerStarted = false;
 PlayerRunRequestType* PlayerRunRequest = nullptr;
@@ -353,6 +354,7 @@ void Run_Step() {
     pass([&] {
         if (!physicsStepped) RUN(Collision_Pass)();
     });
+    MemoryCeiling_CheckHeap();
     pass([] { Events_Step(EVENT_STEP_END); });
     if (ended) {
         DebugMarker_End();

@@ -2,12 +2,13 @@
 // armed enemy's weapon, an item spawner's item), against the bytes the level
 // budget counts it at: 1,024 records of each kind (fewer of the kinds whose
 // frame would pass the frame budget) are played for a few frames, and the
-// memory held (the runtime's running count, less the variable cells and index
-// pages kept for reuse) plus the surfaces' pixels is compared with that of
-// twice as many on the same places, so that what grows with the area the
-// records cover (the terrain's textures, bounded by the map) is left out. The
-// visual effects are counted once, in the game's own share, and are left out.
-// A kind whose record grows past its constant, with a tenth to spare, fails.
+// memory held (the runtime's running count, with what the driver holds of
+// surfaces, less the variable cells and index pages kept for reuse) is
+// compared with that of twice as many on the same places, so that what grows
+// with the area the records cover (the terrain's textures, bounded by the
+// map) is left out. The visual effects are counted once, in the game's own
+// share, and are left out. A kind whose record grows past its constant, with
+// a tenth to spare, fails.
 #include <algorithm>
 #include <cstdio>
 #include <string>
@@ -16,7 +17,6 @@
 #include "game/scripts/level/level_budget.h"
 #include "hostile_levels.h"
 #include "runtime/core/variable_list.h"
-#include "runtime/render/surface.h"
 
 namespace test_level_kind_costs {
 
@@ -33,16 +33,12 @@ constexpr double kMargin = 1.10;
 const int kVisualKinds[] = {obj::obj_fxSprite, obj::obj_fxDustImpact, obj::obj_fxParticle,
                             obj::obj_fxHit,    obj::obj_fxTrail,      obj::obj_guiCollect0};
 
-double SurfaceBytes() {
-    double bytes = 0;
-    for (int id = 0; id < SurfaceIdCounter; ++id)
-        if (const SurfaceRecord* s = GR_Surface_Get(id)) bytes += 4.0 * s->width * s->height;
-    return bytes;
-}
-
+// The level's objects go with their destroy events, so what one play made
+// is not held in the next one's count.
 void BackToMenu() {
     {
         drassel::InSetup as;
+        bi::instance_destroy(obj::obj_parentGame);
         bi::room_goto(rm::rm_mainMenu);
     }
     drassel::FramesUntil(10, [] { return drassel::RoomIndex() == rm::rm_mainMenu; });
@@ -63,7 +59,7 @@ double HeldInPlay(const hostile::Level& level) {
     double held = 0;
     {
         drassel::InSetup as;
-        held = kit::memory_held() - static_cast<double>(VariableList_SpareBytes()) + SurfaceBytes();
+        held = kit::memory_held() - static_cast<double>(VariableList_SpareBytes());
     }
     BackToMenu();
     return held;

@@ -6,7 +6,13 @@
 // stays where they were, told the object was not placed, their level kept;
 // the main menu is never reached with the editor's flag set. The ceiling is
 // lowered to a little above what the game holds, so no test allocates
-// gigabytes.
+// gigabytes. Particles made past the ceiling bring the same stop, and what
+// play holds resident when it stops stays near what the count let it hold.
+#include <malloc.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -421,6 +427,131 @@ TEST(MemoryCeiling, ScriptsThatMakeInstancesCopeWithNoone) {
     ASSERT_TRUE(drassel::FramesUntil(10, [] { return drassel::RoomIndex() == rm::rm_mainMenu; }));
     EXPECT_EQ(drassel::LastError(), "");
     NextLevelPlays();
+}
+
+// Particles made past the ceiling, with no instance made (a stream, as the
+// heads' emitters make them each step): play stops at the end of the step,
+// and the line names the particles.
+TEST(MemoryCeiling, ParticlesMadePastTheCeilingStopPlay) {
+    BootToMenu();
+    hostile::Level small = hostile::Base("particles", 1024);
+    ASSERT_TRUE(hostile::Write(kPath, small));
+    hostile::Play(kPath, 30);
+    ASSERT_EQ(drassel::RoomIndex(), rm::rm_blank);
+    Value system;
+    {
+        drassel::InSetup as;
+        system = bi::part_system_create();
+        const Value type = bi::part_type_create();
+        bi::part_type_life(type, 600, 600);
+        const Value emitter = bi::part_emitter_create(system);
+        bi::part_emitter_region(system, emitter, 200, 400, 200, 400, 0, 0);
+        // About 256 bytes a particle: a step's 2,000 pass the ceiling.
+        kit::set_memory_ceiling(kit::memory_held() + 64 * 1024);
+        bi::part_emitter_stream(system, emitter, type, 2000);
+        EXPECT_FALSE(kit::ceiling_refused());
+    }
+    drassel::ClearLog();
+    const bool stopped = drassel::FramesUntil(10, [] { return drassel::RoomIndex() == rm::rm_mainMenu; });
+    {
+        drassel::InSetup as;
+        bi::part_system_destroy(system);
+        kit::set_memory_ceiling(game::kMemoryCeiling);
+    }
+    ASSERT_TRUE(stopped) << drassel::Log();
+    const std::string line = StopLine();
+    EXPECT_NE(line.find("; particles grew past it ("), std::string::npos) << line;
+    EXPECT_NE(line.find(" has the most instances ("), std::string::npos) << line;
+    EXPECT_EQ(PopupText(), kPopup);
+    EXPECT_EQ(drassel::LastError(), "");
+    LowerCeiling(2 * 1024 * 1024);
+    NextLevelPlays();
+}
+
+// A number of /proc/self/status in bytes ("VmRSS", "VmHWM").
+double StatusBytes(const char* field) {
+    std::ifstream in("/proc/self/status");
+    std::string line;
+    const std::string key = std::string(field) + ":";
+    while (std::getline(in, line))
+        if (line.compare(0, key.size(), key) == 0) return std::atof(line.c_str() + key.size()) * 1024;
+    return -1;
+}
+
+constexpr double kAbove = 48.0 * 1024 * 1024;
+
+// Heads made by item spawners that drop one whenever theirs has fallen away:
+// the spawners' records within the ceiling, the heads they make in play past
+// it.
+hostile::Level HeadSpawners() {
+    hostile::Level level = hostile::Map8192("head spawners");
+    std::vector<std::string> records;
+    for (int i = 0; i < 1024; ++i)
+        records.push_back(hostile::Fields(
+            {static_cast<double>(i), -1, 64.0 + 62 * (i % 128), 100.0 + 124 * (i / 128), 0, 1, 1, 0, 1, 7, 1}));
+    hostile::Records(level, "obj_spawnItem", records);
+    return level;
+}
+
+// Levels of the kinds whose records hold the most beside what the memory
+// manager counts, each with more records than the ceiling lets play hold
+// (also where an earlier level left variable slabs counted for reuse).
+struct KindCase {
+    const char* name;
+    hostile::Level level;
+};
+std::vector<KindCase> KindCases() {
+    const auto records = [](double countedEach) { return static_cast<int>(3 * kAbove / countedEach); };
+    return {
+        {"bosses", hostile::OfKind(obj::obj_eneBoss0, records(38 * 1024), 8192)},
+        {"armed enemies", hostile::OfKind(obj::obj_enePistol, records(38 * 1024), 8192)},
+        {"heads", hostile::OfKind(obj::obj_itemHead, records(9 * 1024), 8192)},
+        {"heads made by item spawners", HeadSpawners()},
+    };
+}
+
+// With the ceiling lowered above what the menu holds, play stops at it, and
+// the resident memory it grew by from the menu to the stop (the peak) is
+// within a tenth of the room the ceiling left: the count follows what the
+// driver holds of surfaces and what the heap holds beside the count.
+TEST(MemoryCeiling, ResidentMemoryAtTheStopStaysNearTheCeiling) {
+#if defined(ZINDRAL_SANITIZE) || defined(ZINDRAL_SANITIZE_THREAD)
+    GTEST_SKIP() << "resident memory under the sanitizer holds its shadow and quarantine besides the heap";
+#endif
+    BootToMenu();
+    for (const KindCase& c : KindCases()) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(hostile::Write(kPath, c.level));
+        drassel::Frames(2);
+        // What earlier play freed is given back, so the level's growth shows.
+        malloc_trim(0);
+        const double resident = StatusBytes("VmRSS");
+        LowerCeiling(kAbove);
+        {
+            std::ofstream reset("/proc/self/clear_refs");
+            reset << "5";
+        }
+        drassel::ClearLog();
+        hostile::StartPlay(kPath);
+        int frames = 0;
+        ASSERT_TRUE(drassel::FramesUntil(600, [&] {
+            ++frames;
+            return StopLine() != "";
+        })) << c.name;
+        const double grown = StatusBytes("VmHWM") - resident;
+        std::printf("%s: stopped after %d frames: %s\n", c.name, frames, StopLine().c_str());
+        EXPECT_LE(grown, 1.1 * kAbove) << c.name << ": " << grown / (1024.0 * 1024.0) << " MiB grown; "
+                                       << StopLine();
+        ASSERT_TRUE(drassel::FramesUntil(30, [] { return drassel::RoomIndex() == rm::rm_mainMenu; }));
+        std::printf("%s: resident grown %.1f MiB, %.2f of the room the ceiling left\n", c.name,
+                    grown / (1024.0 * 1024.0), grown / kAbove);
+        {
+            drassel::InSetup as;
+            kit::set_memory_ceiling(game::kMemoryCeiling);
+            for ([[maybe_unused]] CInstance* p : kit::with(obj::obj_menuPopup)) bi::instance_destroy();
+        }
+        drassel::Frames(2);
+    }
 }
 
 }  // namespace

@@ -5,6 +5,8 @@
 // runtime's shutdown starts the ceiling over.
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -13,9 +15,13 @@
 #include "runtime/core/error.h"
 #include "runtime/core/memory_count.h"
 #include "runtime/core/memory_manager.h"
+#include "runtime/data/ds_registrars.h"
 #include "runtime/instance/instance.h"
 #include "runtime/instance/lifecycle.h"
 #include "runtime/instance/object.h"
+#include "runtime/particles/particle_builtins.h"
+#include "runtime/particles/particle_system.h"
+#include "runtime/render/surface.h"
 #include "runtime/run/function_game.h"
 #include "runtime/run/run_seams.h"
 
@@ -128,14 +134,89 @@ TEST_F(Ceiling, PastTheCeilingCreationAnswersNooneAndIsReported) {
 }
 
 // A creation begun under the ceiling makes its instance whole: the part its
-// create event makes is made though the ceiling was passed meanwhile.
+// create event makes is made though the ceiling was passed meanwhile, and
+// noted as made past it, so play stops at the end of the step.
 TEST_F(Ceiling, ACreateEventMakesThePartsOfItsInstance) {
     lowerInShell = true;
     EXPECT_GE(Create(0), 100000);
     EXPECT_GE(partMade, 100000);
-    EXPECT_FALSE(MemoryCeiling_Refused());
+    ASSERT_TRUE(MemoryCeiling_Refused());
+    MemoryCeilingReport report = MemoryCeiling_Take();
+    EXPECT_EQ(report.refusals, 0);
+    EXPECT_GE(report.made, 1);
+    EXPECT_EQ(report.grew, static_cast<int>(MemoryGrowth::Instances));
     EXPECT_EQ(Create(0), kNoone);
-    EXPECT_TRUE(MemoryCeiling_Refused());
+    report = MemoryCeiling_Take();
+    EXPECT_EQ(report.refusals, 1);
+    EXPECT_EQ(report.made, 0);
+}
+
+// Past the ceiling, particles, surfaces, data structures and an object
+// change are made as under it (the game uses their ids unchecked), and each
+// making is noted with what grew first.
+TEST_F(Ceiling, OtherMakingsPastTheCeilingAreMadeAndNoted) {
+    Function_Particle_Init();
+    DsFunctions_AddStack();
+    DsFunctions_AddQueue();
+    DsFunctions_AddList();
+    DsFunctions_AddMap();
+    DsFunctions_AddPriority();
+    DsFunctions_AddGrid();
+    CInstance* spark = Find(static_cast<int>(Create(2)));
+    ASSERT_NE(spark, nullptr);
+    struct Making {
+        const char* builtin;
+        std::vector<builtincall::Arg> args;
+        MemoryGrowth grew;
+    };
+    const double system = Number("part_system_create", nullptr, nullptr, {});
+    const double type = Number("part_type_create", nullptr, nullptr, {});
+    EXPECT_FALSE(MemoryCeiling_Refused());
+    const std::vector<Making> makings = {
+        {"part_particles_create", {system, 0.0, 0.0, type, 5.0}, MemoryGrowth::Particles},
+        {"part_system_create", {}, MemoryGrowth::Particles},
+        {"part_type_create", {}, MemoryGrowth::Particles},
+        {"part_emitter_create", {system}, MemoryGrowth::Particles},
+        {"ds_list_create", {}, MemoryGrowth::DataStructures},
+        {"ds_map_create", {}, MemoryGrowth::DataStructures},
+        {"ds_grid_create", {2.0, 2.0}, MemoryGrowth::DataStructures},
+        {"ds_stack_create", {}, MemoryGrowth::DataStructures},
+        {"ds_queue_create", {}, MemoryGrowth::DataStructures},
+        {"ds_priority_create", {}, MemoryGrowth::DataStructures},
+    };
+    for (const Making& m : makings) {
+        SCOPED_TRACE(m.builtin);
+        MemoryCeiling = Memory_Held() - 1;
+        const double made = Number(m.builtin, spark, spark, m.args);
+        MemoryCeiling = MEMORY_CEILING_DEFAULT;
+        // part_particles_create answers nothing; the rest an id.
+        if (!std::isnan(made)) {
+            EXPECT_GE(made, 0.0);
+        }
+        ASSERT_TRUE(MemoryCeiling_Refused());
+        const MemoryCeilingReport report = MemoryCeiling_Take();
+        EXPECT_EQ(report.refusals, 0);
+        EXPECT_GE(report.made, 1);
+        EXPECT_EQ(report.grew, static_cast<int>(m.grew));
+        EXPECT_GT(report.held, report.ceiling);
+        EXPECT_EQ(report.largestObject, 2);
+    }
+    EXPECT_EQ(ParticleSystem_ParticleCount(static_cast<int>(system)), 5);
+    // A surface is made (here without a device: its record, with no texture).
+    MemoryCeiling = Memory_Held() - 1;
+    const int surface = GR_Surface_Create(4, 4, -1);
+    MemoryCeiling = MEMORY_CEILING_DEFAULT;
+    EXPECT_GE(surface, 0);
+    EXPECT_EQ(MemoryCeiling_Take().grew, static_cast<int>(MemoryGrowth::Surfaces));
+    GR_Surface_Free(surface, true);
+    // Under the ceiling nothing is noted; an object change past it is.
+    EXPECT_GE(Number("ds_list_create", nullptr, nullptr, {}), 0.0);
+    EXPECT_FALSE(MemoryCeiling_Refused());
+    MemoryCeiling = Memory_Held() - 1;
+    Instance_Change(spark, 1, false);
+    MemoryCeiling = MEMORY_CEILING_DEFAULT;
+    EXPECT_EQ(MemoryCeiling_Take().grew, static_cast<int>(MemoryGrowth::Instances));
+    EXPECT_EQ(LastError(), "");
 }
 
 TEST_F(Ceiling, AnExemptCreationIsMade) {
@@ -146,6 +227,56 @@ TEST_F(Ceiling, AnExemptCreationIsMade) {
     EXPECT_GE(made, 100000);
     EXPECT_FALSE(MemoryCeiling_Refused());
     EXPECT_EQ(Create(2), kNoone);
+}
+
+// The C heap grown past the ceiling outside the count (as the driver's
+// memory grows) is noted once, when read; back under it, it is noted again
+// when it grows past once more.
+TEST(MemoryCeilingHeap, TheHeapGrownPastTheCeilingIsNotedOnceAWay) {
+#if defined(ZINDRAL_SANITIZE) || defined(ZINDRAL_SANITIZE_THREAD)
+    GTEST_SKIP() << "the sanitizer's allocator is not the C heap mallinfo2 reads";
+#endif
+    MemoryCeiling_Set(Memory_Held() + (int64_t{1} << 20));
+    (void)MemoryCeiling_Take();
+    const auto readAWhile = [] {
+        for (int i = 0; i < 30; ++i) MemoryCeiling_CheckHeap();
+    };
+    readAWhile();
+    EXPECT_FALSE(MemoryCeiling_Refused());
+    for (int round = 0; round < 2; ++round) {
+        void* outside = std::malloc(size_t{32} << 20);
+        ASSERT_NE(outside, nullptr);
+        readAWhile();
+        ASSERT_TRUE(MemoryCeiling_Refused()) << round;
+        const MemoryCeilingReport report = MemoryCeiling_Take();
+        EXPECT_EQ(report.grew, static_cast<int>(MemoryGrowth::Heap));
+        EXPECT_EQ(report.made, 1);
+        EXPECT_EQ(report.refusals, 0);
+        EXPECT_GT(report.held, report.ceiling);
+        // Answered: no more notes while it stays.
+        readAWhile();
+        EXPECT_FALSE(MemoryCeiling_Refused());
+        std::free(outside);
+        readAWhile();
+        EXPECT_FALSE(MemoryCeiling_Refused());
+    }
+    ObjectClass_Shutdown();
+}
+
+// A floor under the count (a level's records at their costs in play) brings
+// refusals before the count does, and lapses at the end of the next step.
+TEST(MemoryCeilingFloor, RefusesAboveTheCountAndLapses) {
+    MemoryCeiling = Memory_Held() + 4096;
+    MemoryCeiling_SetFloor(Memory_Held() + 8192);
+    EXPECT_EQ(MemoryCeiling_Held(), Memory_Held() + 8192);
+    EXPECT_TRUE(MemoryCeiling_Refuses(0));
+    MemoryCeiling_CheckHeap();
+    EXPECT_TRUE(MemoryCeiling_Refuses(0));
+    MemoryCeiling_CheckHeap();
+    EXPECT_EQ(MemoryCeiling_Held(), Memory_Held());
+    EXPECT_FALSE(MemoryCeiling_Refuses(0));
+    EXPECT_EQ(MemoryCeiling_Take().refusals, 2);
+    ObjectClass_Shutdown();
 }
 
 TEST(MemoryCeilingShutdown, StartsTheCeilingOver) {

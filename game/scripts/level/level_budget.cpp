@@ -125,9 +125,21 @@ std::string memory_ceiling_text(const kit::CeilingRefusals& r) {
     std::snprintf(held, sizeof held, "%.1f MB, past the %.1f MB", r.held / (1024.0 * 1024.0),
                   r.ceiling / (1024.0 * 1024.0));
     auto name = [](int object) { return object < 0 ? std::string("none") : bi::object_get_name(object).text(); };
-    return std::string("memory ceiling: play holds ") + held + " it may hold; " + Count(r.count) +
-           (r.count == 1 ? " instance was" : " instances were") + " not made (the first an " + name(r.refused) +
-           "); " + name(r.largest) + " has the most instances (" + Count(r.largestCount) + ")";
+    std::string what;
+    if (r.count > 0) {
+        what = Count(r.count) + (r.count == 1 ? " instance was" : " instances were") + " not made (the first an " +
+               name(r.refused) + ")";
+    } else {
+        // Makings that are not refused: made, and play stops.
+        const char* grown = r.grew == kit::grew::particles        ? "particles"
+                            : r.grew == kit::grew::surfaces       ? "surfaces"
+                            : r.grew == kit::grew::dataStructures ? "data structures"
+                            : r.grew == kit::grew::heap           ? "the C heap in use"
+                                                                  : "instances";
+        what = std::string(grown) + " grew past it (" + Count(r.made) + (r.made == 1 ? " making)" : " makings)");
+    }
+    return std::string("memory ceiling: play holds ") + held + " it may hold; " + what + "; " + name(r.largest) +
+           " has the most instances (" + Count(r.largestCount) + ")";
 }
 
 void level_budget_set_placed(double bytes) { g_placed = bytes; }

@@ -135,7 +135,8 @@ std::string level_budget_popup(const LevelObjectCount& count, const std::string&
 // The console line of a level stopped at the memory ceiling: "memory
 // ceiling: play holds 2048.1 MB, past the 2048.0 MB it may hold; 3 instances
 // were not made (the first an obj_fxSprite); obj_fxSprite has the most
-// instances (52000)". Objects are named by index.
+// instances (52000)". When nothing was refused, what grew past it is named:
+// "...; particles grew past it (40 makings); ...". Objects are named by index.
 std::string memory_ceiling_text(const kit::CeilingRefusals& refusals);
 
 // The bytes of the level being played or edited other than its fighters,

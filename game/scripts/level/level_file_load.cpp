@@ -993,6 +993,8 @@ ZDL_SCRIPT(load_level) {
     // objects are made.
     safe_ini_end_reading();
 
+    const double heldBefore = kit::memory_held();
+    double placedBytes = 0;
     for (const Section& section : sections) {
         const int i = section.kind;
         const Value& name = section.name;
@@ -1004,7 +1006,14 @@ ZDL_SCRIPT(load_level) {
         }
         const Kind kind(i);
         const size_t wanted = static_cast<size_t>(kind.last) + 1;
-        for (const auto& [n, text] : section.records) PlaceRecord(L, kind, name, n, Fields(text, wanted));
+        const double bytes = level_object_bytes(i);
+        for (const auto& [n, text] : section.records) {
+            // The ceiling sees each record at what it takes in play with what
+            // it makes in its first steps (a head's palette surface).
+            placedBytes += bytes;
+            kit::set_memory_floor(heldBefore + placedBytes);
+            PlaceRecord(L, kind, name, n, Fields(text, wanted));
+        }
     }
     sections.clear();
 
