@@ -78,13 +78,9 @@ namespace {
 int64_t HeapAnchor = 0;
 int64_t HeapUncounted = 0;
 bool HeapAnchored = false;
-int64_t HeapReadHeld = 0;
-int HeapStepsUnread = 0;
-constexpr int64_t kHeapReadMove = int64_t{4} << 20;
 // What the heap may drift past the count (the driver's caches, containers)
 // before the guard notes it.
 constexpr int64_t kHeapSlack = int64_t{8} << 20;
-constexpr int kHeapReadSteps = 30;
 
 int64_t HeldFloor = 0;
 int FloorStepEnds = 0;
@@ -109,10 +105,8 @@ void NoteFirst(MemoryGrowth kind, int64_t held, int refusedObject) {
 
 void MemoryCeiling_Set(int64_t bytes) {
     MemoryCeiling = bytes;
-    HeapReadHeld = Memory_Held();
-    HeapAnchor = HeapUncounted = HeapInUse() - HeapReadHeld;
+    HeapAnchor = HeapUncounted = HeapInUse() - Memory_Held();
     HeapAnchored = true;
-    HeapStepsUnread = 0;
 }
 
 void MemoryCeiling_SetFloor(int64_t bytes) {
@@ -146,10 +140,6 @@ void MemoryCeiling_NoteMaking(MemoryGrowth kind) {
 void MemoryCeiling_CheckHeap() {
     if (FloorStepEnds > 0 && --FloorStepEnds == 0) HeldFloor = 0;
     if (!HeapAnchored || MemoryCeilingExempt > 0) return;
-    const int64_t held = Memory_Held();
-    if (++HeapStepsUnread < kHeapReadSteps && std::llabs(held - HeapReadHeld) < kHeapReadMove) return;
-    HeapStepsUnread = 0;
-    HeapReadHeld = held;
     const int64_t heap = HeapInUse();
     // Back under the ceiling: what was answered is answered no more.
     if (heap - HeapAnchor <= MemoryCeiling) {

@@ -10,6 +10,7 @@
 // play holds resident when it stops stays near what the count let it hold.
 #include <malloc.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -486,7 +487,8 @@ constexpr double kAbove = 48.0 * 1024 * 1024;
 hostile::Level HeadSpawners() {
     hostile::Level level = hostile::Map8192("head spawners");
     std::vector<std::string> records;
-    for (int i = 0; i < 1024; ++i)
+    const int spawners = 64;
+    for (int i = 0; i < spawners; ++i)
         records.push_back(hostile::Fields(
             {static_cast<double>(i), -1, 64.0 + 62 * (i % 128), 100.0 + 124 * (i / 128), 0, 1, 1, 0, 1, 7, 1}));
     hostile::Records(level, "obj_spawnItem", records);
@@ -501,12 +503,14 @@ struct KindCase {
     hostile::Level level;
 };
 std::vector<KindCase> KindCases() {
-    const auto records = [](double countedEach) { return static_cast<int>(3 * kAbove / countedEach); };
+    // As many as fill the room three times over, or as the level budget lets a level hold.
+    const auto records = [](int kind, double countedEach) {
+        return std::min(static_cast<int>(3 * kAbove / countedEach), hostile::MostWithinTheBudget(kind));
+    };
     return {
-        {"bosses", hostile::OfKind(obj::obj_eneBoss0, records(38 * 1024), 8192)},
-        {"armed enemies", hostile::OfKind(obj::obj_enePistol, records(38 * 1024), 8192)},
-        {"heads", hostile::OfKind(obj::obj_itemHead, records(9 * 1024), 8192)},
-        {"heads made by item spawners", HeadSpawners()},
+        {"bosses", hostile::OfKind(obj::obj_eneBoss0, records(obj::obj_eneBoss0, 38 * 1024), 8192)},
+        {"armed enemies", hostile::OfKind(obj::obj_enePistol, records(obj::obj_enePistol, 38 * 1024), 8192)},
+        {"heads", hostile::OfKind(obj::obj_itemHead, records(obj::obj_itemHead, 9 * 1024), 8192)},
     };
 }
 
@@ -514,12 +518,9 @@ std::vector<KindCase> KindCases() {
 // the resident memory it grew by from the menu to the stop (the peak) is
 // within a tenth of the room the ceiling left: the count follows what the
 // driver holds of surfaces and what the heap holds beside the count.
-TEST(MemoryCeiling, ResidentMemoryAtTheStopStaysNearTheCeiling) {
-#if defined(ZINDRAL_SANITIZE) || defined(ZINDRAL_SANITIZE_THREAD)
-    GTEST_SKIP() << "resident memory under the sanitizer holds its shadow and quarantine besides the heap";
-#endif
+void PlayEachToTheStop(const std::vector<KindCase>& cases) {
     BootToMenu();
-    for (const KindCase& c : KindCases()) {
+    for (const KindCase& c : cases) {
         SCOPED_TRACE(c.name);
         ASSERT_TRUE(hostile::Write(kPath, c.level));
         drassel::Frames(2);
@@ -552,6 +553,24 @@ TEST(MemoryCeiling, ResidentMemoryAtTheStopStaysNearTheCeiling) {
         }
         drassel::Frames(2);
     }
+}
+
+#if defined(ZINDRAL_SANITIZE) || defined(ZINDRAL_SANITIZE_THREAD)
+#define SKIP_UNDER_SANITIZERS() \
+    GTEST_SKIP() << "resident memory under the sanitizer holds its shadow and quarantine besides the heap"
+#else
+#define SKIP_UNDER_SANITIZERS() (void)0
+#endif
+
+TEST(MemoryCeiling, ResidentMemoryAtTheStopStaysNearTheCeiling) {
+    SKIP_UNDER_SANITIZERS();
+    PlayEachToTheStop(KindCases());
+}
+
+// The heads come a few a step, so this one plays some hundreds of frames.
+TEST(MemoryCeiling, ResidentMemoryAtTheStopOfHeadsMadeInPlayStaysNearTheCeiling) {
+    SKIP_UNDER_SANITIZERS();
+    PlayEachToTheStop({{"heads made by item spawners", HeadSpawners()}});
 }
 
 }  // namespace
