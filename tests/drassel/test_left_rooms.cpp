@@ -24,7 +24,9 @@ namespace {
 
 const char* const kPath = "left_rooms.dlv";
 constexpr int kHeads = 4096;
-constexpr int kPlayFrames = 100;
+// A head makes its blood and takes its palette in its first step, and its
+// particles live 12 to 45 steps: twenty frames a play keep its stream going.
+constexpr int kPlayFrames = 20;
 constexpr int kLevelLeaves = 20;
 constexpr int kEditorVisits = 24;
 constexpr double kCountSlack = 1024 * 1024;

@@ -546,7 +546,6 @@ std::map<PaletteKey, SharedPalette>& Palettes() {
 }  // namespace
 
 bool HoldPaletteSurface(const PaletteKey& key) {
-    if (truthy(bi::surface_exists(self[palSurf]))) return false;
     SharedPalette& shared = Palettes()[key];
     if (shared.holders > 0 && truthy(bi::surface_exists(shared.surface))) {
         self[palSurf] = shared.surface;

@@ -71,7 +71,7 @@ Value SpriteByName(const Value& part, const Value& type, const Value& fallback);
 // A palette by its row count and its rows' colours (a row the palette does
 // not draw is 0).
 using PaletteKey = std::tuple<int, double, double, double>;
-// Points self's palSurf, when it holds no live surface, at the live 2 x 3
+// Points self's palSurf (which holds no live surface) at the live 2 x 3
 // surface of that palette and counts self among its holders; true when none
 // was live and a new one is made, for the caller to draw.
 bool HoldPaletteSurface(const PaletteKey& key);
