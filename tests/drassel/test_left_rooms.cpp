@@ -129,7 +129,10 @@ void ExpectAsAfterTheSecond(const Held& second, const Held& last) {
     EXPECT_NEAR(last.count, second.count, kCountSlack);
     EXPECT_EQ(last.surfaces, second.surfaces);
     EXPECT_EQ(last.systems, second.systems);
+#if !defined(ZINDRAL_SANITIZE) && !defined(ZINDRAL_SANITIZE_THREAD)
+    // A sanitizer holds freed memory back in its quarantine.
     EXPECT_NEAR(last.resident, second.resident, kResidentShare * second.resident);
+#endif
 }
 
 TEST(LeftRooms, ALevelOfHeadsLeftTwentyTimesLeavesNothingBehind) {
