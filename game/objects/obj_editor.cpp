@@ -1,6 +1,6 @@
 // obj_editor, the level editor: its panel surfaces and empty level, the Step
 // (preamble, world pass, panel pass, custom-variant dialog), the panel pass
-// again at room end, and the draw events over the world and on the GUI.
+// again and the surfaces freed at room end, and the draw events over the world and on the GUI.
 #include "game/kit/kit.h"
 #include "game/resources.h"
 #include "game/scripts/editor/editor.h"
@@ -54,13 +54,18 @@ void editor_create() {
     initialize_editor();
 }
 
+void editor_release_surfaces() {
+    for (const kit::OwnVar surface : {menuSurf, menuSurf2, enemyPalSurf}) {
+        const Value s = self[surface];
+        if (s.is_number() && truthy(bi::surface_exists(s))) bi::surface_free(s);
+        self[surface] = -1;
+    }
+}
+
 void editor_destroy() {
     drop_queued_editor_load();
     global[inEditor] = 0;
-    for (const kit::OwnVar surface : {menuSurf, menuSurf2, enemyPalSurf}) {
-        const Value s = self[surface];
-        if (truthy(bi::surface_exists(s))) bi::surface_free(s);
-    }
+    editor_release_surfaces();
 }
 
 bool editor_step_preamble() {
@@ -115,9 +120,12 @@ ZDL_EVENT(obj_editor, Step, 0) {
     editor_dialog_pass();
 }
 
+// The panel pass once more, then the panel surfaces go with the room (its end
+// removes the editor without its Destroy event).
 ZDL_EVENT(obj_editor, Other, 5) {
     drop_queued_editor_load();
     editor_panel_pass();
+    editor_release_surfaces();
 }
 
 ZDL_EVENT(obj_editor, Draw, 72) { editor_draw_begin(); }

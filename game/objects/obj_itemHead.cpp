@@ -2,6 +2,7 @@
 // neck, the spray turning as it spins.
 #include "game/kit/kit.h"
 #include "game/resources.h"
+#include "game/scripts/players/players.h"
 #include "game/scripts/utilities/utilities.h"
 
 namespace game {
@@ -19,6 +20,19 @@ Value player_colour(int row) {
 
 void place_emitter() {
     bi::part_emitter_region(self[Sname], self[emitter1], self[x], self[x], self[y], self[y], kLine, kGaussian);
+}
+
+bool Held(kit::OwnVar handle) { return self[handle].get().is_number() && self[handle] >= 0; }
+
+// The blood's system (its emitter with it) and type, and the hold on the
+// palette surface: freed once, their handles -1.
+void ReleaseBlood() {
+    players::ReleasePaletteSurface();
+    if (Held(Sname)) bi::part_system_destroy(self[Sname]);
+    if (Held(particle1)) bi::part_type_destroy(self[particle1]);
+    self[Sname] = -1;
+    self[emitter1] = -1;
+    self[particle1] = -1;
 }
 }  // namespace
 
@@ -57,20 +71,24 @@ ZDL_EVENT(obj_itemHead, Step, 1) {
     if (!truthy(bi::instance_exists(self[id]))) return;
     place_emitter();
     bi::part_type_direction(self[particle1], self[angle] - 100, self[angle] - 80, 0, 0);
-    if (!truthy(bi::surface_exists(self[palSurf]))) {
-        self[palSurf] = bi::surface_create(2, 3);
-        const Value c0 = player_colour(0), c1 = player_colour(1);
-        bi::surface_set_target(self[palSurf]);
-        bi::draw_set_colour(source_colour(0));
-        bi::draw_point(0, 0);
-        bi::draw_set_colour(c0);
-        bi::draw_point(1, 0);
-        bi::draw_set_colour(source_colour(1));
-        bi::draw_point(0, 1);
+    if (truthy(bi::surface_exists(self[palSurf]))) return;
+    // Heads of the same two colours share one palette surface.
+    const Value c0 = player_colour(0), c1 = player_colour(1);
+    if (!players::HoldPaletteSurface({2, c0.real(), c1.real(), 0})) {
+        // As the drawing below leaves it.
         bi::draw_set_colour(c1);
-        bi::draw_point(1, 1);
-        bi::surface_reset_target();
+        return;
     }
+    bi::surface_set_target(self[palSurf]);
+    bi::draw_set_colour(source_colour(0));
+    bi::draw_point(0, 0);
+    bi::draw_set_colour(c0);
+    bi::draw_point(1, 0);
+    bi::draw_set_colour(source_colour(1));
+    bi::draw_point(0, 1);
+    bi::draw_set_colour(c1);
+    bi::draw_point(1, 1);
+    bi::surface_reset_target();
 }
 
 ZDL_EVENT(obj_itemHead, Draw, 0) {
@@ -90,12 +108,13 @@ ZDL_EVENT(obj_itemHead, Draw, 0) {
     pal_swap_reset();
 }
 
-// The blood's system, type and palette surface go with it.
+// The blood and the palette go with it, and with the room: a room's end
+// removes the head without its Destroy event.
 ZDL_EVENT(obj_itemHead, Destroy, 0) {
     bi::event_inherited();
-    if (truthy(bi::surface_exists(self[palSurf]))) bi::surface_free(self[palSurf]);
-    bi::part_system_destroy(self[Sname]);
-    bi::part_type_destroy(self[particle1]);
+    ReleaseBlood();
 }
+
+ZDL_EVENT(obj_itemHead, Other, 5) { ReleaseBlood(); }
 
 }  // namespace game

@@ -80,12 +80,24 @@ ZDL_EVENT(obj_loading, Draw, 0) {
     bi::draw_set_alpha(1);
 }
 
-// Frees the bar's surface and the particle stream with the room.
-ZDL_EVENT(obj_loading, Other, 5) {
+namespace {
+
+// The bar's surface and the particle stream: freed once, their handles -1.
+void ReleaseBar() {
     if (truthy(bi::surface_exists(self[loadSurf]))) bi::surface_free(self[loadSurf]);
     self[loadSurf] = -1;
-    bi::part_type_destroy(self[particle1]);
-    bi::part_system_destroy(self[Sname]);
+    if (self[Sname].get().is_number() && self[Sname] >= 0) {
+        bi::part_type_destroy(self[particle1]);
+        bi::part_system_destroy(self[Sname]);
+    }
+    self[Sname] = -1;
+    self[particle1] = -1;
+    self[emitter1] = -1;
 }
+
+}  // namespace
+
+ZDL_EVENT(obj_loading, Other, 5) { ReleaseBar(); }
+ZDL_EVENT(obj_loading, Destroy, 0) { ReleaseBar(); }
 
 }  // namespace game

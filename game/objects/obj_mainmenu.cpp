@@ -270,11 +270,11 @@ ZDL_EVENT(obj_mainmenu, Step, 0) {
     }
 }
 
-// Stops the music; the page surfaces, the particle stream, the preview
-// sprites and the subscriptions list go with the room.
-ZDL_EVENT(obj_mainmenu, Other, 5) {
-    bi::audio_stop_sound(snd::msc_ambient0);
-    bi::audio_stop_sound(snd::msc_ambient1);
+namespace {
+
+// The page surfaces, the particle stream, the preview sprites and the
+// subscriptions list: freed once, their handles -1 (a page surface's -4).
+void ReleaseMenu() {
     for (int j = 0; j <= kWorkshopResults; ++j) {
         const Value image = self[piListImage][j];
         if (image.is_number() && image >= 0 && truthy(bi::sprite_exists(image))) bi::sprite_delete(image);
@@ -286,9 +286,25 @@ ZDL_EVENT(obj_mainmenu, Other, 5) {
         if (truthy(bi::surface_exists(self[mm](row, 2)))) bi::surface_free(self[mm](row, 2));
         self[mm](row, 2) = -4;
     }
-    bi::part_type_destroy(self[particle1]);
-    bi::part_system_destroy(self[Sname]);
+    if (self[Sname].get().is_number() && self[Sname] >= 0) {
+        bi::part_type_destroy(self[particle1]);
+        bi::part_system_destroy(self[Sname]);
+    }
+    self[Sname] = -1;
+    self[particle1] = -1;
+    self[emitter1] = -1;
 }
+
+}  // namespace
+
+// Stops the music; what the menu made goes with the room.
+ZDL_EVENT(obj_mainmenu, Other, 5) {
+    bi::audio_stop_sound(snd::msc_ambient0);
+    bi::audio_stop_sound(snd::msc_ambient1);
+    ReleaseMenu();
+}
+
+ZDL_EVENT(obj_mainmenu, Destroy, 0) { ReleaseMenu(); }
 
 ZDL_EVENT(obj_mainmenu, Draw, 72) {
     if (self[view_xview][0] < 198) bi::part_system_drawit(self[Sname]);

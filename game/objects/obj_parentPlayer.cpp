@@ -1,7 +1,7 @@
-// obj_parentPlayer, the parent of every fighter: its create and destroy, the
-// begin step that keeps its palette surface, the step (upkeep, motion,
-// selection, state machine, movement, pick-ups), the end step with its hits,
-// the animation end and the drawing.
+// obj_parentPlayer, the parent of every fighter: its create, destroy and room
+// end, the begin step that keeps its palette surface, the step (upkeep,
+// motion, selection, state machine, movement, pick-ups), the end step with its
+// hits, the animation end and the drawing.
 #include "game/kit/kit.h"
 #include "game/resources.h"
 #include "game/scripts/fighter/fighter.h"
@@ -49,6 +49,10 @@ ZDL_EVENT(obj_parentPlayer, Create, 0) {
 ZDL_EVENT(obj_parentPlayer, Destroy, 0) {
     players::ReleasePaletteSurface();
 }
+
+// A room's end removes the fighter without its Destroy event: its hold on
+// the shared palette goes all the same.
+ZDL_EVENT(obj_parentPlayer, Other, 5) { players::ReleasePaletteSurface(); }
 
 ZDL_EVENT(obj_parentPlayer, Step, 1) { players::MakePaletteSurface(); }
 

@@ -87,6 +87,8 @@ void editor_panel_pass();
 // Custom-variant dialog section of the Step (runs its own gate).
 void editor_dialog_pass();
 void editor_create();
+// The panel surfaces (menuSurf, menuSurf2, enemyPalSurf) freed, each -1 after.
+void editor_release_surfaces();
 void editor_destroy();
 void editor_draw_begin();
 void editor_draw_end();

@@ -5,6 +5,7 @@
 #include "game/resources.h"
 #include "game/scripts/editor/editor_scripts.h"
 #include "game/scripts/editor/variant_dialog.h"
+#include "game/scripts/players/players.h"
 #include "game/scripts/utilities/utilities.h"
 #include "game/scripts/variants/variants.h"
 
@@ -82,8 +83,9 @@ void SaveEdited(const Value& r) {
         if (self[object_index] == object && self[custom] == serial) users.push_back(self[id]);
     for (const Value& u : users) {
         set_custom_stats(u, r);
+        // Its palette is made again from the new colours.
         if (truthy(bi::object_is_ancestor(of(u)[object_index].get(), obj::obj_cpuPlayer)))
-            bi::surface_free(of(u)[palSurf].get());
+            for ([[maybe_unused]] CInstance* i : with(u)) players::ReleasePaletteSurface();
     }
     if (self[inputLock] != 5) return;
     std::vector<Value> enemyRows;

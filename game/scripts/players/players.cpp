@@ -532,35 +532,42 @@ Value SpriteByName(const Value& part, const Value& type, const Value& fallback) 
 
 namespace {
 
-// Fighters of the same three colours draw with one palette surface: by the
-// colours, the surface and the fighters that hold it.
+// Instances that draw with the same palette share one surface: by its rows'
+// colours, the surface and the instances that hold it.
 struct SharedPalette {
     Value surface;
     double holders = 0;
 };
-std::map<std::tuple<double, double, double>, SharedPalette>& Palettes() {
-    static std::map<std::tuple<double, double, double>, SharedPalette> palettes;
+std::map<PaletteKey, SharedPalette>& Palettes() {
+    static std::map<PaletteKey, SharedPalette> palettes;
     return palettes;
 }
 
 }  // namespace
+
+bool HoldPaletteSurface(const PaletteKey& key) {
+    SharedPalette& shared = Palettes()[key];
+    if (shared.holders > 0 && truthy(bi::surface_exists(shared.surface))) {
+        self[palSurf] = shared.surface;
+        shared.holders += 1;
+        return false;
+    }
+    self[palSurf] = bi::surface_create(2, 3);
+    shared.surface = self[palSurf];
+    shared.holders = 1;
+    return true;
+}
 
 void MakePaletteSurface() {
     if (truthy(bi::surface_exists(self[palSurf]))) return;
     const Value a = bi::make_colour_rgb(self[playerColors](0, 0), self[playerColors](0, 1), self[playerColors](0, 2));
     const Value b = bi::make_colour_rgb(self[playerColors](1, 0), self[playerColors](1, 1), self[playerColors](1, 2));
     const Value c = bi::make_colour_rgb(self[playerColors](2, 0), self[playerColors](2, 1), self[playerColors](2, 2));
-    SharedPalette& shared = Palettes()[{a.real(), b.real(), c.real()}];
-    if (shared.holders > 0 && truthy(bi::surface_exists(shared.surface))) {
-        self[palSurf] = shared.surface;
-        shared.holders += 1;
+    if (!HoldPaletteSurface({3, a.real(), b.real(), c.real()})) {
         // As the drawing below leaves it.
         bi::draw_set_colour(c);
         return;
     }
-    self[palSurf] = bi::surface_create(2, 3);
-    shared.surface = self[palSurf];
-    shared.holders = 1;
     bi::surface_set_target(self[palSurf]);
     bi::draw_set_colour(bi::make_colour_rgb(20, 0, 48));
     bi::draw_point(0, 0);
@@ -579,7 +586,8 @@ void MakePaletteSurface() {
 
 void ReleasePaletteSurface() {
     const Value surface = self[palSurf];
-    if (!truthy(bi::surface_exists(surface))) return;
+    self[palSurf] = -1;
+    if (!surface.is_number() || !truthy(bi::surface_exists(surface))) return;
     for (auto it = Palettes().begin(); it != Palettes().end(); ++it) {
         if (it->second.surface != surface) continue;
         it->second.holders -= 1;

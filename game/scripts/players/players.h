@@ -5,6 +5,8 @@
 // obj_hmnPlayer.cpp) run these in order; each part runs with the fighter as self.
 #pragma once
 
+#include <tuple>
+
 #include "game/kit/kit.h"
 
 namespace game::players {
@@ -65,8 +67,18 @@ void AnimationEnd();
 Value SpriteByName(const Value& part, const Value& type, const Value& fallback);
 
 // ---- Begin step: the palette surface ----
+
+// A palette by its row count and its rows' colours (a row the palette does
+// not draw is 0).
+using PaletteKey = std::tuple<int, double, double, double>;
+// Points self's palSurf (which holds no live surface) at the live 2 x 3
+// surface of that palette and counts self among its holders; true when none
+// was live and a new one is made, for the caller to draw.
+bool HoldPaletteSurface(const PaletteKey& key);
+// A fighter's: its three colours against the fighter sprites' own.
 void MakePaletteSurface();
-// The destroy event's end of it: the surface is freed with its last holder.
+// Lets go of self's palSurf (-1 after it): the surface is freed with its last
+// holder; a second call lets go of nothing.
 void ReleasePaletteSurface();
 
 // ---- Both fighters ----

@@ -1,0 +1,124 @@
+// What stays behind at the main menu after levels are left and the editor is
+// visited: a level of severed heads (HEADS=<n>, 4,096) played for a number of
+// frames (LEFT_FRAMES=<n>, 30) and left N times, by turns by the pause menu's
+// quit and by a restart followed by a room change; and N visits of the editor.
+// Counters, at the main menu after the last: the memory count, resident memory
+// (after malloc_trim), the live surfaces and particle systems, each also as
+// its growth since the first time, and the CPU time of a menu frame.
+#include <malloc.h>
+
+#include <cstdlib>
+#include <ctime>
+
+#include "bench/game/bench_input.h"
+#include "game/resources.h"
+#include "runtime/core/memory_count.h"
+#include "runtime/particles/particle_system.h"
+#include "runtime/render/surface.h"
+#include "tests/drassel/hostile_levels.h"
+
+namespace {
+
+const char* const kLevelFile = "bench_left_rooms.dlv";
+
+double ProcessSeconds() {
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
+}
+
+int Setting(const char* name, int fallback) {
+    const char* v = std::getenv(name);
+    return v != nullptr ? std::atoi(v) : fallback;
+}
+
+struct Held {
+    double count = 0, resident = 0, menuFrame = 0;
+    int surfaces = 0, systems = 0;
+};
+
+void ToMenu() {
+    hostile::LeavePlay(1);
+    drassel::FramesUntil(10, [] { return drassel::RoomIndex() == rm::rm_mainMenu; });
+}
+
+Held AtTheMenu() {
+    drassel::Frames(3);
+    Held h;
+    h.count = static_cast<double>(Memory_Held());
+    for (int id = 0; id < SurfaceIdCounter; ++id)
+        if (GR_Surface_Get(id) != nullptr) ++h.surfaces;
+    for (int i = 0; i < ParticleSystems.length; ++i)
+        if (ParticleSystems.items[i] != nullptr) ++h.systems;
+    malloc_trim(0);
+    h.resident = bench::Resident();
+    constexpr int kFrames = 10;
+    const double start = ProcessSeconds();
+    drassel::Frames(kFrames);
+    h.menuFrame = (ProcessSeconds() - start) / kFrames;
+    return h;
+}
+
+void Report(benchmark::State& state, const Held& first, const Held& last) {
+    state.counters["count_MB"] = bench::Megabytes(last.count);
+    state.counters["count_growth_MB"] = bench::Megabytes(last.count - first.count);
+    state.counters["resident_MB"] = bench::Megabytes(last.resident);
+    state.counters["resident_growth_MB"] = bench::Megabytes(last.resident - first.resident);
+    state.counters["surfaces"] = last.surfaces;
+    state.counters["surfaces_growth"] = last.surfaces - first.surfaces;
+    state.counters["systems"] = last.systems;
+    state.counters["systems_growth"] = last.systems - first.systems;
+    state.counters["menu_frame_ms"] = last.menuFrame * 1000;
+}
+
+void BM_HeadLevelLeft(benchmark::State& state) {
+    const int times = static_cast<int>(state.range(0));
+    const int frames = Setting("LEFT_FRAMES", 30);
+    hostile::Write(kLevelFile, hostile::OfKind(obj::obj_itemHead, Setting("HEADS", 4096)));
+    for (auto _ : state) {
+        Held first, last;
+        for (int n = 1; n <= times; ++n) {
+            hostile::Play(kLevelFile, frames);
+            if (n % 2 == 1) {
+                drassel::KeyTap(SDL_SCANCODE_RETURN);
+                drassel::KeyTap(SDL_SCANCODE_W);
+                drassel::KeyTap(SDL_SCANCODE_E);
+                drassel::FramesUntil(10, [] { return drassel::RoomIndex() == rm::rm_advMenu; });
+            } else {
+                {
+                    drassel::InSetup as;
+                    bi::room_restart();
+                }
+                drassel::Frames(2);
+            }
+            ToMenu();
+            last = AtTheMenu();
+            if (n == 1) first = last;
+        }
+        Report(state, first, last);
+    }
+}
+BENCHMARK(BM_HeadLevelLeft)->Arg(2)->Arg(10)->Iterations(1)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime();
+
+void BM_EditorVisits(benchmark::State& state) {
+    const int times = static_cast<int>(state.range(0));
+    for (auto _ : state) {
+        Held first, last;
+        for (int n = 1; n <= times; ++n) {
+            hostile::EnterEditor();
+            drassel::Frames(2);
+            ToMenu();
+            last = AtTheMenu();
+            if (n == 1) first = last;
+        }
+        Report(state, first, last);
+    }
+}
+BENCHMARK(BM_EditorVisits)->Arg(2)->Arg(24)->Iterations(1)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime();
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (!bench::BootToMainMenu(&argc, argv)) return 1;
+    bench::RunAndExit(true);
+}
