@@ -62,6 +62,8 @@ set(zindral_long_tests
   "PowerCutsKeepingPartOfTheData.TheFirstStartInAnEmptyDataFolder" 8
   "SetupView.TheScaleOptionResizesTheWindowAndRefitsTheViewOneStepLater" 4
   "LeftRooms.ALevelOfHeadsLeftTwentyTimesLeavesNothingBehind" 15
+  "LevelBudget.EveryStoredKindTakesLessThanItIsCountedAt" 52
+  "LevelHostileValues.EveryHostileLevelOpensInTheEditor" 12
 )
 # Sets a property of each test of a list of name, value pairs (cost_tests.cmake uses it too).
 function(zindral_set_each property)

@@ -597,6 +597,18 @@ std::vector<SweepResult> SweepCutsOfEach(const Scenario& scenario, const Sweep& 
     std::vector<long> cutCalls;
     if (!sweep.finishedOnly)
         for (size_t i = 0; i < taken.size(); i += static_cast<size_t>(stride)) cutCalls.push_back(taken[i]);
+    // A sweep of the data's cuts that cuts at no call the journal lists tests nothing.
+    if (sweep.onlyUnsynced && !sweep.finishedOnly) {
+        const long listed =
+            std::count_if(cutCalls.begin(), cutCalls.end(), [&](long n) { return unsynced.count(n) != 0; });
+        EXPECT_GT(listed, 0) << "the journal lists no call of the " << total - first + 1
+                             << " swept before which a file holds unsynced data (" << unsynced.size()
+                             << " listed): the sweep cuts none of them";
+        if (listed == 0) {
+            for (SweepResult& each : results) each.calls = total;
+            return results;
+        }
+    }
     const long after = (scenario.stays || sweep.finishedOnly) && powerCut ? total + 1 : 0;
     if (after > 0) cutCalls.push_back(after);
     // Each call under each way of keeping a file's data (the save area they start from, the uncut

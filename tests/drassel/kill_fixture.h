@@ -85,7 +85,8 @@ struct Sweep {
     Cut cut = Cut::kKill;
     CutData data = CutData::kSynced;
     // Cuts only at the calls before which a file holds data its last sync did not keep (the
-    // uncut part's library logs them): at the others every CutData leaves the same.
+    // uncut part's library logs them): at the others every CutData leaves the same. The sweep
+    // fails when it would cut at none of them.
     bool onlyUnsynced = false;
     // Every stride-th call is cut (1: every call), from the first.
     long stride = 1;

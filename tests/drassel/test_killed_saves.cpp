@@ -5,6 +5,8 @@
 // behind; a save that finished stays through a cut after it. The power cuts
 // also keep a file's new size without its data, or tear its new data at a
 // block. A part that skips one of its syncs is caught by the power cuts.
+#include <gtest/gtest-spi.h>
+
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
@@ -262,6 +264,23 @@ TEST(PowerCutsKeepingPartOfTheData, ACartridgesSaveOverItsLastSave) {
 }
 TEST(PowerCutsKeepingPartOfTheData, AnOptionChanged) { drassel::kill::EveryDataCut(AnOption()); }
 TEST(PowerCutsKeepingPartOfTheData, TheKeysSaved) { drassel::kill::EveryDataCut(TheKeys()); }
+
+// A part that only makes a folder, synced into its parent: a file holds no unsynced data before
+// any of its calls, so the cuts that keep part of the data would cut at none of them (or only
+// after it, when it stays), and the sweep fails rather than pass having cut nothing.
+TEST(PowerCutsKeepingPartOfTheData, ASweepWhoseJournalListsNoCallFails) {
+    for (const bool stays : {false, true}) {
+        drassel::kill::Scenario s;
+        s.boot = Shipped();
+        s.prepare = FirstStart;
+        s.part = [] {
+            return FileReplace_MakeFolders(drassel::SaveArea() + "made") == FolderMakeResult::kMade ? 0 : 1;
+        };
+        s.stays = stays;
+        SCOPED_TRACE(stays ? "a part whose save stays" : "a part whose save need not stay");
+        EXPECT_NONFATAL_FAILURE(drassel::kill::EveryDataCut(s), "the journal lists no call");
+    }
+}
 
 // The first start in a data folder of its own made empty: the save area's own folder is made
 // in it, and a cut may take it back with all it holds. Every third call (every call is swept in

@@ -223,9 +223,14 @@ TEST_F(LevelRecords, AVeryLongRecordAddsMemoryInProportionToItsLength) {
     const long before = StatusKB("VmRSS");
     Load("record.dlv", true);
     const long grown = StatusKB("VmHWM") - before;
-    EXPECT_LT(grown, 320 * 1024) << "kB at the peak of the load";
     EXPECT_EQ(Exactly(obj::obj_block).size(), 1u);
     EXPECT_TRUE(Logged("its kind reads 8 fields of more than")) << drassel::Log();
+#if defined(ZINDRAL_SANITIZE_THREAD)
+    // The thread sanitizer's shadow of every page the load touches is resident as well.
+    GTEST_SKIP() << "no bound on the resident memory under the thread sanitizer (" << grown << " kB)";
+#else
+    EXPECT_LT(grown, 320 * 1024) << "kB at the peak of the load";
+#endif
 }
 
 }  // namespace test_level_records
