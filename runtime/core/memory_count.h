@@ -23,3 +23,10 @@ inline void Memory_NoteHeld(int64_t bytes) { MemoryHeldBytes.fetch_add(bytes, st
 inline int64_t Memory_Held() {
     return MemoryManagedBytes.load(std::memory_order_relaxed) + MemoryHeldBytes.load(std::memory_order_relaxed);
 }
+
+// What play makes, as the memory ceiling tells it apart.
+enum class MemoryGrowth : int { Instances, Particles, Surfaces, DataStructures, Heap };
+// The ceiling's note of a making (defined with the ceiling, in instance/):
+// past the ceiling the making is made and play stops at the end of the step.
+extern void (*const MemoryMakingNote)(MemoryGrowth kind);
+inline void Memory_NoteMaking(MemoryGrowth kind) { MemoryMakingNote(kind); }

@@ -1,9 +1,9 @@
 #include "runtime/core/argget.h"
+#include "runtime/core/memory_count.h"
 #include "runtime/data/ds_builtins.h"
 #include "runtime/data/ds_list.h"
 #include "runtime/data/ds_registrars.h"
 #include "runtime/data/ds_tables.h"
-#include "runtime/instance/lifecycle.h"
 
 namespace {
 
@@ -24,7 +24,7 @@ void Mark(RValue& result, RValue* args, uint32_t mark) {
 }  // namespace
 
 void F_DsListCreate(RValue& result, CInstance*, CInstance*, int, RValue*) {
-    MemoryCeiling_NoteMaking(MemoryGrowth::DataStructures);
+    Memory_NoteMaking(MemoryGrowth::DataStructures);
     const int32_t id = AllocDsListIndex();
     DsListTable.entries[id] = new CDS_List();
     RValue_Free(&result);

@@ -1,11 +1,11 @@
 #include "runtime/core/argget.h"
 #include "runtime/core/error_report.h"
+#include "runtime/core/memory_count.h"
 #include "runtime/data/ds_builtins.h"
 #include "runtime/data/ds_list.h"
 #include "runtime/data/ds_map.h"
 #include "runtime/data/ds_registrars.h"
 #include "runtime/data/ds_tables.h"
-#include "runtime/instance/lifecycle.h"
 
 // Every map built-in holds the DsMutex from its start to its end.
 
@@ -65,7 +65,7 @@ void ReplaceNested(RValue& result, RValue* args, bool isMap) {
 }  // namespace
 
 void F_DsMapCreate(RValue& result, CInstance*, CInstance*, int argc, RValue* args) {
-    MemoryCeiling_NoteMaking(MemoryGrowth::DataStructures);
+    Memory_NoteMaking(MemoryGrowth::DataStructures);
     DsLock lock;
     const int32_t id = AllocDsMapIndex();
     DsMapTable.entries[id] = new CDS_Map(argc == 1 ? TKGetInt32(args, 0) : 256);

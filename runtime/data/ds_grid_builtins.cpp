@@ -3,12 +3,12 @@
 #include "runtime/core/console.h"
 #include "runtime/core/error_report.h"
 #include "runtime/core/functions.h"
+#include "runtime/core/memory_count.h"
 #include "runtime/data/ds_builtins.h"
 #include "runtime/data/ds_grid.h"
 #include "runtime/data/ds_grid_seam.h"
 #include "runtime/data/ds_registrars.h"
 #include "runtime/data/ds_tables.h"
-#include "runtime/instance/lifecycle.h"
 
 namespace {
 
@@ -34,7 +34,7 @@ void OutOfBounds(int id, const CDS_Grid* g, int x, int y) {
 }
 
 void F_DsGridCreate(RValue& result, CInstance*, CInstance*, int, RValue* args) {
-    MemoryCeiling_NoteMaking(MemoryGrowth::DataStructures);
+    Memory_NoteMaking(MemoryGrowth::DataStructures);
     const int width = TKGetInt32(args, 0);
     const int height = TKGetInt32(args, 1);
     SetNumber(result, DsGrid_Create(width, height));

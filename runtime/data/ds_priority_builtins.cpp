@@ -1,11 +1,11 @@
 // The ds_priority built-ins.
 #include "runtime/core/argget.h"
 #include "runtime/core/functions.h"
+#include "runtime/core/memory_count.h"
 #include "runtime/data/ds_builtins.h"
 #include "runtime/data/ds_priority.h"
 #include "runtime/data/ds_registrars.h"
 #include "runtime/data/ds_tables.h"
-#include "runtime/instance/lifecycle.h"
 
 namespace {
 
@@ -22,7 +22,7 @@ void CopyOrUndefined(RValue& result, const RValue* value) {
 }
 
 void F_DsPriorityCreate(RValue& result, CInstance*, CInstance*, int, RValue*) {
-    MemoryCeiling_NoteMaking(MemoryGrowth::DataStructures);
+    Memory_NoteMaking(MemoryGrowth::DataStructures);
     const int32_t id = DsPriorityTable.Alloc();
     DsPriorityTable.entries[id] = new CDS_Priority();
     SetNumber(result, id);

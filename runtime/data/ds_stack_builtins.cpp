@@ -3,12 +3,12 @@
 
 #include "runtime/core/argget.h"
 #include "runtime/core/functions.h"
+#include "runtime/core/memory_count.h"
 #include "runtime/data/ds_builtins.h"
 #include "runtime/data/ds_queue.h"
 #include "runtime/data/ds_registrars.h"
 #include "runtime/data/ds_stack.h"
 #include "runtime/data/ds_tables.h"
-#include "runtime/instance/lifecycle.h"
 
 namespace {
 
@@ -38,7 +38,7 @@ void CopyOrUndefined(RValue& result, const RValue* value) {
 // ---- stack ----
 
 void F_DsStackCreate(RValue& result, CInstance*, CInstance*, int, RValue*) {
-    MemoryCeiling_NoteMaking(MemoryGrowth::DataStructures);
+    Memory_NoteMaking(MemoryGrowth::DataStructures);
     SetNumber(result, DsStack_Create());
 }
 
@@ -101,7 +101,7 @@ void F_DsStackRead(RValue&, CInstance*, CInstance*, int argc, RValue* args) {
 // ---- queue ----
 
 void F_DsQueueCreate(RValue& result, CInstance*, CInstance*, int, RValue*) {
-    MemoryCeiling_NoteMaking(MemoryGrowth::DataStructures);
+    Memory_NoteMaking(MemoryGrowth::DataStructures);
     const int32_t id = DsQueueTable.Alloc();
     DsQueueTable.entries[id] = new CDS_Queue();
     SetNumber(result, id); }

@@ -154,6 +154,8 @@ void MemoryCeiling_CheckHeap() {
     HeapUncounted = heap - MemoryCeiling;
 }
 
+void (*const MemoryMakingNote)(MemoryGrowth kind) = &MemoryCeiling_NoteMaking;
+
 MemoryCeilingReport MemoryCeiling_Take() {
     const MemoryCeilingReport taken = Refusals;
     Refusals = MemoryCeilingReport{};

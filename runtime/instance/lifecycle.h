@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "runtime/core/fwd.h"
+#include "runtime/core/memory_count.h"
 
 class CRoom;
 struct CInstanceList;
@@ -52,7 +53,6 @@ constexpr int64_t MEMORY_CEILING_DEFAULT = int64_t{2} << 30;
 extern int64_t MemoryCeiling;
 extern int MemoryCeilingExempt;
 // What grew past the ceiling.
-enum class MemoryGrowth : int { Instances, Particles, Surfaces, DataStructures, Heap };
 // What the refusals and makings past the ceiling since the last take came to;
 // refusals and made 0 when none.
 struct MemoryCeilingReport {

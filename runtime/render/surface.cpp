@@ -4,6 +4,7 @@
 
 #include "runtime/core/error_report.h"
 #include "runtime/core/game_header.h"
+#include "runtime/core/memory_count.h"
 #include "runtime/render/batch.h"
 #include "runtime/render/bitmap_services.h"
 #include "runtime/render/camera_view.h"
@@ -15,7 +16,6 @@
 #include "runtime/render/render_seams.h"
 #include "runtime/render/texture.h"
 #include "runtime/render/view.h"
-#include "runtime/instance/lifecycle.h"
 
 CHash<SurfaceRecord*> SurfaceMap;
 int SurfaceIdCounter = 0;
@@ -64,7 +64,7 @@ DeviceTexture* RecordTexture(const SurfaceRecord* record) {
 }
 
 int CreateSurface(int width, int height, int id, bool withDepth, int format) {
-    MemoryCeiling_NoteMaking(MemoryGrowth::Surfaces);
+    Memory_NoteMaking(MemoryGrowth::Surfaces);
     CHash<SurfaceRecord*>& map = Map();
     SurfaceRecord* record = nullptr;
     if (id == -1) {
