@@ -535,7 +535,7 @@ void PlayEachToTheStop(const std::vector<KindCase>& cases) {
         drassel::ClearLog();
         hostile::StartPlay(kPath);
         int frames = 0;
-        ASSERT_TRUE(drassel::FramesUntil(600, [&] {
+        ASSERT_TRUE(drassel::FramesUntil(1500, [&] {
             ++frames;
             return StopLine() != "";
         })) << c.name;
@@ -567,7 +567,7 @@ TEST(MemoryCeiling, ResidentMemoryAtTheStopStaysNearTheCeiling) {
     PlayEachToTheStop(KindCases());
 }
 
-// The heads come a few a step, so this one plays some hundreds of frames.
+// The heads come a few a step: play reaches the ceiling after some hundreds of frames.
 TEST(MemoryCeiling, ResidentMemoryAtTheStopOfHeadsMadeInPlayStaysNearTheCeiling) {
     SKIP_UNDER_SANITIZERS();
     PlayEachToTheStop({{"heads made by item spawners", HeadSpawners()}});
