@@ -1,7 +1,10 @@
 #include "platform/allocator.h"
 
+#include <fcntl.h>
 #include <malloc.h>
+#include <unistd.h>
 
+#include <cstdio>
 #include <mutex>
 
 void Allocator_Tune() {
@@ -17,4 +20,28 @@ void Allocator_Tune() {
         mallopt(M_MMAP_THRESHOLD, 32 * 1024 * 1024);
         mallopt(M_TRIM_THRESHOLD, 256 * 1024 * 1024);
     });
+}
+
+int64_t Allocator_BytesInUse() {
+    const struct mallinfo2 m = mallinfo2();
+    return static_cast<int64_t>(m.uordblks + m.hblkhd);
+}
+
+int64_t Allocator_ResidentBytes() {
+#if defined(ZINDRAL_SANITIZE) || defined(ZINDRAL_SANITIZE_THREAD)
+    // The sanitizers' shadow and quarantine are resident beside the heap.
+    return -1;
+#else
+    const int fd = open("/proc/self/statm", O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return -1;
+    char text[128];
+    const ssize_t n = read(fd, text, sizeof text - 1);
+    close(fd);
+    if (n <= 0) return -1;
+    text[n] = 0;
+    long long size = 0, resident = 0;
+    if (std::sscanf(text, "%lld %lld", &size, &resident) != 2) return -1;
+    static const long page = sysconf(_SC_PAGESIZE);
+    return static_cast<int64_t>(resident) * page;
+#endif
 }

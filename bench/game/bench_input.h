@@ -9,13 +9,13 @@
 
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
 #include <string>
 
 #include "game/kit/kit.h"
 #include "game/resources.h"
 #include "tests/drassel/battle_level.h"
 #include "tests/drassel/drassel_fixture.h"
+#include "tests/drassel/process_status.h"
 
 namespace bench {
 
@@ -71,17 +71,7 @@ inline void PerUnit(benchmark::State& state, const char* name, double units) {
 }
 
 // VmRSS of /proc/self/status, in bytes.
-inline double Resident() {
-    std::ifstream status("/proc/self/status");
-    std::string word;
-    while (status >> word)
-        if (word == "VmRSS:") {
-            double kb = 0;
-            status >> kb;
-            return kb * 1024;
-        }
-    return 0;
-}
+inline double Resident() { return drassel::StatusBytes("VmRSS"); }
 
 inline double Megabytes(double bytes) { return bytes / (1024.0 * 1024.0); }
 

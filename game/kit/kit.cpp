@@ -356,6 +356,7 @@ bool ceiling_refused() { return MemoryCeiling_Refused(); }
 void set_memory_floor(double bytes) { MemoryCeiling_SetFloor(static_cast<int64_t>(bytes)); }
 
 static_assert(grew::heap == static_cast<int>(MemoryGrowth::Heap) &&
+              grew::resident == static_cast<int>(MemoryGrowth::Resident) &&
               grew::particles == static_cast<int>(MemoryGrowth::Particles));
 
 CeilingRefusals take_ceiling_refusals() {

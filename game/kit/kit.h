@@ -274,7 +274,7 @@ struct CeilingRefusals {
     int grew = -1;
 };
 namespace grew {
-inline constexpr int instances = 0, particles = 1, surfaces = 2, dataStructures = 3, heap = 4;
+inline constexpr int instances = 0, particles = 1, surfaces = 2, dataStructures = 3, heap = 4, resident = 5;
 }
 bool ceiling_refused();
 CeilingRefusals take_ceiling_refusals();

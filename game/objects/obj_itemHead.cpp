@@ -22,17 +22,11 @@ void place_emitter() {
     bi::part_emitter_region(self[Sname], self[emitter1], self[x], self[x], self[y], self[y], kLine, kGaussian);
 }
 
-bool Held(kit::OwnVar handle) { return self[handle].get().is_number() && self[handle] >= 0; }
-
 // The blood's system (its emitter with it) and type, and the hold on the
 // palette surface: freed once, their handles -1.
 void ReleaseBlood() {
     players::ReleasePaletteSurface();
-    if (Held(Sname)) bi::part_system_destroy(self[Sname]);
-    if (Held(particle1)) bi::part_type_destroy(self[particle1]);
-    self[Sname] = -1;
-    self[emitter1] = -1;
-    self[particle1] = -1;
+    release_particle_stream();
 }
 }  // namespace
 

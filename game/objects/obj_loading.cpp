@@ -4,6 +4,7 @@
 #include "game/kit/kit.h"
 #include "game/resources.h"
 #include "game/scripts/carts/carts.h"
+#include "game/scripts/utilities/utilities.h"
 
 namespace game {
 
@@ -86,13 +87,7 @@ namespace {
 void ReleaseBar() {
     if (truthy(bi::surface_exists(self[loadSurf]))) bi::surface_free(self[loadSurf]);
     self[loadSurf] = -1;
-    if (self[Sname].get().is_number() && self[Sname] >= 0) {
-        bi::part_type_destroy(self[particle1]);
-        bi::part_system_destroy(self[Sname]);
-    }
-    self[Sname] = -1;
-    self[particle1] = -1;
-    self[emitter1] = -1;
+    release_particle_stream();
 }
 
 }  // namespace

@@ -286,13 +286,7 @@ void ReleaseMenu() {
         if (truthy(bi::surface_exists(self[mm](row, 2)))) bi::surface_free(self[mm](row, 2));
         self[mm](row, 2) = -4;
     }
-    if (self[Sname].get().is_number() && self[Sname] >= 0) {
-        bi::part_type_destroy(self[particle1]);
-        bi::part_system_destroy(self[Sname]);
-    }
-    self[Sname] = -1;
-    self[particle1] = -1;
-    self[emitter1] = -1;
+    release_particle_stream();
 }
 
 }  // namespace

@@ -25,7 +25,7 @@ inline int64_t Memory_Held() {
 }
 
 // What play makes, as the memory ceiling tells it apart.
-enum class MemoryGrowth : int { Instances, Particles, Surfaces, DataStructures, Heap };
+enum class MemoryGrowth : int { Instances, Particles, Surfaces, DataStructures, Heap, Resident };
 // The ceiling's note of a making (defined with the ceiling, in instance/):
 // past the ceiling the making is made and play stops at the end of the step.
 extern void (*const MemoryMakingNote)(MemoryGrowth kind);

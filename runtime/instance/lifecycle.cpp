@@ -1,11 +1,10 @@
 #include "runtime/instance/lifecycle.h"
 
-#include <malloc.h>
-
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 
+#include "platform/allocator.h"
 #include "runtime/core/console.h"
 #include "runtime/core/error.h"
 #include "runtime/core/error_report.h"
@@ -73,22 +72,8 @@ int MemoryCeilingExempt = 0;
 
 namespace {
 
-// The C heap in use less the count when the ceiling was set, and that part
-// with what the guard answered since; the count when the heap was last read.
-int64_t HeapAnchor = 0;
-int64_t HeapUncounted = 0;
-bool HeapAnchored = false;
-// What the heap may drift past the count (the driver's caches, containers)
-// before the guard notes it.
-constexpr int64_t kHeapSlack = int64_t{8} << 20;
-
 int64_t HeldFloor = 0;
 int FloorStepEnds = 0;
-
-int64_t HeapInUse() {
-    const struct mallinfo2 m = mallinfo2();
-    return static_cast<int64_t>(m.uordblks + m.hblkhd);
-}
 
 // The first refusal or making past the ceiling of the report fills it in.
 void NoteFirst(MemoryGrowth kind, int64_t held, int refusedObject) {
@@ -101,12 +86,50 @@ void NoteFirst(MemoryGrowth kind, int64_t held, int refusedObject) {
     NoteLargest(&Refusals);
 }
 
+// A reading the count does not follow whole: the C heap in use, and the
+// resident memory (the driver's scene memory, freed at each flush, stays
+// resident). Its part beside the count when the ceiling was set, and that
+// part with what the guard answered since; what it may drift past the count
+// before the guard notes it.
+struct OutsideReading {
+    int64_t (*read)();
+    MemoryGrowth grew;
+    int64_t slack;
+    int64_t anchor = 0;
+    int64_t uncounted = 0;
+    bool anchored = false;
+
+    void Set(int64_t held) {
+        const int64_t now = read();
+        anchored = now >= 0;
+        anchor = uncounted = now - held;
+    }
+    void Check() {
+        if (!anchored) return;
+        const int64_t now = read();
+        if (now < 0) return;
+        // Back under the ceiling: what was answered is answered no more.
+        if (now - anchor <= MemoryCeiling) {
+            uncounted = anchor;
+            return;
+        }
+        if (now - uncounted <= MemoryCeiling + slack) return;
+        NoteFirst(grew, now - uncounted, -1);
+        ++Refusals.made;
+        // Answered: the reading as it is now is forgiven, and only growth past
+        // the slack again is noted.
+        uncounted = now - MemoryCeiling;
+    }
+};
+OutsideReading HeapReading{&Allocator_BytesInUse, MemoryGrowth::Heap, int64_t{8} << 20};
+OutsideReading ResidentReading{&Allocator_ResidentBytes, MemoryGrowth::Resident, int64_t{1} << 20};
+
 }  // namespace
 
 void MemoryCeiling_Set(int64_t bytes) {
     MemoryCeiling = bytes;
-    HeapAnchor = HeapUncounted = HeapInUse() - Memory_Held();
-    HeapAnchored = true;
+    HeapReading.Set(Memory_Held());
+    ResidentReading.Set(Memory_Held());
 }
 
 void MemoryCeiling_SetFloor(int64_t bytes) {
@@ -139,19 +162,9 @@ void MemoryCeiling_NoteMaking(MemoryGrowth kind) {
 
 void MemoryCeiling_CheckHeap() {
     if (FloorStepEnds > 0 && --FloorStepEnds == 0) HeldFloor = 0;
-    if (!HeapAnchored || MemoryCeilingExempt > 0) return;
-    const int64_t heap = HeapInUse();
-    // Back under the ceiling: what was answered is answered no more.
-    if (heap - HeapAnchor <= MemoryCeiling) {
-        HeapUncounted = HeapAnchor;
-        return;
-    }
-    if (heap - HeapUncounted <= MemoryCeiling + kHeapSlack) return;
-    NoteFirst(MemoryGrowth::Heap, heap - HeapUncounted, -1);
-    ++Refusals.made;
-    // Answered: the heap as it is now is forgiven, and only growth past the
-    // slack again is noted.
-    HeapUncounted = heap - MemoryCeiling;
+    if (MemoryCeilingExempt > 0) return;
+    HeapReading.Check();
+    ResidentReading.Check();
 }
 
 void (*const MemoryMakingNote)(MemoryGrowth kind) = &MemoryCeiling_NoteMaking;
@@ -241,7 +254,8 @@ void ObjectClass_Shutdown() {
     MemoryCeiling = MEMORY_CEILING_DEFAULT;
     Refusals = MemoryCeilingReport{};
     CreateDepth = 0;
-    HeapAnchored = false;
+    HeapReading.anchored = false;
+    ResidentReading.anchored = false;
     MemoryCeiling_SetFloor(0);
 }
 

@@ -9,11 +9,11 @@
 #include <malloc.h>
 
 #include <cstdio>
-#include <fstream>
 #include <string>
 #include <vector>
 
 #include "hostile_levels.h"
+#include "process_status.h"
 #include "runtime/core/memory_count.h"
 #include "runtime/particles/particle_system.h"
 #include "runtime/render/surface.h"
@@ -32,17 +32,7 @@ constexpr int kEditorVisits = 24;
 constexpr double kCountSlack = 1024 * 1024;
 constexpr double kResidentShare = 0.05;
 
-double Resident() {
-    std::ifstream status("/proc/self/status");
-    std::string word;
-    while (status >> word)
-        if (word == "VmRSS:") {
-            double kb = 0;
-            status >> kb;
-            return kb * 1024;
-        }
-    return 0;
-}
+double Resident() { return drassel::StatusBytes("VmRSS"); }
 
 int LiveSurfaces() {
     int n = 0;

@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "editor_flow_fixture.h"
+#include "process_status.h"
 #include "game/scripts/combat/combat.h"
 #include "game/scripts/editor/panel_pass.h"
 #include "game/scripts/feedback/feedback.h"
@@ -469,16 +470,6 @@ TEST(MemoryCeiling, ParticlesMadePastTheCeilingStopPlay) {
     NextLevelPlays();
 }
 
-// A number of /proc/self/status in bytes ("VmRSS", "VmHWM").
-double StatusBytes(const char* field) {
-    std::ifstream in("/proc/self/status");
-    std::string line;
-    const std::string key = std::string(field) + ":";
-    while (std::getline(in, line))
-        if (line.compare(0, key.size(), key) == 0) return std::atof(line.c_str() + key.size()) * 1024;
-    return -1;
-}
-
 constexpr double kAbove = 48.0 * 1024 * 1024;
 
 // Heads made by item spawners that drop one whenever theirs has fallen away:
@@ -518,15 +509,16 @@ std::vector<KindCase> KindCases() {
 // the resident memory it grew by from the menu to the stop (the peak) is
 // within a tenth of the room the ceiling left: the count follows what the
 // driver holds of surfaces and what the heap holds beside the count.
+// The game is at the main menu.
 void PlayEachToTheStop(const std::vector<KindCase>& cases) {
-    BootToMenu();
     for (const KindCase& c : cases) {
         SCOPED_TRACE(c.name);
         ASSERT_TRUE(hostile::Write(kPath, c.level));
         drassel::Frames(2);
         // What earlier play freed is given back, so the level's growth shows.
         malloc_trim(0);
-        const double resident = StatusBytes("VmRSS");
+        const double resident = drassel::StatusBytes("VmRSS");
+
         LowerCeiling(kAbove);
         {
             std::ofstream reset("/proc/self/clear_refs");
@@ -539,7 +531,7 @@ void PlayEachToTheStop(const std::vector<KindCase>& cases) {
             ++frames;
             return StopLine() != "";
         })) << c.name;
-        const double grown = StatusBytes("VmHWM") - resident;
+        const double grown = drassel::StatusBytes("VmHWM") - resident;
         std::printf("%s: stopped after %d frames: %s\n", c.name, frames, StopLine().c_str());
         EXPECT_LE(grown, 1.1 * kAbove) << c.name << ": " << grown / (1024.0 * 1024.0) << " MiB grown; "
                                        << StopLine();
@@ -564,12 +556,14 @@ void PlayEachToTheStop(const std::vector<KindCase>& cases) {
 
 TEST(MemoryCeiling, ResidentMemoryAtTheStopStaysNearTheCeiling) {
     SKIP_UNDER_SANITIZERS();
+    BootToMenu();
     PlayEachToTheStop(KindCases());
 }
 
 // The heads come a few a step: play reaches the ceiling after some hundreds of frames.
 TEST(MemoryCeiling, ResidentMemoryAtTheStopOfHeadsMadeInPlayStaysNearTheCeiling) {
     SKIP_UNDER_SANITIZERS();
+    BootToMenu();
     PlayEachToTheStop({{"heads made by item spawners", HeadSpawners()}});
 }
 

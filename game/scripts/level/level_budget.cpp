@@ -135,6 +135,7 @@ std::string memory_ceiling_text(const kit::CeilingRefusals& r) {
                             : r.grew == kit::grew::surfaces       ? "surfaces"
                             : r.grew == kit::grew::dataStructures ? "data structures"
                             : r.grew == kit::grew::heap           ? "the C heap in use"
+                            : r.grew == kit::grew::resident       ? "resident memory"
                                                                   : "instances";
         what = std::string(grown) + " grew past it (" + Count(r.made) + (r.made == 1 ? " making)" : " makings)");
     }

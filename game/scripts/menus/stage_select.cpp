@@ -147,13 +147,7 @@ void Pulse() {
 }
 
 void FreeResources() {
-    if (self[Sname].get().is_number() && self[Sname] >= 0) {
-        bi::part_type_destroy(self[particle1]);
-        bi::part_system_destroy(self[Sname]);
-        self[Sname] = -1;
-        self[particle1] = -1;
-        self[emitter1] = -1;
-    }
+    release_particle_stream();
     for (int n = 0; n < kBoxes; ++n) {
         const Value picture = self[stagePreviews][n];
         if (picture.is_number() && picture != spr::spr_stagePreviews && truthy(bi::sprite_exists(picture)))

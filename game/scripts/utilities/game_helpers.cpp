@@ -37,6 +37,16 @@ ZDL_SCRIPT(effect_create) {
 
 bool visual_room(int object, int most) { return kit::instances_listed(object) < most; }
 
+void release_particle_stream() {
+    if (self[Sname].get().is_number() && self[Sname] >= 0) {
+        bi::part_type_destroy(self[particle1]);
+        bi::part_system_destroy(self[Sname]);
+    }
+    self[Sname] = -1;
+    self[particle1] = -1;
+    self[emitter1] = -1;
+}
+
 ZDL_SCRIPT(place_meeting_exception) {
     const Value x = args[0], y = args[1], except = args[3];
     // An object: only the instances whose boxes can meet self's there.

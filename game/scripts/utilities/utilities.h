@@ -60,4 +60,8 @@ inline constexpr int kVisualMost = 16384;
 // fewer than `most` of it are alive.
 bool visual_room(int object, int most = kVisualMost);
 
+// The calling instance's particle stream (`Sname`, its emitter `emitter1`
+// with it, and `particle1`): freed once, the handles -1.
+void release_particle_stream();
+
 }  // namespace game
