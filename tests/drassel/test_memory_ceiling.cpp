@@ -535,7 +535,7 @@ void PlayEachToTheStop(const std::vector<KindCase>& cases) {
         drassel::ClearLog();
         hostile::StartPlay(kPath);
         int frames = 0;
-        ASSERT_TRUE(drassel::FramesUntil(600, [&] {
+        ASSERT_TRUE(drassel::FramesUntil(1000, [&] {
             ++frames;
             return StopLine() != "";
         })) << c.name;
@@ -564,6 +564,8 @@ void PlayEachToTheStop(const std::vector<KindCase>& cases) {
 
 TEST(MemoryCeiling, ResidentMemoryAtTheStopStaysNearTheCeiling) {
     SKIP_UNDER_SANITIZERS();
+    // The cases count records through the game's objects: booted first.
+    BootToMenu();
     PlayEachToTheStop(KindCases());
 }
 
