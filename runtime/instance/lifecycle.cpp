@@ -90,22 +90,32 @@ void NoteFirst(MemoryGrowth kind, int64_t held, int refusedObject) {
 // resident memory (the driver's scene memory, freed at each flush, stays
 // resident). Its part beside the count when the ceiling was set, and that
 // part with what the guard answered since; what it may drift past the count
-// before the guard notes it.
+// before the guard notes it. A costly reading is taken every `steps` steps,
+// or sooner once the count moved by `moved` since the last one.
 struct OutsideReading {
     int64_t (*read)();
     MemoryGrowth grew;
     int64_t slack;
+    int steps;
+    int64_t moved;
     int64_t anchor = 0;
     int64_t uncounted = 0;
     bool anchored = false;
+    int unread = 0;
+    int64_t heldRead = 0;
 
     void Set(int64_t held) {
         const int64_t now = read();
         anchored = now >= 0;
         anchor = uncounted = now - held;
+        unread = 0;
+        heldRead = held;
     }
-    void Check() {
+    void Check(int64_t held) {
         if (!anchored) return;
+        if (++unread < steps && std::llabs(held - heldRead) < moved) return;
+        unread = 0;
+        heldRead = held;
         const int64_t now = read();
         if (now < 0) return;
         // Back under the ceiling: what was answered is answered no more.
@@ -121,8 +131,12 @@ struct OutsideReading {
         uncounted = now - MemoryCeiling;
     }
 };
-OutsideReading HeapReading{&Allocator_BytesInUse, MemoryGrowth::Heap, int64_t{8} << 20};
-OutsideReading ResidentReading{&Allocator_ResidentBytes, MemoryGrowth::Resident, int64_t{1} << 20};
+// mallinfo2 walks the heap's free lists: 0.6 to 2 ms with tens of thousands
+// of instances, and near a millisecond a step in every room after a level of
+// thousands of heads left its heap in pieces. The resident reading is one
+// small read of /proc and catches fast growth every step.
+OutsideReading HeapReading{&Allocator_BytesInUse, MemoryGrowth::Heap, int64_t{8} << 20, 30, int64_t{4} << 20};
+OutsideReading ResidentReading{&Allocator_ResidentBytes, MemoryGrowth::Resident, int64_t{1} << 20, 1, 0};
 
 }  // namespace
 
@@ -163,8 +177,9 @@ void MemoryCeiling_NoteMaking(MemoryGrowth kind) {
 void MemoryCeiling_CheckHeap() {
     if (FloorStepEnds > 0 && --FloorStepEnds == 0) HeldFloor = 0;
     if (MemoryCeilingExempt > 0) return;
-    HeapReading.Check();
-    ResidentReading.Check();
+    const int64_t held = Memory_Held();
+    HeapReading.Check(held);
+    ResidentReading.Check(held);
 }
 
 void (*const MemoryMakingNote)(MemoryGrowth kind) = &MemoryCeiling_NoteMaking;

@@ -84,9 +84,10 @@ void MemoryCeiling_NoteMaking(MemoryGrowth kind);
 // Once a step, before the end step events (and where the floor lapses): the
 // C heap in use (mallinfo2), less the part the count did not
 // follow when the ceiling was set, against the ceiling; growth 8 MiB past it
-// is noted, and the heap then is taken as answered. mallinfo2 walks the
-// heap's free lists: 0.6 to 2 ms a step with tens of thousands of instances,
-// against the hundreds of milliseconds such a step takes.
+// is noted, and the heap then is taken as answered; the process's resident
+// memory likewise, 1 MiB past it. The resident memory is read every step;
+// mallinfo2, which walks the heap's free lists, every 30 steps or once the
+// count moved by 4 MiB.
 void MemoryCeiling_CheckHeap();
 // The report, which starts over.
 MemoryCeilingReport MemoryCeiling_Take();
