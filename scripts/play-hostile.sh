@@ -3,17 +3,25 @@
 # save area: hostile-carts writes them (two energy fields at scale 16,384;
 # 393,215 stacked energy fields; 16,384 enemies at one point; 8,192 moving
 # blocks with 8,192 hubs waiting for their arrivals; a level past the level
-# budget; 24,574 player spawn points), then the game runs under Xvfb and is
+# budget; 24,574 player spawn points; as many heads as the budget accepts),
+# then the game runs under Xvfb and is
 # driven with xdotool keys and clicks: each cartridge is opened from CARTRIDGE SELECT and played, the
 # past-budget level is also opened from its slot in the cartridge assembler
 # (then Save Cartridge; its file must stay byte for byte the same), and the
 # shipped "Drassel Adventure" level 1 is played last. Screenshots, the game's
-# console, the resident memory and a summary land in OUT_DIR.
+# console, the resident memory and a summary land in OUT_DIR; the summary has
+# the game's CPU time over a fixed span of each level's play and the resident
+# memory at the main menu at the start and after each level is left.
 #
 #   scripts/play-hostile.sh [BUILD_DIR [OUT_DIR]]
 #
 # CARTS="ID ..." in the environment plays only those hostile cartridges (their
-# ids are hostile-carts' output), the assembler and shipped steps still follow.
+# ids are hostile-carts' output), the assembler and shipped steps still follow;
+# CARTS="" plays none. REPEAT=N plays each of them N times in a row, left each
+# time by the pause menu. ASSEMBLER=0 leaves out the assembler step. So
+#   CARTS=hostile_7_heads REPEAT=5 ASSEMBLER=0 scripts/play-hostile.sh
+#   CARTS= ASSEMBLER=0 scripts/play-hostile.sh
+# play the shipped level after five plays of the heads, and from a fresh start.
 #
 # Needs Xvfb, xdotool and ImageMagick's import (apt-get install xvfb xdotool
 # imagemagick) and the build's drassel and hostile-carts
@@ -101,6 +109,15 @@ phase() {  # NAME: the peak resident memory starts again from now
     echo 5 > "/proc/$PID/clear_refs" 2> /dev/null
 }
 peak() { awk -v p="$1" '$1 == p && $4 > m {m = $4} END {printf "%.0f MiB", m / 1024}' "$OUT/memory.log"; }
+resident() { awk '/^VmRSS/ {printf "%.1f MiB", $2 / 1024}' "/proc/$PID/status"; }
+# The CPU time (user + system, in clock ticks) of the whole game and of its main thread.
+cpu_ticks() {
+    local all main
+    all=$(sed 's/.*) //' "/proc/$PID/stat" | awk '{print $12 + $13}')
+    main=$(sed 's/.*) //' "/proc/$PID/task/$PID/stat" | awk '{print $12 + $13}')
+    echo "$all $main"
+}
+TICK=$(getconf CLK_TCK)
 
 # The carousel keeps its place while the main menu stays; entered again from
 # another room it starts on the first cartridge. Rows of five.
@@ -117,16 +134,17 @@ carousel_to() {  # ID: highlights the cartridge
 }
 
 # Plays level 1 of an adventure cartridge from the main menu for SECONDS, back
-# to the main menu after; a level refused on load shows its popup over the main menu.
-play_cart() {  # ID SECONDS
-    local id=$1 seconds=$2
-    phase "$id"
+# to the main menu after; a level refused on load shows its popup over the main
+# menu. TAG names its screenshots and lines (the ID by default).
+play_cart() {  # ID SECONDS [TAG]
+    local id=$1 seconds=$2 tag=${3:-$1}
+    phase "$tag"
     key e 1.5
     carousel_to "$id"
-    shot "$id-1-carousel"
+    shot "$tag-1-carousel"
     key e 1.5
     key e 8
-    shot "$id-2-cart-menu"
+    shot "$tag-2-cart-menu"
     key e 2
     local lines
     lines=$(wc -l < "$OUT/out.txt")
@@ -139,54 +157,65 @@ play_cart() {  # ID SECONDS
     done
     local loaded=$((SECONDS - start))
     sleep 2
-    shot "$id-3-entered"
+    shot "$tag-3-entered"
     if tail -n +"$lines" "$OUT/out.txt" | grep -q "refused"; then
-        say "$id: refused on play after ${loaded}s: $(tail -n +"$lines" "$OUT/out.txt" | grep -m 1 refused)"
+        say "$tag: refused on play after ${loaded}s: $(tail -n +"$lines" "$OUT/out.txt" | grep -m 1 refused)"
         # "Press any button": a key the main menu does not use (E would open the carousel too).
         key x 3
-        shot "$id-4-popup-dismissed"
+        shot "$tag-4-popup-dismissed"
     else
         HOLD=2.5
         key F1 1
         hold d 3
         key space 0.5
         key j 0.5
-        shot "$id-4-play"
-        fps_shot "$id-4-play"
+        shot "$tag-4-play"
+        fps_shot "$tag-4-play"
         hold d 4
         key j 0.5
         hold a 2
-        local t=0
+        local t=0 before after
+        read -r -a before < <(cpu_ticks)
         while alive && ((t < seconds)); do sleep 5; t=$((t + 5)); done
-        shot "$id-5-play"
-        fps_shot "$id-5-play"
+        read -r -a after < <(cpu_ticks) && say "$tag: CPU over ${seconds}s of play: $(awk -v a="$((after[0] - before[0]))" \
+            -v m="$((after[1] - before[1]))" -v k="$TICK" -v s="$seconds" \
+            '{} END {printf "%.2fs (%.1f ms a second), main thread %.2fs (%.1f ms a second)", a / k, 1000 * a / k / s, m / k, 1000 * m / k / s}' < /dev/null)"
+        shot "$tag-5-play"
+        fps_shot "$tag-5-play"
         key F1 1
-        say "$id: level up after ${loaded}s (or the wait ended), played ${seconds}s more"
+        say "$tag: level up after ${loaded}s (or the wait ended), played ${seconds}s more"
         # Pause menu: RESUME, FULLSCREEN, RETURN TO MENU; then the adventure's menu: QUIT TO MENU.
         key Escape 1.5
         key s 0.5
         key s 0.5
         key e 6
-        shot "$id-6-adventure-menu"
+        shot "$tag-6-adventure-menu"
         key s 0.5
         key e 6
         HOLD=0.12
     fi
     CURSOR=0
-    shot "$id-7-main-menu"
-    say "$id: peak resident memory $(peak "$id"); game $(alive && echo running || echo ENDED)"
+    sleep 3
+    shot "$tag-7-main-menu"
+    alive && say "$tag: resident at the main menu after it: $(resident)"
+    say "$tag: peak resident memory $(peak "$tag"); game $(alive && echo running || echo ENDED)"
 }
 
 sleep 4
 shot "0-main-menu"
+say "resident at the main menu at the start: $(resident)"
 # CARTS="hostile_3_crowd ..." plays only those (each cartridge's memory from a fresh start).
-for id in ${CARTS:-hostile_1_fields hostile_2_stacked hostile_3_crowd hostile_4_hubs hostile_5_budget hostile_6_spawns}; do
-    alive && play_cart "$id" 20
+for id in ${CARTS-hostile_1_fields hostile_2_stacked hostile_3_crowd hostile_4_hubs hostile_5_budget hostile_6_spawns hostile_7_heads}; do
+    for ((round = 1; round <= ${REPEAT:-1}; round++)); do
+        tag=$id
+        ((${REPEAT:-1} > 1)) && tag=$id-$round
+        alive && play_cart "$id" 20 "$tag"
+    done
 done
 
 # The past-budget level opened from its slot in the cartridge assembler, then
 # Save Cartridge: the level file stays as it was.
-if alive; then
+if alive && [[ "${ASSEMBLER:-1}" != 0 ]]; then
     id=hostile_5_budget
     phase assembler
     level="$SAVE/carts/$id/levels/Level0.dlv"
@@ -210,10 +239,11 @@ if alive; then
 fi
 
 # 3. A shipped cartridge still plays.
-alive && play_cart "-1_D1" 10
+alive && play_cart "-1_D1" 20
 
 say "whole run: peak resident memory $(awk '$4 > m {m = $4} END {printf "%.0f MiB", m / 1024}' "$OUT/memory.log")"
 say "game at the end: $(alive && echo running || echo ENDED)"
 fatal=$(grep -a -i -m 3 "fatal\|abort" "$OUT/out.txt" "$OUT/dbg.txt" "$OUT/stdout.txt")
 say "fatal or abort lines: ${fatal:-none}"
+say "\"CreateTexture failed\" lines: $(cat "$OUT/out.txt" "$OUT/dbg.txt" "$OUT/stdout.txt" | grep -a -c "CreateTexture failed")"
 say "output in $OUT"

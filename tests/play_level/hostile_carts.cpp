@@ -7,7 +7,8 @@
 //   hostile-carts SAVE_AREA
 //
 // SAVE_AREA is the game's save folder ("$XDG_DATA_HOME/Drassel Engine/").
-// One adventure cartridge of one level each; their ids and names are printed.
+// One adventure cartridge of one level each; their ids, names, level files
+// and level names are printed.
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -105,6 +106,14 @@ Level BlocksAndHubs(int count) {
     return level;
 }
 
+// As many heads as play accepts, in rows 62 px apart on an 8192 x 8192 map.
+Level HeadsAtTheBudget() {
+    const int heads = hostile::MostWithinTheBudget(obj::obj_itemHead);
+    Level level = hostile::OfKind(obj::obj_itemHead, heads);
+    level.name = std::to_string(heads) + " heads at the budget";
+    return level;
+}
+
 struct HostileCart {
     std::string id, name;
     Level level;
@@ -137,6 +146,7 @@ int main(int argc, char** argv) {
         {"hostile_4_hubs", "Blocks And Hubs", BlocksAndHubs(8192)},
         {"hostile_5_budget", "Past The Budget", hostile::PastTheBudget()},
         {"hostile_6_spawns", "Spawn Points", SpawnPoints(24574)},
+        {"hostile_7_heads", "Heads At The Budget", HeadsAtTheBudget()},
     };
     int code = 0;
     for (const HostileCart& c : carts) {
@@ -160,7 +170,8 @@ int main(int argc, char** argv) {
             code = 1;
             continue;
         }
-        std::printf("%s\t%s\tcarts/%s/levels/Level0.dlv\n", c.id.c_str(), c.name.c_str(), c.id.c_str());
+        std::printf("%s\t%s\tcarts/%s/levels/Level0.dlv\t%s\n", c.id.c_str(), c.name.c_str(), c.id.c_str(),
+                    c.level.name.c_str());
     }
     if (!drassel::LastError().empty()) {
         std::fprintf(stderr, "hostile-carts: %s\n", drassel::LastError().c_str());
