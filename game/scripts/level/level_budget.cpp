@@ -40,38 +40,35 @@ bool Armed(int kind) {
 
 }  // namespace
 
-double level_object_bytes(int kind) {
-    if (Ancestor(kind, obj::obj_eneBoss0)) return kBossBytes;
-    if (Armed(kind)) return kArmedFighterBytes;
-    if (Ancestor(kind, obj::obj_parentPlayer)) return kFighterBytes;
-    if (kind == obj::obj_spawn) return kSpawnPointBytes;
-    if (kind == obj::obj_itemHead) return kHeadItemBytes;
-    if (Ancestor(kind, obj::obj_item)) return kItemBytes;
-    if (kind == obj::obj_spawnItem) return kItemSpawnerBytes;
-    if (kind == obj::obj_energyField || kind == obj::obj_healingField) return kFieldBytes;
-    if (Ancestor(kind, obj::obj_target)) return kTargetBytes;
+namespace {
+
+// A placeable kind's bytes and frame cost, by the class it falls in.
+struct KindCost {
+    double bytes, frame;
+};
+
+KindCost kind_cost(int kind) {
+    if (Ancestor(kind, obj::obj_eneBoss0)) return {kBossBytes, kBossFrame};
+    if (Armed(kind)) return {kArmedFighterBytes, kArmedFighterFrame};
+    if (Ancestor(kind, obj::obj_parentPlayer)) return {kFighterBytes, kFighterFrame};
+    if (kind == obj::obj_spawn) return {kSpawnPointBytes, kSpawnPointFrame};
+    if (kind == obj::obj_itemHead) return {kHeadItemBytes, kHeadItemFrame};
+    if (Ancestor(kind, obj::obj_item)) return {kItemBytes, kItemFrame};
+    if (kind == obj::obj_spawnItem) return {kItemSpawnerBytes, kItemSpawnerFrame};
+    if (kind == obj::obj_energyField || kind == obj::obj_healingField) return {kFieldBytes, kFieldFrame};
+    if (Ancestor(kind, obj::obj_target)) return {kTargetBytes, kTargetFrame};
     if (level_is_moving_type(kind) || Ancestor(kind, obj::obj_blockHit) || Ancestor(kind, obj::obj_blockDestroy) ||
         kind == obj::obj_cpuSpawn)
-        return kActiveObjectBytes;
-    return kStillObjectBytes;
+        return {kActiveObjectBytes, kActiveObjectFrame};
+    if (kind == obj::obj_pushBlock) return {kStillObjectBytes, kPushBlockFrame};
+    return {kStillObjectBytes, kStillObjectFrame};
 }
 
-double level_object_frame(int kind) {
-    if (Ancestor(kind, obj::obj_eneBoss0)) return kBossFrame;
-    if (Armed(kind)) return kArmedFighterFrame;
-    if (Ancestor(kind, obj::obj_parentPlayer)) return kFighterFrame;
-    if (kind == obj::obj_spawn) return kSpawnPointFrame;
-    if (kind == obj::obj_itemHead) return kHeadItemFrame;
-    if (Ancestor(kind, obj::obj_item)) return kItemFrame;
-    if (kind == obj::obj_spawnItem) return kItemSpawnerFrame;
-    if (kind == obj::obj_energyField || kind == obj::obj_healingField) return kFieldFrame;
-    if (Ancestor(kind, obj::obj_target)) return kTargetFrame;
-    if (level_is_moving_type(kind) || Ancestor(kind, obj::obj_blockHit) || Ancestor(kind, obj::obj_blockDestroy) ||
-        kind == obj::obj_cpuSpawn)
-        return kActiveObjectFrame;
-    if (kind == obj::obj_pushBlock) return kPushBlockFrame;
-    return kStillObjectFrame;
-}
+}  // namespace
+
+double level_object_bytes(int kind) { return kind_cost(kind).bytes; }
+
+double level_object_frame(int kind) { return kind_cost(kind).frame; }
 
 void LevelObjectCount::add(int kind, double count) {
     const double each = level_object_bytes(kind);
