@@ -22,6 +22,8 @@
 #   CARTS=hostile_7_heads REPEAT=5 ASSEMBLER=0 scripts/play-hostile.sh
 #   CARTS= ASSEMBLER=0 scripts/play-hostile.sh
 # play the shipped level after five plays of the heads, and from a fresh start.
+# PERF=1 records the main thread with perf over each level's span of play
+# (perf-TAG.data in OUT_DIR).
 #
 # Needs Xvfb, xdotool and ImageMagick's import (apt-get install xvfb xdotool
 # imagemagick) and the build's drassel and hostile-carts
@@ -176,7 +178,13 @@ play_cart() {  # ID SECONDS [TAG]
         hold a 2
         local t=0 before after
         read -r -a before < <(cpu_ticks)
+        local recorder=
+        if [[ -n "${PERF:-}" ]]; then
+            perf record -q -F 499 -g -t "$PID" -o "$OUT/perf-$tag.data" -- sleep "$seconds" > /dev/null 2>&1 &
+            recorder=$!
+        fi
         while alive && ((t < seconds)); do sleep 5; t=$((t + 5)); done
+        [[ -n "$recorder" ]] && wait "$recorder"
         read -r -a after < <(cpu_ticks) && say "$tag: CPU over ${seconds}s of play: $(awk -v a="$((after[0] - before[0]))" \
             -v m="$((after[1] - before[1]))" -v k="$TICK" -v s="$seconds" \
             '{} END {printf "%.2fs (%.1f ms a second), main thread %.2fs (%.1f ms a second)", a / k, 1000 * a / k / s, m / k, 1000 * m / k / s}' < /dev/null)"
