@@ -156,6 +156,9 @@ void ParticleSystem_Destroy(int ps) {
     ParticleSystem_Clear(ps);
     MEM_FREE(s);
     ParticleSystems.items[ps] = nullptr;
+    // Free slots at the top leave the walks of every step and frame.
+    while (ParticleSystems.length > 0 && ParticleSystems.items[ParticleSystems.length - 1] == nullptr)
+        --ParticleSystems.length;
 }
 
 bool ParticleSystem_Exists(int ps) { return ParticleSystem_Get(ps) != nullptr; }

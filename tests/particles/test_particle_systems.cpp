@@ -54,6 +54,24 @@ TEST_F(ParticleSystemTest, SystemSlotsAreReusedAndInvalidIndicesIgnored) {
     EXPECT_EQ(console.lines.size(), 0u);
 }
 
+// The table's walked length ends at its last live system, so a room that once
+// held thousands of systems costs later rooms nothing.
+TEST_F(ParticleSystemTest, TheTableEndsAtItsLastLiveSystem) {
+    for (int i = 0; i < 1000; ++i) ParticleSystem_Create(-1, true);
+    ParticleSystem_Destroy(3);
+    EXPECT_EQ(ParticleSystems.length, 1000);
+    for (int i = 999; i >= 5; --i) ParticleSystem_Destroy(i);
+    EXPECT_EQ(ParticleSystems.length, 5);
+    ParticleSystem_Destroy(4);
+    EXPECT_EQ(ParticleSystems.length, 3);
+    EXPECT_EQ(ParticleSystem_Create(-1, true), 3);
+    EXPECT_EQ(ParticleSystem_Create(-1, true), 4);
+    EXPECT_EQ(ParticleSystems.length, 5);
+    for (int i = 0; i < 5; ++i) ParticleSystem_Destroy(i);
+    EXPECT_EQ(ParticleSystems.length, 0);
+    EXPECT_EQ(ParticleSystem_Create(-1, true), 0);
+}
+
 TEST_F(ParticleSystemTest, ParticleCreationReportsMissingSystemsAndTypes) {
     const int ps = ParticleSystem_Create(-1, true);
     const int t = ParticleType_Create();
