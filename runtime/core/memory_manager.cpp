@@ -6,6 +6,7 @@
 #include <cstring>
 #include <new>
 #include <unordered_set>
+#include <vector>
 
 #include "platform/threads.h"
 #include "runtime/core/console.h"
@@ -250,7 +251,87 @@ void FreeLocked(void* p) {
     std::free(p);
 }
 
+// Drops the chunk's area from the sorted table.
+void ForgetArea(uintptr_t start) {
+    uint32_t at = 0;
+    while (at < g_areaCount && g_areas[at].start != start) ++at;
+    if (at == g_areaCount) return;
+    std::memmove(g_areas + at, g_areas + at + 1, static_cast<size_t>(g_areaCount - at - 1) * sizeof(AreaRange));
+    --g_areaCount;
+}
+
+// One pool's free blocks in address order, its wholly free chunks but one
+// given back. The caller holds the lock.
+void SettlePool(int index) {
+    MemoryPool& pool = g_pools[index];
+    if (pool.freeList == nullptr) return;
+    const uint32_t classSize = kClasses[index].size;
+    const uint32_t blocks = kClasses[index].area / classSize - 1;
+    const size_t words = (blocks + 63) / 64;
+    // The pool's chunks by address, each with the address of its first block.
+    std::vector<Chunk*> chunks;
+    std::vector<uintptr_t> firsts;
+    for (uint32_t a = 0; a < g_areaCount; ++a) {
+        if (g_areas[a].pool != index) continue;
+        chunks.push_back(reinterpret_cast<Chunk*>(g_areas[a].start - kLinkSize));
+        firsts.push_back((g_areas[a].start + classSize - 1) & ~static_cast<uintptr_t>(classSize - 1));
+    }
+    std::vector<uint64_t> freeBits(chunks.size() * words, 0);
+    std::vector<uint32_t> freeIn(chunks.size(), 0);
+    for (FreeBlock* b = pool.freeList; b != nullptr;) {
+        POOL_UNPOISON(b, classSize);
+        FreeBlock* next = b->next;
+        POOL_POISON(b, classSize);
+        const uintptr_t address = reinterpret_cast<uintptr_t>(b);
+        size_t lo = 0, n = chunks.size();
+        while (n > 1) {
+            const size_t half = n / 2;
+            if (firsts[lo + half] <= address) lo += half;
+            n -= half;
+        }
+        const size_t block = (address - firsts[lo]) / classSize;
+        freeBits[lo * words + block / 64] |= uint64_t{1} << (block % 64);
+        ++freeIn[lo];
+        b = next;
+    }
+    // Rebuilt from the highest address down, so the list runs upward.
+    pool.freeList = nullptr;
+    pool.freeCount = 0;
+    bool spareKept = false;
+    for (size_t c = 0; c < chunks.size(); ++c) {
+        if (freeIn[c] != blocks || spareKept) continue;
+        spareKept = true;
+        freeIn[c] = 0;  // kept whole, as the lowest wholly free chunk
+    }
+    for (size_t c = chunks.size(); c-- > 0;) {
+        Chunk* chunk = chunks[c];
+        if (freeIn[c] == blocks) {
+            Chunk** link = &pool.chunks;
+            while (*link != chunk) link = &(*link)->next;
+            *link = chunk->next;
+            --pool.chunkCount;
+            ForgetArea(AreaStart(chunk));
+            POOL_UNPOISON(reinterpret_cast<char*>(chunk), kLinkSize + kClasses[index].area + classSize);
+            ::operator delete(chunk);
+            continue;
+        }
+        for (size_t w = words; w-- > 0;) {
+            uint64_t bits = freeBits[c * words + w];
+            while (bits != 0) {
+                const int top = 63 - __builtin_clzll(bits);
+                bits &= ~(uint64_t{1} << top);
+                PushFree(pool, classSize, reinterpret_cast<void*>(firsts[c] + (w * 64 + static_cast<size_t>(top)) * classSize));
+            }
+        }
+    }
+}
+
 }  // namespace
+
+void MemoryManager_Settle() {
+    Guard guard;
+    for (int index = 0; index < MEMORY_POOL_COUNT; ++index) SettlePool(index);
+}
 
 void* MemoryManager::Alloc(uint32_t size, const char* file, int line, bool clear) {
     if (size == 0) return nullptr;

@@ -55,10 +55,15 @@ void MemoryManager_SetLog(const MemoryLogHooks* hooks);
 constexpr int MEMORY_POOL_COUNT = 6;
 struct MemoryPoolStats {
     uint32_t classSize;
-    uint32_t chunks;     // chunks taken from the system so far
+    uint32_t chunks;     // chunks the pool holds
     uint32_t freeBlocks; // blocks on the free list
 };
 MemoryPoolStats MemoryManager_PoolStats(int pool);
+// Between rooms: each pool's free blocks are put in address order, so blocks
+// taken one after another lie together again after a room freed thousands in
+// a scattered order, and the chunks none of whose blocks is in use, but one a
+// pool, are given back.
+void MemoryManager_Settle();
 
 #define MEM_ALLOC(size) MemoryManager::Alloc((size), __FILE__, __LINE__, false)
 #define MEM_ALLOC_CLEAR(size) MemoryManager::Alloc((size), __FILE__, __LINE__, true)

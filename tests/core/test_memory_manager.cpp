@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <cstdlib>
@@ -187,6 +188,54 @@ TEST(MemoryManager, BlocksAtTheEndsOfAChunkGoBackToTheirPool) {
         for (auto* list : {&drained, &others, &chunk})
             for (void* p : *list) MEM_FREE(p);
     }
+}
+
+// Blocks of four fresh chunks freed in a scattered order, a few of the second
+// chunk kept: settling gives back the wholly free chunks but one, and the next
+// blocks handed out run upward through what is free.
+TEST(MemoryManager, SettlingOrdersFreeBlocksAndGivesBackFreeChunks) {
+    const uint32_t perChunk = 0x80000u / 128 - 1;
+    std::vector<void*> drained;
+    for (uint32_t i = MemoryManager_PoolStats(4).freeBlocks; i > 0; --i) drained.push_back(MEM_ALLOC(128));
+    const uint32_t chunksBefore = MemoryManager_PoolStats(4).chunks;
+    std::vector<char*> blocks;
+    for (uint32_t i = 0; i < 4 * perChunk; ++i) blocks.push_back(static_cast<char*>(MEM_ALLOC(128)));
+    ASSERT_EQ(MemoryManager_PoolStats(4).chunks, chunksBefore + 4);
+    // Every 7th block of the second chunk stays, with what it holds.
+    std::vector<char*> kept;
+    for (uint32_t i = perChunk; i < 2 * perChunk; i += 7) {
+        kept.push_back(blocks[i]);
+        std::memset(blocks[i], static_cast<int>(i % 251), 128);
+    }
+    std::srand(7);
+    std::vector<char*> order = blocks;
+    for (size_t i = order.size(); i > 1; --i) std::swap(order[i - 1], order[static_cast<size_t>(std::rand()) % i]);
+    for (char* p : order)
+        if (std::find(kept.begin(), kept.end(), p) == kept.end()) MEM_FREE(p);
+    for (void* p : drained) MEM_FREE(p);
+
+    const MemoryPoolStats scattered = MemoryManager_PoolStats(4);
+    MemoryManager_Settle();
+    const MemoryPoolStats settled = MemoryManager_PoolStats(4);
+    // The chunk with kept blocks and one wholly free chunk stay of the four;
+    // the older chunks were partly free (what other tests left), or wholly.
+    EXPECT_LE(settled.chunks, chunksBefore + 2);
+    EXPECT_GE(settled.chunks, 2u);
+    EXPECT_EQ(scattered.freeBlocks - settled.freeBlocks, (scattered.chunks - settled.chunks) * perChunk);
+    for (size_t i = 0; i < kept.size(); ++i) {
+        const auto* p = reinterpret_cast<const uint8_t*>(kept[i]);
+        const uint32_t index = perChunk + static_cast<uint32_t>(i) * 7;
+        for (int b = 0; b < 128; ++b) ASSERT_EQ(p[b], index % 251) << i;
+    }
+    // Each free block once, in rising order.
+    std::vector<char*> taken;
+    for (uint32_t i = settled.freeBlocks; i > 0; --i) taken.push_back(static_cast<char*>(MEM_ALLOC(128)));
+    EXPECT_EQ(MemoryManager_PoolStats(4).freeBlocks, 0u);
+    EXPECT_TRUE(std::is_sorted(taken.begin(), taken.end()));
+    EXPECT_EQ(std::adjacent_find(taken.begin(), taken.end()), taken.end());
+    for (char* p : taken) MEM_FREE(p);
+    for (char* p : kept) MEM_FREE(p);
+    MemoryManager_Settle();
 }
 
 TEST(MemoryManager, ForeignPointersAreNeverTakenForOwnBlocks) {
