@@ -1,8 +1,10 @@
 #include "runtime/core/variable_list.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <new>
+#include <vector>
 
 #include "runtime/core/console.h"
 #include "runtime/core/crc32.h"
@@ -36,6 +38,7 @@ struct NodeSlab {
     VariableListNode* free;  // its free cells, linked through nextFree
     NodeSlab* nextWaiting;   // the stack of slabs with free cells
     bool waiting;
+    uint16_t used;           // cells taken
 };
 static_assert(sizeof(NodeSlab) <= kCellBytes);
 
@@ -49,13 +52,21 @@ NodeSlab* SlabOf(const VariableListNode* node) {
 // Slabs are cut from runs of 64, one aligned block each: a block of its own
 // aligned to its size left the C heap a hole of up to a slab before each.
 constexpr size_t kSlabsPerRun = 64;
+constexpr size_t kRunBytes = kSlabBytes * kSlabsPerRun;
 char* RunNext = nullptr;
 char* RunEnd = nullptr;
+// Every run, by address.
+std::vector<char*>& Runs() {
+    static auto* runs = new std::vector<char*>;
+    return *runs;
+}
 
 NodeSlab* NewSlab() {
     if (RunNext == RunEnd) {
-        RunNext = static_cast<char*>(::operator new(kSlabBytes * kSlabsPerRun, std::align_val_t(kSlabBytes)));
-        RunEnd = RunNext + kSlabBytes * kSlabsPerRun;
+        RunNext = static_cast<char*>(::operator new(kRunBytes, std::align_val_t(kSlabBytes)));
+        RunEnd = RunNext + kRunBytes;
+        std::vector<char*>& runs = Runs();
+        runs.insert(std::lower_bound(runs.begin(), runs.end(), RunNext), RunNext);
     }
     void* memory = RunNext;
     RunNext += kSlabBytes;
@@ -65,6 +76,7 @@ NodeSlab* NewSlab() {
     slab->free = nullptr;
     slab->nextWaiting = nullptr;
     slab->waiting = false;
+    slab->used = 0;
     char* cells = static_cast<char*>(memory);
     for (size_t c = kCellsPerSlab - 1; c >= 1; --c) {
         auto* node = reinterpret_cast<VariableListNode*>(cells + c * kCellBytes);
@@ -86,6 +98,7 @@ VariableListNode* TakeNode() {
     }
     VariableListNode* node = CurrentSlab->free;
     CurrentSlab->free = node->nextFree;
+    ++CurrentSlab->used;
     node->nextInBucket = nullptr;
     node->nextFree = nullptr;
     RValue_SetNumber(&node->key, 0.0);
@@ -98,6 +111,7 @@ void ReturnNode(VariableListNode* node) {
     NodeSlab* slab = SlabOf(node);
     node->nextFree = slab->free;
     slab->free = node;
+    --slab->used;
     if (slab != CurrentSlab && !slab->waiting) {
         slab->waiting = true;
         slab->nextWaiting = WaitingSlabs;
@@ -158,6 +172,51 @@ int64_t VariableList_SpareBytes() {
     for (VariableListNode** p = FreeSlotPages; p != nullptr; p = reinterpret_cast<VariableListNode**>(p[0])) ++pages;
     return cells * static_cast<int64_t>(kCellBytes) +
            pages * static_cast<int64_t>(sizeof(VariableListNode*) * FreeSlotPageSize);
+}
+
+void VariableList_GiveBack() {
+    for (VariableListNode** page = FreeSlotPages; page != nullptr;) {
+        auto** next = reinterpret_cast<VariableListNode**>(page[0]);
+        MEM_FREE(page);
+        page = next;
+    }
+    FreeSlotPages = nullptr;
+    // The run still being cut stays; a whole run with no cell taken goes.
+    std::vector<char*>& runs = Runs();
+    const char* cutting = RunNext != RunEnd ? RunEnd - kRunBytes : nullptr;
+    std::vector<bool> gone(runs.size(), false);
+    bool any = false;
+    for (size_t r = 0; r < runs.size(); ++r) {
+        if (runs[r] == cutting) continue;
+        bool unused = true;
+        for (size_t k = 0; k < kSlabsPerRun && unused; ++k)
+            unused = reinterpret_cast<const NodeSlab*>(runs[r] + k * kSlabBytes)->used == 0;
+        gone[r] = unused;
+        any = any || unused;
+    }
+    if (!any) return;
+    const auto goes = [&](const NodeSlab* slab) {
+        const char* at = reinterpret_cast<const char*>(slab);
+        const size_t r = static_cast<size_t>(std::upper_bound(runs.begin(), runs.end(), at) - runs.begin()) - 1;
+        return gone[r];
+    };
+    if (CurrentSlab != nullptr && goes(CurrentSlab)) CurrentSlab = nullptr;
+    NodeSlab** link = &WaitingSlabs;
+    while (*link != nullptr) {
+        if (goes(*link)) *link = (*link)->nextWaiting;
+        else link = &(*link)->nextWaiting;
+    }
+    size_t kept = 0;
+    for (size_t r = 0; r < runs.size(); ++r) {
+        if (!gone[r]) {
+            runs[kept++] = runs[r];
+            continue;
+        }
+        if (RunEnd != nullptr && runs[r] == RunEnd - kRunBytes) RunNext = RunEnd = nullptr;
+        ::operator delete(runs[r], std::align_val_t(kSlabBytes));
+        Memory_NoteHeld(-static_cast<int64_t>(kRunBytes));
+    }
+    runs.resize(kept);
 }
 
 CVariableList::CVariableList() : count(0) {}

@@ -30,6 +30,9 @@ extern bool UninitialisedVariableIsError;
 // cells of the node slabs and the free slot index pages. A walk of them, for
 // measuring what the variables in use take.
 int64_t VariableList_SpareBytes();
+// Between rooms: the runs of node slabs with no cell taken and the free slot
+// index pages go back to the heap, and leave the count.
+void VariableList_GiveBack();
 
 class CVariableList {
 public:

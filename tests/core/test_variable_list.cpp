@@ -8,6 +8,7 @@
 
 #include "instance_double.h"
 #include "runtime/core/crc32.h"
+#include "runtime/core/memory_count.h"
 #include "runtime/core/operators.h"
 #include "runtime/core/serialise.h"
 #include "runtime/core/variable_list.h"
@@ -334,6 +335,44 @@ TEST_F(VariableListTest, NodesOutliveTheChurnOfOtherListsAndLieTogether) {
     // 300 nodes of 64 bytes fill five pages; the freed ones are spread over
     // the slabs of the interleaved lists, which hold 200 of them.
     EXPECT_LE(pages.size(), 12u);
+}
+
+// Between rooms the runs of slabs whose cells are all free go back and leave
+// the count; the live nodes stay where they are, and new ones are made after.
+TEST_F(VariableListTest, RunsWithNoCellTakenAreGivenBack) {
+    VariableList_GiveBack();
+    const int64_t before = Memory_Held();
+    constexpr int kLists = 200, kIds = 100;  // 20,000 nodes: five runs of 4,032 cells
+    std::vector<std::unique_ptr<CVariableList>> lists;
+    for (int l = 0; l < kLists; ++l) {
+        lists.push_back(std::make_unique<CVariableList>());
+        for (int i = 0; i < kIds; ++i) {
+            RValue v = Number(l * 1000 + i);
+            lists[l]->SetValue(100000 + i, ARRAY_INDEX_NONE, &v);
+        }
+    }
+    const int64_t full = Memory_Held();
+    EXPECT_GE(full - before, 4 * 64 * 4096);
+    // The first list and the last stay: the first run and the last are kept.
+    for (int l = 1; l < kLists - 1; ++l) lists[l].reset();
+    VariableList_GiveBack();
+    EXPECT_LE(Memory_Held() - before, 2 * 64 * 4096 + 64 * 1024);
+    for (int l : {0, kLists - 1})
+        for (int i = 0; i < kIds; ++i) {
+            const VariableListNode* n = lists[l]->FindById(100000 + i);
+            ASSERT_NE(n, nullptr);
+            EXPECT_EQ(n->value.val, l * 1000 + i);
+        }
+    auto fresh = std::make_unique<CVariableList>();
+    for (int i = 0; i < 5000; ++i) {
+        RValue v = Number(-i);
+        fresh->SetValue(100000 + i, ARRAY_INDEX_NONE, &v);
+    }
+    for (int i = 0; i < 5000; i += 7) EXPECT_EQ(fresh->FindById(100000 + i)->value.val, -i);
+    lists.clear();
+    fresh.reset();
+    VariableList_GiveBack();
+    EXPECT_LE(Memory_Held() - before, 64 * 4096 + 64 * 1024);
 }
 
 // The lists' layout is their own: against a plain model of 64 chains, each
