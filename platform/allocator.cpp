@@ -22,6 +22,8 @@ void Allocator_Tune() {
     });
 }
 
+void Allocator_GiveBack() { malloc_trim(0); }
+
 int64_t Allocator_BytesInUse() {
     const struct mallinfo2 m = mallinfo2();
     return static_cast<int64_t>(m.uordblks + m.hblkhd);
