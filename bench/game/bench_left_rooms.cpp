@@ -4,11 +4,17 @@
 // quit and by a restart followed by a room change; and N visits of the editor.
 // Counters, at the main menu after the last: the memory count, resident memory
 // (after malloc_trim), the live surfaces and particle systems, each also as
-// its growth since the first time, and the CPU time of a menu frame.
+// its growth since the first time, and the CPU time of a menu frame. And the
+// shipped adventure's first level played from a fresh start and again after
+// N plays of the level of heads: the median CPU time of its frames 30 to 60,
+// and resident memory at the main menu before the first play and after the last.
 #include <malloc.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <ctime>
+#include <filesystem>
+#include <vector>
 
 #include "bench/game/bench_input.h"
 #include "game/resources.h"
@@ -21,11 +27,12 @@ namespace {
 
 const char* const kLevelFile = "bench_left_rooms.dlv";
 
-double ProcessSeconds() {
+double Seconds(clockid_t clock) {
     timespec t{};
-    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    clock_gettime(clock, &t);
     return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
 }
+double ProcessSeconds() { return Seconds(CLOCK_PROCESS_CPUTIME_ID); }
 
 int Setting(const char* name, int fallback) {
     const char* v = std::getenv(name);
@@ -70,6 +77,64 @@ void Report(benchmark::State& state, const Held& first, const Held& last) {
     state.counters["systems_growth"] = last.systems - first.systems;
     state.counters["menu_frame_ms"] = last.menuFrame * 1000;
 }
+
+// The median CPU time of frames 30 to 60 of the level (to 30 + ADVENTURE_FRAMES),
+// the process's and the main thread's (the driver's rasteriser works on threads
+// of its own), in ms.
+struct FrameCost {
+    double process = 0, thread = 0;
+};
+FrameCost PlayedFrames(const char* path) {
+    hostile::StartPlay(path);
+    drassel::Frames(30);
+    std::vector<double> process, thread;
+    for (int i = 30; i < 30 + Setting("ADVENTURE_FRAMES", 30); ++i) {
+        const double p = ProcessSeconds(), t = Seconds(CLOCK_THREAD_CPUTIME_ID);
+        drassel::Frames(1);
+        process.push_back(ProcessSeconds() - p);
+        thread.push_back(Seconds(CLOCK_THREAD_CPUTIME_ID) - t);
+    }
+    ToMenu();
+    const auto median = [](std::vector<double>& v) {
+        std::nth_element(v.begin(), v.begin() + static_cast<long>(v.size() / 2), v.end());
+        return v[v.size() / 2] * 1000;
+    };
+    return {median(process), median(thread)};
+}
+
+void BM_AdventureAfterHeadLevels(benchmark::State& state) {
+    const int times = static_cast<int>(state.range(0));
+    const char* const adventure = "bench_adventure.dlv";
+    std::filesystem::copy_file(std::filesystem::path(DRASSEL_SHIPPED_CARTS_DIR) / "-1_D1" / "levels" / "Level0.dlv",
+                               std::filesystem::path(drassel::SaveArea()) / adventure,
+                               std::filesystem::copy_options::overwrite_existing);
+    hostile::Write(kLevelFile, hostile::OfKind(obj::obj_itemHead, Setting("HEADS", 4096)));
+    for (auto _ : state) {
+        drassel::Frames(3);
+        const double residentAtStart = bench::Resident();
+        const FrameCost fresh = PlayedFrames(adventure);
+        for (int n = 1; n <= times; ++n) {
+            hostile::Play(kLevelFile, Setting("LEFT_FRAMES", 30));
+            drassel::KeyTap(SDL_SCANCODE_RETURN);
+            drassel::KeyTap(SDL_SCANCODE_W);
+            drassel::KeyTap(SDL_SCANCODE_E);
+            drassel::FramesUntil(10, [] { return drassel::RoomIndex() == rm::rm_advMenu; });
+            ToMenu();
+        }
+        const FrameCost after = PlayedFrames(adventure);
+        drassel::Frames(3);
+        state.counters["resident_start_MB"] = bench::Megabytes(residentAtStart);
+        state.counters["resident_end_MB"] = bench::Megabytes(bench::Resident());
+        state.counters["fresh_frame_ms"] = fresh.process;
+        state.counters["after_frame_ms"] = after.process;
+        state.counters["after_over_fresh"] = after.process / fresh.process;
+        state.counters["fresh_main_thread_ms"] = fresh.thread;
+        state.counters["after_main_thread_ms"] = after.thread;
+        state.counters["main_thread_after_over_fresh"] = after.thread / fresh.thread;
+    }
+}
+// Registered first: its first play is a fresh start's.
+BENCHMARK(BM_AdventureAfterHeadLevels)->Arg(5)->Iterations(1)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime();
 
 void BM_HeadLevelLeft(benchmark::State& state) {
     const int times = static_cast<int>(state.range(0));
