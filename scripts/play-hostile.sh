@@ -180,7 +180,7 @@ play_cart() {  # ID SECONDS [TAG]
         read -r -a before < <(cpu_ticks)
         local recorder=
         if [[ -n "${PERF:-}" ]]; then
-            perf record -q -F 499 -g -t "$PID" -o "$OUT/perf-$tag.data" -- sleep "$seconds" > /dev/null 2>&1 &
+            perf record -q -F 499 ${PERF_CALLS:--g} -t "$PID" -o "$OUT/perf-$tag.data" -- sleep "$seconds" > /dev/null 2>&1 &
             recorder=$!
         fi
         while alive && ((t < seconds)); do sleep 5; t=$((t + 5)); done
