@@ -8,7 +8,6 @@
 #include <malloc.h>
 
 #include <cstdlib>
-#include <ctime>
 
 #include "bench/game/bench_input.h"
 #include "game/resources.h"
@@ -20,12 +19,6 @@
 namespace {
 
 const char* const kLevelFile = "bench_left_rooms.dlv";
-
-double ProcessSeconds() {
-    timespec t{};
-    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
-    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
-}
 
 int Setting(const char* name, int fallback) {
     const char* v = std::getenv(name);
@@ -53,9 +46,9 @@ Held AtTheMenu() {
     malloc_trim(0);
     h.resident = bench::Resident();
     constexpr int kFrames = 10;
-    const double start = ProcessSeconds();
+    const double start = bench::ProcessSeconds();
     drassel::Frames(kFrames);
-    h.menuFrame = (ProcessSeconds() - start) / kFrames;
+    h.menuFrame = (bench::ProcessSeconds() - start) / kFrames;
     return h;
 }
 
