@@ -30,8 +30,7 @@ Value RowText(const Value& row) { return Field(self[currentMenu], row, 0); }
 
 // Frees the backdrop surface and the flare stream, once.
 void ReleaseScreen() {
-    if (truthy(bi::surface_exists(self[backSurf]))) bi::surface_free(self[backSurf]);
-    self[backSurf] = -1;
+    release_surface(self[backSurf]);
     release_particle_stream();
 }
 
