@@ -35,6 +35,7 @@
 namespace {
 
 using bench::AsSetup;
+using bench::ProcessSeconds;
 
 constexpr int kHumans = 2;
 const battle::LevelShape kLevel = [] {
@@ -50,12 +51,6 @@ const char* const kLevelFile = "bench_battle.lvl";
 double ThreadSeconds() {
     timespec t;
     clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
-    return static_cast<double>(t.tv_sec) + 1e-9 * static_cast<double>(t.tv_nsec);
-}
-
-double ProcessSeconds() {
-    timespec t;
-    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
     return static_cast<double>(t.tv_sec) + 1e-9 * static_cast<double>(t.tv_nsec);
 }
 

@@ -23,11 +23,6 @@ const char* const kLevelFile = "bench_budget.dlv";
 constexpr int kPlaces = 128 * 128;
 
 
-double Heap() {
-    const struct mallinfo2 m = mallinfo2();
-    return static_cast<double>(m.uordblks + m.hblkhd);
-}
-
 double Held() {
     drassel::InSetup as;
     return kit::memory_held();
@@ -52,12 +47,12 @@ void Run(int kind, int frames) {
     const char* asked = std::getenv("BUDGET_RECORDS");
     const int records = asked != nullptr ? std::min(std::atoi(asked), RecordsAtTheBudget(kind)) : RecordsAtTheBudget(kind);
     malloc_trim(0);
-    const double resident0 = Resident(), heap0 = Heap(), held0 = Held();
+    const double resident0 = Resident(), heap0 = bench::HeapInUse(), held0 = Held();
     hostile::Write(kLevelFile, hostile::OfKind(kind, records, kPlaces));
-    const double resident1 = Resident(), heap1 = Heap(), held1 = Held();
+    const double resident1 = Resident(), heap1 = bench::HeapInUse(), held1 = Held();
     hostile::Play(kLevelFile, frames);
     const bool loaded = drassel::RoomIndex() == rm::rm_blank && drassel::InstanceCount(kind) > 0;
-    const double resident = Resident(), heap = Heap(), held = Held();
+    const double resident = Resident(), heap = bench::HeapInUse(), held = Held();
     std::printf("%s: %d records (counted at %.0f bytes, %.2f GB) %s after %d frames\n", name.c_str(), records,
                 game::level_object_bytes(kind), records * game::level_object_bytes(kind) / 1073741824.0,
                 loaded ? "played" : "NOT played", frames);

@@ -32,14 +32,10 @@ namespace {
 
 const char* const kLevelFile = "bench_ceiling.dlv";
 
-double ProcessSeconds() {
-    timespec t{};
-    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
-    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
-}
 
-
+using bench::HeapInUse;
 using bench::Megabytes;
+using bench::ProcessSeconds;
 using bench::Resident;
 
 void Play(const hostile::Level& level) {
@@ -47,27 +43,9 @@ void Play(const hostile::Level& level) {
     hostile::Play(kLevelFile, 30);
 }
 
-// A line of /proc/self/status in bytes ("VmHWM", "VmRSS").
-double Status(const char* name) {
-    std::ifstream status("/proc/self/status");
-    std::string word;
-    while (status >> word)
-        if (word == std::string(name) + ":") {
-            double kb = 0;
-            status >> kb;
-            return kb * 1024;
-        }
-    return 0;
-}
-
 double Held() {
     drassel::InSetup as;
     return kit::memory_held();
-}
-
-double HeapInUse() {
-    const struct mallinfo2 m = mallinfo2();
-    return static_cast<double>(m.uordblks + m.hblkhd);
 }
 
 // The level of a kind: records enough to pass the ceiling `above` the menu
@@ -128,7 +106,7 @@ void StopKindAtTheCeiling(const char* kindName) {
             break;
         }
     }
-    const double peakResident = Status("VmHWM");
+    const double peakResident = drassel::StatusBytes("VmHWM");
     std::printf("%s: ceiling %.1f MB above the menu's %.1f MB counted (%.1f MB resident, %.1f MB C heap)\n",
                 kindName, Megabytes(above), Megabytes(menuHeld), Megabytes(menuResident), Megabytes(menuHeap));
     std::printf("%s after %d frames; peak counted %.1f MB, peak C heap %.1f MB, peak resident %.1f MB\n",
@@ -166,9 +144,8 @@ void StopAtTheCeiling() {
         }
         held = kit::memory_held();
     }
-    const struct mallinfo2 m = mallinfo2();
     std::printf("refused after %ld enemies: held %.1f MB, resident %.1f MB, C heap in use %.1f MB\n", made,
-                Megabytes(held), Megabytes(Resident()), Megabytes(static_cast<double>(m.uordblks + m.hblkhd)));
+                Megabytes(held), Megabytes(Resident()), Megabytes(HeapInUse()));
     const double start = ProcessSeconds();
     drassel::Frames(1);
     const double stop = ProcessSeconds() - start;

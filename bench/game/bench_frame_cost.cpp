@@ -12,8 +12,6 @@
 // written, it drops its one head); FRAME_MORE=<n> plays n frames more,
 // printing the items alive every hundred. Run it pinned to two cores
 // (taskset -c).
-#include <time.h>
-
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
@@ -29,12 +27,6 @@ namespace {
 const char* const kLevelFile = "bench_frame_cost.dlv";
 constexpr int kPlaces = 128 * 128;
 constexpr int kFirst = 30, kLast = 60;
-
-double ProcessSeconds() {
-    timespec t{};
-    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
-    return static_cast<double>(t.tv_sec) + 1e-9 * static_cast<double>(t.tv_nsec);
-}
 
 // The item spawners' timer on, at `delay` steps.
 void SpawnEvery(hostile::Level& level, double delay) {
@@ -67,17 +59,17 @@ void Run(int kind, int records, double delay, int more) {
     for (int f = 0; f <= kLast && drassel::Running(); ++f) {
         // In a crowd nobody is knocked out: the level plays on unrestarted.
         if (crowd && f > 0) hostile::KeepFightersUnhurt();
-        const double t0 = ProcessSeconds();
+        const double t0 = bench::ProcessSeconds();
         drassel::Frames(1);
-        frames.push_back(ProcessSeconds() - t0);
+        frames.push_back(bench::ProcessSeconds() - t0);
     }
     // FRAME_MORE: frames more, the items alive and the frame every hundred.
     for (int f = 1; f <= more && drassel::Running(); ++f) {
-        const double t0 = ProcessSeconds();
+        const double t0 = bench::ProcessSeconds();
         drassel::Frames(1);
         if (f % 100 == 0)
             std::printf("  frame %d: %d items, %.1f ms CPU\n", kLast + f, hostile::Count(obj::obj_item),
-                        1e3 * (ProcessSeconds() - t0));
+                        1e3 * (bench::ProcessSeconds() - t0));
     }
     const bool played = drassel::RoomIndex() == rm::rm_blank && hostile::Count(obj::obj_parentGame) > 0;
     if (!played || static_cast<int>(frames.size()) <= kLast) {

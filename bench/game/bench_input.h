@@ -9,10 +9,12 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <string>
 
 #include "game/kit/kit.h"
 #include "game/resources.h"
+#include "platform/allocator.h"
 #include "tests/drassel/battle_level.h"
 #include "tests/drassel/drassel_fixture.h"
 #include "tests/drassel/process_status.h"
@@ -72,6 +74,23 @@ inline void PerUnit(benchmark::State& state, const char* name, double units) {
 
 // VmRSS of /proc/self/status, in bytes.
 inline double Resident() { return drassel::StatusBytes("VmRSS"); }
+
+// The C heap in use, its mapped blocks among them, in bytes.
+inline double HeapInUse() { return static_cast<double>(Allocator_BytesInUse()); }
+
+// The CPU time of every thread of the process, in seconds.
+inline double ProcessSeconds() {
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) + 1e-9 * static_cast<double>(t.tv_nsec);
+}
+
+// The CPU time of the calling thread, in seconds.
+inline double ThreadSeconds() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) + 1e-9 * static_cast<double>(t.tv_nsec);
+}
 
 inline double Megabytes(double bytes) { return bytes / (1024.0 * 1024.0); }
 

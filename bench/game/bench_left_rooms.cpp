@@ -12,7 +12,6 @@
 
 #include <algorithm>
 #include <cstdlib>
-#include <ctime>
 #include <filesystem>
 #include <vector>
 
@@ -26,13 +25,6 @@
 namespace {
 
 const char* const kLevelFile = "bench_left_rooms.dlv";
-
-double Seconds(clockid_t clock) {
-    timespec t{};
-    clock_gettime(clock, &t);
-    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
-}
-double ProcessSeconds() { return Seconds(CLOCK_PROCESS_CPUTIME_ID); }
 
 int Setting(const char* name, int fallback) {
     const char* v = std::getenv(name);
@@ -60,9 +52,9 @@ Held AtTheMenu() {
     malloc_trim(0);
     h.resident = bench::Resident();
     constexpr int kFrames = 10;
-    const double start = ProcessSeconds();
+    const double start = bench::ProcessSeconds();
     drassel::Frames(kFrames);
-    h.menuFrame = (ProcessSeconds() - start) / kFrames;
+    h.menuFrame = (bench::ProcessSeconds() - start) / kFrames;
     return h;
 }
 
@@ -89,10 +81,10 @@ FrameCost PlayedFrames(const char* path) {
     drassel::Frames(30);
     std::vector<double> process, thread;
     for (int i = 30; i < 30 + Setting("ADVENTURE_FRAMES", 30); ++i) {
-        const double p = ProcessSeconds(), t = Seconds(CLOCK_THREAD_CPUTIME_ID);
+        const double p = bench::ProcessSeconds(), t = bench::ThreadSeconds();
         drassel::Frames(1);
-        process.push_back(ProcessSeconds() - p);
-        thread.push_back(Seconds(CLOCK_THREAD_CPUTIME_ID) - t);
+        process.push_back(bench::ProcessSeconds() - p);
+        thread.push_back(bench::ThreadSeconds() - t);
     }
     ToMenu();
     const auto median = [](std::vector<double>& v) {

@@ -355,9 +355,12 @@ void set_memory_ceiling(double bytes) { MemoryCeiling_Set(static_cast<int64_t>(b
 bool ceiling_refused() { return MemoryCeiling_Refused(); }
 void set_memory_floor(double bytes) { MemoryCeiling_SetFloor(static_cast<int64_t>(bytes)); }
 
-static_assert(grew::heap == static_cast<int>(MemoryGrowth::Heap) &&
-              grew::resident == static_cast<int>(MemoryGrowth::Resident) &&
-              grew::particles == static_cast<int>(MemoryGrowth::Particles));
+static_assert(grew::instances == static_cast<int>(MemoryGrowth::Instances) &&
+              grew::particles == static_cast<int>(MemoryGrowth::Particles) &&
+              grew::surfaces == static_cast<int>(MemoryGrowth::Surfaces) &&
+              grew::dataStructures == static_cast<int>(MemoryGrowth::DataStructures) &&
+              grew::heap == static_cast<int>(MemoryGrowth::Heap) &&
+              grew::resident == static_cast<int>(MemoryGrowth::Resident));
 
 CeilingRefusals take_ceiling_refusals() {
     const MemoryCeilingReport r = MemoryCeiling_Take();

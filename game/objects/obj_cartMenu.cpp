@@ -67,11 +67,6 @@ Panel& PanelOf(const Value& row) {
     return p;
 }
 
-void FreeSurface(kit::VarRef surface) {
-    if (truthy(bi::surface_exists(surface))) bi::surface_free(surface);
-    surface = -4;
-}
-
 // Frees what an earlier run of the create event made: the particle system
 // and type, the box surfaces and the pictures loaded from the cartridges.
 void ReleaseList() {
@@ -84,12 +79,12 @@ void ReleaseList() {
         bi::part_type_destroy(self[particle1]);
         self[particle1] = -1;
     }
-    if (Owns(csurf)) FreeSurface(self[csurf]);
-    if (Owns(selSurf)) FreeSurface(self[selSurf]);
-    if (Owns(bcsurf)) FreeSurface(self[bcsurf]);
+    if (Owns(csurf)) release_surface(self[csurf], -4);
+    if (Owns(selSurf)) release_surface(self[selSurf], -4);
+    if (Owns(bcsurf)) release_surface(self[bcsurf], -4);
     if (!Owns(pkg) || !Owns(packageTotal)) return;
     for (Value r = 0; r < self[packageTotal]; r += 1) {
-        FreeSurface(self[pkg](r, 3));
+        release_surface(self[pkg](r, 3), -4);
         const Value picture = self[pkg](r, 2);
         if (picture != spr::spr_cartDefault && picture != spr::spr_cartridgeAdd &&
             truthy(bi::sprite_exists(picture)))

@@ -55,11 +55,7 @@ void editor_create() {
 }
 
 void editor_release_surfaces() {
-    for (const kit::OwnVar surface : {menuSurf, menuSurf2, enemyPalSurf}) {
-        const Value s = self[surface];
-        if (s.is_number() && truthy(bi::surface_exists(s))) bi::surface_free(s);
-        self[surface] = -1;
-    }
+    for (const kit::OwnVar surface : {menuSurf, menuSurf2, enemyPalSurf}) release_surface(self[surface]);
 }
 
 void editor_destroy() {

@@ -85,8 +85,7 @@ namespace {
 
 // The bar's surface and the particle stream: freed once, their handles -1.
 void ReleaseBar() {
-    if (truthy(bi::surface_exists(self[loadSurf]))) bi::surface_free(self[loadSurf]);
-    self[loadSurf] = -1;
+    release_surface(self[loadSurf]);
     release_particle_stream();
 }
 

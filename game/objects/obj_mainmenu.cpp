@@ -282,10 +282,7 @@ void ReleaseMenu() {
     }
     if (self[wsList] != -1 && truthy(bi::ds_exists(self[wsList], kDsTypeList))) bi::ds_list_destroy(self[wsList]);
     self[wsList] = -1;
-    for (Value row = 1; row < self[mmIndex]; row += 1) {
-        if (truthy(bi::surface_exists(self[mm](row, 2)))) bi::surface_free(self[mm](row, 2));
-        self[mm](row, 2) = -4;
-    }
+    for (Value row = 1; row < self[mmIndex]; row += 1) release_surface(self[mm](row, 2), -4);
     release_particle_stream();
 }
 

@@ -30,15 +30,8 @@ Value RowText(const Value& row) { return Field(self[currentMenu], row, 0); }
 
 // Frees the backdrop surface and the flare stream, once.
 void ReleaseScreen() {
-    if (truthy(bi::surface_exists(self[backSurf]))) bi::surface_free(self[backSurf]);
-    self[backSurf] = -1;
-    if (!(self[Sname] < 0)) {
-        bi::part_type_destroy(self[particle1]);
-        bi::part_system_destroy(self[Sname]);
-        self[Sname] = -1;
-        self[particle1] = -1;
-        self[emitter1] = -1;
-    }
+    release_surface(self[backSurf]);
+    release_particle_stream();
 }
 
 // Up: the next higher line, wrapping from the top to the lowest non-blank

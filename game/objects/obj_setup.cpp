@@ -75,14 +75,19 @@ void back_to_editing() {
 // more made past it: a line naming what grew and a notice. The editor and
 // the assembler keep the player where they are; otherwise the level stops
 // now: a test play goes back to editing, any other level to the main menu,
-// the notice along.
+// the notice along. Elsewhere (the menus) nothing stops: the line alone,
+// once for steps past the ceiling one after another.
 void stop_past_the_ceiling() {
     if (!kit::ceiling_refused()) return;
     const kit::CeilingRefusals refusals = kit::take_ceiling_refusals();
     // Refusals later in the step that stopped the level: already answered.
     if (refusals.step == self[ceilingStopStep]) return;
+    const bool goesOn = refusals.step == self[ceilingStopStep] + 1;
     self[ceilingStopStep] = static_cast<double>(refusals.step);
-    if (global[room] != rm::rm_blank && global[room] != rm::rm_editor) return;
+    if (global[room] != rm::rm_blank && global[room] != rm::rm_editor) {
+        if (!goesOn) sdm(Value(memory_ceiling_text(refusals)));
+        return;
+    }
     // The notice and the way back are made past the ceiling.
     kit::PastTheCeiling notice;
     const bool inEditorRoom = global[room] == rm::rm_editor;

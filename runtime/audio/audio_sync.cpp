@@ -272,7 +272,6 @@ void OggSyncGroup::ThreadProc(AudioThread*, void* self) {
             rate = static_cast<ALsizei>(g->blockRate);
             alBufferData(g->buffers[0], format, g->mixHalves[0], OGG_BLOCK_BYTES, rate);
             g->sampleCounter += g->SamplesPerBlock();
-            g->nextCounter = g->sampleCounter.load();
             g->mixHalf = 1;
             MixNextBlock(g, used);
             alBufferData(g->buffers[1], format, g->mixHalves[1], OGG_BLOCK_BYTES, rate);

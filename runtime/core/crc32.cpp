@@ -21,9 +21,6 @@ static_assert(Table[1] == 0x77073096u && Table[255] == 0x2D02EF8Du, "the reflect
 
 }  // namespace
 
-// The table is made at compile time; kept for the callers that prepared it at start-up.
-void CRC32_InitTable() {}
-
 uint32_t CRC32_Update(const void* bytes, int length, uint32_t crc) {
     if (length < 1) return crc;
     const unsigned char* p = static_cast<const unsigned char*>(bytes);

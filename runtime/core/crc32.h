@@ -3,8 +3,6 @@
 
 #include <cstdint>
 
-// Does nothing: the table is made at compile time.
-void CRC32_InitTable();
 // Continues a CRC over the bytes; a length below 1 returns crc unchanged.
 uint32_t CRC32_Update(const void* bytes, int length, uint32_t crc);
 uint32_t CRC32_Buffer(const void* bytes, int length);

@@ -21,7 +21,6 @@
 #include "runtime/core/code.h"
 #include "runtime/core/console.h"
 #include "runtime/net/debug_link.h"
-#include "runtime/core/crc32.h"
 #include "runtime/core/error.h"
 #include "runtime/core/functions.h"
 #include "runtime/core/memory_manager.h"
@@ -304,7 +303,6 @@ bool Runner_InitSubsystems() {
     RUN(GR_BuiltinImages_Init)(GR_BuiltinImages_Table());
     Allocator_Tune();
     Timing_Init();
-    CRC32_InitTable();
     // Common controls and GDI+ have nothing to start here.
     std::memset(PointerStateLive, 0, sizeof(PointerStateLive));
     RUN(IO_InitTempDirectory)();

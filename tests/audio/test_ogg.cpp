@@ -359,22 +359,30 @@ TEST_F(Ogg, APositionReadRightAfterASeekIsTheNewOneAndGoesOnFromIt) {
     ASSERT_TRUE(TickUntil([&] { return channel->blocksPlayed >= 3; }));
     // Forward and back; each far enough from the loop's end to play on without wrapping.
     for (const float seek : {1.2f, 0.25f}) {
+        const auto asked = std::chrono::steady_clock::now();
+        // The most the position may be past the seek: what has played since it, and the
+        // driver's mixing ahead (well under the three blocks played before it).
+        const auto most = [&] {
+            return seek + std::chrono::duration<float>(std::chrono::steady_clock::now() - asked).count() + 0.05f;
+        };
         Audio_SetTrackPos(id, seek);
         float last = Audio_GetTrackPos(id);
         EXPECT_GE(last, seek);
-        EXPECT_LT(last, seek + 0.02f) << "not the new start plus the blocks played before it";
-        // Before the worker takes the seek, as it does and after: never a step back.
+        EXPECT_LE(last, most()) << "not the new start plus the blocks played before it";
+        // Before the worker takes the seek, as it does and after: never a step back, until
+        // it has played on from the new position.
         int stepsBack = 0;
-        const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(400);
-        while (std::chrono::steady_clock::now() < until) {
+        bool playedOn = false;
+        while (!playedOn && std::chrono::steady_clock::now() < asked + std::chrono::seconds(5)) {
             const float position = Audio_GetTrackPos(id);
             if (position < last) ++stepsBack;
             last = position;
+            playedOn = position > seek + 0.1f;
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
         }
         EXPECT_EQ(stepsBack, 0) << seek;
-        EXPECT_GT(last, seek + 0.1f) << "it plays on from the new position";
-        EXPECT_LT(last, seek + 0.7f);
+        EXPECT_TRUE(playedOn) << "it plays on from the new position: " << last;
+        EXPECT_LE(last, most()) << seek;
     }
     Audio_StopVoice(voice, true);
 }

@@ -158,7 +158,10 @@ TEST(MemoryCeiling, APlayLevelThatKeepsMakingInstancesGoesBackToTheMenuAndTheNex
     drassel::Frames(30);
     EXPECT_EQ(drassel::RoomIndex(), rm::rm_mainMenu);
     EXPECT_EQ(PopupText(), kPopup);
-    EXPECT_EQ(Occurrences(drassel::Log(), kLine), 1u);
+    // Play stopped once. (The menu may hold more than the lowered ceiling: it
+    // is told so, and runs on.)
+    EXPECT_EQ(Occurrences(drassel::Log(), "memory ceiling: the level is left for the main menu"), 1u)
+        << drassel::Log();
     // The next level plays under a ceiling a little above the menu.
     LowerCeiling(2 * 1024 * 1024);
     NextLevelPlays();

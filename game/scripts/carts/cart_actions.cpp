@@ -173,13 +173,16 @@ void Upload() {
     }
 }
 
+// The Workshop's results that name what its disk said.
+constexpr int kResultAccessDenied = 15, kResultIOFailure = 37, kResultDiskFull = 54;
+
 // The line a failed creation's popup gains for a result that names what the
 // Workshop's disk said (read-only: access denied, an I/O failure, full).
 Value WorkshopCauseLines(const Value& result) {
     if (!result.is_number()) return "";
-    if (result == 15) return "#The Workshop folder is read-only";
-    if (result == 37) return "#The Workshop's disk reported an error";
-    if (result == 54) return "#The Workshop folder is full";
+    if (result == kResultAccessDenied) return "#The Workshop folder is read-only";
+    if (result == kResultIOFailure) return "#The Workshop's disk reported an error";
+    if (result == kResultDiskFull) return "#The Workshop folder is full";
     return "";
 }
 

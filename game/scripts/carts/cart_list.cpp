@@ -77,8 +77,7 @@ void SetCreateNewRow(const Value& row) {
 }
 
 void FreeBox(const Value& row) {
-    if (truthy(bi::surface_exists(self[pkg](row, 3)))) bi::surface_free(self[pkg](row, 3));
-    self[pkg](row, 3) = -4;
+    release_surface(self[pkg](row, 3), -4);
     const Value picture = self[pkg](row, 2);
     if (picture.is_number() && picture >= 0 && picture != spr::spr_cartDefault && picture != spr::spr_cartridgeAdd &&
         truthy(bi::sprite_exists(picture)))

@@ -57,10 +57,10 @@ bool SavePicture(const Value& sprite, const Value& folder) {
 // The popup of a save that did not keep everything, with the line that names
 // the cause the disk gave; an upload that it stopped says so in its title, so
 // that the text keeps to the four lines the popup holds.
-void TellSave(const std::string& text, const Value& cause, bool uploading) {
+void TellSave(const std::string& text, int cause, bool uploading) {
     const size_t title = std::min(text.find('#'), text.size());
     const std::string told = uploading ? text.substr(0, title) + ", Not Uploaded" + text.substr(title) : text;
-    create_popup(Value(told) + cause, "Press any button");
+    create_popup(Value(told) + SaveCauseLines(cause), "Press any button");
 }
 
 // The cartridge file is written last, once the levels and pictures it names
@@ -81,7 +81,7 @@ bool SaveOne(bool uploading) {
     if (folder == "") {
         sdm(Value("The cartridge ") + place + " could not be saved: no folder could be made for it" +
             SaveCauseNote(disk.Cause()));
-        TellSave("Cart Not Saved#Its folder could not be made", SaveCauseLines(disk.Cause()), uploading);
+        TellSave("Cart Not Saved#Its folder could not be made", disk.Cause(), uploading);
         return false;
     }
     const Value file = folder + "/cart.de";
@@ -159,11 +159,10 @@ bool SaveOne(bool uploading) {
         sdm(Value("The cartridge ") + place + " could not be saved" + SaveCauseNote(disk.Cause()));
         if (isNew) {
             DropStaged(folder);
-            TellSave("Cart Not Saved#The cartridge file could not be written", SaveCauseLines(disk.Cause()),
-                     uploading);
+            TellSave("Cart Not Saved#The cartridge file could not be written", disk.Cause(), uploading);
         } else {
             TellSave("Cart Not Saved#The cartridge file could not be written#It stays as it was last saved",
-                     SaveCauseLines(disk.Cause()), uploading);
+                     disk.Cause(), uploading);
         }
         return false;
     }
@@ -184,7 +183,7 @@ bool SaveOne(bool uploading) {
         // A move that may not have reached the disk is taken back.
         if (!truthy(bi::directory_exists(folder)) && CartFolderDeletable(place.text())) bi::directory_destroy(place);
         DropStaged(folder);
-        TellSave("Cart Not Saved#Its folder could not be finished", SaveCauseLines(disk.Cause()), uploading);
+        TellSave("Cart Not Saved#Its folder could not be finished", disk.Cause(), uploading);
         return false;
     }
     for (const auto& [i, dest] : moved) self[levels][i] = dest;
@@ -194,13 +193,13 @@ bool SaveOne(bool uploading) {
     if (!pictured) sdm(Value("The picture ") + place + "/cart.png could not be written");
     if (!pictured && anyFailed)
         TellSave("Cart Partly Saved#Its picture and a level were not saved#Its cartridge file was saved",
-                 SaveCauseLines(disk.Cause()), uploading);
+                 disk.Cause(), uploading);
     else if (!pictured)
         TellSave("Cart Partly Saved#Its picture could not be written#Its file and levels were saved",
-                 SaveCauseLines(disk.Cause()), uploading);
+                 disk.Cause(), uploading);
     else if (anyFailed)
         TellSave("Cart Partly Saved#A level or stage picture was not copied#Its file and picture were saved",
-                 SaveCauseLines(disk.Cause()), uploading);
+                 disk.Cause(), uploading);
     else if (disk.Reported())
         create_popup(Value("Cart Saved") + SaveCauseLines(disk.UnsyncedCause()) + "#Keep a copy", "Press any button");
     self[levelChanged] = 0;

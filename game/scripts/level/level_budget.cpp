@@ -15,23 +15,16 @@ bool Ancestor(int kind, int parent) { return kit::truthy(bi::object_is_ancestor(
 
 double g_placed = 0;
 
-std::string Gigabytes(double bytes) {
+// One number in a printf format that takes a double.
+std::string Formatted(const char* format, double value) {
     char text[32];
-    std::snprintf(text, sizeof text, "%.1f GB", bytes / (1024.0 * 1024.0 * 1024.0));
+    std::snprintf(text, sizeof text, format, value);
     return text;
 }
 
-std::string Seconds(double s) {
-    char text[32];
-    std::snprintf(text, sizeof text, "%.2f s", s);
-    return text;
-}
-
-std::string Count(double n) {
-    char text[32];
-    std::snprintf(text, sizeof text, "%.0f", n);
-    return text;
-}
+std::string Gigabytes(double bytes) { return Formatted("%.1f GB", bytes / (1024.0 * 1024.0 * 1024.0)); }
+std::string Seconds(double s) { return Formatted("%.2f s", s); }
+std::string Count(double n) { return Formatted("%.0f", n); }
 
 bool Armed(int kind) {
     return kind == obj::obj_eneSword || kind == obj::obj_eneShield || kind == obj::obj_eneShuriken ||
@@ -71,8 +64,9 @@ double level_object_bytes(int kind) { return kind_cost(kind).bytes; }
 double level_object_frame(int kind) { return kind_cost(kind).frame; }
 
 void LevelObjectCount::add(int kind, double count) {
-    const double each = level_object_bytes(kind);
-    const double cost = level_object_frame(kind) * count;
+    const KindCost kindCost = kind_cost(kind);
+    const double each = kindCost.bytes;
+    const double cost = kindCost.frame * count;
     frame += cost;
     if (cost > costliestFrame) {
         costliest = kind;

@@ -948,12 +948,14 @@ ZDL_SCRIPT(load_level) {
             if (!e.key.empty() && (e.key.back() == 'l' || e.key.back() == 'c'))
                 texts.emplace(std::move(e.key), std::move(e.value));
     }
-    if (!counted.bytesWithin()) {
+    // Past the level budget: nothing is made.
+    const auto refusePastBudget = [&] {
         safe_ini_end_reading();
         Refuse(path, Value("its ") + Value(level_budget_text(counted)),
                level_budget_popup(counted, "Level Not Loaded").c_str(), L.editor);
         return kLevelPastBudget;
-    }
+    };
+    if (!counted.bytesWithin()) return refusePastBudget();
     for (const Section& section : sections) {
         if (section.kind != obj::obj_spawn || section.records.size() <= kLevelSpawnPointsMax) continue;
         safe_ini_end_reading();
@@ -965,12 +967,7 @@ ZDL_SCRIPT(load_level) {
         return kLevelPastBudget;
     }
     // The editor plays nothing: a level past the frame budget opens there.
-    if (!L.editor && !counted.frameWithin()) {
-        safe_ini_end_reading();
-        Refuse(path, Value("its ") + Value(level_budget_text(counted)),
-               level_budget_popup(counted, "Level Not Loaded").c_str(), L.editor);
-        return kLevelPastBudget;
-    }
+    if (!L.editor && !counted.frameWithin()) return refusePastBudget();
     level_budget_set_placed(counted.bytes - counted.fighterBytes);
 
     L.width = MapSize("mapWidth");

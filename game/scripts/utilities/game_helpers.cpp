@@ -47,6 +47,12 @@ void release_particle_stream() {
     self[emitter1] = -1;
 }
 
+void release_surface(kit::VarRef surface, double none) {
+    const Value s = surface;
+    if (s.is_number() && truthy(bi::surface_exists(s))) bi::surface_free(s);
+    surface = none;
+}
+
 ZDL_SCRIPT(place_meeting_exception) {
     const Value x = args[0], y = args[1], except = args[3];
     // An object: only the instances whose boxes can meet self's there.

@@ -64,4 +64,8 @@ bool visual_room(int object, int most = kVisualMost);
 // with it, and `particle1`): freed once, the handles -1.
 void release_particle_stream();
 
+// The surface a variable holds freed, when it is one, and the variable set to
+// `none`: freed once.
+void release_surface(kit::VarRef surface, double none = -1);
+
 }  // namespace game
