@@ -9,6 +9,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <ctime>
 #include <string>
 
@@ -29,13 +30,15 @@ using battle::NewEditorMap;
 using battle::Place;
 
 // The benchmark's flags read, the game booted on the offscreen device (frames
-// drawn with pixels: the benchmarks measure whole frames) and its main menu
-// reached; false (with the reason printed) when the boot failed.
+// drawn with pixels: the benchmarks measure whole frames; BENCH_PIXELS=0 in the
+// environment leaves the screen unrasterised, for the game's own work alone)
+// and its main menu reached; false (with the reason printed) when the boot failed.
 inline bool BootToMainMenu(int* argc, char** argv, drassel::BootOptions options = {}) {
     setenv("SDL_VIDEODRIVER", "offscreen", 0);
     setenv("ALSOFT_DRIVERS", "null", 0);
     benchmark::Initialize(argc, argv);
-    options.pixels = true;
+    const char* pixels = std::getenv("BENCH_PIXELS");
+    options.pixels = pixels == nullptr || std::strcmp(pixels, "0") != 0;
     if (!drassel::Boot(options)) {
         std::fprintf(stderr, "%s\n", drassel::BootFailure().c_str());
         return false;

@@ -6,9 +6,11 @@
 #include <unordered_map>
 #include <vector>
 
+#include "platform/allocator.h"
 #include "runtime/core/code.h"
 #include "runtime/core/error.h"
 #include "runtime/core/rvalue.h"
+#include "runtime/core/variable_list.h"
 #include "runtime/core/variable_access.h"
 #include "runtime/instance/dispatch.h"
 #include "runtime/instance/instance.h"
@@ -261,6 +263,11 @@ void SwitchRoom(int room) {
         MemoryManager_LogEvent(text);
     }
     EndRoom(false);
+    // What the room freed goes back, and what stays free is put in order
+    // before the next room takes from it.
+    VariableList_GiveBack();
+    MemoryManager_Settle();
+    Allocator_GiveBack();
     StartRoom(room, false);
 }
 
