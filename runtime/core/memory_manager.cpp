@@ -260,8 +260,11 @@ void ForgetArea(uintptr_t start) {
     --g_areaCount;
 }
 
-// One pool's free blocks in address order, its wholly free chunks but one
-// given back. The caller holds the lock.
+// What wholly free chunks a pool keeps when it settles.
+constexpr uint32_t kSpareChunkBytes = 2u << 20;
+
+// One pool's free blocks in address order, its wholly free chunks past the
+// spare given back. The caller holds the lock.
 void SettlePool(int index) {
     MemoryPool& pool = g_pools[index];
     if (pool.freeList == nullptr) return;
@@ -297,11 +300,13 @@ void SettlePool(int index) {
     // Rebuilt from the highest address down, so the list runs upward.
     pool.freeList = nullptr;
     pool.freeCount = 0;
-    bool spareKept = false;
-    for (size_t c = 0; c < chunks.size(); ++c) {
-        if (freeIn[c] != blocks || spareKept) continue;
-        spareKept = true;
-        freeIn[c] = 0;  // kept whole, as the lowest wholly free chunk
+    // The lowest wholly free chunks are kept up to the spare: a small room
+    // takes from them without making (and filling) chunks anew.
+    uint32_t spare = kSpareChunkBytes / kClasses[index].area;
+    for (size_t c = 0; c < chunks.size() && spare > 0; ++c) {
+        if (freeIn[c] != blocks) continue;
+        --spare;
+        freeIn[c] = 0;  // kept
     }
     for (size_t c = chunks.size(); c-- > 0;) {
         Chunk* chunk = chunks[c];

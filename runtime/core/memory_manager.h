@@ -61,8 +61,8 @@ struct MemoryPoolStats {
 MemoryPoolStats MemoryManager_PoolStats(int pool);
 // Between rooms: each pool's free blocks are put in address order, so blocks
 // taken one after another lie together again after a room freed thousands in
-// a scattered order, and the chunks none of whose blocks is in use, but one a
-// pool, are given back.
+// a scattered order, and the chunks none of whose blocks is in use, past 2 MiB
+// of them a pool, are given back.
 void MemoryManager_Settle();
 
 #define MEM_ALLOC(size) MemoryManager::Alloc((size), __FILE__, __LINE__, false)

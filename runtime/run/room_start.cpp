@@ -9,6 +9,7 @@
 #include "platform/allocator.h"
 #include "runtime/core/code.h"
 #include "runtime/core/error.h"
+#include "runtime/core/memory_count.h"
 #include "runtime/core/rvalue.h"
 #include "runtime/core/variable_list.h"
 #include "runtime/core/variable_access.h"
@@ -254,6 +255,9 @@ void EndRoom(bool gameEnds) {
     InstanceQueue_Clear(&ActivationQueue);
 }
 
+// What a room's end must free for the heap's free pages to go back.
+constexpr int64_t kGiveBackBytes = int64_t{32} << 20;
+
 void SwitchRoom(int room) {
     if (ArchiveHasLayers && ArchiveHeader.releaseFlag == 0)
         Debug_AddTag(2, "Room switch from %s to %s", Room_Name(CurrentRoomIndex), Room_Name(room));
@@ -262,12 +266,14 @@ void SwitchRoom(int room) {
         std::snprintf(text, sizeof(text), "SwitchRoom to %s", Room_Name(room));
         MemoryManager_LogEvent(text);
     }
+    const int64_t held = Memory_Held();
     EndRoom(false);
     // What the room freed goes back, and what stays free is put in order
-    // before the next room takes from it.
+    // before the next room takes from it. The heap's free pages go to the
+    // system after a room that held much; a small room's are the next one's.
     VariableList_GiveBack();
     MemoryManager_Settle();
-    Allocator_GiveBack();
+    if (held - Memory_Held() >= kGiveBackBytes) Allocator_GiveBack();
     StartRoom(room, false);
 }
 

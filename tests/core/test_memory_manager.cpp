@@ -190,17 +190,18 @@ TEST(MemoryManager, BlocksAtTheEndsOfAChunkGoBackToTheirPool) {
     }
 }
 
-// Blocks of four fresh chunks freed in a scattered order, a few of the second
-// chunk kept: settling gives back the wholly free chunks but one, and the next
-// blocks handed out run upward through what is free.
+// Blocks of eight fresh chunks freed in a scattered order, a few of the
+// second chunk kept: settling gives back the wholly free chunks past four (2
+// MiB of them), and the next blocks handed out run upward through what is free.
 TEST(MemoryManager, SettlingOrdersFreeBlocksAndGivesBackFreeChunks) {
     const uint32_t perChunk = 0x80000u / 128 - 1;
+    constexpr uint32_t kChunks = 8, kSpare = 4;
     std::vector<void*> drained;
     for (uint32_t i = MemoryManager_PoolStats(4).freeBlocks; i > 0; --i) drained.push_back(MEM_ALLOC(128));
     const uint32_t chunksBefore = MemoryManager_PoolStats(4).chunks;
     std::vector<char*> blocks;
-    for (uint32_t i = 0; i < 4 * perChunk; ++i) blocks.push_back(static_cast<char*>(MEM_ALLOC(128)));
-    ASSERT_EQ(MemoryManager_PoolStats(4).chunks, chunksBefore + 4);
+    for (uint32_t i = 0; i < kChunks * perChunk; ++i) blocks.push_back(static_cast<char*>(MEM_ALLOC(128)));
+    ASSERT_EQ(MemoryManager_PoolStats(4).chunks, chunksBefore + kChunks);
     // Every 7th block of the second chunk stays, with what it holds.
     std::vector<char*> kept;
     for (uint32_t i = perChunk; i < 2 * perChunk; i += 7) {
@@ -217,10 +218,11 @@ TEST(MemoryManager, SettlingOrdersFreeBlocksAndGivesBackFreeChunks) {
     const MemoryPoolStats scattered = MemoryManager_PoolStats(4);
     MemoryManager_Settle();
     const MemoryPoolStats settled = MemoryManager_PoolStats(4);
-    // The chunk with kept blocks and one wholly free chunk stay of the four;
-    // the older chunks were partly free (what other tests left), or wholly.
-    EXPECT_LE(settled.chunks, chunksBefore + 2);
-    EXPECT_GE(settled.chunks, 2u);
+    // The chunk with kept blocks and the spare stay of the eight; the older
+    // chunks were partly free (what other tests left), or wholly.
+    EXPECT_LE(settled.chunks, chunksBefore + 1 + kSpare);
+    EXPECT_GE(settled.chunks, 1 + kSpare);
+    EXPECT_LT(settled.chunks, scattered.chunks);
     EXPECT_EQ(scattered.freeBlocks - settled.freeBlocks, (scattered.chunks - settled.chunks) * perChunk);
     for (size_t i = 0; i < kept.size(); ++i) {
         const auto* p = reinterpret_cast<const uint8_t*>(kept[i]);
