@@ -91,3 +91,13 @@ if(ZINDRAL_SANITIZE OR ZINDRAL_SANITIZE_THREAD)
   endwhile()
   zindral_set_each(TIMEOUT ${zindral_long_timeouts})
 endif()
+# The tests that bound resident memory measure the whole process from a point of its own run;
+# tests beside them on the same cores slow the GL driver's threads, which then hold more of a
+# frame's draws at once (bosses grew 1.24 times the room under a loaded machine, 1.02 to 1.06
+# alone). They run alone.
+foreach(name IN ITEMS "LeftRooms.ALevelOfHeadsLeftTwentyTimesLeavesNothingBehind"
+                      "LeftRooms.TwentyFourEditorVisitsLeaveNothingBehind"
+                      "MemoryCeiling.ResidentMemoryAtTheStopStaysNearTheCeiling"
+                      "MemoryCeiling.ResidentMemoryAtTheStopOfHeadsMadeInPlayStaysNearTheCeiling")
+  set_tests_properties("${name}" PROPERTIES RUN_SERIAL TRUE)
+endforeach()
