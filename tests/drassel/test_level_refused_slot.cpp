@@ -130,17 +130,23 @@ protected:
     struct Slot {
         std::string name, path, saved;
     };
-    void SavedLevelThenAFailedReturn(Spoilt spoilt, Slot* slot) {
+    // A new adventure cartridge whose slot 0 holds a saved level of one block:
+    // the level's name in the save area.
+    std::string SavedInSlotZero() {
         BootWithKeys();
         OpenBooted("Adventure", 0);
         Level();
         PressSaveLevel();
         PressReturnToMenu();
         SaveCartridge();
-        slot->name = "carts/" + Var(var::cartID).text() + "/levels/Level0.dlv";
+        const std::string name = "carts/" + Var(var::cartID).text() + "/levels/Level0.dlv";
+        EXPECT_EQ(BlockTotal(name), "1");
+        return name;
+    }
+    void SavedLevelThenAFailedReturn(Spoilt spoilt, Slot* slot) {
+        slot->name = SavedInSlotZero();
         slot->path = SavePath(slot->name);
         slot->saved = Bytes(slot->path);
-        ASSERT_EQ(BlockTotal(slot->name), "1");
         Destroy(obj::obj_parentGame);
         PressSlot(0);
         ASSERT_EQ(Global(var::inEditor).real(), 1);
@@ -242,16 +248,8 @@ class RefusedReturn : public RefusedSlotFlow, public ::testing::WithParamInterfa
 TEST_P(RefusedReturn, SaveLevelAsksAndNoKeepsTheSlotsFile) {
     const Spoilt spoilt = GetParam();
     {
-        BootWithKeys();
-        OpenBooted("Adventure", 0);
-        Level();
-        PressSaveLevel();
-        PressReturnToMenu();
-        SaveCartridge();
-        const std::string id = Var(var::cartID).text();
-        const std::string name = "carts/" + id + "/levels/Level0.dlv";
+        const std::string name = SavedInSlotZero();
         const std::string path = SavePath(name);
-        ASSERT_EQ(BlockTotal(name), "1");
 
         // As before: the level opens, comes back from its test play and saves.
         Destroy(obj::obj_parentGame);
