@@ -478,15 +478,38 @@ constexpr double kAbove = 48.0 * 1024 * 1024;
 // Heads made by item spawners that drop one whenever theirs has fallen away:
 // the spawners' records within the ceiling, the heads they make in play past
 // it.
-hostile::Level HeadSpawners() {
+// (As many as fill the room: each keeps at most kItemSpawnerItems heads.)
+hostile::Level HeadSpawners(int spawners = 128) {
     hostile::Level level = hostile::Map8192("head spawners");
     std::vector<std::string> records;
-    const int spawners = 64;
     for (int i = 0; i < spawners; ++i)
         records.push_back(hostile::Fields(
             {static_cast<double>(i), -1, 64.0 + 62 * (i % 128), 100.0 + 124 * (i / 128), 0, 1, 1, 0, 1, 7, 1}));
     hostile::Records(level, "obj_spawnItem", records);
     return level;
+}
+
+// A spawner in the air drops a head whenever its last has fallen away, but
+// never while as many of its heads as the level budget counts it at are in
+// play; one gone frees a place.
+TEST(ItemSpawner, KeepsAtMostTheItemsItIsCountedAt) {
+    BootToMenu();
+    ASSERT_TRUE(hostile::Write(kPath, HeadSpawners(1)));
+    hostile::Play(kPath, 500);
+    ASSERT_EQ(drassel::RoomIndex(), rm::rm_blank);
+    EXPECT_EQ(Count(obj::obj_itemHead), static_cast<int>(game::kItemSpawnerItems));
+    drassel::Frames(100);
+    EXPECT_EQ(Count(obj::obj_itemHead), static_cast<int>(game::kItemSpawnerItems));
+    {
+        drassel::InSetup as;
+        int gone = 0;
+        for ([[maybe_unused]] CInstance* h : kit::with(obj::obj_itemHead))
+            if (gone++ < 5) bi::instance_destroy();
+    }
+    EXPECT_EQ(Count(obj::obj_itemHead), static_cast<int>(game::kItemSpawnerItems) - 5);
+    drassel::Frames(100);
+    EXPECT_EQ(Count(obj::obj_itemHead), static_cast<int>(game::kItemSpawnerItems));
+    hostile::LeavePlay();
 }
 
 // Levels of the kinds whose records hold the most beside what the memory

@@ -32,9 +32,9 @@ inline constexpr double kItemBytes = 16 * 1024;
 inline constexpr double kHeadItemBytes = 20 * 1024;
 // An item spawner drops its next item once the last has left its place, and
 // an item lies until it is taken or broken. One on the ground keeps one item;
-// one in the air drops another every few steps for as long as play lasts
-// (with a delay of one step, 383 heads each after 3,000 frames), which no
-// count of records bounds. It is counted at this many heads alive at once.
+// one in the air drops another every few steps (with a delay of one step, 383
+// heads each after 3,000 frames, before the bound): it drops none while this
+// many of its items are in play, and is counted at as many heads.
 inline constexpr double kItemSpawnerItems = 32;
 // An item spawner, 2.3 KB counted, and its heads.
 inline constexpr double kItemSpawnerBytes = 4 * 1024 + kItemSpawnerItems * kHeadItemBytes;
