@@ -86,6 +86,9 @@ TEST(LevelBudget, EveryStoredKindTakesLessThanItIsCountedAt) {
         // twice as many.
         const int records = kind == obj::obj_spawn ? 1 : std::min(kRecords, hostile::MostWithinTheBudget(kind) / 2);
         const int more = kind == obj::obj_spawn ? 2 : records;
+        // Two against four are few: what the first fighters load once (their pictures) is
+        // loaded before, or it lands in the one measured.
+        if (kind == obj::obj_spawn) HeldInPlay(hostile::OfKind(kind, records + more));
         const double one = HeldInPlay(hostile::OfKind(kind, records));
         const double each =
             (HeldInPlay(hostile::OfKind(kind, records + more, kind == obj::obj_spawn ? 0 : records)) - one) / more;
