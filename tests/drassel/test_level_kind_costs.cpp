@@ -86,12 +86,14 @@ TEST(LevelBudget, EveryStoredKindTakesLessThanItIsCountedAt) {
         // twice as many.
         const int records = kind == obj::obj_spawn ? 1 : std::min(kRecords, hostile::MostWithinTheBudget(kind) / 2);
         const int more = kind == obj::obj_spawn ? 2 : records;
-        // Two against four are few: what the first fighters load once (their pictures) is
-        // loaded before, or it lands in the one measured.
-        if (kind == obj::obj_spawn) HeldInPlay(hostile::OfKind(kind, records + more));
-        const double one = HeldInPlay(hostile::OfKind(kind, records));
-        const double each =
-            (HeldInPlay(hostile::OfKind(kind, records + more, kind == obj::obj_spawn ? 0 : records)) - one) / more;
+        const auto measured = [&] {
+            const double one = HeldInPlay(hostile::OfKind(kind, records));
+            return (HeldInPlay(hostile::OfKind(kind, records + more, kind == obj::obj_spawn ? 0 : records)) - one) /
+                   more;
+        };
+        // Two against four are few: about a megabyte the game loads once, at a moment that
+        // moves from run to run, can land between the two; it lands in one pair of two at most.
+        const double each = kind == obj::obj_spawn ? std::min(measured(), measured()) : measured();
         const double counted = game::level_object_bytes(kind);
         std::printf("%-22s %8.0f bytes a record, counted at %8.0f\n", name.c_str(), each, counted);
         EXPECT_LE(each * kMargin, counted) << name << " takes " << each << " bytes a record";
