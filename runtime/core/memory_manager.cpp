@@ -251,15 +251,6 @@ void FreeLocked(void* p) {
     std::free(p);
 }
 
-// Drops the chunk's area from the sorted table.
-void ForgetArea(uintptr_t start) {
-    uint32_t at = 0;
-    while (at < g_areaCount && g_areas[at].start != start) ++at;
-    if (at == g_areaCount) return;
-    std::memmove(g_areas + at, g_areas + at + 1, static_cast<size_t>(g_areaCount - at - 1) * sizeof(AreaRange));
-    --g_areaCount;
-}
-
 // What wholly free chunks a pool keeps when it settles.
 constexpr uint32_t kSpareChunkBytes = 2u << 20;
 
@@ -308,18 +299,26 @@ void SettlePool(int index) {
         --spare;
         freeIn[c] = 0;  // kept
     }
+    // The kept chunks make the pool's list and stay in the area table (one
+    // pass over each, whatever the number given back).
+    pool.chunks = nullptr;
+    pool.chunkCount = 0;
+    uint32_t kept = 0;
+    for (uint32_t a = 0, c = 0; a < g_areaCount; ++a) {
+        if (g_areas[a].pool == index && freeIn[c++] == blocks) continue;
+        g_areas[kept++] = g_areas[a];
+    }
+    g_areaCount = kept;
     for (size_t c = chunks.size(); c-- > 0;) {
         Chunk* chunk = chunks[c];
         if (freeIn[c] == blocks) {
-            Chunk** link = &pool.chunks;
-            while (*link != chunk) link = &(*link)->next;
-            *link = chunk->next;
-            --pool.chunkCount;
-            ForgetArea(AreaStart(chunk));
             POOL_UNPOISON(reinterpret_cast<char*>(chunk), kLinkSize + kClasses[index].area + classSize);
             ::operator delete(chunk);
             continue;
         }
+        chunk->next = pool.chunks;
+        pool.chunks = chunk;
+        ++pool.chunkCount;
         for (size_t w = words; w-- > 0;) {
             uint64_t bits = freeBits[c * words + w];
             while (bits != 0) {
