@@ -188,17 +188,23 @@ ZDL_EVENT(obj_cartAssembler, Other, 11) {
         return;
     }
     const Value folder = Value("carts/") + self[cartID];
+    const DiskErrorWatch staging;
     const Value content = StageUpload(folder);
     if (content == "") {
-        sdm(Value("Upload stopped: the content of ") + folder + " could not be prepared");
-        create_popup("Upload Failed#The cartridge could not be prepared", "Press any button");
+        sdm(Value("Upload stopped: the content of ") + folder + " could not be prepared" +
+            SaveCauseNote(staging.Cause()));
+        create_popup(Value("Upload Failed#The cartridge could not be prepared") + SaveCauseLines(staging.Cause()),
+                     "Press any button");
         return;
     }
     const Value handle = bi::steam_ugc_start_item_update(bi::steam_get_app_id(), self[workshopID]);
     if (!handle.is_number() || handle == -1) {
-        sdm(Value("Upload stopped: the Workshop item ") + bi::string(self[workshopID]) + " could not be updated");
+        // The Workshop answers a start only for an item of this game it holds.
+        sdm(Value("Upload stopped: the Workshop item ") + bi::string(self[workshopID]) +
+            " could not be updated: the Workshop has no such item of this game");
         DropStaged(content);
-        create_popup("Upload Failed#The Workshop item could not be updated", "Press any button");
+        create_popup("Upload Failed#The Workshop item could not be updated#The Workshop has no such item",
+                     "Press any button");
         return;
     }
     bi::steam_ugc_set_item_title(handle, self[cartName]);
@@ -242,8 +248,11 @@ ZDL_EVENT(obj_cartAssembler, Other, 69) {
         if (bi::ds_map_find_value(map, "result") == 1) {
             sdm("UGC Success, Beginning Upload");
         } else {
-            sdm("UGC Unsuccessful");
-            create_popup("Upload Failed#The Workshop did not take the cartridge", "Press any button");
+            const Value result = bi::ds_map_find_value(map, "result");
+            sdm(Value("UGC Unsuccessful: result ") + bi::string(result));
+            create_popup(Value("Upload Failed#The Workshop did not take the cartridge") +
+                             WorkshopUpdateCauseLines(result),
+                         "Press any button");
         }
     }
     // An answered submit no longer needs its content.

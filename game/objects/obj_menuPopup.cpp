@@ -1,6 +1,6 @@
 // obj_menuPopup, the notification popup: drawn over everything in the GUI
 // layer, closed by a click on its button, a key or a gamepad button after a
-// short grace period.
+// short grace period. A popup made while another is up waits for it.
 #include "game/kit/kit.h"
 #include "game/resources.h"
 #include "game/scripts/flow/flow.h"
@@ -14,7 +14,23 @@ ZDL_EVENT(obj_menuPopup, Create, 0) {
     self[timer] = 10;
 }
 
+namespace {
+
+// Whether a popup made before this one is still up.
+bool EarlierPopupUp() {
+    const Value me = self[id];
+    bool earlier = false;
+    for (CInstance* p : with(obj::obj_menuPopup)) {
+        (void)p;
+        if (self[id] < me) earlier = true;
+    }
+    return earlier;
+}
+
+}  // namespace
+
 ZDL_EVENT(obj_menuPopup, Draw, 75) {
+    if (bi::instance_number(obj::obj_menuPopup) > 1 && EarlierPopupUp()) return;
     const Value w = bi::display_get_gui_width(), h = bi::display_get_gui_height();
     bi::draw_set_colour(0);
     bi::draw_set_alpha(0.5);

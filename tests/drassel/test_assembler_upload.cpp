@@ -17,6 +17,8 @@
 #include "cart_fixture.h"
 #include "common/file_size_limit.h"
 #include "kill_fixture.h"
+#include "runtime/graphics/room.h"
+#include "runtime/run/run_state.h"
 #include "steam_fixture.h"
 
 namespace test_assembler_upload {
@@ -323,7 +325,9 @@ TEST(AssemblerUpload, OnlyTheCartridgesOwnFilesAreUploadedAndEveryFailureIsTold)
     std::ofstream(record, std::ios::binary) << text;
     ASSERT_TRUE(Activate("Upload to Steam Workshop"));
     ASSERT_TRUE(drassel::FramesUntil(30, [] { return drassel::Log().find("UGC Unsuccessful") != std::string::npos; }));
-    EXPECT_EQ(drassel::assembler::PopupText(), "Upload Failed#The Workshop did not take the cartridge");
+    EXPECT_EQ(drassel::assembler::PopupText(),
+              "Upload Failed#The Workshop did not take the cartridge#The Workshop refused access to it");
+    EXPECT_EQ(drassel::assembler::PopupFits(), "fits");
     EXPECT_FALSE(fs::exists(drassel::SaveArea() + ".staging"));
     drassel::assembler::ClosePopups();
     ASSERT_TRUE(drassel::FramesUntil(340, [] { return AllOnPage(-1); }));
@@ -331,7 +335,10 @@ TEST(AssemblerUpload, OnlyTheCartridgesOwnFilesAreUploadedAndEveryFailureIsTold)
     // An item the Workshop does not have: the update cannot start.
     drassel::assembler::SetVar(var::workshopID, "4242");
     ASSERT_TRUE(Activate("Upload to Steam Workshop"));
-    EXPECT_EQ(drassel::assembler::PopupText(), "Upload Failed#The Workshop item could not be updated");
+    EXPECT_EQ(drassel::assembler::PopupText(),
+              "Upload Failed#The Workshop item could not be updated#The Workshop has no such item");
+    EXPECT_EQ(drassel::assembler::PopupFits(), "fits");
+    EXPECT_NE(drassel::Log().find("workshop item 4242 cannot be updated: no such item"), std::string::npos);
     EXPECT_FALSE(fs::exists(drassel::SaveArea() + ".staging"));
     EXPECT_EQ(drassel::LastError(), bootError);
 }
@@ -516,6 +523,78 @@ TEST(AssemblerUpload, AFirstUploadOnAFailingDiskNamesTheCause) {
                   std::string("Upload Failed#The Workshop item could not be created#") + c.line + "|fits|" + c.cause +
                       ")|wsID ")
             << "errno " << c.error;
+}
+
+}  // namespace test_assembler_upload
+
+namespace test_assembler_upload {
+
+// An upload over the user's item on a disk that fails every change in the
+// Workshop's folder, or in the save area's staging folder: the popup names
+// the cause, one popup at a time, and each fits its box; the stand-in's
+// line names the call that failed.
+TEST(AssemblerUpload, AnUpdateOnAFailingDiskNamesTheCause) {
+    const SharedProgram program;
+    const drassel::steam::Folders& folders = program.Folders();
+    ASSERT_FALSE(folders.program.empty());
+    struct Case {
+        const char* under;
+        int error;
+        const char* told;
+        bool syncs = false;  // only folder syncs fail
+    };
+    const Case cases[] = {
+        {"", EIO, "Cart Saved#The save folder's disk reported an error#Keep a copy|fits|Upload Failed", true},
+        {"steam_standin/workshop", ENOSPC,
+         "Upload Failed#The Workshop did not take the cartridge#The Workshop folder is full"},
+        {"steam_standin/workshop", EROFS, "Upload Failed#The Workshop did not take the cartridge#The Workshop refused "
+                                          "access to it"},
+        {"steam_standin/workshop", EIO,
+         "Upload Failed#The Workshop did not take the cartridge#The Workshop's disk reported an error"},
+        {".staging", ENOSPC, "Upload Failed#The cartridge could not be prepared#The save folder is full"},
+        {".staging", EIO, "Upload Failed#The cartridge could not be prepared#The save folder's disk reported an error"},
+    };
+    for (const Case& c : cases) {
+        drassel::kill::FaultRun run;
+        run.boot = drassel::steam::Options(folders);
+        run.prepare = [](const drassel::BootOptions& options) { return WriteUploadedCart(options, false); };
+        run.part = [] {
+            if (!drassel::assembler::EnterEditor("carts/mine/")) return std::string("no editor");
+            SetSteamApi(true);
+            drassel::ClearLog();
+            if (!Activate("Upload to Steam Workshop")) return std::string("no upload");
+            drassel::Frames(3);
+            // The popups one after another: a later one waits, its grace time
+            // not begun, until the one before is closed.
+            std::string told;
+            for (int shown = 0; shown < 3 && drassel::InstanceCount(obj::obj_menuPopup) > 0; ++shown) {
+                CInstance* first = drassel::FindInstance(obj::obj_menuPopup);
+                told += (told.empty() ? "" : "|") + drassel::assembler::PopupText() + "|" +
+                        drassel::assembler::PopupFits();
+                for (CInstance* i = CurrentRoom->active.first; i != nullptr; i = i->next)
+                    if (i != first && i->object_index == obj::obj_menuPopup &&
+                        drassel::access::Num(i, var::timer) != 10)
+                        told += "|a later popup was drawn";
+                {
+                    drassel::InGame g(first);
+                    bi::instance_destroy();
+                }
+                drassel::Frames(2);
+            }
+            const std::string log = drassel::Log();
+            const size_t at = log.find("Steam stand-in: ");
+            return told + "|" + (at == std::string::npos ? "no stand-in line" : "a stand-in line");
+        };
+        const std::string result = c.syncs ? drassel::kill::WithFolderSyncsFailing(run, c.under, c.error)
+                                           : drassel::kill::WithChangesFailing(run, c.under, c.error);
+        EXPECT_NE(result.find(c.told), std::string::npos) << c.under << " " << c.error << ": " << result;
+        EXPECT_EQ(result.find("|a later popup was drawn"), std::string::npos) << result;
+        EXPECT_EQ(result.find(" wide|"), std::string::npos) << "a line past its box: " << result;
+        EXPECT_EQ(result.find(" high|"), std::string::npos) << "past its box: " << result;
+        if (std::string(c.under) == "steam_standin/workshop") {
+            EXPECT_NE(result.find("a stand-in line"), std::string::npos) << result;
+        }
+    }
 }
 
 }  // namespace test_assembler_upload

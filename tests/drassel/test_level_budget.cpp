@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "assembler_fixture.h"
 #include "game/scripts/editor/panel_pass.h"
 #include "game/scripts/level/level_budget.h"
 #include "hostile_levels.h"
@@ -30,16 +31,16 @@ void BootToMenu() {
 
 std::string RefusalLine() {
     const int enemies = static_cast<int>(std::floor(game::kLevelObjectBudget / game::kFighterBytes)) + 1;
-    // The floor and the spawn point count too.
+    // The floor and the spawn point count too, the spawn point's fighter among the fighters.
     return std::string("load_level: ") + kPath + ": refused: its " + std::to_string(enemies + 2) + " objects (" +
-           std::to_string(enemies) + " fighters) would take ";
+           std::to_string(enemies + 1) + " fighters) would take ";
 }
 
 using hostile::Count;
 using hostile::Occurrences;
 using hostile::PopupText;
 
-constexpr const char* kPopup = "Level Not Loaded#The level holds more objects than the game can hold";
+constexpr const char* kPopup = "Level Not Loaded#The level holds more objects#than the game can hold";
 
 TEST(LevelBudget, APlayLevelPastTheBudgetIsRefusedUnbuiltAndPlayGoesBackToTheMenu) {
     BootToMenu();
@@ -64,6 +65,7 @@ TEST(LevelBudget, APlayLevelPastTheBudgetIsRefusedUnbuiltAndPlayGoesBackToTheMen
     EXPECT_EQ(Count(obj::obj_camera), 0);
     EXPECT_EQ(Count(obj::obj_game), 0);
     EXPECT_EQ(PopupText(), kPopup);
+    EXPECT_EQ(drassel::assembler::PopupFits(), "fits");
     {
         drassel::InSetup as;
         EXPECT_EQ(game::level_budget_placed(), placed);
@@ -134,6 +136,30 @@ int CostliestKind() {
 // and one more: the bytes of both within theirs. One more is refused with
 // its popup and a line naming what it costs, nothing made; the most loads.
 // On the editor one more opens, and TEST LEVEL refuses it.
+// The refusal's cost reads past the budget's, with the decimals it takes, and the spawn point's fighter is among the fighters.
+TEST(LevelBudget, TheRefusalsCostReadsPastTheBudget) {
+    BootToMenu();
+    struct Case {
+        int punchers, spawns;
+        const char* text;
+    };
+    // A puncher is counted at 210 us, a spawn point at its fighter's.
+    const Case cases[] = {
+        {2142, 1, "2143 objects (2143 fighters) would cost 0.45003 s of CPU a frame, more than the 0.45 s a level's "
+                  "objects may cost; the most, 2142 obj_enePunch0 at 210 us each: 0.44982 s"},
+        {2200, 2, "2202 objects (2202 fighters) would cost 0.46 s of CPU a frame, more than the 0.45 s a level's "
+                  "objects may cost; the most, 2200 obj_enePunch0 at 210 us each: 0.46 s"},
+    };
+    drassel::InSetup as;
+    for (const Case& c : cases) {
+        game::LevelObjectCount count;
+        count.add(obj::obj_enePunch0, c.punchers);
+        count.add(obj::obj_spawn, c.spawns);
+        ASSERT_FALSE(count.frameWithin()) << c.punchers;
+        EXPECT_EQ(game::level_budget_text(count), c.text);
+    }
+}
+
 TEST(LevelBudget, ALevelJustPastTheFrameBudgetIsRefusedForPlayAndOpensInTheEditor) {
     BootToMenu();
     const int kind = CostliestKind();
@@ -145,12 +171,12 @@ TEST(LevelBudget, ALevelJustPastTheFrameBudgetIsRefusedForPlayAndOpensInTheEdito
     ASSERT_FALSE(hostile::OfKindCounted(kind, most + 1).frameWithin()) << name;
     const bool fighter = kit::truthy(bi::object_is_ancestor(kind, obj::obj_parentPlayer));
     const std::string counted = "its " + std::to_string(most + 3) + " objects (" +
-                                std::to_string(fighter ? most + 1 : 0) + " fighters) would cost ";
+                                std::to_string(fighter ? most + 2 : 1) + " fighters) would cost ";
     const std::string line = std::string("load_level: ") + kPath + ": refused: " + counted;
     const std::string costliest = "; the most, " + std::to_string(most + 1) + " " + name + " at " +
                                   std::to_string(static_cast<int>(std::lround(1e6 * game::level_object_frame(kind)))) +
                                   " us each: ";
-    constexpr const char* kFramePopup = "Level Not Loaded#The level holds more than the game can play in a frame";
+    constexpr const char* kFramePopup = "Level Not Loaded#The level holds more than the game#can play in a frame";
 
     ASSERT_TRUE(hostile::Write(kPath, hostile::OfKind(kind, most + 1)));
     drassel::ClearLog();
@@ -160,6 +186,7 @@ TEST(LevelBudget, ALevelJustPastTheFrameBudgetIsRefusedForPlayAndOpensInTheEdito
     EXPECT_EQ(Occurrences(log, line), 1u) << log;
     EXPECT_NE(log.find(costliest), std::string::npos) << log;
     EXPECT_EQ(PopupText(), kFramePopup);
+    EXPECT_EQ(drassel::assembler::PopupFits(), "fits");
     EXPECT_EQ(Count(obj::obj_parentGame), 0);
     EXPECT_EQ(Count(obj::obj_item), 0);
     ASSERT_TRUE(drassel::FramesUntil(600, [] { return drassel::RoomIndex() == rm::rm_mainMenu; }));
@@ -186,7 +213,8 @@ TEST(LevelBudget, ALevelJustPastTheFrameBudgetIsRefusedForPlayAndOpensInTheEdito
     EXPECT_EQ(Count(obj::obj_parentGame), objects);
     EXPECT_NE(drassel::Log().find("TEST LEVEL: refused: " + counted), std::string::npos) << drassel::Log();
     EXPECT_NE(drassel::Log().find(costliest), std::string::npos);
-    EXPECT_EQ(PopupText(), "Level Not Tested#The level holds more than the game can play in a frame");
+    EXPECT_EQ(PopupText(), "Level Not Tested#The level holds more than the game#can play in a frame");
+    EXPECT_EQ(drassel::assembler::PopupFits(), "fits");
     {
         drassel::InSetup as;
         EXPECT_EQ(kit::global[var::inEditor].get(), Value(1));

@@ -34,7 +34,7 @@ using drassel::assembler::Var;
 namespace var = kit::var;
 using kit::Value;
 
-constexpr const char* kPastBudgetPopup = "Level Not Loaded#The level holds more objects than the game can hold";
+constexpr const char* kPastBudgetPopup = "Level Not Loaded#The level holds more objects#than the game can hold";
 constexpr const char* kUnreadablePopup = "Level Not Loaded#The level file could not be read";
 constexpr const char* kQuestion = "Replace Saved Level?#The slot's level did not load whole#Save this level in its place?";
 
@@ -404,9 +404,9 @@ TEST_F(RefusedSlotFlow, TestLevelOfALevelPastTheBudgetIsRefusedAndTheEditorKeeps
     EXPECT_EQ(Objects(), objects);
     EXPECT_EQ(drassel::InstanceCount(obj::obj_hmnPlayer), 0);
     EXPECT_FALSE(fs::exists(SavePath("Temp/TestLevel0.dlv")));
-    EXPECT_EQ(PopupText(), "Level Not Tested#The level holds more objects than the game can hold");
+    EXPECT_EQ(PopupText(), "Level Not Tested#The level holds more objects#than the game can hold");
     EXPECT_TRUE(Logged("TEST LEVEL: refused: its " + std::to_string(bosses + 3) + " objects (" +
-                       std::to_string(bosses) + " fighters) would take "))
+                       std::to_string(bosses + 1) + " fighters) would take "))
         << drassel::Log();
     ClosePopups();
     PressSaveLevel();

@@ -260,7 +260,8 @@ std::string WhyNotMade(const fs::path& base, const fs::path& folder, int error) 
         const bool below = i >= baseParts;
         struct stat st {};
         if ((below ? ::lstat(parts[i].c_str(), &st) : ::stat(parts[i].c_str(), &st)) != 0) {
-            if (errno != ENOENT) return "lstat " + parts[i].string() + " failed (" + Cause(errno) + ")";
+            if (errno != ENOENT)
+                return std::string(below ? "lstat " : "stat ") + parts[i].string() + " failed (" + Cause(errno) + ")";
             return "mkdir " + parts[i].string() + " failed (" + Cause(error) + ")";
         }
         if (below && S_ISLNK(st.st_mode)) return parts[i].string() + " is a link";

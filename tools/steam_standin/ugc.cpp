@@ -841,7 +841,14 @@ bool MoveIn(const fs::path& from, const fs::path& to) {
     if (::syscall(SYS_renameat2, AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) != 0) {
         const int why = errno;
         struct stat st {};
-        const bool absent = ::lstat(to.c_str(), &st) != 0 && errno == ENOENT;
+        const int looked = ::lstat(to.c_str(), &st) == 0 ? 0 : errno;
+        if (looked != 0 && looked != ENOENT) {
+            // Whether the name is free is not known.
+            DiskErrors_Note(DiskFailure::kFailed, looked);
+            Warn("%s not made: lstat failed (%s)\n", to.string().c_str(), Cause(looked).c_str());
+            return false;
+        }
+        const bool absent = looked == ENOENT;
         if (!absent || (why != EINVAL && why != ENOSYS) || ::rename(from.c_str(), to.c_str()) != 0) {
             // The name is taken, or the no-replace rename failed, or the plain one after it.
             const int failed = !absent ? EEXIST : (why != EINVAL && why != ENOSYS) ? why : errno;
@@ -1057,11 +1064,28 @@ bool MakeItemFolder(const Item& item, const std::function<bool(const fs::path&)>
     }
     const fs::path staged = Staged(item.id, kStagedItem);
     const fs::path target = ItemFolder(item.id);
-    bool made = RemoveStaged(staged) &&
-                FileReplace_MakeNewFolder(staged.string(), nullptr, 0755) == FolderMakeResult::kMade &&
-                (!fill || fill(staged)) &&
-                WriteRecord(staged / "item.txt", ItemRecord(item)) != FileReplaceResult::kNotReplaced &&
-                SyncFolder(staged);
+    bool made = RemoveStaged(staged);
+    int error = 0;
+    const FolderMakeResult folder =
+        made ? FileReplace_MakeNewFolder(staged.string(), &error, 0755) : FolderMakeResult::kNotMade;
+    if (made && folder != FolderMakeResult::kMade) {
+        Warn(folder == FolderMakeResult::kNotMade ? "%s cannot be made (%s)\n"
+                                                  : "%s: its folder could not be synced (%s)\n",
+             staged.string().c_str(), Cause(error).c_str());
+        made = false;
+    }
+    made = made && (!fill || fill(staged));
+    const uint64_t mark = DiskErrors_Mark();
+    if (made && WriteRecord(staged / "item.txt", ItemRecord(item)) == FileReplaceResult::kNotReplaced) {
+        Warn("%s not written (%s)\n", (staged / "item.txt").string().c_str(),
+             Cause(DiskErrors_FirstSince(mark, DiskFailure::kFailed)).c_str());
+        made = false;
+    }
+    if (made && !SyncFolder(staged)) {
+        Warn("%s: its folder could not be synced (%s)\n", (staged / "item.txt").string().c_str(),
+             Cause(LastSyncError()).c_str());
+        made = false;
+    }
     if (made && !MoveIn(staged, target)) {
         // A move that may not have reached the disk is taken back.
         struct stat st {};
@@ -1076,10 +1100,12 @@ bool MakeItemFolder(const Item& item, const std::function<bool(const fs::path&)>
 int32_t ApplyUpdate(Update& u, const std::string& note) {
     const PublishedFileId_t id = u.item;
     const unsigned long long n = id;
+    // A write that fails answers with the cause its disk gave.
+    const uint64_t mark = DiskErrors_Mark();
     std::string why;
     if (!MakeFoldersWithoutLinks(config.root, UploadStaging(), &why)) {
         Warn("%s cannot be made: %s\n", UploadStaging().string().c_str(), why.c_str());
-        return k_EResultFail;
+        return DiskResult(mark);
     }
     // An earlier update of the item that is still pending is finished first.
     struct stat st {};
@@ -1087,7 +1113,7 @@ int32_t ApplyUpdate(Update& u, const std::string& note) {
         Record earlier;
         std::string why;
         if (!ReadRecord(Staged(id, kUpdateRecord), earlier, why)) DropUpdate(id);
-        else if (FinishUpdate(id, earlier) == Finish::kPending) return k_EResultFail;
+        else if (FinishUpdate(id, earlier) == Finish::kPending) return DiskResult(mark);
     }
     Item item;
     if (!LoadItem(id, item)) return k_EResultFileNotFound;
@@ -1117,9 +1143,12 @@ int32_t ApplyUpdate(Update& u, const std::string& note) {
         CopySize copied;
         struct stat made {};
         if (!CopyTree(u.content, staged, kMaxCopyEntries, kMaxCopyBytes, copied) || ::lstat(staged.c_str(), &made) != 0) {
-            Warn("workshop item %llu not uploaded: its files could not be copied\n", n);
+            int error = DiskErrors_FirstSince(mark, DiskFailure::kFailed);
+            if (error == 0) error = DiskErrors_FirstSince(mark, DiskFailure::kUnsynced);
+            Warn("workshop item %llu not uploaded: its files could not be copied%s\n", n,
+                 error != 0 ? (" (" + Cause(error) + ")").c_str() : "");
             DropUpdate(id);
-            return k_EResultFail;
+            return DiskResult(mark);
         }
         update.emplace_back("content_device", std::to_string(static_cast<uint64_t>(made.st_dev)));
         update.emplace_back("content_inode", std::to_string(static_cast<uint64_t>(made.st_ino)));
@@ -1130,8 +1159,10 @@ int32_t ApplyUpdate(Update& u, const std::string& note) {
     if (!previewName.empty()) {
         if (WriteFile(Staged(id, kStagedPreview), previewBytes.data(), previewBytes.size()) ==
             FileReplaceResult::kNotReplaced) {
+            Warn("workshop item %llu not updated: its preview could not be written (%s)\n", n,
+                 Cause(DiskErrors_FirstSince(mark, DiskFailure::kFailed)).c_str());
             DropUpdate(id);
-            return k_EResultFail;
+            return DiskResult(mark);
         }
         update.emplace_back("preview", previewName);
         item.preview = previewName;
@@ -1144,15 +1175,18 @@ int32_t ApplyUpdate(Update& u, const std::string& note) {
     // files' names to the disk too): from there on it is finished, now or at the next start.
     if (WriteRecord(Staged(id, kStagedRecord), ItemRecord(item)) == FileReplaceResult::kNotReplaced ||
         WriteRecord(Staged(id, kUpdateRecord), update) != FileReplaceResult::kReplaced) {
-        Warn("workshop item %llu not updated: its staged parts could not be written whole\n", n);
+        int error = DiskErrors_FirstSince(mark, DiskFailure::kFailed);
+        if (error == 0) error = DiskErrors_FirstSince(mark, DiskFailure::kUnsynced);
+        Warn("workshop item %llu not updated: its staged parts could not be written whole (%s)\n", n,
+             Cause(error).c_str());
         DropUpdate(id);
-        return k_EResultFail;
+        return DiskResult(mark);
     }
     NewPass();
     const Finish finished = FinishUpdate(id, update);
     Unstage(Staged(id, kStagedContent));
     // An update left pending holds the item's content already, and the next start finishes it.
-    return finished == Finish::kTakenBack ? k_EResultFail : k_EResultOK;
+    return finished == Finish::kTakenBack ? DiskResult(mark) : k_EResultOK;
 }
 
 // After the start, over the pumps: every item folder is cleaned (see
@@ -1686,7 +1720,11 @@ public:
     }
     UGCUpdateHandle_t StartItemUpdate(AppId_t consumerApp, PublishedFileId_t id) override {
         const Item* item = IndexedItem(id);
-        if (item == nullptr || item->consumerApp != consumerApp) return k_UGCUpdateHandleInvalid;
+        if (item == nullptr || item->consumerApp != consumerApp) {
+            Warn("workshop item %llu cannot be updated: %s\n", static_cast<unsigned long long>(id),
+                 item == nullptr ? "no such item" : "it is another game's");
+            return k_UGCUpdateHandleInvalid;
+        }
         Update u;
         u.item = id;
         updates[nextUpdate] = std::move(u);

@@ -173,8 +173,9 @@ void Upload() {
     }
 }
 
-// The Workshop's results that name what its disk said.
-constexpr int kResultAccessDenied = 15, kResultIOFailure = 37, kResultDiskFull = 54;
+// The Workshop's results that name what its disk said or why it refused.
+constexpr int kResultFileNotFound = 9, kResultAccessDenied = 15, kResultLimitExceeded = 25, kResultIOFailure = 37,
+              kResultDiskFull = 54;
 
 // The line a failed creation's popup gains for a result that names what the
 // Workshop's disk said (read-only: access denied, an I/O failure, full).
@@ -187,6 +188,15 @@ Value WorkshopCauseLines(const Value& result) {
 }
 
 }  // namespace
+
+Value WorkshopUpdateCauseLines(const Value& result) {
+    if (!result.is_number()) return "";
+    // Access is refused for an item of another owner as for a read-only folder.
+    if (result == kResultAccessDenied) return "#The Workshop refused access to it";
+    if (result == kResultFileNotFound) return "#The Workshop has no such item";
+    if (result == kResultLimitExceeded) return "#It is larger than the Workshop takes";
+    return WorkshopCauseLines(result);
+}
 
 bool CartItemCreationPending() {
     const Value pending = self[new_item];

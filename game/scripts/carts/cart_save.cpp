@@ -118,6 +118,8 @@ bool SaveOne(bool uploading) {
     std::vector<bool> failed(10, false);
     // The slots' new paths, taken only once the cartridge is in its place.
     std::vector<std::pair<Value, Value>> moved;
+    // Each popup names the cause of the failure it reports, not another's.
+    const DiskErrorWatch copying;
     for (Value i = 0; i < self[levelCount]; i += 1) {
         const Value path = self[levels][i];
         const int slot = i.int32();
@@ -155,18 +157,22 @@ bool SaveOne(bool uploading) {
         }
     }
     safe_ini_write_real("filelist", "count", fc);
+    const int copyCause = copying.Cause();
+    const DiskErrorWatch closing;
     if (!safe_ini_close_written()) {
-        sdm(Value("The cartridge ") + place + " could not be saved" + SaveCauseNote(disk.Cause()));
+        sdm(Value("The cartridge ") + place + " could not be saved" + SaveCauseNote(closing.Cause()));
         if (isNew) {
             DropStaged(folder);
-            TellSave("Cart Not Saved#The cartridge file could not be written", disk.Cause(), uploading);
+            TellSave("Cart Not Saved#The cartridge file could not be written", closing.Cause(), uploading);
         } else {
             TellSave("Cart Not Saved#The cartridge file could not be written#It stays as it was last saved",
-                     disk.Cause(), uploading);
+                     closing.Cause(), uploading);
         }
         return false;
     }
+    const DiskErrorWatch picturing;
     const bool pictured = !truthy(bi::sprite_exists(self[cartSpr])) || SavePicture(self[cartSpr], folder);
+    const int pictureCause = picturing.Cause();
     // The size goes into the written file; a file that cannot take it stays
     // whole without it.
     const Value total = CartFileSize(file) + CartFileSize(folder + "/cart.png");
@@ -177,13 +183,14 @@ bool SaveOne(bool uploading) {
         safe_ini_end_reading();
         sdm(Value("The cartridge file ") + file + " did not read back");
     }
+    const DiskErrorWatch moving;
     if (isNew && !MoveFolderIn(folder, place)) {
         sdm(Value("The cartridge ") + place + " could not be saved: its folder could not be moved into carts" +
-            SaveCauseNote(disk.Cause()));
+            SaveCauseNote(moving.Cause()));
         // A move that may not have reached the disk is taken back.
         if (!truthy(bi::directory_exists(folder)) && CartFolderDeletable(place.text())) bi::directory_destroy(place);
         DropStaged(folder);
-        TellSave("Cart Not Saved#Its folder could not be finished", disk.Cause(), uploading);
+        TellSave("Cart Not Saved#Its folder could not be finished", moving.Cause(), uploading);
         return false;
     }
     for (const auto& [i, dest] : moved) self[levels][i] = dest;
@@ -196,10 +203,10 @@ bool SaveOne(bool uploading) {
                  disk.Cause(), uploading);
     else if (!pictured)
         TellSave("Cart Partly Saved#Its picture could not be written#Its file and levels were saved",
-                 disk.Cause(), uploading);
+                 pictureCause, uploading);
     else if (anyFailed)
         TellSave("Cart Partly Saved#A level or stage picture was not copied#Its file and picture were saved",
-                 disk.Cause(), uploading);
+                 copyCause, uploading);
     else if (disk.Reported())
         create_popup(Value("Cart Saved") + SaveCauseLines(disk.UnsyncedCause()) + "#Keep a copy", "Press any button");
     self[levelChanged] = 0;

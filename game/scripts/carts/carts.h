@@ -78,5 +78,8 @@ bool CartItemCreationPending();
 // The assembler's (self) Steam event: takes up the answer of its pending
 // item creation; a result other than 1 is reported and leaves no item id.
 void CartItemCreated(const kit::Value& map);
+// The line an update's popup gains for a Workshop result that names why it
+// was refused (access, the disk, its size, a missing item); "" for another.
+kit::Value WorkshopUpdateCauseLines(const kit::Value& result);
 
 }  // namespace game

@@ -1,5 +1,6 @@
 #include "game/scripts/level/level_budget.h"
 
+#include <cmath>
 #include <cstdio>
 #include <map>
 
@@ -24,6 +25,24 @@ std::string Formatted(const char* format, double value) {
 
 std::string Gigabytes(double bytes) { return Formatted("%.1f GB", bytes / (1024.0 * 1024.0 * 1024.0)); }
 std::string Seconds(double s) { return Formatted("%.2f s", s); }
+// The cost cut at `decimals` (a sum's rounding error left out).
+double Cut(double s, int decimals) {
+    const double scale = std::pow(10.0, decimals);
+    return std::floor(s * scale + 1e-6) / scale;
+}
+// The decimals a cost past `limit` takes to read above it ("0.45003 s" past
+// "0.45 s"), from two to six.
+int DecimalsPast(double s, double limit) {
+    int decimals = 2;
+    while (decimals < 6 && Cut(s, decimals) <= limit) ++decimals;
+    return decimals;
+}
+// A cost at `decimals`, cut rather than rounded; at six, rounded up, so that
+// a cost past the limit never reads as the limit.
+std::string SecondsAt(double s, int decimals) {
+    const double shown = decimals < 6 ? Cut(s, decimals) : std::ceil(s * 1e6 - 1e-6) / 1e6;
+    return Formatted(("%." + std::to_string(decimals) + "f s").c_str(), shown);
+}
 std::string Count(double n) { return Formatted("%.0f", n); }
 
 bool Armed(int kind) {
@@ -78,6 +97,9 @@ void LevelObjectCount::add(int kind, double count) {
     if (Ancestor(kind, obj::obj_parentPlayer)) {
         fighters += count;
         fighterBytes += each * count;
+    } else if (kind == obj::obj_spawn) {
+        // The fighter a spawn point places is counted as one.
+        fighters += count;
     }
 }
 
@@ -96,10 +118,12 @@ LevelObjectCount level_budget_count_room() {
 std::string level_budget_text(const LevelObjectCount& count) {
     if (count.bytesWithin()) {
         const std::string name = count.costliest < 0 ? "none" : bi::object_get_name(count.costliest).text();
+        const int decimals = DecimalsPast(count.frame, kLevelFrameBudget);
         return Count(count.objects) + " objects (" + Count(count.fighters) + " fighters) would cost " +
-               Seconds(count.frame) + " of CPU a frame, more than the " + Seconds(kLevelFrameBudget) +
+               SecondsAt(count.frame, decimals) + " of CPU a frame, more than the " + Seconds(kLevelFrameBudget) +
                " a level's objects may cost; the most, " + Count(count.costliestCount) + " " + name + " at " +
-               Count(1e6 * level_object_frame(count.costliest)) + " us each: " + Seconds(count.costliestFrame);
+               Count(1e6 * level_object_frame(count.costliest)) + " us each: " +
+               SecondsAt(count.costliestFrame, decimals);
     }
     return Count(count.objects) + " objects (" + Count(count.fighters) + " fighters) would take " +
            Gigabytes(count.bytes) + ", more than the " + Gigabytes(kLevelObjectBudget) +
@@ -107,8 +131,8 @@ std::string level_budget_text(const LevelObjectCount& count) {
 }
 
 std::string level_budget_popup(const LevelObjectCount& count, const std::string& title) {
-    return title + (count.bytesWithin() ? "#The level holds more than the game can play in a frame"
-                                        : "#The level holds more objects than the game can hold");
+    return title + (count.bytesWithin() ? "#The level holds more than the game#can play in a frame"
+                                        : "#The level holds more objects#than the game can hold");
 }
 
 std::string memory_ceiling_text(const kit::CeilingRefusals& r) {

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "game/scripts/store/file_limits.h"
+#include "game/scripts/store/save_folders.h"
 #include "game/scripts/store/store.h"
 #include "game/scripts/utilities/utilities.h"
 
@@ -139,6 +140,7 @@ ZDL_SCRIPT(safe_save) {
     const Value plain = json + bi::sha1_string_utf8(json);
     const std::string enciphered = StoreEncipher(plain.text(), bi::string(key).text());
     Value written = 1;
+    const DiskErrorWatch disk;
     if (global[_safe_save_html5mode] > 0.5) {
         // The list's text form: two hexadecimal digits per byte.
         const Value list = bi::ds_list_create();
@@ -149,7 +151,8 @@ ZDL_SCRIPT(safe_save) {
     } else if (!StoreWriteFile(file, enciphered)) {
         written = 0;
     }
-    if (written == 0) bi::show_debug_message(Value("Safe Save: could not write ") + bi::string(file));
+    if (written == 0)
+        bi::show_debug_message(Value("Safe Save: could not write ") + bi::string(file) + SaveCauseNote(disk.Cause()));
     return written;
 }
 
