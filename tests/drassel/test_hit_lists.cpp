@@ -293,7 +293,12 @@ TEST_F(HitLists, ALedgeCheckAsksOnlyTheLedgesNearTheFighter) {
         Value found;
         const uint64_t given = kit::instances_given();
         As(fighter, [&] { found = game::scr_ledge_check(); });
-        EXPECT_LE(kit::instances_given() - given, 4u) << c.what;
+        const uint64_t asked = kit::instances_given() - given;
+        EXPECT_LE(asked, 4u) << c.what;
+        // The ledges near it come from the collision tree, not a walk.
+        if (c.expect != 0) {
+            EXPECT_GE(asked, 1u) << c.what;
+        }
         const double want = c.expect == 1 ? Id(right) : c.expect == 2 ? Id(left) : -4;
         EXPECT_EQ(walked.real(), want) << c.what;
         EXPECT_EQ(found.real(), want) << c.what;
