@@ -438,6 +438,8 @@ bool QueuedPlace(const CInstance* i, uint64_t* place) {
     return found;
 }
 
+uint64_t Given = 0;
+
 // The instances of `found` a `with` over the object visits, in its order,
 // each once.
 std::vector<Value> InWithOrder(CObjectZD* family, const std::vector<CInstance*>& found) {
@@ -456,6 +458,7 @@ std::vector<Value> InWithOrder(CObjectZD* family, const std::vector<CInstance*>&
     std::vector<Value> ids;
     ids.reserve(order.size());
     for (const auto& [place, i] : order) ids.emplace_back(static_cast<double>(i->id));
+    Given += ids.size();
     return ids;
 }
 
@@ -512,6 +515,8 @@ std::vector<Value> with_near_or_holding(int object, const Value& inst, int grow,
     return NearOrHolding(object, inst, grow < 0 ? 0 : grow, holding);
 }
 
+uint64_t instances_given() { return Given; }
+
 std::vector<Value> with_holding(int object, const Value& inst, std::initializer_list<OwnVar> holding) {
     return NearOrHolding(object, inst, -1, holding);
 }
@@ -531,6 +536,33 @@ std::vector<Value> with_near_place(int object, const Value& x, const Value& y) {
     std::vector<CInstance*> found;
     NearBox(caller, object, static_cast<int>(std::lround(dx)), static_cast<int>(std::lround(dy)), 3, found);
     return InWithOrder(family, found);
+}
+
+namespace {
+
+std::vector<Value> WithinUnlike(int object, const Value& x, const Value& y, double radius, int variableId,
+                                const RValue* value) {
+    CObjectZD* family = Object_Find(object);
+    if (family == nullptr) return {};
+    std::vector<CInstance*> found;
+    NearestIndex_WithinUnlike(family, x.real(), y.real(), radius, variableId, value,
+                              [](CInstance* i, void* context) { Collect(i, context); }, &found);
+    // The index holds the listed instances; a `with` also visits the queued.
+    for (const InstanceQueueView queue : {ChangedObjectQueue_View(), ActivationQueue_View()})
+        for (int k = 0; k < queue.count; ++k)
+            if (queue.items[k]->object_index == object) found.push_back(queue.items[k]);
+    return InWithOrder(family, found);
+}
+
+}  // namespace
+
+std::vector<Value> with_within_unlike(int object, const Value& x, const Value& y, double radius, OwnVar v,
+                                      const Value& value) {
+    return WithinUnlike(object, x, y, radius, VARIABLE_ID_USER_BASE + v.slot, value.ptr());
+}
+
+std::vector<Value> with_within(int object, const Value& x, const Value& y, double radius) {
+    return WithinUnlike(object, x, y, radius, -1, nullptr);
 }
 
 // ---- Draw queries ----

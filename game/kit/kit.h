@@ -314,6 +314,18 @@ std::vector<Value> with_holding(int object, const Value& inst, std::initializer_
 // meet self's box placed at (x, y); also some that cannot (callers test each).
 std::vector<Value> with_near_place(int object, const Value& x, const Value& y);
 
+// The instances a `with` over `object` visits, in its order, that stand
+// within `radius` of (x, y) and whose variable `v` does not equal `value`;
+// also some that do not (callers test each one as a walk over all of them
+// would).
+std::vector<Value> with_within_unlike(int object, const Value& x, const Value& y, double radius, OwnVar v,
+                                      const Value& value);
+// Those within `radius` of (x, y), whatever their variables hold.
+std::vector<Value> with_within(int object, const Value& x, const Value& y, double radius);
+
+// How many instances the questions above have given since the start.
+uint64_t instances_given();
+
 // ---- Nearest instances ----
 
 // The active instance of `object` (its descendants' included) nearest to

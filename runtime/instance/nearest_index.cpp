@@ -407,6 +407,17 @@ struct Question {
     double best = kStart;
     uint64_t order = ~uint64_t{0};
     CInstance* found = nullptr;
+    // Set: every instance within sqrt(best) is visited, and best stays.
+    void (*visit)(CInstance*, void*) = nullptr;
+    void* context = nullptr;
+
+    bool Unlike(CInstance* i) const {
+        RValue value{};
+        Variable_GetValue(i, index->variableId, ARRAY_INDEX_NONE, &value);
+        const bool same = Equal(&value, unlike);
+        RValue_Free(&value);
+        return !same;
+    }
 
     void Consider(const Entry& e, bool loose) {
         ++Visited;
@@ -414,17 +425,15 @@ struct Question {
         if (i->marked || i->deactivated || i == except) return;
         const double dx = static_cast<double>(i->x) - x;
         const double dy = static_cast<double>(i->y) - y;
+        if (visit != nullptr) {
+            if (dx * dx + dy * dy <= best && (!loose || unlike == nullptr || Unlike(i))) visit(i, context);
+            return;
+        }
         const double d = static_cast<float>(dx * dx + dy * dy);
         if (!(d < kStart)) return;
         const uint64_t o = e.orders.front();
         if (!(d < best || (d == best && o < order))) return;
-        if (loose && unlike != nullptr) {
-            RValue value{};
-            Variable_GetValue(i, index->variableId, ARRAY_INDEX_NONE, &value);
-            const bool same = Equal(&value, unlike);
-            RValue_Free(&value);
-            if (same) return;
-        }
+        if (loose && unlike != nullptr && !Unlike(i)) return;
         best = d;
         order = o;
         found = i;
@@ -625,6 +634,24 @@ CInstance* NearestIndex_NearestUnlike(CObjectZD* object, float x, float y, int v
         q.Search(index->partitions[k]);
     }
     return q.found;
+}
+
+void NearestIndex_WithinUnlike(CObjectZD* object, double x, double y, double radius, int variableId,
+                               const RValue* value, void (*visit)(CInstance*, void*), void* context) {
+    if (!(radius >= 0.0)) return;
+    Index* index = IndexFor(object, value != nullptr ? variableId : -1);
+    Question q{x, y, index, value};
+    q.best = radius * radius;
+    q.visit = visit;
+    q.context = context;
+    Adapt(*index, 0);
+    q.Search(index->partitions[0]);
+    for (const uint32_t k : index->held) {
+        ++Steps;
+        if (Equal(&index->partitions[k].key, value)) continue;
+        Adapt(*index, k);
+        q.Search(index->partitions[k]);
+    }
 }
 
 uint64_t NearestIndex_Visited() { return Visited; }

@@ -41,6 +41,12 @@ CInstance* NearestIndex_NearestExcept(CObjectZD* object, float x, float y, const
 // The same among the instances whose variable `variableId` does not equal
 // `value` under the runtime's comparison.
 CInstance* NearestIndex_NearestUnlike(CObjectZD* object, float x, float y, int variableId, const RValue* value);
+// Calls visit for every active instance of the object's inherited list whose
+// squared distance from (x, y), in double precision, is at most radius
+// squared and whose variable `variableId` does not equal `value` (every such
+// instance when `value` is NULL), in no particular order.
+void NearestIndex_WithinUnlike(CObjectZD* object, double x, double y, double radius, int variableId,
+                               const RValue* value, void (*visit)(CInstance*, void*), void* context);
 
 // How many instances the questions looked at, and how many steps they took
 // (a cell probed or walked, a keyed partition passed), since the counts were

@@ -11,6 +11,8 @@
 
 #include "hostile_levels.h"
 #include "runtime/instance/instance.h"
+#include "runtime/instance/nearest_index.h"
+#include "runtime/core/operators.h"
 #include "runtime/instance/object.h"
 #include "test_cpu_stage.h"
 #include "game/scripts/ai/ai.h"
@@ -129,6 +131,104 @@ TEST_F(NearestTargets, TheOpponentIsTheNearestOfAnotherTeamAsTheListWalkFindsIt)
         EXPECT_EQ(Expected(s.me), expected) << c.what << ": the list walk";
         EXPECT_EQ(Opponent(s.me), expected) << c.what;
         EXPECT_EQ(Deactivated(), 0) << c.what << ": every fighter active afterwards";
+        TearDown();
+        made_.clear();
+    }
+}
+
+// The walk over every computer fighter that the attacker's question
+// replaces: the nearest to the target not of its team, ties and distances
+// within the comparison's tolerance to the earlier the walk visits.
+double WalkedAttacker(CInstance* target) {
+    InGame g(target);
+    const Value tx = Get(target, var::x), ty = Get(target, var::y), side = Get(target, var::team);
+    Value best = kNoone, bestDistance = 0;
+    for ([[maybe_unused]] CInstance* i : kit::with(obj::obj_cpuPlayer)) {
+        if (kit::self[var::team] == side) continue;
+        const Value d = bi::point_distance(kit::self[var::x], kit::self[var::y], tx, ty);
+        if (best == Value(kNoone) || d < bestDistance) {
+            best = kit::self[var::id];
+            bestDistance = d;
+        }
+    }
+    return best.real();
+}
+
+TEST_F(NearestTargets, TheNearestAttackerIsTheOneTheWalkOverEveryComputerFighterFinds) {
+    struct Scene {
+        CInstance *target, *right, *left, *mate, *far;
+    };
+    struct Case {
+        const char* what;
+        std::function<void(NearestTargets&, const Scene&)> change;
+        int expected;  // 1 right, 2 left, 3 mate, 4 far, 0 the walk's tie, -1 none
+        bool few;      // a question of a few fighters
+    };
+    auto deactivate = [](NearestTargets& t, CInstance* i) {
+        InGame g(t.Anchor());
+        bi::instance_deactivate_object(Get(i, var::id));
+    };
+    auto destroy = [](NearestTargets& t, CInstance* i) {
+        InGame g(t.Anchor());
+        bi::instance_destroy(Get(i, var::id));
+    };
+    const double tolerance = MathEpsilon;
+    auto epsilon = [](NearestTargets&, double e) { MathEpsilon = e; };
+    const Case cases[] = {
+        {"a tie", [](NearestTargets&, const Scene&) {}, 0, true},
+        {"the right one deactivated", [&](NearestTargets& t, const Scene& s) { deactivate(t, s.right); }, 2, true},
+        {"the right one destroyed", [&](NearestTargets& t, const Scene& s) { destroy(t, s.right); }, 2, true},
+        {"both deactivated", [&](NearestTargets& t, const Scene& s) { deactivate(t, s.right); deactivate(t, s.left); }, 4, true},
+        {"nearer within the tolerance", [](NearestTargets&, const Scene& s) { Set(s.left, var::x, 350 + 1e-11); }, 0, true},
+        {"nearer past the tolerance", [](NearestTargets&, const Scene& s) { Set(s.left, var::x, 350.5); }, 2, true},
+        {"a chain of distances each within a wide tolerance",
+         [&](NearestTargets& t, const Scene& s) {
+             epsilon(t, 0.4);
+             Set(s.left, var::x, 349.7);
+             Set(s.far, var::x, 400);
+             Set(s.far, var::y, 249.4);
+         },
+         0, false},
+        {"the target's team-mate nearest", [](NearestTargets&, const Scene& s) { Set(s.mate, var::x, 400); }, 0, true},
+        {"the target changes side", [](NearestTargets&, const Scene& s) { Set(s.target, var::team, 1); }, 3, true},
+        {"the team-mate changes side", [](NearestTargets&, const Scene& s) { Set(s.mate, var::team, 5); }, 3, true},
+        {"everyone on the target's team",
+         [](NearestTargets&, const Scene& s) {
+             Set(s.target, var::team, 1);
+             Set(s.left, var::team, 1);
+             Set(s.mate, var::team, 1);
+         },
+         -1, false},
+    };
+    for (const Case& c : cases) {
+        Scene s{Fighter(obj::obj_enePunch0, 400, 300, 0), Fighter(obj::obj_cpuPlayer, 450, 300, 1),
+                Fighter(obj::obj_enePunch0, 350, 300, 2), Fighter(obj::obj_enePunch0, 401, 300, 0),
+                Fighter(obj::obj_cpuPlayer, 900, 300, 1)};
+        for (int k = 0; k < 256; ++k) Fighter(obj::obj_cpuPlayer, 3000 + 40 * k, 300 + 8 * (k % 5), 1);
+        c.change(*this, s);
+        CInstance* all[] = {s.target, s.right, s.left, s.mate, s.far};
+        const double walked = WalkedAttacker(s.target);
+        if (c.expected != 0) {
+            EXPECT_EQ(walked, c.expected < 0 ? kNoone : Id(all[c.expected])) << c.what << ": the walk";
+        }
+        const uint64_t visited = NearestIndex_Visited();
+        const uint64_t given = kit::instances_given();
+        double found = 0;
+        {
+            InGame g(Anchor());
+            found = game::ai::NearestAttacker(Get(s.target, var::id)).real();
+        }
+        EXPECT_EQ(found, walked) << c.what;
+        if (c.few) {
+            EXPECT_LT(NearestIndex_Visited() - visited, 40u) << c.what;
+            EXPECT_LE(kit::instances_given() - given, 3u) << c.what;
+            EXPECT_GT(kit::instances_given() - given, 0u) << c.what << ": asked near the target";
+        }
+        MathEpsilon = tolerance;
+        {
+            InGame g(Anchor());
+            bi::instance_activate_object(obj::obj_parentPlayer);
+        }
         TearDown();
         made_.clear();
     }

@@ -19,6 +19,9 @@ inline constexpr int kNoone = -4;
 // stepped over by deactivating them; every fighter is active again when this
 // returns); noone when there is none.
 Value NearestOpponent();
+// The computer fighter nearest to the target t, its team left out (ties to
+// the earlier a `with` visits), found among the few near it.
+Value NearestAttacker(const Value& t);
 // Whether the fighter sees c: in front of it or touching it, at most 256
 // pixels away, no solid on the line between the two mask centres.
 bool Sees(const Value& c);

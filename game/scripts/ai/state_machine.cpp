@@ -1,6 +1,10 @@
 // The computer fighter's AI state machine: Seek, Chase, Combat, Attack,
 // Defend and Evade over the fighter's target, writing the fighter's inputs.
 // A switch of state runs the whole AI event again at once.
+#include <algorithm>
+#include <utility>
+#include <vector>
+
 #include "game/scripts/ai/ai.h"
 
 #include "game/resources.h"
@@ -9,6 +13,75 @@
 #include "game/scripts/utilities/utilities.h"
 
 namespace game {
+
+namespace ai {
+
+namespace {
+
+// The walk for the computer fighter nearest to the target, the target and
+// its team-mates left out (ties go to the earlier instance).
+struct Attacker {
+    Value best = ai::kNoone, bestDistance = 0;
+    // The walk's test of the fighter that self is.
+    void offer(const Value& tx, const Value& ty, const Value& side) {
+        if (self[team] == side) return;
+        const Value d = bi::point_distance(self[x], self[y], tx, ty);
+        if (best == ai::kNoone || d < bestDistance) {
+            best = self[id];
+            bestDistance = d;
+        }
+    }
+};
+
+// The fighters the walk over all of them can end on, in its order: those
+// nearer than a gap wider than the comparison's tolerance; none when the
+// candidates near the nearest leave no such gap.
+std::vector<Value> CloseAttackers(const Value& tx, const Value& ty, const Value& side) {
+    const Value nearest = kit::nearest_unlike(tx, ty, obj::obj_cpuPlayer, team, side);
+    if (nearest == ai::kNoone) return {};
+    const double tolerance = 2 * bi::math_get_epsilon().real() + 1e-9;
+    const double dmin = bi::point_distance(of(nearest)[x], of(nearest)[y], tx, ty).real();
+    const double radius = dmin + 1 + 4 * tolerance;
+    // Every fighter nearer than this is among those found.
+    const double sure = radius - 1e-6 * (1 + radius);
+    std::vector<std::pair<Value, double>> found;
+    for (const Value& f : kit::with_within_unlike(obj::obj_cpuPlayer, tx, ty, radius, team, side)) {
+        if (!truthy(bi::instance_exists(f)) || of(f)[team] == side) continue;
+        const double d = bi::point_distance(of(f)[x], of(f)[y], tx, ty).real();
+        if (d <= sure) found.emplace_back(f, d);
+    }
+    std::vector<double> distances;
+    for (const auto& [f, d] : found) distances.push_back(d);
+    std::sort(distances.begin(), distances.end());
+    // The first gap: every fighter before it is nearer than every one after
+    // it by more than the tolerance, so one after it never wins.
+    for (size_t k = 0; k < distances.size(); ++k) {
+        const double next = k + 1 < distances.size() ? distances[k + 1] : sure;
+        if (next - distances[k] <= tolerance) continue;
+        std::vector<Value> close;
+        for (const auto& [f, d] : found)
+            if (d <= distances[k]) close.push_back(f);
+        return close;
+    }
+    return {};
+}
+
+}  // namespace
+
+Value NearestAttacker(const Value& t) {
+    const Value tx = of(t)[x], ty = of(t)[y], side = of(t)[team];
+    Attacker a;
+    const std::vector<Value> close = CloseAttackers(tx, ty, side);
+    if (close.empty()) {
+        for ([[maybe_unused]] CInstance* i : with(obj::obj_cpuPlayer)) a.offer(tx, ty, side);
+        return a.best;
+    }
+    for (const Value& f : close)
+        for ([[maybe_unused]] CInstance* i : with(f)) a.offer(tx, ty, side);
+    return a.best;
+}
+
+}  // namespace ai
 
 namespace {
 
@@ -99,29 +172,13 @@ void AiCombat(const Value& distance, const Value& tx) {
     self[aiTimer] = self[attackStyle] == self[asFast] ? bi::floor(bi::random_range(20, 60)) : Value(3);
 }
 
-// The computer fighter nearest to the target, the target and its team-mates
-// left out (ties go to the earlier instance).
-Value NearestAttacker(const Value& t) {
-    const Value tx = of(t)[x], ty = of(t)[y], side = of(t)[team];
-    Value best = ai::kNoone, bestDistance = 0;
-    for ([[maybe_unused]] CInstance* i : with(obj::obj_cpuPlayer)) {
-        if (self[team] == side) continue;
-        const Value d = bi::point_distance(self[x], self[y], tx, ty);
-        if (best == ai::kNoone || d < bestDistance) {
-            best = self[id];
-            bestDistance = d;
-        }
-    }
-    return best;
-}
-
 bool QuickStyle() { return self[attackStyle] == self[asFast] || self[attackStyle] == self[asMarksman]; }
 
 void AiAttack(const Value& distance, const Value& ty) {
     if (self[attackStyle] == self[asMarksman]) self[kSpecialPressBuffer] = 1;
     const Value t = self[target];
     if (!truthy(bi::instance_exists(t))) return;
-    const bool nearest = NearestAttacker(t) == self[id];
+    const bool nearest = ai::NearestAttacker(t) == self[id];
     if (!(self[attackStyle] == self[asMarksman] || nearest)) return;
     if (!truthy(global[enemyAttacking]) && !truthy(self[attacking]) && bi::abs(self[y] - ty) <= 32 &&
         distance <= self[combatRange]) {

@@ -3,6 +3,8 @@
 // sprites, after-images, shakes).
 #pragma once
 
+#include <cstdint>
+#include <unordered_set>
 #include <vector>
 
 #include "game/kit/kit.h"
@@ -42,6 +44,32 @@ void append_to(kit::VarRef list, const Value& value);
 
 // Whether `list` (an array, or anything else for none) holds `value`.
 bool list_has(const Value& list, const Value& value);
+
+// Membership in the current instance's hit list for one resolution: what
+// list_has gives, with the entries put in a table when first asked and the
+// ones appended since read at each question. A list dropped or replaced is
+// read again; the list read is held, so no other list takes its place. A
+// value or any entry that is not a whole number is compared one by one.
+class HitListIndex {
+public:
+    bool has(const Value& value);
+
+private:
+    void sync();
+    Value held_;
+    const void* seen_ = nullptr;
+    int32_t read_ = 0;
+    bool whole_ = true;
+    std::unordered_set<int64_t> ids_;
+};
+
+// The current instance's hit list without the entries that no longer exist
+// (instance_exists false), in one pass, the order kept; none left drops it.
+void prune_hit_list();
+
+// How many hit-list entries list_has, HitListIndex and prune_hit_list have
+// read since the start.
+uint64_t hit_list_entries_read();
 
 // Whether a value is `noone` (a value that is not a number never is).
 inline bool is_noone(const Value& v) { return v.is_number() && v == -4; }

@@ -22,16 +22,7 @@ ZDL_SCRIPT(hitbox_collisions) {
         auto holderOf = kit::of(holderId);
 
         // Bodies and shields that no longer exist leave the list.
-        if (truthy(bi::is_array(self[hitList].get()))) {
-            Value i = 0;
-            while (i < bi::array_length_1d(self[hitList].get())) {
-                if (!truthy(bi::instance_exists(self[hitList][i].get())))
-                    self[hitList] = delete_from_array(self[hitList].get(), i);
-                else
-                    i += 1;
-                if (!truthy(bi::is_array(self[hitList].get()))) break;
-            }
-        }
+        combat::prune_hit_list();
 
         combat::each_overlap(obj::obj_hitBox, [&](const Value& o) {
             auto opp = kit::of(o);

@@ -141,13 +141,14 @@ ZDL_SCRIPT(scr_hitHurtbox) {
         l = self[launchPower];
     }
 
+    combat::HitListIndex listed;
     combat::each_overlap(obj::obj_hurtBox, [&](const Value& hurt) {
         if (!truthy(bi::instance_exists(holderOf[thrower].get()))) holderOf[thrower] = holderId;
         owner = holderOf[thrower];
 
         auto hurtOf = kit::of(hurt);
         const Value body = hurtOf[holder];
-        const bool eligible = !combat::list_has(self[hitList].get(), hurt) && truthy(bi::instance_exists(hurt)) &&
+        const bool eligible = !listed.has(hurt) && truthy(bi::instance_exists(hurt)) &&
                               truthy(hurtOf[active]) && body != self[thrower].get() && body != owner &&
                               kit::of(body)[team].get() != ownerOf()[team].get();
         if (eligible) {

@@ -12,12 +12,12 @@ using combat::descends;
 namespace {
 
 // One shield box found by the scan.
-void shield_contact(const Value& shield) {
+void shield_contact(const Value& shield, combat::HitListIndex& listed) {
     const Value attacker = self[holder];
     auto attackerOf = kit::of(attacker);
     if (!truthy(bi::instance_exists(attackerOf[thrower].get()))) attackerOf[thrower] = attacker;
 
-    const bool alreadyHit = combat::list_has(self[hitList].get(), shield);
+    const bool alreadyHit = listed.has(shield);
     auto shieldOf = kit::of(shield);
     const Value defender = shieldOf[holder];
     auto defenderOf = kit::of(defender);
@@ -93,7 +93,8 @@ void shield_contact(const Value& shield) {
 
 // On a hit box: every shield box it overlaps, each once.
 ZDL_SCRIPT(scr_hitShieldbox) {
-    combat::each_overlap(obj::obj_shieldBox, shield_contact);
+    combat::HitListIndex listed;
+    combat::each_overlap(obj::obj_shieldBox, [&](const Value& shield) { shield_contact(shield, listed); });
     return 0;
 }
 

@@ -243,14 +243,17 @@ void Walk::block_push() {
         moved = true;
         scr_dust(self[x], self[y] + 32, self[x] + 32, self[y] + 32);
         self[x] += d;
-        for ([[maybe_unused]] CInstance* e : with(obj::obj_parentEntity)) {
-            if (self[id] == pusher) continue;
-            if (!blocked(self[x], self[y], pb) || blocked(self[x] + d, self[y], obj::oParSolid)) continue;
-            self[x] += d;
-            if (truthy(bi::object_is_ancestor(self[object_index], obj::obj_parentPlayer))) {
-                self[wallTarget] = pb;
-                self[cLeft] = d == 1 ? 1 : 0;
-                self[cRight] = d == -1 ? 1 : 0;
+        // Only an entity whose box meets the block's can overlap it.
+        for (const Value& entity : kit::with_near_or_holding(obj::obj_parentEntity, pb, 1, {})) {
+            for ([[maybe_unused]] CInstance* e : with(entity)) {
+                if (self[id] == pusher) continue;
+                if (!blocked(self[x], self[y], pb) || blocked(self[x] + d, self[y], obj::oParSolid)) continue;
+                self[x] += d;
+                if (truthy(bi::object_is_ancestor(self[object_index], obj::obj_parentPlayer))) {
+                    self[wallTarget] = pb;
+                    self[cLeft] = d == 1 ? 1 : 0;
+                    self[cRight] = d == -1 ? 1 : 0;
+                }
             }
         }
     }

@@ -195,9 +195,12 @@ ZDL_SCRIPT(collision_check_projectile) {
 
 ZDL_SCRIPT(scr_ledge_check) {
     const Value fighter = self[id];
+    // Only the ledges whose boxes meet the fighter's, grown a pixel for the
+    // rounding of their edges, in the order a walk over all of them takes.
     for (const int ledge : {obj::obj_ledgeR, obj::obj_ledgeL}) {
-        for ([[maybe_unused]] CInstance* i : with(ledge))
-            if (truthy(pm(self[x], self[y], fighter))) return self[id].get();
+        for (const Value& near : kit::with_near_or_holding(ledge, fighter, 1, {}))
+            for ([[maybe_unused]] CInstance* i : with(near))
+                if (truthy(pm(self[x], self[y], fighter))) return self[id].get();
     }
     return kNoone;
 }

@@ -67,11 +67,14 @@ bool slide(const Value& d) {
 void shove(const Value& dx, const Value& dy) {
     const Value blocking = self[vyNew] > 0 ? obj::obj_parentTerrain : obj::oParSolid;
     const Value block = self[id];
-    for ([[maybe_unused]] CInstance* e : with(obj::obj_parentEntity)) {
-        if (!truthy(bi::place_meeting(self[x], self[y], block))) continue;
-        if (truthy(bi::place_meeting(self[x] + dx, self[y] + dy, blocking))) continue;
-        self[x] += dx;
-        self[y] += dy;
+    // Only an entity whose box meets the block's can overlap it.
+    for (const Value& entity : kit::with_near_or_holding(obj::obj_parentEntity, block, 1, {})) {
+        for ([[maybe_unused]] CInstance* e : with(entity)) {
+            if (!truthy(bi::place_meeting(self[x], self[y], block))) continue;
+            if (truthy(bi::place_meeting(self[x] + dx, self[y] + dy, blocking))) continue;
+            self[x] += dx;
+            self[y] += dy;
+        }
     }
 }
 

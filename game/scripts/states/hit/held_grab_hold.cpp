@@ -1,4 +1,7 @@
 // Being held, grabbing, and holding a caught fighter.
+#include <cmath>
+#include <vector>
+
 #include "game/resources.h"
 #include "game/scripts/sound/sound.h"
 #include "game/scripts/states/hit/hit_states.h"
@@ -75,6 +78,19 @@ struct Nearest {
     }
 };
 
+// The instances of `object` a `with` visits, in its order, whose place moved
+// by (dx, dy) can lie in the reach: those within the circle around it.
+std::vector<Value> within_reach(int object, const Reach& r, double dx, double dy) {
+    const double left = r.left.real(), right = r.right.real(), top = r.top.real(), bottom = r.bottom.real();
+    const double radius = 0.5 * std::hypot(right - left, bottom - top) + 2;
+    const double cx = 0.5 * (left + right) - dx, cy = 0.5 * (top + bottom) - dy;
+    if (std::isfinite(radius) && std::isfinite(cx) && std::isfinite(cy))
+        return kit::with_within(object, Value(cx), Value(cy), radius);
+    std::vector<Value> all;
+    for ([[maybe_unused]] CInstance* i : with(object)) all.push_back(self[id]);
+    return all;
+}
+
 Reach reach_between(const Value& a, const Value& b, const Value& top) {
     return Reach{bi::min(a, b), top, bi::max(a, b), self[y], self[x] + self[mw] * self[facing], self[y] - self[mh]};
 }
@@ -100,9 +116,9 @@ ZDL_SCRIPT(scr_Drassel_Grab) {
         if (truthy(self[canGetItems])) {
             const Reach r = reach_between(x0 - mw0 * f, x0 + (mw0 + 24) * f, y0 - mh0 * 3);
             Nearest n;
-            for ([[maybe_unused]] CInstance* c : with(obj::obj_item)) {
-                if (self[holder] == self[id]) n.offer(self[id], self[x], self[y], r);
-            }
+            for (const Value& item : within_reach(obj::obj_item, r, 0, 0))
+                for ([[maybe_unused]] CInstance* c : with(item))
+                    if (self[holder] == self[id]) n.offer(self[id], self[x], self[y], r);
             if (n.found) {
                 const Value t = n.best;
                 self[carrying] = t;
@@ -154,8 +170,8 @@ ZDL_SCRIPT(scr_Drassel_Grab) {
         if (self[object_index] == Value(obj::obj_hmnPlayer)) {
             const Reach r = reach_between(x0, x0 + (mw0 + 24) * f, y0 - mh0 * 2);
             Nearest n;
-            for ([[maybe_unused]] CInstance* c : with(obj::obj_triggerButton))
-                n.offer(self[id], self[x] + 5, self[y] + 8, r);
+            for (const Value& button : within_reach(obj::obj_triggerButton, r, 5, 8))
+                for ([[maybe_unused]] CInstance* c : with(button)) n.offer(self[id], self[x] + 5, self[y] + 8, r);
             if (n.found) {
                 const Value b = n.best;
                 hit::user_event0_of(b);
