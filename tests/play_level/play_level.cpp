@@ -14,6 +14,8 @@
 //                      level's bounds)
 //   --frames N         quit after N frames (default: play until closed)
 //   --screenshot PNG   with --frames: the last frame as a PNG
+//   --dump FILE        with --frames: the state at the end as text (the
+//                      global variables and every instance, by id)
 //   --seed N           every randomize() of the run seeds with N, so that two
 //                      runs give the same frames
 #include <SDL2/SDL.h>
@@ -45,6 +47,7 @@
 #include "runtime/run/run_state.h"
 #include "runtime/run/runner.h"
 #include "tests/play_level/battle_level.h"
+#include "tests/play_level/state_dump.h"
 
 namespace {
 
@@ -62,6 +65,7 @@ struct Options {
     bool stamina = false;
     long frames = -1;
     std::string screenshot;
+    std::string dump;
     std::string writeDemo;
     std::string archive;
     long seed = -1;
@@ -70,7 +74,7 @@ struct Options {
 void Usage() {
     std::fprintf(stderr,
                  "usage: play-level LEVEL.dlv [battle|adventure] [--players N] [--stamina] [--archive FILE]\n"
-                 "                  [--frames N [--screenshot PNG]] [--seed N]\n"
+                 "                  [--frames N [--screenshot PNG] [--dump FILE]] [--seed N]\n"
                  "       play-level --write-demo PATH [--archive FILE]\n");
 }
 
@@ -88,11 +92,12 @@ bool Parse(int argc, char** argv, Options* o) {
         const std::string a = argv[i];
         const bool takesValue =
             a == "--archive" || a == "--players" || a == "--frames" || a == "--screenshot" || a == "--write-demo" ||
-            a == "--seed";
+            a == "--seed" || a == "--dump";
         if (takesValue && i + 1 >= argc) return false;
         long n = 0;
         if (a == "--archive") o->archive = argv[++i];
         else if (a == "--screenshot") o->screenshot = argv[++i];
+        else if (a == "--dump") o->dump = argv[++i];
         else if (a == "--write-demo") o->writeDemo = argv[++i];
         else if (a == "--stamina") o->stamina = true;
         else if (a == "--players") {
@@ -114,7 +119,7 @@ bool Parse(int argc, char** argv, Options* o) {
         else if (words[1] == "adventure") o->battle = false;
         else return false;
     }
-    return o->screenshot.empty() || o->frames > 0;
+    return (o->screenshot.empty() && o->dump.empty()) || o->frames > 0;
 }
 
 std::string DefaultArchive(const char* program) {
@@ -254,6 +259,11 @@ int main(int argc, char** argv) {
         if (o.frames > 0 && frame >= o.frames) {
             if (!o.screenshot.empty() && !SaveScreenshot(o.screenshot)) {
                 std::fprintf(stderr, "play-level: cannot write %s\n", o.screenshot.c_str());
+                code = 1;
+            }
+            std::string why;
+            if (!o.dump.empty() && !statedump::Write(o.dump, frame, &why)) {
+                std::fprintf(stderr, "play-level: %s\n", why.c_str());
                 code = 1;
             }
             break;
