@@ -69,9 +69,9 @@ if ! HOME="$h" XDG_DATA_HOME="$h/data" XDG_CONFIG_HOME="$h/config" \
     echo "the old build's play-level --write-demo failed (see $OUT/old/write-demo.log)" >&2
     exit 2
 fi
-echo "demo-battle $OUT/levels/demo.dlv battle" >>"$cases"
-echo "demo-battle-4-stamina $OUT/levels/demo.dlv battle --players 4 --stamina" >>"$cases"
-echo "demo-adventure $OUT/levels/demo.dlv adventure" >>"$cases"
+echo "demo-battle $OUT/levels/demo.dlv battle --press" >>"$cases"
+echo "demo-battle-4-stamina $OUT/levels/demo.dlv battle --players 4 --stamina --press" >>"$cases"
+echo "demo-adventure $OUT/levels/demo.dlv adventure --press" >>"$cases"
 
 shipped="$OLD/game/shipped_carts"
 [[ -d "$shipped" ]] || { echo "no shipped cartridges in $shipped" >&2; exit 2; }
@@ -83,8 +83,12 @@ for cart in "$shipped"/*/; do
         [[ -f "$level" ]] || continue
         name="${id#-}-$(basename "$level" .dlv)"
         cp "$level" "$OUT/levels/$name.dlv"
-        echo "$name $OUT/levels/$name.dlv $mode" >>"$cases"
-        [[ $mode == battle ]] && echo "$name-4 $OUT/levels/$name.dlv battle --players 4" >>"$cases"
+        echo "$name $OUT/levels/$name.dlv $mode --press" >>"$cases"
+        if [[ $mode == battle ]]; then
+            echo "$name-4 $OUT/levels/$name.dlv battle --players 4 --press" >>"$cases"
+        else
+            echo "$name-idle $OUT/levels/$name.dlv adventure" >>"$cases"
+        fi
     done
 done
 
@@ -99,7 +103,7 @@ if [[ $HOSTILE == 1 ]]; then
     fi
     while IFS=$'\t' read -r id _ file _; do
         cp "$h/data/Drassel Engine/$file" "$OUT/levels/$id.dlv"
-        echo "$id $OUT/levels/$id.dlv adventure --frames $HOSTILE_FRAMES" >>"$cases"
+        echo "$id $OUT/levels/$id.dlv adventure --frames $HOSTILE_FRAMES --press" >>"$cases"
     done <"$OUT/hostile-carts.txt"
 fi
 

@@ -18,6 +18,9 @@
 //                      global variables and every instance, by id)
 //   --seed N           every randomize() of the run seeds with N, so that two
 //                      runs give the same frames
+//   --press            from the level's start player 1 presses its keyboard
+//                      keys in a fixed pattern (D, Space, J, A, W, S, K, each
+//                      held three frames of every six)
 #include <SDL2/SDL.h>
 
 #include <cstdio>
@@ -30,6 +33,7 @@
 #include "game/kit/kit.h"
 #include "game/link.h"
 #include "game/resources.h"
+#include "runtime/audio/audio_internal.h"
 #include "runtime/core/memory_manager.h"
 #include "runtime/core/random.h"
 #include "platform/window.h"
@@ -69,12 +73,13 @@ struct Options {
     std::string writeDemo;
     std::string archive;
     long seed = -1;
+    bool press = false;
 };
 
 void Usage() {
     std::fprintf(stderr,
                  "usage: play-level LEVEL.dlv [battle|adventure] [--players N] [--stamina] [--archive FILE]\n"
-                 "                  [--frames N [--screenshot PNG] [--dump FILE]] [--seed N]\n"
+                 "                  [--frames N [--screenshot PNG] [--dump FILE]] [--seed N] [--press]\n"
                  "       play-level --write-demo PATH [--archive FILE]\n");
 }
 
@@ -100,6 +105,7 @@ bool Parse(int argc, char** argv, Options* o) {
         else if (a == "--dump") o->dump = argv[++i];
         else if (a == "--write-demo") o->writeDemo = argv[++i];
         else if (a == "--stamina") o->stamina = true;
+        else if (a == "--press") o->press = true;
         else if (a == "--players") {
             if (!ParseCount(argv[++i], 1, 4, &n)) return false;
             o->players = static_cast<int>(n);
@@ -209,6 +215,35 @@ bool SaveScreenshot(const std::string& path) {
     return CopyInto(SaveArea() / kShotName, path, &why);
 }
 
+void PushKey(SDL_Scancode key, bool down) {
+    SDL_Event ev{};
+    ev.type = down ? SDL_KEYDOWN : SDL_KEYUP;
+    ev.key.windowID = MainWindow != nullptr ? MainWindow->Id() : 0;
+    ev.key.state = down ? SDL_PRESSED : SDL_RELEASED;
+    ev.key.keysym.scancode = key;
+    ev.key.keysym.sym = SDL_GetKeyFromScancode(key);
+    SDL_PushEvent(&ev);
+}
+
+// Frame n of the level: player 1's default keys, each held three frames of
+// every six in turn.
+void Press(long n) {
+    static const SDL_Scancode keys[] = {SDL_SCANCODE_D, SDL_SCANCODE_SPACE, SDL_SCANCODE_J, SDL_SCANCODE_A,
+                                        SDL_SCANCODE_W, SDL_SCANCODE_S,     SDL_SCANCODE_K};
+    constexpr long kKeys = sizeof keys / sizeof keys[0];
+    if (n % 6 == 0) PushKey(keys[(n / 6) % kKeys], true);
+    if (n % 6 == 3) PushKey(keys[(n / 6) % kKeys], false);
+    ProcessMessages();
+}
+
+// A sliding fighter starts its slide sound again once it has ended, with a
+// random draw; when it ends is up to the audio thread's mixing in real time.
+// Stopped before every step, the draws no longer depend on it.
+void StopSlideSounds() {
+    for (CAudioVoice* voice : AudioVoices)
+        if (voice->active && voice->soundId == snd::snd_slide) Audio_StopVoice(voice, true);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -239,8 +274,12 @@ int main(int argc, char** argv) {
 
     int code = 0;
     bool started = false;
-    long frame = 0;
+    long frame = 0, entered = 0;
     while (RunState.running == 1) {
+        if (o.press && started) {
+            Press(frame - entered);
+            StopSlideSounds();
+        }
         std::memcpy(PointerStateFrame, PointerStateLive, sizeof(PointerStateFrame));
         Run_Frame();
         ProcessMessages();
@@ -248,6 +287,7 @@ int main(int argc, char** argv) {
         // The boot room has passed on to the main menu: the game is set up.
         if (!started && CurrentRoom != nullptr && CurrentRoomIndex == rm::rm_mainMenu) {
             started = true;
+            entered = frame;
             std::string why;
             const bool ok = !o.writeDemo.empty() ? WriteDemo(o.writeDemo, &why) : EnterLevel(o, &why);
             if (!ok) {
