@@ -10,8 +10,9 @@
 #
 # OLD_BUILD and NEW_BUILD are build folders with tests/play-level,
 # game/game_archive.win and game/shipped_carts (and, for HOSTILE=1,
-# bench/hostile-carts); a play-level from before --dump has its frames
-# compared alone. The levels are the old build's: the shipped cartridges it
+# bench/hostile-carts); with a play-level from before --dump the frames
+# alone are compared, from before --press the cases that press keys are
+# left out. The levels are the old build's: the shipped cartridges it
 # wrote and the demo level its play-level writes (a level file holds the
 # moment it was written, so each build's own would differ). OUT (default: a
 # new temporary folder) gets for each case and build the screenshot, the
@@ -31,11 +32,13 @@ usage() { echo "usage: scripts/compare-builds.sh OLD_BUILD NEW_BUILD [OUT]" >&2;
 OLD=$(cd "$1" 2>/dev/null && pwd) || usage
 NEW=$(cd "$2" 2>/dev/null && pwd) || usage
 dumps=1
+presses=1
 for b in "$OLD" "$NEW"; do
     [[ -x "$b/tests/play-level" ]] || { echo "no tests/play-level in $b" >&2; exit 2; }
     [[ -f "$b/game/game_archive.win" ]] || { echo "no game/game_archive.win in $b" >&2; exit 2; }
     # A play-level from before --dump: the frames alone are compared.
     "$b/tests/play-level" 2>&1 | grep -q -- --dump || dumps=0
+    "$b/tests/play-level" 2>&1 | grep -q -- --press || presses=0
 done
 OUT=${3:-$(mktemp -d /tmp/compare-builds.XXXXXX)}
 mkdir -p "$OUT" && OUT=$(cd "$OUT" && pwd)
@@ -51,6 +54,7 @@ rm -rf "$OUT/levels" "$OUT/old" "$OUT/new" "$OUT/diff" "$OUT/home"
 mkdir -p "$OUT/levels" "$OUT/old" "$OUT/new" "$OUT/diff" "$OUT/home"
 notes=()
 [[ $dumps == 0 ]] && notes+=("a build's play-level has no --dump: the frames alone are compared")
+[[ $presses == 0 ]] && notes+=("a build's play-level has no --press: the cases that press keys are left out")
 
 # A fresh save area for one run.
 home_for() {
@@ -105,6 +109,11 @@ if [[ $HOSTILE == 1 ]]; then
         cp "$h/data/Drassel Engine/$file" "$OUT/levels/$id.dlv"
         echo "$id $OUT/levels/$id.dlv adventure --frames $HOSTILE_FRAMES --press" >>"$cases"
     done <"$OUT/hostile-carts.txt"
+fi
+
+if [[ $presses == 0 ]]; then
+    grep -v -- ' --press' "$cases" >"$cases.idle"
+    mv "$cases.idle" "$cases"
 fi
 
 # One case with one build: its screenshot, dump and log in OUT/BUILD/.
