@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Two runs of play-level with one --seed draw the same frames: the demo level
-# played for a while, its last frame saved by each run, byte for byte alike.
+# Two runs of play-level with one --seed draw the same frames and end in the
+# same state: the demo level played for a while with keys pressed, its last
+# frame and its state dump saved by each run, byte for byte alike.
 set -u
 play="$1"
 work="$(mktemp -d)"
@@ -14,9 +15,14 @@ fail() { echo "$1"; shift; for f in "$@"; do [ -f "$f" ] && tail -20 "$f"; done;
 
 "$play" --write-demo "$work/demo.dlv" >"$work/demo.txt" 2>&1 || fail "play-level --write-demo failed" "$work/demo.txt"
 for run in 1 2; do
-    "$play" "$work/demo.dlv" battle --frames 90 --seed 7 --screenshot "$work/frame$run.png" >"$work/run$run.txt" 2>&1 ||
+    "$play" "$work/demo.dlv" battle --frames 90 --seed 7 --press --screenshot "$work/frame$run.png" \
+        --dump "$work/dump$run.txt" >"$work/run$run.txt" 2>&1 ||
         fail "play-level run $run failed" "$work/run$run.txt"
 done
 cmp -s "$work/frame1.png" "$work/frame2.png" || fail "two runs with --seed 7 drew different frames"
+grep -q '^instance [0-9]* obj_hmnPlayer ' "$work/dump1.txt" || fail "the dump holds no fighter" "$work/dump1.txt"
+cmp -s "$work/dump1.txt" "$work/dump2.txt" || { diff "$work/dump1.txt" "$work/dump2.txt" | head -5 | cut -c1-200;
+    fail "two runs with --seed 7 ended in different states"; }
 "$play" "$work/demo.dlv" --seed x >/dev/null 2>&1 && fail "play-level took --seed x"
+"$play" "$work/demo.dlv" --dump "$work/x.txt" >/dev/null 2>&1 && fail "play-level took --dump without --frames"
 exit 0

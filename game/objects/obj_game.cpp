@@ -63,6 +63,8 @@ ZDL_EVENT(obj_game, Create, 0) {
     self[effectCount] = 500;
     for (int i = 500; i >= 0; --i)
         for (int j = 12; j >= 0; --j) self[effect](i, j) = 0;
+    self[effectFirstFree] = 0;
+    self[effectFree] = self[effectCount];
     global[debug] = 0;
     global[screenWrapping] = 0;
     global[frameCount] = 0;
@@ -161,21 +163,30 @@ ZDL_EVENT(obj_game, Step, 2) {
 }
 
 // Plays the pool: moving effects slow down, every effect draws its frame and
-// advances, and one past its last frame frees its row.
+// advances, and one past its last frame frees its row. The walk counts the
+// free rows and finds the first for effect_create.
 ZDL_EVENT(obj_game, Draw, 0) {
+    Value firstFree = self[effectCount];
+    int free = 0;
     for (int i = 0; Value(i) < self[effectCount]; ++i) {
-        if (!truthy(self[effect](i, 0))) continue;
-        if (truthy(self[effect](i, 9))) {
-            self[effect](i, 2) += self[effect](i, 10);
-            self[effect](i, 3) += self[effect](i, 11);
-            self[effect](i, 10) *= 0.9;
-            self[effect](i, 11) *= 0.9;
+        if (truthy(self[effect](i, 0))) {
+            if (truthy(self[effect](i, 9))) {
+                self[effect](i, 2) += self[effect](i, 10);
+                self[effect](i, 3) += self[effect](i, 11);
+                self[effect](i, 10) *= 0.9;
+                self[effect](i, 11) *= 0.9;
+            }
+            bi::draw_sprite_ext(self[effect](i, 4), self[effect](i, 1), self[effect](i, 2), self[effect](i, 3),
+                                self[effect](i, 5), self[effect](i, 6), 0, 0xFFFFFF, 1);
+            self[effect](i, 1) += self[effect](i, 7);
+            if (!(self[effect](i, 1) > self[effect](i, 8))) continue;
+            self[effect](i, 0) = 0;
         }
-        bi::draw_sprite_ext(self[effect](i, 4), self[effect](i, 1), self[effect](i, 2), self[effect](i, 3),
-                            self[effect](i, 5), self[effect](i, 6), 0, 0xFFFFFF, 1);
-        self[effect](i, 1) += self[effect](i, 7);
-        if (self[effect](i, 1) > self[effect](i, 8)) self[effect](i, 0) = 0;
+        if (free == 0) firstFree = i;
+        ++free;
     }
+    self[effectFirstFree] = firstFree;
+    self[effectFree] = free;
 }
 
 // The text state the later GUI drawing of the frame relies on.

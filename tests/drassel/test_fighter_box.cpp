@@ -938,9 +938,12 @@ TEST_F(FighterBox, OneShotSpritesTakeOnlyTheFieldsTheyAreGiven) {
 TEST_F(FighterBox, DustRowsGoToTheControllersList) {
     CInstance* controller = Make(obj::obj_game, 0, 0);
     Set(controller, var::effectCount, 500);
+    // The pool emptied: every row free, the first of them row 0.
     auto clear = [&] {
         As(controller, [] {
             for (int row = 0; row < 500; ++row) kit::self[var::effect](row, 0) = 0;
+            kit::self[var::effectFirstFree] = 0;
+            kit::self[var::effectFree] = 500;
         });
     };
     auto active = [&] {

@@ -61,6 +61,7 @@ protected:
     CInstance* Controller() {
         CInstance* c = Make(obj::obj_game, 0, 0);
         Set(c, var::effectCount, 200);
+        Set(c, var::effectFree, 200);
         for (int r = 0; r < 200; ++r) Inst{c}[var::effect](r, 0) = 0;
         return c;
     }

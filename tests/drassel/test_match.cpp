@@ -1,6 +1,7 @@
 // The match controller on the real game: its start values, the effect pool,
 // the spawning of the human fighters, and the end of a battle, of an
 // adventure level and of an editor test play.
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -130,8 +131,10 @@ TEST(Match, EffectPoolTakesTheFirstFreeRowDropsThe501stAndFreesAfterTheLastFrame
     CInstance* g = MakeController();
     {
         InGame in(SetupInst());
-        // Rows 0..499 fill in order; the 501st finds no free row.
-        for (int k = 0; k < 501; ++k) game::effect_create(k, 7, spr::spr_dust2, 1, 1, 1, 3, 0, 0, 0);
+        // Rows 0..499 fill in order; the 501st finds no free row. Rows 17 and
+        // 40 show one frame only.
+        for (int k = 0; k < 501; ++k)
+            game::effect_create(k, 7, spr::spr_dust2, 1, 1, 1, k == 17 || k == 40 ? 0 : 3, 0, 0, 0);
     }
     {
         InGame in(g);
@@ -139,10 +142,9 @@ TEST(Match, EffectPoolTakesTheFirstFreeRowDropsThe501stAndFreesAfterTheLastFrame
         EXPECT_EQ(kit::self[var::effect](499, 2).get(), Value(499));
         EXPECT_EQ(kit::self[var::effect](499, 0).get(), Value(1));
         EXPECT_EQ(kit::self[var::effect](500, 0).get(), Value(0)) << "the row past the pool stays unused";
-        // A freed row is the next one taken.
-        kit::self[var::effect](17, 0) = 0;
-        kit::self[var::effect](40, 0) = 0;
     }
+    // A row freed by the draw is the next one taken.
+    drassel::Frames(1);
     {
         InGame in(SetupInst());
         game::effect_create(-5, -6, spr::spr_dust2, 2, 3, 0.5, -1, 1, 10, -10);
@@ -176,6 +178,72 @@ TEST(Match, EffectPoolTakesTheFirstFreeRowDropsThe501stAndFreesAfterTheLastFrame
     EXPECT_NEAR(kit::self[var::effect](17, 2).get().real(), x, 1e-9);
     EXPECT_NEAR(kit::self[var::effect](17, 10).get().real(), vx, 1e-9);
     EXPECT_EQ(kit::self[var::effect](17, 1).get(), Value(2)) << "0.5 frames a step";
+    EXPECT_EQ(drassel::LastError(), "");
+}
+
+// The row an effect at x took (-1: none, it was dropped).
+int RowAt(CInstance* g, double x) {
+    InGame in(g);
+    for (int row = 0; row < 500; ++row)
+        if (kit::truthy(kit::self[var::effect](row, 0)) && kit::self[var::effect](row, 2).get() == Value(x)) return row;
+    return -1;
+}
+
+// A full pool drops an effect without reading a row; filling it reads about
+// a row an effect, not the rows before the first free one again each time.
+TEST(Match, EffectPoolFullDropsWithoutReadingARow) {
+    BootQuiet();
+    CInstance* g = MakeController();
+    InGame in(SetupInst());
+    const uint64_t start = game::effect_rows_read();
+    for (int k = 0; k < 500; ++k) game::effect_create(k, 7, spr::spr_dust2, 1, 1, 1, 3, 0, 0, 0);
+    EXPECT_LE(game::effect_rows_read() - start, 500u);
+    const uint64_t full = game::effect_rows_read();
+    for (int k = 0; k < 2000; ++k) game::effect_create(1000 + k, 7, spr::spr_dust2, 1, 1, 1, 3, 0, 0, 0);
+    EXPECT_EQ(game::effect_rows_read(), full);
+    EXPECT_EQ(RowAt(g, 1000), -1);
+    EXPECT_EQ(RowAt(g, 499), 499);
+    EXPECT_EQ(drassel::LastError(), "");
+}
+
+// After the draw ends effects, new ones take the first free rows in order,
+// then rows never used, and a full pool drops them.
+TEST(Match, EffectPoolTakesTheFirstRowsTheDrawFreed) {
+    struct Case {
+        const char* name;
+        int made;                 // effects made first, rows 0 up
+        std::vector<int> ending;  // of them, those shown one frame only
+        std::vector<int> taken;   // the rows the next effects take after a frame (-1: dropped)
+    } cases[] = {
+        {"none ends", 5, {}, {5, 6}},
+        {"the first ends", 5, {0}, {0, 5, 6}},
+        {"rows in the middle end", 6, {1, 4}, {1, 4, 6}},
+        {"all end", 4, {0, 1, 2, 3}, {0, 1, 2, 3, 4}},
+        {"full pool, two end", 500, {17, 40}, {17, 40, -1}},
+        {"full pool, the last ends", 500, {499}, {499, -1}},
+        {"full pool, none ends", 500, {}, {-1}},
+    };
+    BootQuiet();
+    for (const Case& c : cases) {
+        CInstance* g = MakeController();
+        {
+            InGame in(SetupInst());
+            for (int k = 0; k < c.made; ++k) {
+                const bool ends = std::find(c.ending.begin(), c.ending.end(), k) != c.ending.end();
+                game::effect_create(k, 7, spr::spr_dust2, 1, 1, 1, ends ? 0 : 3, 0, 0, 0);
+            }
+        }
+        drassel::Frames(1);
+        for (size_t n = 0; n < c.taken.size(); ++n) {
+            {
+                InGame in(SetupInst());
+                game::effect_create(1000 + n, 7, spr::spr_dust2, 1, 1, 1, 3, 0, 0, 0);
+            }
+            EXPECT_EQ(RowAt(g, 1000 + n), c.taken[n]) << c.name << ", effect " << n;
+        }
+        InGame in(SetupInst());
+        bi::instance_destroy(g->id);
+    }
     EXPECT_EQ(drassel::LastError(), "");
 }
 

@@ -192,14 +192,24 @@ TEST_F(GameTest, EffectsTakeTheFirstFreeRowOfTheControllersPool) {
     game::effect_create(1, 2, sprite, 1, 1, 1, 3, 1, 2, 3);
     EXPECT_EQ(controller[kit::var::effect](1, 8).get(), Value(3));
     EXPECT_EQ(controller[kit::var::effect](1, 11).get(), Value(3));
+    EXPECT_EQ(controller[kit::var::effectFirstFree].get(), Value(2));
+    EXPECT_EQ(controller[kit::var::effectFree].get(), Value(498));
+    // Row 0 freed (as the draw frees it and counts it): taken again first.
     controller[kit::var::effect](0, 0) = 0;
+    controller[kit::var::effectFirstFree] = 0;
+    controller[kit::var::effectFree] = 499;
     game::effect_create(5, 5, sprite, 1, 1, 1, 3, 0, 0, 0);
     EXPECT_EQ(controller[kit::var::effect](0, 2).get(), Value(5));
+    EXPECT_EQ(controller[kit::var::effectFirstFree].get(), Value(2)) << "row 1 is in use";
     // A full pool drops the effect.
     for (int i = 0; i < 500; ++i) controller[kit::var::effect](i, 0) = 1;
+    controller[kit::var::effectFirstFree] = 500;
+    controller[kit::var::effectFree] = 0;
     game::effect_create(99, 99, sprite, 1, 1, 1, 3, 0, 0, 0);
     for (int i = 0; i < 500; ++i) EXPECT_NE(controller[kit::var::effect](i, 2).get(), Value(99));
     for (int i = 0; i < 501; ++i) controller[kit::var::effect](i, 0) = 0;
+    controller[kit::var::effectFirstFree] = 0;
+    controller[kit::var::effectFree] = 500;
 }
 
 TEST_F(GameTest, PlaceMeetingCanLeaveOneInstanceOut) {

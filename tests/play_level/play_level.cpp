@@ -14,8 +14,13 @@
 //                      level's bounds)
 //   --frames N         quit after N frames (default: play until closed)
 //   --screenshot PNG   with --frames: the last frame as a PNG
+//   --dump FILE        with --frames: the state at the end as text (the
+//                      global variables and every instance, by id)
 //   --seed N           every randomize() of the run seeds with N, so that two
 //                      runs give the same frames
+//   --press            from the level's start player 1 presses its keyboard
+//                      keys in a fixed pattern (D, Space, J, A, W, S, K, each
+//                      held three frames of every six)
 #include <SDL2/SDL.h>
 
 #include <cstdio>
@@ -28,6 +33,7 @@
 #include "game/kit/kit.h"
 #include "game/link.h"
 #include "game/resources.h"
+#include "runtime/audio/audio_internal.h"
 #include "runtime/core/memory_manager.h"
 #include "runtime/core/random.h"
 #include "platform/window.h"
@@ -45,6 +51,7 @@
 #include "runtime/run/run_state.h"
 #include "runtime/run/runner.h"
 #include "tests/play_level/battle_level.h"
+#include "tests/play_level/state_dump.h"
 
 namespace {
 
@@ -62,15 +69,17 @@ struct Options {
     bool stamina = false;
     long frames = -1;
     std::string screenshot;
+    std::string dump;
     std::string writeDemo;
     std::string archive;
     long seed = -1;
+    bool press = false;
 };
 
 void Usage() {
     std::fprintf(stderr,
                  "usage: play-level LEVEL.dlv [battle|adventure] [--players N] [--stamina] [--archive FILE]\n"
-                 "                  [--frames N [--screenshot PNG]] [--seed N]\n"
+                 "                  [--frames N [--screenshot PNG] [--dump FILE]] [--seed N] [--press]\n"
                  "       play-level --write-demo PATH [--archive FILE]\n");
 }
 
@@ -88,13 +97,15 @@ bool Parse(int argc, char** argv, Options* o) {
         const std::string a = argv[i];
         const bool takesValue =
             a == "--archive" || a == "--players" || a == "--frames" || a == "--screenshot" || a == "--write-demo" ||
-            a == "--seed";
+            a == "--seed" || a == "--dump";
         if (takesValue && i + 1 >= argc) return false;
         long n = 0;
         if (a == "--archive") o->archive = argv[++i];
         else if (a == "--screenshot") o->screenshot = argv[++i];
+        else if (a == "--dump") o->dump = argv[++i];
         else if (a == "--write-demo") o->writeDemo = argv[++i];
         else if (a == "--stamina") o->stamina = true;
+        else if (a == "--press") o->press = true;
         else if (a == "--players") {
             if (!ParseCount(argv[++i], 1, 4, &n)) return false;
             o->players = static_cast<int>(n);
@@ -114,7 +125,7 @@ bool Parse(int argc, char** argv, Options* o) {
         else if (words[1] == "adventure") o->battle = false;
         else return false;
     }
-    return o->screenshot.empty() || o->frames > 0;
+    return (o->screenshot.empty() && o->dump.empty()) || o->frames > 0;
 }
 
 std::string DefaultArchive(const char* program) {
@@ -204,6 +215,35 @@ bool SaveScreenshot(const std::string& path) {
     return CopyInto(SaveArea() / kShotName, path, &why);
 }
 
+void PushKey(SDL_Scancode key, bool down) {
+    SDL_Event ev{};
+    ev.type = down ? SDL_KEYDOWN : SDL_KEYUP;
+    ev.key.windowID = MainWindow != nullptr ? MainWindow->Id() : 0;
+    ev.key.state = down ? SDL_PRESSED : SDL_RELEASED;
+    ev.key.keysym.scancode = key;
+    ev.key.keysym.sym = SDL_GetKeyFromScancode(key);
+    SDL_PushEvent(&ev);
+}
+
+// Frame n of the level: player 1's default keys, each held three frames of
+// every six in turn.
+void Press(long n) {
+    static const SDL_Scancode keys[] = {SDL_SCANCODE_D, SDL_SCANCODE_SPACE, SDL_SCANCODE_J, SDL_SCANCODE_A,
+                                        SDL_SCANCODE_W, SDL_SCANCODE_S,     SDL_SCANCODE_K};
+    constexpr long kKeys = sizeof keys / sizeof keys[0];
+    if (n % 6 == 0) PushKey(keys[(n / 6) % kKeys], true);
+    if (n % 6 == 3) PushKey(keys[(n / 6) % kKeys], false);
+    ProcessMessages();
+}
+
+// A sliding fighter starts its slide sound again once it has ended, with a
+// random draw; when it ends is up to the audio thread's mixing in real time.
+// Stopped before every step, the draws no longer depend on it.
+void StopSlideSounds() {
+    for (CAudioVoice* voice : AudioVoices)
+        if (voice->active && voice->soundId == snd::snd_slide) Audio_StopVoice(voice, true);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -234,8 +274,12 @@ int main(int argc, char** argv) {
 
     int code = 0;
     bool started = false;
-    long frame = 0;
+    long frame = 0, entered = 0;
     while (RunState.running == 1) {
+        if (o.press && started) {
+            Press(frame - entered);
+            StopSlideSounds();
+        }
         std::memcpy(PointerStateFrame, PointerStateLive, sizeof(PointerStateFrame));
         Run_Frame();
         ProcessMessages();
@@ -243,6 +287,7 @@ int main(int argc, char** argv) {
         // The boot room has passed on to the main menu: the game is set up.
         if (!started && CurrentRoom != nullptr && CurrentRoomIndex == rm::rm_mainMenu) {
             started = true;
+            entered = frame;
             std::string why;
             const bool ok = !o.writeDemo.empty() ? WriteDemo(o.writeDemo, &why) : EnterLevel(o, &why);
             if (!ok) {
@@ -254,6 +299,11 @@ int main(int argc, char** argv) {
         if (o.frames > 0 && frame >= o.frames) {
             if (!o.screenshot.empty() && !SaveScreenshot(o.screenshot)) {
                 std::fprintf(stderr, "play-level: cannot write %s\n", o.screenshot.c_str());
+                code = 1;
+            }
+            std::string why;
+            if (!o.dump.empty() && !statedump::Write(o.dump, frame, &why)) {
+                std::fprintf(stderr, "play-level: %s\n", why.c_str());
                 code = 1;
             }
             break;

@@ -4,8 +4,28 @@
 
 namespace game {
 
+namespace {
+
+uint64_t effectRowsRead = 0;
+
+// The first free row of self's effect pool from `row` on; the pool's count
+// when every row from there is in use.
+Value next_free_effect_row(Value row) {
+    for (; row < self[effectCount]; row += 1) {
+        ++effectRowsRead;
+        if (!truthy(self[effect](row, 0))) break;
+    }
+    return row;
+}
+
+}  // namespace
+
+uint64_t effect_rows_read() { return effectRowsRead; }
+
 // Adds an effect to the first free row of obj_game's effect pool; a full
-// pool or no obj_game drops it.
+// pool or no obj_game drops it. The pool keeps its first free row and how
+// many rows are free (obj_game's Create and Draw set them), so a full pool
+// is known without reading a row.
 ZDL_SCRIPT(effect_create) {
     Value last = args[6];
     if (last.is_number() && last == -1) last = bi::sprite_get_number(args[2]) - 1;
@@ -15,22 +35,24 @@ ZDL_SCRIPT(effect_create) {
     if (!(controller >= 0)) return 0;
     for (CInstance* i : with(controller)) {
         (void)i;
-        for (int row = 0; Value(row) < self[effectCount]; ++row) {
-            if (truthy(self[effect](row, 0))) continue;
-            self[effect](row, 0) = 1;
-            self[effect](row, 1) = 0;
-            self[effect](row, 2) = args[0];
-            self[effect](row, 3) = args[1];
-            self[effect](row, 4) = args[2];
-            self[effect](row, 5) = args[3];
-            self[effect](row, 6) = args[4];
-            self[effect](row, 7) = args[5];
-            self[effect](row, 8) = last;
-            self[effect](row, 9) = args[7];
-            self[effect](row, 10) = args[8];
-            self[effect](row, 11) = args[9];
-            return 0;
-        }
+        const Value row = self[effectFirstFree];
+        if (!(row < self[effectCount])) continue;
+        self[effect](row, 0) = 1;
+        self[effect](row, 1) = 0;
+        self[effect](row, 2) = args[0];
+        self[effect](row, 3) = args[1];
+        self[effect](row, 4) = args[2];
+        self[effect](row, 5) = args[3];
+        self[effect](row, 6) = args[4];
+        self[effect](row, 7) = args[5];
+        self[effect](row, 8) = last;
+        self[effect](row, 9) = args[7];
+        self[effect](row, 10) = args[8];
+        self[effect](row, 11) = args[9];
+        // The rows before it are in use: the next free one is past it, if any is left.
+        self[effectFree] -= 1;
+        self[effectFirstFree] = self[effectFree] > 0 ? next_free_effect_row(row + 1) : self[effectCount].get();
+        return 0;
     }
     return 0;
 }

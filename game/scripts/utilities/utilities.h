@@ -15,6 +15,9 @@ ZDL_DECLARE_SCRIPT(list_to_array)
 ZDL_DECLARE_SCRIPT(iterkey)
 ZDL_DECLARE_SCRIPT(iterval)
 ZDL_DECLARE_SCRIPT(effect_create)
+// The effect pool rows effect_create has read looking for a free one since
+// the program started.
+uint64_t effect_rows_read();
 ZDL_DECLARE_SCRIPT(place_meeting_exception)
 ZDL_DECLARE_SCRIPT(mouse_in_range_gui)
 ZDL_DECLARE_SCRIPT(sdm)
