@@ -12,6 +12,7 @@
 #include "runtime/core/instance_seam.h"
 #include "runtime/core/memory_count.h"
 #include "runtime/core/object_base.h"
+#include "runtime/core/operators.h"
 #include "runtime/core/run_state.h"
 #include "runtime/core/variable_access.h"
 #include "runtime/core/variable_list.h"
@@ -71,6 +72,7 @@ struct StampWatch {
 // gone are dropped when met and in sweeps once they outnumber the living.
 struct HolderIndex {
     bool following = false;
+    uint64_t replaced = 0;  // InstanceVariablesReplaced when last read
     std::unordered_map<int32_t, int64_t> keyOf;  // instance id -> key (kNoKey for any other value)
     std::unordered_map<int64_t, std::unordered_set<int32_t>> holders;
 
@@ -124,6 +126,7 @@ int64_t HeldKey(CInstance* i, int32_t slot) {
 void Refill(HolderIndex& index, int32_t slot) {
     index.Clear();
     index.following = true;
+    index.replaced = InstanceVariablesReplaced;
     const CHash<CInstance*>& map = InstanceIdMap;
     if (map.buckets == nullptr) return;
     for (int b = 0; b <= map.mask; ++b)
@@ -134,20 +137,26 @@ void Refill(HolderIndex& index, int32_t slot) {
 
 // A write through the kit of a watched variable: to one instance, or through
 // a target that names an object or every instance (byTarget, target not an
-// instance id). value is null for an element write.
-void NoteWatchedWrite(bool byTarget, CInstance* inst, int32_t target, int32_t slot, const Value* value) {
+// instance id).
+void NoteWatchedWrite(bool byTarget, CInstance* inst, int32_t target, int32_t slot) {
     Watch& w = Watches()[slot];
     CInstance* one = inst;
     if (byTarget) one = target >= INSTANCE_ID_BASE ? Instance_Find(target) : nullptr;
     if (one == nullptr && !(byTarget && target < INSTANCE_ID_BASE)) return;
     for (StampWatch& s : w.stamps)
         if (one == nullptr || OfObject(one, s.object)) ++s.count;
-    if (!w.index.following) return;
-    if (one == nullptr) {
-        w.index.following = false;  // many at once: read again at the next question
-        return;
-    }
-    w.index.Set(one->id, value != nullptr ? KeyOf(value->raw()) : HeldKey(one, slot));
+}
+
+// Every write of an own variable of an instance, by the kit or by the
+// runtime: a followed variable's index takes the instance's value again.
+void FollowedWrite(TKObjectBase* store, int id) {
+    const int slot = id - VARIABLE_ID_USER_BASE;
+    if (slot < 0 || slot >= slot::Count || WatchedSlots[slot] == 0) return;
+    if (store == nullptr || store->objectKind != OBJKIND_INSTANCE) return;
+    auto w = Watches().find(slot);
+    if (w == Watches().end() || !w->second.index.following) return;
+    auto* instance = static_cast<CInstance*>(store);
+    w->second.index.Set(instance->id, HeldKey(instance, slot));
 }
 
 // A variable of a store (an instance, or the global object) that exists and
@@ -203,8 +212,7 @@ const VarRef& VarRef::operator=(const Value& v) const {
     Assign(v);
     if (scope_ != Scope::Global && id_ >= VARIABLE_ID_USER_BASE && id_ < VARIABLE_ID_USER_BASE + slot::Count &&
         WatchedSlots[id_ - VARIABLE_ID_USER_BASE] != 0)
-        NoteWatchedWrite(scope_ == Scope::Target, inst_, target_, id_ - VARIABLE_ID_USER_BASE,
-                         index_ == ARRAY_INDEX_NONE ? &v : nullptr);
+        NoteWatchedWrite(scope_ == Scope::Target, inst_, target_, id_ - VARIABLE_ID_USER_BASE);
     return *this;
 }
 
@@ -387,12 +395,15 @@ uint64_t writes_stamp(OwnVar v, int object) {
 
 namespace {
 
-// The index of an own variable, read afresh when it is not followed yet;
-// ids of instances that are gone are swept once they outnumber the living.
+// The index of an own variable, read afresh when it is not followed yet or
+// instances had all their variables replaced (a copy, a load); ids of
+// instances that are gone are swept once they outnumber the living.
 HolderIndex& FollowedIndex(int32_t slot) {
     WatchedSlots[slot] = 1;
+    UserVariableFollowed = &FollowedWrite;
     HolderIndex& index = Watches()[slot].index;
-    if (!index.following || index.keyOf.size() > 2 * static_cast<size_t>(InstanceIdMap.count) + 1024)
+    if (!index.following || index.replaced != InstanceVariablesReplaced ||
+        index.keyOf.size() > 2 * static_cast<size_t>(InstanceIdMap.count) + 1024)
         Refill(index, slot);
     return index;
 }
@@ -485,6 +496,8 @@ void NearBox(CInstance* near, int object, int dx, int dy, int grow, std::vector<
     }
 }
 
+uint64_t HoldersHanded = 0;
+
 // grow < 0: the holders alone.
 std::vector<Value> NearOrHolding(int object, const Value& inst, int grow, std::initializer_list<OwnVar> holding) {
     std::vector<CInstance*> found;
@@ -504,8 +517,15 @@ std::vector<Value> NearOrHolding(int object, const Value& inst, int grow, std::i
         }
         AddHolders(index, key, found);
         AddHolders(index, kNoKey, found);
+        // A tolerance this wide lets the neighbouring ids compare equal too.
+        if (MathEpsilon >= 0.5) {
+            AddHolders(index, key - 1, found);
+            AddHolders(index, key + 1, found);
+        }
     }
-    return InWithOrder(family, found);
+    std::vector<Value> ids = InWithOrder(family, found);
+    HoldersHanded += ids.size();
+    return ids;
 }
 
 }  // namespace
@@ -520,6 +540,8 @@ uint64_t instances_given() { return Given; }
 std::vector<Value> with_holding(int object, const Value& inst, std::initializer_list<OwnVar> holding) {
     return NearOrHolding(object, inst, -1, holding);
 }
+
+uint64_t holders_handed() { return HoldersHanded; }
 
 std::vector<Value> with_near_place(int object, const Value& x, const Value& y) {
     CObjectZD* family = Object_Find(object);

@@ -310,6 +310,8 @@ std::vector<Value> with_near_or_holding(int object, const Value& inst, int grow,
                                         std::initializer_list<OwnVar> holding);
 // Those that hold its id, near or not.
 std::vector<Value> with_holding(int object, const Value& inst, std::initializer_list<OwnVar> holding);
+// How many instances the two above have handed back since the program started.
+uint64_t holders_handed();
 // The instances a `with` over `object` visits, in its order, whose boxes may
 // meet self's box placed at (x, y); also some that cannot (callers test each).
 std::vector<Value> with_near_place(int object, const Value& x, const Value& y);

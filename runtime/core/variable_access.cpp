@@ -21,6 +21,7 @@
 BuiltinVariableEntry BuiltinVariables[BUILTIN_VARIABLE_MAX];
 int BuiltinVariableCount = 0;
 void (*UserVariableWritten)(TKObjectBase* store, int id) = nullptr;
+void (*UserVariableFollowed)(TKObjectBase* store, int id) = nullptr;
 CHashMap* BuiltinVariableNameMap = nullptr;
 TKObjectBase* GlobalObject = nullptr;
 GlobalFlagTableType GlobalFlagTable = {0, nullptr};

@@ -58,8 +58,11 @@ bool Variable_SetValueDirect(TKObjectBase* store, int id, int arrayIndex, const 
 // Called after a user variable of a store was written while it is set (an
 // index that keeps instances by a variable's value sets it).
 extern void (*UserVariableWritten)(TKObjectBase* store, int id);
+// The same for the compiled code's own indices of the variables it follows.
+extern void (*UserVariableFollowed)(TKObjectBase* store, int id);
 inline void Variable_NoteWritten(TKObjectBase* store, int id) {
     if (UserVariableWritten != nullptr) UserVariableWritten(store, id);
+    if (UserVariableFollowed != nullptr) UserVariableFollowed(store, id);
 }
 bool Variable_GetGlobal(int id, int arrayIndex, RValue* out);
 bool Variable_SetGlobal(int id, int arrayIndex, const RValue* value);

@@ -372,9 +372,7 @@ int Command_InstanceNumber(int target) {
     }
     CObjectZD* object = Object_Find(target);
     if (object == nullptr) return 0;
-    int n = 0;
-    for (auto* node = object->instancesInherited.first; node != nullptr; node = node->next)
-        if (node->item != nullptr && Active(node->item)) ++n;
+    int n = object->activeInherited;
     const InstanceQueueView changed = ChangedObjectQueue_View();
     for (int k = 0; k < changed.count; ++k) {
         CInstance* i = changed.items[k];

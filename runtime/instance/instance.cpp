@@ -21,6 +21,7 @@ CHash<CInstance*> InstanceIdMap;
 SlotFlags InstanceUnsettled;
 SlotFlags InstanceMarkedBySlot;
 int64_t InstanceMarkedCount = 0;
+uint64_t InstanceVariablesReplaced = 0;
 
 void SlotFlags::Reserve(int32_t slot, uint8_t fill) {
     if (slot < 0 || static_cast<size_t>(slot) < size) return;
@@ -227,6 +228,7 @@ int64_t DeactivatedInstances = 0;
 int64_t Instance_DeactivatedCount() { return DeactivatedInstances; }
 
 void CInstance::StoreDeactivated(bool value) {
+    if (!marked && (value ? 1 : 0) != deactivated) Instance_ActiveChanged(this, !value);
     DeactivatedInstances += (value ? 1 : 0) - deactivated;
     deactivated = value ? 1 : 0;
     DeactivatedSets_FlagChanged(this);
@@ -429,5 +431,6 @@ void CInstance::CopyFrom(const CInstance& source, bool addToObjectLists) {
         skeleton = copy;
     }
     layer = source.layer;
+    ++InstanceVariablesReplaced;
     NearestIndex_VariablesReplaced(this);
 }

@@ -123,6 +123,14 @@ extern SlotFlags InstanceMarkedBySlot;
 // How many instances in existence hold the destroyed mark.
 extern int64_t InstanceMarkedCount;
 
+// Grows each time every variable of an instance is replaced at once (a copy
+// of another instance, a load): what follows single writes reads them again.
+extern uint64_t InstanceVariablesReplaced;
+
+// The instance became active (neither destroyed nor deactivated) or stopped
+// being so: the counts of the objects it is listed under follow.
+void Instance_ActiveChanged(CInstance* instance, bool active);
+
 // The destroyed mark, with InstanceMarkedCount and the instance's byte in
 // InstanceMarkedBySlot kept by every write and by the instance's end.
 class MarkedFlag {
@@ -390,6 +398,7 @@ void MarkedFlag::Shadow(bool marked) {
 #pragma GCC diagnostic pop
     const auto* owner = reinterpret_cast<const CInstance*>(reinterpret_cast<const char*>(this) - offset);
     InstanceMarkedBySlot.Set(owner->tableSlot, marked ? 1 : 0);
+    if (!owner->deactivated) Instance_ActiveChanged(const_cast<CInstance*>(owner), !marked);
 }
 
 template <class T, StepFieldId Field>

@@ -202,6 +202,7 @@ bool CInstance::ReadSave(IBuffer* buffer, bool addToObjectLists) {
             if (value.Kind() == KIND_ARRAY && value.arr != nullptr && value.arr->owner == &value) value.arr->owner = cell;
         }
     }
+    ++InstanceVariablesReplaced;
     NearestIndex_VariablesReplaced(this);
     return true;
 }

@@ -579,8 +579,10 @@ void CObjectZD::AddInstance(CInstance* instance) {
     instance->listedObject = this;
     instance->listedOrder = ++listings;
     int steps = ChainLimit();
+    const bool active = !instance->marked && !instance->deactivated;
     for (CObjectZD* o = this; o != nullptr && steps-- > 0; o = o->parentObject) {
         ListAppend(o->instancesInherited, instance);
+        if (active) ++o->activeInherited;
         NearestIndex_Listed(o, instance, instance->listedOrder);
     }
 }
@@ -591,9 +593,19 @@ void CObjectZD::RemoveInstance(CInstance* instance) {
     ++instancesStamp;
     ListRemove(instances, instance);
     instance->listedObject = nullptr;
+    const bool active = !instance->marked && !instance->deactivated;
     int steps = ChainLimit();
-    for (CObjectZD* o = this; o != nullptr && steps-- > 0; o = o->parentObject)
-        if (ListRemove(o->instancesInherited, instance)) NearestIndex_Unlisted(o, instance);
+    for (CObjectZD* o = this; o != nullptr && steps-- > 0; o = o->parentObject) {
+        if (!ListRemove(o->instancesInherited, instance)) continue;
+        if (active) --o->activeInherited;
+        NearestIndex_Unlisted(o, instance);
+    }
+}
+
+void Instance_ActiveChanged(CInstance* instance, bool active) {
+    int steps = ChainLimit();
+    for (CObjectZD* o = instance->listedObject; o != nullptr && steps-- > 0; o = o->parentObject)
+        o->activeInherited += active ? 1 : -1;
 }
 
 void CObjectZD::SetParent(int parentIndex) {
@@ -625,4 +637,5 @@ void CObjectZD::ClearInstanceLists() {
         if (node->item->listedObject == this) node->item->listedObject = nullptr;
     ListClear(instances);
     ListClear(instancesInherited);
+    activeInherited = 0;
 }

@@ -100,6 +100,9 @@ public:
     // listed or unlisted, deactivated, activated, destroyed, moved, or given
     // another sprite, mask or scale.
     uint64_t instancesStamp = 0;
+    // How many nodes of instancesInherited hold an instance that is neither
+    // destroyed nor deactivated.
+    int32_t activeInherited = 0;
     // Lookups answered from the parent chains (see the event searches below).
     mutable CObjectResolvedEvents resolved[EVENT_TYPE_COUNT] = {};
     mutable CObjectResolvedEvents resolvedCollisions = {};  // by the other object's index

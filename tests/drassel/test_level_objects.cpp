@@ -429,6 +429,49 @@ TEST_F(LevelObjects, VanishingReturnsWaitForCharactersAndOneShotsStayAway) {
     As(body, [] { EXPECT_TRUE(kit::truthy(bi::place_meeting(308, 105, obj::obj_blockVanish))); });
 }
 
+// A vanishing block lets go the fighters standing on it or clinging to it,
+// and looks at no fighter that names neither it nor a value that is no whole
+// id; a deactivated one keeps its hold, as a walk over every fighter passes
+// it by.
+TEST_F(LevelObjects, AVanishingBlockLetsGoOnlyTheFightersThatNameIt) {
+    const Value b = Block(200, 100, 32, 16, obj::obj_blockVanish);
+    const double id = b.real(), elsewhere = Block(400, 100, 32, 16).real();
+    struct Case {
+        const char* name;
+        double platform, wall;
+        bool deactivated;
+        double platformAfter, wallAfter;
+    };
+    const Case cases[] = {
+        {"standing on it", id, kNoone, false, kNoone, kNoone},
+        {"clinging to it", kNoone, id, false, kNoone, kNoone},
+        {"both", id, id, false, kNoone, kNoone},
+        {"within the tolerance", id + 4e-11, kNoone, false, kNoone, kNoone},
+        {"just past the tolerance", id + 1e-7, kNoone, false, id + 1e-7, kNoone},
+        {"on another block", elsewhere, elsewhere, false, elsewhere, elsewhere},
+        {"deactivated", id, id, true, id, id},
+    };
+    constexpr uint64_t kLookedAt = 5;  // the first five: the four that name it, and a value of no whole id
+    std::vector<Value> fighters;
+    for (const Case& c : cases) {
+        const Value f = Fighter(600, 300);
+        Set(f, var::platformTarget, c.platform);
+        Set(f, var::wallTarget, c.wall);
+        if (c.deactivated) bi::instance_deactivate_object(f);
+        fighters.push_back(f);
+    }
+    for (int i = 0; i < 20; ++i) Fighter(600 + 20 * i, 400);  // naming nothing
+    const uint64_t before = kit::holders_handed();
+    As(b, [] { bi::event_perform(2, 0); });
+    EXPECT_EQ(Num(b, var::vanished), 1);
+    EXPECT_EQ(kit::holders_handed() - before, kLookedAt);
+    bi::instance_activate_object(obj::obj_parentPlayer);
+    for (size_t k = 0; k < fighters.size(); ++k) {
+        EXPECT_EQ(Num(fighters[k], var::platformTarget), cases[k].platformAfter) << cases[k].name;
+        EXPECT_EQ(Num(fighters[k], var::wallTarget), cases[k].wallAfter) << cases[k].name;
+    }
+}
+
 TEST_F(LevelObjects, AHidingBlockFadesWhileAHumanIsInside) {
     const Value b = Block(200, 100, 64, 64, obj::obj_blockHide);
     EXPECT_EQ(Num(b, var::depth), -80);

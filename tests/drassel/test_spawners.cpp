@@ -12,7 +12,9 @@
 #include "game/scripts/combat/combat.h"
 #include "game/scripts/flow/pending.h"
 #include "game/scripts/spawners/spawners.h"
+#include "runtime/core/functions.h"
 #include "runtime/core/instance_seam.h"
+#include "runtime/core/variable_access.h"
 #include "runtime/instance/instance.h"
 #include "runtime/instance/object.h"
 
@@ -202,6 +204,91 @@ TEST_F(Spawners, ABlockedSpawnerPollsEveryStep) {
         InGame g(anchor_);
         bi::instance_destroy(Id(spawner));
     }
+}
+
+// Its living enemies are those a walk over every computer fighter finds
+// naming it, whoever wrote the names, and only they are looked at; the
+// computer fighters counted for the cap are those the walk visits.
+TEST_F(Spawners, ItsLivingEnemiesAreThoseAWalkFinds) {
+    CInstance* spawner = Make(obj::obj_cpuSpawn, 560, 300);
+    Set(spawner, var::tSpnMax, 0);
+    Set(spawner, var::aSpnMax, 100);
+    Set(spawner, var::spnSpeed, 1);
+    Inst{spawner}[var::alarm][0] = 1;
+    drassel::Frames(4);
+    Set(spawner, var::spawning, 0);
+    Value me = Id(spawner);
+    std::vector<Value> enemies, others;
+    {
+        InGame g(anchor_);
+        for (CInstance* c : kit::with(obj::obj_cpuPlayer)) enemies.push_back(Id(c));
+    }
+    ASSERT_EQ(enemies.size(), 4u);
+    for (int i = 0; i < 3; ++i) others.push_back(Id(Make(obj::obj_cpuPlayer, 300, 100)));
+    const auto check = [&](const char* moment) {
+        InGame g(anchor_);
+        int walked = 0, all = 0;
+        for ([[maybe_unused]] CInstance* c : kit::with(obj::obj_cpuPlayer)) {
+            ++all;
+            if (kit::self[var::spawnerID] == me) ++walked;
+        }
+        const uint64_t before = kit::holders_handed();
+        EXPECT_EQ(game::spawners::living_enemies(me), walked) << moment;
+        EXPECT_EQ(kit::holders_handed() - before, static_cast<uint64_t>(walked)) << moment << ": looked at";
+        // The cap's count, kept as instances come, go and change.
+        EXPECT_EQ(bi::instance_number(obj::obj_cpuPlayer).real(), all) << moment;
+    };
+    const auto as = [&](const Value& id, auto&& fn) {
+        InGame g(anchor_);
+        for ([[maybe_unused]] CInstance* i : kit::with(id)) fn();
+    };
+    check("spawned");
+    as(enemies[0], [] { bi::instance_destroy(); });
+    check("one killed");
+    as(Id(anchor_), [&] { bi::instance_deactivate_object(enemies[1]); });
+    check("one deactivated");
+    as(Id(anchor_), [] { bi::instance_activate_object(obj::obj_cpuPlayer); });
+    check("activated again");
+    Set(Of(others[0]), var::spawnerID, me);
+    check("another fighter named by other code");
+    {
+        const RValue none = Value(-1).raw();
+        Variable_SetValue(Of(enemies[2]), VARIABLE_ID_USER_BASE + var::spawnerID.slot, ARRAY_INDEX_NONE, &none);
+    }
+    check("one renamed by the runtime");
+    as(Id(anchor_), [&] { kit::of(obj::obj_enePunch0)[var::spawnerID] = me; });
+    check("all its kind named through their object");
+    // One changes into a block, a block naming it into a computer fighter:
+    // waiting for the change, then changed.
+    const Value block = Id(Make(obj::obj_block, 0, 0));
+    Set(Of(block), var::spawnerID, me);
+    as(enemies[3], [] { bi::instance_change(obj::obj_block, true); });
+    as(block, [] { bi::instance_change(obj::obj_cpuPlayer, true); });
+    check("changes waiting");
+    drassel::Frames(1);
+    check("changed");
+    {
+        InGame g(Of(others[0]));
+        int copy = -1;
+        ASSERT_TRUE(Function_Find("instance_copy", &copy));
+        BuiltinFunction fn = nullptr;
+        Function_GetInfo(copy, nullptr, &fn, nullptr);
+        RValue result{}, args[1] = {Value(0).raw()};
+        fn(result, Of(others[0]), Of(others[0]), 1, args);
+        ASSERT_GE(result.val, INSTANCE_ID_BASE);
+    }
+    check("a copy of one");
+    as(Id(anchor_), [] { bi::room_restart(); });
+    drassel::Frames(1);
+    anchor_ = drassel::FindInstance(obj::obj_setup);
+    ASSERT_NE(anchor_, nullptr);
+    check("the room restarted");
+    spawner = Make(obj::obj_cpuSpawn, 560, 300);
+    me = Id(spawner);
+    Set(spawner, var::aSpnMax, 100);
+    Inst{spawner}[var::alarm][0] = 1;
+    drassel::Frames(2);
+    check("a new spawner's first enemy");
 }
 
 TEST_F(Spawners, WithoutATotalItSpawnsOnAndNeverReports) {

@@ -125,11 +125,14 @@ void vanish_alarm0() {
         vanish_alarm0();
     else
         self[alarm][0] = self[respawn];
+    // The fighters standing on it or clinging to it let go; only those that
+    // name it can.
     const Value block = self[id];
-    for ([[maybe_unused]] CInstance* f : with(obj::obj_parentPlayer)) {
-        if (self[platformTarget] == block) self[platformTarget] = -4;
-        if (self[wallTarget] == block) self[wallTarget] = -4;
-    }
+    for (const Value& fighter : kit::with_holding(obj::obj_parentPlayer, block, {kit::var::platformTarget, kit::var::wallTarget}))
+        for ([[maybe_unused]] CInstance* f : with(fighter)) {
+            if (self[platformTarget] == block) self[platformTarget] = -4;
+            if (self[wallTarget] == block) self[wallTarget] = -4;
+        }
     trigger_cause(0);
 }
 

@@ -58,8 +58,9 @@ int enemy_object(const Value& kind) {
 
 int living_enemies(const Value& spawner) {
     int n = 0;
-    for ([[maybe_unused]] CInstance* c : with(obj::obj_cpuPlayer))
-        if (self[spawnerID] == spawner) ++n;
+    for (const Value& enemy : kit::with_holding(obj::obj_cpuPlayer, spawner, {kit::var::spawnerID}))
+        for ([[maybe_unused]] CInstance* c : with(enemy))
+            if (self[spawnerID] == spawner) ++n;
     return n;
 }
 
