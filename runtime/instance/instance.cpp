@@ -17,6 +17,7 @@
 #include "runtime/instance/object.h"
 
 bool CollisionTreeMode = false;
+uint64_t CollisionChanges = 0;
 CHash<CInstance*> InstanceIdMap;
 SlotFlags InstanceUnsettled;
 SlotFlags InstanceMarkedBySlot;
@@ -133,6 +134,7 @@ CInstance::~CInstance() {
 
 void CInstance::MarkBoxDirty() {
     boxDirty = 1;
+    ++CollisionChanges;
     if (CollisionTreeMode) Collision_MarkMoved(this);
 }
 
@@ -229,6 +231,7 @@ int64_t Instance_DeactivatedCount() { return DeactivatedInstances; }
 void CInstance::StoreDeactivated(bool value) {
     DeactivatedInstances += (value ? 1 : 0) - deactivated;
     deactivated = value ? 1 : 0;
+    ++CollisionChanges;
     DeactivatedSets_FlagChanged(this);
 }
 
