@@ -301,12 +301,10 @@ CInstance* PlaceScan::Next() {
         if (caller_->boxDirty) caller_->ComputeBoundingBox(false);
     }
     if (!passed_ || !(Now(method) == state_)) gathered_ = false;
-    if (!gathered_) Gather(method);
-    if (oneByOne_) return Command_InstancePlace(caller_, caller_->x, caller_->y, object_);
-    last_ = Find();
+    last_ = gathered_ ? Find() : Gather(method);
     passed_ = last_ == nullptr;
     // A walk's tests freshen the boxes they meet, as the query's would.
-    state_ = Now(method);
+    if (gathered_) state_ = Now(method);
     return last_;
 }
 
@@ -325,7 +323,12 @@ void PlaceScan::Passed() {
     else state_.changes = CollisionChanges;
 }
 
-void PlaceScan::Gather(int method) {
+bool PlaceScan::OfTheObject(const CInstance* e) const {
+    return e != caller_ && e->objectKind == OBJKIND_INSTANCE && !e->marked &&
+           (e->object_index == object_ || (e->object != nullptr && e->object->HasAncestor(object_)));
+}
+
+CInstance* PlaceScan::Gather(int method) {
     ++CollisionPlaceSearches;
     candidates_.clear();
     masked_.clear();
@@ -336,23 +339,42 @@ void PlaceScan::Gather(int method) {
         if (CObjectZD* object = Object_Find(object_))
             for (auto* node = object->instancesInherited.first; node != nullptr; node = node->next)
                 if (node->item != nullptr && !node->item->marked) candidates_.push_back(node->item);
-    } else if (InstanceTree != nullptr) {
-        // The entries the query's filter could take, in the search's order.
-        int min[2], max[2];
-        Collision_NormalisedBox(caller_, min, max);
-        InstanceTree->Search(
-            min, max,
-            [](CInstance* e, void* context) {
-                auto* scan = static_cast<PlaceScan*>(context);
-                if (e != scan->caller_ && e->objectKind == OBJKIND_INSTANCE && !e->marked &&
-                    (e->object_index == scan->object_ || (e->object != nullptr && e->object->HasAncestor(scan->object_))))
-                    scan->candidates_.push_back(e);
-                return true;
-            },
-            this);
+        for (const CInstance* c : candidates_)
+            if (c->skeleton != nullptr) oneByOne_ = true;
+        // Skeletons are posed by event code as they are tested: the query's own way.
+        if (oneByOne_) {
+            gathered_ = false;
+            return Command_InstancePlace(caller_, caller_->x, caller_->y, object_);
+        }
+        return Find();
     }
-    for (const CInstance* c : candidates_)
-        if (c->skeleton != nullptr) oneByOne_ = true;
+    if (InstanceTree == nullptr) return nullptr;
+    // The query's search, tested as it tests up to its answer; the entries
+    // after it gathered as they come. A test that re-entered a box changed
+    // the tree under the search: what came after is not kept.
+    struct Search {
+        PlaceScan* scan;
+        CInstance* answer;
+        static bool Visit(CInstance* e, void* context) {
+            auto* s = static_cast<Search*>(context);
+            PlaceScan* scan = s->scan;
+            const bool ofTheObject = scan->OfTheObject(e);
+            if (ofTheObject && e->skeleton != nullptr) scan->oneByOne_ = true;
+            if (s->answer == nullptr) {
+                if (scan->Accepts(e)) s->answer = e;
+                else if (scan->MasksOnly(e)) scan->masked_.push_back(e);
+            } else if (ofTheObject) {
+                scan->candidates_.push_back(e);
+            }
+            return true;
+        }
+    } search{this, nullptr};
+    const uint64_t before = CollisionChanges;
+    int min[2], max[2];
+    Collision_NormalisedBox(caller_, min, max);
+    InstanceTree->Search(min, max, &Search::Visit, &search);
+    if (CollisionChanges != before) gathered_ = false;
+    return search.answer;
 }
 
 bool PlaceScan::Accepts(CInstance* c) const {
@@ -375,7 +397,14 @@ CInstance* PlaceScan::Find() {
         return c;
     }
     while (next_ < candidates_.size()) {
-        CInstance* c = candidates_[next_++];
+        CInstance* c = candidates_[next_];
+        // A box waiting to be recomputed re-enters the tree when tested: the
+        // query would go on through the changed tree.
+        if (method_ == COLLISION_QUERY_TREE && c->boxDirty && PassesFilter(c, object_)) {
+            gathered_ = false;
+            return Command_InstancePlace(caller_, caller_->x, caller_->y, object_);
+        }
+        ++next_;
         if (Accepts(c)) return c;
         if (MasksOnly(c)) masked_.push_back(c);
     }

@@ -81,7 +81,9 @@ private:
         bool operator==(const State&) const = default;
     };
     State Now(int method) const;
-    void Gather(int method);
+    // The first answer, as the query finds it, and the candidates after it.
+    CInstance* Gather(int method);
+    bool OfTheObject(const CInstance* candidate) const;
     bool Accepts(CInstance* candidate) const;
     bool MasksOnly(CInstance* candidate) const;
     CInstance* Find();
