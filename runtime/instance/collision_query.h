@@ -57,9 +57,12 @@ extern uint64_t CollisionPlaceSearches;
 // their masks kept them apart are tested again at every answer, as a query
 // would. When CollisionChanges, the objects' generation or the caller's
 // place, frame or box has moved since the last answer, the next answer
-// gathers anew, as a query searches anew. A caller or candidate with a
-// skeleton (whose boxes are posed by event code) and a place that is not a
-// number are queried one query at a time.
+// gathers anew, as a query searches anew. The first answer of a gathering
+// comes from the query's own search and tests; a candidate whose box waits
+// to be recomputed (its test would re-enter the tree under the search) sends
+// that answer back to the query. A caller or candidate with a skeleton
+// (whose boxes are posed by event code) and a place that is not a number are
+// queried one query at a time.
 //
 // Next gives an answer (NULL when there is none); after the caller's visit
 // of it, Visited, the deactivation of it, then Passed.
@@ -100,6 +103,7 @@ private:
     size_t next_ = 0;
     std::vector<CInstance*> masked_;
 };
+
 // No solid instance (place free) / no instance at all (place empty) would
 // collide with the caller at (x, y).
 bool Command_PlaceFree(CInstance* caller, float x, float y);
