@@ -587,6 +587,21 @@ std::vector<Value> with_within(int object, const Value& x, const Value& y, doubl
     return WithinUnlike(object, x, y, radius, -1, nullptr);
 }
 
+PlaceOverlaps::PlaceOverlaps(int object) : self_(g_ctx.self), scan_(g_ctx.self, object) {}
+
+Value PlaceOverlaps::next() {
+    CInstance* found = self_ != nullptr ? scan_.Next() : nullptr;
+    return found != nullptr ? Value(static_cast<double>(found->id)) : Value(TARGET_NOONE);
+}
+
+void PlaceOverlaps::pass(const Value& found) {
+    scan_.Visited();
+    bi::instance_deactivate_object(found);
+    scan_.Passed();
+}
+
+uint64_t place_searches() { return CollisionPlaceSearches; }
+
 // ---- Draw queries ----
 
 bool self_draw_culled() { return draw_self_ext_culled(g_ctx.self); }

@@ -17,6 +17,7 @@
 #include "runtime/core/functions.h"
 #include "runtime/core/variable_access.h"
 #include "runtime/core/with.h"
+#include "runtime/instance/collision_query.h"
 #include "runtime/run/link_record.h"
 
 namespace kit {
@@ -327,6 +328,29 @@ std::vector<Value> with_within(int object, const Value& x, const Value& y, doubl
 
 // How many instances the questions above have given since the start.
 uint64_t instances_given();
+
+// The instances of `object` (its descendants' included) that instance_place
+// at self's own place gives one query after another while each one given is
+// deactivated before the next: next() gives the next one (noone when there
+// is none), pass() deactivates it once its visit is over. One search serves
+// the answers until a visit changes what a query could find or its order (an
+// instance made, moved, destroyed or (de)activated, self moved or animated);
+// the next answer then searches again.
+class PlaceOverlaps {
+public:
+    explicit PlaceOverlaps(int object);
+    PlaceOverlaps(const PlaceOverlaps&) = delete;
+    PlaceOverlaps& operator=(const PlaceOverlaps&) = delete;
+    Value next();
+    void pass(const Value& found);
+
+private:
+    CInstance* self_;
+    PlaceScan scan_;
+};
+// The searches for candidates that place queries (instance_place and its
+// kin, a PlaceOverlaps' gatherings) have made so far.
+uint64_t place_searches();
 
 // ---- Nearest instances ----
 

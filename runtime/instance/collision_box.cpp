@@ -77,6 +77,8 @@ CSprite* Collision_MaskSprite(const CInstance* i) {
     return Sprite_Get(index);
 }
 
+bool Collision_BoxesMeet(const CInstance* a, const CInstance* b) { return BoxesOverlap(a, b); }
+
 bool Collision_MaskHasFrames(CSprite* mask) { return mask != nullptr && CSprite_GetFrameCount(mask) > 0; }
 
 void Collision_FreshenBox(CInstance* i) {

@@ -248,9 +248,12 @@ bool Collision_PositionMeeting(float x, float y, int target) {
 
 // ---- place queries ----
 
+uint64_t CollisionPlaceSearches = 0;
+
 CInstance* Command_InstancePlace(CInstance* caller, float x, float y, int target) {
     const CollisionQueryMethod method = Collision_QueryMethod(target, nullptr);
     if (method == COLLISION_QUERY_NOTHING) return nullptr;
+    ++CollisionPlaceSearches;
     const float ox = caller->x, oy = caller->y;
     TrialMove trial(caller);
     CInstance* hit = nullptr;
@@ -269,6 +272,143 @@ CInstance* Command_InstancePlace(CInstance* caller, float x, float y, int target
     }
     trial.PutBack(ox, oy);
     return hit;
+}
+
+// ---- place scans ----
+
+PlaceScan::PlaceScan(CInstance* caller, int object) : caller_(caller), object_(object) {}
+
+PlaceScan::State PlaceScan::Now(int method) const {
+    State s{CollisionChanges, ObjectEventsGeneration, method, caller_->x, caller_->y,
+            Collision_Trunc(static_cast<double>(caller_->image_index)), {0, 0}, {0, 0}};
+    Collision_NormalisedBox(caller_, s.min, s.max);
+    return s;
+}
+
+CInstance* PlaceScan::Next() {
+    if (caller_->skeleton != nullptr || std::isnan(caller_->x) || std::isnan(caller_->y) || object_ < 0 ||
+        object_ >= INSTANCE_ID_BASE)
+        oneByOne_ = true;
+    if (oneByOne_) return Command_InstancePlace(caller_, caller_->x, caller_->y, object_);
+    const CollisionQueryMethod method = Collision_QueryMethod(object_, nullptr);
+    if (method == COLLISION_QUERY_NOTHING) {
+        gathered_ = false;
+        return nullptr;
+    }
+    // What the query does before it looks; the caller stays where it is.
+    if (method == COLLISION_QUERY_TREE) {
+        Collision_UpdateBoxes();
+        if (caller_->boxDirty) caller_->ComputeBoundingBox(false);
+    }
+    if (!passed_ || !(Now(method) == state_)) gathered_ = false;
+    last_ = gathered_ ? Find() : Gather(method);
+    passed_ = last_ == nullptr;
+    // A walk's tests freshen the boxes they meet, as the query's would.
+    if (gathered_) state_ = Now(method);
+    return last_;
+}
+
+void PlaceScan::Visited() {
+    if (!gathered_) return;
+    if (CollisionChanges != state_.changes || ObjectEventsGeneration != state_.generation || caller_->x != state_.x ||
+        caller_->y != state_.y || Collision_Trunc(static_cast<double>(caller_->image_index)) != state_.frame)
+        gathered_ = false;
+}
+
+void PlaceScan::Passed() {
+    passed_ = true;
+    if (!gathered_) return;
+    // The deactivation of the last answer is the one change expected.
+    if (last_ == nullptr || !last_->deactivated) gathered_ = false;
+    else state_.changes = CollisionChanges;
+}
+
+bool PlaceScan::OfTheObject(const CInstance* e) const {
+    return e != caller_ && e->objectKind == OBJKIND_INSTANCE && !e->marked &&
+           (e->object_index == object_ || (e->object != nullptr && e->object->HasAncestor(object_)));
+}
+
+CInstance* PlaceScan::Gather(int method) {
+    ++CollisionPlaceSearches;
+    candidates_.clear();
+    masked_.clear();
+    next_ = 0;
+    gathered_ = true;
+    method_ = method;
+    if (method == COLLISION_QUERY_WALK) {
+        if (CObjectZD* object = Object_Find(object_))
+            for (auto* node = object->instancesInherited.first; node != nullptr; node = node->next)
+                if (node->item != nullptr && !node->item->marked) candidates_.push_back(node->item);
+        for (const CInstance* c : candidates_)
+            if (c->skeleton != nullptr) oneByOne_ = true;
+        // Skeletons are posed by event code as they are tested: the query's own way.
+        if (oneByOne_) {
+            gathered_ = false;
+            return Command_InstancePlace(caller_, caller_->x, caller_->y, object_);
+        }
+        return Find();
+    }
+    if (InstanceTree == nullptr) return nullptr;
+    // The query's search, tested as it tests up to its answer; the entries
+    // after it gathered as they come. A test that re-entered a box changed
+    // the tree under the search: what came after is not kept.
+    struct Search {
+        PlaceScan* scan;
+        CInstance* answer;
+        static bool Visit(CInstance* e, void* context) {
+            auto* s = static_cast<Search*>(context);
+            PlaceScan* scan = s->scan;
+            const bool ofTheObject = scan->OfTheObject(e);
+            if (ofTheObject && e->skeleton != nullptr) scan->oneByOne_ = true;
+            if (s->answer == nullptr) {
+                if (scan->Accepts(e)) s->answer = e;
+                else if (scan->MasksOnly(e)) scan->masked_.push_back(e);
+            } else if (ofTheObject) {
+                scan->candidates_.push_back(e);
+            }
+            return true;
+        }
+    } search{this, nullptr};
+    const uint64_t before = CollisionChanges;
+    int min[2], max[2];
+    Collision_NormalisedBox(caller_, min, max);
+    InstanceTree->Search(min, max, &Search::Visit, &search);
+    if (CollisionChanges != before) gathered_ = false;
+    return search.answer;
+}
+
+bool PlaceScan::Accepts(CInstance* c) const {
+    if (method_ == COLLISION_QUERY_WALK) return Active(c) && c->CollidesWith(caller_, true);
+    return c != caller_ && PassesFilter(c, object_) && c->CollidesWith(caller_, true);
+}
+
+// Turned down though the boxes (fresh from the test) meet: by the masks.
+bool PlaceScan::MasksOnly(CInstance* c) const {
+    const bool eligible = method_ == COLLISION_QUERY_WALK ? Active(c) : PassesFilter(c, object_);
+    return eligible && c != caller_ && !caller_->marked && Collision_BoxesMeet(c, caller_);
+}
+
+CInstance* PlaceScan::Find() {
+    // Those the masks turned down come before the rest in the search's order.
+    for (size_t k = 0; k < masked_.size(); ++k) {
+        CInstance* c = masked_[k];
+        if (!Accepts(c)) continue;
+        masked_.erase(masked_.begin() + static_cast<std::ptrdiff_t>(k));
+        return c;
+    }
+    while (next_ < candidates_.size()) {
+        CInstance* c = candidates_[next_];
+        // A box waiting to be recomputed re-enters the tree when tested: the
+        // query would go on through the changed tree.
+        if (method_ == COLLISION_QUERY_TREE && c->boxDirty && PassesFilter(c, object_)) {
+            gathered_ = false;
+            return Command_InstancePlace(caller_, caller_->x, caller_->y, object_);
+        }
+        ++next_;
+        if (Accepts(c)) return c;
+        if (MasksOnly(c)) masked_.push_back(c);
+    }
+    return nullptr;
 }
 
 bool Command_PlaceMeeting(CInstance* caller, int target, float x, float y) {

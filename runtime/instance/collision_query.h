@@ -7,6 +7,10 @@
 // none.
 #pragma once
 
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
 #include "runtime/core/fwd.h"
 
 class CObjectZD;
@@ -39,6 +43,67 @@ bool Collision_PositionMeeting(float x, float y, int target);
 // The caller stood at (x, y): the first instance it would collide with.
 CInstance* Command_InstancePlace(CInstance* caller, float x, float y, int target);
 bool Command_PlaceMeeting(CInstance* caller, int target, float x, float y);
+
+// The searches for candidates place queries have made: one per
+// Command_InstancePlace that looked, one per gathering of a PlaceScan.
+extern uint64_t CollisionPlaceSearches;
+
+// What Command_InstancePlace(caller, its own x, its own y, object) gives one
+// query after another while each instance given is deactivated before the
+// next, without a search per query: one search gathers the candidates (the
+// tree search's entries of the object, or the object's list), and each
+// answer tests them in that order from where the last one stopped, each as
+// the query tests it when its turn comes. Those passed over only because
+// their masks kept them apart are tested again at every answer, as a query
+// would. When CollisionChanges, the objects' generation or the caller's
+// place, frame or box has moved since the last answer, the next answer
+// gathers anew, as a query searches anew. The first answer of a gathering
+// comes from the query's own search and tests; a candidate whose box waits
+// to be recomputed (its test would re-enter the tree under the search) sends
+// that answer back to the query. A caller or candidate with a skeleton
+// (whose boxes are posed by event code) and a place that is not a number are
+// queried one query at a time.
+//
+// Next gives an answer (NULL when there is none); after the caller's visit
+// of it, Visited, the deactivation of it, then Passed.
+class PlaceScan {
+public:
+    PlaceScan(CInstance* caller, int object);
+    CInstance* Next();
+    void Visited();
+    void Passed();
+
+private:
+    struct State {
+        uint64_t changes;
+        uint32_t generation;
+        int method;
+        float x, y;
+        int frame;
+        int min[2], max[2];
+        bool operator==(const State&) const = default;
+    };
+    State Now(int method) const;
+    // The first answer, as the query finds it, and the candidates after it.
+    CInstance* Gather(int method);
+    bool OfTheObject(const CInstance* candidate) const;
+    bool Accepts(CInstance* candidate) const;
+    bool MasksOnly(CInstance* candidate) const;
+    CInstance* Find();
+
+    CInstance* caller_;
+    int object_;
+    int method_ = 0;
+    bool gathered_ = false;
+    bool oneByOne_ = false;
+    bool passed_ = true;
+    CInstance* last_ = nullptr;
+    State state_{};
+    std::vector<CInstance*> candidates_;
+    size_t next_ = 0;
+    std::vector<CInstance*> masked_;
+};
+
 // No solid instance (place free) / no instance at all (place empty) would
 // collide with the caller at (x, y).
 bool Command_PlaceFree(CInstance* caller, float x, float y);

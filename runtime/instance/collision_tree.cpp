@@ -27,6 +27,7 @@ namespace {
 void NewTree() {
     delete InstanceTree;
     InstanceTree = new CInstanceTree(INSTANCE_TREE_NODES_PER_BLOCK);
+    ++CollisionChanges;
     ++InstanceTreeGeneration;
     if (InstanceTreeGeneration == 0) ++InstanceTreeGeneration;
 }
@@ -39,6 +40,7 @@ bool InTree(const CInstance* instance) {
 // now and however many boxes coincide with it.
 void Leave(CInstance* instance) {
     InstanceTree->Remove(instance);
+    ++CollisionChanges;
     instance->treeEntry.generation = 0;
 }
 
@@ -53,6 +55,7 @@ void Enter(CInstance* instance) {
     int min[2], max[2];
     Collision_NormalisedBox(instance, min, max);
     InstanceTree->Insert(min, max, instance);
+    ++CollisionChanges;
     instance->treeEntry = {InstanceTreeGeneration, {min[0], min[1]}, {max[0], max[1]}};
 }
 
@@ -122,6 +125,7 @@ void Collision_UpdateBoxes() {
 }
 
 void Collision_DeleteTree() {
+    ++CollisionChanges;
     delete InstanceTree;
     InstanceTree = nullptr;
 }

@@ -55,6 +55,9 @@ int32_t Collision_Trunc(double v);
 CSprite* Collision_MaskSprite(const CInstance* instance);
 // The mask exists and has frames.
 bool Collision_MaskHasFrames(CSprite* mask);
+// Whether the two instances' bounding boxes meet, as they stand: the first
+// test of CollidesWith, before the masks.
+bool Collision_BoxesMeet(const CInstance* a, const CInstance* b);
 // Box freshness: the skeleton's box when it has one, else the box
 // recomputed (re-entering the tree) when dirty.
 void Collision_FreshenBox(CInstance* instance);

@@ -17,6 +17,7 @@
 #include "runtime/instance/object.h"
 
 bool CollisionTreeMode = false;
+uint64_t CollisionChanges = 0;
 CHash<CInstance*> InstanceIdMap;
 SlotFlags InstanceUnsettled;
 SlotFlags InstanceMarkedBySlot;
@@ -134,6 +135,7 @@ CInstance::~CInstance() {
 
 void CInstance::MarkBoxDirty() {
     boxDirty = 1;
+    ++CollisionChanges;
     if (CollisionTreeMode) Collision_MarkMoved(this);
 }
 
@@ -231,6 +233,7 @@ void CInstance::StoreDeactivated(bool value) {
     if (!marked && (value ? 1 : 0) != deactivated) Instance_ActiveChanged(this, !value);
     DeactivatedInstances += (value ? 1 : 0) - deactivated;
     deactivated = value ? 1 : 0;
+    ++CollisionChanges;
     DeactivatedSets_FlagChanged(this);
 }
 

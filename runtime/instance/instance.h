@@ -490,3 +490,9 @@ void Instance_DeleteAll();
 
 // The tree collision mode (an option read with the archive; fixed for the run).
 extern bool CollisionTreeMode;
+// Grows with every change that can alter what a place query finds or the
+// order it finds it in: a box marked for recomputing, an entry made or
+// removed in the instance tree (or the tree made or dropped), an instance
+// listed or unlisted under an object, deactivated, activated, destroyed or
+// changed into another object.
+extern uint64_t CollisionChanges;

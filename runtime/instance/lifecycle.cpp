@@ -245,6 +245,7 @@ void CInstance::RunDestroyEvents() {
 void CInstance::MarkDestroyed() {
     marked = 1;
     if (object != nullptr) ++object->instancesStamp;
+    ++CollisionChanges;
     ++DestroyedCount;
 }
 
@@ -300,6 +301,7 @@ void CInstance::ChangeObject(int newObject) {
     // The old object's `with` no longer finds what it found, though the
     // instance stays in its lists until the relink.
     if (object != nullptr) ++object->instancesStamp;
+    ++CollisionChanges;
     object_index = newObject;
     object = ObjectMap_Find(newObject);
     InstanceLists_Changed();

@@ -575,6 +575,7 @@ void CObjectZD::AddInstance(CInstance* instance) {
     if (instance->listedObject == this) return;
     if (instance->listedObject != nullptr) instance->listedObject->RemoveInstance(instance);
     ++instancesStamp;
+    ++CollisionChanges;
     ListAppend(instances, instance);
     instance->listedObject = this;
     instance->listedOrder = ++listings;
@@ -591,6 +592,7 @@ void CObjectZD::RemoveInstance(CInstance* instance) {
     // Not in this object's lists: nothing to search.
     if (instance->listedObject != this) return;
     ++instancesStamp;
+    ++CollisionChanges;
     ListRemove(instances, instance);
     instance->listedObject = nullptr;
     const bool active = !instance->marked && !instance->deactivated;

@@ -3,7 +3,9 @@
 // hit boxes it meets, and a terrain box hits the shields and bodies it
 // overlaps in its End Step. Fighters are real fighter instances given the
 // fields combat reads; a hit runs the fighter's own state machine step.
+#include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -476,6 +478,152 @@ INSTANTIATE_TEST_SUITE_P(HitBoxes, ItemClash,
                          [](const ::testing::TestParamInfo<ClashCase>& info) {
                              return std::string(info.index == 0 ? "Equal" : info.index == 1 ? "ItemStronger" : "ItemWeaker");
                          });
+
+// ---- boxes met one after another ----
+
+// A projectile among a crowd of bodies of its shooter's team: each of the
+// three passes (hit boxes, shields, bodies) finds what it overlaps with one
+// search, as no visit changes anything a query could find.
+TEST_F(HitBoxes, AProjectileInACrowdSearchesOncePerPass) {
+    const double at = 2600;
+    Fighter shooter = MakeFighter(at - 200, 300, 1);
+    std::vector<Fighter> crowd;
+    for (int k = 0; k < 16; ++k) {
+        crowd.push_back(MakeFighter(at - 8 + k, 323 - (k % 4), 1));
+        Set(crowd.back().hit, var::active, 1);
+        Set(crowd.back().hit, var::y, 300);
+        Set(crowd.back().shield, var::active, 1);
+    }
+    CInstance* bullet = Make(obj::obj_proBullet0, at, 300);
+    Set(bullet, var::thrower, Id(shooter.body));
+    Set(bullet, var::team, 1);
+    CInstance* box = Of(Get(bullet, var::hitBox));
+    ASSERT_NE(box, nullptr);
+    Set(box, var::team, 1);
+    int overlapping[3] = {0, 0, 0};
+    As(box, [&] {
+        const int objects[3] = {obj::obj_hitBox, obj::obj_shieldBox, obj::obj_hurtBox};
+        for (int k = 0; k < 3; ++k) game::combat::each_overlap(objects[k], [&](const Value&) { ++overlapping[k]; });
+    });
+    for (int k = 0; k < 3; ++k) EXPECT_GE(overlapping[k], 16) << k;
+    const uint64_t before = kit::place_searches();
+    As(bullet, [] { game::hitbox_collisions(); });
+    EXPECT_EQ(kit::place_searches() - before, 3u);
+    for (const Fighter& f : crowd) {
+        EXPECT_EQ(Num(f.body, var::hitConnected), 0) << "one team";
+        EXPECT_EQ(Num(f.body, var::state), Num(f.body, var::Idle));
+    }
+}
+
+// What one visit changes.
+enum class Change { None, Spark, MoveOneAway, MoveOneIn, DestroyOne, MakeBox, MoveCaller, ActivateFirst };
+
+struct OverlapCase {
+    const char* name;
+    Change change;
+    // The searches after the first one.
+    uint64_t again;
+};
+
+class Overlaps : public HitBoxes, public ::testing::WithParamInterface<OverlapCase> {};
+
+// Bodies (some of a child object) round a hit box and some away from it; at
+// its fourth visit the walk over them changes the world. At each visit the
+// box met is the one instance_place finds then, with every box met before
+// deactivated; at the end none is left; and a walk searches again only once
+// something changed.
+TEST_P(Overlaps, MeetTheBoxesInstancePlaceFindsOneAfterAnother) {
+    const OverlapCase& c = GetParam();
+    const double px = 3400, py = 300, away = px + 400;
+    CInstance* caller = Make(obj::obj_hitBox, px, py);
+    std::vector<CInstance*> near, far;
+    for (int k = 0; k < 12; ++k)
+        near.push_back(Make(k % 3 == 2 ? obj::obj_hurtBoxTerrain : obj::obj_hurtBox, px - 6 + k, py - 4 + k % 5));
+    for (int k = 0; k < 5; ++k) far.push_back(Make(obj::obj_hurtBox, away - 3 + 2 * k, py + k % 2));
+    std::vector<double> met;
+    const uint64_t before = kit::place_searches();
+    As(caller, [&] {
+        auto here = [] { return bi::instance_place(kit::self[var::x].get(), kit::self[var::y].get(), obj::obj_hurtBox); };
+        game::combat::each_overlap(obj::obj_hurtBox, [&](const Value& o) {
+            EXPECT_EQ(here(), o) << c.name << ", visit " << met.size();
+            met.push_back(o.real());
+            if (met.size() != 4) return;
+            // One not met yet.
+            CInstance* later = nullptr;
+            for (CInstance* i : near)
+                if (std::find(met.begin(), met.end(), Id(i)) == met.end()) later = i;
+            switch (c.change) {
+            case Change::None: break;
+            case Change::Spark: made_.push_back(bi::instance_create(px, py, obj::obj_fxHit)); break;
+            case Change::MoveOneAway: kit::of(Id(later))[var::x] = px + 900; break;
+            case Change::MoveOneIn: kit::of(Id(far[2]))[var::x] = px + 1; break;
+            case Change::DestroyOne: bi::instance_destroy(Id(later)); break;
+            case Change::MakeBox: made_.push_back(bi::instance_create(px + 2, py, obj::obj_hurtBox)); break;
+            case Change::MoveCaller: kit::self[var::x] = away; break;
+            case Change::ActivateFirst: bi::instance_activate_object(met[0]); break;
+            }
+        });
+        // With every box met deactivated, the query finds none.
+        for (double id : met) bi::instance_deactivate_object(id);
+        EXPECT_EQ(here(), -4) << c.name;
+        for (double id : met) bi::instance_activate_object(id);
+    });
+    // Each visit's query and the last one are the test's own.
+    EXPECT_EQ(kit::place_searches() - before - met.size() - 1, 1 + c.again) << c.name;
+    const size_t expected = c.change == Change::MoveCaller        ? 4 + far.size()
+                            : c.change == Change::MoveOneAway || c.change == Change::DestroyOne ? near.size() - 1
+                            : c.change == Change::None || c.change == Change::Spark ? near.size()
+                                                                                    : near.size() + 1;
+    EXPECT_EQ(met.size(), expected) << c.name;
+    As(anchor_, [&] {
+        for (CInstance* i : near) EXPECT_TRUE(c.change == Change::DestroyOne || !i->deactivated) << c.name;
+    });
+}
+
+INSTANTIATE_TEST_SUITE_P(HitBoxes, Overlaps,
+                         ::testing::Values(OverlapCase{"Quiet", Change::None, 0},
+                                           OverlapCase{"ASpark", Change::Spark, 1},
+                                           OverlapCase{"OneMovedAway", Change::MoveOneAway, 1},
+                                           OverlapCase{"OneMovedIn", Change::MoveOneIn, 1},
+                                           OverlapCase{"OneDestroyed", Change::DestroyOne, 1},
+                                           OverlapCase{"OneMade", Change::MakeBox, 1},
+                                           OverlapCase{"TheBoxMoved", Change::MoveCaller, 1},
+                                           OverlapCase{"TheFirstBack", Change::ActivateFirst, 1}),
+                         [](const ::testing::TestParamInfo<OverlapCase>& info) { return std::string(info.param.name); });
+
+// A projectile in a crowd of two teams: each body of the other team is hit
+// once and none of its own, in the order instance_place finds them one
+// after another.
+TEST_F(HitBoxes, AProjectileInACrowdOfTwoTeamsHitsEachOtherBodyOnceInTheQueriesOrder) {
+    const double at = 4400;
+    Fighter shooter = MakeFighter(at - 200, 300, 1);
+    std::vector<Fighter> crowd;
+    for (int k = 0; k < 12; ++k) crowd.push_back(MakeFighter(at - 6 + k, 323 - (k % 3), 1 + k % 2));
+    CInstance* bullet = Make(obj::obj_proBullet0, at, 300);
+    Set(bullet, var::thrower, Id(shooter.body));
+    Set(bullet, var::team, 1);
+    CInstance* box = Of(Get(bullet, var::hitBox));
+    ASSERT_NE(box, nullptr);
+    Set(box, var::team, 1);
+    Set(box, var::damage, 5);
+    // The bodies of the other team as the queries find them.
+    std::vector<double> order;
+    As(box, [&] {
+        for (Value o = bi::instance_place(at, 300, obj::obj_hurtBox); o != -4; o = bi::instance_place(at, 300, obj::obj_hurtBox)) {
+            if (Num(Of(Get(Of(o), var::holder)), var::team) == 2) order.push_back(o.real());
+            bi::instance_deactivate_object(o);
+        }
+        bi::instance_activate_object(obj::obj_hurtBox);
+    });
+    ASSERT_EQ(order.size(), 6u);
+    As(bullet, [] { game::hitbox_collisions(); });
+    const Value list = Get(box, var::hitList);
+    ASSERT_TRUE(list.is_array());
+    std::vector<double> hit;
+    for (int i = 0; i < bi::array_length_1d(list).int32(); i += 2) hit.push_back(list[i].real());
+    EXPECT_EQ(hit, order);
+    for (const Fighter& f : crowd) EXPECT_EQ(Num(f.body, var::shake), Num(f.body, var::team) == 2 ? 1 : 0);
+}
 
 }  // namespace
 

@@ -474,6 +474,70 @@ TEST_F(QueryTest, CoincidingInstancesKeepTheOrderOfTheTreeSearches) {
     EXPECT_EQ(hash, 13790541783621752710ull);
 }
 
+// Random scenes with precise masks of several frames and a child object: a
+// place scan gives what the place query gives at each answer while the
+// visits move, make, destroy, activate and animate instances and move the
+// caller, and a scan whose visits change nothing searches once.
+TEST_P(BothModes, PlaceScansAnswerAsTheQueryOneAfterAnother) {
+    // Frame f of the precise mask is solid on the columns whose index is f modulo 3.
+    Mask(2, {0, 0, 11, 11}, true, 3, 0, 0, [](int frame, int px, int) { return px % 3 == frame % 3; });
+    Object(3, 2);
+    Object(4, 2, false, 1);
+    std::mt19937 rng(608);
+    auto below = [&](int n) { return std::uniform_int_distribution<int>(0, n - 1)(rng); };
+    auto near = [&] { return static_cast<float>(std::uniform_real_distribution<double>(-12.0, 28.0)(rng)); };
+    const int objects[] = {0, 1, 3, 4};
+    // A box moved while deactivated is recomputed as it comes back: else the
+    // test's own query would re-enter it, changing the tree the scan searches.
+    auto Activate = [](CInstance* i) {
+        i->SetDeactivated(false);
+        Collision_FreshenBox(i);
+    };
+    std::vector<CInstance*> all;
+    for (int i = 0; i < 90; ++i) {
+        CInstance* made = Spawn(objects[below(4)], near(), near());
+        made->image_index = static_cast<float>(below(3));
+        all.push_back(made);
+    }
+    for (int round = 0; round < 60; ++round) {
+        CInstance* caller = all[static_cast<size_t>(below(static_cast<int>(all.size())))];
+        if (caller->marked) continue;
+        const bool quiet = round % 4 == 0;
+        const uint64_t searches = CollisionPlaceSearches;
+        uint64_t queries = 0;
+        PlaceScan scan(caller, 1);
+        std::vector<CInstance*> found;
+        for (int visit = 0; visit < 300; ++visit) {
+            CInstance* expected = Command_InstancePlace(caller, caller->x, caller->y, 1);
+            ++queries;
+            CInstance* given = scan.Next();
+            ASSERT_EQ(given, expected) << "round " << round << ", visit " << visit;
+            if (given == nullptr) break;
+            found.push_back(given);
+            CInstance* some = all[static_cast<size_t>(below(static_cast<int>(all.size())))];
+            switch (quiet ? 7 : below(8)) {
+                case 0: some->SetPosition(near(), near()); break;
+                case 1: all.push_back(Spawn(objects[below(4)], near(), near())); break;
+                case 2:
+                    if (some != caller) some->MarkDestroyed();
+                    break;
+                case 3: Activate(found[static_cast<size_t>(below(static_cast<int>(found.size())))]); break;
+                case 4: some->image_index = static_cast<float>(below(3)); break;
+                case 5: caller->SetPosition(near(), near()); break;
+                case 6: caller->image_index = static_cast<float>(below(3)); break;
+                default: break;
+            }
+            scan.Visited();
+            if (!given->marked) given->SetDeactivated(true);
+            scan.Passed();
+        }
+        if (quiet) {
+            EXPECT_EQ(CollisionPlaceSearches - searches - queries, 1u) << "round " << round;
+        }
+        for (CInstance* i : found) Activate(i);
+    }
+}
+
 }  // namespace
 }  // namespace test_collision_query
 }  // namespace instworld

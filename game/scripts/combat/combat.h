@@ -75,17 +75,18 @@ uint64_t hit_list_entries_read();
 inline bool is_noone(const Value& v) { return v.is_number() && v == -4; }
 
 // Every instance of `object` (descendants included) that overlaps the current
-// instance at its own position, each once: `visit` runs on each as it is
-// found, which is then deactivated so the next search passes it; all come
-// back, the last found first, before this returns.
+// instance at its own position, each once, in the order instance_place finds
+// them one after another: `visit` runs on each as it is found, which is then
+// deactivated so the next answer passes it; all come back, the last found
+// first, before this returns.
 template <class F>
 void each_overlap(int object, F&& visit) {
     std::vector<Value> found;
-    found.push_back(bi::instance_place(self[x].get(), self[y].get(), object));
-    while (!is_noone(found.back())) {
-        visit(found.back());
-        bi::instance_deactivate_object(found.back());
-        found.push_back(bi::instance_place(self[x].get(), self[y].get(), object));
+    kit::PlaceOverlaps overlaps(object);
+    for (Value o = overlaps.next(); !is_noone(o); o = overlaps.next()) {
+        found.push_back(o);
+        visit(o);
+        overlaps.pass(o);
     }
     for (auto it = found.rbegin(); it != found.rend(); ++it) bi::instance_activate_object(*it);
 }
