@@ -230,15 +230,18 @@ TEST(LeftRooms, HeadsOfOneColourSetShareAPaletteSurfaceFreedWithTheLast) {
 // A level of 70,000 vanishing blocks in chains of 99 and 1,000 punchers
 // grows the tables of the room's instances (the collision tree, the id
 // index, the depth queue): at the main menu after four plays of it, the C
-// heap in use is within 8 MiB of what it was before the first, and resident
-// memory within 24 MiB.
+// heap in use of the main thread's arena (the GL driver's threads, which
+// keep what they compiled for the level's draws, have arenas of their own) is
+// within 8 MiB of what it was before the first, and resident memory within
+// 24 MiB.
 TEST(LeftRooms, ALevelOfVanishingBlocksInChainsGivesBackWhatItsRoomGrew) {
     constexpr int kPlays = 4, kFrames = 10;
     constexpr double kHeapSlack = 8 << 20, kResidentSlack = 24 << 20;
     BootToMenu();
     ASSERT_TRUE(hostile::Write(kPath, hostile::VanishingChains(70000, 100, 1000)));
     drassel::Frames(3);
-    const double heap = static_cast<double>(Allocator_BytesInUse()), resident = SettledResident();
+    const double heap = drassel::MainArenaInUse(), allHeap = static_cast<double>(Allocator_BytesInUse());
+    const double resident = SettledResident();
     for (int n = 1; n <= kPlays; ++n) {
         SCOPED_TRACE(n);
         hostile::Play(kPath, kFrames);
@@ -250,11 +253,14 @@ TEST(LeftRooms, ALevelOfVanishingBlocksInChainsGivesBackWhatItsRoomGrew) {
         BackToMenu();
     }
     drassel::Frames(3);
-    const double heapAfter = static_cast<double>(Allocator_BytesInUse()), residentAfter = SettledResident();
-    std::printf("at the menu before the first play and after the last: heap in use %.1f / %.1f MiB, resident "
-                "%.1f / %.1f MiB\n",
-                heap / (1 << 20), heapAfter / (1 << 20), resident / (1 << 20), residentAfter / (1 << 20));
+    const double heapAfter = drassel::MainArenaInUse(), allHeapAfter = static_cast<double>(Allocator_BytesInUse());
+    const double residentAfter = SettledResident();
+    std::printf("at the menu before the first play and after the last: the main arena's heap in use %.1f / %.1f "
+                "MiB, all the heap's %.1f / %.1f MiB, resident %.1f / %.1f MiB\n",
+                heap / (1 << 20), heapAfter / (1 << 20), allHeap / (1 << 20), allHeapAfter / (1 << 20),
+                resident / (1 << 20), residentAfter / (1 << 20));
 #if !defined(ZINDRAL_SANITIZE) && !defined(ZINDRAL_SANITIZE_THREAD)
+    ASSERT_GT(heap, 0);
     EXPECT_LE(heapAfter, heap + kHeapSlack);
     EXPECT_LE(residentAfter, resident + kResidentSlack);
 #endif
