@@ -236,11 +236,12 @@ inline Level VanishingChains(int blocks, int run, int punchers) {
     Records(level, "obj_blockVanish", vanish);
     for (int first = 0, c = 0; first < blocks; first += run, ++c) {
         chains.push_back(Fields({double(c), -1, 8.0 + 24 * (c % kRow), 6000.0 + 24 * (c / kRow), 0, 1, 1, 0}));
-        level.entries.push_back({"obj_triggerChain", std::to_string(c) + "c", "1,obj_blockVanish," + std::to_string(first) + ",0"});
+        const std::string number = std::to_string(c);
+        level.entries.push_back({"obj_triggerChain", number + "c", "1,obj_blockVanish," + std::to_string(first) + ",0"});
         const int last = std::min(first + run, blocks);
         std::string links = std::to_string(last - first - 1);
         for (int b = first + 1; b < last; ++b) links += ",obj_blockVanish," + std::to_string(b) + ",0";
-        level.entries.push_back({"obj_triggerChain", std::to_string(c) + "l", links});
+        level.entries.push_back({"obj_triggerChain", number + "l", links});
     }
     Records(level, "obj_triggerChain", chains);
     for (int i = 0; i < punchers; ++i)

@@ -5,10 +5,10 @@
 // visited again and again. At the main menu after the last time, the memory
 // count, the live surfaces and particle systems are what they were after the
 // second (the first ones fill the caches and pools kept for reuse), and
-// resident memory does not trend up from the second on: each time its least
-// of a few readings over a third of a second at the menu (the GL driver's threads and
-// the heap's free pages move a single reading by megabytes with nothing
-// held), and over the times their least-squares line.
+// resident memory does not trend up from the second on: each time the least
+// of a few readings over a third of a second at the menu (the GL driver's
+// threads and the heap's free pages move a single reading by megabytes with
+// nothing held), and over the times their least-squares line.
 #include <malloc.h>
 
 #include <cstdio>
@@ -37,8 +37,8 @@ constexpr double kCountSlack = 1024 * 1024;
 constexpr double kResidentShare = 0.05;
 constexpr int kResidentReadings = 3, kFramesBetweenReadings = 10;
 
-// The least of a few readings over a third of a second, each after the heap's free
-// pages went back.
+// The least of a few readings over a third of a second, each after the
+// heap's free pages went back.
 double SettledResident() {
     double least = 0;
     for (int i = 0; i < kResidentReadings; ++i) {
@@ -249,6 +249,16 @@ TEST(LeftRooms, ALevelOfVanishingBlocksInChainsGivesBackWhatItsRoomGrew) {
         ASSERT_EQ(drassel::RoomIndex(), rm::rm_blank);
         ASSERT_EQ(hostile::Count(obj::obj_blockVanish), 70000);
         ASSERT_EQ(hostile::Count(obj::obj_enePunch0), 1000);
+        if (n == 1) {
+            drassel::InSetup as;
+            int chains = 0;
+            for ([[maybe_unused]] CInstance* c : kit::with(obj::obj_triggerChain)) {
+                ++chains;
+                EXPECT_EQ(bi::array_height_2d(kit::self[kit::var::triggeredObjects]), 99);
+                EXPECT_EQ(kit::of(kit::self[kit::var::causeObject])[kit::var::object_index], obj::obj_blockVanish);
+            }
+            EXPECT_EQ(chains, 700);
+        }
         QuitByThePauseMenu();
         ASSERT_TRUE(drassel::FramesUntil(10, [] { return drassel::RoomIndex() == rm::rm_advMenu; }));
         BackToMenu();

@@ -333,9 +333,12 @@ TEST_F(QueryTest, PlaceQueriesKeepTheOrderInWhichTheTreeFindsCandidates) {
 TEST_F(QueryTest, ATreeLeftEmptyGoesWithItsNodes) {
     CollisionTreeMode = true;
     std::vector<CInstance*> many;
-    for (int i = 0; i < 3000; ++i) many.push_back(Spawn(1, static_cast<float>(i % 60) * 20, static_cast<float>(i / 60) * 20));
+    for (int i = 0; i < 3000; ++i)
+        many.push_back(Spawn(1, static_cast<float>(i % 60) * 20, static_cast<float>(i / 60) * 20));
     ASSERT_GE(InstanceTree->MadeNodeCount(), 1000);
-    auto at = [](float x, float y) { return Command_CollisionRectangle(nullptr, x, y, x + 1, y + 1, kAll, false, false); };
+    auto at = [](float x, float y) {
+        return Command_CollisionRectangle(nullptr, x, y, x + 1, y + 1, kAll, false, false);
+    };
     for (size_t i = 1; i < many.size(); ++i) Collision_RemoveInstance(many[i]);
     Collision_GiveBack();
     ASSERT_NE(InstanceTree, nullptr);
