@@ -61,7 +61,8 @@ set(zindral_long_tests
   "PowerCutsKeepingPartOfTheData.TheKeysSaved" 5
   "PowerCutsKeepingPartOfTheData.TheFirstStartInAnEmptyDataFolder" 8
   "SetupView.TheScaleOptionResizesTheWindowAndRefitsTheViewOneStepLater" 4
-  "LeftRooms.ALevelOfHeadsLeftTwentyTimesLeavesNothingBehind" 15
+  "LeftRooms.ALevelOfHeadsLeftTwentyTimesLeavesNothingBehind" 35
+  "LeftRooms.ALevelOfVanishingBlocksInChainsGivesBackWhatItsRoomGrew" 16
   "LevelBudget.EveryStoredKindTakesLessThanItIsCountedAt" 52
   "LevelHostileValues.EveryHostileLevelOpensInTheEditor" 12
 )
@@ -96,6 +97,7 @@ endif()
 # frame's draws at once (bosses grew 1.24 times the room under a loaded machine, 1.02 to 1.06
 # alone). They run alone.
 foreach(name IN ITEMS "LeftRooms.ALevelOfHeadsLeftTwentyTimesLeavesNothingBehind"
+                      "LeftRooms.ALevelOfVanishingBlocksInChainsGivesBackWhatItsRoomGrew"
                       "LeftRooms.TwentyFourEditorVisitsLeaveNothingBehind"
                       "MemoryCeiling.ResidentMemoryAtTheStopStaysNearTheCeiling"
                       "MemoryCeiling.ResidentMemoryAtTheStopOfHeadsMadeInPlayStaysNearTheCeiling")

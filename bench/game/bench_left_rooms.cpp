@@ -8,9 +8,13 @@
 // shipped adventure's first level played from a fresh start and again after
 // N plays of the level of heads: the median CPU time of its frames 30 to 60,
 // and resident memory at the main menu before the first play and after the last.
+// And a level of 70,000 vanishing blocks in chains and 1,000 punchers played
+// and left five times: the heap, the count and resident memory at the main
+// menu against a fresh start's (run it alone, --benchmark_filter, for that).
 #include <malloc.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <vector>
@@ -21,6 +25,7 @@
 #include "runtime/particles/particle_system.h"
 #include "runtime/render/surface.h"
 #include "tests/drassel/hostile_levels.h"
+#include "tests/drassel/process_status.h"
 
 namespace {
 
@@ -156,6 +161,58 @@ void BM_HeadLevelLeft(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_HeadLevelLeft)->Arg(2)->Arg(10)->Iterations(1)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime();
+
+// The least resident memory of five readings over 60 frames at the menu.
+double SettledResident() {
+    double least = bench::Resident();
+    for (int i = 1; i < 5; ++i) {
+        drassel::Frames(15);
+        least = std::min(least, bench::Resident());
+    }
+    return least;
+}
+
+// A level of 70,000 vanishing blocks in chains of 99 and 1,000 punchers
+// (VANISH_BLOCKS, PUNCHERS), played for PLAY_FRAMES (60) frames and left N
+// times by the pause menu's quit. At the main menu before the first play and
+// after each: the C heap in use, the count and the settled resident memory;
+// the growth over the fresh start's after the last, and resident memory's
+// least-squares slope a play from the second play on. The heap and the count
+// are read without malloc_trim: what a room's end gives back it gives itself.
+void BM_VanishLevelLeft(benchmark::State& state) {
+    const int times = static_cast<int>(state.range(0));
+    const char* const path = "bench_left_vanish.dlv";
+    hostile::Write(path, hostile::VanishingChains(Setting("VANISH_BLOCKS", 70000), 100, Setting("PUNCHERS", 1000)));
+    for (auto _ : state) {
+        drassel::Frames(3);
+        const double heapFresh = bench::HeapInUse(), countFresh = static_cast<double>(Memory_Held());
+        const double residentFresh = SettledResident();
+        std::vector<double> resident;
+        double heap = 0, count = 0;
+        for (int n = 1; n <= times; ++n) {
+            hostile::Play(path, Setting("PLAY_FRAMES", 60));
+            drassel::KeyTap(SDL_SCANCODE_RETURN);
+            drassel::KeyTap(SDL_SCANCODE_W);
+            drassel::KeyTap(SDL_SCANCODE_E);
+            drassel::FramesUntil(10, [] { return drassel::RoomIndex() == rm::rm_advMenu; });
+            ToMenu();
+            drassel::Frames(3);
+            heap = bench::HeapInUse();
+            count = static_cast<double>(Memory_Held());
+            resident.push_back(SettledResident());
+            std::printf("play %d: heap %.1f MB, count %.1f MB, resident %.1f MB\n", n, bench::Megabytes(heap),
+                        bench::Megabytes(count), bench::Megabytes(resident.back()));
+        }
+        const double slope = drassel::Slope(std::vector<double>(resident.begin() + 1, resident.end()));
+        state.counters["heap_fresh_MB"] = bench::Megabytes(heapFresh);
+        state.counters["heap_growth_MB"] = bench::Megabytes(heap - heapFresh);
+        state.counters["count_growth_MB"] = bench::Megabytes(count - countFresh);
+        state.counters["resident_fresh_MB"] = bench::Megabytes(residentFresh);
+        state.counters["resident_growth_MB"] = bench::Megabytes(resident.back() - residentFresh);
+        state.counters["resident_slope_MB_a_play"] = bench::Megabytes(slope);
+    }
+}
+BENCHMARK(BM_VanishLevelLeft)->Arg(5)->Iterations(1)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime();
 
 void BM_EditorVisits(benchmark::State& state) {
     const int times = static_cast<int>(state.range(0));

@@ -52,6 +52,23 @@ public:
         }
     }
 
+    // Gives back the slots that a table grown for many more classes than it
+    // holds keeps: the table ends at the size its classes would grow it to.
+    void Fit() {
+        if (size == 0) {
+            Reset();
+            return;
+        }
+        uint64_t fit = 16;
+        while (static_cast<uint64_t>(size) * 2 > fit) fit *= 2;
+        if (fit >= capacity) return;
+        auto** fresh = static_cast<Element**>(MEM_ALLOC_CLEAR(static_cast<uint32_t>(fit * sizeof(Element*))));
+        if (fresh == nullptr) return;
+        int fitShift = shift;
+        for (uint64_t c = capacity; c > fit; c /= 2) ++fitShift;
+        Rehash(fresh, fit, fitShift);
+    }
+
     // Makes room for more classes; false when the table cannot grow.
     bool Reserve(int32_t more = 1) {
         while (static_cast<uint64_t>(size + more) * 2 > capacity)
@@ -125,12 +142,18 @@ private:
         if (grown * sizeof(Element*) > 0x7FFFFFFFu) return false;
         auto** fresh = static_cast<Element**>(MEM_ALLOC_CLEAR(static_cast<uint32_t>(grown * sizeof(Element*))));
         if (fresh == nullptr) return false;
+        if (capacity == 0) multiplier = HashKeys().multiplier;
+        Rehash(fresh, grown, capacity == 0 ? 60 : shift - 1);
+        return true;
+    }
+
+    // Moves the classes into the zeroed slots `fresh` of `fitCapacity`.
+    void Rehash(Element** fresh, uint64_t fitCapacity, int fitShift) {
         Element** old = slots;
         const uint64_t oldCapacity = capacity;
         slots = fresh;
-        capacity = grown;
-        shift = oldCapacity == 0 ? 60 : shift - 1;
-        if (oldCapacity == 0) multiplier = HashKeys().multiplier;
+        capacity = fitCapacity;
+        shift = fitShift;
         for (uint64_t i = 0; i < oldCapacity; ++i) {
             if (old[i] == nullptr) continue;
             uint64_t s = SlotOf(Traits::Home(old[i]));
@@ -138,7 +161,6 @@ private:
             slots[s] = old[i];
         }
         MEM_FREE(old);
-        return true;
     }
 
     // Empties slot i, pulling back the later slots of its run whose home

@@ -114,6 +114,10 @@ public:
             for (Element* e = buckets[b].first; e != nullptr && indexed; e = e->next) AddToIndex(e);
     }
     bool Indexed() const { return indexed; }
+    // Gives back what the key index kept for more keys than the map holds.
+    void GiveBack() {
+        if (indexed) index.Fit();
+    }
 
     // Clears with the given value mode, then frees the bucket array.
     void Destroy(int mode) {

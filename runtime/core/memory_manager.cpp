@@ -335,6 +335,8 @@ void SettlePool(int index) {
 void MemoryManager_Settle() {
     Guard guard;
     for (int index = 0; index < MEMORY_POOL_COUNT; ++index) SettlePool(index);
+    // The set of heap blocks keeps the buckets of the most blocks it held.
+    HeapBlocks().rehash(0);
 }
 
 void* MemoryManager::Alloc(uint32_t size, const char* file, int line, bool clear) {

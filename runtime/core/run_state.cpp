@@ -67,6 +67,19 @@ void DepthChangedQueue_Add(CInstance* instance) {
     queued.keptFor = DepthChangedQueue.count;
 }
 
+void DepthChangedQueue_GiveBack() {
+    if (DepthChangedQueue.count != 0) return;
+    QueuedSet& queued = Queued();
+    queued.instances.clear();
+    queued.instances.rehash(0);
+    if (DepthChangedQueue.capacity <= kQueueCapacity) return;
+    auto* items = static_cast<CInstance**>(MEM_ALLOC(static_cast<uint32_t>(sizeof(CInstance*)) * kQueueCapacity));
+    if (items == nullptr) return;
+    MEM_FREE(DepthChangedQueue.items);
+    DepthChangedQueue.items = items;
+    DepthChangedQueue.capacity = kQueueCapacity;
+}
+
 char* PendingLoadFile = nullptr;
 
 FrameRateTimerType FrameRateTimer = {0, 0, false, 0.0, 0};

@@ -57,6 +57,8 @@ struct DepthChangedQueueType {
 extern DepthChangedQueueType DepthChangedQueue;
 // Adds the instance unless it is queued already (UniqueArray_Add).
 void DepthChangedQueue_Add(CInstance* instance);
+// An empty queue gives back what it grew to past its first capacity.
+void DepthChangedQueue_GiveBack();
 
 // The game save to load when the pending-room code is -300 (owned string).
 extern char* PendingLoadFile;

@@ -130,6 +130,10 @@ void Collision_DeleteTree() {
     InstanceTree = nullptr;
 }
 
+void Collision_GiveBack() {
+    if (InstanceTree != nullptr && InstanceTree->Empty() && InstanceTree->MadeNodeCount() > 1) Collision_DeleteTree();
+}
+
 void Collision_RebuildTree(CRoom* room) {
     NewTree();
     if (room == nullptr) return;

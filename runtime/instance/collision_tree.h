@@ -79,6 +79,9 @@ void Collision_FreeAll();
 // the room's active instances.
 void Collision_DeleteTree();
 void Collision_RebuildTree(CRoom* room);
+// Between rooms: a tree left empty goes with the node blocks it grew; the
+// next room's first member makes a new one.
+void Collision_GiveBack();
 // The collision events of the step.
 void Collision_Pass();
 

@@ -124,6 +124,9 @@ public:
     }
 
     const Node* Root() const { return m_root; }
+    bool Empty() const { return m_root->IsLeaf() && m_root->count == 0; }
+    // The nodes the pool has made, free and in use.
+    int MadeNodeCount() const { return m_blockCount == 0 ? 0 : (m_blockCount - 1) * m_perBlock + m_usedInBlock; }
     // The root's level: the number of levels above the leaves.
     int Height() const { return m_root->level; }
     // Released nodes waiting on the free list.

@@ -13,6 +13,7 @@
 #include "runtime/core/rvalue.h"
 #include "runtime/core/variable_list.h"
 #include "runtime/core/variable_access.h"
+#include "runtime/instance/collision_tree.h"
 #include "runtime/instance/dispatch.h"
 #include "runtime/instance/instance.h"
 #include "runtime/graphics/sprite.h"
@@ -268,6 +269,11 @@ void SwitchRoom(int room) {
     }
     const int64_t held = Memory_Held();
     EndRoom(false);
+    // The tables that grew with the room's instances give back what only
+    // so many need.
+    Collision_GiveBack();
+    InstanceIdMap.GiveBack();
+    DepthChangedQueue_GiveBack();
     // What the room freed goes back, and what stays free is put in order
     // before the next room takes from it. The heap's free pages go to the
     // system after a room that held much; a small room's are the next one's.

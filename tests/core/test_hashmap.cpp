@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "runtime/core/hashmap.h"
+#include "runtime/core/memory_count.h"
 #include "runtime/core/memory_manager.h"
 #include "runtime/core/strings.h"
 
@@ -188,6 +189,7 @@ TEST(CHash, IndexedLookupsAnswerAsTheWalk) {
             else if (what < 45) map->Delete(key);
             else if (what == 45) map->Clear();
         }
+        if (what == 56) kept.GiveBack();
         for (int k = -3; k <= 20; ++k) {
             const int* a = plain.Find(k);
             const int* b = kept.Find(k);
@@ -204,6 +206,47 @@ TEST(CHash, IndexedLookupsAnswerAsTheWalk) {
             ASSERT_EQ(p, q) << "round " << round << " bucket " << bucket;
         }
     }
+}
+
+// A map that held many keys and holds few gives back its index's slots, and
+// every key answers as before, before and after it grows again.
+TEST(CHash, TheIndexGivesBackWhatFewKeysNeed) {
+    constexpr int kMany = 40000, kKept = 10;
+    CHash<int> map(512);
+    map.KeepIndex();
+    for (int k = 0; k < kMany; ++k) map.Insert(k, k);
+    for (int k = 0; k < kKept; ++k) map.Insert(k * 1000, -k);
+    for (int k = 0; k < kMany; ++k) {
+        if (k % 1000 != 0) {
+            ASSERT_TRUE(map.Delete(k));
+        }
+    }
+    const int64_t held = Memory_Held();
+    map.GiveBack();
+    ASSERT_TRUE(map.Indexed());
+    // 65,536 slots of a pointer went; 16 came.
+    EXPECT_LE(Memory_Held(), held - 60000 * static_cast<int64_t>(sizeof(void*)));
+    const auto expectKept = [&] {
+        for (int k = 0; k < kMany; ++k) {
+            const int* v = map.Find(k);
+            ASSERT_EQ(v != nullptr, k % 1000 == 0) << k;
+            if (v != nullptr) {
+                EXPECT_EQ(*v, k) << k;
+            }
+        }
+    };
+    expectKept();
+    for (int k = kMany; k < 2 * kMany; ++k) map.Insert(k, k);
+    for (int k = kMany; k < 2 * kMany; ++k) ASSERT_TRUE(map.Delete(k));
+    expectKept();
+    for (int k = 0; k < kKept; ++k) {
+        ASSERT_TRUE(map.Delete(k * 1000));
+        ASSERT_TRUE(map.Delete(k * 1000));
+    }
+    map.GiveBack();
+    EXPECT_EQ(map.Find(0), nullptr);
+    map.Insert(7, 70);
+    EXPECT_EQ(*map.Find(7), 70);
 }
 
 TEST(CHash, DeleteRelinksNeighbours) {

@@ -5,6 +5,7 @@
 // rm_editor, for a number of frames. Shared by the tests and the benchmark.
 #pragma once
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -218,6 +219,34 @@ inline Level OfKind(int kind, int count, int places = 0) {
         Records(level, "obj_spawn", {Fields({0, -1, 32, 8140, 0, 1, 1, 0})});
     if (!records.empty()) Records(level, name, records);
     if (moving && count > 0) Records(level, "obj_movingPoint", points);
+    return level;
+}
+
+// `blocks` vanishing blocks, 16 px, in rows 24 px apart, in runs of `run`:
+// a chain caused by the first of a run (its vanishing) makes the rest of it
+// vanish. Below them `punchers` punching enemies in rows of 128 above the
+// floor, the player's spawn point at its left end.
+inline Level VanishingChains(int blocks, int run, int punchers) {
+    Level level = Map8192("vanishing chains");
+    std::vector<std::string> vanish, chains, enemies;
+    vanish.reserve(static_cast<size_t>(blocks));
+    constexpr int kRow = 340;
+    for (int i = 0; i < blocks; ++i)
+        vanish.push_back(Fields({double(i), -1, 8.0 + 24 * (i % kRow), 100.0 + 24 * (i / kRow), 0, 1, 1}));
+    Records(level, "obj_blockVanish", vanish);
+    for (int first = 0, c = 0; first < blocks; first += run, ++c) {
+        chains.push_back(Fields({double(c), -1, 8.0 + 24 * (c % kRow), 6000.0 + 24 * (c / kRow), 0, 1, 1, 0}));
+        const std::string number = std::to_string(c);
+        level.entries.push_back({"obj_triggerChain", number + "c", "1,obj_blockVanish," + std::to_string(first) + ",0"});
+        const int last = std::min(first + run, blocks);
+        std::string links = std::to_string(last - first - 1);
+        for (int b = first + 1; b < last; ++b) links += ",obj_blockVanish," + std::to_string(b) + ",0";
+        level.entries.push_back({"obj_triggerChain", number + "l", links});
+    }
+    Records(level, "obj_triggerChain", chains);
+    for (int i = 0; i < punchers; ++i)
+        enemies.push_back(Fields({double(i), -1, 64.0 + 62 * (i % 128), 7600.0 + 62 * (i / 128), 0, 1, 1, -1}));
+    Records(level, "obj_enePunch0", enemies);
     return level;
 }
 

@@ -5,7 +5,10 @@
 // visited again and again. At the main menu after the last time, the memory
 // count, the live surfaces and particle systems are what they were after the
 // second (the first ones fill the caches and pools kept for reuse), and
-// resident memory is close to it.
+// resident memory does not trend up from the second on: each time the least
+// of a few readings over a third of a second at the menu (the GL driver's
+// threads and the heap's free pages move a single reading by megabytes with
+// nothing held), and over the times their least-squares line.
 #include <malloc.h>
 
 #include <cstdio>
@@ -13,6 +16,7 @@
 #include <vector>
 
 #include "hostile_levels.h"
+#include "platform/allocator.h"
 #include "process_status.h"
 #include "runtime/core/memory_count.h"
 #include "runtime/particles/particle_system.h"
@@ -31,8 +35,20 @@ constexpr int kLevelLeaves = 20;
 constexpr int kEditorVisits = 24;
 constexpr double kCountSlack = 1024 * 1024;
 constexpr double kResidentShare = 0.05;
+constexpr int kResidentReadings = 3, kFramesBetweenReadings = 10;
 
-double Resident() { return drassel::StatusBytes("VmRSS"); }
+// The least of a few readings over a third of a second, each after the
+// heap's free pages went back.
+double SettledResident() {
+    double least = 0;
+    for (int i = 0; i < kResidentReadings; ++i) {
+        if (i > 0) drassel::Frames(kFramesBetweenReadings);
+        malloc_trim(0);
+        const double now = drassel::StatusBytes("VmRSS");
+        if (i == 0 || now < least) least = now;
+    }
+    return least;
+}
 
 int LiveSurfaces() {
     int n = 0;
@@ -60,8 +76,7 @@ Held AtTheMenu() {
     h.count = static_cast<double>(Memory_Held());
     h.surfaces = LiveSurfaces();
     h.systems = LiveSystems();
-    malloc_trim(0);
-    h.resident = Resident();
+    h.resident = SettledResident();
     return h;
 }
 
@@ -111,17 +126,27 @@ void QuitByThePauseMenu() {
     drassel::KeyTap(SDL_SCANCODE_E);
 }
 
-void ExpectAsAfterTheSecond(const Held& second, const Held& last) {
-    std::printf("at the menu after the second and the last: count %.0f / %.0f bytes, resident %.0f / %.0f bytes, "
-                "surfaces %d / %d, particle systems %d / %d\n",
-                second.count, last.count, second.resident, last.resident, second.surfaces, last.surfaces,
-                second.systems, last.systems);
+// At the menu from the second time on.
+void ExpectAsAfterTheSecond(const std::vector<Held>& times) {
+    const Held &second = times.front(), &last = times.back();
+    std::vector<double> resident;
+    std::string readings;
+    for (const Held& h : times) {
+        resident.push_back(h.resident);
+        readings += " " + std::to_string(static_cast<long>(h.resident / 1024));
+    }
+    // What the line rises by from the second time to the last.
+    const double trend = drassel::Slope(resident) * static_cast<double>(times.size() - 1);
+    std::printf("at the menu after the second and the last: count %.0f / %.0f bytes, surfaces %d / %d, "
+                "particle systems %d / %d; resident (KiB):%s, its line rising %.1f MiB\n",
+                second.count, last.count, second.surfaces, last.surfaces, second.systems, last.systems,
+                readings.c_str(), trend / (1024 * 1024));
     EXPECT_NEAR(last.count, second.count, kCountSlack);
     EXPECT_EQ(last.surfaces, second.surfaces);
     EXPECT_EQ(last.systems, second.systems);
 #if !defined(ZINDRAL_SANITIZE) && !defined(ZINDRAL_SANITIZE_THREAD)
     // A sanitizer holds freed memory back in its quarantine.
-    EXPECT_NEAR(last.resident, second.resident, kResidentShare * second.resident);
+    EXPECT_LE(trend, kResidentShare * second.resident);
 #endif
 }
 
@@ -129,7 +154,7 @@ TEST(LeftRooms, ALevelOfHeadsLeftTwentyTimesLeavesNothingBehind) {
     BootToMenu();
     ASSERT_TRUE(hostile::Write(kPath, Heads()));
     const int menuSurfaces = AtTheMenu().surfaces;
-    Held second;
+    std::vector<Held> times;
     for (int n = 1; n <= kLevelLeaves; ++n) {
         SCOPED_TRACE(n);
         hostile::Play(kPath, 1);
@@ -157,9 +182,9 @@ TEST(LeftRooms, ALevelOfHeadsLeftTwentyTimesLeavesNothingBehind) {
         BackToMenu();
         ASSERT_EQ(hostile::Count(obj::obj_itemHead), 0);
         const Held now = AtTheMenu();
-        if (n == 2) second = now;
-        if (n == kLevelLeaves) ExpectAsAfterTheSecond(second, now);
+        if (n >= 2) times.push_back(now);
     }
+    ExpectAsAfterTheSecond(times);
     EXPECT_EQ(drassel::LastError(), "");
 }
 
@@ -202,18 +227,68 @@ TEST(LeftRooms, HeadsOfOneColourSetShareAPaletteSurfaceFreedWithTheLast) {
     EXPECT_EQ(drassel::LastError(), "");
 }
 
+// A level of 70,000 vanishing blocks in chains of 99 and 1,000 punchers
+// grows the tables of the room's instances (the collision tree, the id
+// index, the depth queue): at the main menu after four plays of it, the C
+// heap in use of the main thread's arena is within 8 MiB of what it was
+// before the first. The GL driver's threads have arenas of their own, whose
+// free tops stay resident (the heap keeps up to 256 MiB free for the
+// driver's scenes) by 4 to 25 MiB from run to run: resident memory is told,
+// and bench_left_rooms follows it.
+TEST(LeftRooms, ALevelOfVanishingBlocksInChainsGivesBackWhatItsRoomGrew) {
+    constexpr int kPlays = 4, kFrames = 10;
+    constexpr double kHeapSlack = 8 << 20;
+    BootToMenu();
+    ASSERT_TRUE(hostile::Write(kPath, hostile::VanishingChains(70000, 100, 1000)));
+    drassel::Frames(3);
+    const double heap = drassel::MainArenaInUse(), allHeap = static_cast<double>(Allocator_BytesInUse());
+    const double resident = SettledResident();
+    for (int n = 1; n <= kPlays; ++n) {
+        SCOPED_TRACE(n);
+        hostile::Play(kPath, kFrames);
+        ASSERT_EQ(drassel::RoomIndex(), rm::rm_blank);
+        ASSERT_EQ(hostile::Count(obj::obj_blockVanish), 70000);
+        ASSERT_EQ(hostile::Count(obj::obj_enePunch0), 1000);
+        if (n == 1) {
+            drassel::InSetup as;
+            int chains = 0;
+            for ([[maybe_unused]] CInstance* c : kit::with(obj::obj_triggerChain)) {
+                ++chains;
+                EXPECT_EQ(bi::array_height_2d(kit::self[kit::var::triggeredObjects]), 99);
+                EXPECT_EQ(kit::of(kit::self[kit::var::causeObject])[kit::var::object_index], obj::obj_blockVanish);
+            }
+            EXPECT_EQ(chains, 700);
+        }
+        QuitByThePauseMenu();
+        ASSERT_TRUE(drassel::FramesUntil(10, [] { return drassel::RoomIndex() == rm::rm_advMenu; }));
+        BackToMenu();
+    }
+    drassel::Frames(3);
+    const double heapAfter = drassel::MainArenaInUse(), allHeapAfter = static_cast<double>(Allocator_BytesInUse());
+    const double residentAfter = SettledResident();
+    std::printf("at the menu before the first play and after the last: the main arena's heap in use %.1f / %.1f "
+                "MiB, all the heap's %.1f / %.1f MiB, resident %.1f / %.1f MiB\n",
+                heap / (1 << 20), heapAfter / (1 << 20), allHeap / (1 << 20), allHeapAfter / (1 << 20),
+                resident / (1 << 20), residentAfter / (1 << 20));
+#if !defined(ZINDRAL_SANITIZE) && !defined(ZINDRAL_SANITIZE_THREAD)
+    ASSERT_GT(heap, 0);
+    EXPECT_LE(heapAfter, heap + kHeapSlack);
+#endif
+    EXPECT_EQ(drassel::LastError(), "");
+}
+
 TEST(LeftRooms, TwentyFourEditorVisitsLeaveNothingBehind) {
     BootToMenu();
-    Held second;
+    std::vector<Held> times;
     for (int n = 1; n <= kEditorVisits; ++n) {
         SCOPED_TRACE(n);
         ASSERT_TRUE(hostile::EnterEditor());
         drassel::Frames(2);
         BackToMenu();
         const Held now = AtTheMenu();
-        if (n == 2) second = now;
-        if (n == kEditorVisits) ExpectAsAfterTheSecond(second, now);
+        if (n >= 2) times.push_back(now);
     }
+    ExpectAsAfterTheSecond(times);
     EXPECT_EQ(drassel::LastError(), "");
 }
 

@@ -328,6 +328,32 @@ TEST_F(QueryTest, PlaceQueriesKeepTheOrderInWhichTheTreeFindsCandidates) {
     EXPECT_EQ(Command_CollisionRectangle(nullptr, 101.0f, 101.0f, 102.0f, 102.0f, kAll, false, false), caller);
 }
 
+// A room's end leaves the tree empty: it goes with the nodes it grew to,
+// and the next member makes a new one. A tree still holding one keeps it.
+TEST_F(QueryTest, ATreeLeftEmptyGoesWithItsNodes) {
+    CollisionTreeMode = true;
+    std::vector<CInstance*> many;
+    for (int i = 0; i < 3000; ++i)
+        many.push_back(Spawn(1, static_cast<float>(i % 60) * 20, static_cast<float>(i / 60) * 20));
+    ASSERT_GE(InstanceTree->MadeNodeCount(), 1000);
+    auto at = [](float x, float y) {
+        return Command_CollisionRectangle(nullptr, x, y, x + 1, y + 1, kAll, false, false);
+    };
+    for (size_t i = 1; i < many.size(); ++i) Collision_RemoveInstance(many[i]);
+    Collision_GiveBack();
+    ASSERT_NE(InstanceTree, nullptr);
+    EXPECT_EQ(at(5, 5), many[0]);
+    EXPECT_EQ(at(25, 5), nullptr);
+    Collision_RemoveInstance(many[0]);
+    Collision_GiveBack();
+    EXPECT_EQ(InstanceTree, nullptr);
+    EXPECT_EQ(at(5, 5), nullptr);
+    CInstance* next = Spawn(1, 40, 40);
+    ASSERT_NE(InstanceTree, nullptr);
+    EXPECT_EQ(InstanceTree->MadeNodeCount(), 1);
+    EXPECT_EQ(at(45, 45), next);
+}
+
 TEST_F(QueryTest, TheQueryMethodFollowsTheModeAndTheTreeHeight) {
     CObjectZD* object = nullptr;
     EXPECT_EQ(Collision_QueryMethod(kAll, &object), COLLISION_QUERY_WALK);
