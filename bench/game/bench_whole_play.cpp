@@ -8,6 +8,8 @@
 //                a shuttle reaches its far waypoint (frames 200, 600, 1,000;
 //                back 180 frames later), and 1,000 punching enemies packed
 //                round the spawn point;
+//   vanish-packed  the same with the blocks packed among the punchers, where
+//                they stand on them;
 //   pistols      1,499 pistol enemies packed round the spawn point;
 //   spawners     22,000 enemy spawners in rows waiting for a trigger, and
 //                1,069 punching enemies packed round the spawn point;
@@ -45,9 +47,9 @@ using hostile::Level;
 
 const char* const kLevelFile = "bench_whole_play.dlv";
 
-Level Vanish(int blocks, int punchers) {
+Level Vanish(int blocks, int punchers, Layout layout) {
     Builder b("vanishing blocks in chains with punchers");
-    b.SetOff(obj::obj_blockVanish, b.AddMany(obj::obj_blockVanish, blocks, Layout::Rows), 0);
+    b.SetOff(obj::obj_blockVanish, b.AddMany(obj::obj_blockVanish, blocks, layout), 0);
     b.AddMany(obj::obj_enePunch0, punchers, Layout::Square);
     return b.level();
 }
@@ -106,8 +108,11 @@ const Pairing kPairs[] = {
 // The level of the shape, its description; false for no such shape.
 bool Make(const std::string& shape, Level* level, std::string* what) {
     if (shape == "vanish") {
-        *level = Vanish(70000, 1000);
-        *what = "70000 obj_blockVanish in chains of 99, 1000 obj_enePunch0";
+        *level = Vanish(70000, 1000, Layout::Rows);
+        *what = "70000 obj_blockVanish in rows in chains of 99, 1000 obj_enePunch0";
+    } else if (shape == "vanish-packed") {
+        *level = Vanish(70000, 1000, Layout::Square);
+        *what = "70000 obj_blockVanish packed among the fighters in chains of 99, 1000 obj_enePunch0";
     } else if (shape == "pistols") {
         *level = Pistols(1499);
         *what = "1499 obj_enePistol";
@@ -142,6 +147,16 @@ bool Make(const std::string& shape, Level* level, std::string* what) {
     return true;
 }
 
+// What play holds: the fighters, the projectiles and the vanishing blocks gone.
+std::string Held() {
+    drassel::InSetup as;
+    int vanished = 0;
+    for ([[maybe_unused]] CInstance* b : kit::with(obj::obj_blockVanish)) vanished += kit::truthy(kit::self[kit::var::vanished]) ? 1 : 0;
+    return std::to_string(hostile::Count(obj::obj_parentPlayer)) + " fighters, " +
+           std::to_string(hostile::Count(obj::obj_parentProjectile)) + " projectiles, " + std::to_string(vanished) +
+           " vanishing blocks gone";
+}
+
 int Run(const std::string& shape) {
     Level level;
     std::string what;
@@ -159,7 +174,7 @@ int Run(const std::string& shape) {
     drassel::ClearLog();
     hostile::StartPlay(kLevelFile);
     const bench::play::Run run =
-        bench::play::PlayFrames(frames != nullptr ? std::atoi(frames) : 1200, true, bench::play::TimeLimit());
+        bench::play::PlayFrames(frames != nullptr ? std::atoi(frames) : 1200, true, bench::play::TimeLimit(), Held);
     const bool refused = drassel::Log().find("refused") != std::string::npos;
     bench::play::PrintSummary(shape, run, counted, bench::play::Playing() && !refused);
     return 0;

@@ -9,6 +9,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -62,8 +63,9 @@ inline double TimeLimit() {
 // Plays frames 0 to `last` of the level started by the caller (frame 0
 // loads it); `unhurt` keeps every fighter's damage at 0 from frame 1 on, so
 // nobody is knocked out and the level plays on unrestarted. Every hundredth
-// frame its figures are printed, so a long run shows how it goes.
-inline Run PlayFrames(int last, bool unhurt, double limitSeconds) {
+// frame its figures are printed, and `note` (untimed) when given, so a long
+// run shows how it goes.
+inline Run PlayFrames(int last, bool unhurt, double limitSeconds, const std::function<std::string()>& note = {}) {
     Run run;
     run.asked = last;
     const auto start = std::chrono::steady_clock::now();
@@ -74,8 +76,8 @@ inline Run PlayFrames(int last, bool unhurt, double limitSeconds) {
         run.thread.push_back(bench::ThreadSeconds() - t0);
         run.process.push_back(bench::ProcessSeconds() - p0);
         if (f > 0 && f % 100 == 0) {
-            std::printf("  frame %d: %.1f ms main thread, %.1f ms process\n", f, 1e3 * run.thread.back(),
-                        1e3 * run.process.back());
+            std::printf("  frame %d: %.1f ms main thread, %.1f ms process%s\n", f, 1e3 * run.thread.back(),
+                        1e3 * run.process.back(), note ? ("; " + note()).c_str() : "");
             std::fflush(stdout);
         }
         const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
