@@ -9,8 +9,8 @@
 // unset, as many as the level budget accepts); FRAME_LAYOUT=crowd packs
 // fighters or items of the kind around the player, in view (EnemyCrowd);
 // FRAME_LAYOUT=point puts every record at one point beside the player, in
-// view, and FRAME_LAYOUT=triggered lays them in rows and sets them off, 99 a
-// chain trigger, each time a shuttle reaches its far waypoint (frames 200,
+// view, and FRAME_LAYOUT=triggered packs them round the player (as a crowd,
+// on the 8192 x 8192 map) and sets them off, 99 a chain trigger, each time a shuttle reaches its far waypoint (frames 200,
 // 600, 1,000: play_levels.h); FRAME_DELAY=<steps> turns an item spawner's
 // timer on at that delay (as written, it drops its one head); FRAME_MORE=<n>
 // plays n frames more, printing the items alive every hundred.
@@ -63,7 +63,7 @@ hostile::Level Laid(int kind, int records, const std::string& layout, game::Leve
     if (layout == "point" || layout == "triggered") {
         Builder b(name + " " + layout);
         const bool point = layout == "point";
-        const std::vector<int> ids = b.AddMany(kind, records, point ? Layout::Point : Layout::Rows);
+        const std::vector<int> ids = b.AddMany(kind, records, point ? Layout::Point : Layout::Square);
         if (!point) b.SetOff(kind, ids, 0);
         *counted = bench::levels::Counted(b.level());
         return b.level();
@@ -90,7 +90,7 @@ void Run(int kind, int records, double delay, int more, int last) {
     if (kind == obj::obj_spawnItem && delay > 0) SpawnEvery(level, delay);
     hostile::Write(kLevelFile, level);
     hostile::StartPlay(kLevelFile);
-    const bench::play::Run run = bench::play::PlayFrames(std::max(last, kLast), unhurt, bench::play::TimeLimit());
+    const bench::play::Run run = bench::play::PlayFrames(std::max(last, kLast), unhurt, bench::play::TimeLimit(), bench::play::Held);
     const std::vector<double>& frames = run.process;
     // FRAME_MORE: frames more, the items alive and the frame every hundred.
     for (int f = 1; f <= more && drassel::Running(); ++f) {

@@ -4,12 +4,11 @@
 // to 1,200 in CPU time of the main thread and of the process
 // (play_frames.h), beside the frame the game counts the level's records at.
 // PLAY_SHAPE=<name> picks the level (one a process):
-//   vanish       70,000 vanishing blocks in rows, set off 99 a chain each time
-//                a shuttle reaches its far waypoint (frames 200, 600, 1,000;
-//                back 180 frames later), and 1,000 punching enemies packed
-//                round the spawn point;
-//   vanish-packed  the same with the blocks packed among the punchers, where
-//                they stand on them;
+//   vanish       70,000 vanishing blocks and 1,000 punching enemies packed
+//                round the spawn point (the punchers stand on the blocks),
+//                the blocks set off 99 a chain each time a shuttle reaches
+//                its far waypoint (frames 200, 600, 1,000; back 180 frames
+//                later, when nobody is in the way);
 //   pistols      1,499 pistol enemies packed round the spawn point;
 //   spawners     22,000 enemy spawners in rows waiting for a trigger, and
 //                1,069 punching enemies packed round the spawn point;
@@ -21,8 +20,8 @@
 //                fighters take the most that fits in half the frame budget,
 //                the kind the most that fits with them in the whole budget
 //                (bytes and frame, as the game counts the level);
-//   pair-triggers  chain triggers and their targets, vanishing blocks in
-//                rows, one of each a pair, as many pairs as the budget holds
+//   pair-triggers  chain triggers and their targets, vanishing blocks packed
+//                round the spawn point, one of each a pair, as many pairs as the budget holds
 //                (each kind at half of it), all set off by the shuttle.
 // PLAY_FRAMES=<n> sets the last frame (1,200), PLAY_SECONDS=<s> a wall time
 // after which the run stops (unset: none). Run it pinned to two cores:
@@ -47,9 +46,9 @@ using hostile::Level;
 
 const char* const kLevelFile = "bench_whole_play.dlv";
 
-Level Vanish(int blocks, int punchers, Layout layout) {
+Level Vanish(int blocks, int punchers) {
     Builder b("vanishing blocks in chains with punchers");
-    b.SetOff(obj::obj_blockVanish, b.AddMany(obj::obj_blockVanish, blocks, layout), 0);
+    b.SetOff(obj::obj_blockVanish, b.AddMany(obj::obj_blockVanish, blocks, Layout::Square), 0);
     b.AddMany(obj::obj_enePunch0, punchers, Layout::Square);
     return b.level();
 }
@@ -86,7 +85,7 @@ Level Pair(int kind, int fighters, int count) {
 // `pairs` chain triggers, each setting off its own vanishing block.
 Level Triggers(int pairs) {
     Builder b("chain triggers with their targets");
-    b.SetOff(obj::obj_blockVanish, b.AddMany(obj::obj_blockVanish, pairs, Layout::Rows), 0, 1);
+    b.SetOff(obj::obj_blockVanish, b.AddMany(obj::obj_blockVanish, pairs, Layout::Square), 0, 1);
     return b.level();
 }
 
@@ -108,10 +107,7 @@ const Pairing kPairs[] = {
 // The level of the shape, its description; false for no such shape.
 bool Make(const std::string& shape, Level* level, std::string* what) {
     if (shape == "vanish") {
-        *level = Vanish(70000, 1000, Layout::Rows);
-        *what = "70000 obj_blockVanish in rows in chains of 99, 1000 obj_enePunch0";
-    } else if (shape == "vanish-packed") {
-        *level = Vanish(70000, 1000, Layout::Square);
+        *level = Vanish(70000, 1000);
         *what = "70000 obj_blockVanish packed among the fighters in chains of 99, 1000 obj_enePunch0";
     } else if (shape == "pistols") {
         *level = Pistols(1499);
@@ -147,16 +143,6 @@ bool Make(const std::string& shape, Level* level, std::string* what) {
     return true;
 }
 
-// What play holds: the fighters, the projectiles and the vanishing blocks gone.
-std::string Held() {
-    drassel::InSetup as;
-    int vanished = 0;
-    for ([[maybe_unused]] CInstance* b : kit::with(obj::obj_blockVanish)) vanished += kit::truthy(kit::self[kit::var::vanished]) ? 1 : 0;
-    return std::to_string(hostile::Count(obj::obj_parentPlayer)) + " fighters, " +
-           std::to_string(hostile::Count(obj::obj_parentProjectile)) + " projectiles, " + std::to_string(vanished) +
-           " vanishing blocks gone";
-}
-
 int Run(const std::string& shape) {
     Level level;
     std::string what;
@@ -174,7 +160,7 @@ int Run(const std::string& shape) {
     drassel::ClearLog();
     hostile::StartPlay(kLevelFile);
     const bench::play::Run run =
-        bench::play::PlayFrames(frames != nullptr ? std::atoi(frames) : 1200, true, bench::play::TimeLimit(), Held);
+        bench::play::PlayFrames(frames != nullptr ? std::atoi(frames) : 1200, true, bench::play::TimeLimit(), bench::play::Held);
     const bool refused = drassel::Log().find("refused") != std::string::npos;
     bench::play::PrintSummary(shape, run, counted, bench::play::Playing() && !refused);
     return 0;

@@ -89,6 +89,16 @@ inline Run PlayFrames(int last, bool unhurt, double limitSeconds, const std::fun
     return run;
 }
 
+// What play holds: the fighters, the projectiles and the vanishing blocks gone.
+inline std::string Held() {
+    drassel::InSetup as;
+    int vanished = 0;
+    for ([[maybe_unused]] CInstance* b : kit::with(obj::obj_blockVanish)) vanished += kit::truthy(kit::self[kit::var::vanished]) ? 1 : 0;
+    return std::to_string(hostile::Count(obj::obj_parentPlayer)) + " fighters, " +
+           std::to_string(hostile::Count(obj::obj_parentProjectile)) + " projectiles, " + std::to_string(vanished) +
+           " vanishing blocks gone";
+}
+
 // Whether play holds the level: the play room with the level's objects.
 inline bool Playing() { return drassel::RoomIndex() == rm::rm_blank && hostile::Count(obj::obj_parentGame) > 0; }
 

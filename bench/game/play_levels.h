@@ -2,8 +2,9 @@
 // map of 8192 x 8192 with a floor along the bottom and the player's spawn
 // point in its middle, and records of each kind laid out where they cost the
 // most: fighters packed round the spawn point in view, everything at one
-// point beside it, or in rows of 128 above, out of view; chain triggers on a
-// shuttle set records off again and again.
+// point beside it, or in rows of 128 above, out of view (where play leaves
+// them unstepped but for what wakes them); chain triggers on a shuttle in
+// view set records off again and again.
 #pragma once
 
 #include <algorithm>
@@ -115,13 +116,14 @@ public:
     void SetOff(int kind, const std::vector<int>& ids, int action, size_t perChain = kChainLinks) {
         const int shuttleKind = kind == obj::obj_movingPlatform ? obj::obj_movingBlock : obj::obj_movingPlatform;
         const std::string shuttle = bi::object_get_name(shuttleKind).text();
-        const int s = Moving(shuttleKind, {64, 40}, 200);
+        const Place at{kSpawnX + kSquare / 2 + 160, kSpawnY - 300};
+        const int s = Moving(shuttleKind, at, 200);
         const std::string target = bi::object_get_name(kind).text();
         const std::string cause = "1," + shuttle + "," + std::to_string(s) + ",1";
         for (size_t first = 0; first < ids.size(); first += perChain) {
             const size_t last = std::min(ids.size(), first + perChain);
             const int c = Append("obj_triggerChain", [&](double n) {
-                return Fields({n, -1, 400 + 8 * std::fmod(n, 900), 20 + 8 * std::floor(n / 900), 0, 1, 1, 0});
+                return Fields({n, -1, at.x + 100, at.y - 40, 0, 1, 1, 0});
             });
             std::string links = std::to_string(last - first);
             for (size_t i = first; i < last; ++i)
@@ -136,7 +138,7 @@ private:
     int Moving(int kind, Place p, double length) {
         const double route = routes_++;
         const int n = Append(bi::object_get_name(kind).text(), [&](double n) {
-            return Fields({n, -1, p.x, p.y, 0, 1, 1, route, 1, 0, 0, 1, 2, 0});
+            return Fields({n, -1, p.x, p.y, 0, 1, 1, route, 1, 0, 0, 0, 2, 0});
         });
         for (double k = 0; k < 2; ++k)
             Append("obj_movingPoint", [&](double n) { return Fields({n, -1, p.x + length * k, p.y, 0, 1, 1, route, k}); });
