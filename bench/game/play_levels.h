@@ -71,10 +71,9 @@ public:
     int Append(const std::string& section, const std::function<std::string(double)>& record) {
         auto [it, added] = totals_.try_emplace(section, level_.entries.size());
         if (added) level_.entries.push_back({section, "total", "0"});
-        std::string& total = level_.entries[it->second].value;
-        const int n = std::atoi(total.c_str());
+        const int n = std::atoi(level_.entries[it->second].value.c_str());
         level_.entries.push_back({section, std::to_string(n), record(n)});
-        total = std::to_string(n + 1);
+        level_.entries[it->second].value = std::to_string(n + 1);
         return n;
     }
 
