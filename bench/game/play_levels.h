@@ -2,9 +2,8 @@
 // map of 8192 x 8192 with a floor along the bottom and the player's spawn
 // point in its middle, and records of each kind laid out where they cost the
 // most: fighters packed round the spawn point in view, everything at one
-// point beside it, or in rows of 128 above, out of view (where play leaves
-// them unstepped but for what wakes them); chain triggers on a shuttle in
-// view set records off again and again.
+// point beside it, or in rows of 128 above, out of view; chain triggers on a
+// shuttle set records off again and again.
 #pragma once
 
 #include <algorithm>
