@@ -10,8 +10,9 @@
 // fighters or items of the kind around the player, in view (EnemyCrowd);
 // FRAME_LAYOUT=point puts every record at one point beside the player, in
 // view, and FRAME_LAYOUT=triggered packs them round the player (as a crowd,
-// on the 8192 x 8192 map) and sets them off, 99 a chain trigger, each time a shuttle reaches its far waypoint (frames 200,
-// 600, 1,000: play_levels.h); FRAME_DELAY=<steps> turns an item spawner's
+// on the 8192 x 8192 map) and sets them off, 99 a chain trigger, each time
+// a shuttle reaches its far waypoint (frame 40, then every 80 frames:
+// play_levels.h); FRAME_DELAY=<steps> turns an item spawner's
 // timer on at that delay (as written, it drops its one head); FRAME_MORE=<n>
 // plays n frames more, printing the items alive every hundred.
 // FRAME_FRAMES=<n> plays frames 0 to n instead (frame 0 loads the level) and

@@ -7,8 +7,8 @@
 //   vanish       70,000 vanishing blocks and 1,000 punching enemies packed
 //                round the spawn point (the punchers stand on the blocks),
 //                the blocks set off 99 a chain each time a shuttle reaches
-//                its far waypoint (frames 200, 600, 1,000; back 180 frames
-//                later, when nobody is in the way);
+//                its far waypoint (frame 40, then every 80 frames; back 180
+//                frames later, when nobody is in the way);
 //   pistols      1,499 pistol enemies packed round the spawn point;
 //   spawners     22,000 enemy spawners in rows waiting for a trigger, and
 //                1,069 punching enemies packed round the spawn point;

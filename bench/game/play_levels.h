@@ -107,15 +107,17 @@ public:
 
     // Chain triggers that set the records `ids` of `kind` off with
     // `action`, `perChain` a chain (99, the most a list holds), each time a
-    // shuttle reaches the far one of its two waypoints: a moving block going
-    // 200 px and back at the map's top, there first at frame 200, then
-    // every 400 frames. The shuttle is a
-    // moving platform (a moving block when the records are platforms).
+    // shuttle reaches the far one of its two waypoints: a moving platform (a
+    // moving block when the records are platforms) going 40 px and back
+    // right of the square, there first at frame 40, then every 80 frames (a
+    // block set off comes back 180 frames later, when nobody is in the way,
+    // and is set off again at the next arrival). It and the chains stand in
+    // view.
     void SetOff(int kind, const std::vector<int>& ids, int action, size_t perChain = kChainLinks) {
         const int shuttleKind = kind == obj::obj_movingPlatform ? obj::obj_movingBlock : obj::obj_movingPlatform;
         const std::string shuttle = bi::object_get_name(shuttleKind).text();
         const Place at{kSpawnX + kSquare / 2 + 160, kSpawnY - 300};
-        const int s = Moving(shuttleKind, at, 200);
+        const int s = Moving(shuttleKind, at, 40);
         const std::string target = bi::object_get_name(kind).text();
         const std::string cause = "1," + shuttle + "," + std::to_string(s) + ",1";
         for (size_t first = 0; first < ids.size(); first += perChain) {
