@@ -8,9 +8,18 @@
 // FRAME_RECORDS=<n> the records (0 for the floor and spawn point alone;
 // unset, as many as the level budget accepts); FRAME_LAYOUT=crowd packs
 // fighters or items of the kind around the player, in view (EnemyCrowd);
-// FRAME_DELAY=<steps> turns an item spawner's timer on at that delay (as
-// written, it drops its one head); FRAME_MORE=<n> plays n frames more,
-// printing the items alive every hundred. Run it pinned to two cores
+// FRAME_LAYOUT=point puts every record at one point beside the player, in
+// view, and FRAME_LAYOUT=triggered packs them round the player (as a crowd,
+// on the 8192 x 8192 map) and sets them off, 99 a chain trigger, each time
+// a shuttle reaches its far waypoint (frame 40, then every 80 frames:
+// play_levels.h); FRAME_DELAY=<steps> turns an item spawner's
+// timer on at that delay (as written, it drops its one head); FRAME_MORE=<n>
+// plays n frames more, printing the items alive every hundred.
+// FRAME_FRAMES=<n> plays frames 0 to n instead (frame 0 loads the level) and
+// prints beside the median of frames 30 to 60 the median and the slowest
+// frame of frames 2 to n in the main thread's and the process's CPU time
+// (the whole play's frame table: FRAME_FRAMES=1200); FRAME_SECONDS=<s> stops
+// such a run after s seconds of wall time. Run it pinned to two cores
 // (taskset -c).
 #include <algorithm>
 #include <cstdio>
@@ -19,6 +28,8 @@
 #include <vector>
 
 #include "bench/game/bench_input.h"
+#include "bench/game/play_frames.h"
+#include "bench/game/play_levels.h"
 #include "game/resources.h"
 #include "tests/drassel/hostile_levels.h"
 
@@ -45,24 +56,43 @@ void SpawnEvery(hostile::Level& level, double delay) {
     }
 }
 
-void Run(int kind, int records, double delay, int more) {
+// The records in the layout asked for; `counted` what the game counts them at.
+hostile::Level Laid(int kind, int records, const std::string& layout, game::LevelObjectCount* counted) {
+    using bench::levels::Builder;
+    using bench::levels::Layout;
     const std::string name = bi::object_get_name(kind).text();
-    // FRAME_LAYOUT=crowd: fighters of the kind around the player, all in view.
-    const char* layout = std::getenv("FRAME_LAYOUT");
-    const bool crowd = layout != nullptr && std::string(layout) == "crowd";
-    hostile::Level level =
-        crowd ? hostile::EnemyCrowd(records, bi::object_get_name(kind).text()) : hostile::OfKind(kind, records, kPlaces);
+    if (layout == "point" || layout == "triggered") {
+        Builder b(name + " " + layout);
+        const bool point = layout == "point";
+        const std::vector<int> ids = b.AddMany(kind, records, point ? Layout::Point : Layout::Square);
+        if (!point) b.SetOff(kind, ids, 0);
+        *counted = bench::levels::Counted(b.level());
+        return b.level();
+    }
+    *counted = hostile::OfKindCounted(kind, records);
+    if (layout == "crowd") {
+        hostile::Level level = hostile::EnemyCrowd(records, name);
+        *counted = bench::levels::Counted(level);
+        return level;
+    }
+    return hostile::OfKind(kind, records, kPlaces);
+}
+
+void Run(int kind, int records, double delay, int more, int last) {
+    const std::string name = bi::object_get_name(kind).text();
+    const char* asked = std::getenv("FRAME_LAYOUT");
+    const std::string layout = asked != nullptr ? asked : "rows";
+    // Fighters in view (in a crowd, at one point, or made by spawners set
+    // off) are kept unhurt: nobody is knocked out, the level plays on
+    // unrestarted.
+    const bool unhurt = layout != "rows";
+    game::LevelObjectCount counted;
+    hostile::Level level = Laid(kind, records, layout, &counted);
     if (kind == obj::obj_spawnItem && delay > 0) SpawnEvery(level, delay);
     hostile::Write(kLevelFile, level);
     hostile::StartPlay(kLevelFile);
-    std::vector<double> frames;
-    for (int f = 0; f <= kLast && drassel::Running(); ++f) {
-        // In a crowd nobody is knocked out: the level plays on unrestarted.
-        if (crowd && f > 0) hostile::KeepFightersUnhurt();
-        const double t0 = bench::ProcessSeconds();
-        drassel::Frames(1);
-        frames.push_back(bench::ProcessSeconds() - t0);
-    }
+    const bench::play::Run run = bench::play::PlayFrames(std::max(last, kLast), unhurt, bench::play::TimeLimit(), bench::play::Held);
+    const std::vector<double>& frames = run.process;
     // FRAME_MORE: frames more, the items alive and the frame every hundred.
     for (int f = 1; f <= more && drassel::Running(); ++f) {
         const double t0 = bench::ProcessSeconds();
@@ -71,19 +101,21 @@ void Run(int kind, int records, double delay, int more) {
             std::printf("  frame %d: %d items, %.1f ms CPU\n", kLast + f, hostile::Count(obj::obj_item),
                         1e3 * (bench::ProcessSeconds() - t0));
     }
-    const bool played = drassel::RoomIndex() == rm::rm_blank && hostile::Count(obj::obj_parentGame) > 0;
+    const bool played = bench::play::Playing();
+    const std::string label = name + (layout == "rows" ? "" : " (" + layout + ")");
     if (!played || static_cast<int>(frames.size()) <= kLast) {
-        std::printf("%s: %d records NOT played\n", name.c_str(), records);
+        std::printf("%s: %d records NOT played\n", label.c_str(), records);
+        if (last > kLast) bench::play::PrintSummary(label + " " + std::to_string(records), run, counted, played);
         return;
     }
     std::vector<double> window(frames.begin() + kFirst, frames.begin() + kLast + 1);
     std::nth_element(window.begin(), window.begin() + window.size() / 2, window.end());
     const double median = window[window.size() / 2];
-    const double counted = hostile::OfKindCounted(kind, records).frame;
-    std::printf("%s%s: %d records: median frame %.2f ms CPU (frames %d-%d; the first %.1f ms), %d of the kind, "
+    std::printf("%s: %d records: median frame %.2f ms CPU (frames %d-%d; the first %.1f ms), %d of the kind, "
                 "%d items; counted at %.2f ms\n",
-                name.c_str(), crowd ? " (crowd)" : "", records, 1e3 * median, kFirst, kLast, 1e3 * frames[0],
-                hostile::Count(kind), hostile::Count(obj::obj_item), 1e3 * counted);
+                label.c_str(), records, 1e3 * median, kFirst, kLast, 1e3 * frames[0], hostile::Count(kind),
+                hostile::Count(obj::obj_item), 1e3 * counted.frame);
+    if (last > kLast) bench::play::PrintSummary(label + " " + std::to_string(records), run, counted, played);
 }
 
 }  // namespace
@@ -94,9 +126,11 @@ int main(int argc, char** argv) {
     const char* records = std::getenv("FRAME_RECORDS");
     const char* delay = std::getenv("FRAME_DELAY");
     const char* more = std::getenv("FRAME_MORE");
+    const char* last = std::getenv("FRAME_FRAMES");
     const int k = kit::asset(kind != nullptr ? kind : "obj_itemHead").int32();
     Run(k, records != nullptr ? std::atoi(records) : hostile::MostWithinTheBudget(k),
-        delay != nullptr ? std::atof(delay) : 0, more != nullptr ? std::atoi(more) : 0);
+        delay != nullptr ? std::atof(delay) : 0, more != nullptr ? std::atoi(more) : 0,
+        last != nullptr ? std::atoi(last) : kLast);
     std::fflush(nullptr);
     std::_Exit(0);
 }

@@ -1,0 +1,177 @@
+// Whole plays of levels within the level budget that cost the most in
+// play: each played for frames 0 to 1,200 (frame 0 loads it) with every
+// fighter kept unhurt, printed the median and the slowest frame of frames 2
+// to 1,200 in CPU time of the main thread and of the process
+// (play_frames.h), beside the frame the game counts the level's records at.
+// PLAY_SHAPE=<name> picks the level (one a process):
+//   vanish       70,000 vanishing blocks and 1,000 punching enemies packed
+//                round the spawn point (the punchers stand on the blocks),
+//                the blocks set off 99 a chain each time a shuttle reaches
+//                its far waypoint (frame 40, then every 80 frames; back 180
+//                frames later, when nobody is in the way);
+//   pistols      1,499 pistol enemies packed round the spawn point;
+//   spawners     22,000 enemy spawners in rows waiting for a trigger, and
+//                1,069 punching enemies packed round the spawn point;
+//   pushblocks   24,000 push blocks at one point beside the spawn point;
+//   pair-<kind>  punching enemies packed round the spawn point with a kind
+//                they touch packed among them: vanish (set off by chains as
+//                above), moving, push, energy, healing, items (pistols),
+//                projectiles (pistol enemies), spawners (waiting). The
+//                fighters take the most that fits in half the frame budget,
+//                the kind the most that fits with them in the whole budget
+//                (bytes and frame, as the game counts the level);
+//   pair-triggers  chain triggers and their targets, vanishing blocks packed
+//                round the spawn point, one of each a pair, as many pairs as the budget holds
+//                (each kind at half of it), all set off by the shuttle.
+// PLAY_FRAMES=<n> sets the last frame (1,200), PLAY_SECONDS=<s> a wall time
+// after which the run stops (unset: none). Run it pinned to two cores:
+//   PLAY_SHAPE=vanish taskset -c 2,3 build/bench/bench_whole_play
+#include <cstdio>
+#include <cstdlib>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "bench/game/bench_input.h"
+#include "bench/game/play_frames.h"
+#include "bench/game/play_levels.h"
+#include "game/resources.h"
+#include "tests/drassel/hostile_levels.h"
+
+namespace {
+
+using bench::levels::Builder;
+using bench::levels::Layout;
+using hostile::Level;
+
+const char* const kLevelFile = "bench_whole_play.dlv";
+
+Level Vanish(int blocks, int punchers) {
+    Builder b("vanishing blocks in chains with punchers");
+    b.SetOff(obj::obj_blockVanish, b.AddMany(obj::obj_blockVanish, blocks, Layout::Square), 0);
+    b.AddMany(obj::obj_enePunch0, punchers, Layout::Square);
+    return b.level();
+}
+
+Level Pistols(int count) {
+    Builder b("pistol enemies round the spawn");
+    b.AddMany(obj::obj_enePistol, count, Layout::Square);
+    return b.level();
+}
+
+Level Spawners(int spawners, int punchers) {
+    Builder b("waiting spawners with punchers");
+    b.AddMany(obj::obj_cpuSpawn, spawners, Layout::Rows);
+    b.AddMany(obj::obj_enePunch0, punchers, Layout::Square);
+    return b.level();
+}
+
+Level PushBlocks(int count) {
+    Builder b("push blocks at one point");
+    b.AddMany(obj::obj_pushBlock, count, Layout::Point);
+    return b.level();
+}
+
+// A pair: `fighters` punching enemies and `count` of the kind, both packed
+// round the spawn point; vanishing blocks set off by chains.
+Level Pair(int kind, int fighters, int count) {
+    Builder b("fighters with a kind they touch");
+    b.AddMany(obj::obj_enePunch0, fighters, Layout::Square);
+    const std::vector<int> ids = b.AddMany(kind, count, Layout::Square);
+    if (kind == obj::obj_blockVanish) b.SetOff(kind, ids, 0);
+    return b.level();
+}
+
+// `pairs` chain triggers, each setting off its own vanishing block.
+Level Triggers(int pairs) {
+    Builder b("chain triggers with their targets");
+    b.SetOff(obj::obj_blockVanish, b.AddMany(obj::obj_blockVanish, pairs, Layout::Square), 0, 1);
+    return b.level();
+}
+
+// The most records the budget could hold of a kind costing `each` a frame.
+int Most(double each) { return static_cast<int>(game::kLevelFrameBudget / each) + 2; }
+
+bool Within(const game::LevelObjectCount& c) { return c.within(); }
+
+struct Pairing {
+    const char* name;
+    int kind;
+};
+const Pairing kPairs[] = {
+    {"vanish", obj::obj_blockVanish}, {"moving", obj::obj_movingBlock},   {"push", obj::obj_pushBlock},
+    {"energy", obj::obj_energyField}, {"healing", obj::obj_healingField}, {"items", obj::obj_itemPistol},
+    {"projectiles", obj::obj_enePistol}, {"spawners", obj::obj_cpuSpawn},
+};
+
+// The level of the shape, its description; false for no such shape.
+bool Make(const std::string& shape, Level* level, std::string* what) {
+    if (shape == "vanish") {
+        *level = Vanish(70000, 1000);
+        *what = "70000 obj_blockVanish packed among the fighters in chains of 99, 1000 obj_enePunch0";
+    } else if (shape == "pistols") {
+        *level = Pistols(1499);
+        *what = "1499 obj_enePistol";
+    } else if (shape == "spawners") {
+        *level = Spawners(22000, 1069);
+        *what = "22000 obj_cpuSpawn waiting, 1069 obj_enePunch0";
+    } else if (shape == "pushblocks") {
+        *level = PushBlocks(24000);
+        *what = "24000 obj_pushBlock at one point";
+    } else if (shape == "pair-triggers") {
+        const int pairs = bench::levels::MostWithin(Triggers, Within, Most(2 * game::kStillObjectFrame));
+        *level = Triggers(pairs);
+        *what = std::to_string(pairs) + " obj_triggerChain each with its obj_blockVanish";
+    } else {
+        for (const Pairing& p : kPairs) {
+            if (shape != std::string("pair-") + p.name) continue;
+            const double each = game::level_object_frame(p.kind) +
+                                (game::level_is_moving_type(p.kind) ? 2 * game::kStillObjectFrame : 0);
+            const int fighters = bench::levels::MostWithin(
+                [](int n) { return Pair(obj::obj_enePunch0, n, 0); },
+                [](const game::LevelObjectCount& c) { return c.frame <= game::kLevelFrameBudget / 2; },
+                Most(game::kFighterFrame));
+            const int count = bench::levels::MostWithin([&](int n) { return Pair(p.kind, fighters, n); }, Within,
+                                                        Most(each));
+            *level = Pair(p.kind, fighters, count);
+            *what = std::to_string(fighters) + " obj_enePunch0, " + std::to_string(count) + " " +
+                    bi::object_get_name(p.kind).text();
+            return true;
+        }
+        return false;
+    }
+    return true;
+}
+
+int Run(const std::string& shape) {
+    Level level;
+    std::string what;
+    if (!Make(shape, &level, &what)) {
+        std::fprintf(stderr, "bench_whole_play: no shape \"%s\"\n", shape.c_str());
+        return 1;
+    }
+    const game::LevelObjectCount counted = bench::levels::Counted(level);
+    std::printf("%s: %s; counted at %.3f s a frame (the budget %.2f s), %.2f GB; %s\n", shape.c_str(), what.c_str(),
+                counted.frame, game::kLevelFrameBudget, counted.bytes / 1073741824.0,
+                counted.within() ? "within the budget" : "PAST the budget");
+    std::fflush(stdout);
+    const char* frames = std::getenv("PLAY_FRAMES");
+    hostile::Write(kLevelFile, level);
+    drassel::ClearLog();
+    hostile::StartPlay(kLevelFile);
+    const bench::play::Run run =
+        bench::play::PlayFrames(frames != nullptr ? std::atoi(frames) : 1200, true, bench::play::TimeLimit(), bench::play::Held);
+    const bool refused = drassel::Log().find("refused") != std::string::npos;
+    bench::play::PrintSummary(shape, run, counted, bench::play::Playing() && !refused);
+    return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (!bench::BootToMainMenu(&argc, argv)) return 1;
+    const char* shape = std::getenv("PLAY_SHAPE");
+    const int status = Run(shape != nullptr ? shape : "vanish");
+    std::fflush(nullptr);
+    std::_Exit(status);
+}
