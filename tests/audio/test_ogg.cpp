@@ -131,13 +131,17 @@ void HoldBeforeUnqueue(uint32_t source, int step) {
 }
 
 // Reads the position until `stop` holds (at most five seconds), each read never
-// below the one before; the last read.
+// below the one before (the first step back is reported); the highest read.
 float ReadOnUntil(const std::function<float()>& read, const std::function<bool(float)>& stop, float last,
                   const char* what) {
     const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    bool steppedBack = false;
     for (;;) {
         const float position = read();
-        EXPECT_GE(position, last) << what;
+        if (position < last && !steppedBack) {
+            ADD_FAILURE() << what << ": " << position << " read after " << last;
+            steppedBack = true;
+        }
         last = std::max(last, position);
         if (stop(position)) return last;
         if (std::chrono::steady_clock::now() > until) {
@@ -441,6 +445,24 @@ TEST_F(Ogg, APositionHoldsWhileTheWorkerIsLatePastTheQueuedBlocks) {
         else
             Audio_StopVoice(Audio_FindVoice(id), true);
     }
+}
+
+// A one-shot stream that plays out: from its start to its worker's end of it
+// (the source stopped and emptied, the voice not yet released by a tick), the
+// position never steps back, and it ends at the sound's length.
+TEST_F(Ogg, AOneShotStreamsPositionEndsAtItsLengthWithoutSteppingBack) {
+    const int id = Audio_PlaySimpleSound(1, 1, 0);  // shorter than one block
+    ASSERT_GT(id, 0);
+    const unsigned source = SourceOf(id);
+    bool played = false;
+    const float last = ReadOnUntil([id] { return Audio_GetTrackPos(id); },
+                                   [&](float p) {
+                                       played = played || p > 0.0f;
+                                       return played && State(source) == AL_STOPPED && QueuedOn(source) == 0;
+                                   },
+                                   0.0f, "playing out");
+    EXPECT_FLOAT_EQ(Audio_GetTrackPos(id), Audio_GetLength(1));
+    EXPECT_GE(Audio_GetTrackPos(id), last);
 }
 
 // From the stop request to the end of the worker's stop (its source stopped
