@@ -7,6 +7,7 @@
 #include <cstring>
 #include <thread>
 
+#include "platform/sanitizer.h"
 #include "platform/timing.h"
 #include "runtime/audio/audio_ogg.h"
 #include "runtime/core/console.h"
@@ -217,6 +218,7 @@ int SOggChannel::Decode(OggMessageTarget* target, uint32_t buffer, bool loop) {
         return 0;
     }
     if (got > 0 && info != nullptr) {
+        Sanitizer_HandedToLibrary(halves[currentHalf], static_cast<size_t>(got));
         alBufferData(buffer, info->channels == 1 ? AL_FORMAT_MONO16 : AL_FORMAT_STEREO16, halves[currentHalf], got,
                      static_cast<ALsizei>(info->rate));
     }

@@ -8,6 +8,7 @@
 #include <thread>
 #include <vector>
 
+#include "platform/sanitizer.h"
 #include "platform/timing.h"
 #include "runtime/audio/audio_ogg.h"
 #include "runtime/core/console.h"
@@ -283,10 +284,12 @@ void OggSyncGroup::ThreadProc(AudioThread*, void* self) {
             }
             format = g->blockChannels == 1 ? AL_FORMAT_MONO16 : AL_FORMAT_STEREO16;
             rate = static_cast<ALsizei>(g->blockRate);
+            Sanitizer_HandedToLibrary(g->mixHalves[0], OGG_BLOCK_BYTES);
             alBufferData(g->buffers[0], format, g->mixHalves[0], OGG_BLOCK_BYTES, rate);
             g->sampleCounter += g->SamplesPerBlock();
             g->mixHalf = 1;
             MixNextBlock(g, used);
+            Sanitizer_HandedToLibrary(g->mixHalves[1], OGG_BLOCK_BYTES);
             alBufferData(g->buffers[1], format, g->mixHalves[1], OGG_BLOCK_BYTES, rate);
             g->sampleCounter += g->SamplesPerBlock();
             g->positionSeq.fetch_add(1);
@@ -327,6 +330,7 @@ void OggSyncGroup::ThreadProc(AudioThread*, void* self) {
                 g->positionSeq.fetch_add(1);
                 std::memset(g->mixHalves[g->mixHalf], 0, OGG_BLOCK_BYTES);
                 MixNextBlock(g, used);
+                Sanitizer_HandedToLibrary(g->mixHalves[g->mixHalf], OGG_BLOCK_BYTES);
                 alBufferData(buffer, format, g->mixHalves[g->mixHalf], OGG_BLOCK_BYTES, rate);
                 g->mixHalf ^= 1;
                 g->sampleCounter = g->nextCounter.load();

@@ -10,6 +10,7 @@ failed=0
 cases=(
     "gl-callback OnDebugMessage"
     "al-callback OnALEvent"
+    "gl-upload RaceGLUpload"
     "al-upload RaceALUpload"
 )
 for entry in "${cases[@]}"; do

@@ -1,7 +1,8 @@
 // Races of the shapes the thread sanitizer's suppressions must not hide, each
 // run on the libraries the runtime uses: a project thread against project code
 // the GL driver calls back, against project code OpenAL calls back on its own
-// thread, and against OpenAL reading a buffer the main thread hands it.
+// thread, and writing a buffer the main thread hands to glBufferData or
+// alBufferData (told to the sanitizer as the runtime's uploads do).
 // `race_shapes <shape> [calm]`: with "calm" the project thread's write is left
 // out and no report is expected. Exit code 0 when the shape ran.
 #include <AL/al.h>
@@ -16,6 +17,8 @@
 #include <string>
 #include <thread>
 #include <vector>
+
+#include "platform/sanitizer.h"
 
 namespace {
 
@@ -44,22 +47,36 @@ void GLAPIENTRY OnDebugMessage(GLenum, GLenum, GLuint, GLenum, GLsizei, const GL
     Called.store(1, std::memory_order_relaxed);
 }
 
+struct GL {
+    SDL_Window* window = nullptr;
+    SDL_GLContext context = nullptr;
+    bool Open() {
+        // As the runtime runs the driver: its GL command thread on (platform/window.cpp).
+        setenv("mesa_glthread", "true", 0);
+        SDL_GL_SetAttribute(SDL_GL_CONTEXT_FLAGS, SDL_GL_CONTEXT_DEBUG_FLAG);
+        // The GL library loaded once and kept, as the runtime does: the sanitizer ends
+        // a program that unloads a library its suppressions name (the driver).
+        if (SDL_Init(SDL_INIT_VIDEO) != 0 || SDL_GL_LoadLibrary(nullptr) != 0) {
+            std::fprintf(stderr, "SDL_Init: %s\n", SDL_GetError());
+            return false;
+        }
+        window = SDL_CreateWindow("race", 0, 0, 64, 64, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
+        context = window != nullptr ? SDL_GL_CreateContext(window) : nullptr;
+        if (context == nullptr) {
+            std::fprintf(stderr, "no GL context: %s\n", SDL_GetError());
+            return false;
+        }
+        return true;
+    }
+    ~GL() {
+        if (context != nullptr) SDL_GL_DeleteContext(context);
+        if (window != nullptr) SDL_DestroyWindow(window);
+    }
+};
+
 int RaceGLCallback(bool calm) {
-    // As the runtime runs the driver: its GL command thread on (platform/window.cpp).
-    setenv("mesa_glthread", "true", 0);
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_FLAGS, SDL_GL_CONTEXT_DEBUG_FLAG);
-    // The GL library loaded once and kept, as the runtime does: the sanitizer ends
-    // a program that unloads a library its suppressions name (the driver).
-    if (SDL_Init(SDL_INIT_VIDEO) != 0 || SDL_GL_LoadLibrary(nullptr) != 0) {
-        std::fprintf(stderr, "SDL_Init: %s\n", SDL_GetError());
-        return 2;
-    }
-    SDL_Window* window = SDL_CreateWindow("race", 0, 0, 64, 64, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
-    SDL_GLContext context = window != nullptr ? SDL_GL_CreateContext(window) : nullptr;
-    if (context == nullptr) {
-        std::fprintf(stderr, "no GL context: %s\n", SDL_GetError());
-        return 2;
-    }
+    GL gl;
+    if (!gl.Open()) return 2;
     glEnable(GL_DEBUG_OUTPUT);
     glDebugMessageCallback(OnDebugMessage, nullptr);
     std::thread project = ProjectThread(calm, &SharedByCallback);
@@ -70,9 +87,26 @@ int RaceGLCallback(bool calm) {
     WaitFor(Called, 1);
     project.join();
     glDebugMessageCallback(nullptr, nullptr);
-    SDL_GL_DeleteContext(context);
-    SDL_DestroyWindow(window);
     return 0;
+}
+
+// The project thread writes vertices the main thread then hands to the driver.
+int RaceGLUpload(bool calm) {
+    GL gl;
+    if (!gl.Open()) return 2;
+    std::vector<float> vertices(4096, 0.0f);
+    GLuint buffer = 0;
+    glGenBuffers(1, &buffer);
+    glBindBuffer(GL_ARRAY_BUFFER, buffer);
+    std::thread project = ProjectThread(calm, vertices.data() + 1024);
+    WaitFor(Turn, 1);
+    const size_t bytes = vertices.size() * sizeof(float);
+    Sanitizer_HandedToLibrary(vertices.data(), bytes);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(bytes), vertices.data(), GL_STATIC_DRAW);
+    glFinish();
+    project.join();
+    glDeleteBuffers(1, &buffer);
+    return glGetError() == GL_NO_ERROR ? 0 : 2;
 }
 
 struct AL {
@@ -143,6 +177,7 @@ int RaceALUpload(bool calm) {
     alGenBuffers(1, &buffer);
     std::thread project = ProjectThread(calm, samples.data() + 1024);
     WaitFor(Turn, 1);
+    Sanitizer_HandedToLibrary(samples.data(), samples.size() * 2);
     alBufferData(buffer, AL_FORMAT_MONO16, samples.data(), static_cast<ALsizei>(samples.size() * 2), 44100);
     project.join();
     alDeleteBuffers(1, &buffer);
@@ -156,7 +191,8 @@ int main(int argc, char** argv) {
     const bool calm = argc > 2 && std::strcmp(argv[2], "calm") == 0;
     if (shape == "gl-callback") return RaceGLCallback(calm);
     if (shape == "al-callback") return RaceALCallback(calm);
+    if (shape == "gl-upload") return RaceGLUpload(calm);
     if (shape == "al-upload") return RaceALUpload(calm);
-    std::fprintf(stderr, "usage: race_shapes gl-callback|al-callback|al-upload [calm]\n");
+    std::fprintf(stderr, "usage: race_shapes gl-callback|al-callback|gl-upload|al-upload [calm]\n");
     return 2;
 }
