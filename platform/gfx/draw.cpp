@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "platform/gfx/gl_internal.h"
+#include "platform/sanitizer.h"
 
 using namespace gfx;
 
@@ -594,6 +595,7 @@ int32_t GfxDevice::Impl::SetupAttributes(const VertexLayout& layout, bool fromUs
                                          uint32_t stride, uint32_t vertexBytes) {
     if (fromUserMemory) {
         glBindBuffer(GL_ARRAY_BUFFER, streamVbo);
+        Sanitizer_HandedToLibrary(data, static_cast<size_t>(vertexBytes));
         glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(vertexBytes), data, GL_STREAM_DRAW);
     }
     // A layout read from stream 0 alone whose offset is a whole number of vertices points at the
@@ -944,6 +946,7 @@ void GfxDevice::Impl::BindQuadIndices(uint32_t count) {
         idx[q + 4] = q + 4;
         idx[q + 5] = q;
     }
+    Sanitizer_HandedToLibrary(idx.data(), static_cast<size_t>(n) * 4);
     glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(n) * 4, idx.data(), GL_STATIC_DRAW);
     quadIndexCount = n;
 }
@@ -1009,6 +1012,7 @@ GfxResult GfxDevice::Impl::DrawCommon(uint32_t type, uint32_t primitiveCount, bo
         uint32_t isz = format == GFX_FMT_INDEX32 ? 4 : 2;
         if (fromUser) {
             glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, streamIbo);
+            Sanitizer_HandedToLibrary(indexData, static_cast<size_t>(count) * static_cast<size_t>(isz));
             glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(count) * isz, indexData, GL_STREAM_DRAW);
             glDrawElements(mode, GLsizei(count), type32, nullptr);
         } else {

@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "platform/gfx/gl_internal.h"
+#include "platform/sanitizer.h"
 
 using namespace gfx;
 
@@ -844,6 +845,7 @@ GfxResult CreateBuffer(GfxDevice::Impl& d, int kind, uint32_t length, uint32_t u
     }
     glGenBuffers(1, &b->gl);
     glBindBuffer(GL_COPY_WRITE_BUFFER, b->gl);
+    Sanitizer_HandedToLibrary(b->cpu.data(), static_cast<size_t>(length));
     glBufferData(GL_COPY_WRITE_BUFFER, GLsizeiptr(length), b->cpu.data(),
                  (usage & GFX_USAGE_DYNAMIC) ? GL_DYNAMIC_DRAW : GL_STATIC_DRAW);
     if (glGetError() != GL_NO_ERROR || !d.handles.Add(b)) {
@@ -875,6 +877,7 @@ GfxResult UnlockBuffer(Buffer* b, uint32_t writtenBytes = ~0u) {
     const uint32_t size = writtenBytes < b->lockSize ? writtenBytes : b->lockSize;
     if (!(b->lockFlags & GFX_LOCK_READONLY) && size > 0) {
         glBindBuffer(GL_COPY_WRITE_BUFFER, b->gl);
+        Sanitizer_HandedToLibrary(b->cpu.data() + b->lockOffset, static_cast<size_t>(size));
         glBufferSubData(GL_COPY_WRITE_BUFFER, GLintptr(b->lockOffset), GLsizeiptr(size),
                         b->cpu.data() + b->lockOffset);
     }

@@ -1,6 +1,7 @@
 // Buffer sounds, play queues and streams made at run time.
 #include <AL/al.h>
 
+#include "platform/sanitizer.h"
 #include "runtime/audio/audio_internal.h"
 #include "runtime/audio/audio_services.h"
 #include "runtime/core/console.h"
@@ -94,6 +95,7 @@ int Audio_CreateBufferSound(int bufferId, int type, int rate, int offset, int le
     ALuint name = 0;
     alGenBuffers(1, &name);
     Audio_CheckALError("Audio_CreateBufferSound(1)");
+    Sanitizer_HandedToLibrary(block.data + offset, static_cast<size_t>(length));
     alBufferData(name, FormatOf(type, layout), block.data + offset, length, rate);
     Audio_CheckALError("Audio_CreateBufferSound(2)");
     sound->alBuffer = static_cast<int32_t>(name);

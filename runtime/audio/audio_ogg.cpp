@@ -5,6 +5,7 @@
 #include <cstring>
 #include <vector>
 
+#include "platform/sanitizer.h"
 #include "runtime/audio/audio_ogg.h"
 #include "runtime/core/console.h"
 #include "runtime/core/memory_manager.h"
@@ -198,6 +199,7 @@ uint32_t DecompressOgg(CAudioSound* sound) {
                              static_cast<int>(size));
     ALuint buffer = 0;
     alGenBuffers(1, &buffer);
+    Sanitizer_HandedToLibrary(block, static_cast<size_t>(got));
     alBufferData(buffer, format, block, static_cast<ALsizei>(got), info != nullptr ? static_cast<ALsizei>(info->rate) : 44100);
     Audio_CheckALError("DecompressOgg: alBufferData");
     MEM_FREE(block);

@@ -24,6 +24,34 @@ struct OggMessageTarget {
     void FlushMessages();
 };
 
+// The blocks a worker has queued on its source, kept by the worker so that a
+// source that ran dry still tells what it played: a block queued while the
+// source plays is played before it stops; one queued on a stopped source waits
+// for the next play. Changed only inside the owner's position sequence.
+struct QueuedBlocks {
+    static constexpr int kMost = 4;
+    int32_t samples[kMost] = {0, 0, 0, 0};  // sample frames of each block, oldest first
+    int32_t count = 0;
+    int32_t waiting = 0;     // the newest blocks, queued after the source stopped
+    int64_t total = 0;       // sample frames of all of them
+    // Sample frames of the blocks that play (or played) before the source runs
+    // dry: what its offset reached when it stopped. Read on any thread.
+    std::atomic<int64_t> playable{0};
+
+    // After alSourceQueueBuffers of one block of that many sample frames.
+    void Queued(uint32_t source, int32_t frames);
+    // After alSourceUnqueueBuffers of the oldest block.
+    void Unqueued();
+    // After alSourcePlay: every block queued plays.
+    void Played();
+    // After the source was stopped and emptied.
+    void Cleared();
+    // The sample offset of a source read as `offset`: a stopped source's is
+    // where it ran dry (its own reads 0 there). Read between the loads of the
+    // owner's sequence, after the offset.
+    int32_t OffsetOf(uint32_t source, int32_t offset) const;
+};
+
 struct SOggChannel {
     OggVorbis_File decoder;
     vorbis_info* info = nullptr;
@@ -57,6 +85,7 @@ struct SOggChannel {
     std::atomic<float> startSeconds{0.0f};
     float gain = 1.0f;
     std::atomic<int64_t> totalSamples{INT64_MAX};
+    QueuedBlocks queue;
 
     SOggChannel();
     ~SOggChannel();
@@ -73,7 +102,15 @@ struct SOggChannel {
     void Start(OggMessageTarget* target, bool loop, int startMs);
     void SetPosition(OggMessageTarget* target, int ms);
     void Refill(OggMessageTarget* target, bool loop);
-    void Stop();
+    // Stops the source and empties it; the position goes back to the start,
+    // or, at the stream's end, stays at what played.
+    void Stop(bool keepPosition = false);
+    // Decodes the next block into the buffer and queues it: false when there was none.
+    bool QueueNext(OggMessageTarget* target, uint32_t buffer, bool loop);
+    // Takes the oldest block back from the source and counts it as played.
+    uint32_t TakeBackBlock();
+    // Plays the source from its oldest queued block.
+    void Play();
     // The worker: around a change of the source's queue and blocksPlayed.
     void BeginPositionChange() { positionSeq.fetch_add(1); }
     void EndPositionChange() { positionSeq.fetch_add(1); }
@@ -84,9 +121,9 @@ struct SOggChannel {
     bool ReadPosition(uint32_t alSource, int32_t* sampleOffset, int32_t* blocks) const;
 };
 
-// Tests only (null otherwise): called by a stream or sync group worker for each buffer
-// it takes back from its source, with step 0 before the unqueue and step 1 between
-// the unqueue and the count of the block.
+// Tests only (null otherwise): called by a stream or sync group worker for each played
+// block it takes back from its source to refill, with step 0 before the unqueue and
+// step 1 between the unqueue and the count of the block.
 extern std::atomic<void (*)(uint32_t source, int step)> OggUnqueueTestHook;
 
 extern ov_callbacks OggMemoryCallbacks;
@@ -122,6 +159,7 @@ struct OggSyncGroup : OggMessageTarget {
     std::atomic<uint32_t> positionSeq{0};
     std::atomic<int64_t> sampleCounter{0};
     std::atomic<int32_t> restarts{0};
+    QueuedBlocks queue;
     // Slot 0's channel count (0 when it had no stream) and rate at the last
     // start, kept by the worker.
     int32_t blockChannels = 0;
@@ -144,6 +182,8 @@ struct OggSyncGroup : OggMessageTarget {
     void Destroy();
     static void ThreadProc(AudioThread* thread, void* self);
     int SamplesPerBlock() const;
+    // Stops the source and empties it; the position stays at what played.
+    void StopSource();
     // The source's sample offset and nextCounter as one pair, read on any thread.
     void ReadPosition(int32_t* sampleOffset, int64_t* next) const;
 };

@@ -7,6 +7,7 @@
 #include <cstring>
 #include <thread>
 
+#include "platform/sanitizer.h"
 #include "platform/timing.h"
 #include "runtime/audio/audio_ogg.h"
 #include "runtime/core/console.h"
@@ -59,6 +60,50 @@ void UnqueueAll(ALuint source) {
 }  // namespace
 
 ov_callbacks OggMemoryCallbacks = {MemRead, MemSeek, MemClose, MemTell};
+
+void QueuedBlocks::Queued(uint32_t source, int32_t frames) {
+    if (count == kMost) return;  // a source holds two; more is never queued
+    samples[count++] = frames;
+    total += frames;
+    ALint state = AL_INITIAL;
+    alGetSourcei(source, AL_SOURCE_STATE, &state);
+    if (state == AL_STOPPED || state == AL_INITIAL)
+        ++waiting;
+    else
+        playable.store(playable.load() + frames);
+}
+
+void QueuedBlocks::Unqueued() {
+    if (count == 0) return;
+    const int32_t frames = samples[0];
+    // The oldest block is a waiting one only when all of them wait.
+    if (waiting == count)
+        --waiting;
+    else
+        playable.store(playable.load() - frames);
+    for (int k = 1; k < count; ++k) samples[k - 1] = samples[k];
+    --count;
+    total -= frames;
+}
+
+void QueuedBlocks::Played() {
+    waiting = 0;
+    playable = total;
+}
+
+void QueuedBlocks::Cleared() {
+    count = waiting = 0;
+    total = 0;
+    playable = 0;
+}
+
+int32_t QueuedBlocks::OffsetOf(uint32_t source, int32_t offset) const {
+    ALint state = AL_INITIAL;
+    if (source != 0) alGetSourcei(source, AL_SOURCE_STATE, &state);
+    if (state != AL_STOPPED) return offset;
+    const int64_t dry = playable.load();
+    return dry > offset ? static_cast<int32_t>(dry) : offset;
+}
 
 std::atomic<void (*)(uint32_t source, int step)> OggUnqueueTestHook{nullptr};
 
@@ -173,11 +218,44 @@ int SOggChannel::Decode(OggMessageTarget* target, uint32_t buffer, bool loop) {
         return 0;
     }
     if (got > 0 && info != nullptr) {
+        Sanitizer_HandedToLibrary(halves[currentHalf], static_cast<size_t>(got));
         alBufferData(buffer, info->channels == 1 ? AL_FORMAT_MONO16 : AL_FORMAT_STEREO16, halves[currentHalf], got,
                      static_cast<ALsizei>(info->rate));
     }
     currentHalf ^= 1;
     return got;
+}
+
+bool SOggChannel::QueueNext(OggMessageTarget* target, uint32_t buffer, bool loop) {
+    const int got = Decode(target, buffer, loop);
+    if (got <= 0) return false;
+    const int channels = info != nullptr && info->channels > 0 ? info->channels : 1;
+    BeginPositionChange();
+    alSourceQueueBuffers(source, 1, &buffer);
+    queue.Queued(source, got / (2 * channels));
+    EndPositionChange();
+    return true;
+}
+
+uint32_t SOggChannel::TakeBackBlock() {
+    void (*const hook)(uint32_t, int) = OggUnqueueTestHook.load();
+    if (hook != nullptr) hook(source, 0);
+    ALuint buffer = 0;
+    // The unqueue takes the block out of the source's offset; the count puts it back.
+    BeginPositionChange();
+    alSourceUnqueueBuffers(source, 1, &buffer);
+    if (hook != nullptr) hook(source, 1);
+    ++blocksPlayed;
+    queue.Unqueued();
+    EndPositionChange();
+    return buffer;
+}
+
+void SOggChannel::Play() {
+    BeginPositionChange();
+    alSourcePlay(source);
+    queue.Played();
+    EndPositionChange();
 }
 
 void SOggChannel::Start(OggMessageTarget* target, bool loop, int startMs) {
@@ -195,16 +273,18 @@ void SOggChannel::Start(OggMessageTarget* target, bool loop, int startMs) {
     if (error != AL_NO_ERROR && target != nullptr) target->PostMessage("AL Error %x set looping to false", error);
     if (startMs > 0) ov_time_seek(&decoder, startMs);
     currentHalf = 0;
-    if (Decode(target, buffers[0], loop) <= 0) {
+    BeginPositionChange();
+    queue.Cleared();
+    EndPositionChange();
+    if (!QueueNext(target, buffers[0], loop)) {
         Stop();
         if (target != nullptr) target->lock.Lock();
         active = false;
         if (target != nullptr) target->lock.Unlock();
         return;
     }
-    const int second = Decode(target, buffers[1], loop);
-    alSourceQueueBuffers(source, second > 0 ? 2 : 1, buffers);
-    alSourcePlay(source);
+    QueueNext(target, buffers[1], loop);
+    Play();
 }
 
 void SOggChannel::SetPosition(OggMessageTarget* target, int ms) {
@@ -216,20 +296,20 @@ void SOggChannel::SetPosition(OggMessageTarget* target, int ms) {
     alSourceStop(source);
     UnqueueAll(source);
     blocksPlayed = 0;
+    queue.Cleared();
     EndPositionChange();
     ov_time_seek(&decoder, ms);
     const bool loop = state == 2;
     currentHalf = 0;
-    if (Decode(target, buffers[0], loop) <= 0) {
+    if (!QueueNext(target, buffers[0], loop)) {
         Stop();
         target->lock.Lock();
         active = false;
         target->lock.Unlock();
         return;
     }
-    const int second = Decode(target, buffers[1], loop);
-    alSourceQueueBuffers(source, second > 0 ? 2 : 1, buffers);
-    alSourcePlay(source);
+    QueueNext(target, buffers[1], loop);
+    Play();
     alSourcef(source, AL_SAMPLE_OFFSET, 0.0f);
     if (paused) alSourcePause(source);
 }
@@ -238,40 +318,39 @@ void SOggChannel::Refill(OggMessageTarget* target, bool loop) {
     ALint processed = 0;
     alGetSourcei(source, AL_BUFFERS_PROCESSED, &processed);
     for (ALint i = 0; i < processed; ++i) {
-        void (*const hook)(uint32_t, int) = OggUnqueueTestHook.load();
-        if (hook != nullptr) hook(source, 0);
-        ALuint buffer = 0;
-        // The unqueue takes the block out of the source's offset; the count puts it back.
-        BeginPositionChange();
-        alSourceUnqueueBuffers(source, 1, &buffer);
-        if (hook != nullptr) hook(source, 1);
-        ++blocksPlayed;
-        EndPositionChange();
-        if (Decode(target, buffer, loop) > 0) alSourceQueueBuffers(source, 1, &buffer);
-        else state = 3;
+        const uint32_t buffer = TakeBackBlock();
+        if (!QueueNext(target, buffer, loop)) state = 3;
     }
     ALint sourceState = AL_INITIAL;
     alGetSourcei(source, AL_SOURCE_STATE, &sourceState);
-    if (sourceState == AL_STOPPED) {
-        if (state == 3) {
-            Stop();
-            target->lock.Lock();
-            active = false;
-            target->lock.Unlock();
-        } else {
-            alSourcePlay(source);
-        }
+    if (sourceState != AL_STOPPED) return;
+    // Run dry: the blocks queued while it played have all played (a stopped
+    // source counts every block as processed); they go before it plays again.
+    while (queue.count > queue.waiting) {
+        const uint32_t buffer = TakeBackBlock();
+        if (!QueueNext(target, buffer, loop)) state = 3;
+    }
+    if (queue.count > 0) {
+        Play();
+        return;
+    }
+    if (state == 3) {
+        Stop(true);
+        target->lock.Lock();
+        active = false;
+        target->lock.Unlock();
     }
 }
 
-void SOggChannel::Stop() {
+void SOggChannel::Stop(bool keepPosition) {
     if (state == 0) return;
     BeginPositionChange();
     if (source != 0) {
         alSourceStop(source);
         UnqueueAll(source);
     }
-    blocksPlayed = 0;
+    if (!keepPosition) blocksPlayed = 0;
+    queue.Cleared();
     EndPositionChange();
     ClearDecoder();
     state = 0;
@@ -296,6 +375,7 @@ bool SOggChannel::ReadPosition(uint32_t alSource, int32_t* sampleOffset, int32_t
             // The driver's offset is read between the two loads of positionSeq: an
             // unqueue or a count in between changes it and the pair is read again.
             if (alSource != 0) alGetSourcei(alSource, AL_SAMPLE_OFFSET, &offset);
+            offset = queue.OffsetOf(alSource, offset);
             count = blocksPlayed.load();
         }
         if (positionSeq.load() != seq || startsRequested.load() != requested) continue;

@@ -8,6 +8,7 @@
 #include <thread>
 #include <vector>
 
+#include "platform/sanitizer.h"
 #include "platform/timing.h"
 #include "runtime/audio/audio_ogg.h"
 #include "runtime/core/console.h"
@@ -120,12 +121,26 @@ void OggSyncGroup::ReadPosition(int32_t* sampleOffset, int64_t* next) const {
         }
         ALint offset = 0;
         if (source != 0) alGetSourcei(source, AL_SAMPLE_OFFSET, &offset);
+        offset = queue.OffsetOf(source, offset);
         const int64_t counter = nextCounter.load();
         if (positionSeq.load() != seq) continue;
         *sampleOffset = offset;
         *next = counter;
         return;
     }
+}
+
+void OggSyncGroup::StopSource() {
+    // What the source played of its queue goes into the count as it is emptied.
+    positionSeq.fetch_add(1);
+    ALint offset = 0;
+    alGetSourcei(source, AL_SAMPLE_OFFSET, &offset);
+    offset = queue.OffsetOf(source, offset);
+    alSourceStop(source);
+    UnqueueAll(source);
+    queue.Cleared();
+    nextCounter = nextCounter + offset;
+    positionSeq.fetch_add(1);
 }
 
 int OggSyncGroup::SamplesPerBlock() const { return OGG_BLOCK_BYTES / (2 * (blockChannels > 0 ? blockChannels : 1)); }
@@ -233,8 +248,7 @@ void OggSyncGroup::ThreadProc(AudioThread*, void* self) {
         }
         g->lock.Unlock();
         if (finished || quit) {
-            alSourceStop(g->source);
-            UnqueueAll(g->source);
+            g->StopSource();
             g->lock.Lock();
             for (int k = 0; k < g->slotCount; ++k) {
                 SOggChannel& c = g->slots[k];
@@ -270,24 +284,29 @@ void OggSyncGroup::ThreadProc(AudioThread*, void* self) {
             }
             format = g->blockChannels == 1 ? AL_FORMAT_MONO16 : AL_FORMAT_STEREO16;
             rate = static_cast<ALsizei>(g->blockRate);
+            Sanitizer_HandedToLibrary(g->mixHalves[0], OGG_BLOCK_BYTES);
             alBufferData(g->buffers[0], format, g->mixHalves[0], OGG_BLOCK_BYTES, rate);
             g->sampleCounter += g->SamplesPerBlock();
             g->mixHalf = 1;
             MixNextBlock(g, used);
+            Sanitizer_HandedToLibrary(g->mixHalves[1], OGG_BLOCK_BYTES);
             alBufferData(g->buffers[1], format, g->mixHalves[1], OGG_BLOCK_BYTES, rate);
             g->sampleCounter += g->SamplesPerBlock();
             g->positionSeq.fetch_add(1);
-            alSourceQueueBuffers(g->source, 2, g->buffers);
+            for (const ALuint buffer : g->buffers) {
+                alSourceQueueBuffers(g->source, 1, &buffer);
+                g->queue.Queued(g->source, g->SamplesPerBlock());
+            }
             g->nextCounter = g->sampleCounter.load();
-            g->positionSeq.fetch_add(1);
             alSourcePlay(g->source);
+            g->queue.Played();
+            g->positionSeq.fetch_add(1);
             alSourcef(g->source, AL_GAIN, 1.0f);
             g->mixHalf = 0;
         }
         bool refill = false, restart = false;
         if (stop) {
-            alSourceStop(g->source);
-            UnqueueAll(g->source);
+            g->StopSource();
             used = 0;
             refill = st == AL_PLAYING;
         } else if (used > 0 && st == AL_STOPPED) {
@@ -306,17 +325,25 @@ void OggSyncGroup::ThreadProc(AudioThread*, void* self) {
                 g->positionSeq.fetch_add(1);
                 alSourceUnqueueBuffers(g->source, 1, &buffer);
                 if (hook != nullptr) hook(g->source, 1);
+                g->queue.Unqueued();
                 g->nextCounter = g->sampleCounter + g->SamplesPerBlock();
                 g->positionSeq.fetch_add(1);
                 std::memset(g->mixHalves[g->mixHalf], 0, OGG_BLOCK_BYTES);
                 MixNextBlock(g, used);
+                Sanitizer_HandedToLibrary(g->mixHalves[g->mixHalf], OGG_BLOCK_BYTES);
                 alBufferData(buffer, format, g->mixHalves[g->mixHalf], OGG_BLOCK_BYTES, rate);
                 g->mixHalf ^= 1;
                 g->sampleCounter = g->nextCounter.load();
+                g->positionSeq.fetch_add(1);
                 alSourceQueueBuffers(g->source, 1, &buffer);
+                g->queue.Queued(g->source, g->SamplesPerBlock());
+                g->positionSeq.fetch_add(1);
             }
             if (restart) {
+                g->positionSeq.fetch_add(1);
                 alSourcePlay(g->source);
+                g->queue.Played();
+                g->positionSeq.fetch_add(1);
                 ++g->restarts;
             }
         }

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/sanitizer.h"
 #include "runtime/audio/audio.h"
 #include "runtime/audio/sound_legacy.h"
 #include "runtime/core/console.h"
@@ -117,6 +118,7 @@ int MediaCommand(const std::vector<std::string>& t, char* answer, int size) {
         if (!DecodeMp3(t[1], &pcm, &rate, &channels)) return MCIERR_INVALID_FILE;
         MediaDevice device;
         alGenBuffers(1, &device.buffer);
+        Sanitizer_HandedToLibrary(pcm.data(), pcm.size());
         alBufferData(device.buffer, channels == 1 ? AL_FORMAT_MONO16 : AL_FORMAT_STEREO16, pcm.data(),
                      static_cast<ALsizei>(pcm.size()), static_cast<ALsizei>(rate));
         alGenSources(1, &device.source);

@@ -172,6 +172,10 @@ void StartRoom(int room, bool gameStart) {
             if (i->object != nullptr) i->object->AddInstance(i);
             InstanceIdMap_Insert(i);
         }
+        // While the room was away, an activation by id from another room
+        // changed only the flag of one of its deactivated instances (they stay
+        // in the id map): the lists follow the flags before the room starts.
+        current->ApplyActivation();
     } else {
         current = new CRoom();
         RuntimeRooms.items[room] = current;

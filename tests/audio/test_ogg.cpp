@@ -2,6 +2,7 @@
 // voice sources, streamed files, and synchronised groups.
 #include <AL/al.h>
 
+#include <algorithm>
 #include <chrono>
 #include <condition_variable>
 #include <filesystem>
@@ -115,6 +116,46 @@ HeldReads ReadAcrossAHeldUnqueue(unsigned source, const std::function<float()>& 
     }
     alSourcePlay(source);
     return out;
+}
+
+// Holds the worker that feeds one source before its next unqueue of a played
+// block, the source left playing, until the test lets it go.
+void HoldBeforeUnqueue(uint32_t source, int step) {
+    HeldUnqueue& h = Held();
+    std::unique_lock<std::mutex> lock(h.m);
+    if (source != h.source || h.done || step != 0) return;
+    h.reached = 0;
+    h.changed.notify_all();
+    h.changed.wait(lock, [&] { return h.released >= 0 || h.done; });
+    h.done = true;
+}
+
+// Reads the position until `stop` holds (at most five seconds), each read never
+// below the one before (the first step back is reported); the highest read.
+float ReadOnUntil(const std::function<float()>& read, const std::function<bool(float)>& stop, float last,
+                  const char* what) {
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    bool steppedBack = false;
+    for (;;) {
+        const float position = read();
+        if (position < last && !steppedBack) {
+            ADD_FAILURE() << what << ": " << position << " read after " << last;
+            steppedBack = true;
+        }
+        last = std::max(last, position);
+        if (stop(position)) return last;
+        if (std::chrono::steady_clock::now() > until) {
+            ADD_FAILURE() << what << ": not reached";
+            return last;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+}
+
+int QueuedOn(unsigned source) {
+    ALint queued = -1;
+    alGetSourcei(source, AL_BUFFERS_QUEUED, &queued);
+    return queued;
 }
 
 class Ogg : public AudioTest {
@@ -347,6 +388,105 @@ TEST_F(Ogg, ASyncGroupsPositionIsWholeWhileItsWorkerTakesABlockBack) {
     ASSERT_TRUE(reads.held);
     EXPECT_GT(reads.before, 0.0f);
     EXPECT_EQ(reads.during, reads.before) << "the block has left the driver's offset and is not yet counted";
+    Audio_DestroySyncGroup(group);
+}
+
+// The worker held before it takes a played block back while its source plays
+// out the rest of its queue and stops: the position holds at what had played,
+// then goes on from it once the worker refills and restarts the source.
+TEST_F(Ogg, APositionHoldsWhileTheWorkerIsLatePastTheQueuedBlocks) {
+    for (const bool group : {false, true}) {
+        SCOPED_TRACE(group ? "sync group" : "stream");
+        int id = -1;
+        unsigned source = 0;
+        std::function<float()> read;
+        if (group) {
+            id = Audio_CreateSyncGroup(true);
+            ASSERT_EQ(Audio_PlayInSyncGroup(id, 2), 0);
+            Audio_StartSyncGroup(id);
+            OggSyncGroup* g = COggAudio::GroupAt(id);
+            ASSERT_NE(g, nullptr);
+            source = g->source;
+            read = [id] { return Audio_GetSyncGroupTrackPos(id); };
+        } else {
+            id = Audio_PlaySimpleSound(2, 1, 1);  // stereo, looping: two seconds
+            ASSERT_GT(id, 0);
+            source = SourceOf(id);
+            read = [id] { return Audio_GetTrackPos(id); };
+        }
+        ASSERT_TRUE(TickUntil([&] { return State(source) == AL_PLAYING; }));
+        HeldUnqueue& h = Held();
+        {
+            std::lock_guard<std::mutex> lock(h.m);
+            h.source = source;
+            h.reached = h.released = -1;
+            h.done = false;
+        }
+        OggUnqueueTestHook = HoldBeforeUnqueue;
+        {
+            std::unique_lock<std::mutex> lock(h.m);
+            ASSERT_TRUE(h.changed.wait_for(lock, std::chrono::seconds(5), [&] { return h.reached >= 0; }));
+        }
+        float last = ReadOnUntil(read, [&](float) { return State(source) == AL_STOPPED; }, read(), "running dry");
+        const float held = read();
+        EXPECT_GE(held, last) << "dry";
+        for (int i = 0; i < 20; ++i) EXPECT_EQ(read(), held) << "dry, read " << i;
+        OggUnqueueTestHook = nullptr;
+        {
+            std::lock_guard<std::mutex> lock(h.m);
+            h.released = 0;
+            h.done = true;
+            h.changed.notify_all();
+        }
+        last = ReadOnUntil(read, [&](float p) { return p > held && State(source) == AL_PLAYING; }, held, "refilled");
+        EXPECT_GT(last, held);
+        if (group)
+            Audio_DestroySyncGroup(id);
+        else
+            Audio_StopVoice(Audio_FindVoice(id), true);
+    }
+}
+
+// A one-shot stream that plays out: from its start to its worker's end of it
+// (the source stopped and emptied, the voice not yet released by a tick), the
+// position never steps back, and it ends at the sound's length.
+TEST_F(Ogg, AOneShotStreamsPositionEndsAtItsLengthWithoutSteppingBack) {
+    const int id = Audio_PlaySimpleSound(1, 1, 0);  // shorter than one block
+    ASSERT_GT(id, 0);
+    const unsigned source = SourceOf(id);
+    bool played = false;
+    const float last = ReadOnUntil([id] { return Audio_GetTrackPos(id); },
+                                   [&](float p) {
+                                       played = played || p > 0.0f;
+                                       return played && State(source) == AL_STOPPED && QueuedOn(source) == 0;
+                                   },
+                                   0.0f, "playing out");
+    EXPECT_FLOAT_EQ(Audio_GetTrackPos(id), Audio_GetLength(1));
+    EXPECT_GE(Audio_GetTrackPos(id), last);
+}
+
+// From the stop request to the end of the worker's stop (its source stopped
+// and emptied), the position never reads below the last one read before it.
+TEST_F(Ogg, ASyncGroupsPositionNeverStepsBackAsItStops) {
+    const int group = Audio_CreateSyncGroup(true);
+    ASSERT_EQ(Audio_PlayInSyncGroup(group, 2), 0);
+    ASSERT_EQ(Audio_PlayInSyncGroup(group, 1), 1);
+    Audio_StartSyncGroup(group);
+    OggSyncGroup* g = COggAudio::GroupAt(group);
+    ASSERT_NE(g, nullptr);
+    const auto read = [group] { return Audio_GetSyncGroupTrackPos(group); };
+    float last = -1.0f;
+    // Read once the source is part-way into its queue: the stop then has an offset to keep.
+    ASSERT_TRUE(TickUntil([&] {
+        ALint offset = 0;
+        alGetSourcei(g->source, AL_SAMPLE_OFFSET, &offset);
+        last = read();
+        return State(g->source) == AL_PLAYING && offset > 0 && last > 0.05f;
+    }));
+    Audio_StopSyncGroup(group);
+    last = ReadOnUntil(read, [&](float) { return State(g->source) == AL_STOPPED && QueuedOn(g->source) == 0; }, last,
+                       "stopping");
+    EXPECT_GE(read(), last) << "stopped";
     Audio_DestroySyncGroup(group);
 }
 

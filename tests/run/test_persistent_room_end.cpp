@@ -286,6 +286,72 @@ TEST_F(PersistentRoomEnd, ANonPersistentRoomLeftWithAChangePendingLeavesNothingQ
     EndGame();
 }
 
+// Activation calls made in the next room aimed at the kept room's instances:
+// only an activation by id reaches one (its deactivated instances stay in the
+// id map); the others see the current room alone. Back in the kept room, each
+// instance lies once in the list its flag says, listed under its object while
+// active, whether the call was applied by the next room's step or still
+// queued when the next room was left.
+TEST_F(PersistentRoomEnd, ActivationsFromAnotherRoomAreSettledWhenTheKeptRoomComesBack) {
+    struct Case {
+        const char* name;
+        std::function<void(CInstance*)> inNext;
+        bool stepBeforeLeaving;  // the next room's deferred work runs before it is left
+        bool sleeperActive;
+        bool bystanderActive;
+    };
+    const auto activateSleeper = [](CInstance* self) { Invoke("instance_activate_object", self, {Id(kSleeper)}); };
+    const Case cases[] = {
+        {"activate by id", activateSleeper, true, true, true},
+        {"activate by id, left while queued", activateSleeper, false, true, true},
+        {"activate by id twice",
+         [](CInstance* self) {
+             Invoke("instance_activate_object", self, {Id(kSleeper)});
+             Invoke("instance_activate_object", self, {Id(kSleeper)});
+         },
+         true, true, true},
+        {"activate, then deactivate by id",
+         [](CInstance* self) {
+             Invoke("instance_activate_object", self, {Id(kSleeper)});
+             Invoke("instance_deactivate_object", self, {Id(kSleeper)});
+         },
+         true, false, true},
+        {"deactivate an active one by id",
+         [](CInstance* self) { Invoke("instance_deactivate_object", self, {Id(kBystander)}); }, true, false, true},
+        {"activate its object", [](CInstance* self) { Invoke("instance_activate_object", self, {0.0}); }, true, false,
+         true},
+        {"activate all", [](CInstance* self) { Invoke("instance_activate_all", self); }, false, false, true},
+        {"activate a region around it",
+         [](CInstance* self) { Invoke("instance_activate_region", self, {-100.0, -100.0, 200.0, 200.0, 1.0}); },
+         true, false, true},
+        {"deactivate all", [](CInstance* self) { Invoke("instance_deactivate_all", self, {0.0}); }, true, false, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EndGame();
+        Run_FreePersistentList();
+        StartRoom(kKept, true);
+        Invoke("instance_deactivate_object", Find(kActor), {Id(kSleeper)});
+        Run_ProcessDeferred();
+
+        SwitchRoom(kNext);
+        Run_ProcessDeferred();
+        c.inNext(Find(kNextRoomsOwn));
+        if (c.stepBeforeLeaving) Run_ProcessDeferred();
+        SwitchRoom(kKept);
+        ExpectEachListedOnceInItsRoom(std::string(c.name) + ", back in the kept room");
+        EXPECT_EQ(InRoom(kKept, kSleeper)->deactivated == 0, c.sleeperActive);
+        EXPECT_EQ(InRoom(kKept, kBystander)->deactivated == 0, c.bystanderActive);
+        // What the game's calls see of the kept room's instances.
+        RValue n = Call("instance_number", Find(kActor), Find(kActor), {0.0});
+        EXPECT_EQ(RValue_ToReal(&n), c.sleeperActive ? 3.0 : 2.0);
+        RValue_Free(&n);
+        Run_ProcessDeferred();
+        ExpectEachListedOnceInItsRoom(std::string(c.name) + ", the kept room's step");
+    }
+    EndGame();
+}
+
 // The relink of a changed object in any order against the activation work:
 // the instance stays in the list it lies in, listed under its new object
 // only while that list is the current room's active list.
