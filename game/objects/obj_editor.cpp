@@ -5,6 +5,7 @@
 #include "game/resources.h"
 #include "game/scripts/editor/editor.h"
 #include "game/scripts/editor/editor_scripts.h"
+#include "game/scripts/editor/panel_pass.h"
 #include "game/scripts/flow/flow.h"
 #include "game/scripts/flow/pending.h"
 #include "game/scripts/utilities/utilities.h"
@@ -48,7 +49,8 @@ void editor_create() {
     self[enemyPalSurf] = bi::surface_create(2, 2);
     new_level();
     self[editorReady] = 0;
-    self[slotNotLoaded] = -1;
+    editor_clear_guard();
+    self[testPlayCopy] = 0;
     global[view_xview][0] = 0;
     global[view_yview][0] = 0;
     initialize_editor();
