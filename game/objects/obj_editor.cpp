@@ -51,6 +51,7 @@ void editor_create() {
     self[editorReady] = 0;
     editor_clear_guard();
     self[testPlayCopy] = 0;
+    self[popupAnswering] = 0;
     global[view_xview][0] = 0;
     global[view_yview][0] = 0;
     initialize_editor();
@@ -113,6 +114,16 @@ ZDL_EVENT(obj_editor, Step, 0) {
     // A read queued in this step (a test play that ended before this Step):
     // the level is torn down, so no pass acts on it until the read.
     if (editor_load_queued()) return;
+    // A popup takes the mouse and the keys alone: while one is up, and until
+    // the button that answered it is let go, no pass reads them.
+    if (truthy(bi::instance_exists(obj::obj_popup)) || truthy(bi::instance_exists(obj::obj_menuPopup))) {
+        self[popupAnswering] = 1;
+        return;
+    }
+    if (truthy(self[popupAnswering])) {
+        if (truthy(bi::mouse_check_button(1))) return;
+        self[popupAnswering] = 0;
+    }
     if (!editor_world_pass()) return;
     editor_panel_pass();
     editor_dialog_pass();

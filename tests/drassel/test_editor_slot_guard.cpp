@@ -7,6 +7,7 @@
 // played level gone: SAVE LEVEL saves the level as it was tested. The click
 // that answers the question places nothing.
 #include <algorithm>
+#include <cmath>
 #include <filesystem>
 #include <ostream>
 #include <string>
@@ -208,6 +209,9 @@ protected:
 TEST_P(TestPlayFileGone, ComesBackAsTestedAndSavesThatLevel) {
     OpenLively();
     if (HasFatalFailure()) return;
+    // A block chosen: a click on the map would place one.
+    drassel::flows::FlowRun run;
+    ASSERT_TRUE(drassel::editorflows::ChoosePart(run, 0, 0)) << run.faults;
     const std::string before = PlacedObjects(kKinds);
     TestLevel();
     const std::string tested = DecodedLevel("Temp\\TestLevel0.dlv");
@@ -225,6 +229,11 @@ TEST_P(TestPlayFileGone, ComesBackAsTestedAndSavesThatLevel) {
     EXPECT_EQ(PopupText(), GetParam().popup);
     EXPECT_EQ(PopupFits(), "fits");
     EXPECT_TRUE(Logged("the level comes back from the copy kept since TEST LEVEL")) << drassel::Log();
+    // Its button clicked as the player clicks it: the popup takes the click.
+    run.Step(12);  // past its grace period
+    const drassel::editorflows::Gui gui = drassel::editorflows::GuiSize();
+    drassel::editorflows::ClickGui(run, std::round(gui.w / 2), std::round(gui.h / 2 + 30));
+    EXPECT_EQ(PopupText(), "") << "the popup is still up";
     ClosePopups();
     // The played level is gone and stays gone.
     drassel::Frames(30);
