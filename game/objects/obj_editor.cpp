@@ -5,6 +5,7 @@
 #include "game/resources.h"
 #include "game/scripts/editor/editor.h"
 #include "game/scripts/editor/editor_scripts.h"
+#include "game/scripts/editor/panel_pass.h"
 #include "game/scripts/flow/flow.h"
 #include "game/scripts/flow/pending.h"
 #include "game/scripts/utilities/utilities.h"
@@ -48,7 +49,9 @@ void editor_create() {
     self[enemyPalSurf] = bi::surface_create(2, 2);
     new_level();
     self[editorReady] = 0;
-    self[slotNotLoaded] = -1;
+    editor_clear_guard();
+    self[testPlayCopy] = 0;
+    self[popupAnswering] = 0;
     global[view_xview][0] = 0;
     global[view_yview][0] = 0;
     initialize_editor();
@@ -111,6 +114,16 @@ ZDL_EVENT(obj_editor, Step, 0) {
     // A read queued in this step (a test play that ended before this Step):
     // the level is torn down, so no pass acts on it until the read.
     if (editor_load_queued()) return;
+    // A popup takes the mouse and the keys alone: while one is up, and until
+    // the button that answered it is let go, no pass reads them.
+    if (truthy(bi::instance_exists(obj::obj_popup)) || truthy(bi::instance_exists(obj::obj_menuPopup))) {
+        self[popupAnswering] = 1;
+        return;
+    }
+    if (truthy(self[popupAnswering])) {
+        if (truthy(bi::mouse_check_button(1))) return;
+        self[popupAnswering] = 0;
+    }
     if (!editor_world_pass()) return;
     editor_panel_pass();
     editor_dialog_pass();

@@ -38,8 +38,8 @@ Value spawn_fighter() {
 }
 
 // In the editor's room a match ends only while its test play runs: once
-// back to editing (the level's file could not be read back, so the played
-// level and its controller stay), the end is not started again.
+// back to editing (the controller goes with the played level at the end of
+// the step), the end is not started again.
 bool test_play_ended() { return global[room] == rm::rm_editor && truthy(global[inEditor]); }
 
 // Ends an editor test play: back to editing the level as it was written.

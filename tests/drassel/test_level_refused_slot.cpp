@@ -1,25 +1,20 @@
 // A level that does not load, past the object budget or a file the store
 // cannot read, through the editor's own routes: the assembler's slot stays
-// closed and the return from TEST LEVEL leaves an editor that is not the
-// slot's level, each with its popup and console line; SAVE LEVEL then asks
+// closed, and the return from TEST LEVEL whose file and copy both do not load
+// leaves an editor that is not the slot's level, each with its popup and
+// console line; SAVE LEVEL then asks
 // before it writes over the slot's file (NO keeps every byte, YES saves), and
 // Save Cartridge never does. A level the player starts afresh, or one that
 // comes back whole from a later test play, saves as always. TEST LEVEL of a
 // level past the budget is refused with the level kept. A sound level opens,
 // saves and comes back from TEST LEVEL as before. In play such a level goes
 // back to the menu unbuilt.
-#include <SDL2/SDL.h>
-
 #include <filesystem>
-#include <fstream>
 #include <ostream>
 #include <string>
 
-#include "cart_flows.h"
-#include "child_flow.h"
-#include "editor_flow_fixture.h"
+#include "editor_slot_fixture.h"
 #include "game/scripts/level/level_file.h"
-#include "hostile_levels.h"
 
 namespace test_level_refused_slot {
 
@@ -37,112 +32,21 @@ using kit::Value;
 constexpr const char* kPastBudgetPopup = "Level Not Loaded#The level holds more objects#than the game can hold";
 constexpr const char* kUnreadablePopup = "Level Not Loaded#The level file could not be read";
 constexpr const char* kQuestion = "Replace Saved Level?#The slot's level did not load whole#Save this level in its place?";
+constexpr const char* kNotBack = "Level Not Loaded#The tested level did not come back#The slot's file is left as it is";
 
-std::string SavePath(const std::string& name) { return drassel::SaveArea() + name; }
-
+using drassel::editorslot::Logged;
+using drassel::editorslot::SavePath;
+using drassel::editorslot::Spoil;
+using drassel::editorslot::Spoilt;
 using drassel::editorflow::BlockTotal;
 
-bool Logged(const std::string& text) { return drassel::Log().find(text) != std::string::npos; }
-
-// How the slot's file is spoilt: past the budget (a whole file the game
-// wrote), or cut in half (one the store cannot read).
-enum class Spoilt { kPastBudget, kCut };
-
-void PrintTo(Spoilt s, std::ostream* out) { *out << (s == Spoilt::kPastBudget ? "past the budget" : "cut in half"); }
 const char* Popup(Spoilt s) { return s == Spoilt::kPastBudget ? kPastBudgetPopup : kUnreadablePopup; }
 
-// The file `name` (a store name, `path` on disk) spoilt.
-void Spoil(Spoilt s, const std::string& name, const std::string& path) {
-    if (s == Spoilt::kPastBudget) {
-        ASSERT_TRUE(hostile::Write(name, hostile::PastTheBudget()));
-        return;
-    }
-    const std::string whole = Bytes(path);
-    ASSERT_GT(whole.size(), 80u);
-    std::ofstream(path, std::ios::binary | std::ios::trunc) << whole.substr(0, whole.size() / 2);
-}
-
-class RefusedSlotFlow : public drassel::editorflow::EditorFlow {
+class RefusedSlotFlow : public drassel::editorslot::RefusedSlotFlow {
 protected:
-    // An adventure level in the open slot: a floor, a spawn point, a goal.
-    void Level() {
-        OptionsPage();
-        const Value floor = Place(obj::obj_block, 0, 400);
-        drassel::access::Set(drassel::access::Of(floor), var::image_xscale, 40);
-        Place(obj::obj_spawn, 100, 360);
-        Place(obj::obj_goal, 400, 360);
-    }
-    int Objects() { return Count(obj::obj_parentGame); }
-    // The assembler's button of the slot, pressed.
-    void PressSlot(int slot) {
-        if (!drassel::assembler::PressSlotButton(slot)) ADD_FAILURE() << "no button for slot " << slot;
-    }
-    void SaveCartridge() {
-        ASSERT_TRUE(Activate("Save Cartridge"));
-        drassel::Frames(121);
-    }
-    // TEST LEVEL, and the test play up.
-    void TestLevel() {
-        OptionsPage();
-        PressTestLevel();
-        ASSERT_EQ(Global(var::inEditor).real(), 0) << "no test play";
-        ASSERT_TRUE(drassel::FramesUntil(60, [] { return drassel::InstanceCount(obj::obj_hmnPlayer) == 1; }));
-    }
-    // The pause menu's last row: back to editing.
-    void BackToEditing() {
-        drassel::flows::FlowRun run;
-        run.TapKey(SDL_SCANCODE_ESCAPE);
-        run.TapKey(SDL_SCANCODE_W);
-        run.TapKey(SDL_SCANCODE_E);
-        ASSERT_EQ(Global(var::inEditor).real(), 1) << "the pause menu did not go back to editing";
-        drassel::Frames(2);
-    }
-    void Destroy(int object) {
-        drassel::InSetup g;
-        bi::instance_destroy(object);
-    }
-    void BootWithKeys() {
-        ASSERT_TRUE(drassel::Boot(drassel::child::StageControlsBoot())) << drassel::BootFailure();
-    }
-    // The question's text, "" when none is asked.
-    std::string Question() {
-        CInstance* p = drassel::FindInstance(obj::obj_popup);
-        return p == nullptr ? "" : drassel::access::Text(p, var::text);
-    }
-    // The question's button (0 YES, 1 NO) clicked as the player clicks it.
-    void Answer(int button) {
-        CInstance* p = drassel::FindInstance(obj::obj_popup);
-        ASSERT_NE(p, nullptr) << "no question";
-        ASSERT_EQ(drassel::access::Get(p, var::buttonText)[button].text(), button == 0 ? "YES" : "NO");
-        using drassel::access::Num;
-        const double step = (Num(p, var::width) - 10) / Num(p, var::buttonCount);
-        const double gx = Num(p, var::x) + 10 + step * button + (step - 10) / 2;
-        const double gy = Num(p, var::y) + Num(p, var::height) - 15;
-        int ww = 0, wh = 0;
-        drassel::WindowSize(&ww, &wh);
-        drassel::MouseClick(static_cast<int>((gx + 0.5) * ww / GuiW()), static_cast<int>((gy + 0.5) * wh / GuiH()),
-                            SDL_BUTTON_LEFT);
-        EXPECT_EQ(drassel::InstanceCount(obj::obj_popup), 0) << "the question is still asked";
-    }
     // A level saved in slot 0 of a cartridge, opened again, and a test play
-    // of it whose file does not come back (spoilt while it plays): the
-    // editor is left empty with the refusal's popup.
-    struct Slot {
-        std::string name, path, saved;
-    };
-    // A new adventure cartridge whose slot 0 holds a saved level of one block:
-    // the level's name in the save area.
-    std::string SavedInSlotZero() {
-        BootWithKeys();
-        OpenBooted("Adventure", 0);
-        Level();
-        PressSaveLevel();
-        PressReturnToMenu();
-        SaveCartridge();
-        const std::string name = "carts/" + Var(var::cartID).text() + "/levels/Level0.dlv";
-        EXPECT_EQ(BlockTotal(name), "1");
-        return name;
-    }
+    // of it whose file and the game's copy do not come back (spoilt while it
+    // plays): the editor is left empty with the popup.
     void SavedLevelThenAFailedReturn(Spoilt spoilt, Slot* slot) {
         slot->name = SavedInSlotZero();
         slot->path = SavePath(slot->name);
@@ -153,9 +57,10 @@ protected:
         ASSERT_EQ(Objects(), 3);
         TestLevel();
         Spoil(spoilt, "Temp\\TestLevel0.dlv", SavePath("Temp/TestLevel0.dlv"));
+        SpoilCopy();
         BackToEditing();
         ASSERT_EQ(Objects(), 0);
-        ASSERT_EQ(PopupText(), Popup(spoilt));
+        ASSERT_EQ(PopupText(), kNotBack);
         ClosePopups();
         drassel::ClearLog();
     }
@@ -240,8 +145,8 @@ INSTANTIATE_TEST_SUITE_P(Levels, RefusedSlot, ::testing::ValuesIn(kSlotCases),
                          [](const ::testing::TestParamInfo<SlotCase>& i) { return std::string(i.param.name); });
 
 // A sound level opens from the cartridge, comes back from TEST LEVEL and
-// saves; a test play whose file then does not come back (spoilt while it
-// plays) leaves an empty editor: SAVE LEVEL asks, NO and Save Cartridge keep
+// saves; a test play whose file and the game's copy of it then do not come
+// back (spoilt while it plays) leaves an empty editor: SAVE LEVEL asks, NO and Save Cartridge keep
 // the slot's file, and the slot opened again holds its saved level.
 class RefusedReturn : public RefusedSlotFlow, public ::testing::WithParamInterface<Spoilt> {};
 
@@ -266,14 +171,17 @@ TEST_P(RefusedReturn, SaveLevelAsksAndNoKeepsTheSlotsFile) {
         EXPECT_EQ(BlockTotal(name), "1");
         const std::string saved = Bytes(path);
 
-        // The test play's file spoilt while it plays.
+        // The test play's file and the game's copy of it spoilt while it plays.
         TestLevel();
         Spoil(spoilt, "Temp\\TestLevel0.dlv", SavePath("Temp/TestLevel0.dlv"));
+        SpoilCopy();
         drassel::ClearLog();
         BackToEditing();
         EXPECT_EQ(drassel::RoomIndex(), rm::rm_editor);
         EXPECT_EQ(Objects(), 0);
-        EXPECT_EQ(PopupText(), Popup(spoilt));
+        EXPECT_EQ(drassel::InstanceCount(obj::obj_hmnPlayer), 0);
+        EXPECT_EQ(PopupText(), kNotBack);
+        EXPECT_EQ(drassel::assembler::PopupFits(), "fits");
         EXPECT_TRUE(Logged("load_level: Temp\\TestLevel0.dlv: refused: ")) << drassel::Log();
         EXPECT_TRUE(Logged("TEST LEVEL: Temp\\TestLevel0.dlv did not load back")) << drassel::Log();
         ClosePopups();

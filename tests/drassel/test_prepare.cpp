@@ -319,23 +319,29 @@ TEST(Prepare, DecorationsGatherIntoTwoContainers) {
     EXPECT_EQ(drassel::LastError(), "");
 }
 
-// Without the test play's file nothing is torn down and the player is told.
-TEST(Prepare, ResetWithoutTheTemporaryFileKeepsTheLevelAndTellsThePlayer) {
+// Without the test play's file the played level goes all the same; read back
+// in the next step, with no copy of it either, the editor holds an empty
+// level, the player is told, and SAVE LEVEL asks before it goes over the slot.
+TEST(Prepare, ResetWithoutTheTemporaryFileTearsThePlayDownAndTellsThePlayer) {
     Boot(rm::rm_editor);
     Set(drassel::FindInstance(obj::obj_cartAssembler), var::selectedLevel, 3);
     const Value game = Make(obj::obj_game);
     const Value block = Make(obj::obj_block, 10, 10);
     drassel::ClearLog();
+    CInstance* editor = drassel::FindInstance(obj::obj_editor);
     {
-        InGame g(drassel::FindInstance(obj::obj_editor));
+        InGame g(editor);
         game::reset_level();
     }
-    EXPECT_TRUE(Alive(game));
-    EXPECT_TRUE(Alive(block));
+    EXPECT_FALSE(Alive(game));
+    EXPECT_FALSE(Alive(block));
+    drassel::Frames(2);
     CInstance* popup = drassel::FindInstance(obj::obj_menuPopup);
     ASSERT_NE(popup, nullptr);
-    EXPECT_EQ(Text(popup, var::text), "Can't find temp level file");
+    EXPECT_EQ(Text(popup, var::text), "Level Not Loaded#The tested level did not come back#The slot's file is left as it is");
     EXPECT_NE(drassel::Log().find("Can't find temp level file"), std::string::npos);
+    EXPECT_EQ(Get(editor, var::slotNotLoaded), Value(3));
+    EXPECT_EQ(drassel::InstanceCount(obj::obj_parentGame), 0);
     EXPECT_EQ(drassel::LastError(), "");
 }
 
@@ -362,9 +368,9 @@ TEST(Prepare, ResetTearsThePlayedLevelDown) {
     EXPECT_TRUE(Alive(editor));
 }
 
-// A test play whose file has gone ends once: one popup, back to
-// editing at full speed, and the controller's end of the match runs no more,
-// for an adventure with every human out and for a decided battle.
+// A test play whose file has gone ends once: one popup once it is read back,
+// back to editing at full speed, and the controller's end of the match runs
+// no more, for an adventure with every human out and for a decided battle.
 TEST(Prepare, ATestPlayWithoutItsFileEndsOnceWithOnePopup) {
     Boot(rm::rm_editor);
     Set(drassel::FindInstance(obj::obj_cartAssembler), var::selectedLevel, 3);
@@ -394,6 +400,7 @@ TEST(Prepare, ATestPlayWithoutItsFileEndsOnceWithOnePopup) {
             InGame g(match);
             bi::event_perform(3, c.eventNumber);
         }
+        drassel::Frames(2);
         EXPECT_EQ(drassel::InstanceCount(obj::obj_menuPopup), 1);
         InGame g(SetupInst());
         EXPECT_EQ(kit::global[var::inEditor].get().real(), 1);

@@ -4,6 +4,7 @@
 #include "game/scripts/carts/cart_pictures.h"
 #include "game/scripts/carts/carts.h"
 #include "game/scripts/editor/editor.h"
+#include "game/scripts/editor/panel_pass.h"
 #include "game/scripts/flow/flow.h"
 #include "game/scripts/level/level_file.h"
 #include "game/scripts/menus/menus.h"
@@ -106,8 +107,16 @@ void OpenSlot() {
             for (CInstance* e : with(obj::obj_editor)) {
                 (void)e;
                 refused = load_level(path, 1) < 0;
-                // Cut short by the memory ceiling, the editor holds only a part of it.
-                self[slotNotLoaded] = refused || kit::ceiling_refused() ? slot : Value(-1);
+                // Cut short by the memory ceiling, or with records of its file
+                // left out, the editor holds only a part of it.
+                if (refused)
+                    editor_guard_slot(slot, SlotGuard::kEmptied);
+                else if (kit::ceiling_refused())
+                    editor_guard_slot(slot, SlotGuard::kCutAtOpening);
+                else if (level_load_left_out())
+                    editor_guard_slot(slot, SlotGuard::kLeftOutAtOpening);
+                else
+                    editor_clear_guard();
                 if (!refused) self[editorReady] = 1;
             }
             if (refused) {
@@ -126,7 +135,7 @@ void OpenSlot() {
             for (CInstance* e : with(obj::obj_editor)) {
                 (void)e;
                 self[editorReady] = ready;
-                self[slotNotLoaded] = -1;
+                editor_clear_guard();
             }
         }
         self[assemblerActive] = 0;

@@ -65,6 +65,27 @@ kit::Value editor_temp_file(const char* extension);
 // was when its test play began, read back when the test ends. No slot names
 // it, so a test never changes what a cartridge is saved with.
 kit::Value editor_test_play_file();
+// Why SAVE LEVEL asks before the editor's level goes over the file of the
+// slot `slotNotLoaded` names (its `slotNotLoadedCause`). The first three
+// mean the editor holds only a part of the slot's level: only START NEW
+// LEVEL, a save the player's YES let write the file, or a slot opened whole
+// clear them. After the last the editor was emptied, and what it holds is
+// the player's own: a test play that comes back whole clears it too.
+enum class SlotGuard {
+    kNone = 0,
+    kCutAtOpening = 1,    // the memory ceiling refused objects as the slot opened
+    kLeftOutAtOpening = 2,  // the slot's file loaded with records left out
+    kCutOnReturn = 3,     // a test play's level came back without all of it
+    kEmptied = 4,         // the slot's level did not load, or a test play's did not come back
+};
+// Run as the editor.
+void editor_guard_slot(const kit::Value& slot, SlotGuard cause);
+void editor_clear_guard();
+SlotGuard editor_guard_cause();
+// The guard of a whole test play's return: kept while the editor holds a
+// part of the slot's level, cleared after an emptied editor.
+void editor_guard_whole_return();
+
 // The file a slot's level is saved to: the slot's entry when it is a bare
 // file name inside the cartridge's levels folder ("carts/<id>/levels/") or
 // the slot's temporary file `temp`; anything else (empty, not a string, a

@@ -85,14 +85,19 @@ void save_level_row(bool replacing = false) {
     Value path = temp;
     int slot = -1;
     const Value notLoaded = self[slotNotLoaded];
+    const bool cutOnReturn = editor_guard_cause() == SlotGuard::kCutOnReturn;
     for (CInstance* a : with(obj::obj_cartAssembler)) {
         (void)a;
         slot = slot_of(self[selectedLevel]);
         if (slot < 0) break;
         if (!replacing && notLoaded.is_number() && notLoaded == slot) {
-            sdm(Value("SAVE LEVEL: level slot ") + bi::string(slot) + " did not load; asking before " +
+            sdm(Value("SAVE LEVEL: level slot ") + bi::string(slot) +
+                (cutOnReturn ? " came back cut short from its test play" : " did not load") + "; asking before " +
                 bi::string(self[levels][slot]) + " is replaced");
-            popup_create_ext("Replace Saved Level?#The slot's level did not load whole#Save this level in its place?",
+            popup_create_ext(cutOnReturn ? "Replace Saved Level?#The tested level came back cut short#Save this "
+                                           "level in its place?"
+                                         : "Replace Saved Level?#The slot's level did not load whole#Save this level "
+                                           "in its place?",
                              scr::popup_callback_save, 2, "YES", "NO");
             return;
         }
@@ -110,7 +115,7 @@ void save_level_row(bool replacing = false) {
                      "Press any button");
         return;
     }
-    self[slotNotLoaded] = -1;
+    editor_clear_guard();
     // A copy left in Temp by an earlier save is no longer the slot's.
     if (plain_path(path.text()) != plain_path(temp.text()) && truthy(bi::file_exists(temp))) bi::file_delete(temp);
     for (CInstance* a : with(obj::obj_cartAssembler)) {
@@ -147,7 +152,7 @@ void save_level_row(bool replacing = false) {
 // A level started afresh is the player's own: SAVE LEVEL saves it as always.
 void start_new_level() {
     new_level();
-    self[slotNotLoaded] = -1;
+    editor_clear_guard();
 }
 
 }  // namespace
@@ -197,6 +202,27 @@ Value slot_file(const char* stem, const char* extension) {
 
 Value editor_temp_file(const char* extension) { return slot_file("Level", extension); }
 
+void editor_guard_slot(const Value& slot, SlotGuard cause) {
+    self[slotNotLoaded] = slot;
+    self[slotNotLoadedCause] = static_cast<double>(cause);
+}
+
+void editor_clear_guard() { editor_guard_slot(-1, SlotGuard::kNone); }
+
+SlotGuard editor_guard_cause() {
+    const Value notLoaded = self[slotNotLoaded], cause = self[slotNotLoadedCause];
+    if (!notLoaded.is_number() || notLoaded < 0 || !cause.is_number()) return SlotGuard::kNone;
+    for (const SlotGuard g : {SlotGuard::kCutAtOpening, SlotGuard::kLeftOutAtOpening, SlotGuard::kCutOnReturn,
+                              SlotGuard::kEmptied})
+        if (cause == static_cast<double>(g)) return g;
+    return SlotGuard::kNone;
+}
+
+void editor_guard_whole_return() {
+    const SlotGuard cause = editor_guard_cause();
+    if (cause == SlotGuard::kNone || cause == SlotGuard::kEmptied) editor_clear_guard();
+}
+
 Value editor_test_play_file() { return slot_file("TestLevel", ".dlv"); }
 
 Value editor_slot_save_path(const Value& entry, const Value& temp) {
@@ -233,12 +259,20 @@ void editor_test_level() {
     const Value file = editor_test_play_file();
     if (truthy(bi::file_exists(file))) bi::file_delete(file);
     save_level(file);
-    // The level goes only once its file is there to bring it back.
+    // The level goes only once its file is there to bring it back, and a
+    // copy of it in memory in case the file is gone or changed by then.
     if (!truthy(bi::file_exists(file))) {
         sdm(Value("TEST LEVEL: ") + file + " was not written; the level stays in the editor");
         global[inEditor] = 1;
         return;
     }
+    const Value copy = level_file_copy(file);
+    if (!copy.is_string()) {
+        sdm(Value("TEST LEVEL: ") + file + " does not read back; the level stays in the editor");
+        global[inEditor] = 1;
+        return;
+    }
+    self[testPlayCopy] = copy;
     bi::instance_destroy(obj::obj_parentGame);
     queue_editor_load(file, false);
 }

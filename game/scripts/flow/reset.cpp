@@ -6,18 +6,17 @@
 #include "game/scripts/flow/flow.h"
 #include "game/scripts/flow/pending.h"
 #include "game/scripts/level/level.h"
+#include "game/scripts/level/level_file.h"
 #include "game/scripts/menus/menus.h"
 #include "game/scripts/utilities/utilities.h"
 
 namespace game {
 
 namespace {
-// The debug output and the player both hear of it.
-void tell_missing() {
-    constexpr const char* kMissingTemp = "Can't find temp level file";
-    bi::show_debug_message(kMissingTemp);
-    create_popup(kMissingTemp, "Press any button");
-}
+constexpr const char* kMissingTemp = "Can't find temp level file";
+
+// The slot whose level the editor was on, for the console lines.
+Value SlotNamed(const Value& slot) { return Value("level slot ") + bi::string(slot); }
 
 bool exists(const Value& inst) { return truthy(bi::instance_exists(inst)); }
 
@@ -50,9 +49,12 @@ void queue_editor_load(const Value& file, bool forEditing) {
     bi::draw_enable_drawevent(false);
 }
 
-// A test play's level that does not come back whole (gone, refused,
-// unreadable or cut short by the memory ceiling) leaves an editor that is not
-// the slot's level: SAVE LEVEL asks before it goes over the slot's file.
+// A test play's level comes back from its file or, when the file is gone or
+// does not load, from the copy kept since TEST LEVEL; failing both, the
+// editor holds an empty level. What comes back without all of it (records
+// left out, or cut short by the memory ceiling) is only a part, and so is an
+// editor that was on only a part of the slot's level: SAVE LEVEL asks before
+// either goes over the slot's file.
 void run_queued_editor_load() {
     const Value kind = self[levelLoadKind];
     if (!truthy(kind) || self[levelLoadStep] == static_cast<double>(kit::step_number())) return;
@@ -63,23 +65,41 @@ void run_queued_editor_load() {
         prepare_level();
         return;
     }
-    const Value r = load_level(file, 1);
+    const Value copy = self[testPlayCopy];
+    self[testPlayCopy] = 0;
     const Value slot = object_var(obj::obj_cartAssembler, selectedLevel);
+    const double fromFile = load_level_untold(file);
+    double r = fromFile;
+    if (fromFile == 0) bi::show_debug_message(kMissingTemp);
+    if (fromFile != 1 && copy.is_string()) {
+        sdm(Value("TEST LEVEL: ") + file + (fromFile == 0 ? " is gone" : " did not load back") +
+            "; the level comes back from the copy kept since TEST LEVEL, and the file of " + SlotNamed(slot) +
+            " is left as it is");
+        r = load_level_untold(file, copy);
+        if (r == 1)
+            create_popup(fromFile == 0 ? "Can't find temp level file#The editor holds the level as tested"
+                                       : "Can't read temp level file#The editor holds the level as tested",
+                         "Press any button");
+    }
     if (r == 1) {
-        // Back whole, the level is the player's own; cut short by the memory
-        // ceiling, only a part of it, which SAVE LEVEL asks before saving.
         const bool cut = kit::ceiling_refused();
-        if (cut)
-            sdm(Value("TEST LEVEL: ") + file + " came back cut short by the memory ceiling; the file of level slot " +
-                bi::string(slot) + " is left as it is");
-        self[slotNotLoaded] = cut ? slot : Value(-1);
+        if (!cut && !level_load_left_out()) {
+            editor_guard_whole_return();
+            return;
+        }
+        sdm(Value("TEST LEVEL: ") + file + " came back " +
+            (cut ? "cut short by the memory ceiling" : "with records left out") + "; the file of " +
+            SlotNamed(slot) + " is left as it is");
+        const SlotGuard was = editor_guard_cause();
+        if (was == SlotGuard::kNone || was == SlotGuard::kEmptied) editor_guard_slot(slot, SlotGuard::kCutOnReturn);
         return;
     }
-    if (r == 0) tell_missing();
-    sdm(Value("TEST LEVEL: ") + file + " did not load back; the editor holds an empty level, and the file of " +
-        "level slot " + bi::string(slot) + " is left as it is");
+    sdm(Value("TEST LEVEL: ") + file + " did not load back, nor did its copy; the editor holds an empty level, " +
+        "and the file of " + SlotNamed(slot) + " is left as it is");
+    create_popup("Level Not Loaded#The tested level did not come back#The slot's file is left as it is",
+                 "Press any button");
     new_level();
-    self[slotNotLoaded] = slot;
+    editor_guard_slot(slot, SlotGuard::kEmptied);
 }
 
 bool editor_load_queued() { return truthy(self[levelLoadKind]); }
@@ -90,22 +110,16 @@ void drop_queued_editor_load() {
     bi::draw_enable_drawevent(true);
 }
 
-// Self: the editor. The file is checked first: without it nothing is torn
-// down and the player is told. The file is read back once the played level
-// is gone.
+// Self: the editor. The played level is torn down and the tested one read
+// back once it is gone.
 ZDL_SCRIPT(reset_level) {
     bi::instance_activate_all();
-    const Value file = editor_test_play_file();
-    if (!truthy(bi::file_exists(file))) {
-        tell_missing();
-        return 0;
-    }
     bi::instance_destroy(obj::obj_game);
     bi::instance_destroy(obj::obj_camera);
     bi::instance_destroy(obj::obj_parentGame);
     bi::instance_destroy(obj::obj_parentBox);
     bi::instance_destroy(obj::obj_parentEffect);
-    queue_editor_load(file, true);
+    queue_editor_load(editor_test_play_file(), true);
     return 0;
 }
 

@@ -17,6 +17,19 @@ ZDL_DECLARE_SCRIPT(load_level)
 inline constexpr double kLevelPastBudget = -1;  // more objects, or spawn points, than the game can hold
 inline constexpr double kLevelUnreadable = -2;  // the store could not read the file
 
+// An editor load whose refusal is told by its caller (no popup): of the
+// file at `path` or, when `copy` is a text (a level_file_copy), of that copy
+// under the name `path`. Results as load_level's.
+double load_level_untold(const Value& path, const Value& copy = Value::Undefined());
+// Whether the last load left records of its level out (refused, of a kind
+// no level places, a waypoint that no moving block keeps, or not made past
+// the memory ceiling): what the level holds is then only a part of its
+// file. Values clamped or repaired leave the level whole.
+bool level_load_left_out();
+// A level file's entries as one text, which load_level_untold reads back
+// without the file; undefined when the file does not read.
+Value level_file_copy(const Value& path);
+
 // save_level's write: true when the whole level reached the file (with no
 // editor there is nothing to write, which is no failure).
 bool save_level_written(const Value& path);

@@ -96,10 +96,13 @@ bool Whole(double v) { return std::isfinite(v) && v == std::floor(v); }
 // summary line, the first few kept as its detail lines.
 struct Notes {
     double count = 0;
+    double leftOut = 0;  // records of the file that the level does not hold
     std::vector<Value> first;
 };
 constexpr size_t kDetailLines = 5;
 Notes* g_notes = nullptr;
+// Whether the last load left records out.
+bool g_leftOut = false;
 
 void Report(const Value& what) {
     if (g_notes == nullptr) {
@@ -108,6 +111,13 @@ void Report(const Value& what) {
     }
     g_notes->count += 1;
     if (g_notes->first.size() < kDetailLines) g_notes->first.push_back(what);
+}
+
+// A record of the file that the level will not hold (a value clamped or
+// repaired keeps its record).
+void ReportLeftOut(const Value& what) {
+    if (g_notes != nullptr) g_notes->leftOut += 1;
+    Report(what);
 }
 
 // Notes the load of one file; at its end, the summary and the details.
@@ -125,6 +135,7 @@ public:
     }
     NotesOfFile(const NotesOfFile&) = delete;
     NotesOfFile& operator=(const NotesOfFile&) = delete;
+    bool left_out() const { return notes_.leftOut > 0; }
 
 private:
     Value path_;
@@ -257,7 +268,7 @@ std::vector<Definition> ReadDefinitions(int entries) {
             if (text == "") continue;
             const Value where = Where(name, key);
             if (!variants) {
-                Report(where + ": " + name + " has no custom variants; refused");
+                ReportLeftOut(where + ": " + name + " has no custom variants; refused");
                 continue;
             }
             const Fields f(text, static_cast<size_t>(std::max(width, 4)) + 1);
@@ -265,11 +276,11 @@ std::vector<Definition> ReadDefinitions(int entries) {
             const double part = f.real(1);
             const double parts = Ancestor(i, obj::obj_cpuPlayer) ? 5 : kCatalogueParts;
             if (!Whole(part) || part < 0 || part >= parts) {
-                Report(where + ": part " + f.text(1) + " names no catalogue part; refused");
+                ReportLeftOut(where + ": part " + f.text(1) + " names no catalogue part; refused");
                 continue;
             }
             if (!Whole(d.row) || d.row < 0 || d.row >= entries || taken.count(d.row) != 0) {
-                Report(where + ": row " + f.text(0) + " is no free row below " + Text(entries) + "; refused");
+                ReportLeftOut(where + ": row " + f.text(0) + " is no free row below " + Text(entries) + "; refused");
                 continue;
             }
             taken.insert(d.row);
@@ -467,7 +478,7 @@ void PlaceRecord(Load& L, const Kind& kind, const Value& name, double n, const F
     const Place where(name, n);
     const std::string refusal = Refusal(L, kind, f);
     if (!refusal.empty()) {
-        Report(where.get() + ": " + refusal + "; refused");
+        ReportLeftOut(where.get() + ": " + refusal + "; refused");
         return;
     }
     const int read = kind.last + 1;
@@ -475,7 +486,11 @@ void PlaceRecord(Load& L, const Kind& kind, const Value& name, double n, const F
         Report(where.get() + ": its kind reads " + Text(read) + " fields of " + (f.cut() ? "more than " : "") +
                Text(f.count()) + "; the rest is left out");
     const Value inst = bi::instance_create(f.real(2), f.real(3), type);
-    if (!truthy(bi::instance_exists(inst))) return;
+    if (!truthy(bi::instance_exists(inst))) {
+        // Refused by the memory ceiling, which tells of it.
+        if (g_notes != nullptr) g_notes->leftOut += 1;
+        return;
+    }
     const kit::Ref o = kit::of(inst);
     // Flags and switches the editor sets to 0 or 1.
     auto flag = [&](int n, const char* what) { return Bounded(where, what, f.real(n), 0, 1); };
@@ -847,7 +862,7 @@ void MakeRoutesWhole() {
     std::vector<Value> orphans;
     for (const Value& p : InstancesOf(obj::obj_movingPoint)) {
         if (kept.count(p.real()) != 0) continue;
-        Report(Value("obj_movingPoint ") + Text(of(p)[editorID]) + ": no moving block keeps it; removed");
+        ReportLeftOut(Value("obj_movingPoint ") + Text(of(p)[editorID]) + ": no moving block keeps it; removed");
         orphans.push_back(p);
     }
     model::remove_rows(orphans);
@@ -896,34 +911,31 @@ void MakeLinksWhole() {
 
 // A level not loaded: its console line and popup. Play leaves its room for
 // the menu: the notice goes along.
-void Refuse(const Value& path, const Value& why, const char* popup, bool editor) {
+void Refuse(const Value& path, const Value& why, const char* popup, bool editor, bool tell) {
     sdm(Value("load_level: ") + Text(path) + ": refused: " + why);
+    if (!tell) return;
     create_popup(popup, "Press any button");
     if (!editor)
         for ([[maybe_unused]] CInstance* p : with(obj::obj_menuPopup)) self[persistent] = 1;
 }
 
-}  // namespace
-
-// (path, editor flag) -> 1 after a load, 0 when no file is at the path, -1
-// when the level's objects would take more than the game can hold (or, in
-// play, cost more CPU a frame than it may) or it holds more player spawn
-// points than a level may, -2 when
-// the file cannot be read (refused: nothing is made or changed, the file is
-// left as it is and the player is told).
-// -1 too when play's first objects are past the memory ceiling.
-ZDL_SCRIPT(load_level) {
-    const Value path = args[0];
+// The load of load_level, of the file at `path` or of a copy of a level
+// file's entries (`copy` a text); `tell` false leaves a refusal's popup to
+// the caller.
+double LoadLevel(const Value& path, bool editor, const Value& copy, bool tell) {
+    g_leftOut = false;
     Load L;
-    L.editor = truthy(args[1]);
-    if (!truthy(bi::file_exists(path))) {
+    L.editor = editor;
+    const bool fromCopy = copy.is_string();
+    if (!fromCopy && !truthy(bi::file_exists(path))) {
         sdm(Value("There's a fuckin problem with ") + path);
         return 0;
     }
-    if (safe_ini_open(path, level_file_key()) < 0) {
+    if ((fromCopy ? safe_ini_open_text(path, copy, level_file_key()) : safe_ini_open(path, level_file_key()).real()) <
+        0) {
         safe_ini_end_reading();
         Refuse(path, "it could not be read; it is left as it is", "Level Not Loaded#The level file could not be read",
-               L.editor);
+               L.editor, tell);
         return kLevelUnreadable;
     }
     const NotesOfFile notes(Text(path));
@@ -952,7 +964,7 @@ ZDL_SCRIPT(load_level) {
     const auto refusePastBudget = [&] {
         safe_ini_end_reading();
         Refuse(path, Value("its ") + Value(level_budget_text(counted)),
-               level_budget_popup(counted, "Level Not Loaded").c_str(), L.editor);
+               level_budget_popup(counted, "Level Not Loaded").c_str(), L.editor, tell);
         return kLevelPastBudget;
     };
     if (!counted.bytesWithin()) return refusePastBudget();
@@ -963,7 +975,7 @@ ZDL_SCRIPT(load_level) {
                Value("its ") + Text(static_cast<double>(section.records.size())) +
                    " player spawn points are more than the " + Text(static_cast<double>(kLevelSpawnPointsMax)) +
                    " a level may hold",
-               "Level Not Loaded#The level holds more than four spawn points", L.editor);
+               "Level Not Loaded#The level holds more than four spawn points", L.editor, tell);
         return kLevelPastBudget;
     }
     // The editor plays nothing: a level past the frame budget opens there.
@@ -998,7 +1010,8 @@ ZDL_SCRIPT(load_level) {
         ReportTotal(name, section.total, L.entries);
         if (!level_kind_placeable(i)) {
             const double records = static_cast<double>(section.records.size());
-            if (records > 0) Report(name + ": " + Text(records) + " records of a kind no level places; left out");
+            if (records > 0)
+                ReportLeftOut(name + ": " + Text(records) + " records of a kind no level places; left out");
             continue;
         }
         const Kind kind(i);
@@ -1033,7 +1046,33 @@ ZDL_SCRIPT(load_level) {
         (void)i;
         set_depth(L.editor);
     }
+    g_leftOut = notes.left_out();
     return 1;
+}
+
+}  // namespace
+
+// (path, editor flag) -> 1 after a load, 0 when no file is at the path, -1
+// when the level's objects would take more than the game can hold (or, in
+// play, cost more CPU a frame than it may) or it holds more player spawn
+// points than a level may, -2 when
+// the file cannot be read (refused: nothing is made or changed, the file is
+// left as it is and the player is told).
+// -1 too when play's first objects are past the memory ceiling.
+ZDL_SCRIPT(load_level) { return LoadLevel(args[0], truthy(args[1]), Value::Undefined(), true); }
+
+double load_level_untold(const Value& path, const Value& copy) { return LoadLevel(path, true, copy, false); }
+
+bool level_load_left_out() { return g_leftOut; }
+
+Value level_file_copy(const Value& path) {
+    if (!truthy(bi::file_exists(path)) || safe_ini_open(path, level_file_key()) < 0) {
+        safe_ini_end_reading();
+        return Value::Undefined();
+    }
+    const Value text = safe_ini_entries_text();
+    safe_ini_end_reading();
+    return text;
 }
 
 }  // namespace game

@@ -216,6 +216,38 @@ void safe_ini_open_empty(const Value& file, const Value& key) {
 
 void safe_ini_end_reading() { _safe_ini_end(); }
 
+Value safe_ini_entries_text() {
+    if (truthy(bi::is_undefined(global[_safe_ini]))) return Value::Undefined();
+    const Value handle = global[_safe_ini];
+    if (truthy(bi::ds_map_exists(handle, "load_failed"))) return Value::Undefined();
+    const Value json = bi::json_encode(bi::ds_map_find_value(handle, "data"));
+    return json + bi::sha1_string_utf8(json);
+}
+
+int safe_ini_open_text(const Value& file, const Value& text, const Value& key) {
+    // The entries' JSON and its digest, as a store file holds them.
+    Value data = -1;
+    const Value n = text.is_string() ? bi::string_length(text) : Value(0);
+    if (n > 40) {
+        const Value json = bi::string_copy(text, 1, n - 40);
+        if (bi::sha1_string_utf8(json) == bi::string_copy(text, n - 39, 40)) data = bi::json_decode(json);
+    }
+    int result = 1;
+    if (!(data >= 0) || !truthy(bi::ds_exists(data, 1))) {
+        data = bi::ds_map_create();
+        result = -3;
+    }
+    const Value handle = bi::ds_map_create();
+    bi::ds_map_set(handle, "file", file);
+    bi::ds_map_set(handle, "key", key);
+    bi::ds_map_add_map(handle, "data", data);
+    if (result < 0) bi::ds_map_set(handle, "load_failed", 1);
+    if (!truthy(bi::is_undefined(global[_safe_ini]))) bi::ds_map_destroy(global[_safe_ini]);
+    DropIndex();
+    global[_safe_ini] = handle;
+    return result;
+}
+
 bool safe_ini_close_written() {
     if (_safe_ini_is_loaded() == 0) return false;
     const Value handle = global[_safe_ini];

@@ -58,6 +58,14 @@ std::string StoreKeySuffix();
 void safe_ini_open_empty(const Value& file, const Value& key);
 // Ends the open store without writing its file.
 void safe_ini_end_reading();
+// The open store's entries as one text (their JSON and its digest), read
+// back whole by safe_ini_open_text; undefined when none is open or its load
+// failed.
+Value safe_ini_entries_text();
+// Opens a store under the name `file` whose entries are `text` (as
+// safe_ini_entries_text gave them), without reading any file: 1, or -3 with
+// an empty store marked as failed when the text is not such a text whole.
+int safe_ini_open_text(const Value& file, const Value& text, const Value& key);
 // Writes the open store to its file and ends it: true when the file was
 // written; a failure is logged.
 bool safe_ini_close_written();

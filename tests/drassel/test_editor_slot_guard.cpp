@@ -1,0 +1,276 @@
+// What the editor holds of a slot's level through a test play. A slot opened
+// with only a part of its level (the memory ceiling refused objects, or its
+// file loaded with records left out) stays a part after a test play that
+// comes back as it went out: SAVE LEVEL asks, NO keeps the slot's file byte
+// for byte, and only YES writes it. A test play whose file is taken away or
+// cut in half comes back from the game's copy of the tested level, the
+// played level gone: SAVE LEVEL saves the level as it was tested. The click
+// that answers the question places nothing.
+#include <algorithm>
+#include <cmath>
+#include <filesystem>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "editor_flows_fixture.h"
+#include "editor_slot_fixture.h"
+#include "game/scripts/level/level_budget.h"
+
+namespace test_editor_slot_guard {
+
+namespace {
+
+namespace fs = std::filesystem;
+using drassel::assembler::Bytes;
+using drassel::assembler::ClosePopups;
+using drassel::assembler::PopupFits;
+using drassel::assembler::PopupText;
+using drassel::editorflows::DecodedLevel;
+using drassel::editorflows::PlacedObjects;
+using drassel::editorslot::Logged;
+using drassel::editorslot::SavePath;
+using drassel::editorslot::Spoil;
+using drassel::editorslot::Spoilt;
+using hostile::Fields;
+namespace var = kit::var;
+using kit::Value;
+
+constexpr const char* kQuestion = "Replace Saved Level?#The slot's level did not load whole#Save this level in its place?";
+
+// The slot's level: a floor, a spawn point, a goal and `blocks` more blocks
+// along the floor, and, when `outside`, one more block far outside the map
+// (a record the load leaves out).
+hostile::Level SlotLevel(int blocks, bool outside) {
+    hostile::Level level{"slot level", {{"general", "mapWidth", "1024"}, {"general", "mapHeight", "640"}}};
+    std::vector<std::string> rows{Fields({0, -1, 0, 560, 0, 1024, 32})};
+    for (int i = 0; i < blocks; ++i) rows.push_back(Fields({1.0 + i, -1, 32.0 * i, 528, 0, 1, 1}));
+    if (outside) rows.push_back(Fields({1.0 + blocks, -1, 90000, 90000, 0, 1, 1}));
+    hostile::Records(level, "obj_block", rows);
+    hostile::Records(level, "obj_spawn", {Fields({0, -1, 64, 500, 0, 1, 1, 0})});
+    hostile::Records(level, "obj_goal", {Fields({0, -1, 900, 520, 0, 1, 1, 0})});
+    return level;
+}
+
+class SlotGuard : public drassel::editorslot::RefusedSlotFlow {
+protected:
+    // A new cartridge whose slot 0 holds `level`, saved: its name and bytes.
+    void SlotHolds(const hostile::Level& level) {
+        name_ = SavedInSlotZero();
+        ASSERT_TRUE(hostile::Write(name_, level));
+        path_ = SavePath(name_);
+        saved_ = Bytes(path_);
+        Destroy(obj::obj_parentGame);
+        drassel::Frames(2);
+    }
+    // A spawn point and a goal where the level has none.
+    void Testable() {
+        OptionsPage();
+        if (Count(obj::obj_spawn) == 0) Place(obj::obj_spawn, 100, 360);
+        if (Count(obj::obj_goal) == 0) Place(obj::obj_goal, 400, 360);
+    }
+    std::string name_, path_, saved_;
+};
+
+// How the slot opens with only a part of its level.
+enum class Part { kCutAtOpening, kLeftOutAtOpening };
+struct PartCase {
+    const char* name;
+    Part part;
+};
+const PartCase kPartCases[] = {{"CutByTheCeiling", Part::kCutAtOpening}, {"RecordsLeftOut", Part::kLeftOutAtOpening}};
+void PrintTo(const PartCase& c, std::ostream* out) { *out << c.name; }
+
+class PartOfTheSlotsLevel : public SlotGuard, public ::testing::WithParamInterface<PartCase> {};
+
+}  // namespace
+
+TEST_P(PartOfTheSlotsLevel, AsksAfterATestPlayAndNoKeepsTheFile) {
+    const bool cut = GetParam().part == Part::kCutAtOpening;
+    SlotHolds(SlotLevel(cut ? 25 : 2, !cut));
+    if (HasFatalFailure()) return;
+    drassel::ClearLog();
+    if (cut) {
+        // Room for about twelve of the 27 objects.
+        {
+            drassel::InSetup g;
+            kit::set_memory_ceiling(kit::memory_held() + 12.5 * game::level_object_bytes(obj::obj_block));
+        }
+        PressSlot(0);
+        {
+            drassel::InSetup g;
+            kit::set_memory_ceiling(game::kMemoryCeiling);
+        }
+        drassel::Frames(3);
+        ClosePopups();
+        EXPECT_GT(Objects(), 0);
+        EXPECT_LT(Objects(), 27) << "the level was not cut short";
+    } else {
+        PressSlot(0);
+        EXPECT_EQ(Objects(), 5);
+        EXPECT_TRUE(Logged("its place lies outside the map; refused")) << drassel::Log();
+    }
+    ASSERT_EQ(Global(var::inEditor).real(), 1);
+    Testable();
+
+    // A test play that comes back as it went out: still only a part.
+    TestLevel();
+    BackToEditing();
+    EXPECT_EQ(drassel::InstanceCount(obj::obj_hmnPlayer), 0);
+    drassel::ClearLog();
+    PressSaveLevel();
+    EXPECT_EQ(Question(), kQuestion);
+    EXPECT_TRUE(Logged("SAVE LEVEL: level slot 0 did not load; asking before " + name_ + " is replaced"))
+        << drassel::Log();
+    const int objects = Objects();
+    Answer(1);
+    EXPECT_EQ(Objects(), objects) << "the answer placed an object";
+    EXPECT_EQ(Bytes(path_), saved_);
+
+    // NO leaves the question to be asked again; YES writes the file, and the
+    // next SAVE LEVEL saves without asking.
+    PressSaveLevel();
+    EXPECT_EQ(Question(), kQuestion) << "NO let the next save through";
+    Answer(0);
+    EXPECT_EQ(Objects(), objects) << "the answer placed an object";
+    EXPECT_NE(Bytes(path_), saved_);
+    PressSaveLevel();
+    EXPECT_EQ(Question(), "");
+    EXPECT_EQ(PopupText(), "");
+}
+
+INSTANTIATE_TEST_SUITE_P(Openings, PartOfTheSlotsLevel, ::testing::ValuesIn(kPartCases),
+                         [](const ::testing::TestParamInfo<PartCase>& i) { return std::string(i.param.name); });
+
+namespace {
+
+// A level whose play moves things: a moving block on its route, an enemy,
+// an item spawner that drops at once.
+hostile::Level Lively() {
+    hostile::Level level = hostile::MovingBlock(4);
+    hostile::Records(level, "obj_goal", {Fields({0, -1, 900, 520, 0, 1, 1, 0})});
+    hostile::Records(level, "obj_enePunch0", {Fields({0, -1, 980, 500, 0, 1, 1, -1})});
+    hostile::Records(level, "obj_spawnItem", {Fields({0, -1, 200, 500, 0, 1, 1, 1, 600, 7, 1})});
+    return level;
+}
+
+const std::vector<int> kKinds{obj::obj_block,       obj::obj_spawn,     obj::obj_goal,     obj::obj_movingBlock,
+                              obj::obj_movingPoint, obj::obj_enePunch0, obj::obj_spawnItem, obj::obj_hmnPlayer};
+
+// How the test play's file goes: taken away, or cut in half.
+struct FileCase {
+    const char* name;
+    bool takenAway;
+    const char* popup;
+};
+const FileCase kFileCases[] = {
+    {"TakenAway", true, "Can't find temp level file#The editor holds the level as tested"},
+    {"CutInHalf", false, "Can't read temp level file#The editor holds the level as tested"}};
+void PrintTo(const FileCase& c, std::ostream* out) { *out << c.name; }
+
+// A decoded level's lines with the record numbers left out: the same records
+// read back may be numbered in another order.
+std::string Unnumbered(const std::string& decoded) {
+    std::vector<std::string> lines;
+    for (size_t at = 0, end; (end = decoded.find('\n', at)) != std::string::npos; at = end + 1) {
+        std::string line = decoded.substr(at, end - at);
+        const size_t key = line.find('~'), eq = line.find('=');
+        if (key != std::string::npos && eq != std::string::npos && eq > key + 1 &&
+            line.find_first_not_of("0123456789", key + 1) == eq)
+            line = line.substr(0, key + 1) + "#" + line.substr(eq);
+        lines.push_back(line);
+    }
+    std::sort(lines.begin(), lines.end());
+    std::string out;
+    for (const std::string& l : lines) out += l + "\n";
+    return out;
+}
+
+class TestPlayFileGone : public SlotGuard, public ::testing::WithParamInterface<FileCase> {
+protected:
+    // Slot 0 of a new cartridge holding Lively(), saved by SAVE LEVEL.
+    void OpenLively() {
+        BootWithKeys();
+        OpenBooted("Adventure", 0);
+        ASSERT_TRUE(hostile::Write("lively.dlv", Lively()));
+        {
+            drassel::InGame g(Ed());
+            game::new_level();
+            ASSERT_EQ(game::load_level("lively.dlv", 1), Value(1));
+        }
+        OptionsPage();
+        PressSaveLevel();
+        ASSERT_EQ(PopupText(), "");
+    }
+};
+
+}  // namespace
+
+TEST_P(TestPlayFileGone, ComesBackAsTestedAndSavesThatLevel) {
+    OpenLively();
+    if (HasFatalFailure()) return;
+    // A block chosen: a click on the map would place one.
+    drassel::flows::FlowRun run;
+    ASSERT_TRUE(drassel::editorflows::ChoosePart(run, 0, 0)) << run.faults;
+    const std::string before = PlacedObjects(kKinds);
+    TestLevel();
+    const std::string tested = DecodedLevel("Temp\\TestLevel0.dlv");
+    ASSERT_NE(tested, "");
+    // The play goes on: the block on its route, the enemy, the drop.
+    drassel::Frames(120);
+    const std::string file = SavePath("Temp/TestLevel0.dlv");
+    if (GetParam().takenAway)
+        fs::remove(file);
+    else
+        Spoil(Spoilt::kCut, "Temp\\TestLevel0.dlv", file);
+    drassel::ClearLog();
+    BackToEditing();
+
+    EXPECT_EQ(PopupText(), GetParam().popup);
+    EXPECT_EQ(PopupFits(), "fits");
+    EXPECT_TRUE(Logged("the level comes back from the copy kept since TEST LEVEL")) << drassel::Log();
+    // Its button clicked as the player clicks it: the popup takes the click.
+    run.Step(12);  // past its grace period
+    const drassel::editorflows::Gui gui = drassel::editorflows::GuiSize();
+    drassel::editorflows::ClickGui(run, std::round(gui.w / 2), std::round(gui.h / 2 + 30));
+    EXPECT_EQ(PopupText(), "") << "the popup is still up";
+    ClosePopups();
+    // The played level is gone and stays gone.
+    drassel::Frames(30);
+    for (int kind : {obj::obj_hmnPlayer, obj::obj_game, obj::obj_camera, obj::obj_parentBox, obj::obj_parentEffect})
+        EXPECT_EQ(drassel::InstanceCount(kind), 0) << bi::object_get_name(kind).text();
+    EXPECT_EQ(PlacedObjects(kKinds), before);
+    EXPECT_EQ(E(var::testPlayCopy), Value(0)) << "the copy outlives its test play";
+
+    // The slot opened whole: SAVE LEVEL saves, and saves the level tested.
+    PressSaveLevel();
+    EXPECT_EQ(Question(), "");
+    EXPECT_EQ(PopupText(), "");
+    const std::string saved = DecodedLevel("Temp\\Level0.dlv");
+    EXPECT_EQ(Unnumbered(saved), Unnumbered(tested));
+    EXPECT_NE(saved.find("obj_hmnPlayer~total=0\n"), std::string::npos);
+}
+
+INSTANTIATE_TEST_SUITE_P(Files, TestPlayFileGone, ::testing::ValuesIn(kFileCases),
+                         [](const ::testing::TestParamInfo<FileCase>& i) { return std::string(i.param.name); });
+
+// The copy is held where the memory count sees it: dropping it gives its
+// bytes back.
+TEST_F(SlotGuard, TheTestPlaysCopyIsInTheMemoryCount) {
+    BootWithKeys();
+    OpenBooted("Adventure", 0);
+    Level();
+    TestLevel();
+    const size_t length = E(var::testPlayCopy).text().size();
+    EXPECT_GT(length, 200u);
+    double held = 0;
+    {
+        drassel::InSetup g;
+        held = kit::memory_held();
+    }
+    SetE(var::testPlayCopy, 0);
+    drassel::InSetup g;
+    EXPECT_GE(held - kit::memory_held(), static_cast<double>(length));
+}
+
+}  // namespace test_editor_slot_guard
