@@ -1,5 +1,6 @@
 #include "runtime/graphics/sprite.h"
 
+#include <algorithm>
 #include <bit>
 #include <cmath>
 
@@ -270,6 +271,18 @@ void CSprite::UnpackArchiveMasks() {
 const uint8_t* CSprite::FrameMask(int frame) const {
     if (maskCount <= 0 || masks == nullptr) return nullptr;
     return masks[Sprite_WrapIndex(frame, maskCount)].bytes;
+}
+
+bool CSprite::FrameMaskEmpty(int frame) {
+    if (!masksBuilt || maskCount <= 0 || masks == nullptr) return false;
+    SpriteMask& m = masks[Sprite_WrapIndex(frame, maskCount)];
+    if (m.bytes == nullptr) return false;
+    if (m.solidness == 0) {
+        const uint8_t* begin = m.bytes;
+        const uint8_t* end = begin + std::max(m.size, 0);
+        m.solidness = std::find_if(begin, end, [](uint8_t b) { return b != 0; }) == end ? 1 : 2;
+    }
+    return m.solidness == 1;
 }
 
 int CSprite::FrameIndex(int frame) const { return Sprite_WrapIndex(frame, frameCount); }

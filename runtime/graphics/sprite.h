@@ -49,6 +49,8 @@ private:
 struct SpriteMask {
     int32_t size;
     uint8_t* bytes;
+    // Whether any byte is solid, found on first asking: 0 not yet, 1 none, 2 some.
+    uint8_t solidness;
 };
 
 class CSprite {
@@ -112,6 +114,9 @@ public:
     SpriteMaskBox GetFrameBBox(int frame) const;
     // The mask of a frame (frame modulo the mask count); null without masks.
     const uint8_t* FrameMask(int frame) const;
+    // True when the masks are built and the frame's mask has no solid byte:
+    // the frame meets nothing in a precise test.
+    bool FrameMaskEmpty(int frame);
     // True when the frames are owned (run-time or duplicated), not archive entries.
     bool SharesArchiveEntries() const { return pageEntries != nullptr && !ownsPageEntries; }
 

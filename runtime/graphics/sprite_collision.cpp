@@ -188,6 +188,11 @@ bool CSprite::CollisionSprite(int frame, const CollisionBox& box, int x, int y, 
     if (profiled) CoreHost->profilerPush(kProfilerEngine, kSectionPreciseCollision);
     UnpackArchiveMasks();
     other->UnpackArchiveMasks();
+    // A mask with no solid pixel meets nothing, whatever the other's pixels.
+    if (FrameMaskEmpty(frame) || other->FrameMaskEmpty(otherFrame)) {
+        if (profiled) CoreHost->profilerPop();
+        return false;
+    }
     const PairSide a(this, frame, x, y, xscale, yscale, angle);
     const PairSide b(other, otherFrame, otherX, otherY, otherXScale, otherYScale, otherAngle);
     const int left = std::max(box.left, otherBox.left);
