@@ -5,7 +5,8 @@
 // (play_frames.h), beside the frame the game counts the level's records at.
 // PLAY_SHAPE=<name> picks the level (one a process):
 //   vanish       70,000 vanishing blocks and 1,000 punching enemies packed
-//                round the spawn point (the punchers stand on the blocks),
+//                round the spawn point, the blocks clear of the player's
+//                place, the punchers standing on them,
 //                the blocks set off 99 a chain each time a shuttle reaches
 //                its far waypoint (frame 40, then every 80 frames; back 180
 //                frames later, when nobody is in the way);
@@ -48,8 +49,8 @@ const char* const kLevelFile = "bench_whole_play.dlv";
 
 Level Vanish(int blocks, int punchers) {
     Builder b("vanishing blocks in chains with punchers");
-    b.SetOff(obj::obj_blockVanish, b.AddMany(obj::obj_blockVanish, blocks, Layout::Square), 0);
-    b.AddMany(obj::obj_enePunch0, punchers, Layout::Square);
+    b.SetOff(obj::obj_blockVanish, b.AddMany(obj::obj_blockVanish, blocks, Layout::Below), 0);
+    b.AddMany(obj::obj_enePunch0, punchers, Layout::Above);
     return b.level();
 }
 
@@ -73,11 +74,13 @@ Level PushBlocks(int count) {
 }
 
 // A pair: `fighters` punching enemies and `count` of the kind, both packed
-// round the spawn point; vanishing blocks set off by chains.
+// round the spawn point (solids below, the fighters standing on them; the
+// others among the fighters); vanishing blocks set off by chains.
 Level Pair(int kind, int fighters, int count) {
     Builder b("fighters with a kind they touch");
-    b.AddMany(obj::obj_enePunch0, fighters, Layout::Square);
-    const std::vector<int> ids = b.AddMany(kind, count, Layout::Square);
+    const bool solid = kit::truthy(bi::object_is_ancestor(kind, obj::oParSolid));
+    b.AddMany(obj::obj_enePunch0, fighters, solid ? Layout::Above : Layout::Square);
+    const std::vector<int> ids = b.AddMany(kind, count, solid ? Layout::Below : Layout::Square);
     if (kind == obj::obj_blockVanish) b.SetOff(kind, ids, 0);
     return b.level();
 }
@@ -85,7 +88,7 @@ Level Pair(int kind, int fighters, int count) {
 // `pairs` chain triggers, each setting off its own vanishing block.
 Level Triggers(int pairs) {
     Builder b("chain triggers with their targets");
-    b.SetOff(obj::obj_blockVanish, b.AddMany(obj::obj_blockVanish, pairs, Layout::Square), 0, 1);
+    b.SetOff(obj::obj_blockVanish, b.AddMany(obj::obj_blockVanish, pairs, Layout::Below), 0, 1);
     return b.level();
 }
 

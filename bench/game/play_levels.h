@@ -39,7 +39,18 @@ struct Place {
     double x, y;
 };
 
-enum class Layout { Square, Point, Rows };
+// Square packs records round the spawn point. Solids packed there would
+// crush whoever stands in them as the level starts (the play would be
+// restarts and knocked-out fighters), so Below packs solids in the square's
+// lower half but for a room round the spawn point where the player stands,
+// and Above packs fighters in its upper half, standing on them.
+enum class Layout { Square, Below, Above, Point, Rows };
+
+// The room left round the spawn point: the player's body above it and a
+// moving block's 64 px run left of it.
+inline constexpr double kClearLeft = 120, kClearRight = 48, kClearHeight = 160;
+// How far above the solids' half the fighters' half starts: a block's height.
+inline constexpr double kAboveGap = 32;
 
 // The place of record n of `count` in the layout.
 inline Place PlaceOf(Layout layout, int n, int count) {
@@ -48,10 +59,40 @@ inline Place PlaceOf(Layout layout, int n, int count) {
         const int at = n % kRowPlaces;
         return {64.0 + 62 * (at % kRowColumns), 100.0 + 62 * (at / kRowColumns)};
     }
+    const double left = kSpawnX - kSquare / 2, bottom = kSpawnY - 20;
     int columns = 1;
-    while (columns * columns < count) ++columns;
+    if (layout == Layout::Square) {
+        while (columns * columns < count) ++columns;
+        const double step = kSquare / columns;
+        return {left + step * (n % columns), bottom - step * (n / columns)};
+    }
+    // A half: columns across, half as many rows, the step of a whole square.
+    if (layout == Layout::Above) {
+        while (columns * (columns / 2) < count) ++columns;
+        const double step = kSquare / columns;
+        return {left + step * (n % columns), bottom - kSquare / 2 - kAboveGap - step * (n / columns)};
+    }
+    // Below: the cells of its lowest rows that fall in the room are passed over.
+    int holeFirst = 0, holeColumns = 0, holeRows = 0;
+    for (;; ++columns) {
+        const double step = kSquare / columns;
+        holeFirst = static_cast<int>(std::floor((kSpawnX - kClearLeft - left) / step));
+        holeColumns = static_cast<int>(std::ceil((kSpawnX + kClearRight - left) / step)) - holeFirst;
+        holeRows = std::min(columns / 2, static_cast<int>(std::ceil(kClearHeight / step)));
+        if (columns * (columns / 2) - holeColumns * holeRows >= count) break;
+    }
     const double step = kSquare / columns;
-    return {kSpawnX - kSquare / 2 + step * (n % columns), kSpawnY - 20 - step * (n / columns)};
+    const int lowCells = (columns - holeColumns) * holeRows;
+    int row = 0, column = 0;
+    if (n < lowCells) {
+        row = n / (columns - holeColumns);
+        column = n % (columns - holeColumns);
+        if (column >= holeFirst) column += holeColumns;
+    } else {
+        row = holeRows + (n - lowCells) / columns;
+        column = (n - lowCells) % columns;
+    }
+    return {left + step * column, bottom - step * row};
 }
 
 // A level being written: its entries, where each section's total stands
