@@ -27,6 +27,17 @@ bool EarlierPopupUp() {
     return earlier;
 }
 
+// The pointer over the notice's button. The menus read the room point under
+// the pointer, their view starting at the GUI's corner; the editor's room
+// views the map, scrolled and zoomed, so there the pointer is read where the
+// GUI has it.
+bool PointerIn(const Value& left, const Value& top, const Value& right, const Value& bottom) {
+    const bool editorRoom = global[room] == rm::rm_editor;
+    const Value px = editorRoom ? bi::device_mouse_x_to_gui(0) : real_mouse_x();
+    const Value py = editorRoom ? bi::device_mouse_y_to_gui(0) : real_mouse_y();
+    return truthy(bi::point_in_rectangle(px, py, left, top, right, bottom));
+}
+
 }  // namespace
 
 ZDL_EVENT(obj_menuPopup, Draw, 75) {
@@ -46,7 +57,7 @@ ZDL_EVENT(obj_menuPopup, Draw, 75) {
     const Value tw = bi::string_width(self[text2]);
     const Value left = bi::round(w / 2 - tw / 2 - 10), top = bi::round(h / 2 + 20);
     const Value right = bi::round(w / 2 + tw / 2 + 10), bottom = bi::round(h / 2 + 40);
-    if (truthy(bi::point_in_rectangle(real_mouse_x(), real_mouse_y(), left, top, right, bottom))) {
+    if (PointerIn(left, top, right, bottom)) {
         bi::draw_set_colour(bi::make_colour_rgb(70, 70, 120));
         if (truthy(bi::mouse_check_button_pressed(1))) self[destroy] = 1;
     }

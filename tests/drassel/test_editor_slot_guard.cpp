@@ -40,10 +40,13 @@ constexpr const char* kQuestion = "Replace Saved Level?#The slot's level did not
 
 // The slot's level: a floor, a spawn point, a goal and `blocks` more blocks
 // along the floor, and, when `outside`, one more block far outside the map
-// (a record the load leaves out).
-hostile::Level SlotLevel(int blocks, bool outside) {
-    hostile::Level level{"slot level", {{"general", "mapWidth", "1024"}, {"general", "mapHeight", "640"}}};
-    std::vector<std::string> rows{Fields({0, -1, 0, 560, 0, 1024, 32})};
+// (a record the load leaves out). With `stretched` the floor's stretch is
+// past what a level may give (a value the load clamps) and the map's width
+// past the largest map.
+hostile::Level SlotLevel(int blocks, bool outside, bool stretched = false) {
+    hostile::Level level{"slot level",
+                         {{"general", "mapWidth", stretched ? "900000" : "1024"}, {"general", "mapHeight", "640"}}};
+    std::vector<std::string> rows{Fields({0, -1, 0, 560, 0, stretched ? 1e9 : 1024, 32})};
     for (int i = 0; i < blocks; ++i) rows.push_back(Fields({1.0 + i, -1, 32.0 * i, 528, 0, 1, 1}));
     if (outside) rows.push_back(Fields({1.0 + blocks, -1, 90000, 90000, 0, 1, 1}));
     hostile::Records(level, "obj_block", rows);
@@ -81,42 +84,53 @@ struct PartCase {
 const PartCase kPartCases[] = {{"CutByTheCeiling", Part::kCutAtOpening}, {"RecordsLeftOut", Part::kLeftOutAtOpening}};
 void PrintTo(const PartCase& c, std::ostream* out) { *out << c.name; }
 
-class PartOfTheSlotsLevel : public SlotGuard, public ::testing::WithParamInterface<PartCase> {};
+class PartOfTheSlotsLevel : public SlotGuard, public ::testing::WithParamInterface<PartCase> {
+protected:
+    // Slot 0 of a new cartridge opened with only a part of its level.
+    void OpenThePart() {
+        const bool cut = GetParam().part == Part::kCutAtOpening;
+        SlotHolds(SlotLevel(cut ? 25 : 2, !cut));
+        if (HasFatalFailure()) return;
+        drassel::ClearLog();
+        if (cut) {
+            // Room for about twelve of the 27 objects.
+            {
+                drassel::InSetup g;
+                kit::set_memory_ceiling(kit::memory_held() + 12.5 * game::level_object_bytes(obj::obj_block));
+            }
+            PressSlot(0);
+            {
+                drassel::InSetup g;
+                kit::set_memory_ceiling(game::kMemoryCeiling);
+            }
+            drassel::Frames(3);
+            ClosePopups();
+            EXPECT_GT(Objects(), 0);
+            EXPECT_LT(Objects(), 27) << "the level was not cut short";
+        } else {
+            PressSlot(0);
+            EXPECT_EQ(Objects(), 5);
+            EXPECT_TRUE(Logged("its place lies outside the map; refused")) << drassel::Log();
+        }
+        ASSERT_EQ(Global(var::inEditor).real(), 1);
+    }
+};
 
 }  // namespace
 
 TEST_P(PartOfTheSlotsLevel, AsksAfterATestPlayAndNoKeepsTheFile) {
-    const bool cut = GetParam().part == Part::kCutAtOpening;
-    SlotHolds(SlotLevel(cut ? 25 : 2, !cut));
+    OpenThePart();
     if (HasFatalFailure()) return;
-    drassel::ClearLog();
-    if (cut) {
-        // Room for about twelve of the 27 objects.
-        {
-            drassel::InSetup g;
-            kit::set_memory_ceiling(kit::memory_held() + 12.5 * game::level_object_bytes(obj::obj_block));
-        }
-        PressSlot(0);
-        {
-            drassel::InSetup g;
-            kit::set_memory_ceiling(game::kMemoryCeiling);
-        }
-        drassel::Frames(3);
-        ClosePopups();
-        EXPECT_GT(Objects(), 0);
-        EXPECT_LT(Objects(), 27) << "the level was not cut short";
-    } else {
-        PressSlot(0);
-        EXPECT_EQ(Objects(), 5);
-        EXPECT_TRUE(Logged("its place lies outside the map; refused")) << drassel::Log();
-    }
-    ASSERT_EQ(Global(var::inEditor).real(), 1);
     Testable();
 
     // A test play that comes back as it went out: still only a part.
     TestLevel();
     BackToEditing();
     EXPECT_EQ(drassel::InstanceCount(obj::obj_hmnPlayer), 0);
+    // A block chosen: a click on the map would place one.
+    drassel::flows::FlowRun run;
+    ASSERT_TRUE(drassel::editorflows::ChoosePart(run, 0, 0)) << run.faults;
+    OptionsPage();
     drassel::ClearLog();
     PressSaveLevel();
     EXPECT_EQ(Question(), kQuestion);
@@ -139,8 +153,57 @@ TEST_P(PartOfTheSlotsLevel, AsksAfterATestPlayAndNoKeepsTheFile) {
     EXPECT_EQ(PopupText(), "");
 }
 
+// START NEW LEVEL, its size chosen, makes the editor's level the player's
+// own: SAVE LEVEL saves it without asking.
+TEST_P(PartOfTheSlotsLevel, StartNewLevelMakesItThePlayersOwn) {
+    OpenThePart();
+    if (HasFatalFailure()) return;
+    OptionsPage();
+    PressStartNewLevel();
+    ASSERT_EQ(E(var::layer).real(), 1) << "no size asked";
+    Press(PanelX() + 10, 47);
+    EXPECT_EQ(E(var::mapWidth).real(), 4096);
+    Level();
+    PressSaveLevel();
+    EXPECT_EQ(Question(), "");
+    EXPECT_EQ(PopupText(), "");
+    EXPECT_NE(Bytes(path_), saved_);
+    EXPECT_EQ(drassel::editorflow::BlockTotal(name_), "1");
+}
+
 INSTANTIATE_TEST_SUITE_P(Openings, PartOfTheSlotsLevel, ::testing::ValuesIn(kPartCases),
                          [](const ::testing::TestParamInfo<PartCase>& i) { return std::string(i.param.name); });
+
+// A slot opened whole clears the guard of a part opened before; a load that
+// only clamped values (a stretch, the map's width) is whole.
+TEST_F(SlotGuard, ASlotOpenedWholeSavesWithoutAsking) {
+    SlotHolds(SlotLevel(2, true));
+    if (HasFatalFailure()) return;
+    PressSlot(0);
+    ASSERT_EQ(Objects(), 5);
+    OptionsPage();
+    PressSaveLevel();
+    EXPECT_EQ(Question(), kQuestion);
+    Answer(1);
+    EXPECT_EQ(Bytes(path_), saved_);
+
+    PressReturnToMenu();
+    ASSERT_TRUE(hostile::Write(name_, SlotLevel(2, false, true)));
+    const std::string clamped = Bytes(path_);
+    Destroy(obj::obj_parentGame);
+    drassel::ClearLog();
+    PressSlot(0);
+    ASSERT_EQ(Global(var::inEditor).real(), 1);
+    EXPECT_EQ(Objects(), 5);
+    EXPECT_TRUE(Logged("stretch 1000000000 clamped to ")) << drassel::Log();
+    EXPECT_TRUE(Logged("general mapWidth of 900000 clamped to ")) << drassel::Log();
+    OptionsPage();
+    PressSaveLevel();
+    EXPECT_EQ(Question(), "");
+    EXPECT_EQ(PopupText(), "");
+    EXPECT_NE(Bytes(path_), clamped);
+    EXPECT_EQ(drassel::editorflow::BlockTotal(name_), "3");
+}
 
 namespace {
 

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -190,10 +191,12 @@ class FailingFolderSyncsEditor : public drassel::editorflow::EditorFlow {
 protected:
     // SAVE LEVEL of a battle stage of a new cartridge, saved in Temp: the
     // popup, the slot's file and mark, and what the files hold.
-    std::string SaveStage() {
+    // `before` runs just before the press.
+    std::string SaveStage(const std::function<void()>& before = {}) {
         OpenBooted("Battle", 0);
         OptionsPage();
         for (int n = 0; n < 4; ++n) Place(obj::obj_spawn, 100 + 100 * n, 200);
+        if (before) before();
         PressSaveLevel();
         const std::string popup = drassel::assembler::PopupText();
         const std::string level = drassel::assembler::Var(var::levels)[0].text();
@@ -220,6 +223,28 @@ TEST_F(FailingFolderSyncsEditor, SaveLevelSaysItSavedWhenTheNewFileIsInPlace) {
                                "#Keep a copy|Temp\\Level0.dlv|changed 1|level|picture|told 2 (" + c.cause + ")"
                          : "|Temp\\Level0.dlv|changed 1|level|picture|told 0")
             << "errno " << c.error;
+}
+
+// The stage's picture fails on its own, on a Temp whose folder syncs fail:
+// its popup names what failed in the picture's steps (nothing, for a link
+// the game does not write through), not the level file's sync. A folder
+// stands where the picture goes, then a link to nowhere.
+TEST_F(FailingFolderSyncsEditor, PictureNotSavedNamesThePicturesOwnCause) {
+    drassel::kill::FaultRun run;
+    run.part = [this] {
+        const std::string at = SavePath("Temp/Level0.png");
+        const std::string first = SaveStage([&] { fs::create_directories(at); });
+        drassel::assembler::ClosePopups();
+        drassel::ClearLog();
+        fs::remove_all(at);
+        fs::create_symlink(SavePath("Temp/nowhere.png"), at);
+        PressSaveLevel();
+        return first + " / " + drassel::assembler::PopupText() + "|" + ToldOfDiskErrors();
+    };
+    const std::string popup = "Picture Not Saved#The stage picture could not be written";
+    EXPECT_EQ(drassel::kill::WithFolderSyncsFailing(run, "Temp", EIO),
+              popup + "#Is a directory|Temp\\Level0.dlv|changed 1|level|no picture|told 1 (the disk reported an error) / " +
+                  popup + "|told 1 (the disk reported an error)");
 }
 
 namespace {

@@ -2,6 +2,7 @@
 // through the list builder and starts; a damaged or incomplete cartridge file
 // is refused with the "Invalid Cart File" popup and left as it was.
 #include <algorithm>
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -276,6 +277,54 @@ TEST(NotificationPopup, ClosesOnlyAfterItsGracePeriod) {
     drassel::Frames(1);
     EXPECT_EQ(drassel::InstanceCount(obj::obj_menuPopup), 0);
     EXPECT_EQ(drassel::LastError(), "");
+}
+
+// A click on the notice's button as it is drawn closes it, one beside the
+// button does not: in a menu, and in the editor's room, whose view looks at
+// a scrolled map.
+TEST(NotificationPopup, ClosesOnAClickOnItsButtonAsItIsDrawn) {
+    struct Case {
+        const char* name;
+        int room;
+        double viewX, viewY;
+    };
+    const Case cases[] = {{"main menu", rm::rm_mainMenu, 0, 0}, {"editor, its view scrolled", rm::rm_editor, 100, 280}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(drassel::Boot()) << drassel::BootFailure();
+        ASSERT_TRUE(drassel::FramesUntil(10, [] { return drassel::RoomIndex() == rm::rm_mainMenu; }));
+        if (c.room != rm::rm_mainMenu) {
+            {
+                InGame g(drassel::FindInstance(obj::obj_setup));
+                bi::room_goto(c.room);
+            }
+            ASSERT_TRUE(drassel::FramesUntil(5, [&] { return drassel::RoomIndex() == c.room; }));
+        }
+        double buttonHalf = 0;
+        {
+            InGame g(drassel::FindInstance(obj::obj_setup));
+            kit::global[var::view_xview][0] = c.viewX;
+            kit::global[var::view_yview][0] = c.viewY;
+            game::create_popup("Level Not Loaded", "Press any button");
+            bi::draw_set_font(fnt::fnt_pixel0);
+            buttonHalf = bi::string_width("Press any button").real() / 2 + 10;
+        }
+        drassel::Frames(11);  // past the grace period
+        const double w = drassel::GuiWidth(), h = drassel::GuiHeight();
+        int ww = 0, wh = 0;
+        drassel::WindowSize(&ww, &wh);
+        const auto click = [&](double gx, double gy) {
+            drassel::MouseClick(static_cast<int>((gx + 0.5) * ww / w), static_cast<int>((gy + 0.5) * wh / h));
+        };
+        click(std::round(w / 2 + buttonHalf + 8), std::round(h / 2 + 30));
+        EXPECT_EQ(drassel::InstanceCount(obj::obj_menuPopup), 1) << "closed by a click beside its button";
+        click(std::round(w / 2), std::round(h / 2 + 30));
+        EXPECT_EQ(drassel::InstanceCount(obj::obj_menuPopup), 0) << "its button did not take the click";
+        EXPECT_EQ(drassel::RoomIndex(), c.room);
+        InGame g(drassel::FindInstance(obj::obj_setup));
+        EXPECT_EQ(kit::global[var::view_yview][0].get().real(), c.viewY);
+        EXPECT_EQ(drassel::LastError(), "");
+    }
 }
 
 TEST(LevelListHelpers, RowsSwapsAndTheVolumeRows) {

@@ -126,6 +126,8 @@ void save_level_row(bool replacing = false) {
         break;
     }
     if (global[gameMode] == 1) {
+        // The picture's popup names what failed in its own steps.
+        const DiskErrorWatch picturing;
         const Value picture = editor_temp_file(".png");
         save_battle_screenshot(picture);
         bool pictured = truthy(bi::file_exists(picture));
@@ -138,7 +140,7 @@ void save_level_row(bool replacing = false) {
         }
         if (!pictured) {
             create_popup(Value("Picture Not Saved#The stage picture could not be written") +
-                             SaveCauseLines(disk.Cause()),
+                             SaveCauseLines(picturing.Cause()),
                          "Press any button");
             sdm(path);
             return;
