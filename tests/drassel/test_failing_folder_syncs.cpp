@@ -225,26 +225,41 @@ TEST_F(FailingFolderSyncsEditor, SaveLevelSaysItSavedWhenTheNewFileIsInPlace) {
             << "errno " << c.error;
 }
 
+// The texts of every popup up, in the order made, each followed by " // ".
+std::string PopupTexts() {
+    drassel::InSetup as;
+    std::vector<std::string> texts;
+    for ([[maybe_unused]] CInstance* p : kit::with(obj::obj_menuPopup))
+        texts.push_back(Value(kit::self[var::text]).text());
+    std::string all;
+    for (auto t = texts.rbegin(); t != texts.rend(); ++t) all += *t + " // ";
+    return all;
+}
+
 // The stage's picture fails on its own, on a Temp whose folder syncs fail:
-// its popup names what failed in the picture's steps (nothing, for a link
-// the game does not write through), not the level file's sync. A folder
-// stands where the picture goes, then a link to nowhere.
+// the level file is in place and its missed sync is told first; the
+// picture's popup names what failed in the picture's steps (nothing, for a
+// link the game does not write through), not the level file's sync. A
+// folder stands where the picture goes, then a link to nowhere.
 TEST_F(FailingFolderSyncsEditor, PictureNotSavedNamesThePicturesOwnCause) {
     drassel::kill::FaultRun run;
     run.part = [this] {
         const std::string at = SavePath("Temp/Level0.png");
         const std::string first = SaveStage([&] { fs::create_directories(at); });
+        const std::string firstPopups = PopupTexts();
         drassel::assembler::ClosePopups();
         drassel::ClearLog();
         fs::remove_all(at);
         fs::create_symlink(SavePath("Temp/nowhere.png"), at);
         PressSaveLevel();
-        return first + " / " + drassel::assembler::PopupText() + "|" + ToldOfDiskErrors();
+        return first + " [" + firstPopups + "] / " + PopupTexts() + "|" + ToldOfDiskErrors();
     };
+    const std::string saved = "Level Saved#The save folder's disk reported an error#Keep a copy";
     const std::string popup = "Picture Not Saved#The stage picture could not be written";
     EXPECT_EQ(drassel::kill::WithFolderSyncsFailing(run, "Temp", EIO),
-              popup + "#Is a directory|Temp\\Level0.dlv|changed 1|level|no picture|told 1 (the disk reported an error) / " +
-                  popup + "|told 1 (the disk reported an error)");
+              saved + "|Temp\\Level0.dlv|changed 1|level|no picture|told 1 (the disk reported an error) [" + saved +
+                  " // " + popup + "#Is a directory // ] / " + saved + " // " + popup +
+                  " // |told 1 (the disk reported an error)");
 }
 
 namespace {

@@ -125,6 +125,9 @@ void save_level_row(bool replacing = false) {
         self[levelChanged][slot] = 1;
         break;
     }
+    // What the level's own writing left unsynced, told apart from the picture's.
+    const bool levelReported = disk.Reported();
+    const int levelUnsynced = disk.UnsyncedCause();
     if (global[gameMode] == 1) {
         // The picture's popup names what failed in its own steps.
         const DiskErrorWatch picturing;
@@ -139,6 +142,9 @@ void save_level_row(bool replacing = false) {
             if (!pictured) sdm(Value("The stage picture ") + stage + " could not be written");
         }
         if (!pictured) {
+            // The level is in place: a folder sync it missed is told first.
+            if (levelReported)
+                create_popup(Value("Level Saved") + SaveCauseLines(levelUnsynced) + "#Keep a copy", "Press any button");
             create_popup(Value("Picture Not Saved#The stage picture could not be written") +
                              SaveCauseLines(picturing.Cause()),
                          "Press any button");
