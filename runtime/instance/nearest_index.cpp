@@ -622,17 +622,27 @@ CInstance* NearestIndex_NearestExcept(CObjectZD* object, float x, float y, const
     return q.found;
 }
 
+namespace {
+
+// The question asked of the partition of instances without a key and of
+// every partition whose key is not `value`.
+void SearchUnlike(Index& index, Question& q, const RValue* value) {
+    Adapt(index, 0);
+    q.Search(index.partitions[0]);
+    for (const uint32_t k : index.held) {
+        ++Steps;
+        if (Equal(&index.partitions[k].key, value)) continue;
+        Adapt(index, k);
+        q.Search(index.partitions[k]);
+    }
+}
+
+}  // namespace
+
 CInstance* NearestIndex_NearestUnlike(CObjectZD* object, float x, float y, int variableId, const RValue* value) {
     Index* index = IndexFor(object, variableId);
     Question q{x, y, index, value};
-    Adapt(*index, 0);
-    q.Search(index->partitions[0]);
-    for (const uint32_t k : index->held) {
-        ++Steps;
-        if (Equal(&index->partitions[k].key, value)) continue;
-        Adapt(*index, k);
-        q.Search(index->partitions[k]);
-    }
+    SearchUnlike(*index, q, value);
     return q.found;
 }
 
@@ -644,14 +654,7 @@ void NearestIndex_WithinUnlike(CObjectZD* object, double x, double y, double rad
     q.best = radius * radius;
     q.visit = visit;
     q.context = context;
-    Adapt(*index, 0);
-    q.Search(index->partitions[0]);
-    for (const uint32_t k : index->held) {
-        ++Steps;
-        if (Equal(&index->partitions[k].key, value)) continue;
-        Adapt(*index, k);
-        q.Search(index->partitions[k]);
-    }
+    SearchUnlike(*index, q, value);
 }
 
 uint64_t NearestIndex_Visited() { return Visited; }

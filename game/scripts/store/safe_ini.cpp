@@ -162,13 +162,32 @@ ZDL_SCRIPT(_safe_ini_init) {
 // Opens a store file: 1 when it was loaded or does not exist, else the
 // negative code of the load. A file is open afterwards in every case; after
 // a failed load it is marked so that closing never overwrites it.
+namespace {
+
+// A handle of the open file: its name and key; its entries come with Install.
+Value NewHandle(const Value& file, const Value& key) {
+    const Value handle = bi::ds_map_create();
+    bi::ds_map_set(handle, "file", file);
+    bi::ds_map_set(handle, "key", key);
+    return handle;
+}
+
+// Makes `handle`, holding `data`, the open file in place of the one before.
+void Install(const Value& handle, const Value& data, bool failed) {
+    bi::ds_map_add_map(handle, "data", data);
+    if (failed) bi::ds_map_set(handle, "load_failed", 1);
+    if (!truthy(bi::is_undefined(global[_safe_ini]))) bi::ds_map_destroy(global[_safe_ini]);
+    DropIndex();
+    global[_safe_ini] = handle;
+}
+
+}  // namespace
+
 ZDL_SCRIPT(safe_ini_open) {
     const Value file = args[0];
     const Value key = args[1];
-    const Value handle = bi::ds_map_create();
+    const Value handle = NewHandle(file, key);
     Value result = 1;
-    bi::ds_map_set(handle, "file", file);
-    bi::ds_map_set(handle, "key", key);
     Value data = safe_load(file, key);
     if (data < 0) {
         result = data;
@@ -180,11 +199,7 @@ ZDL_SCRIPT(safe_ini_open) {
         sdm("Load failed for unknown reason.");
         result = -3;
     }
-    bi::ds_map_add_map(handle, "data", data);
-    if (result < 0) bi::ds_map_set(handle, "load_failed", 1);
-    if (!truthy(bi::is_undefined(global[_safe_ini]))) bi::ds_map_destroy(global[_safe_ini]);
-    DropIndex();
-    global[_safe_ini] = handle;
+    Install(handle, data, result < 0);
     return result;
 }
 
@@ -205,13 +220,8 @@ ZDL_SCRIPT(safe_ini_close) {
 }
 
 void safe_ini_open_empty(const Value& file, const Value& key) {
-    const Value handle = bi::ds_map_create();
-    bi::ds_map_set(handle, "file", file);
-    bi::ds_map_set(handle, "key", key);
-    bi::ds_map_add_map(handle, "data", bi::ds_map_create());
-    if (!truthy(bi::is_undefined(global[_safe_ini]))) bi::ds_map_destroy(global[_safe_ini]);
-    DropIndex();
-    global[_safe_ini] = handle;
+    const Value handle = NewHandle(file, key);
+    Install(handle, bi::ds_map_create(), false);
 }
 
 void safe_ini_end_reading() { _safe_ini_end(); }
@@ -237,14 +247,7 @@ int safe_ini_open_text(const Value& file, const Value& text, const Value& key) {
         data = bi::ds_map_create();
         result = -3;
     }
-    const Value handle = bi::ds_map_create();
-    bi::ds_map_set(handle, "file", file);
-    bi::ds_map_set(handle, "key", key);
-    bi::ds_map_add_map(handle, "data", data);
-    if (result < 0) bi::ds_map_set(handle, "load_failed", 1);
-    if (!truthy(bi::is_undefined(global[_safe_ini]))) bi::ds_map_destroy(global[_safe_ini]);
-    DropIndex();
-    global[_safe_ini] = handle;
+    Install(NewHandle(file, key), data, result < 0);
     return result;
 }
 
