@@ -428,19 +428,27 @@ bool Collect(CInstance* i, void* context) {
 
 namespace {
 
-// Where the queued instances of exactly the object stand among those a
-// `with` adds after the object's list: the object-change queue, then the
-// activation queue (the later place holds).
-void QueuedPlaces(int object, std::unordered_map<const CInstance*, uint64_t>* places) {
+// Where the queued instances of exactly the object in `places` (keyed,
+// unplaced) stand among those a `with` adds after the object's list: the
+// object-change queue, then the activation queue, the later place holding.
+// Each queue is walked from its end, the activation queue first, until every
+// instance it holds is placed.
+void PlaceQueued(int object, std::unordered_map<const CInstance*, uint64_t>* places) {
     constexpr uint64_t kAfterTheList = uint64_t{1} << 62;
-    uint64_t offset = kAfterTheList;
-    for (int queue : {QUEUE_CHANGED_OBJECT, QUEUE_ACTIVATION}) {
+    const auto changedCount = static_cast<uint64_t>(ChangedObjectQueue_View().count);
+    for (int queue : {QUEUE_ACTIVATION, QUEUE_CHANGED_OBJECT}) {
+        size_t waiting = 0;
+        for (const auto& [i, place] : *places)
+            if (place == 0 && (queue == QUEUE_ACTIVATION ? i->activationEntries : i->changeEntries) > 0) ++waiting;
         const QueuedEntries queued = Queue_Entries(queue, object);
-        QueuedEntriesRead += static_cast<uint64_t>(queued.count);
-        for (int k = 0; k < queued.count; ++k)
-            if (queued.At(k)->object_index == object)
-                (*places)[queued.At(k)] = offset + static_cast<uint64_t>(queued.Position(k));
-        offset += static_cast<uint64_t>(ChangedObjectQueue_View().count);
+        const uint64_t offset = kAfterTheList + (queue == QUEUE_ACTIVATION ? changedCount : 0);
+        for (int k = queued.count - 1; k >= 0 && waiting > 0; --k) {
+            ++QueuedEntriesRead;
+            auto it = places->find(queued.At(k));
+            if (it == places->end() || it->second != 0) continue;
+            it->second = offset + static_cast<uint64_t>(queued.Position(k));
+            --waiting;
+        }
     }
 }
 
@@ -453,20 +461,18 @@ std::vector<Value> InWithOrder(CObjectZD* family, const std::vector<CInstance*>&
     // instances of exactly the object, and visits them from the end.
     std::vector<std::pair<uint64_t, CInstance*>> order;
     order.reserve(found.size());
+    // The queued ones (0: not placed yet).
     std::unordered_map<const CInstance*, uint64_t> queued;
-    bool placed = false;
+    for (CInstance* i : found)
+        if (!i->marked && !i->deactivated && i->object_index == family->index &&
+            (i->changeEntries > 0 || i->activationEntries > 0))
+            queued.emplace(i, 0);
+    if (!queued.empty()) PlaceQueued(family->index, &queued);
     for (CInstance* i : found) {
         if (i->marked || i->deactivated) continue;
         uint64_t place = 0;
-        if (i->object_index == family->index && (i->changeEntries > 0 || i->activationEntries > 0)) {
-            if (!placed) QueuedPlaces(family->index, &queued);
-            placed = true;
-            if (auto it = queued.find(i); it != queued.end()) {
-                order.emplace_back(it->second, i);
-                continue;
-            }
-        }
-        if (Object_InheritedListing(family, i, &place)) order.emplace_back(place, i);
+        if (auto it = queued.find(i); it != queued.end() && it->second != 0) order.emplace_back(it->second, i);
+        else if (Object_InheritedListing(family, i, &place)) order.emplace_back(place, i);
     }
     std::sort(order.begin(), order.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
     order.erase(std::unique(order.begin(), order.end()), order.end());
