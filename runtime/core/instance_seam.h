@@ -47,7 +47,6 @@ struct QueuedEntries {
     // The first k whose position is at least `position` (count when none).
     int From(int position) const;
 };
-inline QueuedEntries QueuedEntries_All(InstanceQueueView view) { return {view.items, nullptr, view.count}; }
 
 // Queue entries the readers that filter by object have read.
 extern uint64_t QueuedEntriesRead;

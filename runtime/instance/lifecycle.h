@@ -39,9 +39,8 @@ extern InstanceQueue ObjectChangeQueue;
 // Instances whose deactivated flag changed during the step.
 extern InstanceQueue ActivationQueue;
 // These two keep, for each object, the positions of its instances' entries
-// (made when a reader asks, from the entries added since; made anew after
-// entries were dropped or a queued instance changed object), and each
-// instance counts its entries in them.
+// (brought up to date when a reader asks; made anew after entries were
+// dropped), and each instance counts its entries in them.
 
 // The entries of the queue (either of the two) whose instance is of the
 // object, or with family set of it or a descendant, in queue order; the
