@@ -37,6 +37,7 @@ const InstanceServices& BenchServices() {
         [](CObjectZD*, void**) -> CInstance* { return nullptr; },
         []() -> InstanceQueueView { return {0, nullptr}; },
         []() -> InstanceQueueView { return {0, nullptr}; },
+        [](int, int, bool) -> QueuedEntries { return {nullptr, nullptr, 0}; },
     };
     return services;
 }

@@ -428,25 +428,28 @@ bool Collect(CInstance* i, void* context) {
 
 namespace {
 
-// Where an instance of exactly the object stands among those a `with` adds
-// after the object's list: the object-change queue, then the activation
-// queue (the later place holds); false when it waits in neither.
-bool QueuedPlace(const CInstance* i, uint64_t* place) {
+// Where the queued instances of exactly the object in `places` (keyed,
+// unplaced) stand among those a `with` adds after the object's list: the
+// object-change queue, then the activation queue, the later place holding.
+// Each queue is walked from its end, the activation queue first, until every
+// instance it holds is placed.
+void PlaceQueued(int object, std::unordered_map<const CInstance*, uint64_t>* places) {
     constexpr uint64_t kAfterTheList = uint64_t{1} << 62;
-    bool found = false;
-    const InstanceQueueView changed = ChangedObjectQueue_View();
-    for (int k = 0; k < changed.count; ++k) {
-        if (changed.items[k] != i) continue;
-        *place = kAfterTheList + static_cast<uint64_t>(k);
-        found = true;
+    const auto changedCount = static_cast<uint64_t>(ChangedObjectQueue_View().count);
+    for (int queue : {QUEUE_ACTIVATION, QUEUE_CHANGED_OBJECT}) {
+        size_t waiting = 0;
+        for (const auto& [i, place] : *places)
+            if (place == 0 && (queue == QUEUE_ACTIVATION ? i->activationEntries : i->changeEntries) > 0) ++waiting;
+        const QueuedEntries queued = Queue_Entries(queue, object);
+        const uint64_t offset = kAfterTheList + (queue == QUEUE_ACTIVATION ? changedCount : 0);
+        for (int k = queued.count - 1; k >= 0 && waiting > 0; --k) {
+            ++QueuedEntriesRead;
+            auto it = places->find(queued.At(k));
+            if (it == places->end() || it->second != 0) continue;
+            it->second = offset + static_cast<uint64_t>(queued.Position(k));
+            --waiting;
+        }
     }
-    const InstanceQueueView activation = ActivationQueue_View();
-    for (int k = 0; k < activation.count; ++k) {
-        if (activation.items[k] != i) continue;
-        *place = kAfterTheList + static_cast<uint64_t>(changed.count) + static_cast<uint64_t>(k);
-        found = true;
-    }
-    return found;
 }
 
 uint64_t Given = 0;
@@ -458,10 +461,17 @@ std::vector<Value> InWithOrder(CObjectZD* family, const std::vector<CInstance*>&
     // instances of exactly the object, and visits them from the end.
     std::vector<std::pair<uint64_t, CInstance*>> order;
     order.reserve(found.size());
+    // The queued ones (0: not placed yet).
+    std::unordered_map<const CInstance*, uint64_t> queued;
+    for (CInstance* i : found)
+        if (!i->marked && !i->deactivated && i->object_index == family->index &&
+            (i->changeEntries > 0 || i->activationEntries > 0))
+            queued.emplace(i, 0);
+    if (!queued.empty()) PlaceQueued(family->index, &queued);
     for (CInstance* i : found) {
         if (i->marked || i->deactivated) continue;
         uint64_t place = 0;
-        if (i->object_index == family->index && QueuedPlace(i, &place)) order.emplace_back(place, i);
+        if (auto it = queued.find(i); it != queued.end() && it->second != 0) order.emplace_back(it->second, i);
         else if (Object_InheritedListing(family, i, &place)) order.emplace_back(place, i);
     }
     std::sort(order.begin(), order.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
@@ -484,9 +494,11 @@ void NearBox(CInstance* near, int object, int dx, int dy, int grow, std::vector<
     Collision_InstancesInBox(left, top, right, bottom, object, &Collect, &found);
     // A walk of the list misses the queued instances of exactly the object.
     if (Collision_QueryMethod(object, nullptr) == COLLISION_QUERY_TREE) return;
-    for (const InstanceQueueView queue : {ChangedObjectQueue_View(), ActivationQueue_View()}) {
-        for (int k = 0; k < queue.count; ++k) {
-            CInstance* i = queue.items[k];
+    for (int queue : {QUEUE_CHANGED_OBJECT, QUEUE_ACTIVATION}) {
+        const QueuedEntries queued = Queue_Entries(queue, object);
+        QueuedEntriesRead += static_cast<uint64_t>(queued.count);
+        for (int k = 0; k < queued.count; ++k) {
+            CInstance* i = queued.At(k);
             if (i->object_index != object || i->marked || i->deactivated) continue;
             Collision_FreshenBox(i);
             int a[2], b[2];
@@ -570,9 +582,12 @@ std::vector<Value> WithinUnlike(int object, const Value& x, const Value& y, doub
     NearestIndex_WithinUnlike(family, x.real(), y.real(), radius, variableId, value,
                               [](CInstance* i, void* context) { Collect(i, context); }, &found);
     // The index holds the listed instances; a `with` also visits the queued.
-    for (const InstanceQueueView queue : {ChangedObjectQueue_View(), ActivationQueue_View()})
-        for (int k = 0; k < queue.count; ++k)
-            if (queue.items[k]->object_index == object) found.push_back(queue.items[k]);
+    for (int queue : {QUEUE_CHANGED_OBJECT, QUEUE_ACTIVATION}) {
+        const QueuedEntries queued = Queue_Entries(queue, object);
+        QueuedEntriesRead += static_cast<uint64_t>(queued.count);
+        for (int k = 0; k < queued.count; ++k)
+            if (queued.At(k)->object_index == object) found.push_back(queued.At(k));
+    }
     return InWithOrder(family, found);
 }
 

@@ -4,6 +4,8 @@
 // tool may install another world for a while.
 #pragma once
 
+#include <cstdint>
+
 #include "runtime/core/fwd.h"
 
 class CObjectZD;
@@ -27,6 +29,28 @@ struct InstanceQueueView {
     CInstance* const* items;
 };
 
+// The queues whose instances readers filter by object.
+constexpr int QUEUE_CHANGED_OBJECT = 0;
+constexpr int QUEUE_ACTIVATION = 1;
+
+// Entries of a queue a reader filters by object: ascending positions into
+// items (queue order; an instance queued twice is there twice). They hold at
+// least the entries of the object asked for and may hold others, which the
+// reader's own filter drops; with positions NULL they are every item. Valid
+// until the queue changes or the same queue is asked again.
+struct QueuedEntries {
+    CInstance* const* items;
+    const int* positions;
+    int count;
+    int Position(int k) const { return positions != nullptr ? positions[k] : k; }
+    CInstance* At(int k) const { return items[Position(k)]; }
+    // The first k whose position is at least `position` (count when none).
+    int From(int position) const;
+};
+
+// Queue entries the readers that filter by object have read.
+extern uint64_t QueuedEntriesRead;
+
 struct InstanceServices {
     CInstance* (*find)(int id);
     TKObjectBase* (*variableStore)(CInstance* instance);
@@ -45,6 +69,9 @@ struct InstanceServices {
     CInstance* (*objectNextInherited)(CObjectZD* object, void** cursor);
     InstanceQueueView (*changedObjectQueue)();
     InstanceQueueView (*activationQueue)();
+    // The entries of the queue (QUEUE_*) whose instance is of the object, or
+    // with family set of it or a descendant.
+    QueuedEntries (*queuedEntries)(int queue, int objectIndex, bool family);
 };
 
 // Installs a table (NULL restores the instance subsystem's); returns the previous.
@@ -77,6 +104,9 @@ inline int Object_GetIndex(CObjectZD* o) { return Instances->objectIndexOf(o); }
 inline CInstance* Object_NextInheritedInstance(CObjectZD* o, void** cursor) { return Instances->objectNextInherited(o, cursor); }
 inline InstanceQueueView ChangedObjectQueue_View() { return Instances->changedObjectQueue(); }
 inline InstanceQueueView ActivationQueue_View() { return Instances->activationQueue(); }
+inline QueuedEntries Queue_Entries(int queue, int objectIndex, bool family = false) {
+    return Instances->queuedEntries(queue, objectIndex, family);
+}
 
 // True when the object of that index is objectIndex or one of its ancestors.
 bool Object_IsSameOrDescendant(int objectIndex, int ancestorIndex);

@@ -1,8 +1,10 @@
 #include "runtime/core/variable_access.h"
 
+#include <algorithm>
 #include <cstring>
 #include <initializer_list>
 #include <new>
+#include <vector>
 
 #include "runtime/core/code.h"
 #include "runtime/core/error.h"
@@ -101,13 +103,13 @@ CInstance* FirstActiveOfObject(int objectIndex, bool matchAncestors, bool search
         int own = Instance_GetObjectIndex(i);
         return matchAncestors ? Object_IsSameOrDescendant(own, objectIndex) : own == objectIndex;
     };
-    InstanceQueueView changed = ChangedObjectQueue_View();
-    for (int k = 0; k < changed.count; ++k)
-        if (matches(changed.items[k])) return changed.items[k];
-    if (searchActivation) {
-        InstanceQueueView activation = ActivationQueue_View();
-        for (int k = 0; k < activation.count; ++k)
-            if (matches(activation.items[k])) return activation.items[k];
+    for (int queue : {QUEUE_CHANGED_OBJECT, QUEUE_ACTIVATION}) {
+        if (queue == QUEUE_ACTIVATION && !searchActivation) break;
+        const QueuedEntries queued = Queue_Entries(queue, objectIndex, matchAncestors);
+        for (int k = 0; k < queued.count; ++k) {
+            ++QueuedEntriesRead;
+            if (matches(queued.At(k))) return queued.At(k);
+        }
     }
     return nullptr;
 }
@@ -160,6 +162,13 @@ bool IsAccessor(const RValue* v) {
 }
 
 }  // namespace
+
+uint64_t QueuedEntriesRead = 0;
+
+int QueuedEntries::From(int position) const {
+    if (positions == nullptr) return position <= 0 ? 0 : position < count ? position : count;
+    return static_cast<int>(std::lower_bound(positions, positions + count, position) - positions);
+}
 
 bool Object_IsSameOrDescendant(int objectIndex, int ancestorIndex) {
     CObjectZD* object = Object_Find(objectIndex);
@@ -347,13 +356,21 @@ bool Variable_SetValueByTarget(int target, int id, int arrayIndex, const RValue*
                 any = true;
             }
         }
-        for (InstanceQueueView queue : {ChangedObjectQueue_View(), ActivationQueue_View()}) {
-            for (int k = 0; k < queue.count; ++k) {
-                CInstance* i = queue.items[k];
-                if (!Instance_IsActive(i) || !Object_IsSameOrDescendant(Instance_GetObjectIndex(i), target)) continue;
-                result = Variable_SetValue(i, id, arrayIndex, value);
-                any = true;
+        // The queued instances of the object and its descendants, gathered
+        // before any is set.
+        std::vector<CInstance*> queuedFound;
+        for (int queue : {QUEUE_CHANGED_OBJECT, QUEUE_ACTIVATION}) {
+            const QueuedEntries queued = Queue_Entries(queue, target, true);
+            QueuedEntriesRead += static_cast<uint64_t>(queued.count);
+            for (int k = 0; k < queued.count; ++k) {
+                CInstance* i = queued.At(k);
+                if (Instance_IsActive(i) && Object_IsSameOrDescendant(Instance_GetObjectIndex(i), target))
+                    queuedFound.push_back(i);
             }
+        }
+        for (CInstance* i : queuedFound) {
+            result = Variable_SetValue(i, id, arrayIndex, value);
+            any = true;
         }
         if (!any)
             Error_Runtime("Unable to find any instance for object index '%d' name '%s'", target,
@@ -403,9 +420,10 @@ bool Variable_SetUserValueByTarget(int target, int slot, int arrayIndex, const R
                  i = Object_NextInheritedInstance(object, &cursor))
                 if (Instance_IsActive(i)) WriteUserSlot(i, slot, arrayIndex, value);
         }
-        InstanceQueueView changed = ChangedObjectQueue_View();
+        const QueuedEntries changed = Queue_Entries(QUEUE_CHANGED_OBJECT, target);
+        QueuedEntriesRead += static_cast<uint64_t>(changed.count);
         for (int k = 0; k < changed.count; ++k) {
-            CInstance* i = changed.items[k];
+            CInstance* i = changed.At(k);
             if (Instance_IsActive(i) && Instance_GetObjectIndex(i) == target) WriteUserSlot(i, slot, arrayIndex, value);
         }
         return true;

@@ -513,9 +513,10 @@ int Command_InstanceNumber(int target) {
     CObjectZD* object = Object_Find(target);
     if (object == nullptr) return 0;
     int n = object->activeInherited;
-    const InstanceQueueView changed = ChangedObjectQueue_View();
+    const QueuedEntries changed = Queue_Entries(QUEUE_CHANGED_OBJECT, target);
+    QueuedEntriesRead += static_cast<uint64_t>(changed.count);
     for (int k = 0; k < changed.count; ++k) {
-        CInstance* i = changed.items[k];
+        CInstance* i = changed.At(k);
         if (i->object_index == target && Active(i)) ++n;
     }
     return n;

@@ -146,7 +146,9 @@ void CInstance::MarkMoved() {
 
 void CInstance::SetObjectIndex(int objectIndex, bool addToLists) {
     if (listedObject != nullptr) listedObject->RemoveInstance(this);
+    const int oldIndex = object_index;
     object_index = objectIndex == -1 ? 0 : objectIndex;
+    InstanceQueues_ObjectIndexChanged(this, oldIndex);
     object = Object_Find(objectIndex);
     InstanceLists_Changed();
     DeactivatedSets_ObjectChanged(this);
@@ -396,7 +398,9 @@ void CInstance::CopyFrom(const CInstance& source, bool addToObjectLists) {
     visible = source.visible;
     solid = source.solid;
     persistent = source.persistent;
+    const int oldIndex = object_index;
     object_index = source.object_index;
+    InstanceQueues_ObjectIndexChanged(this, oldIndex);
     object = source.object;
     InstanceLists_Changed();
     if (addToObjectLists && object != nullptr) object->AddInstance(this);

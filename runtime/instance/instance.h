@@ -266,6 +266,9 @@ public:
     // The object whose set of deactivated instances holds it (-1: none), and where.
     int32_t flaggedObject = -1;
     uint32_t flaggedPlace = 0;
+    // Its entries in ObjectChangeQueue and ActivationQueue.
+    int32_t changeEntries = 0;
+    int32_t activationEntries = 0;
     // The room list that holds it, when it was linked there, and whether it
     // went in by depth with a NaN sorted depth.
     void* roomList = nullptr;

@@ -56,6 +56,10 @@ const InstanceServices RuntimeInstanceServices = {
     NextInherited,
     []() -> InstanceQueueView { return View(ObjectChangeQueue); },
     []() -> InstanceQueueView { return View(ActivationQueue); },
+    [](int queue, int objectIndex, bool family) -> QueuedEntries {
+        return InstanceQueue_EntriesOf(queue == QUEUE_ACTIVATION ? &ActivationQueue : &ObjectChangeQueue, objectIndex,
+                                       family);
+    },
 };
 
 }  // namespace

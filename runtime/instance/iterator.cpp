@@ -14,6 +14,20 @@ constexpr int kStateActivationQueue = 2;
 constexpr int kStateEnd = 3;
 constexpr int kTargetAll = -3;
 
+// The first entry of the queue at or after *index whose instance is of
+// exactly the object; *index moves to it.
+CInstance* QueuedFrom(const InstanceQueue* queue, int object, int* index) {
+    const QueuedEntries entries = InstanceQueue_EntriesOf(queue, object, false);
+    for (int k = entries.From(*index); k < entries.count; ++k) {
+        ++QueuedEntriesRead;
+        CInstance* i = entries.At(k);
+        if (i->object_index != object) continue;
+        *index = entries.Position(k);
+        return i;
+    }
+    return nullptr;
+}
+
 }  // namespace
 
 void InstanceIterator::Init(int targetNumber, CInstance* self, CInstance* other) {
@@ -53,14 +67,12 @@ CInstance* InstanceIterator::Current() {
         default: break;
     }
     if (state == kStateChangeQueue) {
-        for (; index < ObjectChangeQueue.count; ++index)
-            if (ObjectChangeQueue.items[index]->object_index == target) return ObjectChangeQueue.items[index];
+        if (CInstance* found = QueuedFrom(&ObjectChangeQueue, target, &index)) return found;
         index = 0;
         state = kStateActivationQueue;
     }
     if (state == kStateActivationQueue) {
-        for (; index < ActivationQueue.count; ++index)
-            if (ActivationQueue.items[index]->object_index == target) return ActivationQueue.items[index];
+        if (CInstance* found = QueuedFrom(&ActivationQueue, target, &index)) return found;
         index = 0;
         state = kStateEnd;
     }

@@ -302,7 +302,9 @@ void CInstance::ChangeObject(int newObject) {
     // instance stays in its lists until the relink.
     if (object != nullptr) ++object->instancesStamp;
     ++CollisionChanges;
+    const int oldIndex = object_index;
     object_index = newObject;
+    InstanceQueues_ObjectIndexChanged(this, oldIndex);
     object = ObjectMap_Find(newObject);
     InstanceLists_Changed();
     DeactivatedSets_ObjectChanged(this);

@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "runtime/core/fwd.h"
+#include "runtime/core/instance_seam.h"
 #include "runtime/core/memory_count.h"
 
 class CRoom;
@@ -37,6 +38,17 @@ void InstanceQueue_Free(InstanceQueue* queue);
 extern InstanceQueue ObjectChangeQueue;
 // Instances whose deactivated flag changed during the step.
 extern InstanceQueue ActivationQueue;
+// These two keep, for each object, the positions of its instances' entries
+// (brought up to date when a reader asks; made anew after entries were
+// dropped), and each instance counts its entries in them.
+
+// The entries of the queue (either of the two) whose instance is of the
+// object, or with family set of it or a descendant, in queue order; the
+// whole queue while it is short.
+QueuedEntries InstanceQueue_EntriesOf(const InstanceQueue* queue, int objectIndex, bool family);
+// Where an instance's object_index is written: a queued instance's entries
+// are listed under its new object.
+void InstanceQueues_ObjectIndexChanged(const CInstance* instance, int oldIndex);
 // Instances marked destroyed since the last purge.
 extern int DestroyedCount;
 

@@ -138,6 +138,10 @@ private:
             },
             []() -> InstanceQueueView { return {static_cast<int>(W().changedQueue.size()), W().changedQueue.data()}; },
             []() -> InstanceQueueView { return {static_cast<int>(W().activationQueue.size()), W().activationQueue.data()}; },
+            [](int queue, int, bool) -> QueuedEntries {
+                auto& items = queue == QUEUE_ACTIVATION ? W().activationQueue : W().changedQueue;
+                return {items.data(), nullptr, static_cast<int>(items.size())};
+            },
         };
         return services;
     }

@@ -91,6 +91,7 @@ const InstanceServices kWorldServices = {
     [](CObjectZD* o, void** cursor) -> CInstance* { return Double_CObjectZD_NextInstance(o, cursor); },
     []() -> InstanceQueueView { return {0, nullptr}; },
     []() -> InstanceQueueView { return {0, nullptr}; },
+    [](int, int, bool) -> QueuedEntries { return {nullptr, nullptr, 0}; },
 };
 
 void Perform(CInstance* self, int type, int subtype) {
