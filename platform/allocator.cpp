@@ -7,6 +7,12 @@
 #include <cstdio>
 #include <mutex>
 
+namespace {
+constexpr int kKeptFreeTop = 256 * 1024 * 1024;
+// glibc's own threshold: what a free leaves on top of an arena before it goes back.
+constexpr int kGivenBackFreeTop = 128 * 1024;
+}  // namespace
+
 void Allocator_Tune() {
     static std::once_flag once;
     std::call_once(once, [] {
@@ -18,11 +24,19 @@ void Allocator_Tune() {
         // that memory mapped and reused from frame to frame. (Setting the thresholds also stops
         // glibc from moving them on its own.)
         mallopt(M_MMAP_THRESHOLD, 32 * 1024 * 1024);
-        mallopt(M_TRIM_THRESHOLD, 256 * 1024 * 1024);
+        mallopt(M_TRIM_THRESHOLD, kKeptFreeTop);
     });
 }
 
-void Allocator_GiveBack() { malloc_trim(0); }
+void Allocator_BeginGiveBack() {
+    mallopt(M_TRIM_THRESHOLD, kGivenBackFreeTop);
+    malloc_trim(0);
+}
+
+void Allocator_EndGiveBack() {
+    malloc_trim(0);
+    mallopt(M_TRIM_THRESHOLD, kKeptFreeTop);
+}
 
 int64_t Allocator_BytesInUse() {
     const struct mallinfo2 m = mallinfo2();

@@ -6,9 +6,16 @@
 // Sets the heap's trim and mmap thresholds once per process (later calls do nothing).
 void Allocator_Tune();
 
-// Hands the heap's free pages back to the system: between rooms, once a room
-// freed what it held (the thresholds above keep them otherwise).
-void Allocator_GiveBack();
+// Between rooms, once a room freed what it held (the thresholds above keep the
+// pages otherwise): hands the heap's free pages back to the system, and until
+// Allocator_EndGiveBack every arena hands back its free top as it frees into
+// it. The trim reaches the free top of the main thread's arena alone, and the
+// GL driver's threads, which allocate in arenas of their own, free what the
+// room's last draws held only while the next frames are drawn.
+void Allocator_BeginGiveBack();
+// Hands back the pages freed since Allocator_BeginGiveBack, and keeps free
+// tops again.
+void Allocator_EndGiveBack();
 
 // The C heap's bytes in use, its mapped blocks among them (mallinfo2, which
 // walks the free lists).

@@ -10,7 +10,8 @@
 // and resident memory at the main menu before the first play and after the last.
 // And a level of 70,000 vanishing blocks in chains and 1,000 punchers played
 // and left five times: the heap, the count and resident memory at the main
-// menu against a fresh start's (run it alone, --benchmark_filter, for that).
+// menu against a fresh start's, and whether they hold their bounds (run it
+// alone, --benchmark_filter, for that).
 #include <malloc.h>
 
 #include <algorithm>
@@ -162,12 +163,18 @@ void BM_HeadLevelLeft(benchmark::State& state) {
 }
 BENCHMARK(BM_HeadLevelLeft)->Arg(2)->Arg(10)->Iterations(1)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime();
 
-// The least resident memory of five readings over 60 frames at the menu.
-double SettledResident() {
-    double least = bench::Resident();
+// At the menu, the least of five readings over 60 frames of the C heap in use
+// and of resident memory (a reading holds what the GL driver's queued frames
+// hold at that moment).
+struct Settled {
+    double heap = 0, resident = 0;
+};
+Settled SettledAtTheMenu() {
+    Settled least{bench::HeapInUse(), bench::Resident()};
     for (int i = 1; i < 5; ++i) {
         drassel::Frames(15);
-        least = std::min(least, bench::Resident());
+        least.heap = std::min(least.heap, bench::HeapInUse());
+        least.resident = std::min(least.resident, bench::Resident());
     }
     return least;
 }
@@ -175,20 +182,26 @@ double SettledResident() {
 // A level of 70,000 vanishing blocks in chains of 99 and 1,000 punchers
 // (VANISH_BLOCKS, PUNCHERS), played for PLAY_FRAMES (60) frames and left N
 // times by the pause menu's quit. At the main menu before the first play and
-// after each: the C heap in use, the count and the settled resident memory;
-// the growth over the fresh start's after the last, and resident memory's
-// least-squares slope a play from the second play on. The heap and the count
-// are read without malloc_trim: what a room's end gives back it gives itself.
+// after each: the C heap in use, the count and resident memory (both settled,
+// above); the growth over the fresh start's after the last, and resident
+// memory's least-squares slope a play from the second play on, with the
+// verdict: the heap within 8 MiB of the fresh start's, resident memory within
+// 24 MiB and rising less than 1 MiB a play. Nothing is trimmed here: what a
+// room's end gives back it gives itself.
 void BM_VanishLevelLeft(benchmark::State& state) {
+    constexpr double kMiB = 1024 * 1024, kHeapSlack = 8 * kMiB, kResidentSlack = 24 * kMiB, kSlope = 1 * kMiB;
     const int times = static_cast<int>(state.range(0));
     const char* const path = "bench_left_vanish.dlv";
     hostile::Write(path, hostile::VanishingChains(Setting("VANISH_BLOCKS", 70000), 100, Setting("PUNCHERS", 1000)));
     for (auto _ : state) {
         drassel::Frames(3);
-        const double heapFresh = bench::HeapInUse(), countFresh = static_cast<double>(Memory_Held());
-        const double residentFresh = SettledResident();
+        const double countFresh = static_cast<double>(Memory_Held());
+        const Settled fresh = SettledAtTheMenu();
+        std::printf("fresh start: heap %.1f MiB, count %.1f MiB, resident %.1f MiB\n", fresh.heap / kMiB,
+                    countFresh / kMiB, fresh.resident / kMiB);
         std::vector<double> resident;
-        double heap = 0, count = 0;
+        Settled last;
+        double count = 0;
         for (int n = 1; n <= times; ++n) {
             hostile::Play(path, Setting("PLAY_FRAMES", 60));
             drassel::KeyTap(SDL_SCANCODE_RETURN);
@@ -197,19 +210,26 @@ void BM_VanishLevelLeft(benchmark::State& state) {
             drassel::FramesUntil(10, [] { return drassel::RoomIndex() == rm::rm_advMenu; });
             ToMenu();
             drassel::Frames(3);
-            heap = bench::HeapInUse();
             count = static_cast<double>(Memory_Held());
-            resident.push_back(SettledResident());
-            std::printf("play %d: heap %.1f MB, count %.1f MB, resident %.1f MB\n", n, bench::Megabytes(heap),
-                        bench::Megabytes(count), bench::Megabytes(resident.back()));
+            last = SettledAtTheMenu();
+            resident.push_back(last.resident);
+            std::printf("play %d: heap %.1f MiB, count %.1f MiB, resident %.1f MiB\n", n, last.heap / kMiB,
+                        count / kMiB, last.resident / kMiB);
         }
-        const double slope = drassel::Slope(std::vector<double>(resident.begin() + 1, resident.end()));
-        state.counters["heap_fresh_MB"] = bench::Megabytes(heapFresh);
-        state.counters["heap_growth_MB"] = bench::Megabytes(heap - heapFresh);
+        const double slope =
+            resident.size() > 2 ? drassel::Slope(std::vector<double>(resident.begin() + 1, resident.end())) : 0;
+        const double heapGrowth = last.heap - fresh.heap, residentGrowth = last.resident - fresh.resident;
+        const bool holds = heapGrowth <= kHeapSlack && residentGrowth <= kResidentSlack && slope < kSlope;
+        std::printf("after %d plays over the fresh start: heap %+.1f MiB (bound 8), resident %+.1f MiB (bound 24), "
+                    "rising %+.2f MiB a play from play 2 (bound 1): %s\n",
+                    times, heapGrowth / kMiB, residentGrowth / kMiB, slope / kMiB, holds ? "holds" : "DOES NOT HOLD");
+        state.counters["heap_fresh_MB"] = bench::Megabytes(fresh.heap);
+        state.counters["heap_growth_MB"] = bench::Megabytes(heapGrowth);
         state.counters["count_growth_MB"] = bench::Megabytes(count - countFresh);
-        state.counters["resident_fresh_MB"] = bench::Megabytes(residentFresh);
-        state.counters["resident_growth_MB"] = bench::Megabytes(resident.back() - residentFresh);
+        state.counters["resident_fresh_MB"] = bench::Megabytes(fresh.resident);
+        state.counters["resident_growth_MB"] = bench::Megabytes(residentGrowth);
         state.counters["resident_slope_MB_a_play"] = bench::Megabytes(slope);
+        state.counters["holds"] = holds ? 1 : 0;
     }
 }
 BENCHMARK(BM_VanishLevelLeft)->Arg(5)->Iterations(1)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime();

@@ -341,6 +341,8 @@ GfxDevice::~GfxDevice() {
         glDeleteFramebuffers(1, &d.readFbo);
         glDeleteFramebuffers(1, &d.scratchFbo);
         glDeleteFramebuffers(1, &d.presentFbo);
+        if (d.settleFbo) glDeleteFramebuffers(1, &d.settleFbo);
+        if (d.settleTexture) glDeleteTextures(1, &d.settleTexture);
         glDeleteVertexArrays(1, &d.vao);
         if (d.copyProgram) glDeleteProgram(d.copyProgram);
         if (d.copyVao) glDeleteVertexArrays(1, &d.copyVao);
@@ -351,6 +353,40 @@ GfxDevice::~GfxDevice() {
 }
 
 void GfxDevice::MakeCurrent() { SDL_GL_MakeCurrent(impl_->sdlWindow, impl_->context); }
+
+void GfxDevice::WaitIdle() {
+    Impl& d = *impl_;
+    if (d.contextLost) return;
+    // The software driver keeps a finished scene (a flush's batch of work) with
+    // its data and its references to the textures and targets it drew, freed
+    // ones among them, until it takes the scene up again for new work, the
+    // lowest finished one first. Flushes of a clear of a target of one pixel,
+    // each given while the ones before still wait, take up the scenes after
+    // the first.
+    if (!d.settleFbo) {
+        glGenTextures(1, &d.settleTexture);
+        glActiveTexture(GL_TEXTURE16);
+        glBindTexture(GL_TEXTURE_2D, d.settleTexture);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, 0);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, 1, 1, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+        glGenFramebuffers(1, &d.settleFbo);
+        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, d.settleFbo);
+        glFramebufferTexture2D(GL_DRAW_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, d.settleTexture, 0);
+    }
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, d.settleFbo);
+    d.fbBound = false;
+    const bool pixelsOff = d.pixelsOff;
+    d.SyncPixels(false);
+    glDisable(GL_SCISSOR_TEST);
+    glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+    d.stateDirty |= DIRTY_SCISSOR | DIRTY_COLOURMASK;
+    for (int i = 0; i < Impl::kSettleFlushes; ++i) {
+        glClear(GL_COLOR_BUFFER_BIT);
+        glFlush();
+    }
+    d.SyncPixels(pixelsOff);
+    glFinish();
+}
 
 // --- Object lifetime ---
 

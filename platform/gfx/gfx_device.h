@@ -66,6 +66,9 @@ public:
     GfxResult GetRasterStatus(bool* inVBlank, uint32_t* scanLine) const;
     // Makes this device's context current on the calling thread (after another device was used).
     void MakeCurrent();
+    // Waits until the driver has run every command given so far, and has it let go of what
+    // its finished work held (between rooms: the textures freed at a room's end among them).
+    void WaitIdle();
     // Draw calls issued since creation or the last reset of the counter.
     uint64_t GetDrawCallCount() const;
     void ResetDrawCallCount();

@@ -375,6 +375,9 @@ struct GfxDevice::Impl {
     // Present: a read framebuffer that keeps the back buffer attached between presents.
     GLuint presentFbo = 0;
     GLuint presentFboTex = 0;
+    // WaitIdle's target of one pixel, made on first use, and its flushes.
+    GLuint settleFbo = 0, settleTexture = 0;
+    static constexpr int kSettleFlushes = 4;
     // Same-size colour copies drawn by a program of their own, made on first use; a driver
     // that cannot build it is not asked again, and its copies are blitted.
     GLuint copyProgram = 0, copyVao = 0;

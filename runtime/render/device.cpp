@@ -615,6 +615,10 @@ bool GR_Window_ShowFirst() {
     return true;
 }
 
+void GR_D3D_WaitIdle() {
+    if (D3DDevice != nullptr) D3DDevice->WaitIdle();
+}
+
 void GR_D3D_ManualVSyncWait() {
     if (!ManualVSync || !VSyncEnabled || ResetCountdown == 1) return;
     double period = 16666.666;

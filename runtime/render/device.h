@@ -105,6 +105,9 @@ bool GR_D3D_EndFrame(bool present);
 void GR_D3D_BeginScene();
 void GR_D3D_EndScene();
 bool GR_D3D_Present();
+// Waits until the driver has run every command given so far and has let go of what its
+// finished work held (nothing without a device).
+void GR_D3D_WaitIdle();
 void GR_D3D_ManualVSyncWait();
 bool GR_Window_ShowFirst();
 void GR_D3D_LeaveFullscreen();

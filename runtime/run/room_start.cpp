@@ -25,6 +25,7 @@
 #include "runtime/run/error_report.h"
 #include "runtime/graphics/room.h"
 #include "runtime/particles/particle_system.h"
+#include "runtime/render/device.h"
 #include "runtime/graphics/room_instances.h"
 #include "runtime/run/room_seams.h"
 #include "runtime/core/run_globals.h"
@@ -260,8 +261,13 @@ void EndRoom(bool gameEnds) {
     InstanceQueue_Clear(&ActivationQueue);
 }
 
-// What a room's end must free for the heap's free pages to go back.
+// What a room's end must free for the heap's free pages to go back, and the
+// frames after it over which the GL driver's threads free what the room's last
+// draws held (the driver lets go of a finished frame's work as the next frames
+// take it up again).
 constexpr int64_t kGiveBackBytes = int64_t{32} << 20;
+constexpr int kGiveBackFrames = 3;
+int GiveBackFramesLeft = 0;
 
 void SwitchRoom(int room) {
     if (ArchiveHasLayers && ArchiveHeader.releaseFlag == 0)
@@ -280,11 +286,22 @@ void SwitchRoom(int room) {
     DepthChangedQueue_GiveBack();
     // What the room freed goes back, and what stays free is put in order
     // before the next room takes from it. The heap's free pages go to the
-    // system after a room that held much; a small room's are the next one's.
+    // system after a room that held much, once the driver has run its draws;
+    // a small room's are the next one's.
     VariableList_GiveBack();
     MemoryManager_Settle();
-    if (held - Memory_Held() >= kGiveBackBytes) Allocator_GiveBack();
+    if (held - Memory_Held() >= kGiveBackBytes) {
+        GR_D3D_WaitIdle();
+        Allocator_BeginGiveBack();
+        GiveBackFramesLeft = kGiveBackFrames;
+    }
     StartRoom(room, false);
+}
+
+void Room_FrameDrawn() {
+    if (GiveBackFramesLeft == 0 || --GiveBackFramesLeft > 0) return;
+    GR_D3D_WaitIdle();
+    Allocator_EndGiveBack();
 }
 
 // ---- the game's room requests ----

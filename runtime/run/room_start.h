@@ -14,7 +14,12 @@ void StartRoom(int room, bool gameStart);
 // Leaves the current room: room end (and the game-end events when the game
 // ends), the persistent instances put aside, the runtime room kept or deleted.
 void EndRoom(bool gameEnds);
+// EndRoom, then StartRoom. After a room whose end freed much, the heap's free
+// pages go back to the system, and what the GL driver frees over the next
+// frames goes back after their third (Room_FrameDrawn).
 void SwitchRoom(int room);
+// After every frame's drawing: ends the give-back a room switch began.
+void Room_FrameDrawn();
 
 // room_goto: the room to switch to after the step; a missing room ends the
 // game with "Unexisting room number: ".

@@ -16,6 +16,7 @@
 #include "runtime/run/event_passes.h"
 #include "runtime/core/run_globals.h"
 #include "runtime/run/profiler.h"
+#include "runtime/run/room_start.h"
 #include "runtime/run/run_seams.h"
 #include "runtime/run/run_calls.h"
 #include "runtime/run/run_services.h"
@@ -271,6 +272,7 @@ void Run_Frame() {
         if (ProfilerStarted) RUN(CProfiler_EndStep)();
         RUN(IO_DrawVirtualKeys)();
         RUN(GR_D3D_EndFrame)(PendingRoom < 0 && RunState.drawEventEnabled);
+        Room_FrameDrawn();
 
         if (PlayerRunRequest != nullptr) PendingRoom = ROOM_ABORT_GAME;
         switch (PendingRoom) {
