@@ -489,8 +489,12 @@ void NearBox(CInstance* near, int object, int dx, int dy, int grow, std::vector<
     Collision_FreshenBox(near);
     int min[2], max[2];
     Collision_NormalisedBox(near, min, max);
-    const int left = std::min(min[0], min[0] + dx) - grow, right = std::max(max[0], max[0] + dx) + grow;
-    const int top = std::min(min[1], min[1] + dy) - grow, bottom = std::max(max[1], max[1] + dy) + grow;
+    // In 64 bits, kept to the boxes' range: a box past it (an out fighter's, parked far off) has an
+    // edge at the range's end.
+    const auto edge = [](int64_t v) { return static_cast<int>(std::clamp<int64_t>(v, INT_MIN, INT_MAX)); };
+    const int64_t x0 = min[0], x1 = max[0], y0 = min[1], y1 = max[1];
+    const int left = edge(std::min(x0, x0 + dx) - grow), right = edge(std::max(x1, x1 + dx) + grow);
+    const int top = edge(std::min(y0, y0 + dy) - grow), bottom = edge(std::max(y1, y1 + dy) + grow);
     Collision_InstancesInBox(left, top, right, bottom, object, &Collect, &found);
     // A walk of the list misses the queued instances of exactly the object.
     if (Collision_QueryMethod(object, nullptr) == COLLISION_QUERY_TREE) return;

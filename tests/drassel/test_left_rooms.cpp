@@ -237,7 +237,6 @@ TEST(LeftRooms, HeadsOfOneColourSetShareAPaletteSurfaceFreedWithTheLast) {
 // and bench_left_rooms follows it.
 TEST(LeftRooms, ALevelOfVanishingBlocksInChainsGivesBackWhatItsRoomGrew) {
     constexpr int kPlays = 4, kFrames = 10;
-    constexpr double kHeapSlack = 8 << 20;
     BootToMenu();
     ASSERT_TRUE(hostile::Write(kPath, hostile::VanishingChains(70000, 100, 1000)));
     drassel::Frames(3);
@@ -271,6 +270,7 @@ TEST(LeftRooms, ALevelOfVanishingBlocksInChainsGivesBackWhatItsRoomGrew) {
                 heap / (1 << 20), heapAfter / (1 << 20), allHeap / (1 << 20), allHeapAfter / (1 << 20),
                 resident / (1 << 20), residentAfter / (1 << 20));
 #if !defined(ZINDRAL_SANITIZE) && !defined(ZINDRAL_SANITIZE_THREAD)
+    constexpr double kHeapSlack = 8 << 20;
     ASSERT_GT(heap, 0);
     EXPECT_LE(heapAfter, heap + kHeapSlack);
 #endif

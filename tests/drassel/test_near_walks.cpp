@@ -161,6 +161,36 @@ TEST_F(NearWalks, AGrabPicksTheNearestItemInReachAndAsksOnlyThoseNearIt) {
     }
 }
 
+// An out fighter is parked far past the range of the boxes' edges, which
+// then lie at the range's end: the instances parked with it still meet its
+// box grown by a pixel or moved to a place beside it.
+TEST_F(NearWalks, AnInstanceParkedPastTheBoxesRangeFindsThoseParkedWithIt) {
+    const double kFar = 9999999999999.0;
+    const struct {
+        const char* what;
+        double x, y;
+    } cases[] = {
+        {"far left and up", -kFar, -kFar},
+        {"far right and down", kFar, kFar},
+        {"far left at a room's height", -kFar, 100},
+    };
+    const auto has = [](const std::vector<Value>& ids, const Value& id) {
+        for (const Value& i : ids)
+            if (i.real() == id.real()) return true;
+        return false;
+    };
+    for (const auto& c : cases) {
+        FarBalls(16);
+        const Value parked = Make(obj::obj_itemBall, c.x, c.y), beside = Make(obj::obj_itemBall, c.x, c.y);
+        for (const Value& b : {parked, beside}) Set(b, var::mask_index, spr::spr_ball);
+        EXPECT_TRUE(has(kit::with_near_or_holding(obj::obj_itemBall, parked, 1, {}), beside)) << c.what;
+        std::vector<Value> placed;
+        As(parked, [&] { placed = kit::with_near_place(obj::obj_itemBall, c.x + 1, c.y); });
+        EXPECT_TRUE(has(placed, beside)) << c.what << ": moved";
+        Clear();
+    }
+}
+
 }  // namespace
 
 }  // namespace test_near_walks
