@@ -362,7 +362,7 @@ CInstance* PlaceScan::Gather(int method) {
             if (ofTheObject && e->skeleton != nullptr) scan->oneByOne_ = true;
             if (s->answer == nullptr) {
                 if (scan->Accepts(e)) s->answer = e;
-                else if (scan->MasksOnly(e)) scan->masked_.push_back(e);
+                else if (scan->MasksOnly(e)) scan->NoteMasked(e);
             } else if (ofTheObject) {
                 scan->candidates_.push_back(e);
             }
@@ -388,11 +388,28 @@ bool PlaceScan::MasksOnly(CInstance* c) const {
     return eligible && c != caller_ && !caller_->marked && Collision_BoxesMeet(c, caller_);
 }
 
+PlaceScan::Shape PlaceScan::ShapeOf(const CInstance* i) {
+    return {i->sprite_index, i->mask_index,   i->image_index, i->x,           i->y,
+            i->image_xscale, i->image_yscale, i->image_angle, i->deactivated != 0, i->marked != 0};
+}
+
+void PlaceScan::NoteMasked(CInstance* candidate) {
+    masked_.push_back({candidate, ShapeOf(candidate), ShapeOf(caller_)});
+}
+
 CInstance* PlaceScan::Find() {
-    // Those the masks turned down come before the rest in the search's order.
+    // Those the masks turned down come before the rest in the search's order;
+    // one whose test would read what it read before is turned down again.
+    const Shape caller = ShapeOf(caller_);
     for (size_t k = 0; k < masked_.size(); ++k) {
-        CInstance* c = masked_[k];
-        if (!Accepts(c)) continue;
+        Masked& m = masked_[k];
+        CInstance* c = m.candidate;
+        if (!c->boxDirty && !caller_->boxDirty && m.callerShape == caller && m.shape == ShapeOf(c)) continue;
+        if (!Accepts(c)) {
+            m.shape = ShapeOf(c);
+            m.callerShape = caller;
+            continue;
+        }
         masked_.erase(masked_.begin() + static_cast<std::ptrdiff_t>(k));
         return c;
     }
@@ -406,7 +423,7 @@ CInstance* PlaceScan::Find() {
         }
         ++next_;
         if (Accepts(c)) return c;
-        if (MasksOnly(c)) masked_.push_back(c);
+        if (MasksOnly(c)) NoteMasked(c);
     }
     return nullptr;
 }

@@ -55,7 +55,8 @@ extern uint64_t CollisionPlaceSearches;
 // answer tests them in that order from where the last one stopped, each as
 // the query tests it when its turn comes. Those passed over only because
 // their masks kept them apart are tested again at every answer, as a query
-// would. When CollisionChanges, the objects' generation or the caller's
+// would, unless nothing such a test reads of either (sprite, mask, frame,
+// place, scale, angle, activation) has changed since. When CollisionChanges, the objects' generation or the caller's
 // place, frame or box has moved since the last answer, the next answer
 // gathers anew, as a query searches anew. The first answer of a gathering
 // comes from the query's own search and tests; a candidate whose box waits
@@ -84,6 +85,20 @@ private:
         bool operator==(const State&) const = default;
     };
     State Now(int method) const;
+    // What a precise test of an instance reads, as it stood.
+    struct Shape {
+        int sprite, mask;
+        float frame, x, y, xscale, yscale, angle;
+        bool deactivated, marked;
+        bool operator==(const Shape&) const = default;
+    };
+    static Shape ShapeOf(const CInstance* i);
+    // A candidate the masks turned down, with its shape and the caller's then.
+    struct Masked {
+        CInstance* candidate;
+        Shape shape, callerShape;
+    };
+    void NoteMasked(CInstance* candidate);
     // The first answer, as the query finds it, and the candidates after it.
     CInstance* Gather(int method);
     bool OfTheObject(const CInstance* candidate) const;
@@ -101,7 +116,7 @@ private:
     State state_{};
     std::vector<CInstance*> candidates_;
     size_t next_ = 0;
-    std::vector<CInstance*> masked_;
+    std::vector<Masked> masked_;
 };
 
 // No solid instance (place free) / no instance at all (place empty) would
