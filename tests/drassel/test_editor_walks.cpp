@@ -1,8 +1,9 @@
 // The editor's walks that once went over every placed object for each one
 // found: the click's pick under the mouse, the selection's overlap check,
-// the question whether a trigger sets another off and the deletion of a
-// variant's objects. Each scene compares the answers with the walk over all
-// of them and reads how many instances were asked, among many far away.
+// the question whether a trigger sets another off, the deletion of a
+// variant's objects and a new object's number. Each scene compares the
+// answers with the walk over all of them and reads how many instances or
+// rows were asked, among many far away.
 #include <set>
 #include <utility>
 #include <vector>
@@ -17,6 +18,7 @@ namespace {
 using modeltest::ModelTest;
 using leveltest::As;
 using leveltest::InGame;
+using leveltest::V;
 using kit::Value;
 namespace var = kit::var;
 
@@ -387,6 +389,87 @@ TEST_F(EditorWalks, DeletingManyObjectsReadsTheTriggersOnce) {
     EXPECT_EQ(two.State(editor), walked);
     // The five triggers, once (one walk of them an object before).
     EXPECT_EQ(game::trigger_names_read() - read, 5u);
+}
+
+// The number add_editor_object gave by walking the rows again until a walk
+// raised the candidate no more; `read` counts the rows it read.
+double NumberingWalk(const Value& editor, const Value& cur, bool variant, uint64_t* read) {
+    InGame g;
+    const Value kind = kit::of(cur)[var::object_index], own = kit::of(cur)[var::custom];
+    Value candidate = 0;
+    for (;;) {
+        const Value before = candidate;
+        const Value table = kit::of(editor)[var::objectInfo];
+        for (Value i = 0; i < bi::array_height_2d(table); i += 1) {
+            ++*read;
+            const Value inst = table.at(i, 0);
+            if (!kit::truthy(bi::instance_exists(inst)) || kit::of(inst)[var::object_index] != kind) continue;
+            const Value c = kit::of(inst)[var::custom];
+            const bool same = variant ? c == own : c.is_number() && c == -1;
+            if (same && table.at(i, 1) == candidate) candidate += 1;
+        }
+        if (candidate == before) return candidate.real();
+    }
+}
+
+// A new block's number among 40 registered blocks whose numbers the table
+// holds from the highest down (one missing), variants of the kind, doors
+// and rows of objects gone: the smallest number none of its kind holds, the
+// rows read once.
+TEST_F(EditorWalks, ANewObjectsNumberReadsTheRegistryOnce) {
+    struct Case {
+        const char* what;
+        int missing;     // the number no block holds, -1 none
+        double custom;   // the new block's variant, -1 none
+        bool variant;
+    };
+    const Case cases[] = {
+        {"one missing in the middle", 17, -1, false},
+        {"none missing", -1, -1, false},
+        {"0 missing", 0, -1, false},
+        {"a variant's numbers", 3, 2, true},
+    };
+    for (const Case& c : cases) {
+        std::vector<std::pair<Value, double>> rows;
+        for (int k = 39; k >= 0; --k) {
+            if (k == c.missing) continue;
+            const Value b = Place(obj::obj_block, 32 * k, 100);
+            rows.emplace_back(b, k);
+        }
+        for (int k = 0; k < 8; ++k) {
+            const Value v = Place(obj::obj_block, 32 * k, 200);
+            {
+                InGame g;
+                kit::of(v)[var::custom] = 2;
+            }
+            rows.emplace_back(v, 7 - k);
+        }
+        for (int k = 0; k < 5; ++k) rows.emplace_back(Place(obj::obj_door, 32 * k, 300), k);
+        const Value gone = Place(obj::obj_block, 0, 400);
+        rows.emplace_back(gone, c.missing);
+        const Value cur = Place(obj::obj_block, 0, 500);
+        {
+            InGame g;
+            bi::instance_destroy(gone);
+            kit::of(cur)[var::custom] = c.custom;
+            Value table = 0;
+            for (size_t r = 0; r < rows.size(); ++r) {
+                table.set(static_cast<double>(r), 0, rows[r].first);
+                table.set(static_cast<double>(r), 1, rows[r].second);
+            }
+            kit::of(editor)[var::objectInfo] = table;
+            kit::of(editor)[var::current] = cur;
+        }
+        uint64_t walkRead = 0;
+        const double walked = NumberingWalk(editor, cur, c.variant, &walkRead);
+        const uint64_t read = game::registry_rows_read();
+        Value got;
+        AsEditor([&] { got = game::add_editor_object(c.variant); });
+        EXPECT_EQ(got.real(), walked) << c.what;
+        EXPECT_EQ(game::registry_rows_read() - read, rows.size()) << c.what << " (the walk: " << walkRead << ")";
+        EXPECT_EQ(V(editor, var::objectInfo).at(static_cast<double>(rows.size()), 1).real(), walked) << c.what;
+        Clear();
+    }
 }
 
 }  // namespace

@@ -81,6 +81,9 @@ void destroy_plain_objects(const std::vector<Value>& targets);
 // The triggers whose links the batch has read since the start: each once a
 // batch.
 uint64_t trigger_names_read();
+// The registry rows add_editor_object has read since the start: each once a
+// registration.
+uint64_t registry_rows_read();
 // inputs: level settings
 ZDL_DECLARE_SCRIPT(misc_stats_step)
 
