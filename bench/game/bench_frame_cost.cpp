@@ -15,6 +15,9 @@
 // play_levels.h); FRAME_DELAY=<steps> turns an item spawner's
 // timer on at that delay (as written, it drops its one head); FRAME_MORE=<n>
 // plays n frames more, printing the items alive every hundred.
+// FRAME_WITH=<object>:<n>:<scale>[:<x>:<y>] adds n records of a second
+// kind at (x, y) (the map's corner unless given), each scaled by <scale>
+// (FRAME_LAYOUT=point: fighters standing on pick-ups).
 // FRAME_FRAMES=<n> plays frames 0 to n instead (frame 0 loads the level) and
 // prints beside the median of frames 30 to 60 the median and the slowest
 // frame of frames 2 to n in the main thread's and the process's CPU time
@@ -66,6 +69,16 @@ hostile::Level Laid(int kind, int records, const std::string& layout, game::Leve
         const bool point = layout == "point";
         const std::vector<int> ids = b.AddMany(kind, records, point ? Layout::Point : Layout::Square);
         if (!point) b.SetOff(kind, ids, 0);
+        if (const char* with = std::getenv("FRAME_WITH")) {
+            char other[64] = {};
+            int count = 0;
+            double scale = 1, x = 0, y = 0;
+            if (std::sscanf(with, "%63[^:]:%d:%lf:%lf:%lf", other, &count, &scale, &x, &y) >= 2) {
+                const std::string section = other;
+                for (int n = 0; n < count; ++n)
+                    b.Append(section, [&](double k) { return hostile::Fields({k, -1, x, y, 0, scale, scale, 0}); });
+            }
+        }
         *counted = bench::levels::Counted(b.level());
         return b.level();
     }

@@ -621,6 +621,35 @@ void PlaceOverlaps::pass(const Value& found) {
 
 uint64_t place_searches() { return CollisionPlaceSearches; }
 
+std::vector<Value> position_overlaps(int object, const Value& x, const Value& y) {
+    CObjectZD* family = Object_Find(object);
+    if (family == nullptr) return {};
+    // The built-in takes its coordinates as floats.
+    const float px = static_cast<float>(x.real()), py = static_cast<float>(y.real());
+    std::vector<std::pair<uint64_t, CInstance*>> order;
+    auto take = [&](CInstance* i) {
+        uint64_t place = 0;
+        if (i == nullptr || i->marked || i->deactivated || !Object_InheritedListing(family, i, &place)) return;
+        if (i->CollisionPoint(px, py, true)) order.emplace_back(place, i);
+    };
+    if (std::fabs(px) < 1e9f && std::fabs(py) < 1e9f) {
+        // A mask covers the point only inside its box, whose edges are whole pixels.
+        const int cx = static_cast<int>(std::floor(px)), cy = static_cast<int>(std::floor(py));
+        std::vector<CInstance*> found;
+        Collision_InstancesInBox(cx - 1, cy - 1, cx + 1, cy + 1, object, &Collect, &found);
+        for (CInstance* i : found) take(i);
+    } else {
+        for (auto* node = family->instancesInherited.first; node != nullptr; node = node->next) take(node->item);
+    }
+    std::sort(order.begin(), order.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    order.erase(std::unique(order.begin(), order.end()), order.end());
+    std::vector<Value> ids;
+    ids.reserve(order.size());
+    for (const auto& [place, i] : order) ids.emplace_back(static_cast<double>(i->id));
+    Given += ids.size();
+    return ids;
+}
+
 // ---- Draw queries ----
 
 bool self_draw_culled() { return draw_self_ext_culled(g_ctx.self); }

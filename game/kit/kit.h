@@ -352,6 +352,14 @@ private:
 // kin, a PlaceOverlaps' gatherings) have made so far.
 uint64_t place_searches();
 
+// The instances of `object` (its descendants' included) that
+// instance_position(x, y, object) gives one query after another while each
+// one given is deactivated before the next: the active instances of the
+// object's list whose masks cover the point, in the list's order, found
+// through the collision tree rather than by a walk of the list for each
+// answer. Counted in instances_given.
+std::vector<Value> position_overlaps(int object, const Value& x, const Value& y);
+
 // ---- Nearest instances ----
 
 // The active instance of `object` (its descendants' included) nearest to

@@ -4,10 +4,12 @@
 // they were. An enemy spawner whose next enemy would pass the budget spawns
 // no more, and says so once. A level within the bytes whose objects would
 // cost more CPU a frame than play may spend is refused for play and by TEST
-// LEVEL, naming the kind that costs the most, and opens in the editor.
+// LEVEL, naming the kind (or the pair of kinds that meet every step) that
+// costs the most, and opens in the editor.
 #include <algorithm>
 #include <cmath>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "assembler_fixture.h"
@@ -158,6 +160,85 @@ TEST(LevelBudget, TheRefusalsCostReadsPastTheBudget) {
         ASSERT_FALSE(count.frameWithin()) << c.punchers;
         EXPECT_EQ(game::level_budget_text(count), c.text);
     }
+}
+
+// Pairs that meet every step wherever they stand, each counted at 4 us: the
+// computer fighters placed with the pick-ups that stay, the damaging blocks
+// with the bodies they may hit. Past the budget the refusal names the pair.
+TEST(LevelBudget, PairsThatMeetEveryStepAreCountedAndNamed) {
+    BootToMenu();
+    struct Case {
+        const char* name;
+        std::vector<std::pair<int, double>> kinds;
+        double frame;       // s, what the count comes to
+        const char* most;   // "" within the budget
+    };
+    const Case cases[] = {
+        {"fighters in fields, within", {{obj::obj_enePunch0, 300}, {obj::obj_energyField, 300}},
+         300 * 210e-6 + 300 * 3e-6 + 90000 * 4e-6, ""},
+        {"fighters in fields and collectables",
+         {{obj::obj_enePunch0, 200}, {obj::obj_energyField, 300}, {obj::obj_collectable2, 100},
+          {obj::obj_eneSword, 200}},
+         200 * 210e-6 + 300 * 3e-6 + 100 * 3e-6 + 200 * 300e-6 + 400 * 400 * 4e-6,
+         "the most, 400 computer fighters x 400 pick-ups that stay (160000 pairs) at 4 us a pair: 0.64 s"},
+        {"spikes over fighters, targets and breakable blocks",
+         {{obj::obj_spikes, 300}, {obj::obj_enePunch0, 100}, {obj::obj_target, 100}, {obj::obj_blockDestroy, 200}},
+         300 * 10e-6 + 100 * 210e-6 + 100 * 3e-6 + 200 * 10e-6 + 300 * 400 * 4e-6,
+         "the most, 300 damaging blocks x 400 bodies they may hit (120000 pairs) at 4 us a pair: 0.48 s"},
+        {"human fighters and spawned ones are not paired",
+         {{obj::obj_spawn, 4}, {obj::obj_cpuSpawn, 100}, {obj::obj_healingField, 2000}, {obj::obj_blockHit, 2000}},
+         4 * 210e-6 + 100 * 10e-6 + 2000 * 3e-6 + 2000 * 10e-6, ""},
+        {"pick-ups a fighter ends and still blocks are not paired",
+         {{obj::obj_enePunch0, 1000}, {obj::obj_hpUp0, 10000}, {obj::obj_collectable0, 10000}, {obj::obj_block, 10000}},
+         1000 * 210e-6 + 30000 * 3e-6, ""},
+    };
+    drassel::InSetup as;
+    for (const Case& c : cases) {
+        game::LevelObjectCount count;
+        for (const auto& [kind, n] : c.kinds) count.add(kind, n);
+        EXPECT_NEAR(count.frame, c.frame, 1e-9) << c.name;
+        EXPECT_EQ(count.frameWithin(), std::string(c.most).empty()) << c.name;
+        if (!count.frameWithin()) {
+            EXPECT_NE(game::level_budget_text(count).find(c.most), std::string::npos)
+                << c.name << ": " << game::level_budget_text(count);
+        }
+    }
+}
+
+// A level of 400 punchers and 400 energy fields is refused for play naming
+// the pair; one of 300 and 300 plays.
+TEST(LevelBudget, ALevelOfFightersAndFieldsPastTheBudgetIsRefusedNamingThePair) {
+    BootToMenu();
+    auto level = [](int n) {
+        hostile::Level l = hostile::Base("fighters and fields", 8192);
+        std::vector<std::string> fighters, fields;
+        for (int i = 0; i < n; ++i) {
+            fighters.push_back(hostile::Fields({static_cast<double>(i), -1, 200 + 19.0 * i, 540, 0, 1, 1, -1}));
+            fields.push_back(hostile::Fields({static_cast<double>(i), -1, 200 + 19.0 * i, 100, 0, 1, 1, 0}));
+        }
+        hostile::Records(l, "obj_enePunch0", fighters);
+        hostile::Records(l, "obj_energyField", fields);
+        return l;
+    };
+    ASSERT_TRUE(hostile::Write(kPath, level(400)));
+    drassel::ClearLog();
+    hostile::Play(kPath, 1);
+    const std::string log = drassel::Log();
+    EXPECT_NE(log.find(std::string("load_level: ") + kPath + ": refused: its 802 objects (401 fighters) would cost "),
+              std::string::npos)
+        << log;
+    EXPECT_NE(log.find("the most, 400 computer fighters x 400 pick-ups that stay (160000 pairs) at 4 us a pair"),
+              std::string::npos)
+        << log;
+    EXPECT_EQ(Count(obj::obj_parentGame), 0);
+    ASSERT_TRUE(drassel::FramesUntil(600, [] { return drassel::RoomIndex() == rm::rm_mainMenu; }));
+    ASSERT_TRUE(hostile::Write("within.dlv", level(300)));
+    drassel::ClearLog();
+    hostile::Play("within.dlv", 2);
+    EXPECT_EQ(drassel::Log().find("refused"), std::string::npos) << drassel::Log();
+    EXPECT_EQ(Count(obj::obj_energyField), 300);
+    hostile::LeavePlay();
+    EXPECT_TRUE(drassel::FramesUntil(60, [] { return drassel::RoomIndex() == rm::rm_mainMenu; }));
 }
 
 TEST(LevelBudget, ALevelJustPastTheFrameBudgetIsRefusedForPlayAndOpensInTheEditor) {

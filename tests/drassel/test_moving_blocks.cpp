@@ -11,6 +11,7 @@
 #include "game/kit/kit.h"
 #include "game/resources.h"
 #include "game/scripts/movement/movement.h"
+#include "game/scripts/utilities/utilities.h"
 
 namespace test_moving_blocks {
 
@@ -271,6 +272,102 @@ TEST_F(MovingBlockCost, FourThousandBlocksOnTheirRoutesCarryAndPushTheirFighters
         bi::instance_destroy(p.block);
         if (!p.fighter.is_undefined()) bi::instance_destroy(p.fighter);
     }
+}
+
+// What set_up's walk over the route gives a block (x, y, target, position
+// and count): the count of the route's waypoints, the start the last of
+// them at the start's position, the target the last at the next position
+// that is not at the start's.
+std::vector<double> SetUpWalk(const std::vector<Value>& made, const Value& block, double x0, double y0) {
+    using namespace game;
+    const Value num = var_of(block, var::num);
+    double count = 0;
+    for ([[maybe_unused]] CInstance* w : kit::with(obj::obj_movingPoint))
+        if (self[var::num] == num) count += 1;
+    Value start = var_of(block, var::startingPoint);
+    const double points = Num(block, var::points) + count;
+    Value next;
+    if (kit::truthy(var_of(block, var::invert))) {
+        if (var_of(block, var::mode) == 2 && start == 0) start = points - 1;
+        next = game::dec(start, 1, points - 1, 0);
+    } else {
+        next = game::inc(start, 1, points - 1, 0);
+    }
+    double x = x0, y = y0, target = kNoone;
+    for ([[maybe_unused]] CInstance* w : kit::with(obj::obj_movingPoint)) {
+        if (self[var::num] != num) continue;
+        if (self[var::pos] == start) {
+            x = Value(self[var::x]).real();
+            y = Value(self[var::y]).real();
+        } else if (self[var::pos] == next) {
+            target = Value(self[var::id]).real();
+        }
+    }
+    // A block left without a target or with fewer than two waypoints counts
+    // them afresh on its next step.
+    const bool kept = target != kNoone && points >= 2;
+    return {x, y, Index(made, kept ? target : kNoone), start.real(), kept ? points : 0};
+}
+
+// The first waypoint of the route at a position, as waypoint's walk finds it.
+double FirstAt(const std::vector<Value>& made, const Value& num, const Value& pos) {
+    using namespace game;
+    for ([[maybe_unused]] CInstance* w : kit::with(obj::obj_movingPoint))
+        if (self[var::num] == num && self[var::pos] == pos) return Index(made, Value(self[var::id]).real());
+    return -1;
+}
+
+// Blocks sharing route 90 of 330 waypoints: positions 0 to 299 in a line,
+// twenty more at position 0 and ten at 5, one at 7 deactivated, and route
+// 91's own at the same positions. Each block sets up as the walk over the
+// route sets it up, and on arriving takes the first waypoint of its next
+// position; each question reads a few runs of waypoints, where the walk read
+// all 330.
+TEST_F(MovingBlocks, BlocksSharingALongRouteAskOnlyTheWaypointsAtTheirPositions) {
+    std::vector<Value> made;
+    auto keep = [&](const Value& v) {
+        made.push_back(v);
+        return v;
+    };
+    for (int k = 0; k < 300; ++k) keep(Point(90, k, 2000 + 10 * k, 3000));
+    for (int k = 0; k < 20; ++k) keep(Point(90, 0, 1990, 2990 - k));
+    for (int k = 0; k < 10; ++k) keep(Point(90, 5, 2050, 2990 - k));
+    const Value asleep = keep(Point(90, 7, 1500, 1500));
+    bi::instance_deactivate_object(asleep);
+    for (int k = 0; k < 8; ++k) keep(Point(91, k, 4000 + 10 * k, 3000));
+    struct Case {
+        double start, mode;
+        bool invert;
+    };
+    const Case cases[] = {
+        {0, 0, false}, {5, 0, false}, {0, 1, false}, {17, 0, true}, {299, 0, false}, {0, 2, true}, {6, 1, false},
+        {4, 0, true},
+    };
+    for (const Case& c : cases) {
+        const Value m = keep(Mover(obj::obj_movingBlock, 90, c.mode, 0, c.start));
+        if (c.invert) Set(m, var::invert, 1);
+        const std::vector<double> walked = SetUpWalk(made, m, 50, 50);
+        const uint64_t read = game::route_points_read();
+        BeginStep(m);
+        EXPECT_LE(game::route_points_read() - read, 4u) << c.start;
+        EXPECT_EQ((std::vector<double>{Num(m, var::x), Num(m, var::y), Index(made, Num(m, var::point)), Num(m, var::pos),
+                                       Num(m, var::points)}),
+                  walked)
+            << "start " << c.start << ", mode " << c.mode << ", invert " << c.invert;
+        if (Num(m, var::point) == kNoone) continue;
+        // It reaches its target in the next step and takes the first waypoint
+        // of the position it moves on to.
+        const Value target = Get(m, var::point);
+        Set(m, var::spd, 100000);
+        const uint64_t before = game::route_points_read();
+        BeginStep(m);
+        EXPECT_LE(game::route_points_read() - before, 2u) << c.start;
+        EXPECT_EQ(Num(m, var::x), Num(target, var::x)) << c.start;
+        const double first = FirstAt(made, 90, Get(m, var::pos));
+        EXPECT_EQ(Index(made, Num(m, var::point)), first < 0 ? Index(made, target.real()) : first) << c.start;
+    }
+    bi::instance_activate_object(asleep);
+    for (const Value& v : made) bi::instance_destroy(v);
 }
 
 }  // namespace

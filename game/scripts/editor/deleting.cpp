@@ -1,5 +1,11 @@
 // Deleting placed objects: the trigger links, the moving-block table, the
 // player numbers of the spawners and the registry are repaired with them.
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <set>
+#include <vector>
+
 #include "game/resources.h"
 #include "game/scripts/editor/editor_scripts.h"
 #include "game/scripts/editor/model.h"
@@ -34,23 +40,90 @@ void drop_rows(const Value& inst, OwnVar list, const Value& target, bool all) {
 // The trigger objects of the catalogue's trigger category.
 Value trigger_type(int part) { return self[blockObjects](11, part); }
 
+// The trigger that is self no longer names the object.
+void unlink_self(const Value& target) {
+    const Value me = self[id];
+    if (truthy(bi::is_array(self[triggeredObjects]))) drop_rows(me, triggeredObjects, target, false);
+    if (self[object_index] == obj::obj_triggerChain && self[causeObject] == target) {
+        self[causeObject] = kNoone;
+        self[causeType] = 0;
+    } else if (self[object_index] == obj::obj_triggerHub) {
+        drop_rows(me, causeObjects, target, true);
+    }
+}
+
 // Step 1 of a deletion: no trigger names the object any more.
 void unlink(const Value& target) {
     const Value parts = self[objectParts][11];
     for (int i = 0; Value(i) < parts; ++i) {
         for (CInstance* t : with(trigger_type(i))) {
             (void)t;
-            const Value me = self[id];
-            if (truthy(bi::is_array(self[triggeredObjects]))) drop_rows(me, triggeredObjects, target, false);
-            if (self[object_index] == obj::obj_triggerChain && self[causeObject] == target) {
-                self[causeObject] = kNoone;
-                self[causeType] = 0;
-            } else if (self[object_index] == obj::obj_triggerHub) {
-                drop_rows(me, causeObjects, target, true);
-            }
+            unlink_self(target);
         }
     }
 }
+
+uint64_t namesRead = 0;
+
+// The values a trigger's links and causes hold (column 0 of its triggered
+// objects and, for a hub, of its causes; a chain's cause), by the trigger,
+// read once from every trigger unlink visits. A value that is a finite real
+// is filed under its number; any other is compared with every target asked.
+class TriggerNames {
+public:
+    TriggerNames() {
+        const Value parts = self[objectParts][11];
+        for (int i = 0; Value(i) < parts; ++i) {
+            for (CInstance* t : with(trigger_type(i))) {
+                (void)t;
+                ++namesRead;
+                const Value me = self[id];
+                if (truthy(bi::is_array(self[triggeredObjects]))) AddColumn(self[triggeredObjects], me);
+                if (self[object_index] == obj::obj_triggerChain) Add(self[causeObject], me);
+                else if (self[object_index] == obj::obj_triggerHub) AddColumn(self[causeObjects], me);
+            }
+        }
+        std::sort(filed_.begin(), filed_.end(), [](const Entry& a, const Entry& b) { return a.key < b.key; });
+    }
+    // The triggers some value of which == target, each once: the only ones
+    // whose links unlink changes.
+    std::vector<Value> Naming(const Value& target) const {
+        std::vector<Value> out;
+        std::set<double> seen;
+        auto take = [&](const Entry& e) {
+            if (e.name == target && seen.insert(e.trigger.real()).second) out.push_back(e.trigger);
+        };
+        const uint32_t kind = target.raw().Kind();
+        if ((kind == KIND_NUMBER || kind == KIND_BOOL) && std::isfinite(target.raw().val)) {
+            const double v = target.raw().val, w = 2 * MathEpsilon + std::fabs(v) * 1e-15 + 1e-300;
+            auto it = std::lower_bound(filed_.begin(), filed_.end(), v - w,
+                                       [](const Entry& e, double k) { return e.key < k; });
+            for (; it != filed_.end() && it->key <= v + w; ++it) take(*it);
+        } else {
+            for (const Entry& e : filed_) take(e);
+        }
+        for (const Entry& e : others_) take(e);
+        return out;
+    }
+
+private:
+    struct Entry {
+        double key;
+        Value name, trigger;
+    };
+    void Add(const Value& name, const Value& trigger) {
+        const uint32_t kind = name.raw().Kind();
+        if ((kind == KIND_NUMBER || kind == KIND_BOOL) && std::isfinite(name.raw().val))
+            filed_.push_back({name.raw().val, name, trigger});
+        else
+            others_.push_back({0, name, trigger});
+    }
+    void AddColumn(const Value& table, const Value& trigger) {
+        const Value n = rows(table);
+        for (Value i = 0; i < n; i += 1) Add(table.at(i, 0), trigger);
+    }
+    std::vector<Entry> filed_, others_;
+};
 
 bool is_point(const Value& inst) { return of(inst)[object_index] == obj::obj_movingPoint; }
 bool is_moving(const Value& inst) { return truthy(is_moving_object(of(inst)[object_index])); }
@@ -187,6 +260,53 @@ ZDL_SCRIPT(destroy_editor_object) {
     bi::instance_destroy(target);
     self[levelSaved] = 0;
     return 0;
+}
+
+uint64_t trigger_names_read() { return namesRead; }
+
+// Each target's links go from the triggers that name it (the others' unlink
+// leaves as they are, and a trigger's links change only through its own),
+// its registry row with the others' in one copy of the table.
+void destroy_plain_objects(const std::vector<Value>& targets) {
+    if (self[inputLock] == 1) {
+        for (const Value& t : targets) destroy_editor_object(t);
+        return;
+    }
+    for (const Value& t : targets) {
+        if (!exists(t)) continue;
+        const Value type = of(t)[object_index];
+        if (is_moving(t) || type == obj::obj_movingPoint || type == obj::obj_spawn ||
+            child_of(type, obj::obj_parentTrigger)) {
+            for (const Value& u : targets) destroy_editor_object(u);
+            return;
+        }
+    }
+    const TriggerNames names;
+    std::vector<Value> gone;
+    for (const Value& target : targets) {
+        if (!exists(target)) continue;
+        for (const Value& trigger : names.Naming(target))
+            for (CInstance* t : with(trigger)) {
+                (void)t;
+                unlink_self(target);
+            }
+        if (target == self[current]) {
+            if (self[inputLock] == 2 || self[inputLock] == 3) {
+                self[inputLock] = 0;
+                for (CInstance* i : with(obj::obj_parentGame)) {
+                    (void)i;
+                    self[image_alpha] = 1;
+                }
+            }
+            self[current] = kNoone;
+            self[place] = 1;
+            self[clickedObjects] = 1;
+        }
+        gone.push_back(target);
+        bi::instance_destroy(target);
+        self[levelSaved] = 0;
+    }
+    model::remove_rows(gone);
 }
 
 // Run as obj_editor. (waypoint): takes it out of its block's list (the

@@ -74,6 +74,16 @@ ZDL_DECLARE_SCRIPT(make_tint)
 // editor: object model
 // trigger, moving-block and spawner panels
 ZDL_DECLARE_SCRIPT(remove_editor_object)
+// Run as obj_editor. Deletes placed objects as destroy_editor_object deletes
+// each in turn, the triggers read once for all of them when none is a moving
+// block, a waypoint, a spawn point or a trigger (else one after another).
+void destroy_plain_objects(const std::vector<Value>& targets);
+// The triggers whose links the batch has read since the start: each once a
+// batch.
+uint64_t trigger_names_read();
+// The registry rows add_editor_object has read since the start: each once a
+// registration.
+uint64_t registry_rows_read();
 // inputs: level settings
 ZDL_DECLARE_SCRIPT(misc_stats_step)
 

@@ -42,9 +42,69 @@ Value link_limit(const Value& inst) { return max_value(get_object_info(inst, 1),
 
 namespace model {
 
+namespace {
+
+uint64_t causesRead = 0;
+
+// A value the lookup files under its number: a finite real (or bool). Any
+// other kind is compared with every trigger asked about, as a walk would.
+bool Filed(const Value& v) {
+    const uint32_t kind = v.raw().Kind();
+    return (kind == KIND_NUMBER || kind == KIND_BOOL) && std::isfinite(v.raw().val);
+}
+
+// The chains and hubs by the causes they name, read once for a question:
+// a chain's causeObject, each row of a hub's causeObjects.
+class Listeners {
+public:
+    Listeners() {
+        for (CInstance* c : with(obj::obj_triggerChain)) {
+            (void)c;
+            ++causesRead;
+            Add(self[causeObject], self[id]);
+        }
+        for (CInstance* h : with(obj::obj_triggerHub)) {
+            (void)h;
+            ++causesRead;
+            const Value list = self[causeObjects];
+            const Value n = rows(list);
+            for (Value i = 0; i < n; i += 1) Add(list.at(i, 0), self[id]);
+        }
+        std::sort(filed_.begin(), filed_.end(), [](const Entry& a, const Entry& b) { return a.key < b.key; });
+    }
+    // The chains and hubs whose causes hold `trigger` (== as the walk
+    // compares), each at least once.
+    void Of(const Value& trigger, std::vector<Value>& out) const {
+        if (!Filed(trigger)) {
+            for (const Entry& e : filed_)
+                if (e.cause == trigger) out.push_back(e.listener);
+        } else {
+            // Filed numbers within == of t lie in [t - w, t + w]; the margin
+            // covers the rounding of the bounds.
+            const double t = trigger.raw().val, w = 2 * MathEpsilon + std::fabs(t) * 1e-15 + 1e-300;
+            auto it = std::lower_bound(filed_.begin(), filed_.end(), t - w,
+                                       [](const Entry& e, double v) { return e.key < v; });
+            for (; it != filed_.end() && it->key <= t + w; ++it)
+                if (it->cause == trigger) out.push_back(it->listener);
+        }
+        for (const Entry& e : others_)
+            if (e.cause == trigger) out.push_back(e.listener);
+    }
+
+private:
+    struct Entry {
+        double key;
+        Value cause, listener;
+    };
+    void Add(const Value& cause, const Value& listener) {
+        (Filed(cause) ? filed_ : others_).push_back({Filed(cause) ? cause.raw().val : 0, cause, listener});
+    }
+    std::vector<Entry> filed_, others_;
+};
+
 // The triggers a trigger sets off: its triggered objects that are triggers,
 // and, read from the far end, the chains and hubs that name it as a cause.
-static std::vector<Value> set_off_by(const Value& trigger) {
+std::vector<Value> set_off_by(const Value& trigger, const Listeners& listeners) {
     std::vector<Value> out;
     const Value list = of(trigger)[triggeredObjects];
     const Value n = rows(list);
@@ -52,27 +112,26 @@ static std::vector<Value> set_off_by(const Value& trigger) {
         const Value t = list.at(i, 0);
         if (exists(t) && is_trigger(t)) out.push_back(t);
     }
-    for (CInstance* c : with(obj::obj_triggerChain)) {
-        (void)c;
-        if (self[causeObject] == trigger) out.push_back(self[id]);
-    }
-    for (CInstance* h : with(obj::obj_triggerHub)) {
-        (void)h;
-        if (list_holds(self[causeObjects], trigger)) out.push_back(self[id]);
-    }
+    listeners.Of(trigger, out);
     return out;
 }
+
+}  // namespace
+
+uint64_t causes_read() { return causesRead; }
 
 // Whether `from` sets off `to`, directly or through other triggers.
 bool sets_off(const Value& from, const Value& to) {
     std::set<double> seen;
     std::vector<Value> open{from};
+    std::unique_ptr<Listeners> listeners;
     while (!open.empty()) {
         const Value t = open.back();
         open.pop_back();
         if (t == to) return true;
         if (!seen.insert(t.real()).second) continue;
-        for (const Value& next : set_off_by(t)) open.push_back(next);
+        if (listeners == nullptr) listeners = std::make_unique<Listeners>();
+        for (const Value& next : set_off_by(t, *listeners)) open.push_back(next);
     }
     return false;
 }

@@ -37,6 +37,9 @@ Value moving_block_of(const Value& inst);
 // Whether trigger `from` sets off `to`, directly or through other triggers
 // (triggered lists, and chains and hubs that name a trigger as a cause).
 bool sets_off(const Value& from, const Value& to);
+// The chains and hubs whose causes sets_off has read since the start: each
+// once a question.
+uint64_t causes_read();
 
 // Run as obj_editor. Registers new objects of one kind one after another,
 // each as add_editor_object(false) numbers it, with the table read once (at

@@ -155,7 +155,7 @@ ZDL_SCRIPT(object_options_step) {
         if (moving_carried_cell(self[object_index].get(), &c, &p) && category == c && part == p && self[custom] == N)
             carriers.push_back(self[id]);
     }
-    for (const Value& d : doomed) destroy_editor_object(d);
+    destroy_plain_objects(doomed);
     // A moving block that carried the variant goes back to its plain kind.
     for (const Value& m : carriers) {
         if (!truthy(bi::instance_exists(m))) continue;

@@ -1,4 +1,6 @@
 // Which of the placed objects under the mouse a click means.
+#include <vector>
+
 #include "game/resources.h"
 #include "game/scripts/editor/editor_scripts.h"
 #include "game/scripts/editor/model.h"
@@ -41,10 +43,15 @@ bool displaces(Pick probe, Pick candidate) {
 
 // The placed object under the mouse that a click picks, or noone. Each
 // instance found is deactivated so the next query finds the one beneath;
-// every instance is active again afterwards.
+// every instance is active again afterwards. The answers those queries give
+// are the instances under the mouse in list order, asked of the collision
+// tree once (a visit changes nothing but the activation of the one visited).
 ZDL_SCRIPT(get_click_priority) {
     const Value mx = self[mouse_x], my = self[mouse_y];
-    Value probe = bi::instance_position(mx, my, obj::obj_parentGame);
+    const std::vector<Value> under = kit::position_overlaps(obj::obj_parentGame, mx, my);
+    size_t next = 0;
+    auto query = [&] { return next < under.size() ? under[next++] : Value(-4); };
+    Value probe = query();
     Value candidate = probe;
     Pick candidateClass = Pick::Other;
     if (model::exists(probe)) candidateClass = class_of(probe);
@@ -59,7 +66,7 @@ ZDL_SCRIPT(get_click_priority) {
             candidateClass = probeClass;
         }
         bi::instance_deactivate_object(probe);
-        probe = bi::instance_position(mx, my, obj::obj_parentGame);
+        probe = query();
     }
     bi::instance_activate_all();
     return candidate;

@@ -1,6 +1,10 @@
 // The table of placed objects (objectInfo: [instance, editorID] rows) and the
 // numbers that tell apart the placed objects of one kind.
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
 #include <set>
+#include <utility>
 #include <vector>
 
 #include "game/resources.h"
@@ -13,32 +17,62 @@ namespace game {
 using model::exists;
 using model::rows;
 
+namespace {
+
+uint64_t registryRowsRead = 0;
+
+}  // namespace
+
+uint64_t registry_rows_read() { return registryRowsRead; }
+
 // Run as obj_editor. (variant): registers `current` and returns its number,
 // the smallest that no registered object of its kind holds; the kind is the
 // object, and with variant true also its `custom`. Rows whose instance is
-// gone are skipped.
+// gone are skipped. The numbers are read once: a walk over the rows that
+// raised the candidate at each row holding it, again until a walk raised it
+// no more, ends at the same number.
 ZDL_SCRIPT(add_editor_object) {
     const bool variant = truthy(args[0]);
     const Value cur = self[current];
     const Value kind = of(cur)[object_index];
     const Value ownCustom = of(cur)[custom];
-    Value candidate = 0;
-    for (;;) {
-        const Value before = candidate;
-        const Value table = self[objectInfo];
-        const Value n = rows(table);
-        for (Value i = 0; i < n; i += 1) {
-            const Value inst = table.at(i, 0);
-            if (!exists(inst) || of(inst)[object_index] != kind) continue;
-            const Value c = of(inst)[custom];
-            const bool sameKind = variant ? c == ownCustom : c.is_number() && c == -1;
-            if (sameKind && table.at(i, 1) == candidate) candidate += 1;
-        }
-        if (candidate == before) break;
+    // A finite real (or bool) is filed under its number; any other number
+    // held is compared with each candidate.
+    std::vector<std::pair<double, Value>> filed;
+    std::vector<Value> others;
+    const Value table = self[objectInfo];
+    const Value n = rows(table);
+    for (Value i = 0; i < n; i += 1) {
+        ++registryRowsRead;
+        const Value inst = table.at(i, 0);
+        if (!exists(inst) || of(inst)[object_index] != kind) continue;
+        const Value c = of(inst)[custom];
+        const bool sameKind = variant ? c == ownCustom : c.is_number() && c == -1;
+        if (!sameKind) continue;
+        const Value held = table.at(i, 1);
+        const uint32_t k = held.raw().Kind();
+        if ((k == KIND_NUMBER || k == KIND_BOOL) && std::isfinite(held.raw().val))
+            filed.emplace_back(held.raw().val, held);
+        else
+            others.push_back(held);
     }
-    const Value n = rows(self[objectInfo]);
-    self[objectInfo](n, 0) = cur;
-    self[objectInfo](n, 1) = candidate;
+    std::sort(filed.begin(), filed.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    auto holds = [&](const Value& candidate) {
+        // The numbers within == of the candidate lie within w of it.
+        const double v = candidate.real(), w = 2 * MathEpsilon + std::fabs(v) * 1e-15 + 1e-300;
+        auto it = std::lower_bound(filed.begin(), filed.end(), v - w,
+                                   [](const auto& e, double key) { return e.first < key; });
+        for (; it != filed.end() && it->first <= v + w; ++it)
+            if (it->second == candidate) return true;
+        for (const Value& o : others)
+            if (o == candidate) return true;
+        return false;
+    };
+    Value candidate = 0;
+    while (holds(candidate)) candidate += 1;
+    const Value rowsNow = rows(self[objectInfo]);
+    self[objectInfo](rowsNow, 0) = cur;
+    self[objectInfo](rowsNow, 1) = candidate;
     return candidate;
 }
 

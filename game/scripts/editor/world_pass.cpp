@@ -276,7 +276,8 @@ void TurnKeys() {
 bool IsDecoration(const Value& object) { return truthy(bi::object_is_ancestor(object, obj::obj_decoration)); }
 
 // `place`: whether the selection may stay where it is. The walk finds each
-// overlapping placed object in turn by deactivating the harmless ones.
+// overlapping placed object in turn by deactivating the harmless ones; one
+// search of the collision tree serves every answer (nothing it visits moves).
 void OverlapCheck() {
     self[place] = 1;
     const Value cur = self[current];
@@ -296,14 +297,13 @@ void OverlapCheck() {
     bool clear = true;
     for (CInstance* c : with(cur)) {
         (void)c;
-        Value i = bi::instance_place(self[x], self[y], obj::obj_parentGame);
-        while (truthy(bi::instance_exists(i))) {
+        kit::PlaceOverlaps overlaps(obj::obj_parentGame);
+        for (Value i = overlaps.next(); truthy(bi::instance_exists(i)); i = overlaps.next()) {
             if (conflicts(i)) {
                 clear = false;
                 break;
             }
-            bi::instance_deactivate_object(i);
-            i = bi::instance_place(self[x], self[y], obj::obj_parentGame);
+            overlaps.pass(i);
         }
         bi::instance_activate_all();
     }

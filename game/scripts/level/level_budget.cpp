@@ -80,6 +80,11 @@ KindCost kind_cost(int kind) {
 
 double level_object_bytes(int kind) { return kind_cost(kind).bytes; }
 
+bool level_pickup_stays(int kind) {
+    return kind == obj::obj_energyField || kind == obj::obj_healingField || kind == obj::obj_collectable1 ||
+           kind == obj::obj_collectable2 || kind == obj::backup_of_collectable0;
+}
+
 double level_object_frame(int kind) { return kind_cost(kind).frame; }
 
 void LevelObjectCount::add(int kind, double count) {
@@ -92,6 +97,25 @@ void LevelObjectCount::add(int kind, double count) {
         costliestCount = count;
         costliestFrame = cost;
     }
+    // Every computer fighter placed with every pick-up that stays, every
+    // damaging block with every body it may hit.
+    const auto pair = [&](double& a, double& b, bool isA, bool isB, int entry) {
+        const double before = a * b;
+        if (isA) a += count;
+        if (isB) b += count;
+        const double pairs = a * b;
+        if (pairs == before) return;
+        frame += (pairs - before) * kLevelPairFrame;
+        if (pairs * kLevelPairFrame > costliestFrame) {
+            costliest = entry;
+            costliestCount = pairs;
+            costliestFrame = pairs * kLevelPairFrame;
+        }
+    };
+    const bool computer = Ancestor(kind, obj::obj_cpuPlayer);
+    pair(pickupTakers, pickupsKept, computer, level_pickup_stays(kind), kPickupPairs);
+    pair(hitters, bodies, Ancestor(kind, obj::obj_blockHit),
+         computer || Ancestor(kind, obj::obj_target) || Ancestor(kind, obj::obj_blockDestroy), kHitPairs);
     objects += count;
     bytes += each * count;
     if (Ancestor(kind, obj::obj_parentPlayer)) {
@@ -117,13 +141,23 @@ LevelObjectCount level_budget_count_room() {
 
 std::string level_budget_text(const LevelObjectCount& count) {
     if (count.bytesWithin()) {
-        const std::string name = count.costliest < 0 ? "none" : bi::object_get_name(count.costliest).text();
         const int decimals = DecimalsPast(count.frame, kLevelFrameBudget);
+        std::string most;
+        if (count.costliest == kPickupPairs || count.costliest == kHitPairs) {
+            const bool pickups = count.costliest == kPickupPairs;
+            most = pickups ? Count(count.pickupTakers) + " computer fighters x " + Count(count.pickupsKept) +
+                                 " pick-ups that stay"
+                           : Count(count.hitters) + " damaging blocks x " + Count(count.bodies) +
+                                 " bodies they may hit";
+            most += " (" + Count(count.costliestCount) + " pairs) at " + Count(1e6 * kLevelPairFrame) + " us a pair";
+        } else {
+            const std::string name = count.costliest < 0 ? "none" : bi::object_get_name(count.costliest).text();
+            most = Count(count.costliestCount) + " " + name + " at " + Count(1e6 * level_object_frame(count.costliest)) +
+                   " us each";
+        }
         return Count(count.objects) + " objects (" + Count(count.fighters) + " fighters) would cost " +
                SecondsAt(count.frame, decimals) + " of CPU a frame, more than the " + Seconds(kLevelFrameBudget) +
-               " a level's objects may cost; the most, " + Count(count.costliestCount) + " " + name + " at " +
-               Count(1e6 * level_object_frame(count.costliest)) + " us each: " +
-               SecondsAt(count.costliestFrame, decimals);
+               " a level's objects may cost; the most, " + most + ": " + SecondsAt(count.costliestFrame, decimals);
     }
     return Count(count.objects) + " objects (" + Count(count.fighters) + " fighters) would take " +
            Gigabytes(count.bytes) + ", more than the " + Gigabytes(kLevelObjectBudget) +

@@ -39,6 +39,11 @@ void set_var_of(const Value& inst, V v, const Value& value) {
 // the fighters that ride it.
 void moving_platform_step();
 
+// The waypoints the moving blocks' route questions have read since the start:
+// one for each run of waypoints of one position the index asks, one for each
+// waypoint a walk visits.
+uint64_t route_points_read();
+
 // A mover's combat box (hit or hurt box) follows it by the box's offsets.
 void place_box_on_mover(const Value& box);
 

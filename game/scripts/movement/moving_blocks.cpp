@@ -3,7 +3,9 @@
 // and pushes fighters and reports the waypoints reached.
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <optional>
+#include <set>
 #include <vector>
 
 #include "game/resources.h"
@@ -30,12 +32,72 @@ std::optional<double> RouteKey(const Value& num) {
     return n;
 }
 
+uint64_t routePointsRead = 0;
+
+// A value filed under its number: a finite real (or bool).
+bool Filable(const Value& v) {
+    const uint32_t kind = v.raw().Kind();
+    return (kind == KIND_NUMBER || kind == KIND_BOOL) && std::isfinite(v.raw().val);
+}
+
 // The waypoints in the order a `with` over them visits them, filed by route
-// number. Made again after a waypoint is made, destroyed, deactivated,
-// activated or moved, or has its route number written; a position is read
-// where it stands at each question.
+// number, and within a route by position number. Made again after a
+// waypoint is made, destroyed, deactivated, activated or moved, or has its
+// route or position number written.
 class Routes {
 public:
+    // The first and the last waypoint in `with` order of route num whose
+    // position == p (and not == unlike, when given), noone when there is none.
+    struct Found {
+        Value first = kNoone, last = kNoone;
+    };
+    // False when the walk must answer: a route or position number the index
+    // does not file, in the question or in a waypoint.
+    bool At(const Value& num, const Value& p, Found* out, const Value* unlike = nullptr) {
+        const std::optional<double> key = RouteKey(num);
+        if (!key || !Filable(p) || (unlike != nullptr && !Filable(*unlike))) return false;
+        Fresh();
+        if (!unfiled_.empty() || unfiledPositions_.count(*key) != 0) return false;
+        *out = Found{};
+        const auto from = std::lower_bound(byPosition_.begin(), byPosition_.end(), *key,
+                                           [](const Placed& e, double k) { return e.route < k; });
+        const auto to = std::upper_bound(from, byPosition_.end(), *key,
+                                         [](double k, const Placed& e) { return k < e.route; });
+        // The numbers within == of p lie in [p - w, p + w]; the margin covers
+        // the rounding of the bounds. Waypoints of one number and kind (in
+        // `with` order) compare alike: each such run is asked once.
+        const double v = p.raw().val, w = 2 * MathEpsilon + std::fabs(v) * 1e-15 + 1e-300;
+        auto it = std::lower_bound(from, to, v - w, [](const Placed& e, double k) { return e.position < k; });
+        size_t first = SIZE_MAX, last = 0;
+        while (it != to && it->position <= v + w) {
+            auto run = it;
+            while (run != to && run->position == it->position && run->kind == it->kind) ++run;
+            ++routePointsRead;
+            if (it->value == p && (unlike == nullptr || !(it->value == *unlike))) {
+                if (it->order < first) {
+                    first = it->order;
+                    out->first = it->id;
+                }
+                if ((run - 1)->order >= last) {
+                    last = (run - 1)->order;
+                    out->last = (run - 1)->id;
+                }
+            }
+            it = run;
+        }
+        return true;
+    }
+    // How many waypoints route num holds; false when the walk must count.
+    bool Count(const Value& num, size_t* out) {
+        const std::optional<double> key = RouteKey(num);
+        if (!key) return false;
+        Fresh();
+        if (!unfiled_.empty()) return false;
+        const auto [from, to] = std::equal_range(filed_.begin(), filed_.end(), Entry{*key, 0, Value()}, ByRoute);
+        *out = static_cast<size_t>(to - from);
+        return true;
+    }
+
     // The waypoints whose route number == num, in `with` order; false when
     // num is no number the index files (the caller walks them all).
     bool Of(const Value& num, std::vector<Value>* out) {
@@ -65,25 +127,47 @@ private:
     // What the index was made from: the waypoints' own stamp, the writes of
     // their route numbers and the objects' generation (new with every start).
     struct Stamp {
-        uint64_t instances, numbers;
+        uint64_t instances, numbers, positions;
         uint32_t objects;
         bool operator==(const Stamp&) const = default;
     };
     static Stamp Now() {
         return {kit::instances_stamp(obj::obj_movingPoint), kit::writes_stamp(var::num, obj::obj_movingPoint),
-                kit::objects_generation()};
+                kit::writes_stamp(var::pos, obj::obj_movingPoint), kit::objects_generation()};
     }
+    // A filed waypoint by its route and position number.
+    struct Placed {
+        double route;
+        double position = 0;
+        uint32_t kind = 0;
+        size_t order = 0;
+        Value id, value;
+    };
     void Fresh() {
         if (built_ && Now() == stamp_) return;
         filed_.clear();
         unfiled_.clear();
+        byPosition_.clear();
+        unfiledPositions_.clear();
         size_t order = 0;
         for ([[maybe_unused]] CInstance* i : with(obj::obj_movingPoint)) {
             const std::optional<double> key = RouteKey(self[var::num]);
-            Entry e{key.value_or(0), order++, self[id].get()};
+            Entry e{key.value_or(0), order, self[id].get()};
             (key ? filed_ : unfiled_).push_back(e);
+            const Value p = self[var::pos];
+            if (key && Filable(p))
+                byPosition_.push_back({*key, p.raw().val, p.raw().Kind(), order, e.id, p});
+            else if (key)
+                unfiledPositions_.insert(*key);
+            ++order;
         }
         std::stable_sort(filed_.begin(), filed_.end(), ByRoute);
+        std::sort(byPosition_.begin(), byPosition_.end(), [](const Placed& a, const Placed& b) {
+            if (a.route != b.route) return a.route < b.route;
+            if (a.position != b.position) return a.position < b.position;
+            if (a.kind != b.kind) return a.kind < b.kind;
+            return a.order < b.order;
+        });
         stamp_ = Now();
         built_ = true;
     }
@@ -91,6 +175,8 @@ private:
     Stamp stamp_{};
     std::vector<Entry> filed_;  // by route, each route in `with` order
     std::vector<Entry> unfiled_;
+    std::vector<Placed> byPosition_;  // by route, position number and kind, then `with` order
+    std::set<double> unfiledPositions_;  // routes with a position the index does not file
 };
 
 Routes& routes() {
@@ -109,29 +195,30 @@ std::vector<Value> route_points(const Value& num) {
 
 // The first waypoint of path num with index p, or noone.
 Value waypoint(const Value& num, const Value& p) {
+    Routes::Found found;
+    if (routes().At(num, p, &found)) return found.first;
     for (const Value& w : route_points(num))
-        for ([[maybe_unused]] CInstance* i : with(w))
+        for ([[maybe_unused]] CInstance* i : with(w)) {
+            ++routePointsRead;
             if (self[var::pos] == p) return self[id].get();
+        }
     return kNoone;
 }
 
-// Counts the waypoints, places the block on its start waypoint and aims it
-// at the next one.
-void set_up() {
-    self[wait] = self[movement];
-    const std::vector<Value> route = route_points(self[var::num]);
-    for (const Value& w : route)
-        for ([[maybe_unused]] CInstance* i : with(w)) other[points] += 1;
-    Value next;
+// The next waypoint's index of a block whose `points` are counted.
+Value next_index() {
     if (truthy(self[invert])) {
         if (self[var::mode] == 2 && self[startingPoint] == 0) self[startingPoint] = self[points] - 1;
-        next = dec(self[startingPoint], 1, self[points] - 1, 0);
-    } else {
-        next = inc(self[startingPoint], 1, self[points] - 1, 0);
+        return dec(self[startingPoint], 1, self[points] - 1, 0);
     }
-    self[var::pos] = self[startingPoint];
-    for (const Value& w : route) {
+    return inc(self[startingPoint], 1, self[points] - 1, 0);
+}
+
+// The walk of set_up over the route for the start and the next waypoint.
+void set_up_walk(const Value& next) {
+    for (const Value& w : route_points(self[var::num])) {
         for ([[maybe_unused]] CInstance* i : with(w)) {
+            ++routePointsRead;
             if (self[var::pos] == other[startingPoint]) {
                 other[x] = self[x];
                 other[y] = self[y];
@@ -141,6 +228,53 @@ void set_up() {
         }
     }
 }
+
+// Counts the waypoints, places the block on its start waypoint and aims it
+// at the next one: the start is the last waypoint of its index in `with`
+// order, the next the last of its index that is not the start's.
+void set_up() {
+    self[wait] = self[movement];
+    size_t count = 0;
+    if (routes().Count(self[var::num], &count)) {
+        // One count for each waypoint; a whole number takes them at once.
+        const Value before = self[points];
+        const double b = before.raw().val;
+        if (count > 0 && before.raw().Kind() == KIND_NUMBER && b == std::floor(b) &&
+            std::fabs(b) + static_cast<double>(count) < 9007199254740992.0)
+            self[points] = b + static_cast<double>(count);
+        else
+            for (size_t k = 0; k < count; ++k) self[points] += 1;
+        const Value next = next_index();
+        self[var::pos] = self[startingPoint];
+        const Value start = self[startingPoint];
+        Routes::Found at, toward;
+        if (routes().At(self[var::num], start, &at) && routes().At(self[var::num], next, &toward, &start)) {
+            if (at.last != kNoone) {
+                self[x] = var_of(at.last, var::x);
+                self[y] = var_of(at.last, var::y);
+            }
+            if (toward.last != kNoone) self[point] = toward.last;
+            return;
+        }
+        set_up_walk(next);
+        return;
+    }
+    const std::vector<Value> route = route_points(self[var::num]);
+    for (const Value& w : route)
+        for ([[maybe_unused]] CInstance* i : with(w)) {
+            ++routePointsRead;
+            other[points] += 1;
+        }
+    const Value next = next_index();
+    self[var::pos] = self[startingPoint];
+    set_up_walk(next);
+}
+
+}  // namespace
+
+uint64_t route_points_read() { return routePointsRead; }
+
+namespace {
 
 // ---- carrying ----
 
