@@ -454,6 +454,19 @@ void PlaceQueued(int object, std::unordered_map<const CInstance*, uint64_t>* pla
 
 uint64_t Given = 0;
 
+// The instances of `order` by their places, each once (the last place first
+// when `lastFirst`), as ids; counted as given.
+std::vector<Value> IdsByPlace(std::vector<std::pair<uint64_t, CInstance*>>& order, bool lastFirst) {
+    std::sort(order.begin(), order.end(),
+              [lastFirst](const auto& a, const auto& b) { return lastFirst ? a.first > b.first : a.first < b.first; });
+    order.erase(std::unique(order.begin(), order.end()), order.end());
+    std::vector<Value> ids;
+    ids.reserve(order.size());
+    for (const auto& [place, i] : order) ids.emplace_back(static_cast<double>(i->id));
+    Given += ids.size();
+    return ids;
+}
+
 // The instances of `found` a `with` over the object visits, in its order,
 // each once.
 std::vector<Value> InWithOrder(CObjectZD* family, const std::vector<CInstance*>& found) {
@@ -474,13 +487,7 @@ std::vector<Value> InWithOrder(CObjectZD* family, const std::vector<CInstance*>&
         if (auto it = queued.find(i); it != queued.end() && it->second != 0) order.emplace_back(it->second, i);
         else if (Object_InheritedListing(family, i, &place)) order.emplace_back(place, i);
     }
-    std::sort(order.begin(), order.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
-    order.erase(std::unique(order.begin(), order.end()), order.end());
-    std::vector<Value> ids;
-    ids.reserve(order.size());
-    for (const auto& [place, i] : order) ids.emplace_back(static_cast<double>(i->id));
-    Given += ids.size();
-    return ids;
+    return IdsByPlace(order, true);
 }
 
 // The instances of the object whose boxes meet the box of `near` moved by
@@ -641,13 +648,7 @@ std::vector<Value> position_overlaps(int object, const Value& x, const Value& y)
     } else {
         for (auto* node = family->instancesInherited.first; node != nullptr; node = node->next) take(node->item);
     }
-    std::sort(order.begin(), order.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
-    order.erase(std::unique(order.begin(), order.end()), order.end());
-    std::vector<Value> ids;
-    ids.reserve(order.size());
-    for (const auto& [place, i] : order) ids.emplace_back(static_cast<double>(i->id));
-    Given += ids.size();
-    return ids;
+    return IdsByPlace(order, false);
 }
 
 // ---- Draw queries ----

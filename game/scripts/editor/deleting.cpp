@@ -151,6 +151,22 @@ Value renumbered(const Value& n, const Value& first, const Value& p) {
     return n > first && n - first >= p ? n - 1 : n;
 }
 
+// The object being deleted was the one in hand: the editor lets go of it,
+// and a dimmed world comes back.
+void let_go_of_current(const Value& target) {
+    if (target != self[current]) return;
+    if (self[inputLock] == 2 || self[inputLock] == 3) {
+        self[inputLock] = 0;
+        for (CInstance* i : with(obj::obj_parentGame)) {
+            (void)i;
+            self[image_alpha] = 1;
+        }
+    }
+    self[current] = kNoone;
+    self[place] = 1;
+    self[clickedObjects] = 1;
+}
+
 }  // namespace
 
 // Run as obj_editor. (instance): deletes a placed object and repairs what
@@ -244,18 +260,7 @@ ZDL_SCRIPT(destroy_editor_object) {
         }
     }
 
-    if (target == self[current]) {
-        if (self[inputLock] == 2 || self[inputLock] == 3) {
-            self[inputLock] = 0;
-            for (CInstance* i : with(obj::obj_parentGame)) {
-                (void)i;
-                self[image_alpha] = 1;
-            }
-        }
-        self[current] = kNoone;
-        self[place] = 1;
-        self[clickedObjects] = 1;
-    }
+    let_go_of_current(target);
     remove_editor_object(target);
     bi::instance_destroy(target);
     self[levelSaved] = 0;
@@ -290,18 +295,7 @@ void destroy_plain_objects(const std::vector<Value>& targets) {
                 (void)t;
                 unlink_self(target);
             }
-        if (target == self[current]) {
-            if (self[inputLock] == 2 || self[inputLock] == 3) {
-                self[inputLock] = 0;
-                for (CInstance* i : with(obj::obj_parentGame)) {
-                    (void)i;
-                    self[image_alpha] = 1;
-                }
-            }
-            self[current] = kNoone;
-            self[place] = 1;
-            self[clickedObjects] = 1;
-        }
+        let_go_of_current(target);
         gone.push_back(target);
         bi::instance_destroy(target);
         self[levelSaved] = 0;
