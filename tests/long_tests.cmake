@@ -24,7 +24,7 @@ set(zindral_long_tests
   "SetupTransition.TheWipeIsDrawnBlackOverTheRoomAtFullCover" 6
   "ShippedCarts.TheAdventuresFirstLevelIsWalkedToItsGoalTheSameWayTwice" 5
   "TypesGunsStage.OneFighterUsesEachGunOnTheOtherTheSameWayTwice" 4
-  "MemoryCeiling.ResidentMemoryAtTheStopOfHeadsMadeInPlayStaysNearTheCeiling" 60
+  "MemoryCeiling.ResidentMemoryAtTheStopOfHeadsMadeInPlayStaysNearTheCeiling" 170
   "KilledSaves.TheFirstStartsCopyOfTheShippedCartridges" 65
   "KilledSaves.TheCarouselsCopyOfACartridge" 33
   "KilledSaves.ANewCartridgesFirstSave" 30
@@ -75,6 +75,8 @@ function(zindral_set_each property)
   endwhile()
 endfunction()
 zindral_set_each(COST ${zindral_long_tests})
+# Its 1,200 frames of heads took 160 to 240 s on two cores beside a build.
+set_tests_properties("MemoryCeiling.ResidentMemoryAtTheStopOfHeadsMadeInPlayStaysNearTheCeiling" PROPERTIES TIMEOUT 600)
 # The sanitizer builds run them several times slower: KilledSaves.TheFirstStartsCopyOfTheShippedCartridges
 # took 195 to 200 s in the address sanitizer's build (past the discovered tests' 300 s on a loaded
 # machine) and 755 s in the thread sanitizer's.

@@ -231,10 +231,9 @@ TEST(LeftRooms, HeadsOfOneColourSetShareAPaletteSurfaceFreedWithTheLast) {
 // grows the tables of the room's instances (the collision tree, the id
 // index, the depth queue): at the main menu after four plays of it, the C
 // heap in use of the main thread's arena is within 8 MiB of what it was
-// before the first. The GL driver's threads have arenas of their own, whose
-// free tops stay resident (the heap keeps up to 256 MiB free for the
-// driver's scenes) by 4 to 25 MiB from run to run: resident memory is told,
-// and bench_left_rooms follows it.
+// before the first. The GL driver's threads have arenas of their own, which
+// hold what the driver's scenes held besides (about 3 MiB it keeps for the
+// level's draws): resident memory is told, and bench_left_rooms bounds it.
 TEST(LeftRooms, ALevelOfVanishingBlocksInChainsGivesBackWhatItsRoomGrew) {
     constexpr int kPlays = 4, kFrames = 10;
     BootToMenu();

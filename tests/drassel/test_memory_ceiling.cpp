@@ -475,10 +475,10 @@ TEST(MemoryCeiling, ParticlesMadePastTheCeilingStopPlay) {
 
 constexpr double kAbove = 48.0 * 1024 * 1024;
 
-// Heads made by item spawners that drop one whenever theirs has fallen away:
-// the spawners' records within the ceiling, the heads they make in play past
-// it.
-// (As many as fill the room: each keeps at most kItemSpawnerItems heads.)
+// Heads made by item spawners that drop one whenever theirs has fallen away.
+// (As many as fill the room: each keeps at most kItemSpawnerItems heads, and
+// the level budget counts it at them, so that a level's spawners within the
+// ceiling never make heads past it.)
 hostile::Level HeadSpawners(int spawners = 128) {
     hostile::Level level = hostile::Map8192("head spawners");
     std::vector<std::string> records;
@@ -518,6 +518,9 @@ TEST(ItemSpawner, KeepsAtMostTheItemsItIsCountedAt) {
 struct KindCase {
     const char* name;
     hostile::Level level;
+    // The ceiling lowered once the level's records are made and have run a
+    // step, not before the level starts.
+    bool lowerInPlay = false;
 };
 std::vector<KindCase> KindCases() {
     // As many as fill the room three times over, or as the level budget lets a level hold.
@@ -531,11 +534,11 @@ std::vector<KindCase> KindCases() {
     };
 }
 
-// With the ceiling lowered above what the menu holds, play stops at it, and
-// the resident memory it grew by from the menu to the stop (the peak) is
-// within a tenth of the room the ceiling left: the count follows what the
-// driver holds of surfaces and what the heap holds beside the count.
-// The game is at the main menu.
+// With the ceiling lowered above what the menu holds (or what play holds
+// once the level is in play), play stops at it, and the resident memory it
+// grew by from then to the stop (the peak) is within a tenth of the room the
+// ceiling left: the count follows what the driver holds of surfaces and what
+// the heap holds beside the count. The game is at the main menu.
 void PlayEachToTheStop(const std::vector<KindCase>& cases) {
     for (const KindCase& c : cases) {
         SCOPED_TRACE(c.name);
@@ -543,6 +546,13 @@ void PlayEachToTheStop(const std::vector<KindCase>& cases) {
         drassel::Frames(2);
         // What earlier play freed is given back, so the level's growth shows.
         malloc_trim(0);
+        drassel::ClearLog();
+        if (c.lowerInPlay) {
+            hostile::StartPlay(kPath);
+            ASSERT_TRUE(drassel::FramesUntil(10, [] { return drassel::RoomIndex() == rm::rm_blank; }));
+            drassel::Frames(2);
+            ASSERT_EQ(StopLine(), "") << c.name;
+        }
         const double resident = drassel::StatusBytes("VmRSS");
 
         LowerCeiling(kAbove);
@@ -550,8 +560,7 @@ void PlayEachToTheStop(const std::vector<KindCase>& cases) {
             std::ofstream reset("/proc/self/clear_refs");
             reset << "5";
         }
-        drassel::ClearLog();
-        hostile::StartPlay(kPath);
+        if (!c.lowerInPlay) hostile::StartPlay(kPath);
         int frames = 0;
         ASSERT_TRUE(drassel::FramesUntil(1500, [&] {
             ++frames;
@@ -586,11 +595,12 @@ TEST(MemoryCeiling, ResidentMemoryAtTheStopStaysNearTheCeiling) {
     PlayEachToTheStop(KindCases());
 }
 
-// The heads come a few a step: play reaches the ceiling after some hundreds of frames.
+// The heads come a few a step: with the ceiling lowered once the spawners are
+// in play, play reaches it after some hundreds of frames.
 TEST(MemoryCeiling, ResidentMemoryAtTheStopOfHeadsMadeInPlayStaysNearTheCeiling) {
     SKIP_UNDER_SANITIZERS();
     BootToMenu();
-    PlayEachToTheStop({{"heads made by item spawners", HeadSpawners()}});
+    PlayEachToTheStop({{"heads made by item spawners", HeadSpawners(), true}});
 }
 
 }  // namespace
