@@ -353,6 +353,17 @@ inline std::string PopupText() {
     return "";
 }
 
+// The texts of every popup up, in the order made, each followed by `after`.
+inline std::string PopupTexts(const std::string& after = "|") {
+    drassel::InSetup as;
+    std::vector<std::string> texts;
+    for ([[maybe_unused]] CInstance* p : kit::with(obj::obj_menuPopup))
+        texts.push_back(Value(kit::self[var::text]).text());
+    std::string all;
+    for (auto t = texts.rbegin(); t != texts.rend(); ++t) all += *t + after;
+    return all;
+}
+
 // How often `part` stands in `text` (overlapping ones counted).
 inline size_t Occurrences(const std::string& text, const std::string& part) {
     size_t n = 0;

@@ -18,6 +18,7 @@
 #include "game/kit/kit.h"
 #include "game/kit/picture_file.h"
 #include "game/resources.h"
+#include "hostile_levels.h"
 #include "game/scripts/carts/carts.h"
 #include "game/scripts/controls/controls.h"
 #include "game/scripts/menus/menus.h"
@@ -225,17 +226,6 @@ TEST_F(FailingFolderSyncsEditor, SaveLevelSaysItSavedWhenTheNewFileIsInPlace) {
             << "errno " << c.error;
 }
 
-// The texts of every popup up, in the order made, each followed by " // ".
-std::string PopupTexts() {
-    drassel::InSetup as;
-    std::vector<std::string> texts;
-    for ([[maybe_unused]] CInstance* p : kit::with(obj::obj_menuPopup))
-        texts.push_back(Value(kit::self[var::text]).text());
-    std::string all;
-    for (auto t = texts.rbegin(); t != texts.rend(); ++t) all += *t + " // ";
-    return all;
-}
-
 // The stage's picture fails on its own, on a Temp whose folder syncs fail:
 // the level file is in place and its missed sync is told first; the
 // picture's popup names what failed in the picture's steps (nothing, for a
@@ -246,13 +236,13 @@ TEST_F(FailingFolderSyncsEditor, PictureNotSavedNamesThePicturesOwnCause) {
     run.part = [this] {
         const std::string at = SavePath("Temp/Level0.png");
         const std::string first = SaveStage([&] { fs::create_directories(at); });
-        const std::string firstPopups = PopupTexts();
+        const std::string firstPopups = hostile::PopupTexts(" // ");
         drassel::assembler::ClosePopups();
         drassel::ClearLog();
         fs::remove_all(at);
         fs::create_symlink(SavePath("Temp/nowhere.png"), at);
         PressSaveLevel();
-        return first + " [" + firstPopups + "] / " + PopupTexts() + "|" + ToldOfDiskErrors();
+        return first + " [" + firstPopups + "] / " + hostile::PopupTexts(" // ") + "|" + ToldOfDiskErrors();
     };
     const std::string saved = "Level Saved#The save folder's disk reported an error#Keep a copy";
     const std::string popup = "Picture Not Saved#The stage picture could not be written";

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "combat_scene_fixture.h"
 #include "drassel_fixture.h"
 #include "instance_access.h"
 #include "game/kit/kit.h"
@@ -49,42 +50,8 @@ struct Fighter {
     CInstance* shield = nullptr;
 };
 
-class HitBoxes : public ::testing::Test {
+class HitBoxes : public drassel::CombatScene {
 protected:
-    void SetUp() override {
-        ASSERT_TRUE(drassel::Boot()) << drassel::BootFailure();
-        anchor_ = drassel::FindInstance(obj::obj_setup);
-        ASSERT_NE(anchor_, nullptr);
-        InGame g(anchor_);
-        kit::global[var::gameMode] = 1;
-        kit::global[var::debug] = 0;
-        kit::global[var::screenShake] = 0;
-    }
-    void TearDown() override {
-        // A runtime error inside an event ends the game: every later creation
-        // in this process would then run no Create event.
-        const std::string& log = drassel::Log();
-        EXPECT_TRUE(drassel::Running()) << log.substr(log.size() > 800 ? log.size() - 800 : 0);
-        Clear();
-    }
-
-    void Clear() {
-        InGame g(anchor_);
-        bi::instance_activate_object(obj::obj_parentBox);
-        for (const Value& id : made_)
-            for ([[maybe_unused]] CInstance* i : kit::with(id)) bi::instance_destroy();
-        for (int object : {obj::obj_fxHit, obj::obj_fxSprite, obj::obj_fxParticle})
-            for ([[maybe_unused]] CInstance* i : kit::with(object)) bi::instance_destroy();
-        made_.clear();
-    }
-
-    CInstance* Make(int object, double x, double y) {
-        InGame g(anchor_);
-        const Value id = bi::instance_create(x, y, object);
-        made_.push_back(id);
-        return Of(id);
-    }
-
     CInstance* OwnBox(CInstance* body, kit::OwnVar field, int object, double x, double y) {
         const Value own = Get(body, field);
         if (own.is_number() && Of(own) != nullptr) {
@@ -151,8 +118,6 @@ protected:
         return kit::global[var::screenShake].get().real();
     }
 
-    CInstance* anchor_ = nullptr;
-    std::vector<Value> made_;
 };
 
 // ---- projectile box ----

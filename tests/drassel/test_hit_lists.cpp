@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "combat_scene_fixture.h"
 #include "drassel_fixture.h"
 #include "instance_access.h"
 #include "game/kit/kit.h"
@@ -63,40 +64,7 @@ void OldPrune() {
     }
 }
 
-class HitLists : public ::testing::Test {
-protected:
-    void SetUp() override {
-        ASSERT_TRUE(drassel::Boot()) << drassel::BootFailure();
-        anchor_ = drassel::FindInstance(obj::obj_setup);
-        ASSERT_NE(anchor_, nullptr);
-        InGame g(anchor_);
-        kit::global[var::gameMode] = 1;
-        kit::global[var::debug] = 0;
-        kit::global[var::screenShake] = 0;
-    }
-    void TearDown() override {
-        const std::string& log = drassel::Log();
-        EXPECT_TRUE(drassel::Running()) << log.substr(log.size() > 800 ? log.size() - 800 : 0);
-        Clear();
-    }
-    void Clear() {
-        InGame g(anchor_);
-        bi::instance_activate_all();
-        for (const Value& id : made_)
-            for ([[maybe_unused]] CInstance* i : kit::with(id)) bi::instance_destroy();
-        for (int object : {obj::obj_fxHit, obj::obj_fxSprite, obj::obj_fxParticle})
-            for ([[maybe_unused]] CInstance* i : kit::with(object)) bi::instance_destroy();
-        made_.clear();
-    }
-    CInstance* Make(int object, double x, double y) {
-        InGame g(anchor_);
-        const Value id = bi::instance_create(x, y, object);
-        made_.push_back(id);
-        return Of(id);
-    }
-    CInstance* anchor_ = nullptr;
-    std::vector<Value> made_;
-};
+class HitLists : public drassel::CombatScene {};
 
 // Questions of one list, answered as list_has answers them, with the entries
 // read counted: a list of whole ids is read once whatever is asked; a list

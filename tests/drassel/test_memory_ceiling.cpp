@@ -74,6 +74,7 @@ void LowerCeiling(double above) {
 using hostile::Count;
 using hostile::Occurrences;
 using hostile::PopupText;
+using hostile::PopupTexts;
 
 // The console line of the stop, "" when there is none.
 std::string StopLine() {
@@ -83,16 +84,6 @@ std::string StopLine() {
     return log.substr(at, log.find('\n', at) - at);
 }
 
-// The texts of every notice up, in the order made, each ending with '|'.
-std::string PopupTexts() {
-    drassel::InSetup as;
-    std::vector<std::string> texts;
-    for ([[maybe_unused]] CInstance* p : kit::with(obj::obj_menuPopup))
-        texts.push_back(Value(kit::self[var::text]).text());
-    std::string all;
-    for (auto t = texts.rbegin(); t != texts.rend(); ++t) all += *t + "|";
-    return all;
-}
 
 double Held() {
     drassel::InSetup as;
