@@ -56,6 +56,34 @@ bool PassesFilter(const CInstance* i, int target) {
     return i->object_index == target || (i->object != nullptr && i->object->HasAncestor(target));
 }
 
+// The kinds of entry a target's filter can pass: the object's own and its
+// descendants'. NULL (every kind) for all, for ids and for indices past the
+// object table.
+const RTreeKinds* WantedKinds(int target) {
+    if (target < 0 || target >= INSTANCE_ID_BASE || target >= ObjectCount) return nullptr;
+    struct Family {
+        uint32_t generation = 0;
+        int objectCount = -1;
+        RTreeKinds kinds;
+    };
+    static std::vector<Family> families;
+    if (families.size() < static_cast<size_t>(ObjectCount)) families.resize(static_cast<size_t>(ObjectCount));
+    Family& f = families[static_cast<size_t>(target)];
+    if (f.generation != ObjectEventsGeneration || f.objectCount != ObjectCount) {
+        f.kinds = RTreeKinds::Of(target);
+        for (int k = 0; k < ObjectCount; ++k) {
+            const CObjectZD* o = ObjectMap_Find(k);
+            if (o != nullptr && o->HasAncestor(target)) {
+                f.kinds.Add(k);
+                f.kinds.Add(o->index);
+            }
+        }
+        f.generation = ObjectEventsGeneration;
+        f.objectCount = ObjectCount;
+    }
+    return &f.kinds;
+}
+
 template <typename F>
 struct TreeQuery {
     F* accept;
@@ -69,19 +97,21 @@ struct TreeQuery {
 };
 
 // The first entry of the tree inside the box that accept takes.
+// (accept tests the target's filter before anything else, so the subtrees
+// without the wanted kinds hold nothing it takes.)
 template <typename F>
-CInstance* TreeFind(const int min[2], const int max[2], F&& accept) {
+CInstance* TreeFind(const int min[2], const int max[2], const RTreeKinds* wanted, F&& accept) {
     if (InstanceTree == nullptr) return nullptr;
     TreeQuery<std::remove_reference_t<F>> q{&accept, nullptr};
-    InstanceTree->Search(min, max, &TreeQuery<std::remove_reference_t<F>>::Visit, &q);
+    InstanceTree->Search(min, max, &TreeQuery<std::remove_reference_t<F>>::Visit, &q, wanted);
     return q.hit;
 }
 
 template <typename F>
-CInstance* TreeFindOnSegment(int x1, int y1, int x2, int y2, F&& accept) {
+CInstance* TreeFindOnSegment(int x1, int y1, int x2, int y2, const RTreeKinds* wanted, F&& accept) {
     if (InstanceTree == nullptr) return nullptr;
     TreeQuery<std::remove_reference_t<F>> q{&accept, nullptr};
-    InstanceTree->SearchSegment(x1, y1, x2, y2, &TreeQuery<std::remove_reference_t<F>>::Visit, &q);
+    InstanceTree->SearchSegment(x1, y1, x2, y2, &TreeQuery<std::remove_reference_t<F>>::Visit, &q, wanted);
     return q.hit;
 }
 
@@ -131,7 +161,7 @@ bool PlaceClear(CInstance* caller, float x, float y, bool solidOnly) {
         if (caller->boxDirty) caller->ComputeBoundingBox(true);
         int min[2], max[2];
         Collision_NormalisedBox(caller, min, max);
-        clear = TreeFind(min, max, [&](CInstance* e) {
+        clear = TreeFind(min, max, nullptr, [&](CInstance* e) {
                     return Active(e) && e->objectKind == OBJKIND_INSTANCE && e->id != caller->id &&
                            (!solidOnly || e->solid) && e->CollidesWith(caller, true);
                 }) == nullptr;
@@ -183,7 +213,7 @@ CInstance* Command_CollisionRectangle(CInstance* caller, float x1, float y1, flo
             Collision_UpdateBoxes();
             int min[2], max[2];
             OrderedBox(x1, y1, x2, y2, min, max);
-            return TreeFind(min, max, [&](CInstance* i) {
+            return TreeFind(min, max, WantedKinds(target), [&](CInstance* i) {
                 return PassesFilter(i, target) && !(notMe && i == caller) &&
                        i->CollisionRectangle(x1, y1, x2, y2, precise);
             });
@@ -210,7 +240,7 @@ CInstance* Command_CollisionLine(CInstance* caller, float x1, float y1, float x2
         case COLLISION_QUERY_TREE:
             Collision_UpdateBoxes();
             return TreeFindOnSegment(Collision_Trunc(x1), Collision_Trunc(y1), Collision_Trunc(x2), Collision_Trunc(y2),
-                                     [&](CInstance* i) {
+                                     WantedKinds(target), [&](CInstance* i) {
                                          return PassesFilter(i, target) && !(notMe && i == caller) &&
                                                 i->CollisionLine(x1, y1, x2, y2, precise);
                                      });
@@ -237,7 +267,7 @@ bool Collision_PositionMeeting(float x, float y, int target) {
             const int min[2] = {px, py};
             const int max[2] = {px, py};
             const float fx = static_cast<float>(px), fy = static_cast<float>(py);
-            return TreeFind(min, max, [&](CInstance* i) {
+            return TreeFind(min, max, WantedKinds(target), [&](CInstance* i) {
                        return PassesFilter(i, target) && i->CollisionPoint(fx, fy, true);
                    }) != nullptr;
         }
@@ -266,7 +296,7 @@ CInstance* Command_InstancePlace(CInstance* caller, float x, float y, int target
         if (caller->boxDirty) caller->ComputeBoundingBox(false);
         int min[2], max[2];
         Collision_NormalisedBox(caller, min, max);
-        hit = TreeFind(min, max, [&](CInstance* e) {
+        hit = TreeFind(min, max, WantedKinds(target), [&](CInstance* e) {
             return e != caller && PassesFilter(e, target) && e->CollidesWith(caller, true);
         });
     }
@@ -372,7 +402,7 @@ CInstance* PlaceScan::Gather(int method) {
     const uint64_t before = CollisionChanges;
     int min[2], max[2];
     Collision_NormalisedBox(caller_, min, max);
-    InstanceTree->Search(min, max, &Search::Visit, &search);
+    InstanceTree->Search(min, max, &Search::Visit, &search, WantedKinds(object_));
     if (CollisionChanges != before) gathered_ = false;
     return search.answer;
 }
@@ -456,7 +486,7 @@ void Collision_InstancesInBox(int left, int top, int right, int bottom, int obje
         } search{objectIndex, visit, context};
         const int min[2] = {left, top};
         const int max[2] = {right, bottom};
-        InstanceTree->Search(min, max, &Search::Visit, &search);
+        InstanceTree->Search(min, max, &Search::Visit, &search, WantedKinds(objectIndex));
         return;
     }
     for (auto* node = object->instancesInherited.first; node != nullptr; node = node->next) {

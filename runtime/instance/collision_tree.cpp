@@ -104,6 +104,10 @@ void Collision_RemoveInstance(CInstance* instance) {
     instance->boxUpdateLink.Unlink();
 }
 
+void Collision_ObjectChanged(CInstance* instance) {
+    if (InTree(instance)) InstanceTree->KindsChanged(instance);
+}
+
 void Collision_MarkMoved(CInstance* instance) {
     if (!CollisionTreeMode) return;
     instance->boxUpdateLink.PushFront(&CollisionBoxUpdates);

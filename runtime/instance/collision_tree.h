@@ -13,9 +13,11 @@
 class CRoom;
 class CSprite;
 
-// Where the tree keeps an instance's leaf handle.
+// Where the tree keeps an instance's leaf handle; an entry's kind is its
+// object index.
 struct InstanceTreeSlot {
     static void*& Leaf(CInstance* instance) { return instance->treeLeaf; }
+    static RTreeKinds Kinds(const CInstance* instance) { return RTreeKinds::Of(instance->object_index); }
 };
 using CInstanceTree = RTree<CInstance*, int, float, 6, 2, InstanceTreeSlot>;
 constexpr int INSTANCE_TREE_NODES_PER_BLOCK = 1024;
@@ -89,3 +91,5 @@ void Collision_Pass();
 void Collision_MarkMoved(CInstance* instance);
 void Collision_AddInstance(CInstance* instance);
 void Collision_RemoveInstance(CInstance* instance);
+// The instance's object index changed: its entry's kind follows.
+void Collision_ObjectChanged(CInstance* instance);

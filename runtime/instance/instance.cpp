@@ -149,6 +149,7 @@ void CInstance::SetObjectIndex(int objectIndex, bool addToLists) {
     const int oldIndex = object_index;
     object_index = objectIndex == -1 ? 0 : objectIndex;
     InstanceQueues_ObjectIndexChanged(this, oldIndex);
+    Collision_ObjectChanged(this);
     object = Object_Find(objectIndex);
     InstanceLists_Changed();
     DeactivatedSets_ObjectChanged(this);
@@ -401,6 +402,7 @@ void CInstance::CopyFrom(const CInstance& source, bool addToObjectLists) {
     const int oldIndex = object_index;
     object_index = source.object_index;
     InstanceQueues_ObjectIndexChanged(this, oldIndex);
+    Collision_ObjectChanged(this);
     object = source.object;
     InstanceLists_Changed();
     if (addToObjectLists && object != nullptr) object->AddInstance(this);

@@ -14,6 +14,7 @@
 #include "runtime/instance/commands.h"
 #include "runtime/instance/dispatch.h"
 #include "runtime/instance/instance.h"
+#include "runtime/instance/collision_tree.h"
 #include "runtime/instance/instance_list.h"
 #include "runtime/instance/instance_seams.h"
 #include "runtime/instance/object.h"
@@ -305,6 +306,7 @@ void CInstance::ChangeObject(int newObject) {
     const int oldIndex = object_index;
     object_index = newObject;
     InstanceQueues_ObjectIndexChanged(this, oldIndex);
+    Collision_ObjectChanged(this);
     object = ObjectMap_Find(newObject);
     InstanceLists_Changed();
     DeactivatedSets_ObjectChanged(this);

@@ -9,11 +9,41 @@
 // removes the item (deleting the tree leaves the handles as they were). Every node knows its parent, so a removal walks from the
 // item's leaf up to the root instead of searching: its cost does not depend
 // on how many entries overlap the item's rectangle.
+//
+// When SLOT::Kinds(data) exists, every node also keeps the union of its
+// entries' kinds, and a search may name the kinds it wants: a subtree with
+// none of them is passed over without visiting its entries. The entries it
+// visits come in the order a search without kinds gives them.
 #pragma once
 
 #include <cstdint>
 #include <cstdlib>
 #include <new>
+
+// A set of kinds, each a number taken modulo 256.
+struct RTreeKinds {
+    uint64_t w[4] = {0, 0, 0, 0};
+    static RTreeKinds All() {
+        RTreeKinds k;
+        for (uint64_t& word : k.w) word = ~uint64_t{0};
+        return k;
+    }
+    static RTreeKinds Of(int kind) {
+        RTreeKinds k;
+        k.Add(kind);
+        return k;
+    }
+    void Add(int kind) {
+        const unsigned bit = static_cast<unsigned>(kind) & 255u;
+        w[bit >> 6] |= uint64_t{1} << (bit & 63u);
+    }
+    void Add(const RTreeKinds& other) {
+        for (int i = 0; i < 4; ++i) w[i] |= other.w[i];
+    }
+    bool Meets(const RTreeKinds& other) const {
+        return ((w[0] & other.w[0]) | (w[1] & other.w[1]) | (w[2] & other.w[2]) | (w[3] & other.w[3])) != 0;
+    }
+};
 
 template <typename DATA, typename ELEM, typename AREA, int MAXNODES, int MINNODES, typename SLOT>
 class RTree {
@@ -35,6 +65,7 @@ public:
         };
         int32_t count;
         int32_t level;   // 0 for a leaf, -1 when freshly taken
+        RTreeKinds kinds;  // of every entry below
         Branch branch[MAXNODES];
         bool IsLeaf() const { return level == 0; }
     };
@@ -76,6 +107,7 @@ public:
         Node* reinsert[kReinsertDepth];
         int reinsertCount = 0;
         for (Node* node = leaf; node != m_root;) {
+            Recount(node);
             Node* parent = node->parent;
             const int i = IndexInParent(node);
             if (node->count >= MINNODES) {
@@ -86,6 +118,7 @@ public:
             }
             node = parent;
         }
+        Recount(m_root);
         // The node collected last (the highest) first.
         while (reinsertCount > 0) {
             Node* node = reinsert[--reinsertCount];
@@ -101,17 +134,25 @@ public:
         return false;
     }
 
+    // The item's kinds changed: the nodes above it learn them again.
+    void KindsChanged(DATA data) {
+        for (Node* node = static_cast<Node*>(SLOT::Leaf(data)); node != nullptr; node = node->parent) Recount(node);
+    }
+
     // Leaf entries whose rectangle overlaps (inclusive) the query; each is
-    // counted and handed to the callback.
-    int Search(const ELEM min[2], const ELEM max[2], Callback callback, void* context) const {
+    // counted and handed to the callback. With wanted kinds, only subtrees
+    // holding one of them are searched.
+    int Search(const ELEM min[2], const ELEM max[2], Callback callback, void* context,
+               const RTreeKinds* wanted = nullptr) const {
         const Rect rect = MakeRect(min, max);
         int found = 0;
-        SearchRect(m_root, rect, found, callback, context);
+        if (wanted == nullptr || m_root->kinds.Meets(*wanted)) SearchRect(m_root, rect, wanted, found, callback, context);
         return found;
     }
 
     // Leaf entries whose rectangle the segment crosses.
-    int SearchSegment(ELEM x1, ELEM y1, ELEM x2, ELEM y2, Callback callback, void* context) const {
+    int SearchSegment(ELEM x1, ELEM y1, ELEM x2, ELEM y2, Callback callback, void* context,
+                      const RTreeKinds* wanted = nullptr) const {
         Segment s;
         if (x1 >= x2) {
             s = {static_cast<float>(x2), static_cast<float>(y2), static_cast<float>(x1), static_cast<float>(y1)};
@@ -119,7 +160,7 @@ public:
             s = {static_cast<float>(x1), static_cast<float>(y1), static_cast<float>(x2), static_cast<float>(y2)};
         }
         int found = 0;
-        SearchSeg(m_root, s, found, callback, context);
+        if (wanted == nullptr || m_root->kinds.Meets(*wanted)) SearchSeg(m_root, s, wanted, found, callback, context);
         return found;
     }
 
@@ -194,6 +235,7 @@ private:
         node->nextFree = nullptr;
         node->count = 0;
         node->level = -1;
+        node->kinds = RTreeKinds();
         return node;
     }
     void ReleaseNode(Node* node) {
@@ -210,6 +252,20 @@ private:
         m_usedInBlock = 0;
     }
 
+    // ---- kinds ----
+    static RTreeKinds KindsOf(const Branch& b, int level) {
+        if (level > 0) return b.child->kinds;
+        if constexpr (requires(DATA d) { SLOT::Kinds(d); })
+            return SLOT::Kinds(b.data);
+        else
+            return RTreeKinds::All();
+    }
+    static void Recount(Node* node) {
+        RTreeKinds k;
+        for (int i = 0; i < node->count; ++i) k.Add(KindsOf(node->branch[i], node->level));
+        node->kinds = k;
+    }
+
     // ---- insertion ----
     // Points the handle of the node's branch (its item's leaf slot, or its
     // child's parent) at the node.
@@ -224,6 +280,7 @@ private:
         if (node->count < MAXNODES) {
             node->branch[node->count++] = b;
             Attach(node, node->count - 1);
+            node->kinds.Add(KindsOf(b, node->level));
             return false;
         }
         SplitNode(node, b, newNode);
@@ -248,6 +305,8 @@ private:
 
     bool InsertRectRec(const Branch& b, Node* node, Node** newNode, int level) {
         if (node->level > level) {
+            // The node's entries after the insertion, split below or not.
+            node->kinds.Add(KindsOf(b, level));
             const int index = PickBranch(b.rect, node);
             Node* otherNode = nullptr;
             if (!InsertRectRec(b, node->branch[index].child, &otherNode, level)) {
@@ -282,6 +341,7 @@ private:
         newRoot->count = 2;
         Attach(newRoot, 0);
         Attach(newRoot, 1);
+        Recount(newRoot);
         m_root = newRoot;
     }
 
@@ -372,6 +432,8 @@ private:
             // and those moved out are pointed at their node.
             if (target == other || i == MAXNODES) Attach(target, target->count - 1);
         }
+        Recount(node);
+        Recount(other);
         *newNode = other;
     }
 
@@ -382,12 +444,15 @@ private:
     }
 
     // ---- searches ----
-    static bool SearchRect(const Node* node, const Rect& rect, int& found, Callback callback, void* context) {
+    static bool SearchRect(const Node* node, const Rect& rect, const RTreeKinds* wanted, int& found, Callback callback,
+                           void* context) {
         if (!node->IsLeaf()) {
-            for (int i = 0; i < node->count; ++i)
-                if (Overlap(rect, node->branch[i].rect) &&
-                    !SearchRect(node->branch[i].child, rect, found, callback, context))
+            for (int i = 0; i < node->count; ++i) {
+                const Node* child = node->branch[i].child;
+                if (Overlap(rect, node->branch[i].rect) && (wanted == nullptr || child->kinds.Meets(*wanted)) &&
+                    !SearchRect(child, rect, wanted, found, callback, context))
                     return false;
+            }
             return true;
         }
         for (int i = 0; i < node->count; ++i) {
@@ -420,11 +485,14 @@ private:
         return true;
     }
 
-    static bool SearchSeg(const Node* node, const Segment& s, int& found, Callback callback, void* context) {
+    static bool SearchSeg(const Node* node, const Segment& s, const RTreeKinds* wanted, int& found, Callback callback,
+                          void* context) {
         for (int i = 0; i < node->count; ++i) {
             if (!SegmentHits(s, node->branch[i].rect)) continue;
             if (!node->IsLeaf()) {
-                if (!SearchSeg(node->branch[i].child, s, found, callback, context)) return false;
+                const Node* child = node->branch[i].child;
+                if (wanted != nullptr && !child->kinds.Meets(*wanted)) continue;
+                if (!SearchSeg(child, s, wanted, found, callback, context)) return false;
             } else {
                 ++found;
                 if (callback != nullptr && !callback(node->branch[i].data, context)) return false;

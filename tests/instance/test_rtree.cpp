@@ -345,4 +345,128 @@ TEST(RTree, CoincidingBoxesKeepTheirSearchOrder) {
 
 }  // namespace
 
+
+namespace {
+
+// Items with a kind the tree keeps per node.
+struct KindItem {
+    int id;
+    int kind;
+    void* leaf;
+};
+struct KindSlot {
+    static void*& Leaf(KindItem* item) { return item->leaf; }
+    static RTreeKinds Kinds(const KindItem* item) { return RTreeKinds::Of(item->kind); }
+};
+using KindTree = RTree<KindItem*, int, float, 6, 2, KindSlot>;
+
+// Every node's kinds are exactly those of the entries below it.
+RTreeKinds CheckKinds(const KindTree::Node* node) {
+    RTreeKinds k;
+    for (int i = 0; i < node->count; ++i)
+        k.Add(node->IsLeaf() ? RTreeKinds::Of(node->branch[i].data->kind) : CheckKinds(node->branch[i].child));
+    for (int w = 0; w < 4; ++w) EXPECT_EQ(node->kinds.w[w], k.w[w]);
+    return k;
+}
+
+}  // namespace
+
+// A search for some kinds meets, in the same order, the entries of those
+// kinds that the search for all meets, through inserts, removals, splits,
+// reinsertion and kind changes; in a crowd of one kind it visits few of the
+// crowd to find the others.
+TEST(RTree, SearchesForKindsPassOverSubtreesWithoutThem) {
+    struct Rng {
+        uint32_t s;
+        int Below(int n) {
+            s = s * 1664525u + 1013904223u;
+            return static_cast<int>((s >> 8) % static_cast<uint32_t>(n));
+        }
+    } rng{20261229};
+    struct Seen {
+        std::vector<int> ids;
+        static bool Visit(KindItem* item, void* c) {
+            static_cast<Seen*>(c)->ids.push_back(item->id);
+            return true;
+        }
+    };
+    KindTree t(16);
+    std::deque<KindItem> items;
+    std::vector<Box> box;
+    std::vector<bool> live;
+    auto enter = [&](KindItem* item, const Box& b) {
+        box[static_cast<size_t>(item->id)] = b;
+        const int min[2] = {b.x1, b.y1}, max[2] = {b.x2, b.y2};
+        t.Insert(min, max, item);
+        live[static_cast<size_t>(item->id)] = true;
+    };
+    auto make = [&](int kind, const Box& b) {
+        items.push_back({static_cast<int>(items.size()), kind, nullptr});
+        box.push_back(b);
+        live.push_back(false);
+        enter(&items.back(), b);
+    };
+    // 3,000 of kind 7 packed a pixel apart, two of kind 300 (bit 44) among them.
+    for (int i = 0; i < 3000; ++i) make(7, {(i % 60), (i / 60), (i % 60) + 31, (i / 60) + 31});
+    make(300, {20, 20, 40, 40});
+    make(300, {50, 10, 60, 70});
+    const RTreeKinds seven = RTreeKinds::Of(7), other = RTreeKinds::Of(300);
+    auto compare = [&](const Box& q, const RTreeKinds& wanted) {
+        const int min[2] = {q.x1, q.y1}, max[2] = {q.x2, q.y2};
+        Seen all, some;
+        t.Search(min, max, &Seen::Visit, &all);
+        t.Search(min, max, &Seen::Visit, &some, &wanted);
+        std::vector<int> expected;
+        for (int id : all.ids)
+            if (wanted.Meets(RTreeKinds::Of(items[static_cast<size_t>(id)].kind))) expected.push_back(id);
+        std::vector<int> met;
+        for (int id : some.ids)
+            if (wanted.Meets(RTreeKinds::Of(items[static_cast<size_t>(id)].kind))) met.push_back(id);
+        EXPECT_EQ(met, expected);
+        Seen line, lineSome;
+        t.SearchSegment(q.x1, q.y1, q.x2, q.y2, &Seen::Visit, &line);
+        t.SearchSegment(q.x1, q.y1, q.x2, q.y2, &Seen::Visit, &lineSome, &wanted);
+        std::vector<int> lineExpected, lineMet;
+        for (int id : line.ids)
+            if (wanted.Meets(RTreeKinds::Of(items[static_cast<size_t>(id)].kind))) lineExpected.push_back(id);
+        for (int id : lineSome.ids)
+            if (wanted.Meets(RTreeKinds::Of(items[static_cast<size_t>(id)].kind))) lineMet.push_back(id);
+        EXPECT_EQ(lineMet, lineExpected);
+        return some.ids.size();
+    };
+    // The crowd is nearly all passed over.
+    Seen crowd;
+    const int qmin[2] = {25, 25}, qmax[2] = {35, 35};
+    t.Search(qmin, qmax, &Seen::Visit, &crowd);
+    EXPECT_GT(crowd.ids.size(), 1000u);
+    EXPECT_LT(compare({25, 25, 35, 35}, other), 60u);
+    CheckKinds(t.Root());
+
+    for (int round = 0; round < 4000; ++round) {
+        KindItem* item = &items[static_cast<size_t>(rng.Below(static_cast<int>(items.size())))];
+        const size_t id = static_cast<size_t>(item->id);
+        const int op = rng.Below(6);
+        if (op == 0 && live[id]) {
+            ASSERT_FALSE(t.Remove(item));
+            live[id] = false;
+        } else if (op == 1 && !live[id]) {
+            const int x = rng.Below(80), y = rng.Below(80);
+            enter(item, {x, y, x + rng.Below(40), y + rng.Below(40)});
+        } else if (op == 2 && live[id]) {
+            item->kind = rng.Below(3) == 0 ? 300 : 7 + rng.Below(2);
+            t.KindsChanged(item);
+        } else if (op == 3 && live[id]) {
+            ASSERT_FALSE(t.Remove(item));
+            const int x = rng.Below(80), y = rng.Below(80);
+            enter(item, {x, y, x + rng.Below(40), y + rng.Below(40)});
+        } else {
+            const int x = rng.Below(90), y = rng.Below(90);
+            const Box q{x, y, x + rng.Below(30), y + rng.Below(30)};
+            compare(q, rng.Below(2) == 0 ? other : seven);
+        }
+        if (round % 400 == 0) CheckKinds(t.Root());
+    }
+    CheckKinds(t.Root());
+}
+
 }  // namespace test_rtree
