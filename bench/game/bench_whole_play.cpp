@@ -10,7 +10,8 @@
 //                the blocks set off 99 a chain each time a shuttle reaches
 //                its far waypoint (frame 40, then every 80 frames; back 180
 //                frames later, when nobody is in the way);
-//   pistols      1,499 pistol enemies packed round the spawn point;
+//   pistols      pistol enemies packed round the spawn point, as many as the
+//                budget holds (their shots fly through each other);
 //   spawners     22,000 enemy spawners in rows waiting for a trigger, and
 //                1,069 punching enemies packed round the spawn point;
 //   pushblocks   24,000 push blocks at one point beside the spawn point;
@@ -113,8 +114,9 @@ bool Make(const std::string& shape, Level* level, std::string* what) {
         *level = Vanish(70000, 1000);
         *what = "70000 obj_blockVanish packed among the fighters in chains of 99, 1000 obj_enePunch0";
     } else if (shape == "pistols") {
-        *level = Pistols(1499);
-        *what = "1499 obj_enePistol";
+        const int count = bench::levels::MostWithin(Pistols, Within, Most(game::kArmedFighterFrame));
+        *level = Pistols(count);
+        *what = std::to_string(count) + " obj_enePistol";
     } else if (shape == "spawners") {
         *level = Spawners(22000, 1069);
         *what = "22000 obj_cpuSpawn waiting, 1069 obj_enePunch0";

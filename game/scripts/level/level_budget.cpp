@@ -45,6 +45,10 @@ std::string SecondsAt(double s, int decimals) {
 }
 std::string Count(double n) { return Formatted("%.0f", n); }
 
+bool HasGun(int kind) {
+    return kind == obj::obj_enePistol || kind == obj::obj_eneShotgun || kind == obj::obj_eneRifle;
+}
+
 bool Armed(int kind) {
     return kind == obj::obj_eneSword || kind == obj::obj_eneShield || kind == obj::obj_eneShuriken ||
            kind == obj::obj_enePistol || kind == obj::obj_eneShotgun || kind == obj::obj_eneRifle;
@@ -98,7 +102,8 @@ void LevelObjectCount::add(int kind, double count) {
         costliestFrame = cost;
     }
     // Every computer fighter placed with every pick-up that stays, every
-    // damaging block with every body it may hit.
+    // damaging block with every body it may hit, every enemy with a gun with
+    // every computer fighter placed.
     const auto pair = [&](double& a, double& b, bool isA, bool isB, int entry) {
         const double before = a * b;
         if (isA) a += count;
@@ -116,6 +121,7 @@ void LevelObjectCount::add(int kind, double count) {
     pair(pickupTakers, pickupsKept, computer, level_pickup_stays(kind), kPickupPairs);
     pair(hitters, bodies, Ancestor(kind, obj::obj_blockHit),
          computer || Ancestor(kind, obj::obj_target) || Ancestor(kind, obj::obj_blockDestroy), kHitPairs);
+    pair(gunmen, shotThrough, HasGun(kind), computer, kShotPairs);
     objects += count;
     bytes += each * count;
     if (Ancestor(kind, obj::obj_parentPlayer)) {
@@ -143,12 +149,15 @@ std::string level_budget_text(const LevelObjectCount& count) {
     if (count.bytesWithin()) {
         const int decimals = DecimalsPast(count.frame, kLevelFrameBudget);
         std::string most;
-        if (count.costliest == kPickupPairs || count.costliest == kHitPairs) {
-            const bool pickups = count.costliest == kPickupPairs;
-            most = pickups ? Count(count.pickupTakers) + " computer fighters x " + Count(count.pickupsKept) +
-                                 " pick-ups that stay"
-                           : Count(count.hitters) + " damaging blocks x " + Count(count.bodies) +
-                                 " bodies they may hit";
+        if (count.costliest == kPickupPairs || count.costliest == kHitPairs || count.costliest == kShotPairs) {
+            if (count.costliest == kPickupPairs)
+                most = Count(count.pickupTakers) + " computer fighters x " + Count(count.pickupsKept) +
+                       " pick-ups that stay";
+            else if (count.costliest == kHitPairs)
+                most = Count(count.hitters) + " damaging blocks x " + Count(count.bodies) + " bodies they may hit";
+            else
+                most = Count(count.gunmen) + " enemies with guns x " + Count(count.shotThrough) +
+                       " computer fighters their shots fly through";
             most += " (" + Count(count.costliestCount) + " pairs) at " + Count(1e6 * kLevelPairFrame) + " us a pair";
         } else {
             const std::string name = count.costliest < 0 ? "none" : bi::object_get_name(count.costliest).text();

@@ -100,15 +100,22 @@ inline constexpr double kStillObjectFrame = 3e-6;
 //   collectables, which only a human fighter ends;
 // - a damaging block's hit box meets, every step, the shield and hurt boxes
 //   it overlaps: those of the fighters, the targets and the breakable blocks.
+// - a shot of a computer fighter with a gun flies through the fighters of
+//   its own team, and at every pixel of its flight it meets each of their
+//   hit, shield and hurt boxes it overlaps: the gunmen placed with every
+//   computer fighter placed.
 // Measured 3.1 us a fighter-and-field pair (256 of each) and 1.4 to 3.5 us a
 // damaging block over 256 and 1,024 fighters (bench_frame_cost, FRAME_WITH),
-// the events of the meeting included. The human fighters (four at most) and
+// the events of the meeting included; 2.7 to 3.2 us a gunman-and-fighter pair
+// at the slowest frame of a whole play of 512 and 768 pistol enemies packed
+// round the spawn (bench_whole_play). The human fighters (four at most) and
 // the spawners' (60 at most) are in the kinds' costs.
 inline constexpr double kLevelPairFrame = 4e-6;
 // The costliest entry of a count that is one of the pairs (costliestCount
 // then the pairs).
 inline constexpr int kPickupPairs = -2;
 inline constexpr int kHitPairs = -3;
+inline constexpr int kShotPairs = -4;
 
 // Whether objects of a placeable kind stay in play when a computer fighter
 // takes them.
@@ -143,6 +150,9 @@ struct LevelObjectCount {
     double pickupsKept = 0;
     double hitters = 0;
     double bodies = 0;
+    // Computer fighters with guns, and the computer fighters placed.
+    double gunmen = 0;
+    double shotThrough = 0;
     void add(int kind, double count);
     bool bytesWithin() const { return bytes <= kLevelObjectBudget; }
     bool frameWithin() const { return frame <= kLevelFrameBudget; }
@@ -158,7 +168,8 @@ LevelObjectCount level_budget_count_room();
 // fighters) would cost 1.00 s of CPU a frame, more than the 0.45 s a level's
 // objects may cost; the most, 9998 obj_itemHead at 100 us each: 1.00 s", or
 // "...; the most, 400 computer fighters x 400 pick-ups that stay (160000
-// pairs) at 4 us a pair: 0.64 s" (or "damaging blocks x bodies they may hit").
+// pairs) at 4 us a pair: 0.64 s" (or "damaging blocks x bodies they may hit",
+// "enemies with guns x computer fighters their shots fly through").
 std::string level_budget_text(const LevelObjectCount& count);
 
 // The popup of a level past the budget: `title`, then what it is past.
