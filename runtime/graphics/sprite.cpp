@@ -65,6 +65,7 @@ bool LoadSkeletonRecord(CSprite* sprite, const RecordReader& r, uint32_t next) {
 }  // namespace
 
 uint64_t SpriteAnimationChanges = 0;
+uint64_t SpriteCollisionChanges = 0;
 
 CSprite::CSprite()
     : bboxMode(0), bboxLeft(0), bboxTop(0), bboxRight(0), bboxBottom(0), frameCount(0), width(1), height(1),
@@ -271,6 +272,16 @@ void CSprite::UnpackArchiveMasks() {
 const uint8_t* CSprite::FrameMask(int frame) const {
     if (maskCount <= 0 || masks == nullptr) return nullptr;
     return masks[Sprite_WrapIndex(frame, maskCount)].bytes;
+}
+
+bool CSprite::AllMasksEmpty() {
+    if (allMasksEmptyAt != SpriteCollisionChanges) {
+        bool empty = masksBuilt && maskCount > 0 && masks != nullptr;
+        for (int i = 0; empty && i < maskCount; ++i) empty = FrameMaskEmpty(i);
+        allMasksEmpty = empty;
+        allMasksEmptyAt = SpriteCollisionChanges;
+    }
+    return allMasksEmpty;
 }
 
 bool CSprite::FrameMaskEmpty(int frame) {

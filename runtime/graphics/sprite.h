@@ -25,18 +25,20 @@ constexpr int32_t SPRITE_SKELETON_FRAMES = 0x7FFFFFFF;
 // Counts the writes of the sprite fields an instance's animation step reads
 // (frame count, kind, playback speed and its type), over every sprite.
 extern uint64_t SpriteAnimationChanges;
+// Counts the writes of the sprite fields a collision test reads of a mask
+// (precision, whether and which masks are built), over every sprite.
+extern uint64_t SpriteCollisionChanges;
 
-// A sprite field whose writes are counted in SpriteAnimationChanges; it reads
-// as its value.
-template <class T>
-class AnimationField {
+// A sprite field whose writes are counted in *COUNTER; it reads as its value.
+template <class T, uint64_t* COUNTER>
+class CountedField {
 public:
-    AnimationField(T value) : value_(value) {}
-    AnimationField(const AnimationField&) = delete;
-    AnimationField& operator=(const AnimationField& other) { return *this = other.value_; }
-    AnimationField& operator=(T value) {
+    CountedField(T value) : value_(value) {}
+    CountedField(const CountedField&) = delete;
+    CountedField& operator=(const CountedField& other) { return *this = other.value_; }
+    CountedField& operator=(T value) {
         value_ = value;
-        ++SpriteAnimationChanges;
+        ++*COUNTER;
         return *this;
     }
     operator T() const { return value_; }
@@ -44,6 +46,10 @@ public:
 private:
     T value_;
 };
+template <class T>
+using AnimationField = CountedField<T, &SpriteAnimationChanges>;
+template <class T>
+using CollisionField = CountedField<T, &SpriteCollisionChanges>;
 
 // One byte mask: width * height bytes, 1 = solid.
 struct SpriteMask {
@@ -117,6 +123,9 @@ public:
     // True when the masks are built and the frame's mask has no solid byte:
     // the frame meets nothing in a precise test.
     bool FrameMaskEmpty(int frame);
+    // True when the masks are built and none has a solid byte (kept until a
+    // write counted in SpriteCollisionChanges).
+    bool AllMasksEmpty();
     // True when the frames are owned (run-time or duplicated), not archive entries.
     bool SharesArchiveEntries() const { return pageEntries != nullptr && !ownsPageEntries; }
 
@@ -156,16 +165,19 @@ public:
     int32_t width, height;
     int32_t xOrigin, yOrigin;
     int32_t radius;
-    bool precise;
-    bool masksBuilt;
+    CollisionField<bool> precise;
+    CollisionField<bool> masksBuilt;
     bool transparent;
     bool smooth;
     bool preload;
     bool oneMaskPerFrame;
     bool ownsPageEntries;
     int32_t ownPageEntryCount;
-    int32_t maskCount;
-    SpriteMask* masks;
+    CollisionField<int32_t> maskCount;
+    CollisionField<SpriteMask*> masks;
+    // AllMasksEmpty's answer and the count it was found at.
+    bool allMasksEmpty = false;
+    uint64_t allMasksEmptyAt = ~uint64_t{0};
     int32_t bitmapCount;
     CBitmap32** bitmaps;
     int32_t textureCount;

@@ -57,31 +57,48 @@ bool PassesFilter(const CInstance* i, int target) {
 }
 
 // The kinds of entry a target's filter can pass: the object's own and its
-// descendants'. NULL (every kind) for all, for ids and for indices past the
-// object table.
-const RTreeKinds* WantedKinds(int target) {
+// descendants', and the kind of those no precise test meets unless the
+// search is one whose tests are precise (CollidesWith(caller, true) with a
+// caller without a skeleton), which freshens the kinds first. NULL (every
+// kind) for all, for ids and for indices past the object table.
+const RTreeKinds* WantedKinds(int target, bool preciseMeeting) {
     if (target < 0 || target >= INSTANCE_ID_BASE || target >= ObjectCount) return nullptr;
     struct Family {
         uint32_t generation = 0;
         int objectCount = -1;
-        RTreeKinds kinds;
+        RTreeKinds meeting, any;
     };
     static std::vector<Family> families;
     if (families.size() < static_cast<size_t>(ObjectCount)) families.resize(static_cast<size_t>(ObjectCount));
     Family& f = families[static_cast<size_t>(target)];
     if (f.generation != ObjectEventsGeneration || f.objectCount != ObjectCount) {
-        f.kinds = RTreeKinds::Of(target);
+        f.meeting = RTreeKinds::Of(Collision_KindOf(target));
         for (int k = 0; k < ObjectCount; ++k) {
             const CObjectZD* o = ObjectMap_Find(k);
             if (o != nullptr && o->HasAncestor(target)) {
-                f.kinds.Add(k);
-                f.kinds.Add(o->index);
+                f.meeting.Add(Collision_KindOf(k));
+                f.meeting.Add(Collision_KindOf(o->index));
             }
         }
+        f.any = f.meeting;
+        f.any.Add(COLLISION_MEETS_NOTHING);
         f.generation = ObjectEventsGeneration;
         f.objectCount = ObjectCount;
     }
-    return &f.kinds;
+    if (!preciseMeeting) return &f.any;
+    Collision_FreshenKinds();
+    return &f.meeting;
+}
+
+// Every kind but that of the entries no precise test meets.
+const RTreeKinds* MeetingKinds() {
+    static const RTreeKinds kinds = [] {
+        RTreeKinds k = RTreeKinds::All();
+        k.w[COLLISION_MEETS_NOTHING >> 6] &= ~(uint64_t{1} << (COLLISION_MEETS_NOTHING & 63));
+        return k;
+    }();
+    Collision_FreshenKinds();
+    return &kinds;
 }
 
 template <typename F>
@@ -161,7 +178,7 @@ bool PlaceClear(CInstance* caller, float x, float y, bool solidOnly) {
         if (caller->boxDirty) caller->ComputeBoundingBox(true);
         int min[2], max[2];
         Collision_NormalisedBox(caller, min, max);
-        clear = TreeFind(min, max, nullptr, [&](CInstance* e) {
+        clear = TreeFind(min, max, caller->skeleton == nullptr ? MeetingKinds() : nullptr, [&](CInstance* e) {
                     return Active(e) && e->objectKind == OBJKIND_INSTANCE && e->id != caller->id &&
                            (!solidOnly || e->solid) && e->CollidesWith(caller, true);
                 }) == nullptr;
@@ -213,7 +230,7 @@ CInstance* Command_CollisionRectangle(CInstance* caller, float x1, float y1, flo
             Collision_UpdateBoxes();
             int min[2], max[2];
             OrderedBox(x1, y1, x2, y2, min, max);
-            return TreeFind(min, max, WantedKinds(target), [&](CInstance* i) {
+            return TreeFind(min, max, WantedKinds(target, false), [&](CInstance* i) {
                 return PassesFilter(i, target) && !(notMe && i == caller) &&
                        i->CollisionRectangle(x1, y1, x2, y2, precise);
             });
@@ -240,7 +257,7 @@ CInstance* Command_CollisionLine(CInstance* caller, float x1, float y1, float x2
         case COLLISION_QUERY_TREE:
             Collision_UpdateBoxes();
             return TreeFindOnSegment(Collision_Trunc(x1), Collision_Trunc(y1), Collision_Trunc(x2), Collision_Trunc(y2),
-                                     WantedKinds(target), [&](CInstance* i) {
+                                     WantedKinds(target, false), [&](CInstance* i) {
                                          return PassesFilter(i, target) && !(notMe && i == caller) &&
                                                 i->CollisionLine(x1, y1, x2, y2, precise);
                                      });
@@ -267,7 +284,7 @@ bool Collision_PositionMeeting(float x, float y, int target) {
             const int min[2] = {px, py};
             const int max[2] = {px, py};
             const float fx = static_cast<float>(px), fy = static_cast<float>(py);
-            return TreeFind(min, max, WantedKinds(target), [&](CInstance* i) {
+            return TreeFind(min, max, WantedKinds(target, false), [&](CInstance* i) {
                        return PassesFilter(i, target) && i->CollisionPoint(fx, fy, true);
                    }) != nullptr;
         }
@@ -296,7 +313,7 @@ CInstance* Command_InstancePlace(CInstance* caller, float x, float y, int target
         if (caller->boxDirty) caller->ComputeBoundingBox(false);
         int min[2], max[2];
         Collision_NormalisedBox(caller, min, max);
-        hit = TreeFind(min, max, WantedKinds(target), [&](CInstance* e) {
+        hit = TreeFind(min, max, WantedKinds(target, caller->skeleton == nullptr), [&](CInstance* e) {
             return e != caller && PassesFilter(e, target) && e->CollidesWith(caller, true);
         });
     }
@@ -402,7 +419,7 @@ CInstance* PlaceScan::Gather(int method) {
     const uint64_t before = CollisionChanges;
     int min[2], max[2];
     Collision_NormalisedBox(caller_, min, max);
-    InstanceTree->Search(min, max, &Search::Visit, &search, WantedKinds(object_));
+    InstanceTree->Search(min, max, &Search::Visit, &search, WantedKinds(object_, caller_->skeleton == nullptr));
     if (CollisionChanges != before) gathered_ = false;
     return search.answer;
 }
@@ -486,7 +503,7 @@ void Collision_InstancesInBox(int left, int top, int right, int bottom, int obje
         } search{objectIndex, visit, context};
         const int min[2] = {left, top};
         const int max[2] = {right, bottom};
-        InstanceTree->Search(min, max, &Search::Visit, &search, WantedKinds(objectIndex));
+        InstanceTree->Search(min, max, &Search::Visit, &search, WantedKinds(objectIndex, false));
         return;
     }
     for (auto* node = object->instancesInherited.first; node != nullptr; node = node->next) {

@@ -7,6 +7,8 @@
 #include "runtime/core/room_info.h"
 #include "runtime/instance/collision_tree.h"
 #include "runtime/instance/instance_list.h"
+#include "runtime/graphics/sprite.h"
+#include "runtime/graphics/sprite_table.h"
 #include "runtime/instance/object.h"
 
 #pragma GCC diagnostic push
@@ -18,6 +20,15 @@ MovedInstanceList CollisionCandidates = {nullptr, nullptr,
 #pragma GCC diagnostic pop
 
 CInstanceTree* InstanceTree = nullptr;
+namespace {
+// The sprite counts the entries' kinds were last all found at.
+struct SpriteCounts {
+    uint64_t collision, animation, table;
+    bool operator==(const SpriteCounts&) const = default;
+};
+SpriteCounts KindsFoundAt{0, 0, 0};
+SpriteCounts SpriteCountsNow() { return {SpriteCollisionChanges, SpriteAnimationChanges, Sprite_TableVersion()}; }
+}  // namespace
 uint32_t InstanceTreeGeneration = 0;
 int32_t CollisionPassNumber = 0;
 CollisionPairArray CollisionFoundPairs = {0, 0, nullptr};
@@ -27,6 +38,7 @@ namespace {
 void NewTree() {
     delete InstanceTree;
     InstanceTree = new CInstanceTree(INSTANCE_TREE_NODES_PER_BLOCK);
+    KindsFoundAt = SpriteCountsNow();
     ++CollisionChanges;
     ++InstanceTreeGeneration;
     if (InstanceTreeGeneration == 0) ++InstanceTreeGeneration;
@@ -54,9 +66,9 @@ void Normalise(const CollisionBox& box, int min[2], int max[2]) {
 void Enter(CInstance* instance) {
     int min[2], max[2];
     Collision_NormalisedBox(instance, min, max);
+    instance->treeEntry = {InstanceTreeGeneration, {min[0], min[1]}, {max[0], max[1]}, Collision_CanMeet(instance)};
     InstanceTree->Insert(min, max, instance);
     ++CollisionChanges;
-    instance->treeEntry = {InstanceTreeGeneration, {min[0], min[1]}, {max[0], max[1]}};
 }
 
 }  // namespace
@@ -82,7 +94,15 @@ void Collision_UpdateInTree(CInstance* instance, const CollisionBox&) {
         int min[2], max[2];
         Collision_NormalisedBox(instance, min, max);
         const auto& e = instance->treeEntry;
-        if (e.min[0] == min[0] && e.min[1] == min[1] && e.max[0] == max[0] && e.max[1] == max[1]) return;
+        if (e.min[0] == min[0] && e.min[1] == min[1] && e.max[0] == max[0] && e.max[1] == max[1]) {
+            const bool meets = Collision_CanMeet(instance);
+            if (meets != e.meets) {
+                instance->treeEntry.meets = meets;
+                InstanceTree->KindsChanged(instance);
+                ++CollisionChanges;
+            }
+            return;
+        }
         // Without an entry the removal would find nothing, even with retry.
         Leave(instance);
     }
@@ -102,6 +122,20 @@ void Collision_RemoveInstance(CInstance* instance) {
     instance->treeEntry.generation = 0;
     instance->candidateLink.Unlink();
     instance->boxUpdateLink.Unlink();
+}
+
+bool Collision_CanMeet(const CInstance* instance) {
+    if (instance->skeleton != nullptr) return true;
+    CSprite* mask = Collision_MaskSprite(instance);
+    if (!Collision_MaskHasFrames(mask)) return false;
+    return !(CSprite_IsPrecise(mask) && mask->AllMasksEmpty());
+}
+
+void Collision_FreshenKinds() {
+    if (InstanceTree == nullptr || KindsFoundAt == SpriteCountsNow()) return;
+    InstanceTree->ForEachItem([](CInstance* instance) { instance->treeEntry.meets = Collision_CanMeet(instance); });
+    InstanceTree->RecountAll();
+    KindsFoundAt = SpriteCountsNow();
 }
 
 void Collision_ObjectChanged(CInstance* instance) {

@@ -13,11 +13,18 @@
 class CRoom;
 class CSprite;
 
-// Where the tree keeps an instance's leaf handle; an entry's kind is its
-// object index.
+// An entry's kind: its object index modulo 255, or 255 for an instance no
+// precise test can meet (Collision_CanMeet false).
+constexpr int COLLISION_MEETS_NOTHING = 255;
+inline int Collision_KindOf(int objectIndex) { return static_cast<int>(static_cast<uint32_t>(objectIndex) % 255u); }
+
+// Where the tree keeps an instance's leaf handle and its kind.
 struct InstanceTreeSlot {
     static void*& Leaf(CInstance* instance) { return instance->treeLeaf; }
-    static RTreeKinds Kinds(const CInstance* instance) { return RTreeKinds::Of(instance->object_index); }
+    static RTreeKinds Kinds(const CInstance* instance) {
+        return RTreeKinds::Of(instance->treeEntry.meets ? Collision_KindOf(instance->object_index)
+                                                        : COLLISION_MEETS_NOTHING);
+    }
 };
 using CInstanceTree = RTree<CInstance*, int, float, 6, 2, InstanceTreeSlot>;
 constexpr int INSTANCE_TREE_NODES_PER_BLOCK = 1024;
@@ -93,3 +100,10 @@ void Collision_AddInstance(CInstance* instance);
 void Collision_RemoveInstance(CInstance* instance);
 // The instance's object index changed: its entry's kind follows.
 void Collision_ObjectChanged(CInstance* instance);
+// Whether CollidesWith(other, true) could hold for some other instance
+// without a skeleton: false when the instance has no skeleton and its mask
+// has no frames, or is precise and built with no solid pixel.
+bool Collision_CanMeet(const CInstance* instance);
+// Before a search that passes over the entries no precise test can meet:
+// after a change to any sprite's masks, every entry's kind is found again.
+void Collision_FreshenKinds();

@@ -289,7 +289,9 @@ public:
         uint32_t generation;
         int32_t min[2];
         int32_t max[2];
-    } treeEntry = {0, {0, 0}, {0, 0}};
+        // Whether a precise test could meet the instance, as the tree counts it.
+        bool meets;
+    } treeEntry = {0, {0, 0}, {0, 0}, true};
     // The instance tree's leaf that holds the entry, kept by the tree while
     // treeEntry.generation names the current tree: upkeep removes the entry
     // through it without searching.

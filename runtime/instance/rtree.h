@@ -134,6 +134,14 @@ public:
         return false;
     }
 
+    // Calls fn(data) for every item.
+    template <class Fn>
+    void ForEachItem(Fn&& fn) const {
+        EachItem(m_root, fn);
+    }
+    // Every node learns its entries' kinds again.
+    void RecountAll() { RecountBelow(m_root); }
+
     // The item's kinds changed: the nodes above it learn them again.
     void KindsChanged(DATA data) {
         for (Node* node = static_cast<Node*>(SLOT::Leaf(data)); node != nullptr; node = node->parent) Recount(node);
@@ -259,6 +267,18 @@ private:
             return SLOT::Kinds(b.data);
         else
             return RTreeKinds::All();
+    }
+    template <class Fn>
+    static void EachItem(const Node* node, Fn& fn) {
+        for (int i = 0; i < node->count; ++i) {
+            if (node->IsLeaf()) fn(node->branch[i].data);
+            else EachItem(node->branch[i].child, fn);
+        }
+    }
+    static void RecountBelow(Node* node) {
+        if (!node->IsLeaf())
+            for (int i = 0; i < node->count; ++i) RecountBelow(node->branch[i].child);
+        Recount(node);
     }
     static void Recount(Node* node) {
         RTreeKinds k;

@@ -164,8 +164,8 @@ TEST(LevelBudget, TheRefusalsCostReadsPastTheBudget) {
 
 // Pairs that meet every step wherever they stand, each counted at 4 us: the
 // computer fighters placed with the pick-ups that stay, the damaging blocks
-// with the bodies they may hit, the enemies with guns with the computer
-// fighters placed. Past the budget the refusal names the pair.
+// with the bodies they may hit; and at 12 us the enemies with guns with the
+// computer fighters placed. Past the budget the refusal names the pair.
 TEST(LevelBudget, PairsThatMeetEveryStepAreCountedAndNamed) {
     BootToMenu();
     struct Case {
@@ -186,12 +186,12 @@ TEST(LevelBudget, PairsThatMeetEveryStepAreCountedAndNamed) {
          {{obj::obj_spikes, 300}, {obj::obj_enePunch0, 100}, {obj::obj_target, 100}, {obj::obj_blockDestroy, 200}},
          300 * 10e-6 + 100 * 210e-6 + 100 * 3e-6 + 200 * 10e-6 + 300 * 400 * 4e-6,
          "the most, 300 damaging blocks x 400 bodies they may hit (120000 pairs) at 4 us a pair: 0.48 s"},
-        {"gunmen among their team, within", {{obj::obj_eneShotgun, 200}}, 200 * 300e-6 + 200 * 200 * 4e-6, ""},
+        {"gunmen among their team, within", {{obj::obj_eneShotgun, 150}}, 150 * 300e-6 + 150 * 150 * 12e-6, ""},
         {"gunmen among their team",
-         {{obj::obj_enePistol, 200}, {obj::obj_eneRifle, 100}, {obj::obj_enePunch0, 100}, {obj::obj_eneSword, 100}},
-         400 * 300e-6 + 100 * 210e-6 + 300 * 500 * 4e-6,
-         "the most, 300 enemies with guns x 500 computer fighters their shots fly through (150000 pairs) at 4 us a "
-         "pair: 0.60 s"},
+         {{obj::obj_enePistol, 100}, {obj::obj_eneRifle, 50}, {obj::obj_enePunch0, 50}, {obj::obj_eneSword, 50}},
+         200 * 300e-6 + 50 * 210e-6 + 150 * 250 * 12e-6,
+         "the most, 150 enemies with guns x 250 computer fighters their shots fly through (37500 pairs) at 12 us a "
+         "pair: 0.45 s"},
         {"human fighters and spawned ones are not paired",
          {{obj::obj_spawn, 4}, {obj::obj_cpuSpawn, 100}, {obj::obj_healingField, 2000}, {obj::obj_blockHit, 2000}},
          4 * 210e-6 + 100 * 10e-6 + 2000 * 3e-6 + 2000 * 10e-6, ""},

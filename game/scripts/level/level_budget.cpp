@@ -104,24 +104,25 @@ void LevelObjectCount::add(int kind, double count) {
     // Every computer fighter placed with every pick-up that stays, every
     // damaging block with every body it may hit, every enemy with a gun with
     // every computer fighter placed.
-    const auto pair = [&](double& a, double& b, bool isA, bool isB, int entry) {
+    const auto pair = [&](double& a, double& b, bool isA, bool isB, int entry, double each) {
         const double before = a * b;
         if (isA) a += count;
         if (isB) b += count;
         const double pairs = a * b;
         if (pairs == before) return;
-        frame += (pairs - before) * kLevelPairFrame;
-        if (pairs * kLevelPairFrame > costliestFrame) {
+        frame += (pairs - before) * each;
+        if (pairs * each > costliestFrame) {
             costliest = entry;
             costliestCount = pairs;
-            costliestFrame = pairs * kLevelPairFrame;
+            costliestFrame = pairs * each;
         }
     };
     const bool computer = Ancestor(kind, obj::obj_cpuPlayer);
-    pair(pickupTakers, pickupsKept, computer, level_pickup_stays(kind), kPickupPairs);
+    pair(pickupTakers, pickupsKept, computer, level_pickup_stays(kind), kPickupPairs, kLevelPairFrame);
     pair(hitters, bodies, Ancestor(kind, obj::obj_blockHit),
-         computer || Ancestor(kind, obj::obj_target) || Ancestor(kind, obj::obj_blockDestroy), kHitPairs);
-    pair(gunmen, shotThrough, HasGun(kind), computer, kShotPairs);
+         computer || Ancestor(kind, obj::obj_target) || Ancestor(kind, obj::obj_blockDestroy), kHitPairs,
+         kLevelPairFrame);
+    pair(gunmen, shotThrough, HasGun(kind), computer, kShotPairs, kShotPairFrame);
     objects += count;
     bytes += each * count;
     if (Ancestor(kind, obj::obj_parentPlayer)) {
@@ -158,7 +159,8 @@ std::string level_budget_text(const LevelObjectCount& count) {
             else
                 most = Count(count.gunmen) + " enemies with guns x " + Count(count.shotThrough) +
                        " computer fighters their shots fly through";
-            most += " (" + Count(count.costliestCount) + " pairs) at " + Count(1e6 * kLevelPairFrame) + " us a pair";
+            const double each = count.costliest == kShotPairs ? kShotPairFrame : kLevelPairFrame;
+            most += " (" + Count(count.costliestCount) + " pairs) at " + Count(1e6 * each) + " us a pair";
         } else {
             const std::string name = count.costliest < 0 ? "none" : bi::object_get_name(count.costliest).text();
             most = Count(count.costliestCount) + " " + name + " at " + Count(1e6 * level_object_frame(count.costliest)) +

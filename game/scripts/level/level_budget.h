@@ -106,11 +106,13 @@ inline constexpr double kStillObjectFrame = 3e-6;
 //   computer fighter placed.
 // Measured 3.1 us a fighter-and-field pair (256 of each) and 1.4 to 3.5 us a
 // damaging block over 256 and 1,024 fighters (bench_frame_cost, FRAME_WITH),
-// the events of the meeting included; 2.7 to 3.2 us a gunman-and-fighter pair
-// at the slowest frame of a whole play of 512 and 768 pistol enemies packed
-// round the spawn (bench_whole_play). The human fighters (four at most) and
+// the events of the meeting included. The human fighters (four at most) and
 // the spawners' (60 at most) are in the kinds' costs.
 inline constexpr double kLevelPairFrame = 4e-6;
+// A gunman and a fighter of its team: 1.4 to 11.3 us a pair at the slowest
+// frame of whole plays of 256 to 768 pistol enemies packed round the spawn
+// (bench_whole_play), where the first volleys fly through the crowd.
+inline constexpr double kShotPairFrame = 12e-6;
 // The costliest entry of a count that is one of the pairs (costliestCount
 // then the pairs).
 inline constexpr int kPickupPairs = -2;
