@@ -431,6 +431,100 @@ TEST_F(QueryTest, TreeSearchesAnswerAsTheWalks) {
     }
 }
 
+// Instances whose mask no precise test meets (no frames, or precise with no
+// solid pixel) among solid ones, packed: as masks, sprites and objects
+// change, each place query answers with the instance the whole tree search
+// finds first, a rectangle query still finds the empty ones by their boxes,
+// and the tree counts which entries a precise test can meet.
+TEST_F(QueryTest, PlaceQueriesPassOverInstancesNoPreciseTestMeets) {
+    Mask(1, {0, 0, 15, 15}, true);                                          // solid
+    Mask(2, {0, 0, 15, 15}, true, 1, 0, 0, [](int, int, int) { return false; });  // empty
+    Mask(3, {0, 0, 15, 15}, true, 0);                                       // no frames
+    Object(2, 1, true);
+    Object(3, 1, false, 2);
+    CollisionTreeMode = true;
+    std::mt19937 rng(20261229);
+    auto below = [&](int n) { return std::uniform_int_distribution<int>(0, n - 1)(rng); };
+    std::vector<CInstance*> all;
+    for (int i = 0; i < 600; ++i) {
+        CInstance* e = Spawn(2 + below(2), static_cast<float>(below(60)), static_cast<float>(below(60)));
+        e->SetMaskIndex(i % 10 == 0 ? 1 : 2 + below(2));
+        all.push_back(e);
+    }
+    CInstance* me = Spawn(1, 0.0f, 0.0f);
+    me->SetMaskIndex(1);
+    auto maskOf = [](const CInstance* e) { return e->mask_index >= 0 ? e->mask_index : e->sprite_index.value(); };
+    // The first instance of the target's family the whole search meets.
+    auto first = [&](int target, float x, float y, bool solidOnly) -> CInstance* {
+        Collision_UpdateBoxes();
+        const float ox = me->x, oy = me->y;
+        me->SetPosition(x, y);
+        Collision_UpdateBoxes();
+        int min[2], max[2];
+        Collision_NormalisedBox(me, min, max);
+        std::vector<CInstance*> met;
+        InstanceTree->Search(min, max, [](CInstance* i, void* c) {
+            static_cast<std::vector<CInstance*>*>(c)->push_back(i);
+            return true;
+        }, &met);
+        CInstance* hit = nullptr;
+        for (CInstance* i : met) {
+            const bool family = target == kAll || i->object_index == target || (i->object && i->object->HasAncestor(target));
+            if (i != me && family && !i->deactivated && (!solidOnly || i->solid) && i->CollidesWith(me, true)) {
+                hit = i;
+                break;
+            }
+        }
+        me->SetPosition(ox, oy);
+        Collision_UpdateBoxes();
+        return hit;
+    };
+    int hits = 0;
+    for (int round = 0; round < 300; ++round) {
+        for (int k = 0; k < 4; ++k) {
+            CInstance* e = all[static_cast<size_t>(below(static_cast<int>(all.size())))];
+            switch (below(4)) {
+                case 0: e->SetMaskIndex(1 + below(3)); break;
+                case 1: e->SetPosition(static_cast<float>(below(60)), static_cast<float>(below(60))); break;
+                case 2: e->ChangeObject(2 + below(2)); e->RelinkAfterObjectChange(); break;
+                default: break;
+            }
+        }
+        // Now and then the empty sprite is made anew with a solid pixel, or empty again.
+        if (round % 60 == 30) Mask(2, {0, 0, 15, 15}, true, 1, 0, 0, [](int, int px, int py) { return px == 8 && py == 8; });
+        if (round % 60 == 59) Mask(2, {0, 0, 15, 15}, true, 1, 0, 0, [](int, int, int) { return false; });
+        const float x = static_cast<float>(below(70)) - 5.0f, y = static_cast<float>(below(70)) - 5.0f;
+        const int target = below(3) == 0 ? kAll : 2 + below(2);
+        CInstance* expected = first(target, x, y, false);
+        hits += expected != nullptr ? 1 : 0;
+        EXPECT_EQ(Command_InstancePlace(me, x, y, target), expected) << "round " << round;
+        EXPECT_EQ(Command_PlaceFree(me, x, y), first(kAll, x, y, true) == nullptr) << "round " << round;
+        PlaceScan scan(me, target);
+        me->SetPosition(x, y);
+        Collision_UpdateBoxes();
+        EXPECT_EQ(scan.Next(), expected) << "scan, round " << round;
+        me->SetPosition(0.0f, 0.0f);
+        // The empty ones are still found by their boxes.
+        CInstance* empty = nullptr;
+        for (CInstance* e : all)
+            if (maskOf(e) != 1) empty = e;
+        if (empty != nullptr) {
+            const float ex = empty->x + 2.0f, ey = empty->y + 2.0f;
+            EXPECT_NE(Command_CollisionRectangle(nullptr, ex, ey, ex, ey, kAll, false, false), nullptr);
+        }
+    }
+    EXPECT_GT(hits, 100);
+    // The tree counts the instances with the empty or frameless mask as meeting nothing.
+    Collision_UpdateBoxes();
+    Command_PlaceFree(me, 0.0f, 0.0f);
+    int nothing = 0;
+    for (CInstance* e : all) {
+        EXPECT_EQ(e->treeEntry.meets, maskOf(e) == 1) << "mask " << maskOf(e);
+        nothing += e->treeEntry.meets ? 0 : 1;
+    }
+    EXPECT_GT(nothing, 250);
+}
+
 // 400 instances at one point, then moved a pixel and back, taken out of the
 // tree and entered again, with box searches and first-hit queries between:
 // every search lists the instances a walk finds, and the order in which the
