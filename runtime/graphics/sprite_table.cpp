@@ -361,6 +361,8 @@ SpriteMaskBox CSprite_GetBBox(CSprite* sprite) {
     return SpriteMaskBox{sprite->bboxLeft, sprite->bboxTop, sprite->bboxRight, sprite->bboxBottom};
 }
 bool CSprite_IsPrecise(CSprite* sprite) { return sprite->precise; }
+bool CSprite_AllMasksEmpty(CSprite* sprite) { return sprite->AllMasksEmpty(); }
+uint64_t Sprite_CollisionVersion() { return SpriteCollisionChanges + SpriteAnimationChanges + Sprite_TableVersion(); }
 int CSprite_GetWidth(CSprite* sprite) { return sprite->width; }
 int CSprite_GetHeight(CSprite* sprite) { return sprite->height; }
 int CSprite_GetXOrigin(CSprite* sprite) { return sprite->xOrigin; }

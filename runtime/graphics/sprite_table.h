@@ -75,3 +75,7 @@ int CSprite_GetFrameCount(CSprite* sprite);
 bool CSprite_IsSkeleton(CSprite* sprite);
 SpriteMaskBox CSprite_GetBBox(CSprite* sprite);
 bool CSprite_IsPrecise(CSprite* sprite);
+bool CSprite_AllMasksEmpty(CSprite* sprite);
+// The sum of the counts of writes to the sprites' collision and animation
+// fields and of the table's version: it moves on at every such change.
+uint64_t Sprite_CollisionVersion();

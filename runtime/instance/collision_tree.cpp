@@ -7,8 +7,7 @@
 #include "runtime/core/room_info.h"
 #include "runtime/instance/collision_tree.h"
 #include "runtime/instance/instance_list.h"
-#include "runtime/graphics/sprite.h"
-#include "runtime/graphics/sprite_table.h"
+#include "runtime/instance/instance_seams.h"
 #include "runtime/instance/object.h"
 
 #pragma GCC diagnostic push
@@ -21,13 +20,8 @@ MovedInstanceList CollisionCandidates = {nullptr, nullptr,
 
 CInstanceTree* InstanceTree = nullptr;
 namespace {
-// The sprite counts the entries' kinds were last all found at.
-struct SpriteCounts {
-    uint64_t collision, animation, table;
-    bool operator==(const SpriteCounts&) const = default;
-};
-SpriteCounts KindsFoundAt{0, 0, 0};
-SpriteCounts SpriteCountsNow() { return {SpriteCollisionChanges, SpriteAnimationChanges, Sprite_TableVersion()}; }
+// The sprites' version the entries' kinds were last all found at.
+uint64_t KindsFoundAt = 0;
 }  // namespace
 uint32_t InstanceTreeGeneration = 0;
 int32_t CollisionPassNumber = 0;
@@ -38,7 +32,7 @@ namespace {
 void NewTree() {
     delete InstanceTree;
     InstanceTree = new CInstanceTree(INSTANCE_TREE_NODES_PER_BLOCK);
-    KindsFoundAt = SpriteCountsNow();
+    KindsFoundAt = Sprite_CollisionVersion();
     ++CollisionChanges;
     ++InstanceTreeGeneration;
     if (InstanceTreeGeneration == 0) ++InstanceTreeGeneration;
@@ -128,14 +122,14 @@ bool Collision_CanMeet(const CInstance* instance) {
     if (instance->skeleton != nullptr) return true;
     CSprite* mask = Collision_MaskSprite(instance);
     if (!Collision_MaskHasFrames(mask)) return false;
-    return !(CSprite_IsPrecise(mask) && mask->AllMasksEmpty());
+    return !(CSprite_IsPrecise(mask) && CSprite_AllMasksEmpty(mask));
 }
 
 void Collision_FreshenKinds() {
-    if (InstanceTree == nullptr || KindsFoundAt == SpriteCountsNow()) return;
+    if (InstanceTree == nullptr || KindsFoundAt == Sprite_CollisionVersion()) return;
     InstanceTree->ForEachItem([](CInstance* instance) { instance->treeEntry.meets = Collision_CanMeet(instance); });
     InstanceTree->RecountAll();
-    KindsFoundAt = SpriteCountsNow();
+    KindsFoundAt = Sprite_CollisionVersion();
 }
 
 void Collision_ObjectChanged(CInstance* instance) {

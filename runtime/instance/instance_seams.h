@@ -29,6 +29,10 @@ static inline bool CSprite_IsSkeleton(CSprite* sprite) { return InstanceWorld->C
 // What the bounding box reads of a mask sprite (SpriteMaskBox).
 static inline SpriteMaskBox CSprite_GetBBox(CSprite* sprite) { return InstanceWorld->CSprite_GetBBox(sprite); }
 static inline bool CSprite_IsPrecise(CSprite* sprite) { return InstanceWorld->CSprite_IsPrecise(sprite); }
+// The masks are built and none has a solid pixel.
+static inline bool CSprite_AllMasksEmpty(CSprite* sprite) { return InstanceWorld->CSprite_AllMasksEmpty(sprite); }
+// Moves on at every change of a sprite's masks, precision or frames, and of the table.
+static inline uint64_t Sprite_CollisionVersion() { return InstanceWorld->Sprite_CollisionVersion(); }
 // Size and origin of a sprite.
 static inline int CSprite_GetWidth(CSprite* sprite) { return InstanceWorld->CSprite_GetWidth(sprite); }
 static inline int CSprite_GetHeight(CSprite* sprite) { return InstanceWorld->CSprite_GetHeight(sprite); }

@@ -61,6 +61,8 @@ struct InstanceWorldServices {
     bool (*CSprite_IsSkeleton)(CSprite* sprite);
     SpriteMaskBox (*CSprite_GetBBox)(CSprite* sprite);
     bool (*CSprite_IsPrecise)(CSprite* sprite);
+    bool (*CSprite_AllMasksEmpty)(CSprite* sprite);
+    uint64_t (*Sprite_CollisionVersion)();
     int (*CSprite_GetWidth)(CSprite* sprite);
     int (*CSprite_GetHeight)(CSprite* sprite);
     int (*CSprite_GetXOrigin)(CSprite* sprite);

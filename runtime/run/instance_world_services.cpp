@@ -30,6 +30,8 @@ const InstanceWorldServices RuntimeInstanceWorld = {
     CSprite_IsSkeleton,
     CSprite_GetBBox,
     CSprite_IsPrecise,
+    CSprite_AllMasksEmpty,
+    Sprite_CollisionVersion,
     CSprite_GetWidth,
     CSprite_GetHeight,
     CSprite_GetXOrigin,

@@ -42,6 +42,15 @@ struct Box {
     int x1, y1, x2, y2;
 };
 
+// A linear congruential generator: the same numbers on every platform.
+struct Rng {
+    uint32_t s;
+    int Below(int n) {
+        s = s * 1664525u + 1013904223u;
+        return static_cast<int>((s >> 8) % static_cast<uint32_t>(n));
+    }
+};
+
 void Add(Tree& t, Item* item, const Box& b) {
     const int min[2] = {b.x1, b.y1};
     const int max[2] = {b.x2, b.y2};
@@ -243,13 +252,7 @@ TEST(RTree, AnswersLikeABruteForceScan) {
 // searches met their entries, folded into one hash, is the one the tree gave
 // when it searched for the entry it removed by its box.
 TEST(RTree, CoincidingBoxesKeepTheirSearchOrder) {
-    struct Rng {
-        uint32_t s;
-        int Below(int n) {
-            s = s * 1664525u + 1013904223u;
-            return static_cast<int>((s >> 8) % static_cast<uint32_t>(n));
-        }
-    } rng{20261228};
+    Rng rng{20261228};
     struct Order {
         uint64_t hash = 1469598103934665603ull;
         int searches = 0;
@@ -376,13 +379,7 @@ RTreeKinds CheckKinds(const KindTree::Node* node) {
 // reinsertion and kind changes; in a crowd of one kind it visits few of the
 // crowd to find the others.
 TEST(RTree, SearchesForKindsPassOverSubtreesWithoutThem) {
-    struct Rng {
-        uint32_t s;
-        int Below(int n) {
-            s = s * 1664525u + 1013904223u;
-            return static_cast<int>((s >> 8) % static_cast<uint32_t>(n));
-        }
-    } rng{20261229};
+    Rng rng{20261229};
     struct Seen {
         std::vector<int> ids;
         static bool Visit(KindItem* item, void* c) {
