@@ -214,8 +214,41 @@ Value next_index() {
     return inc(self[startingPoint], 1, self[points] - 1, 0);
 }
 
-// The walk of set_up over the route for the start and the next waypoint.
-void set_up_walk(const Value& next) {
+// Set-up step 2: one count in `points` for each waypoint of the block's route.
+void count_waypoints() {
+    size_t count = 0;
+    if (!routes().Count(self[var::num], &count)) {
+        for (const Value& w : route_points(self[var::num]))
+            for ([[maybe_unused]] CInstance* i : with(w)) {
+                ++routePointsRead;
+                other[points] += 1;
+            }
+        return;
+    }
+    // A whole number takes the counts at once.
+    const Value before = self[points];
+    const double b = before.raw().val;
+    if (count > 0 && before.raw().Kind() == KIND_NUMBER && b == std::floor(b) &&
+        std::fabs(b) + static_cast<double>(count) < 9007199254740992.0)
+        self[points] = b + static_cast<double>(count);
+    else
+        for (size_t k = 0; k < count; ++k) self[points] += 1;
+}
+
+// Set-up step 6: the block stands on the waypoint of its start and heads for
+// the one of next, the last of each in `with` order (the next's not the
+// start's).
+void place_on_route(const Value& next) {
+    const Value start = self[startingPoint];
+    Routes::Found at, toward;
+    if (routes().At(self[var::num], start, &at) && routes().At(self[var::num], next, &toward, &start)) {
+        if (at.last != kNoone) {
+            self[x] = var_of(at.last, var::x);
+            self[y] = var_of(at.last, var::y);
+        }
+        if (toward.last != kNoone) self[point] = toward.last;
+        return;
+    }
     for (const Value& w : route_points(self[var::num])) {
         for ([[maybe_unused]] CInstance* i : with(w)) {
             ++routePointsRead;
@@ -230,44 +263,13 @@ void set_up_walk(const Value& next) {
 }
 
 // Counts the waypoints, places the block on its start waypoint and aims it
-// at the next one: the start is the last waypoint of its index in `with`
-// order, the next the last of its index that is not the start's.
+// at the next one.
 void set_up() {
     self[wait] = self[movement];
-    size_t count = 0;
-    if (routes().Count(self[var::num], &count)) {
-        // One count for each waypoint; a whole number takes them at once.
-        const Value before = self[points];
-        const double b = before.raw().val;
-        if (count > 0 && before.raw().Kind() == KIND_NUMBER && b == std::floor(b) &&
-            std::fabs(b) + static_cast<double>(count) < 9007199254740992.0)
-            self[points] = b + static_cast<double>(count);
-        else
-            for (size_t k = 0; k < count; ++k) self[points] += 1;
-        const Value next = next_index();
-        self[var::pos] = self[startingPoint];
-        const Value start = self[startingPoint];
-        Routes::Found at, toward;
-        if (routes().At(self[var::num], start, &at) && routes().At(self[var::num], next, &toward, &start)) {
-            if (at.last != kNoone) {
-                self[x] = var_of(at.last, var::x);
-                self[y] = var_of(at.last, var::y);
-            }
-            if (toward.last != kNoone) self[point] = toward.last;
-            return;
-        }
-        set_up_walk(next);
-        return;
-    }
-    const std::vector<Value> route = route_points(self[var::num]);
-    for (const Value& w : route)
-        for ([[maybe_unused]] CInstance* i : with(w)) {
-            ++routePointsRead;
-            other[points] += 1;
-        }
+    count_waypoints();
     const Value next = next_index();
     self[var::pos] = self[startingPoint];
-    set_up_walk(next);
+    place_on_route(next);
 }
 
 }  // namespace
