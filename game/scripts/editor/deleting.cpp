@@ -1,11 +1,10 @@
 // Deleting placed objects: the trigger links, the moving-block table, the
 // player numbers of the spawners and the registry are repaired with them.
-#include <algorithm>
-#include <cmath>
 #include <cstdint>
 #include <set>
 #include <vector>
 
+#include "game/kit/value_index.h"
 #include "game/resources.h"
 #include "game/scripts/editor/editor_scripts.h"
 #include "game/scripts/editor/model.h"
@@ -67,8 +66,7 @@ uint64_t namesRead = 0;
 
 // The values a trigger's links and causes hold (column 0 of its triggered
 // objects and, for a hub, of its causes; a chain's cause), by the trigger,
-// read once from every trigger unlink visits. A value that is a finite real
-// is filed under its number; any other is compared with every target asked.
+// read once from every trigger unlink visits.
 class TriggerNames {
 public:
     TriggerNames() {
@@ -79,50 +77,28 @@ public:
                 ++namesRead;
                 const Value me = self[id];
                 if (truthy(bi::is_array(self[triggeredObjects]))) AddColumn(self[triggeredObjects], me);
-                if (self[object_index] == obj::obj_triggerChain) Add(self[causeObject], me);
+                if (self[object_index] == obj::obj_triggerChain) byName_.add(self[causeObject], me);
                 else if (self[object_index] == obj::obj_triggerHub) AddColumn(self[causeObjects], me);
             }
         }
-        std::sort(filed_.begin(), filed_.end(), [](const Entry& a, const Entry& b) { return a.key < b.key; });
     }
     // The triggers some value of which == target, each once: the only ones
     // whose links unlink changes.
-    std::vector<Value> Naming(const Value& target) const {
+    std::vector<Value> Naming(const Value& target) {
         std::vector<Value> out;
         std::set<double> seen;
-        auto take = [&](const Entry& e) {
-            if (e.name == target && seen.insert(e.trigger.real()).second) out.push_back(e.trigger);
-        };
-        const uint32_t kind = target.raw().Kind();
-        if ((kind == KIND_NUMBER || kind == KIND_BOOL) && std::isfinite(target.raw().val)) {
-            const double v = target.raw().val, w = 2 * MathEpsilon + std::fabs(v) * 1e-15 + 1e-300;
-            auto it = std::lower_bound(filed_.begin(), filed_.end(), v - w,
-                                       [](const Entry& e, double k) { return e.key < k; });
-            for (; it != filed_.end() && it->key <= v + w; ++it) take(*it);
-        } else {
-            for (const Entry& e : filed_) take(e);
-        }
-        for (const Entry& e : others_) take(e);
+        byName_.each(target, [&](const Value& trigger) {
+            if (seen.insert(trigger.real()).second) out.push_back(trigger);
+        });
         return out;
     }
 
 private:
-    struct Entry {
-        double key;
-        Value name, trigger;
-    };
-    void Add(const Value& name, const Value& trigger) {
-        const uint32_t kind = name.raw().Kind();
-        if ((kind == KIND_NUMBER || kind == KIND_BOOL) && std::isfinite(name.raw().val))
-            filed_.push_back({name.raw().val, name, trigger});
-        else
-            others_.push_back({0, name, trigger});
-    }
     void AddColumn(const Value& table, const Value& trigger) {
         const Value n = rows(table);
-        for (Value i = 0; i < n; i += 1) Add(table.at(i, 0), trigger);
+        for (Value i = 0; i < n; i += 1) byName_.add(table.at(i, 0), trigger);
     }
-    std::vector<Entry> filed_, others_;
+    kit::ByValue<Value> byName_;
 };
 
 bool is_point(const Value& inst) { return of(inst)[object_index] == obj::obj_movingPoint; }
@@ -286,7 +262,7 @@ void destroy_plain_objects(const std::vector<Value>& targets) {
             return;
         }
     }
-    const TriggerNames names;
+    TriggerNames names;
     std::vector<Value> gone;
     for (const Value& target : targets) {
         if (!exists(target)) continue;

@@ -11,6 +11,7 @@
 #include <utility>
 #include <vector>
 
+#include "game/kit/value_index.h"
 #include "game/resources.h"
 #include "game/scripts/editor/editor_scripts.h"
 #include "game/scripts/editor/model.h"
@@ -46,13 +47,6 @@ namespace {
 
 uint64_t causesRead = 0;
 
-// A value the lookup files under its number: a finite real (or bool). Any
-// other kind is compared with every trigger asked about, as a walk would.
-bool Filed(const Value& v) {
-    const uint32_t kind = v.raw().Kind();
-    return (kind == KIND_NUMBER || kind == KIND_BOOL) && std::isfinite(v.raw().val);
-}
-
 // The chains and hubs by the causes they name, read once for a question:
 // a chain's causeObject, each row of a hub's causeObjects.
 class Listeners {
@@ -61,50 +55,29 @@ public:
         for (CInstance* c : with(obj::obj_triggerChain)) {
             (void)c;
             ++causesRead;
-            Add(self[causeObject], self[id]);
+            byCause_.add(self[causeObject], self[id]);
         }
         for (CInstance* h : with(obj::obj_triggerHub)) {
             (void)h;
             ++causesRead;
             const Value list = self[causeObjects];
             const Value n = rows(list);
-            for (Value i = 0; i < n; i += 1) Add(list.at(i, 0), self[id]);
+            for (Value i = 0; i < n; i += 1) byCause_.add(list.at(i, 0), self[id]);
         }
-        std::sort(filed_.begin(), filed_.end(), [](const Entry& a, const Entry& b) { return a.key < b.key; });
     }
     // The chains and hubs whose causes hold `trigger` (== as the walk
     // compares), each at least once.
-    void Of(const Value& trigger, std::vector<Value>& out) const {
-        if (!Filed(trigger)) {
-            for (const Entry& e : filed_)
-                if (e.cause == trigger) out.push_back(e.listener);
-        } else {
-            // Filed numbers within == of t lie in [t - w, t + w]; the margin
-            // covers the rounding of the bounds.
-            const double t = trigger.raw().val, w = 2 * MathEpsilon + std::fabs(t) * 1e-15 + 1e-300;
-            auto it = std::lower_bound(filed_.begin(), filed_.end(), t - w,
-                                       [](const Entry& e, double v) { return e.key < v; });
-            for (; it != filed_.end() && it->key <= t + w; ++it)
-                if (it->cause == trigger) out.push_back(it->listener);
-        }
-        for (const Entry& e : others_)
-            if (e.cause == trigger) out.push_back(e.listener);
+    void Of(const Value& trigger, std::vector<Value>& out) {
+        byCause_.each(trigger, [&](const Value& listener) { out.push_back(listener); });
     }
 
 private:
-    struct Entry {
-        double key;
-        Value cause, listener;
-    };
-    void Add(const Value& cause, const Value& listener) {
-        (Filed(cause) ? filed_ : others_).push_back({Filed(cause) ? cause.raw().val : 0, cause, listener});
-    }
-    std::vector<Entry> filed_, others_;
+    kit::ByValue<Value> byCause_;
 };
 
 // The triggers a trigger sets off: its triggered objects that are triggers,
 // and, read from the far end, the chains and hubs that name it as a cause.
-std::vector<Value> set_off_by(const Value& trigger, const Listeners& listeners) {
+std::vector<Value> set_off_by(const Value& trigger, Listeners& listeners) {
     std::vector<Value> out;
     const Value list = of(trigger)[triggeredObjects];
     const Value n = rows(list);

@@ -1,12 +1,10 @@
 // The table of placed objects (objectInfo: [instance, editorID] rows) and the
 // numbers that tell apart the placed objects of one kind.
-#include <algorithm>
-#include <cmath>
 #include <cstdint>
 #include <set>
-#include <utility>
 #include <vector>
 
+#include "game/kit/value_index.h"
 #include "game/resources.h"
 #include "game/scripts/editor/editor_scripts.h"
 #include "game/scripts/editor/model.h"
@@ -36,10 +34,8 @@ ZDL_SCRIPT(add_editor_object) {
     const Value cur = self[current];
     const Value kind = of(cur)[object_index];
     const Value ownCustom = of(cur)[custom];
-    // A finite real (or bool) is filed under its number; any other number
-    // held is compared with each candidate.
-    std::vector<std::pair<double, Value>> filed;
-    std::vector<Value> others;
+    // The numbers the rows of its kind hold.
+    kit::ByValue<bool> held;
     const Value table = self[objectInfo];
     const Value n = rows(table);
     for (Value i = 0; i < n; i += 1) {
@@ -48,28 +44,10 @@ ZDL_SCRIPT(add_editor_object) {
         if (!exists(inst) || of(inst)[object_index] != kind) continue;
         const Value c = of(inst)[custom];
         const bool sameKind = variant ? c == ownCustom : c.is_number() && c == -1;
-        if (!sameKind) continue;
-        const Value held = table.at(i, 1);
-        const uint32_t k = held.raw().Kind();
-        if ((k == KIND_NUMBER || k == KIND_BOOL) && std::isfinite(held.raw().val))
-            filed.emplace_back(held.raw().val, held);
-        else
-            others.push_back(held);
+        if (sameKind) held.add(table.at(i, 1), true);
     }
-    std::sort(filed.begin(), filed.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
-    auto holds = [&](const Value& candidate) {
-        // The numbers within == of the candidate lie within w of it.
-        const double v = candidate.real(), w = 2 * MathEpsilon + std::fabs(v) * 1e-15 + 1e-300;
-        auto it = std::lower_bound(filed.begin(), filed.end(), v - w,
-                                   [](const auto& e, double key) { return e.first < key; });
-        for (; it != filed.end() && it->first <= v + w; ++it)
-            if (it->second == candidate) return true;
-        for (const Value& o : others)
-            if (o == candidate) return true;
-        return false;
-    };
     Value candidate = 0;
-    while (holds(candidate)) candidate += 1;
+    while (held.contains(candidate)) candidate += 1;
     const Value rowsNow = rows(self[objectInfo]);
     self[objectInfo](rowsNow, 0) = cur;
     self[objectInfo](rowsNow, 1) = candidate;

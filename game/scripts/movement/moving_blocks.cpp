@@ -8,6 +8,7 @@
 #include <set>
 #include <vector>
 
+#include "game/kit/value_index.h"
 #include "game/resources.h"
 #include "game/scripts/movement/movement.h"
 #include "game/scripts/utilities/utilities.h"
@@ -34,11 +35,7 @@ std::optional<double> RouteKey(const Value& num) {
 
 uint64_t routePointsRead = 0;
 
-// A value filed under its number: a finite real (or bool).
-bool Filable(const Value& v) {
-    const uint32_t kind = v.raw().Kind();
-    return (kind == KIND_NUMBER || kind == KIND_BOOL) && std::isfinite(v.raw().val);
-}
+using kit::filable;
 
 // The waypoints in the order a `with` over them visits them, filed by route
 // number, and within a route by position number. Made again after a
@@ -55,7 +52,7 @@ public:
     // does not file, in the question or in a waypoint.
     bool At(const Value& num, const Value& p, Found* out, const Value* unlike = nullptr) {
         const std::optional<double> key = RouteKey(num);
-        if (!key || !Filable(p) || (unlike != nullptr && !Filable(*unlike))) return false;
+        if (!key || !filable(p) || (unlike != nullptr && !filable(*unlike))) return false;
         Fresh();
         if (!unfiled_.empty() || unfiledPositions_.count(*key) != 0) return false;
         *out = Found{};
@@ -66,7 +63,7 @@ public:
         // The numbers within == of p lie in [p - w, p + w]; the margin covers
         // the rounding of the bounds. Waypoints of one number and kind (in
         // `with` order) compare alike: each such run is asked once.
-        const double v = p.raw().val, w = 2 * MathEpsilon + std::fabs(v) * 1e-15 + 1e-300;
+        const double v = p.raw().val, w = kit::reach(v);
         auto it = std::lower_bound(from, to, v - w, [](const Placed& e, double k) { return e.position < k; });
         size_t first = SIZE_MAX, last = 0;
         while (it != to && it->position <= v + w) {
@@ -155,7 +152,7 @@ private:
             Entry e{key.value_or(0), order, self[id].get()};
             (key ? filed_ : unfiled_).push_back(e);
             const Value p = self[var::pos];
-            if (key && Filable(p))
+            if (key && filable(p))
                 byPosition_.push_back({*key, p.raw().val, p.raw().Kind(), order, e.id, p});
             else if (key)
                 unfiledPositions_.insert(*key);

@@ -9,6 +9,7 @@
 #include <set>
 #include <vector>
 
+#include "game/kit/value_index.h"
 #include "game/resources.h"
 #include "game/scripts/movement/movement.h"
 
@@ -70,11 +71,6 @@ Filing FilingOf(const Value& v) {
     return Filing::Never;
 }
 
-// The filed values within == of x (the runtime's tolerance) lie in
-// [x - w, x + w]; the margin covers the rounding of the bounds. Each
-// trigger found is tested again as a walk over all of them tests it.
-double Reach(double x) { return 2 * MathEpsilon + std::fabs(x) * 1e-15 + 1e-300; }
-
 // Filed (cause object, cause number) pairs of the triggers, sorted by the
 // pair: no hash of the numbers a level file holds.
 struct Filed {
@@ -88,10 +84,11 @@ struct Filed {
     }
 };
 
-// The filed pairs within == of (object, cause), in the order of the walk.
+// The filed pairs within == of (object, cause), in the order of the walk;
+// each trigger found is tested again as a walk over all of them tests it.
 std::vector<Filed> FindFiled(const std::vector<Filed>& filed, double object, double cause) {
     std::vector<Filed> out;
-    const double wo = Reach(object), wc = Reach(cause);
+    const double wo = kit::reach(object), wc = kit::reach(cause);
     auto it = std::lower_bound(filed.begin(), filed.end(), object - wo,
                                [](const Filed& f, double v) { return f.object < v; });
     while (it != filed.end() && it->object <= object + wo) {
