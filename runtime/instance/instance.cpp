@@ -144,12 +144,16 @@ void CInstance::MarkMoved() {
     if (object != nullptr) ++object->instancesStamp;
 }
 
-void CInstance::SetObjectIndex(int objectIndex, bool addToLists) {
-    if (listedObject != nullptr) listedObject->RemoveInstance(this);
+void CInstance::WriteObjectIndex(int objectIndex) {
     const int oldIndex = object_index;
-    object_index = objectIndex == -1 ? 0 : objectIndex;
+    object_index = objectIndex;
     InstanceQueues_ObjectIndexChanged(this, oldIndex);
     Collision_ObjectChanged(this);
+}
+
+void CInstance::SetObjectIndex(int objectIndex, bool addToLists) {
+    if (listedObject != nullptr) listedObject->RemoveInstance(this);
+    WriteObjectIndex(objectIndex == -1 ? 0 : objectIndex);
     object = Object_Find(objectIndex);
     InstanceLists_Changed();
     DeactivatedSets_ObjectChanged(this);
@@ -399,10 +403,7 @@ void CInstance::CopyFrom(const CInstance& source, bool addToObjectLists) {
     visible = source.visible;
     solid = source.solid;
     persistent = source.persistent;
-    const int oldIndex = object_index;
-    object_index = source.object_index;
-    InstanceQueues_ObjectIndexChanged(this, oldIndex);
-    Collision_ObjectChanged(this);
+    WriteObjectIndex(source.object_index);
     object = source.object;
     InstanceLists_Changed();
     if (addToObjectLists && object != nullptr) object->AddInstance(this);

@@ -305,6 +305,8 @@ public:
 
     // Object, image and box.
     void SetObjectIndex(int objectIndex, bool addToLists);
+    // Writes object_index; the queues' lists and the collision tree's kinds follow.
+    void WriteObjectIndex(int objectIndex);
     void SetSpriteIndex(int sprite);
     void SetMaskIndex(int mask);
     void SetImageXScale(float value);

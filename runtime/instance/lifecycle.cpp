@@ -14,7 +14,6 @@
 #include "runtime/instance/commands.h"
 #include "runtime/instance/dispatch.h"
 #include "runtime/instance/instance.h"
-#include "runtime/instance/collision_tree.h"
 #include "runtime/instance/instance_list.h"
 #include "runtime/instance/instance_seams.h"
 #include "runtime/instance/object.h"
@@ -303,10 +302,7 @@ void CInstance::ChangeObject(int newObject) {
     // instance stays in its lists until the relink.
     if (object != nullptr) ++object->instancesStamp;
     ++CollisionChanges;
-    const int oldIndex = object_index;
-    object_index = newObject;
-    InstanceQueues_ObjectIndexChanged(this, oldIndex);
-    Collision_ObjectChanged(this);
+    WriteObjectIndex(newObject);
     object = ObjectMap_Find(newObject);
     InstanceLists_Changed();
     DeactivatedSets_ObjectChanged(this);
