@@ -505,18 +505,13 @@ void NearBox(CInstance* near, int object, int dx, int dy, int grow, std::vector<
     Collision_InstancesInBox(left, top, right, bottom, object, &Collect, &found);
     // A walk of the list misses the queued instances of exactly the object.
     if (Collision_QueryMethod(object, nullptr) == COLLISION_QUERY_TREE) return;
-    for (int queue : {QUEUE_CHANGED_OBJECT, QUEUE_ACTIVATION}) {
-        const QueuedEntries queued = Queue_Entries(queue, object);
-        QueuedEntriesRead += static_cast<uint64_t>(queued.count);
-        for (int k = 0; k < queued.count; ++k) {
-            CInstance* i = queued.At(k);
-            if (i->object_index != object || i->marked || i->deactivated) continue;
-            Collision_FreshenBox(i);
-            int a[2], b[2];
-            Collision_NormalisedBox(i, a, b);
-            if (a[0] <= right && b[0] >= left && a[1] <= bottom && b[1] >= top) found.push_back(i);
-        }
-    }
+    Queue_EachEntry(object, false, [&](CInstance* i) {
+        if (i->object_index != object || i->marked || i->deactivated) return;
+        Collision_FreshenBox(i);
+        int a[2], b[2];
+        Collision_NormalisedBox(i, a, b);
+        if (a[0] <= right && b[0] >= left && a[1] <= bottom && b[1] >= top) found.push_back(i);
+    });
 }
 
 uint64_t HoldersHanded = 0;
@@ -593,12 +588,9 @@ std::vector<Value> WithinUnlike(int object, const Value& x, const Value& y, doub
     NearestIndex_WithinUnlike(family, x.real(), y.real(), radius, variableId, value,
                               [](CInstance* i, void* context) { Collect(i, context); }, &found);
     // The index holds the listed instances; a `with` also visits the queued.
-    for (int queue : {QUEUE_CHANGED_OBJECT, QUEUE_ACTIVATION}) {
-        const QueuedEntries queued = Queue_Entries(queue, object);
-        QueuedEntriesRead += static_cast<uint64_t>(queued.count);
-        for (int k = 0; k < queued.count; ++k)
-            if (queued.At(k)->object_index == object) found.push_back(queued.At(k));
-    }
+    Queue_EachEntry(object, false, [&](CInstance* i) {
+        if (i->object_index == object) found.push_back(i);
+    });
     return InWithOrder(family, found);
 }
 

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <initializer_list>
 
 #include "runtime/core/fwd.h"
 
@@ -106,6 +107,17 @@ inline InstanceQueueView ChangedObjectQueue_View() { return Instances->changedOb
 inline InstanceQueueView ActivationQueue_View() { return Instances->activationQueue(); }
 inline QueuedEntries Queue_Entries(int queue, int objectIndex, bool family = false) {
     return Instances->queuedEntries(queue, objectIndex, family);
+}
+// Calls visit(instance) for the entries Queue_Entries gives of the
+// object-change queue, then of the activation queue, in queue order (the
+// reader filters them); visit must leave both queues as they are.
+template <class F>
+void Queue_EachEntry(int objectIndex, bool family, F&& visit) {
+    for (int queue : {QUEUE_CHANGED_OBJECT, QUEUE_ACTIVATION}) {
+        const QueuedEntries queued = Queue_Entries(queue, objectIndex, family);
+        QueuedEntriesRead += static_cast<uint64_t>(queued.count);
+        for (int k = 0; k < queued.count; ++k) visit(queued.At(k));
+    }
 }
 
 // True when the object of that index is objectIndex or one of its ancestors.

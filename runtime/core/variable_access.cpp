@@ -359,15 +359,10 @@ bool Variable_SetValueByTarget(int target, int id, int arrayIndex, const RValue*
         // The queued instances of the object and its descendants, gathered
         // before any is set.
         std::vector<CInstance*> queuedFound;
-        for (int queue : {QUEUE_CHANGED_OBJECT, QUEUE_ACTIVATION}) {
-            const QueuedEntries queued = Queue_Entries(queue, target, true);
-            QueuedEntriesRead += static_cast<uint64_t>(queued.count);
-            for (int k = 0; k < queued.count; ++k) {
-                CInstance* i = queued.At(k);
-                if (Instance_IsActive(i) && Object_IsSameOrDescendant(Instance_GetObjectIndex(i), target))
-                    queuedFound.push_back(i);
-            }
-        }
+        Queue_EachEntry(target, true, [&](CInstance* i) {
+            if (Instance_IsActive(i) && Object_IsSameOrDescendant(Instance_GetObjectIndex(i), target))
+                queuedFound.push_back(i);
+        });
         for (CInstance* i : queuedFound) {
             result = Variable_SetValue(i, id, arrayIndex, value);
             any = true;

@@ -1,7 +1,5 @@
 #include "runtime/core/with.h"
 
-#include <initializer_list>
-
 #include "runtime/core/instance_seam.h"
 #include "runtime/core/memory_manager.h"
 
@@ -55,14 +53,9 @@ int WithIterator_Collect(WithIterator* it, CInstance** self, CInstance** other, 
     for (CInstance* i = Object_NextInheritedInstance(object, &cursor); i != nullptr; i = Object_NextInheritedInstance(object, &cursor))
         if (Instance_IsActive(i)) Append(i);
     // The queued instances of exactly the object, in queue order.
-    for (int queue : {QUEUE_CHANGED_OBJECT, QUEUE_ACTIVATION}) {
-        const QueuedEntries queued = Queue_Entries(queue, objectIndex);
-        QueuedEntriesRead += static_cast<uint64_t>(queued.count);
-        for (int k = 0; k < queued.count; ++k) {
-            CInstance* i = queued.At(k);
-            if (Instance_IsActive(i) && Instance_GetObjectIndex(i) == objectIndex) Append(i);
-        }
-    }
+    Queue_EachEntry(objectIndex, false, [&](CInstance* i) {
+        if (Instance_IsActive(i) && Instance_GetObjectIndex(i) == objectIndex) Append(i);
+    });
     int count = 0;
     for (WithCollectNode* n = WithCollect.first; n != nullptr; n = n->next) ++count;
     if (count == 0) return 0;
