@@ -267,7 +267,9 @@ void EndRoom(bool gameEnds) {
 // take it up again).
 constexpr int64_t kGiveBackBytes = int64_t{32} << 20;
 constexpr int kGiveBackFrames = 3;
+namespace {
 int GiveBackFramesLeft = 0;
+}  // namespace
 
 void SwitchRoom(int room) {
     if (ArchiveHasLayers && ArchiveHeader.releaseFlag == 0)

@@ -159,9 +159,6 @@ ZDL_SCRIPT(_safe_ini_init) {
     return 0;
 }
 
-// Opens a store file: 1 when it was loaded or does not exist, else the
-// negative code of the load. A file is open afterwards in every case; after
-// a failed load it is marked so that closing never overwrites it.
 namespace {
 
 // A handle of the open file: its name and key; its entries come with Install.
@@ -183,6 +180,9 @@ void Install(const Value& handle, const Value& data, bool failed) {
 
 }  // namespace
 
+// Opens a store file: 1 when it was loaded or does not exist, else the
+// negative code of the load. A file is open afterwards in every case; after
+// a failed load it is marked so that closing never overwrites it.
 ZDL_SCRIPT(safe_ini_open) {
     const Value file = args[0];
     const Value key = args[1];
