@@ -525,11 +525,19 @@ std::vector<KindCase> KindCases() {
     };
 }
 
+// How far past the room the ceiling left the peak may come. The bosses'
+// stop comes when the GL driver's threads have grown resident memory past
+// the ceiling, and the next check sees it some MiB later: 0.94 to 1.35 of the
+// room over twelve runs on two busy cores. A count that left out part of
+// what a record holds would stop play at two or three times the room (the
+// levels hold three times what fits).
+constexpr double kStopSpread = 1.5;
+
 // With the ceiling lowered above what the menu holds (or what play holds
 // once the level is in play), play stops at it, and the resident memory it
-// grew by from then to the stop (the peak) is within a tenth of the room the
-// ceiling left: the count follows what the driver holds of surfaces and what
-// the heap holds beside the count. The game is at the main menu.
+// grew by from then to the stop (the peak) is within kStopSpread of the room
+// the ceiling left: the count follows what the driver holds of surfaces and
+// what the heap holds beside the count. The game is at the main menu.
 void PlayEachToTheStop(const std::vector<KindCase>& cases) {
     for (const KindCase& c : cases) {
         SCOPED_TRACE(c.name);
@@ -559,7 +567,7 @@ void PlayEachToTheStop(const std::vector<KindCase>& cases) {
         })) << c.name;
         const double grown = drassel::StatusBytes("VmHWM") - resident;
         std::printf("%s: stopped after %d frames: %s\n", c.name, frames, StopLine().c_str());
-        EXPECT_LE(grown, 1.1 * kAbove) << c.name << ": " << grown / (1024.0 * 1024.0) << " MiB grown; "
+        EXPECT_LE(grown, kStopSpread * kAbove) << c.name << ": " << grown / (1024.0 * 1024.0) << " MiB grown; "
                                        << StopLine();
         ASSERT_TRUE(drassel::FramesUntil(30, [] { return drassel::RoomIndex() == rm::rm_mainMenu; }));
         std::printf("%s: resident grown %.1f MiB, %.2f of the room the ceiling left\n", c.name,
