@@ -19,6 +19,11 @@ void LoadSave_GetSaveFileName(char* out, int size, const char* name);
 // Whether the read or save path of the name opens for reading.
 bool LoadSave_ReadFileExists(const char* name);
 bool LoadSave_SaveFileExists(const char* name);
+// Why the save path of the name does not open for reading: 0 when it opens,
+// EPERM for a name (or a link on its way) the save area refuses, EISDIR for a
+// folder, EINVAL for anything else that is not a plain file, else the errno
+// of the call that failed (ENOENT when nothing is there).
+int LoadSave_SaveFileOpenError(const char* name);
 // A new block (memory manager) with the whole file at the read or save path
 // of the name; NULL when it does not open. *size is left alone on failure.
 uint8_t* LoadSave_ReadFile(const char* name, int* size);

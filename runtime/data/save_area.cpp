@@ -9,6 +9,8 @@
 #include <filesystem>
 #include <system_error>
 
+#include <sys/stat.h>
+
 #include "runtime/data/load_save.h"
 
 #include "platform/file_replace.h"
@@ -221,6 +223,19 @@ void LoadSave_GetSaveFileName(char* out, int size, const char* name) { Store(out
 bool LoadSave_ReadFileExists(const char* name) { return OpensForReading(ReadPath(name)); }
 
 bool LoadSave_SaveFileExists(const char* name) { return OpensForReading(SavePath(name, false)); }
+
+int LoadSave_SaveFileOpenError(const char* name) {
+    const std::string path = SavePath(name, false);
+    if (path.empty()) return EPERM;
+    struct stat status {};
+    if (::stat(path.c_str(), &status) != 0) return errno;
+    if (S_ISDIR(status.st_mode)) return EISDIR;
+    if (!S_ISREG(status.st_mode)) return EINVAL;
+    std::FILE* file = std::fopen(path.c_str(), "rb");
+    if (file == nullptr) return errno;
+    std::fclose(file);
+    return 0;
+}
 
 bool LoadSave_WriteFile(const char* name, const void* data, int length, int* error) {
     int failed = 0;

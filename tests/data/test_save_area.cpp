@@ -2,8 +2,10 @@
 // files read at a resolved path.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
@@ -189,6 +191,24 @@ TEST_F(SaveAreaTest, WriteExistsAndWholeFile) {
     EXPECT_FALSE(LoadSave_WriteFile("../level.txt", "x", 1));
     EXPECT_FALSE(LoadSave_WriteFile("/tmp/x.txt", "x", 1));
     EXPECT_FALSE(fs::exists(root / "level.txt"));
+}
+
+// Why a name does not open is the failing call's own cause, with "gone" apart
+// from "there but not a file that opens".
+TEST_F(SaveAreaTest, OpenErrorNamesWhyAFileDoesNotOpen) {
+    std::ofstream(root / "save" / "plain.txt") << "p";
+    std::ofstream(root / "save" / "a.txt") << "a";
+    fs::create_directories(root / "save" / "folder.dlv");
+    ASSERT_EQ(::mkfifo((root / "save" / "pipe").c_str(), 0600), 0);
+    fs::create_symlink(root / "save" / "plain.txt", root / "save" / "link.txt");
+    const struct {
+        const char* name;
+        int error;
+    } cases[] = {
+        {"plain.txt", 0},      {"gone.txt", ENOENT},        {"nofolder/x.txt", ENOENT}, {"a.txt/x", ENOTDIR},
+        {"folder.dlv", EISDIR}, {"pipe", EINVAL},           {"link.txt", EPERM},        {"../x.txt", EPERM},
+    };
+    for (const auto& c : cases) EXPECT_EQ(LoadSave_SaveFileOpenError(c.name), c.error) << c.name;
 }
 
 TEST_F(SaveAreaTest, NoSaveAreaRefusesEveryWrite) {
