@@ -2,16 +2,21 @@
 // with only a part of its level (the memory ceiling refused objects, or its
 // file loaded with records left out) stays a part after a test play that
 // comes back as it went out: SAVE LEVEL asks, NO keeps the slot's file byte
-// for byte, and only YES writes it. A test play whose file is taken away or
-// cut in half comes back from the game's copy of the tested level, the
-// played level gone: SAVE LEVEL saves the level as it was tested. The click
-// that answers the question places nothing.
+// for byte, and only YES writes it. A test play whose file is taken away, cut
+// in half, made unopenable or replaced by another level comes back from the
+// game's copy of the tested level, the played level gone, and the player is
+// told what became of the file: SAVE LEVEL saves the level as it was tested,
+// also for the next start. The click that answers the question places
+// nothing.
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
+#include <fstream>
 #include <ostream>
 #include <string>
 #include <vector>
+
+#include <unistd.h>
 
 #include "editor_flows_fixture.h"
 #include "editor_slot_fixture.h"
@@ -220,16 +225,54 @@ hostile::Level Lively() {
 const std::vector<int> kKinds{obj::obj_block,       obj::obj_spawn,     obj::obj_goal,     obj::obj_movingBlock,
                               obj::obj_movingPoint, obj::obj_enePunch0, obj::obj_spawnItem, obj::obj_hmnPlayer};
 
-// How the test play's file goes: taken away, or cut in half.
+// What becomes of the test play's file while it plays: taken away, cut in
+// half, a folder in its place, or another whole level written over it (as a
+// second game on the same save area writes it).
+enum class FileFate { kTakenAway, kCutInHalf, kAFolder, kAnotherLevel, kABattleStage };
 struct FileCase {
     const char* name;
-    bool takenAway;
+    FileFate fate;
     const char* popup;
+    const char* console;  // after the file's name
 };
 const FileCase kFileCases[] = {
-    {"TakenAway", true, "Can't find temp level file#The editor holds the level as tested"},
-    {"CutInHalf", false, "Can't read temp level file#The editor holds the level as tested"}};
+    {"TakenAway", FileFate::kTakenAway, "Can't find temp level file#The editor holds the level as tested",
+     " is gone"},
+    {"CutInHalf", FileFate::kCutInHalf, "Can't read temp level file#The editor holds the level as tested",
+     " does not read"},
+    {"AFolderInItsPlace", FileFate::kAFolder,
+     "Can't open temp level file#A folder is in its place#The editor holds the level as tested",
+     " is there but cannot be opened (is a directory)"},
+    {"AnotherAdventureLevel", FileFate::kAnotherLevel, "Temp level file changed#The editor holds the level as tested",
+     " holds another level than the one tested"},
+    {"ABattleStage", FileFate::kABattleStage, "Temp level file changed#The editor holds the level as tested",
+     " holds another level than the one tested"}};
 void PrintTo(const FileCase& c, std::ostream* out) { *out << c.name; }
+
+// A battle stage: a floor and four players' spawn points.
+hostile::Level BattleStage() {
+    hostile::Level level = hostile::Base("battle stage", 1024, false);
+    std::vector<std::string> spawns;
+    for (int i = 0; i < 4; ++i) spawns.push_back(Fields({1.0 * i, -1, 100 + 200.0 * i, 540, 0, 1, 1, 1.0 * i}));
+    hostile::Records(level, "obj_spawn", spawns);
+    return level;
+}
+
+constexpr const char* kTestFile = "Temp\\TestLevel0.dlv";
+
+// The test play's file (at `path` on disk) as `fate` leaves it.
+void BefallTheFile(FileFate fate, const std::string& path) {
+    switch (fate) {
+    case FileFate::kTakenAway: fs::remove(path); return;
+    case FileFate::kCutInHalf: Spoil(Spoilt::kCut, kTestFile, path); return;
+    case FileFate::kAFolder:
+        fs::remove(path);
+        fs::create_directory(path);
+        return;
+    case FileFate::kAnotherLevel: ASSERT_TRUE(hostile::Write(kTestFile, SlotLevel(3, false))); return;
+    case FileFate::kABattleStage: ASSERT_TRUE(hostile::Write(kTestFile, BattleStage())); return;
+    }
+}
 
 // A decoded level's lines with the record numbers left out: the same records
 // read back may be numbered in another order.
@@ -249,7 +292,7 @@ std::string Unnumbered(const std::string& decoded) {
     return out;
 }
 
-class TestPlayFileGone : public SlotGuard, public ::testing::WithParamInterface<FileCase> {
+class LivelySlot : public SlotGuard {
 protected:
     // Slot 0 of a new cartridge holding Lively(), saved by SAVE LEVEL.
     void OpenLively() {
@@ -267,9 +310,11 @@ protected:
     }
 };
 
+class TestPlayFileNotAsTested : public LivelySlot, public ::testing::WithParamInterface<FileCase> {};
+
 }  // namespace
 
-TEST_P(TestPlayFileGone, ComesBackAsTestedAndSavesThatLevel) {
+TEST_P(TestPlayFileNotAsTested, ComesBackAsTestedAndSavesThatLevel) {
     OpenLively();
     if (HasFatalFailure()) return;
     // A block chosen: a click on the map would place one.
@@ -277,21 +322,20 @@ TEST_P(TestPlayFileGone, ComesBackAsTestedAndSavesThatLevel) {
     ASSERT_TRUE(drassel::editorflows::ChoosePart(run, 0, 0)) << run.faults;
     const std::string before = PlacedObjects(kKinds);
     TestLevel();
-    const std::string tested = DecodedLevel("Temp\\TestLevel0.dlv");
+    const std::string tested = DecodedLevel(kTestFile);
     ASSERT_NE(tested, "");
     // The play goes on: the block on its route, the enemy, the drop.
     drassel::Frames(120);
-    const std::string file = SavePath("Temp/TestLevel0.dlv");
-    if (GetParam().takenAway)
-        fs::remove(file);
-    else
-        Spoil(Spoilt::kCut, "Temp\\TestLevel0.dlv", file);
+    BefallTheFile(GetParam().fate, SavePath("Temp/TestLevel0.dlv"));
+    if (HasFatalFailure()) return;
     drassel::ClearLog();
     BackToEditing();
 
     EXPECT_EQ(PopupText(), GetParam().popup);
     EXPECT_EQ(PopupFits(), "fits");
-    EXPECT_TRUE(Logged("the level comes back from the copy kept since TEST LEVEL")) << drassel::Log();
+    EXPECT_TRUE(Logged(std::string("TEST LEVEL: ") + kTestFile + GetParam().console +
+                       "; the level comes back from the copy kept since TEST LEVEL"))
+        << drassel::Log();
     // Its button clicked as the player clicks it: the popup takes the click.
     run.Step(12);  // past its grace period
     const drassel::editorflows::Gui gui = drassel::editorflows::GuiSize();
@@ -314,8 +358,63 @@ TEST_P(TestPlayFileGone, ComesBackAsTestedAndSavesThatLevel) {
     EXPECT_NE(saved.find("obj_hmnPlayer~total=0\n"), std::string::npos);
 }
 
-INSTANTIATE_TEST_SUITE_P(Files, TestPlayFileGone, ::testing::ValuesIn(kFileCases),
+INSTANTIATE_TEST_SUITE_P(Files, TestPlayFileNotAsTested, ::testing::ValuesIn(kFileCases),
                          [](const ::testing::TestParamInfo<FileCase>& i) { return std::string(i.param.name); });
+
+// A test play whose file another adventure level replaced, saved by SAVE
+// LEVEL and Save Cartridge: the next start opens the slot with the level as
+// tested.
+TEST_F(LivelySlot, TheTestedLevelIsTheSlotsAfterARestart) {
+    struct Folder {
+        fs::path path = fs::temp_directory_path() / ("drassel_restart_" + std::to_string(::getpid()));
+        ~Folder() { fs::remove_all(path); }
+    } made;
+    const fs::path& folder = made.path;
+    fs::remove_all(folder);
+    fs::create_directories(folder);
+    drassel::BootOptions options = drassel::child::StageControlsBoot();
+    options.saveArea = (folder / "area").string() + "/";
+    const auto note = [&](const char* name, const std::string& text) {
+        std::ofstream(folder / name, std::ios::binary) << text;
+    };
+    const auto noted = [&](const char* name) { return Bytes((folder / name).string()); };
+
+    const int played = drassel::RunInChild([&] {
+        if (!drassel::Boot(options)) return drassel::child_exit::kBootFailed;
+        OpenLively();
+        if (HasFatalFailure()) return 1;
+        note("before", PlacedObjects(kKinds));
+        TestLevel();
+        if (HasFatalFailure()) return 2;
+        note("tested", Unnumbered(DecodedLevel(kTestFile)));
+        drassel::Frames(60);
+        BefallTheFile(FileFate::kAnotherLevel, SavePath("Temp/TestLevel0.dlv"));
+        BackToEditing();
+        EXPECT_EQ(PopupText(), kFileCases[3].popup);
+        ClosePopups();
+        PressSaveLevel();
+        EXPECT_EQ(Question(), "");
+        EXPECT_EQ(PopupText(), "");
+        PressReturnToMenu();
+        SaveCartridge();
+        if (PopupText() != "") return 3;
+        note("cart", drassel::assembler::Var(var::cartID).text());
+        return 0;
+    });
+    EXPECT_EQ(played, 0);
+    ASSERT_NE(noted("cart"), "") << "no cartridge saved";
+
+    const std::string slot = "carts/" + noted("cart") + "/levels/Level0.dlv";
+    const int restarted = drassel::RunInChild([&] {
+        if (!drassel::Boot(options)) return drassel::child_exit::kBootFailed;
+        if (Unnumbered(DecodedLevel(slot)) != noted("tested")) return 1;
+        if (!drassel::assembler::EnterEditor("carts/" + noted("cart") + "/")) return 2;
+        SetUpEditorOnSlot(0);
+        if (Global(var::inEditor).real() != 1) return 3;
+        return PlacedObjects(kKinds) == noted("before") ? 0 : 4;
+    });
+    EXPECT_EQ(restarted, 0);
+}
 
 // The copy is held where the memory count sees it: dropping it gives its
 // bytes back.

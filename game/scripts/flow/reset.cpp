@@ -1,6 +1,8 @@
 // The editor's test play and selection: reset_level tears a played level
 // down and reads the test play's file back; clear_current and
 // is_moving_object serve the selection.
+#include <cerrno>
+
 #include "game/resources.h"
 #include "game/scripts/editor/panel_pass.h"
 #include "game/scripts/flow/flow.h"
@@ -8,7 +10,9 @@
 #include "game/scripts/level/level.h"
 #include "game/scripts/level/level_file.h"
 #include "game/scripts/menus/menus.h"
+#include "game/scripts/store/save_folders.h"
 #include "game/scripts/utilities/utilities.h"
+#include "runtime/data/load_save.h"
 
 namespace game {
 
@@ -19,6 +23,56 @@ constexpr const char* kMissingTemp = "Can't find temp level file";
 Value SlotNamed(const Value& slot) { return Value("level slot ") + bi::string(slot); }
 
 bool exists(const Value& inst) { return truthy(bi::instance_exists(inst)); }
+
+// What the test play's file holds at its way back, against the copy kept
+// since TEST LEVEL (with no copy kept, only whether it opens).
+enum class TestFileState { kSame, kGone, kUnopenable, kUnreadable, kChanged };
+struct TestFile {
+    TestFileState state;
+    int error;  // why it does not open
+
+    // Its console words, after the file's name.
+    Value Console() const {
+        switch (state) {
+        case TestFileState::kSame: return "";
+        case TestFileState::kGone: return " is gone";
+        case TestFileState::kUnopenable: return Value(" is there but cannot be opened") + SaveCauseNote(error);
+        case TestFileState::kUnreadable: return " does not read";
+        case TestFileState::kChanged: return " holds another level than the one tested";
+        }
+        return "";
+    }
+    // The popup's first lines.
+    Value Popup() const {
+        switch (state) {
+        case TestFileState::kSame: return "";
+        case TestFileState::kGone: return kMissingTemp;
+        case TestFileState::kUnopenable: return Value("Can't open temp level file#") + OpenCause();
+        case TestFileState::kUnreadable: return "Can't read temp level file";
+        case TestFileState::kChanged: return "Temp level file changed";
+        }
+        return "";
+    }
+    Value OpenCause() const {
+        switch (error) {
+        case EISDIR: return "A folder is in its place";
+        case EINVAL: return "It is not a plain file";
+        case EACCES:
+        case EPERM: return "The game may not read it";
+        default: return SaveCauseLine(error);
+        }
+    }
+};
+
+TestFile FindTestFile(const Value& file, const Value& copy) {
+    const int error = LoadSave_SaveFileOpenError(bi::string(file).text().c_str());
+    if (error == ENOENT || error == ENOTDIR) return {TestFileState::kGone, 0};
+    if (error != 0) return {TestFileState::kUnopenable, error};
+    if (!copy.is_string()) return {TestFileState::kChanged, 0};
+    const Value text = level_file_copy(file);
+    if (!text.is_string()) return {TestFileState::kUnreadable, 0};
+    return {text == copy ? TestFileState::kSame : TestFileState::kChanged, 0};
+}
 
 // Run as obj_editor. Cell [r, c] of movingPoints; noone outside the table
 // (a stale row number).
@@ -49,12 +103,14 @@ void queue_editor_load(const Value& file, bool forEditing) {
     bi::draw_enable_drawevent(false);
 }
 
-// A test play's level comes back from its file or, when the file is gone or
-// does not load, from the copy kept since TEST LEVEL; failing both, the
-// editor holds an empty level. What comes back without all of it (records
-// left out, or cut short by the memory ceiling) is only a part, and so is an
-// editor that was on only a part of the slot's level: SAVE LEVEL asks before
-// either goes over the slot's file.
+// A test play's level comes back from the copy kept since TEST LEVEL,
+// whatever its file holds by then: the file is only read to tell the player
+// when it is gone, cannot be opened or read, or holds another level (a
+// second game on the same save area writes the same file). With no copy the
+// file is loaded. Failing that, the editor holds an empty level. What comes
+// back without all of it (records left out, or cut short by the memory
+// ceiling) is only a part, and so is an editor that was on only a part of the
+// slot's level: SAVE LEVEL asks before either goes over the slot's file.
 void run_queued_editor_load() {
     const Value kind = self[levelLoadKind];
     if (!truthy(kind) || self[levelLoadStep] == static_cast<double>(kit::step_number())) return;
@@ -68,18 +124,19 @@ void run_queued_editor_load() {
     const Value copy = self[testPlayCopy];
     self[testPlayCopy] = 0;
     const Value slot = object_var(obj::obj_cartAssembler, selectedLevel);
-    const double fromFile = load_level_untold(file);
-    double r = fromFile;
-    if (fromFile == 0) bi::show_debug_message(kMissingTemp);
-    if (fromFile != 1 && copy.is_string()) {
-        sdm(Value("TEST LEVEL: ") + file + (fromFile == 0 ? " is gone" : " did not load back") +
-            "; the level comes back from the copy kept since TEST LEVEL, and the file of " + SlotNamed(slot) +
-            " is left as it is");
+    const TestFile found = FindTestFile(file, copy);
+    if (found.state == TestFileState::kGone) bi::show_debug_message(kMissingTemp);
+    double r = 0;
+    if (!copy.is_string()) {
+        r = load_level_untold(file);
+    } else {
+        if (found.state != TestFileState::kSame)
+            sdm(Value("TEST LEVEL: ") + file + found.Console() +
+                "; the level comes back from the copy kept since TEST LEVEL, and the file of " + SlotNamed(slot) +
+                " is left as it is");
         r = load_level_untold(file, copy);
-        if (r == 1)
-            create_popup(fromFile == 0 ? "Can't find temp level file#The editor holds the level as tested"
-                                       : "Can't read temp level file#The editor holds the level as tested",
-                         "Press any button");
+        if (r == 1 && found.state != TestFileState::kSame)
+            create_popup(found.Popup() + "#The editor holds the level as tested", "Press any button");
     }
     if (r == 1) {
         const bool cut = kit::ceiling_refused();
@@ -94,7 +151,11 @@ void run_queued_editor_load() {
         if (was == SlotGuard::kNone || was == SlotGuard::kEmptied) editor_guard_slot(slot, SlotGuard::kCutOnReturn);
         return;
     }
-    sdm(Value("TEST LEVEL: ") + file + " did not load back, nor did its copy; the editor holds an empty level, " +
+    const Value why = !copy.is_string() ? Value(", and no copy of it was kept")
+                      : found.state == TestFileState::kSame
+                          ? Value(", nor did the copy kept since TEST LEVEL")
+                          : Value(": the copy kept since TEST LEVEL did not load, and the file") + found.Console();
+    sdm(Value("TEST LEVEL: ") + file + " did not load back" + why + "; the editor holds an empty level, " +
         "and the file of " + SlotNamed(slot) + " is left as it is");
     create_popup("Level Not Loaded#The tested level did not come back#The slot's file is left as it is",
                  "Press any button");
