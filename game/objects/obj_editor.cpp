@@ -51,6 +51,7 @@ void editor_create() {
     self[editorReady] = 0;
     editor_clear_guard();
     self[testPlayCopy] = 0;
+    self[testPlayFileDigest] = "";
     self[popupAnswering] = 0;
     global[view_xview][0] = 0;
     global[view_yview][0] = 0;

@@ -225,17 +225,18 @@ hostile::Level Lively() {
 const std::vector<int> kKinds{obj::obj_block,       obj::obj_spawn,     obj::obj_goal,     obj::obj_movingBlock,
                               obj::obj_movingPoint, obj::obj_enePunch0, obj::obj_spawnItem, obj::obj_hmnPlayer};
 
-// What becomes of the test play's file while it plays: taken away, cut in
-// half, a folder in its place, or another whole level written over it (as a
-// second game on the same save area writes it).
-enum class FileFate { kTakenAway, kCutInHalf, kAFolder, kAnotherLevel, kABattleStage };
+// What becomes of the test play's file while it plays: nothing, taken away,
+// cut in half, a folder in its place, or another whole level written over it
+// (as a second game on the same save area writes it).
+enum class FileFate { kUntouched, kTakenAway, kCutInHalf, kAFolder, kAnotherLevel, kABattleStage };
 struct FileCase {
     const char* name;
     FileFate fate;
-    const char* popup;
+    const char* popup;    // "": none
     const char* console;  // after the file's name
 };
 const FileCase kFileCases[] = {
+    {"Untouched", FileFate::kUntouched, "", ""},
     {"TakenAway", FileFate::kTakenAway, "Can't find temp level file#The editor holds the level as tested",
      " is gone"},
     {"CutInHalf", FileFate::kCutInHalf, "Can't read temp level file#The editor holds the level as tested",
@@ -263,6 +264,7 @@ constexpr const char* kTestFile = "Temp\\TestLevel0.dlv";
 // The test play's file (at `path` on disk) as `fate` leaves it.
 void BefallTheFile(FileFate fate, const std::string& path) {
     switch (fate) {
+    case FileFate::kUntouched: return;
     case FileFate::kTakenAway: fs::remove(path); return;
     case FileFate::kCutInHalf: Spoil(Spoilt::kCut, kTestFile, path); return;
     case FileFate::kAFolder:
@@ -310,11 +312,11 @@ protected:
     }
 };
 
-class TestPlayFileNotAsTested : public LivelySlot, public ::testing::WithParamInterface<FileCase> {};
+class TestPlayFile : public LivelySlot, public ::testing::WithParamInterface<FileCase> {};
 
 }  // namespace
 
-TEST_P(TestPlayFileNotAsTested, ComesBackAsTestedAndSavesThatLevel) {
+TEST_P(TestPlayFile, ComesBackAsTestedAndSavesThatLevel) {
     OpenLively();
     if (HasFatalFailure()) return;
     // A block chosen: a click on the map would place one.
@@ -332,22 +334,26 @@ TEST_P(TestPlayFileNotAsTested, ComesBackAsTestedAndSavesThatLevel) {
     BackToEditing();
 
     EXPECT_EQ(PopupText(), GetParam().popup);
-    EXPECT_EQ(PopupFits(), "fits");
-    EXPECT_TRUE(Logged(std::string("TEST LEVEL: ") + kTestFile + GetParam().console +
-                       "; the level comes back from the copy kept since TEST LEVEL"))
+    const bool told = GetParam().popup[0] != '\0';
+    const std::string back = "the level comes back from the copy kept since TEST LEVEL";
+    EXPECT_EQ(Logged(told ? std::string("TEST LEVEL: ") + kTestFile + GetParam().console + "; " + back : back), told)
         << drassel::Log();
-    // Its button clicked as the player clicks it: the popup takes the click.
-    run.Step(12);  // past its grace period
-    const drassel::editorflows::Gui gui = drassel::editorflows::GuiSize();
-    drassel::editorflows::ClickGui(run, std::round(gui.w / 2), std::round(gui.h / 2 + 30));
-    EXPECT_EQ(PopupText(), "") << "the popup is still up";
-    ClosePopups();
+    if (told) {
+        EXPECT_EQ(PopupFits(), "fits");
+        // Its button clicked as the player clicks it: the popup takes the click.
+        run.Step(12);  // past its grace period
+        const drassel::editorflows::Gui gui = drassel::editorflows::GuiSize();
+        drassel::editorflows::ClickGui(run, std::round(gui.w / 2), std::round(gui.h / 2 + 30));
+        EXPECT_EQ(PopupText(), "") << "the popup is still up";
+        ClosePopups();
+    }
     // The played level is gone and stays gone.
     drassel::Frames(30);
     for (int kind : {obj::obj_hmnPlayer, obj::obj_game, obj::obj_camera, obj::obj_parentBox, obj::obj_parentEffect})
         EXPECT_EQ(drassel::InstanceCount(kind), 0) << bi::object_get_name(kind).text();
     EXPECT_EQ(PlacedObjects(kKinds), before);
     EXPECT_EQ(E(var::testPlayCopy), Value(0)) << "the copy outlives its test play";
+    EXPECT_EQ(E(var::testPlayFileDigest), Value(""));
 
     // The slot opened whole: SAVE LEVEL saves, and saves the level tested.
     PressSaveLevel();
@@ -358,7 +364,7 @@ TEST_P(TestPlayFileNotAsTested, ComesBackAsTestedAndSavesThatLevel) {
     EXPECT_NE(saved.find("obj_hmnPlayer~total=0\n"), std::string::npos);
 }
 
-INSTANTIATE_TEST_SUITE_P(Files, TestPlayFileNotAsTested, ::testing::ValuesIn(kFileCases),
+INSTANTIATE_TEST_SUITE_P(Files, TestPlayFile, ::testing::ValuesIn(kFileCases),
                          [](const ::testing::TestParamInfo<FileCase>& i) { return std::string(i.param.name); });
 
 // A test play whose file another adventure level replaced, saved by SAVE
@@ -390,7 +396,7 @@ TEST_F(LivelySlot, TheTestedLevelIsTheSlotsAfterARestart) {
         drassel::Frames(60);
         BefallTheFile(FileFate::kAnotherLevel, SavePath("Temp/TestLevel0.dlv"));
         BackToEditing();
-        EXPECT_EQ(PopupText(), kFileCases[3].popup);
+        EXPECT_EQ(PopupText(), kFileCases[4].popup);
         ClosePopups();
         PressSaveLevel();
         EXPECT_EQ(Question(), "");

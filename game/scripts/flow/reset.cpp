@@ -64,11 +64,15 @@ struct TestFile {
     }
 };
 
-TestFile FindTestFile(const Value& file, const Value& copy) {
+// Bytes that are still those TEST LEVEL wrote (`digest`) hold the copy; other
+// bytes are decoded to be compared with it.
+TestFile FindTestFile(const Value& file, const Value& copy, const Value& digest) {
     const int error = LoadSave_SaveFileOpenError(bi::string(file).text().c_str());
     if (error == ENOENT || error == ENOTDIR) return {TestFileState::kGone, 0};
     if (error != 0) return {TestFileState::kUnopenable, error};
     if (!copy.is_string()) return {TestFileState::kChanged, 0};
+    if (digest.is_string() && digest != "" && editor_file_digest(file) == digest)
+        return {TestFileState::kSame, 0};
     const Value text = level_file_copy(file);
     if (!text.is_string()) return {TestFileState::kUnreadable, 0};
     return {text == copy ? TestFileState::kSame : TestFileState::kChanged, 0};
@@ -122,9 +126,11 @@ void run_queued_editor_load() {
         return;
     }
     const Value copy = self[testPlayCopy];
+    const Value digest = self[testPlayFileDigest];
     self[testPlayCopy] = 0;
+    self[testPlayFileDigest] = "";
     const Value slot = object_var(obj::obj_cartAssembler, selectedLevel);
-    const TestFile found = FindTestFile(file, copy);
+    const TestFile found = FindTestFile(file, copy, digest);
     if (found.state == TestFileState::kGone) bi::show_debug_message(kMissingTemp);
     double r = 0;
     if (!copy.is_string()) {
