@@ -6,8 +6,10 @@
 // waypoints of no block). Play loads through rm_blank as a cartridge level
 // starts: blocks, damaging blocks and a mix with ledges, doors and spawners;
 // one frame of the largest, and the making of a terrain chunk of it that
-// comes near the view. SAVE LEVEL of the largest, and a cart.de at its
-// size limit decoded as the carousel reads it. Whole editor frames of the
+// comes near the view. SAVE LEVEL of the largest, the way back from its
+// test play (its file's digest, its text compared with the copy kept, the
+// load from that copy), and a cart.de at its size limit decoded as the
+// carousel reads it. Whole editor frames of the
 // largest. A store of keys forged to one probe run of the index of the
 // old slot function, against one of as many ordinary keys.
 #include <benchmark/benchmark.h>
@@ -27,6 +29,7 @@
 #include "game/resources.h"
 #include "game/scripts/camera/camera.h"
 #include "game/scripts/carts/carts.h"
+#include "game/scripts/editor/panel_pass.h"
 #include "game/scripts/level/level_file.h"
 #include "game/scripts/store/file_limits.h"
 #include "game/scripts/store/store.h"
@@ -210,8 +213,10 @@ double LevelObjects() {
     return n;
 }
 
-// A new editor, the level loaded into it (timed), and the level removed.
-void EditorLoad(benchmark::State& state, const std::string& file) {
+// A new editor, the level loaded into it (timed), and the level removed:
+// from its file or, when `copy` is a text, from that copy of it (as a test
+// play's level comes back).
+void EditorLoad(benchmark::State& state, const std::string& file, const kit::Value& copy = kit::Value::Undefined()) {
     for (auto _ : state) {
         state.PauseTiming();
         kit::Value editor;
@@ -222,7 +227,12 @@ void EditorLoad(benchmark::State& state, const std::string& file) {
         state.ResumeTiming();
         {
             AsSetup as;
-            for ([[maybe_unused]] CInstance* e : kit::with(editor)) game::load_level(file, 1);
+            for ([[maybe_unused]] CInstance* e : kit::with(editor)) {
+                if (copy.is_string())
+                    game::load_level_untold(file, copy);
+                else
+                    game::load_level(file, 1);
+            }
         }
         state.PauseTiming();
         state.counters["objects"] = LevelObjects();
@@ -308,6 +318,33 @@ void BM_Commas4MB(benchmark::State& state) {
 // Levels of 16,384, 65,536 and 262,144 block records.
 void BM_EditorLoadBlocks(benchmark::State& state) {
     EditorLoad(state, BlockFile(static_cast<int>(state.range(0))));
+}
+// The way back from a test play of such a level: the digest of its file's
+// bytes (the same as TEST LEVEL wrote: nothing more is read), the file read
+// as the text compared with the copy kept since TEST LEVEL (bytes that
+// changed), and the level loaded from the copy.
+void BM_TestFileDigest(benchmark::State& state) {
+    const std::string file = BlockFile(static_cast<int>(state.range(0)));
+    for (auto _ : state) {
+        AsSetup as;
+        benchmark::DoNotOptimize(game::editor_file_digest(file).is_string());
+    }
+}
+void BM_TestFileCompared(benchmark::State& state) {
+    const std::string file = BlockFile(static_cast<int>(state.range(0)));
+    for (auto _ : state) {
+        AsSetup as;
+        benchmark::DoNotOptimize(game::level_file_copy(file).is_string());
+    }
+}
+void BM_EditorLoadFromCopy(benchmark::State& state) {
+    const std::string file = BlockFile(static_cast<int>(state.range(0)));
+    kit::Value copy;
+    {
+        AsSetup as;
+        copy = game::level_file_copy(file);
+    }
+    EditorLoad(state, file, copy);
 }
 void BM_PlayLoadBlocks(benchmark::State& state) { PlayLoad(state, BlockFile(static_cast<int>(state.range(0)))); }
 void BM_PlayLoadDamaging(benchmark::State& state) {
@@ -477,6 +514,9 @@ BENCHMARK(BM_Entries32000)->Unit(benchmark::kMillisecond)->MinTime(1.0);
 BENCHMARK(BM_Value1MB)->Unit(benchmark::kMillisecond)->MinTime(1.0);
 BENCHMARK(BM_Commas4MB)->Unit(benchmark::kMillisecond)->MinTime(1.0);
 BENCHMARK(BM_EditorLoadBlocks)->Arg(16384)->Arg(65536)->Arg(262144)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_TestFileDigest)->Arg(262144)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_TestFileCompared)->Arg(262144)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_EditorLoadFromCopy)->Arg(262144)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_PlayLoadBlocks)->Arg(16384)->Arg(65536)->Arg(262144)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_PlayLoadDamaging)->Arg(16384)->Arg(65536)->Arg(262144)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_PlayLoadMix65536)->Unit(benchmark::kMillisecond)->Iterations(1);
