@@ -806,4 +806,16 @@ std::string WithChangesFailing(const FaultRun& run, const std::string& under, in
     return WithFault(run, under, error, "CALL_COUNTER_FAIL_ERRNO", "CALL_COUNTER_FAIL_UNDER");
 }
 
+std::string WithLooksFailing(const FaultRun& run, const std::string& under, int error) {
+    return WithFault(run, under, error, "CALL_COUNTER_STAT_ERRNO", "CALL_COUNTER_STAT_UNDER");
+}
+
+bool StartLooksFailing() {
+    using Start = void (*)();
+    auto start = reinterpret_cast<Start>(::dlsym(RTLD_DEFAULT, "call_counter_fail_looks"));
+    if (start == nullptr) return false;
+    start();
+    return true;
+}
+
 }  // namespace drassel::kill
