@@ -38,9 +38,14 @@ std::string SaveAreaPath() {
     return check.empty() ? std::string() : fs::path(check).parent_path().string();
 }
 
+// A look that fails for another reason than the path not being there is
+// noted, so that the failure a save reports is that look's.
 bool PlainFolder(const std::string& path) {
+    if (path.empty()) return false;
     std::error_code error;
-    return !path.empty() && fs::symlink_status(path, error).type() == fs::file_type::directory;
+    const bool folder = fs::symlink_status(path, error).type() == fs::file_type::directory;
+    if (error) DiskErrors_NoteLook(error.value());
+    return folder;
 }
 
 // The names of the plain files (`folders` false) or plain folders in a
