@@ -525,6 +525,50 @@ TEST(AssemblerUpload, AFirstUploadOnAFailingDiskNamesTheCause) {
             << "errno " << c.error;
 }
 
+// A first upload whose own save fails (the cartridge's folder full) makes no
+// Workshop item: none is there after it, nor at the next start, and the
+// popup says the cartridge was not saved.
+TEST(AssemblerUpload, AFirstUploadWhoseSaveFailsMakesNoItem) {
+    const SharedProgram program;
+    const drassel::steam::Folders& folders = program.Folders();
+    ASSERT_FALSE(folders.program.empty());
+    drassel::kill::FaultRun run;
+    run.boot = drassel::steam::Options(folders);
+    run.prepare = [](const drassel::BootOptions& options) {
+        if (!drassel::Boot(options)) return drassel::child_exit::kBootFailed;
+        drassel::assembler::WriteCart("carts/mine/cart.de", {{"header", "uID", "mine"},
+                                                             {"header", "authorID", drassel::steam::kUserId},
+                                                             {"header", "cartType", "0"},
+                                                             {"level", "level0", "a.dlv"}});
+        drassel::carts::WriteFile("carts/mine/levels/a.dlv", "level a");
+        return 0;
+    };
+    const auto items = [] {
+        std::error_code error;
+        size_t n = 0;
+        for (const auto& e : fs::directory_iterator(drassel::SaveArea() + "steam_standin/workshop/items", error)) {
+            (void)e;
+            ++n;
+        }
+        return std::to_string(n) + " items";
+    };
+    run.part = [items] {
+        if (!drassel::assembler::EnterEditor("carts/mine/")) return std::string("no editor");
+        SetSteamApi(true);
+        if (!Activate("Upload to Steam Workshop")) return std::string("no upload");
+        drassel::Frames(30);
+        return drassel::assembler::PopupText() + "|" + drassel::assembler::PopupFits() + "|" + items() + "|wsID " +
+               Var(var::workshopID).text();
+    };
+    run.after = [items] {
+        drassel::Frames(2);
+        return items();
+    };
+    EXPECT_EQ(drassel::kill::WithChangesFailing(run, "carts/mine", ENOSPC),
+              "Cart Not Saved, Not Uploaded#The cartridge file could not be written#It stays as it was last saved#The "
+              "save folder is full|fits|0 items|wsID  / 0 items");
+}
+
 }  // namespace test_assembler_upload
 
 namespace test_assembler_upload {

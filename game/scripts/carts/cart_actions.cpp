@@ -175,6 +175,12 @@ void Upload() {
                 continue;
             }
             sdm("NO WSID");
+            // The item is made only once the cartridge is saved: a save that
+            // fails leaves no empty item behind (its popup says so).
+            if (!CartSaveSelf(true)) {
+                sdm("Upload stopped: the cartridge was not saved whole");
+                continue;
+            }
             self[new_item] = bi::steam_ugc_create_item(bi::steam_get_app_id(), 0);
         } else {
             bi::event_user(1);
