@@ -129,6 +129,34 @@ TEST(FailedSavesCauses, ANewCartridgeTellsAFailedLook) {
               "folders");
 }
 
+// A copy whose cartridge file cannot be looked at (an I/O error) says so, and
+// the carousel, rebuilt after it from a scan that cannot look at that file,
+// keeps listing every cartridge the disk holds.
+TEST(FailedSavesCauses, ACopyTellsAFailedLookAndTheCarouselKeepsItsCartridges) {
+    drassel::kill::FaultRun run;
+    run.prepare = [](const drassel::BootOptions& options) {
+        if (!drassel::Boot(options)) return drassel::child_exit::kBootFailed;
+        drassel::carousel::SaveCart(kCart, "First", {0, 1});
+        drassel::carousel::SaveCart("-1_KOTHER", "Other", {0});
+        return drassel::assembler::PopupText().empty() ? 0 : 1;
+    };
+    run.part = [] {
+        drassel::carousel::EnterMainMenu();
+        if (!drassel::kill::StartLooksFailing()) return std::string("no library");
+        drassel::carousel::Copy(std::string("carts/") + kCart + "/");
+        const std::string told = Told();
+        drassel::Frames(125);
+        const auto listed = [](const std::string& id) {
+            return drassel::carousel::RowOf(id) >= 0 ? std::string() : "|unlisted " + id;
+        };
+        return told + listed(kCart) + listed("-1_KOTHER") + "|" +
+               std::to_string(drassel::carts::CartFolders().size()) + " folders";
+    };
+    EXPECT_EQ(drassel::kill::WithLooksFailing(run, std::string("carts/") + kCart + "/cart.de", EIO),
+              "Cart Not Copied#Its cartridge file could not be read#The save folder's disk reported an error|fits|2 "
+              "folders");
+}
+
 namespace {
 
 class FailedSavesCausesEditor : public drassel::editorflow::EditorFlow {};
