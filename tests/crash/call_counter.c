@@ -14,6 +14,8 @@
 //                          under CALL_COUNTER_FAIL_UNDER (an open for writing, a write, a
 //                          rename from or to it, a folder made, a sync) fails with it and
 //                          changes nothing, as on a disk that is full, read-only or failing
+// CALL_COUNTER_FAIL_WRITES 1: of those, only the writes of data fail (a file opens, and a
+//                          write to it fails, as on a disk that fills during the write)
 // CALL_COUNTER_STAT_ERRNO  an errno value: once the program calls call_counter_fail_looks(),
 //                          every stat, lstat and fstatat of a path under
 //                          CALL_COUNTER_STAT_UNDER fails with it, as on a disk that cannot
@@ -76,6 +78,7 @@ static int g_syncErrno;
 static char g_failUnder[PATH_MAX];
 static size_t g_failUnderLength;
 static int g_failErrno;
+static int g_failWritesOnly;
 static char g_statUnder[PATH_MAX];
 static size_t g_statUnderLength;
 static int g_statErrno;
@@ -138,6 +141,8 @@ __attribute__((constructor)) static void counter_start(void) {
     const char* fail = getenv("CALL_COUNTER_FAIL_ERRNO");
     g_failErrno = fail != NULL ? (int)strtol(fail, NULL, 10) : 0;
     keep_folder(getenv("CALL_COUNTER_FAIL_UNDER"), g_failUnder, &g_failUnderLength);
+    const char* writesOnly = getenv("CALL_COUNTER_FAIL_WRITES");
+    g_failWritesOnly = writesOnly != NULL && atoi(writesOnly) != 0;
     keep_folder(getenv("CALL_COUNTER_STAT_UNDER"), g_statUnder, &g_statUnderLength);
     const char* removals = getenv("CALL_COUNTER_REMOVALS");
     g_removals = removals != NULL && strcmp(removals, "1") == 0;
@@ -652,7 +657,7 @@ static void changing(const char* call, int fd) {
 // change of the file open as `fd`.
 #define FAIL_FD(fd)                          \
     do {                                     \
-        const int failed_ = fail_fd(fd);     \
+        const int failed_ = fail_data(fd);   \
         if (failed_ != 0) {                  \
             errno = failed_;                 \
             return -1;                       \
@@ -674,12 +679,14 @@ static int fail_path(const char* path) {
 }
 static int fail_at(int dirfd, const char* name) {
     char path[PATH_MAX];
-    return g_failErrno != 0 && absolute(dirfd, name, path) ? fail_path(path) : 0;
+    return g_failErrno != 0 && !g_failWritesOnly && absolute(dirfd, name, path) ? fail_path(path) : 0;
 }
-static int fail_fd(int fd) {
+// A write of data to the file open as `fd`.
+static int fail_data(int fd) {
     char path[PATH_MAX];
     return g_failErrno != 0 && fd_path(fd, path) ? fail_path(path) : 0;
 }
+static int fail_fd(int fd) { return g_failWritesOnly ? 0 : fail_data(fd); }
 
 // Starts failing the looks that CALL_COUNTER_STAT_ERRNO names.
 EXPORT void call_counter_fail_looks(void) {
