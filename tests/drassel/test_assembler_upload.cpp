@@ -574,7 +574,8 @@ TEST(AssemblerUpload, AFirstUploadWhoseSaveFailsMakesNoItem) {
 namespace test_assembler_upload {
 
 // An upload over the user's item on a disk that fails every change in the
-// Workshop's folder, or in the save area's staging folder: the popup names
+// Workshop's folder (or only the writes of its files' data), or in the save
+// area's staging folder: the popup names
 // the cause, one popup at a time, and each fits its box; the stand-in's
 // line names the call that failed.
 TEST(AssemblerUpload, AnUpdateOnAFailingDiskNamesTheCause) {
@@ -585,14 +586,17 @@ TEST(AssemblerUpload, AnUpdateOnAFailingDiskNamesTheCause) {
         const char* under;
         int error;
         const char* told;
-        bool syncs = false;  // only folder syncs fail
+        bool syncs = false;   // only folder syncs fail
+        bool writes = false;  // only writes of data fail
     };
     const Case cases[] = {
         {"", EIO, "Cart Saved#The save folder's disk reported an error#Keep a copy|fits|Upload Failed", true},
         {"steam_standin/workshop", ENOSPC,
          "Upload Failed#The Workshop did not take the cartridge#The Workshop folder is full"},
-        {"steam_standin/workshop", EROFS, "Upload Failed#The Workshop did not take the cartridge#The Workshop refused "
-                                          "access to it"},
+        {"steam_standin/workshop", EROFS,
+         "Upload Failed#The Workshop did not take the cartridge#The Workshop folder is read-only"},
+        {"steam_standin/workshop", ENOSPC,
+         "Upload Failed#The Workshop did not take the cartridge#The Workshop folder is full", false, true},
         {"steam_standin/workshop", EIO,
          "Upload Failed#The Workshop did not take the cartridge#The Workshop's disk reported an error"},
         {".staging", ENOSPC, "Upload Failed#The cartridge could not be prepared#The save folder is full"},
@@ -629,8 +633,9 @@ TEST(AssemblerUpload, AnUpdateOnAFailingDiskNamesTheCause) {
             const size_t at = log.find("Steam stand-in: ");
             return told + "|" + (at == std::string::npos ? "no stand-in line" : "a stand-in line");
         };
-        const std::string result = c.syncs ? drassel::kill::WithFolderSyncsFailing(run, c.under, c.error)
-                                           : drassel::kill::WithChangesFailing(run, c.under, c.error);
+        const std::string result = c.syncs    ? drassel::kill::WithFolderSyncsFailing(run, c.under, c.error)
+                                   : c.writes ? drassel::kill::WithWritesFailing(run, c.under, c.error)
+                                              : drassel::kill::WithChangesFailing(run, c.under, c.error);
         EXPECT_NE(result.find(c.told), std::string::npos) << c.under << " " << c.error << ": " << result;
         EXPECT_EQ(result.find("|a later popup was drawn"), std::string::npos) << result;
         EXPECT_EQ(result.find(" wide|"), std::string::npos) << "a line past its box: " << result;
