@@ -1,6 +1,7 @@
 // Staging, moving folders in, leftovers and the save area's write check.
 #include "game/scripts/store/save_folders.h"
 
+#include <cerrno>
 #include <filesystem>
 #include <string>
 #include <system_error>
@@ -114,6 +115,14 @@ bool ReplaceFolder(const Value& staged, const Value& target) {
     }
     DropStaged(aside);
     return away == FolderMoveResult::kMoved && in == FolderMoveResult::kMoved;
+}
+
+int SaveAreaLookError(const Value& name) {
+    const std::string path = SavePathOf(Text(name));
+    if (path.empty()) return 0;
+    std::error_code error;
+    (void)fs::status(path, error);
+    return error && error.value() != ENOENT && error.value() != ENOTDIR ? error.value() : 0;
 }
 
 bool SaveAreaFileExists(const Value& name) { return LoadSave_SaveFileExists(Text(name).c_str()); }
