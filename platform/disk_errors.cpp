@@ -49,6 +49,12 @@ void DiskErrors_Note(DiskFailure kind, int error) {
     ++g_count;
 }
 
+bool DiskErrors_NoteLook(int error) {
+    if (error == 0 || error == ENOENT || error == ENOTDIR) return false;
+    DiskErrors_Note(DiskFailure::kFailed, error);
+    return true;
+}
+
 uint64_t DiskErrors_Mark() { return g_count; }
 
 int DiskErrors_FirstSince(uint64_t mark, DiskFailure kind) {

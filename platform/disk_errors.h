@@ -28,6 +28,10 @@ enum class DiskFailure { kFailed, kUnsynced };
 // Notes a failure of this thread (the file replacements, folder making and
 // folder moves note their own).
 void DiskErrors_Note(DiskFailure kind, int error);
+// Notes a look at a path (stat, lstat) that failed with the error as a failed
+// call, unless the error only says the path is not there (ENOENT, ENOTDIR).
+// True when it was noted.
+bool DiskErrors_NoteLook(int error);
 // The failures this thread has noted so far: a mark to look back to.
 uint64_t DiskErrors_Mark();
 // The errno of the first failure of the kind noted since the mark; 0 when

@@ -30,7 +30,6 @@ std::string FolderOf(const std::string& path) {
 bool FileReplace_FolderSyncLost(int error) {
     switch (error) {
     case EINVAL:
-    case EROFS:
     case ENOTSUP:
 #if EOPNOTSUPP != ENOTSUP
     case EOPNOTSUPP:

@@ -91,8 +91,9 @@ private:
 uint64_t FileReplace_UnsyncedCount();
 
 // Whether a folder sync that failed with `error` leaves a change of the
-// folder's entries possibly off the disk: an I/O error, no room, no quota
-// (and any error that is not the file system's lack of folder syncs).
+// folder's entries possibly off the disk: an I/O error, no room, no quota, a
+// disk turned read-only after the change (and any error that is not the file
+// system's lack of folder syncs).
 bool FileReplace_FolderSyncLost(int error);
 
 // Syncs a folder's entries (a rename in it) to the disk. False when the sync

@@ -84,7 +84,10 @@ bool WildcardMatch(const char* pattern, const char* name) {
 int AttributesOf(const fs::path& path) {
     std::error_code error;
     const fs::file_status status = fs::symlink_status(path, error);
-    if (error) return -1;
+    if (error) {
+        DiskErrors_NoteLook(error.value());
+        return -1;
+    }
     int bits = 0;
     if (status.type() == fs::file_type::directory)
         bits |= ATTRIBUTE_FOLDER;
@@ -111,7 +114,10 @@ void ListMask(const char* mask, Visit visit) {
     }
     std::error_code error;
     fs::directory_iterator it(folder, error);
-    if (error) return;
+    if (error) {
+        DiskErrors_NoteLook(error.value());
+        return;
+    }
     for (const fs::directory_iterator end; it != end; it.increment(error)) {
         const std::string name = it->path().filename().string();
         if (!WildcardMatch(pattern.c_str(), name.c_str())) continue;

@@ -15,9 +15,12 @@ namespace fs = std::filesystem;
 
 namespace {
 
+// A look that fails for another reason than the path not being there is noted.
 fs::file_type TypeOf(const char* path) {
     std::error_code error;
-    return fs::status(path, error).type();
+    const fs::file_type type = fs::status(path, error).type();
+    if (error) DiskErrors_NoteLook(error.value());
+    return type;
 }
 
 char* CopyRange(const char* text, size_t length) {

@@ -25,7 +25,10 @@ uint8_t* LoadSave_ReadWholeFile(const char* path, int* size) {
     if (path == nullptr || path[0] == '\0') return nullptr;
     // Only plain files: a folder or a device never reads as a file.
     std::error_code error;
-    if (!std::filesystem::is_regular_file(path, error)) return nullptr;
+    if (!std::filesystem::is_regular_file(path, error)) {
+        DiskErrors_NoteLook(error.value());
+        return nullptr;
+    }
     std::FILE* file = std::fopen(path, "rb");
     if (file == nullptr) return nullptr;
     std::setvbuf(file, nullptr, _IOFBF, 32768);
@@ -110,7 +113,10 @@ void Store(char* out, int size, const std::string& path) {
 bool OpensForReading(const std::string& path) {
     if (path.empty()) return false;
     std::error_code error;
-    if (!std::filesystem::is_regular_file(path, error)) return false;
+    if (!std::filesystem::is_regular_file(path, error)) {
+        DiskErrors_NoteLook(error.value());
+        return false;
+    }
     std::FILE* file = std::fopen(path.c_str(), "rb");
     if (file == nullptr) return false;
     std::fclose(file);

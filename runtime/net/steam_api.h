@@ -28,6 +28,7 @@ enum EResult : int32_t {
     k_EResultInvalidParam = 8,
     k_EResultFileNotFound = 9,
     k_EResultAccessDenied = 15,
+    k_EResultInsufficientPrivilege = 20,
     k_EResultLimitExceeded = 25,
     k_EResultIOFailure = 37,
     k_EResultDiskFull = 54,

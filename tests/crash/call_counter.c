@@ -14,6 +14,12 @@
 //                          under CALL_COUNTER_FAIL_UNDER (an open for writing, a write, a
 //                          rename from or to it, a folder made, a sync) fails with it and
 //                          changes nothing, as on a disk that is full, read-only or failing
+// CALL_COUNTER_FAIL_WRITES 1: of those, only the writes of data fail (a file opens, and a
+//                          write to it fails, as on a disk that fills during the write)
+// CALL_COUNTER_STAT_ERRNO  an errno value: once the program calls call_counter_fail_looks(),
+//                          every stat, lstat and fstatat of a path under
+//                          CALL_COUNTER_STAT_UNDER fails with it, as on a disk that cannot
+//                          read the entries there
 // CALL_COUNTER_POWER_CUT   a folder outside the root on the root's file system: the n-th
 //                          call is a power cut instead of a kill (below); the folder keeps
 //                          what removals and replacing renames took away
@@ -72,6 +78,10 @@ static int g_syncErrno;
 static char g_failUnder[PATH_MAX];
 static size_t g_failUnderLength;
 static int g_failErrno;
+static int g_failWritesOnly;
+static char g_statUnder[PATH_MAX];
+static size_t g_statUnderLength;
+static int g_statErrno;
 static int g_log = -1;
 static int g_removals;
 static int g_waiting;
@@ -131,6 +141,9 @@ __attribute__((constructor)) static void counter_start(void) {
     const char* fail = getenv("CALL_COUNTER_FAIL_ERRNO");
     g_failErrno = fail != NULL ? (int)strtol(fail, NULL, 10) : 0;
     keep_folder(getenv("CALL_COUNTER_FAIL_UNDER"), g_failUnder, &g_failUnderLength);
+    const char* writesOnly = getenv("CALL_COUNTER_FAIL_WRITES");
+    g_failWritesOnly = writesOnly != NULL && atoi(writesOnly) != 0;
+    keep_folder(getenv("CALL_COUNTER_STAT_UNDER"), g_statUnder, &g_statUnderLength);
     const char* removals = getenv("CALL_COUNTER_REMOVALS");
     g_removals = removals != NULL && strcmp(removals, "1") == 0;
     const char* wait = getenv("CALL_COUNTER_WAIT");
@@ -236,6 +249,12 @@ DEFINE_REAL(sync_file_range)
 DEFINE_REAL(syncfs)
 DEFINE_REAL(sync)
 DEFINE_REAL(syscall)
+DEFINE_REAL(stat)
+DEFINE_REAL(stat64)
+DEFINE_REAL(lstat)
+DEFINE_REAL(lstat64)
+DEFINE_REAL(fstatat)
+DEFINE_REAL(fstatat64)
 
 static void say(const char* text) { (void)real_write(2, text, strlen(text)); }
 
@@ -323,7 +342,7 @@ static int parent_node(const char* path, Node* out) {
     if (slash == parent) slash[1] = '\0';
     else *slash = '\0';
     struct stat s;
-    if (stat(parent, &s) != 0) return 0;
+    if (REAL(stat)(parent, &s) != 0) return 0;
     *out = node_of(&s);
     return 1;
 }
@@ -374,7 +393,7 @@ static void journal_fd(int fd, int fresh) {
 // The existing file `path` is about to be truncated by an open.
 static void journal_path(const char* path) {
     struct stat s;
-    if (lstat(path, &s) != 0 || !S_ISREG(s.st_mode)) return;
+    if (REAL(lstat)(path, &s) != 0 || !S_ISREG(s.st_mode)) return;
     lock();
     if (content_of(node_of(&s)) == NULL) {
         const int own = REAL(open)(path, O_RDWR | O_CLOEXEC | O_NOFOLLOW);
@@ -437,7 +456,7 @@ static void add_op(Op op, const char* second) {
 // take its name); NULL when it is no file.
 static char* stash_file(const char* path) {
     struct stat s;
-    if (lstat(path, &s) != 0 || S_ISDIR(s.st_mode)) return NULL;
+    if (REAL(lstat)(path, &s) != 0 || S_ISDIR(s.st_mode)) return NULL;
     char name[PATH_MAX + 32];
     snprintf(name, sizeof name, "%s/%d-%ld", g_stash, (int)getpid(), __atomic_add_fetch(&g_stashes, 1, __ATOMIC_SEQ_CST));
     if (REAL(linkat)(AT_FDCWD, path, AT_FDCWD, name, 0) != 0) {
@@ -465,7 +484,7 @@ static void remove_tree(const char* path) {
             char below[PATH_MAX + 256];
             snprintf(below, sizeof below, "%s/%s", path, entry->d_name);
             struct stat s;
-            if (lstat(below, &s) == 0 && S_ISDIR(s.st_mode)) remove_tree(below);
+            if (REAL(lstat)(below, &s) == 0 && S_ISDIR(s.st_mode)) remove_tree(below);
             else REAL(unlink)(below);
         }
         closedir(listing);
@@ -477,10 +496,10 @@ static void undo(const Op* op) {
     struct stat s;
     switch (op->kind) {
         case OP_CREATE:
-            if (lstat(op->path, &s) == 0 && same_node(node_of(&s), op->node)) REAL(unlink)(op->path);
+            if (REAL(lstat)(op->path, &s) == 0 && same_node(node_of(&s), op->node)) REAL(unlink)(op->path);
             break;
         case OP_MKDIR:
-            if (lstat(op->path, &s) == 0 && same_node(node_of(&s), op->node)) remove_tree(op->path);
+            if (REAL(lstat)(op->path, &s) == 0 && same_node(node_of(&s), op->node)) remove_tree(op->path);
             break;
         case OP_UNLINK:
             if (op->stash != NULL) REAL(linkat)(AT_FDCWD, op->stash, AT_FDCWD, op->path, 0);
@@ -615,7 +634,7 @@ static long count_at(const char* call, int dirfd, const char* name) {
 // Copies the file `from` to the versions folder as "<n>".
 static void keep_version(long n, int fromFd, const char* from) {
     struct stat s;
-    if (g_versionsLength == 0 || n == 0 || fstatat(fromFd, from, &s, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(s.st_mode))
+    if (g_versionsLength == 0 || n == 0 || REAL(fstatat)(fromFd, from, &s, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(s.st_mode))
         return;
     char name[PATH_MAX + 32];
     snprintf(name, sizeof name, "%s/%ld", g_versions, n);
@@ -638,7 +657,7 @@ static void changing(const char* call, int fd) {
 // change of the file open as `fd`.
 #define FAIL_FD(fd)                          \
     do {                                     \
-        const int failed_ = fail_fd(fd);     \
+        const int failed_ = fail_data(fd);   \
         if (failed_ != 0) {                  \
             errno = failed_;                 \
             return -1;                       \
@@ -660,11 +679,19 @@ static int fail_path(const char* path) {
 }
 static int fail_at(int dirfd, const char* name) {
     char path[PATH_MAX];
-    return g_failErrno != 0 && absolute(dirfd, name, path) ? fail_path(path) : 0;
+    return g_failErrno != 0 && !g_failWritesOnly && absolute(dirfd, name, path) ? fail_path(path) : 0;
 }
-static int fail_fd(int fd) {
+// A write of data to the file open as `fd`.
+static int fail_data(int fd) {
     char path[PATH_MAX];
     return g_failErrno != 0 && fd_path(fd, path) ? fail_path(path) : 0;
+}
+static int fail_fd(int fd) { return g_failWritesOnly ? 0 : fail_data(fd); }
+
+// Starts failing the looks that CALL_COUNTER_STAT_ERRNO names.
+EXPORT void call_counter_fail_looks(void) {
+    const char* looks = getenv("CALL_COUNTER_STAT_ERRNO");
+    __atomic_store_n(&g_statErrno, looks != NULL ? atoi(looks) : 0, __ATOMIC_SEQ_CST);
 }
 
 // Starts the counting that CALL_COUNTER_WAIT held back.
@@ -679,7 +706,7 @@ static int before_open(int dirfd, const char* name, int flags, char* path, int* 
     *existed = 1;
     if (!g_powerCut || !writes(flags) || !absolute(dirfd, name, path) || !journaled(path)) return 0;
     struct stat s;
-    *existed = lstat(path, &s) == 0;
+    *existed = REAL(lstat)(path, &s) == 0;
     if (*existed && (flags & O_TRUNC) != 0) journal_path(path);
     return 1;
 }
@@ -863,7 +890,7 @@ static int rename_at(int fromFd, const char* from, int toFd, const char* to, uns
     mode_t mode = 0;
     if (tracked && (flags & (RENAME_EXCHANGE | RENAME_NOREPLACE)) == 0) {
         struct stat s;
-        if (lstat(target, &s) == 0 && S_ISDIR(s.st_mode)) {
+        if (REAL(lstat)(target, &s) == 0 && S_ISDIR(s.st_mode)) {
             replaced = 1;
             mode = s.st_mode & 07777;
         } else {
@@ -907,7 +934,7 @@ static int mkdir_at(int dirfd, const char* name, mode_t mode) {
         size_t length = strlen(path);
         while (length > 1 && path[length - 1] == '/') path[--length] = '\0';
     }
-    if (named && journaled(path) && lstat(path, &s) == 0) {
+    if (named && journaled(path) && REAL(lstat)(path, &s) == 0) {
         Op op = {OP_MKDIR, copy_text(path), NULL, NULL, 0, 0, node_of(&s), {{0, 0}, {0, 0}}, 0};
         add_op(op, NULL);
     }
@@ -922,7 +949,7 @@ static int remove_at(int dirfd, const char* name, int flags) {
     count_at("unlink", dirfd, name);
     char path[PATH_MAX];
     struct stat s;
-    const int tracked = g_powerCut && absolute(dirfd, name, path) && journaled(path) && lstat(path, &s) == 0;
+    const int tracked = g_powerCut && absolute(dirfd, name, path) && journaled(path) && REAL(lstat)(path, &s) == 0;
     char* stash = tracked && (flags & AT_REMOVEDIR) == 0 ? stash_file(path) : NULL;
     const int result = REAL(unlinkat)(dirfd, name, flags);
     if (!tracked) return result;
@@ -941,8 +968,39 @@ EXPORT int unlinkat(int dirfd, const char* path, int flags) { return remove_at(d
 EXPORT int rmdir(const char* path) { return remove_at(AT_FDCWD, path, AT_REMOVEDIR); }
 EXPORT int remove(const char* path) {
     struct stat s;
-    const int folder = lstat(path, &s) == 0 && S_ISDIR(s.st_mode);
+    const int folder = REAL(lstat)(path, &s) == 0 && S_ISDIR(s.st_mode);
     return remove_at(AT_FDCWD, path, folder ? AT_REMOVEDIR : 0);
+}
+
+// ---- looking ----
+
+// A look at the path that CALL_COUNTER_STAT_ERRNO fails: its errno (0: none).
+static int stat_fault(int dirfd, const char* name, int flags) {
+    char path[PATH_MAX];
+    const int error = __atomic_load_n(&g_statErrno, __ATOMIC_RELAXED);
+    if (error == 0 || name == NULL || ((flags & AT_EMPTY_PATH) != 0 && name[0] == '\0')) return 0;
+    return absolute(dirfd, name, path) && inside(path, g_statUnder, g_statUnderLength) ? error : 0;
+}
+
+#define LOOK(dirfd, name, flags, call)                 \
+    do {                                               \
+        const int failed_ = stat_fault(dirfd, name, flags); \
+        if (failed_ != 0) {                            \
+            errno = failed_;                           \
+            return -1;                                 \
+        }                                              \
+        return call;                                   \
+    } while (0)
+
+EXPORT int stat(const char* name, struct stat* s) { LOOK(AT_FDCWD, name, 0, REAL(stat)(name, s)); }
+EXPORT int stat64(const char* name, struct stat64* s) { LOOK(AT_FDCWD, name, 0, REAL(stat64)(name, s)); }
+EXPORT int lstat(const char* name, struct stat* s) { LOOK(AT_FDCWD, name, 0, REAL(lstat)(name, s)); }
+EXPORT int lstat64(const char* name, struct stat64* s) { LOOK(AT_FDCWD, name, 0, REAL(lstat64)(name, s)); }
+EXPORT int fstatat(int dirfd, const char* name, struct stat* s, int flags) {
+    LOOK(dirfd, name, flags, REAL(fstatat)(dirfd, name, s, flags));
+}
+EXPORT int fstatat64(int dirfd, const char* name, struct stat64* s, int flags) {
+    LOOK(dirfd, name, flags, REAL(fstatat64)(dirfd, name, s, flags));
 }
 
 // ---- syncing ----

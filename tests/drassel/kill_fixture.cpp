@@ -757,7 +757,7 @@ namespace {
 // The part run with the library told to fail calls under `under` with `error`: its variables
 // `errnoVariable` and `underVariable`.
 std::string WithFault(const FaultRun& faulted, const std::string& under, int error, const char* errnoVariable,
-                      const char* underVariable) {
+                      const char* underVariable, const Environment& more = {}) {
     if (const char* run = std::getenv(kPartVariable)) {
         const std::string report = std::getenv(kReportVariable) != nullptr ? std::getenv(kReportVariable) : "";
         unsetenv(kPartVariable);
@@ -780,10 +780,12 @@ std::string WithFault(const FaultRun& faulted, const std::string& under, int err
     } else {
         const std::string report = pattern + "/told";
         const std::string faultedFolder = fs::path(SaveAreaOf(run) + under).lexically_normal().string();
-        const int status = RunPart(ProgramPath(), TestFilter(), run, Scenario{}, 0, pattern + "/calls",
-                                   {{kReportVariable, report},
-                                    {errnoVariable, std::to_string(error)},
-                                    {underVariable, faultedFolder}});
+        Environment variables = {{kReportVariable, report},
+                                 {errnoVariable, std::to_string(error)},
+                                 {underVariable, faultedFolder}};
+        variables.insert(variables.end(), more.begin(), more.end());
+        const int status =
+            RunPart(ProgramPath(), TestFilter(), run, Scenario{}, 0, pattern + "/calls", variables);
         told = WIFEXITED(status) && WEXITSTATUS(status) == 0 ? ReadText(report) : "the child failed";
         if (faulted.after) {
             const std::string next = pattern + "/next";
@@ -804,6 +806,23 @@ std::string WithFolderSyncsFailing(const FaultRun& run, const std::string& under
 
 std::string WithChangesFailing(const FaultRun& run, const std::string& under, int error) {
     return WithFault(run, under, error, "CALL_COUNTER_FAIL_ERRNO", "CALL_COUNTER_FAIL_UNDER");
+}
+
+std::string WithWritesFailing(const FaultRun& run, const std::string& under, int error) {
+    return WithFault(run, under, error, "CALL_COUNTER_FAIL_ERRNO", "CALL_COUNTER_FAIL_UNDER",
+                     {{"CALL_COUNTER_FAIL_WRITES", "1"}});
+}
+
+std::string WithLooksFailing(const FaultRun& run, const std::string& under, int error) {
+    return WithFault(run, under, error, "CALL_COUNTER_STAT_ERRNO", "CALL_COUNTER_STAT_UNDER");
+}
+
+bool StartLooksFailing() {
+    using Start = void (*)();
+    auto start = reinterpret_cast<Start>(::dlsym(RTLD_DEFAULT, "call_counter_fail_looks"));
+    if (start == nullptr) return false;
+    start();
+    return true;
 }
 
 }  // namespace drassel::kill

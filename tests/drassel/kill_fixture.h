@@ -148,6 +148,14 @@ std::string WithFolderSyncsFailing(const FaultRun& run, const std::string& under
 // error (an open for writing, a write, a rename, a folder made, a sync), as on a disk that is
 // full, read-only or failing there.
 std::string WithChangesFailing(const FaultRun& run, const std::string& under, int error);
+// The same with only the writes of data under `under` failing (its files open, folders are
+// made and moved), as on a disk that fills while a file is written.
+std::string WithWritesFailing(const FaultRun& run, const std::string& under, int error);
+// The same with every stat, lstat and fstatat of a path under `under` failing with the error,
+// as on a disk that cannot read the entries there, from the point where the part calls
+// StartLooksFailing (false: the library is not loaded).
+std::string WithLooksFailing(const FaultRun& run, const std::string& under, int error);
+bool StartLooksFailing();
 
 // The call counter library the child programs are started with (LD_PRELOAD).
 const char* CallCounterLibrary();

@@ -525,12 +525,57 @@ TEST(AssemblerUpload, AFirstUploadOnAFailingDiskNamesTheCause) {
             << "errno " << c.error;
 }
 
+// A first upload whose own save fails (the cartridge's folder full) makes no
+// Workshop item: none is there after it, nor at the next start, and the
+// popup says the cartridge was not saved.
+TEST(AssemblerUpload, AFirstUploadWhoseSaveFailsMakesNoItem) {
+    const SharedProgram program;
+    const drassel::steam::Folders& folders = program.Folders();
+    ASSERT_FALSE(folders.program.empty());
+    drassel::kill::FaultRun run;
+    run.boot = drassel::steam::Options(folders);
+    run.prepare = [](const drassel::BootOptions& options) {
+        if (!drassel::Boot(options)) return drassel::child_exit::kBootFailed;
+        drassel::assembler::WriteCart("carts/mine/cart.de", {{"header", "uID", "mine"},
+                                                             {"header", "authorID", drassel::steam::kUserId},
+                                                             {"header", "cartType", "0"},
+                                                             {"level", "level0", "a.dlv"}});
+        drassel::carts::WriteFile("carts/mine/levels/a.dlv", "level a");
+        return 0;
+    };
+    const auto items = [] {
+        std::error_code error;
+        size_t n = 0;
+        for (const auto& e : fs::directory_iterator(drassel::SaveArea() + "steam_standin/workshop/items", error)) {
+            (void)e;
+            ++n;
+        }
+        return std::to_string(n) + " items";
+    };
+    run.part = [items] {
+        if (!drassel::assembler::EnterEditor("carts/mine/")) return std::string("no editor");
+        SetSteamApi(true);
+        if (!Activate("Upload to Steam Workshop")) return std::string("no upload");
+        drassel::Frames(30);
+        return drassel::assembler::PopupText() + "|" + drassel::assembler::PopupFits() + "|" + items() + "|wsID " +
+               Var(var::workshopID).text();
+    };
+    run.after = [items] {
+        drassel::Frames(2);
+        return items();
+    };
+    EXPECT_EQ(drassel::kill::WithChangesFailing(run, "carts/mine", ENOSPC),
+              "Cart Not Saved, Not Uploaded#The cartridge file could not be written#It stays as it was last saved#The "
+              "save folder is full|fits|0 items|wsID  / 0 items");
+}
+
 }  // namespace test_assembler_upload
 
 namespace test_assembler_upload {
 
 // An upload over the user's item on a disk that fails every change in the
-// Workshop's folder, or in the save area's staging folder: the popup names
+// Workshop's folder (or only the writes of its files' data), or in the save
+// area's staging folder: the popup names
 // the cause, one popup at a time, and each fits its box; the stand-in's
 // line names the call that failed.
 TEST(AssemblerUpload, AnUpdateOnAFailingDiskNamesTheCause) {
@@ -541,14 +586,17 @@ TEST(AssemblerUpload, AnUpdateOnAFailingDiskNamesTheCause) {
         const char* under;
         int error;
         const char* told;
-        bool syncs = false;  // only folder syncs fail
+        bool syncs = false;   // only folder syncs fail
+        bool writes = false;  // only writes of data fail
     };
     const Case cases[] = {
         {"", EIO, "Cart Saved#The save folder's disk reported an error#Keep a copy|fits|Upload Failed", true},
         {"steam_standin/workshop", ENOSPC,
          "Upload Failed#The Workshop did not take the cartridge#The Workshop folder is full"},
-        {"steam_standin/workshop", EROFS, "Upload Failed#The Workshop did not take the cartridge#The Workshop refused "
-                                          "access to it"},
+        {"steam_standin/workshop", EROFS,
+         "Upload Failed#The Workshop did not take the cartridge#The Workshop folder is read-only"},
+        {"steam_standin/workshop", ENOSPC,
+         "Upload Failed#The Workshop did not take the cartridge#The Workshop folder is full", false, true},
         {"steam_standin/workshop", EIO,
          "Upload Failed#The Workshop did not take the cartridge#The Workshop's disk reported an error"},
         {".staging", ENOSPC, "Upload Failed#The cartridge could not be prepared#The save folder is full"},
@@ -585,8 +633,9 @@ TEST(AssemblerUpload, AnUpdateOnAFailingDiskNamesTheCause) {
             const size_t at = log.find("Steam stand-in: ");
             return told + "|" + (at == std::string::npos ? "no stand-in line" : "a stand-in line");
         };
-        const std::string result = c.syncs ? drassel::kill::WithFolderSyncsFailing(run, c.under, c.error)
-                                           : drassel::kill::WithChangesFailing(run, c.under, c.error);
+        const std::string result = c.syncs    ? drassel::kill::WithFolderSyncsFailing(run, c.under, c.error)
+                                   : c.writes ? drassel::kill::WithWritesFailing(run, c.under, c.error)
+                                              : drassel::kill::WithChangesFailing(run, c.under, c.error);
         EXPECT_NE(result.find(c.told), std::string::npos) << c.under << " " << c.error << ": " << result;
         EXPECT_EQ(result.find("|a later popup was drawn"), std::string::npos) << result;
         EXPECT_EQ(result.find(" wide|"), std::string::npos) << "a line past its box: " << result;

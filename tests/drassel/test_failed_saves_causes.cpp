@@ -1,7 +1,8 @@
 // Saves on a disk that fails every change in the folder they write (full,
 // read-only, an I/O error): SAVE LEVEL, Save Cartridge, a new cartridge and
 // the carousel's copy each name the cause the disk gave in their popup, and
-// the popup still fits its box.
+// the popup still fits its box; a look at the folder that fails (an I/O
+// error) is the cause a save tells.
 #include <cerrno>
 #include <filesystem>
 #include <functional>
@@ -85,6 +86,75 @@ TEST(FailedSavesCauses, ACopyNamesTheCause) {
             return Told() + "|" + std::to_string(drassel::carts::CartFolders().size()) + " folders";
         },
         "Cart Not Copied#The folder could not be made#", "|fits|1 folders");
+}
+
+namespace {
+
+// Saves the cartridge `id` on a save area holding the cartridge, with every
+// look under the folder failing with an I/O error from the save on: what the
+// save told, then what the next start finds of the cartridge.
+std::string SavedWithLooksFailing(const std::string& under, const std::string& id) {
+    drassel::kill::FaultRun run;
+    run.prepare = [](const drassel::BootOptions& options) {
+        if (!drassel::Boot(options)) return drassel::child_exit::kBootFailed;
+        drassel::carousel::SaveCart(kCart, "First", {0, 1});
+        return drassel::assembler::PopupText().empty() ? 0 : 1;
+    };
+    run.part = [id] {
+        if (!drassel::kill::StartLooksFailing()) return std::string("no library");
+        drassel::carousel::SaveCart(id, "Again", {0, 1});
+        return Told();
+    };
+    run.after = [] {
+        return drassel::assembler::CartText(std::string("carts/") + kCart + "/cart.de", "header", "name") + "|" +
+               std::to_string(drassel::carts::CartFolders().size()) + " folders";
+    };
+    return drassel::kill::WithLooksFailing(run, under, EIO);
+}
+
+}  // namespace
+
+// A failed look at the folder a save writes is the cause told, not a later
+// call's; a cartridge whose folder could not be looked at is never taken for
+// a new one: it stays where it was, as it was last saved.
+TEST(FailedSavesCauses, SaveCartridgeTellsAFailedLook) {
+    EXPECT_EQ(SavedWithLooksFailing(std::string("carts/") + kCart, kCart),
+              "Cart Not Saved#Its folder could not be read#The save folder's disk reported an error|fits / First|1 "
+              "folders");
+}
+
+TEST(FailedSavesCauses, ANewCartridgeTellsAFailedLook) {
+    EXPECT_EQ(SavedWithLooksFailing(".staging", "-1_KNEW"),
+              "Cart Not Saved#Its folder could not be made#The save folder's disk reported an error|fits / First|1 "
+              "folders");
+}
+
+// A copy whose cartridge file cannot be looked at (an I/O error) says so, and
+// the carousel, rebuilt after it from a scan that cannot look at that file,
+// keeps listing every cartridge the disk holds.
+TEST(FailedSavesCauses, ACopyTellsAFailedLookAndTheCarouselKeepsItsCartridges) {
+    drassel::kill::FaultRun run;
+    run.prepare = [](const drassel::BootOptions& options) {
+        if (!drassel::Boot(options)) return drassel::child_exit::kBootFailed;
+        drassel::carousel::SaveCart(kCart, "First", {0, 1});
+        drassel::carousel::SaveCart("-1_KOTHER", "Other", {0});
+        return drassel::assembler::PopupText().empty() ? 0 : 1;
+    };
+    run.part = [] {
+        drassel::carousel::EnterMainMenu();
+        if (!drassel::kill::StartLooksFailing()) return std::string("no library");
+        drassel::carousel::Copy(std::string("carts/") + kCart + "/");
+        const std::string told = Told();
+        drassel::Frames(125);
+        const auto listed = [](const std::string& id) {
+            return drassel::carousel::RowOf(id) >= 0 ? std::string() : "|unlisted " + id;
+        };
+        return told + listed(kCart) + listed("-1_KOTHER") + "|" +
+               std::to_string(drassel::carts::CartFolders().size()) + " folders";
+    };
+    EXPECT_EQ(drassel::kill::WithLooksFailing(run, std::string("carts/") + kCart + "/cart.de", EIO),
+              "Cart Not Copied#Its cartridge file could not be read#The save folder's disk reported an error|fits|2 "
+              "folders");
 }
 
 namespace {

@@ -1,8 +1,8 @@
 // Saves whose folder sync fails after the new file took its place: an error
-// that may lose the rename on the disk (I/O error, no room, no quota) leaves
-// the new file in place, so the save goes on as saved and the player hears
-// the cause the disk gave; a file system that does not sync folders (EINVAL,
-// ENOTSUP) saves as usual. A new cartridge whose folder may not be on the
+// that may lose the rename on the disk (I/O error, no room, no quota, a disk
+// turned read-only) leaves the new file in place, so the save goes on as
+// saved and the player hears the cause the disk gave; a file system that
+// does not sync folders (EINVAL, ENOTSUP) saves as usual. A new cartridge whose folder may not be on the
 // disk is taken back, and says why.
 #include <algorithm>
 #include <cerrno>
@@ -51,6 +51,7 @@ constexpr SyncError kErrors[] = {
     {EIO, true, "the disk reported an error", "The save folder's disk reported an error"},
     {ENOSPC, true, "full", "The save folder is full"},
     {EDQUOT, true, "full", "The save folder is full"},
+    {EROFS, true, "read-only", "The save folder is read-only"},
     {EINVAL, false, "", ""},
     {ENOTSUP, false, "", ""},
 };

@@ -78,8 +78,8 @@ TEST(FolderSync, OnlyAFileSystemThatCannotSyncFoldersCountsAsSynced) {
         int error;
         bool lost;
     } cases[] = {
-        {EIO, true}, {ENOSPC, true}, {EDQUOT, true}, {ENOENT, true},
-        {EINVAL, false}, {ENOTSUP, false}, {EOPNOTSUPP, false}, {EROFS, false},
+        {EIO, true}, {ENOSPC, true}, {EDQUOT, true}, {ENOENT, true}, {EROFS, true},
+        {EINVAL, false}, {ENOTSUP, false}, {EOPNOTSUPP, false},
     };
     for (const auto& c : cases) EXPECT_EQ(FileReplace_FolderSyncLost(c.error), c.lost) << c.error;
     EXPECT_TRUE(FileReplace_SyncFolder(fs::temp_directory_path().string()));

@@ -331,16 +331,24 @@ bool CloseChecked(int fd) { return ::close(fd) == 0 || errno == EINTR; }
 
 }  // namespace
 
+// Every call that fails notes its errno (DiskErrors_Note), so that the
+// caller's answer names it.
 bool CopyOneFile(const fs::path& from, const fs::path& to, uint64_t maxBytes, CopySize& copied) {
+    const auto failed = [] {
+        DiskErrors_Note(DiskFailure::kFailed, errno);
+        return false;
+    };
     const int in = ::open(from.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
-    if (in < 0) return false;
+    if (in < 0) return failed();
     struct stat st {};
-    if (::fstat(in, &st) != 0 || !S_ISREG(st.st_mode)) {
+    if (::fstat(in, &st) != 0) failed();
+    if (st.st_mode == 0 || !S_ISREG(st.st_mode)) {
         ::close(in);
         return false;
     }
     const int out = ::open(to.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
     if (out < 0) {
+        failed();
         ::close(in);
         return false;
     }
@@ -350,17 +358,22 @@ bool CopyOneFile(const fs::path& from, const fs::path& to, uint64_t maxBytes, Co
     for (;;) {
         const ssize_t n = ::read(in, buffer, sizeof buffer);
         if (n < 0 && errno == EINTR) continue;
-        if (n < 0) ok = false;
+        if (n < 0) ok = failed();
         if (n <= 0) break;
         copied.bytes += static_cast<uint64_t>(n);
-        if (copied.bytes > maxBytes || !WriteAll(out, buffer, static_cast<size_t>(n))) {
+        if (copied.bytes > maxBytes) {
             ok = false;
+            break;
+        }
+        if (!WriteAll(out, buffer, static_cast<size_t>(n))) {
+            ok = failed();
             break;
         }
     }
     ::close(in);
-    ok = ok && ::fsync(out) == 0;
-    return CloseChecked(out) && ok;
+    if (ok && ::fsync(out) != 0) ok = failed();
+    if (!CloseChecked(out)) ok = ok && failed();
+    return ok;
 }
 
 bool CopyTree(const fs::path& from, const fs::path& to, uint64_t maxEntries, uint64_t maxBytes, CopySize& copied) {

@@ -1117,7 +1117,8 @@ int32_t ApplyUpdate(Update& u, const std::string& note) {
     }
     Item item;
     if (!LoadItem(id, item)) return k_EResultFileNotFound;
-    if (item.owner != config.userId) return k_EResultAccessDenied;
+    // Another user's item is refused as such: a read-only disk answers access denied.
+    if (item.owner != config.userId) return k_EResultInsufficientPrivilege;
     if (u.hasTitle) item.title = u.title;
     if (u.hasDescription) item.description = u.description;
     if (u.hasVisibility) item.visibility = u.visibility;

@@ -175,6 +175,12 @@ void Upload() {
                 continue;
             }
             sdm("NO WSID");
+            // The item is made only once the cartridge is saved: a save that
+            // fails leaves no empty item behind (its popup says so).
+            if (!CartSaveSelf(true)) {
+                sdm("Upload stopped: the cartridge was not saved whole");
+                continue;
+            }
             self[new_item] = bi::steam_ugc_create_item(bi::steam_get_app_id(), 0);
         } else {
             bi::event_user(1);
@@ -183,8 +189,8 @@ void Upload() {
 }
 
 // The Workshop's results that name what its disk said or why it refused.
-constexpr int kResultFileNotFound = 9, kResultAccessDenied = 15, kResultLimitExceeded = 25, kResultIOFailure = 37,
-              kResultDiskFull = 54;
+constexpr int kResultFileNotFound = 9, kResultAccessDenied = 15, kResultInsufficientPrivilege = 20,
+              kResultLimitExceeded = 25, kResultIOFailure = 37, kResultDiskFull = 54;
 
 // The line a failed creation's popup gains for a result that names what the
 // Workshop's disk said (read-only: access denied, an I/O failure, full).
@@ -200,8 +206,8 @@ Value WorkshopCauseLines(const Value& result) {
 
 Value WorkshopUpdateCauseLines(const Value& result) {
     if (!result.is_number()) return "";
-    // Access is refused for an item of another owner as for a read-only folder.
-    if (result == kResultAccessDenied) return "#The Workshop refused access to it";
+    // An item of another owner; access denied is a read-only folder, as for a new item.
+    if (result == kResultInsufficientPrivilege) return "#The Workshop refused access to it";
     if (result == kResultFileNotFound) return "#The Workshop has no such item";
     if (result == kResultLimitExceeded) return "#It is larger than the Workshop takes";
     return WorkshopCauseLines(result);

@@ -103,8 +103,12 @@ ZDL_SCRIPT(cartridge_copy) {
     }
     const Value id = uID_create();
     std::vector<Value> entries;
+    const DiskErrorWatch reading;
     if (!CartOwnEntries(folder, entries)) {
-        sdm(Value("Not copying ") + folder + ": its cartridge file could not be read");
+        const int cause = reading.Cause();
+        sdm(Value("Not copying ") + folder + ": its cartridge file could not be read" + SaveCauseNote(cause));
+        create_popup(Value("Cart Not Copied#Its cartridge file could not be read") + SaveCauseLines(cause),
+                     "Press any button");
         Rebuild();
         return 0;
     }

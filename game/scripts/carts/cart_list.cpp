@@ -1,11 +1,16 @@
 // The cartridge list of the carousel: Workshop subscriptions, local
 // cartridge folders and the "Create New Cart" entry, one pkg row each.
+#include <string>
+#include <vector>
+
 #include "game/resources.h"
 #include "game/scripts/carts/cart_pictures.h"
 #include "game/scripts/carts/carts.h"
 #include "game/scripts/store/file_limits.h"
+#include "game/scripts/store/save_folders.h"
 #include "game/scripts/store/store.h"
 #include "game/scripts/utilities/utilities.h"
+#include "runtime/data/load_save.h"
 
 namespace game {
 
@@ -27,6 +32,96 @@ Header ReadHeader() {
     h.mon = safe_ini_read_real("header", "dateMon", 1);
     h.year = safe_ini_read_real("header", "dateYear", 2000);
     return h;
+}
+
+// A header kept past the scan that read it.
+struct KeptHeader {
+    std::string name, author, desc, uID;
+    double cartType = 0, players = 1, day = 1, mon = 1, year = 2000;
+
+    explicit KeptHeader(const Header& h)
+        : name(bi::string(h.name).text()),
+          author(bi::string(h.author).text()),
+          desc(bi::string(h.desc).text()),
+          uID(bi::string(h.uID).text()),
+          cartType(bi::real(h.cartType).real()),
+          players(bi::real(h.players).real()),
+          day(bi::real(h.day).real()),
+          mon(bi::real(h.mon).real()),
+          year(bi::real(h.year).real()) {}
+    Header Values() const {
+        Header h;
+        h.name = name;
+        h.author = author;
+        h.desc = desc;
+        h.uID = uID;
+        h.cartType = cartType;
+        h.players = players;
+        h.day = day;
+        h.mon = mon;
+        h.year = year;
+        return h;
+    }
+};
+
+// A local cartridge as a scan found it.
+struct LocalCart {
+    std::string dir;  // "carts/<folder>"
+    KeptHeader header;
+    double size;  // in MB
+};
+
+// The last listing of a scan that could look at every entry, and the save
+// area it was made in.
+std::vector<LocalCart> g_keptCarts;
+std::string g_keptArea;
+
+std::string CartsFolderPath() {
+    char path[4096];
+    path[0] = '\0';
+    LoadSave_GetSaveFileName(path, sizeof path, "carts");
+    return path;
+}
+
+// The local cartridges, found and named inside the save area. A scan that
+// could not look at an entry (a disk error, not a missing file) keeps the
+// last listing: it lists what the disk holds, which the scan could not see.
+std::vector<LocalCart> LocalCarts() {
+    const DiskErrorWatch looking;
+    std::vector<LocalCart> found;
+    Value name = bi::file_find_first("carts/*", 16);
+    sdm(name);
+    bool first = true;
+    while (name != "") {
+        const Value dir = Value("carts/") + name;
+        if (truthy(bi::file_exists(dir + "/cart.de"))) {
+            safe_ini_open(dir + "/cart.de", CartKey());
+            const Header h = ReadHeader();
+            if (h.uID == "") {
+                safe_ini_end_reading();
+            } else {
+                const Value size = safe_ini_read_real("header", "filesize", 1) / 1048576;
+                safe_ini_end_reading();
+                if (first) sdm(dir + "/");
+                found.push_back(LocalCart{dir.text(), KeptHeader(h), bi::real(size).real()});
+            }
+        }
+        first = false;
+        name = bi::file_find_next();
+    }
+    bi::file_find_close();
+    const std::string area = CartsFolderPath();
+    const int cause = looking.Cause();
+    if (cause != 0 && area == g_keptArea) {
+        sdm(Value("The cartridges could not all be looked at") + SaveCauseNote(cause) +
+            ": the last listing is kept");
+        return g_keptCarts;
+    }
+    if (cause == 0) {
+        g_keptCarts = found;
+        g_keptArea = area;
+    }
+    return found;
 }
 
 Value DateText(const Header& h) {
@@ -97,33 +192,14 @@ ZDL_SCRIPT(cartridge_load_info) {
         if (SetWorkshopRow(row, bi::ds_list_find_value(self[pklist], i), times)) row += 1;
     bi::ds_list_destroy(self[pklist]);
 
-    // Local cartridges are found and named inside the save area.
-    Value name = bi::file_find_first("carts/*", 16);
-    sdm(name);
-    bool first = true;
-    while (name != "") {
-        const Value dir = Value("carts/") + name;
-        if (truthy(bi::file_exists(dir + "/cart.de"))) {
-            safe_ini_open(dir + "/cart.de", CartKey());
-            const Header h = ReadHeader();
-            if (h.uID == "") {
-                safe_ini_end_reading();
-            } else {
-                const Value size = safe_ini_read_real("header", "filesize", 1) / 1048576;
-                safe_ini_end_reading();
-                const Value playtime = times.of(h.uID);
-                global[cartSprite][row] = -1;
-                if (first) sdm(dir + "/");
-                cartridge_set_info(row, h.name, h.author, h.desc, global[cartSprite][row], size, kCartLocal, -1,
-                                   dir + "/", h.cartType, h.players, playtime, DateText(h));
-                self[pkg](row, kCartPictureFileColumn) = dir + "/cart.png";
-                row += 1;
-            }
-        }
-        first = false;
-        name = bi::file_find_next();
+    for (const LocalCart& cart : LocalCarts()) {
+        const Header h = cart.header.Values();
+        global[cartSprite][row] = -1;
+        cartridge_set_info(row, h.name, h.author, h.desc, global[cartSprite][row], cart.size, kCartLocal, -1,
+                           Value(cart.dir) + "/", h.cartType, h.players, times.of(h.uID), DateText(h));
+        self[pkg](row, kCartPictureFileColumn) = Value(cart.dir) + "/cart.png";
+        row += 1;
     }
-    bi::file_find_close();
 
     SetCreateNewRow(row);
     row += 1;

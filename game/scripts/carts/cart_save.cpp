@@ -75,6 +75,15 @@ bool SaveOne(bool uploading) {
     Value fc = 2;
     const Value place = Value("carts/") + self[cartID];
     const bool isNew = !truthy(bi::directory_exists(place));
+    // A folder that could not be looked at may hold the cartridge: it is
+    // never taken for a new one.
+    const int unlooked = isNew ? SaveAreaLookError(place) : 0;
+    if (unlooked != 0) {
+        sdm(Value("The cartridge ") + place + " could not be saved: its folder could not be looked at" +
+            SaveCauseNote(unlooked));
+        TellSave("Cart Not Saved#Its folder could not be read", unlooked, uploading);
+        return false;
+    }
     // Where the files are written: the cartridge folder, or for a new one
     // its staging folder.
     const Value folder = isNew ? StagingFolder(self[cartID]) : place;

@@ -1,6 +1,7 @@
 // Staging, moving folders in, leftovers and the save area's write check.
 #include "game/scripts/store/save_folders.h"
 
+#include <cerrno>
 #include <filesystem>
 #include <string>
 #include <system_error>
@@ -38,9 +39,14 @@ std::string SaveAreaPath() {
     return check.empty() ? std::string() : fs::path(check).parent_path().string();
 }
 
+// A look that fails for another reason than the path not being there is
+// noted, so that the failure a save reports is that look's.
 bool PlainFolder(const std::string& path) {
+    if (path.empty()) return false;
     std::error_code error;
-    return !path.empty() && fs::symlink_status(path, error).type() == fs::file_type::directory;
+    const bool folder = fs::symlink_status(path, error).type() == fs::file_type::directory;
+    if (error) DiskErrors_NoteLook(error.value());
+    return folder;
 }
 
 // The names of the plain files (`folders` false) or plain folders in a
@@ -109,6 +115,14 @@ bool ReplaceFolder(const Value& staged, const Value& target) {
     }
     DropStaged(aside);
     return away == FolderMoveResult::kMoved && in == FolderMoveResult::kMoved;
+}
+
+int SaveAreaLookError(const Value& name) {
+    const std::string path = SavePathOf(Text(name));
+    if (path.empty()) return 0;
+    std::error_code error;
+    (void)fs::status(path, error);
+    return error && error.value() != ENOENT && error.value() != ENOTDIR ? error.value() : 0;
 }
 
 bool SaveAreaFileExists(const Value& name) { return LoadSave_SaveFileExists(Text(name).c_str()); }

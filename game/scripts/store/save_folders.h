@@ -34,6 +34,10 @@ bool MoveFolderIn(const Value& from, const Value& to);
 // (`staged` is left as it is) or may not have reached the disk.
 bool ReplaceFolder(const Value& staged, const Value& target);
 
+// The errno of a look at the save path of `name` (links followed) that failed
+// for another reason than the path not being there; 0 when it did not fail.
+int SaveAreaLookError(const Value& name);
+
 // Whether the save area holds the plain file (the game folder not looked at).
 bool SaveAreaFileExists(const Value& name);
 
