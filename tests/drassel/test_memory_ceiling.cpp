@@ -543,7 +543,7 @@ constexpr double kStopSpread = 1.5;
 // What the count grew by over what the heap grew by, while a level's records
 // are made: the count must follow at least this much of what they hold (1.01
 // to 1.15 of it; a count leaving out a quarter of a kind came to 0.78 to
-// 0.82), and no more than kOvercounted of it (a count at twice what play
+// 0.86), and no more than kOvercounted of it (a count at twice what play
 // holds would stop it at half the room).
 constexpr double kCountedOfHeld = 0.9;
 constexpr double kOvercounted = 1.5;
