@@ -27,6 +27,9 @@
 #include "game/scripts/level/level_budget.h"
 #include "game/scripts/menus/menus.h"
 #include "hostile_levels.h"
+#include "platform/allocator.h"
+#include "runtime/core/memory_manager.h"
+#include "runtime/render/device.h"
 
 namespace test_memory_ceiling {
 
@@ -509,6 +512,9 @@ TEST(ItemSpawner, KeepsAtMostTheItemsItIsCountedAt) {
 struct KindCase {
     const char* name;
     hostile::Level level;
+    // The kind of the records, read at the load (not where the ceiling is
+    // lowered in play: those heads are made while play draws).
+    int kind;
     // The ceiling lowered once the level's records are made and have run a
     // step, not before the level starts.
     bool lowerInPlay = false;
@@ -519,28 +525,109 @@ std::vector<KindCase> KindCases() {
         return std::min(static_cast<int>(3 * kAbove / countedEach), hostile::MostWithinTheBudget(kind));
     };
     return {
-        {"bosses", hostile::OfKind(obj::obj_eneBoss0, records(obj::obj_eneBoss0, 38 * 1024), 8192)},
-        {"armed enemies", hostile::OfKind(obj::obj_eneSword, records(obj::obj_eneSword, 38 * 1024), 8192)},
-        {"heads", hostile::OfKind(obj::obj_itemHead, records(obj::obj_itemHead, 9 * 1024), 8192)},
+        {"bosses", hostile::OfKind(obj::obj_eneBoss0, records(obj::obj_eneBoss0, 38 * 1024), 8192),
+         obj::obj_eneBoss0},
+        {"armed enemies", hostile::OfKind(obj::obj_eneSword, records(obj::obj_eneSword, 38 * 1024), 8192),
+         obj::obj_eneSword},
+        {"heads", hostile::OfKind(obj::obj_itemHead, records(obj::obj_itemHead, 9 * 1024), 8192),
+         obj::obj_itemHead},
     };
 }
 
 // How far past the room the ceiling left the peak may come. The bosses'
 // stop comes when the GL driver's threads have grown resident memory past
 // the ceiling, and the next check sees it some MiB later: 0.94 to 1.35 of the
-// room over twelve runs on two busy cores. A count that left out part of
-// what a record holds would stop play at two or three times the room (the
-// levels hold three times what fits).
+// room over twelve runs on two busy cores.
 constexpr double kStopSpread = 1.5;
 
+// What the count grew by over what the heap grew by, while a level's records
+// are made: the count must follow at least this much of what they hold (1.01
+// to 1.15 of it; a count leaving out a quarter of a kind came to 0.78 to
+// 0.86), and no more than kOvercounted of it (a count at twice what play
+// holds would stop it at half the room).
+constexpr double kCountedOfHeld = 0.9;
+constexpr double kOvercounted = 1.5;
+
+// The records made before the stop, each at what the level budget counts it
+// at while it is made, fill at least this much of the room the ceiling left
+// the level (about all of it).
+constexpr double kRecordsFillAtLeast = 0.5;
+
+// The C heap in use (all arenas) less the blocks free in the memory
+// manager's pools: those pools keep up to 2 MiB of chunks each between rooms,
+// which a level's records fill before the heap grows.
+double HeapHeld() {
+    double pooledFree = 0;
+    for (int pool = 0; pool < MEMORY_POOL_COUNT; ++pool) {
+        const MemoryPoolStats stats = MemoryManager_PoolStats(pool);
+        pooledFree += static_cast<double>(stats.freeBlocks) * stats.classSize;
+    }
+    return static_cast<double>(Allocator_BytesInUse()) - pooledFree;
+}
+
+// Play right after the frame that loaded a level: its records made, none
+// stepped or drawn, and the GL driver done with what it was given (the
+// device objects the records made), so that nothing of the driver's draws is
+// in the heap. The count, what the heap holds and the records.
+struct AtTheLoad {
+    double held = 0, heap = 0;
+    int records = 0;
+};
+AtTheLoad ReadAtTheLoad(int kind) {
+    AtTheLoad at;
+    {
+        drassel::InSetup as;
+        GR_D3D_WaitIdle();
+        at.held = kit::memory_held();
+        at.heap = HeapHeld();
+    }
+    at.records = Count(kind);
+    return at;
+}
+
+// The load of the same map without the records, from the main menu.
+AtTheLoad ReadTheEmptyMap(int kind) {
+    AtTheLoad at;
+    EXPECT_TRUE(hostile::Write(kPath, hostile::Map8192("no records")));
+    hostile::StartPlay(kPath);
+    if (drassel::FramesUntil(10, [] { return drassel::RoomIndex() == rm::rm_blank; })) at = ReadAtTheLoad(kind);
+    hostile::LeavePlay();
+    EXPECT_EQ(drassel::RoomIndex(), rm::rm_mainMenu);
+    return at;
+}
+
+double Mib(double bytes) { return bytes / (1024.0 * 1024.0); }
+
+// A records' case at its load, against the empty map's: the count grew as the
+// heap did, and the records made before the stop fill the room the ceiling
+// left the level. (The level budget counts a record at what it comes to hold
+// in play, a head with its blood; play stops in the step after the load,
+// before the records play.)
+void ExpectTheRecordsCountedAndFillingTheRoom(const KindCase& c, const AtTheLoad& empty, const AtTheLoad& loaded,
+                                             double ceiling) {
+    const double counted = loaded.held - empty.held, held = loaded.heap - empty.heap;
+    ASSERT_GT(loaded.records, 0);
+    ASSERT_GT(held, 0);
+    std::printf("%s: at the load %d records, counted %.1f KiB each, the heap grew %.1f KiB each: %.2f\n", c.name,
+                loaded.records, counted / loaded.records / 1024, held / loaded.records / 1024, counted / held);
+    EXPECT_GE(counted, kCountedOfHeld * held) << "counted " << Mib(counted) << " MiB of " << Mib(held) << " MiB";
+    EXPECT_LE(counted, kOvercounted * held) << "counted " << Mib(counted) << " MiB of " << Mib(held) << " MiB";
+    const double room = ceiling - empty.held;
+    const double filled = loaded.records * game::level_object_bytes(c.kind) / room;
+    std::printf("%s: the records made fill %.2f of the level's room (%.1f MiB) at what the budget counts\n", c.name,
+                filled, Mib(room));
+    EXPECT_GE(filled, kRecordsFillAtLeast) << loaded.records << " records; " << StopLine();
+}
+
 // With the ceiling lowered above what the menu holds (or what play holds
-// once the level is in play), play stops at it, and the resident memory it
-// grew by from then to the stop (the peak) is within kStopSpread of the room
-// the ceiling left: the count follows what the driver holds of surfaces and
-// what the heap holds beside the count. The game is at the main menu.
+// once the level is in play), play stops at it, and the resident memory the
+// process grew by from the menu to the stop (the peak, with the driver's
+// queued draws) is within kStopSpread of the room the ceiling left. The
+// records' cases are read at the load besides. The game is at the main menu.
 void PlayEachToTheStop(const std::vector<KindCase>& cases) {
     for (const KindCase& c : cases) {
         SCOPED_TRACE(c.name);
+        const AtTheLoad empty = c.lowerInPlay ? AtTheLoad{} : ReadTheEmptyMap(c.kind);
         ASSERT_TRUE(hostile::Write(kPath, c.level));
         drassel::Frames(2);
         // What earlier play freed is given back, so the level's growth shows.
@@ -555,11 +642,18 @@ void PlayEachToTheStop(const std::vector<KindCase>& cases) {
         const double resident = drassel::StatusBytes("VmRSS");
 
         LowerCeiling(kAbove);
+        const double ceiling = Ceiling();
         {
             std::ofstream reset("/proc/self/clear_refs");
             reset << "5";
         }
-        if (!c.lowerInPlay) hostile::StartPlay(kPath);
+        AtTheLoad loaded;
+        if (!c.lowerInPlay) {
+            hostile::StartPlay(kPath);
+            drassel::Frames(1);
+            ASSERT_EQ(drassel::RoomIndex(), rm::rm_blank) << drassel::Log();
+            loaded = ReadAtTheLoad(c.kind);
+        }
         int frames = 0;
         ASSERT_TRUE(drassel::FramesUntil(1500, [&] {
             ++frames;
@@ -567,11 +661,11 @@ void PlayEachToTheStop(const std::vector<KindCase>& cases) {
         })) << c.name;
         const double grown = drassel::StatusBytes("VmHWM") - resident;
         std::printf("%s: stopped after %d frames: %s\n", c.name, frames, StopLine().c_str());
-        EXPECT_LE(grown, kStopSpread * kAbove) << c.name << ": " << grown / (1024.0 * 1024.0) << " MiB grown; "
-                                       << StopLine();
+        EXPECT_LE(grown, kStopSpread * kAbove) << c.name << ": " << Mib(grown) << " MiB grown; " << StopLine();
         ASSERT_TRUE(drassel::FramesUntil(30, [] { return drassel::RoomIndex() == rm::rm_mainMenu; }));
-        std::printf("%s: resident grown %.1f MiB, %.2f of the room the ceiling left\n", c.name,
-                    grown / (1024.0 * 1024.0), grown / kAbove);
+        std::printf("%s: resident grown %.1f MiB, %.2f of the room the ceiling left\n", c.name, Mib(grown),
+                    grown / kAbove);
+        if (!c.lowerInPlay) ExpectTheRecordsCountedAndFillingTheRoom(c, empty, loaded, ceiling);
         {
             drassel::InSetup as;
             kit::set_memory_ceiling(game::kMemoryCeiling);
@@ -599,7 +693,7 @@ TEST(MemoryCeiling, ResidentMemoryAtTheStopStaysNearTheCeiling) {
 TEST(MemoryCeiling, ResidentMemoryAtTheStopOfHeadsMadeInPlayStaysNearTheCeiling) {
     SKIP_UNDER_SANITIZERS();
     BootToMenu();
-    PlayEachToTheStop({{"heads made by item spawners", HeadSpawners(), true}});
+    PlayEachToTheStop({{"heads made by item spawners", HeadSpawners(), -1, true}});
 }
 
 }  // namespace
