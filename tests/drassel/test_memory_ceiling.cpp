@@ -520,7 +520,7 @@ std::vector<KindCase> KindCases() {
     };
     return {
         {"bosses", hostile::OfKind(obj::obj_eneBoss0, records(obj::obj_eneBoss0, 38 * 1024), 8192)},
-        {"armed enemies", hostile::OfKind(obj::obj_eneSword, records(obj::obj_eneSword, 38 * 1024), 8192)},
+        {"armed enemies", hostile::OfKind(obj::obj_enePistol, records(obj::obj_enePistol, 38 * 1024), 8192)},
         {"heads", hostile::OfKind(obj::obj_itemHead, records(obj::obj_itemHead, 9 * 1024), 8192)},
     };
 }
