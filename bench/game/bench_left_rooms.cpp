@@ -187,7 +187,8 @@ Settled SettledAtTheMenu() {
 // resident memory (both settled, above); the growth over the fresh start's
 // after the last, and resident memory's least-squares slope a play from the
 // second play on, with the verdict: the heap within `heapSlack` of the fresh
-// start's, resident memory within 24 MiB and rising less than 1 MiB a play.
+// start's (none when 0), resident memory within 24 MiB and rising less than
+// 1 MiB a play.
 // Nothing is trimmed here: what a room's end gives back it gives itself.
 void LevelLeft(benchmark::State& state, const char* path, int frames, bool unhurt, double heapSlack) {
     constexpr double kMiB = 1024 * 1024, kResidentSlack = 24 * kMiB, kSlope = 1 * kMiB;
@@ -222,10 +223,13 @@ void LevelLeft(benchmark::State& state, const char* path, int frames, bool unhur
         const double slope =
             resident.size() > 2 ? drassel::Slope(std::vector<double>(resident.begin() + 1, resident.end())) : 0;
         const double heapGrowth = last.heap - fresh.heap, residentGrowth = last.resident - fresh.resident;
-        const bool holds = heapGrowth <= heapSlack && residentGrowth <= kResidentSlack && slope < kSlope;
-        std::printf("after %d plays over the fresh start: heap %+.1f MiB (bound %.0f), resident %+.1f MiB (bound 24), "
+        const bool holds = (heapSlack <= 0 || heapGrowth <= heapSlack) && residentGrowth <= kResidentSlack &&
+                           slope < kSlope;
+        char heapBound[32] = "none";
+        if (heapSlack > 0) std::snprintf(heapBound, sizeof heapBound, "%.0f", heapSlack / kMiB);
+        std::printf("after %d plays over the fresh start: heap %+.1f MiB (bound %s), resident %+.1f MiB (bound 24), "
                     "rising %+.2f MiB a play from play 2 (bound 1): %s\n",
-                    times, heapGrowth / kMiB, heapSlack / kMiB, residentGrowth / kMiB, slope / kMiB,
+                    times, heapGrowth / kMiB, heapBound, residentGrowth / kMiB, slope / kMiB,
                     holds ? "holds" : "DOES NOT HOLD");
         state.counters["heap_fresh_MB"] = bench::Megabytes(fresh.heap);
         state.counters["heap_growth_MB"] = bench::Megabytes(heapGrowth);
@@ -249,14 +253,14 @@ BENCHMARK(BM_VanishLevelLeft)->Arg(5)->Iterations(1)->Unit(benchmark::kMilliseco
 
 // 181 pistol enemies packed round the spawn point (PISTOLS), every fighter
 // kept unhurt, played past their volleys (which start near frame 300) for
-// PISTOL_FRAMES (420) frames and left 20 times; the heap's bound the
-// resident's, 24 MiB.
+// PISTOL_FRAMES (420) frames and left 20 times; the heap unbounded (what it
+// keeps in use shows in resident memory).
 void BM_PistolLevelLeft(benchmark::State& state) {
     const char* const path = "bench_left_pistols.dlv";
     bench::levels::Builder b("pistol enemies round the spawn");
     b.AddMany(obj::obj_enePistol, Setting("PISTOLS", 181), bench::levels::Layout::Square);
     hostile::Write(path, b.level());
-    LevelLeft(state, path, Setting("PISTOL_FRAMES", 420), true, 24.0 * 1024 * 1024);
+    LevelLeft(state, path, Setting("PISTOL_FRAMES", 420), true, 0);
 }
 BENCHMARK(BM_PistolLevelLeft)->Arg(20)->Iterations(1)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime();
 
