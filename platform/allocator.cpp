@@ -43,6 +43,8 @@ int64_t Allocator_BytesInUse() {
     return static_cast<int64_t>(m.uordblks + m.hblkhd);
 }
 
+int64_t Allocator_FreeBytes() { return static_cast<int64_t>(mallinfo2().fordblks); }
+
 int64_t Allocator_ResidentBytes() {
 #if defined(ZINDRAL_SANITIZE) || defined(ZINDRAL_SANITIZE_THREAD)
     // The sanitizers' shadow and quarantine are resident beside the heap.

@@ -20,6 +20,8 @@ void Allocator_EndGiveBack();
 // The C heap's bytes in use, its mapped blocks among them (mallinfo2, which
 // walks the free lists).
 int64_t Allocator_BytesInUse();
+// The bytes the heap's arenas hold free (mallinfo2, as above).
+int64_t Allocator_FreeBytes();
 // The process's resident memory in bytes (/proc/self/statm); -1 when it
 // cannot be read, and in the sanitizer builds.
 int64_t Allocator_ResidentBytes();

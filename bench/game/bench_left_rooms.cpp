@@ -9,9 +9,10 @@
 // N plays of the level of heads: the median CPU time of its frames 30 to 60,
 // and resident memory at the main menu before the first play and after the last.
 // And a level of 70,000 vanishing blocks in chains and 1,000 punchers played
-// and left five times: the heap, the count and resident memory at the main
-// menu against a fresh start's, and whether they hold their bounds (run it
-// alone, --benchmark_filter, for that).
+// and left five times, and one of 181 pistol enemies played past their
+// volleys and left 20 times: the heap, the count and resident memory at the
+// main menu against a fresh start's, and whether they hold their bounds (run
+// each alone, --benchmark_filter, for that).
 #include <malloc.h>
 
 #include <algorithm>
@@ -21,6 +22,7 @@
 #include <vector>
 
 #include "bench/game/bench_input.h"
+#include "bench/game/play_levels.h"
 #include "game/resources.h"
 #include "runtime/core/memory_count.h"
 #include "runtime/particles/particle_system.h"
@@ -179,20 +181,18 @@ Settled SettledAtTheMenu() {
     return least;
 }
 
-// A level of 70,000 vanishing blocks in chains of 99 and 1,000 punchers
-// (VANISH_BLOCKS, PUNCHERS), played for PLAY_FRAMES (60) frames and left N
-// times by the pause menu's quit. At the main menu before the first play and
-// after each: the C heap in use, the count and resident memory (both settled,
-// above); the growth over the fresh start's after the last, and resident
-// memory's least-squares slope a play from the second play on, with the
-// verdict: the heap within 8 MiB of the fresh start's, resident memory within
-// 24 MiB and rising less than 1 MiB a play. Nothing is trimmed here: what a
-// room's end gives back it gives itself.
-void BM_VanishLevelLeft(benchmark::State& state) {
-    constexpr double kMiB = 1024 * 1024, kHeapSlack = 8 * kMiB, kResidentSlack = 24 * kMiB, kSlope = 1 * kMiB;
+// A level played for `frames` frames (every fighter kept unhurt when
+// `unhurt`) and left N times by the pause menu's quit. At the main menu
+// before the first play and after each: the C heap in use, the count and
+// resident memory (both settled, above); the growth over the fresh start's
+// after the last, and resident memory's least-squares slope a play from the
+// second play on, with the verdict: the heap within `heapSlack` of the fresh
+// start's (none when 0), resident memory within 24 MiB and rising less than
+// 1 MiB a play.
+// Nothing is trimmed here: what a room's end gives back it gives itself.
+void LevelLeft(benchmark::State& state, const char* path, int frames, bool unhurt, double heapSlack) {
+    constexpr double kMiB = 1024 * 1024, kResidentSlack = 24 * kMiB, kSlope = 1 * kMiB;
     const int times = static_cast<int>(state.range(0));
-    const char* const path = "bench_left_vanish.dlv";
-    hostile::Write(path, hostile::VanishingChains(Setting("VANISH_BLOCKS", 70000), 100, Setting("PUNCHERS", 1000)));
     for (auto _ : state) {
         drassel::Frames(3);
         const double countFresh = static_cast<double>(Memory_Held());
@@ -203,7 +203,11 @@ void BM_VanishLevelLeft(benchmark::State& state) {
         Settled last;
         double count = 0;
         for (int n = 1; n <= times; ++n) {
-            hostile::Play(path, Setting("PLAY_FRAMES", 60));
+            hostile::StartPlay(path);
+            for (int f = 0; f < frames && drassel::Running(); ++f) {
+                drassel::Frames(1);
+                if (unhurt && f > 0) hostile::KeepFightersUnhurt();
+            }
             drassel::KeyTap(SDL_SCANCODE_RETURN);
             drassel::KeyTap(SDL_SCANCODE_W);
             drassel::KeyTap(SDL_SCANCODE_E);
@@ -219,10 +223,14 @@ void BM_VanishLevelLeft(benchmark::State& state) {
         const double slope =
             resident.size() > 2 ? drassel::Slope(std::vector<double>(resident.begin() + 1, resident.end())) : 0;
         const double heapGrowth = last.heap - fresh.heap, residentGrowth = last.resident - fresh.resident;
-        const bool holds = heapGrowth <= kHeapSlack && residentGrowth <= kResidentSlack && slope < kSlope;
-        std::printf("after %d plays over the fresh start: heap %+.1f MiB (bound 8), resident %+.1f MiB (bound 24), "
+        const bool holds = (heapSlack <= 0 || heapGrowth <= heapSlack) && residentGrowth <= kResidentSlack &&
+                           slope < kSlope;
+        char heapBound[32] = "none";
+        if (heapSlack > 0) std::snprintf(heapBound, sizeof heapBound, "%.0f", heapSlack / kMiB);
+        std::printf("after %d plays over the fresh start: heap %+.1f MiB (bound %s), resident %+.1f MiB (bound 24), "
                     "rising %+.2f MiB a play from play 2 (bound 1): %s\n",
-                    times, heapGrowth / kMiB, residentGrowth / kMiB, slope / kMiB, holds ? "holds" : "DOES NOT HOLD");
+                    times, heapGrowth / kMiB, heapBound, residentGrowth / kMiB, slope / kMiB,
+                    holds ? "holds" : "DOES NOT HOLD");
         state.counters["heap_fresh_MB"] = bench::Megabytes(fresh.heap);
         state.counters["heap_growth_MB"] = bench::Megabytes(heapGrowth);
         state.counters["count_growth_MB"] = bench::Megabytes(count - countFresh);
@@ -232,7 +240,29 @@ void BM_VanishLevelLeft(benchmark::State& state) {
         state.counters["holds"] = holds ? 1 : 0;
     }
 }
+
+// A level of 70,000 vanishing blocks in chains of 99 and 1,000 punchers
+// (VANISH_BLOCKS, PUNCHERS), played for PLAY_FRAMES (60) frames and left five
+// times; the heap's bound 8 MiB.
+void BM_VanishLevelLeft(benchmark::State& state) {
+    const char* const path = "bench_left_vanish.dlv";
+    hostile::Write(path, hostile::VanishingChains(Setting("VANISH_BLOCKS", 70000), 100, Setting("PUNCHERS", 1000)));
+    LevelLeft(state, path, Setting("PLAY_FRAMES", 60), false, 8.0 * 1024 * 1024);
+}
 BENCHMARK(BM_VanishLevelLeft)->Arg(5)->Iterations(1)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime();
+
+// 181 pistol enemies packed round the spawn point (PISTOLS), every fighter
+// kept unhurt, played past their volleys (which start near frame 300) for
+// PISTOL_FRAMES (420) frames and left 20 times; the heap unbounded (what it
+// keeps in use shows in resident memory).
+void BM_PistolLevelLeft(benchmark::State& state) {
+    const char* const path = "bench_left_pistols.dlv";
+    bench::levels::Builder b("pistol enemies round the spawn");
+    b.AddMany(obj::obj_enePistol, Setting("PISTOLS", 181), bench::levels::Layout::Square);
+    hostile::Write(path, b.level());
+    LevelLeft(state, path, Setting("PISTOL_FRAMES", 420), true, 0);
+}
+BENCHMARK(BM_PistolLevelLeft)->Arg(20)->Iterations(1)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime();
 
 void BM_EditorVisits(benchmark::State& state) {
     const int times = static_cast<int>(state.range(0));

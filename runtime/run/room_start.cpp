@@ -261,11 +261,14 @@ void EndRoom(bool gameEnds) {
     InstanceQueue_Clear(&ActivationQueue);
 }
 
-// What a room's end must free for the heap's free pages to go back, and the
-// frames after it over which the GL driver's threads free what the room's last
-// draws held (the driver lets go of a finished frame's work as the next frames
-// take it up again).
+// What a room's end must free, or the arenas hold free at its end, for the
+// heap's free pages to go back, and the frames after it over which the GL
+// driver's threads free what the room's last draws held (the driver lets go
+// of a finished frame's work as the next frames take it up again). The
+// driver's threads free their draws' memory outside the count, into arenas
+// of their own.
 constexpr int64_t kGiveBackBytes = int64_t{32} << 20;
+constexpr int64_t kGiveBackFreeBytes = int64_t{16} << 20;
 constexpr int kGiveBackFrames = 3;
 namespace {
 int GiveBackFramesLeft = 0;
@@ -288,11 +291,12 @@ void SwitchRoom(int room) {
     DepthChangedQueue_GiveBack();
     // What the room freed goes back, and what stays free is put in order
     // before the next room takes from it. The heap's free pages go to the
-    // system after a room that held much, once the driver has run its draws;
-    // a small room's are the next one's.
+    // system after a room that held much or left much free, once the driver
+    // has run its draws; a small room's are the next one's. The free bytes
+    // are read once a switch: the reading walks every arena's free lists.
     VariableList_GiveBack();
     MemoryManager_Settle();
-    if (held - Memory_Held() >= kGiveBackBytes) {
+    if (held - Memory_Held() >= kGiveBackBytes || Allocator_FreeBytes() > kGiveBackFreeBytes) {
         GR_D3D_WaitIdle();
         Allocator_BeginGiveBack();
         GiveBackFramesLeft = kGiveBackFrames;

@@ -4,8 +4,7 @@
 // they were. An enemy spawner whose next enemy would pass the budget spawns
 // no more, and says so once. A level within the bytes whose objects would
 // cost more CPU a frame than play may spend is refused for play and by TEST
-// LEVEL, naming the kind (or the pair of kinds that meet every step) that
-// costs the most, and opens in the editor.
+// LEVEL, naming the kind that costs the most, and opens in the editor.
 #include <algorithm>
 #include <cmath>
 #include <string>
@@ -13,6 +12,7 @@
 #include <vector>
 
 #include "assembler_fixture.h"
+#include "battle_level.h"
 #include "game/scripts/editor/panel_pass.h"
 #include "game/scripts/level/level_budget.h"
 #include "hostile_levels.h"
@@ -162,90 +162,127 @@ TEST(LevelBudget, TheRefusalsCostReadsPastTheBudget) {
     }
 }
 
-// Pairs that meet every step wherever they stand, each counted at 4 us: the
-// computer fighters placed with the pick-ups that stay, the damaging blocks
-// with the bodies they may hit; and at 12 us the enemies with guns with the
-// computer fighters placed. Past the budget the refusal names the pair.
-TEST(LevelBudget, PairsThatMeetEveryStepAreCountedAndNamed) {
+// A level is counted at its kinds' own costs alone, however its objects may
+// meet: fighters among pick-ups that stay, damaging blocks over the bodies
+// they hit, gunmen among their team. Levels of such crowds that play at a few
+// milliseconds a frame are within the budget.
+TEST(LevelBudget, KindsThatMeetAreCountedAtTheirOwnCosts) {
     BootToMenu();
     struct Case {
         const char* name;
         std::vector<std::pair<int, double>> kinds;
-        double frame;       // s, what the count comes to
-        const char* most;   // "" within the budget
+        double frame;  // s, what the count comes to
     };
     const Case cases[] = {
-        {"fighters in fields, within", {{obj::obj_enePunch0, 300}, {obj::obj_energyField, 300}},
-         300 * 210e-6 + 300 * 3e-6 + 90000 * 4e-6, ""},
         {"fighters in fields and collectables",
          {{obj::obj_enePunch0, 200}, {obj::obj_energyField, 300}, {obj::obj_collectable2, 100},
           {obj::obj_eneSword, 200}},
-         200 * 210e-6 + 300 * 3e-6 + 100 * 3e-6 + 200 * 300e-6 + 400 * 400 * 4e-6,
-         "the most, 400 computer fighters x 400 pick-ups that stay (160000 pairs) at 4 us a pair: 0.64 s"},
-        {"spikes over fighters, targets and breakable blocks",
-         {{obj::obj_spikes, 300}, {obj::obj_enePunch0, 100}, {obj::obj_target, 100}, {obj::obj_blockDestroy, 200}},
-         300 * 10e-6 + 100 * 210e-6 + 100 * 3e-6 + 200 * 10e-6 + 300 * 400 * 4e-6,
-         "the most, 300 damaging blocks x 400 bodies they may hit (120000 pairs) at 4 us a pair: 0.48 s"},
-        {"gunmen among their team, within", {{obj::obj_eneShotgun, 150}}, 150 * 300e-6 + 150 * 150 * 12e-6, ""},
-        {"gunmen among their team",
-         {{obj::obj_enePistol, 100}, {obj::obj_eneRifle, 50}, {obj::obj_enePunch0, 50}, {obj::obj_eneSword, 50}},
-         200 * 300e-6 + 50 * 210e-6 + 150 * 250 * 12e-6,
-         "the most, 150 enemies with guns x 250 computer fighters their shots fly through (37500 pairs) at 12 us a "
-         "pair: 0.45 s"},
-        {"human fighters and spawned ones are not paired",
-         {{obj::obj_spawn, 4}, {obj::obj_cpuSpawn, 100}, {obj::obj_healingField, 2000}, {obj::obj_blockHit, 2000}},
-         4 * 210e-6 + 100 * 10e-6 + 2000 * 3e-6 + 2000 * 10e-6, ""},
-        {"pick-ups a fighter ends and still blocks are not paired",
-         {{obj::obj_enePunch0, 1000}, {obj::obj_hpUp0, 10000}, {obj::obj_collectable0, 10000}, {obj::obj_block, 10000}},
-         1000 * 210e-6 + 30000 * 3e-6, ""},
+         200 * 210e-6 + 300 * 3e-6 + 100 * 3e-6 + 200 * 300e-6},
+        {"400 enemies and 1,000 coins",
+         {{obj::obj_enePunch0, 200}, {obj::obj_enePistol, 200}, {obj::obj_collectable1, 1000}},
+         200 * 210e-6 + 200 * 300e-6 + 1000 * 3e-6},
+        {"1,000 spikes over 400 breakable blocks",
+         {{obj::obj_spikes, 1000}, {obj::obj_blockDestroy, 400}, {obj::obj_spawn, 4}},
+         1400 * 10e-6 + 4 * 210e-6},
+        {"256 gunmen among their team", {{obj::obj_enePistol, 256}}, 256 * 300e-6},
+        {"16,384 pick-ups with 1,024 fighters",
+         {{obj::obj_enePunch0, 1024}, {obj::obj_healingField, 8192}, {obj::obj_collectable1, 8192}},
+         1024 * 210e-6 + 16384 * 3e-6},
     };
     drassel::InSetup as;
     for (const Case& c : cases) {
         game::LevelObjectCount count;
         for (const auto& [kind, n] : c.kinds) count.add(kind, n);
         EXPECT_NEAR(count.frame, c.frame, 1e-9) << c.name;
-        EXPECT_EQ(count.frameWithin(), std::string(c.most).empty()) << c.name;
-        if (!count.frameWithin()) {
-            EXPECT_NE(game::level_budget_text(count).find(c.most), std::string::npos)
-                << c.name << ": " << game::level_budget_text(count);
-        }
+        EXPECT_TRUE(count.frameWithin()) << c.name << ": " << game::level_budget_text(count);
     }
 }
 
-// A level of 400 punchers and 400 energy fields is refused for play naming
-// the pair; one of 300 and 300 plays.
-TEST(LevelBudget, ALevelOfFightersAndFieldsPastTheBudgetIsRefusedNamingThePair) {
+// An adventure level 8,192 wide of eight floors, `enemies` enemies of every
+// armed and unarmed kind spread along them and `coins` collectables among
+// them on the same floors.
+hostile::Level Floors(int enemies, int coins) {
+    constexpr int kFloors = 8;
+    constexpr double kWidth = 8192, kFloorGap = 600;
+    hostile::Level level{"eight floors", {{"general", "mapWidth", hostile::Number(kWidth)},
+                                          {"general", "mapHeight", hostile::Number(kFloors * kFloorGap)}}};
+    std::vector<std::string> floors;
+    for (int f = 0; f < kFloors; ++f) floors.push_back(hostile::Fields({double(f), -1, 0, 560 + kFloorGap * f, 0, kWidth, 32}));
+    hostile::Records(level, "obj_block", floors);
+    hostile::Records(level, "obj_spawn", {hostile::Fields({0, -1, 64, 540, 0, 1, 1, 0})});
+    const char* const kinds[] = {"obj_enePunch0", "obj_eneSword",  "obj_eneShield", "obj_eneShuriken",
+                                 "obj_enePistol", "obj_eneShotgun", "obj_eneRifle"};
+    const auto along = [&](int i, int n) { return 300 + (kWidth - 400) * (i / kFloors) / ((n + kFloors - 1) / kFloors); };
+    std::vector<std::vector<std::string>> byKind(std::size(kinds));
+    for (int i = 0; i < enemies; ++i) {
+        std::vector<std::string>& records = byKind[static_cast<size_t>(i) % std::size(kinds)];
+        records.push_back(hostile::Fields(
+            {double(records.size()), -1, along(i, enemies), 520 + kFloorGap * (i % kFloors), 0, 1, 1, -1}));
+    }
+    for (size_t k = 0; k < std::size(kinds); ++k) hostile::Records(level, kinds[k], byKind[k]);
+    std::vector<std::string> coins1, coins2;
+    for (int i = 0; i < coins; ++i) {
+        std::vector<std::string>& records = i % 2 == 0 ? coins1 : coins2;
+        records.push_back(hostile::Fields({double(records.size()), -1, along(i, coins) + 20,
+                                           530 + kFloorGap * (i % kFloors), 0, 1, 1, 0, 0, 0, 0}));
+    }
+    hostile::Records(level, "obj_collectable1", coins1);
+    hostile::Records(level, "obj_collectable2", coins2);
+    return level;
+}
+
+// A battle stage: a floor with `spikes` spikes along it and `breakable`
+// breakable blocks in rows above, the four players' spawn points among them.
+hostile::Level SpikesAndBreakables(int spikes, int breakable) {
+    constexpr double kWidth = 8192;
+    hostile::Level level = hostile::Base("spikes and breakable blocks", kWidth, false);
+    std::vector<std::string> points, spiked, blocks;
+    for (int p = 0; p < 4; ++p) points.push_back(hostile::Fields({double(p), -1, 3900.0 + 120 * p, 540, 0, 1, 1, double(p)}));
+    hostile::Records(level, "obj_spawn", points);
+    for (int i = 0; i < spikes; ++i)
+        spiked.push_back(hostile::Fields({double(i), -1, 8.0 * i, 544, 0, 1, 1}));
+    hostile::Records(level, "obj_spikes", spiked);
+    for (int i = 0; i < breakable; ++i)
+        blocks.push_back(hostile::Fields({double(i), -1, 400.0 + 36 * (i % 200), 300.0 - 40 * (i / 200), 0, 1, 1}));
+    hostile::Records(level, "obj_blockDestroy", blocks);
+    return level;
+}
+
+// Crowds the level's records cannot price by where they stand load and play:
+// enemies of mixed kinds with coins on their floors, and a battle stage of
+// spikes and breakable blocks.
+TEST(LevelBudget, CrowdsThatPlayAtAFewMillisecondsLoadAndPlay) {
     BootToMenu();
-    auto level = [](int n) {
-        hostile::Level l = hostile::Base("fighters and fields", 8192);
-        std::vector<std::string> fighters, fields;
-        for (int i = 0; i < n; ++i) {
-            fighters.push_back(hostile::Fields({static_cast<double>(i), -1, 200 + 19.0 * i, 540, 0, 1, 1, -1}));
-            fields.push_back(hostile::Fields({static_cast<double>(i), -1, 200 + 19.0 * i, 100, 0, 1, 1, 0}));
-        }
-        hostile::Records(l, "obj_enePunch0", fighters);
-        hostile::Records(l, "obj_energyField", fields);
-        return l;
+    struct Case {
+        const char* name;
+        hostile::Level level;
+        bool battle;
+        int kind, count;  // a kind placed and its records
     };
-    ASSERT_TRUE(hostile::Write(kPath, level(400)));
-    drassel::ClearLog();
-    hostile::Play(kPath, 1);
-    const std::string log = drassel::Log();
-    EXPECT_NE(log.find(std::string("load_level: ") + kPath + ": refused: its 802 objects (401 fighters) would cost "),
-              std::string::npos)
-        << log;
-    EXPECT_NE(log.find("the most, 400 computer fighters x 400 pick-ups that stay (160000 pairs) at 4 us a pair"),
-              std::string::npos)
-        << log;
-    EXPECT_EQ(Count(obj::obj_parentGame), 0);
-    ASSERT_TRUE(drassel::FramesUntil(600, [] { return drassel::RoomIndex() == rm::rm_mainMenu; }));
-    ASSERT_TRUE(hostile::Write("within.dlv", level(300)));
-    drassel::ClearLog();
-    hostile::Play("within.dlv", 2);
-    EXPECT_EQ(drassel::Log().find("refused"), std::string::npos) << drassel::Log();
-    EXPECT_EQ(Count(obj::obj_energyField), 300);
-    hostile::LeavePlay();
-    EXPECT_TRUE(drassel::FramesUntil(60, [] { return drassel::RoomIndex() == rm::rm_mainMenu; }));
+    const Case cases[] = {
+        {"300 enemies, 400 coins", Floors(300, 400), false, obj::obj_collectable1, 200},
+        {"400 enemies, 1,000 coins", Floors(400, 1000), false, obj::obj_collectable2, 500},
+        {"1,000 spikes, 400 breakable blocks", SpikesAndBreakables(1000, 400), true, obj::obj_blockDestroy, 400},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(hostile::Write(kPath, c.level));
+        drassel::ClearLog();
+        if (c.battle) {
+            ASSERT_TRUE(battle::EnterBattle(kPath, 2));
+            drassel::Frames(5);
+        } else {
+            hostile::Play(kPath, 6);
+        }
+        EXPECT_EQ(drassel::Log().find("refused"), std::string::npos) << drassel::Log();
+        EXPECT_EQ(drassel::RoomIndex(), rm::rm_blank);
+        EXPECT_EQ(PopupText(), "");
+        EXPECT_EQ(Count(c.kind), c.count);
+        EXPECT_GE(Count(obj::obj_hmnPlayer), 1);
+        EXPECT_EQ(drassel::LastError(), "");
+        hostile::LeavePlay();
+        ASSERT_TRUE(drassel::FramesUntil(60, [] { return drassel::RoomIndex() == rm::rm_mainMenu; }));
+    }
 }
 
 TEST(LevelBudget, ALevelJustPastTheFrameBudgetIsRefusedForPlayAndOpensInTheEditor) {

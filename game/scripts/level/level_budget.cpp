@@ -45,10 +45,6 @@ std::string SecondsAt(double s, int decimals) {
 }
 std::string Count(double n) { return Formatted("%.0f", n); }
 
-bool HasGun(int kind) {
-    return kind == obj::obj_enePistol || kind == obj::obj_eneShotgun || kind == obj::obj_eneRifle;
-}
-
 bool Armed(int kind) {
     return kind == obj::obj_eneSword || kind == obj::obj_eneShield || kind == obj::obj_eneShuriken ||
            kind == obj::obj_enePistol || kind == obj::obj_eneShotgun || kind == obj::obj_eneRifle;
@@ -84,11 +80,6 @@ KindCost kind_cost(int kind) {
 
 double level_object_bytes(int kind) { return kind_cost(kind).bytes; }
 
-bool level_pickup_stays(int kind) {
-    return kind == obj::obj_energyField || kind == obj::obj_healingField || kind == obj::obj_collectable1 ||
-           kind == obj::obj_collectable2 || kind == obj::backup_of_collectable0;
-}
-
 double level_object_frame(int kind) { return kind_cost(kind).frame; }
 
 void LevelObjectCount::add(int kind, double count) {
@@ -101,28 +92,6 @@ void LevelObjectCount::add(int kind, double count) {
         costliestCount = count;
         costliestFrame = cost;
     }
-    // Every computer fighter placed with every pick-up that stays, every
-    // damaging block with every body it may hit, every enemy with a gun with
-    // every computer fighter placed.
-    const auto pair = [&](double& a, double& b, bool isA, bool isB, int entry, double each) {
-        const double before = a * b;
-        if (isA) a += count;
-        if (isB) b += count;
-        const double pairs = a * b;
-        if (pairs == before) return;
-        frame += (pairs - before) * each;
-        if (pairs * each > costliestFrame) {
-            costliest = entry;
-            costliestCount = pairs;
-            costliestFrame = pairs * each;
-        }
-    };
-    const bool computer = Ancestor(kind, obj::obj_cpuPlayer);
-    pair(pickupTakers, pickupsKept, computer, level_pickup_stays(kind), kPickupPairs, kLevelPairFrame);
-    pair(hitters, bodies, Ancestor(kind, obj::obj_blockHit),
-         computer || Ancestor(kind, obj::obj_target) || Ancestor(kind, obj::obj_blockDestroy), kHitPairs,
-         kLevelPairFrame);
-    pair(gunmen, shotThrough, HasGun(kind), computer, kShotPairs, kShotPairFrame);
     objects += count;
     bytes += each * count;
     if (Ancestor(kind, obj::obj_parentPlayer)) {
@@ -149,23 +118,9 @@ LevelObjectCount level_budget_count_room() {
 std::string level_budget_text(const LevelObjectCount& count) {
     if (count.bytesWithin()) {
         const int decimals = DecimalsPast(count.frame, kLevelFrameBudget);
-        std::string most;
-        if (count.costliest == kPickupPairs || count.costliest == kHitPairs || count.costliest == kShotPairs) {
-            if (count.costliest == kPickupPairs)
-                most = Count(count.pickupTakers) + " computer fighters x " + Count(count.pickupsKept) +
-                       " pick-ups that stay";
-            else if (count.costliest == kHitPairs)
-                most = Count(count.hitters) + " damaging blocks x " + Count(count.bodies) + " bodies they may hit";
-            else
-                most = Count(count.gunmen) + " enemies with guns x " + Count(count.shotThrough) +
-                       " computer fighters their shots fly through";
-            const double each = count.costliest == kShotPairs ? kShotPairFrame : kLevelPairFrame;
-            most += " (" + Count(count.costliestCount) + " pairs) at " + Count(1e6 * each) + " us a pair";
-        } else {
-            const std::string name = count.costliest < 0 ? "none" : bi::object_get_name(count.costliest).text();
-            most = Count(count.costliestCount) + " " + name + " at " + Count(1e6 * level_object_frame(count.costliest)) +
-                   " us each";
-        }
+        const std::string name = count.costliest < 0 ? "none" : bi::object_get_name(count.costliest).text();
+        const std::string most = Count(count.costliestCount) + " " + name + " at " +
+                                 Count(1e6 * level_object_frame(count.costliest)) + " us each";
         return Count(count.objects) + " objects (" + Count(count.fighters) + " fighters) would cost " +
                SecondsAt(count.frame, decimals) + " of CPU a frame, more than the " + Seconds(kLevelFrameBudget) +
                " a level's objects may cost; the most, " + most + ": " + SecondsAt(count.costliestFrame, decimals);

@@ -55,6 +55,9 @@ inline constexpr double kStillObjectBytes = 4 * 1024;
 // still opens it), so that the costliest level accepted plays at no more
 // than half a second of CPU a frame on two cores, the frame's fixed part
 // (10 to 15 ms: the view, the player, the game's own objects) included.
+// Each record is counted at its own kind's cost alone: what objects cost
+// where they meet one another hangs on where they stand and what play does
+// with them, which the records do not tell.
 inline constexpr double kLevelFrameBudget = 0.45;
 // The costs, seconds of the process's CPU (the driver's threads included) a
 // frame a record, with what it makes, at or above the measured: the median of
@@ -91,38 +94,6 @@ inline constexpr double kTargetFrame = 3e-6;
 // Any other level object: up to 2.3 us.
 inline constexpr double kStillObjectFrame = 3e-6;
 
-// Pairs of objects that meet every step wherever they stand, and so cost a
-// frame for each pair, counted as pairs since a record may be scaled to
-// cover the map (its place and scale are no bound):
-// - a computer fighter the level places takes, every step it is in play,
-//   each pick-up it stands in, one after another (players' StepPickups),
-//   and some stay when taken: the energy and healing fields, and the
-//   collectables, which only a human fighter ends;
-// - a damaging block's hit box meets, every step, the shield and hurt boxes
-//   it overlaps: those of the fighters, the targets and the breakable blocks.
-// - a shot of a computer fighter with a gun flies through the fighters of
-//   its own team, and at every pixel of its flight it meets each of their
-//   hit, shield and hurt boxes it overlaps: the gunmen placed with every
-//   computer fighter placed.
-// Measured 3.1 us a fighter-and-field pair (256 of each) and 1.4 to 3.5 us a
-// damaging block over 256 and 1,024 fighters (bench_frame_cost, FRAME_WITH),
-// the events of the meeting included. The human fighters (four at most) and
-// the spawners' (60 at most) are in the kinds' costs.
-inline constexpr double kLevelPairFrame = 4e-6;
-// A gunman and a fighter of its team: 1.4 to 11.3 us a pair at the slowest
-// frame of whole plays of 256 to 768 pistol enemies packed round the spawn
-// (bench_whole_play), where the first volleys fly through the crowd.
-inline constexpr double kShotPairFrame = 12e-6;
-// The costliest entry of a count that is one of the pairs (costliestCount
-// then the pairs).
-inline constexpr int kPickupPairs = -2;
-inline constexpr int kHitPairs = -3;
-inline constexpr int kShotPairs = -4;
-
-// Whether objects of a placeable kind stay in play when a computer fighter
-// takes them.
-bool level_pickup_stays(int kind);
-
 // The memory play may hold in all: the level's objects and the game's own
 // (its resources, menus, effects and the instances play makes). Past it no
 // more instances are made and play stops at the end of the step.
@@ -142,19 +113,10 @@ struct LevelObjectCount {
     double bytes = 0;
     double fighterBytes = 0;
     double frame = 0;
-    // The costliest kind, or kPickupPairs (costliestCount then the pairs).
+    // The costliest kind.
     int costliest = -1;
     double costliestCount = 0;
     double costliestFrame = 0;
-    // Computer fighters placed and pick-ups that stay; damaging blocks and
-    // the bodies they may hit (fighters placed, targets, breakable blocks).
-    double pickupTakers = 0;
-    double pickupsKept = 0;
-    double hitters = 0;
-    double bodies = 0;
-    // Computer fighters with guns, and the computer fighters placed.
-    double gunmen = 0;
-    double shotThrough = 0;
     void add(int kind, double count);
     bool bytesWithin() const { return bytes <= kLevelObjectBudget; }
     bool frameWithin() const { return frame <= kLevelFrameBudget; }
@@ -168,10 +130,7 @@ LevelObjectCount level_budget_count_room();
 // "131072 objects (131072 fighters) would take 7.0 GB, more than the 1.5 GB
 // a level's objects may take"; within the bytes, "10000 objects (0
 // fighters) would cost 1.00 s of CPU a frame, more than the 0.45 s a level's
-// objects may cost; the most, 9998 obj_itemHead at 100 us each: 1.00 s", or
-// "...; the most, 400 computer fighters x 400 pick-ups that stay (160000
-// pairs) at 4 us a pair: 0.64 s" (or "damaging blocks x bodies they may hit",
-// "enemies with guns x computer fighters their shots fly through").
+// objects may cost; the most, 9998 obj_itemHead at 100 us each: 1.00 s".
 std::string level_budget_text(const LevelObjectCount& count);
 
 // The popup of a level past the budget: `title`, then what it is past.
