@@ -553,6 +553,65 @@ std::vector<Value> with_near_or_holding(int object, const Value& inst, int grow,
     return NearOrHolding(object, inst, grow < 0 ? 0 : grow, holding);
 }
 
+namespace {
+
+// The first instance a `with` over the family visits, passing over `near`
+// and `passed`; NULL when it visits no other.
+CInstance* FirstVisited(CObjectZD* family, const CInstance* near, const CInstance* passed) {
+    // The queued instances of exactly the object come last, so are visited
+    // first; then the list from its end.
+    std::vector<CInstance*> firsts;
+    Queue_EachEntry(family->index, false, [&](CInstance* i) {
+        if (i->object_index == family->index) firsts.push_back(i);
+    });
+    size_t listed = 0;
+    for (auto* node = family->instancesInherited.last; node != nullptr && listed < 3; node = node->prev) {
+        CInstance* i = node->item;
+        if (i == nullptr || i->marked || i->deactivated) continue;
+        firsts.push_back(i);
+        ++listed;
+    }
+    const uint64_t given = Given;
+    const std::vector<Value> ordered = InWithOrder(family, firsts);
+    Given = given;
+    for (const Value& v : ordered)
+        if (CInstance* i = Instance_Find(v.int32()); i != near && i != passed) return i;
+    return nullptr;
+}
+
+}  // namespace
+
+std::vector<Value> with_near_as_walked(int object, const Value& inst, int grow, const Value& passed) {
+    CObjectZD* family = Object_Find(object);
+    const int32_t target = inst.int32();
+    CInstance* near = target >= INSTANCE_ID_BASE ? Instance_Find(target) : nullptr;
+    if (family == nullptr || near == nullptr || near->marked || near->deactivated) return {};
+    std::vector<CInstance*> found;
+    int min[2], max[2];
+    if (!CollisionTreeMode) {
+        NearBox(near, object, 0, 0, grow < 0 ? 0 : grow, found);
+    } else if (!Collision_BoxNow(near, min, max)) {
+        for (auto* node = family->instancesInherited.first; node != nullptr; node = node->next)
+            if (node->item != nullptr) found.push_back(node->item);
+        Queue_EachEntry(object, false, [&](CInstance* i) { found.push_back(i); });
+    } else {
+        const int g = grow < 0 ? 0 : grow;
+        const auto edge = [](int64_t v) { return static_cast<int>(std::clamp<int64_t>(v, INT_MIN, INT_MAX)); };
+        Collision_InstancesMaybeInBox(edge(int64_t{min[0]} - g), edge(int64_t{min[1]} - g), edge(int64_t{max[0]} + g),
+                                      edge(int64_t{max[1]} + g), object, &Collect, &found);
+        // A walk of the list misses the queued instances of exactly the object.
+        if (Collision_QueryMethod(object, nullptr) != COLLISION_QUERY_TREE)
+            Queue_EachEntry(object, false, [&](CInstance* i) {
+                if (i->object_index == object) found.push_back(i);
+            });
+    }
+    // The walk's first test recomputes the boxes of both where it stands.
+    const int32_t skip = passed.int32();
+    if (CInstance* first = FirstVisited(family, near, skip >= INSTANCE_ID_BASE ? Instance_Find(skip) : nullptr))
+        found.push_back(first);
+    return InWithOrder(family, found);
+}
+
 uint64_t instances_given() { return Given; }
 
 std::vector<Value> with_holding(int object, const Value& inst, std::initializer_list<OwnVar> holding) {

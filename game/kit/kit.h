@@ -309,6 +309,14 @@ uint64_t writes_stamp(OwnVar v, int object);
 // test each one as a walk over all of them would.
 std::vector<Value> with_near_or_holding(int object, const Value& inst, int grow,
                                         std::initializer_list<OwnVar> holding);
+// The instances near `inst` as with_near_or_holding finds them (none held),
+// gathered with no box recomputed, together with every instance of the
+// object whose box waits to be recomputed and the first one a `with` visits
+// other than `inst` and `passed`: callers whose walk tested each instance
+// against `inst` with a place query, testing these in turn as that walk did,
+// recompute the boxes it recomputed in its order, so the collision tree is
+// left as the walk left it.
+std::vector<Value> with_near_as_walked(int object, const Value& inst, int grow, const Value& passed);
 // Those that hold its id, near or not.
 std::vector<Value> with_holding(int object, const Value& inst, std::initializer_list<OwnVar> holding);
 // How many instances the two above have handed back since the program started.

@@ -517,6 +517,60 @@ void Collision_InstancesInBox(int left, int top, int right, int bottom, int obje
     }
 }
 
+void Collision_InstancesMaybeInBox(int left, int top, int right, int bottom, int objectIndex,
+                                   bool (*visit)(CInstance* instance, void* context), void* context) {
+    CObjectZD* object = Object_Find(objectIndex);
+    if (object == nullptr) return;
+    if (!CollisionTreeMode) {
+        Collision_InstancesInBox(left, top, right, bottom, objectIndex, visit, context);
+        return;
+    }
+    auto meets = [&](const CInstance* i) {
+        int min[2], max[2];
+        return !Collision_BoxNow(i, min, max) ||
+               !(min[0] > right || max[0] < left || min[1] > bottom || max[1] < top);
+    };
+    if (Collision_QueryMethod(objectIndex, nullptr) != COLLISION_QUERY_TREE) {
+        for (auto* node = object->instancesInherited.first; node != nullptr; node = node->next) {
+            CInstance* i = node->item;
+            if (i == nullptr || !Active(i) || !meets(i)) continue;
+            if (!visit(i, context)) return;
+        }
+        return;
+    }
+    // Listed under the object, or of it.
+    auto ofTheObject = [&](const CInstance* i) {
+        uint64_t place = 0;
+        return Active(i) && i->objectKind == OBJKIND_INSTANCE &&
+               (PassesFilter(i, objectIndex) || Object_InheritedListing(object, i, &place));
+    };
+    // The boxes waiting, where the tree's entries are old.
+    for (InstanceLink* link = CollisionBoxUpdates.first; link != nullptr; link = link->next) {
+        CInstance* i = CollisionBoxUpdates.InstanceOf(link);
+        if (ofTheObject(i) && !visit(i, context)) return;
+    }
+    // Listed under the object while the tree files them under their new one.
+    const InstanceQueueView changed = ChangedObjectQueue_View();
+    for (int k = 0; k < changed.count; ++k) {
+        CInstance* i = changed.items[k];
+        uint64_t place = 0;
+        if (i != nullptr && Active(i) && Object_InheritedListing(object, i, &place) && !visit(i, context)) return;
+    }
+    if (InstanceTree == nullptr) return;
+    struct Search {
+        int target;
+        bool (*visit)(CInstance*, void*);
+        void* context;
+        static bool Visit(CInstance* i, void* c) {
+            auto* s = static_cast<Search*>(c);
+            return !PassesFilter(i, s->target) || s->visit(i, s->context);
+        }
+    } search{objectIndex, visit, context};
+    const int min[2] = {left, top};
+    const int max[2] = {right, bottom};
+    InstanceTree->Search(min, max, &Search::Visit, &search, WantedKinds(objectIndex, false));
+}
+
 // ---- nearest, furthest, number ----
 
 namespace {

@@ -130,6 +130,14 @@ bool Command_PlaceEmpty(CInstance* caller, float x, float y);
 // search's; a visit that returns false ends it.
 void Collision_InstancesInBox(int left, int top, int right, int bottom, int objectIndex,
                               bool (*visit)(CInstance* instance, void* context), void* context);
+// What Collision_InstancesInBox visits and more, with no box recomputed, so
+// the tree keeps the order in which boxes re-enter it: in tree mode the
+// entries the box meets as they stand, every instance of the object whose box
+// waits to be recomputed, and those of its list waiting for an object change;
+// else (boxes there join no tree) what Collision_InstancesInBox visits. An
+// instance may be visited more than once; callers test each one.
+void Collision_InstancesMaybeInBox(int left, int top, int right, int bottom, int objectIndex,
+                                   bool (*visit)(CInstance* instance, void* context), void* context);
 
 CInstance* Command_InstanceNearest(float x, float y, int target);
 CInstance* Command_InstanceFurthest(float x, float y, int target);
