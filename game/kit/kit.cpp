@@ -679,27 +679,40 @@ void PlaceOverlaps::pass(const Value& found) {
 
 uint64_t place_searches() { return CollisionPlaceSearches; }
 
-std::vector<Value> position_overlaps(int object, const Value& x, const Value& y) {
+// The built-in takes its coordinates as floats.
+PositionOverlaps::PositionOverlaps(int object, const Value& x, const Value& y)
+    : x_(static_cast<float>(x.real())), y_(static_cast<float>(y.real())) {
     CObjectZD* family = Object_Find(object);
-    if (family == nullptr) return {};
-    // The built-in takes its coordinates as floats.
-    const float px = static_cast<float>(x.real()), py = static_cast<float>(y.real());
-    std::vector<std::pair<uint64_t, CInstance*>> order;
-    auto take = [&](CInstance* i) {
-        uint64_t place = 0;
-        if (i == nullptr || i->marked || i->deactivated || !Object_InheritedListing(family, i, &place)) return;
-        if (i->CollisionPoint(px, py, true)) order.emplace_back(place, i);
-    };
-    if (std::fabs(px) < 1e9f && std::fabs(py) < 1e9f) {
+    if (family == nullptr) return;
+    std::vector<CInstance*> found;
+    if (std::fabs(x_) < 1e9f && std::fabs(y_) < 1e9f) {
         // A mask covers the point only inside its box, whose edges are whole pixels.
-        const int cx = static_cast<int>(std::floor(px)), cy = static_cast<int>(std::floor(py));
-        std::vector<CInstance*> found;
-        Collision_InstancesInBox(cx - 1, cy - 1, cx + 1, cy + 1, object, &Collect, &found);
-        for (CInstance* i : found) take(i);
+        const int cx = static_cast<int>(std::floor(x_)), cy = static_cast<int>(std::floor(y_));
+        Collision_InstancesMaybeInBox(cx - 1, cy - 1, cx + 1, cy + 1, object, &Collect, &found);
     } else {
-        for (auto* node = family->instancesInherited.first; node != nullptr; node = node->next) take(node->item);
+        for (auto* node = family->instancesInherited.first; node != nullptr; node = node->next)
+            found.push_back(node->item);
     }
-    return IdsByPlace(order, false);
+    std::vector<std::pair<uint64_t, CInstance*>> order;
+    for (CInstance* i : found) {
+        uint64_t place = 0;
+        if (i != nullptr && !i->marked && !i->deactivated && Object_InheritedListing(family, i, &place))
+            order.emplace_back(place, i);
+    }
+    const uint64_t given = Given;
+    for (const Value& id : IdsByPlace(order, false)) candidates_.push_back(id.int32());
+    Given = given;
+}
+
+Value PositionOverlaps::next() {
+    while (next_ < candidates_.size()) {
+        CInstance* i = Instance_Find(candidates_[next_++]);
+        if (i != nullptr && !i->marked && !i->deactivated && i->CollisionPoint(x_, y_, true)) {
+            ++Given;
+            return Value(static_cast<double>(i->id));
+        }
+    }
+    return Value(TARGET_NOONE);
 }
 
 // ---- Draw queries ----
