@@ -325,8 +325,17 @@ CInstance* Command_InstancePlace(CInstance* caller, float x, float y, int target
 
 PlaceScan::PlaceScan(CInstance* caller, int object) : caller_(caller), object_(object) {}
 
+namespace {
+
+// One count of all a place query can see: it moves on with CollisionChanges,
+// the objects' generation and the sprites' collision version, each of which
+// only grows.
+uint64_t SeenVersion() { return CollisionChanges + ObjectEventsGeneration + Sprite_CollisionVersion(); }
+
+}  // namespace
+
 PlaceScan::State PlaceScan::Now(int method) const {
-    State s{CollisionChanges, ObjectEventsGeneration, method, caller_->x, caller_->y,
+    State s{SeenVersion(), method, caller_->x, caller_->y,
             Collision_Trunc(static_cast<double>(caller_->image_index)), {0, 0}, {0, 0}};
     Collision_NormalisedBox(caller_, s.min, s.max);
     return s;
@@ -357,7 +366,7 @@ CInstance* PlaceScan::Next() {
 
 void PlaceScan::Visited() {
     if (!gathered_) return;
-    if (CollisionChanges != state_.changes || ObjectEventsGeneration != state_.generation || caller_->x != state_.x ||
+    if (SeenVersion() != state_.seen || caller_->x != state_.x ||
         caller_->y != state_.y || Collision_Trunc(static_cast<double>(caller_->image_index)) != state_.frame)
         gathered_ = false;
 }
@@ -367,7 +376,7 @@ void PlaceScan::Passed() {
     if (!gathered_) return;
     // The deactivation of the last answer is the one change expected.
     if (last_ == nullptr || !last_->deactivated) gathered_ = false;
-    else state_.changes = CollisionChanges;
+    else state_.seen = SeenVersion();
 }
 
 bool PlaceScan::OfTheObject(const CInstance* e) const {
@@ -452,6 +461,11 @@ CInstance* PlaceScan::Find() {
         Masked& m = masked_[k];
         CInstance* c = m.candidate;
         if (!c->boxDirty && !caller_->boxDirty && m.callerShape == caller && m.shape == ShapeOf(c)) continue;
+        // Its test would re-enter its box in the tree: as in the loop below.
+        if (method_ == COLLISION_QUERY_TREE && c->boxDirty && PassesFilter(c, object_)) {
+            gathered_ = false;
+            return Command_InstancePlace(caller_, caller_->x, caller_->y, object_);
+        }
         if (!Accepts(c)) {
             m.shape = ShapeOf(c);
             m.callerShape = caller;

@@ -596,11 +596,18 @@ TEST_F(QueryTest, CoincidingInstancesKeepTheOrderOfTheTreeSearches) {
 
 // Random scenes with precise masks of several frames and a child object: a
 // place scan gives what the place query gives at each answer while the
-// visits move, make, destroy, activate and animate instances and move the
-// caller, and a scan whose visits change nothing searches once.
+// visits move, make, destroy, activate and animate instances, move the
+// caller and rebuild the precise masks (the pixels only, the boxes kept), and
+// a scan whose visits change nothing searches once.
 TEST_P(BothModes, PlaceScansAnswerAsTheQueryOneAfterAnother) {
-    // Frame f of the precise mask is solid on the columns whose index is f modulo 3.
-    Mask(2, {0, 0, 11, 11}, true, 3, 0, 0, [](int frame, int px, int) { return px % 3 == frame % 3; });
+    // Frame f of the precise mask is solid on the columns whose index is f
+    // modulo 3, or, rebuilt, on the columns from a random one on.
+    auto masks = [&](int from) {
+        Mask(2, {0, 0, 11, 11}, true, 3, 0, 0, [from](int frame, int px, int) {
+            return from < 0 ? px % 3 == frame % 3 : px >= from + frame;
+        });
+    };
+    masks(-1);
     Object(3, 2);
     Object(4, 2, false, 1);
     std::mt19937 rng(608);
@@ -635,7 +642,7 @@ TEST_P(BothModes, PlaceScansAnswerAsTheQueryOneAfterAnother) {
             if (given == nullptr) break;
             found.push_back(given);
             CInstance* some = all[static_cast<size_t>(below(static_cast<int>(all.size())))];
-            switch (quiet ? 7 : below(8)) {
+            switch (quiet ? 8 : below(9)) {
                 case 0: some->SetPosition(near(), near()); break;
                 case 1: all.push_back(Spawn(objects[below(4)], near(), near())); break;
                 case 2:
@@ -645,6 +652,7 @@ TEST_P(BothModes, PlaceScansAnswerAsTheQueryOneAfterAnother) {
                 case 4: some->image_index = static_cast<float>(below(3)); break;
                 case 5: caller->SetPosition(near(), near()); break;
                 case 6: caller->image_index = static_cast<float>(below(3)); break;
+                case 7: masks(below(13) - 1); break;
                 default: break;
             }
             scan.Visited();
