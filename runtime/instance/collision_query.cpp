@@ -547,7 +547,7 @@ void Collision_InstancesMaybeInBox(int left, int top, int right, int bottom, int
     if (Collision_QueryMethod(objectIndex, nullptr) != COLLISION_QUERY_TREE) {
         for (auto* node = object->instancesInherited.first; node != nullptr; node = node->next) {
             CInstance* i = node->item;
-            if (i == nullptr || !Active(i) || !meets(i)) continue;
+            if (i == nullptr || !Active(i) || (!i->boxDirty && !meets(i))) continue;
             if (!visit(i, context)) return;
         }
         return;

@@ -132,11 +132,12 @@ bool Command_PlaceEmpty(CInstance* caller, float x, float y);
 void Collision_InstancesInBox(int left, int top, int right, int bottom, int objectIndex,
                               bool (*visit)(CInstance* instance, void* context), void* context);
 // What Collision_InstancesInBox visits and more, with no box recomputed, so
-// the tree keeps the order in which boxes re-enter it: in tree mode the
-// entries the box meets as they stand, every instance of the object whose box
-// waits to be recomputed, and those of its list waiting for an object change;
-// else (boxes there join no tree) what Collision_InstancesInBox visits. An
-// instance may be visited more than once; callers test each one.
+// the tree keeps the order in which boxes re-enter it: in tree mode every
+// instance of the object whose box waits to be recomputed, and those the box
+// meets (the tree's entries as they stand, or those of the list whose boxes
+// meet it) and those of its list waiting for an object change; else (boxes
+// there join no tree) what Collision_InstancesInBox visits. An instance may
+// be visited more than once; callers test each one.
 void Collision_InstancesMaybeInBox(int left, int top, int right, int bottom, int objectIndex,
                                    bool (*visit)(CInstance* instance, void* context), void* context);
 

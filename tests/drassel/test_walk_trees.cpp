@@ -93,20 +93,25 @@ protected:
             return i;
         };
         s.fighter = place(obj::obj_hmnPlayer, true);
-        const int counts[] = {0, 1, 3, 12, 60};
+        const int counts[] = {0, 1, 2, 3, 12, 60};
         const int near = pick(3);
         for (const int ledge : {obj::obj_ledgeR, obj::obj_ledgeL}) {
-            const int count = counts[pick(5)];
+            const int count = counts[pick(6)];
             for (int k = 0; k < count; ++k) place(ledge, near == 2 && pick(4) == 0);
         }
-        for (int k = 0, balls = counts[pick(5)]; k < balls; ++k) place(obj::obj_itemBall, near != 0 && pick(3) == 0);
+        for (int k = 0, balls = counts[pick(6)]; k < balls; ++k) place(obj::obj_itemBall, near != 0 && pick(3) == 0);
         for (int k = 0, fighters = pick(6); k < fighters; ++k) place(obj::obj_cpuPlayer, pick(2) == 0);
         s.block = place(obj::obj_pushBlock, near != 0);
         Collision_UpdateBoxes();
         Collision_RebuildTree(CurrentRoom);
-        // Boxes waiting: moved a few pixels (the fighter too, at times).
+        // Boxes waiting: moved a few pixels, ledges more often (the fighter
+        // too, at times).
+        std::vector<CInstance*> ledges;
+        for (CInstance* i : s.all)
+            if (i->object_index == obj::obj_ledgeR || i->object_index == obj::obj_ledgeL) ledges.push_back(i);
         for (int k = 0, moved = pick(12); k < moved; ++k) {
-            CInstance* i = s.all[static_cast<size_t>(pick(static_cast<int>(s.all.size())))];
+            const std::vector<CInstance*>& from = !ledges.empty() && pick(2) == 0 ? ledges : s.all;
+            CInstance* i = from[static_cast<size_t>(pick(static_cast<int>(from.size())))];
             As(anchor_, [&] { kit::of(Value(Id(i)))[var::x] += 1 + pick(3); });
         }
         if (pick(2) == 0) As(anchor_, [&] { kit::of(Value(Id(s.fighter)))[var::y] += 1; });

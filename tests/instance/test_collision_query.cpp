@@ -301,6 +301,45 @@ TEST_P(BothModes, InstancesInABoxAndTheirPlacesInTheList) {
     EXPECT_GT(first, second);
 }
 
+// In the tree mode the question recomputes no box: it gives those whose
+// boxes meet the box as they would be recomputed and every one whose box
+// waits, whether the object's list is walked (fewer instances than the tree
+// is high) or the tree searched, and leaves the tree and the boxes waiting.
+TEST_F(QueryTest, InstancesMaybeInABoxRecomputeNoBox) {
+    CollisionTreeMode = true;
+    for (const int many : {0, 2000}) {
+        SCOPED_TRACE(many);
+        Collision_FreeAll();
+        CInstance* near = Spawn(1, 0.0f, 0.0f);
+        CInstance* movedNear = Spawn(1, 500.0f, 0.0f);
+        CInstance* movedFar = Spawn(1, 40.0f, 0.0f);
+        CInstance* still = Spawn(1, 900.0f, 0.0f);
+        for (int i = 0; i < 2000; ++i)
+            Spawn(i < many ? 1 : 0, 2000.0f + 20.0f * static_cast<float>(i % 50), 20.0f * static_cast<float>(i / 50));
+        Collision_UpdateBoxes();
+        ASSERT_EQ(Collision_QueryMethod(1, nullptr), many > 0 ? COLLISION_QUERY_TREE : COLLISION_QUERY_WALK);
+        movedNear->SetPosition(4.0f, 0.0f);
+        movedFar->SetPosition(700.0f, 0.0f);
+        const uint64_t changes = CollisionChanges;
+        std::vector<CInstance*> found;
+        Collision_InstancesMaybeInBox(0, 0, 20, 20, 1,
+                                      [](CInstance* i, void* c) {
+                                          static_cast<std::vector<CInstance*>*>(c)->push_back(i);
+                                          return true;
+                                      },
+                                      &found);
+        std::sort(found.begin(), found.end());
+        found.erase(std::unique(found.begin(), found.end()), found.end());
+        std::vector<CInstance*> want = {near, movedNear, movedFar};
+        std::sort(want.begin(), want.end());
+        EXPECT_EQ(found, want);
+        EXPECT_EQ(std::count(found.begin(), found.end(), still), 0);
+        EXPECT_EQ(CollisionChanges, changes);
+        EXPECT_TRUE(movedNear->boxDirty && movedFar->boxDirty);
+        Collision_UpdateBoxes();
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(CollisionModes, BothModes, ::testing::Bool(),
                          [](const ::testing::TestParamInfo<bool>& p) { return p.param ? "Tree" : "Classic"; });
 
