@@ -13,13 +13,15 @@
 #   scripts/compare-scenes.sh OLD_BUILD NEW_BUILD [OUT]
 #
 # Each build folder needs tests/play-level (with --dump and --press) and
-# game/game_archive.win; the levels are written once by NEW_BUILD's
+# game/game_archive.win; a play-level with --every plays each scene once,
+# one without it once for each frame compared. The levels are written once by NEW_BUILD's
 # bench/crowd-scenes (CROWD_SCENES=PROGRAM for another) and played by both.
 # OUT (default: a new temporary folder) gets the levels and, for each scene,
 # frame and build, the screenshot, the dump and the log, and the dumps' diff
 # of the first frame that differs (diff/SCENE-FRAME.diff).
 #
-# Environment: FRAMES (900), STEP (30), SEED (7), JOBS (runs at once, 4).
+# Environment: FRAMES (900, a multiple of STEP), STEP (30), SEED (7), JOBS
+# (runs at once, 4).
 #
 # Prints one line per scene, "same" or the first frame that differs and how,
 # and exits 0 when every scene is the same, 1 when one differs, 2 when a build
@@ -64,36 +66,55 @@ if ! HOME="$h" XDG_DATA_HOME="$h/data" XDG_CONFIG_HOME="$h/config" \
     echo "crowd-scenes failed (see $OUT/scenes.log)" >&2
     exit 2
 fi
-cases="$OUT/cases.txt"
-: >"$cases"
+# The runs, one a line: BUILD NAME FRAMES EVERY LEVEL MODE...; EVERY 0 for
+# a play-level without --every, which plays to each frame compared.
+runs="$OUT/runs.txt"
+: >"$runs"
 while IFS=$'\t' read -r name file mode; do
     cp "$h/data/Drassel Engine/$file" "$OUT/levels/$name.dlv"
-    for ((f = STEP; f <= FRAMES; f += STEP)); do
-        echo "$name $f $OUT/levels/$name.dlv $mode" >>"$cases"
+    for build in old new; do
+        dir=$OLD
+        [[ $build == new ]] && dir=$NEW
+        if "$dir/tests/play-level" 2>&1 | grep -q -- --every; then
+            echo "$build $name $FRAMES $STEP $OUT/levels/$name.dlv $mode" >>"$runs"
+        else
+            for ((f = STEP; f <= FRAMES; f += STEP)); do
+                echo "$build $name $f 0 $OUT/levels/$name.dlv $mode" >>"$runs"
+            done
+        fi
     done
 done <"$OUT/scenes.txt"
 
-# One scene to one frame with one build: its screenshot, dump and log in OUT/BUILD/.
+# One run of a scene with one build: the screenshots, dumps and logs of its
+# frames in OUT/BUILD/ (NAME-FRAME.png, .txt, .log, .rc).
 play() {
-    local build=$1 name=$2 frames=$3 level=$4
-    shift 4
+    local build=$1 name=$2 frames=$3 every=$4 level=$5
+    shift 5
     local dir=$OLD
     [[ $build == new ]] && dir=$NEW
     local h
     h=$(home_for "$build-$name-$frames")
+    local extra=()
+    [[ $every != 0 ]] && extra=(--every "$every")
     HOME="$h" XDG_DATA_HOME="$h/data" XDG_CONFIG_HOME="$h/config" \
         "$dir/tests/play-level" "$level" "$@" --archive "$dir/game/game_archive.win" --frames "$frames" \
-        --seed "$SEED" --screenshot "$OUT/$build/$name-$frames.png" --dump "$OUT/$build/$name-$frames.txt" \
+        --seed "$SEED" --screenshot "$OUT/$build/$name.png" --dump "$OUT/$build/$name.txt" "${extra[@]}" \
         >"$OUT/$build/$name-$frames.log" 2>&1
-    echo $? >"$OUT/$build/$name-$frames.rc"
+    local rc=$?
+    mv "$OUT/$build/$name.png" "$OUT/$build/$name-$frames.png" 2>/dev/null
+    mv "$OUT/$build/$name.txt" "$OUT/$build/$name-$frames.txt" 2>/dev/null
+    echo $rc >"$OUT/$build/$name-$frames.rc"
+    if [[ $every != 0 ]]; then
+        for ((f = every; f < frames; f += every)); do
+            cp "$OUT/$build/$name-$frames.log" "$OUT/$build/$name-$f.log"
+            echo $rc >"$OUT/$build/$name-$f.rc"
+        done
+    fi
     rm -rf "$h"
 }
 export -f play home_for
 export OLD NEW OUT SEED
-while read -r line; do
-    echo "old $line"
-    echo "new $line"
-done <"$cases" | xargs -P "$JOBS" -L 1 bash -c 'play "$@"' _
+xargs -P "$JOBS" -L 1 bash -c 'play "$@"' _ <"$runs"
 
 # The dump without the variables that the other dump's build lacks, nor the
 # list of names itself.
