@@ -553,6 +553,65 @@ std::vector<Value> with_near_or_holding(int object, const Value& inst, int grow,
     return NearOrHolding(object, inst, grow < 0 ? 0 : grow, holding);
 }
 
+namespace {
+
+// The first instance a `with` over the family visits, passing over `near`
+// and `passed`; NULL when it visits no other.
+CInstance* FirstVisited(CObjectZD* family, const CInstance* near, const CInstance* passed) {
+    // The queued instances of exactly the object come last, so are visited
+    // first; then the list from its end.
+    std::vector<CInstance*> firsts;
+    Queue_EachEntry(family->index, false, [&](CInstance* i) {
+        if (i->object_index == family->index) firsts.push_back(i);
+    });
+    size_t listed = 0;
+    for (auto* node = family->instancesInherited.last; node != nullptr && listed < 3; node = node->prev) {
+        CInstance* i = node->item;
+        if (i == nullptr || i->marked || i->deactivated) continue;
+        firsts.push_back(i);
+        ++listed;
+    }
+    const uint64_t given = Given;
+    const std::vector<Value> ordered = InWithOrder(family, firsts);
+    Given = given;
+    for (const Value& v : ordered)
+        if (CInstance* i = Instance_Find(v.int32()); i != near && i != passed) return i;
+    return nullptr;
+}
+
+}  // namespace
+
+std::vector<Value> with_near_as_walked(int object, const Value& inst, int grow, const Value& passed) {
+    CObjectZD* family = Object_Find(object);
+    const int32_t target = inst.int32();
+    CInstance* near = target >= INSTANCE_ID_BASE ? Instance_Find(target) : nullptr;
+    if (family == nullptr || near == nullptr || near->marked || near->deactivated) return {};
+    std::vector<CInstance*> found;
+    int min[2], max[2];
+    if (!CollisionTreeMode) {
+        NearBox(near, object, 0, 0, grow < 0 ? 0 : grow, found);
+    } else if (!Collision_BoxNow(near, min, max)) {
+        for (auto* node = family->instancesInherited.first; node != nullptr; node = node->next)
+            if (node->item != nullptr) found.push_back(node->item);
+        Queue_EachEntry(object, false, [&](CInstance* i) { found.push_back(i); });
+    } else {
+        const int g = grow < 0 ? 0 : grow;
+        const auto edge = [](int64_t v) { return static_cast<int>(std::clamp<int64_t>(v, INT_MIN, INT_MAX)); };
+        Collision_InstancesMaybeInBox(edge(int64_t{min[0]} - g), edge(int64_t{min[1]} - g), edge(int64_t{max[0]} + g),
+                                      edge(int64_t{max[1]} + g), object, &Collect, &found);
+        // A walk of the list misses the queued instances of exactly the object.
+        if (Collision_QueryMethod(object, nullptr) != COLLISION_QUERY_TREE)
+            Queue_EachEntry(object, false, [&](CInstance* i) {
+                if (i->object_index == object) found.push_back(i);
+            });
+    }
+    // The walk's first test recomputes the boxes of both where it stands.
+    const int32_t skip = passed.int32();
+    if (CInstance* first = FirstVisited(family, near, skip >= INSTANCE_ID_BASE ? Instance_Find(skip) : nullptr))
+        found.push_back(first);
+    return InWithOrder(family, found);
+}
+
 uint64_t instances_given() { return Given; }
 
 std::vector<Value> with_holding(int object, const Value& inst, std::initializer_list<OwnVar> holding) {
@@ -620,27 +679,40 @@ void PlaceOverlaps::pass(const Value& found) {
 
 uint64_t place_searches() { return CollisionPlaceSearches; }
 
-std::vector<Value> position_overlaps(int object, const Value& x, const Value& y) {
+// The built-in takes its coordinates as floats.
+PositionOverlaps::PositionOverlaps(int object, const Value& x, const Value& y)
+    : x_(static_cast<float>(x.real())), y_(static_cast<float>(y.real())) {
     CObjectZD* family = Object_Find(object);
-    if (family == nullptr) return {};
-    // The built-in takes its coordinates as floats.
-    const float px = static_cast<float>(x.real()), py = static_cast<float>(y.real());
-    std::vector<std::pair<uint64_t, CInstance*>> order;
-    auto take = [&](CInstance* i) {
-        uint64_t place = 0;
-        if (i == nullptr || i->marked || i->deactivated || !Object_InheritedListing(family, i, &place)) return;
-        if (i->CollisionPoint(px, py, true)) order.emplace_back(place, i);
-    };
-    if (std::fabs(px) < 1e9f && std::fabs(py) < 1e9f) {
+    if (family == nullptr) return;
+    std::vector<CInstance*> found;
+    if (std::fabs(x_) < 1e9f && std::fabs(y_) < 1e9f) {
         // A mask covers the point only inside its box, whose edges are whole pixels.
-        const int cx = static_cast<int>(std::floor(px)), cy = static_cast<int>(std::floor(py));
-        std::vector<CInstance*> found;
-        Collision_InstancesInBox(cx - 1, cy - 1, cx + 1, cy + 1, object, &Collect, &found);
-        for (CInstance* i : found) take(i);
+        const int cx = static_cast<int>(std::floor(x_)), cy = static_cast<int>(std::floor(y_));
+        Collision_InstancesMaybeInBox(cx - 1, cy - 1, cx + 1, cy + 1, object, &Collect, &found);
     } else {
-        for (auto* node = family->instancesInherited.first; node != nullptr; node = node->next) take(node->item);
+        for (auto* node = family->instancesInherited.first; node != nullptr; node = node->next)
+            found.push_back(node->item);
     }
-    return IdsByPlace(order, false);
+    std::vector<std::pair<uint64_t, CInstance*>> order;
+    for (CInstance* i : found) {
+        uint64_t place = 0;
+        if (i != nullptr && !i->marked && !i->deactivated && Object_InheritedListing(family, i, &place))
+            order.emplace_back(place, i);
+    }
+    const uint64_t given = Given;
+    for (const Value& id : IdsByPlace(order, false)) candidates_.push_back(id.int32());
+    Given = given;
+}
+
+Value PositionOverlaps::next() {
+    while (next_ < candidates_.size()) {
+        CInstance* i = Instance_Find(candidates_[next_++]);
+        if (i != nullptr && !i->marked && !i->deactivated && i->CollisionPoint(x_, y_, true)) {
+            ++Given;
+            return Value(static_cast<double>(i->id));
+        }
+    }
+    return Value(TARGET_NOONE);
 }
 
 // ---- Draw queries ----

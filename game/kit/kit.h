@@ -309,6 +309,14 @@ uint64_t writes_stamp(OwnVar v, int object);
 // test each one as a walk over all of them would.
 std::vector<Value> with_near_or_holding(int object, const Value& inst, int grow,
                                         std::initializer_list<OwnVar> holding);
+// The instances near `inst` as with_near_or_holding finds them (none held),
+// gathered with no box recomputed, together with every instance of the
+// object whose box waits to be recomputed and the first one a `with` visits
+// other than `inst` and `passed`: callers whose walk tested each instance
+// against `inst` with a place query, testing these in turn as that walk did,
+// recompute the boxes it recomputed in its order, so the collision tree is
+// left as the walk left it.
+std::vector<Value> with_near_as_walked(int object, const Value& inst, int grow, const Value& passed);
 // Those that hold its id, near or not.
 std::vector<Value> with_holding(int object, const Value& inst, std::initializer_list<OwnVar> holding);
 // How many instances the two above have handed back since the program started.
@@ -354,11 +362,23 @@ uint64_t place_searches();
 
 // The instances of `object` (its descendants' included) that
 // instance_position(x, y, object) gives one query after another while each
-// one given is deactivated before the next: the active instances of the
-// object's list whose masks cover the point, in the list's order, found
-// through the collision tree rather than by a walk of the list for each
-// answer. Counted in instances_given.
-std::vector<Value> position_overlaps(int object, const Value& x, const Value& y);
+// one given is deactivated before the next: next() gives the next one (noone
+// when there is none). Each answer tests, in the list's order from where the
+// last one stopped, as the query tests them, only the instances of the
+// object's list that the collision tree finds about the point, those whose
+// box waits to be recomputed and those whose object change waits: a test of
+// any other neither covers the point nor recomputes a box. The answers are
+// counted in instances_given.
+class PositionOverlaps {
+public:
+    PositionOverlaps(int object, const Value& x, const Value& y);
+    Value next();
+
+private:
+    float x_, y_;
+    std::vector<int32_t> candidates_;  // ids, in the list's order
+    size_t next_ = 0;
+};
 
 // ---- Nearest instances ----
 

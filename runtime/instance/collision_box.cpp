@@ -96,6 +96,27 @@ void Collision_FreshenBox(CInstance* i) {
     if (i->boxDirty) i->ComputeBoundingBox(true);
 }
 
+bool Collision_BoxNow(const CInstance* instance, int min[2], int max[2]) {
+    if (instance->skeleton != nullptr) return false;
+    if (instance->boxDirty) {
+        // Computed in place and put back, the tree untouched.
+        auto* i = const_cast<CInstance*>(instance);
+        const int32_t left = i->bbox_left, top = i->bbox_top, right = i->bbox_right, bottom = i->bbox_bottom;
+        const uint8_t precise = i->precise;
+        i->ComputeBoundingBox(false);
+        Collision_NormalisedBox(i, min, max);
+        i->bbox_left = left;
+        i->bbox_top = top;
+        i->bbox_right = right;
+        i->bbox_bottom = bottom;
+        i->precise = precise;
+        i->boxDirty = 1;
+        return true;
+    }
+    Collision_NormalisedBox(instance, min, max);
+    return true;
+}
+
 void CInstance::ComputeBoundingBox(bool updateTree) {
     ProfilerSection section(6, 2);
     const CollisionBox old = BoxOf(this);

@@ -325,8 +325,17 @@ CInstance* Command_InstancePlace(CInstance* caller, float x, float y, int target
 
 PlaceScan::PlaceScan(CInstance* caller, int object) : caller_(caller), object_(object) {}
 
+namespace {
+
+// One count of all a place query can see: it moves on with CollisionChanges,
+// the objects' generation and the sprites' collision version, each of which
+// only grows.
+uint64_t SeenVersion() { return CollisionChanges + ObjectEventsGeneration + Sprite_CollisionVersion(); }
+
+}  // namespace
+
 PlaceScan::State PlaceScan::Now(int method) const {
-    State s{CollisionChanges, ObjectEventsGeneration, method, caller_->x, caller_->y,
+    State s{SeenVersion(), method, caller_->x, caller_->y,
             Collision_Trunc(static_cast<double>(caller_->image_index)), {0, 0}, {0, 0}};
     Collision_NormalisedBox(caller_, s.min, s.max);
     return s;
@@ -357,7 +366,7 @@ CInstance* PlaceScan::Next() {
 
 void PlaceScan::Visited() {
     if (!gathered_) return;
-    if (CollisionChanges != state_.changes || ObjectEventsGeneration != state_.generation || caller_->x != state_.x ||
+    if (SeenVersion() != state_.seen || caller_->x != state_.x ||
         caller_->y != state_.y || Collision_Trunc(static_cast<double>(caller_->image_index)) != state_.frame)
         gathered_ = false;
 }
@@ -367,7 +376,7 @@ void PlaceScan::Passed() {
     if (!gathered_) return;
     // The deactivation of the last answer is the one change expected.
     if (last_ == nullptr || !last_->deactivated) gathered_ = false;
-    else state_.changes = CollisionChanges;
+    else state_.seen = SeenVersion();
 }
 
 bool PlaceScan::OfTheObject(const CInstance* e) const {
@@ -452,6 +461,11 @@ CInstance* PlaceScan::Find() {
         Masked& m = masked_[k];
         CInstance* c = m.candidate;
         if (!c->boxDirty && !caller_->boxDirty && m.callerShape == caller && m.shape == ShapeOf(c)) continue;
+        // Its test would re-enter its box in the tree: as in the loop below.
+        if (method_ == COLLISION_QUERY_TREE && c->boxDirty && PassesFilter(c, object_)) {
+            gathered_ = false;
+            return Command_InstancePlace(caller_, caller_->x, caller_->y, object_);
+        }
         if (!Accepts(c)) {
             m.shape = ShapeOf(c);
             m.callerShape = caller;
@@ -515,6 +529,60 @@ void Collision_InstancesInBox(int left, int top, int right, int bottom, int obje
         if (min[0] > right || max[0] < left || min[1] > bottom || max[1] < top) continue;
         if (!visit(i, context)) return;
     }
+}
+
+void Collision_InstancesMaybeInBox(int left, int top, int right, int bottom, int objectIndex,
+                                   bool (*visit)(CInstance* instance, void* context), void* context) {
+    CObjectZD* object = Object_Find(objectIndex);
+    if (object == nullptr) return;
+    if (!CollisionTreeMode) {
+        Collision_InstancesInBox(left, top, right, bottom, objectIndex, visit, context);
+        return;
+    }
+    auto meets = [&](const CInstance* i) {
+        int min[2], max[2];
+        return !Collision_BoxNow(i, min, max) ||
+               !(min[0] > right || max[0] < left || min[1] > bottom || max[1] < top);
+    };
+    if (Collision_QueryMethod(objectIndex, nullptr) != COLLISION_QUERY_TREE) {
+        for (auto* node = object->instancesInherited.first; node != nullptr; node = node->next) {
+            CInstance* i = node->item;
+            if (i == nullptr || !Active(i) || (!i->boxDirty && !meets(i))) continue;
+            if (!visit(i, context)) return;
+        }
+        return;
+    }
+    // Listed under the object, or of it.
+    auto ofTheObject = [&](const CInstance* i) {
+        uint64_t place = 0;
+        return Active(i) && i->objectKind == OBJKIND_INSTANCE &&
+               (PassesFilter(i, objectIndex) || Object_InheritedListing(object, i, &place));
+    };
+    // The boxes waiting, where the tree's entries are old.
+    for (InstanceLink* link = CollisionBoxUpdates.first; link != nullptr; link = link->next) {
+        CInstance* i = CollisionBoxUpdates.InstanceOf(link);
+        if (ofTheObject(i) && !visit(i, context)) return;
+    }
+    // Listed under the object while the tree files them under their new one.
+    const InstanceQueueView changed = ChangedObjectQueue_View();
+    for (int k = 0; k < changed.count; ++k) {
+        CInstance* i = changed.items[k];
+        uint64_t place = 0;
+        if (i != nullptr && Active(i) && Object_InheritedListing(object, i, &place) && !visit(i, context)) return;
+    }
+    if (InstanceTree == nullptr) return;
+    struct Search {
+        int target;
+        bool (*visit)(CInstance*, void*);
+        void* context;
+        static bool Visit(CInstance* i, void* c) {
+            auto* s = static_cast<Search*>(c);
+            return !PassesFilter(i, s->target) || s->visit(i, s->context);
+        }
+    } search{objectIndex, visit, context};
+    const int min[2] = {left, top};
+    const int max[2] = {right, bottom};
+    InstanceTree->Search(min, max, &Search::Visit, &search, WantedKinds(objectIndex, false));
 }
 
 // ---- nearest, furthest, number ----

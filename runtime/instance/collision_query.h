@@ -56,14 +56,16 @@ extern uint64_t CollisionPlaceSearches;
 // the query tests it when its turn comes. Those passed over only because
 // their masks kept them apart are tested again at every answer, as a query
 // would, unless nothing such a test reads of either (sprite, mask, frame,
-// place, scale, angle, activation) has changed since. When CollisionChanges, the objects' generation or the caller's
-// place, frame or box has moved since the last answer, the next answer
-// gathers anew, as a query searches anew. The first answer of a gathering
-// comes from the query's own search and tests; a candidate whose box waits
-// to be recomputed (its test would re-enter the tree under the search) sends
-// that answer back to the query. A caller or candidate with a skeleton
-// (whose boxes are posed by event code) and a place that is not a number are
-// queried one query at a time.
+// place, scale, angle, activation) has changed since. When CollisionChanges,
+// the objects' generation, the sprites' collision version (a mask rebuilt or
+// replaced) or the caller's place, frame or box has moved since the last
+// answer, the next answer gathers anew, as a query searches anew. The first
+// answer of a gathering comes from the query's own search and tests; a
+// candidate whose box waits to be recomputed (its test would re-enter the
+// tree under the search) sends that answer back to the query, as does one
+// the masks turned down before whose re-test would. A caller or candidate
+// with a skeleton (whose boxes are posed by event code) and a place that is
+// not a number are queried one query at a time.
 //
 // Next gives an answer (NULL when there is none); after the caller's visit
 // of it, Visited, the deactivation of it, then Passed.
@@ -76,8 +78,7 @@ public:
 
 private:
     struct State {
-        uint64_t changes;
-        uint32_t generation;
+        uint64_t seen;
         int method;
         float x, y;
         int frame;
@@ -130,6 +131,15 @@ bool Command_PlaceEmpty(CInstance* caller, float x, float y);
 // search's; a visit that returns false ends it.
 void Collision_InstancesInBox(int left, int top, int right, int bottom, int objectIndex,
                               bool (*visit)(CInstance* instance, void* context), void* context);
+// What Collision_InstancesInBox visits and more, with no box recomputed, so
+// the tree keeps the order in which boxes re-enter it: in tree mode every
+// instance of the object whose box waits to be recomputed, and those the box
+// meets (the tree's entries as they stand, or those of the list whose boxes
+// meet it) and those of its list waiting for an object change; else (boxes
+// there join no tree) what Collision_InstancesInBox visits. An instance may
+// be visited more than once; callers test each one.
+void Collision_InstancesMaybeInBox(int left, int top, int right, int bottom, int objectIndex,
+                                   bool (*visit)(CInstance* instance, void* context), void* context);
 
 CInstance* Command_InstanceNearest(float x, float y, int target);
 CInstance* Command_InstanceFurthest(float x, float y, int target);

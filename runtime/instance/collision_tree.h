@@ -70,6 +70,10 @@ bool Collision_BoxesMeet(const CInstance* a, const CInstance* b);
 // Box freshness: the skeleton's box when it has one, else the box
 // recomputed (re-entering the tree) when dirty.
 void Collision_FreshenBox(CInstance* instance);
+// The instance's box as recomputing it now would make it, ordered as the tree
+// keeps it, with nothing recomputed; false for an instance with a skeleton
+// (whose box is posed by event code).
+bool Collision_BoxNow(const CInstance* instance, int min[2], int max[2]);
 
 // An instance whose box goes into the tree: tree mode, neither destroyed nor
 // deactivated, its object's collisions enabled.

@@ -80,6 +80,7 @@ TEST_F(EditorWalks, TheInstancesUnderAPointComeInTheOrderOfTheWalk) {
         double px, py;
         std::vector<std::pair<double, double>> blocks;  // top-left corners, 16 x 16
         bool deactivateSecond;
+        bool changeSecond = false;  // into an object outside the family, the change waiting
     };
     const Case cases[] = {
         {"none", 207, 207, {}, false},
@@ -93,6 +94,8 @@ TEST_F(EditorWalks, TheInstancesUnderAPointComeInTheOrderOfTheWalk) {
         {"the second deactivated", 207, 207, {{200, 200}, {201, 201}, {202, 202}}, true},
         {"spread over the point's neighbours", 207, 207, {{192, 192}, {191, 200}, {200, 191}, {207, 207}, {208, 208}},
          false},
+        {"the second's object change waiting", 207, 207, {{200, 200}, {201, 201}, {202, 202}}, false, true},
+        {"the second's change waiting, far", 207, 207, {{200, 200}, {900, 900}, {202, 202}}, false, true},
     };
     for (const Case& c : cases) {
         FarBlocks(256);
@@ -105,6 +108,7 @@ TEST_F(EditorWalks, TheInstancesUnderAPointComeInTheOrderOfTheWalk) {
             InGame g;
             bi::instance_deactivate_object(made[1]);
         }
+        if (c.changeSecond) As(made[1], [] { bi::instance_change(obj::obj_fxSprite, false); });
         const std::vector<Value> walked = PositionWalk(c.px, c.py);
         if (c.deactivateSecond) {
             InGame g;
@@ -114,7 +118,12 @@ TEST_F(EditorWalks, TheInstancesUnderAPointComeInTheOrderOfTheWalk) {
         const uint64_t given = kit::instances_given();
         {
             InGame g;
-            found = kit::position_overlaps(obj::obj_parentGame, c.px, c.py);
+            kit::PositionOverlaps under(obj::obj_parentGame, c.px, c.py);
+            for (Value i = under.next(); kit::truthy(bi::instance_exists(i)); i = under.next()) {
+                found.push_back(i);
+                bi::instance_deactivate_object(i);
+            }
+            bi::instance_activate_all();
         }
         EXPECT_EQ(found, walked) << c.what;
         EXPECT_EQ(kit::instances_given() - given, walked.size()) << c.what << ": only those under the point";

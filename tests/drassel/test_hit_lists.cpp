@@ -15,6 +15,7 @@
 #include "game/scripts/combat/combat.h"
 #include "game/scripts/movement/movement.h"
 #include "game/scripts/utilities/utilities.h"
+#include "runtime/instance/collision_tree.h"
 #include "runtime/instance/instance.h"
 
 namespace test_hit_lists {
@@ -249,6 +250,8 @@ TEST_F(HitLists, ALedgeCheckAsksOnlyTheLedgesNearTheFighter) {
         CInstance* left = Make(obj::obj_ledgeL, c.lx, c.ly);
         Set(fighter, var::mask_index, spr::spr_ball);
         if (c.deactivateRight) As(anchor_, [&] { bi::instance_deactivate_object(Value(Id(right))); });
+        // The boxes of the new ledges recomputed, as the step's first search does.
+        Collision_UpdateBoxes();
         // The walk over every ledge of each kind.
         Value walked = -4;
         As(fighter, [&] {

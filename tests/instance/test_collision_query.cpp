@@ -301,6 +301,45 @@ TEST_P(BothModes, InstancesInABoxAndTheirPlacesInTheList) {
     EXPECT_GT(first, second);
 }
 
+// In the tree mode the question recomputes no box: it gives those whose
+// boxes meet the box as they would be recomputed and every one whose box
+// waits, whether the object's list is walked (fewer instances than the tree
+// is high) or the tree searched, and leaves the tree and the boxes waiting.
+TEST_F(QueryTest, InstancesMaybeInABoxRecomputeNoBox) {
+    CollisionTreeMode = true;
+    for (const int many : {0, 2000}) {
+        SCOPED_TRACE(many);
+        Collision_FreeAll();
+        CInstance* near = Spawn(1, 0.0f, 0.0f);
+        CInstance* movedNear = Spawn(1, 500.0f, 0.0f);
+        CInstance* movedFar = Spawn(1, 40.0f, 0.0f);
+        CInstance* still = Spawn(1, 900.0f, 0.0f);
+        for (int i = 0; i < 2000; ++i)
+            Spawn(i < many ? 1 : 0, 2000.0f + 20.0f * static_cast<float>(i % 50), 20.0f * static_cast<float>(i / 50));
+        Collision_UpdateBoxes();
+        ASSERT_EQ(Collision_QueryMethod(1, nullptr), many > 0 ? COLLISION_QUERY_TREE : COLLISION_QUERY_WALK);
+        movedNear->SetPosition(4.0f, 0.0f);
+        movedFar->SetPosition(700.0f, 0.0f);
+        const uint64_t changes = CollisionChanges;
+        std::vector<CInstance*> found;
+        Collision_InstancesMaybeInBox(0, 0, 20, 20, 1,
+                                      [](CInstance* i, void* c) {
+                                          static_cast<std::vector<CInstance*>*>(c)->push_back(i);
+                                          return true;
+                                      },
+                                      &found);
+        std::sort(found.begin(), found.end());
+        found.erase(std::unique(found.begin(), found.end()), found.end());
+        std::vector<CInstance*> want = {near, movedNear, movedFar};
+        std::sort(want.begin(), want.end());
+        EXPECT_EQ(found, want);
+        EXPECT_EQ(std::count(found.begin(), found.end(), still), 0);
+        EXPECT_EQ(CollisionChanges, changes);
+        EXPECT_TRUE(movedNear->boxDirty && movedFar->boxDirty);
+        Collision_UpdateBoxes();
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(CollisionModes, BothModes, ::testing::Bool(),
                          [](const ::testing::TestParamInfo<bool>& p) { return p.param ? "Tree" : "Classic"; });
 
@@ -596,11 +635,18 @@ TEST_F(QueryTest, CoincidingInstancesKeepTheOrderOfTheTreeSearches) {
 
 // Random scenes with precise masks of several frames and a child object: a
 // place scan gives what the place query gives at each answer while the
-// visits move, make, destroy, activate and animate instances and move the
-// caller, and a scan whose visits change nothing searches once.
+// visits move, make, destroy, activate and animate instances, move the
+// caller and rebuild the precise masks (the pixels only, the boxes kept), and
+// a scan whose visits change nothing searches once.
 TEST_P(BothModes, PlaceScansAnswerAsTheQueryOneAfterAnother) {
-    // Frame f of the precise mask is solid on the columns whose index is f modulo 3.
-    Mask(2, {0, 0, 11, 11}, true, 3, 0, 0, [](int frame, int px, int) { return px % 3 == frame % 3; });
+    // Frame f of the precise mask is solid on the columns whose index is f
+    // modulo 3, or, rebuilt, on the columns from a random one on.
+    auto masks = [&](int from) {
+        Mask(2, {0, 0, 11, 11}, true, 3, 0, 0, [from](int frame, int px, int) {
+            return from < 0 ? px % 3 == frame % 3 : px >= from + frame;
+        });
+    };
+    masks(-1);
     Object(3, 2);
     Object(4, 2, false, 1);
     std::mt19937 rng(608);
@@ -635,7 +681,7 @@ TEST_P(BothModes, PlaceScansAnswerAsTheQueryOneAfterAnother) {
             if (given == nullptr) break;
             found.push_back(given);
             CInstance* some = all[static_cast<size_t>(below(static_cast<int>(all.size())))];
-            switch (quiet ? 7 : below(8)) {
+            switch (quiet ? 8 : below(9)) {
                 case 0: some->SetPosition(near(), near()); break;
                 case 1: all.push_back(Spawn(objects[below(4)], near(), near())); break;
                 case 2:
@@ -645,6 +691,7 @@ TEST_P(BothModes, PlaceScansAnswerAsTheQueryOneAfterAnother) {
                 case 4: some->image_index = static_cast<float>(below(3)); break;
                 case 5: caller->SetPosition(near(), near()); break;
                 case 6: caller->image_index = static_cast<float>(below(3)); break;
+                case 7: masks(below(13) - 1); break;
                 default: break;
             }
             scan.Visited();

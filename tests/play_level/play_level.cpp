@@ -16,6 +16,9 @@
 //   --screenshot PNG   with --frames: the last frame as a PNG
 //   --dump FILE        with --frames: the state at the end as text (the
 //                      global variables and every instance, by id)
+//   --every N          with --frames: the screenshot and the dump also at
+//                      every N-th frame before the end, each named with its
+//                      frame before the extension (shot-30.png, state-30.txt)
 //   --seed N           every randomize() of the run seeds with N, so that two
 //                      runs give the same frames
 //   --press            from the level's start player 1 presses its keyboard
@@ -74,12 +77,13 @@ struct Options {
     std::string archive;
     long seed = -1;
     bool press = false;
+    long every = 0;
 };
 
 void Usage() {
     std::fprintf(stderr,
                  "usage: play-level LEVEL.dlv [battle|adventure] [--players N] [--stamina] [--archive FILE]\n"
-                 "                  [--frames N [--screenshot PNG] [--dump FILE]] [--seed N] [--press]\n"
+                 "                  [--frames N [--screenshot PNG] [--dump FILE] [--every N]] [--seed N] [--press]\n"
                  "       play-level --write-demo PATH [--archive FILE]\n");
 }
 
@@ -97,7 +101,7 @@ bool Parse(int argc, char** argv, Options* o) {
         const std::string a = argv[i];
         const bool takesValue =
             a == "--archive" || a == "--players" || a == "--frames" || a == "--screenshot" || a == "--write-demo" ||
-            a == "--seed" || a == "--dump";
+            a == "--seed" || a == "--dump" || a == "--every";
         if (takesValue && i + 1 >= argc) return false;
         long n = 0;
         if (a == "--archive") o->archive = argv[++i];
@@ -111,6 +115,8 @@ bool Parse(int argc, char** argv, Options* o) {
             o->players = static_cast<int>(n);
         } else if (a == "--seed") {
             if (!ParseCount(argv[++i], 0, 4294967295L, &o->seed)) return false;
+        } else if (a == "--every") {
+            if (!ParseCount(argv[++i], 1, 100000000, &o->every)) return false;
         } else if (a == "--frames") {
             if (!ParseCount(argv[++i], 1, 100000000, &n)) return false;
             o->frames = n;
@@ -125,7 +131,13 @@ bool Parse(int argc, char** argv, Options* o) {
         else if (words[1] == "adventure") o->battle = false;
         else return false;
     }
-    return (o->screenshot.empty() && o->dump.empty()) || o->frames > 0;
+    return ((o->screenshot.empty() && o->dump.empty()) || o->frames > 0) && (o->every == 0 || o->frames > 0);
+}
+
+// path with "-frame" before its extension.
+std::string AtFrame(const std::string& path, long frame) {
+    const fs::path p(path);
+    return (p.parent_path() / (p.stem().string() + "-" + std::to_string(frame) + p.extension().string())).string();
 }
 
 std::string DefaultArchive(const char* program) {
@@ -295,6 +307,17 @@ int main(int argc, char** argv) {
                 code = 1;
             }
             if (!ok || !o.writeDemo.empty()) break;
+        }
+        if (o.every > 0 && frame % o.every == 0 && frame < o.frames) {
+            std::string why;
+            if (!o.screenshot.empty() && !SaveScreenshot(AtFrame(o.screenshot, frame))) {
+                std::fprintf(stderr, "play-level: cannot write %s\n", AtFrame(o.screenshot, frame).c_str());
+                code = 1;
+            }
+            if (!o.dump.empty() && !statedump::Write(AtFrame(o.dump, frame), frame, &why)) {
+                std::fprintf(stderr, "play-level: %s\n", why.c_str());
+                code = 1;
+            }
         }
         if (o.frames > 0 && frame >= o.frames) {
             if (!o.screenshot.empty() && !SaveScreenshot(o.screenshot)) {

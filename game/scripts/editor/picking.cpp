@@ -1,6 +1,4 @@
 // Which of the placed objects under the mouse a click means.
-#include <vector>
-
 #include "game/resources.h"
 #include "game/scripts/editor/editor_scripts.h"
 #include "game/scripts/editor/model.h"
@@ -48,9 +46,8 @@ bool displaces(Pick probe, Pick candidate) {
 // tree once (a visit changes nothing but the activation of the one visited).
 ZDL_SCRIPT(get_click_priority) {
     const Value mx = self[mouse_x], my = self[mouse_y];
-    const std::vector<Value> under = kit::position_overlaps(obj::obj_parentGame, mx, my);
-    size_t next = 0;
-    auto query = [&] { return next < under.size() ? under[next++] : Value(-4); };
+    kit::PositionOverlaps under(obj::obj_parentGame, mx, my);
+    auto query = [&] { return under.next(); };
     Value probe = query();
     Value candidate = probe;
     Pick candidateClass = Pick::Other;

@@ -243,8 +243,9 @@ void Walk::block_push() {
         moved = true;
         scr_dust(self[x], self[y] + 32, self[x] + 32, self[y] + 32);
         self[x] += d;
-        // Only an entity whose box meets the block's can overlap it.
-        for (const Value& entity : kit::with_near_or_holding(obj::obj_parentEntity, pb, 1, {})) {
+        // Only an entity whose box meets the block's can overlap it (with those
+        // the walk's tests would recompute a box of).
+        for (const Value& entity : kit::with_near_as_walked(obj::obj_parentEntity, pb, 1, pusher)) {
             for ([[maybe_unused]] CInstance* e : with(entity)) {
                 if (self[id] == pusher) continue;
                 if (!blocked(self[x], self[y], pb) || blocked(self[x] + d, self[y], obj::oParSolid)) continue;

@@ -196,9 +196,10 @@ ZDL_SCRIPT(collision_check_projectile) {
 ZDL_SCRIPT(scr_ledge_check) {
     const Value fighter = self[id];
     // Only the ledges whose boxes meet the fighter's, grown a pixel for the
-    // rounding of their edges, in the order a walk over all of them takes.
+    // rounding of their edges, in the order a walk over all of them takes,
+    // and those the walk's tests would recompute a box of.
     for (const int ledge : {obj::obj_ledgeR, obj::obj_ledgeL}) {
-        for (const Value& near : kit::with_near_or_holding(ledge, fighter, 1, {}))
+        for (const Value& near : kit::with_near_as_walked(ledge, fighter, 1, kNoone))
             for ([[maybe_unused]] CInstance* i : with(near))
                 if (truthy(pm(self[x], self[y], fighter))) return self[id].get();
     }

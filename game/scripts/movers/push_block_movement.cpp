@@ -67,8 +67,9 @@ bool slide(const Value& d) {
 void shove(const Value& dx, const Value& dy) {
     const Value blocking = self[vyNew] > 0 ? obj::obj_parentTerrain : obj::oParSolid;
     const Value block = self[id];
-    // Only an entity whose box meets the block's can overlap it.
-    for (const Value& entity : kit::with_near_or_holding(obj::obj_parentEntity, block, 1, {})) {
+    // Only an entity whose box meets the block's can overlap it (with those
+    // the walk's tests would recompute a box of).
+    for (const Value& entity : kit::with_near_as_walked(obj::obj_parentEntity, block, 1, Value(-4))) {
         for ([[maybe_unused]] CInstance* e : with(entity)) {
             if (!truthy(bi::place_meeting(self[x], self[y], block))) continue;
             if (truthy(bi::place_meeting(self[x] + dx, self[y] + dy, blocking))) continue;
