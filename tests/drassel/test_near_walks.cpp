@@ -11,6 +11,7 @@
 #include "game/resources.h"
 #include "game/scripts/movers/movers.h"
 #include "game/scripts/states/hit/hit_states.h"
+#include "runtime/instance/collision_tree.h"
 
 namespace test_near_walks {
 
@@ -81,6 +82,8 @@ TEST_F(NearWalks, AFallingPushBlockShovesTheEntitiesItOverlapsAndAsksOnlyThose) 
         }
         if (c.deactivated) bi::instance_deactivate_object(ball);
         if (c.destroyed) bi::instance_destroy(ball);
+        // The boxes of the new balls recomputed, as the step's first search does.
+        Collision_UpdateBoxes();
         const uint64_t given = kit::instances_given();
         As(block, [] { game::push_block_movement(); });
         EXPECT_EQ(Num(block, var::y), 103) << c.what;
