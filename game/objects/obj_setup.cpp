@@ -15,6 +15,7 @@
 #include "game/scripts/utilities/utilities.h"
 #include "game/scripts/store/file_limits.h"
 #include "game/scripts/store/save_folders.h"
+#include "runtime/run/room_start.h"
 
 namespace game {
 
@@ -149,6 +150,8 @@ void pause_action() {
 ZDL_EVENT(obj_setup, Create, 0) {
     global[version] = "1.0.2";
     kit::set_memory_ceiling(kMemoryCeiling);
+    // Levels play in rm_blank: what their volleys freed goes back as they are left.
+    Room_SetPlayRoom(rm::rm_blank);
     self[ceilingStopStep] = -1;
     global[terrainColor][0] = bi::make_colour_rgb(60, 0, 150);
     global[terrainColor][1] = bi::make_colour_rgb(20, 0, 48);

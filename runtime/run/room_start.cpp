@@ -272,6 +272,7 @@ constexpr int64_t kGiveBackFreeBytes = int64_t{16} << 20;
 constexpr int kGiveBackFrames = 3;
 namespace {
 int GiveBackFramesLeft = 0;
+int PlayRoom = -1;
 }  // namespace
 
 void SwitchRoom(int room) {
@@ -283,6 +284,7 @@ void SwitchRoom(int room) {
         MemoryManager_LogEvent(text);
     }
     const int64_t held = Memory_Held();
+    const bool leavingPlay = CurrentRoomIndex == PlayRoom;
     EndRoom(false);
     // The tables that grew with the room's instances give back what only
     // so many need.
@@ -291,18 +293,21 @@ void SwitchRoom(int room) {
     DepthChangedQueue_GiveBack();
     // What the room freed goes back, and what stays free is put in order
     // before the next room takes from it. The heap's free pages go to the
-    // system after a room that held much or left much free, once the driver
-    // has run its draws; a small room's are the next one's. The free bytes
-    // are read once a switch: the reading walks every arena's free lists.
+    // system after a room that held much, or a room of play that left much
+    // free, once the driver has run its draws; a small room's are the next
+    // one's. The free bytes are read once a switch out of play: the reading
+    // walks every arena's free lists.
     VariableList_GiveBack();
     MemoryManager_Settle();
-    if (held - Memory_Held() >= kGiveBackBytes || Allocator_FreeBytes() > kGiveBackFreeBytes) {
+    if (held - Memory_Held() >= kGiveBackBytes || (leavingPlay && Allocator_FreeBytes() > kGiveBackFreeBytes)) {
         GR_D3D_WaitIdle();
         Allocator_BeginGiveBack();
         GiveBackFramesLeft = kGiveBackFrames;
     }
     StartRoom(room, false);
 }
+
+void Room_SetPlayRoom(int room) { PlayRoom = room; }
 
 void Room_FrameDrawn() {
     if (GiveBackFramesLeft == 0 || --GiveBackFramesLeft > 0) return;
