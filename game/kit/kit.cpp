@@ -380,6 +380,7 @@ CeilingRefusals take_ceiling_refusals() {
 void set_frame_guard(double scale, int64_t (*clock)()) { FrameGuard_Set({scale, clock}); }
 void set_frame_guard_controller(int object) { FrameGuard_SetController(object); }
 void set_frame_guard_playing(bool playing) { FrameGuard_SetPlaying(playing); }
+void set_frame_guard_playing_test(bool (*playing)()) { FrameGuard_SetPlayingTest(playing); }
 bool frame_guard_stopping() { return FrameGuard_Stopping(); }
 FrameGuardReport take_frame_guard_stop() { return FrameGuard_Take(); }
 

@@ -302,6 +302,7 @@ public:
 void set_frame_guard(double scale, int64_t (*clock)() = nullptr);
 void set_frame_guard_controller(int object);
 void set_frame_guard_playing(bool playing);
+void set_frame_guard_playing_test(bool (*playing)());
 bool frame_guard_stopping();
 FrameGuardReport take_frame_guard_stop();
 using FrameGuardApart = ::FrameGuardApart;

@@ -199,6 +199,7 @@ ZDL_EVENT(obj_setup, Create, 0) {
     kit::set_memory_ceiling(kMemoryCeiling);
     kit::set_frame_guard(FRAME_GUARD_BUILD_SCALE);
     kit::set_frame_guard_controller(obj::obj_setup);
+    kit::set_frame_guard_playing_test(&level_plays);
     self[ceilingStopStep] = -1;
     global[terrainColor][0] = bi::make_colour_rgb(60, 0, 150);
     global[terrainColor][1] = bi::make_colour_rgb(20, 0, 48);

@@ -33,11 +33,16 @@ struct Guard {
     int64_t apartStart = 0;
     int framesApartLeft = 0;
     bool frameApart = false;
+    // The frame after a load, in play: checked against the window's limit alone.
+    bool afterLoad = false;
     // The last counted frames, oldest first (at most the window less one).
     int64_t window[FRAME_GUARD_WINDOW_FRAMES] = {};
     int windowCount = 0;
     bool stopping = false;
+    // The draw's events end whole: what they set for the draw is put back by their own code.
+    bool drawing = false;
     int controller = -1;
+    bool (*playingTest)() = nullptr;
     FrameGuardReport report{};
     int64_t apartNs = 0;
     int apartFrames = 0;
@@ -71,15 +76,19 @@ void Break(int64_t ns, bool cut) {
     r.stopped = true;
     r.cut = cut;
     r.frameNs = ns;
-    r.frames = G.windowCount + 1;
-    r.windowNs = WindowSum() + ns;
+    r.frames = G.afterLoad ? 1 : G.windowCount + 1;
+    r.windowNs = G.afterLoad ? ns : WindowSum() + ns;
     r.cutNs = Scaled(FRAME_GUARD_CUT_NS);
     r.windowLimitNs = Scaled(FRAME_GUARD_WINDOW_NS);
     r.apartNs = G.apartNs;
     r.apartFrames = G.apartFrames;
 }
 
-bool Past(int64_t ns) { return ns >= Scaled(FRAME_GUARD_CUT_NS) || WindowSum() + ns > Scaled(FRAME_GUARD_WINDOW_NS); }
+bool Past(int64_t ns) {
+    // The frame after a load counts for nothing but a window of its own.
+    if (G.afterLoad) return ns > Scaled(FRAME_GUARD_WINDOW_NS);
+    return ns >= Scaled(FRAME_GUARD_CUT_NS) || WindowSum() + ns > Scaled(FRAME_GUARD_WINDOW_NS);
+}
 
 }  // namespace
 
@@ -109,14 +118,16 @@ void FrameGuard_Check() {
     const int64_t ns = Now() - G.frameStart;
     if (!Past(ns)) return;
     Break(ns, true);
-    if (FrameGuardCatching > 0) throw FrameGuardCut{};
+    if (FrameGuardCatching > 0 && !G.drawing) throw FrameGuardCut{};
 }
 
 void FrameGuard_BeginFrame() {
+    if (G.playingTest != nullptr) FrameGuard_SetPlaying(G.playingTest());
     G.inFrame = true;
     G.frameApart = G.framesApartLeft > 0;
     if (G.frameApart) --G.framesApartLeft;
-    G.counted = Enabled() && G.playing && !G.stopping && !G.frameApart;
+    G.counted = Enabled() && G.playing && !G.stopping;
+    G.afterLoad = G.counted && G.frameApart;
     G.frameStart = Enabled() ? Now() : 0;
     Arm(G.counted ? FRAME_GUARD_CHECK_UNITS : kIdle);
 }
@@ -143,7 +154,7 @@ void FrameGuard_EndFrame() {
         Break(ns, false);
         return;
     }
-    Push(ns);
+    if (!G.afterLoad) Push(ns);
 }
 
 void FrameGuard_SetPlaying(bool playing) {
@@ -178,6 +189,10 @@ void FrameGuard_EndApart() {
 }
 
 int64_t FrameGuard_WorkDone() { return WorkBefore + Armed - FrameGuardCountdown; }
+
+void FrameGuard_SetPlayingTest(bool (*playing)()) { G.playingTest = playing; }
+
+void FrameGuard_SetDrawing(bool drawing) { G.drawing = drawing; }
 
 void FrameGuard_SetController(int objectIndex) { G.controller = objectIndex; }
 int FrameGuard_Controller() { return G.controller; }

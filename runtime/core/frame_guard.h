@@ -7,7 +7,8 @@
 // caught by the outermost event dispatch; from then on no instance event of
 // the step runs but the controller's End Step (and what a room change lets
 // persistent instances run), which takes the stop and ends the level. A load
-// and the frame after it are not counted; their CPU is kept apart.
+// and the frame after it are not counted; their CPU is kept apart. The frame
+// after a load is stopped only past the window's limit on its own.
 #pragma once
 
 #include <cstdint>
@@ -57,11 +58,18 @@ int64_t FrameGuard_WorkDone();
 void FrameGuard_BeginFrame();
 void FrameGuard_EndFrame();
 
+// Around the room's draw: a cut there throws nothing; the draw's remaining
+// events do not run.
+void FrameGuard_SetDrawing(bool drawing);
+
 // Whether a level plays: the coming frames are measured. False clears the
 // window and ends the measure of the frame under way.
 void FrameGuard_SetPlaying(bool playing);
+// Asked at each frame's start (nullptr: none): whether a level plays.
+void FrameGuard_SetPlayingTest(bool (*playing)());
 
-// A load: not cut, not counted, nor is the rest of its frame or the next.
+// A load: not cut, not counted, nor is the rest of its frame. The next frame
+// is not counted either; alone it may take up to the window's limit.
 void FrameGuard_BeginApart();
 void FrameGuard_EndApart();
 class FrameGuardApart {

@@ -9,6 +9,7 @@
 #include "runtime/instance/instance_list.h"
 #include "runtime/instance/object.h"
 #include "runtime/instance/timeline.h"
+#include "runtime/render/surface.h"
 
 namespace {
 constexpr int kStepEnd = 2;
@@ -58,11 +59,15 @@ void PerformEvent(CInstance* self, CInstance* other, int objectIndex, int type, 
         Execute(event, self, other, owner, type, subtype);
         return;
     }
-    // The outermost event: a frame cut inside ends it here.
+    // The outermost event: a frame cut inside ends it here, and the surface
+    // targets it set go back.
+    const int surfaces = SurfaceStackTop;
     ++FrameGuardCatching;
     try {
         Execute(event, self, other, owner, type, subtype);
     } catch (const FrameGuardCut&) {
+        while (SurfaceStackTop > surfaces && GR_Surface_ResetTarget()) {
+        }
     }
     --FrameGuardCatching;
 }

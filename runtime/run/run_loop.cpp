@@ -375,7 +375,9 @@ void Run_Step() {
     DebugMarker_Begin(0xFF00FFFFu, "Draw");
     if (CurrentRoom != nullptr) RUN(CRoom_PurgeDestroyed)(CurrentRoom);
     if (RunState.drawEventEnabled) {
+        FrameGuard_SetDrawing(true);
         RUN(Room_Draw)();
+        FrameGuard_SetDrawing(false);
         Run_ProcessDeferred();
     }
     DebugMarker_End();

@@ -212,7 +212,8 @@ TEST(FrameGuard, ATestPlayPastTheWindowGoesBackToEditingTheLevelAsTested) {
 
 // A restart reloads the level inside play: the reload and the frame after
 // it would pass the cut, yet they are not counted and play goes on; a later
-// stop's line names what was counted apart.
+// stop's line names what was counted apart. The frame after the reload is
+// held to the window's limit alone.
 TEST(FrameGuard, ARestartsReloadIsNotCounted) {
     BootToMenu();
     hostile::Level level = hostile::Base("many blocks", 8192);
@@ -229,9 +230,12 @@ TEST(FrameGuard, ARestartsReloadIsNotCounted) {
         bi::room_restart();
     };
     restart();
-    const int64_t reload = UnitsOfAFrame() + UnitsOfAFrame();
+    const int64_t switched = UnitsOfAFrame();
+    const int64_t afterLoad = UnitsOfAFrame();
+    const int64_t reload = switched + afterLoad;
     drassel::Frames(3);
     ASSERT_GT(reload, 20 * frame);
+    ASSERT_GT(afterLoad, 20 * frame);
     // The reload and its next frame would take 2 s.
     Guard(2'000'000'000 / reload);
     drassel::ClearLog();
@@ -241,13 +245,31 @@ TEST(FrameGuard, ARestartsReloadIsNotCounted) {
     EXPECT_EQ(drassel::RoomIndex(), rm::rm_blank);
     EXPECT_EQ(StopLine(), "") << drassel::Log();
     EXPECT_EQ(hostile::PopupText(), "");
-    // Made slow after a reload, the level stops; the line names the reload.
+    // Made slow after a reload, the level stops; the line names the reloads.
     restart();
-    drassel::Frames(1);
+    drassel::Frames(3);
     Guard(FRAME_GUARD_CUT_NS / frame + 1);
     ASSERT_TRUE(drassel::FramesUntil(20, [] { return drassel::RoomIndex() == rm::rm_mainMenu; })) << drassel::Log();
-    const std::string line = StopLine();
+    std::string line = StopLine();
     EXPECT_NE(line.find("; counted apart: loads and 2 frames after them, "), std::string::npos) << line;
+    EXPECT_EQ(drassel::LastError(), "");
+
+    // The frame after a reload that alone would pass the window's limit stops play.
+    {
+        drassel::InSetup as;
+        for ([[maybe_unused]] CInstance* p : kit::with(obj::obj_menuPopup)) bi::instance_destroy();
+    }
+    Guard(1);
+    hostile::Play(kPath, 30);
+    ASSERT_EQ(drassel::RoomIndex(), rm::rm_blank);
+    restart();
+    drassel::Frames(1);
+    drassel::ClearLog();
+    Guard(2 * FRAME_GUARD_WINDOW_NS / afterLoad);
+    ASSERT_TRUE(drassel::FramesUntil(3, [] { return drassel::RoomIndex() == rm::rm_mainMenu; })) << drassel::Log();
+    line = StopLine();
+    EXPECT_NE(line.find("(cut inside it; the cut at 1.500 s); 1 frames counted, "), std::string::npos) << line;
+    EXPECT_EQ(hostile::PopupText(), kPopup);
     EXPECT_EQ(drassel::LastError(), "");
     kit::set_frame_guard(0);
 }
