@@ -89,8 +89,8 @@ extern int FrameGuardCatching;
 
 // Past the rule, until the stop is taken.
 bool FrameGuard_Stopping();
-// Whether an event runs: while stopping, the controller's End Step, and what
-// a room change lets persistent instances run.
+// Whether an event runs: while stopping, the controller's End Step, what a
+// room change lets persistent instances run and their draw events.
 bool FrameGuard_Allows(const CInstance* self, int type, int subtype);
 
 struct FrameGuardReport {

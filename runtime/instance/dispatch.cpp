@@ -114,8 +114,10 @@ bool FrameGuard_Allows(const CInstance* self, int type, int subtype) {
     if (self == nullptr) return false;
     if (type == EV_CLEAN_UP) return true;
     if (self->object_index == FrameGuard_Controller() && type == EV_STEP && subtype == kStepEnd) return true;
+    // What a room change lets them run, and their drawing (the screen, the
+    // window's copy of it).
     return self->persistent != 0 && (type == EV_CREATE || type == EV_PRE_CREATE || type == EV_DESTROY ||
-                                     type == EV_ALARM || type == EV_OTHER);
+                                     type == EV_ALARM || type == EV_OTHER || type == EV_DRAW);
 }
 
 bool Dispatch_ErrorEventSource(ErrorEventRecord* record) {
