@@ -12,10 +12,8 @@
 #include "runtime/render/surface.h"
 
 namespace {
-constexpr int kStepEnd = 2;
-}  // namespace
 
-namespace {
+constexpr int kStepEnd = 2;
 
 // One event's nesting and the current event, put back on every way out.
 class RunningEvent {
