@@ -11,7 +11,8 @@
 // back at once, so the battle is still going at step 9,000 whichever way the
 // fight goes. Each battle starts from the same seed of the random draws and
 // the wall-slide sound is stopped before each step, so every repetition and
-// every run plays the same battle.
+// every run plays the same battle. The frame guard measures the frames as
+// in the game.
 #include <benchmark/benchmark.h>
 
 #include <SDL2/SDL.h>
@@ -166,6 +167,8 @@ int main(int argc, char** argv) {
     drassel::BootOptions options;
     options.saveFiles = {{"controls.ini", drassel::kTwoKeyboardPlayers}};
     if (!bench::BootToMainMenu(&argc, argv, options)) return 1;
+    // The frame guard as the game runs it.
+    kit::set_frame_guard(FRAME_GUARD_BUILD_SCALE);
     battle::WriteLevel(kLevelFile, kLevel);
     Random_SetSeed(battle::kSeed);
     battle::EnterBattle(kLevelFile, kHumans);

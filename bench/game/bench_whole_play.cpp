@@ -25,6 +25,14 @@
 //   pair-triggers  chain triggers and their targets, vanishing blocks packed
 //                round the spawn point, one of each a pair, as many pairs as the budget holds
 //                (each kind at half of it), all set off by the shuttle.
+//   slopes-<n>   n obj_slope45 scaled 500 (8,000 px) stacked at one point,
+//                1,000 punching enemies round the spawn point standing in
+//                their empty half on the floor (300, 1000, 10000, 70000);
+//   slopes-70000-alone  the same 70,000 slopes with the player alone;
+//   pistols-<n>  n pistol enemies packed round the spawn point (256, 1499).
+// The frame guard plays as in the game (PLAY_GUARD=<scale> scales its
+// limits, 0 switches it off); a play it stops ends the run there, the
+// frame and the guard's line printed.
 // PLAY_FRAMES=<n> sets the last frame (1,200), PLAY_SECONDS=<s> a wall time
 // after which the run stops (unset: none). Run it pinned to two cores:
 //   PLAY_SHAPE=vanish taskset -c 2,3 build/bench/bench_whole_play
@@ -93,6 +101,16 @@ Level Triggers(int pairs) {
     return b.level();
 }
 
+// `count` slopes scaled 500 at one point up and left of the spawn point: the
+// fighters round it stand in their empty upper right half.
+Level Slopes(int count, int punchers) {
+    Builder b("large slopes over fighters");
+    for (int i = 0; i < count; ++i)
+        b.Append("obj_slope45", [](double n) { return hostile::Fields({n, -1, 2000, 7000, 0, 500, 500}); });
+    b.AddMany(obj::obj_enePunch0, punchers, Layout::Square);
+    return b.level();
+}
+
 // The most records the budget could hold of a kind costing `each` a frame.
 int Most(double each) { return static_cast<int>(game::kLevelFrameBudget / each) + 2; }
 
@@ -123,6 +141,18 @@ bool Make(const std::string& shape, Level* level, std::string* what) {
     } else if (shape == "pushblocks") {
         *level = PushBlocks(24000);
         *what = "24000 obj_pushBlock at one point";
+    } else if (shape.rfind("slopes-", 0) == 0) {
+        const bool alone = shape.size() > 6 && shape.substr(shape.size() - 6) == "-alone";
+        const int count = std::atoi(shape.c_str() + 7);
+        if (count <= 0) return false;
+        *level = Slopes(count, alone ? 0 : 1000);
+        *what = std::to_string(count) + " obj_slope45 scaled 500 at one point, " +
+                (alone ? std::string("the player alone") : std::string("1000 obj_enePunch0 in their empty half"));
+    } else if (shape.rfind("pistols-", 0) == 0) {
+        const int count = std::atoi(shape.c_str() + 8);
+        if (count <= 0) return false;
+        *level = Pistols(count);
+        *what = std::to_string(count) + " obj_enePistol";
     } else if (shape == "pair-triggers") {
         const int pairs = bench::levels::MostWithin(Triggers, Within, Most(2 * game::kStillObjectFrame));
         *level = Triggers(pairs);
@@ -164,10 +194,17 @@ int Run(const std::string& shape) {
     hostile::Write(kLevelFile, level);
     drassel::ClearLog();
     hostile::StartPlay(kLevelFile);
-    const bench::play::Run run =
-        bench::play::PlayFrames(frames != nullptr ? std::atoi(frames) : 1200, true, bench::play::TimeLimit(), bench::play::Held);
+    const auto stopped = [] { return drassel::Log().find("frame guard: ") != std::string::npos; };
+    const bench::play::Run run = bench::play::PlayFrames(frames != nullptr ? std::atoi(frames) : 1200, true,
+                                                         bench::play::TimeLimit(), bench::play::Held, stopped);
     const bool refused = drassel::Log().find("refused") != std::string::npos;
-    bench::play::PrintSummary(shape, run, counted, bench::play::Playing() && !refused);
+    if (run.ended >= 0) {
+        const std::string& log = drassel::Log();
+        const size_t at = log.find("frame guard: ");
+        std::printf("GUARD %s: play stopped after frame %d, popup \"%s\": %s\n", shape.c_str(), run.ended,
+                    hostile::PopupText().c_str(), log.substr(at, log.find('\n', at) - at).c_str());
+    }
+    bench::play::PrintSummary(shape, run, counted, (bench::play::Playing() || run.ended >= 0) && !refused);
     return 0;
 }
 
@@ -175,6 +212,8 @@ int Run(const std::string& shape) {
 
 int main(int argc, char** argv) {
     if (!bench::BootToMainMenu(&argc, argv)) return 1;
+    const char* guard = std::getenv("PLAY_GUARD");
+    kit::set_frame_guard(guard != nullptr ? std::atof(guard) : FRAME_GUARD_BUILD_SCALE);
     const char* shape = std::getenv("PLAY_SHAPE");
     const int status = Run(shape != nullptr ? shape : "vanish");
     std::fflush(nullptr);

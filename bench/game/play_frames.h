@@ -32,6 +32,7 @@ struct Run {
     std::vector<double> thread, process;
     int asked = 0;        // the last frame asked for
     bool capped = false;  // stopped by the time limit before it
+    int ended = -1;       // the frame after which `ended` said play had ended (-1: none)
 };
 
 struct Spread {
@@ -65,7 +66,9 @@ inline double TimeLimit() {
 // nobody is knocked out and the level plays on unrestarted. Every hundredth
 // frame its figures are printed, and `note` (untimed) when given, so a long
 // run shows how it goes.
-inline Run PlayFrames(int last, bool unhurt, double limitSeconds, const std::function<std::string()>& note = {}) {
+// `ended`, when given, is asked after each frame: true ends the run there.
+inline Run PlayFrames(int last, bool unhurt, double limitSeconds, const std::function<std::string()>& note = {},
+                      const std::function<bool()>& ended = {}) {
     Run run;
     run.asked = last;
     const auto start = std::chrono::steady_clock::now();
@@ -79,6 +82,10 @@ inline Run PlayFrames(int last, bool unhurt, double limitSeconds, const std::fun
             std::printf("  frame %d: %.1f ms main thread, %.1f ms process%s\n", f, 1e3 * run.thread.back(),
                         1e3 * run.process.back(), note ? ("; " + note()).c_str() : "");
             std::fflush(stdout);
+        }
+        if (ended && ended()) {
+            run.ended = f;
+            break;
         }
         const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
         if (limitSeconds > 0 && wall > limitSeconds && f < last) {

@@ -377,6 +377,13 @@ CeilingRefusals take_ceiling_refusals() {
                            r.largestCount,                  static_cast<double>(r.made), r.grew};
 }
 
+void set_frame_guard(double scale, int64_t (*clock)()) { FrameGuard_Set({scale, clock}); }
+void set_frame_guard_controller(int object) { FrameGuard_SetController(object); }
+void set_frame_guard_playing(bool playing) { FrameGuard_SetPlaying(playing); }
+void set_frame_guard_playing_test(bool (*playing)()) { FrameGuard_SetPlayingTest(playing); }
+bool frame_guard_stopping() { return FrameGuard_Stopping(); }
+FrameGuardReport take_frame_guard_stop() { return FrameGuard_Take(); }
+
 PastTheCeiling::PastTheCeiling() { ++MemoryCeilingExempt; }
 PastTheCeiling::~PastTheCeiling() { --MemoryCeilingExempt; }
 
@@ -741,6 +748,7 @@ with::with(const Value& target) { count_ = WithIterator_Begin(&it_, &g_ctx.self,
 with::~with() { WithIterator_End(&it_, &g_ctx.self, &g_ctx.other); }
 
 with::iterator& with::iterator::operator++() {
+    FrameGuard_Work(1);
     if (!WithIterator_Next(&w_->it_, &g_ctx.self)) w_ = nullptr;
     return *this;
 }

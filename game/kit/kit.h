@@ -14,6 +14,7 @@
 #include "game/kit/value.h"
 #include "runtime/core/callstack.h"
 #include "runtime/core/code.h"
+#include "runtime/core/frame_guard.h"
 #include "runtime/core/functions.h"
 #include "runtime/core/variable_access.h"
 #include "runtime/core/with.h"
@@ -292,6 +293,19 @@ public:
     PastTheCeiling(const PastTheCeiling&) = delete;
     PastTheCeiling& operator=(const PastTheCeiling&) = delete;
 };
+
+// ---- The frame guard ----
+
+// Its scale (0: off) and clock (nullptr: the main thread's CPU clock), the
+// object whose End Step takes its stop, whether a level plays, and the stop
+// (frame_guard.h).
+void set_frame_guard(double scale, int64_t (*clock)() = nullptr);
+void set_frame_guard_controller(int object);
+void set_frame_guard_playing(bool playing);
+void set_frame_guard_playing_test(bool (*playing)());
+bool frame_guard_stopping();
+FrameGuardReport take_frame_guard_stop();
+using FrameGuardApart = ::FrameGuardApart;
 
 // ---- Followed variables ----
 

@@ -1,6 +1,7 @@
 // obj_setup: the persistent setup object. Start-up and configuration, the
 // window size, play time, the pause menu, the full-screen key and the drawing
 // of the application surface into the window.
+#include <cstdio>
 #include <string>
 
 #include "game/resources.h"
@@ -78,16 +79,17 @@ void back_to_editing() {
 // now: a test play goes back to editing, any other level to the main menu,
 // the notice along. Elsewhere (the menus) nothing stops: the line alone,
 // once for steps past the ceiling one after another.
-void stop_past_the_ceiling() {
-    if (!kit::ceiling_refused()) return;
+// True when it sent play back.
+bool stop_past_the_ceiling() {
+    if (!kit::ceiling_refused()) return false;
     const kit::CeilingRefusals refusals = kit::take_ceiling_refusals();
     // Refusals later in the step that stopped the level: already answered.
-    if (refusals.step == self[ceilingStopStep]) return;
+    if (refusals.step == self[ceilingStopStep]) return false;
     const bool goesOn = refusals.step == self[ceilingStopStep] + 1;
     self[ceilingStopStep] = static_cast<double>(refusals.step);
     if (global[room] != rm::rm_blank && global[room] != rm::rm_editor) {
         if (!goesOn) sdm(Value(memory_ceiling_text(refusals)));
-        return;
+        return false;
     }
     // The notice and the way back are made past the ceiling.
     kit::PastTheCeiling notice;
@@ -98,11 +100,11 @@ void stop_past_the_ceiling() {
         // its notice is up.
         constexpr const char* kNotPlaced = "Object Not Placed#The game cannot hold any more objects";
         for ([[maybe_unused]] CInstance* p : with(obj::obj_menuPopup))
-            if (self[text] == kNotPlaced) return;
+            if (self[text] == kNotPlaced) return false;
         sdm(Value(memory_ceiling_text(refusals)));
         sdm(Value("memory ceiling: the player stays in the ") + (truthy(global[inEditor]) ? "editor" : "assembler"));
         create_popup(kNotPlaced, "Press any button");
-        return;
+        return false;
     }
     sdm(Value(memory_ceiling_text(refusals)));
     global[pause] = false;
@@ -110,9 +112,55 @@ void stop_past_the_ceiling() {
     if (inEditorRoom) {
         sdm(Value("memory ceiling: the test play goes back to the editor"));
         back_to_editing();
-        return;
+        return true;
     }
     sdm(Value("memory ceiling: the level is left for the main menu"));
+    for ([[maybe_unused]] CInstance* p : with(obj::obj_menuPopup)) self[persistent] = 1;
+    bi::room_goto(rm::rm_mainMenu);
+    return true;
+}
+
+// Whether a level plays: a cartridge's level or stage, or a test play from
+// the editor (not editing, not the assembler).
+bool level_plays() {
+    if (global[room] == rm::rm_blank) return true;
+    if (global[room] != rm::rm_editor || truthy(global[inEditor])) return false;
+    return !truthy(object_var(obj::obj_cartAssembler, kit::var::assemblerActive));
+}
+
+std::string seconds(int64_t ns) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%.3f s", static_cast<double>(ns) / 1e9);
+    return text;
+}
+
+// The frame guard's console line: the frame, the frames counted with it, the
+// limits, and what was counted apart.
+std::string frame_guard_text(const FrameGuardReport& r) {
+    return "frame guard: the level is too slow to play on this machine: a frame of " + seconds(r.frameNs) +
+           " of main-thread CPU (" + (r.cut ? "cut inside it" : "whole") + "; the cut at " + seconds(r.cutNs) +
+           "); " + std::to_string(r.frames) + " frames counted, " + seconds(r.windowNs) + " together (the limit " +
+           seconds(r.windowLimitNs) + " over " + std::to_string(FRAME_GUARD_WINDOW_FRAMES) +
+           "); counted apart: loads and " + std::to_string(r.apartFrames) + (r.apartFrames == 1 ? " frame" : " frames") +
+           " after them, " + seconds(r.apartNs);
+}
+
+// A level past the frame guard's rule stops as one past the memory ceiling:
+// a test play goes back to editing, any other level to the main menu, with
+// a notice and the line. The rest of the step ran no instance event.
+void stop_too_slow(bool ceilingStopped) {
+    if (!kit::frame_guard_stopping()) return;
+    const FrameGuardReport report = kit::take_frame_guard_stop();
+    sdm(Value(frame_guard_text(report)));
+    if (ceilingStopped || !level_plays()) return;
+    global[pause] = false;
+    create_popup("Level Stopped#The level is too slow for this machine", "Press any button");
+    if (global[room] == rm::rm_editor) {
+        sdm(Value("frame guard: the test play goes back to the editor"));
+        back_to_editing();
+        return;
+    }
+    sdm(Value("frame guard: the level is left for the main menu"));
     for ([[maybe_unused]] CInstance* p : with(obj::obj_menuPopup)) self[persistent] = 1;
     bi::room_goto(rm::rm_mainMenu);
 }
@@ -152,6 +200,9 @@ ZDL_EVENT(obj_setup, Create, 0) {
     kit::set_memory_ceiling(kMemoryCeiling);
     // Levels play in rm_blank: what their volleys freed goes back as they are left.
     Room_SetPlayRoom(rm::rm_blank);
+    kit::set_frame_guard(FRAME_GUARD_BUILD_SCALE);
+    kit::set_frame_guard_controller(obj::obj_setup);
+    kit::set_frame_guard_playing_test(&level_plays);
     self[ceilingStopStep] = -1;
     global[terrainColor][0] = bi::make_colour_rgb(60, 0, 150);
     global[terrainColor][1] = bi::make_colour_rgb(20, 0, 48);
@@ -267,7 +318,8 @@ ZDL_EVENT(obj_setup, Step, 0) {
 
 // The pause menu: start toggles it, up and down move, accept chooses.
 ZDL_EVENT(obj_setup, Step, 2) {
-    stop_past_the_ceiling();
+    stop_too_slow(stop_past_the_ceiling());
+    kit::set_frame_guard_playing(level_plays());
     if (global[room] == rm::rm_mainMenu) return;
     for (int p = 0; p < kPlayers; ++p) {
         get_menu_keys(p);

@@ -117,10 +117,15 @@ RValue* CallBuiltinByIndex(CInstance* self, CInstance* other, RValue* result, in
     }
     RValue_SetUndefined(result);
 
-    FunctionEntry* saved = CurrentFunction;
-    CurrentFunction = row;
-    row->fn(*result, self, other, argc, copies);
-    CurrentFunction = saved;
+    {
+        // Put back also when a frame cut ends the call.
+        struct Current {
+            FunctionEntry* saved = CurrentFunction;
+            ~Current() { CurrentFunction = saved; }
+        } current;
+        CurrentFunction = row;
+        row->fn(*result, self, other, argc, copies);
+    }
 
     if (resultIsArgument && RValue_HoldsReference(&previous)) {
         // The array's owner was the result value; hand it to the copy so the

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "runtime/core/frame_guard.h"
 #include "runtime/core/seams.h"
 #include "runtime/graphics/sprite.h"
 
@@ -14,6 +15,8 @@ constexpr float kAngleEpsilon = 0.0001f;
 // The profiler's engine section of the pair test.
 constexpr int kProfilerEngine = 6;
 constexpr int kSectionPreciseCollision = 3;
+// The pixels of a column of a precise test that cost about one candidate's test.
+constexpr int kColumnPixels = 512;
 
 // The inverse transform of one sprite placement.
 struct Placement {
@@ -184,15 +187,20 @@ bool CSprite::CollisionSprite(int frame, const CollisionBox& box, int x, int y, 
                               float angle, CSprite* other, int otherFrame, const CollisionBox& otherBox, int otherX,
                               int otherY, float otherXScale, float otherYScale, float otherAngle) {
     if (other == nullptr || frameCount <= 0 || other->frameCount <= 0) return false;
-    const bool profiled = ProfilerActive;
-    if (profiled) CoreHost->profilerPush(kProfilerEngine, kSectionPreciseCollision);
+    // Popped also when the frame guard cuts the test.
+    struct Profiled {
+        bool on = ProfilerActive;
+        Profiled() {
+            if (on) CoreHost->profilerPush(kProfilerEngine, kSectionPreciseCollision);
+        }
+        ~Profiled() {
+            if (on) CoreHost->profilerPop();
+        }
+    } profiled;
     UnpackArchiveMasks();
     other->UnpackArchiveMasks();
     // A mask with no solid pixel meets nothing, whatever the other's pixels.
-    if (FrameMaskEmpty(frame) || other->FrameMaskEmpty(otherFrame)) {
-        if (profiled) CoreHost->profilerPop();
-        return false;
-    }
+    if (FrameMaskEmpty(frame) || other->FrameMaskEmpty(otherFrame)) return false;
     const PairSide a(this, frame, x, y, xscale, yscale, angle);
     const PairSide b(other, otherFrame, otherX, otherY, otherXScale, otherYScale, otherAngle);
     const int left = std::max(box.left, otherBox.left);
@@ -202,7 +210,10 @@ bool CSprite::CollisionSprite(int frame, const CollisionBox& box, int x, int y, 
     const bool unrotated = angle == 0.0f && otherAngle == 0.0f;
     const bool unscaled = unrotated && xscale == 1.0f && yscale == 1.0f && otherXScale == 1.0f && otherYScale == 1.0f;
     bool hit = false;
-    for (int px = left; px <= right && !hit; ++px)
+    // A column of the overlap is a work unit of the frame guard every kColumnPixels pixels.
+    const int64_t columnUnits = 1 + std::max(0, bottom - top) / kColumnPixels;
+    for (int px = left; px <= right && !hit; ++px) {
+        FrameGuard_Work(columnUnits);
         for (int py = top; py <= bottom; ++py) {
             int ax, ay, bx, by;
             if (unscaled) {
@@ -229,7 +240,7 @@ bool CSprite::CollisionSprite(int frame, const CollisionBox& box, int x, int y, 
                 break;
             }
         }
-    if (profiled) CoreHost->profilerPop();
+    }
     return hit;
 }
 

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <utility>
 
+#include "runtime/core/frame_guard.h"
 #include "runtime/core/option_values.h"
 #include "runtime/core/rvalue.h"
 #include "runtime/core/seams.h"
@@ -252,6 +253,7 @@ bool CInstance::CollisionLine(float x1, float y1, float x2, float y2, bool preci
 
 bool CInstance::CollidesWith(CInstance* other, bool precisely) {
     ProfilerSection section(6, 1);
+    FrameGuard_Work(1);
     if (other == this || other == nullptr || marked || other->marked) return false;
     if (skeleton != nullptr) return CollisionSkeleton(other, precisely);
     if (other->skeleton != nullptr) return other->CollisionSkeleton(this, precisely);

@@ -143,11 +143,19 @@ void OrderedBox(float x1, float y1, float x2, float y2, int min[2], int max[2]) 
 
 // A query tries the caller at another place and puts it back: its object's
 // instances stamp goes back with it, as nothing the instance reports changed.
+// A frame cut inside the query puts it back where it stood.
 class TrialMove {
 public:
     explicit TrialMove(CInstance* caller)
-        : caller_(caller), stamp_(caller->object != nullptr ? caller->object->instancesStamp : 0) {}
+        : caller_(caller), stamp_(caller->object != nullptr ? caller->object->instancesStamp : 0), x_(caller->x),
+          y_(caller->y) {}
+    ~TrialMove() {
+        if (!putBack_) PutBack(x_, y_);
+    }
+    TrialMove(const TrialMove&) = delete;
+    TrialMove& operator=(const TrialMove&) = delete;
     void PutBack(float x, float y) {
+        putBack_ = true;
         caller_->SetPosition(x, y);
         if (caller_->object != nullptr) caller_->object->instancesStamp = stamp_;
     }
@@ -155,6 +163,8 @@ public:
 private:
     CInstance* caller_;
     uint64_t stamp_;
+    float x_, y_;
+    bool putBack_ = false;
 };
 
 // Place free and place empty: no (solid) instance would collide with the

@@ -2,12 +2,47 @@
 
 #include "runtime/core/error.h"
 #include "runtime/core/error_report.h"
+#include "runtime/core/frame_guard.h"
 #include "runtime/core/run_state.h"
 #include "runtime/instance/event.h"
 #include "runtime/instance/instance.h"
 #include "runtime/instance/instance_list.h"
 #include "runtime/instance/object.h"
 #include "runtime/instance/timeline.h"
+#include "runtime/render/surface.h"
+
+namespace {
+
+constexpr int kStepEnd = 2;
+
+// One event's nesting and the current event, put back on every way out.
+class RunningEvent {
+public:
+    RunningEvent(int owner, int type, int subtype)
+        : object_(CurrentEventObject), type_(CurrentEventType), number_(CurrentEventNumber) {
+        CurrentEventObject = owner;
+        CurrentEventType = type;
+        CurrentEventNumber = subtype;
+    }
+    ~RunningEvent() {
+        --EventNestingDepth;
+        CurrentEventObject = object_;
+        CurrentEventType = type_;
+        CurrentEventNumber = number_;
+    }
+    RunningEvent(const RunningEvent&) = delete;
+    RunningEvent& operator=(const RunningEvent&) = delete;
+
+private:
+    int object_, type_, number_;
+};
+
+void Execute(CEvent* event, CInstance* self, CInstance* other, int owner, int type, int subtype) {
+    RunningEvent running(owner, type, subtype);
+    event->Execute(self, other);
+}
+
+}  // namespace
 
 void PerformEvent(CInstance* self, CInstance* other, int objectIndex, int type, int subtype) {
     int owner = objectIndex;
@@ -18,17 +53,21 @@ void PerformEvent(CInstance* self, CInstance* other, int objectIndex, int type, 
         --EventNestingDepth;
         return;
     }
-    int savedObject = CurrentEventObject;
-    int savedType = CurrentEventType;
-    int savedNumber = CurrentEventNumber;
-    CurrentEventObject = owner;
-    CurrentEventType = type;
-    CurrentEventNumber = subtype;
-    event->Execute(self, other);
-    --EventNestingDepth;
-    CurrentEventObject = savedObject;
-    CurrentEventType = savedType;
-    CurrentEventNumber = savedNumber;
+    if (FrameGuardCatching > 0) {
+        Execute(event, self, other, owner, type, subtype);
+        return;
+    }
+    // The outermost event: a frame cut inside ends it here, and the surface
+    // targets it set go back.
+    const int surfaces = SurfaceStackTop;
+    ++FrameGuardCatching;
+    try {
+        Execute(event, self, other, owner, type, subtype);
+    } catch (const FrameGuardCut&) {
+        while (SurfaceStackTop > surfaces && GR_Surface_ResetTarget()) {
+        }
+    }
+    --FrameGuardCatching;
 }
 
 bool PerformEvent_Allowed(int type, bool instancePersistent, bool roomPersistent) {
@@ -42,6 +81,8 @@ void PerformEvent_Filtered(CInstance* self, CInstance* other, int objectIndex, i
     bool instancePersistent = self != nullptr && self->persistent != 0;
     bool roomPersistent = type != EV_CLEAN_UP && PendingRoom != ROOM_NONE && Room_CurrentIsPersistent();
     if (!PerformEvent_Allowed(type, instancePersistent, roomPersistent)) return;
+    FrameGuard_Work(1);
+    if (FrameGuard_Stopping() && !FrameGuard_Allows(self, type, subtype)) return;
     PerformEvent(self, other, objectIndex, type, subtype);
 }
 
@@ -65,6 +106,16 @@ void Event_Inherited(CInstance* self, CInstance* other) {
     if (current == nullptr) return;
     if (ObjectMap_Find(current->parent) == nullptr) return;
     PerformEvent_Filtered(self, other, current->parent, CurrentEventType, CurrentEventNumber);
+}
+
+bool FrameGuard_Allows(const CInstance* self, int type, int subtype) {
+    if (self == nullptr) return false;
+    if (type == EV_CLEAN_UP) return true;
+    if (self->object_index == FrameGuard_Controller() && type == EV_STEP && subtype == kStepEnd) return true;
+    // What a room change lets them run, and their drawing (the screen, the
+    // window's copy of it).
+    return self->persistent != 0 && (type == EV_CREATE || type == EV_PRE_CREATE || type == EV_DESTROY ||
+                                     type == EV_ALARM || type == EV_OTHER || type == EV_DRAW);
 }
 
 bool Dispatch_ErrorEventSource(ErrorEventRecord* record) {

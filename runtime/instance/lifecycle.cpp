@@ -195,11 +195,17 @@ bool MemoryCeiling_Refused() { return Refusals.refusals + Refusals.made > 0; }
 // ---- creation ----
 
 void Instance_RunCreateEvents(CInstance* instance) {
-    ++CreateDepth;
+    // Also when a frame cut ends the events early.
+    struct Done {
+        CInstance* instance;
+        Done(CInstance* i) : instance(i) { ++CreateDepth; }
+        ~Done() {
+            --CreateDepth;
+            instance->createDone = 1;
+        }
+    } done(instance);
     PerformEvent_Instance(instance, instance, EV_PRE_CREATE, 0);
     PerformEvent_Instance(instance, instance, EV_CREATE, 0);
-    --CreateDepth;
-    instance->createDone = 1;
 }
 
 CInstance* Command_InstanceCreate(int objectIndex, float x, float y) {
@@ -237,9 +243,13 @@ CInstance* Command_InstanceCreateLayerByName(int objectIndex, float x, float y, 
 void CInstance::RunDestroyEvents() {
     if (destroyEventsDone) return;
     destroyEventsDone = 1;
+    // Marked also when a frame cut ends the events early.
+    struct Mark {
+        CInstance* instance;
+        ~Mark() { instance->MarkDestroyed(); }
+    } mark{this};
     PerformEvent_Instance(this, this, EV_DESTROY, 0);
     PerformEvent_Instance(this, this, EV_CLEAN_UP, 0);
-    MarkDestroyed();
 }
 
 void CInstance::MarkDestroyed() {

@@ -1,11 +1,13 @@
 #include "runtime/run/run_loop.h"
 
 #include <chrono>
+#include <optional>
 #include <cstdlib>
 #include <thread>
 
 #include "platform/timing.h"
 #include "runtime/core/console.h"
+#include "runtime/core/frame_guard.h"
 #include "runtime/core/instance_seam.h"
 #include "runtime/core/memory_manager.h"
 #include "runtime/core/seams.h"
@@ -266,6 +268,7 @@ void Run_Frame() {
             RUN(GR_D3D_ResetAndRestore)();
             ResetCountdown = 0;
         }
+        FrameGuard_BeginFrame();
         RUN(GR_D3D_StartFrame)();
         if (ProfilerStarted) RUN(CProfiler_BeginStep)();
         Run_Step();
@@ -273,8 +276,12 @@ void Run_Frame() {
         RUN(IO_DrawVirtualKeys)();
         RUN(GR_D3D_EndFrame)(PendingRoom < 0 && RunState.drawEventEnabled);
         Room_FrameDrawn();
+        FrameGuard_EndFrame();
 
         if (PlayerRunRequest != nullptr) PendingRoom = ROOM_ABORT_GAME;
+        // A room's start (a level's load, a restart's reload) is counted apart.
+        std::optional<FrameGuardApart> apart;
+        if (PendingRoom != ROOM_NONE && PendingRoom != ROOM_END_GAME && PendingRoom != ROOM_ABORT_GAME) apart.emplace();
         switch (PendingRoom) {
         case ROOM_END_GAME:
         case ROOM_ABORT_GAME:
@@ -368,7 +375,9 @@ void Run_Step() {
     DebugMarker_Begin(0xFF00FFFFu, "Draw");
     if (CurrentRoom != nullptr) RUN(CRoom_PurgeDestroyed)(CurrentRoom);
     if (RunState.drawEventEnabled) {
+        FrameGuard_SetDrawing(true);
         RUN(Room_Draw)();
+        FrameGuard_SetDrawing(false);
         Run_ProcessDeferred();
     }
     DebugMarker_End();

@@ -176,6 +176,9 @@ bool DoBoot(const BootOptions& options) {
     g_booted = true;
     // The window shows with the first frame; input before it is lost.
     Frames(1);
+    // No test reads the real CPU clock: the frame guard is off (a test of it
+    // sets its own, with a clock of its own).
+    kit::set_frame_guard(0);
     return Running() || (g_failure = "the first frame ended the game:\n" + g_log, false);
 }
 

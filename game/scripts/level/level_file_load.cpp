@@ -923,6 +923,8 @@ void Refuse(const Value& path, const Value& why, const char* popup, bool editor,
 // file's entries (`copy` a text); `tell` false leaves a refusal's popup to
 // the caller.
 double LoadLevel(const Value& path, bool editor, const Value& copy, bool tell) {
+    // Neither cut nor counted by the frame guard, nor the frame after it.
+    const kit::FrameGuardApart apart;
     g_leftOut = false;
     Load L;
     L.editor = editor;

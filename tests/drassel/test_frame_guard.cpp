@@ -1,0 +1,279 @@
+// The frame guard in play, on a clock that reads the guard's own work count
+// (so many nanoseconds a unit): never real time. Large slopes stacked over
+// the player's fighter, who stands in their empty half, make every fighter's
+// step test each of them precisely. A frame cut inside such a test ends the
+// event there and play stops at the controller's End Step, to the main menu
+// or from a test play back to editing, with a notice and a console line; a
+// level within the rule plays on; a restart's reload is not counted.
+#include <string>
+
+#include "hostile_levels.h"
+#include "game/scripts/editor/panel_pass.h"
+#include "game/scripts/movement/movement.h"
+#include "runtime/core/callstack.h"
+#include "runtime/core/frame_guard.h"
+#include "runtime/instance/dispatch.h"
+
+namespace test_frame_guard {
+
+namespace {
+
+using kit::Value;
+namespace var = kit::var;
+
+constexpr const char* kPath = "slow.dlv";
+constexpr const char* kPopup = "Level Stopped#The level is too slow for this machine";
+constexpr const char* kLine = "frame guard: the level is too slow to play on this machine: ";
+
+// The fake clock: the units the guard has counted, so many nanoseconds each.
+int64_t g_nsPerUnit = 1;
+int64_t WorkClock() { return FrameGuard_WorkDone() * g_nsPerUnit; }
+
+void Guard(int64_t nsPerUnit) {
+    g_nsPerUnit = nsPerUnit;
+    kit::set_frame_guard(1, &WorkClock);
+}
+
+void BootToMenu() {
+    ASSERT_TRUE(drassel::Boot({})) << drassel::BootFailure();
+    kit::set_frame_guard(0);
+    {
+        drassel::InSetup as;
+        kit::global[var::inEditor] = 0;
+        if (drassel::RoomIndex() != rm::rm_mainMenu) bi::room_goto(rm::rm_mainMenu);
+    }
+    ASSERT_TRUE(drassel::FramesUntil(60, [] { return drassel::RoomIndex() == rm::rm_mainMenu; }));
+    drassel::Frames(2);
+    {
+        drassel::InSetup as;
+        for ([[maybe_unused]] CInstance* p : kit::with(obj::obj_menuPopup)) bi::instance_destroy();
+    }
+    drassel::Frames(1);
+}
+
+// `count` obj_slope45 scaled 60 (960 px) at one point; the player's fighter
+// spawns in their empty upper right half, on the floor.
+hostile::Level Slopes(int count) {
+    hostile::Level level = hostile::Base("slopes", 2048, false);
+    hostile::Records(level, "obj_spawn", {hostile::Fields({0, -1, 800, 540, 0, 1, 1, 0})});
+    std::vector<std::string> slopes;
+    for (int i = 0; i < count; ++i) slopes.push_back(hostile::Fields({static_cast<double>(i), -1, 100, 0, 0, 60, 60}));
+    hostile::Records(level, "obj_slope45", slopes);
+    return level;
+}
+
+// The guard's units of the next frame.
+int64_t UnitsOfAFrame() {
+    const int64_t before = FrameGuard_WorkDone();
+    drassel::Frames(1);
+    return FrameGuard_WorkDone() - before;
+}
+
+std::string StopLine() {
+    const std::string& log = drassel::Log();
+    const size_t at = log.find(kLine);
+    if (at == std::string::npos) return "";
+    return log.substr(at, log.find('\n', at) - at);
+}
+
+// Nothing of the cut events is left over between frames.
+void NothingLeftOver() {
+    EXPECT_EQ(EventNestingDepth, 0);
+    EXPECT_EQ(FrameGuardCatching, 0);
+    EXPECT_EQ(CallStack_Head(), nullptr);
+    EXPECT_EQ(kit::g_ctx.self, nullptr);
+    EXPECT_FALSE(FrameGuard_Stopping());
+}
+
+// Plays the level for `frames` frames: it plays on, nothing said.
+void PlaysOn(const std::string& path, int frames) {
+    drassel::ClearLog();
+    hostile::Play(path, frames);
+    EXPECT_EQ(drassel::RoomIndex(), rm::rm_blank);
+    EXPECT_EQ(drassel::InstanceCount(obj::obj_hmnPlayer), 1);
+    EXPECT_EQ(StopLine(), "") << drassel::Log();
+    EXPECT_EQ(hostile::PopupText(), "");
+    EXPECT_EQ(drassel::LastError(), "");
+}
+
+// A cut inside the fighter's step (its first check comes inside its tests
+// of the slopes) ends that step before it places the fighter's boxes; the
+// next frame's End Step sends play to the main menu with the notice and the
+// line. The game goes on: the level replayed within the rule plays on.
+TEST(FrameGuard, ACutInsideAQueryEndsTheEventAndPlayGoesToTheMainMenu) {
+    BootToMenu();
+    ASSERT_TRUE(hostile::Write(kPath, Slopes(200)));
+    hostile::Play(kPath, 30);
+    CInstance* fighter = drassel::FindInstance(obj::obj_hmnPlayer);
+    ASSERT_NE(fighter, nullptr);
+    // The fighter's step tests every slope: far more than a check's units.
+    ASSERT_GT(UnitsOfAFrame(), 2 * FRAME_GUARD_CHECK_UNITS);
+
+    // The first check of a frame is past the cut.
+    Guard(FRAME_GUARD_CUT_NS / FRAME_GUARD_CHECK_UNITS + 1);
+    Value hurtBox;
+    {
+        drassel::InGame in(fighter);
+        hurtBox = kit::self[var::hurtBox].get();
+        game::set_var_of(hurtBox, var::x, -5000);
+    }
+    drassel::ClearLog();
+    FrameGuard_BeginFrame();
+    {
+        drassel::InGame in(fighter);
+        bi::event_perform(3, 0);
+        EXPECT_TRUE(FrameGuard_Stopping());
+        // Its boxes are placed after the tests: not reached.
+        EXPECT_EQ(game::var_of(hurtBox, var::x).real(), -5000);
+        EXPECT_EQ(EventNestingDepth, 0);
+        EXPECT_EQ(FrameGuardCatching, 0);
+        EXPECT_EQ(CallStack_Head(), &in.frame);
+        EXPECT_EQ(kit::g_ctx.self, fighter);
+        // No other instance event of the step runs (uncut, it would place the boxes).
+        bi::event_perform(3, 0);
+        EXPECT_EQ(game::var_of(hurtBox, var::x).real(), -5000);
+    }
+    FrameGuard_EndFrame();
+
+    ASSERT_TRUE(drassel::FramesUntil(3, [] { return drassel::RoomIndex() == rm::rm_mainMenu; })) << drassel::Log();
+    const std::string line = StopLine();
+    EXPECT_NE(line.find("(cut inside it; the cut at 1.500 s)"), std::string::npos) << line;
+    EXPECT_NE(line.find("the limit 5.000 s over 10"), std::string::npos) << line;
+    EXPECT_NE(drassel::Log().find("frame guard: the level is left for the main menu"), std::string::npos)
+        << drassel::Log();
+    EXPECT_EQ(hostile::PopupText(), kPopup);
+    EXPECT_EQ(hostile::Count(obj::obj_parentGame), 0);
+    EXPECT_EQ(drassel::LastError(), "");
+    NothingLeftOver();
+    drassel::Frames(30);
+    EXPECT_EQ(drassel::RoomIndex(), rm::rm_mainMenu);
+    EXPECT_EQ(hostile::Occurrences(drassel::Log(), kLine), 1u) << drassel::Log();
+
+    // Ten of its frames take less than the window's limit: it plays on.
+    {
+        drassel::InSetup as;
+        for ([[maybe_unused]] CInstance* p : kit::with(obj::obj_menuPopup)) bi::instance_destroy();
+    }
+    const int64_t units = 13000;
+    Guard(FRAME_GUARD_WINDOW_NS / FRAME_GUARD_WINDOW_FRAMES / 2 / units);
+    PlaysOn(kPath, 90);
+    NothingLeftOver();
+    kit::set_frame_guard(0);
+    hostile::LeavePlay();
+}
+
+// Frames each well below the cut that pass 5 s together within ten: play stops.
+// From a test play on the editor: back to editing the level as tested, its
+// slopes there, the file it was opened from byte for byte.
+TEST(FrameGuard, ATestPlayPastTheWindowGoesBackToEditingTheLevelAsTested) {
+    BootToMenu();
+    ASSERT_TRUE(hostile::EnterEditor());
+    ASSERT_TRUE(hostile::Write(kPath, Slopes(200)));
+    const std::string file = drassel::ReadSaveFile(kPath);
+    ASSERT_NE(file, "");
+    hostile::Edit(kPath, 2);
+    ASSERT_EQ(drassel::InstanceCount(obj::obj_slope45), 200);
+    {
+        drassel::InSetup as;
+        for ([[maybe_unused]] CInstance* a : kit::with(obj::obj_cartAssembler)) kit::self[var::assemblerActive] = 0;
+        for ([[maybe_unused]] CInstance* e : kit::with(obj::obj_editor)) game::editor_test_level();
+    }
+    ASSERT_TRUE(drassel::FramesUntil(60, [] { return drassel::InstanceCount(obj::obj_hmnPlayer) == 1; }));
+    drassel::Frames(5);
+    const int64_t units = UnitsOfAFrame();
+    ASSERT_GT(units, 2 * FRAME_GUARD_CHECK_UNITS);
+    // 0.75 s a frame: below the cut, past the window in the seventh frame.
+    Guard(FRAME_GUARD_CUT_NS / 2 / units);
+    drassel::ClearLog();
+    int frames = 0;
+    ASSERT_TRUE(drassel::FramesUntil(FRAME_GUARD_WINDOW_FRAMES + 2, [&] {
+        ++frames;
+        drassel::InSetup as;
+        return kit::truthy(kit::global[var::inEditor]);
+    })) << drassel::Log();
+    EXPECT_GE(frames, 7);
+    const std::string line = StopLine();
+    // Cut inside the frame that takes the window past its limit.
+    EXPECT_NE(line.find("7 frames counted, 5.0"), std::string::npos) << line;
+    EXPECT_NE(line.find("(the limit 5.000 s over 10)"), std::string::npos) << line;
+    EXPECT_NE(drassel::Log().find("frame guard: the test play goes back to the editor"), std::string::npos)
+        << drassel::Log();
+    EXPECT_EQ(hostile::PopupText(), kPopup);
+    drassel::Frames(10);
+    EXPECT_EQ(drassel::RoomIndex(), rm::rm_editor);
+    EXPECT_EQ(drassel::InstanceCount(obj::obj_hmnPlayer), 0);
+    EXPECT_EQ(drassel::InstanceCount(obj::obj_slope45), 200);
+    EXPECT_EQ(drassel::ReadSaveFile(kPath), file);
+    EXPECT_EQ(hostile::Occurrences(drassel::Log(), kLine), 1u) << drassel::Log();
+    EXPECT_EQ(drassel::LastError(), "");
+    NothingLeftOver();
+    kit::set_frame_guard(0);
+}
+
+// A restart reloads the level inside play: the reload and the frame after
+// it would pass the cut, yet they are not counted and play goes on; a later
+// stop's line names what was counted apart. The frame after the reload is
+// held to the window's limit alone.
+TEST(FrameGuard, ARestartsReloadIsNotCounted) {
+    BootToMenu();
+    hostile::Level level = hostile::Base("many blocks", 8192);
+    std::vector<std::string> blocks;
+    for (int i = 0; i < 3000; ++i)
+        blocks.push_back(hostile::Fields({static_cast<double>(i), -1, 1000.0 + 2 * i, 200, 0, 1, 1}));
+    hostile::Records(level, "obj_block", blocks);
+    ASSERT_TRUE(hostile::Write(kPath, level));
+    hostile::Play(kPath, 30);
+    ASSERT_EQ(drassel::RoomIndex(), rm::rm_blank);
+    const int64_t frame = UnitsOfAFrame();
+    const auto restart = [] {
+        drassel::InSetup as;
+        bi::room_restart();
+    };
+    restart();
+    const int64_t switched = UnitsOfAFrame();
+    const int64_t afterLoad = UnitsOfAFrame();
+    const int64_t reload = switched + afterLoad;
+    drassel::Frames(3);
+    ASSERT_GT(reload, 20 * frame);
+    ASSERT_GT(afterLoad, 20 * frame);
+    // The reload and its next frame would take 2 s.
+    Guard(2'000'000'000 / reload);
+    drassel::ClearLog();
+    drassel::Frames(5);
+    restart();
+    drassel::Frames(30);
+    EXPECT_EQ(drassel::RoomIndex(), rm::rm_blank);
+    EXPECT_EQ(StopLine(), "") << drassel::Log();
+    EXPECT_EQ(hostile::PopupText(), "");
+    // Made slow after a reload, the level stops; the line names the reloads.
+    restart();
+    drassel::Frames(3);
+    Guard(FRAME_GUARD_CUT_NS / frame + 1);
+    ASSERT_TRUE(drassel::FramesUntil(20, [] { return drassel::RoomIndex() == rm::rm_mainMenu; })) << drassel::Log();
+    std::string line = StopLine();
+    EXPECT_NE(line.find("; counted apart: loads and 2 frames after them, "), std::string::npos) << line;
+    EXPECT_EQ(drassel::LastError(), "");
+
+    // The frame after a reload that alone would pass the window's limit stops play.
+    {
+        drassel::InSetup as;
+        for ([[maybe_unused]] CInstance* p : kit::with(obj::obj_menuPopup)) bi::instance_destroy();
+    }
+    Guard(1);
+    hostile::Play(kPath, 30);
+    ASSERT_EQ(drassel::RoomIndex(), rm::rm_blank);
+    restart();
+    drassel::Frames(1);
+    drassel::ClearLog();
+    Guard(2 * FRAME_GUARD_WINDOW_NS / afterLoad);
+    ASSERT_TRUE(drassel::FramesUntil(3, [] { return drassel::RoomIndex() == rm::rm_mainMenu; })) << drassel::Log();
+    line = StopLine();
+    EXPECT_NE(line.find("(cut inside it; the cut at 1.500 s); 1 frames counted, "), std::string::npos) << line;
+    EXPECT_EQ(hostile::PopupText(), kPopup);
+    EXPECT_EQ(drassel::LastError(), "");
+    kit::set_frame_guard(0);
+}
+
+}  // namespace
+
+}  // namespace test_frame_guard
