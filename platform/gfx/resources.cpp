@@ -127,6 +127,7 @@ GfxResult GfxDevice::Impl::ReadGlRect(GLuint glTex, const FormatInfo* fi, uint32
         result = GFX_ERR_INVALIDCALL;
     } else {
         glPixelStorei(GL_PACK_ROW_LENGTH, GLint(uint32_t(pitch) / fi->bytes));
+        Sanitizer_RowsFilledByLibrary(dst, size_t(w) * fi->bytes, h, size_t(pitch));
         glReadPixels(rect.left, rect.top, GLsizei(w), GLsizei(h), fi->glFormat, fi->glType, dst);
         glPixelStorei(GL_PACK_ROW_LENGTH, 0);
     }
@@ -149,11 +150,13 @@ void GfxDevice::Impl::WriteGlRect(GLuint glTex, const FormatInfo* fi, uint32_t l
                 std::memcpy(packed.data() + size_t(r) * rowBytes, src + size_t(r) * pitch, rowBytes);
             data = packed.data();
         }
+        Sanitizer_HandedToLibrary(data, size_t(rowBytes) * rows);
         glCompressedTexSubImage2D(GL_TEXTURE_2D, GLint(level), rect.left, rect.top, GLsizei(w), GLsizei(h),
                                   fi->internalFormat, GLsizei(rowBytes * rows), data);
         return;
     }
     glPixelStorei(GL_UNPACK_ROW_LENGTH, GLint(uint32_t(pitch) / fi->bytes));
+    Sanitizer_RowsHandedToLibrary(src, size_t(w) * fi->bytes, h, size_t(pitch));
     glTexSubImage2D(GL_TEXTURE_2D, GLint(level), rect.left, rect.top, GLsizei(w), GLsizei(h), fi->glFormat,
                     fi->glType, src);
     glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
-# Each race shape is reported under the given suppressions, naming the project's
-# racing function; the same program without the project thread's write gives no
-# report, so what the suppressions hide of the libraries stays hidden.
+# Each race shape (run ten times over by the program) is reported under the given
+# suppressions, naming the project's racing function; the same program without
+# the project thread's access gives no report, so what the suppressions hide of
+# the libraries stays hidden.
 set -u
 program="$1"
 suppressions="$2"
@@ -12,6 +13,9 @@ cases=(
     "al-callback OnALEvent"
     "gl-upload RaceGLUpload"
     "al-upload RaceALUpload"
+    "texture-upload WriteGlRect"
+    "compressed-upload WriteGlRect"
+    "read-back ReadGlRect"
 )
 for entry in "${cases[@]}"; do
     read -r shape function <<<"$entry"
