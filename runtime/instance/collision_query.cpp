@@ -509,6 +509,26 @@ bool Command_PlaceEmpty(CInstance* caller, float x, float y) { return PlaceClear
 
 // ---- boxes ----
 
+namespace {
+// The tree's entries of the object (its family) whose boxes meet the box, as
+// the tree files them now.
+void SearchTreeInBox(int left, int top, int right, int bottom, int objectIndex,
+                     bool (*visit)(CInstance* instance, void* context), void* context) {
+    struct Search {
+        int target;
+        bool (*visit)(CInstance*, void*);
+        void* context;
+        static bool Visit(CInstance* i, void* c) {
+            auto* s = static_cast<Search*>(c);
+            return !PassesFilter(i, s->target) || s->visit(i, s->context);
+        }
+    } search{objectIndex, visit, context};
+    const int min[2] = {left, top};
+    const int max[2] = {right, bottom};
+    InstanceTree->Search(min, max, &Search::Visit, &search, WantedKinds(objectIndex, false));
+}
+}  // namespace
+
 void Collision_InstancesInBox(int left, int top, int right, int bottom, int objectIndex,
                               bool (*visit)(CInstance* instance, void* context), void* context) {
     CObjectZD* object = Object_Find(objectIndex);
@@ -516,18 +536,7 @@ void Collision_InstancesInBox(int left, int top, int right, int bottom, int obje
     if (Collision_QueryMethod(objectIndex, nullptr) == COLLISION_QUERY_TREE) {
         Collision_UpdateBoxes();
         if (InstanceTree == nullptr) return;
-        struct Search {
-            int target;
-            bool (*visit)(CInstance*, void*);
-            void* context;
-            static bool Visit(CInstance* i, void* c) {
-                auto* s = static_cast<Search*>(c);
-                return !PassesFilter(i, s->target) || s->visit(i, s->context);
-            }
-        } search{objectIndex, visit, context};
-        const int min[2] = {left, top};
-        const int max[2] = {right, bottom};
-        InstanceTree->Search(min, max, &Search::Visit, &search, WantedKinds(objectIndex, false));
+        SearchTreeInBox(left, top, right, bottom, objectIndex, visit, context);
         return;
     }
     for (auto* node = object->instancesInherited.first; node != nullptr; node = node->next) {
@@ -581,18 +590,7 @@ void Collision_InstancesMaybeInBox(int left, int top, int right, int bottom, int
         if (i != nullptr && Active(i) && Object_InheritedListing(object, i, &place) && !visit(i, context)) return;
     }
     if (InstanceTree == nullptr) return;
-    struct Search {
-        int target;
-        bool (*visit)(CInstance*, void*);
-        void* context;
-        static bool Visit(CInstance* i, void* c) {
-            auto* s = static_cast<Search*>(c);
-            return !PassesFilter(i, s->target) || s->visit(i, s->context);
-        }
-    } search{objectIndex, visit, context};
-    const int min[2] = {left, top};
-    const int max[2] = {right, bottom};
-    InstanceTree->Search(min, max, &Search::Visit, &search, WantedKinds(objectIndex, false));
+    SearchTreeInBox(left, top, right, bottom, objectIndex, visit, context);
 }
 
 // ---- nearest, furthest, number ----

@@ -17,6 +17,7 @@
 #include "game/kit/kit.h"
 #include "game/resources.h"
 #include "tests/drassel/drassel_fixture.h"
+#include "tests/play_level/save_area_boot.h"
 #include "tests/drassel/hostile_levels.h"
 
 namespace {
@@ -102,19 +103,7 @@ struct Scene {
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc != 2) {
-        std::fprintf(stderr, "usage: crowd-scenes SAVE_AREA\n");
-        return 2;
-    }
-    std::string area = argv[1];
-    if (area.empty() || area.back() != '/') area += '/';
-    drassel::BootOptions options;
-    options.saveArea = area;
-    options.shippedCarts = true;
-    if (!drassel::Boot(options)) {
-        std::fprintf(stderr, "crowd-scenes: %s\n", drassel::BootFailure().c_str());
-        return 1;
-    }
+    if (const int code = playlevel::BootInSaveArea(argc, argv, "crowd-scenes"); code != 0) return code;
     const std::vector<Scene> scenes = {
         {"punchers-round", "adventure --press", PunchersRound()},
         {"stacked-beside-spawns", "adventure", StackedBesideSpawns()},

@@ -17,6 +17,7 @@
 #include "game/kit/kit.h"
 #include "game/resources.h"
 #include "tests/drassel/drassel_fixture.h"
+#include "tests/play_level/save_area_boot.h"
 #include "tests/drassel/hostile_levels.h"
 #include "tools/carts/cart_content.h"
 
@@ -122,19 +123,7 @@ struct HostileCart {
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc != 2) {
-        std::fprintf(stderr, "usage: hostile-carts SAVE_AREA\n");
-        return 2;
-    }
-    std::string area = argv[1];
-    if (area.empty() || area.back() != '/') area += '/';
-    drassel::BootOptions options;
-    options.saveArea = area;
-    options.shippedCarts = true;
-    if (!drassel::Boot(options)) {
-        std::fprintf(stderr, "hostile-carts: %s\n", drassel::BootFailure().c_str());
-        return 1;
-    }
+    if (const int code = playlevel::BootInSaveArea(argc, argv, "hostile-carts"); code != 0) return code;
     if (!drassel::FramesUntil(120, [] { return drassel::RoomIndex() == rm::rm_mainMenu; })) {
         std::fprintf(stderr, "hostile-carts: the game never reached its main menu\n");
         return 1;
