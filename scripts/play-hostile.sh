@@ -3,7 +3,8 @@
 # save area: hostile-carts writes them (two energy fields at scale 16,384;
 # 393,215 stacked energy fields; 16,384 enemies at one point; 8,192 moving
 # blocks with 8,192 hubs waiting for their arrivals; a level past the level
-# budget; 24,574 player spawn points; as many heads as the budget accepts),
+# budget; 24,574 player spawn points; as many heads as the budget accepts; 1,000 large
+# slopes over 1,000 punching enemies, which the frame guard stops),
 # then the game runs under Xvfb and is
 # driven with xdotool keys and clicks: each cartridge is opened from CARTRIDGE SELECT and played, the
 # past-budget level is also opened from its slot in the cartridge assembler

@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/game/play_levels.h"
 #include "game/kit/kit.h"
 #include "game/resources.h"
 #include "tests/drassel/drassel_fixture.h"
@@ -115,6 +116,17 @@ Level HeadsAtTheBudget() {
     return level;
 }
 
+// 1,000 slopes scaled 500 stacked at one point, 1,000 punching enemies round
+// the spawn point standing in their empty half: within the budget, each
+// fighter's step tests every slope pixel by pixel, so the frame guard stops it.
+Level SlopesOverPunchers() {
+    bench::levels::Builder b("Slopes Over Punchers");
+    for (int i = 0; i < 1000; ++i)
+        b.Append("obj_slope45", [](double n) { return hostile::Fields({n, -1, 2000, 7000, 0, 500, 500}); });
+    b.AddMany(obj::obj_enePunch0, 1000, bench::levels::Layout::Square);
+    return b.level();
+}
+
 struct HostileCart {
     std::string id, name;
     Level level;
@@ -136,6 +148,7 @@ int main(int argc, char** argv) {
         {"hostile_5_budget", "Past The Budget", hostile::PastTheBudget()},
         {"hostile_6_spawns", "Spawn Points", SpawnPoints(24574)},
         {"hostile_7_heads", "Heads At The Budget", HeadsAtTheBudget()},
+        {"hostile_8_slopes", "Slopes Over Punchers", SlopesOverPunchers()},
     };
     int code = 0;
     for (const HostileCart& c : carts) {
