@@ -155,14 +155,14 @@ play_cart() {  # ID SECONDS [TAG]
     local start=$SECONDS
     # The level is up when its fighter starts, or refused.
     while alive && ((SECONDS - start < 60)); do
-        if tail -n +"$lines" "$OUT/out.txt" | grep -q "start Idle animation\|refused"; then break; fi
+        if tail -n +"$lines" "$OUT/out.txt" | grep -q "start Idle animation\|refused\|frame guard: "; then break; fi
         sleep 1
     done
     local loaded=$((SECONDS - start))
     sleep 2
     shot "$tag-3-entered"
-    if tail -n +"$lines" "$OUT/out.txt" | grep -q "refused"; then
-        say "$tag: refused on play after ${loaded}s: $(tail -n +"$lines" "$OUT/out.txt" | grep -m 1 refused)"
+    if tail -n +"$lines" "$OUT/out.txt" | grep -q "refused\|frame guard: "; then
+        say "$tag: refused or stopped on play after ${loaded}s: $(tail -n +"$lines" "$OUT/out.txt" | grep -m 1 "refused\|frame guard: ")"
         # "Press any button": a key the main menu does not use (E would open the carousel too).
         key x 3
         shot "$tag-4-popup-dismissed"

@@ -139,7 +139,7 @@ std::string seconds(int64_t ns) {
 std::string frame_guard_text(const FrameGuardReport& r) {
     return "frame guard: the level is too slow to play on this machine: a frame of " + seconds(r.frameNs) +
            " of main-thread CPU (" + (r.cut ? "cut inside it" : "whole") + "; the cut at " + seconds(r.cutNs) +
-           "); " + std::to_string(r.frames) + " frames counted, " + seconds(r.windowNs) + " together (the limit " +
+           "); " + std::to_string(r.frames) + (r.frames == 1 ? " frame" : " frames") + " counted, " + seconds(r.windowNs) + " together (the limit " +
            seconds(r.windowLimitNs) + " over " + std::to_string(FRAME_GUARD_WINDOW_FRAMES) +
            "); counted apart: loads and " + std::to_string(r.apartFrames) + (r.apartFrames == 1 ? " frame" : " frames") +
            " after them, " + seconds(r.apartNs);
