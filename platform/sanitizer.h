@@ -22,17 +22,26 @@ inline void Sanitizer_HandedToLibrary(const void* data, size_t bytes) {
 #endif
 }
 
+#if defined(ZINDRAL_SANITIZE_THREAD)
+// Tells the sanitizer of `rows` rows of `rowBytes` bytes, each `pitch` bytes
+// past the one before (one range when they are packed).
+inline void Sanitizer_TellRows(void* data, size_t rowBytes, size_t rows, size_t pitch,
+                               void (*tell)(void*, unsigned long)) {
+    if (data == nullptr || rowBytes == 0) return;
+    if (pitch == rowBytes) {
+        tell(data, rowBytes * rows);
+        return;
+    }
+    char* row = static_cast<char*>(data);
+    for (size_t r = 0; r < rows; ++r, row += pitch) tell(row, rowBytes);
+}
+#endif
+
 // The library reads `rows` rows of `rowBytes` bytes, each `pitch` bytes past the
 // one before, at `data` during the call that follows (what lies between is not read).
 inline void Sanitizer_RowsHandedToLibrary(const void* data, size_t rowBytes, size_t rows, size_t pitch) {
 #if defined(ZINDRAL_SANITIZE_THREAD)
-    if (data == nullptr || rowBytes == 0) return;
-    if (pitch == rowBytes) {
-        __tsan_read_range(const_cast<void*>(data), rowBytes * rows);
-        return;
-    }
-    char* row = static_cast<char*>(const_cast<void*>(data));
-    for (size_t r = 0; r < rows; ++r, row += pitch) __tsan_read_range(row, rowBytes);
+    Sanitizer_TellRows(const_cast<void*>(data), rowBytes, rows, pitch, &__tsan_read_range);
 #else
     (void)data;
     (void)rowBytes;
@@ -45,13 +54,7 @@ inline void Sanitizer_RowsHandedToLibrary(const void* data, size_t rowBytes, siz
 // one before, at `data` during the call that follows.
 inline void Sanitizer_RowsFilledByLibrary(void* data, size_t rowBytes, size_t rows, size_t pitch) {
 #if defined(ZINDRAL_SANITIZE_THREAD)
-    if (data == nullptr || rowBytes == 0) return;
-    if (pitch == rowBytes) {
-        __tsan_write_range(data, rowBytes * rows);
-        return;
-    }
-    char* row = static_cast<char*>(data);
-    for (size_t r = 0; r < rows; ++r, row += pitch) __tsan_write_range(row, rowBytes);
+    Sanitizer_TellRows(data, rowBytes, rows, pitch, &__tsan_write_range);
 #else
     (void)data;
     (void)rowBytes;

@@ -472,6 +472,15 @@ TEST(AssemblerUpload, AnUpdateInPlaceIsASuccessAndTheNextStartShowsIt) {
     }
 }
 
+// The player's own cartridge of one level, never uploaded.
+void WriteUnuploadedCart() {
+    drassel::assembler::WriteCart("carts/mine/cart.de", {{"header", "uID", "mine"},
+                                                         {"header", "authorID", drassel::steam::kUserId},
+                                                         {"header", "cartType", "0"},
+                                                         {"level", "level0", "a.dlv"}});
+    drassel::carts::WriteFile("carts/mine/levels/a.dlv", "level a");
+}
+
 // A first upload on a disk that fails every change in the Workshop's folder
 // (full, read-only, an I/O error): the item is not created, the popup names
 // the cause and fits its box, and the stand-in's line names the call that
@@ -494,11 +503,7 @@ TEST(AssemblerUpload, AFirstUploadOnAFailingDiskNamesTheCause) {
     run.boot = drassel::steam::Options(folders);
     run.prepare = [](const drassel::BootOptions& options) {
         if (!drassel::Boot(options)) return drassel::child_exit::kBootFailed;
-        drassel::assembler::WriteCart("carts/mine/cart.de", {{"header", "uID", "mine"},
-                                                             {"header", "authorID", drassel::steam::kUserId},
-                                                             {"header", "cartType", "0"},
-                                                             {"level", "level0", "a.dlv"}});
-        drassel::carts::WriteFile("carts/mine/levels/a.dlv", "level a");
+        WriteUnuploadedCart();
         fs::create_directories(fs::path(drassel::SaveArea()) / "steam_standin" / "workshop");
         return 0;
     };
@@ -536,11 +541,7 @@ TEST(AssemblerUpload, AFirstUploadWhoseSaveFailsMakesNoItem) {
     run.boot = drassel::steam::Options(folders);
     run.prepare = [](const drassel::BootOptions& options) {
         if (!drassel::Boot(options)) return drassel::child_exit::kBootFailed;
-        drassel::assembler::WriteCart("carts/mine/cart.de", {{"header", "uID", "mine"},
-                                                             {"header", "authorID", drassel::steam::kUserId},
-                                                             {"header", "cartType", "0"},
-                                                             {"level", "level0", "a.dlv"}});
-        drassel::carts::WriteFile("carts/mine/levels/a.dlv", "level a");
+        WriteUnuploadedCart();
         return 0;
     };
     const auto items = [] {
