@@ -537,11 +537,8 @@ std::vector<KindCase> KindCases() {
 // How far past the room the ceiling left the peak may come. The bosses'
 // stop comes when the GL driver's threads have grown resident memory past
 // the ceiling, and the next check sees it some MiB later: 0.94 to 1.35 of the
-// room over twelve runs on two busy cores, 1.57 beside a whole test run and
-// two sanitizer runs. What the count leaves out of a kind is bounded at the
-// load (kCountedOfHeld); this bounds the stop itself: the levels hold three
-// times what fits, so a stop that did not come would pass it.
-constexpr double kStopSpread = 2.0;
+// room over twelve runs on two busy cores.
+constexpr double kStopSpread = 1.5;
 
 // What the count grew by over what the heap grew by, while a level's records
 // are made: the count must follow at least this much of what they hold (1.01
