@@ -138,22 +138,12 @@ struct OutsideReading {
 OutsideReading HeapReading{&Allocator_BytesInUse, MemoryGrowth::Heap, int64_t{8} << 20, 30, int64_t{4} << 20};
 OutsideReading ResidentReading{&Allocator_ResidentBytes, MemoryGrowth::Resident, int64_t{1} << 20, 1, 0};
 
-// Resident memory less the count before the last give-back; INT64_MIN: none.
-int64_t ResidentUncountedBeforeGiveBack = INT64_MIN;
-
 }  // namespace
 
 void MemoryCeiling_Set(int64_t bytes) {
     MemoryCeiling = bytes;
     HeapReading.Set(Memory_Held());
     ResidentReading.Set(Memory_Held());
-    if (ResidentReading.anchored && ResidentUncountedBeforeGiveBack > ResidentReading.anchor)
-        ResidentReading.anchor = ResidentReading.uncounted = ResidentUncountedBeforeGiveBack;
-}
-
-void MemoryCeiling_NoteGiveBack() {
-    const int64_t now = Allocator_ResidentBytes();
-    if (now >= 0) ResidentUncountedBeforeGiveBack = now - Memory_Held();
 }
 
 void MemoryCeiling_SetFloor(int64_t bytes) {
@@ -292,7 +282,6 @@ void ObjectClass_Shutdown() {
     CreateDepth = 0;
     HeapReading.anchored = false;
     ResidentReading.anchored = false;
-    ResidentUncountedBeforeGiveBack = INT64_MIN;
     MemoryCeiling_SetFloor(0);
 }
 

@@ -79,13 +79,8 @@ struct MemoryCeilingReport {
     int largestCount = 0;      // its own instances
 };
 // Sets the ceiling; the C heap's part that the count does not follow is taken
-// as it is now, and resident memory's as it is now or as it was before the
-// last give-back of the heap's free pages, whichever is more.
+// as it is now.
 void MemoryCeiling_Set(int64_t bytes);
-// Before the heap's free pages go back to the system: the resident memory the
-// count did not follow then. The heap faults those pages in again as it is
-// used, which a ceiling set after the give-back does not take for growth.
-void MemoryCeiling_NoteGiveBack();
 // A floor under the count the ceiling is compared with, for what objects
 // being made will take in their first steps (a level's records at the costs
 // they are known to take in play); it lapses at the end of the step after

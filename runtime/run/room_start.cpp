@@ -301,7 +301,6 @@ void SwitchRoom(int room) {
     MemoryManager_Settle();
     if (held - Memory_Held() >= kGiveBackBytes || (leavingPlay && Allocator_FreeBytes() > kGiveBackFreeBytes)) {
         GR_D3D_WaitIdle();
-        MemoryCeiling_NoteGiveBack();
         Allocator_BeginGiveBack();
         GiveBackFramesLeft = kGiveBackFrames;
     }

@@ -74,6 +74,11 @@ void LowerCeiling(double above) {
     kit::set_memory_ceiling(kit::memory_held() + above);
 }
 
+// Leaving a stopped level gives the heap's free pages back, and the next level
+// faults them in again outside the count: a ceiling set after the stop takes
+// that for growth unless it leaves room for them.
+constexpr double kAboveAfterAStop = 64.0 * 1024 * 1024;
+
 using hostile::Count;
 using hostile::Occurrences;
 using hostile::PopupText;
@@ -157,7 +162,7 @@ TEST(MemoryCeiling, APlayLevelThatKeepsMakingInstancesGoesBackToTheMenuAndTheNex
     EXPECT_EQ(Occurrences(drassel::Log(), "memory ceiling: the level is left for the main menu"), 1u)
         << drassel::Log();
     // The next level plays under a ceiling a little above the menu.
-    LowerCeiling(2 * 1024 * 1024);
+    LowerCeiling(kAboveAfterAStop);
     NextLevelPlays();
 }
 
@@ -463,7 +468,7 @@ TEST(MemoryCeiling, ParticlesMadePastTheCeilingStopPlay) {
     EXPECT_NE(line.find(" has the most instances ("), std::string::npos) << line;
     EXPECT_EQ(PopupText(), kPopup);
     EXPECT_EQ(drassel::LastError(), "");
-    LowerCeiling(2 * 1024 * 1024);
+    LowerCeiling(kAboveAfterAStop);
     NextLevelPlays();
 }
 
