@@ -30,15 +30,9 @@ using kit::Value;
 namespace var = kit::var;
 using namespace drassel::access;
 
-struct InGame {
-    explicit InGame(CInstance* self) : enter(self, self), frame("test_walk_trees") {}
-    kit::Enter enter;
-    kit::Frame frame;
-};
-
 template <class F>
 void As(CInstance* self, F&& body) {
-    InGame g(self);
+    drassel::InGame g(self);
     body();
 }
 
