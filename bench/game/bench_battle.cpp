@@ -12,7 +12,7 @@
 // fight goes. Each battle starts from the same seed of the random draws and
 // the wall-slide sound is stopped before each step, so every repetition and
 // every run plays the same battle. The frame guard measures the frames as
-// in the game.
+// in the game (PLAY_GUARD=<scale> scales its limits, 0 switches it off).
 #include <benchmark/benchmark.h>
 
 #include <SDL2/SDL.h>
@@ -168,7 +168,8 @@ int main(int argc, char** argv) {
     options.saveFiles = {{"controls.ini", drassel::kTwoKeyboardPlayers}};
     if (!bench::BootToMainMenu(&argc, argv, options)) return 1;
     // The frame guard as the game runs it.
-    kit::set_frame_guard(FRAME_GUARD_BUILD_SCALE);
+    const char* guard = std::getenv("PLAY_GUARD");
+    kit::set_frame_guard(guard != nullptr ? std::atof(guard) : FRAME_GUARD_BUILD_SCALE);
     battle::WriteLevel(kLevelFile, kLevel);
     Random_SetSeed(battle::kSeed);
     battle::EnterBattle(kLevelFile, kHumans);

@@ -284,7 +284,8 @@ void SwitchRoom(int room) {
         MemoryManager_LogEvent(text);
     }
     const int64_t held = Memory_Held();
-    const bool leavingPlay = CurrentRoomIndex == PlayRoom;
+    // A restart of the room of play keeps its free pages for the play that follows.
+    const bool leavingPlay = CurrentRoomIndex == PlayRoom && room != PlayRoom;
     EndRoom(false);
     // The tables that grew with the room's instances give back what only
     // so many need.
@@ -295,8 +296,8 @@ void SwitchRoom(int room) {
     // before the next room takes from it. The heap's free pages go to the
     // system after a room that held much, or a room of play that left much
     // free, once the driver has run its draws; a small room's are the next
-    // one's. The free bytes are read once a switch out of play: the reading
-    // walks every arena's free lists.
+    // one's. The free bytes are read once a switch out of play to another
+    // room: the reading walks every arena's free lists.
     VariableList_GiveBack();
     MemoryManager_Settle();
     if (held - Memory_Held() >= kGiveBackBytes || (leavingPlay && Allocator_FreeBytes() > kGiveBackFreeBytes)) {

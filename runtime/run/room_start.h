@@ -18,9 +18,10 @@ void EndRoom(bool gameEnds);
 // pages go back to the system, and what the GL driver frees over the next
 // frames goes back after their third (Room_FrameDrawn).
 void SwitchRoom(int room);
-// The room the game plays its levels in: leaving it gives the heap's free
-// pages back also when the arenas hold much free, whatever the room freed
-// (what play's draws and shots freed outside the count). -1: none.
+// The room the game plays its levels in: leaving it for another room gives
+// the heap's free pages back also when the arenas hold much free, whatever
+// the room freed (what play's draws and shots freed outside the count); its
+// restart does not. -1: none.
 void Room_SetPlayRoom(int room);
 // After every frame's drawing: ends the give-back a room switch began.
 void Room_FrameDrawn();
