@@ -134,15 +134,23 @@ std::string seconds(int64_t ns) {
     return text;
 }
 
-// The frame guard's console line: the frame, the frames counted with it, the
-// limits, and what was counted apart.
+// The frame guard's console line: the frame, the frames counted with it (or,
+// for the frame after a load, its own limit), the limits, and what was
+// counted apart.
 std::string frame_guard_text(const FrameGuardReport& r) {
-    return "frame guard: the level is too slow to play on this machine: a frame of " + seconds(r.frameNs) +
-           " of main-thread CPU (" + (r.cut ? "cut inside it" : "whole") + "; the cut at " + seconds(r.cutNs) +
-           "); " + std::to_string(r.frames) + (r.frames == 1 ? " frame" : " frames") + " counted, " + seconds(r.windowNs) + " together (the limit " +
-           seconds(r.windowLimitNs) + " over " + std::to_string(FRAME_GUARD_WINDOW_FRAMES) +
-           "); counted apart: loads and " + std::to_string(r.apartFrames) + (r.apartFrames == 1 ? " frame" : " frames") +
-           " after them, " + seconds(r.apartNs);
+    std::string text = "frame guard: the level is too slow to play on this machine: ";
+    const std::string how = r.cut ? "cut inside it" : "whole";
+    if (r.afterLoad) {
+        text += "the first frame after its load took " + seconds(r.frameNs) + " of main-thread CPU (" + how +
+                "; alone it may take " + seconds(r.windowLimitNs) + ")";
+    } else {
+        text += "a frame of " + seconds(r.frameNs) + " of main-thread CPU (" + how + "; the cut at " +
+                seconds(r.cutNs) + "); " + std::to_string(r.frames) + (r.frames == 1 ? " frame" : " frames") +
+                " counted, " + seconds(r.windowNs) + " together (the limit " + seconds(r.windowLimitNs) + " over " +
+                std::to_string(FRAME_GUARD_WINDOW_FRAMES) + ")";
+    }
+    return text + "; counted apart: loads and " + std::to_string(r.apartFrames) +
+           (r.apartFrames == 1 ? " frame" : " frames") + " after them, " + seconds(r.apartNs);
 }
 
 // A level past the frame guard's rule stops as one past the memory ceiling:

@@ -75,6 +75,7 @@ void Break(int64_t ns, bool cut) {
     FrameGuardReport& r = G.report;
     r.stopped = true;
     r.cut = cut;
+    r.afterLoad = G.afterLoad;
     r.frameNs = ns;
     r.frames = G.afterLoad ? 1 : G.windowCount + 1;
     r.windowNs = G.afterLoad ? ns : WindowSum() + ns;

@@ -96,6 +96,7 @@ bool FrameGuard_Allows(const CInstance* self, int type, int subtype);
 struct FrameGuardReport {
     bool stopped = false;
     bool cut = false;             // the frame was cut inside (else ended whole)
+    bool afterLoad = false;       // the frame after a load, held to the window's limit alone
     int64_t frameNs = 0;          // the CPU of the frame that broke the rule, when it broke it
     int frames = 0;               // the frames counted in the window, that one too
     int64_t windowNs = 0;         // their CPU together

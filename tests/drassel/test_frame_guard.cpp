@@ -268,7 +268,10 @@ TEST(FrameGuard, ARestartsReloadIsNotCounted) {
     Guard(2 * FRAME_GUARD_WINDOW_NS / afterLoad);
     ASSERT_TRUE(drassel::FramesUntil(3, [] { return drassel::RoomIndex() == rm::rm_mainMenu; })) << drassel::Log();
     line = StopLine();
-    EXPECT_NE(line.find("(cut inside it; the cut at 1.500 s); 1 frame counted, "), std::string::npos) << line;
+    EXPECT_NE(line.find("the first frame after its load took "), std::string::npos) << line;
+    EXPECT_NE(line.find(" of main-thread CPU (cut inside it; alone it may take 5.000 s); counted apart: "),
+              std::string::npos)
+        << line;
     EXPECT_EQ(hostile::PopupText(), kPopup);
     EXPECT_EQ(drassel::LastError(), "");
     kit::set_frame_guard(0);
