@@ -221,6 +221,10 @@ TEST(MemoryCeiling, AnEditorTestPlayThatKeepsMakingInstancesGoesBackToTheEditor)
     EXPECT_NE(drassel::Log().find("memory ceiling: the test play goes back to the editor"), std::string::npos);
     EXPECT_EQ(PopupText(), kPopup);
     // The played level goes and the edited one comes back, spawners and all.
+    // What the play freed stays resident and the driver's threads go on
+    // drawing the editor: a ceiling still half a megabyte above the count
+    // takes their next pages for growth.
+    LowerCeiling(kAboveAfterAStop);
     drassel::Frames(10);
     EXPECT_EQ(drassel::RoomIndex(), rm::rm_editor);
     EXPECT_EQ(drassel::InstanceCount(obj::obj_hmnPlayer), 0);
