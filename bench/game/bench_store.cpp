@@ -327,7 +327,7 @@ void BM_TestFileDigest(benchmark::State& state) {
     const std::string file = BlockFile(static_cast<int>(state.range(0)));
     for (auto _ : state) {
         AsSetup as;
-        benchmark::DoNotOptimize(game::editor_file_digest(file).is_string());
+        benchmark::DoNotOptimize(bi::sha1_file(file).is_string());
     }
 }
 void BM_TestFileCompared(benchmark::State& state) {

@@ -25,6 +25,7 @@
 #include "runtime/instance/nearest_index.h"
 #include "runtime/instance/object.h"
 #include "runtime/render/surface.h"
+#include "runtime/run/room_start.h"
 
 namespace kit {
 
@@ -362,6 +363,7 @@ double memory_ceiling() { return static_cast<double>(MemoryCeiling); }
 void set_memory_ceiling(double bytes) { MemoryCeiling_Set(static_cast<int64_t>(bytes)); }
 bool ceiling_refused() { return MemoryCeiling_Refused(); }
 void set_memory_floor(double bytes) { MemoryCeiling_SetFloor(static_cast<int64_t>(bytes)); }
+void set_play_room(int room) { Room_SetPlayRoom(room); }
 
 static_assert(grew::instances == static_cast<int>(MemoryGrowth::Instances) &&
               grew::particles == static_cast<int>(MemoryGrowth::Particles) &&

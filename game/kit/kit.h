@@ -258,6 +258,9 @@ int instances_listed(int object);
 double memory_held();
 double memory_ceiling();
 void set_memory_ceiling(double bytes);
+// The room levels play in: leaving it for another room gives the heap's free
+// pages back when the arenas hold much free (room_start.h).
+void set_play_room(int room);
 // The refusals since the last take: how many, the memory held and the
 // ceiling at the first one, its step (step_number), the object refused
 // first and the object with the most instances then (-1 when none); the

@@ -16,7 +16,6 @@
 #include "game/scripts/utilities/utilities.h"
 #include "game/scripts/store/file_limits.h"
 #include "game/scripts/store/save_folders.h"
-#include "runtime/run/room_start.h"
 
 namespace game {
 
@@ -207,7 +206,7 @@ ZDL_EVENT(obj_setup, Create, 0) {
     global[version] = "1.0.2";
     kit::set_memory_ceiling(kMemoryCeiling);
     // Levels play in rm_blank: what their volleys freed goes back as they are left.
-    Room_SetPlayRoom(rm::rm_blank);
+    kit::set_play_room(rm::rm_blank);
     kit::set_frame_guard(FRAME_GUARD_BUILD_SCALE);
     kit::set_frame_guard_controller(obj::obj_setup);
     kit::set_frame_guard_playing_test(&level_plays);

@@ -65,9 +65,6 @@ kit::Value editor_temp_file(const char* extension);
 // was when its test play began, read back when the test ends. No slot names
 // it, so a test never changes what a cartridge is saved with.
 kit::Value editor_test_play_file();
-// The SHA-1 of the bytes of the file `file` in the save area; "" when it
-// does not read.
-kit::Value editor_file_digest(const kit::Value& file);
 // Why SAVE LEVEL asks before the editor's level goes over the file of the
 // slot `slotNotLoaded` names (its `slotNotLoadedCause`). The first three
 // mean the editor holds only a part of the slot's level: only START NEW

@@ -1,7 +1,6 @@
 // The rows of the editor panel that act on the whole level: "TEST LEVEL",
 // the "OPTIONS" page's "START NEW LEVEL", "SAVE LEVEL" and "RETURN TO MENU",
 // and the room-size rows of a new level.
-#include <cstdint>
 #include <string>
 
 #include "game/resources.h"
@@ -16,9 +15,6 @@
 #include "game/scripts/store/save_folders.h"
 #include "game/scripts/store/store.h"
 #include "game/scripts/utilities/utilities.h"
-#include "runtime/core/memory_manager.h"
-#include "runtime/data/digest.h"
-#include "runtime/data/load_save.h"
 
 namespace game {
 
@@ -237,20 +233,6 @@ void editor_guard_whole_return() {
 
 Value editor_test_play_file() { return slot_file("TestLevel", ".dlv"); }
 
-Value editor_file_digest(const Value& file) {
-    int size = 0;
-    uint8_t* bytes = LoadSave_ReadSaveFile(bi::string(file).text().c_str(), &size);
-    if (bytes == nullptr) return "";
-    SHA1Context digest;
-    SHA1Reset(&digest);
-    SHA1Input(&digest, bytes, static_cast<uint32_t>(size));
-    MEM_FREE(bytes);
-    char hex[41];
-    if (SHA1Result(&digest) == 0) return "";
-    SHA1_HexText(&digest, hex);
-    return Value(hex);
-}
-
 Value editor_slot_save_path(const Value& entry, const Value& temp) {
     if (!entry.is_string()) return temp;
     const std::string e = plain_path(entry.text());
@@ -299,7 +281,7 @@ void editor_test_level() {
         return;
     }
     self[testPlayCopy] = copy;
-    self[testPlayFileDigest] = editor_file_digest(file);
+    self[testPlayFileDigest] = bi::sha1_file(file);
     bi::instance_destroy(obj::obj_parentGame);
     queue_editor_load(file, false);
 }

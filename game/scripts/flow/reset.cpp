@@ -71,7 +71,7 @@ TestFile FindTestFile(const Value& file, const Value& copy, const Value& digest)
     if (error == ENOENT || error == ENOTDIR) return {TestFileState::kGone, 0};
     if (error != 0) return {TestFileState::kUnopenable, error};
     if (!copy.is_string()) return {TestFileState::kChanged, 0};
-    if (digest.is_string() && digest != "" && editor_file_digest(file) == digest)
+    if (digest.is_string() && digest != "" && bi::sha1_file(file) == digest)
         return {TestFileState::kSame, 0};
     const Value text = level_file_copy(file);
     if (!text.is_string()) return {TestFileState::kUnreadable, 0};
