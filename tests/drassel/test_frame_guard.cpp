@@ -236,10 +236,11 @@ TEST(FrameGuard, ARestartsReloadIsNotCounted) {
     drassel::Frames(3);
     ASSERT_GT(reload, 20 * frame);
     ASSERT_GT(afterLoad, 20 * frame);
-    // The reload and its next frame would take 2 s.
+    // The reload and its next frame would take 2 s; a window of frames
+    // played since the last load that stood apart, it stands apart too.
     Guard(2'000'000'000 / reload);
     drassel::ClearLog();
-    drassel::Frames(5);
+    drassel::Frames(FRAME_GUARD_WINDOW_FRAMES);
     restart();
     drassel::Frames(30);
     EXPECT_EQ(drassel::RoomIndex(), rm::rm_blank);
