@@ -21,7 +21,9 @@
 #
 # Environment: FRAMES (300), SEED (7), JOBS (runs at once, 4), HOSTILE=1 also
 # plays the levels of hostile-carts (thousands of objects each) for
-# HOSTILE_FRAMES (20) frames.
+# HOSTILE_FRAMES (20) frames. GUARD=SCALE plays each build with its frame
+# guard's limits scaled by SCALE (0: off) where its play-level takes --guard
+# (one from before plays with the game's own).
 #
 # Prints one line per case, "same" or what differs, and exits 0 when every
 # case is the same, 1 when one differs, 2 when a build could not play a case.
@@ -40,6 +42,15 @@ for b in "$OLD" "$NEW"; do
     "$b/tests/play-level" 2>&1 | grep -q -- --dump || dumps=0
     "$b/tests/play-level" 2>&1 | grep -q -- --press || presses=0
 done
+GUARD=${GUARD:-}
+guards=()
+for b in "$OLD" "$NEW"; do
+    g=""
+    [[ -n $GUARD ]] && "$b/tests/play-level" 2>&1 | grep -q -- --guard && g=$GUARD
+    guards+=("$g")
+done
+OLD_GUARD=${guards[0]}
+NEW_GUARD=${guards[1]}
 OUT=${3:-$(mktemp -d /tmp/compare-builds.XXXXXX)}
 mkdir -p "$OUT" && OUT=$(cd "$OUT" && pwd)
 FRAMES=${FRAMES:-300}
@@ -55,6 +66,7 @@ mkdir -p "$OUT/levels" "$OUT/old" "$OUT/new" "$OUT/diff" "$OUT/home"
 notes=()
 [[ $dumps == 0 ]] && notes+=("a build's play-level has no --dump: the frames alone are compared")
 [[ $presses == 0 ]] && notes+=("a build's play-level has no --press: the cases that press keys are left out")
+[[ -n $GUARD && ( -z $OLD_GUARD || -z $NEW_GUARD ) ]] && notes+=("a build's play-level has no --guard: it plays with the game's own frame guard")
 
 # A fresh save area for one run.
 home_for() {
@@ -120,14 +132,15 @@ fi
 play() {
     local build=$1 name=$2 level=$3 mode=$4
     shift 4
-    local dir=$OLD
-    [[ $build == new ]] && dir=$NEW
+    local dir=$OLD guard=$OLD_GUARD
+    [[ $build == new ]] && dir=$NEW guard=$NEW_GUARD
     local frames=$FRAMES
     if [[ ${1:-} == --frames ]]; then frames=$2; shift 2; fi
     local h
     h=$(home_for "$build-$name")
     local dump=()
     [[ $dumps == 1 ]] && dump=(--dump "$OUT/$build/$name.txt")
+    [[ -n $guard ]] && dump+=(--guard "$guard")
     HOME="$h" XDG_DATA_HOME="$h/data" XDG_CONFIG_HOME="$h/config" \
         "$dir/tests/play-level" "$level" "$mode" "$@" --archive "$dir/game/game_archive.win" --frames "$frames" \
         --seed "$SEED" --screenshot "$OUT/$build/$name.png" "${dump[@]}" >"$OUT/$build/$name.log" 2>&1
@@ -135,7 +148,7 @@ play() {
     rm -rf "$h"
 }
 export -f play home_for
-export OLD NEW OUT FRAMES SEED dumps
+export OLD NEW OUT FRAMES SEED dumps OLD_GUARD NEW_GUARD
 while read -r line; do
     echo "old $line"
     echo "new $line"

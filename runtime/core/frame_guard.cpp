@@ -53,7 +53,7 @@ struct Guard {
     int countedSinceApart = FRAME_GUARD_WINDOW_FRAMES;
     // A counted load between frames: it goes in the next frame's figure.
     Clocks carried{};
-    // The frame after a load, in play: checked against the window's limits alone.
+    // The frame after a load, in play: checked against its own limits alone.
     bool afterLoad = false;
     // The last counted frames, oldest first (at most the window less one).
     int64_t window[FRAME_GUARD_WINDOW_FRAMES] = {};
@@ -112,11 +112,11 @@ void Break(const Clocks& ns, bool cut, Broken by) {
     r.frames = G.afterLoad ? 1 : G.windowCount + 1;
     r.windowNs = sum.main;
     r.cutNs = Scaled(FRAME_GUARD_CUT_NS);
-    r.windowLimitNs = Scaled(FRAME_GUARD_WINDOW_NS);
+    r.windowLimitNs = Scaled(G.afterLoad ? FRAME_GUARD_AFTER_LOAD_NS : FRAME_GUARD_WINDOW_NS);
     r.frameProcessNs = ns.process;
     r.windowProcessNs = sum.process;
     r.processCutNs = Scaled(FRAME_GUARD_PROCESS_CUT_NS);
-    r.processWindowLimitNs = Scaled(FRAME_GUARD_PROCESS_WINDOW_NS);
+    r.processWindowLimitNs = Scaled(G.afterLoad ? FRAME_GUARD_PROCESS_AFTER_LOAD_NS : FRAME_GUARD_PROCESS_WINDOW_NS);
     r.apartNs = G.apartNs;
     r.apartFrames = G.apartFrames;
     r.loadsCounted = G.loadsCounted;
@@ -125,8 +125,8 @@ void Break(const Clocks& ns, bool cut, Broken by) {
 Broken Past(const Clocks& ns) {
     // The frame after a load counts for nothing but a window of its own.
     if (G.afterLoad) {
-        if (ns.main > Scaled(FRAME_GUARD_WINDOW_NS)) return Broken::Main;
-        if (ns.process > Scaled(FRAME_GUARD_PROCESS_WINDOW_NS)) return Broken::Process;
+        if (ns.main > Scaled(FRAME_GUARD_AFTER_LOAD_NS)) return Broken::Main;
+        if (ns.process > Scaled(FRAME_GUARD_PROCESS_AFTER_LOAD_NS)) return Broken::Process;
         return Broken::None;
     }
     const Clocks sum = WindowSum() + ns;

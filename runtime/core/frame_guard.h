@@ -18,7 +18,7 @@
 // end early once the guard stops.
 //
 // A load and the frame after it stand apart (not counted; alone the frame may
-// take the window's limit) when a window of counted frames has run since the
+// take FRAME_GUARD_AFTER_LOAD_NS) when a window of counted frames has run since the
 // last load that stood apart, or the load is in the rest of that load's
 // frame; any other load (a level restarting at once) is counted in the next
 // frame's figure.
@@ -47,7 +47,7 @@ struct FrameGuardSettings {
 // and what runs after a cut (the rest of the event's caller, the stop's
 // teardown, the work queued in the driver before the next fence wait) stays
 // within the margin. The first frame after a load that stands apart is held
-// to the window's limits alone.
+// to limits of its own.
 inline constexpr int64_t FRAME_GUARD_BOUND_NS = 2'000'000'000;
 inline constexpr int64_t FRAME_GUARD_PROCESS_BOUND_NS = 3'000'000'000;
 // A frame is cut at these.
@@ -56,7 +56,10 @@ inline constexpr int64_t FRAME_GUARD_PROCESS_CUT_NS = 2'250'000'000;
 // Play stops once the counted frames of a window together pass these.
 inline constexpr int FRAME_GUARD_WINDOW_FRAMES = 10;
 inline constexpr int64_t FRAME_GUARD_WINDOW_NS = 5'000'000'000;
-inline constexpr int64_t FRAME_GUARD_PROCESS_WINDOW_NS = 7'500'000'000;
+inline constexpr int64_t FRAME_GUARD_PROCESS_WINDOW_NS = 15'000'000'000;
+// The first frame after a load that stands apart, alone.
+inline constexpr int64_t FRAME_GUARD_AFTER_LOAD_NS = 5'000'000'000;
+inline constexpr int64_t FRAME_GUARD_PROCESS_AFTER_LOAD_NS = 7'500'000'000;
 // The clocks are read once every so many units of work.
 inline constexpr int64_t FRAME_GUARD_CHECK_UNITS = 4096;
 
@@ -136,12 +139,12 @@ bool FrameGuard_Allows(const CInstance* self, int type, int subtype);
 struct FrameGuardReport {
     bool stopped = false;
     bool cut = false;             // the frame was cut inside (else ended whole)
-    bool afterLoad = false;       // the frame after a load, held to the window's limits alone
+    bool afterLoad = false;       // the frame after a load, held to its own limits
     bool byProcess = false;       // the process's clock broke the rule (else the main thread's)
     int64_t frameNs = 0;          // the CPU of the frame that broke the rule, when it broke it
     int frames = 0;               // the frames counted in the window, that one too
     int64_t windowNs = 0;         // their CPU together
-    int64_t cutNs = 0;            // the limits, scaled
+    int64_t cutNs = 0;            // the limits, scaled (for the frame after a load, its own)
     int64_t windowLimitNs = 0;
     int64_t frameProcessNs = 0;   // the same on the process's clock
     int64_t windowProcessNs = 0;

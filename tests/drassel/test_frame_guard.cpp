@@ -13,6 +13,7 @@
 #include "runtime/core/callstack.h"
 #include "runtime/core/frame_guard.h"
 #include "runtime/instance/dispatch.h"
+#include "runtime/instance/object.h"
 
 namespace test_frame_guard {
 
@@ -288,7 +289,7 @@ TEST(FrameGuard, ARestartsReloadIsNotCounted) {
     restart();
     drassel::Frames(1);
     drassel::ClearLog();
-    Guard(2 * FRAME_GUARD_WINDOW_NS / afterLoad);
+    Guard(2 * FRAME_GUARD_AFTER_LOAD_NS / afterLoad);
     ASSERT_TRUE(drassel::FramesUntil(3, [] { return drassel::RoomIndex() == rm::rm_mainMenu; })) << drassel::Log();
     line = StopLine();
     EXPECT_NE(line.find("the first frame after its load took "), std::string::npos) << line;
@@ -346,13 +347,13 @@ TEST(FrameGuard, ALevelRestartingEveryFrameIsStoppedWithinAWindow) {
 TEST(FrameGuard, WorkOnTheProcessClockAloneStopsPlay) {
     struct Case {
         const char* name;
-        int64_t nsPerUnit;  // of the process's clock; 0: a frame of 1 s
+        int64_t nsPerUnit;  // of the process's clock; 0: a frame of 2 s
         const char* said;
     };
     const Case cases[] = {
         {"past the cut", FRAME_GUARD_PROCESS_CUT_NS / FRAME_GUARD_CHECK_UNITS + 1,
          " of process CPU (cut inside it; the cut at 2.250 s); 1 frame counted"},
-        {"past the window", 0, "8 frames counted, 7."},
+        {"past the window", 0, "8 frames counted, 15."},
     };
     BootToMenu();
     ASSERT_TRUE(hostile::Write(kPath, Slopes(200)));
@@ -362,7 +363,7 @@ TEST(FrameGuard, WorkOnTheProcessClockAloneStopsPlay) {
         ASSERT_EQ(drassel::RoomIndex(), rm::rm_blank);
         const int64_t units = UnitsOfAFrame();
         ASSERT_GT(units, 2 * FRAME_GUARD_CHECK_UNITS);
-        g_nsPerUnit = c.nsPerUnit != 0 ? c.nsPerUnit : 1'000'000'000 / units;
+        g_nsPerUnit = c.nsPerUnit != 0 ? c.nsPerUnit : 2'000'000'000 / units;
         kit::set_frame_guard(1, &IdleClock, &WorkClock);
         drassel::ClearLog();
         ASSERT_TRUE(drassel::FramesUntil(FRAME_GUARD_WINDOW_FRAMES + 2,
@@ -370,7 +371,7 @@ TEST(FrameGuard, WorkOnTheProcessClockAloneStopsPlay) {
             << drassel::Log();
         const std::string line = StopLine();
         EXPECT_NE(line.find(c.said), std::string::npos) << line;
-        EXPECT_NE(line.find("(the limit 7.500 s over 10)"), std::string::npos) << line;
+        EXPECT_NE(line.find("(the limit 15.000 s over 10)"), std::string::npos) << line;
         EXPECT_EQ(hostile::PopupText(), kPopup);
         EXPECT_EQ(drassel::LastError(), "");
         NothingLeftOver();
@@ -424,6 +425,172 @@ TEST(FrameGuard, APollPastTheRuleStopsTheLevel) {
     g_heldNs += 100 * FRAME_GUARD_PROCESS_WINDOW_NS;
     EXPECT_FALSE(FrameGuard_Poll());
     kit::set_frame_guard(0);
+}
+
+// Where a cut came: the event's nesting, its type, and whether a `with`
+// had self on an instance of another object than the event's.
+struct CutAt {
+    int depth = -1;
+    int type = -1;
+    bool inWith = false;
+};
+
+bool OfObject(const CInstance* self, int object) {
+    for (int o = self->object_index; o >= 0;) {
+        if (o == object) return true;
+        const CObjectZD* found = ObjectMap_Find(o);
+        if (found == nullptr) return false;
+        o = found->parent;
+    }
+    return false;
+}
+
+// Where a cut is wanted: at a read number, or at the first read after a
+// number in a Create run from another event, inside a `with`, or between
+// the events of a pass.
+enum class Want { Read, Create, With, Edge };
+
+CutAt Here() {
+    return {EventNestingDepth, CurrentEventType,
+            kit::g_ctx.self != nullptr && EventNestingDepth > 0 && !OfObject(kit::g_ctx.self, CurrentEventObject)};
+}
+
+bool Wanted(Want want, const CutAt& at) {
+    switch (want) {
+    case Want::Read: return true;
+    case Want::Create: return at.depth > 1 && at.type == EV_CREATE;
+    case Want::With: return at.inWith;
+    case Want::Edge: return at.depth == 0;
+    }
+    return false;
+}
+
+// A clock read at every unit of work (it sets the countdown to one) that
+// jumps far past the rule at the read wanted, and notes where the guard
+// stood then.
+int64_t g_reads = 0;
+int64_t g_cutFrom = -1;
+Want g_want = Want::Read;
+int64_t g_jumpNs = 0;
+CutAt g_cutAt;
+int64_t JumpingClock() {
+    ++g_reads;
+    if (g_cutFrom >= 0 && g_reads >= g_cutFrom) {
+        const CutAt at = Here();
+        if (Wanted(g_want, at)) {
+            g_jumpNs += 100 * FRAME_GUARD_WINDOW_NS;
+            g_cutAt = at;
+            g_cutFrom = -1;
+        }
+    }
+    FrameGuardCountdown = 1;
+    return g_jumpNs;
+}
+
+// Cuts all over a crowd's frames: at an event's edge, inside a `with`,
+// and at reads spread over the frame. Each leaves nothing behind, and the level plays on after them as
+// a level does. No object takes the stop: the test takes it after each cut
+// frame.
+TEST(FrameGuard, CutsAllOverAFrameLeaveNothingBehind) {
+    BootToMenu();
+    ASSERT_TRUE(hostile::Write(kPath, hostile::EnemyCrowd(400)));
+    hostile::Play(kPath, 30);
+    ASSERT_EQ(drassel::RoomIndex(), rm::rm_blank);
+    const int64_t units = UnitsOfAFrame();
+    ASSERT_GT(units, 1000);
+    kit::set_frame_guard_controller(-1);
+    kit::set_frame_guard(1, &JumpingClock, &IdleClock);
+    const Want wants[] = {Want::Read, Want::With, Want::Edge};
+    int cuts[3] = {};
+    for (int frame = 0; frame < 120; ++frame) {
+        const int kind = frame % 3;
+        g_want = wants[kind];
+        // Read 1 is the frame's start.
+        g_cutFrom = g_reads + 2 + (frame * 97) % (kind == 0 ? units : units / 4);
+        drassel::Frames(1);
+        g_cutFrom = -1;
+        const FrameGuardReport r = FrameGuard_Take();
+        if (!r.cut) continue;
+        ++cuts[kind];
+        SCOPED_TRACE(frame);
+        NothingLeftOver();
+        EXPECT_EQ(drassel::LastError(), "");
+        EXPECT_EQ(drassel::RoomIndex(), rm::rm_blank);
+        EXPECT_EQ(drassel::InstanceCount(obj::obj_hmnPlayer), 1);
+    }
+    EXPECT_GT(cuts[0], 30);
+    EXPECT_GT(cuts[1], 30);
+    EXPECT_GT(cuts[2], 30);
+    kit::set_frame_guard(0);
+    kit::set_frame_guard_controller(obj::obj_setup);
+    // The level plays on, whole.
+    drassel::ClearLog();
+    drassel::Frames(30);
+    EXPECT_EQ(drassel::RoomIndex(), rm::rm_blank);
+    EXPECT_EQ(drassel::InstanceCount(obj::obj_hmnPlayer), 1);
+    EXPECT_EQ(drassel::LastError(), "");
+    NothingLeftOver();
+    hostile::LeavePlay();
+}
+
+// A ki blast's Create runs its parent's, which makes its hit box (whose
+// Create runs) and sets it inside a `with`. A cut at each read of the
+// guard's clock in it ends the nest there: the caller's event goes on with
+// its own state put back, the blast made (once), its hit box made at most
+// once, and nothing left of the nest.
+TEST(FrameGuard, CutsInsideACreateLeaveNothingBehind) {
+    BootToMenu();
+    ASSERT_TRUE(hostile::Write(kPath, Slopes(20)));
+    hostile::Play(kPath, 30);
+    CInstance* fighter = drassel::FindInstance(obj::obj_hmnPlayer);
+    ASSERT_NE(fighter, nullptr);
+    kit::set_frame_guard_controller(-1);
+    kit::set_frame_guard(1, &JumpingClock, &IdleClock);
+    g_want = Want::Read;
+    int inCreate = 0, inWith = 0, nested = 0, read = 0;
+    for (;; ++read) {
+        ASSERT_LT(read, 1000);
+        const int blasts = drassel::InstanceCount(obj::obj_proKiBlast);
+        const int boxes = drassel::InstanceCount(obj::obj_hitBoxProjectile);
+        FrameGuard_BeginFrame();
+        // The clock is read at the next unit.
+        FrameGuardCountdown = 1;
+        {
+            drassel::InGame in(fighter);
+            g_cutFrom = g_reads + 1 + read;
+            bi::instance_create(kit::self[var::x].get(), kit::self[var::y].get() - 200, obj::obj_proKiBlast);
+            g_cutFrom = -1;
+            EXPECT_EQ(EventNestingDepth, 0);
+            EXPECT_EQ(FrameGuardCatching, 0);
+            EXPECT_EQ(FrameGuardUncut, 0);
+            EXPECT_EQ(CallStack_Head(), &in.frame);
+            EXPECT_EQ(kit::g_ctx.self, fighter);
+        }
+        FrameGuard_EndFrame();
+        const FrameGuardReport r = FrameGuard_Take();
+        EXPECT_EQ(drassel::InstanceCount(obj::obj_proKiBlast), blasts + 1);
+        EXPECT_LE(drassel::InstanceCount(obj::obj_hitBoxProjectile), boxes + 1);
+        // Past the reads of the whole nest: it ran uncut.
+        if (!r.cut) break;
+        SCOPED_TRACE(read);
+        if (g_cutAt.type == EV_CREATE) ++inCreate;
+        if (g_cutAt.inWith) ++inWith;
+        if (g_cutAt.depth > 1) ++nested;
+        EXPECT_EQ(drassel::LastError(), "");
+    }
+    EXPECT_GT(read, 3);
+    EXPECT_GT(inCreate, 2);
+    EXPECT_GT(inWith, 0);
+    EXPECT_GT(nested, 0);
+    kit::set_frame_guard(0);
+    kit::set_frame_guard_controller(obj::obj_setup);
+    // A stop leaves the level: the blasts cut half made go with it, unrun.
+    hostile::LeavePlay();
+    EXPECT_EQ(drassel::RoomIndex(), rm::rm_mainMenu);
+    EXPECT_EQ(drassel::InstanceCount(obj::obj_proKiBlast), 0);
+    EXPECT_EQ(drassel::InstanceCount(obj::obj_hitBoxProjectile), 0);
+    EXPECT_EQ(drassel::LastError(), "");
+    NothingLeftOver();
 }
 
 }  // namespace

@@ -24,6 +24,8 @@
 //   --press            from the level's start player 1 presses its keyboard
 //                      keys in a fixed pattern (D, Space, J, A, W, S, K, each
 //                      held three frames of every six)
+//   --guard SCALE      the frame guard's limits scaled by SCALE, 0: off
+//                      (default: the game's own)
 #include <SDL2/SDL.h>
 
 #include <cstdio>
@@ -78,12 +80,14 @@ struct Options {
     long seed = -1;
     bool press = false;
     long every = 0;
+    double guard = -1;  // the frame guard's scale; below 0: the game's own
 };
 
 void Usage() {
     std::fprintf(stderr,
                  "usage: play-level LEVEL.dlv [battle|adventure] [--players N] [--stamina] [--archive FILE]\n"
                  "                  [--frames N [--screenshot PNG] [--dump FILE] [--every N]] [--seed N] [--press]\n"
+                 "                  [--guard SCALE]\n"
                  "       play-level --write-demo PATH [--archive FILE]\n");
 }
 
@@ -101,7 +105,7 @@ bool Parse(int argc, char** argv, Options* o) {
         const std::string a = argv[i];
         const bool takesValue =
             a == "--archive" || a == "--players" || a == "--frames" || a == "--screenshot" || a == "--write-demo" ||
-            a == "--seed" || a == "--dump" || a == "--every";
+            a == "--seed" || a == "--dump" || a == "--every" || a == "--guard";
         if (takesValue && i + 1 >= argc) return false;
         long n = 0;
         if (a == "--archive") o->archive = argv[++i];
@@ -115,6 +119,11 @@ bool Parse(int argc, char** argv, Options* o) {
             o->players = static_cast<int>(n);
         } else if (a == "--seed") {
             if (!ParseCount(argv[++i], 0, 4294967295L, &o->seed)) return false;
+        } else if (a == "--guard") {
+            char* end = nullptr;
+            const char* text = argv[++i];
+            o->guard = std::strtod(text, &end);
+            if (end == text || *end != '\0' || !(o->guard >= 0 && o->guard <= 1e6)) return false;
         } else if (a == "--every") {
             if (!ParseCount(argv[++i], 1, 100000000, &o->every)) return false;
         } else if (a == "--frames") {
@@ -300,6 +309,8 @@ int main(int argc, char** argv) {
         if (!started && CurrentRoom != nullptr && CurrentRoomIndex == rm::rm_mainMenu) {
             started = true;
             entered = frame;
+            // obj_setup has set the game's frame guard.
+            if (o.guard >= 0) kit::set_frame_guard(o.guard);
             std::string why;
             const bool ok = !o.writeDemo.empty() ? WriteDemo(o.writeDemo, &why) : EnterLevel(o, &why);
             if (!ok) {
