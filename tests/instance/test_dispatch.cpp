@@ -1,6 +1,7 @@
 // Event dispatch: parent and collision fall-back, event_inherited, the
 // nesting limit, the filters and the room-wide pass.
 #include "instance_world.h"
+#include "runtime/core/frame_guard.h"
 
 namespace test_dispatch {
 
@@ -193,6 +194,94 @@ TEST_F(InstanceTest, FilteredEventsOnInstancesWhileARoomChangeWaits) {
     world.runs.clear();
     PerformEvent(plain, plain, 1, EV_STEP, 0);
     EXPECT_EQ(world.Labels(), (std::vector<std::string>{"step 1"}));
+}
+
+// While the frame guard stops, persistent instances run what a room change
+// lets them run (the one list both filters read), every instance its draw
+// events and clean-ups, the controller its End Step; nothing else.
+TEST_F(InstanceTest, WhatTheFrameGuardLetsRunIsWhatARoomChangeLetsPersistentInstancesRun) {
+    CObjectZD* keep = world.AddObject(0, "obj_keep");
+    keep->flags |= OBJECT_FLAG_PERSISTENT;
+    world.AddObject(1, "obj_plain");
+    world.AddObject(2, "obj_controller");
+    CInstance* kept = world.Make(0);
+    CInstance* plain = world.Make(1);
+    CInstance* controller = world.Make(2);
+    FrameGuard_SetController(2);
+    RuntimeErrorRaised = false;
+    for (int type = 0; type < EVENT_TYPE_COUNT; ++type) {
+        PendingRoom = 2;
+        const bool acrossRoomChange = PerformEvent_Allowed(type, true, false);
+        PendingRoom = ROOM_NONE;
+        const bool always = type == EV_DRAW || type == EV_CLEAN_UP;
+        EXPECT_EQ(FrameGuard_Allows(kept, type, 0), acrossRoomChange || always) << type;
+        EXPECT_EQ(FrameGuard_Allows(plain, type, 0), always) << type;
+        EXPECT_EQ(FrameGuard_Allows(controller, type, 2), always || type == EV_STEP) << type;
+        EXPECT_EQ(FrameGuard_Allows(controller, type, 0), always) << type;
+    }
+    FrameGuard_SetController(-1);
+}
+
+int64_t g_guardNs = 0;
+int64_t GuardClock() { return g_guardNs; }
+
+// A check past the frame guard's rule inside an instance's event ends it
+// there; inside a persistent instance's event, or in the draw, the event
+// runs on to its end. Each marks the stop.
+TEST_F(InstanceTest, AFrameGuardCutEndsAPlainEventButNotAPersistentOnesNorADraw) {
+    CObjectZD* keep = world.AddObject(0, "obj_keep");
+    keep->flags |= OBJECT_FLAG_PERSISTENT;
+    world.AddObject(1, "obj_plain");
+    const auto slow = [this](const std::string& label) {
+        return [this, label](CInstance*, CInstance*) {
+            world.runs.push_back({});
+            world.runs.back().label = label + " begins";
+            FrameGuard_Work(FRAME_GUARD_CHECK_UNITS);
+            world.runs.push_back({});
+            world.runs.back().label = label + " ends";
+        };
+    };
+    for (int o = 0; o < 2; ++o) {
+        world.AddEvent(o, EV_STEP, 0, "", slow("step " + std::to_string(o)));
+        world.AddEvent(o, EV_DRAW, 0, "", slow("draw " + std::to_string(o)));
+    }
+    CInstance* kept = world.Make(0);
+    CInstance* plain = world.Make(1);
+    struct Case {
+        CInstance* self;
+        int type;
+        bool drawing;
+        std::vector<std::string> labels;
+    };
+    const Case cases[] = {
+        {plain, EV_STEP, false, {"step 1 begins"}},
+        {kept, EV_STEP, false, {"step 0 begins", "step 0 ends"}},
+        {plain, EV_DRAW, true, {"draw 1 begins", "draw 1 ends"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.labels[0]);
+        world.runs.clear();
+        g_guardNs = 0;
+        FrameGuard_Set({1, &GuardClock, &GuardClock});
+        FrameGuard_SetPlaying(true);
+        FrameGuard_BeginFrame();
+        g_guardNs = FRAME_GUARD_PROCESS_WINDOW_NS * 2;
+        FrameGuard_SetDrawing(c.drawing);
+        PerformEvent_Instance(c.self, c.self, c.type, 0);
+        FrameGuard_SetDrawing(false);
+        std::vector<std::string> labels;
+        for (const EventRun& r : world.runs)
+            if (!r.label.empty()) labels.push_back(r.label);
+        EXPECT_EQ(labels, c.labels);
+        EXPECT_TRUE(FrameGuard_Stopping());
+        EXPECT_EQ(EventNestingDepth, 0);
+        EXPECT_EQ(FrameGuardCatching, 0);
+        EXPECT_EQ(FrameGuardUncut, 0);
+        FrameGuard_EndFrame();
+        EXPECT_TRUE(FrameGuard_Take().cut);
+        FrameGuard_SetPlaying(false);
+        FrameGuard_Set({});
+    }
 }
 
 TEST_F(InstanceTest, RoomWidePassSkipsMarkedAndDeactivated) {
