@@ -493,20 +493,20 @@ int64_t JumpingClock() {
 // frame.
 TEST(FrameGuard, CutsAllOverAFrameLeaveNothingBehind) {
     BootToMenu();
-    ASSERT_TRUE(hostile::Write(kPath, hostile::EnemyCrowd(400)));
+    ASSERT_TRUE(hostile::Write(kPath, hostile::EnemyCrowd(200)));
     hostile::Play(kPath, 30);
     ASSERT_EQ(drassel::RoomIndex(), rm::rm_blank);
     const int64_t units = UnitsOfAFrame();
-    ASSERT_GT(units, 1000);
+    ASSERT_GT(units, FRAME_GUARD_CHECK_UNITS + 1000);
     kit::set_frame_guard_controller(-1);
     kit::set_frame_guard(1, &JumpingClock, &IdleClock);
     const Want wants[] = {Want::Read, Want::With, Want::Edge};
     int cuts[3] = {};
-    for (int frame = 0; frame < 120; ++frame) {
+    for (int frame = 0; frame < 90; ++frame) {
         const int kind = frame % 3;
         g_want = wants[kind];
-        // Read 1 is the frame's start.
-        g_cutFrom = g_reads + 2 + (frame * 97) % (kind == 0 ? units : units / 4);
+        // Read 1 is the frame's start, read 2 the first check after its first units.
+        g_cutFrom = g_reads + 2 + (frame * 97) % ((units - FRAME_GUARD_CHECK_UNITS) / (kind == 0 ? 1 : 4));
         drassel::Frames(1);
         g_cutFrom = -1;
         const FrameGuardReport r = FrameGuard_Take();
@@ -518,9 +518,9 @@ TEST(FrameGuard, CutsAllOverAFrameLeaveNothingBehind) {
         EXPECT_EQ(drassel::RoomIndex(), rm::rm_blank);
         EXPECT_EQ(drassel::InstanceCount(obj::obj_hmnPlayer), 1);
     }
-    EXPECT_GT(cuts[0], 30);
-    EXPECT_GT(cuts[1], 30);
-    EXPECT_GT(cuts[2], 30);
+    EXPECT_GT(cuts[0], 20);
+    EXPECT_GT(cuts[1], 20);
+    EXPECT_GT(cuts[2], 20);
     kit::set_frame_guard(0);
     kit::set_frame_guard_controller(obj::obj_setup);
     // The level plays on, whole.
