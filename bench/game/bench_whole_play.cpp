@@ -29,7 +29,9 @@
 //                1,000 punching enemies round the spawn point standing in
 //                their empty half on the floor (300, 1000, 10000, 70000);
 //   slopes-70000-alone  the same 70,000 slopes with the player alone;
-//   pistols-<n>  n pistol enemies packed round the spawn point (256, 1499).
+//   pistols-<n>  n pistol enemies packed round the spawn point (256, 1499);
+//   spawn-in-block-<n>  n still blocks over an 8,192 px map, one over the
+//                spawn point: the level restarts every frame (70000, 140000).
 // The frame guard plays as in the game (PLAY_GUARD=<scale> scales its
 // limits, 0 switches it off); a play it stops ends the run there, the
 // frame and the guard's line printed.
@@ -111,6 +113,23 @@ Level Slopes(int count, int punchers) {
     return b.level();
 }
 
+// A level that restarts every frame: `blocks` still 16 x 16 blocks on a grid
+// over an 8,192 x 8,192 map, one 32 x 32 over the spawn point, so the human
+// is crushed in its first step and obj_game's End Step restarts the room.
+Level SpawnInBlock(int blocks) {
+    constexpr double kSide = 8192;
+    Level level{"spawn inside a block", {{"general", "mapWidth", "8192"}, {"general", "mapHeight", "8192"}}};
+    std::vector<std::string> still{hostile::Fields({0, -1, 784, 7980, 0, 32, 32})};
+    int columns = 1;
+    while (columns * columns < blocks) ++columns;
+    const double step = kSide / columns;
+    for (int i = 1; i < blocks; ++i)
+        still.push_back(hostile::Fields({static_cast<double>(i), -1, (i % columns) * step, (i / columns) * step, 0, 16, 16}));
+    hostile::Records(level, "obj_block", still);
+    hostile::Records(level, "obj_spawn", {hostile::Fields({0, -1, 800, 8000, 0, 1, 1, 0})});
+    return level;
+}
+
 // The most records the budget could hold of a kind costing `each` a frame.
 int Most(double each) { return static_cast<int>(game::kLevelFrameBudget / each) + 2; }
 
@@ -148,6 +167,11 @@ bool Make(const std::string& shape, Level* level, std::string* what) {
         *level = Slopes(count, alone ? 0 : 1000);
         *what = std::to_string(count) + " obj_slope45 scaled 500 at one point, " +
                 (alone ? std::string("the player alone") : std::string("1000 obj_enePunch0 in their empty half"));
+    } else if (shape.rfind("spawn-in-block-", 0) == 0) {
+        const int count = std::atoi(shape.c_str() + 15);
+        if (count <= 0) return false;
+        *level = SpawnInBlock(count);
+        *what = std::to_string(count) + " still obj_block over an 8192 px map, one over the spawn point";
     } else if (shape.rfind("pistols-", 0) == 0) {
         const int count = std::atoi(shape.c_str() + 8);
         if (count <= 0) return false;

@@ -17,11 +17,11 @@
 // its end. The runtime's own passes (motion, the collision pass, particles)
 // end early once the guard stops.
 //
-// A load and the frame after it stand apart (not counted; alone the frame may
-// take FRAME_GUARD_AFTER_LOAD_NS) when a window of counted frames has run since the
-// last load that stood apart, or the load is in the rest of that load's
-// frame; any other load (a level restarting at once) is counted in the next
-// frame's figure.
+// A load and the frame after it stand apart (not counted; alone the frame
+// may take FRAME_GUARD_AFTER_LOAD_NS) when a window of counted frames has run
+// since the last load that stood apart, or the load is in the rest of that
+// load's frame; any other load (a level restarting at once) is counted in
+// its frame's figure, or in the next frame's when it runs between frames.
 #pragma once
 
 #include <cstdint>
