@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <time.h>
+
 #include <atomic>
+#include <cstdint>
 #include <thread>
 
 #include "platform/threads.h"
@@ -39,6 +42,59 @@ TEST(Threads, WorkersClearTheMarkerBeforeTheirBody) {
     EXPECT_EQ(seen, nullptr);
     EXPECT_EQ(TLS_GetValue(slot), reinterpret_cast<void*>(1));
     Thread_SetMarkerSlot(previous);
+}
+
+// The calling thread's CPU time in nanoseconds.
+int64_t OwnCpu() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return static_cast<int64_t>(t.tv_sec) * 1'000'000'000 + t.tv_nsec;
+}
+
+int64_t ProcessCpu() {
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return static_cast<int64_t>(t.tv_sec) * 1'000'000'000 + t.tv_nsec;
+}
+
+// A worker's CPU counts in the process's clock less the threads apart only
+// while it is not marked apart: a worker marked for its whole body adds
+// nothing, one unmarked adds all it took. The figures are CPU time, so the
+// load of the machine moves none of them.
+TEST(Threads, TheProcessClockLeavesOutTheThreadsMarkedApart) {
+    constexpr int64_t kSpin = 30'000'000;
+    for (const bool apart : {true, false}) {
+        SCOPED_TRACE(apart ? "apart" : "counted");
+        int64_t took = 0;
+        const int64_t process = ProcessCpu();
+        const int64_t less = Thread_ProcessCpuLessApart();
+        const int64_t main = OwnCpu();
+        std::thread t([&] {
+            const auto spin = [&] {
+                const int64_t start = OwnCpu();
+                volatile uint64_t sink = 0;
+                while (OwnCpu() - start < kSpin) sink = sink + 1;
+                took = OwnCpu() - start;
+            };
+            if (apart) {
+                const ThreadCpuApart marked;
+                spin();
+            } else {
+                spin();
+            }
+        });
+        t.join();
+        const int64_t mainTook = OwnCpu() - main;
+        const int64_t lessTook = Thread_ProcessCpuLessApart() - less;
+        EXPECT_GE(ProcessCpu() - process, took);
+        ASSERT_GE(took, kSpin);
+        if (apart) {
+            // The main thread's own work, and the worker's outside the mark.
+            EXPECT_LT(lessTook, mainTook + kSpin / 10);
+        } else {
+            EXPECT_GE(lessTook, took);
+        }
+    }
 }
 
 TEST(Threads, MutexIsRecursive) {
