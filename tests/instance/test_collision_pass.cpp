@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "collision_world.h"
+#include "runtime/core/frame_guard.h"
 #include "runtime/run/run_seams.h"
 
 namespace instworld {
@@ -140,6 +141,46 @@ TEST_P(PassTest, DestroyedAndDeactivatedInstancesAreSkipped) {
     ball->deactivated = 1;
     wall->SetPosition(1.0f, 0.0f);
     EXPECT_TRUE(Step().empty()) << Mode();
+}
+
+int64_t g_guardNs = 0;
+int64_t GuardClock() { return g_guardNs; }
+
+// Past the frame guard's rule the pass ends without a throw, running no
+// event; the next pass finds every pair again.
+TEST_P(PassTest, PastTheFrameGuardsRuleThePassEndsAndTheNextFindsEveryPair) {
+    Object(0, 0);
+    Object(1, 0);
+    world.AddEvent(1, EV_COLLISION, 0, "ball hits wall");
+    ObjectLists_Build();
+    Spawn(0, 0.0f, 0.0f);
+    for (int i = 0; i < 100; ++i) Spawn(1, 8.0f, 8.0f);
+    int64_t from = FrameGuard_WorkDone();
+    ASSERT_EQ(Step().size(), 100u) << Mode();
+    const int64_t units = FrameGuard_WorkDone() - from;
+    ASSERT_GE(units, 100) << Mode();
+
+    g_guardNs = 0;
+    FrameGuard_Set({1, &GuardClock, &GuardClock});
+    FrameGuard_SetPlaying(true);
+    FrameGuard_BeginFrame();
+    g_guardNs = 100 * FRAME_GUARD_PROCESS_WINDOW_NS;
+    // The clock is read at the pass's first unit.
+    FrameGuardCountdown = 1;
+    from = FrameGuard_WorkDone();
+    EXPECT_EQ(Step(), Labels{}) << Mode();
+    EXPECT_TRUE(FrameGuard_Stopping());
+    // The classic walk ends at its next instance; the tree's candidates left
+    // wait for the next pass (the pairs found are handled, their events not run).
+    if (!GetParam()) {
+        EXPECT_LE(FrameGuard_WorkDone() - from, 3) << Mode();
+    }
+    FrameGuard_EndFrame();
+    EXPECT_TRUE(FrameGuard_Take().cut);
+    FrameGuard_SetPlaying(false);
+    FrameGuard_Set({});
+
+    EXPECT_EQ(Step().size(), 100u) << Mode();
 }
 
 INSTANTIATE_TEST_SUITE_P(BothModes, PassTest, ::testing::Bool(),
