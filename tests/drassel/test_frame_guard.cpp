@@ -318,27 +318,45 @@ TEST(FrameGuard, ALevelRestartingEveryFrameIsStoppedWithinAWindow) {
     hostile::LeavePlay();
     ASSERT_EQ(drassel::RoomIndex(), rm::rm_mainMenu);
 
-    // 0.9 s a frame with its reload: below the cut and the frame after a load's limit.
-    Guard(900'000'000 / units);
-    drassel::ClearLog();
-    hostile::StartPlay(kPath);
-    drassel::Frames(1);
-    ASSERT_EQ(drassel::RoomIndex(), rm::rm_blank);
-    // Its first frame stands apart; the next reload is its second load.
-    ASSERT_TRUE(drassel::FramesUntil(1 + FRAME_GUARD_WINDOW_FRAMES, [] {
-        return drassel::RoomIndex() == rm::rm_mainMenu;
-    })) << drassel::Log();
-    const std::string line = StopLine();
-    EXPECT_NE(line.find("(the limit 5.000 s over 10)"), std::string::npos) << line;
-    EXPECT_NE(line.find("; counted apart: loads and 1 frame after them, "), std::string::npos) << line;
-    EXPECT_NE(line.find(" loads counted in frames"), std::string::npos) << line;
-    EXPECT_EQ(hostile::PopupText(), kPopup);
-    EXPECT_EQ(hostile::Occurrences(drassel::Log(), kLine), 1u) << drassel::Log();
-    EXPECT_EQ(drassel::LastError(), "");
-    NothingLeftOver();
-    drassel::Frames(5);
-    EXPECT_EQ(drassel::RoomIndex(), rm::rm_mainMenu);
-    kit::set_frame_guard(0);
+    struct Case {
+        const char* name;
+        int64_t frameNs;  // a frame with its reload
+        const char* said;
+    };
+    const Case cases[] = {
+        // Below the cut and the frame after a load's limit: the window passes.
+        {"each below the cut", 900'000'000, "(the limit 5.000 s over 10)"},
+        // The reload alone past the cut: the next frame starts past it.
+        {"a reload past the cut", 2'000'000'000, "(cut inside it; the cut at 1.500 s); 1 frame counted"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Guard(c.frameNs / units);
+        drassel::ClearLog();
+        hostile::StartPlay(kPath);
+        drassel::Frames(1);
+        ASSERT_EQ(drassel::RoomIndex(), rm::rm_blank);
+        // Its first frame stands apart; the next reload is its second load.
+        ASSERT_TRUE(drassel::FramesUntil(1 + FRAME_GUARD_WINDOW_FRAMES, [] {
+            return drassel::RoomIndex() == rm::rm_mainMenu;
+        })) << drassel::Log();
+        const std::string line = StopLine();
+        EXPECT_NE(line.find(c.said), std::string::npos) << line;
+        EXPECT_NE(line.find("; counted apart: loads and 1 frame after them, "), std::string::npos) << line;
+        EXPECT_NE(line.find(" counted in frames"), std::string::npos) << line;
+        EXPECT_EQ(hostile::PopupText(), kPopup);
+        EXPECT_EQ(hostile::Occurrences(drassel::Log(), kLine), 1u) << drassel::Log();
+        EXPECT_EQ(drassel::LastError(), "");
+        NothingLeftOver();
+        drassel::Frames(5);
+        EXPECT_EQ(drassel::RoomIndex(), rm::rm_mainMenu);
+        kit::set_frame_guard(0);
+        {
+            drassel::InSetup as;
+            for ([[maybe_unused]] CInstance* p : kit::with(obj::obj_menuPopup)) bi::instance_destroy();
+        }
+        drassel::Frames(1);
+    }
 }
 
 // The work of other threads (the renderer's on a software driver) is
