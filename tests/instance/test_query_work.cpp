@@ -39,10 +39,10 @@ constexpr int kSolids = 2000;
 constexpr float kAt = 100.0f;
 // Far from every box.
 constexpr float kAway = 3000.0f;
-// The most CPU a unit may stand for in the timed test: some fifty times a
-// unit's weight (about a candidate's test), so it holds on busy cores and
-// under the sanitizers.
-constexpr int64_t kMostNsPerUnit = 2000;
+// The most CPU a unit may stand for in the timed test: some thirty times a
+// unit's weight (about a candidate's test), so it holds on busy cores, and
+// as many times more as a sanitizer build's frames are given.
+constexpr int64_t kMostNsPerUnit = static_cast<int64_t>(1000 * FRAME_GUARD_BUILD_SCALE);
 
 int64_t g_nsPerUnit = 1;
 int64_t WorkClock() { return FrameGuard_WorkDone() * g_nsPerUnit; }
@@ -131,6 +131,7 @@ protected:
         overSolids = static_cast<int>(Number("mp_grid_create", {0.0, 0.0, 8.0, 8.0, 32.0, 32.0}));
         open = static_cast<int>(Number("mp_grid_create", {0.0, 0.0, 200.0, 200.0, 8.0, 8.0}));
         path = Path_Add();
+        ASSERT_TRUE(Function_Find("ds_list_size", &listSize));
     }
 
     std::vector<Kind> Kinds() {
@@ -213,7 +214,14 @@ protected:
              [this](CInstance*) {
                  Number("ds_grid_add_region", {static_cast<double>(grid), 0.0, 0.0, 199.0, 199.0, 0.0});
              }},
-            {"a built-in call", 40000, [this](CInstance*) { Number("ds_list_size", {static_cast<double>(list)}); }},
+            {"a built-in call", 40000,
+             [this](CInstance* c) {
+                 RValue result, id;
+                 RValue_SetUndefined(&result);
+                 RValue_SetNumber(&id, list);
+                 RValue* args[] = {&id};
+                 CallBuiltinByIndex(c, c, &result, 1, listSize, args);
+             }},
         };
         return kinds;
     }
@@ -239,7 +247,7 @@ protected:
     int loopCalls = 0;
     int made = 0;
     int list = -1, listCopy = -1, sorted = -1, map = -1, mapCopy = -1, queue = -1, grid = -1;
-    int overSolids = -1, open = -1, path = -1;
+    int overSolids = -1, open = -1, path = -1, listSize = -1;
     bool ascending = true;
 
 private:
