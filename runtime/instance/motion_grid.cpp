@@ -140,7 +140,8 @@ void CGrid::AddInstances(CInstance* self, CInstance* other, int target, bool pre
         CellRange(int64_t(i->bbox_top) - top, int64_t(i->bbox_bottom) - top, cellHeight, rows, &r1, &r2);
         // The precise tests count themselves.
         FrameGuard_Count(1);
-        if (c1 <= c2 && r1 <= r2) FrameGuard_Count(WorkUnits((int64_t{c2} - c1 + 1) * (int64_t{r2} - r1 + 1), WORK_CELLS));
+        if (c1 <= c2 && r1 <= r2)
+            FrameGuard_Count(WorkUnits((int64_t{c2} - c1 + 1) * (int64_t{r2} - r1 + 1), WORK_CELLS));
         for (int c = c1; c <= c2; ++c) {
             for (int r = r1; r <= r2; ++r) {
                 if (!precise) {

@@ -175,7 +175,8 @@ public:
         }
         int found = 0;
         int64_t tested = 0;
-        if (wanted == nullptr || m_root->kinds.Meets(*wanted)) SearchSeg(m_root, s, wanted, found, tested, callback, context);
+        if (wanted == nullptr || m_root->kinds.Meets(*wanted))
+            SearchSeg(m_root, s, wanted, found, tested, callback, context);
         Charge(tested);
         return found;
     }

@@ -276,8 +276,9 @@ TEST_P(QueryWork, EveryKindCountsAUnitForAtMostSoMuchCpu) {
             cpu = FrameGuard_ThreadClock() - start;
         }
         const int64_t units = FrameGuard_WorkDone() - units0;
+        const double perUnit = units > 0 ? static_cast<double>(cpu) / static_cast<double>(units) : 0.0;
         std::printf("%-28s %7d calls %10.3f ms %10lld units %8.1f ns a unit\n", kind.name, calls, cpu / 1e6,
-                    static_cast<long long>(units), units > 0 ? static_cast<double>(cpu) / static_cast<double>(units) : 0.0);
+                    static_cast<long long>(units), perUnit);
         EXPECT_GE(units * kMostNsPerUnit, cpu) << kind.name << ": " << units << " units in " << cpu << " ns";
         EXPECT_EQ(caller->x, kAway) << kind.name;
     }
