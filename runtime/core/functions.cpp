@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "runtime/core/argget.h"
+#include "runtime/core/frame_guard.h"
 #include "runtime/core/memory_manager.h"
 #include "runtime/core/script_table.h"
 
@@ -94,6 +95,8 @@ void Function_Free() {
 }
 
 RValue* CallBuiltinByIndex(CInstance* self, CInstance* other, RValue* result, int argc, int index, RValue** args) {
+    // A unit of the frame guard's work, checked before anything is changed.
+    FrameGuard_Work(1);
     FunctionEntry* row = &FunctionTable[index];
 
     // Borrowed 16-byte copies: no references are taken and none are dropped.

@@ -10,6 +10,7 @@
 #include "runtime/core/memory_manager.h"
 #include "runtime/core/operators.h"
 #include "runtime/core/random.h"
+#include "runtime/core/work_count.h"
 #include "runtime/data/ds_grid_seam.h"
 #include "runtime/data/ds_seams.h"
 #include "runtime/data/ds_tables.h"
@@ -36,6 +37,7 @@ void CDS_Grid::SetSize(int w, int h) {
     if (h < 0) h = 0;
     if (cells != nullptr) {
         const int64_t n = static_cast<int64_t>(width) * height;
+        FrameGuard_Count(WorkUnits(n, WORK_ITEMS));
         for (int64_t i = 0; i < n; ++i) ReleaseCell(&cells[i]);
     }
     if (w == 0 || h == 0) {
@@ -113,6 +115,7 @@ void CDS_Grid::OpCell(int gridId, int code, int x, int y, const RValue* value) {
 }
 
 void CDS_Grid::Clear(const RValue* value) {
+    FrameGuard_Count(WorkUnits(int64_t{width} * height, WORK_ITEMS));
     for (int x = 0; x < width; ++x)
         for (int y = 0; y < height; ++y) SetCell(x, y, value);
 }
@@ -122,6 +125,7 @@ void CDS_Grid::CopyFrom(CDS_Grid* source) {
     SetSize(source->width, source->height);
     if (cells == nullptr) return;
     const int64_t n = static_cast<int64_t>(width) * height;
+    FrameGuard_Count(WorkUnits(n, WORK_ITEMS));
     for (int64_t i = 0; i < n; ++i) RValue_Assign(&cells[i], &source->cells[i]);
 }
 
@@ -136,11 +140,13 @@ void CDS_Grid::Resize(int w, int h) {
     if (cells != nullptr && oldCells != nullptr) {
         const int keepWidth = std::min(width, oldWidth);
         const int keepHeight = std::min(height, oldHeight);
+        FrameGuard_Count(WorkUnits(int64_t{keepWidth} * keepHeight, WORK_ITEMS));
         for (int y = 0; y < keepHeight; ++y)
             for (int x = 0; x < keepWidth; ++x) SetCell(x, y, &oldCells[y * oldWidth + x]);
     }
     if (oldCells != nullptr) {
         const int64_t n = static_cast<int64_t>(oldWidth) * oldHeight;
+        FrameGuard_Count(WorkUnits(n, WORK_ITEMS));
         for (int64_t i = 0; i < n; ++i) ReleaseCell(&oldCells[i]);
         MEM_FREE(oldCells);
     }
@@ -148,6 +154,7 @@ void CDS_Grid::Resize(int w, int h) {
 
 void CDS_Grid::Shuffle() {
     const int64_t n = static_cast<int64_t>(width) * height * 8;
+    FrameGuard_Count(n);
     for (int64_t i = 1; i <= n; ++i) {
         const int x1 = static_cast<int>(Random_Int(width));
         const int x2 = static_cast<int>(Random_Int(width));
@@ -165,6 +172,10 @@ void CDS_Grid::Shuffle() {
 
 void CDS_Grid::Sort(int column, int sign) {
     if (column < 0 || column >= width || height < 2) return;
+    // A merge sort's compares (n log n) and the rows moved.
+    int64_t log = 1;
+    while ((int64_t{1} << log) < height) ++log;
+    FrameGuard_Count(WorkUnits(int64_t{height} * log, WORK_ITEMS) + WorkUnits(int64_t{width} * height, WORK_ITEMS));
     std::vector<int> order(static_cast<size_t>(height));
     for (int i = 0; i < height; ++i) order[static_cast<size_t>(i)] = i;
     // A merge sort: CompareValues with a tolerance is not a strict ordering,
@@ -190,6 +201,7 @@ void CDS_Grid::Sort(int column, int sign) {
 }
 
 void CDS_Grid::MarkObjects(uint32_t word0, uint32_t word1) {
+    FrameGuard_Count(WorkUnits(int64_t{width} * height, WORK_ITEMS));
     for (int y = 0; y < height; ++y)
         for (int x = 0; x < width; ++x) GC_MarkValue(Cell(x, y), word0, word1);
 }
@@ -206,6 +218,7 @@ void CDS_Grid::WriteToString(char** out) const {
     stream.WriteInteger(kGridMarker);
     stream.WriteInteger(width);
     stream.WriteInteger(height);
+    FrameGuard_Count(WorkUnits(int64_t{width} * height, WORK_ITEMS));
     for (int x = 0; x < width; ++x)
         for (int y = 0; y < height; ++y) DsWriteValue(&stream, &cells[y * width + x]);
     stream.ToHex(out);
@@ -224,6 +237,7 @@ bool CDS_Grid::ReadFromString(const char* text, bool legacy) {
     if (w < 0 || h < 0 || static_cast<int64_t>(w) * h > left / 4) return false;
     SetSize(w, h);
     if (cells == nullptr) return true;
+    FrameGuard_Count(WorkUnits(int64_t{width} * height, WORK_ITEMS));
     for (int x = 0; x < width; ++x)
         for (int y = 0; y < height; ++y) DsReadValue(Cell(x, y), &stream, version);
     return true;

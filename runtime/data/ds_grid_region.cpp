@@ -6,6 +6,7 @@
 #include "runtime/core/argget.h"
 #include "runtime/core/console.h"
 #include "runtime/core/operators.h"
+#include "runtime/core/work_count.h"
 #include "runtime/data/ds_grid.h"
 #include "runtime/data/ds_tables.h"
 #include "runtime/core/functions.h"
@@ -33,6 +34,8 @@ int ClampBound(double d) {
 template <typename Visit>
 void ForRect(CDS_Grid& g, int x1, int y1, int x2, int y2, Visit visit) {
     const Range r = RectRange(g, x1, y1, x2, y2);
+    if (r.x1 <= r.x2 && r.y1 <= r.y2)
+        FrameGuard_Count(WorkUnits((int64_t{r.x2} - r.x1 + 1) * (int64_t{r.y2} - r.y1 + 1), WORK_ITEMS));
     for (int x = r.x1; x <= r.x2; ++x)
         for (int y = r.y1; y <= r.y2; ++y)
             if (!visit(x, y, g.Cell(x, y))) return;
@@ -45,6 +48,7 @@ void ForDisk(CDS_Grid& g, double xc, double yc, double r, Visit visit) {
     const int ys = std::max(0, ClampBound(std::floor(yc - r)));
     const int ye = std::min(g.height - 1, ClampBound(std::ceil(yc + r)));
     const double rr = r * r;
+    if (xs <= xe && ys <= ye) FrameGuard_Count(WorkUnits((int64_t{xe} - xs + 1) * (int64_t{ye} - ys + 1), WORK_ITEMS));
     for (int x = xs; x <= xe; ++x) {
         const double dx = x - xc;
         for (int y = ys; y <= ye; ++y) {
@@ -145,6 +149,7 @@ void CDS_Grid::OpGridRegion(int code, CDS_Grid* source, int x1, int y1, int x2, 
     if (sx2 - sx1 + tx > width - 1) sx2 = width - tx + sx1 - 1;
     if (sy2 - sy1 + ty > height - 1) sy2 = height - ty + sy1 - 1;
     if (sx1 > sx2 || sy1 > sy2) return;
+    FrameGuard_Count(WorkUnits((sx2 - sx1 + 1) * (sy2 - sy1 + 1), WORK_ITEMS));
 
     const bool xDown = sx1 < tx;
     const bool yDown = sy1 < ty;

@@ -6,6 +6,7 @@
 #include "runtime/core/memory_manager.h"
 #include "runtime/core/operators.h"
 #include "runtime/core/random.h"
+#include "runtime/core/work_count.h"
 #include "runtime/data/ds_tables.h"
 #include "runtime/data/ds_text.h"
 #include "runtime/data/memory_stream.h"
@@ -58,6 +59,7 @@ void CDS_List::Add(const RValue* value) {
 void CDS_List::Insert(int32_t position, const RValue* value) {
     if (position < 0 || position > count) return;
     if (count >= capacity) Resize(count + 16);
+    FrameGuard_Count(WorkUnits(count - position, 16 * WORK_ITEMS));
     std::memmove(static_cast<void*>(items + position + 1), items + position,
                  static_cast<size_t>(count - position) * sizeof(RValue));
     std::memset(static_cast<void*>(items + position), 0, sizeof(RValue));
@@ -82,6 +84,7 @@ void CDS_List::Replace(int32_t position, const RValue* value) {
 void CDS_List::Delete(int32_t position) {
     if (position < 0 || position >= count) return;
     RValue_Free(&items[position]);
+    FrameGuard_Count(WorkUnits(count - position, 16 * WORK_ITEMS));
     std::memmove(static_cast<void*>(items + position), items + position + 1,
                  static_cast<size_t>(count - position - 1) * sizeof(RValue));
     std::memset(static_cast<void*>(items + count - 1), 0, sizeof(RValue));
@@ -89,14 +92,19 @@ void CDS_List::Delete(int32_t position) {
 }
 
 int32_t CDS_List::FindIndex(const RValue* value) const {
-    for (int32_t p = 0; p < count; ++p)
-        if (CompareValues(&items[p], value, DsPrecision) == 0) return p;
+    for (int32_t p = 0; p < count; ++p) {
+        if (CompareValues(&items[p], value, DsPrecision) != 0) continue;
+        FrameGuard_Count(WorkUnits(p + 1, WORK_ITEMS));
+        return p;
+    }
+    FrameGuard_Count(WorkUnits(count, WORK_ITEMS));
     return -1;
 }
 
 void CDS_List::Clear() {
     DsLock lock;
     DsClearing clearing(this);
+    FrameGuard_Count(WorkUnits(count, WORK_ITEMS));
     for (int32_t p = 0; p < count; ++p) {
         RValue* item = &items[p];
         Ds_DestroyMarked(item);
@@ -121,22 +129,27 @@ void CDS_List::CopyFrom(const CDS_List* source) {
     } else {
         Resize(source->capacity);
     }
+    FrameGuard_Count(WorkUnits(capacity, WORK_ITEMS));
     for (int32_t s = 0; s < capacity; ++s) RValue_Assign(&items[s], &source->items[s]);
 }
 
 void CDS_List::Sort(bool ascending) {
     if (count < 2) return;
+    int64_t compared = 0;
     for (int32_t i = 1; i < count; ++i) {
         for (int32_t j = i; j >= 1; --j) {
+            ++compared;
             const int r = CompareValues(&items[j - 1], &items[j], DsPrecision);
             if ((r > 0) != ascending) break;
             SwapSlots(&items[j - 1], &items[j]);
         }
     }
+    FrameGuard_Count(WorkUnits(compared, WORK_ITEMS));
 }
 
 void CDS_List::Shuffle() {
     const int32_t draws = 8 * count;
+    FrameGuard_Count(WorkUnits(draws, WORK_ITEMS));
     for (int32_t i = 1; i <= draws; ++i) {
         const uint32_t a = Random_Int(count);
         const uint32_t b = Random_Int(count);
@@ -152,6 +165,7 @@ void CDS_List::WriteToString(char** out) const {
     CStream stream(0);
     stream.WriteInteger(kListMarker);
     stream.WriteInteger(count);
+    FrameGuard_Count(WorkUnits(count, WORK_ITEMS));
     for (int32_t p = 0; p < count; ++p) DsWriteValue(&stream, &items[p]);
     stream.ToHex(out);
 }
@@ -170,6 +184,7 @@ bool CDS_List::ReadFromString(const char* text, bool legacy) {
         std::memset(static_cast<void*>(items + capacity), 0, static_cast<size_t>(n - capacity) * sizeof(RValue));
     capacity = n;
     count = n;
+    FrameGuard_Count(WorkUnits(n, WORK_ITEMS));
     for (int32_t p = 0; p < n; ++p) DsReadValue(&items[p], &stream, version);
     return true;
 }

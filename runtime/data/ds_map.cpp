@@ -8,6 +8,7 @@
 #include "runtime/core/keyed_hash.h"
 #include "runtime/core/memory_manager.h"
 #include "runtime/core/operators.h"
+#include "runtime/core/work_count.h"
 #include "runtime/data/ds_entry_points.h"
 #include "runtime/data/ds_seams.h"
 #include "runtime/data/ds_tables.h"
@@ -131,6 +132,7 @@ DsMapElement* FoundElement(const DsMapHash* hash, const RValue* key, uint32_t h)
 DsMapElement* EqualElement(const DsMapHash* hash, const RValue* key) {
     if (DsMapElement* e = FoundElement(hash, key, DsMap_KeyHash(key))) return e;
     if (key->Kind() == KIND_STRING) return nullptr;
+    FrameGuard_Count(WorkUnits(int64_t{hash->count} + hash->mask + 1, WORK_ITEMS));
     for (int32_t b = 0; b <= hash->mask; ++b)
         for (DsMapElement* e = hash->buckets[b].first; e != nullptr; e = e->next)
             if (CompareValues(&e->pair->key, key, DsPrecision) == 0) return e;
@@ -281,6 +283,8 @@ void CDS_Map::Delete(const RValue* key) {
 }
 
 void CDS_Map::RemoveAll(bool destroyMarked) {
+    // A pair's release two units, the buckets walked four a unit.
+    FrameGuard_Count(2 * int64_t{hash->count} + WorkUnits(int64_t{hash->mask} + 1, WORK_ITEMS));
     hash->byHash.Reset();
     hash->byText.Reset();
     hash->stepped = nullptr;
@@ -314,6 +318,8 @@ void CDS_Map::Clear() {
 void CDS_Map::CopyFrom(const CDS_Map* source) {
     if (source == this) return;
     RemoveAll(false);
+    // A pair made four units (its records allocated, key and value copied).
+    FrameGuard_Count(4 * int64_t{source->hash->count} + WorkUnits(int64_t{source->hash->mask} + 1, WORK_ITEMS));
     source->ForEach([this](DsMapPair* pair) { AppendPair(&pair->key, &pair->value); });
 }
 
@@ -365,6 +371,7 @@ DsMapPair* CDS_Map::FindNext(const RValue* key) const {
         hash->stepped = next;
         return next != nullptr ? next->pair : nullptr;
     }
+    FrameGuard_Count(WorkUnits(int64_t{hash->count} + hash->mask + 1, WORK_ITEMS));
     bool matched = false;
     DsMapPair* result = nullptr;
     for (int32_t b = 0; b <= hash->mask && result == nullptr; ++b) {
@@ -390,6 +397,7 @@ DsMapPair* CDS_Map::FindPrevious(const RValue* key) const {
         hash->stepped = previous;
         return previous != nullptr ? previous->pair : nullptr;
     }
+    FrameGuard_Count(WorkUnits(int64_t{hash->count} + hash->mask + 1, WORK_ITEMS));
     DsMapPair* previous = nullptr;
     for (int32_t b = 0; b <= hash->mask; ++b) {
         for (DsMapElement* e = hash->buckets[b].first; e != nullptr; e = e->next) {
@@ -424,6 +432,7 @@ void CDS_Map::WriteToString(char** out) const {
     CStream stream(0);
     stream.WriteInteger(kMapMarker);
     stream.WriteInteger(hash->count);
+    FrameGuard_Count(WorkUnits(int64_t{hash->count} + hash->mask + 1, WORK_ITEMS));
     ForEach([&](DsMapPair* pair) {
         DsWriteValue(&stream, &pair->key);
         DsWriteValue(&stream, &pair->value);
@@ -462,6 +471,7 @@ bool CDS_Map::ReadFromString(const char* text, bool) {
     RValue key, value;
     RValue_SetUndefined(&key);
     RValue_SetUndefined(&value);
+    FrameGuard_Count(4 * int64_t{count});
     for (int32_t i = 0; i < count; ++i) {
         DsReadValue(&key, &stream, DS_VALUE_CURRENT);
         DsReadValue(&value, &stream, DS_VALUE_CURRENT);

@@ -4,6 +4,7 @@
 
 #include "runtime/core/memory_manager.h"
 #include "runtime/core/operators.h"
+#include "runtime/core/work_count.h"
 #include "runtime/data/ds_seams.h"
 #include "runtime/data/ds_tables.h"
 #include "runtime/data/ds_text.h"
@@ -40,6 +41,7 @@ void CDS_Priority::Add(const RValue* value, const RValue* priority) {
 }
 
 int CDS_Priority::FindIndex(const RValue* value) const {
+    FrameGuard_Count(WorkUnits(count, WORK_ITEMS));
     for (int i = 0; i < count; ++i)
         if (CompareValues(&values[i], value, DsPrecision) == 0) return i;
     return -1;
@@ -57,6 +59,7 @@ void CDS_Priority::ChangePriority(const RValue* value, const RValue* priority) {
 
 int CDS_Priority::Extreme(bool max) const {
     if (count == 0) return -1;
+    FrameGuard_Count(WorkUnits(count, WORK_ITEMS));
     int m = 0;
     for (int i = 1; i < count; ++i) {
         const int r = CompareValues(&priorities[i], &priorities[m], DsPrecision);
@@ -108,10 +111,12 @@ void CDS_Priority::DeleteValue(const RValue* value) {
 
 void CDS_Priority::Clear() {
     count = 0;
+    FrameGuard_Count(WorkUnits(valueCapacity, WORK_ITEMS));
     for (int32_t i = 0; i < valueCapacity; ++i) RValue_Free(&values[i]);
     valueCapacity = 0;
     MEM_FREE(values);
     values = nullptr;
+    FrameGuard_Count(WorkUnits(priorityCapacity, WORK_ITEMS));
     for (int32_t i = 0; i < priorityCapacity; ++i) RValue_Free(&priorities[i]);
     priorityCapacity = 0;
     MEM_FREE(priorities);
@@ -125,14 +130,18 @@ void CDS_Priority::CopyFrom(CDS_Priority* source) {
     count = source->count;
     if (source->valueCapacity > 0) values = GrowSlots(values, source->valueCapacity);
     valueCapacity = source->valueCapacity;
+    FrameGuard_Count(WorkUnits(valueCapacity, WORK_ITEMS));
     for (int32_t i = 0; i < valueCapacity; ++i) RValue_Assign(&values[i], &source->values[i]);
     if (source->priorityCapacity > 0) priorities = GrowSlots(priorities, source->priorityCapacity);
     priorityCapacity = source->priorityCapacity;
+    FrameGuard_Count(WorkUnits(priorityCapacity, WORK_ITEMS));
     for (int32_t i = 0; i < priorityCapacity; ++i) RValue_Assign(&priorities[i], &source->priorities[i]);
 }
 
 void CDS_Priority::MarkObjects(uint32_t word0, uint32_t word1) {
+    FrameGuard_Count(WorkUnits(valueCapacity, WORK_ITEMS));
     for (int32_t i = 0; i < valueCapacity; ++i) GC_MarkValue(&values[i], word0, word1);
+    FrameGuard_Count(WorkUnits(priorityCapacity, WORK_ITEMS));
     for (int32_t i = 0; i < priorityCapacity; ++i) GC_MarkValue(&priorities[i], word0, word1);
 }
 
@@ -147,7 +156,9 @@ void CDS_Priority::WriteToString(char** out) const {
     CStream stream(0);
     stream.WriteInteger(kPriorityMarker);
     stream.WriteInteger(count);
+    FrameGuard_Count(WorkUnits(count, WORK_ITEMS));
     for (int32_t i = 0; i < count; ++i) DsWriteValue(&stream, &priorities[i]);
+    FrameGuard_Count(WorkUnits(count, WORK_ITEMS));
     for (int32_t i = 0; i < count; ++i) DsWriteValue(&stream, &values[i]);
     stream.ToHex(out);
 }
@@ -163,9 +174,11 @@ bool CDS_Priority::ReadFromString(const char* text, bool legacy) {
     const int32_t n = DsReadCount(&stream, 8);
     if (n > 0) priorities = GrowSlots(priorities, n);
     priorityCapacity = n;
+    FrameGuard_Count(WorkUnits(n, WORK_ITEMS));
     for (int32_t i = 0; i < n; ++i) DsReadValue(&priorities[i], &stream, version);
     if (n > 0) values = GrowSlots(values, n);
     valueCapacity = n;
+    FrameGuard_Count(WorkUnits(n, WORK_ITEMS));
     for (int32_t i = 0; i < n; ++i) DsReadValue(&values[i], &stream, version);
     count = n;
     return true;

@@ -1,6 +1,7 @@
 #include "runtime/data/ds_queue.h"
 
 #include "runtime/core/memory_manager.h"
+#include "runtime/core/work_count.h"
 #include "runtime/data/ds_seams.h"
 #include "runtime/data/ds_tables.h"
 #include "runtime/data/ds_text.h"
@@ -41,6 +42,7 @@ RValue* CDS_Queue::Dequeue() {
             tail = 0;
         } else {
             const int32_t live = tail - head;
+            FrameGuard_Count(WorkUnits(live, WORK_ITEMS));
             for (int32_t i = 0; i < live; ++i) RValue_Assign(&items[i], &items[head + i]);
             tail = live;
             head = 0;
@@ -56,6 +58,7 @@ RValue* CDS_Queue::Tail() { return head == tail ? nullptr : &items[tail - 1]; }
 void CDS_Queue::Clear() {
     tail = 0;
     head = 0;
+    FrameGuard_Count(WorkUnits(capacity, WORK_ITEMS));
     for (int32_t i = 0; i < capacity; ++i) RValue_Free(&items[i]);
     capacity = 0;
 }
@@ -68,10 +71,12 @@ void CDS_Queue::CopyFrom(CDS_Queue* source) {
     head = source->head;
     if (source->capacity > 0) items = GrowSlots(items, source->capacity);
     capacity = source->capacity;
+    FrameGuard_Count(WorkUnits(capacity, WORK_ITEMS));
     for (int32_t i = 0; i < capacity; ++i) RValue_Assign(&items[i], &source->items[i]);
 }
 
 void CDS_Queue::MarkObjects(uint32_t word0, uint32_t word1) {
+    FrameGuard_Count(WorkUnits(capacity, WORK_ITEMS));
     for (int32_t i = 0; i < capacity; ++i) GC_MarkValue(&items[i], word0, word1);
 }
 
@@ -88,6 +93,7 @@ void CDS_Queue::WriteToString(char** out) const {
     stream.WriteInteger(tail);
     stream.WriteInteger(head);
     stream.WriteInteger(capacity);
+    FrameGuard_Count(WorkUnits(capacity, WORK_ITEMS));
     for (int32_t i = 0; i < capacity; ++i) DsWriteValue(&stream, &items[i]);
     stream.ToHex(out);
 }
@@ -107,6 +113,7 @@ bool CDS_Queue::ReadFromString(const char* text, bool legacy) {
     // A damaged text cannot put the ends outside the slots read.
     tail = t < 0 ? 0 : (t > n ? n : t);
     head = h < 0 ? 0 : (h > tail ? tail : h);
+    FrameGuard_Count(WorkUnits(n, WORK_ITEMS));
     for (int32_t i = 0; i < n; ++i) DsReadValue(&items[i], &stream, version);
     return true;
 }

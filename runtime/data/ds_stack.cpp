@@ -1,6 +1,7 @@
 #include "runtime/data/ds_stack.h"
 
 #include "runtime/core/memory_manager.h"
+#include "runtime/core/work_count.h"
 #include "runtime/data/ds_seams.h"
 #include "runtime/data/ds_tables.h"
 #include "runtime/data/ds_text.h"
@@ -37,6 +38,7 @@ RValue* CDS_Stack::Top() { return count == 0 ? nullptr : &items[count - 1]; }
 
 void CDS_Stack::Clear() {
     // Popped slots still hold their values: release the whole array, not only the live part.
+    FrameGuard_Count(WorkUnits(capacity, WORK_ITEMS));
     for (int32_t i = 0; i < capacity; ++i) RValue_Free(&items[i]);
     count = 0;
     capacity = 0;
@@ -54,10 +56,12 @@ void CDS_Stack::CopyFrom(CDS_Stack* source) {
     count = source->count;
     if (source->capacity > 0) items = GrowSlots(items, source->capacity);
     capacity = source->capacity;
+    FrameGuard_Count(WorkUnits(capacity, WORK_ITEMS));
     for (int32_t i = 0; i < capacity; ++i) RValue_Assign(&items[i], &source->items[i]);
 }
 
 void CDS_Stack::MarkObjects(uint32_t word0, uint32_t word1) {
+    FrameGuard_Count(WorkUnits(count, WORK_ITEMS));
     for (int32_t i = 0; i < count; ++i) GC_MarkValue(&items[i], word0, word1);
 }
 
@@ -72,6 +76,7 @@ void CDS_Stack::WriteToString(char** out) const {
     CStream stream(0);
     stream.WriteInteger(kStackMarker);
     stream.WriteInteger(count);
+    FrameGuard_Count(WorkUnits(count, WORK_ITEMS));
     for (int32_t i = 0; i < count; ++i) DsWriteValue(&stream, &items[i]);
     stream.ToHex(out);
 }
@@ -87,6 +92,7 @@ bool CDS_Stack::ReadFromString(const char* text, bool legacy) {
     if (n > 0) items = GrowSlots(items, n);
     capacity = n;
     count = n;
+    FrameGuard_Count(WorkUnits(n, WORK_ITEMS));
     for (int32_t i = 0; i < n; ++i) DsReadValue(&items[i], &stream, version);
     return true;
 }

@@ -4,7 +4,7 @@
 #include <cmath>
 #include <cstdlib>
 
-#include "runtime/core/frame_guard.h"
+#include "runtime/core/work_count.h"
 #include "runtime/core/seams.h"
 #include "runtime/graphics/sprite.h"
 
@@ -15,8 +15,6 @@ constexpr float kAngleEpsilon = 0.0001f;
 // The profiler's engine section of the pair test.
 constexpr int kProfilerEngine = 6;
 constexpr int kSectionPreciseCollision = 3;
-// The pixels of a column of a precise test that cost about one candidate's test.
-constexpr int kColumnPixels = 512;
 
 // The inverse transform of one sprite placement.
 struct Placement {
@@ -50,6 +48,19 @@ struct Placement {
         return HitOffset(static_cast<float>(px - x), static_cast<float>(py - y));
     }
 };
+
+// The pixels a single-sprite test reads, counted for the frame guard as it
+// returns (its caller, an instance test, checks); `per` of them make a unit.
+struct PixelsRead {
+    explicit PixelsRead(int64_t perUnit) : per(perUnit) {}
+    ~PixelsRead() { FrameGuard_Count(WorkUnits(pixels, per)); }
+    PixelsRead(const PixelsRead&) = delete;
+    PixelsRead& operator=(const PixelsRead&) = delete;
+    int64_t pixels = 0;
+    int64_t per;
+};
+// A pixel of the line's walk maps its offset through the general transform.
+constexpr int64_t kLinePixels = WORK_PIXELS / 4;
 
 // Common start of the single-sprite tests: -1 go on, else the answer.
 int Precheck(CSprite* sprite) {
@@ -93,9 +104,12 @@ bool CSprite::RectangleCollision(int frame, const CollisionBox& box, int x, int 
     const int bottom = std::min(box.bottom, rect.bottom);
     if (left > right || top > bottom) return false;
     const Placement p(this, frame, x, y, xscale, yscale, angle);
-    for (int px = left; px <= right; ++px)
+    PixelsRead read(WORK_PIXELS);
+    for (int px = left; px <= right; ++px) {
+        read.pixels += int64_t{bottom} - top + 1;
         for (int py = top; py <= bottom; ++py)
             if (p.HitPixel(px, py)) return true;
+    }
     return false;
 }
 
@@ -113,12 +127,15 @@ bool CSprite::EllipseCollision(int frame, const CollisionBox& box, int x, int y,
     const int bottom = std::min(box.bottom, rect.bottom);
     if (left > right || top > bottom) return false;
     const Placement p(this, frame, x, y, xscale, yscale, angle);
-    for (int px = left; px <= right; ++px)
+    PixelsRead read(WORK_PIXELS);
+    for (int px = left; px <= right; ++px) {
+        read.pixels += int64_t{bottom} - top + 1;
         for (int py = top; py <= bottom; ++py) {
             if (AxisTerm(static_cast<float>(px) - cx, rx) + AxisTerm(static_cast<float>(py) - cy, ry) > 1.0f)
                 continue;
             if (p.HitPixel(px, py)) return true;
         }
+    }
     return false;
 }
 
@@ -130,6 +147,7 @@ bool CSprite::LineCollision(int frame, const CollisionBox& box, int x, int y, fl
     const int pre = Precheck(this);
     if (pre >= 0) return pre != 0;
     const Placement p(this, frame, x, y, xscale, yscale, angle);
+    PixelsRead read(kLinePixels);
     if (std::abs(x2 - x1) < std::abs(y2 - y1)) {
         if (y1 > y2) {
             std::swap(x1, x2);
@@ -138,6 +156,7 @@ bool CSprite::LineCollision(int frame, const CollisionBox& box, int x, int y, fl
         const float slope = static_cast<float>(x2 - x1) / static_cast<float>(y2 - y1);
         const int last = std::min(box.bottom, y2);
         for (int py = std::max(box.top, y1); py <= last; ++py) {
+            ++read.pixels;
             const float lx = static_cast<float>(py - y1) * slope + static_cast<float>(x1);
             if (p.HitOffset(lx - static_cast<float>(x), static_cast<float>(py - y))) return true;
         }
@@ -150,6 +169,7 @@ bool CSprite::LineCollision(int frame, const CollisionBox& box, int x, int y, fl
     const float slope = static_cast<float>(y2 - y1) / static_cast<float>(x2 - x1);
     const int last = std::min(box.right, x2);
     for (int px = std::max(box.left, x1); px <= last; ++px) {
+        ++read.pixels;
         const float ly = static_cast<float>(px - x1) * slope + static_cast<float>(y1);
         if (p.HitOffset(static_cast<float>(px - x), ly - static_cast<float>(y))) return true;
     }
@@ -210,8 +230,8 @@ bool CSprite::CollisionSprite(int frame, const CollisionBox& box, int x, int y, 
     const bool unrotated = angle == 0.0f && otherAngle == 0.0f;
     const bool unscaled = unrotated && xscale == 1.0f && yscale == 1.0f && otherXScale == 1.0f && otherYScale == 1.0f;
     bool hit = false;
-    // A column of the overlap is a work unit of the frame guard every kColumnPixels pixels.
-    const int64_t columnUnits = 1 + std::max(0, bottom - top) / kColumnPixels;
+    // Each column of the overlap counts its pixels and checks.
+    const int64_t columnUnits = WorkUnits(std::max(0, bottom - top) + int64_t{1}, WORK_PIXELS);
     for (int px = left; px <= right && !hit; ++px) {
         FrameGuard_Work(columnUnits);
         for (int py = top; py <= bottom; ++py) {

@@ -5,7 +5,7 @@
 #include <cmath>
 #include <utility>
 
-#include "runtime/core/frame_guard.h"
+#include "runtime/core/work_count.h"
 #include "runtime/core/option_values.h"
 #include "runtime/core/rvalue.h"
 #include "runtime/core/seams.h"
@@ -120,6 +120,8 @@ bool Collision_BoxNow(const CInstance* instance, int min[2], int max[2]) {
 
 void CInstance::ComputeBoundingBox(bool updateTree) {
     ProfilerSection section(6, 2);
+    // Counted only: a box is recomputed in the middle of changes to the instance.
+    FrameGuard_Count(1);
     const CollisionBox old = BoxOf(this);
     CSprite* mask = Collision_MaskSprite(this);
     if (mask == nullptr) {
@@ -173,6 +175,7 @@ void CInstance::ComputeBoundingBox(bool updateTree) {
 }
 
 bool CInstance::CollisionPoint(float px, float py, bool precisely) {
+    FrameGuard_Work(1);
     Collision_FreshenBox(this);
     const double dx = px, dy = py;
     if (dx >= static_cast<double>(bbox_right) + 1.0 || static_cast<double>(bbox_left) > dx ||
@@ -187,6 +190,7 @@ bool CInstance::CollisionPoint(float px, float py, bool precisely) {
 }
 
 bool CInstance::CollisionRectangle(float x1, float y1, float x2, float y2, bool precisely) {
+    FrameGuard_Work(1);
     Collision_FreshenBox(this);
     if (OutsideBox(this, x1, y1, x2, y2)) return false;
     if (!precisely || !precise) return true;
@@ -200,6 +204,7 @@ bool CInstance::CollisionRectangle(float x1, float y1, float x2, float y2, bool 
 }
 
 bool CInstance::CollisionEllipse(float x1, float y1, float x2, float y2, bool precisely) {
+    FrameGuard_Work(1);
     Collision_FreshenBox(this);
     if (OutsideBox(this, x1, y1, x2, y2)) return false;
     if (Collision_Round(x1) == Collision_Round(x2) || Collision_Round(y1) == Collision_Round(y2))
@@ -223,6 +228,7 @@ bool CInstance::CollisionEllipse(float x1, float y1, float x2, float y2, bool pr
 }
 
 bool CInstance::CollisionLine(float x1, float y1, float x2, float y2, bool precisely) {
+    FrameGuard_Work(1);
     Collision_FreshenBox(this);
     if (OutsideBox(this, x1, y1, x2, y2)) return false;
     if (x1 > x2) {

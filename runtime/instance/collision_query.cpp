@@ -12,6 +12,7 @@
 #include "runtime/core/random.h"
 #include "runtime/core/room_info.h"
 #include "runtime/core/run_state.h"
+#include "runtime/core/work_count.h"
 #include "runtime/instance/collision_tree.h"
 #include "runtime/instance/instance_seams.h"
 #include "runtime/instance/iterator.h"
@@ -26,12 +27,20 @@ constexpr double kPi = 3.1415927410125732;
 
 bool Active(const CInstance* i) { return !i->marked && !i->deactivated; }
 
+// The instances a walk passes, counted for the frame guard as it ends (the
+// tests it makes count themselves).
+struct Walked {
+    int64_t n = 0;
+    ~Walked() { FrameGuard_Count(WorkUnits(n, WORK_ITEMS)); }
+};
+
 // Walks the target's candidates (skipping destroyed and deactivated ones);
 // the first for which test holds.
 template <typename F>
 CInstance* WalkTarget(int target, F&& test) {
+    Walked walked;
     if (target == kTargetAll) {
-        for (CInstance* i = Room_FirstInstance(); i != nullptr; i = i->next)
+        for (CInstance* i = Room_FirstInstance(); i != nullptr; i = i->next, ++walked.n)
             if (Active(i) && test(i)) return i;
         return nullptr;
     }
@@ -41,7 +50,7 @@ CInstance* WalkTarget(int target, F&& test) {
     }
     CObjectZD* object = Object_Find(target);
     if (object == nullptr) return nullptr;
-    for (auto* node = object->instancesInherited.first; node != nullptr; node = node->next) {
+    for (auto* node = object->instancesInherited.first; node != nullptr; node = node->next, ++walked.n) {
         CInstance* i = node->item;
         if (i != nullptr && Active(i) && test(i)) return i;
     }
@@ -121,6 +130,8 @@ CInstance* TreeFind(const int min[2], const int max[2], const RTreeKinds* wanted
     if (InstanceTree == nullptr) return nullptr;
     TreeQuery<std::remove_reference_t<F>> q{&accept, nullptr};
     InstanceTree->Search(min, max, &TreeQuery<std::remove_reference_t<F>>::Visit, &q, wanted);
+    // The search counted what it visited: a query that found nothing is checked too.
+    FrameGuard_CheckCounted();
     return q.hit;
 }
 
@@ -129,6 +140,7 @@ CInstance* TreeFindOnSegment(int x1, int y1, int x2, int y2, const RTreeKinds* w
     if (InstanceTree == nullptr) return nullptr;
     TreeQuery<std::remove_reference_t<F>> q{&accept, nullptr};
     InstanceTree->SearchSegment(x1, y1, x2, y2, &TreeQuery<std::remove_reference_t<F>>::Visit, &q, wanted);
+    FrameGuard_CheckCounted();
     return q.hit;
 }
 
@@ -171,6 +183,7 @@ private:
 // caller at (x, y).
 bool PlaceClear(CInstance* caller, float x, float y, bool solidOnly) {
     const float ox = caller->x, oy = caller->y;
+    FrameGuard_Count(2);
     TrialMove trial(caller);
     bool clear = true;
     if (!CollisionTreeMode) {
@@ -312,6 +325,8 @@ CInstance* Command_InstancePlace(CInstance* caller, float x, float y, int target
     if (method == COLLISION_QUERY_NOTHING) return nullptr;
     ++CollisionPlaceSearches;
     const float ox = caller->x, oy = caller->y;
+    // The trial move there and back, with the caller's box.
+    FrameGuard_Count(2);
     TrialMove trial(caller);
     CInstance* hit = nullptr;
     if (method == COLLISION_QUERY_WALK) {
@@ -402,9 +417,11 @@ CInstance* PlaceScan::Gather(int method) {
     gathered_ = true;
     method_ = method;
     if (method == COLLISION_QUERY_WALK) {
-        if (CObjectZD* object = Object_Find(object_))
-            for (auto* node = object->instancesInherited.first; node != nullptr; node = node->next)
+        if (CObjectZD* object = Object_Find(object_)) {
+            Walked walked;
+            for (auto* node = object->instancesInherited.first; node != nullptr; node = node->next, ++walked.n)
                 if (node->item != nullptr && !node->item->marked) candidates_.push_back(node->item);
+        }
         for (const CInstance* c : candidates_)
             if (c->skeleton != nullptr) oneByOne_ = true;
         // Skeletons are posed by event code as they are tested: the query's own way.
@@ -539,7 +556,8 @@ void Collision_InstancesInBox(int left, int top, int right, int bottom, int obje
         SearchTreeInBox(left, top, right, bottom, objectIndex, visit, context);
         return;
     }
-    for (auto* node = object->instancesInherited.first; node != nullptr; node = node->next) {
+    Walked walked;
+    for (auto* node = object->instancesInherited.first; node != nullptr; node = node->next, ++walked.n) {
         CInstance* i = node->item;
         if (i == nullptr || !Active(i)) continue;
         Collision_FreshenBox(i);
@@ -563,8 +581,9 @@ void Collision_InstancesMaybeInBox(int left, int top, int right, int bottom, int
         return !Collision_BoxNow(i, min, max) ||
                !(min[0] > right || max[0] < left || min[1] > bottom || max[1] < top);
     };
+    Walked walked;
     if (Collision_QueryMethod(objectIndex, nullptr) != COLLISION_QUERY_TREE) {
-        for (auto* node = object->instancesInherited.first; node != nullptr; node = node->next) {
+        for (auto* node = object->instancesInherited.first; node != nullptr; node = node->next, ++walked.n) {
             CInstance* i = node->item;
             if (i == nullptr || !Active(i) || (!i->boxDirty && !meets(i))) continue;
             if (!visit(i, context)) return;
@@ -578,12 +597,13 @@ void Collision_InstancesMaybeInBox(int left, int top, int right, int bottom, int
                (PassesFilter(i, objectIndex) || Object_InheritedListing(object, i, &place));
     };
     // The boxes waiting, where the tree's entries are old.
-    for (InstanceLink* link = CollisionBoxUpdates.first; link != nullptr; link = link->next) {
+    for (InstanceLink* link = CollisionBoxUpdates.first; link != nullptr; link = link->next, ++walked.n) {
         CInstance* i = CollisionBoxUpdates.InstanceOf(link);
         if (ofTheObject(i) && !visit(i, context)) return;
     }
     // Listed under the object while the tree files them under their new one.
     const InstanceQueueView changed = ChangedObjectQueue_View();
+    walked.n += changed.count;
     for (int k = 0; k < changed.count; ++k) {
         CInstance* i = changed.items[k];
         uint64_t place = 0;
@@ -602,7 +622,9 @@ CInstance* Extreme(float x, float y, int target, double start, Better better) {
     if (target >= INSTANCE_ID_BASE) return nullptr;
     CInstance* best = nullptr;
     double bestDistance = start;
+    Walked walked;
     auto consider = [&](CInstance* i, bool single) {
+        ++walked.n;
         const double dx = static_cast<double>(i->x) - x;
         const double dy = static_cast<double>(i->y) - y;
         double d = dx * dx + dy * dy;
@@ -630,19 +652,26 @@ CInstance* Command_InstanceNearest(float x, float y, int target) {
     // An object's instances are asked through its point index.
     if (target >= 0 && target < INSTANCE_ID_BASE) {
         CObjectZD* object = Object_Find(target);
-        return object != nullptr ? NearestIndex_Nearest(object, x, y) : nullptr;
+        CInstance* found = object != nullptr ? NearestIndex_Nearest(object, x, y) : nullptr;
+        FrameGuard_CheckCounted();
+        return found;
     }
-    return Extreme(x, y, target, 3.4028234663852886e38, [](double d, double best) { return d < best; });
+    CInstance* found = Extreme(x, y, target, 3.4028234663852886e38, [](double d, double best) { return d < best; });
+    FrameGuard_CheckCounted();
+    return found;
 }
 
 CInstance* Command_InstanceFurthest(float x, float y, int target) {
-    return Extreme(x, y, target, -1.0, [](double d, double best) { return d > best; });
+    CInstance* found = Extreme(x, y, target, -1.0, [](double d, double best) { return d > best; });
+    FrameGuard_CheckCounted();
+    return found;
 }
 
 int Command_InstanceNumber(int target) {
     if (target == kTargetAll) {
         int n = 0;
-        for (CInstance* i = Room_FirstInstance(); i != nullptr; i = i->next)
+        Walked walked;
+        for (CInstance* i = Room_FirstInstance(); i != nullptr; i = i->next, ++walked.n)
             if (Active(i)) ++n;
         return n;
     }
@@ -783,7 +812,9 @@ double Command_DistanceToObject(CInstance* caller, CInstance* other, int target)
     float best = 1000000.0f;
     InstanceIterator it;
     it.Init(target, caller, other);
-    for (CInstance* i = it.Current(); i != nullptr; it.Next(), i = it.Current()) {
+    // An instance's boxes and gap: about a unit.
+    int64_t measured = 0;
+    for (CInstance* i = it.Current(); i != nullptr; it.Next(), i = it.Current(), ++measured) {
         if (i == caller || !Active(i)) continue;
         Collision_FreshenBox(caller);
         Collision_FreshenBox(i);
@@ -794,6 +825,7 @@ double Command_DistanceToObject(CInstance* caller, CInstance* other, int target)
         const float d = static_cast<float>(std::sqrt(sx * sx + sy * sy));
         if (d < best) best = d;
     }
+    FrameGuard_Work(measured);
     return best;
 }
 

@@ -45,6 +45,7 @@ bool InTree(const CInstance* instance) {
 // Removes the instance's entry through its leaf handle, whatever its box is
 // now and however many boxes coincide with it.
 void Leave(CInstance* instance) {
+    FrameGuard_Count(1 + InstanceTree->Height());
     InstanceTree->Remove(instance);
     ++CollisionChanges;
     instance->treeEntry.generation = 0;
@@ -61,6 +62,7 @@ void Enter(CInstance* instance) {
     int min[2], max[2];
     Collision_NormalisedBox(instance, min, max);
     instance->treeEntry = {InstanceTreeGeneration, {min[0], min[1]}, {max[0], max[1]}, Collision_CanMeet(instance)};
+    FrameGuard_Count(1 + InstanceTree->Height());
     InstanceTree->Insert(min, max, instance);
     ++CollisionChanges;
 }
@@ -127,7 +129,10 @@ bool Collision_CanMeet(const CInstance* instance) {
 
 void Collision_FreshenKinds() {
     if (InstanceTree == nullptr || KindsFoundAt == Sprite_CollisionVersion()) return;
-    InstanceTree->ForEachItem([](CInstance* instance) { instance->treeEntry.meets = Collision_CanMeet(instance); });
+    InstanceTree->ForEachItem([](CInstance* instance) {
+        FrameGuard_Count(1);
+        instance->treeEntry.meets = Collision_CanMeet(instance);
+    });
     InstanceTree->RecountAll();
     KindsFoundAt = Sprite_CollisionVersion();
 }

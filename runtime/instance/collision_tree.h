@@ -6,6 +6,7 @@
 
 #include <cstdint>
 
+#include "runtime/core/work_count.h"
 #include "runtime/instance/instance.h"
 #include "runtime/instance/instance_world.h"
 #include "runtime/instance/rtree.h"
@@ -18,9 +19,11 @@ class CSprite;
 constexpr int COLLISION_MEETS_NOTHING = 255;
 inline int Collision_KindOf(int objectIndex) { return static_cast<int>(static_cast<uint32_t>(objectIndex) % 255u); }
 
-// Where the tree keeps an instance's leaf handle and its kind.
+// Where the tree keeps an instance's leaf handle and its kind, and where a
+// search's work goes: to the frame guard, counted (the search's callers check).
 struct InstanceTreeSlot {
     static void*& Leaf(CInstance* instance) { return instance->treeLeaf; }
+    static void Work(int64_t branches) { FrameGuard_Count(1 + branches / WORK_TREE_BRANCHES); }
     static RTreeKinds Kinds(const CInstance* instance) {
         return RTreeKinds::Of(instance->treeEntry.meets ? Collision_KindOf(instance->object_index)
                                                         : COLLISION_MEETS_NOTHING);

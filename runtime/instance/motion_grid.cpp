@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "runtime/core/error_report.h"
+#include "runtime/core/work_count.h"
 #include "runtime/data/ds_grid_seam.h"
 #include "runtime/instance/instance.h"
 #include "runtime/instance/iterator.h"
@@ -102,6 +103,7 @@ CGrid::CGrid(int left_, int top_, int columns_, int rows_, int cellWidth_, int c
 CGrid::~CGrid() { MEM_FREE(cells); }
 
 void CGrid::ClearAll() {
+    FrameGuard_Count(WorkUnits(cellCount, WORK_CELLS));
     for (int i = 0; i < cellCount; ++i) cells[i] = GRID_CELL_FREE;
 }
 
@@ -119,6 +121,7 @@ void CGrid::SetRectangle(float x1, float y1, float x2, float y2, int32_t value) 
     int c1, c2, r1, r2;
     CellRange(Offset(std::fmin(x1, x2), left), Offset(std::fmax(x1, x2), left), cellWidth, columns, &c1, &c2);
     CellRange(Offset(std::fmin(y1, y2), top), Offset(std::fmax(y1, y2), top), cellHeight, rows, &r1, &r2);
+    if (c1 <= c2 && r1 <= r2) FrameGuard_Count(WorkUnits((int64_t{c2} - c1 + 1) * (int64_t{r2} - r1 + 1), WORK_CELLS));
     for (int c = c1; c <= c2; ++c)
         for (int r = r1; r <= r2; ++r) At(c, r) = value;
 }
@@ -135,6 +138,10 @@ void CGrid::AddInstances(CInstance* self, CInstance* other, int target, bool pre
         int c1, c2, r1, r2;
         CellRange(int64_t(i->bbox_left) - left, int64_t(i->bbox_right) - left, cellWidth, columns, &c1, &c2);
         CellRange(int64_t(i->bbox_top) - top, int64_t(i->bbox_bottom) - top, cellHeight, rows, &r1, &r2);
+        // The precise tests count themselves.
+        FrameGuard_Count(1);
+        if (c1 <= c2 && r1 <= r2)
+            FrameGuard_Count(WorkUnits((int64_t{c2} - c1 + 1) * (int64_t{r2} - r1 + 1), WORK_CELLS));
         for (int c = c1; c <= c2; ++c) {
             for (int r = r1; r <= r2; ++r) {
                 if (!precise) {
@@ -177,7 +184,11 @@ bool CGrid::FindPath(CPath* path, float xStart, float yStart, float xGoal, float
     cells[start] = 1;
     SearchQueue.Push(start);
     bool found = false;
+    // The cells taken from the queue, counted as the search ends (its marks are
+    // cleared only then: nothing may throw in between).
+    int64_t searched = 0;
     while (SearchQueue.count > 0) {
+        ++searched;
         const int cell = SearchQueue.Pop();
         if (cell == goal) {
             found = true;
@@ -234,6 +245,8 @@ bool CGrid::FindPath(CPath* path, float xStart, float yStart, float xGoal, float
 
     for (int i = 0; i < cellCount; ++i)
         if (cells[i] > 0) cells[i] = GRID_CELL_FREE;
+    // A searched cell tests its eight neighbours; the last pass reads every cell.
+    FrameGuard_Count(searched + WorkUnits(cellCount, WORK_CELLS));
     return found;
 }
 
@@ -307,6 +320,7 @@ void MotionGrid_ToDsGrid(int id, int dsGrid) {
         Error_ReportRuntime("Error, grid sizes do not match (mp_grid_to_ds_grid) ", false);
         return;
     }
+    FrameGuard_Count(WorkUnits(int64_t{grid->Columns()} * grid->Rows(), WORK_ITEMS));
     for (int c = 0; c < grid->Columns(); ++c)
         for (int r = 0; r < grid->Rows(); ++r) CDS_Grid_SetReal(target, c, r, grid->GetCell(c, r));
 }

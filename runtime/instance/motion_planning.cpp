@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstdint>
 
+#include "runtime/core/work_count.h"
 #include "runtime/instance/collision_query.h"
 #include "runtime/instance/instance.h"
 #include "runtime/instance/path.h"
@@ -35,9 +36,13 @@ void StartRoute(CPath* path, float x, float y) {
     path->AddPoint(x, y, kPointSpeed);
 }
 
-// Where an instance stood before a simulated route, and putting it back.
+// Where an instance stood before a simulated route, put back when the route
+// is made and also when a frame cut ends it half made.
 struct SavedPlace {
     explicit SavedPlace(CInstance* i) : instance(i), x(i->x), y(i->y), direction(i->direction) {}
+    ~SavedPlace() { Restore(); }
+    SavedPlace(const SavedPlace&) = delete;
+    SavedPlace& operator=(const SavedPlace&) = delete;
     void Restore() const {
         instance->SetPosition(x, y);
         instance->SetDirection(direction);
@@ -133,16 +138,14 @@ bool MotionPlan_LinearPath(CInstance* instance, CPath* path, float x, float y, f
     StartRoute(path, instance->x, instance->y);
     float lastX = instance->x, lastY = instance->y;
     while (!MotionPlan_LinearStep(instance, x, y, stepSize, object, checkAll)) {
-        if (instance->x == lastX && instance->y == lastY) {
-            saved.Restore();
-            return false;
-        }
+        if (instance->x == lastX && instance->y == lastY) return false;
         lastX = instance->x;
         lastY = instance->y;
+        // A step and its point (the place queries count themselves).
+        FrameGuard_Count(1);
         path->AddPoint(lastX, lastY, kPointSpeed);
     }
     path->AddPoint(x, y, kPointSpeed);
-    saved.Restore();
     return true;
 }
 
@@ -184,6 +187,7 @@ bool MotionPlan_PotentialPath(CInstance* instance, CPath* path, float x, float y
         float previousLength = path->GetLength();
         int stuck = 0;
         for (;;) {
+            FrameGuard_Count(1);
             path->AddPoint(instance->x, instance->y, kPointSpeed);
             const float length = path->GetLength();
             if (length > limit) break;
@@ -200,6 +204,5 @@ bool MotionPlan_PotentialPath(CInstance* instance, CPath* path, float x, float y
         }
     }
     if (found) path->AddPoint(x, y, kPointSpeed);
-    saved.Restore();
     return found;
 }

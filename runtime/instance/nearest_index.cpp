@@ -13,6 +13,7 @@
 #include "runtime/core/operators.h"
 #include "runtime/core/rvalue.h"
 #include "runtime/core/variable_access.h"
+#include "runtime/core/work_count.h"
 #include "runtime/instance/instance.h"
 #include "runtime/instance/instance_list.h"
 #include "runtime/instance/object.h"
@@ -352,6 +353,7 @@ void Adapt(Index& index, uint32_t partition) {
     else if (p.store.size() <= cells + p.count + 16) return;
     std::vector<uint32_t> ids;
     ids.reserve(p.count);
+    FrameGuard_Count(p.count);
     for (const Cell& c : p.store) ids.insert(ids.end(), c.entries.begin(), c.entries.end());
     p.cells.clear();
     p.store.clear();
@@ -387,8 +389,10 @@ Index* IndexFor(CObjectZD* object, int variableId) {
     if (variableId >= 0 && std::find(KeyVariables.begin(), KeyVariables.end(), variableId) == KeyVariables.end())
         KeyVariables.push_back(variableId);
     if (variableId >= 0) UserVariableWritten = &NearestIndex_VariableWritten;
-    for (auto* node = object->instancesInherited.first; node != nullptr; node = node->next)
+    for (auto* node = object->instancesInherited.first; node != nullptr; node = node->next) {
+        FrameGuard_Count(1);
         if (node->item != nullptr) Insert(*index, node->item, node->item->listedOrder);
+    }
     return index;
 }
 
@@ -543,6 +547,23 @@ const std::vector<int>& FamilyOf(int target) {
     return Family.members;
 }
 
+// The cells a question probes and the instances it considers, counted for
+// the frame guard as it ends: a probe (a hash look-up) about a unit, four
+// instances considered another.
+class Asked {
+public:
+    Asked() : steps_(Steps), visited_(Visited) {}
+    ~Asked() {
+        FrameGuard_Count(1 + static_cast<int64_t>(Steps - steps_) +
+                         WorkUnits(static_cast<int64_t>(Visited - visited_), WORK_ITEMS));
+    }
+    Asked(const Asked&) = delete;
+    Asked& operator=(const Asked&) = delete;
+
+private:
+    uint64_t steps_, visited_;
+};
+
 uint64_t ListSeq = 0;
 int64_t NanLinked = 0;  // instances linked by depth while their sorted depth is NaN
 
@@ -575,6 +596,7 @@ void NearestIndex_Moved(CInstance* instance) {
         const int64_t cx = CellOf(instance->x, size);
         const int64_t cy = CellOf(instance->y, size);
         if (e.cx == cx && e.cy == cy) continue;
+        FrameGuard_Count(1);
         Unplace(*index, id);
         e.cx = cx;
         e.cy = cy;
@@ -607,6 +629,7 @@ void NearestIndex_Forget(CInstance* instance) {
 }
 
 CInstance* NearestIndex_Nearest(CObjectZD* object, float x, float y) {
+    const Asked asked;
     Index* index = IndexFor(object, -1);
     Adapt(*index, 0);
     Question q{x, y, index, nullptr};
@@ -615,6 +638,7 @@ CInstance* NearestIndex_Nearest(CObjectZD* object, float x, float y) {
 }
 
 CInstance* NearestIndex_NearestExcept(CObjectZD* object, float x, float y, const CInstance* except) {
+    const Asked asked;
     Index* index = IndexFor(object, -1);
     Adapt(*index, 0);
     Question q{x, y, index, nullptr, except};
@@ -640,6 +664,7 @@ void SearchUnlike(Index& index, Question& q, const RValue* value) {
 }  // namespace
 
 CInstance* NearestIndex_NearestUnlike(CObjectZD* object, float x, float y, int variableId, const RValue* value) {
+    const Asked asked;
     Index* index = IndexFor(object, variableId);
     Question q{x, y, index, value};
     SearchUnlike(*index, q, value);
@@ -649,6 +674,7 @@ CInstance* NearestIndex_NearestUnlike(CObjectZD* object, float x, float y, int v
 void NearestIndex_WithinUnlike(CObjectZD* object, double x, double y, double radius, int variableId,
                                const RValue* value, void (*visit)(CInstance*, void*), void* context) {
     if (!(radius >= 0.0)) return;
+    const Asked asked;
     Index* index = IndexFor(object, value != nullptr ? variableId : -1);
     Question q{x, y, index, value};
     q.best = radius * radius;

@@ -14,6 +14,9 @@
 // entries' kinds, and a search may name the kinds it wants: a subtree with
 // none of them is passed over without visiting its entries. The entries it
 // visits come in the order a search without kinds gives them.
+//
+// When SLOT::Work(branches) exists, each search hands it the number of
+// branches it tested, once at its end.
 #pragma once
 
 #include <cstdint>
@@ -154,7 +157,10 @@ public:
                const RTreeKinds* wanted = nullptr) const {
         const Rect rect = MakeRect(min, max);
         int found = 0;
-        if (wanted == nullptr || m_root->kinds.Meets(*wanted)) SearchRect(m_root, rect, wanted, found, callback, context);
+        int64_t tested = 0;
+        if (wanted == nullptr || m_root->kinds.Meets(*wanted))
+            SearchRect(m_root, rect, wanted, found, tested, callback, context);
+        Charge(tested);
         return found;
     }
 
@@ -168,7 +174,10 @@ public:
             s = {static_cast<float>(x1), static_cast<float>(y1), static_cast<float>(x2), static_cast<float>(y2)};
         }
         int found = 0;
-        if (wanted == nullptr || m_root->kinds.Meets(*wanted)) SearchSeg(m_root, s, wanted, found, callback, context);
+        int64_t tested = 0;
+        if (wanted == nullptr || m_root->kinds.Meets(*wanted))
+            SearchSeg(m_root, s, wanted, found, tested, callback, context);
+        Charge(tested);
         return found;
     }
 
@@ -464,13 +473,18 @@ private:
     }
 
     // ---- searches ----
-    static bool SearchRect(const Node* node, const Rect& rect, const RTreeKinds* wanted, int& found, Callback callback,
-                           void* context) {
+    static void Charge(int64_t tested) {
+        if constexpr (requires { SLOT::Work(tested); }) SLOT::Work(tested);
+    }
+
+    static bool SearchRect(const Node* node, const Rect& rect, const RTreeKinds* wanted, int& found, int64_t& tested,
+                           Callback callback, void* context) {
+        tested += node->count;
         if (!node->IsLeaf()) {
             for (int i = 0; i < node->count; ++i) {
                 const Node* child = node->branch[i].child;
                 if (Overlap(rect, node->branch[i].rect) && (wanted == nullptr || child->kinds.Meets(*wanted)) &&
-                    !SearchRect(child, rect, wanted, found, callback, context))
+                    !SearchRect(child, rect, wanted, found, tested, callback, context))
                     return false;
             }
             return true;
@@ -505,14 +519,15 @@ private:
         return true;
     }
 
-    static bool SearchSeg(const Node* node, const Segment& s, const RTreeKinds* wanted, int& found, Callback callback,
-                          void* context) {
+    static bool SearchSeg(const Node* node, const Segment& s, const RTreeKinds* wanted, int& found, int64_t& tested,
+                          Callback callback, void* context) {
+        tested += node->count;
         for (int i = 0; i < node->count; ++i) {
             if (!SegmentHits(s, node->branch[i].rect)) continue;
             if (!node->IsLeaf()) {
                 const Node* child = node->branch[i].child;
                 if (wanted != nullptr && !child->kinds.Meets(*wanted)) continue;
-                if (!SearchSeg(child, s, wanted, found, callback, context)) return false;
+                if (!SearchSeg(child, s, wanted, found, tested, callback, context)) return false;
             } else {
                 ++found;
                 if (callback != nullptr && !callback(node->branch[i].data, context)) return false;

@@ -9,6 +9,7 @@
 #include "runtime/core/memory_manager.h"
 #include "runtime/core/random.h"
 #include "runtime/core/run_state.h"
+#include "runtime/core/work_count.h"
 #include "runtime/graphics/layer.h"
 #include "runtime/particles/particle_layers.h"
 #include "runtime/particles/particle_types.h"
@@ -246,6 +247,7 @@ void ParticleSystem_CreateParticlesColour(int ps, float x, float y, int type, in
 }
 
 void Particle_InitFromType(float x, float y, int type, Particle* p) {
+    FrameGuard_Count(1);
     const ParticleType* t = ParticleType_Get(type);
     p->alive = true;
     p->type = type;

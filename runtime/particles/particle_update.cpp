@@ -8,6 +8,7 @@
 #include "runtime/core/frame_guard.h"
 #include "runtime/core/random.h"
 #include "runtime/core/seams.h"
+#include "runtime/core/work_count.h"
 #include "runtime/particles/particle_system.h"
 #include "runtime/particles/particle_types.h"
 
@@ -124,6 +125,9 @@ void Particle_VectorToDirection(float vx, float vy, float* direction, float* spe
 void ParticleSystem_Update(int ps) {
     ParticleSystem* s = ParticleSystem_Get(ps);
     if (s == nullptr) return;
+    // A particle's life, motion and appearance cost about a unit; counted only
+    // (the pass runs outside events, the built-in inside one).
+    FrameGuard_Count(s->particleCount + s->emitterCount);
     UpdateLife(ps);
     UpdateMotion(s);
     UpdateAppearance(s);

@@ -9,6 +9,7 @@
 #include "runtime/core/command_line_flags.h"
 #include "runtime/core/console.h"
 #include "runtime/core/error.h"
+#include "runtime/core/frame_guard.h"
 #include "runtime/core/functions.h"
 #include "runtime/core/game_header.h"
 #include "runtime/core/memory_log.h"
@@ -112,6 +113,8 @@ uint8_t* CallBuiltin(int id, int argc, uint8_t* sp, VMExec* vm) {
         VM_Error(vm, "DoCall :: Execution Engine type error");
         return sp;
     }
+    // A unit of the frame guard's work, checked before anything is changed.
+    FrameGuard_Work(1);
     FunctionEntry* entry = &FunctionTable[id];
     if (ProfilerActive) CoreHost->profilerPush(0, id);
     CallStackFrame frame(entry->name);

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "particle_test_support.h"
+#include "runtime/core/frame_guard.h"
 
 namespace test_particle_update {
 
@@ -219,6 +220,25 @@ TEST_F(ParticleUpdate, ASpawningChainStopsAtTheLimitOfOnePass) {
     ParticleSystem_Update(ps);
     EXPECT_EQ(ParticleSystem_ParticleCount(ps), 0);
     EXPECT_EQ(console.Count("spawned in one step"), 1);
+}
+
+// The frame guard counts a step's work by its particles (a unit each), made
+// and updated, whoever steps the system.
+TEST_F(ParticleUpdate, AStepCountsItsParticlesForTheFrameGuard) {
+    const int t = ParticleType_Create();
+    ParticleType_Life(t, 1000, 1000);
+    ParticleType_Speed(t, 1, 2, 0, 0);
+    for (const int count : {1000, 4000}) {
+        const int ps = ParticleSystem_Create(-1, true);
+        int64_t before = FrameGuard_WorkDone();
+        ParticleSystem_CreateParticles(ps, 0, 0, t, count);
+        EXPECT_GE(FrameGuard_WorkDone() - before, count);
+        before = FrameGuard_WorkDone();
+        ParticleSystem_Update(ps);
+        EXPECT_GE(FrameGuard_WorkDone() - before, count);
+        EXPECT_LE(FrameGuard_WorkDone() - before, 2 * count);
+        ParticleSystem_Destroy(ps);
+    }
 }
 
 }  // namespace
