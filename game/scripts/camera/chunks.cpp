@@ -174,21 +174,12 @@ void lay_out(const Grid& g) {
     g(0, kState) = kRedrawAll;
 }
 
-// The tiles a tiled draw of w x h pixels in a sprite of sw x sh makes: its
-// whole tiles and the pieces at its right and bottom edges.
-double tiles_of(double w, double h, double sw, double sh) {
-    if (!(w > 0 && h > 0 && sw > 0 && sh > 0)) return 0;
-    return std::ceil(w / sw) * std::ceil(h / sh);
-}
-
 // Tiles the decoration rows that reach into chunk k onto its surface:
 // container by container, each pass by pass (the rows' own layer 0, 1, 2).
-// Each row looked at and each tile drawn is the frame guard's work, charged
-// once a row drawn, so a chunk of many tiles meets its checks.
+// Each row looked at is the frame guard's work, charged with each row drawn
+// (whose tiles the tiled draw charges), so a chunk of many meets its checks.
 void paint_decorations(const Grid& g, const Value& k) {
     int64_t units = 0;
-    Value shownSprite = -1;
-    double sw = 0, sh = 0;
     for ([[maybe_unused]] CInstance* c : with(obj::obj_decoration)) {
         if (self[layer] != g.decoration_layer()) continue;
         for (int pass = 0; pass <= 2; ++pass) {
@@ -200,17 +191,10 @@ void paint_decorations(const Grid& g, const Value& k) {
                 const Value dw = self[decorations](i, 2), dh = self[decorations](i, 3);
                 const Value cx = g(k, kX), cy = g(k, kY), cw = g(k, kWidth), ch = g(k, kHeight);
                 if (!(dx < cx + cw && dx + dw >= cx && dy < cy + ch && dy + dh >= cy)) continue;
-                const Value sprite = self[decorations](i, 5);
-                const Value w = bi::min(dw, cx + cw - dx), h = bi::min(dh, cy + ch - dy);
-                draw_sprite_tiled_cropped(sprite, 0, dx - cx, dy - cy, w, h, 16777215, 1);
-                if (!(sprite == shownSprite)) {
-                    shownSprite = sprite;
-                    sw = Value(bi::sprite_get_width(sprite)).real();
-                    sh = Value(bi::sprite_get_height(sprite)).real();
-                }
-                if (w.is_number() && h.is_number()) units += static_cast<int64_t>(tiles_of(w.real(), h.real(), sw, sh));
                 FrameGuard_Work(units);
                 units = 0;
+                draw_sprite_tiled_cropped(self[decorations](i, 5), 0, dx - cx, dy - cy, bi::min(dw, cx + cw - dx),
+                                          bi::min(dh, cy + ch - dy), 16777215, 1);
             }
         }
     }
