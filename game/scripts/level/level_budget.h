@@ -104,10 +104,9 @@ inline constexpr double kStillObjectFrame = 3e-6;
 // past 5 s of the main thread's CPU, and the limit leaves half of that to
 // the rest of the frame and to a busier machine.
 // The paint's main-thread CPU a pixel, at or above the measured
-// (docs/performance.md): 100 and 300 obj_decoBrick of 800 x 400 stacked over
-// the view, 2.6 to 3.4 ns a pixel (17 to 22 of the process's CPU); 1,000 of
-// them 4.4 ns (16).
-inline constexpr double kDecorationPixelPaint = 4.5e-9;
+// (docs/performance.md): 100 to 1,700 obj_decoBrick of 800 x 400 stacked
+// over the view, 2.6 to 4.4 ns a pixel (17 to 22 of the process's CPU).
+inline constexpr double kDecorationPixelPaint = 5e-9;
 inline constexpr double kLevelFirstPaintBudget = 2.5;
 // The longest side of a decoration counted.
 inline constexpr double kPaintedSideMax = 3 * 1024;
@@ -167,7 +166,7 @@ LevelObjectCount level_budget_count_room();
 // fighters) would cost 1.00 s of CPU a frame, more than the 0.45 s a level's
 // objects may cost; the most, 9998 obj_itemHead at 100 us each: 1.00 s";
 // within both, "5002 objects (1 fighters) would paint 1600.0 million pixels
-// in the first frame, 7.20 s of CPU, more than the 2.50 s a level's first
+// in the first frame, 8.00 s of CPU, more than the 2.50 s a level's first
 // frame may paint; the most, 5000 obj_decoBrick: 1600.0 million pixels".
 std::string level_budget_text(const LevelObjectCount& count);
 
