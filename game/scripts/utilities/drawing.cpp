@@ -46,7 +46,9 @@ Value Ceil(const Value& v) { return bi::ceil(v); }
 // A column of `tiles` tiles drawn: the frame guard's work, so a draw of many
 // tiles meets its checks.
 void Column(const Value& tiles) {
-    if (tiles > 0) FrameGuard_Work(static_cast<int64_t>(tiles.real()));
+    if (!tiles.is_number()) return;
+    const double n = tiles.real();
+    if (n > 0) FrameGuard_Work(n < 1e12 ? static_cast<int64_t>(n) : int64_t{1'000'000'000'000});
 }
 }  // namespace
 
