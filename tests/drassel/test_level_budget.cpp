@@ -7,6 +7,7 @@
 // LEVEL, naming the kind that costs the most, and opens in the editor.
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <string>
 #include <utility>
 #include <vector>
@@ -419,6 +420,115 @@ TEST(LevelBudget, ALevelOfMoreSpawnPointsThanPlayersIsRefused) {
         drassel::Frames(2);
     }
     EXPECT_EQ(drassel::LastError(), "");
+}
+
+// `count` obj_decoBrick of w x h stacked over the view of the player's spawn.
+hostile::Level Decorations(int count, double w, double h) {
+    hostile::Level level = hostile::Base("decorations", 1024);
+    std::vector<std::string> records;
+    records.reserve(static_cast<size_t>(count));
+    for (int i = 0; i < count; ++i) records.push_back(hostile::Fields({double(i), -1, 0, 200, 0, w, h, 0}));
+    hostile::Records(level, "obj_decoBrick", records);
+    return level;
+}
+
+// The rows the decoration containers of play hold.
+double DecorationRows() {
+    drassel::InSetup as;
+    double rows = 0;
+    for ([[maybe_unused]] CInstance* c : kit::with(obj::obj_decoration))
+        if (kit::self[var::object_index] == Value(obj::obj_decoration))
+            rows += bi::array_height_2d(kit::self[var::decorations]).real();
+    return rows;
+}
+
+// A decoration tiles its area, and the first frame of play paints what the
+// chunks near the view hold of it: it is counted by those pixels. 5,000 and
+// 30,000 bricks of 800 x 400 stacked over the view (a first frame of 6.6 to
+// 9.3 s of the main thread; the 30,000 ran the process out of memory) are
+// refused for play with the line and the popup, nothing made; 1,000 of them
+// (1.4 s) and thousands of small ones load. The editor's TEST LEVEL counts
+// the placed decorations the same way.
+TEST(LevelBudget, DecorationsAreCountedByThePixelsTheyPaint) {
+    BootToMenu();
+    struct Case {
+        const char* name;
+        int count;
+        double w, h;
+        bool refused;
+    };
+    const Case cases[] = {
+        {"30,000 of 800 x 400", 30000, 800, 400, true},
+        {"5,000 of 800 x 400", 5000, 800, 400, true},
+        {"1,000 of 800 x 400", 1000, 800, 400, false},
+        {"8,000 of 48 x 48", 8000, 48, 48, false},
+    };
+    constexpr const char* kPaintPopup = "Level Not Loaded#The level holds more decorations#than the game can paint";
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(hostile::Write(kPath, Decorations(c.count, c.w, c.h)));
+        drassel::ClearLog();
+        hostile::Play(kPath, 1);
+        EXPECT_EQ(drassel::RoomIndex(), rm::rm_blank);
+        if (c.refused) {
+            const double pixels = c.count * c.w * c.h;
+            char figures[160];
+            std::snprintf(figures, sizeof figures,
+                          " would paint %.1f million pixels in the first frame, %.2f s of CPU, more than the 2.50 s",
+                          pixels / 1e6, pixels * game::kDecorationPixelPaint);
+            const std::string line = std::string("load_level: ") + kPath + ": refused: its " +
+                                     std::to_string(c.count + 2) + " objects (1 fighters)" + figures +
+                                     " a level's first frame may paint; the most, " + std::to_string(c.count) +
+                                     " obj_decoBrick: ";
+            EXPECT_EQ(Occurrences(drassel::Log(), line), 1u) << drassel::Log();
+            EXPECT_EQ(PopupText(), kPaintPopup);
+            EXPECT_EQ(drassel::assembler::PopupFits(), "fits");
+            EXPECT_EQ(Count(obj::obj_parentGame), 0);
+            EXPECT_EQ(Count(obj::obj_camera), 0);
+            ASSERT_TRUE(drassel::FramesUntil(600, [] { return drassel::RoomIndex() == rm::rm_mainMenu; }));
+            drassel::InSetup as;
+            for ([[maybe_unused]] CInstance* p : kit::with(obj::obj_menuPopup)) bi::instance_destroy();
+        } else {
+            EXPECT_EQ(drassel::Log().find("refused"), std::string::npos) << drassel::Log();
+            EXPECT_EQ(PopupText(), "");
+            EXPECT_EQ(Count(obj::obj_camera), 1);
+            EXPECT_EQ(DecorationRows(), c.count);
+            hostile::LeavePlay();
+            ASSERT_TRUE(drassel::FramesUntil(60, [] { return drassel::RoomIndex() == rm::rm_mainMenu; }));
+        }
+        drassel::Frames(2);
+    }
+
+    // Placed ones, as the editor counts them: past the paint, within the rest.
+    drassel::InSetup as;
+    for (int count : {5000, 1000}) {
+        std::vector<Value> placed;
+        for (int i = 0; i < count; ++i) {
+            placed.push_back(bi::instance_create(0, 200, obj::obj_decoBrick));
+            kit::of(placed.back())[var::image_xscale] = 800;
+            kit::of(placed.back())[var::image_yscale] = 400;
+        }
+        const game::LevelObjectCount counted = game::level_budget_count_room();
+        EXPECT_EQ(counted.pixels, count * 800.0 * 400.0) << count;
+        EXPECT_TRUE(counted.bytesWithin() && counted.frameWithin()) << count;
+        EXPECT_EQ(counted.within(), count == 1000) << game::level_budget_text(counted);
+        for (const Value& d : placed) bi::instance_destroy(d);
+    }
+    EXPECT_EQ(drassel::LastError(), "");
+}
+
+// A decoration is counted by what the chunks near the view can hold of it:
+// each side at most three chunks; a side of no pixels paints nothing.
+TEST(LevelBudget, ADecorationsPaintedPixelsAreBoundedByTheChunksNearTheView) {
+    struct Case {
+        double w, h, pixels;
+    };
+    const double most = game::kPaintedSideMax;
+    const Case cases[] = {
+        {800, 400, 320000},         {8192, 8192, most * most}, {16384, 16, most * 16}, {-800, 400, 0},
+        {0, 400, 0},                {800, std::nan(""), 0},    {1e300, 1, most},
+    };
+    for (const Case& c : cases) EXPECT_EQ(game::level_painted_pixels(c.w, c.h), c.pixels) << c.w << " x " << c.h;
 }
 
 }  // namespace

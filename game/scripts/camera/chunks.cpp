@@ -90,6 +90,9 @@ struct LaterChunks {
     ViewRect nearView = {0, 0, 0, 0};
     bool allPresent = false;
     uint64_t removals = 0;
+    // A paint was cut: the chunks it left in state kNewSurface are painted
+    // in the next run, whatever else it finds.
+    bool cut = false;
     bool any() const { return std::find(rows.begin(), rows.end(), true) != rows.end(); }
 };
 
@@ -173,22 +176,29 @@ void lay_out(const Grid& g) {
 
 // Tiles the decoration rows that reach into chunk k onto its surface:
 // container by container, each pass by pass (the rows' own layer 0, 1, 2).
+// Each row looked at is the frame guard's work, charged with each row drawn
+// (whose tiles the tiled draw charges), so a chunk of many meets its checks.
 void paint_decorations(const Grid& g, const Value& k) {
+    int64_t units = 0;
     for ([[maybe_unused]] CInstance* c : with(obj::obj_decoration)) {
         if (self[layer] != g.decoration_layer()) continue;
         for (int pass = 0; pass <= 2; ++pass) {
             const Value n = bi::array_height_2d(self[decorations]);
             for (Value i = 0; i < n; i = i + 1) {
+                ++units;
                 if (self[decorations](i, 4) != pass) continue;
                 const Value dx = self[decorations](i, 0), dy = self[decorations](i, 1);
                 const Value dw = self[decorations](i, 2), dh = self[decorations](i, 3);
                 const Value cx = g(k, kX), cy = g(k, kY), cw = g(k, kWidth), ch = g(k, kHeight);
-                if (dx < cx + cw && dx + dw >= cx && dy < cy + ch && dy + dh >= cy)
-                    draw_sprite_tiled_cropped(self[decorations](i, 5), 0, dx - cx, dy - cy, bi::min(dw, cx + cw - dx),
-                                              bi::min(dh, cy + ch - dy), 16777215, 1);
+                if (!(dx < cx + cw && dx + dw >= cx && dy < cy + ch && dy + dh >= cy)) continue;
+                FrameGuard_Work(units);
+                units = 0;
+                draw_sprite_tiled_cropped(self[decorations](i, 5), 0, dx - cx, dy - cy, bi::min(dw, cx + cw - dx),
+                                          bi::min(dh, cy + ch - dy), 16777215, 1);
             }
         }
     }
+    FrameGuard_Work(units);
 }
 
 // The terrain sources of a repaint in painting order, with the box each had
@@ -372,10 +382,17 @@ void paint_terrain(const Grid& g, const Value& k, TerrainSources& sources) {
     }
 }
 
+// A chunk whose paint the frame guard's rule cut (the draws past it draw
+// nothing) is painted whole again in the grid's next run, before it is shown.
+void cut_paint(const Grid& g, const Value& k, LaterChunks& later) {
+    g(k, kState) = kNewSurface;
+    later.cut = true;
+}
+
 // Clears chunk k's surface and paints its content onto it. A surface without
 // pixels to draw on is given up and made again in the next run; nothing may
 // be painted onto the view instead.
-bool paint_chunk(const Grid& g, const Value& k, TerrainSources*& sources) {
+bool paint_chunk(const Grid& g, const Value& k, TerrainSources*& sources, LaterChunks& later) {
     if (!truthy(bi::surface_set_target(g(k, kSurface)))) {
         bi::surface_free(g(k, kSurface));
         g(k, kSurface) = -4;
@@ -391,21 +408,31 @@ bool paint_chunk(const Grid& g, const Value& k, TerrainSources*& sources) {
         paint_decorations(g, k);
     }
     bi::surface_reset_target();
+    if (kit::frame_guard_stopping()) {
+        cut_paint(g, k, later);
+        return false;
+    }
     return true;
 }
 
 // Paints, in row order, the chunks that `wanted` picks and whose surface
-// exists; a marked chunk that is painted is marked no more.
+// exists; a marked chunk that is painted is marked no more. Past the frame
+// guard's rule the rest are left for the next run.
 template <class Wanted>
 void repaint(const Grid& g, LaterChunks& later, Wanted&& wanted) {
     TerrainSources* sources = nullptr;
     const int rows = g.rows().int32();
     later.rows.resize(rows, false);
+    later.cut = false;
     for (int r = 0; r < rows; ++r) {
         const Value k = r;
         if (!wanted(k, later.rows[r])) continue;
         if (!truthy(bi::surface_exists(g(k, kSurface)))) continue;
-        if (paint_chunk(g, k, sources)) later.rows[r] = false;
+        if (kit::frame_guard_stopping()) {
+            cut_paint(g, k, later);
+            continue;
+        }
+        if (paint_chunk(g, k, sources, later)) later.rows[r] = false;
     }
     if (sources != nullptr) repainted(*sources);
 }
@@ -519,7 +546,7 @@ void upkeep(const Grid& g, bool laidOut) {
         for (int r = 0; r < rows; ++r) later.rows[r] = truthy(bi::surface_exists(g(r, kSurface)));
     const bool checkMarked = later.any() && (redraw == 2 || view != later.view);
     later.view = view;
-    if (redraw == 0 && !checkMarked) return;
+    if (redraw == 0 && !checkMarked && !later.cut) return;
     repaint(g, later, [&](const Value& k, bool marked) {
         return all || g(k, kState) == kNewSurface || (marked && checkMarked && may_be_shown(view, g, k));
     });
@@ -550,7 +577,7 @@ void paint_chunks_now_shown(kit::OwnVar grid) {
     if (view != later.nearView) keep_near_surfaces(g, later, view, redraw);
     const bool checkMarked = later.any() && view != later.view;
     later.view = view;
-    if (redraw != 0 || checkMarked) {
+    if (redraw != 0 || checkMarked || later.cut) {
         repaint(g, later, [&](const Value& k, bool marked) {
             return g(k, kState) == kNewSurface || (marked && checkMarked && may_be_shown(view, g, k));
         });

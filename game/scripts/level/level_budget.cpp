@@ -44,6 +44,7 @@ std::string SecondsAt(double s, int decimals) {
     return Formatted(("%." + std::to_string(decimals) + "f s").c_str(), shown);
 }
 std::string Count(double n) { return Formatted("%.0f", n); }
+std::string Megapixels(double pixels) { return Formatted("%.1f million pixels", pixels / 1e6); }
 
 bool Armed(int kind) {
     return kind == obj::obj_eneSword || kind == obj::obj_eneShield || kind == obj::obj_eneShuriken ||
@@ -78,6 +79,13 @@ KindCost kind_cost(int kind) {
 
 }  // namespace
 
+bool level_kind_painted(int kind) { return Ancestor(kind, obj::obj_decoration) && kind != obj::obj_decoration; }
+
+double level_painted_pixels(double w, double h) {
+    const auto side = [](double s) { return std::isfinite(s) && s > 0 ? std::fmin(s, kPaintedSideMax) : 0.0; };
+    return side(w) * side(h);
+}
+
 double level_object_bytes(int kind) { return kind_cost(kind).bytes; }
 
 double level_object_frame(int kind) { return kind_cost(kind).frame; }
@@ -103,19 +111,43 @@ void LevelObjectCount::add(int kind, double count) {
     }
 }
 
+void LevelObjectCount::add_painted(int kind, double count, double painted) {
+    pixels += painted;
+    paint += painted * kDecorationPixelPaint;
+    if (painted > mostPaintedPixels) {
+        mostPainted = kind;
+        mostPaintedCount = count;
+        mostPaintedPixels = painted;
+    }
+}
+
 LevelObjectCount level_budget_count_room() {
-    std::map<int, double> kinds;
+    std::map<int, double> kinds, painted;
     for (CInstance* i : with(obj::obj_parentGame)) {
         (void)i;
         const int kind = Value(self[object_index]).int32();
-        if (level_kind_placeable(kind)) kinds[kind] += 1;
+        if (!level_kind_placeable(kind)) continue;
+        kinds[kind] += 1;
+        if (level_kind_painted(kind))
+            painted[kind] += level_painted_pixels(Value(self[image_xscale]).real(), Value(self[image_yscale]).real());
     }
     LevelObjectCount count;
-    for (const auto& [kind, n] : kinds) count.add(kind, n);
+    for (const auto& [kind, n] : kinds) {
+        count.add(kind, n);
+        if (level_kind_painted(kind)) count.add_painted(kind, n, painted[kind]);
+    }
     return count;
 }
 
 std::string level_budget_text(const LevelObjectCount& count) {
+    if (count.bytesWithin() && count.frameWithin() && !count.paintWithin()) {
+        const std::string name = count.mostPainted < 0 ? "none" : bi::object_get_name(count.mostPainted).text();
+        return Count(count.objects) + " objects (" + Count(count.fighters) + " fighters) would paint " +
+               Megapixels(count.pixels) + " in the first frame, " + Seconds(count.paint) +
+               " of CPU, more than the " + Seconds(kLevelFirstPaintBudget) +
+               " a level's first frame may paint; the most, " + Count(count.mostPaintedCount) + " " + name + ": " +
+               Megapixels(count.mostPaintedPixels);
+    }
     if (count.bytesWithin()) {
         const int decimals = DecimalsPast(count.frame, kLevelFrameBudget);
         const std::string name = count.costliest < 0 ? "none" : bi::object_get_name(count.costliest).text();
@@ -131,8 +163,9 @@ std::string level_budget_text(const LevelObjectCount& count) {
 }
 
 std::string level_budget_popup(const LevelObjectCount& count, const std::string& title) {
-    return title + (count.bytesWithin() ? "#The level holds more than the game#can play in a frame"
-                                        : "#The level holds more objects#than the game can hold");
+    if (!count.bytesWithin()) return title + "#The level holds more objects#than the game can hold";
+    if (!count.frameWithin()) return title + "#The level holds more than the game#can play in a frame";
+    return title + "#The level holds more decorations#than the game can paint";
 }
 
 std::string memory_ceiling_text(const kit::CeilingRefusals& r) {

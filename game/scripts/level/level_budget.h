@@ -94,6 +94,23 @@ inline constexpr double kTargetFrame = 3e-6;
 // Any other level object: up to 2.3 us.
 inline constexpr double kStillObjectFrame = 3e-6;
 
+// The first frame of play paints the decorations that reach into the
+// chunks near the view into the camera's chunk surfaces, tile by tile, and
+// later frames paint the chunks that come near it: a decoration costs the
+// pixels it tiles, however few records it takes. Counted from the records'
+// sizes, each side taken at most as wide as the chunks near the view reach
+// (three chunks of 1,024), a level whose decorations' paint would pass the
+// limit is refused for play: the frame guard stops a frame after a load
+// past 5 s of the main thread's CPU, and the limit leaves half of that to
+// the rest of the frame and to a busier machine.
+// The paint's main-thread CPU a pixel, at or above the measured
+// (docs/performance.md): 100 to 1,700 obj_decoBrick of 800 x 400 stacked
+// over the view, 2.6 to 4.4 ns a pixel (17 to 22 of the process's CPU).
+inline constexpr double kDecorationPixelPaint = 5e-9;
+inline constexpr double kLevelFirstPaintBudget = 2.5;
+// The longest side of a decoration counted.
+inline constexpr double kPaintedSideMax = 3 * 1024;
+
 // The memory play may hold in all: the level's objects and the game's own
 // (its resources, menus, effects and the instances play makes). Past it no
 // more instances are made and play stops at the end of the step.
@@ -105,8 +122,16 @@ double level_object_bytes(int kind);
 // The CPU a frame one object of a placeable kind is counted at, in seconds.
 double level_object_frame(int kind);
 
+// Whether a placeable kind tiles its art over its area (a decoration), so
+// that its pixels are painted.
+bool level_kind_painted(int kind);
+// The pixels a painted kind's object of w x h (its scales) tiles in a frame,
+// each side taken at most kPaintedSideMax.
+double level_painted_pixels(double w, double h);
+
 // What a level's records come to: objects, fighters among them, bytes, the
-// CPU a frame and the kind that costs the most of it.
+// CPU a frame and the kind that costs the most of it, and the pixels its
+// decorations paint.
 struct LevelObjectCount {
     double objects = 0;
     double fighters = 0;
@@ -117,10 +142,19 @@ struct LevelObjectCount {
     int costliest = -1;
     double costliestCount = 0;
     double costliestFrame = 0;
+    // The pixels painted, the CPU of their paint, and the kind that paints the most.
+    double pixels = 0;
+    double paint = 0;
+    int mostPainted = -1;
+    double mostPaintedCount = 0;
+    double mostPaintedPixels = 0;
     void add(int kind, double count);
+    // `count` objects of a painted kind that tile `pixels` pixels together.
+    void add_painted(int kind, double count, double pixels);
     bool bytesWithin() const { return bytes <= kLevelObjectBudget; }
     bool frameWithin() const { return frame <= kLevelFrameBudget; }
-    bool within() const { return bytesWithin() && frameWithin(); }
+    bool paintWithin() const { return paint <= kLevelFirstPaintBudget; }
+    bool within() const { return bytesWithin() && frameWithin() && paintWithin(); }
 };
 
 // The placed level objects of the room, counted as a level file holding
@@ -130,7 +164,10 @@ LevelObjectCount level_budget_count_room();
 // "131072 objects (131072 fighters) would take 7.0 GB, more than the 1.5 GB
 // a level's objects may take"; within the bytes, "10000 objects (0
 // fighters) would cost 1.00 s of CPU a frame, more than the 0.45 s a level's
-// objects may cost; the most, 9998 obj_itemHead at 100 us each: 1.00 s".
+// objects may cost; the most, 9998 obj_itemHead at 100 us each: 1.00 s";
+// within both, "5002 objects (1 fighters) would paint 1600.0 million pixels
+// in the first frame, 8.00 s of CPU, more than the 2.50 s a level's first
+// frame may paint; the most, 5000 obj_decoBrick: 1600.0 million pixels".
 std::string level_budget_text(const LevelObjectCount& count);
 
 // The popup of a level past the budget: `title`, then what it is past.

@@ -955,6 +955,14 @@ double LoadLevel(const Value& path, bool editor, const Value& copy, bool tell) {
         std::vector<StoreEntry> stored = safe_ini_section_entries(name);
         sections.push_back(ReadSection(i, name, L.entries, stored));
         if (level_kind_placeable(i)) counted.add(i, static_cast<double>(sections.back().records.size()));
+        if (level_kind_placeable(i) && level_kind_painted(i)) {
+            double pixels = 0;
+            for (const auto& record : sections.back().records) {
+                const Fields f(record.second, 7);
+                pixels += level_painted_pixels(f.real(5), f.real(6));
+            }
+            counted.add_painted(i, static_cast<double>(sections.back().records.size()), pixels);
+        }
         if (!Ancestor(i, obj::obj_parentTrigger)) continue;
         // Only a key ending in "l" or "c" is ever asked for as a link.
         auto& texts = links[i];
@@ -980,8 +988,9 @@ double LoadLevel(const Value& path, bool editor, const Value& copy, bool tell) {
                "Level Not Loaded#The level holds more than four spawn points", L.editor, tell);
         return kLevelPastBudget;
     }
-    // The editor plays nothing: a level past the frame budget opens there.
-    if (!L.editor && !counted.frameWithin()) return refusePastBudget();
+    // The editor plays nothing: a level past the frame budget or the first
+    // frame's paint opens there.
+    if (!L.editor && !(counted.frameWithin() && counted.paintWithin())) return refusePastBudget();
     level_budget_set_placed(counted.bytes - counted.fighterBytes);
 
     L.width = MapSize("mapWidth");
