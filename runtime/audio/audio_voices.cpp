@@ -63,7 +63,17 @@ int32_t FramesToPlay(const CAudioSound* sound, const CAudioVoice* voice) {
 
 }  // namespace
 
-void Audio_SetFrameClock(bool on) { AudioFrameClock = on; }
+void Audio_SetFrameClock(bool on) {
+    if (on && !AudioFrameClock) {
+        // What plays already plays its whole length from now.
+        for (CAudioVoice* voice : AudioVoices) {
+            CAudioSound* sound = voice->active ? Audio_GetSound(voice->soundId) : nullptr;
+            voice->framesLeft = sound != nullptr ? FramesToPlay(sound, voice) : -1;
+            voice->paused = Audio_VoiceIsPaused(voice);
+        }
+    }
+    AudioFrameClock = on;
+}
 
 void Audio_FrameClockStep() {
     if (!AudioFrameClock) return;

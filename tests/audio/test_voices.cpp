@@ -212,4 +212,23 @@ TEST_F(FrameClock, ASamplePlaysForItsLengthInFrames) {
     EXPECT_FALSE(Audio_IsPlaying(loop));
 }
 
+// A voice that started before the clock was set plays its whole length from then.
+TEST_F(FrameClock, AVoiceStartedBeforeTheClockPlaysItsLengthFromThen) {
+    Audio_SetFrameClock(false);
+    const int a = Audio_PlaySimpleSound(0, 1, 0);
+    const int paused = Audio_PlaySimpleSound(0, 1, 0);
+    Audio_PauseSound(paused);
+    Tick(10);
+    Audio_SetFrameClock(true);
+    EXPECT_TRUE(Audio_IsPaused(paused));
+    Tick(2);
+    EXPECT_TRUE(Audio_IsPlaying(a));
+    Tick();
+    EXPECT_FALSE(Audio_IsPlaying(a));
+    EXPECT_TRUE(Audio_IsPlaying(paused)) << "its paused frames are not counted";
+    Audio_ResumeSound(paused);
+    Tick(3);
+    EXPECT_FALSE(Audio_IsPlaying(paused));
+}
+
 }  // namespace test_voices
