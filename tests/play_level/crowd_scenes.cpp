@@ -84,9 +84,11 @@ Level MovingBlocks() {
 }
 
 // A floating block with a ledge at each end over the player's spawn point,
-// and 24 punching enemies of two teams that fight each other: dropped over
+// 24 punching enemies of two teams that fight each other, and six shield
+// enemies that close in on the player with their shields up: dropped over
 // the block, beside its ledges and on the floor under it, they hang on the
-// ledges they share, land on the hanging ones and on the block, and leave.
+// ledges they share, land on the hanging ones and on the block, and leave;
+// the shields slide into the fights with their slide sounds.
 Level SharedLedges() {
     constexpr double kLeft = 400, kTop = 440, kWidth = 200, kTeamColumn = 86;
     Level level = Floor("fighters on shared ledges", 1024);
@@ -108,6 +110,11 @@ Level SharedLedges() {
         enemies.push_back(Fields({double(n), double(n % 2), x, y, 0, 1, 1, -1}));
     }
     Records(level, "obj_enePunch0", enemies);
+    std::vector<std::string> shields;
+    for (int n = 0; n < 6; ++n)
+        shields.push_back(Fields({double(n), -1, n < 3 ? kLeft + 40 + 60 * n : 120.0 + 100 * n, n < 3 ? kTop - 60 : 540,
+                                  0, 1, 1, -1}));
+    Records(level, "obj_eneShield", shields);
     return level;
 }
 
