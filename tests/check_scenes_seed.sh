@@ -1,20 +1,20 @@
 #!/usr/bin/env bash
 # The crowd scenes (bench/crowd-scenes writes them; scripts/compare-scenes.sh
 # plays them) played twice by one play-level with one --seed, the second time
-# beside busy processes that keep the machine loaded, give the same frame and
-# the same state dump at every STEP-th frame up to FRAMES.
+# all on one core beside busy processes there, give the same frame and the
+# same state dump at every STEP-th frame up to FRAMES.
 #
 #   check_scenes_seed.sh PLAY_LEVEL CROWD_SCENES
 #
-# Environment: FRAMES (600, a multiple of STEP), STEP (30), SEED (7), BUSY
-# (busy processes beside the second runs, 4).
+# Environment: FRAMES (900, a multiple of STEP), STEP (30), SEED (7), BUSY
+# (busy processes beside the second runs, 2).
 set -u
 play="$1"
 scenes="$2"
-FRAMES=${FRAMES:-600}
+FRAMES=${FRAMES:-900}
 STEP=${STEP:-30}
 SEED=${SEED:-7}
-BUSY=${BUSY:-4}
+BUSY=${BUSY:-2}
 work="$(mktemp -d)"
 busy=()
 cleanup() {
@@ -40,6 +40,10 @@ HOME="$h" XDG_DATA_HOME="$h/data" XDG_CONFIG_HOME="$h/config" "$scenes" "$h/data
     >"$work/scenes.txt" 2>"$work/scenes.log" || fail "crowd-scenes failed" "$work/scenes.log"
 grep -q '^shared-ledges	' "$work/scenes.txt" || fail "no shared-ledges scene" "$work/scenes.txt"
 
+# The first core this may run on: the loaded runs share it.
+core=$(taskset -pc $$ 2>/dev/null | sed 's/.*: *//; s/[,-].*//')
+pin=()
+
 # Plays every scene once (run 1 or 2), all at once, each in a save area of its own.
 play_all() {
     local run=$1 pids=() name file mode
@@ -49,8 +53,8 @@ play_all() {
         local home
         home=$(area "$run-$name")
         # shellcheck disable=SC2086 # the mode is play-level's words
-        HOME="$home" XDG_DATA_HOME="$home/data" XDG_CONFIG_HOME="$home/config" \
-            "$play" "$h/data/Drassel Engine/$file" $mode --frames "$FRAMES" --every "$STEP" --seed "$SEED" \
+        env HOME="$home" XDG_DATA_HOME="$home/data" XDG_CONFIG_HOME="$home/config" \
+            "${pin[@]}" "$play" "$h/data/Drassel Engine/$file" $mode --frames "$FRAMES" --every "$STEP" --seed "$SEED" \
             --screenshot "$out/shot.png" --dump "$out/state.txt" >"$out/log" 2>&1 &
         pids+=($!)
     done <"$work/scenes.txt"
@@ -60,8 +64,9 @@ play_all() {
 }
 
 play_all 1 || fail "a first run failed" "$work"/1/*/log
+[[ -n $core ]] && pin=(taskset -c "$core")
 for ((i = 0; i < BUSY; ++i)); do
-    (while :; do :; done) &
+    "${pin[@]}" bash -c 'while :; do :; done' &
     busy+=($!)
 done
 play_all 2 || fail "a run beside the busy processes failed" "$work"/2/*/log

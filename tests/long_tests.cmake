@@ -5,7 +5,7 @@ set(zindral_long_tests
   "CartFlowsWsSteam.AnUploadedCartridgeIsSubscribedDownloadedListedAndPlayed" 22
   "MeleeStageRecorded.ASwordShieldAndZodeFightPlaysBackTheSame" 18
   "PlayLevelSeededRunsMatch" 18
-  "PlayLevelSeededScenesRepeat" 120
+  "PlayLevelSeededScenesRepeat" 300
   "CpuMatchRun.TwoTeamsFightUntilOneIsOutAndTheSameRunEndsTheSame" 16
   "BattleFlow.ABattleIsFoughtToTheLastStockAndLeavesTheLevel" 15
   "CartFlows.AnAdventureIsStartedFromTheCarouselAndPlayedThroughItsLastLevelTheSameWayTwice" 12
