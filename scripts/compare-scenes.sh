@@ -3,8 +3,10 @@
 # frames and the same state at every STEP-th frame: the levels that
 # bench/crowd-scenes writes (100 punching enemies dropped round the player,
 # pressing keys; four spawn points and 40 enemies stacked beside them, no key
-# pressed; moving blocks that move, with enemies on them and ledges; a
-# four-player battle among balls and one among pistols, pressing keys), each
+# pressed; moving blocks that move, with enemies on them and ledges; enemies
+# of two teams fighting on and under a floating block with shared ledges and
+# shield enemies sliding into them, no key pressed; a four-player battle among balls and one among pistols,
+# pressing keys), each
 # by each build's play-level, headless, with one --seed, to frame STEP, 2 STEP
 # and so on up to FRAMES: the frames compared byte for byte and the dumps
 # (--dump) line for line, but for the variables one of the builds does not

@@ -5,6 +5,7 @@ set(zindral_long_tests
   "CartFlowsWsSteam.AnUploadedCartridgeIsSubscribedDownloadedListedAndPlayed" 22
   "MeleeStageRecorded.ASwordShieldAndZodeFightPlaysBackTheSame" 18
   "PlayLevelSeededRunsMatch" 18
+  "PlayLevelSeededScenesRepeat" 300
   "CpuMatchRun.TwoTeamsFightUntilOneIsOutAndTheSameRunEndsTheSame" 16
   "BattleFlow.ABattleIsFoughtToTheLastStockAndLeavesTheLevel" 15
   "CartFlows.AnAdventureIsStartedFromTheCarouselAndPlayedThroughItsLastLevelTheSameWayTwice" 12
@@ -65,6 +66,8 @@ set(zindral_long_tests
   "LeftRooms.ALevelOfVanishingBlocksInChainsGivesBackWhatItsRoomGrew" 16
   "LevelBudget.EveryStoredKindTakesLessThanItIsCountedAt" 52
   "LevelHostileValues.EveryHostileLevelOpensInTheEditor" 12
+  "MusicAfterStops.TheFrameGuardsStopsLeaveOneMusicVoice" 45
+  "MusicAfterStops.TheMemoryCeilingsStopsLeaveOneMusicVoice" 45
 )
 # Sets a property of each test of a list of name, value pairs (cost_tests.cmake uses it too).
 function(zindral_set_each property)

@@ -22,6 +22,13 @@ void Audio_Prepare();
 void Audio_Update();
 void Audio_StopAll(bool flag);
 void Audio_ShutDown();
+// The frame clock, for runs that must repeat with a fixed seed (off by
+// default): a voice that does not loop plays for its sound's length in frames
+// at the room's speed, its paused frames not counted, and whether a voice
+// plays, is paused or is free to take follows that count and the game's own
+// calls alone, never the mixer's progress in real time. A stream's stop is
+// carried out before the call returns.
+void Audio_SetFrameClock(bool on);
 void Sound_DeleteAll();
 void Function_Audio_Init();
 

@@ -281,7 +281,8 @@ void Audio_EmitterPass() {
             CAudioSound* sound = Audio_GetSound(voice->soundId);
             const ALuint source = SourceOf(voice);
             bool finished = !voice->active;
-            if (!finished && !(sound != nullptr && sound->StreamedOrCompressed())) {
+            // By the frame clock the count ends a voice, never its source.
+            if (!finished && !AudioFrameClock && !(sound != nullptr && sound->StreamedOrCompressed())) {
                 ALint state = AL_INITIAL;
                 if (source != 0) alGetSourcei(source, AL_SOURCE_STATE, &state);
                 finished = state != AL_PLAYING && state != AL_PAUSED;

@@ -67,6 +67,13 @@ struct CAudioVoice {
     int32_t stopCountdown = 0;
     bool streamed = false;
     bool stopped = false;
+    // Its stop took the place of a play its stream thread had not yet taken:
+    // the channel, left idle, is never cleared by the thread.
+    bool stopMetPlay = false;
+    // By the frame clock: the frames it still plays (-1 until stopped), and
+    // whether the game paused it.
+    int32_t framesLeft = -1;
+    bool paused = false;
     int32_t source = -1;
     int32_t instanceId = 0;
     int32_t soundId = 0;
@@ -135,7 +142,9 @@ struct CAudioGroup {
 };
 
 // ---- Program-wide state ----
-extern bool AudioNewSystem;  // OptionUseNewAudio as the audio start left it
+extern bool AudioNewSystem;
+// Audio_SetFrameClock's setting.
+extern bool AudioFrameClock;  // OptionUseNewAudio as the audio start left it
 bool Audio_SoundOff();
 bool Audio_Active();  // sound on and the new system selected
 
@@ -176,6 +185,9 @@ int Audio_PlaySoundAt(int soundId, double x, double y, double z, double ref, dou
 int Audio_PlaySound(int emitter, int soundId, int loop, double priority);
 CAudioVoice* Audio_FindVoice(int instanceId);
 void Audio_StopVoice(CAudioVoice* voice, bool atOnce);
+// The frame clock's step: a frame more of every voice it times, and a stop of
+// those whose frames have run out.
+void Audio_FrameClockStep();
 void Audio_ReleaseVoice(CAudioVoice* voice);
 void Audio_StopSound(int id);
 void Audio_StopAll(bool atOnce);

@@ -34,6 +34,7 @@ void Audio_Tick() {
     Audio_CheckALError("Audio_Tick Start");
     COggAudio::Tick();
     Audio_SoundFades();
+    Audio_FrameClockStep();
     for (size_t i = 0; i < AudioVoices.size(); ++i) {
         CAudioVoice* voice = AudioVoices[i];
         if (!voice->active) continue;

@@ -2,7 +2,9 @@
 // whole-sound decoding and the per-frame release of ended streams.
 #include <AL/al.h>
 
+#include <chrono>
 #include <cstring>
+#include <thread>
 #include <vector>
 
 #include "platform/sanitizer.h"
@@ -87,9 +89,31 @@ int PlaySound(int voice, CAudioSound* sound, bool loop, float start, uint32_t ma
     return 0;
 }
 
-void StopSound(int voice) {
+bool StopSound(int voice) {
     int channel = 0;
-    if (OggStreamThread* t = GetThread(voice, &channel)) t->StopChannel(channel);
+    OggStreamThread* t = GetThread(voice, &channel);
+    return t != nullptr && t->StopChannel(channel);
+}
+
+namespace {
+
+// Under the thread's lock: no command waits and every start asked for was
+// carried out; a stop that replaced a play left the channel so, never started.
+bool ShowsNoStart(const SOggChannel& c) { return c.command == 0 && c.startsApplied == c.startsRequested; }
+
+}  // namespace
+
+void AwaitStop(int voice) {
+    int channel = 0;
+    OggStreamThread* t = GetThread(voice, &channel);
+    if (t == nullptr) return;
+    // A round under way may have taken its commands before ours; the next one takes them.
+    const uint32_t from = t->rounds.load();
+    while (t->thread.running && t->rounds.load() - from < 2) std::this_thread::sleep_for(std::chrono::microseconds(250));
+    SOggChannel& c = t->channels[channel];
+    t->lock.Lock();
+    if (ShowsNoStart(c)) c.active = false;
+    t->lock.Unlock();
 }
 
 void SetPosition(int voice, float seconds) {
@@ -215,8 +239,13 @@ void Tick() {
             if (v < 0 || static_cast<size_t>(v) >= AudioVoices.size()) break;
             CAudioVoice* voice = AudioVoices[static_cast<size_t>(v)];
             if (!voice->active || !voice->streamed) continue;
+            // By the frame clock a voice plays until its count or a stop lets it go.
+            if (AudioFrameClock && !voice->stopped) continue;
+            SOggChannel& c = t->channels[k];
             t->lock.Lock();
-            const bool active = t->channels[k].active;
+            bool active = c.active;
+            // The thread leaves an idle channel as a play marked it: its stop replaced that play.
+            if (active && voice->stopMetPlay && ShowsNoStart(c)) active = c.active = false;
             t->lock.Unlock();
             if (!active) Audio_ReleaseVoice(voice);
         }

@@ -134,13 +134,16 @@ struct OggStreamThread : OggMessageTarget {
     SOggChannel* channels = nullptr;
     int32_t channelCount = 0;
     uint8_t* snapshot = nullptr;
+    // Rounds of commands taken and carried out.
+    std::atomic<uint32_t> rounds{0};
     AudioThread thread;
 
     ~OggStreamThread() { Quit(); }
     bool Create(int i, int threadCount, int channelsPerThread);
     void PlayChannel(int channel, CAudioSound* sound, bool loop, float startSeconds, uint32_t mask);
     void PauseChannel(int channel, bool paused);
-    void StopChannel(int channel);
+    // True when the stop took the place of a play the thread had not taken.
+    bool StopChannel(int channel);
     void SetChannelPosition(int channel, float seconds);
     void Quit();
     static void ThreadProc(AudioThread* thread, void* self);
@@ -197,7 +200,12 @@ void Init(int threadCount, int sourceCount);
 void Shutdown();
 OggStreamThread* GetThread(int voice, int* channel);
 int PlaySound(int voice, CAudioSound* sound, bool loop, float start, uint32_t mask, int group);
-void StopSound(int voice);
+// True when the stop took the place of a play the voice's thread had not taken.
+bool StopSound(int voice);
+// Waits until the voice's thread has carried out what was sent to it before,
+// then marks its channel free if it shows no start (an idle channel whose
+// play a stop replaced stays marked active otherwise).
+void AwaitStop(int voice);
 void SetPosition(int voice, float seconds);
 void PauseSound(int voice);
 void ResumeSound(int voice);

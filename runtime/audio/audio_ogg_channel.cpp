@@ -261,7 +261,14 @@ void SOggChannel::Play() {
 void SOggChannel::Start(OggMessageTarget* target, bool loop, int startMs) {
     if (currentSound == nullptr) return;
     const bool opened = currentSound->streamed ? OpenFile(currentSound->resolvedPath, target) : OpenMemory(target);
-    if (!opened) return;
+    if (!opened) {
+        // Nothing plays: the voice is let go as at the stream's end, unless
+        // another play was asked for since.
+        if (target != nullptr) target->lock.Lock();
+        if (startsRequested.load() == startsTaken) active = false;
+        if (target != nullptr) target->lock.Unlock();
+        return;
+    }
     state = loop ? 2 : 1;
     info = ov_info(&decoder, -1);
     blocksPlayed = 0;
@@ -438,11 +445,13 @@ void OggStreamThread::PauseChannel(int channel, bool paused) {
     lock.Unlock();
 }
 
-void OggStreamThread::StopChannel(int channel) {
-    if (channel < 0 || channel >= channelCount) return;
+bool OggStreamThread::StopChannel(int channel) {
+    if (channel < 0 || channel >= channelCount) return false;
     lock.Lock();
+    const bool replacesPlay = (channels[channel].command & 1) != 0;
     channels[channel].command = 8;
     lock.Unlock();
+    return replacesPlay;
 }
 
 void OggStreamThread::SetChannelPosition(int channel, float seconds) {
@@ -502,6 +511,7 @@ void OggStreamThread::ThreadProc(AudioThread*, void* self) {
             c.ApplyStarts();
             if (c.state != 0) c.Refill(t, c.state == 2);
         }
+        t->rounds.fetch_add(1);
         const int64_t elapsed = (Timing_GetTime() - t0) / 1000;
         if (16 - elapsed > 0) std::this_thread::sleep_for(std::chrono::milliseconds(16 - elapsed));
     }

@@ -2,6 +2,7 @@
 // stopping, pausing, resuming and the play-state queries.
 #include <AL/al.h>
 
+#include <cmath>
 #include <cstring>
 
 #include "runtime/audio/audio.h"
@@ -9,11 +10,14 @@
 #include "runtime/audio/audio_ogg.h"
 #include "runtime/core/console.h"
 #include "runtime/core/option_values.h"
+#include "runtime/core/room_info.h"
+#include "runtime/core/run_state.h"
 
 std::vector<CAudioVoice*> AudioVoices;
 std::vector<uint32_t> AudioSources(128, 0);
 int AudioChannelCount = 127;
 int AudioNextInstanceId = AUDIO_INSTANCE_BASE + 1;
+bool AudioFrameClock = false;
 
 namespace {
 
@@ -45,7 +49,40 @@ void ForIdVoices(int id, Fn fn) {
         if (voice->soundId == id) fn(voice);
 }
 
+// By the frame clock: the frames a voice starting now plays (-1 until stopped).
+int32_t FramesToPlay(const CAudioSound* sound, const CAudioVoice* voice) {
+    if (voice->loop || sound->isQueue) return -1;
+    double seconds = static_cast<double>(Audio_GetLength(voice->soundId)) - sound->startPosition;
+    if (seconds < 0.0) seconds = 0.0;
+    int fps = CurrentRoom != nullptr ? RoomInfos->speed(CurrentRoom) : 30;
+    if (fps < 1) fps = 1;
+    // A length of whole frames, as a float holds it, is that many frames.
+    const double frames = std::ceil(seconds * fps - 1e-4);
+    return frames < 1.0 ? 1 : frames > 1e9 ? 1000000000 : static_cast<int32_t>(frames);
+}
+
 }  // namespace
+
+void Audio_SetFrameClock(bool on) {
+    if (on && !AudioFrameClock) {
+        // What plays already plays its whole length from now.
+        for (CAudioVoice* voice : AudioVoices) {
+            CAudioSound* sound = voice->active ? Audio_GetSound(voice->soundId) : nullptr;
+            voice->framesLeft = sound != nullptr ? FramesToPlay(sound, voice) : -1;
+            voice->paused = Audio_VoiceIsPaused(voice);
+        }
+    }
+    AudioFrameClock = on;
+}
+
+void Audio_FrameClockStep() {
+    if (!AudioFrameClock) return;
+    for (size_t i = 0; i < AudioVoices.size(); ++i) {
+        CAudioVoice* voice = AudioVoices[i];
+        if (!voice->active || voice->stopCountdown != 0 || voice->paused || voice->framesLeft <= 0) continue;
+        if (--voice->framesLeft == 0) Audio_StopVoice(voice, true);
+    }
+}
 
 int Audio_SourceState(int sourceIndex) {
     if (sourceIndex < 0 || static_cast<size_t>(sourceIndex) >= AudioSources.size()) return AL_INITIAL;
@@ -113,6 +150,8 @@ CAudioVoice* Audio_GetVoice(int soundId, float priority) {
     for (CAudioVoice* voice : AudioVoices) {
         if (Audio_IsQueueId(voice->soundId) && SourceInt(SourceOf(voice), AL_BUFFERS_QUEUED, -1) > 0) continue;
         if (!voice->active) return voice;
+        // By the frame clock a voice is free once its count or a stop let it go.
+        if (AudioFrameClock) continue;
         if (!voice->streamed) {
             const int state = SourceInt(SourceOf(voice), AL_SOURCE_STATE, AL_INITIAL);
             if (state == AL_STOPPED || state == AL_INITIAL) {
@@ -167,8 +206,11 @@ bool Audio_StartVoice(CAudioSound* sound, CAudioVoice* voice) {
     }
     if (started) {
         voice->stopped = false;
+        voice->stopMetPlay = false;
+        voice->paused = false;
         voice->streamed = sound->StreamedOrCompressed();
         voice->active = true;
+        voice->framesLeft = AudioFrameClock ? FramesToPlay(sound, voice) : -1;
     }
     return started;
 }
@@ -303,7 +345,11 @@ void Audio_StopVoice(CAudioVoice* voice, bool atOnce) {
         voice->stopped = true;
         CAudioSound* sound = Audio_GetSound(voice->soundId);
         if (sound != nullptr && sound->StreamedOrCompressed()) {
-            COggAudio::StopSound(voice->source);
+            if (COggAudio::StopSound(voice->source)) voice->stopMetPlay = true;
+            if (AudioFrameClock) {
+                COggAudio::AwaitStop(voice->source);
+                Audio_ReleaseVoice(voice);
+            }
             return;
         }
         if (source != 0) alSourceStop(source);
@@ -322,6 +368,8 @@ void Audio_ReleaseVoice(CAudioVoice* voice) {
     voice->active = false;
     voice->stopCountdown = 0;
     voice->stopped = false;
+    voice->stopMetPlay = false;
+    voice->paused = false;
     if (voice->emitter != nullptr) voice->emitter->RemoveVoice(voice);
     Audio_ProcessQueue(voice, voice->soundId, true);
     const ALuint source = SourceOf(voice);
@@ -356,6 +404,7 @@ namespace {
 
 void PauseVoice(CAudioVoice* voice) {
     if (!voice->active) return;
+    if (AudioFrameClock) voice->paused = true;
     CAudioSound* sound = Audio_GetSound(voice->soundId);
     if (sound == nullptr) return;
     if (sound->StreamedOrCompressed()) {
@@ -372,6 +421,7 @@ void PauseVoice(CAudioVoice* voice) {
 
 void ResumeVoice(CAudioVoice* voice) {
     if (!voice->active) return;
+    voice->paused = false;
     CAudioSound* sound = Audio_GetSound(voice->soundId);
     if (sound == nullptr) return;
     if (sound->StreamedOrCompressed()) {
@@ -406,6 +456,7 @@ void Audio_ResumeAll() {
 
 bool Audio_VoiceIsPlaying(CAudioVoice* voice) {
     if (voice == nullptr || !voice->active) return false;
+    if (AudioFrameClock) return true;
     CAudioSound* sound = Audio_GetSound(voice->soundId);
     if (sound != nullptr && sound->StreamedOrCompressed()) return true;
     const int state = SourceInt(SourceOf(voice), AL_SOURCE_STATE, AL_INITIAL);
@@ -414,6 +465,7 @@ bool Audio_VoiceIsPlaying(CAudioVoice* voice) {
 
 bool Audio_VoiceIsPaused(CAudioVoice* voice) {
     if (voice == nullptr || !voice->active) return false;
+    if (AudioFrameClock) return voice->paused;
     return SourceInt(SourceOf(voice), AL_SOURCE_STATE, AL_INITIAL) == AL_PAUSED;
 }
 

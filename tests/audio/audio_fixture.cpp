@@ -189,6 +189,7 @@ void AudioTest::SetUp() {
 
 void AudioTest::TearDown() {
     Audio_ShutDown();
+    Audio_SetFrameClock(false);
     Audio_FreeEmitters();
     Sound_DeleteAll();
     Async_ClearQueue();

@@ -158,6 +158,30 @@ int QueuedOn(unsigned source) {
     return queued;
 }
 
+// The stream threads of the first voices, held at their next take of the
+// commands until Release (the lock is the main thread's own, so the audio
+// step runs meanwhile).
+class HeldStreamThreads {
+public:
+    HeldStreamThreads() {
+        for (int voice = 0; voice < COggAudio::ThreadCount(); ++voice) {
+            int channel = 0;
+            if (OggStreamThread* t = COggAudio::GetThread(voice, &channel)) {
+                t->lock.Lock();
+                held_.push_back(t);
+            }
+        }
+    }
+    ~HeldStreamThreads() { Release(); }
+    void Release() {
+        for (OggStreamThread* t : held_) t->lock.Unlock();
+        held_.clear();
+    }
+
+private:
+    std::vector<OggStreamThread*> held_;
+};
+
 class Ogg : public AudioTest {
 protected:
     void SetUp() override {
@@ -525,6 +549,88 @@ TEST_F(Ogg, APositionReadRightAfterASeekIsTheNewOneAndGoesOnFromIt) {
         EXPECT_LE(last, most()) << seek;
     }
     Audio_StopVoice(voice, true);
+}
+
+// A track replaced at once, as the music script does it: the group stopped,
+// a looping track played, the group stopped again and another played, all in
+// one step. The first one's stop is sent two steps later, over its play that
+// the held thread never took: its channel never starts, and its voice goes
+// once the thread shows it so. One voice and one channel play on.
+TEST_F(Ogg, APlayAndAStopOfOneGroupInOneStepLeaveOneVoice) {
+    HeldStreamThreads held;
+    Audio_StopGroup(0);
+    const int first = Audio_PlaySimpleSound(0, 100, 1);
+    Audio_StopGroup(0);
+    const int second = Audio_PlaySimpleSound(2, 100, 1);
+    ASSERT_GT(first, 0);
+    ASSERT_GT(second, 0);
+    CAudioVoice* replaced = nullptr;
+    for (CAudioVoice* v : AudioVoices)
+        if (v->instanceId == first) replaced = v;
+    ASSERT_NE(replaced, nullptr);
+    Tick(2);
+    EXPECT_TRUE(replaced->stopped) << "its stop is sent";
+    held.Release();
+
+    const unsigned replacedSource = AudioSources[static_cast<size_t>(replaced->source)];
+    const unsigned playingSource = SourceOf(second);
+    EXPECT_TRUE(TickUntil([&] { return !replaced->active && State(playingSource) == AL_PLAYING; }));
+    EXPECT_FALSE(Audio_IsPlaying(0));
+    EXPECT_TRUE(Audio_IsPlaying(second));
+    int voices = 0, started = 0;
+    for (CAudioVoice* v : AudioVoices) {
+        if (v->active) ++voices;
+        const SOggChannel* c = COggAudio::GetChannel(v->source, -1);
+        if (c != nullptr && c->decoderOpen) ++started;
+    }
+    EXPECT_EQ(voices, 1);
+    EXPECT_EQ(started, 1);
+    // The replaced track never sounded: nothing was queued on its source.
+    EXPECT_NE(State(replacedSource), AL_PLAYING);
+    EXPECT_EQ(QueuedOn(replacedSource), 0);
+}
+
+// A stream its thread cannot open plays nothing, and its voice goes.
+TEST_F(Ogg, AStreamThatCannotBeOpenedLetsItsVoiceGo) {
+    CAudioSound* mono = Audio_GetSound(0);
+    static uint8_t junk[64] = {'n', 'o', 't', ' ', 'o', 'g', 'g'};
+    mono->compressedData = junk;
+    mono->compressedSize = sizeof junk;
+    const int id = Audio_PlaySimpleSound(0, 1, 1);
+    ASSERT_GT(id, 0);
+    CAudioVoice* voice = Audio_FindVoice(id);
+    ASSERT_NE(voice, nullptr);
+    EXPECT_TRUE(TickUntil([&] { return !voice->active; }));
+    EXPECT_FALSE(Audio_IsPlaying(id));
+}
+
+// By the frame clock a stream plays for its length in frames, and its stop
+// is carried out before the call returns: the voice is free at once.
+TEST_F(Ogg, ByTheFrameClockAStreamPlaysForItsLengthInFramesAndStopsAtOnce) {
+    Audio_SetFrameClock(true);
+    const int loop = Audio_PlaySimpleSound(0, 1, 1);
+    ASSERT_GT(loop, 0);
+    const unsigned loopSource = SourceOf(loop);
+    ASSERT_TRUE(TickUntil([&] { return State(loopSource) == AL_PLAYING; }));
+    const int shortOne = Audio_PlaySimpleSound(1, 1, 0);  // 0.1 s: three frames
+    ASSERT_GT(shortOne, 0);
+    CAudioVoice* voice = Audio_FindVoice(shortOne);
+    ASSERT_NE(voice, nullptr);
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    Tick(2);
+    EXPECT_TRUE(voice->active) << "its stream ended long ago; one frame is left";
+    EXPECT_TRUE(Audio_IsPlaying(shortOne));
+    Tick();
+    EXPECT_FALSE(voice->active);
+    EXPECT_FALSE(Audio_IsPlaying(shortOne));
+    CAudioVoice* looping = Audio_FindVoice(loop);
+    ASSERT_NE(looping, nullptr);
+    Audio_StopVoice(looping, true);
+    EXPECT_FALSE(looping->active);
+    EXPECT_FALSE(Audio_IsPlaying(loop));
+    EXPECT_NE(State(loopSource), AL_PLAYING);
+    EXPECT_EQ(QueuedOn(loopSource), 0);
+    EXPECT_FALSE(COggAudio::GetChannel(looping->source, -1)->active);
 }
 
 TEST_F(Ogg, GainRampMixesAndClamps) {

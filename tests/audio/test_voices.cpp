@@ -2,6 +2,9 @@
 // pausing and the channel count.
 #include <AL/al.h>
 
+#include <chrono>
+#include <thread>
+
 #include "audio_fixture.h"
 
 namespace test_voices {
@@ -152,6 +155,80 @@ TEST_F(Voices, PlayAtSetsThePositionAndFalloff) {
     ALint relative = -1;
     alGetSourcei(source, AL_SOURCE_RELATIVE, &relative);
     EXPECT_EQ(relative, AL_FALSE);
+}
+
+namespace {
+
+// The voice pool by the frame clock: snd_a of 0.1 s (three frames at the 30
+// frames a second of no room) and snd_b of 1 s.
+class FrameClock : public AudioTest {
+protected:
+    void SetUp() override {
+        AudioTest::SetUp();
+        BankSound a;
+        a.name = "snd_a";
+        a.image = Tone(2205);
+        BankSound b = a;
+        b.name = "snd_b";
+        b.image = Tone(22050);
+        Load({a, b});
+        Audio_SetFrameClock(true);
+    }
+};
+
+}  // namespace
+
+// A sample plays for its length in frames, whatever the mixer did meanwhile:
+// its source has run dry long before the count ends it; paused frames are not
+// counted, its voice is not taken while it plays, and a looping one plays
+// until it is stopped.
+TEST_F(FrameClock, ASamplePlaysForItsLengthInFrames) {
+    const int a = Audio_PlaySimpleSound(0, 1, 0);
+    const int loop = Audio_PlaySimpleSound(1, 1, 1);
+    ASSERT_GT(a, 0);
+    const unsigned source = SourceOf(a);
+    for (int i = 0; i < 300 && State(source) == AL_PLAYING; ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    ASSERT_NE(State(source), AL_PLAYING);
+    Tick();
+    EXPECT_TRUE(Audio_IsPlaying(a)) << "two of its three frames left";
+    Audio_PauseSound(a);
+    Tick(5);
+    EXPECT_TRUE(Audio_IsPaused(a));
+    EXPECT_TRUE(Audio_IsPlaying(a));
+    Audio_ResumeSound(a);
+    EXPECT_FALSE(Audio_IsPaused(a));
+    Tick();
+    EXPECT_TRUE(Audio_IsPlaying(a)) << "one frame left";
+    EXPECT_EQ(Audio_PlaySimpleSound(0, 1, 0), loop + 1);
+    EXPECT_EQ(AudioVoices.size(), 3u) << "the new play took a voice of its own";
+    Tick();
+    EXPECT_FALSE(Audio_IsPlaying(a));
+    EXPECT_FALSE(AudioVoices[0]->active);
+    Tick(100);
+    EXPECT_TRUE(Audio_IsPlaying(loop)) << "past its length";
+    Audio_StopSound(loop);
+    Tick(2);
+    EXPECT_FALSE(Audio_IsPlaying(loop));
+}
+
+// A voice that started before the clock was set plays its whole length from then.
+TEST_F(FrameClock, AVoiceStartedBeforeTheClockPlaysItsLengthFromThen) {
+    Audio_SetFrameClock(false);
+    const int a = Audio_PlaySimpleSound(0, 1, 0);
+    const int paused = Audio_PlaySimpleSound(0, 1, 0);
+    Audio_PauseSound(paused);
+    Tick(10);
+    Audio_SetFrameClock(true);
+    EXPECT_TRUE(Audio_IsPaused(paused));
+    Tick(2);
+    EXPECT_TRUE(Audio_IsPlaying(a));
+    Tick();
+    EXPECT_FALSE(Audio_IsPlaying(a));
+    EXPECT_TRUE(Audio_IsPlaying(paused)) << "its paused frames are not counted";
+    Audio_ResumeSound(paused);
+    Tick(3);
+    EXPECT_FALSE(Audio_IsPlaying(paused));
 }
 
 }  // namespace test_voices

@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include "drassel_fixture.h"
+#include "runtime/audio/audio.h"
 
 namespace drassel::child {
 
@@ -29,14 +30,16 @@ inline BootOptions StageControlsBoot() {
     return options;
 }
 
-// Boots a child game with the options and runs body on a fresh RunT (which
-// has `faults` and a `record` stream); its faults and record are kept as
+// Boots a child game with the options, its sounds by the frame clock (a run
+// is compared with another), and runs body on a fresh RunT (which has
+// `faults` and a `record` stream); its faults and record are kept as
 // folder/name.faults and folder/name.record.
 template <class RunT, class Body>
 Outcome Play(const std::string& folder, const std::string& name, const BootOptions& options, Body&& body) {
     Outcome out;
     out.code = RunInChild([&] {
         if (!Boot(options)) return child_exit::kBootFailed;
+        Audio_SetFrameClock(true);
         RunT run;
         body(run);
         std::ofstream(folder + "/" + name + ".faults") << run.faults;

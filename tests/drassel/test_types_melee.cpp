@@ -6,13 +6,18 @@
 // not run, so nothing moves but what the scripts set.
 #include "tests/drassel/fighter_stage.h"
 
+#include <chrono>
 #include <cmath>
+#include <thread>
+#include <utility>
 #include <string>
 #include <vector>
 
 #include "game/resources.h"
 #include "game/scripts/players/players.h"
+#include "runtime/audio/audio.h"
 #include "runtime/audio/audio_internal.h"
+#include "runtime/core/random.h"
 #include "runtime/run/room_start.h"
 
 namespace test_types_melee {
@@ -364,6 +369,49 @@ TEST_F(MeleeTypes, ShieldDefenceRecoversByShieldHitPoints) {
         EXPECT_LE(steps, c.maxSteps);
         EXPECT_TRUE(In(var::Idle));
     }
+}
+
+// By the frame clock a shield sliding for 60 steps starts its slide sound
+// (and draws a random number) as often whether the steps come at once or a
+// slow machine's 20 ms apart: every 27 steps, the sound's 0.45 s at 60 frames
+// a second, however long its voice sounded.
+TEST_F(MeleeTypes, ByTheFrameClockAShieldSlideStartsItsSoundAsOftenAtAnySpeed) {
+    Type("Shield");
+    Set(var::kDefendHold, 1);
+    Audio_SetFrameClock(true);
+    const auto starts = [&](int msApart) {
+        {
+            InGame g(me);
+            bi::audio_stop_sound(snd::snd_slide);
+        }
+        for (int i = 0; i < 3; ++i) Audio_Tick();
+        Random_SetSeed(7);
+        Enter(var::Defend);
+        int started = 0, last = 0;
+        for (int step = 0; step < 60; ++step) {
+            // Held in its defence, still moving.
+            Set(var::vx, 3);
+            Set(var::onGround, 1);
+            Set(var::image_index, 0);
+            Run();
+            for (const CAudioVoice* v : AudioVoices)
+                if (v->active && v->soundId == snd::snd_slide && v->instanceId > last) {
+                    last = v->instanceId;
+                    ++started;
+                }
+            Audio_Tick();
+            if (msApart > 0) std::this_thread::sleep_for(std::chrono::milliseconds(msApart));
+        }
+        EXPECT_TRUE(In(var::Defend));
+        // The next number of the stream: as many draws were made.
+        return std::make_pair(started, Random_Next());
+    };
+    starts(0);  // the effects the first slide leaves
+    const auto atOnce = starts(0);
+    const auto slow = starts(20);
+    Audio_SetFrameClock(false);
+    EXPECT_EQ(atOnce.first, 3);
+    EXPECT_EQ(slow, atOnce);
 }
 
 // Sliding plays the slide sound whenever it is not playing, and puffs dust;

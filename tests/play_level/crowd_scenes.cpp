@@ -83,6 +83,41 @@ Level MovingBlocks() {
     return level;
 }
 
+// A floating block with a ledge at each end over the player's spawn point,
+// 24 punching enemies of two teams that fight each other, and six shield
+// enemies that close in on the player with their shields up: dropped over
+// the block, beside its ledges and on the floor under it, they hang on the
+// ledges they share, land on the hanging ones and on the block, and leave;
+// the shields slide into the fights with their slide sounds.
+Level SharedLedges() {
+    constexpr double kLeft = 400, kTop = 440, kWidth = 200, kTeamColumn = 86;
+    Level level = Floor("fighters on shared ledges", 1024);
+    Records(level, "obj_spawn", {Fields({0, -1, kLeft + kWidth / 2, 540, 0, 1, 1, 0})});
+    Records(level, "obj_block", {Fields({1, -1, kLeft, kTop, 0, kWidth, 24})});
+    Records(level, "obj_ledgeL", {Fields({0, -1, kLeft - 16, kTop, 0, 1, 1})});
+    Records(level, "obj_ledgeR", {Fields({0, -1, kLeft + kWidth, kTop, 0, 1, 1})});
+    for (int team = 0; team < 2; ++team)
+        level.entries.push_back({"obj_enePunch0", "c" + std::to_string(team),
+                                 hostile::Variant(obj::obj_enePunch0, team, team, kTeamColumn, team + 1)});
+    std::vector<std::string> enemies;
+    for (int n = 0; n < 24; ++n) {
+        const int place = n % 3, k = n / 3;
+        // Over the block, beside its ledges (left and right in turn), on the floor under it.
+        const double x = place == 0 ? kLeft + 20 + 22 * k
+                         : place == 1 ? (k % 2 == 0 ? kLeft - 30 : kLeft + kWidth + 30)
+                                      : kLeft + 10 + 25 * k;
+        const double y = place == 0 ? kTop - 60 : place == 1 ? kTop - 40 - 30 * (k / 2) : 540;
+        enemies.push_back(Fields({double(n), double(n % 2), x, y, 0, 1, 1, -1}));
+    }
+    Records(level, "obj_enePunch0", enemies);
+    std::vector<std::string> shields;
+    for (int n = 0; n < 6; ++n)
+        shields.push_back(Fields({double(n), -1, n < 3 ? kLeft + 40 + 60 * n : 120.0 + 100 * n, n < 3 ? kTop - 60 : 540,
+                                  0, 1, 1, -1}));
+    Records(level, "obj_eneShield", shields);
+    return level;
+}
+
 // A stage of four spawn points with items of `kind` strewn between them.
 Level BattleWith(const std::string& name, const std::string& kind, int items) {
     Level level = Floor(name, 1024);
@@ -108,6 +143,7 @@ int main(int argc, char** argv) {
         {"punchers-round", "adventure --press", PunchersRound()},
         {"stacked-beside-spawns", "adventure", StackedBesideSpawns()},
         {"moving-blocks", "adventure --press", MovingBlocks()},
+        {"shared-ledges", "adventure", SharedLedges()},
         {"grab-battle-4", "battle --players 4 --press", BattleWith("grab battle", "obj_itemBall", 24)},
         {"gun-battle-4", "battle --players 4 --press", BattleWith("gun battle", "obj_itemPistol", 8)},
     };

@@ -19,8 +19,10 @@
 //   --every N          with --frames: the screenshot and the dump also at
 //                      every N-th frame before the end, each named with its
 //                      frame before the extension (shot-30.png, state-30.txt)
-//   --seed N           every randomize() of the run seeds with N, so that two
-//                      runs give the same frames
+//   --seed N           every randomize() of the run seeds with N, and sounds
+//                      play by the frame clock (a sample's voice for its
+//                      length in frames), so that two runs give the same
+//                      frames at any load
 //   --press            from the level's start player 1 presses its keyboard
 //                      keys in a fixed pattern (D, Space, J, A, W, S, K, each
 //                      held three frames of every six)
@@ -38,6 +40,7 @@
 #include "game/kit/kit.h"
 #include "game/link.h"
 #include "game/resources.h"
+#include "runtime/audio/audio.h"
 #include "runtime/audio/audio_internal.h"
 #include "runtime/core/memory_manager.h"
 #include "runtime/core/random.h"
@@ -285,7 +288,12 @@ int main(int argc, char** argv) {
         return 1;
     }
 
-    if (o.seed >= 0) Random_FixSeed(static_cast<uint32_t>(o.seed));
+    if (o.seed >= 0) {
+        Random_FixSeed(static_cast<uint32_t>(o.seed));
+        // What plays is the scripts' to ask (the slide sounds start again once
+        // ended, with a random draw): answered by frames, never by the mixer.
+        Audio_SetFrameClock(true);
+    }
     Error_SetPresenter(&Error_DefaultPresenter);
     const std::string commandLine = Quote(argv[0]) + " -game " + Quote(archive.string());
     ParseCommandLine(commandLine.c_str());
