@@ -630,7 +630,18 @@ std::vector<SweepResult> SweepCutsOfEach(const Scenario& scenario, const Sweep& 
 
     // The calls cut: every stride-th of those the sweep takes, then (a part whose save stays)
     // one after the part.
-    const long total = result.calls;
+    long total = result.calls;
+    if (sweep.until) {
+        long last = 0;
+        for (const std::string& call : calls)
+            if (sweep.until(Relative(call, SaveAreaOf(whole)))) {
+                last = std::atol(call.c_str());
+                break;
+            }
+        EXPECT_GT(last, 0) << "no call ends the sweep";
+        if (last == 0) return results;
+        total = last;
+    }
     std::set<long> unsynced;
     for (const std::string& line : Lines(unsyncedLog)) unsynced.insert(std::atol(line.c_str()));
     std::vector<long> taken;
@@ -651,7 +662,7 @@ std::vector<SweepResult> SweepCutsOfEach(const Scenario& scenario, const Sweep& 
             return results;
         }
     }
-    const long after = (scenario.stays || sweep.finishedOnly) && powerCut ? total + 1 : 0;
+    const long after = (scenario.stays || sweep.finishedOnly) && powerCut ? result.calls + 1 : 0;
     if (after > 0) cutCalls.push_back(after);
     // Each call under each way of keeping a file's data (the save area they start from, the uncut
     // part and the start after it are shared).
@@ -690,7 +701,7 @@ std::vector<SweepResult> SweepCutsOfEach(const Scenario& scenario, const Sweep& 
                 if (n == after) cut.push_back({kAfterVariable, run + "/finished"});
                 const int killed = RunPart(program, filter, run, scenario, n, run + ".calls", cut);
                 const std::vector<std::string> seen = Lines(run + ".calls");
-                const std::string at = n == total ? std::to_string(n) + " (the part finished)"
+                const std::string at = n == result.calls ? std::to_string(n) + " (the part finished)"
                                                   : Relative(seen.empty() ? "(no call)" : seen.back(), SaveAreaOf(run));
                 std::string failed;
                 if (!WIFSIGNALED(killed) || WTERMSIG(killed) != SIGKILL) {

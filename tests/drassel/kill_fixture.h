@@ -100,6 +100,9 @@ struct Sweep {
     // A sync that the part's runs skip on purpose: the first counted sync whose line
     // ("<n> fsync <path relative to the save area>") it accepts; the calls before it are not cut.
     std::function<bool(const std::string& call)> skipSync{};
+    // None, or the last call cut: the first counted call whose line ("<n> <call> <path relative
+    // to the save area>", in order) it accepts; the calls after it are not cut.
+    std::function<bool(const std::string& call)> until{};
 };
 
 struct SweepResult {

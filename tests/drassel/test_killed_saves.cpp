@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -523,8 +524,10 @@ std::string NextUploadLeavesNoEmptyItem() {
     return failed;
 }
 
-// A first upload (`update`: a second, of the cartridge uploaded before) swept by `sweep`.
-void SweepAnUpload(bool update, void (*sweep)(const drassel::kill::Scenario&), bool next = false) {
+// A first upload (`update`: a second, of the cartridge uploaded before) swept by `sweep`; `next`:
+// each run's start is followed by the next first upload of the cartridge.
+void SweepAnUpload(bool update, const std::function<void(const drassel::kill::Scenario&)>& sweep,
+                   bool next = false) {
     const drassel::steam::Folders steam = SweepSteam();
     ASSERT_FALSE(steam.program.empty());
     drassel::kill::Scenario s;
@@ -548,10 +551,26 @@ void SweepAnUpload(bool update, void (*sweep)(const drassel::kill::Scenario&), b
 
 }  // namespace
 
-// A first upload killed at any call, from the save before the item is asked for to the save
-// that names it, leaves no item empty for good: the next first upload fills the one it left.
+// A first upload killed at each call, from its first to the save that names the item the
+// Workshop made, leaves no item empty for good: the next first upload fills the one it left.
 TEST(KilledSaves, AWorkshopUploadsFirstUploadLeavesNoEmptyItemAfterTheNext) {
-    SweepAnUpload(false, [](const drassel::kill::Scenario& s) { drassel::kill::EveryKill(s, 3); }, true);
+    SweepAnUpload(
+        false,
+        [](const drassel::kill::Scenario& s) {
+            drassel::kill::Sweep sweep;
+            bool made = false;
+            sweep.until = [made](const std::string& call) mutable {
+                if (call.find(" rename steam_standin/workshop/items/1000") != std::string::npos) made = true;
+                return made && call.find(" rename carts/") != std::string::npos &&
+                       call.find("/cart.de") != std::string::npos;
+            };
+            const drassel::kill::SweepResult result = drassel::kill::SweepCuts(s, sweep);
+            EXPECT_GT(result.cut, 0);
+            for (const std::string& failure : result.failures) ADD_FAILURE() << failure;
+            std::printf("killed at %ld of %ld calls; a fault after %zu\n", result.cut, result.calls,
+                        result.failures.size());
+        },
+        true);
 }
 
 // An upload's run plays some 400 frames (about 1.5 s): the kills at every ninth call, the power
