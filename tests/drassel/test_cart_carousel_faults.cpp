@@ -43,6 +43,31 @@ std::string UnreadRow() {
 
 std::string Listed(const char* id) { return RowOf(id) >= 0 ? "listed" : "unlisted"; }
 
+void DismissPopup() {
+    if (CInstance* popup = drassel::FindInstance(obj::obj_menuPopup)) {
+        drassel::InGame g(popup);
+        bi::instance_destroy();
+    }
+}
+
+// The unread entry opened for play and for editing: each refused, with what it says.
+std::string OpenedUnread() {
+    std::string out;
+    for (int edit = 0; edit < 2; ++edit) {
+        DismissPopup();
+        kit::Value started;
+        {
+            drassel::InGame g(Carousel());
+            kit::global[var::cartEdit] = edit;
+            started = game::cartridge_start(RowOf(kUnread), 0, 0);
+            kit::global[var::cartEdit] = 0;
+        }
+        out += std::string(edit == 1 ? " / edit " : "play ") + (started.real() > 0.5 ? "opened" : "refused") + "|" +
+               drassel::assembler::PopupText();
+    }
+    return out;
+}
+
 // The carousel listed every entry; then the one cartridge file cannot be
 // looked at (or read), a cartridge is saved, another removed, and the list
 // is built again, twice.
@@ -56,10 +81,7 @@ std::string FollowTheDisk() {
     const std::string told = drassel::assembler::PopupText() + "|" + drassel::assembler::PopupFits();
     const std::string first = UnreadRow() + "|saved since " + Listed(kSavedSince) + "|removed " + Listed(kRemoved);
     // Told once: the next build of the list marks it again, with no new popup.
-    if (CInstance* popup = drassel::FindInstance(obj::obj_menuPopup)) {
-        drassel::InGame g(popup);
-        bi::instance_destroy();
-    }
+    DismissPopup();
     Refresh();
     const std::string again = drassel::assembler::PopupText().empty() ? "told once" : "told again";
     return told + " / " + first + " / " + UnreadRow() + "|" + again;
@@ -88,7 +110,7 @@ TEST(CartCarouselFaults, AnEntryThatCannotBeOpenedStaysMarkedAndTheOthersFollowT
 }
 
 // At a run's first scan an entry that cannot be read is listed by its
-// folder's name, marked, and told.
+// folder's name, marked, and told; it is neither played nor edited.
 TEST(CartCarouselFaults, AnEntryUnreadAtTheFirstScanIsListedByItsFolder) {
     drassel::kill::FaultRun run;
     run.prepare = PrepareTwo;
@@ -96,12 +118,16 @@ TEST(CartCarouselFaults, AnEntryUnreadAtTheFirstScanIsListedByItsFolder) {
     run.part = [] {
         // The start's own way to the main menu: its carousel's scan is the run's first.
         drassel::FramesUntil(60, [] { return Carousel() != nullptr && !drassel::assembler::PopupText().empty(); });
-        return drassel::assembler::PopupText() + " / " + UnreadRow() + "|removed " + Listed(kRemoved);
+        const std::string told = drassel::assembler::PopupText() + " / " + UnreadRow() + "|removed " + Listed(kRemoved);
+        return told + " / " + OpenedUnread();
     };
+    const std::string refused = "refused|Cart Not Opened#Its cartridge file could not be read#The save folder's "
+                                "disk reported an error";
     EXPECT_EQ(drassel::kill::WithReadsFailing(run, UnreadFile(), EIO),
               std::string("Cart Not Read#A cartridge file could not be read#It is marked in the list#The save "
                           "folder's disk reported an error / ") +
-                  kUnread + "|marked|Its cartridge file could not be read|removed listed");
+                  kUnread + "|marked|Its cartridge file could not be read|removed listed / play " + refused +
+                  " / edit " + refused);
 }
 
 // The copy of a cartridge whose file cannot be opened names the cause.
