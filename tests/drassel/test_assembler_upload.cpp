@@ -657,6 +657,34 @@ TEST(AssemblerUpload, AMarkedFirstUploadFillsTheEmptyItemItLeft) {
         << "one new item for each cartridge not marked";
 }
 
+// A first upload whose look at the cartridge file fails once (an I/O error)
+// cannot tell whether a creation was asked for before: it looks for the empty
+// item all the same and fills it.
+TEST(AssemblerUpload, AFirstUploadThatCannotReadItsMarkLooksForTheEmptyItem) {
+    const SharedProgram program;
+    const drassel::steam::Folders& folders = program.Folders();
+    ASSERT_FALSE(folders.program.empty());
+    drassel::kill::FaultRun run;
+    run.boot = drassel::steam::Options(folders);
+    run.prepare = [](const drassel::BootOptions& options) {
+        if (!drassel::Boot(options)) return drassel::child_exit::kBootFailed;
+        WriteUnuploadedCart();
+        drassel::steam::Folders here;
+        here.data = drassel::SaveArea() + "steam_standin/";
+        WriteContentlessItem(here, 5000, drassel::steam::kUserId, "");
+        return 0;
+    };
+    run.part = [] {
+        if (!drassel::assembler::EnterEditor("carts/mine/")) return std::string("no editor");
+        SetSteamApi(true);
+        if (!drassel::kill::StartLooksFailing()) return std::string("no library");
+        if (!Activate("Upload to Steam Workshop")) return std::string("no upload");
+        if (!drassel::FramesUntil(60, [] { return Var(var::workshopID).text() != ""; })) return std::string("no item");
+        return Var(var::workshopID).text();
+    };
+    EXPECT_EQ(drassel::kill::WithOneStatFailing(run, "carts/mine", EIO), "5000");
+}
+
 }  // namespace test_assembler_upload
 
 namespace test_assembler_upload {

@@ -256,10 +256,14 @@ bool SaveOne(bool uploading, bool creating) {
 bool CartSaveSelf(bool uploading, bool creating) { return SaveOne(uploading, creating); }
 
 bool CartCreationMarked() {
+    const DiskErrorWatch reading;
     safe_ini_open(Value("carts/") + self[cartID] + "/cart.de", CartKey());
-    const bool marked = safe_ini_read_string("header", "uID", "") != "" && CreationMarkOpen();
+    const bool readable = safe_ini_read_string("header", "uID", "") != "";
+    const bool marked = readable && CreationMarkOpen();
     safe_ini_end_reading();
-    return marked;
+    // A file the disk would not read may hold the mark: the empty item is
+    // looked for all the same.
+    return marked || (!readable && reading.Cause() != 0);
 }
 
 void CartDropCreationMark() { safe_ini_key_delete("header", kCreationMark); }

@@ -43,7 +43,8 @@ inline constexpr int kCartFilesMost = 2 + 2 * kCartLevelsMost;
 bool CartSaveSelf(bool uploading, bool creating = false);
 // Whether the cartridge file of the assembler (self) holds the mark of an
 // item creation asked for whose answer never reached the file: only the
-// value 1 counts, anything else in an untrusted file is no mark.
+// value 1 counts, anything else in an untrusted file is no mark; a file the
+// disk would not read counts as marked.
 bool CartCreationMarked();
 // Takes the mark out of the open store (a copy's cartridge file: the copy has
 // no Workshop item).
