@@ -63,3 +63,10 @@ int DiskErrors_FirstSince(uint64_t mark, DiskFailure kind) {
         if (g_noted[n % kKept].kind == kind) return g_noted[n % kKept].error;
     return 0;
 }
+
+int DiskErrors_LastSince(uint64_t mark, DiskFailure kind) {
+    const uint64_t from = g_count - mark > kKept ? g_count - kKept : mark;
+    for (uint64_t n = g_count; n > from; --n)
+        if (g_noted[(n - 1) % kKept].kind == kind) return g_noted[(n - 1) % kKept].error;
+    return 0;
+}

@@ -37,3 +37,6 @@ uint64_t DiskErrors_Mark();
 // The errno of the first failure of the kind noted since the mark; 0 when
 // none was. Only the latest failures are kept: past them, the oldest kept.
 int DiskErrors_FirstSince(uint64_t mark, DiskFailure kind);
+// The errno of the latest failure of the kind noted since the mark (the one
+// that ended a call which gave up at its first failure); 0 when none was.
+int DiskErrors_LastSince(uint64_t mark, DiskFailure kind);

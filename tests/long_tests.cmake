@@ -50,6 +50,7 @@ set(zindral_long_tests
   "PowerCuts.ASaveThatSkipsItsLastSyncIsCaughtByTheCutAfterIt" 5
   "PowerCuts.ASaveThatSkipsTheSyncOfAStageOfSeveralBlocksIsCaughtByATornWrite" 5
   "KilledSaves.AWorkshopUploadsFirstUpload" 16
+  "KilledSaves.AWorkshopUploadsFirstUploadLeavesNoEmptyItemAfterTheNext" 60
   "KilledSaves.AWorkshopUploadsUpdate" 15
   "PowerCutsKeepingPartOfTheData.AWorkshopUploadsUpdate" 14
   "PowerCutsKeepingPartOfTheData.AWorkshopUploadsFirstUpload" 15

@@ -229,9 +229,14 @@ void Browse(const Value& t) {
             scr_sound(snd::snd_hit);
         } else if (t == kCartLocal) {
             global[cartEdit] = 1;
-            cartridge_start(row, 0, 0);
-            scr_sound(snd::snd_sweep);
-            self[rotate] = 1;
+            if (truthy(cartridge_start(row, 0, 0))) {
+                scr_sound(snd::snd_sweep);
+                self[rotate] = 1;
+            } else {
+                // Refused (its popup says why): nothing is opened.
+                global[cartEdit] = 0;
+                scr_sound(snd::snd_back);
+            }
         }
     }
     if (!truthy(self[selectionActive])) {

@@ -29,20 +29,30 @@ uint8_t* LoadSave_ReadWholeFile(const char* path, int* size) {
         DiskErrors_NoteLook(error.value());
         return nullptr;
     }
+    // An open or a read that fails is noted as a failed look is, so that a
+    // caller told only "not read" learns why.
     std::FILE* file = std::fopen(path, "rb");
-    if (file == nullptr) return nullptr;
+    if (file == nullptr) {
+        DiskErrors_NoteLook(errno);
+        return nullptr;
+    }
     std::setvbuf(file, nullptr, _IOFBF, 32768);
     long length = -1;
     if (std::fseek(file, 0, SEEK_END) == 0) length = std::ftell(file);
+    const bool sought = length >= 0 && std::fseek(file, 0, SEEK_SET) == 0;
+    if (!sought) DiskErrors_NoteLook(errno);
     // A size the block cannot hold is not read.
-    if (length < 0 || length > INT_MAX - 1 || std::fseek(file, 0, SEEK_SET) != 0) {
+    if (!sought || length > INT_MAX - 1) {
         std::fclose(file);
         return nullptr;
     }
     auto* block = static_cast<uint8_t*>(MEM_ALLOC(static_cast<uint32_t>(length > 0 ? length : 1)));
+    errno = 0;
     const size_t read = length > 0 ? std::fread(block, 1, static_cast<size_t>(length), file) : 0;
+    const int readError = std::ferror(file) != 0 ? errno : 0;
     std::fclose(file);
     if (read != static_cast<size_t>(length)) {
+        if (readError != 0) DiskErrors_NoteLook(readError);
         MEM_FREE(block);
         return nullptr;
     }
@@ -117,8 +127,12 @@ bool OpensForReading(const std::string& path) {
         DiskErrors_NoteLook(error.value());
         return false;
     }
+    // A file there that does not open is noted, as a failed look is.
     std::FILE* file = std::fopen(path.c_str(), "rb");
-    if (file == nullptr) return false;
+    if (file == nullptr) {
+        DiskErrors_NoteLook(errno);
+        return false;
+    }
     std::fclose(file);
     return true;
 }

@@ -20,6 +20,15 @@
 //                          every stat, lstat and fstatat of a path under
 //                          CALL_COUNTER_STAT_UNDER fails with it, as on a disk that cannot
 //                          read the entries there
+// CALL_COUNTER_STAT_FOLLOWING 1: of those, only the looks that follow links fail (stat, and
+//                          fstatat without AT_SYMLINK_NOFOLLOW); lstat passes
+// CALL_COUNTER_STAT_TIMES  n: only the first n looks that would fail do (0 or unset: every one)
+// CALL_COUNTER_READ_ERRNO  an errno value: once the program calls call_counter_fail_looks(),
+//                          every open for reading of a file (not a folder) under
+//                          CALL_COUNTER_STAT_UNDER fails with it, as on a disk that cannot read
+//                          the file's blocks (its looks pass unless CALL_COUNTER_STAT_ERRNO is set)
+// CALL_COUNTER_FAULTS_AT_START 1: the looks and reads above fail from the program's start, as
+//                          if it had called call_counter_fail_looks() first
 // CALL_COUNTER_POWER_CUT   a folder outside the root on the root's file system: the n-th
 //                          call is a power cut instead of a kill (below); the folder keeps
 //                          what removals and replacing renames took away
@@ -82,6 +91,10 @@ static int g_failWritesOnly;
 static char g_statUnder[PATH_MAX];
 static size_t g_statUnderLength;
 static int g_statErrno;
+static int g_statFollowingOnly;
+static long g_statTimes;
+static long g_statFailed;
+static int g_readErrno;
 static int g_log = -1;
 static int g_removals;
 static int g_waiting;
@@ -144,6 +157,17 @@ __attribute__((constructor)) static void counter_start(void) {
     const char* writesOnly = getenv("CALL_COUNTER_FAIL_WRITES");
     g_failWritesOnly = writesOnly != NULL && atoi(writesOnly) != 0;
     keep_folder(getenv("CALL_COUNTER_STAT_UNDER"), g_statUnder, &g_statUnderLength);
+    const char* following = getenv("CALL_COUNTER_STAT_FOLLOWING");
+    g_statFollowingOnly = following != NULL && atoi(following) == 1;
+    const char* times = getenv("CALL_COUNTER_STAT_TIMES");
+    g_statTimes = times != NULL ? atol(times) : 0;
+    const char* atStart = getenv("CALL_COUNTER_FAULTS_AT_START");
+    if (atStart != NULL && strcmp(atStart, "1") == 0) {
+        const char* looks = getenv("CALL_COUNTER_STAT_ERRNO");
+        const char* reads = getenv("CALL_COUNTER_READ_ERRNO");
+        g_statErrno = looks != NULL ? atoi(looks) : 0;
+        g_readErrno = reads != NULL ? atoi(reads) : 0;
+    }
     const char* removals = getenv("CALL_COUNTER_REMOVALS");
     g_removals = removals != NULL && strcmp(removals, "1") == 0;
     const char* wait = getenv("CALL_COUNTER_WAIT");
@@ -692,6 +716,8 @@ static int fail_fd(int fd) { return g_failWritesOnly ? 0 : fail_data(fd); }
 EXPORT void call_counter_fail_looks(void) {
     const char* looks = getenv("CALL_COUNTER_STAT_ERRNO");
     __atomic_store_n(&g_statErrno, looks != NULL ? atoi(looks) : 0, __ATOMIC_SEQ_CST);
+    const char* reads = getenv("CALL_COUNTER_READ_ERRNO");
+    __atomic_store_n(&g_readErrno, reads != NULL ? atoi(reads) : 0, __ATOMIC_SEQ_CST);
 }
 
 // Starts the counting that CALL_COUNTER_WAIT held back.
@@ -723,6 +749,14 @@ static void after_open(int tracked, const char* path, int existed, int fd) {
     journal_fd(fd, !existed);
 }
 
+// An open for reading that CALL_COUNTER_READ_ERRNO fails: its errno (0: none).
+static int read_fault(int dirfd, const char* name, int flags) {
+    char path[PATH_MAX];
+    const int error = __atomic_load_n(&g_readErrno, __ATOMIC_RELAXED);
+    if (error == 0 || writes(flags) || (flags & O_DIRECTORY) != 0) return 0;
+    return absolute(dirfd, name, path) && inside(path, g_statUnder, g_statUnderLength) ? error : 0;
+}
+
 static mode_t mode_of(int flags, va_list list) {
     return (flags & O_CREAT) != 0 || (flags & O_TMPFILE) == O_TMPFILE ? (mode_t)va_arg(list, int) : 0;
 }
@@ -731,7 +765,7 @@ static mode_t mode_of(int flags, va_list list) {
     do {                                                                      \
         char path_[PATH_MAX];                                                 \
         int existed_;                                                         \
-        const int failed_ = writes(flags) ? fail_at(dirfd, name) : 0;         \
+        const int failed_ = writes(flags) ? fail_at(dirfd, name) : read_fault(dirfd, name, flags); \
         if (failed_ != 0) {                                                   \
             errno = failed_;                                                  \
             return -1;                                                        \
@@ -801,7 +835,8 @@ static int stream_flags(const char* mode) {
     do {                                                                                 \
         char path_[PATH_MAX];                                                            \
         int existed_;                                                                    \
-        const int failed_ = writes(stream_flags(mode)) ? fail_at(AT_FDCWD, name) : 0;   \
+        const int failed_ = writes(stream_flags(mode)) ? fail_at(AT_FDCWD, name)         \
+                                                       : read_fault(AT_FDCWD, name, stream_flags(mode)); \
         if (failed_ != 0) {                                                              \
             errno = failed_;                                                             \
             return NULL;                                                                 \
@@ -974,17 +1009,21 @@ EXPORT int remove(const char* path) {
 
 // ---- looking ----
 
-// A look at the path that CALL_COUNTER_STAT_ERRNO fails: its errno (0: none).
-static int stat_fault(int dirfd, const char* name, int flags) {
+// A look at the path that CALL_COUNTER_STAT_ERRNO fails: its errno (0: none). `follows`: the
+// look follows a link at the path.
+static int stat_fault(int dirfd, const char* name, int flags, int follows) {
     char path[PATH_MAX];
     const int error = __atomic_load_n(&g_statErrno, __ATOMIC_RELAXED);
     if (error == 0 || name == NULL || ((flags & AT_EMPTY_PATH) != 0 && name[0] == '\0')) return 0;
-    return absolute(dirfd, name, path) && inside(path, g_statUnder, g_statUnderLength) ? error : 0;
+    if (g_statFollowingOnly && !follows) return 0;
+    if (!absolute(dirfd, name, path) || !inside(path, g_statUnder, g_statUnderLength)) return 0;
+    if (g_statTimes > 0 && __atomic_fetch_add(&g_statFailed, 1, __ATOMIC_SEQ_CST) >= g_statTimes) return 0;
+    return error;
 }
 
-#define LOOK(dirfd, name, flags, call)                 \
+#define LOOK(dirfd, name, flags, follows, call)        \
     do {                                               \
-        const int failed_ = stat_fault(dirfd, name, flags); \
+        const int failed_ = stat_fault(dirfd, name, flags, follows); \
         if (failed_ != 0) {                            \
             errno = failed_;                           \
             return -1;                                 \
@@ -992,15 +1031,15 @@ static int stat_fault(int dirfd, const char* name, int flags) {
         return call;                                   \
     } while (0)
 
-EXPORT int stat(const char* name, struct stat* s) { LOOK(AT_FDCWD, name, 0, REAL(stat)(name, s)); }
-EXPORT int stat64(const char* name, struct stat64* s) { LOOK(AT_FDCWD, name, 0, REAL(stat64)(name, s)); }
-EXPORT int lstat(const char* name, struct stat* s) { LOOK(AT_FDCWD, name, 0, REAL(lstat)(name, s)); }
-EXPORT int lstat64(const char* name, struct stat64* s) { LOOK(AT_FDCWD, name, 0, REAL(lstat64)(name, s)); }
+EXPORT int stat(const char* name, struct stat* s) { LOOK(AT_FDCWD, name, 0, 1, REAL(stat)(name, s)); }
+EXPORT int stat64(const char* name, struct stat64* s) { LOOK(AT_FDCWD, name, 0, 1, REAL(stat64)(name, s)); }
+EXPORT int lstat(const char* name, struct stat* s) { LOOK(AT_FDCWD, name, 0, 0, REAL(lstat)(name, s)); }
+EXPORT int lstat64(const char* name, struct stat64* s) { LOOK(AT_FDCWD, name, 0, 0, REAL(lstat64)(name, s)); }
 EXPORT int fstatat(int dirfd, const char* name, struct stat* s, int flags) {
-    LOOK(dirfd, name, flags, REAL(fstatat)(dirfd, name, s, flags));
+    LOOK(dirfd, name, flags, (flags & AT_SYMLINK_NOFOLLOW) == 0, REAL(fstatat)(dirfd, name, s, flags));
 }
 EXPORT int fstatat64(int dirfd, const char* name, struct stat64* s, int flags) {
-    LOOK(dirfd, name, flags, REAL(fstatat64)(dirfd, name, s, flags));
+    LOOK(dirfd, name, flags, (flags & AT_SYMLINK_NOFOLLOW) == 0, REAL(fstatat64)(dirfd, name, s, flags));
 }
 
 // ---- syncing ----

@@ -254,6 +254,43 @@ std::string RunCheck(const Scenario& scenario, const std::string& run) {
     return ReadText(report);
 }
 
+// The scenario's next part, played on a copy of the run's folder in a child of its own: what it
+// found wrong ("" when nothing).
+std::string RunNext(const Scenario& scenario, const std::string& run) {
+    const std::string copy = run + "_next";
+    CopyTree(run, copy);
+    const std::string report = copy + ".next";
+    std::fflush(nullptr);
+    const pid_t child = ::fork();
+    if (child < 0) return "no next part\n";
+    if (child == 0) {
+        const int out = ::open((copy + ".next.out").c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+        if (out >= 0) {
+            ::dup2(out, 1);
+            ::dup2(out, 2);
+        }
+        std::string failed;
+        try {
+            failed = Boot(OptionsIn(scenario.boot, copy)) ? scenario.next()
+                                                           : "the next start failed: " + BootFailure() + "\n";
+        } catch (...) {
+            failed = "the next part threw\n";
+        }
+        std::ofstream(report) << failed;
+        (void)Platform_RemoveEndFolder();
+        std::fflush(nullptr);
+        ::_exit(0);
+    }
+    int status = 0;
+    std::string found = ::waitpid(child, &status, 0) == child && WIFEXITED(status) ? ReadText(report)
+                                                                                   : std::string("the next part crashed\n");
+    std::error_code error;
+    fs::remove_all(copy, error);
+    fs::remove(report, error);
+    fs::remove(copy + ".next.out", error);
+    return found;
+}
+
 bool IsLeftover(const std::string& path) {
     std::string name = path;
     if (!name.empty() && name.back() == '/') name.pop_back();
@@ -560,6 +597,11 @@ std::vector<SweepResult> SweepCutsOfEach(const Scenario& scenario, const Sweep& 
     EXPECT_EQ(wholeCheck, "") << "after the uncut part:\n" << ReadText(whole + ".check.out");
     if (!wholeCheck.empty()) return results;
     const Tree reference = TreeOf(SaveAreaOf(whole));
+    if (scenario.next) {
+        const std::string wholeNext = RunNext(scenario, whole);
+        EXPECT_EQ(wholeNext, "") << "after the uncut part and its start";
+        if (!wholeNext.empty()) return results;
+    }
     result.calls = static_cast<long>(calls.size());
     Versions versions;
     for (const Tree* tree : {static_cast<const Tree*>(&before), &uncut})
@@ -588,7 +630,18 @@ std::vector<SweepResult> SweepCutsOfEach(const Scenario& scenario, const Sweep& 
 
     // The calls cut: every stride-th of those the sweep takes, then (a part whose save stays)
     // one after the part.
-    const long total = result.calls;
+    long total = result.calls;
+    if (sweep.until) {
+        long last = 0;
+        for (const std::string& call : calls)
+            if (sweep.until(Relative(call, SaveAreaOf(whole)))) {
+                last = std::atol(call.c_str());
+                break;
+            }
+        EXPECT_GT(last, 0) << "no call ends the sweep";
+        if (last == 0) return results;
+        total = last;
+    }
     std::set<long> unsynced;
     for (const std::string& line : Lines(unsyncedLog)) unsynced.insert(std::atol(line.c_str()));
     std::vector<long> taken;
@@ -609,7 +662,7 @@ std::vector<SweepResult> SweepCutsOfEach(const Scenario& scenario, const Sweep& 
             return results;
         }
     }
-    const long after = (scenario.stays || sweep.finishedOnly) && powerCut ? total + 1 : 0;
+    const long after = (scenario.stays || sweep.finishedOnly) && powerCut ? result.calls + 1 : 0;
     if (after > 0) cutCalls.push_back(after);
     // Each call under each way of keeping a file's data (the save area they start from, the uncut
     // part and the start after it are shared).
@@ -648,7 +701,7 @@ std::vector<SweepResult> SweepCutsOfEach(const Scenario& scenario, const Sweep& 
                 if (n == after) cut.push_back({kAfterVariable, run + "/finished"});
                 const int killed = RunPart(program, filter, run, scenario, n, run + ".calls", cut);
                 const std::vector<std::string> seen = Lines(run + ".calls");
-                const std::string at = n == total ? std::to_string(n) + " (the part finished)"
+                const std::string at = n == result.calls ? std::to_string(n) + " (the part finished)"
                                                   : Relative(seen.empty() ? "(no call)" : seen.back(), SaveAreaOf(run));
                 std::string failed;
                 if (!WIFSIGNALED(killed) || WTERMSIG(killed) != SIGKILL) {
@@ -664,7 +717,9 @@ std::vector<SweepResult> SweepCutsOfEach(const Scenario& scenario, const Sweep& 
                     auto it = started.find(files);
                     if (it == started.end()) {
                         std::string found = RunCheck(scenario, run);
-                        it = started.emplace(files, std::make_pair(std::move(found), TreeOf(SaveAreaOf(run)))).first;
+                        const Tree left = TreeOf(SaveAreaOf(run));
+                        if (scenario.next) found += RunNext(scenario, run);
+                        it = started.emplace(files, std::make_pair(std::move(found), left)).first;
                     }
                     failed += it->second.first;
                     failed += CompareTrees(scenario, before, reference, it->second.second, mine, n == after);
@@ -784,6 +839,7 @@ std::string WithFault(const FaultRun& faulted, const std::string& under, int err
                                  {errnoVariable, std::to_string(error)},
                                  {underVariable, faultedFolder}};
         variables.insert(variables.end(), more.begin(), more.end());
+        if (faulted.faultsFromTheStart) variables.push_back({"CALL_COUNTER_FAULTS_AT_START", "1"});
         const int status =
             RunPart(ProgramPath(), TestFilter(), run, Scenario{}, 0, pattern + "/calls", variables);
         told = WIFEXITED(status) && WEXITSTATUS(status) == 0 ? ReadText(report) : "the child failed";
@@ -815,6 +871,15 @@ std::string WithWritesFailing(const FaultRun& run, const std::string& under, int
 
 std::string WithLooksFailing(const FaultRun& run, const std::string& under, int error) {
     return WithFault(run, under, error, "CALL_COUNTER_STAT_ERRNO", "CALL_COUNTER_STAT_UNDER");
+}
+
+std::string WithOneStatFailing(const FaultRun& run, const std::string& under, int error) {
+    return WithFault(run, under, error, "CALL_COUNTER_STAT_ERRNO", "CALL_COUNTER_STAT_UNDER",
+                     {{"CALL_COUNTER_STAT_FOLLOWING", "1"}, {"CALL_COUNTER_STAT_TIMES", "1"}});
+}
+
+std::string WithReadsFailing(const FaultRun& run, const std::string& under, int error) {
+    return WithFault(run, under, error, "CALL_COUNTER_READ_ERRNO", "CALL_COUNTER_STAT_UNDER");
 }
 
 bool StartLooksFailing() {

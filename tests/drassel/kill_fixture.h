@@ -66,6 +66,11 @@ struct Scenario {
     // editor); 0 when it was done. What it leaves is where the part starts from: it must leave
     // the same every time.
     std::function<int()> before{};
+
+    // None, or what a run after each cut does next: played in a start of its own on a copy of
+    // what the start after the cut left (the whole data folder), with no library; what it found
+    // wrong ("" when nothing), which counts as the start's finding.
+    std::function<std::string()> next{};
 };
 
 // How a run of the part ends at its n-th call.
@@ -95,6 +100,9 @@ struct Sweep {
     // A sync that the part's runs skip on purpose: the first counted sync whose line
     // ("<n> fsync <path relative to the save area>") it accepts; the calls before it are not cut.
     std::function<bool(const std::string& call)> skipSync{};
+    // None, or the last call cut: the first counted call whose line ("<n> <call> <path relative
+    // to the save area>", in order) it accepts; the calls after it are not cut.
+    std::function<bool(const std::string& call)> until{};
 };
 
 struct SweepResult {
@@ -137,6 +145,9 @@ struct FaultRun {
     // None, or the next start: run once the game has booted again in a child program of its
     // own after the part, its syncs working; what it found.
     std::function<std::string()> after{};
+    // The looks or reads a run fails (WithLooksFailing, WithOneStatFailing, WithReadsFailing)
+    // fail from the child program's start, its boot included, not from StartLooksFailing on.
+    bool faultsFromTheStart = false;
 };
 
 // In the child program: boots, plays the part (or the next start), and never returns. In the
@@ -156,6 +167,12 @@ std::string WithWritesFailing(const FaultRun& run, const std::string& under, int
 // StartLooksFailing (false: the library is not loaded).
 std::string WithLooksFailing(const FaultRun& run, const std::string& under, int error);
 bool StartLooksFailing();
+// The same with only the first look that follows links (a stat) of a path under `under` failing
+// once StartLooksFailing was called: the lstats before it and every look after it pass.
+std::string WithOneStatFailing(const FaultRun& run, const std::string& under, int error);
+// The same with every open for reading of a file under `under` failing with the error once
+// StartLooksFailing was called (its looks pass), as on a disk that cannot read the file.
+std::string WithReadsFailing(const FaultRun& run, const std::string& under, int error);
 
 // The call counter library the child programs are started with (LD_PRELOAD).
 const char* CallCounterLibrary();

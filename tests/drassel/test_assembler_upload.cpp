@@ -570,6 +570,121 @@ TEST(AssemblerUpload, AFirstUploadWhoseSaveFailsMakesNoItem) {
               "save folder is full|fits|0 items|wsID  / 0 items");
 }
 
+namespace {
+
+// An item record in the stand-in's folder with no content, as a creation leaves it.
+void WriteContentlessItem(const drassel::steam::Folders& folders, int id, const std::string& owner,
+                          const std::string& title) {
+    const fs::path dir = fs::path(folders.data) / "workshop" / "items" / std::to_string(id);
+    fs::create_directories(dir);
+    std::ofstream(dir / "item.txt") << "id=" << id << "\nowner=" << owner
+                                    << "\nconsumer_app=1\ncreator_app=1\nfile_type=0\ntitle=" << title
+                                    << "\ndescription=\nvisibility=0\ntags=\ntime_created=1600000000"
+                                    << "\ntime_updated=1600000000\nvotes_up=0\nvotes_down=0\nlegacy=0\npreview="
+                                    << "\nfile_name=\nchange_note=\n";
+}
+
+}  // namespace
+
+// A cartridge file that a first upload marked before it asked for its item,
+// and never gave the item's id: the next first upload fills the player's own
+// empty item of this game instead of making one. An older file (no mark) and
+// one whose mark is anything but 1 load as before and make a new item; no
+// other user's item, nor one with a title, is ever taken; the id replaces
+// the mark in the file.
+TEST(AssemblerUpload, AMarkedFirstUploadFillsTheEmptyItemItLeft) {
+    const auto folders = drassel::steam::Prepare();
+    WriteContentlessItem(folders, 5000, drassel::steam::kUserId, "");
+    WriteContentlessItem(folders, 5001, "76561197960265730", "");
+    WriteContentlessItem(folders, 5002, drassel::steam::kUserId, "Titled");
+    ASSERT_TRUE(drassel::Boot(drassel::steam::Options(folders))) << drassel::BootFailure();
+    BootError();
+    struct Case {
+        const char* id;
+        std::string mark;  // "": none
+        const char* item;  // the item it fills, "" for a new one
+    };
+    const Case cases[] = {
+        {"older", "", ""},
+        {"two", "2", ""},
+        {"word", "yes", ""},
+        {"long", std::string(300, '1'), ""},
+        {"marked", "1", "5000"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.id);
+        const std::string file = std::string("carts/") + c.id + "/cart.de";
+        std::vector<drassel::assembler::Row> rows = {{"header", "uID", c.id},
+                                                     {"header", "name", std::string("Cart ") + c.id},
+                                                     {"header", "authorID", drassel::steam::kUserId},
+                                                     {"header", "cartType", "0"},
+                                                     {"level", "level0", "a.dlv"}};
+        if (!c.mark.empty()) rows.push_back({"header", "wsPending", c.mark});
+        drassel::assembler::WriteCart(file, rows);
+        drassel::carts::WriteFile(std::string("carts/") + c.id + "/levels/a.dlv", "level a");
+        {
+            drassel::InGame g(drassel::assembler::Setup());
+            bi::room_goto(rm::rm_mainMenu);
+        }
+        ASSERT_TRUE(drassel::assembler::EnterEditor(std::string("carts/") + c.id + "/"));
+        EXPECT_EQ(Var(var::cartName).text(), std::string("Cart ") + c.id) << "loads as before";
+        SetSteamApi(true);
+        drassel::ClearLog();
+        ASSERT_TRUE(Activate("Upload to Steam Workshop"));
+        ASSERT_TRUE(drassel::FramesUntil(60, [] { return Var(var::workshopID).text() != ""; }));
+        const std::string made = Var(var::workshopID).text();
+        if (c.item[0] != '\0') EXPECT_EQ(made, c.item);
+        else EXPECT_TRUE(made != "5000" && made != "5001" && made != "5002") << made;
+        ASSERT_TRUE(drassel::FramesUntil(40, [] { return drassel::Log().find("UGC Success, Beginning Upload") !=
+                                                          std::string::npos; }));
+        drassel::Frames(270);
+        ASSERT_TRUE(drassel::FramesUntil(40, [] { return AllOnPage(-1); }));
+        EXPECT_EQ(CartText(file, "header", "wsID"), made);
+        EXPECT_EQ(CartText(file, "header", "wsPending"), "");
+        const bool untrusted = !c.mark.empty() && c.mark != "1";
+        EXPECT_EQ(drassel::Log().find("Not taking the creation mark") != std::string::npos, untrusted);
+    }
+    const fs::path items = fs::path(folders.data) / "workshop" / "items";
+    EXPECT_EQ(ItemRecord(items / "5000")["title"], "Cart marked");
+    EXPECT_TRUE(fs::exists(items / "5000" / "content" / "cart.de"));
+    EXPECT_EQ(ItemRecord(items / "5001")["title"], "");
+    EXPECT_FALSE(fs::exists(items / "5001" / "content"));
+    EXPECT_EQ(ItemRecord(items / "5002")["title"], "Titled");
+    EXPECT_FALSE(fs::exists(items / "5002" / "content"));
+    const std::vector<fs::path> all = WorkshopItems(folders);
+    EXPECT_EQ(std::count_if(all.begin(), all.end(), [](const fs::path& p) { return p.filename().string()[0] != '.'; }),
+              3 + 4)
+        << "one new item for each cartridge not marked";
+}
+
+// A first upload whose look at the cartridge file fails once (an I/O error)
+// cannot tell whether a creation was asked for before: it looks for the empty
+// item all the same and fills it.
+TEST(AssemblerUpload, AFirstUploadThatCannotReadItsMarkLooksForTheEmptyItem) {
+    const SharedProgram program;
+    const drassel::steam::Folders& folders = program.Folders();
+    ASSERT_FALSE(folders.program.empty());
+    drassel::kill::FaultRun run;
+    run.boot = drassel::steam::Options(folders);
+    run.prepare = [](const drassel::BootOptions& options) {
+        if (!drassel::Boot(options)) return drassel::child_exit::kBootFailed;
+        WriteUnuploadedCart();
+        drassel::steam::Folders here;
+        here.data = drassel::SaveArea() + "steam_standin/";
+        WriteContentlessItem(here, 5000, drassel::steam::kUserId, "");
+        return 0;
+    };
+    run.part = [] {
+        if (!drassel::assembler::EnterEditor("carts/mine/")) return std::string("no editor");
+        SetSteamApi(true);
+        if (!drassel::kill::StartLooksFailing()) return std::string("no library");
+        if (!Activate("Upload to Steam Workshop")) return std::string("no upload");
+        if (!drassel::FramesUntil(60, [] { return Var(var::workshopID).text() != ""; })) return std::string("no item");
+        return Var(var::workshopID).text();
+    };
+    EXPECT_EQ(drassel::kill::WithOneStatFailing(run, "carts/mine", EIO), "5000");
+}
+
 }  // namespace test_assembler_upload
 
 namespace test_assembler_upload {

@@ -12,6 +12,7 @@
 #include "carousel_fixture.h"
 #include "cart_fixture.h"
 #include "editor_flow_fixture.h"
+#include "game/scripts/store/save_folders.h"
 #include "kill_fixture.h"
 
 namespace test_failed_saves_causes {
@@ -127,6 +128,35 @@ TEST(FailedSavesCauses, ANewCartridgeTellsAFailedLook) {
     EXPECT_EQ(SavedWithLooksFailing(".staging", "-1_KNEW"),
               "Cart Not Saved#Its folder could not be made#The save folder's disk reported an error|fits / First|1 "
               "folders");
+}
+
+// One failing stat of the cartridge's folder (the lstats before it pass, and
+// every look after it): the save tells that look's cause, never takes the
+// cartridge for a new one, and changes nothing on the disk.
+TEST(FailedSavesCauses, SaveCartridgeTellsOneFailedStatOfItsFolder) {
+    drassel::kill::FaultRun run;
+    run.prepare = [](const drassel::BootOptions& options) {
+        if (!drassel::Boot(options)) return drassel::child_exit::kBootFailed;
+        drassel::carousel::SaveCart(kCart, "First", {0, 1});
+        return drassel::assembler::PopupText().empty() ? 0 : 1;
+    };
+    run.part = [] {
+        const std::string carts = drassel::SaveArea() + "carts";
+        const drassel::kill::Tree before = drassel::kill::TreeOf(carts);
+        if (!drassel::kill::StartLooksFailing()) return std::string("no library");
+        drassel::carousel::SaveCart(kCart, "Again", {0, 1});
+        const std::string told = Told();
+        const bool unchanged =
+            drassel::kill::TreeOf(carts) == before && !fs::exists(drassel::SaveArea() + game::kStagingFolder);
+        return told + (unchanged ? "|unchanged" : "|changed");
+    };
+    run.after = [] {
+        return drassel::assembler::CartText(std::string("carts/") + kCart + "/cart.de", "header", "name") + "|" +
+               std::to_string(drassel::carts::CartFolders().size()) + " folders";
+    };
+    EXPECT_EQ(drassel::kill::WithOneStatFailing(run, std::string("carts/") + kCart, EIO),
+              "Cart Not Saved#Its folder could not be read#The save folder's disk reported an error|fits|unchanged / "
+              "First|1 folders");
 }
 
 // A copy whose cartridge file cannot be looked at (an I/O error) says so, and

@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -489,8 +490,44 @@ int Upload() {
     return drassel::FramesUntil(40, AssemblerPageBack) ? 0 : 4;
 }
 
-// A first upload (`update`: a second, of the cartridge uploaded before) swept by `sweep`.
-void SweepAnUpload(bool update, void (*sweep)(const drassel::kill::Scenario&)) {
+// The Workshop items of the stand-in's folder that hold nothing: no title and no content.
+std::string EmptyItems() {
+    std::string found;
+    std::error_code error;
+    const fs::path items = drassel::SaveArea() + "steam_standin/workshop/items";
+    for (const auto& entry : fs::directory_iterator(items, error)) {
+        const std::string name = entry.path().filename().string();
+        if (name.empty() || name[0] == '.' || !entry.is_directory()) continue;
+        std::ifstream record(entry.path() / "item.txt");
+        std::string title = "(no record)";
+        for (std::string line; std::getline(record, line);)
+            if (line.rfind("title=", 0) == 0) title = line.substr(6);
+        if (title.empty() && !fs::exists(entry.path() / "content")) found += " " + name;
+    }
+    return found;
+}
+
+// The next first upload of the cartridge, after a start: it leaves no empty item, and the
+// cartridge file names its item.
+std::string NextUploadLeavesNoEmptyItem() {
+    if (!drassel::assembler::EnterEditor(std::string("carts/") + kUploadCart + "/"))
+        return "the next upload found no cartridge\n";
+    const int uploaded = Upload();
+    if (uploaded != 0) return "the next upload failed (" + std::to_string(uploaded) + ")\n";
+    const std::string file = std::string("carts/") + kUploadCart + "/cart.de";
+    std::string failed;
+    const std::string empty = EmptyItems();
+    if (!empty.empty()) failed += "after the next upload the Workshop holds empty items:" + empty + "\n";
+    if (drassel::assembler::CartText(file, "header", "wsID").empty()) failed += "the cartridge names no item\n";
+    if (!drassel::assembler::CartText(file, "header", "wsPending").empty())
+        failed += "the cartridge keeps its creation mark\n";
+    return failed;
+}
+
+// A first upload (`update`: a second, of the cartridge uploaded before) swept by `sweep`; `next`:
+// each run's start is followed by the next first upload of the cartridge.
+void SweepAnUpload(bool update, const std::function<void(const drassel::kill::Scenario&)>& sweep,
+                   bool next = false) {
     const drassel::steam::Folders steam = SweepSteam();
     ASSERT_FALSE(steam.program.empty());
     drassel::kill::Scenario s;
@@ -507,11 +544,34 @@ void SweepAnUpload(bool update, void (*sweep)(const drassel::kill::Scenario&)) {
     s.removals = true;
     s.fileByFile = true;
     s.stays = true;
+    if (next) s.next = NextUploadLeavesNoEmptyItem;
     sweep(s);
     RemoveSweepSteam(steam);
 }
 
 }  // namespace
+
+// A first upload killed at each call, from its first to the save that names the item the
+// Workshop made, leaves no item empty for good: the next first upload fills the one it left.
+TEST(KilledSaves, AWorkshopUploadsFirstUploadLeavesNoEmptyItemAfterTheNext) {
+    SweepAnUpload(
+        false,
+        [](const drassel::kill::Scenario& s) {
+            drassel::kill::Sweep sweep;
+            bool made = false;
+            sweep.until = [made](const std::string& call) mutable {
+                if (call.find(" rename steam_standin/workshop/items/1000") != std::string::npos) made = true;
+                return made && call.find(" rename carts/") != std::string::npos &&
+                       call.find("/cart.de") != std::string::npos;
+            };
+            const drassel::kill::SweepResult result = drassel::kill::SweepCuts(s, sweep);
+            EXPECT_GT(result.cut, 0);
+            for (const std::string& failure : result.failures) ADD_FAILURE() << failure;
+            std::printf("killed at %ld of %ld calls; a fault after %zu\n", result.cut, result.calls,
+                        result.failures.size());
+        },
+        true);
+}
 
 // An upload's run plays some 400 frames (about 1.5 s): the kills at every ninth call, the power
 // cuts at every fifth, and those that keep part of the data at every third call with unsynced

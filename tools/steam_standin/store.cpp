@@ -315,11 +315,14 @@ bool MeasureCopy(const fs::path& from, uint64_t maxEntries, uint64_t maxBytes, C
 
 namespace {
 
-// Reads and writes until the whole count is through; false on an error.
+// Reads and writes until the whole count is through; false on an error,
+// with errno set: a write that takes no byte of a count left over (a short
+// write that ends there) is one with no room.
 bool WriteAll(int fd, const char* data, size_t size) {
     while (size > 0) {
         const ssize_t n = ::write(fd, data, size);
         if (n < 0 && errno == EINTR) continue;
+        if (n == 0) errno = ENOSPC;
         if (n <= 0) return false;
         data += n;
         size -= static_cast<size_t>(n);
@@ -341,8 +344,15 @@ bool CopyOneFile(const fs::path& from, const fs::path& to, uint64_t maxBytes, Co
     const int in = ::open(from.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
     if (in < 0) return failed();
     struct stat st {};
-    if (::fstat(in, &st) != 0) failed();
-    if (st.st_mode == 0 || !S_ISREG(st.st_mode)) {
+    if (::fstat(in, &st) != 0) {
+        failed();
+        ::close(in);
+        return false;
+    }
+    if (!S_ISREG(st.st_mode)) {
+        // Not a plain file any more (it was one when it was listed): refused as such.
+        Warn("%s not copied: not a plain file\n", from.string().c_str());
+        DiskErrors_Note(DiskFailure::kFailed, EINVAL);
         ::close(in);
         return false;
     }

@@ -144,6 +144,9 @@ void OpenSlot() {
     }
 }
 
+// The player's own published items of this game, newest first.
+constexpr int kUserListPublished = 0, kMatchItems = 0, kSortCreationOrderDesc = 0;
+
 void Upload() {
     for (CInstance* a : with(obj::obj_cartAssembler)) {
         (void)a;
@@ -175,17 +178,48 @@ void Upload() {
                 continue;
             }
             sdm("NO WSID");
-            // The item is made only once the cartridge is saved: a save that
-            // fails leaves no empty item behind (its popup says so).
-            if (!CartSaveSelf(true)) {
+            // An earlier first upload that asked for an item and never wrote
+            // its id may have left that item empty.
+            const bool marked = CartCreationMarked();
+            // The item is asked for only once the cartridge is saved, with
+            // the mark of the creation: a save that fails leaves no empty
+            // item behind (its popup says so), and a stop before the answer
+            // is written leaves the mark for the next first upload.
+            if (!CartSaveSelf(true, true)) {
                 sdm("Upload stopped: the cartridge was not saved whole");
                 continue;
             }
-            self[new_item] = bi::steam_ugc_create_item(bi::steam_get_app_id(), 0);
+            const Value query = marked ? bi::steam_ugc_create_query_user(kUserListPublished, kMatchItems,
+                                                                         kSortCreationOrderDesc, 1)
+                                       : Value(-1);
+            if (query.is_number() && query != -1) {
+                sdm("An earlier item creation of this cartridge was never answered: looking for an empty item");
+                self[new_item] = bi::steam_ugc_send_query(query);
+            } else {
+                self[new_item] = bi::steam_ugc_create_item(bi::steam_get_app_id(), 0);
+            }
         } else {
             bi::event_user(1);
         }
     }
+}
+
+// The id of an item of the query's page that a creation left empty: this
+// game's, with no title, no content and no preview; "" when none is.
+Value EmptyItemOf(const Value& map) {
+    const Value list = bi::ds_map_find_value(map, "results_list");
+    if (!list.is_number() || !truthy(bi::ds_exists(list, 2))) return "";
+    const Value n = bi::ds_list_size(list);
+    for (Value i = 0; i < n; i += 1) {
+        const Value item = bi::ds_list_find_value(list, i);
+        if (!item.is_number() || !truthy(bi::ds_exists(item, 1))) continue;
+        const Value title = bi::ds_map_find_value(item, "title");
+        if (bi::ds_map_find_value(item, "consumer_app_id") == bi::steam_get_app_id() &&
+            truthy(bi::is_string(title)) && title == "" && bi::ds_map_find_value(item, "file_size") == 0 &&
+            bi::ds_map_find_value(item, "preview_file_size") == 0)
+            return bi::string(bi::ds_map_find_value(item, "published_file_id"));
+    }
+    return "";
 }
 
 // The Workshop's results that name what its disk said or why it refused.
@@ -219,9 +253,24 @@ bool CartItemCreationPending() {
 }
 
 void CartItemCreated(const Value& map) {
-    if (!(bi::ds_map_find_value(map, "id") == self[new_item]) ||
-        !(bi::ds_map_find_value(map, "event_type") == "ugc_create_item"))
+    if (!(bi::ds_map_find_value(map, "id") == self[new_item])) return;
+    if (bi::ds_map_find_value(map, "event_type") == "ugc_query") {
+        // The answer of the look for an empty item: it is filled, else a new
+        // item is made.
+        const Value found = bi::ds_map_find_value(map, "result") == 1 ? EmptyItemOf(map) : Value("");
+        if (found != "") {
+            sdm(Value("Filling the empty Workshop item ") + found);
+            self[new_item] = -1;
+            self[workshopID] = found;
+            bi::event_user(1);
+            return;
+        }
+        sdm(Value("No empty Workshop item to fill (result ") + bi::string(bi::ds_map_find_value(map, "result")) +
+            "): making a new one");
+        self[new_item] = bi::steam_ugc_create_item(bi::steam_get_app_id(), 0);
         return;
+    }
+    if (!(bi::ds_map_find_value(map, "event_type") == "ugc_create_item")) return;
     self[new_item] = -1;
     const Value result = bi::ds_map_find_value(map, "result");
     if (!(result.is_number() && result == 1)) {

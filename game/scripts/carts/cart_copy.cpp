@@ -175,6 +175,7 @@ ZDL_SCRIPT(cartridge_copy) {
     }
     safe_ini_write_string("header", "uID", newID);
     safe_ini_write_string("header", "wsID", "");
+    CartDropCreationMark();
     if (!safe_ini_close_written()) return give_up(unwritten, "Its cartridge file could not be written");
     if (!MoveFolderIn(staged, dir)) {
         // A move that may not have reached the disk is taken back.

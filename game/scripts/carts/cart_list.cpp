@@ -1,11 +1,13 @@
 // The cartridge list of the carousel: Workshop subscriptions, local
 // cartridge folders and the "Create New Cart" entry, one pkg row each.
+#include <set>
 #include <string>
 #include <vector>
 
 #include "game/resources.h"
 #include "game/scripts/carts/cart_pictures.h"
 #include "game/scripts/carts/carts.h"
+#include "game/scripts/menus/menus.h"
 #include "game/scripts/store/file_limits.h"
 #include "game/scripts/store/save_folders.h"
 #include "game/scripts/store/store.h"
@@ -64,17 +66,22 @@ struct KeptHeader {
     }
 };
 
-// A local cartridge as a scan found it.
+// A local cartridge as a scan found it; `unread` is the errno of a
+// cartridge file that could not be looked at or read (its header then is
+// the one last read, or its folder's name).
 struct LocalCart {
     std::string dir;  // "carts/<folder>"
     KeptHeader header;
     double size;  // in MB
+    int unread = 0;
 };
 
-// The last listing of a scan that could look at every entry, and the save
-// area it was made in.
+// The last listing of a scan, and the save area it was made in.
 std::vector<LocalCart> g_keptCarts;
 std::string g_keptArea;
+// The cartridges whose unread file the player was told of; one goes once it
+// reads again.
+std::set<std::string> g_toldUnread;
 
 std::string CartsFolderPath() {
     char path[4096];
@@ -83,44 +90,85 @@ std::string CartsFolderPath() {
     return path;
 }
 
-// The local cartridges, found and named inside the save area. A scan that
-// could not look at an entry (a disk error, not a missing file) keeps the
-// last listing: it lists what the disk holds, which the scan could not see.
+// The header of a cartridge whose file was never read: its folder's name.
+Header UnreadHeader(const std::string& dir) {
+    Header h;
+    h.name = dir.substr(dir.find('/') + 1);
+    h.author = "";
+    h.desc = "";
+    h.cartType = 0;
+    h.players = 1;
+    h.uID = "";
+    h.day = 1;
+    h.mon = 1;
+    h.year = 2000;
+    return h;
+}
+
+// The local cartridges, found and named inside the save area. An entry whose
+// file could not be looked at or read (a disk error, not a missing file)
+// stays as last listed (else it is listed by its folder's name), marked, and
+// the player is told once; every other entry is as the disk holds it.
 std::vector<LocalCart> LocalCarts() {
-    const DiskErrorWatch looking;
+    const std::string area = CartsFolderPath();
+    const bool kept = area == g_keptArea;
+    auto last = [&](const std::string& dir) -> const LocalCart* {
+        if (!kept) return nullptr;
+        for (const LocalCart& cart : g_keptCarts)
+            if (cart.dir == dir) return &cart;
+        return nullptr;
+    };
     std::vector<LocalCart> found;
+    // The entries newly unread in this scan, and the first one's cause.
+    int newlyUnread = 0, toldCause = 0;
     Value name = bi::file_find_first("carts/*", 16);
     sdm(name);
     bool first = true;
     while (name != "") {
         const Value dir = Value("carts/") + name;
-        if (truthy(bi::file_exists(dir + "/cart.de"))) {
+        const std::string path = dir.text();
+        int cause = 0;
+        const SaveLook look = LookAtFile(dir + "/cart.de", &cause);
+        bool listed = false;
+        if (look == SaveLook::kFound) {
+            const DiskErrorWatch reading;
             safe_ini_open(dir + "/cart.de", CartKey());
             const Header h = ReadHeader();
             if (h.uID == "") {
                 safe_ini_end_reading();
+                // A file that reads but is no cartridge's is passed over; one
+                // the disk would not read is listed.
+                cause = reading.Cause();
             } else {
                 const Value size = safe_ini_read_real("header", "filesize", 1) / 1048576;
                 safe_ini_end_reading();
                 if (first) sdm(dir + "/");
-                found.push_back(LocalCart{dir.text(), KeptHeader(h), bi::real(size).real()});
+                found.push_back(LocalCart{path, KeptHeader(h), bi::real(size).real()});
+                g_toldUnread.erase(path);
+                listed = true;
             }
+        }
+        if (!listed && cause != 0) {
+            sdm(Value("The cartridge file ") + dir + "/cart.de could not be " +
+                (look == SaveLook::kUnlooked ? "looked at" : "read") + SaveCauseNote(cause) +
+                (last(path) != nullptr ? ": it stays as last listed" : ": it is listed by its folder's name"));
+            const LocalCart* before = last(path);
+            LocalCart cart = before != nullptr ? *before : LocalCart{path, KeptHeader(UnreadHeader(path)), 0};
+            cart.unread = cause;
+            found.push_back(cart);
+            if (g_toldUnread.insert(path).second && newlyUnread++ == 0) toldCause = cause;
         }
         first = false;
         name = bi::file_find_next();
     }
     bi::file_find_close();
-    const std::string area = CartsFolderPath();
-    const int cause = looking.Cause();
-    if (cause != 0 && area == g_keptArea) {
-        sdm(Value("The cartridges could not all be looked at") + SaveCauseNote(cause) +
-            ": the last listing is kept");
-        return g_keptCarts;
-    }
-    if (cause == 0) {
-        g_keptCarts = found;
-        g_keptArea = area;
-    }
+    g_keptCarts = found;
+    g_keptArea = area;
+    if (newlyUnread > 0)
+        create_popup(Value(newlyUnread > 1 ? "Carts Not Read#Some cartridge files could not be read#They are marked"
+                                           : "Cart Not Read#A cartridge file could not be read#It is marked") +
+                         " in the list" + SaveCauseLines(toldCause),
+                     "Press any button");
     return found;
 }
 
@@ -198,6 +246,10 @@ ZDL_SCRIPT(cartridge_load_info) {
         cartridge_set_info(row, h.name, h.author, h.desc, global[cartSprite][row], cart.size, kCartLocal, -1,
                            Value(cart.dir) + "/", h.cartType, h.players, times.of(h.uID), DateText(h));
         self[pkg](row, kCartPictureFileColumn) = Value(cart.dir) + "/cart.png";
+        if (cart.unread != 0) {
+            self[pkg](row, kCartUnreadColumn) = cart.unread;
+            self[pkg](row, 8) = Value("Its cartridge file could not be read") + SaveCauseLines(cart.unread);
+        }
         row += 1;
     }
 
@@ -270,6 +322,7 @@ ZDL_SCRIPT(cartridge_set_info) {
     self[pkg](row, 2) = args[4];
     self[pkg](row, kCartPictureFileColumn) = "";
     self[pkg](row, kCartShownColumn) = -1;
+    self[pkg](row, kCartUnreadColumn) = 0;
     self[pkg](row, 3) = -4;
     self[pkg](row, 7) = playtime;
     self[pkg](row, 8) = args[3];

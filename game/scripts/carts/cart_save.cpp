@@ -35,6 +35,16 @@ Value CartFileSize(const Value& path) {
 
 namespace {
 
+// The header key of the mark of a pending item creation.
+constexpr const char* kCreationMark = "wsPending";
+
+// The open store's mark, as an untrusted file may hold anything there.
+bool CreationMarkOpen() {
+    const Value mark = safe_ini_read_string("header", kCreationMark, "");
+    if (mark != "" && mark != "1" && mark != "0") sdm(Value("Not taking the creation mark ") + mark);
+    return mark == "1";
+}
+
 // Writes a sprite's first frame as a PNG through a surface, so sprites of
 // the archive (which keep no bitmap of their own) are written too. The file
 // is replaced in one step: a failed write is seen and leaves an earlier
@@ -70,38 +80,44 @@ void TellSave(const std::string& text, int cause, bool uploading) {
 // moved in at once: one that cannot be made leaves no folder. A file the
 // folder's sync failed once it was in place counts as saved (it is what the
 // next start reads), and the popup says so. Every popup names the cause.
-bool SaveOne(bool uploading) {
+bool SaveOne(bool uploading, bool creating) {
     const DiskErrorWatch disk;
     Value fc = 2;
     const Value place = Value("carts/") + self[cartID];
-    const bool isNew = !truthy(bi::directory_exists(place));
-    // A folder that could not be looked at may hold the cartridge: it is
-    // never taken for a new one.
-    const int unlooked = isNew ? SaveAreaLookError(place) : 0;
-    if (unlooked != 0) {
+    // One look decides: a folder that could not be looked at may hold the
+    // cartridge, so it is never taken for a new one.
+    int unlooked = 0;
+    const SaveLook look = LookAtFolder(place, &unlooked);
+    if (look == SaveLook::kUnlooked) {
         sdm(Value("The cartridge ") + place + " could not be saved: its folder could not be looked at" +
             SaveCauseNote(unlooked));
         TellSave("Cart Not Saved#Its folder could not be read", unlooked, uploading);
         return false;
     }
+    const bool isNew = look == SaveLook::kNone;
     // Where the files are written: the cartridge folder, or for a new one
     // its staging folder.
+    const DiskErrorWatch making;
     const Value folder = isNew ? StagingFolder(self[cartID]) : place;
     if (folder == "") {
+        const int cause = making.Cause();
         sdm(Value("The cartridge ") + place + " could not be saved: no folder could be made for it" +
-            SaveCauseNote(disk.Cause()));
-        TellSave("Cart Not Saved#Its folder could not be made", disk.Cause(), uploading);
+            SaveCauseNote(cause));
+        TellSave("Cart Not Saved#Its folder could not be made", cause, uploading);
         return false;
     }
     const Value file = folder + "/cart.de";
 
-    // The level names of the file on disk, kept for the slots not saved now.
+    // The level names of the file on disk, kept for the slots not saved now,
+    // and its mark of a pending item creation.
     std::vector<Value> kept(10, Value(""));
+    bool marked = false;
     if (!isNew) {
         safe_ini_open(file, CartKey());
         const bool readable = safe_ini_read_string("header", "uID", "") != "";
         for (int i = 0; i < 10 && readable; ++i)
             kept[i] = safe_ini_read_string("level", Value("level") + bi::string(i), "");
+        marked = readable && CreationMarkOpen();
         safe_ini_end_reading();
     }
 
@@ -113,6 +129,8 @@ bool SaveOne(bool uploading) {
     safe_ini_write_string("header", "uID", self[cartID]);
     safe_ini_write_string("header", "authorID", bi::string(bi::steam_get_user_steam_id()));
     safe_ini_write_string("header", "wsID", bi::string(self[workshopID]));
+    // Until the item's id is in the file, the file says an item was asked for.
+    if (self[workshopID] == "" && (creating || marked)) safe_ini_write_real("header", kCreationMark, 1);
     safe_ini_write_real("header", "cartVersion", self[cartVersion]);
     safe_ini_write_real("header", "cartType", self[cartType]);
     safe_ini_write_real("header", "players", self[playerCount]);
@@ -127,8 +145,15 @@ bool SaveOne(bool uploading) {
     std::vector<bool> failed(10, false);
     // The slots' new paths, taken only once the cartridge is in its place.
     std::vector<std::pair<Value, Value>> moved;
-    // Each popup names the cause of the failure it reports, not another's.
-    const DiskErrorWatch copying;
+    // Each popup names the cause of the failure it reports, not another's:
+    // that of the first copy that failed.
+    int copyCause = 0;
+    auto copied = [&copyCause](const Value& from, const Value& to) {
+        const DiskErrorWatch copying;
+        if (bi::file_copy(from, to) >= 0) return true;
+        if (copyCause == 0) copyCause = copying.Cause();
+        return false;
+    };
     for (Value i = 0; i < self[levelCount]; i += 1) {
         const Value path = self[levels][i];
         const int slot = i.int32();
@@ -143,7 +168,7 @@ bool SaveOne(bool uploading) {
         const Value dest = place + "/levels/" + name;
         if (path != dest) {
             sdm(Value("Copying level from ") + path + " to " + "/carts/" + self[cartID] + "/levels/" + name);
-            if (bi::file_copy(path, folder + "/levels/" + name) < 0) {
+            if (!copied(path, folder + "/levels/" + name)) {
                 sdm(Value("The level ") + path + " could not be copied to " + dest);
                 if (slot < 10) failed[slot] = true;
                 continue;
@@ -156,7 +181,7 @@ bool SaveOne(bool uploading) {
         const Value preview = Value("Temp/Level") + bi::string(i) + ".png";
         if (self[cartType].get().is_number() && self[cartType] == 1 && truthy(bi::file_exists(preview))) {
             const Value stage = Value("/images/stage") + bi::string(i) + ".png";
-            if (bi::file_copy(preview, folder + stage) < 0) {
+            if (!copied(preview, folder + stage)) {
                 sdm(Value("The stage picture ") + place + stage + " could not be written");
                 if (slot < 10) failed[slot] = true;
                 continue;
@@ -166,16 +191,16 @@ bool SaveOne(bool uploading) {
         }
     }
     safe_ini_write_real("filelist", "count", fc);
-    const int copyCause = copying.Cause();
     const DiskErrorWatch closing;
     if (!safe_ini_close_written()) {
-        sdm(Value("The cartridge ") + place + " could not be saved" + SaveCauseNote(closing.Cause()));
+        const int cause = closing.Cause();
+        sdm(Value("The cartridge ") + place + " could not be saved" + SaveCauseNote(cause));
         if (isNew) {
             DropStaged(folder);
-            TellSave("Cart Not Saved#The cartridge file could not be written", closing.Cause(), uploading);
+            TellSave("Cart Not Saved#The cartridge file could not be written", cause, uploading);
         } else {
-            TellSave("Cart Not Saved#The cartridge file could not be written#It stays as it was last saved",
-                     closing.Cause(), uploading);
+            TellSave("Cart Not Saved#The cartridge file could not be written#It stays as it was last saved", cause,
+                     uploading);
         }
         return false;
     }
@@ -192,14 +217,17 @@ bool SaveOne(bool uploading) {
         safe_ini_end_reading();
         sdm(Value("The cartridge file ") + file + " did not read back");
     }
-    const DiskErrorWatch moving;
-    if (isNew && !MoveFolderIn(folder, place)) {
+    int moveCause = 0;
+    if (isNew && !MoveFolderIn(folder, place, &moveCause)) {
         sdm(Value("The cartridge ") + place + " could not be saved: its folder could not be moved into carts" +
-            SaveCauseNote(moving.Cause()));
-        // A move that may not have reached the disk is taken back.
-        if (!truthy(bi::directory_exists(folder)) && CartFolderDeletable(place.text())) bi::directory_destroy(place);
+            SaveCauseNote(moveCause));
+        // A move that may not have reached the disk is taken back: the staged
+        // folder gone (a look that says so) means it is in its place.
+        int staged = 0;
+        if (LookAtFolder(folder, &staged) == SaveLook::kNone && CartFolderDeletable(place.text()))
+            bi::directory_destroy(place);
         DropStaged(folder);
-        TellSave("Cart Not Saved#Its folder could not be finished", moving.Cause(), uploading);
+        TellSave("Cart Not Saved#Its folder could not be finished", moveCause, uploading);
         return false;
     }
     for (const auto& [i, dest] : moved) self[levels][i] = dest;
@@ -209,7 +237,7 @@ bool SaveOne(bool uploading) {
     if (!pictured) sdm(Value("The picture ") + place + "/cart.png could not be written");
     if (!pictured && anyFailed)
         TellSave("Cart Partly Saved#Its picture and a level were not saved#Its cartridge file was saved",
-                 disk.Cause(), uploading);
+                 copyCause != 0 ? copyCause : pictureCause, uploading);
     else if (!pictured)
         TellSave("Cart Partly Saved#Its picture could not be written#Its file and levels were saved",
                  pictureCause, uploading);
@@ -225,12 +253,25 @@ bool SaveOne(bool uploading) {
 
 }  // namespace
 
-bool CartSaveSelf(bool uploading) { return SaveOne(uploading); }
+bool CartSaveSelf(bool uploading, bool creating) { return SaveOne(uploading, creating); }
+
+bool CartCreationMarked() {
+    const DiskErrorWatch reading;
+    safe_ini_open(Value("carts/") + self[cartID] + "/cart.de", CartKey());
+    const bool readable = safe_ini_read_string("header", "uID", "") != "";
+    const bool marked = readable && CreationMarkOpen();
+    safe_ini_end_reading();
+    // A file the disk would not read may hold the mark: the empty item is
+    // looked for all the same.
+    return marked || (!readable && reading.Cause() != 0);
+}
+
+void CartDropCreationMark() { safe_ini_key_delete("header", kCreationMark); }
 
 ZDL_SCRIPT(save_cart) {
     for (CInstance* a : with(obj::obj_cartAssembler)) {
         (void)a;
-        SaveOne(false);
+        SaveOne(false, false);
     }
     return 0;
 }

@@ -3,6 +3,7 @@
 #include "game/resources.h"
 #include "game/scripts/carts/carts.h"
 #include "game/scripts/menus/menus.h"
+#include "game/scripts/store/save_folders.h"
 #include "game/scripts/store/store.h"
 #include "game/scripts/utilities/utilities.h"
 
@@ -12,6 +13,14 @@ ZDL_SCRIPT(cartridge_start) {
     const Value row = args[0], mode = args[1];
     if (!mode.is_number()) return 0;
     if (mode == 0) {
+        // A cartridge whose file could not be read is neither played nor
+        // edited (a save from the editor would write over it).
+        const Value unread = row.is_number() ? Value(self[pkg](row, kCartUnreadColumn)) : Value(0);
+        if (unread.is_number() && unread != 0) {
+            create_popup(Value("Cart Not Opened#Its cartridge file could not be read") + SaveCauseLines(unread.int32()),
+                         "Press any button");
+            return 0;
+        }
         if (truthy(bi::surface_exists(self[csurf]))) bi::surface_free(self[csurf]);
         global[activeCart] = row;
         global[activeCartType] = self[pkg](row, 9);

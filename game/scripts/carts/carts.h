@@ -24,6 +24,9 @@ ZDL_DECLARE_SCRIPT(draw_game_packages)
 inline constexpr int kCartLocal = 0;      // a cartridge folder in "carts"
 inline constexpr int kCartWorkshop = 1;   // a subscribed Workshop item
 inline constexpr int kCartCreateNew = 3;  // the "Create New Cart" entry
+// Column 24 of a local row: the errno of a cartridge file that could not be
+// looked at or read (the row as last listed, or by its folder's name), else 0.
+inline constexpr int kCartUnreadColumn = 24;
 
 // The most a saved cartridge file counts: the assembler's 10 level slots,
 // and in its file list the file itself, its picture and per slot a level
@@ -34,7 +37,18 @@ inline constexpr int kCartFilesMost = 2 + 2 * kCartLevelsMost;
 // save_cart for the assembler that is self: true when everything was saved
 // (its cartridge file, its picture and every changed level). What was not
 // saved is told in a popup, which for an upload that stops says so.
-bool CartSaveSelf(bool uploading);
+// `creating`: the first upload is about to ask for its Workshop item, and
+// the cartridge file is written with the mark of a pending creation. A
+// cartridge with no Workshop id keeps the mark its file has at every save.
+bool CartSaveSelf(bool uploading, bool creating = false);
+// Whether the cartridge file of the assembler (self) holds the mark of an
+// item creation asked for whose answer never reached the file: only the
+// value 1 counts, anything else in an untrusted file is no mark; a file the
+// disk would not read counts as marked.
+bool CartCreationMarked();
+// Takes the mark out of the open store (a copy's cartridge file: the copy has
+// no Workshop item).
+void CartDropCreationMark();
 
 // The key every cartridge file and cartridge level file is opened with: the
 // text of the global `key` followed by the store's fixed suffix.
@@ -77,6 +91,9 @@ void CartAssemblerAction(int sID);
 bool CartItemCreationPending();
 // The assembler's (self) Steam event: takes up the answer of its pending
 // item creation; a result other than 1 is reported and leaves no item id.
+// At the first upload of a cartridge marked as above, the player's own items
+// are asked for first and an empty one (no title, no content, no preview)
+// is filled; only when there is none is a new item made.
 void CartItemCreated(const kit::Value& map);
 // The line an update's popup gains for a Workshop result that names why it
 // was refused (access, the disk, its size, a missing item); "" for another.

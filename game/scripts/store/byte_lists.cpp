@@ -123,7 +123,7 @@ DiskErrorWatch::DiskErrorWatch() : start_(LoadSave_UnsyncedWrites()), mark_(Disk
 bool DiskErrorWatch::Reported() const { return LoadSave_UnsyncedWrites() != start_; }
 
 int DiskErrorWatch::Cause() const {
-    const int failed = DiskErrors_FirstSince(mark_, DiskFailure::kFailed);
+    const int failed = DiskErrors_LastSince(mark_, DiskFailure::kFailed);
     return failed != 0 ? failed : UnsyncedCause();
 }
 

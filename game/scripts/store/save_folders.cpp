@@ -90,8 +90,14 @@ void DropStaged(const Value& staged) {
     if (PlainFolder(staging)) fs::remove(staging, error);
 }
 
-bool MoveFolderIn(const Value& from, const Value& to) {
+bool MoveFolderIn(const Value& from, const Value& to, int* cause) {
+    const uint64_t mark = DiskErrors_Mark();
     const bool moved = LoadSave_RenameFolder(Text(from).c_str(), Text(to).c_str()) == FolderMoveResult::kMoved;
+    // Taken before the cleanup, whose own looks may fail too.
+    if (cause != nullptr) {
+        *cause = DiskErrors_LastSince(mark, DiskFailure::kFailed);
+        if (*cause == 0) *cause = DiskErrors_LastSince(mark, DiskFailure::kUnsynced);
+    }
     DropStaged("");
     return moved;
 }
@@ -117,13 +123,33 @@ bool ReplaceFolder(const Value& staged, const Value& target) {
     return away == FolderMoveResult::kMoved && in == FolderMoveResult::kMoved;
 }
 
-int SaveAreaLookError(const Value& name) {
+namespace {
+
+SaveLook LookAt(const Value& name, fs::file_type wanted, int* error) {
+    *error = 0;
     const std::string path = SavePathOf(Text(name));
-    if (path.empty()) return 0;
-    std::error_code error;
-    (void)fs::status(path, error);
-    return error && error.value() != ENOENT && error.value() != ENOTDIR ? error.value() : 0;
+    if (!path.empty()) {
+        std::error_code looked;
+        const fs::file_type type = fs::status(path, looked).type();
+        if (looked && DiskErrors_NoteLook(looked.value())) {
+            *error = looked.value();
+            return SaveLook::kUnlooked;
+        }
+        if (type == wanted) return SaveLook::kFound;
+    }
+    char read[4096];
+    read[0] = '\0';
+    LoadSave_GetReadFileName(read, sizeof read, Text(name).c_str());
+    if (read[0] == '\0') return SaveLook::kNone;
+    const bool found = wanted == fs::file_type::directory ? Directory_Exists(read) : File_Exists(read);
+    return found ? SaveLook::kFound : SaveLook::kNone;
 }
+
+}  // namespace
+
+SaveLook LookAtFolder(const Value& name, int* error) { return LookAt(name, fs::file_type::directory, error); }
+
+SaveLook LookAtFile(const Value& name, int* error) { return LookAt(name, fs::file_type::regular, error); }
 
 bool SaveAreaFileExists(const Value& name) { return LoadSave_SaveFileExists(Text(name).c_str()); }
 

@@ -25,8 +25,9 @@ void DropStaged(const Value& staged);
 // Moves the folder `from` of the save area to the free name `to` in one
 // step, synced; the staging folder goes once it holds nothing. False when it
 // did not move, and when the move may not have reached the disk (the folder
-// is then at `to`).
-bool MoveFolderIn(const Value& from, const Value& to);
+// is then at `to`). `cause` (when given) gets the errno of the move's own
+// failure.
+bool MoveFolderIn(const Value& from, const Value& to, int* cause = nullptr);
 
 // Puts the folder `staged` in the place of the existing folder `target` in
 // one step (where the file system cannot exchange two folders, the old one
@@ -34,9 +35,14 @@ bool MoveFolderIn(const Value& from, const Value& to);
 // (`staged` is left as it is) or may not have reached the disk.
 bool ReplaceFolder(const Value& staged, const Value& target);
 
-// The errno of a look at the save path of `name` (links followed) that failed
-// for another reason than the path not being there; 0 when it did not fail.
-int SaveAreaLookError(const Value& name);
+// What one look at `name` found: it in the save area (links followed) or,
+// when the save area has nothing of that name, in the game's own folder; or
+// nothing there; or no answer, with the look's errno (noted), when the save
+// area's look failed for another reason than the path not being there
+// (ENOENT, ENOTDIR). LookAtFolder finds a folder, LookAtFile a plain file.
+enum class SaveLook { kFound, kNone, kUnlooked };
+SaveLook LookAtFolder(const Value& name, int* error);
+SaveLook LookAtFile(const Value& name, int* error);
 
 // Whether the save area holds the plain file (the game folder not looked at).
 bool SaveAreaFileExists(const Value& name);

@@ -98,10 +98,11 @@ bool StoreWriteFile(const Value& file, const std::string& bytes);
 // Whether, since the watch began, the disk reported an error for a file this
 // thread put in place (its folder's sync failed after the rename): the file
 // is what the next start reads, but a crash may still undo it.
-// Cause: the errno of the first call of this thread that failed since the
-// watch began (a change that was not made), else that of the first folder
-// sync that failed after a change; 0 when neither did. UnsyncedCause: only
-// the latter.
+// Cause: the errno of the latest call of this thread that failed since the
+// watch began (a change that was not made: the call a failed step gave up
+// at, when the watch begins right before that step), else that of the first
+// folder sync that failed after a change; 0 when neither did. UnsyncedCause:
+// only the latter.
 class DiskErrorWatch {
 public:
     DiskErrorWatch();
