@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "editor_flow_fixture.h"
+#include "editor_flows_fixture.h"
 #include "process_status.h"
 #include "game/scripts/combat/combat.h"
 #include "game/scripts/editor/panel_pass.h"
@@ -232,6 +233,73 @@ TEST(MemoryCeiling, AnEditorTestPlayThatKeepsMakingInstancesGoesBackToTheEditor)
     EXPECT_EQ(drassel::InstanceCount(obj::obj_cpuSpawn), 6);
     EXPECT_EQ(Occurrences(drassel::Log(), kLine), 1u) << drassel::Log();
     EXPECT_EQ(drassel::LastError(), "");
+}
+
+// The player's way back from a test play the ceiling stopped, set half a
+// megabyte above the count at TEST LEVEL: the notice dismissed, a thousand
+// idle editor frames drawn with pixels and a round of the editor's tabs
+// bring no notice (nothing was placed), and a block placed is placed. What
+// the play faulted in is not the editor's growth.
+TEST(MemoryCeiling, BackInTheEditorAfterAStoppedTestPlayNothingIsRefusedUnasked) {
+    namespace flows = drassel::editorflows;
+    BootToMenu();
+    ASSERT_TRUE(hostile::EnterEditor());
+    ASSERT_TRUE(hostile::Write(kPath, Spawners()));
+    hostile::Edit(kPath, 2);
+    ASSERT_EQ(drassel::InstanceCount(obj::obj_cpuSpawn), 6);
+    drassel::ClearLog();
+    {
+        drassel::InSetup as;
+        for ([[maybe_unused]] CInstance* a : kit::with(obj::obj_cartAssembler)) kit::self[var::assemblerActive] = 0;
+        kit::set_memory_ceiling(kit::memory_held() + 512 * 1024);
+        for ([[maybe_unused]] CInstance* e : kit::with(obj::obj_editor)) game::editor_test_level();
+    }
+    ASSERT_TRUE(drassel::FramesUntil(600, [] {
+        drassel::InSetup as;
+        return kit::truthy(kit::global[var::inEditor]);
+    })) << drassel::Log();
+    ASSERT_NE(drassel::Log().find("memory ceiling: the test play goes back to the editor"), std::string::npos)
+        << drassel::Log();
+    ASSERT_EQ(PopupText(), kPopup);
+    // Past the notice's grace, a key closes it.
+    drassel::Frames(12);
+    drassel::KeyTap(SDL_SCANCODE_X);
+    drassel::Frames(1);
+    ASSERT_EQ(PopupText(), "");
+
+    drassel::DrawPixels();
+    int firstNotice = -1;
+    for (int frame = 0; frame < 1000 && firstNotice < 0; ++frame) {
+        drassel::Frames(1);
+        if (PopupText() != "") firstNotice = frame;
+    }
+    EXPECT_EQ(firstNotice, -1) << PopupTexts() << "\n" << drassel::Log();
+    drassel::flows::FlowRun run;
+    for (int tab = 0; tab < 4; ++tab) {
+        flows::ClickTab(run, tab);
+        EXPECT_EQ(flows::Ed(var::tab), tab);
+        EXPECT_EQ(PopupText(), "") << "tab " << tab;
+    }
+    const int blocks = drassel::InstanceCount(obj::obj_block);
+    ASSERT_TRUE(flows::ChoosePart(run, 0, 0)) << run.faults;
+    double x = 0, y = 0;
+    {
+        drassel::InSetup as;
+        x = kit::global[var::view_xview][0].get().real() + 96;
+        y = kit::global[var::view_yview][0].get().real() + 64;
+    }
+    flows::PlaceAt(run, x, y);
+    drassel::Frames(2);
+    drassel::DrawPixels(false);
+    EXPECT_EQ(run.faults, "");
+    EXPECT_EQ(drassel::InstanceCount(obj::obj_block), blocks + 1);
+    EXPECT_EQ(PopupText(), "");
+    EXPECT_EQ(Occurrences(drassel::Log(), kLine), 1u) << drassel::Log();
+    EXPECT_EQ(drassel::Log().find("memory ceiling: the player stays in the editor"), std::string::npos)
+        << drassel::Log();
+    EXPECT_EQ(drassel::LastError(), "");
+    drassel::InSetup as;
+    kit::set_memory_ceiling(game::kMemoryCeiling);
 }
 
 // A test play stopped by the ceiling whose level is refused again on its
