@@ -292,9 +292,15 @@ ZDL_EVENT(obj_setup, Alarm, 2) {
 ZDL_EVENT(obj_setup, Alarm, 3) { bi::event_user(0); }
 
 // Room start: the alarm 1 event at once. Nothing is edited at the main
-// menu, however the game came there: play started from it is play.
+// menu, however the game came there: play started from it is play. The
+// menu holds what it held at the start: the terrain palette the levels and
+// the editor drew with goes (the next one to draw terrain makes it again).
 ZDL_EVENT(obj_setup, Other, 4) {
-    if (global[room] == rm::rm_mainMenu) global[inEditor] = 0;
+    if (global[room] == rm::rm_mainMenu) {
+        global[inEditor] = 0;
+        if (truthy(bi::surface_exists(global[terrainPal]))) bi::surface_free(global[terrainPal]);
+        global[terrainPal] = -4;
+    }
     bi::event_perform(kEvAlarm, 1);
 }
 
