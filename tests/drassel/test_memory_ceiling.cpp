@@ -75,11 +75,6 @@ void LowerCeiling(double above) {
     kit::set_memory_ceiling(kit::memory_held() + above);
 }
 
-// Leaving a stopped level gives the heap's free pages back, and the next level
-// faults them in again outside the count: a ceiling set after the stop takes
-// that for growth unless it leaves room for them.
-constexpr double kAboveAfterAStop = 64.0 * 1024 * 1024;
-
 using hostile::Count;
 using hostile::Occurrences;
 using hostile::PopupText;
@@ -104,12 +99,22 @@ double Ceiling() {
     return kit::memory_ceiling();
 }
 
-// A small level plays: the room, its controller and the player's fighter.
+// A small level plays: the room, its controller and the player's fighter,
+// started under the game's ceiling and played on under one half a megabyte
+// above what it holds once its pictures and terrain are made.
 void NextLevelPlays() {
     hostile::Level small = hostile::Base("next", 1024);
     ASSERT_TRUE(hostile::Write("next.dlv", small));
+    {
+        drassel::InSetup as;
+        kit::set_memory_ceiling(game::kMemoryCeiling);
+    }
+    // What was past a lowered ceiling before is told where it was.
+    drassel::Frames(1);
     drassel::ClearLog();
-    hostile::Play("next.dlv", 90);
+    hostile::Play("next.dlv", 30);
+    LowerCeiling(512 * 1024);
+    drassel::Frames(90);
     EXPECT_EQ(drassel::RoomIndex(), rm::rm_blank);
     EXPECT_EQ(drassel::InstanceCount(obj::obj_game), 1);
     EXPECT_EQ(drassel::InstanceCount(obj::obj_hmnPlayer), 1);
@@ -133,8 +138,8 @@ TEST(MemoryCeiling, APlayLevelThatKeepsMakingInstancesGoesBackToTheMenuAndTheNex
     hostile::Play(kPath, 30);
     ASSERT_EQ(drassel::RoomIndex(), rm::rm_blank);
     ASSERT_EQ(drassel::InstanceCount(obj::obj_cpuSpawn), 6);
-    const double ceiling = Held() + 512 * 1024;
     LowerCeiling(512 * 1024);
+    const double ceiling = Ceiling();
     drassel::ClearLog();
     int steps = 0;
     ASSERT_TRUE(drassel::FramesUntil(600, [&] {
@@ -162,8 +167,6 @@ TEST(MemoryCeiling, APlayLevelThatKeepsMakingInstancesGoesBackToTheMenuAndTheNex
     // is told so, and runs on.)
     EXPECT_EQ(Occurrences(drassel::Log(), "memory ceiling: the level is left for the main menu"), 1u)
         << drassel::Log();
-    // The next level plays under a ceiling a little above the menu.
-    LowerCeiling(kAboveAfterAStop);
     NextLevelPlays();
 }
 
@@ -221,11 +224,8 @@ TEST(MemoryCeiling, AnEditorTestPlayThatKeepsMakingInstancesGoesBackToTheEditor)
     EXPECT_NE(StopLine(), "") << drassel::Log();
     EXPECT_NE(drassel::Log().find("memory ceiling: the test play goes back to the editor"), std::string::npos);
     EXPECT_EQ(PopupText(), kPopup);
-    // The played level goes and the edited one comes back, spawners and all.
-    // What the play freed stays resident and the driver's threads go on
-    // drawing the editor: a ceiling still half a megabyte above the count
-    // takes their next pages for growth.
-    LowerCeiling(kAboveAfterAStop);
+    // The played level goes and the edited one comes back, spawners and all,
+    // under the ceiling that stopped the play.
     drassel::Frames(10);
     EXPECT_EQ(drassel::RoomIndex(), rm::rm_editor);
     EXPECT_EQ(drassel::InstanceCount(obj::obj_hmnPlayer), 0);
@@ -540,7 +540,6 @@ TEST(MemoryCeiling, ParticlesMadePastTheCeilingStopPlay) {
     EXPECT_NE(line.find(" has the most instances ("), std::string::npos) << line;
     EXPECT_EQ(PopupText(), kPopup);
     EXPECT_EQ(drassel::LastError(), "");
-    LowerCeiling(kAboveAfterAStop);
     NextLevelPlays();
 }
 
