@@ -114,12 +114,23 @@ bool stop_past_the_ceiling() {
     const bool assembling = inEditorRoom && truthy(object_var(obj::obj_cartAssembler, kit::var::assemblerActive));
     if (inEditorRoom && (truthy(global[inEditor]) || assembling)) {
         // Editing goes on: only what was refused is missing, told once while
-        // its notice is up.
+        // its notice is up. Makings past the ceiling with nothing refused
+        // are the console's alone, once for steps one after another: the
+        // notice follows a refusal of what the player placed.
+        const Value where = Value("memory ceiling: the player stays in the ") +
+                            (truthy(global[inEditor]) ? "editor" : "assembler");
+        if (refusals.count == 0) {
+            if (!goesOn) {
+                sdm(Value(memory_ceiling_text(refusals)));
+                sdm(where);
+            }
+            return false;
+        }
         constexpr const char* kNotPlaced = "Object Not Placed#The game cannot hold any more objects";
         for ([[maybe_unused]] CInstance* p : with(obj::obj_menuPopup))
             if (self[text] == kNotPlaced) return false;
         sdm(Value(memory_ceiling_text(refusals)));
-        sdm(Value("memory ceiling: the player stays in the ") + (truthy(global[inEditor]) ? "editor" : "assembler"));
+        sdm(where);
         create_popup(kNotPlaced, "Press any button");
         return false;
     }

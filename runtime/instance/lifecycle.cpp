@@ -114,10 +114,10 @@ struct OutsideReading {
         heldRead = held;
         set = anchored;
     }
-    // Its part beside the count as it is now, never below the one the
-    // ceiling was set with.
+    // Resting: its part beside the count as it is now, never below the one
+    // the ceiling was set with. (A ceiling set meanwhile took it itself.)
     void TakeAnew(int64_t held) {
-        if (!set) return;
+        if (!set || anchored) return;
         const int64_t now = read();
         if (now < 0) return;
         if (now - held > anchor) anchor = now - held;

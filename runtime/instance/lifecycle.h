@@ -85,7 +85,8 @@ void MemoryCeiling_Set(int64_t bytes);
 // reading rests, noting nothing, until the heap's free pages went back; then
 // its part beside the count is taken anew, as it is then, never below the
 // part the ceiling was set with (play's pages that did not go back are the
-// next room's, not its growth). The ceiling stays as it is.
+// next room's, not its growth). The ceiling stays as it is; one set while
+// the reading rests takes it at once.
 void MemoryCeiling_RestResident();
 void MemoryCeiling_TakeResidentAnew();
 // A floor under the count the ceiling is compared with, for what objects

@@ -106,10 +106,12 @@ void NextLevelPlays() {
     hostile::Level small = hostile::Base("next", 1024);
     ASSERT_TRUE(hostile::Write("next.dlv", small));
     {
+        // The notices of a stop dismissed; what was past a lowered ceiling
+        // before is told where it was.
         drassel::InSetup as;
         kit::set_memory_ceiling(game::kMemoryCeiling);
+        for ([[maybe_unused]] CInstance* p : kit::with(obj::obj_menuPopup)) bi::instance_destroy();
     }
-    // What was past a lowered ceiling before is told where it was.
     drassel::Frames(1);
     drassel::ClearLog();
     hostile::Play("next.dlv", 30);
@@ -243,6 +245,7 @@ TEST(MemoryCeiling, AnEditorTestPlayThatKeepsMakingInstancesGoesBackToTheEditor)
 TEST(MemoryCeiling, BackInTheEditorAfterAStoppedTestPlayNothingIsRefusedUnasked) {
     namespace flows = drassel::editorflows;
     BootToMenu();
+    drassel::assembler::ClosePopups();
     ASSERT_TRUE(hostile::EnterEditor());
     ASSERT_TRUE(hostile::Write(kPath, Spawners()));
     hostile::Edit(kPath, 2);
