@@ -4,6 +4,7 @@
 // grew, a create event still makes the parts of its instance, and the
 // runtime's shutdown starts the ceiling over.
 #include <gtest/gtest.h>
+#include <malloc.h>
 #include <sys/mman.h>
 
 #include <cmath>
@@ -17,6 +18,7 @@
 #include "runtime/core/error.h"
 #include "runtime/core/memory_count.h"
 #include "runtime/core/memory_manager.h"
+#include "runtime/core/run_state.h"
 #include "runtime/data/ds_registrars.h"
 #include "runtime/instance/instance.h"
 #include "runtime/instance/lifecycle.h"
@@ -289,9 +291,11 @@ private:
     void* at_;
 };
 
-// The frames after a stop's step over which its give-back runs.
+// The frames after a stop's step over which its give-back runs (after one
+// a room switch began), no room change asked.
 void GiveBackFrames() {
-    for (int i = 0; i < 4; ++i) Room_FrameDrawn();
+    PendingRoom = ROOM_NONE;
+    for (int i = 0; i < 8; ++i) Room_FrameDrawn();
 }
 
 }  // namespace
@@ -307,6 +311,9 @@ TEST(MemoryCeilingResident, AStopsGiveBackTakesTheReadingAnew) {
     GTEST_SKIP() << "resident memory under the sanitizer holds its shadow and quarantine";
 #endif
     constexpr size_t kPages = size_t{8} << 20;
+    // What earlier tests freed goes back first: the stop's give-back then
+    // hands back no more than the pages below.
+    malloc_trim(0);
     MemoryCeiling_Set(Memory_Held() + (int64_t{512} << 10));
     (void)MemoryCeiling_Take();
     MemoryCeiling_CheckHeap();
