@@ -237,33 +237,72 @@ TEST(MemoryCeiling, AnEditorTestPlayThatKeepsMakingInstancesGoesBackToTheEditor)
     EXPECT_EQ(drassel::LastError(), "");
 }
 
-// The player's way back from a test play the ceiling stopped, set half a
-// megabyte above the count at TEST LEVEL: the notice dismissed, a thousand
-// idle editor frames drawn with pixels and a round of the editor's tabs
-// bring no notice (nothing was placed), and a block placed is placed. What
-// the play faulted in is not the editor's growth.
-TEST(MemoryCeiling, BackInTheEditorAfterAStoppedTestPlayNothingIsRefusedUnasked) {
+// Large slopes stacked over the fighter's spawn: a test play the frame
+// guard stops (every frame of its clock takes ten seconds).
+hostile::Level Slopes() {
+    hostile::Level level = hostile::Base("slopes", 2048, false);
+    hostile::Records(level, "obj_spawn", {hostile::Fields({0, -1, 800, 540, 0, 1, 1, 0})});
+    std::vector<std::string> slopes;
+    for (int i = 0; i < 200; ++i) slopes.push_back(hostile::Fields({static_cast<double>(i), -1, 100, 0, 0, 60, 60}));
+    hostile::Records(level, "obj_slope45", slopes);
+    return level;
+}
+int64_t TenSecondsARead() {
+    static int64_t now = 0;
+    return now += int64_t{10'000'000'000};
+}
+
+struct BackCase {
+    const char* name;
+    hostile::Level (*level)();
+    // The frame guard stops the play once it runs, the ceiling set half a
+    // megabyte above its count then; or the ceiling, set so at TEST LEVEL.
+    bool guard;
+    const char* popup;
+    const char* line;
+};
+const BackCase kBackCases[] = {
+    {"Ceiling", &Spawners, false, kPopup, "memory ceiling: the test play goes back to the editor"},
+    {"FrameGuard", &Slopes, true, "Level Stopped#The level is too slow for this machine",
+     "frame guard: the test play goes back to the editor"},
+};
+void PrintTo(const BackCase& c, std::ostream* out) { *out << c.name; }
+class BackInTheEditor : public ::testing::TestWithParam<BackCase> {};
+
+// The player's way back from a test play stopped with the ceiling half a
+// megabyte above the count: the notice dismissed, a thousand idle editor
+// frames drawn with pixels and a round of the editor's tabs bring no notice
+// (nothing was placed), and a block placed is placed. What the play faulted
+// in is not the editor's growth.
+TEST_P(BackInTheEditor, AfterAStoppedTestPlayNothingIsRefusedUnasked) {
     namespace flows = drassel::editorflows;
+    const BackCase& c = GetParam();
     BootToMenu();
     drassel::assembler::ClosePopups();
     ASSERT_TRUE(hostile::EnterEditor());
-    ASSERT_TRUE(hostile::Write(kPath, Spawners()));
+    ASSERT_TRUE(hostile::Write(kPath, c.level()));
     hostile::Edit(kPath, 2);
-    ASSERT_EQ(drassel::InstanceCount(obj::obj_cpuSpawn), 6);
     drassel::ClearLog();
     {
         drassel::InSetup as;
         for ([[maybe_unused]] CInstance* a : kit::with(obj::obj_cartAssembler)) kit::self[var::assemblerActive] = 0;
-        kit::set_memory_ceiling(kit::memory_held() + 512 * 1024);
+        if (!c.guard) kit::set_memory_ceiling(kit::memory_held() + 512 * 1024);
         for ([[maybe_unused]] CInstance* e : kit::with(obj::obj_editor)) game::editor_test_level();
     }
-    ASSERT_TRUE(drassel::FramesUntil(600, [] {
+    if (c.guard) {
+        ASSERT_TRUE(drassel::FramesUntil(60, [] { return drassel::InstanceCount(obj::obj_hmnPlayer) == 1; }));
+        drassel::Frames(5);
+        LowerCeiling(512 * 1024);
+        kit::set_frame_guard(1, &TenSecondsARead);
+    }
+    const bool back = drassel::FramesUntil(600, [] {
         drassel::InSetup as;
         return kit::truthy(kit::global[var::inEditor]);
-    })) << drassel::Log();
-    ASSERT_NE(drassel::Log().find("memory ceiling: the test play goes back to the editor"), std::string::npos)
-        << drassel::Log();
-    ASSERT_EQ(PopupText(), kPopup);
+    });
+    if (c.guard) kit::set_frame_guard(0);
+    ASSERT_TRUE(back) << drassel::Log();
+    ASSERT_NE(drassel::Log().find(c.line), std::string::npos) << drassel::Log();
+    ASSERT_EQ(PopupText(), c.popup);
     // Past the notice's grace, a key closes it.
     drassel::Frames(12);
     drassel::KeyTap(SDL_SCANCODE_X);
@@ -297,13 +336,16 @@ TEST(MemoryCeiling, BackInTheEditorAfterAStoppedTestPlayNothingIsRefusedUnasked)
     EXPECT_EQ(run.faults, "");
     EXPECT_EQ(drassel::InstanceCount(obj::obj_block), blocks + 1);
     EXPECT_EQ(PopupText(), "");
-    EXPECT_EQ(Occurrences(drassel::Log(), kLine), 1u) << drassel::Log();
+    EXPECT_EQ(Occurrences(drassel::Log(), kLine), c.guard ? 0u : 1u) << drassel::Log();
     EXPECT_EQ(drassel::Log().find("memory ceiling: the player stays in the editor"), std::string::npos)
         << drassel::Log();
     EXPECT_EQ(drassel::LastError(), "");
     drassel::InSetup as;
     kit::set_memory_ceiling(game::kMemoryCeiling);
 }
+
+INSTANTIATE_TEST_SUITE_P(By, BackInTheEditor, ::testing::ValuesIn(kBackCases),
+                         [](const ::testing::TestParamInfo<BackCase>& i) { return std::string(i.param.name); });
 
 // A test play stopped by the ceiling whose level is refused again on its
 // way back: the player stays in the editor with both notices, editing, and
