@@ -364,6 +364,7 @@ void set_memory_ceiling(double bytes) { MemoryCeiling_Set(static_cast<int64_t>(b
 bool ceiling_refused() { return MemoryCeiling_Refused(); }
 void set_memory_floor(double bytes) { MemoryCeiling_SetFloor(static_cast<int64_t>(bytes)); }
 void set_play_room(int room) { Room_SetPlayRoom(room); }
+void give_back_after_a_stop() { Room_GiveBackAfterAStop(); }
 
 static_assert(grew::instances == static_cast<int>(MemoryGrowth::Instances) &&
               grew::particles == static_cast<int>(MemoryGrowth::Particles) &&

@@ -261,6 +261,10 @@ void set_memory_ceiling(double bytes);
 // The room levels play in: leaving it for another room gives the heap's free
 // pages back when the arenas hold much free (room_start.h).
 void set_play_room(int room);
+// At a stop of play (back to editing, or the level left for the main menu):
+// the heap's free pages go back, and then the ceiling's resident reading is
+// taken anew against the count (room_start.h).
+void give_back_after_a_stop();
 // The refusals since the last take: how many, the memory held and the
 // ceiling at the first one, its step (step_number), the object refused
 // first and the object with the most instances then (-1 when none); the

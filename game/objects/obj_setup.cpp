@@ -72,11 +72,29 @@ void back_to_editing() {
     reset_view_size();
 }
 
+// A level stopped (past the memory ceiling, or too slow): a test play goes
+// back to editing, any other level to the main menu, with the notice (made
+// persistent to come along) and the line of where play went, `who` naming
+// what stopped it. The heap's free pages go back, and the ceiling's resident
+// reading then stands on what the room play went to holds.
+void stop_play(const char* notice, const std::string& who) {
+    global[pause] = false;
+    create_popup(notice, "Press any button");
+    kit::give_back_after_a_stop();
+    if (global[room] == rm::rm_editor) {
+        sdm(Value(who + ": the test play goes back to the editor"));
+        back_to_editing();
+        return;
+    }
+    sdm(Value(who + ": the level is left for the main menu"));
+    for ([[maybe_unused]] CInstance* p : with(obj::obj_menuPopup)) self[persistent] = 1;
+    bi::room_goto(rm::rm_mainMenu);
+}
+
 // A step in which the memory ceiling kept instances from being made, or saw
 // more made past it: a line naming what grew and a notice. The editor and
 // the assembler keep the player where they are; otherwise the level stops
-// now: a test play goes back to editing, any other level to the main menu,
-// the notice along. Elsewhere (the menus) nothing stops: the line alone,
+// now (stop_play). Elsewhere (the menus) nothing stops: the line alone,
 // once for steps past the ceiling one after another.
 // True when it sent play back.
 bool stop_past_the_ceiling() {
@@ -96,26 +114,28 @@ bool stop_past_the_ceiling() {
     const bool assembling = inEditorRoom && truthy(object_var(obj::obj_cartAssembler, kit::var::assemblerActive));
     if (inEditorRoom && (truthy(global[inEditor]) || assembling)) {
         // Editing goes on: only what was refused is missing, told once while
-        // its notice is up.
+        // its notice is up. Makings past the ceiling with nothing refused
+        // are the console's alone, once for steps one after another: the
+        // notice follows a refusal of what the player placed.
+        const Value where = Value("memory ceiling: the player stays in the ") +
+                            (truthy(global[inEditor]) ? "editor" : "assembler");
+        if (refusals.count == 0) {
+            if (!goesOn) {
+                sdm(Value(memory_ceiling_text(refusals)));
+                sdm(where);
+            }
+            return false;
+        }
         constexpr const char* kNotPlaced = "Object Not Placed#The game cannot hold any more objects";
         for ([[maybe_unused]] CInstance* p : with(obj::obj_menuPopup))
             if (self[text] == kNotPlaced) return false;
         sdm(Value(memory_ceiling_text(refusals)));
-        sdm(Value("memory ceiling: the player stays in the ") + (truthy(global[inEditor]) ? "editor" : "assembler"));
+        sdm(where);
         create_popup(kNotPlaced, "Press any button");
         return false;
     }
     sdm(Value(memory_ceiling_text(refusals)));
-    global[pause] = false;
-    create_popup("Level Stopped#The level made more than the game can hold", "Press any button");
-    if (inEditorRoom) {
-        sdm(Value("memory ceiling: the test play goes back to the editor"));
-        back_to_editing();
-        return true;
-    }
-    sdm(Value("memory ceiling: the level is left for the main menu"));
-    for ([[maybe_unused]] CInstance* p : with(obj::obj_menuPopup)) self[persistent] = 1;
-    bi::room_goto(rm::rm_mainMenu);
+    stop_play("Level Stopped#The level made more than the game can hold", "memory ceiling");
     return true;
 }
 
@@ -163,24 +183,14 @@ std::string frame_guard_text(const FrameGuardReport& r) {
     return text;
 }
 
-// A level past the frame guard's rule stops as one past the memory ceiling:
-// a test play goes back to editing, any other level to the main menu, with
-// a notice and the line. The rest of the step ran no instance event.
+// A level past the frame guard's rule stops as one past the memory ceiling
+// (stop_play), after its line. The rest of the step ran no instance event.
 void stop_too_slow(bool ceilingStopped) {
     if (!kit::frame_guard_stopping()) return;
     const FrameGuardReport report = kit::take_frame_guard_stop();
     sdm(Value(frame_guard_text(report)));
     if (ceilingStopped || !level_plays()) return;
-    global[pause] = false;
-    create_popup("Level Stopped#The level is too slow for this machine", "Press any button");
-    if (global[room] == rm::rm_editor) {
-        sdm(Value("frame guard: the test play goes back to the editor"));
-        back_to_editing();
-        return;
-    }
-    sdm(Value("frame guard: the level is left for the main menu"));
-    for ([[maybe_unused]] CInstance* p : with(obj::obj_menuPopup)) self[persistent] = 1;
-    bi::room_goto(rm::rm_mainMenu);
+    stop_play("Level Stopped#The level is too slow for this machine", "frame guard");
 }
 
 // The pause menu's chosen row; the menu is already closed.
@@ -304,9 +314,15 @@ ZDL_EVENT(obj_setup, Alarm, 2) {
 ZDL_EVENT(obj_setup, Alarm, 3) { bi::event_user(0); }
 
 // Room start: the alarm 1 event at once. Nothing is edited at the main
-// menu, however the game came there: play started from it is play.
+// menu, however the game came there: play started from it is play. The
+// menu holds what it held at the start: the terrain palette the levels and
+// the editor drew with goes (the next one to draw terrain makes it again).
 ZDL_EVENT(obj_setup, Other, 4) {
-    if (global[room] == rm::rm_mainMenu) global[inEditor] = 0;
+    if (global[room] == rm::rm_mainMenu) {
+        global[inEditor] = 0;
+        if (truthy(bi::surface_exists(global[terrainPal]))) bi::surface_free(global[terrainPal]);
+        global[terrainPal] = -4;
+    }
     bi::event_perform(kEvAlarm, 1);
 }
 

@@ -103,11 +103,26 @@ struct OutsideReading {
     bool anchored = false;
     int unread = 0;
     int64_t heldRead = 0;
+    // Set by a ceiling, while anchored or resting.
+    bool set = false;
 
     void Set(int64_t held) {
         const int64_t now = read();
         anchored = now >= 0;
         anchor = uncounted = now - held;
+        unread = 0;
+        heldRead = held;
+        set = anchored;
+    }
+    // Resting: its part beside the count as it is now, never below the one
+    // the ceiling was set with. (A ceiling set meanwhile took it itself.)
+    void TakeAnew(int64_t held) {
+        if (!set || anchored) return;
+        const int64_t now = read();
+        if (now < 0) return;
+        if (now - held > anchor) anchor = now - held;
+        uncounted = anchor;
+        anchored = true;
         unread = 0;
         heldRead = held;
     }
@@ -145,6 +160,10 @@ void MemoryCeiling_Set(int64_t bytes) {
     HeapReading.Set(Memory_Held());
     ResidentReading.Set(Memory_Held());
 }
+
+void MemoryCeiling_RestResident() { ResidentReading.anchored = false; }
+
+void MemoryCeiling_TakeResidentAnew() { ResidentReading.TakeAnew(Memory_Held()); }
 
 void MemoryCeiling_SetFloor(int64_t bytes) {
     HeldFloor = bytes;
@@ -280,8 +299,8 @@ void ObjectClass_Shutdown() {
     MemoryCeiling = MEMORY_CEILING_DEFAULT;
     Refusals = MemoryCeilingReport{};
     CreateDepth = 0;
-    HeapReading.anchored = false;
-    ResidentReading.anchored = false;
+    HeapReading.anchored = HeapReading.set = false;
+    ResidentReading.anchored = ResidentReading.set = false;
     MemoryCeiling_SetFloor(0);
 }
 

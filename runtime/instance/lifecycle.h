@@ -81,6 +81,14 @@ struct MemoryCeilingReport {
 // Sets the ceiling; the C heap's part that the count does not follow is taken
 // as it is now.
 void MemoryCeiling_Set(int64_t bytes);
+// After a stop of play (room_start.h's Room_GiveBackAfterAStop): the resident
+// reading rests, noting nothing, until the heap's free pages went back; then
+// its part beside the count is taken anew, as it is then, never below the
+// part the ceiling was set with (play's pages that did not go back are the
+// next room's, not its growth). The ceiling stays as it is; one set while
+// the reading rests takes it at once.
+void MemoryCeiling_RestResident();
+void MemoryCeiling_TakeResidentAnew();
 // A floor under the count the ceiling is compared with, for what objects
 // being made will take in their first steps (a level's records at the costs
 // they are known to take in play); it lapses at the end of the step after

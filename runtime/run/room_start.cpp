@@ -273,6 +273,18 @@ constexpr int kGiveBackFrames = 3;
 namespace {
 int GiveBackFramesLeft = 0;
 int PlayRoom = -1;
+// A stop of play asked for a give-back not begun yet; one begun for a stop,
+// whose end takes the ceiling's resident reading anew.
+bool StopGiveBackAsked = false;
+bool GivingBackForAStop = false;
+
+void BeginGiveBack(bool forAStop) {
+    GR_D3D_WaitIdle();
+    Allocator_BeginGiveBack();
+    GiveBackFramesLeft = kGiveBackFrames;
+    StopGiveBackAsked = false;
+    GivingBackForAStop = GivingBackForAStop || forAStop;
+}
 }  // namespace
 
 void SwitchRoom(int room) {
@@ -300,20 +312,28 @@ void SwitchRoom(int room) {
     // room: the reading walks every arena's free lists.
     VariableList_GiveBack();
     MemoryManager_Settle();
-    if (held - Memory_Held() >= kGiveBackBytes || (leavingPlay && Allocator_FreeBytes() > kGiveBackFreeBytes)) {
-        GR_D3D_WaitIdle();
-        Allocator_BeginGiveBack();
-        GiveBackFramesLeft = kGiveBackFrames;
-    }
+    if (StopGiveBackAsked || held - Memory_Held() >= kGiveBackBytes ||
+        (leavingPlay && Allocator_FreeBytes() > kGiveBackFreeBytes))
+        BeginGiveBack(StopGiveBackAsked);
     StartRoom(room, false);
 }
 
 void Room_SetPlayRoom(int room) { PlayRoom = room; }
 
+void Room_GiveBackAfterAStop() {
+    StopGiveBackAsked = true;
+    MemoryCeiling_RestResident();
+}
+
 void Room_FrameDrawn() {
+    // A stop that stays in its room gives back after its step; one that
+    // leaves it, at the switch.
+    if (StopGiveBackAsked && GiveBackFramesLeft == 0 && PendingRoom == ROOM_NONE) BeginGiveBack(true);
     if (GiveBackFramesLeft == 0 || --GiveBackFramesLeft > 0) return;
     GR_D3D_WaitIdle();
     Allocator_EndGiveBack();
+    if (GivingBackForAStop) MemoryCeiling_TakeResidentAnew();
+    GivingBackForAStop = false;
 }
 
 // ---- the game's room requests ----

@@ -23,7 +23,14 @@ void SwitchRoom(int room);
 // the room freed (what play's draws and shots freed outside the count); its
 // restart does not. -1: none.
 void Room_SetPlayRoom(int room);
-// After every frame's drawing: ends the give-back a room switch began.
+// A stop of play (a test play sent back to editing, a level left for the
+// main menu): the heap's free pages go back as at a switch out of the room of
+// play, after the step (at the switch, when the stop leaves its room), and
+// once the give-back ends the memory ceiling's resident reading is taken anew
+// against the count (MemoryCeiling_TakeResidentAnew); it rests till then.
+void Room_GiveBackAfterAStop();
+// After every frame's drawing: begins the give-back a stop asked for in its
+// room, ends the one a room switch or a stop began.
 void Room_FrameDrawn();
 
 // room_goto: the room to switch to after the step; a missing room ends the

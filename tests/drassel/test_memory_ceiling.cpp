@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "editor_flow_fixture.h"
+#include "editor_flows_fixture.h"
 #include "process_status.h"
 #include "game/scripts/combat/combat.h"
 #include "game/scripts/editor/panel_pass.h"
@@ -74,11 +75,6 @@ void LowerCeiling(double above) {
     kit::set_memory_ceiling(kit::memory_held() + above);
 }
 
-// Leaving a stopped level gives the heap's free pages back, and the next level
-// faults them in again outside the count: a ceiling set after the stop takes
-// that for growth unless it leaves room for them.
-constexpr double kAboveAfterAStop = 64.0 * 1024 * 1024;
-
 using hostile::Count;
 using hostile::Occurrences;
 using hostile::PopupText;
@@ -103,12 +99,24 @@ double Ceiling() {
     return kit::memory_ceiling();
 }
 
-// A small level plays: the room, its controller and the player's fighter.
+// A small level plays: the room, its controller and the player's fighter,
+// started under the game's ceiling and played on under one half a megabyte
+// above what it holds once its pictures and terrain are made.
 void NextLevelPlays() {
     hostile::Level small = hostile::Base("next", 1024);
     ASSERT_TRUE(hostile::Write("next.dlv", small));
+    {
+        // The notices of a stop dismissed; what was past a lowered ceiling
+        // before is told where it was.
+        drassel::InSetup as;
+        kit::set_memory_ceiling(game::kMemoryCeiling);
+        for ([[maybe_unused]] CInstance* p : kit::with(obj::obj_menuPopup)) bi::instance_destroy();
+    }
+    drassel::Frames(1);
     drassel::ClearLog();
-    hostile::Play("next.dlv", 90);
+    hostile::Play("next.dlv", 30);
+    LowerCeiling(512 * 1024);
+    drassel::Frames(90);
     EXPECT_EQ(drassel::RoomIndex(), rm::rm_blank);
     EXPECT_EQ(drassel::InstanceCount(obj::obj_game), 1);
     EXPECT_EQ(drassel::InstanceCount(obj::obj_hmnPlayer), 1);
@@ -132,8 +140,8 @@ TEST(MemoryCeiling, APlayLevelThatKeepsMakingInstancesGoesBackToTheMenuAndTheNex
     hostile::Play(kPath, 30);
     ASSERT_EQ(drassel::RoomIndex(), rm::rm_blank);
     ASSERT_EQ(drassel::InstanceCount(obj::obj_cpuSpawn), 6);
-    const double ceiling = Held() + 512 * 1024;
     LowerCeiling(512 * 1024);
+    const double ceiling = Ceiling();
     drassel::ClearLog();
     int steps = 0;
     ASSERT_TRUE(drassel::FramesUntil(600, [&] {
@@ -161,8 +169,6 @@ TEST(MemoryCeiling, APlayLevelThatKeepsMakingInstancesGoesBackToTheMenuAndTheNex
     // is told so, and runs on.)
     EXPECT_EQ(Occurrences(drassel::Log(), "memory ceiling: the level is left for the main menu"), 1u)
         << drassel::Log();
-    // The next level plays under a ceiling a little above the menu.
-    LowerCeiling(kAboveAfterAStop);
     NextLevelPlays();
 }
 
@@ -220,11 +226,8 @@ TEST(MemoryCeiling, AnEditorTestPlayThatKeepsMakingInstancesGoesBackToTheEditor)
     EXPECT_NE(StopLine(), "") << drassel::Log();
     EXPECT_NE(drassel::Log().find("memory ceiling: the test play goes back to the editor"), std::string::npos);
     EXPECT_EQ(PopupText(), kPopup);
-    // The played level goes and the edited one comes back, spawners and all.
-    // What the play freed stays resident and the driver's threads go on
-    // drawing the editor: a ceiling still half a megabyte above the count
-    // takes their next pages for growth.
-    LowerCeiling(kAboveAfterAStop);
+    // The played level goes and the edited one comes back, spawners and all,
+    // under the ceiling that stopped the play.
     drassel::Frames(10);
     EXPECT_EQ(drassel::RoomIndex(), rm::rm_editor);
     EXPECT_EQ(drassel::InstanceCount(obj::obj_hmnPlayer), 0);
@@ -233,6 +236,116 @@ TEST(MemoryCeiling, AnEditorTestPlayThatKeepsMakingInstancesGoesBackToTheEditor)
     EXPECT_EQ(Occurrences(drassel::Log(), kLine), 1u) << drassel::Log();
     EXPECT_EQ(drassel::LastError(), "");
 }
+
+// Large slopes stacked over the fighter's spawn: a test play the frame
+// guard stops (every frame of its clock takes ten seconds).
+hostile::Level Slopes() {
+    hostile::Level level = hostile::Base("slopes", 2048, false);
+    hostile::Records(level, "obj_spawn", {hostile::Fields({0, -1, 800, 540, 0, 1, 1, 0})});
+    std::vector<std::string> slopes;
+    for (int i = 0; i < 200; ++i) slopes.push_back(hostile::Fields({static_cast<double>(i), -1, 100, 0, 0, 60, 60}));
+    hostile::Records(level, "obj_slope45", slopes);
+    return level;
+}
+int64_t TenSecondsARead() {
+    static int64_t now = 0;
+    return now += int64_t{10'000'000'000};
+}
+
+struct BackCase {
+    const char* name;
+    hostile::Level (*level)();
+    // The frame guard stops the play once it runs, the ceiling set half a
+    // megabyte above its count then; or the ceiling, set so at TEST LEVEL.
+    bool guard;
+    const char* popup;
+    const char* line;
+};
+const BackCase kBackCases[] = {
+    {"Ceiling", &Spawners, false, kPopup, "memory ceiling: the test play goes back to the editor"},
+    {"FrameGuard", &Slopes, true, "Level Stopped#The level is too slow for this machine",
+     "frame guard: the test play goes back to the editor"},
+};
+void PrintTo(const BackCase& c, std::ostream* out) { *out << c.name; }
+class BackInTheEditor : public ::testing::TestWithParam<BackCase> {};
+
+// The player's way back from a test play stopped with the ceiling half a
+// megabyte above the count: the notice dismissed, a thousand idle editor
+// frames drawn with pixels and a round of the editor's tabs bring no notice
+// (nothing was placed), and a block placed is placed. What the play faulted
+// in is not the editor's growth.
+TEST_P(BackInTheEditor, AfterAStoppedTestPlayNothingIsRefusedUnasked) {
+    namespace flows = drassel::editorflows;
+    const BackCase& c = GetParam();
+    BootToMenu();
+    drassel::assembler::ClosePopups();
+    ASSERT_TRUE(hostile::EnterEditor());
+    ASSERT_TRUE(hostile::Write(kPath, c.level()));
+    hostile::Edit(kPath, 2);
+    drassel::ClearLog();
+    {
+        drassel::InSetup as;
+        for ([[maybe_unused]] CInstance* a : kit::with(obj::obj_cartAssembler)) kit::self[var::assemblerActive] = 0;
+        if (!c.guard) kit::set_memory_ceiling(kit::memory_held() + 512 * 1024);
+        for ([[maybe_unused]] CInstance* e : kit::with(obj::obj_editor)) game::editor_test_level();
+    }
+    if (c.guard) {
+        ASSERT_TRUE(drassel::FramesUntil(60, [] { return drassel::InstanceCount(obj::obj_hmnPlayer) == 1; }));
+        drassel::Frames(5);
+        LowerCeiling(512 * 1024);
+        kit::set_frame_guard(1, &TenSecondsARead);
+    }
+    const bool back = drassel::FramesUntil(600, [] {
+        drassel::InSetup as;
+        return kit::truthy(kit::global[var::inEditor]);
+    });
+    if (c.guard) kit::set_frame_guard(0);
+    ASSERT_TRUE(back) << drassel::Log();
+    ASSERT_NE(drassel::Log().find(c.line), std::string::npos) << drassel::Log();
+    ASSERT_EQ(PopupText(), c.popup);
+    // Past the notice's grace, a key closes it.
+    drassel::Frames(12);
+    drassel::KeyTap(SDL_SCANCODE_X);
+    drassel::Frames(1);
+    ASSERT_EQ(PopupText(), "");
+
+    drassel::DrawPixels();
+    int firstNotice = -1;
+    for (int frame = 0; frame < 1000 && firstNotice < 0; ++frame) {
+        drassel::Frames(1);
+        if (PopupText() != "") firstNotice = frame;
+    }
+    EXPECT_EQ(firstNotice, -1) << PopupTexts() << "\n" << drassel::Log();
+    drassel::flows::FlowRun run;
+    for (int tab = 0; tab < 4; ++tab) {
+        flows::ClickTab(run, tab);
+        EXPECT_EQ(flows::Ed(var::tab), tab);
+        EXPECT_EQ(PopupText(), "") << "tab " << tab;
+    }
+    const int blocks = drassel::InstanceCount(obj::obj_block);
+    ASSERT_TRUE(flows::ChoosePart(run, 0, 0)) << run.faults;
+    double x = 0, y = 0;
+    {
+        drassel::InSetup as;
+        x = kit::global[var::view_xview][0].get().real() + 96;
+        y = kit::global[var::view_yview][0].get().real() + 64;
+    }
+    flows::PlaceAt(run, x, y);
+    drassel::Frames(2);
+    drassel::DrawPixels(false);
+    EXPECT_EQ(run.faults, "");
+    EXPECT_EQ(drassel::InstanceCount(obj::obj_block), blocks + 1);
+    EXPECT_EQ(PopupText(), "");
+    EXPECT_EQ(Occurrences(drassel::Log(), kLine), c.guard ? 0u : 1u) << drassel::Log();
+    EXPECT_EQ(drassel::Log().find("memory ceiling: the player stays in the editor"), std::string::npos)
+        << drassel::Log();
+    EXPECT_EQ(drassel::LastError(), "");
+    drassel::InSetup as;
+    kit::set_memory_ceiling(game::kMemoryCeiling);
+}
+
+INSTANTIATE_TEST_SUITE_P(By, BackInTheEditor, ::testing::ValuesIn(kBackCases),
+                         [](const ::testing::TestParamInfo<BackCase>& i) { return std::string(i.param.name); });
 
 // A test play stopped by the ceiling whose level is refused again on its
 // way back: the player stays in the editor with both notices, editing, and
@@ -472,7 +585,6 @@ TEST(MemoryCeiling, ParticlesMadePastTheCeilingStopPlay) {
     EXPECT_NE(line.find(" has the most instances ("), std::string::npos) << line;
     EXPECT_EQ(PopupText(), kPopup);
     EXPECT_EQ(drassel::LastError(), "");
-    LowerCeiling(kAboveAfterAStop);
     NextLevelPlays();
 }
 

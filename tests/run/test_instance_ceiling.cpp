@@ -4,9 +4,12 @@
 // grew, a create event still makes the parts of its instance, and the
 // runtime's shutdown starts the ceiling over.
 #include <gtest/gtest.h>
+#include <malloc.h>
+#include <sys/mman.h>
 
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -15,6 +18,7 @@
 #include "runtime/core/error.h"
 #include "runtime/core/memory_count.h"
 #include "runtime/core/memory_manager.h"
+#include "runtime/core/run_state.h"
 #include "runtime/data/ds_registrars.h"
 #include "runtime/instance/instance.h"
 #include "runtime/instance/lifecycle.h"
@@ -23,6 +27,7 @@
 #include "runtime/particles/particle_system.h"
 #include "runtime/render/surface.h"
 #include "runtime/run/function_game.h"
+#include "runtime/run/room_start.h"
 #include "runtime/run/run_seams.h"
 
 namespace test_instance_ceiling {
@@ -260,6 +265,97 @@ TEST(MemoryCeilingHeap, TheHeapGrownPastTheCeilingIsNotedOnceAWay) {
         readAWhile();
         EXPECT_FALSE(MemoryCeiling_Refused());
     }
+    ObjectClass_Shutdown();
+}
+
+namespace {
+
+// Pages resident outside the count, as the GL driver's draws fault them in.
+class OutsidePages {
+public:
+    explicit OutsidePages(size_t bytes) : bytes_(bytes) {
+        at_ = mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+        if (at_ != MAP_FAILED) std::memset(at_, 1, bytes);
+    }
+    ~OutsidePages() { Drop(); }
+    OutsidePages(const OutsidePages&) = delete;
+    OutsidePages& operator=(const OutsidePages&) = delete;
+    bool Made() const { return at_ != MAP_FAILED; }
+    void Drop() {
+        if (at_ != MAP_FAILED) munmap(at_, bytes_);
+        at_ = MAP_FAILED;
+    }
+
+private:
+    size_t bytes_;
+    void* at_;
+};
+
+// The frames after a stop's step over which its give-back runs (after one
+// a room switch began), no room change asked.
+void GiveBackFrames() {
+    PendingRoom = ROOM_NONE;
+    for (int i = 0; i < 8; ++i) Room_FrameDrawn();
+}
+
+}  // namespace
+
+// Resident memory grown past the ceiling outside the count is noted. A stop
+// of play gives the heap's free pages back; the resident reading rests until
+// that ends, then stands on what is resident: the pages play (or the room
+// after it) faulted in are no growth, and growth past the ceiling from there
+// is noted again. Pages gone by then leave the reading where the ceiling
+// set it: faulted in again, they are no growth either.
+TEST(MemoryCeilingResident, AStopsGiveBackTakesTheReadingAnew) {
+#if defined(ZINDRAL_SANITIZE) || defined(ZINDRAL_SANITIZE_THREAD)
+    GTEST_SKIP() << "resident memory under the sanitizer holds its shadow and quarantine";
+#endif
+    constexpr size_t kPages = size_t{8} << 20;
+    // What earlier tests freed goes back first: the stop's give-back then
+    // hands back no more than the pages below.
+    malloc_trim(0);
+    MemoryCeiling_Set(Memory_Held() + (int64_t{512} << 10));
+    (void)MemoryCeiling_Take();
+    MemoryCeiling_CheckHeap();
+    EXPECT_FALSE(MemoryCeiling_Refused());
+    OutsidePages play(kPages);
+    ASSERT_TRUE(play.Made());
+    MemoryCeiling_CheckHeap();
+    ASSERT_TRUE(MemoryCeiling_Refused());
+    EXPECT_EQ(MemoryCeiling_Take().grew, static_cast<int>(MemoryGrowth::Resident));
+
+    // The stop: what the next room faults in before the give-back ends is its own.
+    Room_GiveBackAfterAStop();
+    OutsidePages next(kPages);
+    ASSERT_TRUE(next.Made());
+    MemoryCeiling_CheckHeap();
+    EXPECT_FALSE(MemoryCeiling_Refused());
+    GiveBackFrames();
+    for (int i = 0; i < 3; ++i) MemoryCeiling_CheckHeap();
+    EXPECT_FALSE(MemoryCeiling_Refused());
+    {
+        OutsidePages grown(kPages);
+        ASSERT_TRUE(grown.Made());
+        MemoryCeiling_CheckHeap();
+        ASSERT_TRUE(MemoryCeiling_Refused()) << "the reading was not taken again";
+        EXPECT_EQ(MemoryCeiling_Take().grew, static_cast<int>(MemoryGrowth::Resident));
+    }
+    MemoryCeiling_CheckHeap();
+    (void)MemoryCeiling_Take();
+
+    // Pages gone at the give-back come back as no growth.
+    next.Drop();
+    play.Drop();
+    OutsidePages held(kPages);
+    ASSERT_TRUE(held.Made());
+    MemoryCeiling_Set(Memory_Held() + (int64_t{512} << 10));
+    held.Drop();
+    Room_GiveBackAfterAStop();
+    GiveBackFrames();
+    OutsidePages again(kPages);
+    ASSERT_TRUE(again.Made());
+    for (int i = 0; i < 3; ++i) MemoryCeiling_CheckHeap();
+    EXPECT_FALSE(MemoryCeiling_Refused());
     ObjectClass_Shutdown();
 }
 
