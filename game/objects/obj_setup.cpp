@@ -185,11 +185,12 @@ std::string frame_guard_text(const FrameGuardReport& r) {
 
 // A level past the frame guard's rule stops as one past the memory ceiling
 // (stop_play), after its line. The rest of the step ran no instance event.
-void stop_too_slow(bool ceilingStopped) {
-    if (!kit::frame_guard_stopping()) return;
-    const FrameGuardReport report = kit::take_frame_guard_stop();
-    sdm(Value(frame_guard_text(report)));
-    if (ceilingStopped || !level_plays()) return;
+// The guard's stop is taken before the ceiling's answer: while it stands, the
+// events a stop's teardown raises (the level's Destroy events) would not run.
+void stop_past_the_rules() {
+    const bool slow = kit::frame_guard_stopping();
+    if (slow) sdm(Value(frame_guard_text(kit::take_frame_guard_stop())));
+    if (stop_past_the_ceiling() || !slow || !level_plays()) return;
     stop_play("Level Stopped#The level is too slow for this machine", "frame guard");
 }
 
@@ -352,7 +353,7 @@ ZDL_EVENT(obj_setup, Step, 0) {
 
 // The pause menu: start toggles it, up and down move, accept chooses.
 ZDL_EVENT(obj_setup, Step, 2) {
-    stop_too_slow(stop_past_the_ceiling());
+    stop_past_the_rules();
     kit::set_frame_guard_playing(level_plays());
     if (global[room] == rm::rm_mainMenu) return;
     for (int p = 0; p < kPlayers; ++p) {
