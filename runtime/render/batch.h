@@ -94,8 +94,9 @@ void GR_Batch_Draw(int primType, int count, const void* data, int vertexKind);
 // The end of a held surface paint (the target's reset): the pending batch joins it, and it is
 // matched or drawn (see surface_paint.h).
 void GR_Batch_EndPaint();
-// Draws count vertices from caller memory with the texture, at once (no batching).
-void GR_Batch_DrawVertices(int primType, DeviceTexture* texture, int vertexKind, const void* data, int count);
+// Draws count vertices from caller memory with the texture, at once (no batching): false when
+// the draw is cut (nothing or not all of them drawn).
+bool GR_Batch_DrawVertices(int primType, DeviceTexture* texture, int vertexKind, const void* data, int count);
 void GR_Batch_EndFrame();
 void GR_Batch_Free();
 // The pending batch's vertices and their count (null when nothing is pending).
@@ -117,3 +118,17 @@ int GR_PrimitiveCount(int primType, int count);
 
 inline int GR_Batch_MaxVerts() { return 65536; }
 inline int GR_Batch_MaxBytes() { return 0x240000; }
+
+// The frame guard and the memory ceiling inside the draw. Each draw's pixels on its target (the
+// device's count) are the frame guard's work, one unit per GR_PIXELS_PER_UNIT: about a collision
+// candidate's CPU as a software rasteriser fills them. Once the guard is past its rule while the
+// room draws, or the resident memory read at a fence of the device's throttle is past the
+// memory ceiling, the draws of the rest of the frame's draw are dropped at the batch; state
+// setters still apply, so each event's own code runs on to its end and puts its state back.
+inline constexpr uint64_t GR_PIXELS_PER_UNIT = 64;
+bool GR_DrawsCut();
+// The pixels every draw so far covered on its target (a test's clock may read it).
+uint64_t GR_PixelsSubmitted();
+// The device throttle's hook (at each fence): the guard's poll and the ceiling's resident
+// reading; false once the draw is cut.
+bool GR_Batch_ThrottleHook();

@@ -108,6 +108,7 @@ GfxResult CreateTheDevice(const GfxPresentParameters& params) {
     if (GfxSucceeded(r)) {
         OwnedDevice = std::move(device);
         D3DDevice = OwnedDevice.get();
+        GfxDevice::SetThrottleHook(&GR_Batch_ThrottleHook);
     }
     return r;
 }
