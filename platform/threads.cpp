@@ -6,6 +6,10 @@
 #include <cstdlib>
 #include <new>
 #include <system_error>
+#include <vector>
+
+#include <pthread.h>
+#include <time.h>
 
 #include "platform/folders.h"
 #include "platform/window.h"
@@ -104,6 +108,59 @@ void Thread::RequestStop() {
     if (termMutex != nullptr) termMutex->Lock();
     stopRequested = 1;
     if (termMutex != nullptr) termMutex->Unlock();
+}
+
+// ---- CPU time apart ----
+
+namespace {
+struct CpuApart {
+    std::mutex lock;
+    std::vector<clockid_t> clocks;  // the live threads marked apart
+    int64_t ended = 0;              // the CPU of those that ended
+};
+CpuApart& Apart() {
+    static CpuApart& apart = *new CpuApart();
+    return apart;
+}
+
+int64_t ClockNs(clockid_t clock) {
+    timespec t{};
+    if (clock_gettime(clock, &t) != 0) return 0;
+    return static_cast<int64_t>(t.tv_sec) * 1'000'000'000 + t.tv_nsec;
+}
+}  // namespace
+
+int64_t Thread_ProcessCpuLessApart() {
+    CpuApart& apart = Apart();
+    const std::lock_guard<std::mutex> hold(apart.lock);
+    // The threads apart first: the process's clock then holds at least what they took.
+    int64_t less = apart.ended;
+    for (const clockid_t clock : apart.clocks) less += ClockNs(clock);
+    return ClockNs(CLOCK_PROCESS_CPUTIME_ID) - less;
+}
+
+ThreadCpuApart::ThreadCpuApart() {
+    clockid_t clock{};
+    if (pthread_getcpuclockid(pthread_self(), &clock) != 0) return;
+    CpuApart& apart = Apart();
+    const std::lock_guard<std::mutex> hold(apart.lock);
+    apart.clocks.push_back(clock);
+    apart.ended -= ClockNs(CLOCK_THREAD_CPUTIME_ID);
+    marked_ = true;
+}
+
+ThreadCpuApart::~ThreadCpuApart() {
+    if (!marked_) return;
+    clockid_t clock{};
+    if (pthread_getcpuclockid(pthread_self(), &clock) != 0) return;
+    CpuApart& apart = Apart();
+    const std::lock_guard<std::mutex> hold(apart.lock);
+    for (size_t i = 0; i < apart.clocks.size(); ++i) {
+        if (apart.clocks[i] != clock) continue;
+        apart.clocks.erase(apart.clocks.begin() + static_cast<std::ptrdiff_t>(i));
+        apart.ended += ClockNs(CLOCK_THREAD_CPUTIME_ID);
+        break;
+    }
 }
 
 void Thread_Sleep(uint32_t milliseconds) { std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds)); }

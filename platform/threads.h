@@ -76,6 +76,21 @@ private:
     uint32_t exitCode_ = 0;
 };
 
+// The process's CPU time less that of the threads marked apart, in nanoseconds.
+int64_t Thread_ProcessCpuLessApart();
+// Marks the calling thread's CPU apart from Thread_ProcessCpuLessApart for
+// the scope's life (a thread's whole body: the audio streams').
+class ThreadCpuApart {
+public:
+    ThreadCpuApart();
+    ~ThreadCpuApart();
+    ThreadCpuApart(const ThreadCpuApart&) = delete;
+    ThreadCpuApart& operator=(const ThreadCpuApart&) = delete;
+
+private:
+    bool marked_ = false;
+};
+
 // Plain sleep of the calling thread.
 void Thread_Sleep(uint32_t milliseconds);
 

@@ -379,7 +379,9 @@ CeilingRefusals take_ceiling_refusals() {
                            r.largestCount,                  static_cast<double>(r.made), r.grew};
 }
 
-void set_frame_guard(double scale, int64_t (*clock)()) { FrameGuard_Set({scale, clock}); }
+void set_frame_guard(double scale, int64_t (*clock)(), int64_t (*processClock)()) {
+    FrameGuard_Set({scale, clock, processClock});
+}
 void set_frame_guard_controller(int object) { FrameGuard_SetController(object); }
 void set_frame_guard_playing(bool playing) { FrameGuard_SetPlaying(playing); }
 void set_frame_guard_playing_test(bool (*playing)()) { FrameGuard_SetPlayingTest(playing); }

@@ -299,10 +299,10 @@ public:
 
 // ---- The frame guard ----
 
-// Its scale (0: off) and clock (nullptr: the main thread's CPU clock), the
-// object whose End Step takes its stop, whether a level plays, and the stop
-// (frame_guard.h).
-void set_frame_guard(double scale, int64_t (*clock)() = nullptr);
+// Its scale (0: off) and clocks (nullptr: the main thread's CPU clock, the
+// process's less the audio streams'), the object whose End Step takes its
+// stop, whether a level plays, and the stop (frame_guard.h).
+void set_frame_guard(double scale, int64_t (*clock)() = nullptr, int64_t (*processClock)() = nullptr);
 void set_frame_guard_controller(int object);
 void set_frame_guard_playing(bool playing);
 void set_frame_guard_playing_test(bool (*playing)());

@@ -139,7 +139,15 @@ std::string seconds(int64_t ns) {
 std::string frame_guard_text(const FrameGuardReport& r) {
     std::string text = "frame guard: the level is too slow to play on this machine: ";
     const std::string how = r.cut ? "cut inside it" : "whole";
-    if (r.afterLoad) {
+    if (r.byProcess && r.afterLoad) {
+        text += "the first frame after its load took " + seconds(r.frameProcessNs) + " of process CPU (" + how +
+                "; alone it may take " + seconds(r.processWindowLimitNs) + ")";
+    } else if (r.byProcess) {
+        text += "a frame of " + seconds(r.frameProcessNs) + " of process CPU (" + how + "; the cut at " +
+                seconds(r.processCutNs) + "); " + std::to_string(r.frames) + (r.frames == 1 ? " frame" : " frames") +
+                " counted, " + seconds(r.windowProcessNs) + " together (the limit " + seconds(r.processWindowLimitNs) +
+                " over " + std::to_string(FRAME_GUARD_WINDOW_FRAMES) + ")";
+    } else if (r.afterLoad) {
         text += "the first frame after its load took " + seconds(r.frameNs) + " of main-thread CPU (" + how +
                 "; alone it may take " + seconds(r.windowLimitNs) + ")";
     } else {
@@ -148,8 +156,11 @@ std::string frame_guard_text(const FrameGuardReport& r) {
                 " counted, " + seconds(r.windowNs) + " together (the limit " + seconds(r.windowLimitNs) + " over " +
                 std::to_string(FRAME_GUARD_WINDOW_FRAMES) + ")";
     }
-    return text + "; counted apart: loads and " + std::to_string(r.apartFrames) +
-           (r.apartFrames == 1 ? " frame" : " frames") + " after them, " + seconds(r.apartNs);
+    text += "; counted apart: loads and " + std::to_string(r.apartFrames) +
+            (r.apartFrames == 1 ? " frame" : " frames") + " after them, " + seconds(r.apartNs);
+    if (r.loadsCounted > 0)
+        text += "; " + std::to_string(r.loadsCounted) + (r.loadsCounted == 1 ? " load" : " loads") + " counted in frames";
+    return text;
 }
 
 // A level past the frame guard's rule stops as one past the memory ceiling:

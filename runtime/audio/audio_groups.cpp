@@ -64,6 +64,8 @@ bool AudioThread::Start(void (*proc)(AudioThread*, void*), void* arg) {
     running = true;
     try {
         thread = Thread_Start([this, proc, arg] {
+            // Audio's CPU is not a frame's work: the frame guard's process clock leaves it out.
+            const ThreadCpuApart apart;
             proc(this, arg);
             running = false;
         });

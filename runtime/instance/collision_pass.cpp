@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <new>
 
+#include "runtime/core/frame_guard.h"
 #include "runtime/core/run_state.h"
 #include "runtime/core/seams.h"
 #include "runtime/instance/collision_tree.h"
@@ -58,6 +59,7 @@ void ClassicPass() {
         Run_AdvancePass();
         for (auto* n1 = a->instances.first; n1 != nullptr; n1 = n1->next) {
             CInstance* i1 = n1->item;
+            if (FrameGuard_Stopping()) return;
             if (Skipped(i1, start)) continue;
             for (auto* n2 = b->instances.first; n2 != nullptr; n2 = n2->next) {
                 CInstance* i2 = n2->item;
@@ -122,7 +124,8 @@ void TreePass() {
     if (InstanceTree != nullptr) {
         Collision_UpdateBoxes();
         g_setAside.count = 0;
-        while (CollisionCandidates.first != nullptr) {
+        // Past the frame guard's rule the candidates left wait for the next pass.
+        while (CollisionCandidates.first != nullptr && !FrameGuard_Stopping()) {
             InstanceLink* link = CollisionCandidates.first;
             CInstance* instance = CollisionCandidates.InstanceOf(link);
             if (instance->marked || instance->deactivated) {

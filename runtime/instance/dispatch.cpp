@@ -37,8 +37,25 @@ private:
     int object_, type_, number_;
 };
 
+// A persistent instance's event is never cut: what it holds outlives the level.
+class Uncut {
+public:
+    explicit Uncut(bool uncut) : uncut_(uncut) {
+        if (uncut_) ++FrameGuardUncut;
+    }
+    ~Uncut() {
+        if (uncut_) --FrameGuardUncut;
+    }
+    Uncut(const Uncut&) = delete;
+    Uncut& operator=(const Uncut&) = delete;
+
+private:
+    bool uncut_;
+};
+
 void Execute(CEvent* event, CInstance* self, CInstance* other, int owner, int type, int subtype) {
     RunningEvent running(owner, type, subtype);
+    const Uncut uncut(self != nullptr && self->persistent != 0);
     event->Execute(self, other);
 }
 
@@ -70,11 +87,15 @@ void PerformEvent(CInstance* self, CInstance* other, int objectIndex, int type, 
     --FrameGuardCatching;
 }
 
+bool PerformEvent_RunsAcrossRoomChange(int type) {
+    return type == EV_CREATE || type == EV_PRE_CREATE || type == EV_DESTROY || type == EV_ALARM || type == EV_OTHER;
+}
+
 bool PerformEvent_Allowed(int type, bool instancePersistent, bool roomPersistent) {
     if (type == EV_CLEAN_UP) return !RuntimeErrorRaised;
     if (PendingRoom == ROOM_NONE) return true;
     if (!instancePersistent && !roomPersistent) return false;
-    return type == EV_CREATE || type == EV_PRE_CREATE || type == EV_DESTROY || type == EV_ALARM || type == EV_OTHER;
+    return PerformEvent_RunsAcrossRoomChange(type);
 }
 
 void PerformEvent_Filtered(CInstance* self, CInstance* other, int objectIndex, int type, int subtype) {
@@ -112,10 +133,11 @@ bool FrameGuard_Allows(const CInstance* self, int type, int subtype) {
     if (self == nullptr) return false;
     if (type == EV_CLEAN_UP) return true;
     if (self->object_index == FrameGuard_Controller() && type == EV_STEP && subtype == kStepEnd) return true;
-    // What a room change lets them run, and their drawing (the screen, the
-    // window's copy of it).
-    return self->persistent != 0 && (type == EV_CREATE || type == EV_PRE_CREATE || type == EV_DESTROY ||
-                                     type == EV_ALARM || type == EV_OTHER || type == EV_DRAW);
+    // The draw's events run to their end, so what each sets for the draw is
+    // put back by its own code; the draw built-ins draw nothing more.
+    if (type == EV_DRAW) return true;
+    // What a room change lets persistent instances run.
+    return self->persistent != 0 && PerformEvent_RunsAcrossRoomChange(type);
 }
 
 bool Dispatch_ErrorEventSource(ErrorEventRecord* record) {

@@ -31,6 +31,10 @@ void PerformEvent_All(int type, int subtype);
 
 // The filters' decision for an event of that type on an instance.
 bool PerformEvent_Allowed(int type, bool instancePersistent, bool roomPersistent);
+// The events a persistent instance (or any in a persistent room) runs while
+// a room change waits; the frame guard lets persistent instances run the
+// same while it stops.
+bool PerformEvent_RunsAcrossRoomChange(int type);
 
 // event_inherited: the running event of the parent of the current event
 // object (or of its nearest ancestor that has it).

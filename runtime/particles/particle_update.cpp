@@ -5,6 +5,7 @@
 
 #include "runtime/core/console.h"
 #include "runtime/core/error_report.h"
+#include "runtime/core/frame_guard.h"
 #include "runtime/core/random.h"
 #include "runtime/core/seams.h"
 #include "runtime/particles/particle_system.h"
@@ -136,6 +137,7 @@ void ParticleSystem_Update(int ps) {
 void ParticleSystem_UpdateAll() {
     if (ProfilerActive) CoreHost->profilerPush(6, 11);
     for (int i = 0; i < ParticleSystems.length; ++i) {
+        if (FrameGuard_Stopping()) break;
         const ParticleSystem* s = ParticleSystems.items[i];
         if (s != nullptr && s->automaticUpdate) ParticleSystem_Update(i);
     }

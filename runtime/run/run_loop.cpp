@@ -81,7 +81,8 @@ void SavePreviousAndAnimate(bool* anyTimeline, bool* anyPath) {
 template <class Calls>
 void MoveInstances(uint64_t pass) {
     runcalls::ForEachUnsettled<Calls>([&](CInstance* instance) {
-        if (!Calls::IsActive(instance)) return;
+        // Past the frame guard's rule the rest of the pass is left: each instance moves whole or not at all.
+        if (!Calls::IsActive(instance) || FrameGuard_Stopping()) return;
         Calls::ApplyFrictionGravity(instance);
         if (Calls::FollowPath(instance) && Calls::GetCreationStamp(instance) < pass) Calls::PathEnded(instance);
         Calls::SetPosition(instance,
@@ -357,11 +358,15 @@ void Run_Step() {
     pass([] { RUN(Joystick_Events)(); });
     pass([] { RUN(IO_MouseEvents)(); });
     pass([] { Events_Step(EVENT_STEP_NORMAL); });
-    pass([&] { physicsStepped = Run_Motion(anyPath); });
+    pass([&] {
+        if (!FrameGuard_Stopping()) physicsStepped = Run_Motion(anyPath);
+    });
     pass([] { Events_Other(); });
     pass([] { Async_ProcessQueue(); });
+    // The runtime's own passes are left once the frame guard stops: the
+    // events of the step's rest run only for the stop (the controller's End Step).
     pass([&] {
-        if (!physicsStepped) RUN(Collision_Pass)();
+        if (!physicsStepped && !FrameGuard_Stopping()) RUN(Collision_Pass)();
     });
     MemoryCeiling_CheckHeap();
     pass([] { Events_Step(EVENT_STEP_END); });
@@ -369,7 +374,7 @@ void Run_Step() {
         DebugMarker_End();
         return;
     }
-    RUN(ParticleSystem_UpdateAll)();
+    if (!FrameGuard_Stopping()) RUN(ParticleSystem_UpdateAll)();
     DebugMarker_End();
 
     DebugMarker_Begin(0xFF00FFFFu, "Draw");

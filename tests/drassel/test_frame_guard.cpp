@@ -29,9 +29,12 @@ constexpr const char* kLine = "frame guard: the level is too slow to play on thi
 int64_t g_nsPerUnit = 1;
 int64_t WorkClock() { return FrameGuard_WorkDone() * g_nsPerUnit; }
 
+int64_t IdleClock();
+
+// The main thread's clock reads the work; the process's is idle.
 void Guard(int64_t nsPerUnit) {
     g_nsPerUnit = nsPerUnit;
-    kit::set_frame_guard(1, &WorkClock);
+    kit::set_frame_guard(1, &WorkClock, &IdleClock);
 }
 
 void BootToMenu() {
@@ -62,6 +65,24 @@ hostile::Level Slopes(int count) {
     return level;
 }
 
+// A level whose fighter spawns below the map: knocked out in its first
+// step, so obj_game's End Step restarts the room every frame. `blocks` still
+// blocks off to the right make each reload long.
+hostile::Level Restarting(int blocks) {
+    hostile::Level level = hostile::Base("restarts", 8192, false);
+    hostile::Records(level, "obj_spawn", {hostile::Fields({0, -1, 800, 640 + 200, 0, 1, 1, 0})});
+    std::vector<std::string> still;
+    for (int i = 0; i < blocks; ++i)
+        still.push_back(hostile::Fields({static_cast<double>(i + 1), -1, 1000.0 + 2 * i, 200, 0, 1, 1}));
+    hostile::Records(level, "obj_block", still);
+    return level;
+}
+
+// Fake clocks of the process: one the test moves itself, and one idle.
+int64_t g_heldNs = 0;
+int64_t HeldClock() { return g_heldNs; }
+int64_t IdleClock() { return 0; }
+
 // The guard's units of the next frame.
 int64_t UnitsOfAFrame() {
     const int64_t before = FrameGuard_WorkDone();
@@ -80,6 +101,7 @@ std::string StopLine() {
 void NothingLeftOver() {
     EXPECT_EQ(EventNestingDepth, 0);
     EXPECT_EQ(FrameGuardCatching, 0);
+    EXPECT_EQ(FrameGuardUncut, 0);
     EXPECT_EQ(CallStack_Head(), nullptr);
     EXPECT_EQ(kit::g_ctx.self, nullptr);
     EXPECT_FALSE(FrameGuard_Stopping());
@@ -236,10 +258,11 @@ TEST(FrameGuard, ARestartsReloadIsNotCounted) {
     drassel::Frames(3);
     ASSERT_GT(reload, 20 * frame);
     ASSERT_GT(afterLoad, 20 * frame);
-    // The reload and its next frame would take 2 s.
+    // The reload and its next frame would take 2 s; a window of frames
+    // played since the last load that stood apart, it stands apart too.
     Guard(2'000'000'000 / reload);
     drassel::ClearLog();
-    drassel::Frames(5);
+    drassel::Frames(FRAME_GUARD_WINDOW_FRAMES);
     restart();
     drassel::Frames(30);
     EXPECT_EQ(drassel::RoomIndex(), rm::rm_blank);
@@ -274,6 +297,132 @@ TEST(FrameGuard, ARestartsReloadIsNotCounted) {
         << line;
     EXPECT_EQ(hostile::PopupText(), kPopup);
     EXPECT_EQ(drassel::LastError(), "");
+    kit::set_frame_guard(0);
+}
+
+// A level that restarts every frame: the load the player asked for stands
+// apart, every reload after it is counted in the frame after it, and play
+// stops within a window of frames, though no frame alone passes a limit.
+TEST(FrameGuard, ALevelRestartingEveryFrameIsStoppedWithinAWindow) {
+    BootToMenu();
+    ASSERT_TRUE(hostile::Write(kPath, Restarting(3000)));
+    hostile::Play(kPath, 10);
+    ASSERT_EQ(drassel::RoomIndex(), rm::rm_blank);
+    // Each frame the fighter is knocked out, and the room restarts.
+    drassel::ClearLog();
+    drassel::Frames(5);
+    EXPECT_EQ(hostile::Occurrences(drassel::Log(), "start death animation"), 5u) << drassel::Log();
+    // A frame with the reload after it.
+    const int64_t units = UnitsOfAFrame();
+    hostile::LeavePlay();
+    ASSERT_EQ(drassel::RoomIndex(), rm::rm_mainMenu);
+
+    // 0.9 s a frame with its reload: below the cut and the frame after a load's limit.
+    Guard(900'000'000 / units);
+    drassel::ClearLog();
+    hostile::StartPlay(kPath);
+    drassel::Frames(1);
+    ASSERT_EQ(drassel::RoomIndex(), rm::rm_blank);
+    // Its first frame stands apart; the next reload is its second load.
+    ASSERT_TRUE(drassel::FramesUntil(1 + FRAME_GUARD_WINDOW_FRAMES, [] {
+        return drassel::RoomIndex() == rm::rm_mainMenu;
+    })) << drassel::Log();
+    const std::string line = StopLine();
+    EXPECT_NE(line.find("(the limit 5.000 s over 10)"), std::string::npos) << line;
+    EXPECT_NE(line.find("; counted apart: loads and 1 frame after them, "), std::string::npos) << line;
+    EXPECT_NE(line.find(" loads counted in frames"), std::string::npos) << line;
+    EXPECT_EQ(hostile::PopupText(), kPopup);
+    EXPECT_EQ(hostile::Occurrences(drassel::Log(), kLine), 1u) << drassel::Log();
+    EXPECT_EQ(drassel::LastError(), "");
+    NothingLeftOver();
+    drassel::Frames(5);
+    EXPECT_EQ(drassel::RoomIndex(), rm::rm_mainMenu);
+    kit::set_frame_guard(0);
+}
+
+// The work of other threads (the renderer's on a software driver) is
+// measured on the process's clock while the main thread's stays idle: a
+// frame past its cut is cut inside, frames past its window stop play.
+TEST(FrameGuard, WorkOnTheProcessClockAloneStopsPlay) {
+    struct Case {
+        const char* name;
+        int64_t nsPerUnit;  // of the process's clock; 0: a frame of 1 s
+        const char* said;
+    };
+    const Case cases[] = {
+        {"past the cut", FRAME_GUARD_PROCESS_CUT_NS / FRAME_GUARD_CHECK_UNITS + 1,
+         " of process CPU (cut inside it; the cut at 2.250 s); 1 frame counted"},
+        {"past the window", 0, "8 frames counted, 7."},
+    };
+    BootToMenu();
+    ASSERT_TRUE(hostile::Write(kPath, Slopes(200)));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        hostile::Play(kPath, 30);
+        ASSERT_EQ(drassel::RoomIndex(), rm::rm_blank);
+        const int64_t units = UnitsOfAFrame();
+        ASSERT_GT(units, 2 * FRAME_GUARD_CHECK_UNITS);
+        g_nsPerUnit = c.nsPerUnit != 0 ? c.nsPerUnit : 1'000'000'000 / units;
+        kit::set_frame_guard(1, &IdleClock, &WorkClock);
+        drassel::ClearLog();
+        ASSERT_TRUE(drassel::FramesUntil(FRAME_GUARD_WINDOW_FRAMES + 2,
+                                         [] { return drassel::RoomIndex() == rm::rm_mainMenu; }))
+            << drassel::Log();
+        const std::string line = StopLine();
+        EXPECT_NE(line.find(c.said), std::string::npos) << line;
+        EXPECT_NE(line.find("(the limit 7.500 s over 10)"), std::string::npos) << line;
+        EXPECT_EQ(hostile::PopupText(), kPopup);
+        EXPECT_EQ(drassel::LastError(), "");
+        NothingLeftOver();
+        kit::set_frame_guard(0);
+        {
+            drassel::InSetup as;
+            for ([[maybe_unused]] CInstance* p : kit::with(obj::obj_menuPopup)) bi::instance_destroy();
+        }
+        drassel::Frames(1);
+    }
+}
+
+// Where the main thread waits on the renderer (the device's fence), no
+// unit is counted: the poll there reads the clocks, marks the stop past the
+// rule without a throw, and the level stops with the notice.
+TEST(FrameGuard, APollPastTheRuleStopsTheLevel) {
+    BootToMenu();
+    ASSERT_TRUE(hostile::Write(kPath, Slopes(20)));
+    hostile::Play(kPath, 30);
+    ASSERT_EQ(drassel::RoomIndex(), rm::rm_blank);
+    g_heldNs = 0;
+    kit::set_frame_guard(1, &IdleClock, &HeldClock);
+    drassel::ClearLog();
+    drassel::Frames(FRAME_GUARD_WINDOW_FRAMES);
+    EXPECT_EQ(StopLine(), "");
+    EXPECT_FALSE(FrameGuard_Poll());
+
+    FrameGuard_BeginFrame();
+    g_heldNs += FRAME_GUARD_PROCESS_CUT_NS - 1;
+    EXPECT_FALSE(FrameGuard_Poll());
+    EXPECT_FALSE(FrameGuard_Stopping());
+    g_heldNs += 1;
+    {
+        // Inside an event, as at a draw's fence wait: nothing is thrown.
+        ++FrameGuardCatching;
+        EXPECT_TRUE(FrameGuard_Poll());
+        --FrameGuardCatching;
+    }
+    EXPECT_TRUE(FrameGuard_Stopping());
+    EXPECT_TRUE(FrameGuard_Poll());
+    FrameGuard_EndFrame();
+
+    ASSERT_TRUE(drassel::FramesUntil(3, [] { return drassel::RoomIndex() == rm::rm_mainMenu; })) << drassel::Log();
+    const std::string line = StopLine();
+    EXPECT_NE(line.find("a frame of 2.250 s of process CPU (cut inside it; the cut at 2.250 s)"), std::string::npos)
+        << line;
+    EXPECT_EQ(hostile::PopupText(), kPopup);
+    EXPECT_EQ(drassel::LastError(), "");
+    NothingLeftOver();
+    // Outside play the poll reads nothing.
+    g_heldNs += 100 * FRAME_GUARD_PROCESS_WINDOW_NS;
+    EXPECT_FALSE(FrameGuard_Poll());
     kit::set_frame_guard(0);
 }
 
