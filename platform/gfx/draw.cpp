@@ -953,8 +953,9 @@ void GfxDevice::Impl::BindQuadIndices(uint32_t count) {
 
 namespace {
 
-// Pixels covered by the draws of every device (a test's clock may read it).
+// Pixels covered and vertices drawn by the draws of every device (a test's clock may read them).
 uint64_t g_pixelsSubmitted = 0;
+uint64_t g_verticesSubmitted = 0;
 bool (*g_throttleHook)() = nullptr;
 
 // A point of a draw on its target, in pixels; behind: at or behind the eye.
@@ -1066,6 +1067,7 @@ struct DrawCover {
 }  // namespace
 
 uint64_t GfxDevice::PixelsSubmitted() { return g_pixelsSubmitted; }
+uint64_t GfxDevice::VerticesSubmitted() { return g_verticesSubmitted; }
 void GfxDevice::SetThrottleHook(bool (*hook)()) { g_throttleHook = hook; }
 
 GfxResult GfxDevice::Impl::DrawCommon(uint32_t type, uint32_t primitiveCount, bool indexed, const void* vertices,
@@ -1231,6 +1233,7 @@ GfxResult GfxDevice::Impl::DrawCommon(uint32_t type, uint32_t primitiveCount, bo
         }
         issue(from, to - from);
         g_pixelsSubmitted += uint64_t(pixels + 0.5);
+        g_verticesSubmitted += to - from;
         if (!ThrottleDraws(to - from, pixels)) break;
         from = to;
     }

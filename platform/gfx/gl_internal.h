@@ -311,9 +311,9 @@ struct GfxDevice::Impl {
     // each pixel its triangles cover on the target one. A fence after every kWorkPerFence, at
     // most kFencesInFlight of them unfinished (see ThrottleDraws); a draw of more is given in
     // pieces of whole triangles.
-    static constexpr double kWorkPerFence = double(1 << 23);
+    static constexpr double kWorkPerFence = double(1 << 24);
     static constexpr double kDrawWork = kWorkPerFence / 1024;
-    static constexpr double kVertexWork = 32;
+    static constexpr double kVertexWork = 256;
     static constexpr uint32_t kFencesInFlight = 2;
     GLsync drawFences[kFencesInFlight] = {};
     uint32_t nextDrawFence = 0;

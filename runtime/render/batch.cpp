@@ -80,17 +80,25 @@ uint8_t* Scratch(int64_t bytes = 0) {
 
 // The frame's draw past the memory ceiling (read at the throttle's fences).
 bool PastTheCeiling = false;
-// The device's pixels already charged to the frame guard.
+// The device's pixels and vertices already charged to the frame guard.
 uint64_t PixelsCharged = 0;
+uint64_t VerticesCharged = 0;
 
-// The pixels drawn since the last charge, as the frame guard's units. Never throws: a cut
-// here would leave the caller's state half set.
+// The pixels and vertices drawn since the last charge, as the frame guard's units. Never
+// throws: a cut here would leave the caller's state half set (in the room's draw a check
+// throws nothing; elsewhere it polls, and the next event's check cuts).
 void ChargePixels() {
     const uint64_t pixels = GfxDevice::PixelsSubmitted() - PixelsCharged;
-    if (pixels < GR_PIXELS_PER_UNIT) return;
-    const uint64_t units = pixels / GR_PIXELS_PER_UNIT;
-    PixelsCharged += units * GR_PIXELS_PER_UNIT;
-    if ((FrameGuardCountdown -= static_cast<int64_t>(units)) <= 0) FrameGuard_Poll();
+    const uint64_t vertices = GfxDevice::VerticesSubmitted() - VerticesCharged;
+    const uint64_t units = pixels / GR_PIXELS_PER_UNIT + vertices / GR_VERTICES_PER_UNIT;
+    if (units == 0) return;
+    PixelsCharged += pixels / GR_PIXELS_PER_UNIT * GR_PIXELS_PER_UNIT;
+    VerticesCharged += vertices / GR_VERTICES_PER_UNIT * GR_VERTICES_PER_UNIT;
+    if ((FrameGuardCountdown -= static_cast<int64_t>(units)) > 0) return;
+    if (FrameGuard_Drawing())
+        FrameGuard_Check();
+    else
+        FrameGuard_Poll();
 }
 
 void CountDraw() {
@@ -616,6 +624,8 @@ void GR_Batch_EndFrame() {
     if (IntelWorkarounds) B.poolMinimum = kPoolMinimumIntel;
     PastTheCeiling = false;
 }
+
+void GR_Batch_StartFrame() { PastTheCeiling = false; }
 
 void GR_Batch_Free() {
     D3DVertexBuffer* vb = B.listHead;

@@ -98,6 +98,8 @@ void GR_Batch_EndPaint();
 // the draw is cut (nothing or not all of them drawn).
 bool GR_Batch_DrawVertices(int primType, DeviceTexture* texture, int vertexKind, const void* data, int count);
 void GR_Batch_EndFrame();
+// The scene's start: a cut of the last frame's draw is over.
+void GR_Batch_StartFrame();
 void GR_Batch_Free();
 // The pending batch's vertices and their count (null when nothing is pending).
 const void* GR_Batch_Pending(int* count, int* primType, DeviceTexture** texture);
@@ -119,13 +121,16 @@ int GR_PrimitiveCount(int primType, int count);
 inline int GR_Batch_MaxVerts() { return 65536; }
 inline int GR_Batch_MaxBytes() { return 0x240000; }
 
-// The frame guard and the memory ceiling inside the draw. Each draw's pixels on its target (the
-// device's count) are the frame guard's work, one unit per GR_PIXELS_PER_UNIT: about a collision
-// candidate's CPU as a software rasteriser fills them. Once the guard is past its rule while the
+// The frame guard and the memory ceiling inside the draw. Each draw's pixels on its target and
+// its vertices (the device's counts) are the frame guard's work, a unit per GR_PIXELS_PER_UNIT
+// pixels and per GR_VERTICES_PER_UNIT vertices: each about a collision candidate's CPU (some
+// hundreds of nanoseconds) as a software rasteriser fills and sets them up (llvmpipe: 0.2 to
+// 0.3 ns a pixel of a large blended quad, 0.4 to 0.7 us a small quad). Once the guard is past its rule while the
 // room draws, or the resident memory read at a fence of the device's throttle is past the
 // memory ceiling, the draws of the rest of the frame's draw are dropped at the batch; state
 // setters still apply, so each event's own code runs on to its end and puts its state back.
-inline constexpr uint64_t GR_PIXELS_PER_UNIT = 64;
+inline constexpr uint64_t GR_PIXELS_PER_UNIT = 1024;
+inline constexpr uint64_t GR_VERTICES_PER_UNIT = 4;
 bool GR_DrawsCut();
 // The pixels every draw so far covered on its target (a test's clock may read it).
 uint64_t GR_PixelsSubmitted();
