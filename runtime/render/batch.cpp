@@ -80,13 +80,16 @@ uint8_t* Scratch(int64_t bytes = 0) {
 
 // The frame's draw past the memory ceiling (read at the throttle's fences).
 bool PastTheCeiling = false;
-// The device's pixels and vertices already charged to the frame guard.
+// The device's pixels and vertices already charged, and the draws' units left before the
+// frame guard's clocks are read.
 uint64_t PixelsCharged = 0;
 uint64_t VerticesCharged = 0;
+int64_t DrawUnitsLeft = FRAME_GUARD_CHECK_UNITS;
 
-// The pixels and vertices drawn since the last charge, as the frame guard's units. Never
-// throws: a cut here would leave the caller's state half set (in the room's draw a check
-// throws nothing; elsewhere it polls, and the next event's check cuts).
+// The pixels and vertices drawn since the last charge, as units of the draws' own countdown:
+// once every FRAME_GUARD_CHECK_UNITS of them the guard polls its clocks. A poll never throws (a
+// cut here would leave the caller's state half set); the guard's own count stays the count of
+// the work of events, queries and loops, which fake clocks of its tests read.
 void ChargePixels() {
     const uint64_t pixels = GfxDevice::PixelsSubmitted() - PixelsCharged;
     const uint64_t vertices = GfxDevice::VerticesSubmitted() - VerticesCharged;
@@ -94,11 +97,9 @@ void ChargePixels() {
     if (units == 0) return;
     PixelsCharged += pixels / GR_PIXELS_PER_UNIT * GR_PIXELS_PER_UNIT;
     VerticesCharged += vertices / GR_VERTICES_PER_UNIT * GR_VERTICES_PER_UNIT;
-    if ((FrameGuardCountdown -= static_cast<int64_t>(units)) > 0) return;
-    if (FrameGuard_Drawing())
-        FrameGuard_Check();
-    else
-        FrameGuard_Poll();
+    if ((DrawUnitsLeft -= static_cast<int64_t>(units)) > 0) return;
+    DrawUnitsLeft = FRAME_GUARD_CHECK_UNITS;
+    FrameGuard_Poll();
 }
 
 void CountDraw() {

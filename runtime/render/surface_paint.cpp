@@ -159,13 +159,10 @@ bool SurfacePaint_KeepBatch(int primType, DeviceTexture* texture, int vertexKind
 void SurfacePaint_Release() {
     if (HeldTarget == nullptr || Releasing) return;
     Releasing = true;
-    DeviceTexture* target = HeldTarget;
     HeldTarget = nullptr;
     DrawHeld();
     ClearHeld();
     Releasing = false;
-    // What the target shows now is none of its paints.
-    PaintedTargets.erase(target);
 }
 
 void SurfacePaint_Finish() {

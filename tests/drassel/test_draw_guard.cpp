@@ -182,20 +182,20 @@ TEST(DrawGuard, PastTheRuleTheDrawDrawsNothingMoreAndItsEventsPutTheirStateBack)
     endedWhole();
     ASSERT_GT(whole, uint64_t{1} << 20);
 
-    // The first draw of a unit's pixels or more is past the cut.
+    // Past the cut at the first poll of the clocks, which comes inside the
+    // event: within a check's units of draws (a unit's pixels each).
+    ASSERT_GT(whole, FRAME_GUARD_CHECK_UNITS * GR_PIXELS_PER_UNIT + (uint64_t{1} << 20));
     grow();
-    GuardOnPixels(FRAME_GUARD_PROCESS_CUT_NS / static_cast<int64_t>(GR_PIXELS_PER_UNIT) + 1);
+    GuardOnPixels(FRAME_GUARD_PROCESS_CUT_NS);
     drassel::ClearLog();
     FrameGuard_BeginFrame();
     GR_D3D_BeginScene();
-    // The next check comes with the first unit after the event's dispatch.
-    FrameGuard_Work(FRAME_GUARD_CHECK_UNITS - 2);
     FrameGuard_SetDrawing(true);
     const uint64_t cut = draw();
     EXPECT_TRUE(FrameGuard_Stopping());
     EXPECT_TRUE(GR_DrawsCut());
     EXPECT_GT(cut, 0u);
-    EXPECT_LT(cut, whole / 2) << "the aura's first copies only";
+    EXPECT_LT(cut, whole) << "the event's first draws only";
     // Nothing more of the frame's draw is drawn.
     EXPECT_EQ(draw(), 0u);
     FrameGuard_SetDrawing(false);
