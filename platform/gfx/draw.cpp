@@ -1216,10 +1216,9 @@ GfxResult GfxDevice::Impl::DrawCommon(uint32_t type, uint32_t primitiveCount, bo
     while (from < count) {
         uint32_t to = count;
         double pixels = 0;
-        if (!cover.base) {
-        } else if (unit == 0) {
+        if (cover.base && unit == 0) {
             pixels = cover.All(type, count);
-        } else {
+        } else if (cover.base) {
             const double room = kWorkPerFence - workSinceFence - kDrawWork;
             double work = 0;
             to = from;
