@@ -951,6 +951,125 @@ void GfxDevice::Impl::BindQuadIndices(uint32_t count) {
     quadIndexCount = n;
 }
 
+namespace {
+
+// Pixels covered and vertices drawn by the draws of every device (a test's clock may read them).
+uint64_t g_pixelsSubmitted = 0;
+uint64_t g_verticesSubmitted = 0;
+bool (*g_throttleHook)() = nullptr;
+
+// A point of a draw on its target, in pixels; behind: at or behind the eye.
+struct CoverPoint {
+    float x, y;
+    bool behind;
+};
+
+// Where a draw's positions are read and how they land on its viewport.
+struct DrawCover {
+    const uint8_t* base = nullptr;  // vertex 0's position; null: the draw's pixels are not known
+    uint32_t stride = 0;
+    uint32_t components = 3;        // the position's floats read (2 or 3)
+    uint64_t readable = 0;          // vertices that may be read from base
+    bool pretransformed = false;
+    bool affine = true;
+    const float* mx = nullptr;
+    const float* my = nullptr;
+    const float* mw = nullptr;
+    float left = 0, top = 0, right = 0, bottom = 0;  // the viewport
+    float centreX = 0, centreY = 0;
+    // The element to vertex mapping: first + i, or an index (16 or 32 bits) plus base.
+    const uint8_t* indices = nullptr;
+    bool index32 = false;
+    int64_t first = 0;
+
+    bool Point(uint32_t element, CoverPoint* p) const {
+        int64_t v = first;
+        if (indices == nullptr) {
+            v += element;
+        } else if (index32) {
+            uint32_t i;
+            std::memcpy(&i, indices + size_t(element) * 4, 4);
+            v += i;
+        } else {
+            uint16_t i;
+            std::memcpy(&i, indices + size_t(element) * 2, 2);
+            v += i;
+        }
+        if (v < 0 || uint64_t(v) >= readable) return false;
+        float q[3] = {0, 0, 0};
+        std::memcpy(q, base + size_t(v) * stride, components * 4);
+        if (pretransformed) {
+            *p = CoverPoint{q[0], q[1], false};
+            return true;
+        }
+        const float x = q[0] * mx[0] + q[1] * mx[1] + q[2] * mx[2] + mx[3];
+        const float y = q[0] * my[0] + q[1] * my[1] + q[2] * my[2] + my[3];
+        if (affine) {
+            *p = CoverPoint{x + centreX, y + centreY, false};
+            return true;
+        }
+        const float w = q[0] * mw[0] + q[1] * mw[1] + q[2] * mw[2] + mw[3];
+        if (!(w > 1e-6f)) {
+            *p = CoverPoint{0, 0, true};
+            return true;
+        }
+        *p = CoverPoint{x / w + centreX, y / w + centreY, false};
+        return true;
+    }
+
+    float ViewportArea() const { return (right - left) * (bottom - top); }
+
+    // A triangle's area cut to the viewport (its share of its box that lies inside).
+    float Triangle(uint32_t a, uint32_t b, uint32_t c) const {
+        CoverPoint p, q, r;
+        if (!Point(a, &p) || !Point(b, &q) || !Point(c, &r)) return 0;
+        if (p.behind || q.behind || r.behind) return ViewportArea();
+        const float area = std::fabs((q.x - p.x) * (r.y - p.y) - (r.x - p.x) * (q.y - p.y)) * 0.5f;
+        const float x0 = std::min(p.x, std::min(q.x, r.x)), x1 = std::max(p.x, std::max(q.x, r.x));
+        const float y0 = std::min(p.y, std::min(q.y, r.y)), y1 = std::max(p.y, std::max(q.y, r.y));
+        if (x0 >= left && x1 <= right && y0 >= top && y1 <= bottom) return area;
+        const float w = std::min(x1, right) - std::max(x0, left), h = std::min(y1, bottom) - std::max(y0, top);
+        if (!(w > 0 && h > 0)) return 0;
+        return area * std::min(1.0f, (w * h) / ((x1 - x0) * (y1 - y0)));
+    }
+
+    // A line's length (a pixel wide), not cut.
+    float Line(uint32_t a, uint32_t b) const {
+        CoverPoint p, q;
+        if (!Point(a, &p) || !Point(b, &q) || p.behind || q.behind) return 0;
+        return std::min(std::hypot(q.x - p.x, q.y - p.y), right - left + bottom - top);
+    }
+
+    // Every primitive of a draw of count elements.
+    double All(uint32_t type, uint32_t count) const {
+        double sum = 0;
+        switch (type) {
+            case GFX_PT_POINTLIST: return count;
+            case GFX_PT_LINELIST:
+                for (uint32_t i = 0; i + 1 < count; i += 2) sum += Line(i, i + 1);
+                return sum;
+            case GFX_PT_LINESTRIP:
+                for (uint32_t i = 0; i + 1 < count; ++i) sum += Line(i, i + 1);
+                return sum;
+            case GFX_PT_TRIANGLELIST:
+                for (uint32_t i = 0; i + 2 < count; i += 3) sum += Triangle(i, i + 1, i + 2);
+                return sum;
+            case GFX_PT_TRIANGLESTRIP:
+                for (uint32_t i = 0; i + 2 < count; ++i) sum += Triangle(i, i + 1, i + 2);
+                return sum;
+            default:
+                for (uint32_t i = 1; i + 1 < count; ++i) sum += Triangle(0, i, i + 1);
+                return sum;
+        }
+    }
+};
+
+}  // namespace
+
+uint64_t GfxDevice::PixelsSubmitted() { return g_pixelsSubmitted; }
+uint64_t GfxDevice::VerticesSubmitted() { return g_verticesSubmitted; }
+void GfxDevice::SetThrottleHook(bool (*hook)()) { g_throttleHook = hook; }
+
 GfxResult GfxDevice::Impl::DrawCommon(uint32_t type, uint32_t primitiveCount, bool indexed, const void* vertices,
                                       uint32_t stride, uint32_t vertexCount, const void* indexData,
                                       uint32_t indexFormat, uint32_t startVertex, int32_t baseVertex,
@@ -981,10 +1100,85 @@ GfxResult GfxDevice::Impl::DrawCommon(uint32_t type, uint32_t primitiveCount, bo
     SyncPixels(DiscardsTargets());
     NoteDrawn(false);
     const int32_t shift = SetupAttributes(*layout, fromUser, vertices, stride, vertexCount * stride);
+
+    // The index format and data of an indexed draw (user indices go to the stream buffer whole).
+    uint32_t isz = 2;
+    GLenum type32 = GL_UNSIGNED_SHORT;
+    const uint8_t* indexBytes = nullptr;
+    if (indexed) {
+        uint32_t format = fromUser ? indexFormat : indices->fvfOrFormat;
+        type32 = format == GFX_FMT_INDEX32 ? GL_UNSIGNED_INT : GL_UNSIGNED_SHORT;
+        isz = format == GFX_FMT_INDEX32 ? 4 : 2;
+        if (fromUser) {
+            indexBytes = static_cast<const uint8_t*>(indexData);
+            glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, streamIbo);
+            Sanitizer_HandedToLibrary(indexData, static_cast<size_t>(count) * static_cast<size_t>(isz));
+            glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(count) * isz, indexData, GL_STREAM_DRAW);
+        } else {
+            glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, indices->gl);
+            if (uint64_t(startIndex + uint64_t(count)) * isz <= indices->cpu.size())
+                indexBytes = indices->cpu.data() + size_t(startIndex) * isz;
+        }
+    }
+
+    // Where the positions are read, for the pixels the draw covers.
+    DrawCover cover;
+    for (const VertexAttrib& a : layout->attribs) {
+        if (a.location != 0 || a.type != GL_FLOAT || a.size < 2) continue;
+        cover.components = a.size < 3 ? 2u : 3u;
+        const uint32_t bytes = cover.components * 4;
+        if (fromUser) {
+            cover.base = static_cast<const uint8_t*>(vertices) + a.offset;
+            cover.stride = stride;
+            cover.readable = vertexCount;
+        } else {
+            const StreamBinding& sb = streams[a.stream];
+            const uint64_t from = uint64_t(sb.offset) + a.offset;
+            if (from + bytes <= sb.buffer->cpu.size()) {
+                cover.base = sb.buffer->cpu.data() + from;
+                cover.stride = sb.stride;
+                cover.readable = (sb.buffer->cpu.size() - from - bytes) / sb.stride + 1;
+            }
+        }
+    }
+    if (indexed && !indexBytes) cover.base = nullptr;
+    if (cover.base) {
+        cover.pretransformed = layout->positionT;
+        cover.left = float(viewport.X);
+        cover.top = float(viewport.Y);
+        cover.right = float(viewport.X + viewport.Width);
+        cover.bottom = float(viewport.Y + viewport.Height);
+        if (!cover.pretransformed) {
+            if (coverageVersion != ffVersion) {
+                coverageVersion = ffVersion;
+                GfxMatrix wv, wvp;
+                Multiply(world, view, &wv);
+                Multiply(wv, projection, &wvp);
+                const float hw = float(viewport.Width) * 0.5f, hh = float(viewport.Height) * 0.5f;
+                for (int i = 0; i < 4; ++i) {
+                    coverX[i] = wvp.m[i * 4 + 0] * hw;
+                    coverY[i] = -wvp.m[i * 4 + 1] * hh;
+                    coverW[i] = wvp.m[i * 4 + 3];
+                }
+                coverAffine = coverW[0] == 0.0f && coverW[1] == 0.0f && coverW[2] == 0.0f && coverW[3] == 1.0f;
+            }
+            cover.affine = coverAffine;
+            cover.mx = coverX;
+            cover.my = coverY;
+            cover.mw = coverW;
+            cover.centreX = float(viewport.X) + float(viewport.Width) * 0.5f;
+            cover.centreY = float(viewport.Y) + float(viewport.Height) * 0.5f;
+        }
+        cover.indices = indexed ? indexBytes : nullptr;
+        cover.index32 = isz == 4;
+        cover.first = indexed ? (fromUser ? 0 : int64_t(baseVertex)) : (fromUser ? 0 : int64_t(startVertex));
+    }
+
+    // A list of quads written as (a, b, c, c, d, a) is drawn through indices that name each
+    // corner once: the same triangles from the same vertex bytes, with a third fewer vertices
+    // for the driver to fetch and transform.
+    bool quads = false;
     if (!indexed && type == GFX_PT_TRIANGLELIST && count >= 6 && count % 6 == 0 && layout->streamMask == 1u) {
-        // A list of quads written as (a, b, c, c, d, a) is drawn through indices that name each
-        // corner once: the same triangles from the same vertex bytes, with a third fewer
-        // vertices for the driver to fetch and transform.
         const uint8_t* data = nullptr;
         uint32_t vstride = stride;
         if (fromUser) {
@@ -997,43 +1191,66 @@ GfxResult GfxDevice::Impl::DrawCommon(uint32_t type, uint32_t primitiveCount, bo
         }
         if (data && IsQuadList(data, vstride, count)) {
             BindQuadIndices(count);
-            glDrawElementsBaseVertex(GL_TRIANGLES, GLsizei(count), GL_UNSIGNED_INT, nullptr,
-                                     GLint(startVertex) + shift);
-            ++drawCalls;
-            ThrottleDraws();
-            return GFX_OK;
+            quads = true;
         }
     }
-    if (!indexed) {
-        glDrawArrays(mode, GLint(startVertex) + shift, GLsizei(count));
-    } else {
-        uint32_t format = fromUser ? indexFormat : indices->fvfOrFormat;
-        GLenum type32 = format == GFX_FMT_INDEX32 ? GL_UNSIGNED_INT : GL_UNSIGNED_SHORT;
-        uint32_t isz = format == GFX_FMT_INDEX32 ? 4 : 2;
-        if (fromUser) {
-            glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, streamIbo);
-            Sanitizer_HandedToLibrary(indexData, static_cast<size_t>(count) * static_cast<size_t>(isz));
-            glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(count) * isz, indexData, GL_STREAM_DRAW);
-            glDrawElements(mode, GLsizei(count), type32, nullptr);
+    auto issue = [&](uint32_t from, uint32_t n) {
+        if (quads) {
+            glDrawElementsBaseVertex(GL_TRIANGLES, GLsizei(n), GL_UNSIGNED_INT,
+                                     reinterpret_cast<const void*>(uintptr_t(from) * 4), GLint(startVertex) + shift);
+        } else if (!indexed) {
+            glDrawArrays(mode, GLint(startVertex + from) + shift, GLsizei(n));
+        } else if (fromUser) {
+            glDrawElements(mode, GLsizei(n), type32, reinterpret_cast<const void*>(uintptr_t(from) * isz));
         } else {
-            glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, indices->gl);
-            glDrawElementsBaseVertex(mode, GLsizei(count), type32,
-                                     reinterpret_cast<const void*>(uintptr_t(startIndex) * isz), baseVertex + shift);
+            glDrawElementsBaseVertex(mode, GLsizei(n), type32,
+                                     reinterpret_cast<const void*>((uintptr_t(startIndex) + from) * isz),
+                                     baseVertex + shift);
         }
-    }
+    };
     ++drawCalls;
-    ThrottleDraws();
+    // A list of triangles goes in pieces of whole triangles (of whole quads) that each fill
+    // at most what is left before the throttle's next fence; other kinds go whole.
+    const uint32_t unit = type != GFX_PT_TRIANGLELIST ? 0u : quads ? 6u : 3u;
+    uint32_t from = 0;
+    while (from < count) {
+        uint32_t to = count;
+        double pixels = 0;
+        if (cover.base && unit == 0) {
+            pixels = cover.All(type, count);
+        } else if (cover.base) {
+            const double room = kWorkPerFence - workSinceFence - kDrawWork;
+            double work = 0;
+            to = from;
+            do {
+                double px = cover.Triangle(to, to + 1, to + 2);
+                if (unit == 6) px += cover.Triangle(to + 3, to + 4, to + 5);
+                pixels += px;
+                work += px + unit * kVertexWork;
+                to += unit;
+            } while (to < count && work < room);
+        }
+        issue(from, to - from);
+        g_pixelsSubmitted += uint64_t(pixels + 0.5);
+        g_verticesSubmitted += to - from;
+        if (!ThrottleDraws(to - from, pixels)) break;
+        from = to;
+    }
     return GFX_OK;
 }
 
 // A driver may queue any number of draws before it runs them, and a software driver keeps
-// each queued draw's state in memory until it has run: a frame of a hundred thousand
-// draws would hold gigabytes there. A fence goes in after every kDrawsPerFence draws, and
-// the draw that puts one in past kFencesInFlight waits until the oldest has passed, so at
-// most about kFencesInFlight * kDrawsPerFence draws are ever waiting in the driver.
-void GfxDevice::Impl::ThrottleDraws() {
-    if (++drawsSinceFence < kDrawsPerFence) return;
-    drawsSinceFence = 0;
+// each queued draw's state and what it bins for its pixels in memory until it has run, and
+// runs it on threads of its own: a frame of a hundred thousand draws, or of a few draws that
+// cover the target thousands of times, would hold gigabytes there and seconds of work. Each
+// draw adds its weight to the queued work; a fence goes in after every kWorkPerFence of it,
+// and the piece that puts one in past kFencesInFlight waits until the oldest has passed, so
+// at most about kFencesInFlight * kWorkPerFence of work is ever waiting in the driver. The
+// hook runs at each fence, after the wait.
+bool GfxDevice::Impl::ThrottleDraws(uint32_t vertices, double pixels) {
+    workSinceFence += kDrawWork + double(vertices) * kVertexWork + pixels;
+    if (workSinceFence < kWorkPerFence) return true;
+    workSinceFence = 0;
     GLsync& slot = drawFences[nextDrawFence];
     if (slot) {
         glClientWaitSync(slot, GL_SYNC_FLUSH_COMMANDS_BIT, GL_TIMEOUT_IGNORED);
@@ -1042,6 +1259,7 @@ void GfxDevice::Impl::ThrottleDraws() {
     slot = glFenceSync(GL_SYNC_GPU_COMMANDS_COMPLETE, 0);
     glFlush();
     nextDrawFence = (nextDrawFence + 1) % kFencesInFlight;
+    return g_throttleHook == nullptr || g_throttleHook();
 }
 
 void GfxDevice::Impl::DropDrawFences() {
@@ -1049,7 +1267,7 @@ void GfxDevice::Impl::DropDrawFences() {
         if (f && !contextLost) glDeleteSync(f);
         f = nullptr;
     }
-    drawsSinceFence = 0;
+    workSinceFence = 0;
 }
 
 GfxResult GfxDevice::DrawPrimitive(uint32_t type, uint32_t startVertex, uint32_t primitiveCount) {

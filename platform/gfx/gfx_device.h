@@ -97,6 +97,18 @@ public:
     // not call the device); none by default. A test harness fails the reading test with it.
     static void SetUndrawnReadHook(void (*hook)());
 
+    // --- The driver's queue ---
+
+    // The pixels the draws of every device covered on their targets: each triangle's area on
+    // the viewport, cut to it; a line its length, a point one. Drawing without pixels counts too.
+    static uint64_t PixelsSubmitted();
+    // The vertices the draws of every device gave the driver.
+    static uint64_t VerticesSubmitted();
+    // Called at each fence of the draw throttle, after it waited for the oldest queued work,
+    // inside the draw that put it in (it must not call the device); none by default. False
+    // leaves the rest of that draw undrawn.
+    static void SetThrottleHook(bool (*hook)());
+
     // --- Render, sampler and texture stage states ---
 
     // Sets a render state; unknown state ids give GFX_ERR_INVALIDCALL.

@@ -307,13 +307,22 @@ struct GfxDevice::Impl {
     bool needsReset = false;
     uint64_t drawCalls = 0;
     uint64_t presents = 0;
-    // Draws queued in the driver: a fence after every kDrawsPerFence draws, at most
-    // kFencesInFlight of them unfinished (see ThrottleDraws).
-    static constexpr uint32_t kDrawsPerFence = 1024;
+    // Work queued in the driver, in pixels: a draw weighs kDrawWork, each vertex kVertexWork and
+    // each pixel its triangles cover on the target one. A fence after every kWorkPerFence, at
+    // most kFencesInFlight of them unfinished (see ThrottleDraws); a draw of more is given in
+    // pieces of whole triangles.
+    static constexpr double kWorkPerFence = double(1 << 24);
+    static constexpr double kDrawWork = kWorkPerFence / 1024;
+    static constexpr double kVertexWork = 256;
     static constexpr uint32_t kFencesInFlight = 2;
     GLsync drawFences[kFencesInFlight] = {};
     uint32_t nextDrawFence = 0;
-    uint32_t drawsSinceFence = 0;
+    double workSinceFence = 0;
+    // The transform the coverage of draws is measured with: clip x and y scaled to half the
+    // viewport and w, each from (x, y, z, 1), for the fixed-function state of coverageVersion.
+    uint64_t coverageVersion = ~0ull;
+    float coverX[4] = {}, coverY[4] = {}, coverW[4] = {};
+    bool coverAffine = true;
 
     // State
     uint32_t renderStates[GFX_RS_COUNT] = {};
@@ -414,7 +423,9 @@ struct GfxDevice::Impl {
     bool DiscardsTargets() const;
     void SyncPixels(bool off);
     void NoteDrawn(bool wholeTargets);
-    void ThrottleDraws();
+    // Adds a piece of a draw to the queued work; false when the throttle's hook asks for the
+    // rest of the draw not to be drawn.
+    bool ThrottleDraws(uint32_t vertices, double pixels);
     void DropDrawFences();
     void NoteTargetRead(bool undrawn) const;
     GfxResult ReadGlRect(GLuint glTex, const gfx::FormatInfo* fi, uint32_t level, uint32_t levelWidth,

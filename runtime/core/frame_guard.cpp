@@ -281,6 +281,7 @@ int64_t FrameGuard_WorkDone() { return WorkBefore + Armed - FrameGuardCountdown;
 void FrameGuard_SetPlayingTest(bool (*playing)()) { G.playingTest = playing; }
 
 void FrameGuard_SetDrawing(bool drawing) { G.drawing = drawing; }
+bool FrameGuard_Drawing() { return G.drawing; }
 
 void FrameGuard_SetController(int objectIndex) { G.controller = objectIndex; }
 int FrameGuard_Controller() { return G.controller; }

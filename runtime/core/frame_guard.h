@@ -101,6 +101,7 @@ void FrameGuard_EndFrame();
 
 // Around the room's draw: a cut there throws nothing.
 void FrameGuard_SetDrawing(bool drawing);
+bool FrameGuard_Drawing();
 
 // Whether a level plays: the coming frames are measured. False clears the
 // window and ends the measure of the frame under way.

@@ -30,3 +30,7 @@ enum class MemoryGrowth : int { Instances, Particles, Surfaces, DataStructures, 
 // past the ceiling the making is made and play stops at the end of the step.
 extern void (*const MemoryMakingNote)(MemoryGrowth kind);
 inline void Memory_NoteMaking(MemoryGrowth kind) { MemoryMakingNote(kind); }
+// The ceiling's resident reading taken now, inside a frame (defined with the ceiling): true
+// when it noted growth past the ceiling, and play stops at the end of the step.
+extern bool (*const MemoryResidentCheck)();
+inline bool Memory_CheckResident() { return MemoryResidentCheck(); }

@@ -688,6 +688,8 @@ void Room_Draw() {
     GUIPassActive = false;
 
     DrawCursor();
+    // A draw cut inside leaves nothing pending for the frame's end to draw.
+    if (GR_DrawsCut()) GR_Batch_Flush();
 
     GR_3D_SetEnabled(windowMode3D);
     PerspectiveFlag = perspective;

@@ -201,7 +201,15 @@ void MemoryCeiling_CheckHeap() {
     ResidentReading.Check(held);
 }
 
+bool MemoryCeiling_CheckResident() {
+    if (MemoryCeilingExempt > 0) return false;
+    const int64_t made = Refusals.made;
+    ResidentReading.Check(Memory_Held());
+    return Refusals.made > made;
+}
+
 void (*const MemoryMakingNote)(MemoryGrowth kind) = &MemoryCeiling_NoteMaking;
+bool (*const MemoryResidentCheck)() = &MemoryCeiling_CheckResident;
 
 MemoryCeilingReport MemoryCeiling_Take() {
     const MemoryCeilingReport taken = Refusals;

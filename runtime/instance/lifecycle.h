@@ -109,6 +109,9 @@ void MemoryCeiling_NoteMaking(MemoryGrowth kind);
 // mallinfo2, which walks the heap's free lists, every 30 steps or once the
 // count moved by 4 MiB.
 void MemoryCeiling_CheckHeap();
+// The resident reading of MemoryCeiling_CheckHeap alone, taken inside the frame (at each fence
+// of the device's draw throttle): true when it noted growth past the ceiling.
+bool MemoryCeiling_CheckResident();
 // The report, which starts over.
 MemoryCeilingReport MemoryCeiling_Take();
 // Whether a refusal or a making past the ceiling waits in the report (one load).

@@ -1,10 +1,13 @@
 #include "runtime/render/batch.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "platform/gfx/gfx_device.h"
 #include "runtime/core/command_line_flags.h"
 #include "runtime/core/error.h"
+#include "runtime/core/frame_guard.h"
+#include "runtime/core/memory_count.h"
 #include "runtime/core/memory_manager.h"
 #include "runtime/core/seams.h"
 #include "runtime/render/device.h"
@@ -50,8 +53,10 @@ struct BatchState {
     int64_t bytesMade = 0;
     D3DVertexBuffer* listHead = nullptr;
     D3DVertexBuffer* listTail = nullptr;
-    // Where callers write when no memory could be had (a failed buffer); never drawn.
+    // Where callers write when no memory could be had (a failed buffer) or the draw is cut;
+    // never drawn.
     uint8_t* scratch = nullptr;
+    size_t scratchBytes = 0;
 };
 
 BatchState B;
@@ -59,16 +64,62 @@ BatchState B;
 // Set while GR_Batch_Alloc flushes for a batch that differs from the pending one.
 bool KeepForPaint = false;
 
-uint8_t* Scratch() {
-    if (B.scratch == nullptr)
-        B.scratch = static_cast<uint8_t*>(MEM_ALLOC(static_cast<uint32_t>(GR_Batch_MaxVerts()) * 64u));
+// Room for at least `bytes` (and for GR_Batch_MaxVerts() of the largest vertex).
+uint8_t* Scratch(int64_t bytes = 0) {
+    const size_t want = std::max(static_cast<size_t>(GR_Batch_MaxVerts()) * 64u, static_cast<size_t>(bytes));
+    if (B.scratch != nullptr && B.scratchBytes < want) {
+        MEM_FREE(B.scratch);
+        B.scratch = nullptr;
+    }
+    if (B.scratch == nullptr) {
+        B.scratch = static_cast<uint8_t*>(MEM_ALLOC(static_cast<uint32_t>(want)));
+        B.scratchBytes = want;
+    }
     return B.scratch;
+}
+
+// The frame's draw past the memory ceiling (read at the throttle's fences).
+bool PastTheCeiling = false;
+// The device's pixels and vertices already charged, and the draws' units left before the
+// frame guard's clocks are read.
+uint64_t PixelsCharged = 0;
+uint64_t VerticesCharged = 0;
+int64_t DrawUnitsLeft = FRAME_GUARD_CHECK_UNITS;
+
+// The pixels and vertices drawn since the last charge, as units of the draws' own countdown:
+// once every FRAME_GUARD_CHECK_UNITS of them the guard polls its clocks. A poll never throws (a
+// cut here would leave the caller's state half set); the guard's own count stays the count of
+// the work of events, queries and loops, which fake clocks of its tests read.
+void ChargePixels() {
+    const uint64_t pixels = GfxDevice::PixelsSubmitted() - PixelsCharged;
+    const uint64_t vertices = GfxDevice::VerticesSubmitted() - VerticesCharged;
+    const uint64_t units = pixels / GR_PIXELS_PER_UNIT + vertices / GR_VERTICES_PER_UNIT;
+    if (units == 0) return;
+    PixelsCharged += pixels / GR_PIXELS_PER_UNIT * GR_PIXELS_PER_UNIT;
+    VerticesCharged += vertices / GR_VERTICES_PER_UNIT * GR_VERTICES_PER_UNIT;
+    if ((DrawUnitsLeft -= static_cast<int64_t>(units)) > 0) return;
+    DrawUnitsLeft = FRAME_GUARD_CHECK_UNITS;
+    FrameGuard_Poll();
 }
 
 void CountDraw() {
     ++GR_FrameDrawCalls;
     ++GR_TotalDrawCalls;
     SurfacePaint_TargetsWritten();
+    ChargePixels();
+}
+
+// The pending batch is not drawn: its vertices stay where they were written.
+void DropPending() {
+    if (B.primType == -1) return;
+    if (VertexBufferMethod == 2)
+        B.memoryUsed = 0;
+    else if (B.currentVB != nullptr)
+        B.currentVB->UnlockKept();
+    B.primType = -1;
+    B.noAppend = true;
+    B.texture = kNoTexture;
+    B.vertexKind = 0;
 }
 
 void ApplyVertexLayout(uint32_t fvf) {
@@ -329,6 +380,12 @@ void* GR_Batch_Alloc(int primType, DeviceTexture* texture, int vertexKind, int c
     } else {
         GR_Batch_Flush();
     }
+    if (GR_DrawsCut()) {
+        // Nothing more is drawn this frame: the vertices go nowhere.
+        B.currentVB = nullptr;
+        B.lockBase = nullptr;
+        return Scratch(static_cast<int64_t>(count) * 64);
+    }
     B.primType = primType;
     B.texture = texture;
     B.vertexKind = vertexKind;
@@ -386,7 +443,7 @@ void* GR_Batch_Alloc(int primType, DeviceTexture* texture, int vertexKind, int c
         B.texture = kNoTexture;
         B.noAppend = true;
         B.currentVB = nullptr;
-        return Scratch();
+        return Scratch(bytes);
     }
     return TakeFromBuffer(B.currentVB, count);
 }
@@ -456,6 +513,7 @@ bool KeepPendingForPaint() {
 void GR_Batch_Flush() {
     const bool profile = ProfilerActive;
     if (profile) CoreHost->profilerPush(6, 14);
+    if (B.primType != -1 && GR_DrawsCut()) DropPending();
     if (SurfacePaint_Held()) {
         // Only a batch that ends because the next one differs stays with the paint; anything
         // else that flushes draws the paint first.
@@ -531,15 +589,18 @@ void GR_Batch_EndPaint() {
         GR_Batch_Flush();
 }
 
-void GR_Batch_DrawVertices(int primType, DeviceTexture* texture, int vertexKind, const void* data, int count) {
+bool GR_Batch_DrawVertices(int primType, DeviceTexture* texture, int vertexKind, const void* data, int count) {
     const int primitives = GR_PrimitiveCount(primType, count);
-    if (primitives < 1 || D3DDevice == nullptr) return;
+    if (primitives < 1 || D3DDevice == nullptr) return true;
+    if (GR_DrawsCut()) return false;
     GR_D3D_SetTexture(BaseTextureStage, texture);
     const uint32_t fvf = GR_FVFFromVertexSize(vertexKind);
     ApplyVertexLayout(fvf);
     D3DDevice->DrawPrimitiveUP(static_cast<uint32_t>(primType), static_cast<uint32_t>(primitives), data,
                                static_cast<uint32_t>(GR_VertexSizeFromFVF(fvf)));
     CountDraw();
+    // The device leaves the rest of a draw undrawn once the draw is cut inside it.
+    return !GR_DrawsCut();
 }
 
 void GR_Batch_EndFrame() {
@@ -562,7 +623,10 @@ void GR_Batch_EndFrame() {
     B.vertexKind = 0;
     B.noAppend = true;
     if (IntelWorkarounds) B.poolMinimum = kPoolMinimumIntel;
+    PastTheCeiling = false;
 }
+
+void GR_Batch_StartFrame() { PastTheCeiling = false; }
 
 void GR_Batch_Free() {
     D3DVertexBuffer* vb = B.listHead;
@@ -583,6 +647,7 @@ void GR_Batch_Free() {
     B.memoryUsed = 0;
     MEM_FREE(B.scratch);
     B.scratch = nullptr;
+    B.scratchBytes = 0;
     B.primType = -1;
     B.texture = kNoTexture;
     B.vertexKind = 0;
@@ -614,7 +679,7 @@ void GR_Batch_DropTexture(const DeviceTexture* texture) {
 void GR_DrawVertexBuffer(int primType, int count, DeviceTexture* texture, D3DVertexBuffer* vb) {
     if (vb == nullptr || count <= 0) return;
     GR_Batch_Flush();
-    if (D3DDevice == nullptr) return;
+    if (D3DDevice == nullptr || GR_DrawsCut()) return;
     GR_D3D_SetTexture(BaseTextureStage, texture);
     const int primitives = GR_PrimitiveCount(primType, count);
     if (primitives < 1 || !vb->buffer) return;
@@ -624,4 +689,17 @@ void GR_DrawVertexBuffer(int primType, int count, DeviceTexture* texture, D3DVer
                                static_cast<uint32_t>(vb->stride));
     D3DDevice->DrawPrimitive(static_cast<uint32_t>(primType), 0, static_cast<uint32_t>(primitives));
     CountDraw();
+}
+
+// --- The frame's draw cut ---
+
+bool GR_DrawsCut() { return FrameGuard_Drawing() && (PastTheCeiling || FrameGuard_Stopping()); }
+
+uint64_t GR_PixelsSubmitted() { return GfxDevice::PixelsSubmitted(); }
+
+bool GR_Batch_ThrottleHook() {
+    ChargePixels();
+    FrameGuard_Poll();
+    if (Memory_CheckResident() && FrameGuard_Drawing()) PastTheCeiling = true;
+    return !GR_DrawsCut();
 }

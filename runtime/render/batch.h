@@ -94,9 +94,12 @@ void GR_Batch_Draw(int primType, int count, const void* data, int vertexKind);
 // The end of a held surface paint (the target's reset): the pending batch joins it, and it is
 // matched or drawn (see surface_paint.h).
 void GR_Batch_EndPaint();
-// Draws count vertices from caller memory with the texture, at once (no batching).
-void GR_Batch_DrawVertices(int primType, DeviceTexture* texture, int vertexKind, const void* data, int count);
+// Draws count vertices from caller memory with the texture, at once (no batching): false when
+// the draw is cut (nothing or not all of them drawn).
+bool GR_Batch_DrawVertices(int primType, DeviceTexture* texture, int vertexKind, const void* data, int count);
 void GR_Batch_EndFrame();
+// The scene's start: a cut of the last frame's draw is over.
+void GR_Batch_StartFrame();
 void GR_Batch_Free();
 // The pending batch's vertices and their count (null when nothing is pending).
 const void* GR_Batch_Pending(int* count, int* primType, DeviceTexture** texture);
@@ -117,3 +120,22 @@ int GR_PrimitiveCount(int primType, int count);
 
 inline int GR_Batch_MaxVerts() { return 65536; }
 inline int GR_Batch_MaxBytes() { return 0x240000; }
+
+// The frame guard and the memory ceiling inside the draw. Each draw's pixels on its target and
+// its vertices (the device's counts) are work for the frame guard, a unit per
+// GR_PIXELS_PER_UNIT pixels and per GR_VERTICES_PER_UNIT vertices: each about a collision
+// candidate's CPU (tens of nanoseconds) as a software rasteriser fills and sets them up
+// (llvmpipe: 0.2 to 0.3 ns a pixel of a large blended quad, 0.4 to 0.7 us a small quad),
+// charged once a draw call; the guard's clocks are polled once every FRAME_GUARD_CHECK_UNITS
+// of them. Once the guard is past its rule while the room draws, or the resident memory read
+// at a fence of the device's throttle is past the memory ceiling, the draws of the rest of the
+// frame's draw are dropped at the batch; state setters still apply, so each event's own code
+// runs on to its end and puts its state back.
+inline constexpr uint64_t GR_PIXELS_PER_UNIT = 256;
+inline constexpr uint64_t GR_VERTICES_PER_UNIT = 1;
+bool GR_DrawsCut();
+// The pixels every draw so far covered on its target (a test's clock may read it).
+uint64_t GR_PixelsSubmitted();
+// The device throttle's hook (at each fence): the guard's poll and the ceiling's resident
+// reading; false once the draw is cut.
+bool GR_Batch_ThrottleHook();

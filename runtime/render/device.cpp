@@ -108,6 +108,7 @@ GfxResult CreateTheDevice(const GfxPresentParameters& params) {
     if (GfxSucceeded(r)) {
         OwnedDevice = std::move(device);
         D3DDevice = OwnedDevice.get();
+        GfxDevice::SetThrottleHook(&GR_Batch_ThrottleHook);
     }
     return r;
 }
@@ -556,6 +557,7 @@ void GR_D3D_BeginScene() {
     const GfxResult level = D3DDevice->TestCooperativeLevel();
     if (level == GFX_ERR_DEVICENOTRESET || (level == GFX_ERR_DEVICELOST && !NoDwmApi)) GR_D3D_ResetAndRestore();
     D3DDevice->BeginScene();
+    GR_Batch_StartFrame();
     GR_D3D_DropRenderTargets();
     if (DeviceWindow != nullptr) {
         int w = 0, h = 0;

@@ -98,11 +98,25 @@ void Snapshot(PaintState* s, uint32_t colour, uint32_t flags) {
     s->textures = TextureGeneration;
 }
 
-// Draws the held clear and batches, as they would have been drawn when they were made.
-void DrawHeld() {
+// The vertices a paint holds at most: past them it is drawn and goes on as usual, so a paint
+// of a great many draws keeps no copy of them all.
+constexpr size_t kMostHeldBytes = size_t{4} << 20;
+
+// Draws the held clear and batches, as they would have been drawn when they were made: false
+// when the draw was cut and not all of them were drawn.
+bool DrawHeld() {
     GR_D3D_ClearDevice(Held.state.colour, Held.state.flags);
+    bool whole = true;
     for (const PaintBatch& b : Held.batches)
-        GR_Batch_DrawVertices(b.primType, b.texture, b.vertexKind, Held.vertices.data() + b.offset, b.count);
+        if (!GR_Batch_DrawVertices(b.primType, b.texture, b.vertexKind, Held.vertices.data() + b.offset, b.count))
+            whole = false;
+    return whole;
+}
+
+// Empties the held paint, giving back storage a paint larger than the usual kept.
+void ClearHeld() {
+    if (Held.vertices.capacity() > 2 * kMostHeldBytes) std::vector<uint8_t>().swap(Held.vertices);
+    Held.Clear();
 }
 
 }  // namespace
@@ -134,6 +148,7 @@ bool SurfacePaint_KeepBatch(int primType, DeviceTexture* texture, int vertexKind
     const int stride = GR_VertexSizeFromFVF(GR_FVFFromVertexSize(vertexKind));
     if (stride <= 0 || count < 0) return false;
     const size_t bytes = static_cast<size_t>(stride) * static_cast<size_t>(count);
+    if (Held.vertices.size() + bytes > kMostHeldBytes) return false;
     PaintBatch b{primType, vertexKind, count, texture, Held.vertices.size(), bytes};
     Held.batches.push_back(b);
     const uint8_t* p = static_cast<const uint8_t*>(data);
@@ -146,7 +161,7 @@ void SurfacePaint_Release() {
     Releasing = true;
     HeldTarget = nullptr;
     DrawHeld();
-    Held.Clear();
+    ClearHeld();
     Releasing = false;
 }
 
@@ -163,8 +178,13 @@ void SurfacePaint_Finish() {
     }
     Releasing = true;
     HeldTarget = nullptr;
-    DrawHeld();
+    const bool whole = DrawHeld();
     Releasing = false;
+    if (!whole) {
+        PaintedTargets.erase(target);
+        ClearHeld();
+        return;
+    }
     // The held paint becomes the surface's last one; the old one's storage is reused for the next.
     Painted& last = PaintedTargets[target];
     std::swap(last.paint, Held);
