@@ -25,7 +25,7 @@ set(zindral_long_tests
   "SetupTransition.TheWipeIsDrawnBlackOverTheRoomAtFullCover" 6
   "ShippedCarts.TheAdventuresFirstLevelIsWalkedToItsGoalTheSameWayTwice" 5
   "TypesGunsStage.OneFighterUsesEachGunOnTheOtherTheSameWayTwice" 4
-  "MemoryCeiling.ResidentMemoryAtTheStopOfHeadsMadeInPlayStaysNearTheCeiling" 170
+  "MemoryCeiling.ResidentMemoryAtTheStopOfHeadsMadeInPlayStaysNearTheCeiling" 30
   "KilledSaves.TheFirstStartsCopyOfTheShippedCartridges" 65
   "KilledSaves.TheCarouselsCopyOfACartridge" 33
   "KilledSaves.ANewCartridgesFirstSave" 30
@@ -79,8 +79,8 @@ function(zindral_set_each property)
   endwhile()
 endfunction()
 zindral_set_each(COST ${zindral_long_tests})
-# Its 1,200 frames of heads took 160 to 240 s on two cores beside a build.
-set_tests_properties("MemoryCeiling.ResidentMemoryAtTheStopOfHeadsMadeInPlayStaysNearTheCeiling" PROPERTIES TIMEOUT 600)
+# Its 230 to 250 frames of heads took 12 to 50 s on two cores beside a build.
+set_tests_properties("MemoryCeiling.ResidentMemoryAtTheStopOfHeadsMadeInPlayStaysNearTheCeiling" PROPERTIES TIMEOUT 300)
 # The sanitizer builds run them several times slower: KilledSaves.TheFirstStartsCopyOfTheShippedCartridges
 # took 195 to 200 s in the address sanitizer's build (past the discovered tests' 300 s on a loaded
 # machine) and 755 s in the thread sanitizer's.
@@ -98,14 +98,12 @@ if(ZINDRAL_SANITIZE OR ZINDRAL_SANITIZE_THREAD)
   endwhile()
   zindral_set_each(TIMEOUT ${zindral_long_timeouts})
 endif()
-# The tests that bound resident memory measure the whole process from a point of its own run;
-# tests beside them on the same cores slow the GL driver's threads, which then hold more of a
-# frame's draws at once (bosses grew 1.24 times the room under a loaded machine, 1.02 to 1.06
-# alone). They run alone.
-foreach(name IN ITEMS "LeftRooms.ALevelOfHeadsLeftTwentyTimesLeavesNothingBehind"
-                      "LeftRooms.ALevelOfVanishingBlocksInChainsGivesBackWhatItsRoomGrew"
-                      "LeftRooms.TwentyFourEditorVisitsLeaveNothingBehind"
-                      "MemoryCeiling.ResidentMemoryAtTheStopStaysNearTheCeiling"
+# The tests that bound the resident peak during play measure the whole process from a point of
+# its own run; tests beside them on the same cores slow the GL driver's threads, which then hold
+# more of a frame's draws at once (bosses grew 1.24 times the room under a loaded machine, 1.02 to
+# 1.06 alone). They run alone. The left rooms' tests read resident memory at the menu once the
+# driver has run its draws, the least of several readings: they share the cores.
+foreach(name IN ITEMS "MemoryCeiling.ResidentMemoryAtTheStopStaysNearTheCeiling"
                       "MemoryCeiling.ResidentMemoryAtTheStopOfHeadsMadeInPlayStaysNearTheCeiling")
   set_tests_properties("${name}" PROPERTIES RUN_SERIAL TRUE)
 endforeach()

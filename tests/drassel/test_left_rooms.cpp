@@ -6,9 +6,10 @@
 // count, the live surfaces and particle systems are what they were after the
 // second (the first ones fill the caches and pools kept for reuse), and
 // resident memory does not trend up from the second on: each time the least
-// of a few readings over a third of a second at the menu (the GL driver's
-// threads and the heap's free pages move a single reading by megabytes with
-// nothing held), and over the times their least-squares line.
+// of a few readings over half a second at the menu, each once the GL driver
+// has run what it was given (its threads' queued draws and the heap's free
+// pages move a single reading by megabytes with nothing held, more on a busy
+// machine), and over the times their least-squares line.
 #include <malloc.h>
 
 #include <cstdio>
@@ -20,6 +21,7 @@
 #include "process_status.h"
 #include "runtime/core/memory_count.h"
 #include "runtime/particles/particle_system.h"
+#include "runtime/render/device.h"
 #include "runtime/render/surface.h"
 
 namespace test_left_rooms {
@@ -35,14 +37,19 @@ constexpr int kLevelLeaves = 20;
 constexpr int kEditorVisits = 24;
 constexpr double kCountSlack = 1024 * 1024;
 constexpr double kResidentShare = 0.05;
-constexpr int kResidentReadings = 3, kFramesBetweenReadings = 10;
+constexpr int kResidentReadings = 5, kFramesBetweenReadings = 8;
 
-// The least of a few readings over a third of a second, each after the
+// The least of a few readings over half a second, each after the driver
+// has let go of its finished draws (as a room switch waits for it) and the
 // heap's free pages went back.
 double SettledResident() {
     double least = 0;
     for (int i = 0; i < kResidentReadings; ++i) {
         if (i > 0) drassel::Frames(kFramesBetweenReadings);
+        {
+            drassel::InSetup as;
+            GR_D3D_WaitIdle();
+        }
         malloc_trim(0);
         const double now = drassel::StatusBytes("VmRSS");
         if (i == 0 || now < least) least = now;

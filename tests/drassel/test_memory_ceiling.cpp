@@ -590,16 +590,17 @@ TEST(MemoryCeiling, ParticlesMadePastTheCeilingStopPlay) {
 
 constexpr double kAbove = 48.0 * 1024 * 1024;
 
-// Heads made by item spawners that drop one whenever theirs has fallen away.
-// (As many as fill the room: each keeps at most kItemSpawnerItems heads, and
-// the level budget counts it at them, so that a level's spawners within the
+// Heads made by item spawners that drop one whenever theirs has fallen away,
+// in rows of 128 from the height `top`. (Nearly as many as the frame budget
+// lets a level hold: each keeps at most kItemSpawnerItems heads, and the
+// level budget counts it at them, so that a level's spawners within the
 // ceiling never make heads past it.)
-hostile::Level HeadSpawners(int spawners = 128) {
+hostile::Level HeadSpawners(int spawners = 128, double top = 100) {
     hostile::Level level = hostile::Map8192("head spawners");
     std::vector<std::string> records;
     for (int i = 0; i < spawners; ++i)
         records.push_back(hostile::Fields(
-            {static_cast<double>(i), -1, 64.0 + 62 * (i % 128), 100.0 + 124 * (i / 128), 0, 1, 1, 0, 1, 7, 1}));
+            {static_cast<double>(i), -1, 64.0 + 62 * (i % 128), top + 124 * (i / 128), 0, 1, 1, 0, 1, 7, 1}));
     hostile::Records(level, "obj_spawnItem", records);
     return level;
 }
@@ -809,12 +810,19 @@ TEST(MemoryCeiling, ResidentMemoryAtTheStopStaysNearTheCeiling) {
     PlayEachToTheStop(KindCases());
 }
 
-// The heads come a few a step: with the ceiling lowered once the spawners are
-// in play, play reaches it after some hundreds of frames.
+// The heads come a few a step, with the ceiling lowered once the spawners
+// are in play. The spawners stand in view, a little above the player's spawn
+// point on the floor: their heads are drawn from their first step and land
+// soon, and play reaches the ceiling after some hundreds of frames. (From the
+// top of the map the 4,096 heads the spawners keep, about 0.9 of the room by
+// the count, fell out of view for a thousand frames, and play stopped as they
+// came into view and landed, after 1,200.)
+constexpr double kSpawnersInView = 7700;
+
 TEST(MemoryCeiling, ResidentMemoryAtTheStopOfHeadsMadeInPlayStaysNearTheCeiling) {
     SKIP_UNDER_SANITIZERS();
     BootToMenu();
-    PlayEachToTheStop({{"heads made by item spawners", HeadSpawners(), -1, true}});
+    PlayEachToTheStop({{"heads made by item spawners", HeadSpawners(128, kSpawnersInView), -1, true}});
 }
 
 }  // namespace
