@@ -5,8 +5,11 @@
 // once it passes a cut on either clock, and play stops once the frames of a
 // window of ten together pass a window's limit on either clock.
 //
-// Work is counted in units (an event dispatched, a candidate tested, a column
-// of a precise test, a step of a with, ...); the clocks are read once every
+// Work is counted in units by the layers it passes through (an event
+// dispatched, a step of a with, a built-in call, the tree search, the
+// instance and precise tests, ds walks, particles: work_count.h lists the
+// weights; the renderer counts the pixels and vertices it draws on a
+// countdown of its own); the clocks are read once every
 // FRAME_GUARD_CHECK_UNITS units, and by FrameGuard_Poll where the main thread
 // waits (the device's fence throttle). A cut inside an event throws
 // FrameGuardCut, caught by the outermost event dispatch; from then on no
