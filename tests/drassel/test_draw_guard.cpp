@@ -110,7 +110,7 @@ TEST(DrawGuard, APaintPastTheRuleIsCutInsideItAndPlayStops) {
     ASSERT_GT(paint, uint64_t{50} << 20);
 
     // The paint would take four times the limit of the first frame after a load.
-    const int64_t limit = FRAME_GUARD_PROCESS_WINDOW_NS;
+    const int64_t limit = FRAME_GUARD_PROCESS_AFTER_LOAD_NS;
     const int64_t nsPerPixel = 4 * limit / static_cast<int64_t>(paint) + 1;
     drassel::ClearLog();
     hostile::StartPlay(kPath);
