@@ -11,6 +11,7 @@
 #include <mutex>
 #include <thread>
 
+#include "../common/held_stream_threads.h"
 #include "audio_fixture.h"
 #include "console_capture.h"
 #include "runtime/audio/audio_ogg.h"
@@ -157,30 +158,6 @@ int QueuedOn(unsigned source) {
     alGetSourcei(source, AL_BUFFERS_QUEUED, &queued);
     return queued;
 }
-
-// The stream threads of the first voices, held at their next take of the
-// commands until Release (the lock is the main thread's own, so the audio
-// step runs meanwhile).
-class HeldStreamThreads {
-public:
-    HeldStreamThreads() {
-        for (int voice = 0; voice < COggAudio::ThreadCount(); ++voice) {
-            int channel = 0;
-            if (OggStreamThread* t = COggAudio::GetThread(voice, &channel)) {
-                t->lock.Lock();
-                held_.push_back(t);
-            }
-        }
-    }
-    ~HeldStreamThreads() { Release(); }
-    void Release() {
-        for (OggStreamThread* t : held_) t->lock.Unlock();
-        held_.clear();
-    }
-
-private:
-    std::vector<OggStreamThread*> held_;
-};
 
 class Ogg : public AudioTest {
 protected:

@@ -86,6 +86,36 @@ inline std::vector<int> VariantColumns(int first) {
     return columns;
 }
 
+// The notice and the console line of a play stopped by the frame guard (too
+// slow) or by the memory ceiling.
+inline constexpr const char* kSlowPopup = "Level Stopped#The level is too slow for this machine";
+inline constexpr const char* kSlowLine = "frame guard: the level is too slow to play on this machine: ";
+inline constexpr const char* kCeilingPopup = "Level Stopped#The level made more than the game can hold";
+inline constexpr const char* kCeilingLine = "memory ceiling: play holds ";
+
+// `count` obj_slope45 scaled 60 (960 px) at one point, solid below the
+// diagonal from their top left to their bottom right; the player's fighter
+// spawns in their empty upper right half, on the floor.
+inline Level Slopes(int count) {
+    Level level = Base("slopes", 2048, false);
+    Records(level, "obj_spawn", {Fields({0, -1, 800, 540, 0, 1, 1, 0})});
+    std::vector<std::string> slopes;
+    for (int i = 0; i < count; ++i) slopes.push_back(Fields({static_cast<double>(i), -1, 100, 0, 0, 60, 60}));
+    Records(level, "obj_slope45", slopes);
+    return level;
+}
+
+// Six enemy spawners that release an enemy every ten steps up to their caps:
+// play keeps making fighters, their boxes and their effects.
+inline Level Spawners() {
+    Level level = Base("spawners", 4096);
+    std::vector<std::string> spawners;
+    for (int i = 0; i < 6; ++i)
+        spawners.push_back(Fields({static_cast<double>(i), -1, 600.0 + 400 * i, 500, 0, 1, 1, 1, 1, 1e9, 1e9, 10, 0}));
+    Records(level, "obj_cpuSpawn", spawners);
+    return level;
+}
+
 // A moving block of the given speed on a route of two waypoints.
 inline Level MovingBlock(double speed) {
     Level level = Base("moving block at speed " + Number(speed));

@@ -87,6 +87,13 @@ std::string FollowTheDisk() {
     return told + " / " + first + " / " + UnreadRow() + "|" + again;
 }
 
+// FollowTheDisk's record when the unread entry's file cannot be looked at or
+// opened: told once, marked, and the other entry follows the disk.
+constexpr const char* kUnreadAndTheOthersFollow =
+    "Cart Not Read#A cartridge file could not be read#It is marked in the list#The save folder's disk "
+    "reported an error|fits / UNREAD|marked|Its cartridge file could not be read|saved since listed|"
+    "removed unlisted / UNREAD|marked|Its cartridge file could not be read|told once";
+
 }  // namespace
 
 TEST(CartCarouselFaults, AnEntryThatCannotBeLookedAtStaysMarkedAndTheOthersFollowTheDisk) {
@@ -94,9 +101,7 @@ TEST(CartCarouselFaults, AnEntryThatCannotBeLookedAtStaysMarkedAndTheOthersFollo
     run.prepare = PrepareTwo;
     run.part = FollowTheDisk;
     EXPECT_EQ(drassel::kill::WithLooksFailing(run, UnreadFile(), EIO),
-              "Cart Not Read#A cartridge file could not be read#It is marked in the list#The save folder's disk "
-              "reported an error|fits / UNREAD|marked|Its cartridge file could not be read|saved since listed|"
-              "removed unlisted / UNREAD|marked|Its cartridge file could not be read|told once");
+              kUnreadAndTheOthersFollow);
 }
 
 TEST(CartCarouselFaults, AnEntryThatCannotBeOpenedStaysMarkedAndTheOthersFollowTheDisk) {
@@ -104,9 +109,7 @@ TEST(CartCarouselFaults, AnEntryThatCannotBeOpenedStaysMarkedAndTheOthersFollowT
     run.prepare = PrepareTwo;
     run.part = FollowTheDisk;
     EXPECT_EQ(drassel::kill::WithReadsFailing(run, UnreadFile(), EIO),
-              "Cart Not Read#A cartridge file could not be read#It is marked in the list#The save folder's disk "
-              "reported an error|fits / UNREAD|marked|Its cartridge file could not be read|saved since listed|"
-              "removed unlisted / UNREAD|marked|Its cartridge file could not be read|told once");
+              kUnreadAndTheOthersFollow);
 }
 
 // At a run's first scan an entry that cannot be read is listed by its

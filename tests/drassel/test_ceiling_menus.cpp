@@ -11,7 +11,7 @@ namespace test_ceiling_menus {
 
 namespace {
 
-constexpr const char* kLine = "memory ceiling: play holds ";
+constexpr const char* kLine = hostile::kCeilingLine;
 
 TEST(CeilingInAMenu, IsToldOnceEachTimeItIsPassed) {
     ASSERT_TRUE(drassel::Boot({})) << drassel::BootFailure();

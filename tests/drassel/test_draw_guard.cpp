@@ -26,10 +26,10 @@ using kit::Value;
 namespace var = kit::var;
 
 constexpr const char* kPath = "draws.dlv";
-constexpr const char* kSlowPopup = "Level Stopped#The level is too slow for this machine";
-constexpr const char* kSlowLine = "frame guard: the level is too slow to play on this machine: ";
-constexpr const char* kCeilingPopup = "Level Stopped#The level made more than the game can hold";
-constexpr const char* kCeilingLine = "memory ceiling: play holds ";
+using hostile::kCeilingLine;
+using hostile::kCeilingPopup;
+using hostile::kSlowLine;
+using hostile::kSlowPopup;
 
 // The fake clocks: the process's reads the pixels drawn since it was set, so
 // many nanoseconds each; the main thread's is idle.

@@ -23,8 +23,8 @@ using kit::Value;
 namespace var = kit::var;
 
 constexpr const char* kPath = "slow.dlv";
-constexpr const char* kPopup = "Level Stopped#The level is too slow for this machine";
-constexpr const char* kLine = "frame guard: the level is too slow to play on this machine: ";
+constexpr const char* kPopup = hostile::kSlowPopup;
+constexpr const char* kLine = hostile::kSlowLine;
 
 // The fake clock: the units the guard has counted, so many nanoseconds each.
 int64_t g_nsPerUnit = 1;
@@ -53,17 +53,6 @@ void BootToMenu() {
         for ([[maybe_unused]] CInstance* p : kit::with(obj::obj_menuPopup)) bi::instance_destroy();
     }
     drassel::Frames(1);
-}
-
-// `count` obj_slope45 scaled 60 (960 px) at one point; the player's fighter
-// spawns in their empty upper right half, on the floor.
-hostile::Level Slopes(int count) {
-    hostile::Level level = hostile::Base("slopes", 2048, false);
-    hostile::Records(level, "obj_spawn", {hostile::Fields({0, -1, 800, 540, 0, 1, 1, 0})});
-    std::vector<std::string> slopes;
-    for (int i = 0; i < count; ++i) slopes.push_back(hostile::Fields({static_cast<double>(i), -1, 100, 0, 0, 60, 60}));
-    hostile::Records(level, "obj_slope45", slopes);
-    return level;
 }
 
 // A level whose fighter spawns below the map: knocked out in its first
@@ -125,7 +114,7 @@ void PlaysOn(const std::string& path, int frames) {
 // line. The game goes on: the level replayed within the rule plays on.
 TEST(FrameGuard, ACutInsideAQueryEndsTheEventAndPlayGoesToTheMainMenu) {
     BootToMenu();
-    ASSERT_TRUE(hostile::Write(kPath, Slopes(200)));
+    ASSERT_TRUE(hostile::Write(kPath, hostile::Slopes(200)));
     hostile::Play(kPath, 30);
     CInstance* fighter = drassel::FindInstance(obj::obj_hmnPlayer);
     ASSERT_NE(fighter, nullptr);
@@ -191,7 +180,7 @@ TEST(FrameGuard, ACutInsideAQueryEndsTheEventAndPlayGoesToTheMainMenu) {
 TEST(FrameGuard, ATestPlayPastTheWindowGoesBackToEditingTheLevelAsTested) {
     BootToMenu();
     ASSERT_TRUE(hostile::EnterEditor());
-    ASSERT_TRUE(hostile::Write(kPath, Slopes(200)));
+    ASSERT_TRUE(hostile::Write(kPath, hostile::Slopes(200)));
     const std::string file = drassel::ReadSaveFile(kPath);
     ASSERT_NE(file, "");
     hostile::Edit(kPath, 2);
@@ -374,7 +363,7 @@ TEST(FrameGuard, WorkOnTheProcessClockAloneStopsPlay) {
         {"past the window", 0, "8 frames counted, 15."},
     };
     BootToMenu();
-    ASSERT_TRUE(hostile::Write(kPath, Slopes(200)));
+    ASSERT_TRUE(hostile::Write(kPath, hostile::Slopes(200)));
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         hostile::Play(kPath, 30);
@@ -407,7 +396,7 @@ TEST(FrameGuard, WorkOnTheProcessClockAloneStopsPlay) {
 // rule without a throw, and the level stops with the notice.
 TEST(FrameGuard, APollPastTheRuleStopsTheLevel) {
     BootToMenu();
-    ASSERT_TRUE(hostile::Write(kPath, Slopes(20)));
+    ASSERT_TRUE(hostile::Write(kPath, hostile::Slopes(20)));
     hostile::Play(kPath, 30);
     ASSERT_EQ(drassel::RoomIndex(), rm::rm_blank);
     g_heldNs = 0;
@@ -558,7 +547,7 @@ TEST(FrameGuard, CutsAllOverAFrameLeaveNothingBehind) {
 // once, and nothing left of the nest.
 TEST(FrameGuard, CutsInsideACreateLeaveNothingBehind) {
     BootToMenu();
-    ASSERT_TRUE(hostile::Write(kPath, Slopes(20)));
+    ASSERT_TRUE(hostile::Write(kPath, hostile::Slopes(20)));
     hostile::Play(kPath, 30);
     CInstance* fighter = drassel::FindInstance(obj::obj_hmnPlayer);
     ASSERT_NE(fighter, nullptr);

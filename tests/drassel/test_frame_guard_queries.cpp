@@ -19,8 +19,8 @@ using kit::Value;
 namespace var = kit::var;
 
 constexpr const char* kPath = "slow queries.dlv";
-constexpr const char* kPopup = "Level Stopped#The level is too slow for this machine";
-constexpr const char* kLine = "frame guard: the level is too slow to play on this machine: ";
+constexpr const char* kPopup = hostile::kSlowPopup;
+constexpr const char* kLine = hostile::kSlowLine;
 constexpr int kSlopes = 200;
 // A loop's calls: the cut is set at about a tenth of them.
 constexpr int kCalls = 2000;
@@ -45,18 +45,6 @@ void DismissPopups() {
     for ([[maybe_unused]] CInstance* p : kit::with(obj::obj_menuPopup)) bi::instance_destroy();
 }
 
-// obj_slope45 scaled 60 (960 px) at one point, solid below the diagonal from
-// their top left to their bottom right; the fighter spawns above it, on the floor.
-hostile::Level Slopes() {
-    hostile::Level level = hostile::Base("slopes", 2048, false);
-    hostile::Records(level, "obj_spawn", {hostile::Fields({0, -1, 800, 540, 0, 1, 1, 0})});
-    std::vector<std::string> slopes;
-    for (int i = 0; i < kSlopes; ++i)
-        slopes.push_back(hostile::Fields({static_cast<double>(i), -1, 100, 0, 0, 60, 60}));
-    hostile::Records(level, "obj_slope45", slopes);
-    return level;
-}
-
 std::string StopLine() {
     const std::string& log = drassel::Log();
     const size_t at = log.find(kLine);
@@ -72,7 +60,7 @@ struct Query {
 
 TEST(FrameGuardQueries, AFrameOfQueriesThatMeetNothingIsCutAndPlayStops) {
     BootToMenu();
-    ASSERT_TRUE(hostile::Write(kPath, Slopes()));
+    ASSERT_TRUE(hostile::Write(kPath, hostile::Slopes(kSlopes)));
     const Query queries[] = {
         {"collision_line",
          [](double x, double y) {

@@ -40,8 +40,8 @@ using kit::Value;
 namespace var = kit::var;
 
 constexpr const char* kPath = "ceiling.dlv";
-constexpr const char* kPopup = "Level Stopped#The level made more than the game can hold";
-constexpr const char* kLine = "memory ceiling: play holds ";
+constexpr const char* kPopup = hostile::kCeilingPopup;
+constexpr const char* kLine = hostile::kCeilingLine;
 constexpr const char* kNotPlaced = "Object Not Placed#The game cannot hold any more objects";
 
 // The game's ceiling and the main menu, also for a test that follows
@@ -56,17 +56,6 @@ void BootToMenu() {
     }
     ASSERT_TRUE(drassel::FramesUntil(60, [] { return drassel::RoomIndex() == rm::rm_mainMenu; }));
     drassel::Frames(2);
-}
-
-// Enemy spawners that release an enemy every ten steps up to their caps:
-// play keeps making fighters, their boxes and their effects.
-hostile::Level Spawners() {
-    hostile::Level level = hostile::Base("spawners", 4096);
-    std::vector<std::string> spawners;
-    for (int i = 0; i < 6; ++i)
-        spawners.push_back(hostile::Fields({static_cast<double>(i), -1, 600.0 + 400 * i, 500, 0, 1, 1, 1, 1, 1e9, 1e9, 10, 0}));
-    hostile::Records(level, "obj_cpuSpawn", spawners);
-    return level;
 }
 
 // The ceiling a little above what the game holds now.
@@ -135,7 +124,7 @@ TEST(MemoryCeiling, TheGameSetsTheLevelBudgetAndItsOwnShare) {
 
 TEST(MemoryCeiling, APlayLevelThatKeepsMakingInstancesGoesBackToTheMenuAndTheNextLevelPlays) {
     BootToMenu();
-    ASSERT_TRUE(hostile::Write(kPath, Spawners()));
+    ASSERT_TRUE(hostile::Write(kPath, hostile::Spawners()));
     // Once the first fighters are out and their pictures decoded.
     hostile::Play(kPath, 30);
     ASSERT_EQ(drassel::RoomIndex(), rm::rm_blank);
@@ -176,7 +165,7 @@ TEST(MemoryCeiling, APlayLevelThatKeepsMakingInstancesGoesBackToTheMenuAndTheNex
 // stopped: the fighters' boxes, one of each per fighter.
 TEST(MemoryCeiling, TheLineNamesTheObjectThatGrew) {
     BootToMenu();
-    ASSERT_TRUE(hostile::Write(kPath, Spawners()));
+    ASSERT_TRUE(hostile::Write(kPath, hostile::Spawners()));
     hostile::Play(kPath, 30);
     ASSERT_EQ(drassel::RoomIndex(), rm::rm_blank);
     LowerCeiling(1024 * 1024);
@@ -203,7 +192,7 @@ TEST(MemoryCeiling, TheLineNamesTheObjectThatGrew) {
 TEST(MemoryCeiling, AnEditorTestPlayThatKeepsMakingInstancesGoesBackToTheEditor) {
     BootToMenu();
     ASSERT_TRUE(hostile::EnterEditor());
-    ASSERT_TRUE(hostile::Write(kPath, Spawners()));
+    ASSERT_TRUE(hostile::Write(kPath, hostile::Spawners()));
     hostile::Edit(kPath, 2);
     ASSERT_EQ(drassel::InstanceCount(obj::obj_cpuSpawn), 6);
     {
@@ -237,16 +226,6 @@ TEST(MemoryCeiling, AnEditorTestPlayThatKeepsMakingInstancesGoesBackToTheEditor)
     EXPECT_EQ(drassel::LastError(), "");
 }
 
-// Large slopes stacked over the fighter's spawn: a test play the frame
-// guard stops (every frame of its clock takes ten seconds).
-hostile::Level Slopes() {
-    hostile::Level level = hostile::Base("slopes", 2048, false);
-    hostile::Records(level, "obj_spawn", {hostile::Fields({0, -1, 800, 540, 0, 1, 1, 0})});
-    std::vector<std::string> slopes;
-    for (int i = 0; i < 200; ++i) slopes.push_back(hostile::Fields({static_cast<double>(i), -1, 100, 0, 0, 60, 60}));
-    hostile::Records(level, "obj_slope45", slopes);
-    return level;
-}
 int64_t TenSecondsARead() {
     static int64_t now = 0;
     return now += int64_t{10'000'000'000};
@@ -262,8 +241,8 @@ struct BackCase {
     const char* line;
 };
 const BackCase kBackCases[] = {
-    {"Ceiling", &Spawners, false, kPopup, "memory ceiling: the test play goes back to the editor"},
-    {"FrameGuard", &Slopes, true, "Level Stopped#The level is too slow for this machine",
+    {"Ceiling", &hostile::Spawners, false, kPopup, "memory ceiling: the test play goes back to the editor"},
+    {"FrameGuard", [] { return hostile::Slopes(200); }, true, hostile::kSlowPopup,
      "frame guard: the test play goes back to the editor"},
 };
 void PrintTo(const BackCase& c, std::ostream* out) { *out << c.name; }
@@ -353,7 +332,7 @@ INSTANTIATE_TEST_SUITE_P(By, BackInTheEditor, ::testing::ValuesIn(kBackCases),
 TEST(MemoryCeiling, ATestPlayWhoseReturnIsRefusedAgainStaysInTheEditor) {
     BootToMenu();
     ASSERT_TRUE(hostile::EnterEditor());
-    ASSERT_TRUE(hostile::Write(kPath, Spawners()));
+    ASSERT_TRUE(hostile::Write(kPath, hostile::Spawners()));
     hostile::Edit(kPath, 2);
     {
         drassel::InSetup as;
@@ -401,7 +380,7 @@ TEST(MemoryCeiling, ATestPlayWhoseReturnIsRefusedAgainStaysInTheEditor) {
 TEST(MemoryCeiling, TheMainMenuIsReachedWithTheEditorsFlagCleared) {
     BootToMenu();
     ASSERT_TRUE(hostile::EnterEditor());
-    ASSERT_TRUE(hostile::Write(kPath, Spawners()));
+    ASSERT_TRUE(hostile::Write(kPath, hostile::Spawners()));
     hostile::Edit(kPath, 2);
     hostile::LeavePlay();
     ASSERT_EQ(drassel::RoomIndex(), rm::rm_mainMenu);

@@ -9,6 +9,7 @@
 #include <utility>
 #include <vector>
 
+#include "../common/held_stream_threads.h"
 #include "game/scripts/level/level_budget.h"
 #include "hostile_levels.h"
 #include "runtime/audio/audio_internal.h"
@@ -67,29 +68,6 @@ void DismissPopups() {
     drassel::InSetup as;
     for ([[maybe_unused]] CInstance* p : kit::with(obj::obj_menuPopup)) bi::instance_destroy();
 }
-
-// The stream threads, held at their next take of the commands until Release
-// (the lock is the main thread's own: frames run meanwhile).
-class HeldStreamThreads {
-public:
-    HeldStreamThreads() {
-        for (int voice = 0; voice < COggAudio::ThreadCount(); ++voice) {
-            int channel = 0;
-            if (OggStreamThread* t = COggAudio::GetThread(voice, &channel)) {
-                t->lock.Lock();
-                held_.push_back(t);
-            }
-        }
-    }
-    ~HeldStreamThreads() { Release(); }
-    void Release() {
-        for (OggStreamThread* t : held_) t->lock.Unlock();
-        held_.clear();
-    }
-
-private:
-    std::vector<OggStreamThread*> held_;
-};
 
 // Just back at the main menu: once its alarm has played the tracks and the
 // replaced one's stop was sent (with the stream threads held meanwhile, as a

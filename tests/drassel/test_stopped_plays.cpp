@@ -61,27 +61,6 @@ AtTheMenu ReadAtTheMenu() {
 
 double Mib(double bytes) { return bytes / (1024.0 * 1024.0); }
 
-// Large slopes stacked over the fighter's empty half (the guard's case): its
-// step tests each of them.
-hostile::Level Slopes() {
-    hostile::Level level = hostile::Base("slopes", 2048, false);
-    hostile::Records(level, "obj_spawn", {hostile::Fields({0, -1, 800, 540, 0, 1, 1, 0})});
-    std::vector<std::string> slopes;
-    for (int i = 0; i < 200; ++i) slopes.push_back(hostile::Fields({static_cast<double>(i), -1, 100, 0, 0, 60, 60}));
-    hostile::Records(level, "obj_slope45", slopes);
-    return level;
-}
-
-// Enemy spawners releasing fighters (the ceiling's case).
-hostile::Level Spawners() {
-    hostile::Level level = hostile::Base("spawners", 4096);
-    std::vector<std::string> spawners;
-    for (int i = 0; i < 6; ++i)
-        spawners.push_back(hostile::Fields({static_cast<double>(i), -1, 600.0 + 400 * i, 500, 0, 1, 1, 1, 1, 1e9, 1e9, 10, 0}));
-    hostile::Records(level, "obj_cpuSpawn", spawners);
-    return level;
-}
-
 struct StopCase {
     const char* name;
     hostile::Level (*level)();
@@ -101,8 +80,9 @@ void CeilingAboveTheCount() {
 }
 
 const StopCase kCases[] = {
-    {"FrameGuard", &Slopes, &GuardPastTheCut, "frame guard: the level is left for the main menu"},
-    {"MemoryCeiling", &Spawners, &CeilingAboveTheCount, "memory ceiling: the level is left for the main menu"},
+    {"FrameGuard", [] { return hostile::Slopes(200); }, &GuardPastTheCut,
+     "frame guard: the level is left for the main menu"},
+    {"MemoryCeiling", &hostile::Spawners, &CeilingAboveTheCount, "memory ceiling: the level is left for the main menu"},
 };
 
 void PrintTo(const StopCase& c, std::ostream* out) { *out << c.name; }
