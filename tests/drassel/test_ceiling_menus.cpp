@@ -47,6 +47,9 @@ TEST(CeilingInAMenu, IsToldOnceEachTimeItIsPassed) {
 // hears of it once and the player sees no notice; a block the player places
 // then is refused, and the notice says so.
 TEST(CeilingInTheEditor, GivesItsNoticeOnlyForAPlacingRefused) {
+#if defined(ZINDRAL_SANITIZE) || defined(ZINDRAL_SANITIZE_THREAD)
+    GTEST_SKIP() << "under the sanitizers the heap in use and resident memory are not read";
+#endif
     constexpr const char* kNotPlaced = "Object Not Placed#The game cannot hold any more objects";
     ASSERT_TRUE(drassel::Boot({})) << drassel::BootFailure();
     {
