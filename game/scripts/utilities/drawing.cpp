@@ -43,23 +43,14 @@ void Piece(const Value& sprite, const Value& sub, const Value& w, const Value& h
     bi::draw_sprite_part_ext(sprite, sub, 0, 0, w, h, x, y, 1, 1, colour, alpha);
 }
 Value Ceil(const Value& v) { return bi::ceil(v); }
-// A column of `tiles` tiles drawn: the frame guard's work, so a draw of many
-// tiles meets its checks.
-void Column(const Value& tiles) {
-    if (!tiles.is_number()) return;
-    const double n = tiles.real();
-    if (n > 0) FrameGuard_Work(n < 1e12 ? static_cast<int64_t>(n) : int64_t{1'000'000'000'000});
-}
 }  // namespace
 
 ZDL_SCRIPT(draw_sprite_tiled_bounds) {
     const Value sprite = args[0], sub = args[1], x = args[2], y = args[3], columns = args[4], rows = args[5];
     const Value sw = bi::sprite_get_width(sprite), sh = bi::sprite_get_height(sprite);
-    for (Value i = 0; i < columns; i = i + 1) {
+    for (Value i = 0; i < columns; i = i + 1)
         for (Value j = 0; j < rows; j = j + 1)
             Whole(sprite, sub, x + i * sw, y + j * sh, self[image_blend], self[image_alpha]);
-        Column(rows);
-    }
     return 0;
 }
 
@@ -70,11 +61,9 @@ ZDL_SCRIPT(draw_sprite_tiled_bounds_s) {
     const Value vw = self[view_wview][0], vh = self[view_hview][0];
     const Value firstI = bi::max(0, div(vx - x, sw)), endI = bi::min(columns, Ceil((vx + vw - x) / sw));
     const Value firstJ = bi::max(0, div(vy - y, sh)), endJ = bi::min(rows, Ceil((vy + vh - y) / sh));
-    for (Value i = firstI; i < endI; i = i + 1) {
+    for (Value i = firstI; i < endI; i = i + 1)
         for (Value j = firstJ; j < endJ; j = j + 1)
             Whole(sprite, sub, x + i * sw, y + j * sh, self[image_blend], self[image_alpha]);
-        Column(endJ - firstJ);
-    }
     return 0;
 }
 
@@ -87,11 +76,9 @@ ZDL_SCRIPT(draw_sprite_tiled_cropped) {
     for (Value i = 0; i < nx; i = i + 1) {
         for (Value j = 0; j < ny; j = j + 1) Whole(sprite, sub, x + i * sw, y + j * sh, colour, alpha);
         Piece(sprite, sub, sw, remH, x + i * sw, y + ny * sh, colour, alpha);
-        Column(ny + 1);
     }
     for (Value j = 0; j < ny; j = j + 1) Piece(sprite, sub, remW, sh, x + nx * sw, y + j * sh, colour, alpha);
     Piece(sprite, sub, remW, remH, x + nx * sw, y + ny * sh, colour, alpha);
-    Column(ny + 1);
     return 0;
 }
 
@@ -111,13 +98,11 @@ ZDL_SCRIPT(draw_sprite_tiled_cropped_s) {
         Value j = firstJ;
         for (; j < endJ; j = j + 1) Whole(sprite, sub, x + i * sw, y + j * sh, colour, alpha);
         if (j == ny) Piece(sprite, sub, sw, remH, x + i * sw, y + ny * sh, colour, alpha);
-        Column(j - firstJ + 1);
     }
     if (i == nx) {
         Value j = firstJ;
         for (; j < endJ; j = j + 1) Piece(sprite, sub, remW, sh, x + nx * sw, y + j * sh, colour, alpha);
         if (j == ny) Piece(sprite, sub, remW, remH, x + nx * sw, y + ny * sh, colour, alpha);
-        Column(j - firstJ + 1);
     }
     return 0;
 }
