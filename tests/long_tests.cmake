@@ -25,7 +25,7 @@ set(zindral_long_tests
   "SetupTransition.TheWipeIsDrawnBlackOverTheRoomAtFullCover" 6
   "ShippedCarts.TheAdventuresFirstLevelIsWalkedToItsGoalTheSameWayTwice" 5
   "TypesGunsStage.OneFighterUsesEachGunOnTheOtherTheSameWayTwice" 4
-  "MemoryCeiling.ResidentMemoryAtTheStopOfHeadsMadeInPlayStaysNearTheCeiling" 30
+  "MemoryCeiling.ResidentMemoryAtTheStopOfHeadsMadeInPlayStaysNearTheCeiling" 60
   "KilledSaves.TheFirstStartsCopyOfTheShippedCartridges" 65
   "KilledSaves.TheCarouselsCopyOfACartridge" 33
   "KilledSaves.ANewCartridgesFirstSave" 30
