@@ -19,14 +19,8 @@ constexpr int64_t kIdle = INT64_MAX / 4;
 int64_t WorkBefore = 0;
 int64_t Armed = kIdle;
 
-// Units since the countdown was armed. Wrapping: a test may set the
-// countdown itself to force the next check.
-int64_t SinceArmed() {
-    return static_cast<int64_t>(static_cast<uint64_t>(Armed) - static_cast<uint64_t>(FrameGuardCountdown));
-}
-
 void Arm(int64_t units) {
-    WorkBefore = static_cast<int64_t>(static_cast<uint64_t>(WorkBefore) + static_cast<uint64_t>(SinceArmed()));
+    WorkBefore += Armed - FrameGuardCountdown;
     FrameGuardCountdown = Armed = units;
 }
 
@@ -282,9 +276,9 @@ void FrameGuard_EndApart() {
     }
 }
 
-int64_t FrameGuard_WorkDone() {
-    return static_cast<int64_t>(static_cast<uint64_t>(WorkBefore) + static_cast<uint64_t>(SinceArmed()));
-}
+int64_t FrameGuard_WorkDone() { return WorkBefore + Armed - FrameGuardCountdown; }
+
+void FrameGuard_CheckAfter(int64_t units) { Arm(units); }
 
 void FrameGuard_SetPlayingTest(bool (*playing)()) { G.playingTest = playing; }
 

@@ -81,7 +81,8 @@ inline constexpr double FRAME_GUARD_BUILD_SCALE = 1.0;
 void FrameGuard_Set(const FrameGuardSettings& settings);
 FrameGuardSettings FrameGuard_Get();
 
-// Units left before the next read of the clocks.
+// Units left before the next read of the clocks: counted down by the layers,
+// armed by the guard alone (its bookkeeping of the work done reads it).
 extern int64_t FrameGuardCountdown;
 void FrameGuard_Check();
 // A query, a built-in or a loop whose work a level's size can multiply
@@ -97,6 +98,8 @@ bool FrameGuard_Poll() noexcept;
 
 // The units counted since the start: a fake clock may read time off it.
 int64_t FrameGuard_WorkDone();
+// The next check comes once `units` more are counted (a test forces one).
+void FrameGuard_CheckAfter(int64_t units);
 
 // The run loop: around a frame's step and draw.
 void FrameGuard_BeginFrame();

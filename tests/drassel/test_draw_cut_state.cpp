@@ -47,7 +47,7 @@ protected:
         kit::set_frame_guard(1, &PastAtOnce);
         kit::set_frame_guard_playing_test(&Playing);
         FrameGuard_BeginFrame();
-        FrameGuardCountdown = at;
+        FrameGuard_CheckAfter(at);
         FrameGuard_SetDrawing(true);
         Draw(self, number);
         FrameGuard_SetDrawing(false);

@@ -472,9 +472,9 @@ bool Wanted(Want want, const CutAt& at) {
     return false;
 }
 
-// A clock read at every unit of work (it sets the countdown to one) that
-// jumps far past the rule at the read wanted, and notes where the guard
-// stood then.
+// A clock read at every unit of work (it arms the next check at the next
+// unit) that jumps far past the rule at the read wanted, and notes where the
+// guard stood then.
 int64_t g_reads = 0;
 int64_t g_cutFrom = -1;
 Want g_want = Want::Read;
@@ -490,7 +490,7 @@ int64_t JumpingClock() {
             g_cutFrom = -1;
         }
     }
-    FrameGuardCountdown = 1;
+    FrameGuard_CheckAfter(1);
     return g_jumpNs;
 }
 
@@ -561,7 +561,7 @@ TEST(FrameGuard, CutsInsideACreateLeaveNothingBehind) {
         const int boxes = drassel::InstanceCount(obj::obj_hitBoxProjectile);
         FrameGuard_BeginFrame();
         // The clock is read at the next unit.
-        FrameGuardCountdown = 1;
+        FrameGuard_CheckAfter(1);
         {
             drassel::InGame in(fighter);
             g_cutFrom = g_reads + 1 + read;

@@ -166,7 +166,7 @@ TEST_P(PassTest, PastTheFrameGuardsRuleThePassEndsAndTheNextFindsEveryPair) {
     FrameGuard_BeginFrame();
     g_guardNs = 100 * FRAME_GUARD_PROCESS_WINDOW_NS;
     // The clock is read at the pass's first unit.
-    FrameGuardCountdown = 1;
+    FrameGuard_CheckAfter(1);
     from = FrameGuard_WorkDone();
     EXPECT_EQ(Step(), Labels{}) << Mode();
     EXPECT_TRUE(FrameGuard_Stopping());
