@@ -296,9 +296,10 @@ TEST(DrawGuard, ResidentMemoryPastTheCeilingInsideTheDrawStopsPlay) {
     FrameGuard_SetDrawing(true);
     EXPECT_FALSE(GR_DrawsCut()) << "a later frame draws";
     FrameGuard_SetDrawing(false);
+    drassel::ClearLog();
     hostile::Play(kPath, 10);
     EXPECT_EQ(drassel::RoomIndex(), rm::rm_blank);
-    EXPECT_EQ(LineOf(kCeilingLine), LineOf(kCeilingLine));
+    EXPECT_EQ(LineOf(kCeilingLine), "") << drassel::Log();
     hostile::LeavePlay();
 }
 
