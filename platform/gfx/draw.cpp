@@ -1023,6 +1023,19 @@ struct DrawCover {
     float Triangle(uint32_t a, uint32_t b, uint32_t c) const {
         CoverPoint p, q, r;
         if (!Point(a, &p) || !Point(b, &q) || !Point(c, &r)) return 0;
+        return Area(p, q, r);
+    }
+
+    // A quad (a, b, c, c, d, a) from element `first`: its two triangles, each corner read once.
+    double Quad(uint32_t first) const {
+        CoverPoint a, b, c, d;
+        const bool ha = Point(first, &a), hb = Point(first + 1, &b), hc = Point(first + 2, &c);
+        const bool hd = Point(first + 4, &d);
+        const double abc = ha && hb && hc ? Area(a, b, c) : 0.0f;
+        return abc + (hc && hd && ha ? Area(c, d, a) : 0.0f);
+    }
+
+    float Area(const CoverPoint& p, const CoverPoint& q, const CoverPoint& r) const {
         if (p.behind || q.behind || r.behind) return ViewportArea();
         const float area = std::fabs((q.x - p.x) * (r.y - p.y) - (r.x - p.x) * (q.y - p.y)) * 0.5f;
         const float x0 = std::min(p.x, std::min(q.x, r.x)), x1 = std::max(p.x, std::max(q.x, r.x));
@@ -1223,8 +1236,7 @@ GfxResult GfxDevice::Impl::DrawCommon(uint32_t type, uint32_t primitiveCount, bo
             double work = 0;
             to = from;
             do {
-                double px = cover.Triangle(to, to + 1, to + 2);
-                if (unit == 6) px += cover.Triangle(to + 3, to + 4, to + 5);
+                const double px = unit == 6 ? cover.Quad(to) : cover.Triangle(to, to + 1, to + 2);
                 pixels += px;
                 work += px + unit * kVertexWork;
                 to += unit;

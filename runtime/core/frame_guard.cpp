@@ -243,6 +243,8 @@ void FrameGuard_SetPlaying(bool playing) {
     }
 }
 
+bool FrameGuard_Playing() { return G.playing; }
+
 void FrameGuard_BeginApart() {
     if (G.apartDepth++ > 0) return;
     G.apartStart = Enabled() ? Now() : Clocks{};

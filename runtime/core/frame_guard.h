@@ -112,6 +112,7 @@ bool FrameGuard_Drawing();
 // Whether a level plays: the coming frames are measured. False clears the
 // window and ends the measure of the frame under way.
 void FrameGuard_SetPlaying(bool playing);
+bool FrameGuard_Playing();
 // Asked at each frame's start (nullptr: none): whether a level plays.
 void FrameGuard_SetPlayingTest(bool (*playing)());
 

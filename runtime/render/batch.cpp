@@ -78,7 +78,7 @@ uint8_t* Scratch(int64_t bytes = 0) {
     return B.scratch;
 }
 
-// The frame's draw past the memory ceiling (read at the throttle's fences).
+// The frame's draw of play past the memory ceiling (read at the throttle's fences).
 bool PastTheCeiling = false;
 // The device's pixels and vertices already charged, and the draws' units left before the
 // frame guard's clocks are read.
@@ -700,6 +700,7 @@ uint64_t GR_PixelsSubmitted() { return GfxDevice::PixelsSubmitted(); }
 bool GR_Batch_ThrottleHook() {
     ChargePixels();
     FrameGuard_Poll();
-    if (Memory_CheckResident() && FrameGuard_Drawing()) PastTheCeiling = true;
+    // Only a level that plays stops at the step's end; elsewhere the reading's line alone.
+    if (Memory_CheckResident() && FrameGuard_Drawing() && FrameGuard_Playing()) PastTheCeiling = true;
     return !GR_DrawsCut();
 }

@@ -128,9 +128,11 @@ inline int GR_Batch_MaxBytes() { return 0x240000; }
 // (llvmpipe: 0.2 to 0.3 ns a pixel of a large blended quad, 0.4 to 0.7 us a small quad),
 // charged once a draw call; the guard's clocks are polled once every FRAME_GUARD_CHECK_UNITS
 // of them. Once the guard is past its rule while the room draws, or the resident memory read
-// at a fence of the device's throttle is past the memory ceiling, the draws of the rest of the
-// frame's draw are dropped at the batch; state setters still apply, so each event's own code
-// runs on to its end and puts its state back.
+// at a fence of the device's throttle is past the memory ceiling while a level plays (which
+// then stops), the draws of the rest of the frame's draw are dropped at the batch; state
+// setters still apply, so each event's own code runs on to its end and puts its state back.
+// Outside play the ceiling's reading cuts nothing: nothing stops there, and a surface painted
+// once (a picture, a panel) would be kept half painted.
 inline constexpr uint64_t GR_PIXELS_PER_UNIT = 256;
 inline constexpr uint64_t GR_VERTICES_PER_UNIT = 1;
 bool GR_DrawsCut();

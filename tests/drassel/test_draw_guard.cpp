@@ -296,10 +296,64 @@ TEST(DrawGuard, ResidentMemoryPastTheCeilingInsideTheDrawStopsPlay) {
     FrameGuard_SetDrawing(true);
     EXPECT_FALSE(GR_DrawsCut()) << "a later frame draws";
     FrameGuard_SetDrawing(false);
+    drassel::ClearLog();
     hostile::Play(kPath, 10);
     EXPECT_EQ(drassel::RoomIndex(), rm::rm_blank);
-    EXPECT_EQ(LineOf(kCeilingLine), LineOf(kCeilingLine));
+    EXPECT_EQ(LineOf(kCeilingLine), "") << drassel::Log();
     hostile::LeavePlay();
+}
+
+// Outside play (the main menu, the editor) nothing stops past the ceiling:
+// resident memory past it at a fence of the throttle is the console's, and
+// the draw draws on whole (a picture or a panel painted once is never left
+// half painted).
+TEST(DrawGuard, ResidentMemoryPastTheCeilingInsideTheDrawOutsidePlayCutsNothing) {
+    SKIP_UNDER_SANITIZERS();
+    BootToMenu();
+    const struct Case {
+        const char* name;
+        bool editor;
+        int room;
+    } cases[] = {{"the main menu", false, rm::rm_mainMenu}, {"the editor", true, rm::rm_editor}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.editor) {
+            ASSERT_TRUE(hostile::EnterEditor());
+        }
+        ASSERT_EQ(drassel::RoomIndex(), c.room);
+        drassel::ClearLog();
+        {
+            drassel::InSetup as;
+            kit::set_memory_ceiling(kit::memory_held() + 8.0 * 1024 * 1024);
+        }
+        FrameGuard_BeginFrame();
+        GR_D3D_BeginScene();
+        FrameGuard_SetDrawing(true);
+        {
+            std::vector<char> held(size_t{32} << 20);
+            for (size_t i = 0; i < held.size(); i += 4096) held[i] = 1;
+            EXPECT_TRUE(GR_Batch_ThrottleHook());
+            EXPECT_FALSE(GR_DrawsCut());
+            const uint64_t before = GR_PixelsSubmitted();
+            {
+                drassel::InSetup as;
+                bi::draw_rectangle(0, 0, 300, 200, false);
+                GR_Batch_Flush();
+            }
+            EXPECT_GT(GR_PixelsSubmitted() - before, 0u);
+        }
+        FrameGuard_SetDrawing(false);
+        GR_D3D_EndScene();
+        FrameGuard_EndFrame();
+        drassel::Frames(2);
+        EXPECT_EQ(drassel::RoomIndex(), c.room);
+        EXPECT_EQ(hostile::PopupText(), "");
+        {
+            drassel::InSetup as;
+            kit::set_memory_ceiling(game::kMemoryCeiling);
+        }
+        EXPECT_EQ(drassel::LastError(), "");
+    }
 }
 
 }  // namespace
