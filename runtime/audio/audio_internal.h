@@ -142,9 +142,8 @@ struct CAudioGroup {
 };
 
 // ---- Program-wide state ----
-extern bool AudioNewSystem;
-// Audio_SetFrameClock's setting.
-extern bool AudioFrameClock;  // OptionUseNewAudio as the audio start left it
+extern bool AudioNewSystem;  // OptionUseNewAudio as the audio start left it
+extern bool AudioFrameClock;  // Audio_SetFrameClock's setting
 bool Audio_SoundOff();
 bool Audio_Active();  // sound on and the new system selected
 
