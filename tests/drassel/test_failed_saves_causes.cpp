@@ -187,6 +187,30 @@ TEST(FailedSavesCauses, ACopyTellsAFailedLookAndTheCarouselKeepsItsCartridges) {
               "folders");
 }
 
+// A store file that is there but that the disk would not open (an I/O
+// error) is unreadable, never taken for a new one: it opens as not loaded,
+// and what was written into it is not saved over it.
+TEST(FailedSavesCauses, AStoreFileThatCannotBeOpenedIsNeverWrittenOver) {
+    drassel::kill::FaultRun run;
+    run.prepare = [](const drassel::BootOptions& options) {
+        if (!drassel::Boot(options)) return drassel::child_exit::kBootFailed;
+        drassel::assembler::WriteCart(std::string("carts/") + kCart + "/cart.de",
+                                      {{"header", "uID", kCart}, {"header", "name", "First"}});
+        return 0;
+    };
+    run.part = [] {
+        if (!drassel::kill::StartLooksFailing()) return std::string("no library");
+        drassel::InGame g(drassel::assembler::Setup());
+        const kit::Value opened = game::safe_ini_open(std::string("carts/") + kCart + "/cart.de", game::CartKey());
+        game::safe_ini_write_string("header", "name", "Over");
+        const bool written = game::safe_ini_close_written();
+        return bi::string(opened).text() + (written ? "|written" : "|not written");
+    };
+    run.after = [] { return drassel::assembler::CartText(std::string("carts/") + kCart + "/cart.de", "header", "name"); };
+    EXPECT_EQ(drassel::kill::WithReadsFailing(run, std::string("carts/") + kCart + "/cart.de", EIO),
+              "-3|not written / First");
+}
+
 namespace {
 
 class FailedSavesCausesEditor : public drassel::editorflow::EditorFlow {};

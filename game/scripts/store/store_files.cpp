@@ -1,13 +1,16 @@
 // The JSON minifier and the enciphered store files.
 #include <algorithm>
+#include <cerrno>
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <string>
 
 #include "game/scripts/store/file_limits.h"
 #include "game/scripts/store/save_folders.h"
 #include "game/scripts/store/store.h"
 #include "game/scripts/utilities/utilities.h"
+#include "runtime/data/load_save.h"
 
 namespace game {
 
@@ -165,7 +168,14 @@ ZDL_SCRIPT(safe_load) {
         bi::show_error(Value("Safe Save: File name not allowed: ") + bi::string(file), false);
         return -3;
     }
-    if (!truthy(bi::file_exists(file))) return bi::ds_map_create();
+    if (!truthy(bi::file_exists(file))) {
+        // Only a file that is not there is a new one: one there that does not
+        // open is unreadable, never written over as new.
+        const int error = LoadSave_SaveFileOpenError(bi::string(file).text().c_str());
+        if (error == ENOENT || error == ENOTDIR) return bi::ds_map_create();
+        bi::show_debug_message(Value("Safe Save: cannot open ") + bi::string(file) + ": " + std::strerror(error));
+        return -3;
+    }
     if (!FileWithinLimit(file, StoreFileLimit(file))) return -3;
     std::string bytes;
     if (global[_safe_save_html5mode] > 0.5) {
