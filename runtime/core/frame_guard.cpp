@@ -5,6 +5,7 @@
 #include <climits>
 
 #include "platform/threads.h"
+#include "runtime/core/memory_count.h"
 
 int64_t FrameGuardCountdown = INT64_MAX / 4;
 int FrameGuardCatching = 0;
@@ -173,6 +174,8 @@ void FrameGuard_Check() {
     Arm(kIdle);
     if (!G.counted || G.apartDepth > 0) return;
     Arm(FRAME_GUARD_CHECK_UNITS);
+    // Past the memory ceiling the level stops at the step's end, with the ceiling's popup.
+    Memory_CheckResidentAtGrowth();
     if (!Measure(true)) return;
     if (FrameGuardCatching > 0 && !G.drawing && FrameGuardUncut == 0) throw FrameGuardCut{};
 }

@@ -11,7 +11,9 @@
 // weights; the renderer counts the pixels and vertices it draws on a
 // countdown of its own); the clocks are read once every
 // FRAME_GUARD_CHECK_UNITS units, and by FrameGuard_Poll where the main thread
-// waits (the device's fence throttle). A cut inside an event throws
+// waits (the device's fence throttle). Each check also takes the memory
+// ceiling's resident reading once the count has grown by
+// MEMORY_RESIDENT_GROWTH_READ since the last (memory_count.h). A cut inside an event throws
 // FrameGuardCut, caught by the outermost event dispatch; from then on no
 // instance event of the step runs but the controller's End Step (which takes
 // the stop and ends the level), what a room change lets persistent instances

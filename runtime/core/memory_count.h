@@ -34,3 +34,8 @@ inline void Memory_NoteMaking(MemoryGrowth kind) { MemoryMakingNote(kind); }
 // when it noted growth past the ceiling, and play stops at the end of the step.
 extern bool (*const MemoryResidentCheck)();
 inline bool Memory_CheckResident() { return MemoryResidentCheck(); }
+// The same reading, taken only once the count has grown by MEMORY_RESIDENT_GROWTH_READ since
+// the last one (the frame guard asks at each of its checks).
+inline constexpr int64_t MEMORY_RESIDENT_GROWTH_READ = int64_t{4} << 20;
+extern bool (*const MemoryResidentGrowthCheck)();
+inline bool Memory_CheckResidentAtGrowth() { return MemoryResidentGrowthCheck(); }

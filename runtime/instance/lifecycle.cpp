@@ -208,8 +208,14 @@ bool MemoryCeiling_CheckResident() {
     return Refusals.made > made;
 }
 
+bool MemoryCeiling_CheckResidentAtGrowth() {
+    if (Memory_Held() - ResidentReading.heldRead < MEMORY_RESIDENT_GROWTH_READ) return false;
+    return MemoryCeiling_CheckResident();
+}
+
 void (*const MemoryMakingNote)(MemoryGrowth kind) = &MemoryCeiling_NoteMaking;
 bool (*const MemoryResidentCheck)() = &MemoryCeiling_CheckResident;
+bool (*const MemoryResidentGrowthCheck)() = &MemoryCeiling_CheckResidentAtGrowth;
 
 MemoryCeilingReport MemoryCeiling_Take() {
     const MemoryCeilingReport taken = Refusals;

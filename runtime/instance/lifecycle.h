@@ -112,6 +112,10 @@ void MemoryCeiling_CheckHeap();
 // The resident reading of MemoryCeiling_CheckHeap alone, taken inside the frame (at each fence
 // of the device's draw throttle): true when it noted growth past the ceiling.
 bool MemoryCeiling_CheckResident();
+// The same once the count has grown by MEMORY_RESIDENT_GROWTH_READ since the last reading
+// (at each of the frame guard's checks): the pages a frame's growth faults in are read as it
+// grows, not only at the step's end.
+bool MemoryCeiling_CheckResidentAtGrowth();
 // The report, which starts over.
 MemoryCeilingReport MemoryCeiling_Take();
 // Whether a refusal or a making past the ceiling waits in the report (one load).

@@ -16,6 +16,7 @@
 #include "instance/builtin_call.h"
 #include "room_world.h"
 #include "runtime/core/error.h"
+#include "runtime/core/frame_guard.h"
 #include "runtime/core/memory_count.h"
 #include "runtime/core/memory_manager.h"
 #include "runtime/core/run_state.h"
@@ -357,6 +358,41 @@ TEST(MemoryCeilingResident, AStopsGiveBackTakesTheReadingAnew) {
     for (int i = 0; i < 3; ++i) MemoryCeiling_CheckHeap();
     EXPECT_FALSE(MemoryCeiling_Refused());
     ObjectClass_Shutdown();
+}
+
+// Inside a frame of play the resident reading is taken at the frame guard's
+// checks once the count has grown since the last reading: pages faulted in
+// beside the count's growth stop play at the step's end, not only once the
+// step is over.
+TEST(MemoryCeilingResident, AFramesGrowthIsReadAtTheGuardsChecks) {
+#if defined(ZINDRAL_SANITIZE) || defined(ZINDRAL_SANITIZE_THREAD)
+    GTEST_SKIP() << "resident memory under the sanitizer holds its shadow and quarantine";
+#endif
+    malloc_trim(0);
+    MemoryCeiling_Set(Memory_Held() + (int64_t{512} << 10));
+    (void)MemoryCeiling_Take();
+    const FrameGuardSettings before = FrameGuard_Get();
+    FrameGuard_Set({1.0, [] { return int64_t{0}; }, [] { return int64_t{0}; }});
+    FrameGuard_SetPlaying(true);
+    FrameGuard_BeginFrame();
+    OutsidePages play(size_t{8} << 20);
+    ASSERT_TRUE(play.Made());
+    // The count has not grown: a check reads nothing.
+    FrameGuard_Work(FRAME_GUARD_CHECK_UNITS);
+    EXPECT_FALSE(MemoryCeiling_Refused());
+    void* grown = MEM_ALLOC(static_cast<int>(MEMORY_RESIDENT_GROWTH_READ));
+    ASSERT_NE(grown, nullptr);
+    FrameGuard_Work(FRAME_GUARD_CHECK_UNITS);
+    EXPECT_TRUE(MemoryCeiling_Refused());
+    EXPECT_EQ(MemoryCeiling_Take().grew, static_cast<int>(MemoryGrowth::Resident));
+    FrameGuard_EndFrame();
+    FrameGuard_SetPlaying(false);
+    FrameGuard_Set(before);
+    (void)FrameGuard_Take();
+    MEM_FREE(grown);
+    play.Drop();
+    MemoryCeiling_Set(MEMORY_CEILING_DEFAULT);
+    (void)MemoryCeiling_Take();
 }
 
 // A floor under the count (a level's records at their costs in play) brings
