@@ -31,7 +31,12 @@
 //   slopes-70000-alone  the same 70,000 slopes with the player alone;
 //   pistols-<n>  n pistol enemies packed round the spawn point (256, 1499);
 //   spawn-in-block-<n>  n still blocks over an 8,192 px map, one over the
-//                spawn point: the level restarts every frame (70000, 140000).
+//                spawn point: the level restarts every frame (70000, 140000);
+//   below-<n>    n obj_slope45 scaled 500 over a 1,400 px map, the spawn point
+//                100 px below its bottom edge and 1,000 punching enemies packed
+//                round it: the human falls out of the map in its first step
+//                and the level restarts every frame (1000, 70000);
+//   below-<n>-alone  the same with the player alone.
 // The frame guard plays as in the game (PLAY_GUARD=<scale> scales its
 // limits, 0 switches it off); a play it stops ends the run there, the
 // frame and the guard's line printed.
@@ -130,6 +135,28 @@ Level SpawnInBlock(int blocks) {
     return level;
 }
 
+// `count` slopes scaled 500 over a 1,400 x 1,400 map, the spawn point 100 px
+// below the map and `punchers` packed round it, so the human is knocked out
+// past the map's bottom edge in its first step and the room restarts.
+Level Below(int count, int punchers) {
+    constexpr double kSide = 1400, kSpawnX = 700, kSpawnY = kSide + 100;
+    Level level{"slopes with the spawn below the map",
+                {{"general", "mapWidth", hostile::Number(kSide)}, {"general", "mapHeight", hostile::Number(kSide)}}};
+    std::vector<std::string> slopes;
+    slopes.reserve(static_cast<size_t>(count));
+    for (int i = 0; i < count; ++i) slopes.push_back(hostile::Fields({static_cast<double>(i), -1, 0, 0, 0, 500, 500}));
+    hostile::Records(level, "obj_slope45", slopes);
+    hostile::Records(level, "obj_spawn", {hostile::Fields({0, -1, kSpawnX, kSpawnY, 0, 1, 1, 0})});
+    std::vector<std::string> fighters;
+    int columns = 1;
+    while (columns * columns < punchers) ++columns;
+    for (int i = 0; i < punchers; ++i)
+        fighters.push_back(hostile::Fields({static_cast<double>(i), -1, kSpawnX - 2.0 * columns + 4.0 * (i % columns),
+                                            kSpawnY - 2.0 * columns + 4.0 * (i / columns), 0, 1, 1, -1}));
+    if (punchers > 0) hostile::Records(level, "obj_enePunch0", fighters);
+    return level;
+}
+
 // The most records the budget could hold of a kind costing `each` a frame.
 int Most(double each) { return static_cast<int>(game::kLevelFrameBudget / each) + 2; }
 
@@ -167,6 +194,13 @@ bool Make(const std::string& shape, Level* level, std::string* what) {
         *level = Slopes(count, alone ? 0 : 1000);
         *what = std::to_string(count) + " obj_slope45 scaled 500 at one point, " +
                 (alone ? std::string("the player alone") : std::string("1000 obj_enePunch0 in their empty half"));
+    } else if (shape.rfind("below-", 0) == 0) {
+        const bool alone = shape.size() > 6 && shape.substr(shape.size() - 6) == "-alone";
+        const int count = std::atoi(shape.c_str() + 6);
+        if (count <= 0) return false;
+        *level = Below(count, alone ? 0 : 1000);
+        *what = std::to_string(count) + " obj_slope45 scaled 500 over a 1400 px map, the spawn point below it" +
+                (alone ? std::string(", the player alone") : std::string(", 1000 obj_enePunch0 round it"));
     } else if (shape.rfind("spawn-in-block-", 0) == 0) {
         const int count = std::atoi(shape.c_str() + 15);
         if (count <= 0) return false;
