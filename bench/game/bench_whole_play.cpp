@@ -36,7 +36,11 @@
 //                100 px below its bottom edge and 1,000 punching enemies packed
 //                round it: the human falls out of the map in its first step
 //                and the level restarts every frame (1000, 70000);
-//   below-<n>-alone  the same with the player alone.
+//   below-<n>-alone  the same with the player alone;
+//   blocks-over-view-<n>  n still blocks of 800 x 350 px stacked over the
+//                human's view above it (20000);
+//   decorations-<n>  n obj_decoBrick of 800 x 400 px stacked over the view
+//                (1000; 3000, 5000 and 30000, which the budget refuses).
 // The frame guard plays as in the game (PLAY_GUARD=<scale> scales its
 // limits, 0 switches it off); a play it stops ends the run there, the
 // frame and the guard's line printed.
@@ -157,6 +161,17 @@ Level Below(int count, int punchers) {
     return level;
 }
 
+// `count` records of a kind w x h px at one place over the view of a fighter
+// standing at the left end of a 1,024 px map's floor.
+Level OverView(const char* name, const std::string& kind, int count, double y, double w, double h) {
+    Level level = hostile::Base(name, 1024);
+    std::vector<std::string> records;
+    records.reserve(static_cast<size_t>(count));
+    for (int i = 0; i < count; ++i) records.push_back(hostile::Fields({static_cast<double>(i), -1, 0, y, 0, w, h, 0}));
+    hostile::Records(level, kind, records);
+    return level;
+}
+
 // The most records the budget could hold of a kind costing `each` a frame.
 int Most(double each) { return static_cast<int>(game::kLevelFrameBudget / each) + 2; }
 
@@ -201,6 +216,16 @@ bool Make(const std::string& shape, Level* level, std::string* what) {
         *level = Below(count, alone ? 0 : 1000);
         *what = std::to_string(count) + " obj_slope45 scaled 500 over a 1400 px map, the spawn point below it" +
                 (alone ? std::string(", the player alone") : std::string(", 1000 obj_enePunch0 round it"));
+    } else if (shape.rfind("blocks-over-view-", 0) == 0) {
+        const int count = std::atoi(shape.c_str() + 17);
+        if (count <= 0) return false;
+        *level = OverView("large blocks over the view", "obj_block", count, 100, 800, 350);
+        *what = std::to_string(count) + " still obj_block of 800 x 350 over the view";
+    } else if (shape.rfind("decorations-", 0) == 0) {
+        const int count = std::atoi(shape.c_str() + 12);
+        if (count <= 0) return false;
+        *level = OverView("large decorations over the view", "obj_decoBrick", count, 200, 800, 400);
+        *what = std::to_string(count) + " obj_decoBrick of 800 x 400 over the view";
     } else if (shape.rfind("spawn-in-block-", 0) == 0) {
         const int count = std::atoi(shape.c_str() + 15);
         if (count <= 0) return false;
@@ -256,6 +281,12 @@ int Run(const std::string& shape) {
     const bench::play::Run run = bench::play::PlayFrames(frames != nullptr ? std::atoi(frames) : 1200, true,
                                                          bench::play::TimeLimit(), bench::play::Held, stopped);
     const bool refused = drassel::Log().find("refused") != std::string::npos;
+    if (refused) {
+        const std::string& log = drassel::Log();
+        const size_t at = log.rfind('\n', log.find("refused")) + 1;
+        std::printf("REFUSED %s: popup \"%s\": %s\n", shape.c_str(), hostile::PopupText().c_str(),
+                    log.substr(at, log.find('\n', at) - at).c_str());
+    }
     if (run.ended >= 0) {
         const std::string& log = drassel::Log();
         const size_t at = log.find("frame guard: ");
