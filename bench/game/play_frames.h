@@ -124,10 +124,11 @@ inline void PrintSummary(const std::string& name, const Run& run, const game::Le
     std::string frames = std::to_string(kFirstSummed) + "-" + std::to_string(last);
     if (run.capped) frames += " (capped by the time limit; " + std::to_string(run.asked) + " asked)";
     std::printf("PLAY %s: frames %s: main thread median %.1f ms, slowest %.1f ms (frame %d); process median %.1f ms, "
-                "slowest %.1f ms (frame %d); first frame %.1f ms; counted at %.3f s, accepted; %s the target "
-                "(median %.1f s, slowest %.1f s)\n",
+                "slowest %.1f ms (frame %d); first frame %.1f ms (process %.1f ms), frame 1 %.1f ms (process %.1f ms); "
+                "counted at %.3f s, accepted; %s the target (median %.1f s, slowest %.1f s)\n",
                 name.c_str(), frames.c_str(), 1e3 * t.median, 1e3 * t.slowest, t.slowestFrame, 1e3 * p.median,
-                1e3 * p.slowest, p.slowestFrame, 1e3 * run.thread[0], counted.frame, within ? "within" : "PAST",
+                1e3 * p.slowest, p.slowestFrame, 1e3 * run.thread[0], 1e3 * run.process[0], 1e3 * run.thread[1],
+                1e3 * run.process[1], counted.frame, within ? "within" : "PAST",
                 kTargetMedian, kTargetSlowest);
     std::fflush(stdout);
 }
