@@ -29,6 +29,8 @@ constexpr int kNewSurface = 1;
 
 int64_t g_nsPerUnit = 1;
 int64_t WorkClock() { return FrameGuard_WorkDone() * g_nsPerUnit; }
+// The process's clock held still: the main thread's clock alone decides.
+int64_t IdleClock() { return 0; }
 bool Playing() { return true; }
 
 // The camera's draw of its chunk grids in a frame of a level that plays,
@@ -36,7 +38,7 @@ bool Playing() { return true; }
 // are not play: this frame is run by hand, as the run loop runs one).
 void DrawCutAtTheFirstCheck(CInstance* camera) {
     g_nsPerUnit = FRAME_GUARD_CUT_NS / FRAME_GUARD_CHECK_UNITS + 1;
-    kit::set_frame_guard(1, &WorkClock);
+    kit::set_frame_guard(1, &WorkClock, &IdleClock);
     kit::set_frame_guard_playing_test(&Playing);
     FrameGuard_BeginFrame();
     FrameGuard_SetDrawing(true);
@@ -159,7 +161,7 @@ TEST(ChunksCutInATestPlay, TheNextTestPlayAfterAStopInsideAPaintShowsItsChunksWh
     ASSERT_LT(FrameGuard_WorkDone() - before, FRAME_GUARD_CHECK_UNITS / 2) << "a frame of play meets no check";
 
     g_nsPerUnit = FRAME_GUARD_CUT_NS / FRAME_GUARD_CHECK_UNITS + 1;
-    kit::set_frame_guard(1, &WorkClock);
+    kit::set_frame_guard(1, &WorkClock, &IdleClock);
     drassel::ClearLog();
     TakeTheFighterTo(3100);
     ASSERT_TRUE(drassel::FramesUntil(120, [] {

@@ -21,6 +21,8 @@ namespace var = kit::var;
 
 // Past the rule at the first check of a frame.
 int64_t PastAtOnce() { return FrameGuard_WorkDone() * FRAME_GUARD_CUT_NS; }
+// The process's clock held still: the main thread's clock alone decides.
+int64_t IdleClock() { return 0; }
 bool Playing() { return true; }
 
 class DrawCutState : public scene::Scene {
@@ -44,7 +46,7 @@ protected:
     // A frame of play whose draw runs the event with the guard's check at its
     // unit `at`, the rule broken there; the stop is taken after it.
     static void CutAt(CInstance* self, int number, int64_t at) {
-        kit::set_frame_guard(1, &PastAtOnce);
+        kit::set_frame_guard(1, &PastAtOnce, &IdleClock);
         kit::set_frame_guard_playing_test(&Playing);
         FrameGuard_BeginFrame();
         FrameGuard_CheckAfter(at);

@@ -27,6 +27,8 @@ constexpr int kCalls = 2000;
 
 int64_t g_nsPerUnit = 1;
 int64_t WorkClock() { return FrameGuard_WorkDone() * g_nsPerUnit; }
+// The process's clock held still: the main thread's clock alone decides.
+int64_t IdleClock() { return 0; }
 
 void BootToMenu() {
     ASSERT_TRUE(drassel::Boot({})) << drassel::BootFailure();
@@ -93,7 +95,7 @@ TEST(FrameGuardQueries, AFrameOfQueriesThatMeetNothingIsCutAndPlayStops) {
         }
         ASSERT_GE(units, kSlopes / 2);
         g_nsPerUnit = 10 * FRAME_GUARD_CUT_NS / (units * kCalls) + 1;
-        kit::set_frame_guard(1, &WorkClock);
+        kit::set_frame_guard(1, &WorkClock, &IdleClock);
         drassel::ClearLog();
         // Outside an event the check throws nothing: the loop asks until the guard stops.
         int calls = 0;

@@ -230,6 +230,8 @@ int64_t TenSecondsARead() {
     static int64_t now = 0;
     return now += int64_t{10'000'000'000};
 }
+// The process's clock held still: the main thread's clock alone decides.
+int64_t IdleClock() { return 0; }
 
 struct BackCase {
     const char* name;
@@ -272,7 +274,7 @@ TEST_P(BackInTheEditor, AfterAStoppedTestPlayNothingIsRefusedUnasked) {
         ASSERT_TRUE(drassel::FramesUntil(60, [] { return drassel::InstanceCount(obj::obj_hmnPlayer) == 1; }));
         drassel::Frames(5);
         LowerCeiling(512 * 1024);
-        kit::set_frame_guard(1, &TenSecondsARead);
+        kit::set_frame_guard(1, &TenSecondsARead, &IdleClock);
     }
     const bool back = drassel::FramesUntil(600, [] {
         drassel::InSetup as;

@@ -30,6 +30,8 @@ constexpr int kStops = 200;
 // frames pass the window's 5 s (or one is cut).
 int64_t g_clock = 0;
 int64_t RunawayClock() { return g_clock += 600'000'000; }
+// The process's clock held still: the main thread's clock alone decides.
+int64_t IdleClock() { return 0; }
 
 // The active voices of the music group.
 int MusicVoices() {
@@ -158,7 +160,7 @@ protected:
     int GuardStop(bool hold) {
         return StoppedPlay(hold, [] {
             drassel::InSetup as;
-            kit::set_frame_guard(1, &RunawayClock);
+            kit::set_frame_guard(1, &RunawayClock, &IdleClock);
         });
     }
     int CeilingStop(bool hold) {

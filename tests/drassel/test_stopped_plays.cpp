@@ -30,6 +30,8 @@ constexpr int kResidentReadings = 4, kFramesBetweenReadings = 10;
 
 int64_t g_nsPerUnit = 1;
 int64_t WorkClock() { return FrameGuard_WorkDone() * g_nsPerUnit; }
+// The process's clock held still: the main thread's clock alone decides.
+int64_t IdleClock() { return 0; }
 
 int LiveSurfaces() {
     int n = 0;
@@ -71,7 +73,7 @@ struct StopCase {
 
 void GuardPastTheCut() {
     g_nsPerUnit = FRAME_GUARD_CUT_NS / FRAME_GUARD_CHECK_UNITS + 1;
-    kit::set_frame_guard(1, &WorkClock);
+    kit::set_frame_guard(1, &WorkClock, &IdleClock);
 }
 
 void CeilingAboveTheCount() {
