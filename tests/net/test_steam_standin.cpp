@@ -1941,6 +1941,34 @@ TEST_F(SteamStandInTest, AContentCopyThatFailsTellsWhyAndLeavesTheItemAsItWas) {
     }
 }
 
+// A newer version of an item whose content holds a pipe (as an untrusted
+// Workshop folder may): the install never opens it, is refused with a line,
+// and the old install stays whole.
+TEST_F(SteamStandInTest, AnInstallOfContentWithAPipeIsRefusedAndKeepsTheOldCopy) {
+    Start(kUserA, "Ada");
+    const int64_t alpha = Publish("Alpha", "first", {"Battle"}, "cart_alpha");
+    ASSERT_EQ(Subscribe(alpha), 1);
+    const auto installed = Tree(InstallFolder(alpha));
+    Stop();
+    const fs::path folder = ItemsFolder() / std::to_string(alpha);
+    std::string newer = ReadText(folder / "item.txt");
+    const size_t at = newer.find("time_updated=");
+    newer.replace(at, newer.find('\n', at) - at, "time_updated=4000000000");
+    WriteText(folder / "item.txt", newer);
+    WriteText(folder / "content" / "cart.txt", "cart v2");
+    const fs::path pipe = folder / "content" / "levels" / "pipe";
+    ASSERT_EQ(::mkfifo(pipe.c_str(), 0644), 0);
+    log.Clear();
+    g_events.clear();
+    Start(kUserA, "Ada");
+    EXPECT_TRUE(log.Has(pipe.string() + " not copied: not a plain file\n")) << log.Text();
+    EXPECT_TRUE(log.Has("workshop item " + std::to_string(alpha) + " not installed: its files could not be copied"))
+        << log.Text();
+    EXPECT_EQ(Find("ugc_item_installed"), nullptr);
+    EXPECT_EQ(Tree(InstallFolder(alpha)), installed) << "the old copy, whole";
+    EXPECT_FALSE(fs::exists(UserFolder() / "workshop" / ".staging"));
+}
+
 // The stand-in's folder syncs fail: users.txt and a cloud file written are in
 // place, so the write succeeds and the log names the disk's error (none where
 // the file system does not sync folders); a write that does not land fails,
