@@ -16,6 +16,9 @@
 //                          changes nothing, as on a disk that is full, read-only or failing
 // CALL_COUNTER_FAIL_WRITES 1: of those, only the writes of data fail (a file opens, and a
 //                          write to it fails, as on a disk that fills during the write)
+// CALL_COUNTER_SHORT_UNDER a folder: every write or pwrite of data to a file under it takes
+//                          half its count, rounded down, so that a write of one byte takes
+//                          none and returns 0, as on a disk that fills during the write
 // CALL_COUNTER_STAT_ERRNO  an errno value: once the program calls call_counter_fail_looks(),
 //                          every stat, lstat and fstatat of a path under
 //                          CALL_COUNTER_STAT_UNDER fails with it, as on a disk that cannot
@@ -23,6 +26,7 @@
 // CALL_COUNTER_STAT_FOLLOWING 1: of those, only the looks that follow links fail (stat, and
 //                          fstatat without AT_SYMLINK_NOFOLLOW); lstat passes
 // CALL_COUNTER_STAT_TIMES  n: only the first n looks that would fail do (0 or unset: every one)
+// CALL_COUNTER_STAT_EXACT  1: only the looks at CALL_COUNTER_STAT_UNDER itself fail, none below it
 // CALL_COUNTER_READ_ERRNO  an errno value: once the program calls call_counter_fail_looks(),
 //                          every open for reading of a file (not a folder) under
 //                          CALL_COUNTER_STAT_UNDER fails with it, as on a disk that cannot read
@@ -93,6 +97,9 @@ static size_t g_statUnderLength;
 static int g_statErrno;
 static int g_statFollowingOnly;
 static long g_statTimes;
+static int g_statExact;
+static char g_shortUnder[PATH_MAX];
+static size_t g_shortUnderLength;
 static long g_statFailed;
 static int g_readErrno;
 static int g_log = -1;
@@ -161,6 +168,9 @@ __attribute__((constructor)) static void counter_start(void) {
     g_statFollowingOnly = following != NULL && atoi(following) == 1;
     const char* times = getenv("CALL_COUNTER_STAT_TIMES");
     g_statTimes = times != NULL ? atol(times) : 0;
+    const char* exact = getenv("CALL_COUNTER_STAT_EXACT");
+    g_statExact = exact != NULL && atoi(exact) == 1;
+    keep_folder(getenv("CALL_COUNTER_SHORT_UNDER"), g_shortUnder, &g_shortUnderLength);
     const char* atStart = getenv("CALL_COUNTER_FAULTS_AT_START");
     if (atStart != NULL && strcmp(atStart, "1") == 0) {
         const char* looks = getenv("CALL_COUNTER_STAT_ERRNO");
@@ -711,6 +721,12 @@ static int fail_data(int fd) {
     return g_failErrno != 0 && fd_path(fd, path) ? fail_path(path) : 0;
 }
 static int fail_fd(int fd) { return g_failWritesOnly ? 0 : fail_data(fd); }
+// The count a write of `size` bytes to the file open as `fd` takes.
+static size_t write_size(int fd, size_t size) {
+    char path[PATH_MAX];
+    if (g_shortUnderLength == 0 || !fd_path(fd, path) || !inside(path, g_shortUnder, g_shortUnderLength)) return size;
+    return size / 2;
+}
 
 // Starts failing the looks that CALL_COUNTER_STAT_ERRNO names.
 EXPORT void call_counter_fail_looks(void) {
@@ -855,17 +871,20 @@ EXPORT FILE* fopen64(const char* name, const char* mode) { FOPEN(name, mode, REA
 EXPORT ssize_t write(int fd, const void* data, size_t size) {
     FAIL_FD(fd);
     changing("write", fd);
-    return real_write(fd, data, size);
+    const size_t taken = write_size(fd, size);
+    return taken == 0 && size > 0 ? 0 : real_write(fd, data, taken);
 }
 EXPORT ssize_t pwrite(int fd, const void* data, size_t size, off_t at) {
     FAIL_FD(fd);
     changing("pwrite", fd);
-    return REAL(pwrite)(fd, data, size, at);
+    const size_t taken = write_size(fd, size);
+    return taken == 0 && size > 0 ? 0 : REAL(pwrite)(fd, data, taken, at);
 }
 EXPORT ssize_t pwrite64(int fd, const void* data, size_t size, off64_t at) {
     FAIL_FD(fd);
     changing("pwrite", fd);
-    return REAL(pwrite64)(fd, data, size, at);
+    const size_t taken = write_size(fd, size);
+    return taken == 0 && size > 0 ? 0 : REAL(pwrite64)(fd, data, taken, at);
 }
 EXPORT ssize_t writev(int fd, const struct iovec* parts, int n) {
     FAIL_FD(fd);
@@ -1017,6 +1036,7 @@ static int stat_fault(int dirfd, const char* name, int flags, int follows) {
     if (error == 0 || name == NULL || ((flags & AT_EMPTY_PATH) != 0 && name[0] == '\0')) return 0;
     if (g_statFollowingOnly && !follows) return 0;
     if (!absolute(dirfd, name, path) || !inside(path, g_statUnder, g_statUnderLength)) return 0;
+    if (g_statExact && strspn(path + g_statUnderLength, "/") != strlen(path + g_statUnderLength)) return 0;
     if (g_statTimes > 0 && __atomic_fetch_add(&g_statFailed, 1, __ATOMIC_SEQ_CST) >= g_statTimes) return 0;
     return error;
 }

@@ -869,6 +869,11 @@ std::string WithWritesFailing(const FaultRun& run, const std::string& under, int
                      {{"CALL_COUNTER_FAIL_WRITES", "1"}});
 }
 
+std::string WithShortWrites(const FaultRun& run, const std::string& under) {
+    // No errno: nothing fails, the writes there only take less.
+    return WithFault(run, under, 0, "CALL_COUNTER_FAIL_ERRNO", "CALL_COUNTER_SHORT_UNDER");
+}
+
 std::string WithLooksFailing(const FaultRun& run, const std::string& under, int error) {
     return WithFault(run, under, error, "CALL_COUNTER_STAT_ERRNO", "CALL_COUNTER_STAT_UNDER");
 }
@@ -876,6 +881,13 @@ std::string WithLooksFailing(const FaultRun& run, const std::string& under, int 
 std::string WithOneStatFailing(const FaultRun& run, const std::string& under, int error) {
     return WithFault(run, under, error, "CALL_COUNTER_STAT_ERRNO", "CALL_COUNTER_STAT_UNDER",
                      {{"CALL_COUNTER_STAT_FOLLOWING", "1"}, {"CALL_COUNTER_STAT_TIMES", "1"}});
+}
+
+std::string WithOneStatFailingAt(const FaultRun& run, const std::string& path, int error) {
+    return WithFault(run, path, error, "CALL_COUNTER_STAT_ERRNO", "CALL_COUNTER_STAT_UNDER",
+                     {{"CALL_COUNTER_STAT_FOLLOWING", "1"},
+                      {"CALL_COUNTER_STAT_TIMES", "1"},
+                      {"CALL_COUNTER_STAT_EXACT", "1"}});
 }
 
 std::string WithReadsFailing(const FaultRun& run, const std::string& under, int error) {

@@ -162,6 +162,9 @@ std::string WithChangesFailing(const FaultRun& run, const std::string& under, in
 // The same with only the writes of data under `under` failing (its files open, folders are
 // made and moved), as on a disk that fills while a file is written.
 std::string WithWritesFailing(const FaultRun& run, const std::string& under, int error);
+// The same with every write of data under `under` taking half its count (rounded down), so that a
+// write of one byte takes none and returns 0, as on a disk that fills while a file is written.
+std::string WithShortWrites(const FaultRun& run, const std::string& under);
 // The same with every stat, lstat and fstatat of a path under `under` failing with the error,
 // as on a disk that cannot read the entries there, from the point where the part calls
 // StartLooksFailing (false: the library is not loaded).
@@ -170,6 +173,8 @@ bool StartLooksFailing();
 // The same with only the first look that follows links (a stat) of a path under `under` failing
 // once StartLooksFailing was called: the lstats before it and every look after it pass.
 std::string WithOneStatFailing(const FaultRun& run, const std::string& under, int error);
+// The same with only the first stat of `path` itself failing (the looks below it pass).
+std::string WithOneStatFailingAt(const FaultRun& run, const std::string& path, int error);
 // The same with every open for reading of a file under `under` failing with the error once
 // StartLooksFailing was called (its looks pass), as on a disk that cannot read the file.
 std::string WithReadsFailing(const FaultRun& run, const std::string& under, int error);

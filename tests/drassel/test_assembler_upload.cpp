@@ -685,13 +685,73 @@ TEST(AssemblerUpload, AFirstUploadThatCannotReadItsMarkLooksForTheEmptyItem) {
     EXPECT_EQ(drassel::kill::WithOneStatFailing(run, "carts/mine", EIO), "5000");
 }
 
+// Each upload (the first one and the update of an uploaded cartridge) whose
+// one look at the cartridge's folder fails (an I/O error; the looks below it
+// pass) tells that look's cause and stops: the cartridge is never taken for a
+// new one, no item is made or changed, and the next start reads the
+// cartridge as it was.
+TEST(AssemblerUpload, AnUploadTellsOneFailedStatOfTheCartridgesFolder) {
+    const SharedProgram program;
+    const drassel::steam::Folders& folders = program.Folders();
+    ASSERT_FALSE(folders.program.empty());
+    struct Case {
+        const char* what;
+        bool uploaded;     // the cartridge holds the id of its item
+        const char* wsID;  // what its file holds after it
+    };
+    const Case cases[] = {
+        {"the first upload", false, ""},
+        {"the update", true, kItem},
+    };
+    for (const Case& c : cases) {
+        drassel::kill::FaultRun run;
+        run.boot = drassel::steam::Options(folders);
+        run.prepare = [&c](const drassel::BootOptions& options) {
+            if (c.uploaded) return WriteUploadedCart(options, false);
+            if (!drassel::Boot(options)) return drassel::child_exit::kBootFailed;
+            WriteUnuploadedCart();
+            return 0;
+        };
+        run.part = [] {
+            if (!drassel::assembler::EnterEditor("carts/mine/")) return std::string("no editor");
+            SetSteamApi(true);
+            const std::string carts = drassel::SaveArea() + "carts";
+            const std::string workshop = drassel::SaveArea() + "steam_standin/workshop";
+            const drassel::kill::Tree cartsBefore = drassel::kill::TreeOf(carts);
+            const drassel::kill::Tree workshopBefore = drassel::kill::TreeOf(workshop);
+            if (!drassel::kill::StartLooksFailing()) return std::string("no library");
+            if (!Activate("Upload to Steam Workshop")) return std::string("no upload");
+            drassel::Frames(30);
+            const bool unchanged = drassel::kill::TreeOf(carts) == cartsBefore &&
+                                   drassel::kill::TreeOf(workshop) == workshopBefore &&
+                                   !fs::exists(drassel::SaveArea() + ".staging");
+            const bool asked = Var(var::new_item).real() != -1;
+            return drassel::assembler::PopupText() + "|" + drassel::assembler::PopupFits() +
+                   (unchanged ? "|unchanged" : "|changed") + (asked ? "|an item asked for" : "") + "|wsID " +
+                   Var(var::workshopID).text();
+        };
+        run.after = [] {
+            drassel::Frames(2);
+            return CartText("carts/mine/cart.de", "header", "uID") + "|wsID " +
+                   CartText("carts/mine/cart.de", "header", "wsID") + "|" +
+                   std::to_string(drassel::carts::CartFolders().size()) + " folders";
+        };
+        EXPECT_EQ(drassel::kill::WithOneStatFailingAt(run, "carts/mine", EIO),
+                  std::string("Cart Not Saved, Not Uploaded#Its folder could not be read#The save folder's disk "
+                              "reported an error|fits|unchanged|wsID ") +
+                      c.wsID + " / mine|wsID " + c.wsID + "|1 folders")
+            << c.what;
+    }
+}
+
 }  // namespace test_assembler_upload
 
 namespace test_assembler_upload {
 
 // An upload over the user's item on a disk that fails every change in the
-// Workshop's folder (or only the writes of its files' data), or in the save
-// area's staging folder: the popup names
+// Workshop's folder (or only the writes of its files' data, or writes of the
+// content's copy that take less and less until one takes nothing), or in the
+// save area's staging folder: the popup names
 // the cause, one popup at a time, and each fits its box; the stand-in's
 // line names the call that failed.
 TEST(AssemblerUpload, AnUpdateOnAFailingDiskNamesTheCause) {
@@ -702,8 +762,9 @@ TEST(AssemblerUpload, AnUpdateOnAFailingDiskNamesTheCause) {
         const char* under;
         int error;
         const char* told;
-        bool syncs = false;   // only folder syncs fail
-        bool writes = false;  // only writes of data fail
+        bool syncs = false;        // only folder syncs fail
+        bool writes = false;       // only writes of data fail
+        bool shortWrites = false;  // writes of data take less and less, the last none
     };
     const Case cases[] = {
         {"", EIO, "Cart Saved#The save folder's disk reported an error#Keep a copy|fits|Upload Failed", true},
@@ -715,6 +776,8 @@ TEST(AssemblerUpload, AnUpdateOnAFailingDiskNamesTheCause) {
          "Upload Failed#The Workshop did not take the cartridge#The Workshop folder is full", false, true},
         {"steam_standin/workshop", EIO,
          "Upload Failed#The Workshop did not take the cartridge#The Workshop's disk reported an error"},
+        {"steam_standin/workshop/items/.staging", 0,
+         "Upload Failed#The Workshop did not take the cartridge#The Workshop folder is full", false, false, true},
         {".staging", ENOSPC, "Upload Failed#The cartridge could not be prepared#The save folder is full"},
         {".staging", EIO, "Upload Failed#The cartridge could not be prepared#The save folder's disk reported an error"},
     };
@@ -749,14 +812,15 @@ TEST(AssemblerUpload, AnUpdateOnAFailingDiskNamesTheCause) {
             const size_t at = log.find("Steam stand-in: ");
             return told + "|" + (at == std::string::npos ? "no stand-in line" : "a stand-in line");
         };
-        const std::string result = c.syncs    ? drassel::kill::WithFolderSyncsFailing(run, c.under, c.error)
-                                   : c.writes ? drassel::kill::WithWritesFailing(run, c.under, c.error)
-                                              : drassel::kill::WithChangesFailing(run, c.under, c.error);
+        const std::string result = c.syncs         ? drassel::kill::WithFolderSyncsFailing(run, c.under, c.error)
+                                   : c.writes      ? drassel::kill::WithWritesFailing(run, c.under, c.error)
+                                   : c.shortWrites ? drassel::kill::WithShortWrites(run, c.under)
+                                                   : drassel::kill::WithChangesFailing(run, c.under, c.error);
         EXPECT_NE(result.find(c.told), std::string::npos) << c.under << " " << c.error << ": " << result;
         EXPECT_EQ(result.find("|a later popup was drawn"), std::string::npos) << result;
         EXPECT_EQ(result.find(" wide|"), std::string::npos) << "a line past its box: " << result;
         EXPECT_EQ(result.find(" high|"), std::string::npos) << "past its box: " << result;
-        if (std::string(c.under) == "steam_standin/workshop") {
+        if (std::string(c.under).starts_with("steam_standin/workshop")) {
             EXPECT_NE(result.find("a stand-in line"), std::string::npos) << result;
         }
     }

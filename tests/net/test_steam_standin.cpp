@@ -199,6 +199,11 @@ protected:
     std::string RunWithChangesFailing(const fs::path& under, int error) {
         return RunFaulted(under, error, "CALL_COUNTER_FAIL_ERRNO", "CALL_COUNTER_FAIL_UNDER");
     }
+    // The same with every write of data under `under` taking half its count,
+    // so that a write of one byte takes none (the child's error is 0).
+    std::string RunWithShortWrites(const fs::path& under) {
+        return RunFaulted(under, 0, "CALL_COUNTER_FAIL_ERRNO", "CALL_COUNTER_SHORT_UNDER");
+    }
     std::string RunFaulted(const fs::path& under, int error, const char* errnoVariable, const char* underVariable) {
         const fs::path out = root / "faulted.out";
         const ::testing::TestInfo* test = ::testing::UnitTest::GetInstance()->current_test_info();
@@ -1875,6 +1880,93 @@ TEST_F(SteamStandInTest, AnUpdateWhoseItemFolderCannotBeSyncedSucceedsAndTheNext
     EXPECT_EQ(Tree(folder / "content"), Tree(save / "cart_alpha"));
     EXPECT_EQ(ReadText(InstallFolder(alpha) / "cart.txt"), "cart v2") << "the subscriber gets the update";
     EXPECT_FALSE(fs::exists(ItemsFolder() / ".staging"));
+}
+
+// An update whose content cannot be copied, for a pipe in it (never opened,
+// so the copy does not wait on it) or for writes that end taking nothing (a
+// disk that fills), fails with the cause: the item keeps its content and
+// record, and no part of the copy is left.
+TEST_F(SteamStandInTest, AContentCopyThatFailsTellsWhyAndLeavesTheItemAsItWas) {
+    struct Case {
+        const char* what;
+        bool pipe;          // a pipe among the content's files, else writes that take less and less
+        double result;      // 2 a failure, 54 a full disk
+        const char* line;   // the stand-in's line on the pipe ("" for none)
+        const char* cause;  // the cause its "could not be copied" line names
+    };
+    const Case cases[] = {
+        {"a pipe", true, 2, " not copied: not a plain file\n", "invalid argument"},
+        {"short writes", false, 54, "", "full"},
+    };
+    const int64_t alpha = 1000;  // the first item
+    const fs::path folder = ItemsFolder() / std::to_string(alpha);
+    const auto submit = [&](const Case& c) {
+        const int64_t update = I64("steam_ugc_start_item_update", {N(kApp), L(alpha)});
+        ASSERT_EQ(Num("steam_ugc_set_item_content", {L(update), S("cart_alpha")}), 1);
+        log.Clear();
+        const double request = Num("steam_ugc_submit_item_update", {L(update), S("second")});
+        Pump();
+        const Event* answered = Find("ugc_update_item", request);
+        ASSERT_NE(answered, nullptr) << c.what;
+        EXPECT_EQ(answered->Num("result"), c.result) << c.what;
+        if (c.line[0] != '\0') {
+            EXPECT_TRUE(log.Has((save / "cart_alpha" / "levels" / "pipe").string() + c.line)) << log.Text();
+        }
+        const std::string line = "workshop item " + std::to_string(alpha) + " not uploaded: its files could not be copied";
+        EXPECT_TRUE(log.Has(line + " (" + c.cause + ")\n")) << c.what << ": " << log.Text();
+        EXPECT_FALSE(fs::exists(ItemsFolder() / ".staging" / std::to_string(alpha))) << c.what;
+    };
+    if (faulted) {
+        Start(kUserA, "Ada");
+        submit(cases[1]);
+        return;
+    }
+    Start(kUserA, "Ada");
+    ASSERT_EQ(Publish("Alpha", "first", {"Battle"}, "cart_alpha"), alpha);
+    const auto content = Tree(folder / "content");
+    const std::string record = ReadText(folder / "item.txt");
+    WriteText(save / "cart_alpha" / "cart.txt", "cart v2 " + std::string(5000, 'v'));
+    for (const Case& c : cases) {
+        if (c.pipe) {
+            ASSERT_EQ(::mkfifo((save / "cart_alpha" / "levels" / "pipe").c_str(), 0644), 0);
+            submit(c);
+            fs::remove(save / "cart_alpha" / "levels" / "pipe");
+        } else {
+            Stop();
+            EXPECT_EQ(RunWithShortWrites(ItemsFolder() / ".staging"), "") << c.what;
+            Start(kUserA, "Ada");
+        }
+        EXPECT_EQ(Tree(folder / "content"), content) << c.what;
+        EXPECT_EQ(ReadText(folder / "item.txt"), record) << c.what;
+    }
+}
+
+// A newer version of an item whose content holds a pipe (as an untrusted
+// Workshop folder may): the install never opens it, is refused with a line,
+// and the old install stays whole.
+TEST_F(SteamStandInTest, AnInstallOfContentWithAPipeIsRefusedAndKeepsTheOldCopy) {
+    Start(kUserA, "Ada");
+    const int64_t alpha = Publish("Alpha", "first", {"Battle"}, "cart_alpha");
+    ASSERT_EQ(Subscribe(alpha), 1);
+    const auto installed = Tree(InstallFolder(alpha));
+    Stop();
+    const fs::path folder = ItemsFolder() / std::to_string(alpha);
+    std::string newer = ReadText(folder / "item.txt");
+    const size_t at = newer.find("time_updated=");
+    newer.replace(at, newer.find('\n', at) - at, "time_updated=4000000000");
+    WriteText(folder / "item.txt", newer);
+    WriteText(folder / "content" / "cart.txt", "cart v2");
+    const fs::path pipe = folder / "content" / "levels" / "pipe";
+    ASSERT_EQ(::mkfifo(pipe.c_str(), 0644), 0);
+    log.Clear();
+    g_events.clear();
+    Start(kUserA, "Ada");
+    EXPECT_TRUE(log.Has(pipe.string() + " not copied: not a plain file\n")) << log.Text();
+    EXPECT_TRUE(log.Has("workshop item " + std::to_string(alpha) + " not installed: its files could not be copied"))
+        << log.Text();
+    EXPECT_EQ(Find("ugc_item_installed"), nullptr);
+    EXPECT_EQ(Tree(InstallFolder(alpha)), installed) << "the old copy, whole";
+    EXPECT_FALSE(fs::exists(UserFolder() / "workshop" / ".staging"));
 }
 
 // The stand-in's folder syncs fail: users.txt and a cloud file written are in

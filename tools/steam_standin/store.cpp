@@ -414,6 +414,11 @@ bool CopyTree(const fs::path& from, const fs::path& to, uint64_t maxEntries, uin
             } else if (type == fs::file_type::regular) {
                 if (copied.entries >= maxEntries || !CopyOneFile(source / name, target / name, maxBytes, copied))
                     return false;
+            } else {
+                // A pipe, a socket or a device is never opened: refused as not a plain file.
+                Warn("%s not copied: not a plain file\n", (source / name).string().c_str());
+                DiskErrors_Note(DiskFailure::kFailed, EINVAL);
+                return false;
             }
         }
         if (!SyncFolder(target)) return false;

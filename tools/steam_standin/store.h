@@ -71,7 +71,8 @@ struct CopySize {
 // False when the count passes either limit (the figures then stop there).
 bool MeasureCopy(const fs::path& from, uint64_t maxEntries, uint64_t maxBytes, CopySize& size);
 // Copies a folder's regular files and subfolders into the new folder `to`
-// (links are left out), entry by entry in name order: each folder's entries
+// (links are left out; anything else but a plain file or folder fails it,
+// noted as EINVAL), entry by entry in name order: each folder's entries
 // are made, its files written and synced, then the folder synced, then its
 // subfolders filled the same way. False at the first failure or once the copy
 // passes a limit; what was made is left for the caller to remove.
