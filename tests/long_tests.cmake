@@ -103,7 +103,14 @@ endif()
 # more of a frame's draws at once (bosses grew 1.24 times the room under a loaded machine, 1.02 to
 # 1.06 alone). They run alone. The left rooms' tests read resident memory at the menu once the
 # driver has run its draws, the least of several readings: they share the cores.
+# The stops whose next level then plays 90 frames under a ceiling half a megabyte above its count
+# read the resident growth of those frames the same way (4.5 MiB once beside three times as many
+# tests as cores); each takes a second or two.
 foreach(name IN ITEMS "MemoryCeiling.ResidentMemoryAtTheStopStaysNearTheCeiling"
-                      "MemoryCeiling.ResidentMemoryAtTheStopOfHeadsMadeInPlayStaysNearTheCeiling")
+                      "MemoryCeiling.ResidentMemoryAtTheStopOfHeadsMadeInPlayStaysNearTheCeiling"
+                      "MemoryCeiling.APlayLevelThatKeepsMakingInstancesGoesBackToTheMenuAndTheNextLevelPlays"
+                      "MemoryCeiling.ParticlesMadePastTheCeilingStopPlay"
+                      "MemoryCeiling.ScriptsThatMakeInstancesCopeWithNoone"
+                      "MemoryCeiling.TheMainMenuIsReachedWithTheEditorsFlagCleared")
   set_tests_properties("${name}" PROPERTIES RUN_SERIAL TRUE)
 endforeach()
