@@ -554,6 +554,8 @@ void PrepareApplicationSurface() {
         }
     }
     ApplicationSurfaceInUse = ApplicationSurfaceEnabled;
+    // Made, made again or freed above: the device knows the screen's surface as it is now.
+    GR_Surface_MarkApplicationSurface();
 }
 
 void DrawViews(CRoom* room) {

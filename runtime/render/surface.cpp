@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "platform/gfx/gfx_device.h"
 #include "runtime/core/error_report.h"
 #include "runtime/core/game_header.h"
 #include "runtime/core/memory_count.h"
@@ -133,6 +134,15 @@ void GR_Surface_Free(int id, bool force) {
     if (GR_Surface_ReleaseTexture(id) == nullptr) return;
     Map().Delete(id, HASH_DELETE_VALUE);
     ++SurfaceRemovals;
+}
+
+void GR_Surface_MarkApplicationSurface() {
+    if (D3DDevice == nullptr) return;
+    GfxSurface screen{};
+    if (ApplicationSurfaceId >= 0)
+        if (const SurfaceRecord* record = GR_Surface_Get(ApplicationSurfaceId))
+            if (const DeviceTexture* texture = GR_Texture_GetD3D(record->texture)) screen = texture->surface;
+    D3DDevice->SetScreenTarget(screen);
 }
 
 bool GR_Surface_Resize(int id, int width, int height) {

@@ -46,6 +46,9 @@ SurfaceRecord* GR_Surface_ReleaseTexture(int id);
 // The application surface only when forced.
 void GR_Surface_Free(int id, bool force);
 bool GR_Surface_Resize(int id, int width, int height);
+// Tells the device which surface is the application surface now (none when it is off): the
+// device draws it without pixels as it does the back buffer (GfxDevice::SetPixelsOff).
+void GR_Surface_MarkApplicationSurface();
 int GR_Surface_GetWidth(int id);
 int GR_Surface_GetHeight(int id);
 int GR_Surface_GetTexture(int id);

@@ -314,20 +314,8 @@ bool SaveFileExists(const std::string& name) { return fs::exists(g_saveArea + na
 
 bool Running() { return g_booted && !g_exited && RunState.running == 1; }
 
-// The application surface is the screen the device draws without pixels
-// (besides the back buffer); it is made, and made again, while frames draw.
-void MarkScreen() {
-    if (D3DDevice == nullptr) return;
-    GfxSurface screen{};
-    if (ApplicationSurfaceId >= 0)
-        if (const SurfaceRecord* record = GR_Surface_Get(ApplicationSurfaceId))
-            if (const DeviceTexture* texture = GR_Texture_GetD3D(record->texture)) screen = texture->surface;
-    D3DDevice->SetScreenTarget(screen);
-}
-
 void Frames(int count) {
     for (int i = 0; i < count && Running(); ++i) {
-        MarkScreen();
         std::memcpy(PointerStateFrame, PointerStateLive, sizeof(PointerStateFrame));
         Run_Frame();
         ProcessMessages();

@@ -61,6 +61,25 @@ TEST(UndrawnReads, AReadOfTheScreenDrawnWithoutPixelsFailsTheTestAndOneDrawnToBe
     EXPECT_GT(frame.width, 0);
 }
 
+// The application surface made again (resized here, as a room's start may) is the screen from the
+// frame that makes it: that frame draws it without pixels too.
+TEST(UndrawnReads, TheApplicationSurfaceMadeAgainIsDrawnWithoutPixelsInTheFrameThatMakesIt) {
+    if (AllPixels()) GTEST_SKIP() << "DRASSEL_TEST_PIXELS=1 draws every frame with pixels";
+    ASSERT_TRUE(drassel::Boot()) << drassel::BootFailure();
+    drassel::Frames(3);
+    for (const int width : {320, 640}) {
+        SCOPED_TRACE(width);
+        {
+            drassel::InSetup g;
+            bi::surface_resize(ApplicationSurfaceId, width, width * 9 / 16);
+        }
+        drassel::Frames(1);
+        ASSERT_EQ(GR_Surface_GetWidth(ApplicationSurfaceId), width);
+        g_read = kReads[2].read;
+        EXPECT_NONFATAL_FAILURE(g_read(), "BootOptions::pixels");
+    }
+}
+
 // Each way a child fails has its exit code (the failures printed by the children are theirs).
 TEST(UndrawnReads, AChildThatReadsAnUndrawnFrameExitsWithACodeOfItsOwn) {
     if (AllPixels()) GTEST_SKIP() << "DRASSEL_TEST_PIXELS=1 draws every frame with pixels";
