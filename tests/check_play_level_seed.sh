@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Two runs of play-level with one --seed draw the same frames and end in the
 # same state: the demo level played for a while with keys pressed, its last
-# frame and its state dump saved by each run, byte for byte alike.
+# frame and its state dump saved by each run, byte for byte alike. The second
+# run rasterises only the frame it saves (--pixels-at-reads).
 set -u
 play="$1"
 work="$(mktemp -d)"
@@ -15,7 +16,9 @@ fail() { echo "$1"; shift; for f in "$@"; do [ -f "$f" ] && tail -20 "$f"; done;
 
 "$play" --write-demo "$work/demo.dlv" >"$work/demo.txt" 2>&1 || fail "play-level --write-demo failed" "$work/demo.txt"
 for run in 1 2; do
-    "$play" "$work/demo.dlv" battle --frames 90 --seed 7 --press --screenshot "$work/frame$run.png" \
+    pixels=()
+    [[ $run == 2 ]] && pixels=(--pixels-at-reads)
+    "$play" "$work/demo.dlv" battle --frames 90 --seed 7 --press "${pixels[@]}" --screenshot "$work/frame$run.png" \
         --dump "$work/dump$run.txt" >"$work/run$run.txt" 2>&1 ||
         fail "play-level run $run failed" "$work/run$run.txt"
 done

@@ -2,7 +2,8 @@
 # The crowd scenes (bench/crowd-scenes writes them; scripts/compare-scenes.sh
 # plays them) played twice by one play-level with one --seed, the second time
 # all on one core beside busy processes there, give the same frame and the
-# same state dump at every STEP-th frame up to FRAMES.
+# same state dump at every STEP-th frame up to FRAMES. Each run rasterises only
+# the frames it saves (--pixels-at-reads).
 #
 #   check_scenes_seed.sh PLAY_LEVEL CROWD_SCENES
 #
@@ -54,7 +55,7 @@ play_all() {
         home=$(area "$run-$name")
         # shellcheck disable=SC2086 # the mode is play-level's words
         env HOME="$home" XDG_DATA_HOME="$home/data" XDG_CONFIG_HOME="$home/config" \
-            "${pin[@]}" "$play" "$h/data/Drassel Engine/$file" $mode --frames "$FRAMES" --every "$STEP" --seed "$SEED" \
+            "${pin[@]}" "$play" "$h/data/Drassel Engine/$file" $mode --frames "$FRAMES" --every "$STEP" --seed "$SEED" --pixels-at-reads \
             --screenshot "$out/shot.png" --dump "$out/state.txt" >"$out/log" 2>&1 &
         pids+=($!)
     done <"$work/scenes.txt"

@@ -28,6 +28,11 @@
 //                      held three frames of every six)
 //   --guard SCALE      the frame guard's limits scaled by SCALE, 0: off
 //                      (default: the game's own)
+//   --pixels-at-reads  with --frames: the screen is rasterised only in the
+//                      frames a screenshot is taken of (every frame runs and
+//                      draws as usual, the game's own surfaces with pixels);
+//                      a screenshot that shows an earlier frame's pixels
+//                      fails the run
 #include <SDL2/SDL.h>
 
 #include <cstdio>
@@ -44,6 +49,7 @@
 #include "runtime/audio/audio_internal.h"
 #include "runtime/core/memory_manager.h"
 #include "runtime/core/random.h"
+#include "platform/gfx/gfx_device.h"
 #include "platform/window.h"
 #include "runtime/data/png_writer.h"
 #include "runtime/instance/instance.h"
@@ -82,6 +88,7 @@ struct Options {
     std::string archive;
     long seed = -1;
     bool press = false;
+    bool pixelsAtReads = false;
     long every = 0;
     double guard = -1;  // the frame guard's scale; below 0: the game's own
 };
@@ -90,7 +97,7 @@ void Usage() {
     std::fprintf(stderr,
                  "usage: play-level LEVEL.dlv [battle|adventure] [--players N] [--stamina] [--archive FILE]\n"
                  "                  [--frames N [--screenshot PNG] [--dump FILE] [--every N]] [--seed N] [--press]\n"
-                 "                  [--guard SCALE]\n"
+                 "                  [--guard SCALE] [--pixels-at-reads]\n"
                  "       play-level --write-demo PATH [--archive FILE]\n");
 }
 
@@ -117,6 +124,7 @@ bool Parse(int argc, char** argv, Options* o) {
         else if (a == "--write-demo") o->writeDemo = argv[++i];
         else if (a == "--stamina") o->stamina = true;
         else if (a == "--press") o->press = true;
+        else if (a == "--pixels-at-reads") o->pixelsAtReads = true;
         else if (a == "--players") {
             if (!ParseCount(argv[++i], 1, 4, &n)) return false;
             o->players = static_cast<int>(n);
@@ -143,8 +151,19 @@ bool Parse(int argc, char** argv, Options* o) {
         else if (words[1] == "adventure") o->battle = false;
         else return false;
     }
-    return ((o->screenshot.empty() && o->dump.empty()) || o->frames > 0) && (o->every == 0 || o->frames > 0);
+    return ((o->screenshot.empty() && o->dump.empty()) || o->frames > 0) && (o->every == 0 || o->frames > 0) &&
+           (!o->pixelsAtReads || o->frames > 0);
 }
+
+// Whether a screenshot is taken of frame n.
+bool ReadsFrame(const Options& o, long n) {
+    if (o.screenshot.empty() || o.frames <= 0) return false;
+    return n >= o.frames || (o.every > 0 && n % o.every == 0);
+}
+
+// Reads of screen pixels drawn in no frame (--pixels-at-reads).
+long g_undrawnReads = 0;
+void OnUndrawnRead() { ++g_undrawnReads; }
 
 // path with "-frame" before its extension.
 std::string AtFrame(const std::string& path, long frame) {
@@ -222,8 +241,15 @@ bool SaveScreenshot(const std::string& path) {
     if (MainWindow == nullptr) return false;
     MainWindow->GetClientSize(&w, &h);
     int width = w, height = h;
+    const long undrawnBefore = g_undrawnReads;
     uint32_t* pixels = GR_D3D_ReadTargetPixels(w, h, 0, 0, &width, &height);
     if (pixels == nullptr) return false;
+    if (g_undrawnReads != undrawnBefore) {
+        MEM_FREE(pixels);
+        std::fprintf(stderr, "play-level: %s shows pixels drawn in no frame: play it without --pixels-at-reads\n",
+                     path.c_str());
+        return false;
+    }
     std::vector<uint8_t> rgba(static_cast<size_t>(width) * static_cast<size_t>(height) * 4);
     for (size_t i = 0; i < static_cast<size_t>(width) * static_cast<size_t>(height); ++i) {
         const uint32_t p = pixels[i];
@@ -294,6 +320,7 @@ int main(int argc, char** argv) {
         // ended, with a random draw): answered by frames, never by the mixer.
         Audio_SetFrameClock(true);
     }
+    if (o.pixelsAtReads) GfxDevice::SetUndrawnReadHook(&OnUndrawnRead);
     Error_SetPresenter(&Error_DefaultPresenter);
     const std::string commandLine = Quote(argv[0]) + " -game " + Quote(archive.string());
     ParseCommandLine(commandLine.c_str());
@@ -309,6 +336,7 @@ int main(int argc, char** argv) {
             Press(frame - entered);
             StopSlideSounds();
         }
+        if (o.pixelsAtReads) GfxDevice::SetPixelsOff(!ReadsFrame(o, frame + 1));
         std::memcpy(PointerStateFrame, PointerStateLive, sizeof(PointerStateFrame));
         Run_Frame();
         ProcessMessages();
