@@ -4,8 +4,6 @@
 set(zindral_long_tests
   "CartFlowsWsSteam.AnUploadedCartridgeIsSubscribedDownloadedListedAndPlayed" 22
   "MeleeStageRecorded.ASwordShieldAndZodeFightPlaysBackTheSame" 18
-  "PlayLevelSeededRunsMatch" 18
-  "PlayLevelSeededScenesRepeat" 300
   "CpuMatchRun.TwoTeamsFightUntilOneIsOutAndTheSameRunEndsTheSame" 16
   "BattleFlow.ABattleIsFoughtToTheLastStockAndLeavesTheLevel" 15
   "CartFlows.AnAdventureIsStartedFromTheCarouselAndPlayedThroughItsLastLevelTheSameWayTwice" 12
@@ -30,7 +28,6 @@ set(zindral_long_tests
   "KilledSaves.TheCarouselsCopyOfACartridge" 33
   "KilledSaves.ANewCartridgesFirstSave" 30
   "KilledSaves.TheWorkshopStandInsInstallOfAnUpdateWithdrawnBeforeTheNextStart" 23
-  "FailingFolderSyncs.ASaveOfACartridgeSaysWhetherItsFolderSyncMayHaveLostIt" 9
   "KilledSaves.ACartridgesSaveOverItsLastSave" 16
   "KilledSaves.TheKeysSaved" 14
   "KilledSaves.AnOptionChanged" 4
