@@ -114,7 +114,7 @@ PreparedContent PrepareContent(const ArchiveContent& content) {
     for (TexturePageContent& page : prepared.pages) {
         if (page.png.empty()) {
             if (!page.image) throw BuildError("texture page without PNG data or image");
-            page.png = Png_Encode(*page.image);
+            page.png = Png_EncodeUnfiltered(*page.image);
         } else if (Png_StreamLength(page.png.data(), page.png.size()) != page.png.size()) {
             throw BuildError("texture page data is not one complete PNG stream");
         }

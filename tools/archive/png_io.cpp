@@ -2,9 +2,12 @@
 
 #include <png.h>
 
+#include <csetjmp>
+#include <cstdio>
 #include <cstring>
 #include <fstream>
 #include <iterator>
+#include <new>
 
 #include "tools/archive/byte_writer.h"
 
@@ -25,6 +28,64 @@ std::vector<uint8_t> Png_Encode(const Image& image) {
     if (!png_image_write_to_memory(&desc, out.data(), &size, 0, image.rgba.data(), 0, nullptr))
         throw BuildError(std::string("PNG encoding failed: ") + desc.message);
     out.resize(size);
+    return out;
+}
+
+namespace {
+
+struct PngWriteState {
+    std::vector<uint8_t>* out;
+    char message[256];
+};
+
+void OnPngWrite(png_structp png, png_bytep data, png_size_t length) {
+    auto* state = static_cast<PngWriteState*>(png_get_io_ptr(png));
+    bool full = false;
+    try {
+        state->out->insert(state->out->end(), data, data + length);
+    } catch (const std::bad_alloc&) {
+        full = true;
+    }
+    if (full) png_error(png, "out of memory");
+}
+
+void OnPngError(png_structp png, png_const_charp message) {
+    auto* state = static_cast<PngWriteState*>(png_get_error_ptr(png));
+    std::snprintf(state->message, sizeof state->message, "%s", message);
+    png_longjmp(png, 1);
+}
+
+void OnPngWarning(png_structp, png_const_charp) {}
+
+// libpng reports its errors by longjmp: nothing here needs a destructor run between the setjmp
+// and a jump.
+bool WriteUnfiltered(const Image& image, PngWriteState* state) {
+    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, state, OnPngError, OnPngWarning);
+    if (png == nullptr) return false;
+    png_infop info = png_create_info_struct(png);
+    if (info == nullptr || setjmp(png_jmpbuf(png))) {
+        png_destroy_write_struct(&png, info != nullptr ? &info : nullptr);
+        return false;
+    }
+    png_set_write_fn(png, state, OnPngWrite, nullptr);
+    png_set_IHDR(png, info, image.width, image.height, 8, PNG_COLOR_TYPE_RGBA, PNG_INTERLACE_NONE,
+                 PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+    png_set_filter(png, PNG_FILTER_TYPE_BASE, PNG_FILTER_NONE);
+    png_write_info(png, info);
+    for (uint32_t y = 0; y < image.height; ++y)
+        png_write_row(png, image.rgba.data() + static_cast<size_t>(y) * image.width * 4);
+    png_write_end(png, info);
+    png_destroy_write_struct(&png, &info);
+    return true;
+}
+
+}  // namespace
+
+std::vector<uint8_t> Png_EncodeUnfiltered(const Image& image) {
+    if (image.width == 0 || image.height == 0) throw BuildError("cannot encode an empty image");
+    std::vector<uint8_t> out;
+    PngWriteState state{&out, "out of memory"};
+    if (!WriteUnfiltered(image, &state)) throw BuildError(std::string("PNG encoding failed: ") + state.message);
     return out;
 }
 

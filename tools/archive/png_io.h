@@ -29,6 +29,9 @@ struct Image {
 };
 
 std::vector<uint8_t> Png_Encode(const Image& image);
+// The same with no row filter: a texture page, which the game decodes at every start, decodes in
+// about half the time (mostly empty pixel art compresses about as well).
+std::vector<uint8_t> Png_EncodeUnfiltered(const Image& image);
 // Throws BuildError when the data is not a PNG that libpng can decode.
 Image Png_Decode(const std::vector<uint8_t>& data, const std::string& what);
 std::vector<uint8_t> File_ReadAll(const std::string& path);
