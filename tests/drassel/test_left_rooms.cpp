@@ -57,6 +57,23 @@ double SettledResident() {
     return least;
 }
 
+// The main thread's heap in use, the least of a few readings taken as SettledResident takes its
+// own: what the driver still holds of queued draws (its buffers are allocated by the thread that
+// draws, and a loaded machine lets them queue up) is let go of first.
+double SettledHeap() {
+    double least = 0;
+    for (int i = 0; i < kResidentReadings; ++i) {
+        if (i > 0) drassel::Frames(kFramesBetweenReadings);
+        {
+            drassel::InSetup as;
+            GR_D3D_WaitIdle();
+        }
+        const double now = drassel::MainArenaInUse();
+        if (i == 0 || now < least) least = now;
+    }
+    return least;
+}
+
 int LiveSurfaces() {
     int n = 0;
     for (int id = 0; id < SurfaceIdCounter; ++id)
@@ -238,7 +255,8 @@ TEST(LeftRooms, HeadsOfOneColourSetShareAPaletteSurfaceFreedWithTheLast) {
 // grows the tables of the room's instances (the collision tree, the id
 // index, the depth queue): at the main menu after four plays of it, the C
 // heap in use of the main thread's arena is within 8 MiB of what it was
-// before the first. The GL driver's threads have arenas of their own, which
+// before the first (each the least of a few readings once the driver let go of its draws). The
+// GL driver's threads have arenas of their own, which
 // hold what the driver's scenes held besides (about 3 MiB it keeps for the
 // level's draws): resident memory is told, and bench_left_rooms bounds it.
 TEST(LeftRooms, ALevelOfVanishingBlocksInChainsGivesBackWhatItsRoomGrew) {
@@ -246,7 +264,8 @@ TEST(LeftRooms, ALevelOfVanishingBlocksInChainsGivesBackWhatItsRoomGrew) {
     BootToMenu();
     ASSERT_TRUE(hostile::Write(kPath, hostile::VanishingChains(70000, 100, 1000)));
     drassel::Frames(3);
-    const double heap = drassel::MainArenaInUse(), allHeap = static_cast<double>(Allocator_BytesInUse());
+    const double allHeap = static_cast<double>(Allocator_BytesInUse());
+    const double heap = SettledHeap();
     const double resident = SettledResident();
     for (int n = 1; n <= kPlays; ++n) {
         SCOPED_TRACE(n);
@@ -269,7 +288,8 @@ TEST(LeftRooms, ALevelOfVanishingBlocksInChainsGivesBackWhatItsRoomGrew) {
         BackToMenu();
     }
     drassel::Frames(3);
-    const double heapAfter = drassel::MainArenaInUse(), allHeapAfter = static_cast<double>(Allocator_BytesInUse());
+    const double allHeapAfter = static_cast<double>(Allocator_BytesInUse());
+    const double heapAfter = SettledHeap();
     const double residentAfter = SettledResident();
     std::printf("at the menu before the first play and after the last: the main arena's heap in use %.1f / %.1f "
                 "MiB, all the heap's %.1f / %.1f MiB, resident %.1f / %.1f MiB\n",
