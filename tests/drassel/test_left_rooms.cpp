@@ -40,9 +40,9 @@ constexpr double kResidentShare = 0.05;
 constexpr int kResidentReadings = 5, kFramesBetweenReadings = 8;
 
 // The least of a few readings over half a second, each after the driver
-// has let go of its finished draws (as a room switch waits for it) and the
-// heap's free pages went back.
-double SettledResident() {
+// has let go of its finished draws (as a room switch waits for it).
+template <class Read>
+double LeastOfReadings(Read read) {
     double least = 0;
     for (int i = 0; i < kResidentReadings; ++i) {
         if (i > 0) drassel::Frames(kFramesBetweenReadings);
@@ -50,28 +50,24 @@ double SettledResident() {
             drassel::InSetup as;
             GR_D3D_WaitIdle();
         }
-        malloc_trim(0);
-        const double now = drassel::StatusBytes("VmRSS");
+        const double now = read();
         if (i == 0 || now < least) least = now;
     }
     return least;
 }
 
-// The main thread's heap in use, the least of a few readings taken as SettledResident takes its
-// own: what the driver still holds of queued draws (its buffers are allocated by the thread that
-// draws, and a loaded machine lets them queue up) is let go of first.
+// Resident memory, once the heap's free pages went back.
+double SettledResident() {
+    return LeastOfReadings([] {
+        malloc_trim(0);
+        return drassel::StatusBytes("VmRSS");
+    });
+}
+
+// The main thread's heap in use: what the driver still holds of queued draws (its buffers are
+// allocated by the thread that draws, and a loaded machine lets them queue up) is let go of first.
 double SettledHeap() {
-    double least = 0;
-    for (int i = 0; i < kResidentReadings; ++i) {
-        if (i > 0) drassel::Frames(kFramesBetweenReadings);
-        {
-            drassel::InSetup as;
-            GR_D3D_WaitIdle();
-        }
-        const double now = drassel::MainArenaInUse();
-        if (i == 0 || now < least) least = now;
-    }
-    return least;
+    return LeastOfReadings([] { return drassel::MainArenaInUse(); });
 }
 
 int LiveSurfaces() {
