@@ -251,8 +251,8 @@ TEST(LeftRooms, HeadsOfOneColourSetShareAPaletteSurfaceFreedWithTheLast) {
 // grows the tables of the room's instances (the collision tree, the id
 // index, the depth queue): at the main menu after four plays of it, the C
 // heap in use of the main thread's arena is within 8 MiB of what it was
-// before the first (each the least of a few readings once the driver let go of its draws). The
-// GL driver's threads have arenas of their own, which
+// before the first (each the least of a few readings once the driver let go
+// of its draws). The GL driver's threads have arenas of their own, which
 // hold what the driver's scenes held besides (about 3 MiB it keeps for the
 // level's draws): resident memory is told, and bench_left_rooms bounds it.
 TEST(LeftRooms, ALevelOfVanishingBlocksInChainsGivesBackWhatItsRoomGrew) {
