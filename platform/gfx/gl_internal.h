@@ -66,6 +66,7 @@ struct Surface;
 struct Texture : Object {
     GLuint gl = 0;  // 0 for system-memory and scratch textures
     bool undrawn = false;  // holds pixels that were never drawn (GfxDevice::SetPixelsOff)
+    uint32_t unwritten = 0;  // bit per GL level nothing wrote since its creation: a lock reads zeros
     const FormatInfo* fi = nullptr;
     uint32_t width = 0, height = 0, levels = 1, usage = 0, pool = 0;
     std::vector<std::vector<uint8_t>> cpu;  // system-memory and scratch levels
@@ -73,6 +74,7 @@ struct Texture : Object {
     std::vector<Surface*> levelSurfaces;  // made on first GetSurfaceLevel, live with the texture
     uint32_t LevelWidth(uint32_t l) const { return (width >> l) ? (width >> l) : 1; }
     uint32_t LevelHeight(uint32_t l) const { return (height >> l) ? (height >> l) : 1; }
+    void NoteWritten(uint32_t level) { unwritten &= ~(1u << level); }
 };
 
 enum SurfaceType { SURF_TEXLEVEL, SURF_COLOUR, SURF_DEPTH, SURF_PLAIN };

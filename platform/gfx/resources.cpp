@@ -54,12 +54,14 @@ void GfxDevice::Impl::AttachSurface(GLenum target, GLenum attachment, Surface* s
         glFramebufferRenderbuffer(target, attachment, GL_RENDERBUFFER, 0);
         return;
     }
-    if (s->type == SURF_TEXLEVEL)
+    if (s->type == SURF_TEXLEVEL) {
+        s->texture->NoteWritten(s->level);  // read or drawn, it is no longer known to be unwritten
         glFramebufferTexture2D(target, attachment, GL_TEXTURE_2D, s->texture->gl, GLint(s->level));
-    else if (s->glTex)
+    } else if (s->glTex) {
         glFramebufferTexture2D(target, attachment, GL_TEXTURE_2D, s->glTex, 0);
-    else
+    } else {
         glFramebufferRenderbuffer(target, attachment, GL_RENDERBUFFER, s->glRb);
+    }
 }
 
 bool GfxDevice::Impl::FramebufferComplete(GLenum target, const std::vector<uintptr_t>& key) {
@@ -220,6 +222,7 @@ GfxResult GfxDevice::CreateTexture(uint32_t width, uint32_t height, uint32_t lev
             delete t;
             return GFX_ERR_OUTOFVIDEOMEMORY;
         }
+        t->unwritten = (1u << levels) - 1;  // levels <= 15
     }
     if (!d.handles.Add(t)) {
         if (t->gl) glDeleteTextures(1, &t->gl);
@@ -256,7 +259,8 @@ GfxResult GfxDevice::Impl::LockTextureLevel(Texture* t, uint32_t level, GfxLocke
     } else {
         ls.pitch = int32_t(RowPitch(fi, uint32_t(r.right - r.left)));
         ls.buffer.assign(size_t(ls.pitch) * RowCount(fi, uint32_t(r.bottom - r.top)), 0);
-        if (!(flags & GFX_LOCK_DISCARD)) {
+        // A level nothing wrote holds no pixel worth the driver's read-back: zeros stand for it.
+        if (!(flags & GFX_LOCK_DISCARD) && (t->unwritten & (1u << level)) == 0) {
             NoteTargetRead(t->undrawn);
             GfxResult res = ReadGlRect(t->gl, fi, level, lw, lh, r, ls.buffer.data(), ls.pitch);
             if (GfxFailed(res)) {
@@ -275,7 +279,10 @@ GfxResult GfxDevice::Impl::UnlockTextureLevel(Texture* t, uint32_t level) {
     if (level >= t->levels) return GFX_ERR_INVALIDCALL;
     LockState& ls = t->locks[level];
     if (!ls.locked) return GFX_ERR_INVALIDCALL;
-    if (t->gl && !(ls.flags & GFX_LOCK_READONLY)) WriteGlRect(t->gl, t->fi, level, ls.rect, ls.buffer.data(), ls.pitch);
+    if (t->gl && !(ls.flags & GFX_LOCK_READONLY)) {
+        WriteGlRect(t->gl, t->fi, level, ls.rect, ls.buffer.data(), ls.pitch);
+        t->NoteWritten(level);
+    }
     std::vector<uint8_t>().swap(ls.buffer);
     ls.locked = false;
     return GFX_OK;
@@ -352,6 +359,7 @@ GfxResult GfxDevice::UpdateTexture(GfxTexture source, GfxTexture destination) {
         uint32_t w = dst->LevelWidth(l), h = dst->LevelHeight(l);
         d.WriteGlRect(dst->gl, dst->fi, l, GfxRect{0, 0, int32_t(w), int32_t(h)}, src->cpu[first + l].data(),
                       int32_t(RowPitch(src->fi, w)));
+        dst->NoteWritten(l);
     }
     return GFX_OK;
 }
@@ -727,6 +735,7 @@ GfxResult GfxDevice::UpdateSurface(GfxSurface source, const GfxRect* sourceRect,
     size_t off = size_t(RowCount(fi, uint32_t(sr.top))) * srcPitch +
                  size_t(fi->compressed ? uint32_t(sr.left) / 4 * fi->bytes : uint32_t(sr.left) * fi->bytes);
     d.WriteGlRect(tex, fi, level, dr, base + off, int32_t(srcPitch));
+    if (dst->type == SURF_TEXLEVEL) dst->texture->NoteWritten(level);
     return GFX_OK;
 }
 

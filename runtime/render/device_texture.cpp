@@ -212,20 +212,22 @@ uint32_t* ScalePixels(const uint32_t* src, int w, int h, int nw, int nh) {
     return out;
 }
 
-// Fills a managed texture of exactly width x height from decoded pixels.
-bool CreateFromDecoded(DeviceTexture* t, const uint32_t* pixels, int w, int h) {
+// Creates a texture of exactly w x h and has `fill` write its pixels (0xAARRGGBB words, rows `pitch`
+// bytes apart) into the locked level: the managed texture itself, or the staging copy of a default one.
+// False when the device refuses the texture or `fill` fails.
+template <class Fill>
+bool CreateFilled(DeviceTexture* t, int w, int h, const Fill& fill) {
     if (D3DDevice == nullptr) return false;
     const uint32_t pool = static_cast<uint32_t>(ManagedPoolMode) == 1 ? GFX_POOL_MANAGED : GFX_POOL_DEFAULT;
     DeviceTexture_SetFlagBits(t, static_cast<int>(pool));
     GfxResult r = D3DDevice->CreateTexture(static_cast<uint32_t>(w), static_cast<uint32_t>(h), 1, 0,
                                            GFX_FMT_A8R8G8B8, pool, &t->texture);
     if (GfxFailed(r)) return false;
+    bool filled = true;
     if (pool == GFX_POOL_MANAGED) {
         GfxLockedRect lr;
         if (GfxSucceeded(D3DDevice->LockRect(t->texture, 0, &lr, nullptr, 0))) {
-            for (int y = 0; y < h; ++y)
-                std::memcpy(static_cast<uint8_t*>(lr.pBits) + static_cast<size_t>(y) * lr.Pitch, pixels + y * w,
-                            static_cast<size_t>(w) * 4);
+            filled = fill(static_cast<uint8_t*>(lr.pBits), lr.Pitch);
             D3DDevice->UnlockRect(t->texture, 0);
         }
     } else {
@@ -233,18 +235,26 @@ bool CreateFromDecoded(DeviceTexture* t, const uint32_t* pixels, int w, int h) {
         if (GfxSucceeded(D3DDevice->CreateTexture(w, h, 1, 0, GFX_FMT_A8R8G8B8, GFX_POOL_SYSTEMMEM, &staging))) {
             GfxLockedRect lr;
             if (GfxSucceeded(D3DDevice->LockRect(staging, 0, &lr, nullptr, 0))) {
-                for (int y = 0; y < h; ++y)
-                    std::memcpy(static_cast<uint8_t*>(lr.pBits) + static_cast<size_t>(y) * lr.Pitch, pixels + y * w,
-                                static_cast<size_t>(w) * 4);
+                filled = fill(static_cast<uint8_t*>(lr.pBits), lr.Pitch);
                 D3DDevice->UnlockRect(staging, 0);
-                D3DDevice->UpdateTexture(staging, t->texture);
+                if (filled) D3DDevice->UpdateTexture(staging, t->texture);
             }
             D3DDevice->Release(staging);
         }
     }
+    if (!filled) return false;
     D3DDevice->GetSurfaceLevel(t->texture, 0, &t->surface);
     NoteDeviceObjects(t);
     return true;
+}
+
+// Fills a managed texture of exactly width x height from decoded pixels.
+bool CreateFromDecoded(DeviceTexture* t, const uint32_t* pixels, int w, int h) {
+    return CreateFilled(t, w, h, [&](uint8_t* bits, int32_t pitch) {
+        for (int y = 0; y < h; ++y)
+            std::memcpy(bits + static_cast<size_t>(y) * pitch, pixels + y * w, static_cast<size_t>(w) * 4);
+        return true;
+    });
 }
 
 // DDS files: DXT1..5 and 32-bit RGB, level 0.
@@ -349,6 +359,12 @@ bool CreateFromEncoded(DeviceTexture* t, const uint8_t* data, uint32_t size) {
         return ok;
     }
     int w = 0, h = 0;
+    // At its own size a PNG is decoded straight into the texture's locked level.
+    if (!CompressTextures && Image_ReadPNGSize(data, size, &w, &h, false) &&
+        ((t->width == w && t->height == h) || t->width <= 0 || t->height <= 0))
+        return CreateFilled(t, w, h, [&](uint8_t* bits, int32_t pitch) {
+            return Image_DecodePNGInto(data, size, w, h, bits, pitch);
+        });
     uint32_t* pixels = Image_DecodePNG(data, size, &w, &h);
     if (pixels == nullptr) return false;
     bool ok;
@@ -898,19 +914,44 @@ bool Image_ReadPNGSize(const uint8_t* data, uint32_t size, int* width, int* heig
     return true;
 }
 
+namespace {
+
+// Starts reading a PNG as BGRA words (memory B, G, R, A: 0xAARRGGBB) of a size the decoder takes.
+bool BeginPNG(png_image* image, const uint8_t* data, uint32_t size) {
+    if (!IsPNG(data, size)) return false;
+    std::memset(image, 0, sizeof(*image));
+    image->version = PNG_IMAGE_VERSION;
+    if (!png_image_begin_read_from_memory(image, data, size)) return false;
+    image->format = PNG_FORMAT_BGRA;
+    if (image->width == 0 || image->height == 0 || image->width > 16384 || image->height > 16384) {
+        png_image_free(image);
+        return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+bool Image_DecodePNGInto(const uint8_t* data, uint32_t size, int width, int height, uint8_t* rows, int32_t pitch) {
+    png_image image;
+    if (!BeginPNG(&image, data, size)) return false;
+    if (image.width != static_cast<uint32_t>(width) || image.height != static_cast<uint32_t>(height) ||
+        pitch < width * 4) {
+        png_image_free(&image);
+        return false;
+    }
+    if (!png_image_finish_read(&image, nullptr, rows, pitch, nullptr)) {
+        png_image_free(&image);
+        return false;
+    }
+    return true;
+}
+
 uint32_t* Image_DecodePNG(const uint8_t* data, uint32_t size, int* width, int* height) {
     *width = 0;
     *height = 0;
-    if (!IsPNG(data, size)) return nullptr;
     png_image image;
-    std::memset(&image, 0, sizeof(image));
-    image.version = PNG_IMAGE_VERSION;
-    if (!png_image_begin_read_from_memory(&image, data, size)) return nullptr;
-    image.format = PNG_FORMAT_BGRA;  // memory B, G, R, A: 0xAARRGGBB words
-    if (image.width == 0 || image.height == 0 || image.width > 16384 || image.height > 16384) {
-        png_image_free(&image);
-        return nullptr;
-    }
+    if (!BeginPNG(&image, data, size)) return nullptr;
     const uint32_t bytes = PNG_IMAGE_SIZE(image);
     auto* pixels = static_cast<uint32_t*>(MEM_ALLOC(bytes));
     if (!png_image_finish_read(&image, nullptr, pixels, 0, nullptr)) {

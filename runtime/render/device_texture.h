@@ -141,6 +141,9 @@ const BuiltinGlyph* GR_BuiltinFont_Glyphs();
 
 // PNG decoding into 0xAARRGGBB pixels (memory manager block, rows width x 4 apart); null on failure.
 uint32_t* Image_DecodePNG(const uint8_t* data, uint32_t size, int* width, int* height);
+// Decodes a PNG of exactly width x height into rows pitch bytes apart, as Image_DecodePNG's words;
+// false when it is no PNG, another size, or broken.
+bool Image_DecodePNGInto(const uint8_t* data, uint32_t size, int width, int height, uint8_t* rows, int32_t pitch);
 // The size in a PNG header; -1, -1 and false for data that is no PNG. scaled divides by
 // TextureGlobalScale.
 bool Image_ReadPNGSize(const uint8_t* data, uint32_t size, int* width, int* height, bool scaled);

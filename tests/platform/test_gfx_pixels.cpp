@@ -488,6 +488,73 @@ TEST_F(GfxTest, TextureSubRectangleLockKeepsTheRest) {
     dev->Release(t);
 }
 
+// A level nothing wrote locks as zeros; once any call writes it, a lock sees what it wrote,
+// and the texture's other levels stay as they were.
+TEST_F(GfxTest, ALockSeesWhatEveryWayOfWritingALevelLeftThere) {
+    const uint32_t colour = 0xFF336699u;
+    auto lockRead = [&](GfxTexture t, uint32_t level) {
+        GfxLockedRect lr{};
+        EXPECT_EQ(dev->LockRect(t, level, &lr, nullptr, GFX_LOCK_READONLY), GFX_OK);
+        const uint32_t first = lr.pBits ? *static_cast<const uint32_t*>(lr.pBits) : 1u;
+        dev->UnlockRect(t, level);
+        return first;
+    };
+    GfxTexture staging;
+    ASSERT_EQ(dev->CreateTexture(8, 8, 1, 0, GFX_FMT_A8R8G8B8, GFX_POOL_SYSTEMMEM, &staging), GFX_OK);
+    GfxLockedRect sl{};
+    ASSERT_EQ(dev->LockRect(staging, 0, &sl, nullptr, 0), GFX_OK);
+    for (int y = 0; y < 8; ++y)
+        for (int x = 0; x < 8; ++x) static_cast<uint32_t*>(sl.pBits)[y * sl.Pitch / 4 + x] = colour;
+    ASSERT_EQ(dev->UnlockRect(staging, 0), GFX_OK);
+    GfxSurface stagingLevel;
+    ASSERT_EQ(dev->GetSurfaceLevel(staging, 0, &stagingLevel), GFX_OK);
+
+    struct Writer {
+        const char* name;
+        uint32_t usage, pool;
+        std::function<void(GfxTexture)> write;
+    };
+    const Writer writers[] = {
+        {"unlock", 0, GFX_POOL_MANAGED, [&](GfxTexture t) {
+             GfxLockedRect lr{};
+             ASSERT_EQ(dev->LockRect(t, 0, &lr, nullptr, 0), GFX_OK);
+             *static_cast<uint32_t*>(lr.pBits) = colour;
+             ASSERT_EQ(dev->UnlockRect(t, 0), GFX_OK);
+         }},
+        {"UpdateSurface", GFX_USAGE_DYNAMIC, GFX_POOL_DEFAULT, [&](GfxTexture t) {
+             GfxSurface s;
+             ASSERT_EQ(dev->GetSurfaceLevel(t, 0, &s), GFX_OK);
+             ASSERT_EQ(dev->UpdateSurface(stagingLevel, nullptr, s, 0, 0), GFX_OK);
+             dev->Release(s);
+         }},
+        {"ColorFill", GFX_USAGE_DYNAMIC, GFX_POOL_DEFAULT, [&](GfxTexture t) {
+             GfxSurface s;
+             ASSERT_EQ(dev->GetSurfaceLevel(t, 0, &s), GFX_OK);
+             ASSERT_EQ(dev->ColorFill(s, nullptr, colour), GFX_OK);
+             dev->Release(s);
+         }},
+    };
+    for (const Writer& w : writers) {
+        SCOPED_TRACE(w.name);
+        GfxTexture t;
+        ASSERT_EQ(dev->CreateTexture(8, 8, 2, w.usage, GFX_FMT_A8R8G8B8, w.pool, &t), GFX_OK);
+        EXPECT_EQ(lockRead(t, 0), 0u);
+        w.write(t);
+        EXPECT_EQ(lockRead(t, 0), colour);
+        EXPECT_EQ(lockRead(t, 1), 0u);
+        dev->Release(t);
+    }
+    // UpdateTexture writes every level it has a source for.
+    GfxTexture t;
+    ASSERT_EQ(dev->CreateTexture(8, 8, 1, GFX_USAGE_DYNAMIC, GFX_FMT_A8R8G8B8, GFX_POOL_DEFAULT, &t), GFX_OK);
+    EXPECT_EQ(lockRead(t, 0), 0u);
+    ASSERT_EQ(dev->UpdateTexture(staging, t), GFX_OK);
+    EXPECT_EQ(lockRead(t, 0), colour);
+    dev->Release(t);
+    dev->Release(stagingLevel);
+    dev->Release(staging);
+}
+
 // A point of size 1 is a one-pixel square around its position: on a pixel edge the top-left
 // rule gives it the pixel left of and above the edge.
 TEST_F(GfxTest, PointsOnPixelEdgesLightThePixelAboveLeft) {

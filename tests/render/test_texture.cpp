@@ -44,6 +44,23 @@ TEST_F(TextureTest, PageFromPNGHasImageSize) {
     EXPECT_EQ(r->texture->flags & DEVTEX_POOL_MANAGED, DEVTEX_POOL_MANAGED);
 }
 
+// A page whose header reads but whose data is cut short keeps its row with no device texture,
+// as when it could not be decoded at all.
+TEST_F(TextureTest, APageCutShortGetsNoDeviceTexture) {
+    std::vector<uint32_t> px(64 * 64);
+    for (size_t i = 0; i < px.size(); ++i) px[i] = 0xFF000000u | uint32_t(i * 2654435761u >> 8);
+    std::vector<uint8_t> png = MakePNG(64, 64, px);
+    png.resize(png.size() / 2);
+    const int id = GR_Texture_CreateFromImageFile(png.data(), static_cast<int>(png.size()), 0, 0);
+    ASSERT_TRUE(GR_Texture_Exists(id));
+    TextureRecord* r = GR_Texture_Get(id);
+    ASSERT_NE(r, nullptr);
+    ASSERT_NE(r->texture, nullptr);
+    EXPECT_EQ(r->texture->texture.id, 0u);
+    EXPECT_EQ(r->texture->surface.id, 0u);
+    EXPECT_EQ(r->texture->deviceBytes, 0);
+}
+
 TEST_F(TextureTest, EntryQuadReadsBackExactly) {
     const int id = MakePage();
     // A 5 x 4 image at (3, 6) on the page, trimmed: stored at (2, 1) inside a 9 x 7 image.
