@@ -11,7 +11,7 @@ PACKAGES=(
   libsdl2-dev libepoxy-dev libgl1-mesa-dri libegl-mesa0 libegl1
   libcurl4-openssl-dev xdg-utils zenity
   # libraries the runtime calls
-  zlib1g-dev libpng-dev libjpeg62-turbo-dev libgif-dev libfreetype-dev
+  zlib1g-dev libisal-dev libpng-dev libjpeg62-turbo-dev libgif-dev libfreetype-dev
   libopenal-dev libalut-dev libogg-dev libvorbisidec-dev libjson-c-dev
   libzip-dev libmpg123-dev libbox2d-dev libutf8proc-dev
   # archive builder

@@ -15,6 +15,7 @@
 #include "runtime/core/memory_manager.h"
 #include "runtime/render/batch.h"
 #include "runtime/render/device.h"
+#include "runtime/render/png_rgba8.h"
 #include "runtime/render/surface_paint.h"
 #include "runtime/render/texture_compress.h"
 
@@ -933,6 +934,7 @@ bool BeginPNG(png_image* image, const uint8_t* data, uint32_t size) {
 }  // namespace
 
 bool Image_DecodePNGInto(const uint8_t* data, uint32_t size, int width, int height, uint8_t* rows, int32_t pitch) {
+    if (PngRgba8_Decode(data, size, width, height, rows, pitch)) return true;
     png_image image;
     if (!BeginPNG(&image, data, size)) return false;
     if (image.width != static_cast<uint32_t>(width) || image.height != static_cast<uint32_t>(height) ||
@@ -954,7 +956,10 @@ uint32_t* Image_DecodePNG(const uint8_t* data, uint32_t size, int* width, int* h
     if (!BeginPNG(&image, data, size)) return nullptr;
     const uint32_t bytes = PNG_IMAGE_SIZE(image);
     auto* pixels = static_cast<uint32_t*>(MEM_ALLOC(bytes));
-    if (!png_image_finish_read(&image, nullptr, pixels, 0, nullptr)) {
+    if (PngRgba8_Decode(data, size, static_cast<int>(image.width), static_cast<int>(image.height),
+                        reinterpret_cast<uint8_t*>(pixels), static_cast<int32_t>(image.width * 4))) {
+        png_image_free(&image);
+    } else if (!png_image_finish_read(&image, nullptr, pixels, 0, nullptr)) {
         png_image_free(&image);
         MEM_FREE(pixels);
         return nullptr;
