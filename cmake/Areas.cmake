@@ -6,6 +6,22 @@ function(zindral_sources out dir)
   set(${out} ${srcs} PARENT_SCOPE)
 endfunction()
 
+# The engine's, the game's and the tools' sources compile in batches of ZINDRAL_BATCH: nearly all
+# of a source file's compile time is the headers it parses, which a batch parses once. A file's
+# helpers stay in its anonymous namespace, which the files of a batch share: two files of one
+# library never give two helpers the same name.
+option(ZINDRAL_UNITY "Compile the engine's, the game's and the tools' sources in batches" OFF)
+set(ZINDRAL_BATCH 16 CACHE STRING "Source files compiled together in one batch")
+
+# zindral_batched(TARGET...): the targets' sources compile in batches.
+function(zindral_batched)
+  if(ZINDRAL_UNITY)
+    foreach(target IN LISTS ARGN)
+      set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${ZINDRAL_BATCH})
+    endforeach()
+  endif()
+endfunction()
+
 # Test programs. Their own code is glue around the runtime and the game, which
 # keep the release flags: the tests compile with light optimisation and line
 # tables only, and share one precompiled header of the standard library and

@@ -10,6 +10,7 @@
 #include "tools/archive/code_names.h"
 #include "tools/archive/archive_builder.h"
 #include "tools/archive/chunks/rooms_content.h"
+#include "tools/archive/chunks/table_json.h"
 #include "tools/archive/json_document.h"
 
 namespace archive {
@@ -189,28 +190,7 @@ namespace fs = std::filesystem;
 
 using Json = JsonDocument;
 
-[[noreturn]] void Fail(const std::string& where, const std::string& what) { throw BuildError(where + ": " + what); }
-
-void CheckKeys(json_object* obj, const std::set<std::string>& allowed, const std::string& where) {
-    if (!json_object_is_type(obj, json_type_object)) Fail(where, "expected an object");
-    json_object_object_foreach(obj, key, value) {
-        (void)value;
-        if (!allowed.count(key)) Fail(where, std::string("unknown key \"") + key + "\"");
-    }
-}
-
-json_object* Member(json_object* obj, const char* key) {
-    json_object* v = nullptr;
-    return json_object_object_get_ex(obj, key, &v) ? v : nullptr;
-}
-
-int64_t Integer(json_object* v, const std::string& where, int64_t lo, int64_t hi) {
-    if (!json_object_is_type(v, json_type_int)) Fail(where, "expected an integer");
-    errno = 0;
-    const int64_t n = json_object_get_int64(v);
-    if (errno != 0 || n < lo || n > hi) Fail(where, "integer out of range");
-    return n;
-}
+using namespace tablejson;
 
 // An optional code index: a number (-1 for none) or a compiled function's name.
 void GetCode(json_object* obj, const char* key, const std::string& where, int32_t* out) {
