@@ -139,6 +139,20 @@ int RunPart(const std::string& program, const std::string& filter, const std::st
     return status;
 }
 
+// Loads the GL driver the starts after the cuts use (Mesa's EGL library and its DRI driver)
+// before a lane forks them: each start then finds it loaded instead of mapping and relocating
+// it again. Only loaded, never started: a fork keeps no driver thread.
+void LoadGlDriver() {
+    void* egl = ::dlopen("libEGL_mesa.so.0", RTLD_NOW | RTLD_LOCAL);
+    if (egl == nullptr) return;
+    Dl_info info{};
+    void* symbol = ::dlsym(egl, "__egl_Main");
+    if (symbol == nullptr || ::dladdr(symbol, &info) == 0 || info.dli_fname == nullptr) return;
+    const fs::path driver = fs::path(info.dli_fname).parent_path() / "dri" / "swrast_dri.so";
+    std::error_code error;
+    if (fs::exists(driver, error)) (void)::dlopen(driver.c_str(), RTLD_NOW | RTLD_GLOBAL);
+}
+
 // One row of the cartridge list as the carousel builds it: kind (column 19) and folder.
 struct Row {
     int kind = -1;
@@ -678,6 +692,7 @@ std::vector<SweepResult> SweepCutsOfEach(const Scenario& scenario, const Sweep& 
         EXPECT_GE(child, 0);
         if (child < 0) break;
         if (child == 0) {
+            LoadGlDriver();
             std::ofstream out(root + "/lane" + std::to_string(lane));
             // The starts after the cuts: many cuts leave the same files (a power cut takes back
             // all that was not synced), and the start is checked once for each set of files.
