@@ -18,6 +18,9 @@ function(zindral_batched)
   if(ZINDRAL_UNITY)
     foreach(target IN LISTS ARGN)
       set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${ZINDRAL_BATCH})
+      # A type of a source's anonymous namespace held by one of its global types: the source is in
+      # one batch only, so no definition repeats (GCC warns whenever the source is included).
+      target_compile_options(${target} PRIVATE $<$<CXX_COMPILER_ID:GNU>:-Wno-subobject-linkage>)
     endforeach()
   endif()
 endfunction()

@@ -32,11 +32,6 @@ ALenum FormatOf(int type, int layout) {
     return stereo ? AL_FORMAT_STEREO16 : AL_FORMAT_MONO16;
 }
 
-ALuint SourceOf(const CAudioVoice* voice) {
-    if (voice->source < 0 || static_cast<size_t>(voice->source) >= AudioSources.size()) return 0;
-    return AudioSources[static_cast<size_t>(voice->source)];
-}
-
 // Unqueues one processed buffer, frees its buffer sound and reports it.
 void HandleProcessed(ALuint source, CAudioVoice* voice, int queueId, bool shutdown) {
     ALuint buffer = 0;
@@ -177,7 +172,7 @@ int Audio_QueueSound(int queueId, int bufferId, int offset, int length) {
         voice->listenerMask = AudioDefaultListenerMask;
         voice->loop = false;
         voice->priority = 10.0f;
-        const ALuint source = SourceOf(voice);
+        const ALuint source = Audio_SourceOf(voice);
         if (source != 0) {
             alSourcef(source, AL_MAX_DISTANCE, 100000.0f);
             alSourcef(source, AL_GAIN, queue->gain);
@@ -189,7 +184,7 @@ int Audio_QueueSound(int queueId, int bufferId, int offset, int length) {
         queue->queueVoice = voice;
     }
     CAudioVoice* voice = queue->queueVoice;
-    const ALuint source = SourceOf(voice);
+    const ALuint source = Audio_SourceOf(voice);
     if (sound->alBuffer != 0 && source != 0) {
         const ALuint buffer = static_cast<ALuint>(sound->alBuffer);
         alSourceQueueBuffers(source, 1, &buffer);
@@ -208,7 +203,7 @@ CAudioVoice* Audio_FindQueueVoice(int queueId) {
 
 void Audio_ProcessQueue(CAudioVoice* voice, int queueId, bool shutdown) {
     if (voice == nullptr) return;
-    const ALuint source = SourceOf(voice);
+    const ALuint source = Audio_SourceOf(voice);
     if (source == 0) return;
     ALint processed = -1;
     alGetSourcei(source, AL_BUFFERS_PROCESSED, &processed);
@@ -222,7 +217,7 @@ int Audio_FreePlayQueue(int queueId) {
         return 0;
     CAudioSound* queue = AudioQueues[static_cast<size_t>(slot)];
     if (CAudioVoice* voice = queue->queueVoice) {
-        const ALuint source = SourceOf(voice);
+        const ALuint source = Audio_SourceOf(voice);
         if (source != 0) {
             alSourcePlay(source);
             alSourceStop(source);

@@ -6,6 +6,7 @@
 #include "runtime/audio/audio_internal.h"
 #include "runtime/audio/sound_legacy.h"
 #include "runtime/core/argget.h"
+#include "runtime/core/builtin_result.h"
 #include "runtime/core/command_line_flags.h"
 #include "runtime/core/console.h"
 #include "runtime/core/error_report.h"
@@ -16,7 +17,6 @@ namespace {
 
 #define BUILTIN(NAME) void NAME(RValue& result, CInstance*, CInstance*, int, RValue* args)
 
-void Num(RValue& result, double value) { RValue_SetNumber(&result, value); }
 void KindOnly(RValue& result) { result.kind = KIND_NUMBER; }
 double Mask(int mask) { return static_cast<double>(static_cast<uint32_t>(mask)); }
 bool Off() { return AudioDisabled; }
@@ -58,7 +58,7 @@ BUILTIN(F_SoundStopAll) {
 BUILTIN(F_SoundIsPlaying) {
     if (!LegacyGuard()) return;
     CSound* s = Sound_Get(I(args, 0));
-    Num(result, s != nullptr && LegacySound_IsPlaying(s->fileName, s->GetSoundId()) ? 1.0 : 0.0);
+    Real(result, s != nullptr && LegacySound_IsPlaying(s->fileName, s->GetSoundId()) ? 1.0 : 0.0);
 }
 BUILTIN(F_SoundVolume) {
     (void)result;
@@ -117,36 +117,36 @@ BUILTIN(F_CdInit) {
 }
 BUILTIN(F_CdPresent) {
     (void)args;
-    Num(result, CD_Present() ? 1 : 0);
+    Real(result, CD_Present() ? 1 : 0);
 }
 BUILTIN(F_CdNumber) {
     (void)args;
-    Num(result, CD_Number());
+    Real(result, CD_Number());
 }
 BUILTIN(F_CdPlaying) {
     (void)args;
-    Num(result, CD_Playing() ? 1 : 0);
+    Real(result, CD_Playing() ? 1 : 0);
 }
 BUILTIN(F_CdPaused) {
     (void)args;
-    Num(result, CD_Paused() ? 1 : 0);
+    Real(result, CD_Paused() ? 1 : 0);
 }
 BUILTIN(F_CdTrack) {
     (void)args;
-    Num(result, CD_Track());
+    Real(result, CD_Track());
 }
 BUILTIN(F_CdLength) {
     (void)args;
-    Num(result, CD_Length());
+    Real(result, CD_Length());
 }
-BUILTIN(F_CdTrackLength) { Num(result, CD_TrackLength(I(args, 0))); }
+BUILTIN(F_CdTrackLength) { Real(result, CD_TrackLength(I(args, 0))); }
 BUILTIN(F_CdPosition) {
     (void)args;
-    Num(result, CD_Position());
+    Real(result, CD_Position());
 }
 BUILTIN(F_CdTrackPosition) {
     (void)args;
-    Num(result, CD_TrackPosition());
+    Real(result, CD_TrackPosition());
 }
 BUILTIN(F_CdPlay) {
     (void)result;
@@ -209,12 +209,12 @@ AUDIO_ROW(F_AudioListenerOrientation, Audio_ListenerSetOrientation(0, RF(args, 0
                                                                    RF(args, 3), RF(args, 4), RF(args, 5)))
 AUDIO_ROW(F_AudioEmitterPosition, Audio_EmitterSetPosition(I(args, 0), RF(args, 1), RF(args, 2), RF(args, 3)))
 AUDIO_ROW(F_AudioEmitterVelocity, Audio_EmitterSetVelocity(I(args, 0), RF(args, 1), RF(args, 2), RF(args, 3)))
-AUDIO_ROW(F_AudioSystem, Num(result, Audio_IsNewSystem()))
-AUDIO_ROW(F_AudioEmitterCreate, Num(result, Audio_CreateEmitter()))
+AUDIO_ROW(F_AudioSystem, Real(result, Audio_IsNewSystem()))
+AUDIO_ROW(F_AudioEmitterCreate, Real(result, Audio_CreateEmitter()))
 AUDIO_ROW(F_AudioEmitterFree, Audio_FreeEmitter(I(args, 0)))
-AUDIO_ROW(F_AudioPlaySound, Num(result, Audio_PlaySimpleSound(I(args, 0), R(args, 1), I(args, 2))))
-AUDIO_ROW(F_AudioPlaySoundOn, Num(result, Audio_PlaySound(I(args, 0), I(args, 1), I(args, 2), R(args, 3))))
-AUDIO_ROW(F_AudioPlaySoundAt, Num(result, Audio_PlaySoundAt(I(args, 0), R(args, 1), R(args, 2), R(args, 3), R(args, 4),
+AUDIO_ROW(F_AudioPlaySound, Real(result, Audio_PlaySimpleSound(I(args, 0), R(args, 1), I(args, 2))))
+AUDIO_ROW(F_AudioPlaySoundOn, Real(result, Audio_PlaySound(I(args, 0), I(args, 1), I(args, 2), R(args, 3))))
+AUDIO_ROW(F_AudioPlaySoundAt, Real(result, Audio_PlaySoundAt(I(args, 0), R(args, 1), R(args, 2), R(args, 3), R(args, 4),
                                                            R(args, 5), R(args, 6), I(args, 7), R(args, 8))))
 AUDIO_ROW(F_AudioFalloffSetModel, Audio_SetFalloffModel(I(args, 0)))
 AUDIO_ROW(F_AudioStopSound, Audio_StopSound(I(args, 0)))
@@ -222,12 +222,12 @@ AUDIO_ROW(F_AudioPauseSound, Audio_PauseSound(I(args, 0)))
 AUDIO_ROW(F_AudioResumeSound, Audio_ResumeSound(I(args, 0)))
 AUDIO_ROW(F_AudioPauseAll, Audio_PauseAll())
 AUDIO_ROW(F_AudioResumeAll, Audio_ResumeAll())
-AUDIO_ROW(F_AudioIsPlaying, Num(result, Audio_IsPlaying(I(args, 0)) ? 1 : 0))
-AUDIO_ROW(F_AudioIsPaused, Num(result, Audio_IsPaused(I(args, 0)) ? 1 : 0))
-AUDIO_ROW(F_AudioExists, Num(result, Audio_Exists(I(args, 0)) ? 1 : 0))
+AUDIO_ROW(F_AudioIsPlaying, Real(result, Audio_IsPlaying(I(args, 0)) ? 1 : 0))
+AUDIO_ROW(F_AudioIsPaused, Real(result, Audio_IsPaused(I(args, 0)) ? 1 : 0))
+AUDIO_ROW(F_AudioExists, Real(result, Audio_Exists(I(args, 0)) ? 1 : 0))
 AUDIO_ROW(F_AudioMasterGain, Audio_SetMasterGain(0, R(args, 0)))
-AUDIO_ROW(F_AudioEmitterExists, Num(result, Audio_EmitterExists(I(args, 0)) ? 1 : 0))
-AUDIO_ROW(F_AudioGetType, Num(result, Audio_GetType(I(args, 0))))
+AUDIO_ROW(F_AudioEmitterExists, Real(result, Audio_EmitterExists(I(args, 0)) ? 1 : 0))
+AUDIO_ROW(F_AudioGetType, Real(result, Audio_GetType(I(args, 0))))
 AUDIO_ROW(F_AudioEmitterGain, Audio_EmitterSetGain(I(args, 0), RF(args, 1)))
 AUDIO_ROW(F_AudioEmitterPitch, Audio_EmitterSetPitch(I(args, 0), RF(args, 1)))
 AUDIO_ROW(F_AudioEmitterFalloff, Audio_EmitterSetFalloff(I(args, 0), RF(args, 1), RF(args, 2), RF(args, 3)))
@@ -237,14 +237,14 @@ AUDIO_ROW(F_AudioStopMusic, DebugConsole->Output("audio_stop_music :: deprecated
 AUDIO_ROW(F_AudioPauseMusic, DebugConsole->Output("audio_pause_music :: deprecated function\n"))
 AUDIO_ROW(F_AudioResumeMusic, DebugConsole->Output("audio_resume_music :: deprecated function\n"))
 AUDIO_ROW(F_AudioMusicIsPlaying, DebugConsole->Output("audio_music_is_playing :: deprecated function\n");
-          Num(result, 0))
+          Real(result, 0))
 AUDIO_ROW(F_AudioMusicGain, DebugConsole->Output("audio_music_gain :: deprecated function\n"))
 AUDIO_ROW(F_AudioSoundGain, Audio_SetGain(I(args, 0), F(args, 1), I(args, 2)))
 AUDIO_ROW(F_AudioSoundPitch, Audio_SetPitch(I(args, 0), F(args, 1)))
 AUDIO_ROW(F_AudioStopAll, Audio_StopAll(false))
-AUDIO_ROW(F_AudioSoundLength, Num(result, Audio_GetLength(I(args, 0))))
-AUDIO_ROW(F_AudioEmitterGetGain, Num(result, Audio_EmitterGetGain(I(args, 0))))
-AUDIO_ROW(F_AudioEmitterGetPitch, Num(result, Audio_EmitterGetPitch(I(args, 0))))
+AUDIO_ROW(F_AudioSoundLength, Real(result, Audio_GetLength(I(args, 0))))
+AUDIO_ROW(F_AudioEmitterGetGain, Real(result, Audio_EmitterGetGain(I(args, 0))))
+AUDIO_ROW(F_AudioEmitterGetPitch, Real(result, Audio_EmitterGetPitch(I(args, 0))))
 
 template <int Which, bool Velocity>
 void EmitterComponent(RValue& result, CInstance*, CInstance*, int, RValue* args) {
@@ -260,51 +260,51 @@ AUDIO_ROW(F_AudioListenerSetVelocity, Audio_ListenerSetVelocity(I(args, 0), RF(a
 AUDIO_ROW(F_AudioListenerSetOrientation,
           Audio_ListenerSetOrientation(I(args, 0), RF(args, 1), RF(args, 2), RF(args, 3), RF(args, 4), RF(args, 5),
                                        RF(args, 6)))
-AUDIO_ROW(F_AudioListenerGetData, Num(result, Audio_ListenerGetData(I(args, 0))))
+AUDIO_ROW(F_AudioListenerGetData, Real(result, Audio_ListenerGetData(I(args, 0))))
 AUDIO_ROW(F_AudioSetMasterGain, Audio_SetMasterGain(I(args, 0), R(args, 1)))
-AUDIO_ROW(F_AudioGetMasterGain, Num(result, Audio_GetMasterGain(I(args, 0))))
-AUDIO_ROW(F_AudioSoundGetGain, Num(result, Audio_GetGain(I(args, 0))))
-AUDIO_ROW(F_AudioSoundGetPitch, Num(result, Audio_GetPitch(I(args, 0))))
+AUDIO_ROW(F_AudioGetMasterGain, Real(result, Audio_GetMasterGain(I(args, 0))))
+AUDIO_ROW(F_AudioSoundGetGain, Real(result, Audio_GetGain(I(args, 0))))
+AUDIO_ROW(F_AudioSoundGetPitch, Real(result, Audio_GetPitch(I(args, 0))))
 AUDIO_ROW(F_AudioGetName, RValue_AssignString(&result, Audio_GetSoundName(I(args, 0))))
 AUDIO_ROW(F_AudioSoundSetTrackPosition, Audio_SetTrackPos(I(args, 0), F(args, 1)))
-AUDIO_ROW(F_AudioSoundGetTrackPosition, Num(result, Audio_GetTrackPos(I(args, 0))))
-AUDIO_ROW(F_AudioGroupLoad, Num(result, CAudioGroupManager::Load(I(args, 0)) ? 1 : 0))
-AUDIO_ROW(F_AudioGroupUnload, Num(result, CAudioGroupManager::Unload(I(args, 0)) ? 1 : 0))
-AUDIO_ROW(F_AudioGroupIsLoaded, Num(result, CAudioGroupManager::IsLoaded(I(args, 0)) ? 1 : 0))
-AUDIO_ROW(F_AudioGroupLoadProgress, Num(result, CAudioGroupManager::GetProgress(I(args, 0))))
+AUDIO_ROW(F_AudioSoundGetTrackPosition, Real(result, Audio_GetTrackPos(I(args, 0))))
+AUDIO_ROW(F_AudioGroupLoad, Real(result, CAudioGroupManager::Load(I(args, 0)) ? 1 : 0))
+AUDIO_ROW(F_AudioGroupUnload, Real(result, CAudioGroupManager::Unload(I(args, 0)) ? 1 : 0))
+AUDIO_ROW(F_AudioGroupIsLoaded, Real(result, CAudioGroupManager::IsLoaded(I(args, 0)) ? 1 : 0))
+AUDIO_ROW(F_AudioGroupLoadProgress, Real(result, CAudioGroupManager::GetProgress(I(args, 0))))
 AUDIO_ROW(F_AudioGroupName, RValue_AssignString(&result, CAudioGroupManager::GetName(I(args, 0))))
 AUDIO_ROW(F_AudioGroupStopAll, Audio_StopGroup(I(args, 0)))
 AUDIO_ROW(F_AudioGroupSetGain, Audio_SetGroupGain(I(args, 0), F(args, 1), I(args, 2)))
-AUDIO_ROW(F_AudioCreateBufferSound, Num(result, Audio_CreateBufferSound(I(args, 0), I(args, 1), I(args, 2), I(args, 3),
+AUDIO_ROW(F_AudioCreateBufferSound, Real(result, Audio_CreateBufferSound(I(args, 0), I(args, 1), I(args, 2), I(args, 3),
                                                                        I(args, 4), I(args, 5))))
-AUDIO_ROW(F_AudioFreeBufferSound, Num(result, Audio_FreeBufferSound(I(args, 0))))
-AUDIO_ROW(F_AudioCreatePlayQueue, Num(result, Audio_CreatePlayQueue(I(args, 0), I(args, 1), I(args, 2))))
-AUDIO_ROW(F_AudioFreePlayQueue, Num(result, Audio_FreePlayQueue(I(args, 0))))
-AUDIO_ROW(F_AudioQueueSound, Num(result, Audio_QueueSound(I(args, 0), I(args, 1), I(args, 2), I(args, 3))))
-AUDIO_ROW(F_AudioStartRecording, Num(result, Audio_StartRecording(I(args, 0))))
-BUILTIN(F_AudioStopRecording) { Num(result, Audio_StopRecording(I(args, 0))); }
-AUDIO_ROW(F_AudioGetRecorderCount, Num(result, Audio_GetRecorderCount()))
-AUDIO_ROW(F_AudioGetRecorderInfo, Num(result, Audio_GetRecorderInfo(I(args, 0))))
-AUDIO_ROW(F_AudioSoundGetListenerMask, Num(result, Mask(Audio_GetSoundListenerMask(I(args, 0)))))
+AUDIO_ROW(F_AudioFreeBufferSound, Real(result, Audio_FreeBufferSound(I(args, 0))))
+AUDIO_ROW(F_AudioCreatePlayQueue, Real(result, Audio_CreatePlayQueue(I(args, 0), I(args, 1), I(args, 2))))
+AUDIO_ROW(F_AudioFreePlayQueue, Real(result, Audio_FreePlayQueue(I(args, 0))))
+AUDIO_ROW(F_AudioQueueSound, Real(result, Audio_QueueSound(I(args, 0), I(args, 1), I(args, 2), I(args, 3))))
+AUDIO_ROW(F_AudioStartRecording, Real(result, Audio_StartRecording(I(args, 0))))
+BUILTIN(F_AudioStopRecording) { Real(result, Audio_StopRecording(I(args, 0))); }
+AUDIO_ROW(F_AudioGetRecorderCount, Real(result, Audio_GetRecorderCount()))
+AUDIO_ROW(F_AudioGetRecorderInfo, Real(result, Audio_GetRecorderInfo(I(args, 0))))
+AUDIO_ROW(F_AudioSoundGetListenerMask, Real(result, Mask(Audio_GetSoundListenerMask(I(args, 0)))))
 AUDIO_ROW(F_AudioSoundSetListenerMask, Audio_SetSoundListenerMask(I(args, 0), I(args, 1)))
-AUDIO_ROW(F_AudioEmitterGetListenerMask, Num(result, Mask(Audio_EmitterGetListenerMask(I(args, 0)))))
+AUDIO_ROW(F_AudioEmitterGetListenerMask, Real(result, Mask(Audio_EmitterGetListenerMask(I(args, 0)))))
 AUDIO_ROW(F_AudioEmitterSetListenerMask, Audio_EmitterSetListenerMask(I(args, 0), I(args, 1)))
-AUDIO_ROW(F_AudioGetListenerMask, Num(result, Mask(Audio_GetListenerMask())))
+AUDIO_ROW(F_AudioGetListenerMask, Real(result, Mask(Audio_GetListenerMask())))
 AUDIO_ROW(F_AudioSetListenerMask, Audio_SetListenerMask(I(args, 0)))
-AUDIO_ROW(F_AudioGetListenerInfo, Num(result, Audio_GetListenerInfo(I(args, 0))))
-AUDIO_ROW(F_AudioGetListenerCount, Num(result, Audio_GetListenerCount()))
-AUDIO_ROW(F_AudioCreateSyncGroup, Num(result, Audio_CreateSyncGroup(I(args, 0) != 0)))
+AUDIO_ROW(F_AudioGetListenerInfo, Real(result, Audio_GetListenerInfo(I(args, 0))))
+AUDIO_ROW(F_AudioGetListenerCount, Real(result, Audio_GetListenerCount()))
+AUDIO_ROW(F_AudioCreateSyncGroup, Real(result, Audio_CreateSyncGroup(I(args, 0) != 0)))
 AUDIO_ROW(F_AudioDestroySyncGroup, Audio_DestroySyncGroup(I(args, 0)); KindOnly(result))
-AUDIO_ROW(F_AudioPlayInSyncGroup, const int group = I(args, 0); Num(result, Audio_PlayInSyncGroup(group, I(args, 1))))
+AUDIO_ROW(F_AudioPlayInSyncGroup, const int group = I(args, 0); Real(result, Audio_PlayInSyncGroup(group, I(args, 1))))
 AUDIO_ROW(F_AudioStartSyncGroup, Audio_StartSyncGroup(I(args, 0)); KindOnly(result))
 AUDIO_ROW(F_AudioPauseSyncGroup, Audio_PauseSyncGroup(I(args, 0)); KindOnly(result))
 AUDIO_ROW(F_AudioResumeSyncGroup, Audio_ResumeSyncGroup(I(args, 0)); KindOnly(result))
 AUDIO_ROW(F_AudioStopSyncGroup, Audio_StopSyncGroup(I(args, 0)); KindOnly(result))
-AUDIO_ROW(F_AudioSyncGroupGetTrackPos, Num(result, Audio_GetSyncGroupTrackPos(I(args, 0))))
+AUDIO_ROW(F_AudioSyncGroupGetTrackPos, Real(result, Audio_GetSyncGroupTrackPos(I(args, 0))))
 AUDIO_ROW(F_AudioSyncGroupDebug, Audio_SetSyncGroupDebug(I(args, 0)); KindOnly(result))
-AUDIO_ROW(F_AudioSyncGroupIsPlaying, Num(result, Audio_SyncGroupIsPlaying(I(args, 0)) ? 1 : 0))
-AUDIO_ROW(F_AudioCreateStream, Num(result, Audio_CreateStream(TKGetString(args, 0))))
-AUDIO_ROW(F_AudioDestroyStream, Num(result, Audio_DestroyStream(I(args, 0))))
+AUDIO_ROW(F_AudioSyncGroupIsPlaying, Real(result, Audio_SyncGroupIsPlaying(I(args, 0)) ? 1 : 0))
+AUDIO_ROW(F_AudioCreateStream, Real(result, Audio_CreateStream(TKGetString(args, 0))))
+AUDIO_ROW(F_AudioDestroyStream, Real(result, Audio_DestroyStream(I(args, 0))))
 AUDIO_ROW(F_AudioDebug, Audio_SetDebug(I(args, 0) >= 1); KindOnly(result))
 
 struct Row {

@@ -13,11 +13,6 @@ int AudioDefaultListenerMask = 1;
 
 namespace {
 
-ALuint SourceOf(const CAudioVoice* voice) {
-    if (voice->source < 0 || static_cast<size_t>(voice->source) >= AudioSources.size()) return 0;
-    return AudioSources[static_cast<size_t>(voice->source)];
-}
-
 CAudioEmitter* EmitterAt(int id) {
     if (id < 0 || static_cast<size_t>(id) >= AudioEmitters.size()) return nullptr;
     return AudioEmitters[static_cast<size_t>(id)];
@@ -176,7 +171,7 @@ void Audio_FreeEmitter(int id) {
     CAudioEmitter* e = SelectedEmitter(id);
     if (e == nullptr) return;
     for (CAudioVoice* voice : e->voices) {
-        if (voice != nullptr && voice->active && voice->stopCountdown == 0 && SourceOf(voice) != 0)
+        if (voice != nullptr && voice->active && voice->stopCountdown == 0 && Audio_SourceOf(voice) != 0)
             Audio_StopSound(voice->instanceId);
     }
     e->active = false;
@@ -225,7 +220,7 @@ void Audio_EmitterSetFalloff(int id, float ref, float max, float factor) {
     e->falloffFactor = factor;
     for (CAudioVoice* voice : e->voices) {
         if (voice == nullptr || !Audio_VoiceIsPlaying(voice)) continue;
-        const ALuint source = SourceOf(voice);
+        const ALuint source = Audio_SourceOf(voice);
         if (source == 0) continue;
         alSourcef(source, AL_MAX_DISTANCE, max);
         alSourcef(source, AL_REFERENCE_DISTANCE, ref);
@@ -251,7 +246,7 @@ void Audio_EmitterSetPitch(int id, float pitch) {
     e->pitch = pitch;
     for (CAudioVoice* voice : e->voices) {
         if (voice == nullptr || !voice->active || voice->stopCountdown != 0) continue;
-        const ALuint source = SourceOf(voice);
+        const ALuint source = Audio_SourceOf(voice);
         CAudioSound* sound = Audio_GetSound(voice->soundId);
         if (source == 0 || sound == nullptr) continue;
         alSourcef(source, AL_PITCH, pitch * sound->pitch);
@@ -279,7 +274,7 @@ void Audio_EmitterPass() {
         for (CAudioVoice*& voice : e->voices) {
             if (voice == nullptr) continue;
             CAudioSound* sound = Audio_GetSound(voice->soundId);
-            const ALuint source = SourceOf(voice);
+            const ALuint source = Audio_SourceOf(voice);
             bool finished = !voice->active;
             // By the frame clock the count ends a voice, never its source.
             if (!finished && !AudioFrameClock && !(sound != nullptr && sound->StreamedOrCompressed())) {

@@ -13,11 +13,6 @@
 
 namespace {
 
-ALuint SourceOf(const CAudioVoice* voice) {
-    if (voice->source < 0 || static_cast<size_t>(voice->source) >= AudioSources.size()) return 0;
-    return AudioSources[static_cast<size_t>(voice->source)];
-}
-
 bool FadeStep(float& gain, float step, int32_t& frames) {
     if (frames <= 0) return false;
     double g = static_cast<double>(gain) + static_cast<double>(step);
@@ -55,7 +50,7 @@ float Audio_VoiceGainProduct(CAudioVoice* voice) {
 
 void Audio_ApplyVoiceGain(CAudioVoice* voice) {
     if (!voice->active || voice->stopCountdown != 0) return;
-    const ALuint source = SourceOf(voice);
+    const ALuint source = Audio_SourceOf(voice);
     if (source != 0) alSourcef(source, AL_GAIN, Audio_VoiceGainProduct(voice));
 }
 
@@ -129,14 +124,14 @@ void Audio_SetPitch(int id, float pitch) {
         CAudioVoice* voice = Audio_FindVoice(id);
         if (voice == nullptr) return;
         voice->pitch = pitch;
-        const ALuint source = SourceOf(voice);
+        const ALuint source = Audio_SourceOf(voice);
         if (source != 0) alSourcef(source, AL_PITCH, pitch);
         return;
     }
     if (CAudioSound* sound = Audio_GetSound(id)) sound->pitch = pitch;
     for (CAudioVoice* voice : AudioVoices) {
         if (voice->soundId != id || !voice->active || voice->stopCountdown != 0) continue;
-        const ALuint source = SourceOf(voice);
+        const ALuint source = Audio_SourceOf(voice);
         if (source == 0) continue;
         alSourcef(source, AL_PITCH, voice->emitter != nullptr ? pitch * voice->emitter->pitch : pitch);
     }
@@ -162,7 +157,7 @@ void Audio_SetTrackPos(int id, float seconds) {
         if (sound != nullptr && sound->StreamedOrCompressed()) {
             COggAudio::SetPosition(voice->source, seconds);
         } else if (Audio_VoiceIsPlaying(voice)) {
-            const ALuint source = SourceOf(voice);
+            const ALuint source = Audio_SourceOf(voice);
             if (source != 0) alSourcef(source, AL_SEC_OFFSET, seconds);
             Audio_CheckALError("Set track position failed");
         }
@@ -195,7 +190,7 @@ float Audio_GetTrackPos(int id) {
     if (voice == nullptr) return 0.0f;
     CAudioSound* sound = Audio_GetSound(voice->soundId);
     if (sound == nullptr) return 0.0f;
-    const ALuint source = SourceOf(voice);
+    const ALuint source = Audio_SourceOf(voice);
     if (!sound->StreamedOrCompressed()) {
         ALfloat offset = 0.0f;
         if (source != 0) alGetSourcef(source, AL_SEC_OFFSET, &offset);

@@ -3,6 +3,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <cstring>
 #include <thread>
 #include <vector>
 
@@ -161,6 +162,19 @@ extern int AudioDefaultListenerMask;
 extern int AudioNextInstanceId;
 extern std::vector<uint32_t> AudioSources;
 extern int AudioChannelCount;
+
+// The OpenAL source a voice plays on (0: none).
+inline uint32_t Audio_SourceOf(const CAudioVoice* voice) {
+    if (voice->source < 0 || static_cast<size_t>(voice->source) >= AudioSources.size()) return 0;
+    return AudioSources[static_cast<size_t>(voice->source)];
+}
+
+// A little-endian 32-bit word of a sound's data.
+inline uint32_t Audio_ReadU32(const uint8_t* p) {
+    uint32_t v;
+    std::memcpy(&v, p, 4);
+    return v;
+}
 
 // ---- Resources ----
 CAudioSound* Audio_GetSound(int id);

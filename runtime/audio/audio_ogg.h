@@ -12,6 +12,9 @@
 
 constexpr int OGG_BLOCK_BYTES = 16384;
 
+// Takes every buffer queued on an OpenAL source off it.
+void Audio_UnqueueAll(uint32_t source);
+
 struct OggMessageTarget {
     char message[2048] = {0};
     bool messagePending = false;

@@ -48,7 +48,9 @@ int MemClose(void*) { return 0; }
 
 long MemTell(void* source) { return static_cast<long>(static_cast<SOggChannel*>(source)->memoryPosition); }
 
-void UnqueueAll(ALuint source) {
+}  // namespace
+
+void Audio_UnqueueAll(uint32_t source) {
     ALint queued = 0;
     alGetSourcei(source, AL_BUFFERS_QUEUED, &queued);
     for (ALint i = 0; i < queued; ++i) {
@@ -56,8 +58,6 @@ void UnqueueAll(ALuint source) {
         alSourceUnqueueBuffers(source, 1, &buffer);
     }
 }
-
-}  // namespace
 
 ov_callbacks OggMemoryCallbacks = {MemRead, MemSeek, MemClose, MemTell};
 
@@ -301,7 +301,7 @@ void SOggChannel::SetPosition(OggMessageTarget* target, int ms) {
     const bool paused = sourceState == AL_PAUSED;
     BeginPositionChange();
     alSourceStop(source);
-    UnqueueAll(source);
+    Audio_UnqueueAll(source);
     blocksPlayed = 0;
     queue.Cleared();
     EndPositionChange();
@@ -354,7 +354,7 @@ void SOggChannel::Stop(bool keepPosition) {
     BeginPositionChange();
     if (source != 0) {
         alSourceStop(source);
-        UnqueueAll(source);
+        Audio_UnqueueAll(source);
     }
     if (!keepPosition) blocksPlayed = 0;
     queue.Cleared();

@@ -24,12 +24,6 @@ namespace {
 
 NameIndex AudioNameIndex;
 
-uint32_t ReadU32(const uint8_t* p) {
-    uint32_t v;
-    std::memcpy(&v, p, 4);
-    return v;
-}
-
 const char* ArchiveText(uint8_t* base, uint32_t offset) {
     return offset == 0 ? nullptr : reinterpret_cast<const char*>(base + offset);
 }
@@ -56,52 +50,52 @@ bool Audio_Active() { return !AudioDisabled && OptionUseNewAudio; }
 
 bool Audio_Load(uint8_t* body, uint32_t, uint8_t* base) {
     ReleaseConsole->Output("Audio_Load()\n");
-    const uint32_t count = ReadU32(body);
+    const uint32_t count = Audio_ReadU32(body);
     for (size_t i = 0; i < AudioSounds.size(); ++i) delete AudioSounds[i];
     for (char* name : AudioNames) MEM_FREE(name);
     AudioSounds.assign(count, nullptr);
     AudioNames.assign(count, nullptr);
     ++AudioNamesVersion;
     for (uint32_t i = 0; i < count; ++i) {
-        const uint32_t offset = ReadU32(body + 4 + 4 * i);
+        const uint32_t offset = Audio_ReadU32(body + 4 + 4 * i);
         if (offset == 0) continue;
         const uint8_t* entry = base + offset;
         CAudioSound* sound = new CAudioSound();
-        sound->fileName = String_Copy(ArchiveText(base, ReadU32(entry + 12)));
+        sound->fileName = String_Copy(ArchiveText(base, Audio_ReadU32(entry + 12)));
         float volume;
         std::memcpy(&volume, entry + 20, 4);
         sound->gain = volume;
         sound->pitch = 1.0f;
-        sound->dataIndex = static_cast<int32_t>(ReadU32(entry + 32));
+        sound->dataIndex = static_cast<int32_t>(Audio_ReadU32(entry + 32));
         sound->alBuffer = 0;
         sound->length = -1.0f;
         sound->sampleRate = 0;
         sound->channels = 1;
-        sound->audioGroup = static_cast<int32_t>(ReadU32(entry + 28));
-        ApplyKind(sound, static_cast<int32_t>(ReadU32(entry + 4)));
+        sound->audioGroup = static_cast<int32_t>(Audio_ReadU32(entry + 28));
+        ApplyKind(sound, static_cast<int32_t>(Audio_ReadU32(entry + 4)));
         AudioSounds[i] = sound;
-        AudioNames[i] = String_Copy(ArchiveText(base, ReadU32(entry)));
+        AudioNames[i] = String_Copy(ArchiveText(base, Audio_ReadU32(entry)));
     }
     return true;
 }
 
 bool AudioGroup_Load(uint8_t* body, uint32_t, uint8_t* base) {
     ReleaseConsole->Output("AudioGroup_Load()\n");
-    const uint32_t count = ReadU32(body);
+    const uint32_t count = Audio_ReadU32(body);
     if (count > 0) CAudioGroupManager::Create(static_cast<int>(count));
     for (uint32_t i = 0; i < count; ++i) {
-        const uint32_t offset = ReadU32(body + 4 + 4 * i);
+        const uint32_t offset = Audio_ReadU32(body + 4 + 4 * i);
         CAudioGroup* group = CAudioGroupManager::Get(static_cast<int>(i));
         if (group == nullptr || offset == 0) continue;
         MEM_FREE(group->name);
-        group->name = String_Copy(ArchiveText(base, ReadU32(base + offset)));
+        group->name = String_Copy(ArchiveText(base, Audio_ReadU32(base + offset)));
     }
     return true;
 }
 
 bool Audio_WAVsGroup(uint8_t* body, uint32_t, uint8_t* base, int group) {
     ReleaseConsole->Output("Audio_WAVs()\n");
-    const uint32_t count = ReadU32(body);
+    const uint32_t count = Audio_ReadU32(body);
     for (CAudioSound* sound : AudioSounds) {
         if (CAudioGroupManager::Count() == 0 && sound != nullptr) sound->audioGroup = 0;
         if (sound == nullptr || sound->audioGroup != group) continue;
@@ -110,7 +104,7 @@ bool Audio_WAVsGroup(uint8_t* body, uint32_t, uint8_t* base, int group) {
             sound->audioData = nullptr;
             continue;
         }
-        const uint32_t offset = ReadU32(body + 4 + 4 * static_cast<uint32_t>(sound->dataIndex));
+        const uint32_t offset = Audio_ReadU32(body + 4 + 4 * static_cast<uint32_t>(sound->dataIndex));
         sound->audioData = offset == 0 ? nullptr : base + offset;
     }
     return true;
@@ -129,7 +123,7 @@ void CAudioSound::Prepare(int group) {
     if (Audio_SoundOff() || audioData == nullptr) return;
     if (CAudioGroupManager::Count() == 0) audioGroup = 0;
     else if (audioGroup != group) return;
-    const uint32_t size = ReadU32(audioData);
+    const uint32_t size = Audio_ReadU32(audioData);
     uint8_t* bytes = audioData + 4;
     if (streamed) {
         MEM_FREE(resolvedPath);

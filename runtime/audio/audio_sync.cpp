@@ -27,15 +27,6 @@ OggSyncGroup* GroupAt(int id) {
 
 namespace {
 
-void UnqueueAll(ALuint source) {
-    ALint queued = 0;
-    alGetSourcei(source, AL_BUFFERS_QUEUED, &queued);
-    for (ALint i = 0; i < queued; ++i) {
-        ALuint buffer = 0;
-        alSourceUnqueueBuffers(source, 1, &buffer);
-    }
-}
-
 // Reads one member block and mixes it into the group's current half; bytes read.
 int MixMemberBlock(OggSyncGroup* g, SOggChannel& c, bool loop) {
     const int got = c.ReadBlock(g, loop);
@@ -137,7 +128,7 @@ void OggSyncGroup::StopSource() {
     alGetSourcei(source, AL_SAMPLE_OFFSET, &offset);
     offset = queue.OffsetOf(source, offset);
     alSourceStop(source);
-    UnqueueAll(source);
+    Audio_UnqueueAll(source);
     queue.Cleared();
     nextCounter = nextCounter + offset;
     positionSeq.fetch_add(1);

@@ -21,12 +21,6 @@ bool AudioFrameClock = false;
 
 namespace {
 
-ALuint SourceOf(const CAudioVoice* voice) {
-    if (voice->source < 0 || static_cast<size_t>(voice->source) >= AudioSources.size()) return 0;
-    return AudioSources[static_cast<size_t>(voice->source)];
-}
-
-
 int SourceInt(ALuint source, ALenum param, int preset) {
     ALint value = preset;
     if (source != 0) alGetSourcei(source, param, &value);
@@ -148,12 +142,12 @@ CAudioVoice* Audio_GetVoice(int soundId, float priority) {
             if (voice->stopCountdown == 0 && voice->soundId == soundId) return voice;
     }
     for (CAudioVoice* voice : AudioVoices) {
-        if (Audio_IsQueueId(voice->soundId) && SourceInt(SourceOf(voice), AL_BUFFERS_QUEUED, -1) > 0) continue;
+        if (Audio_IsQueueId(voice->soundId) && SourceInt(Audio_SourceOf(voice), AL_BUFFERS_QUEUED, -1) > 0) continue;
         if (!voice->active) return voice;
         // By the frame clock a voice is free once its count or a stop let it go.
         if (AudioFrameClock) continue;
         if (!voice->streamed) {
-            const int state = SourceInt(SourceOf(voice), AL_SOURCE_STATE, AL_INITIAL);
+            const int state = SourceInt(Audio_SourceOf(voice), AL_SOURCE_STATE, AL_INITIAL);
             if (state == AL_STOPPED || state == AL_INITIAL) {
                 Audio_ReleaseVoice(voice);
                 return voice;
@@ -185,7 +179,7 @@ CAudioVoice* Audio_GetVoice(int soundId, float priority) {
 
 bool Audio_StartVoice(CAudioSound* sound, CAudioVoice* voice) {
     bool started = false;
-    const ALuint source = SourceOf(voice);
+    const ALuint source = Audio_SourceOf(voice);
     if (sound->isQueue) {
         if (source != 0) alSourcePlay(source);
         started = true;
@@ -241,7 +235,7 @@ int Play(const PlayArgs& a) {
     }
     CAudioVoice* voice = Audio_GetVoice(a.soundId, static_cast<float>(a.priority));
     if (a.kind == PlayKind::Simple && Audio_IsQueueId(a.soundId) && voice != nullptr &&
-        SourceInt(SourceOf(voice), AL_SOURCE_STATE, AL_INITIAL) == AL_PLAYING)
+        SourceInt(Audio_SourceOf(voice), AL_SOURCE_STATE, AL_INITIAL) == AL_PLAYING)
         return -1;
     if (voice == nullptr) return -1;
     if (a.kind == PlayKind::Simple) CheckCode("Error before playing sample %d\n");
@@ -255,7 +249,7 @@ int Play(const PlayArgs& a) {
     if (a.kind == PlayKind::Emitter) a.emitter->AddVoice(voice);
     if (a.kind == PlayKind::At) CheckCode("Error prior to playing sample\n");
     if (a.kind == PlayKind::Emitter) CheckCode("Error prior to playing sample %d\n");
-    const ALuint source = SourceOf(voice);
+    const ALuint source = Audio_SourceOf(voice);
     if (source != 0) {
         switch (a.kind) {
             case PlayKind::Simple:
@@ -340,7 +334,7 @@ CAudioVoice* Audio_FindVoice(int instanceId) {
 void Audio_StopVoice(CAudioVoice* voice, bool atOnce) {
     if (voice == nullptr) return;
     if (!voice->active && !Audio_IsQueueId(voice->soundId)) return;
-    const ALuint source = SourceOf(voice);
+    const ALuint source = Audio_SourceOf(voice);
     if (atOnce) {
         voice->stopped = true;
         CAudioSound* sound = Audio_GetSound(voice->soundId);
@@ -372,7 +366,7 @@ void Audio_ReleaseVoice(CAudioVoice* voice) {
     voice->paused = false;
     if (voice->emitter != nullptr) voice->emitter->RemoveVoice(voice);
     Audio_ProcessQueue(voice, voice->soundId, true);
-    const ALuint source = SourceOf(voice);
+    const ALuint source = Audio_SourceOf(voice);
     if (source != 0) alSourcei(source, AL_BUFFER, 0);
 }
 
@@ -411,7 +405,7 @@ void PauseVoice(CAudioVoice* voice) {
         COggAudio::PauseSound(voice->source);
         return;
     }
-    const ALuint source = SourceOf(voice);
+    const ALuint source = Audio_SourceOf(voice);
     if (SourceInt(source, AL_SOURCE_STATE, AL_INITIAL) == AL_PLAYING) {
         alSourcePause(source);
         const ALenum error = alGetError();
@@ -428,7 +422,7 @@ void ResumeVoice(CAudioVoice* voice) {
         COggAudio::ResumeSound(voice->source);
         return;
     }
-    const ALuint source = SourceOf(voice);
+    const ALuint source = Audio_SourceOf(voice);
     if (SourceInt(source, AL_SOURCE_STATE, AL_INITIAL) == AL_PAUSED) {
         alSourcePlay(source);
         const ALenum error = alGetError();
@@ -459,14 +453,14 @@ bool Audio_VoiceIsPlaying(CAudioVoice* voice) {
     if (AudioFrameClock) return true;
     CAudioSound* sound = Audio_GetSound(voice->soundId);
     if (sound != nullptr && sound->StreamedOrCompressed()) return true;
-    const int state = SourceInt(SourceOf(voice), AL_SOURCE_STATE, AL_INITIAL);
+    const int state = SourceInt(Audio_SourceOf(voice), AL_SOURCE_STATE, AL_INITIAL);
     return state == AL_PLAYING || state == AL_PAUSED;
 }
 
 bool Audio_VoiceIsPaused(CAudioVoice* voice) {
     if (voice == nullptr || !voice->active) return false;
     if (AudioFrameClock) return voice->paused;
-    return SourceInt(SourceOf(voice), AL_SOURCE_STATE, AL_INITIAL) == AL_PAUSED;
+    return SourceInt(Audio_SourceOf(voice), AL_SOURCE_STATE, AL_INITIAL) == AL_PAUSED;
 }
 
 bool Audio_IsPlaying(int id) {

@@ -33,7 +33,7 @@ struct MediaDevice {
     ALuint source = 0;
 };
 
-std::map<std::string, MediaDevice>& Devices() {
+std::map<std::string, MediaDevice>& MediaDevices() {
     static std::map<std::string, MediaDevice> devices;
     return devices;
 }
@@ -94,7 +94,7 @@ void CloseDevice(std::map<std::string, MediaDevice>::iterator it) {
     alSourcei(it->second.source, AL_BUFFER, 0);
     alDeleteSources(1, &it->second.source);
     alDeleteBuffers(1, &it->second.buffer);
-    Devices().erase(it);
+    MediaDevices().erase(it);
 }
 
 void Answer(char* answer, int size, const char* text) {
@@ -108,7 +108,7 @@ int MediaCommand(const std::vector<std::string>& t, char* answer, int size) {
         for (size_t i = 2; i + 1 < t.size(); ++i)
             if (t[i] == "alias") alias = t[i + 1];
         if (alias.empty()) alias = t[1];
-        if (Devices().count(alias) != 0) return MCIERR_DUPLICATE_ALIAS;
+        if (MediaDevices().count(alias) != 0) return MCIERR_DUPLICATE_ALIAS;
         std::FILE* probe = std::fopen(t[1].c_str(), "rb");
         if (probe == nullptr) return MCIERR_FILE_NOT_FOUND;
         std::fclose(probe);
@@ -124,11 +124,11 @@ int MediaCommand(const std::vector<std::string>& t, char* answer, int size) {
         alGenSources(1, &device.source);
         alSourcei(device.source, AL_BUFFER, static_cast<ALint>(device.buffer));
         alSourcei(device.source, AL_SOURCE_RELATIVE, AL_TRUE);
-        Devices()[alias] = device;
+        MediaDevices()[alias] = device;
         return 0;
     }
-    auto it = Devices().find(t[1]);
-    if (it == Devices().end()) return MCIERR_INVALID_DEVICE_NAME;
+    auto it = MediaDevices().find(t[1]);
+    if (it == MediaDevices().end()) return MCIERR_INVALID_DEVICE_NAME;
     const ALuint source = it->second.source;
     auto has = [&](const char* word) {
         for (size_t i = 2; i < t.size(); ++i)
@@ -282,7 +282,7 @@ void MCI_StopMusic() {
 void MCI_Shutdown() {
     MCI_StopMusic();
     // Files that played to their end are still open: close them with the device.
-    while (!Devices().empty()) CloseDevice(Devices().begin());
+    while (!MediaDevices().empty()) CloseDevice(MediaDevices().begin());
     MediaCounter = 0;
 }
 

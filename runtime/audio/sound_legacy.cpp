@@ -51,12 +51,6 @@ float MusicFadeStep = 0.0f;
 int MusicFadeFrames = 0;
 const char* CurrentMusic = nullptr;
 
-uint32_t ReadU32(const uint8_t* p) {
-    uint32_t v;
-    std::memcpy(&v, p, 4);
-    return v;
-}
-
 bool EndsWith(const char* text, const char* tail) {
     if (text == nullptr) return false;
     const size_t n = std::strlen(text), m = std::strlen(tail);
@@ -114,18 +108,18 @@ CSound::~CSound() { Clear(); }
 
 void CSound::LoadFromArchive(const uint8_t* entry, uint8_t* base) {
     Clear();
-    kind = static_cast<int32_t>(ReadU32(entry + 4));
-    const uint32_t ext = ReadU32(entry + 8), file = ReadU32(entry + 12);
+    kind = static_cast<int32_t>(Audio_ReadU32(entry + 4));
+    const uint32_t ext = Audio_ReadU32(entry + 8), file = Audio_ReadU32(entry + 12);
     extension = ext != 0 ? String_Copy(reinterpret_cast<const char*>(base + ext)) : nullptr;
     fileName = file != 0 ? String_Copy(reinterpret_cast<const char*>(base + file)) : nullptr;
-    effects = static_cast<int32_t>(ReadU32(entry + 16));
+    effects = static_cast<int32_t>(Audio_ReadU32(entry + 16));
     float v, p;
     std::memcpy(&v, entry + 20, 4);
     std::memcpy(&p, entry + 24, 4);
     volume = v;
     pan = p;
-    preload = ReadU32(entry + 28) != 0;
-    dataIndex = static_cast<int32_t>(ReadU32(entry + 32));
+    preload = Audio_ReadU32(entry + 28) != 0;
+    dataIndex = static_cast<int32_t>(Audio_ReadU32(entry + 32));
 }
 
 void CSound::LoadIntoHardware() {
@@ -139,7 +133,7 @@ void CSound::LoadIntoHardware() {
         HardwareSlot& slot = Slots[static_cast<size_t>(hardwareSlot)];
         if (slot.kind != 1) {
             if (archiveData != nullptr)
-                slot.device = SoundHardware::Load(archiveData + 4, ReadU32(archiveData), hardwareSlot);
+                slot.device = SoundHardware::Load(archiveData + 4, Audio_ReadU32(archiveData), hardwareSlot);
             else
                 slot.device = SoundHardware::Load(stream->data(), static_cast<uint32_t>(stream->size()), hardwareSlot);
         }
@@ -187,18 +181,18 @@ bool CSound::LoadFromFile(const char* path, int newKind, bool newPreload) {
 bool Sound_Init(uint8_t* body, uint32_t, uint8_t* base) {
     DebugConsole->Output("Sound_Init()\n");
     Sound_Free();
-    const int count = static_cast<int>(ReadU32(body));
+    const int count = static_cast<int>(Audio_ReadU32(body));
     SoundCount = count;
     ++SoundNamesVersion;
     Sounds.assign(static_cast<size_t>(count), nullptr);
     SoundNames.assign(static_cast<size_t>(count), nullptr);
     for (int i = 0; i < count; ++i) {
-        const uint32_t offset = ReadU32(body + 4 + 4 * i);
+        const uint32_t offset = Audio_ReadU32(body + 4 + 4 * i);
         if (offset == 0) continue;
         CSound* sound = new CSound();
         sound->LoadFromArchive(base + offset, base);
         Sounds[static_cast<size_t>(i)] = sound;
-        const uint32_t name = ReadU32(base + offset);
+        const uint32_t name = Audio_ReadU32(base + offset);
         SoundNames[static_cast<size_t>(i)] = name != 0 ? String_Copy(reinterpret_cast<const char*>(base + name)) : nullptr;
     }
     return true;
@@ -206,14 +200,14 @@ bool Sound_Init(uint8_t* body, uint32_t, uint8_t* base) {
 
 bool Wave_Init(uint8_t* body, uint32_t, uint8_t* base) {
     DebugConsole->Output("Wave_Init()\n");
-    const uint32_t count = ReadU32(body);
+    const uint32_t count = Audio_ReadU32(body);
     for (CSound* sound : Sounds) {
         if (sound == nullptr) continue;
         if (sound->dataIndex < 0 || static_cast<uint32_t>(sound->dataIndex) >= count) {
             sound->archiveData = nullptr;
             continue;
         }
-        const uint32_t offset = ReadU32(body + 4 + 4 * static_cast<uint32_t>(sound->dataIndex));
+        const uint32_t offset = Audio_ReadU32(body + 4 + 4 * static_cast<uint32_t>(sound->dataIndex));
         sound->archiveData = offset == 0 ? nullptr : base + offset;
     }
     return true;

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "runtime/core/argget.h"
+#include "runtime/core/builtin_result.h"
 #include "runtime/core/error.h"
 #include "runtime/core/function_math.h"
 #include "runtime/core/memory_manager.h"
@@ -11,11 +12,6 @@
 #include "runtime/core/random.h"
 
 namespace {
-
-inline void SetNumber(RValue& result, double d) {
-    RValue_Free(&result);
-    RValue_SetNumber(&result, d);
-}
 
 // row * 32000 + column with the 32-bit wrap of the packed index.
 inline int32_t PackIndex(int32_t row, int32_t column) {

@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "runtime/core/argget.h"
+#include "runtime/core/builtin_result.h"
 #include "runtime/core/error_report.h"
 #include "runtime/core/function_math.h"
 #include "runtime/core/operators.h"
@@ -30,11 +31,6 @@ inline float DegToRadF(float degrees) { return static_cast<float>(static_cast<do
 
 // A 32-bit angle in radians to degrees, narrowed.
 inline float RadToDegF(float radians) { return static_cast<float>(static_cast<double>(radians) * 180.0 / MATH_PI); }
-
-inline void SetNumber(RValue& result, double d) {
-    RValue_Free(&result);
-    RValue_SetNumber(&result, d);
-}
 
 float PointDirection(float x1, float y1, float x2, float y2) {
     const float dx = static_cast<float>(static_cast<double>(x2) - static_cast<double>(x1));

@@ -34,6 +34,12 @@ constexpr int32_t CALLABLE_EXTENSION_BASE = 500000;
 // Appends a row; flag is the registration row's flag byte (0 where a family
 // gives none).
 void Function_Add(const char* name, BuiltinFunction fn, int argCount, uint8_t flag = 0);
+// A row of a family's registration table: name, body and argument count.
+struct BuiltinEntry {
+    const char* name;
+    BuiltinFunction fn;
+    int args;
+};
 bool Function_Find(const char* name, int* outId);
 // The extension functions' lookup Function_Find tries after the scripts; the
 // default is the extension table's own (runtime/net), a test may install

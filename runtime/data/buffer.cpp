@@ -26,10 +26,6 @@ int32_t ClampInt32(int64_t v) {
 }
 
 // a mod m in 0..m-1 (m above 0).
-int64_t Mod(int64_t a, int64_t m) {
-    const int64_t r = a % m;
-    return r < 0 ? r + m : r;
-}
 
 }  // namespace
 
@@ -88,7 +84,7 @@ void IBuffer::WrapPosition() {
     if (size <= 0 || position < size) return;
     const int64_t turns = position / size;
     position = static_cast<int32_t>(position % size);
-    phase = static_cast<int32_t>(Mod(phase + turns * Mod(size, alignment), alignment));
+    phase = static_cast<int32_t>(Buffer_Mod(phase + turns * Buffer_Mod(size, alignment), alignment));
 }
 
 void IBuffer::RaiseUsed(int64_t end) {
@@ -100,7 +96,7 @@ int32_t IBuffer::PutWrapped(int32_t offset, const uint8_t* bytes, int32_t length
     for (int32_t i = 0; i < length; ++i) {
         if (offset >= size) {
             offset = 0;
-            phase = static_cast<int32_t>(Mod(phase + size, alignment));
+            phase = static_cast<int32_t>(Buffer_Mod(phase + size, alignment));
         }
         data[offset++] = bytes[i];
     }
@@ -305,15 +301,15 @@ int32_t IBuffer::Seek(int32_t base, int32_t offset) {
         case buffer_seek_relative: {
             int64_t p = static_cast<int64_t>(position) + offset;
             if (kind == buffer_wrap && size > 0) {
-                const int64_t step = Mod(size, alignment);
+                const int64_t step = Buffer_Mod(size, alignment);
                 if (p < 0) {
                     const int64_t turns = (-p + size - 1) / size;
                     p += turns * size;
-                    phase = static_cast<int32_t>(Mod(phase + turns * (alignment - step), alignment));
+                    phase = static_cast<int32_t>(Buffer_Mod(phase + turns * (alignment - step), alignment));
                 } else if (p >= size) {
                     const int64_t turns = p / size;
                     p -= turns * size;
-                    phase = static_cast<int32_t>(Mod(phase + turns * step, alignment));
+                    phase = static_cast<int32_t>(Buffer_Mod(phase + turns * step, alignment));
                 }
             } else if (p < 0) {
                 p = 0;
@@ -414,7 +410,7 @@ int32_t IBuffer::WriteBytes(const void* source, int32_t elementSize, int32_t cou
     }
     if (size < 1) return 0;
     if (kind == buffer_wrap) {
-        int32_t at = static_cast<int32_t>(Mod(position, size));
+        int32_t at = static_cast<int32_t>(Buffer_Mod(position, size));
         int32_t left = n;
         while (left > 0) {
             const int32_t piece = std::min(left, size - at);
@@ -442,7 +438,7 @@ int32_t IBuffer::ReadBytes(void* destination, int32_t elementSize, int32_t count
     auto* dst = static_cast<uint8_t*>(destination);
     if (kind == buffer_wrap) {
         if (total > INT32_MAX) return 0;
-        int32_t at = static_cast<int32_t>(Mod(position, size));
+        int32_t at = static_cast<int32_t>(Buffer_Mod(position, size));
         int32_t left = static_cast<int32_t>(total);
         while (left > 0) {
             const int32_t piece = std::min(left, size - at);

@@ -15,11 +15,6 @@
 
 namespace {
 
-int64_t Mod(int64_t a, int64_t m) {
-    const int64_t r = a % m;
-    return r < 0 ? r + m : r;
-}
-
 // A clamped range: offset into 0..size-1, length cut to what is left.
 void ClampRange(int32_t bufferSize, int32_t* offset, int32_t* length) {
     if (*length < 0) *length = bufferSize;
@@ -36,7 +31,7 @@ template <typename Feed>
 void FeedRange(const IBuffer& b, int32_t offset, int32_t size, Feed feed) {
     if (b.kind == buffer_wrap) {
         if (size < 0) size = b.size;
-        int32_t at = static_cast<int32_t>(Mod(offset, b.size));
+        int32_t at = static_cast<int32_t>(Buffer_Mod(offset, b.size));
         int64_t left = size;
         while (left > 0) {
             const int32_t piece = static_cast<int32_t>(std::min<int64_t>(left, b.size - at));
@@ -57,7 +52,7 @@ int32_t IBuffer::CopyMemory(IBuffer* destination, const uint8_t* source, int32_t
     if (destination == nullptr || source == nullptr || sourceSize < 1) return -1;
     if (count < 0) count = sourceSize;
     if (srcWraps) {
-        srcOffset = static_cast<int32_t>(Mod(srcOffset, sourceSize));
+        srcOffset = static_cast<int32_t>(Buffer_Mod(srcOffset, sourceSize));
         if (static_cast<int64_t>(srcOffset) + count <= sourceSize) srcWraps = false;
     } else {
         if (srcOffset < 0) srcOffset = 0;
@@ -73,7 +68,7 @@ int32_t IBuffer::CopyMemory(IBuffer* destination, const uint8_t* source, int32_t
     } else {
         if (destination->size < 1) return -1;
         if (dstWraps) {
-            dstOffset = static_cast<int32_t>(Mod(dstOffset, destination->size));
+            dstOffset = static_cast<int32_t>(Buffer_Mod(dstOffset, destination->size));
             if (static_cast<int64_t>(dstOffset) + count <= destination->size) dstWraps = false;
         } else {
             if (dstOffset < 0) dstOffset = 0;
@@ -132,7 +127,7 @@ void IBuffer::Fill(int32_t offset, int32_t length, int32_t type, const RValue* v
     if (Stage(type, value, true, staging, &item, &n) != BUFFER_OK || n == 0) return;
     if (length < 0) length = size;
     if (kind == buffer_wrap) {
-        offset = static_cast<int32_t>(Mod(offset, size));
+        offset = static_cast<int32_t>(Buffer_Mod(offset, size));
     } else {
         if (offset < 0 || offset >= size) return;
         length = std::min(length, size - offset);

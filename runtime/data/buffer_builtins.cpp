@@ -5,6 +5,7 @@
 #include <string>
 
 #include "runtime/core/argget.h"
+#include "runtime/core/builtin_result.h"
 #include "runtime/core/console.h"
 #include "runtime/core/error.h"
 #include "runtime/core/error_report.h"
@@ -31,8 +32,6 @@ constexpr int kAsyncEventSubtype = 72;
 
 void Report(const char* message) { Error_ReportRuntime(message, false); }
 
-void SetReal(RValue& result, double d) { RValue_SetNumber(&result, d); }
-
 // The buffer of argument i, or NULL after "Illegal Buffer Index".
 IBuffer* BufferArg(RValue* a, int i, const char* message = kIllegalIndex) {
     IBuffer* buffer = BufferManager_Get(TKGetInt32(a, i));
@@ -54,7 +53,7 @@ IBuffer* QuietBufferArg(RValue* a, int i) {
 // ---- creation, deletion and the typed access ----
 
 void F_BufferCreate(ARGS) {
-    SetReal(result, -1);
+    Real(result, -1);
     const int size = TKGetInt32(a, 0), kind = TKGetInt32(a, 1), alignment = TKGetInt32(a, 2);
     if (size < 1) {
         Report("buffer_create: Illegal size");
@@ -64,7 +63,7 @@ void F_BufferCreate(ARGS) {
         Report("buffer_create: Illegal alignment size");
         return;
     }
-    SetReal(result, BufferManager_Create(size, kind, alignment));
+    Real(result, BufferManager_Create(size, kind, alignment));
 }
 
 void F_BufferDelete(NO_RESULT_ARGS) {
@@ -73,21 +72,21 @@ void F_BufferDelete(NO_RESULT_ARGS) {
 }
 
 void F_BufferWrite(ARGS) {
-    SetReal(result, -1);
+    Real(result, -1);
     IBuffer* buffer = BufferArg(a, 0);
-    if (buffer != nullptr) SetReal(result, buffer->Write(TKGetInt32(a, 1), &a[2]));
+    if (buffer != nullptr) Real(result, buffer->Write(TKGetInt32(a, 1), &a[2]));
 }
 
 void F_BufferRead(ARGS) {
     IBuffer* buffer = BufferArg(a, 0);
     if (buffer == nullptr) {
-        SetReal(result, 0);
+        Real(result, 0);
         return;
     }
     const int32_t status = buffer->Read(TKGetInt32(a, 1), &result);
     if (status != BUFFER_OK && result.Kind() == KIND_NUMBER && result.val == BUFFER_READ_PAST_END) {
         Report("Attempting to read from outside the buffer, returning 0");
-        SetReal(result, 0);
+        Real(result, 0);
     }
 }
 
@@ -102,9 +101,9 @@ void F_BufferPeek(ARGS) {
 }
 
 void F_BufferSeek(ARGS) {
-    SetReal(result, -1);
+    Real(result, -1);
     IBuffer* buffer = BufferArg(a, 0);
-    if (buffer != nullptr) SetReal(result, buffer->Seek(TKGetInt32(a, 1), TKGetInt32(a, 2)));
+    if (buffer != nullptr) Real(result, buffer->Seek(TKGetInt32(a, 1), TKGetInt32(a, 2)));
 }
 
 // ---- files ----
@@ -119,7 +118,7 @@ void F_BufferSave(ARGS) {
     IBuffer* buffer = BufferArg(a, 0);
     if (buffer == nullptr) return;
     SaveReported(buffer, TKGetString(a, 1), 0, -1);
-    SetReal(result, 0);
+    Real(result, 0);
 }
 
 void F_BufferSaveExt(NO_RESULT_ARGS) {
@@ -128,7 +127,7 @@ void F_BufferSaveExt(NO_RESULT_ARGS) {
 }
 
 void F_BufferLoad(ARGS) {
-    SetReal(result, -1);
+    Real(result, -1);
     const char* name = TKGetString(a, 0);
     auto* buffer = new Buffer_Standard();
     if (buffer->Load(name, 0, -1, 0) == 0) {
@@ -136,7 +135,7 @@ void F_BufferLoad(ARGS) {
         Report("Cannot load buffer file");
         return;
     }
-    SetReal(result, BufferManager_Add(buffer));
+    Real(result, BufferManager_Add(buffer));
 }
 
 void F_BufferLoadExt(NO_RESULT_ARGS) {
@@ -298,7 +297,7 @@ void F_BufferSaveAsync(ARGS) {
     auto* entry = new AsyncSaveLoadEntry{Group.saveQueue, nullptr, -1, String_Copy(TKGetString(a, 1)),
                                          SaveBytes(buffer, offset, size), size, offset};
     Group.saveQueue = entry;
-    SetReal(result, Group.name != nullptr ? -1 : StartRequest(true, "default"));
+    Real(result, Group.name != nullptr ? -1 : StartRequest(true, "default"));
 }
 
 void F_BufferLoadAsync(ARGS) {
@@ -310,7 +309,7 @@ void F_BufferLoadAsync(ARGS) {
     auto* entry = new AsyncSaveLoadEntry{Group.loadQueue, BufferManager_Get(index), index,
                                          String_Copy(TKGetString(a, 1)), nullptr, TKGetInt32(a, 3), TKGetInt32(a, 2)};
     Group.loadQueue = entry;
-    SetReal(result, Group.name != nullptr ? -1 : StartRequest(false, "default"));
+    Real(result, Group.name != nullptr ? -1 : StartRequest(false, "default"));
 }
 
 void F_BufferAsyncGroupBegin(NO_RESULT_ARGS) {
@@ -327,7 +326,7 @@ void F_BufferAsyncGroupBegin(NO_RESULT_ARGS) {
 }
 
 void F_BufferAsyncGroupEnd(RValue& result, CInstance*, CInstance*, int, RValue*) {
-    SetReal(result, -1);
+    Real(result, -1);
     if (Group.name == nullptr) {
         Error_Runtime("no matching buffer_group_begin");
         return;
@@ -338,7 +337,7 @@ void F_BufferAsyncGroupEnd(RValue& result, CInstance*, CInstance*, int, RValue*)
     else Error_Runtime("no content in group to save");
     MEM_FREE(Group.name);
     Group.name = nullptr;
-    SetReal(result, id);
+    Real(result, id);
 }
 
 void StoreText(char** slot, const RValue* value) {
@@ -347,7 +346,7 @@ void StoreText(char** slot, const RValue* value) {
 }
 
 void F_BufferAsyncGroupOption(ARGS) {
-    SetReal(result, 0);
+    Real(result, 0);
     if (a[0].Kind() != KIND_STRING) {
         TKGetString(a, 0);  // reports the wrong kind
         return;
@@ -355,13 +354,13 @@ void F_BufferAsyncGroupOption(ARGS) {
     const char* option = TKGetString(a, 0);
     if (std::strcmp(option, "subtitle") == 0) {
         StoreText(&GroupSubtitle, &a[1]);
-        SetReal(result, 1);
+        Real(result, 1);
     } else if (std::strcmp(option, "slottitle") == 0) {
         StoreText(&GroupSlotTitle, &a[1]);
-        SetReal(result, 1);
+        Real(result, 1);
     } else if (std::strcmp(option, "showdialog") == 0) {
         GroupShowDialog = TKGetBool(a, 1);
-        SetReal(result, 1);
+        Real(result, 1);
     } else if (std::strcmp(option, "temprloc") == 0) {
         PathList_Add(SavePathList, TKGetString(a, 1), 1);
     } else if (std::strcmp(option, "savepadindex") == 0) {
@@ -376,7 +375,7 @@ void F_BufferAsyncGroupOption(ARGS) {
 // ---- block operations and queries ----
 
 void F_BufferCopy(ARGS) {
-    SetReal(result, 0);
+    Real(result, 0);
     const int srcIndex = TKGetInt32(a, 0), dstIndex = TKGetInt32(a, 3);
     IBuffer* src = BufferManager_Get(srcIndex);
     IBuffer* dst = BufferManager_Get(dstIndex);
@@ -399,12 +398,12 @@ void F_BufferExists(ARGS) {
 
 void F_BufferGetType(ARGS) {
     IBuffer* buffer = QuietBufferArg(a, 0);
-    SetReal(result, buffer != nullptr ? buffer->kind : -1);
+    Real(result, buffer != nullptr ? buffer->kind : -1);
 }
 
 void F_BufferGetAlignment(ARGS) {
     IBuffer* buffer = QuietBufferArg(a, 0);
-    SetReal(result, buffer != nullptr ? buffer->alignment : -1);
+    Real(result, buffer != nullptr ? buffer->alignment : -1);
 }
 
 void F_BufferFill(NO_RESULT_ARGS) {
@@ -413,15 +412,15 @@ void F_BufferFill(NO_RESULT_ARGS) {
 }
 
 void F_BufferGetSize(ARGS) {
-    SetReal(result, -1);
+    Real(result, -1);
     IBuffer* buffer = BufferArg(a, 0);
-    if (buffer != nullptr) SetReal(result, buffer->size);
+    if (buffer != nullptr) Real(result, buffer->size);
 }
 
 void F_BufferTell(ARGS) {
-    SetReal(result, -1);
+    Real(result, -1);
     IBuffer* buffer = BufferArg(a, 0);
-    if (buffer != nullptr) SetReal(result, buffer->position);
+    if (buffer != nullptr) Real(result, buffer->position);
 }
 
 void F_BufferResize(NO_RESULT_ARGS) {
@@ -446,7 +445,7 @@ void F_BufferBase64Encode(ARGS) {
 }
 
 void F_BufferBase64Decode(ARGS) {
-    SetReal(result, -1);
+    Real(result, -1);
     const char* text = TKGetString(a, 0);
     auto* buffer = new Buffer_Standard();
     if (buffer->Base64Decode(text, 0, -1) == 0) {
@@ -454,7 +453,7 @@ void F_BufferBase64Decode(ARGS) {
         Report("Cannot load buffer file");
         return;
     }
-    SetReal(result, BufferManager_Add(buffer));
+    Real(result, BufferManager_Add(buffer));
 }
 
 void F_BufferBase64DecodeExt(NO_RESULT_ARGS) {
@@ -462,7 +461,7 @@ void F_BufferBase64DecodeExt(NO_RESULT_ARGS) {
     if (buffer != nullptr) buffer->Base64Decode(TKGetString(a, 1), TKGetInt32(a, 2), -1);
 }
 
-void F_BufferSizeof(ARGS) { SetReal(result, Buffer_SizeOfType(TKGetInt32(a, 0))); }
+void F_BufferSizeof(ARGS) { Real(result, Buffer_SizeOfType(TKGetInt32(a, 0))); }
 
 void F_BufferGetAddress(ARGS) {
     result.kind = KIND_PTR;
@@ -546,7 +545,7 @@ int CreateFromVertices(const VertexBuffer* vb, int kind, int alignment, int firs
 }
 
 void F_BufferCreateFromVertexBuffer(ARGS) {
-    SetReal(result, -1);
+    Real(result, -1);
     const std::string prefix = "buffer_create_from_vertex_buffer: ";
     VertexBuffer* vb = UsableVertexBuffer(TKGetInt32(a, 0), prefix, "Specified vertex buffer doesn't exist.",
                                           "Can't create buffer from frozen vertex buffer.",
@@ -557,11 +556,11 @@ void F_BufferCreateFromVertexBuffer(ARGS) {
         Report((prefix + "Illegal alignment size").c_str());
         return;
     }
-    SetReal(result, CreateFromVertices(vb, TKGetInt32(a, 1), alignment, 0, vb->vertexCount));
+    Real(result, CreateFromVertices(vb, TKGetInt32(a, 1), alignment, 0, vb->vertexCount));
 }
 
 void F_BufferCreateFromVertexBufferExt(ARGS) {
-    SetReal(result, -1);
+    Real(result, -1);
     const std::string prefix = "buffer_create_from_vertex_buffer_ext: ";
     VertexBuffer* vb = UsableVertexBuffer(TKGetInt32(a, 0), prefix, "Specified vertex buffer doesn't exist.",
                                           "Can't create buffer from frozen vertex buffer.",
@@ -575,7 +574,7 @@ void F_BufferCreateFromVertexBufferExt(ARGS) {
     const int first = TKGetInt32(a, 3);
     int count = TKGetInt32(a, 4);
     if (!VertexRange(vb, prefix, first, &count)) return;
-    SetReal(result, CreateFromVertices(vb, TKGetInt32(a, 1), alignment, first, count));
+    Real(result, CreateFromVertices(vb, TKGetInt32(a, 1), alignment, first, count));
 }
 
 void F_BufferCopyFromVertexBuffer(NO_RESULT_ARGS) {

@@ -64,6 +64,11 @@ DS_BUILTIN(F_DsMapSecureSaveBuffer);
 // asked), undefined, and a new string holding a memory-manager text it frees.
 void Ds_ResultCopy(RValue& result, const RValue* value, bool clearMarks);
 void Ds_ResultUndefined(RValue& result);
+// A copy of the value, or undefined where there is none.
+inline void Ds_ResultCopyOrUndefined(RValue& result, const RValue* value) {
+    if (value == nullptr) Ds_ResultUndefined(result);
+    else Ds_ResultCopy(result, value, false);
+}
 void Ds_ResultText(RValue& result, char* text);
 // The legacy flag of the read forms: exactly three arguments and the third above 0.
 bool Ds_ReadLegacyFlag(int argc, RValue* args);

@@ -1,4 +1,5 @@
 #include "runtime/core/argget.h"
+#include "runtime/core/builtin_result.h"
 #include "runtime/core/error_report.h"
 #include "runtime/core/memory_count.h"
 #include "runtime/data/ds_builtins.h"
@@ -12,11 +13,6 @@
 namespace {
 
 CDS_Map* CheckedMap(RValue* args) { return Ds_Checked(DsMapTable, args, 0); }
-
-void SetNumber(RValue& result, double d) {
-    RValue_Free(&result);
-    RValue_SetNumber(&result, d);
-}
 
 void KeyResult(RValue& result, const DsMapPair* pair) {
     if (pair != nullptr) Ds_ResultCopy(result, &pair->key, false);

@@ -1,5 +1,6 @@
 // The ds_grid built-ins, in their validating and fast forms.
 #include "runtime/core/argget.h"
+#include "runtime/core/builtin_result.h"
 #include "runtime/core/console.h"
 #include "runtime/core/error_report.h"
 #include "runtime/core/functions.h"
@@ -19,11 +20,6 @@ CDS_Grid* GridArg(const RValue* args, int index, int* idOut = nullptr) {
     CDS_Grid* grid = DsGridTable.Get(id);
     if (grid == nullptr) Ds_ReportBadIndex();
     return grid;
-}
-
-void SetNumber(RValue& result, double d) {
-    RValue_Free(&result);
-    RValue_SetNumber(&result, d);
 }
 
 bool Inside(const CDS_Grid* g, int x, int y) { return x >= 0 && x < g->width && y >= 0 && y < g->height; }

@@ -12,10 +12,6 @@
 
 namespace {
 
-RValue* GrowSlots(RValue* items, int32_t slots) {
-    return static_cast<RValue*>(MEM_REALLOC(items, static_cast<uint32_t>(slots) * sizeof(RValue)));
-}
-
 // A raw move of one slot; an array owned by the slot it left is owned by the new one.
 void MoveSlot(RValue* to, RValue* from) {
     std::memcpy(static_cast<void*>(to), from, sizeof(RValue));
@@ -30,8 +26,8 @@ CDS_Priority::~CDS_Priority() { Clear(); }
 
 void CDS_Priority::Add(const RValue* value, const RValue* priority) {
     if (count >= valueCapacity) {
-        values = GrowSlots(values, count + 16);
-        priorities = GrowSlots(priorities, count + 16);
+        values = Ds_GrowSlots(values, count + 16);
+        priorities = Ds_GrowSlots(priorities, count + 16);
         valueCapacity = count + 16;
         priorityCapacity = count + 16;
     }
@@ -128,11 +124,11 @@ void CDS_Priority::CopyFrom(CDS_Priority* source) {
     Clear();
     if (source == nullptr) return;
     count = source->count;
-    if (source->valueCapacity > 0) values = GrowSlots(values, source->valueCapacity);
+    if (source->valueCapacity > 0) values = Ds_GrowSlots(values, source->valueCapacity);
     valueCapacity = source->valueCapacity;
     FrameGuard_Count(WorkUnits(valueCapacity, WORK_ITEMS));
     for (int32_t i = 0; i < valueCapacity; ++i) RValue_Assign(&values[i], &source->values[i]);
-    if (source->priorityCapacity > 0) priorities = GrowSlots(priorities, source->priorityCapacity);
+    if (source->priorityCapacity > 0) priorities = Ds_GrowSlots(priorities, source->priorityCapacity);
     priorityCapacity = source->priorityCapacity;
     FrameGuard_Count(WorkUnits(priorityCapacity, WORK_ITEMS));
     for (int32_t i = 0; i < priorityCapacity; ++i) RValue_Assign(&priorities[i], &source->priorities[i]);
@@ -172,11 +168,11 @@ bool CDS_Priority::ReadFromString(const char* text, bool legacy) {
     Clear();
     // An entry is a priority and a value: at least two kind words.
     const int32_t n = DsReadCount(&stream, 8);
-    if (n > 0) priorities = GrowSlots(priorities, n);
+    if (n > 0) priorities = Ds_GrowSlots(priorities, n);
     priorityCapacity = n;
     FrameGuard_Count(WorkUnits(n, WORK_ITEMS));
     for (int32_t i = 0; i < n; ++i) DsReadValue(&priorities[i], &stream, version);
-    if (n > 0) values = GrowSlots(values, n);
+    if (n > 0) values = Ds_GrowSlots(values, n);
     valueCapacity = n;
     FrameGuard_Count(WorkUnits(n, WORK_ITEMS));
     for (int32_t i = 0; i < n; ++i) DsReadValue(&values[i], &stream, version);

@@ -1,5 +1,6 @@
 // The ds_priority built-ins.
 #include "runtime/core/argget.h"
+#include "runtime/core/builtin_result.h"
 #include "runtime/core/functions.h"
 #include "runtime/core/memory_count.h"
 #include "runtime/data/ds_builtins.h"
@@ -10,16 +11,6 @@
 namespace {
 
 CDS_Priority* PriorityArg(const RValue* args, int index) { return Ds_Checked(DsPriorityTable, args, index); }
-
-void SetNumber(RValue& result, double d) {
-    RValue_Free(&result);
-    RValue_SetNumber(&result, d);
-}
-
-void CopyOrUndefined(RValue& result, const RValue* value) {
-    if (value == nullptr) Ds_ResultUndefined(result);
-    else Ds_ResultCopy(result, value, false);
-}
 
 void F_DsPriorityCreate(RValue& result, CInstance*, CInstance*, int, RValue*) {
     Memory_NoteMaking(MemoryGrowth::DataStructures);
@@ -68,7 +59,7 @@ void F_DsPriorityChangePriority(RValue&, CInstance*, CInstance*, int, RValue* ar
 }
 
 void F_DsPriorityFindPriority(RValue& result, CInstance*, CInstance*, int, RValue* args) {
-    if (CDS_Priority* p = PriorityArg(args, 0)) CopyOrUndefined(result, p->FindPriority(&args[1]));
+    if (CDS_Priority* p = PriorityArg(args, 0)) Ds_ResultCopyOrUndefined(result, p->FindPriority(&args[1]));
 }
 
 void F_DsPriorityDeleteValue(RValue&, CInstance*, CInstance*, int, RValue* args) {
@@ -80,7 +71,7 @@ void F_DsPriorityDeleteMin(RValue& result, CInstance*, CInstance*, int, RValue* 
 }
 
 void F_DsPriorityFindMin(RValue& result, CInstance*, CInstance*, int, RValue* args) {
-    if (CDS_Priority* p = PriorityArg(args, 0)) CopyOrUndefined(result, p->FindMin());
+    if (CDS_Priority* p = PriorityArg(args, 0)) Ds_ResultCopyOrUndefined(result, p->FindMin());
 }
 
 void F_DsPriorityDeleteMax(RValue& result, CInstance*, CInstance*, int, RValue* args) {
@@ -88,7 +79,7 @@ void F_DsPriorityDeleteMax(RValue& result, CInstance*, CInstance*, int, RValue* 
 }
 
 void F_DsPriorityFindMax(RValue& result, CInstance*, CInstance*, int, RValue* args) {
-    if (CDS_Priority* p = PriorityArg(args, 0)) CopyOrUndefined(result, p->FindMax());
+    if (CDS_Priority* p = PriorityArg(args, 0)) Ds_ResultCopyOrUndefined(result, p->FindMax());
 }
 
 void F_DsPriorityWrite(RValue& result, CInstance*, CInstance*, int, RValue* args) {

@@ -9,10 +9,6 @@
 
 namespace {
 
-RValue* GrowSlots(RValue* items, int32_t slots) {
-    return static_cast<RValue*>(MEM_REALLOC(items, static_cast<uint32_t>(slots) * sizeof(RValue)));
-}
-
 }  // namespace
 
 CDS_Queue::CDS_Queue() { Clear(); }
@@ -25,7 +21,7 @@ CDS_Queue::~CDS_Queue() {
 
 void CDS_Queue::Enqueue(const RValue* value) {
     if (tail >= capacity) {
-        items = GrowSlots(items, tail + 16);
+        items = Ds_GrowSlots(items, tail + 16);
         capacity = tail + 16;
     }
     RValue_Assign(&items[tail], value);
@@ -69,7 +65,7 @@ void CDS_Queue::CopyFrom(CDS_Queue* source) {
     if (source == nullptr) return;
     tail = source->tail;
     head = source->head;
-    if (source->capacity > 0) items = GrowSlots(items, source->capacity);
+    if (source->capacity > 0) items = Ds_GrowSlots(items, source->capacity);
     capacity = source->capacity;
     FrameGuard_Count(WorkUnits(capacity, WORK_ITEMS));
     for (int32_t i = 0; i < capacity; ++i) RValue_Assign(&items[i], &source->items[i]);
@@ -108,7 +104,7 @@ bool CDS_Queue::ReadFromString(const char* text, bool legacy) {
     const int32_t t = stream.ReadInteger();
     const int32_t h = stream.ReadInteger();
     const int32_t n = DsReadCount(&stream);
-    if (n > 0) items = GrowSlots(items, n);
+    if (n > 0) items = Ds_GrowSlots(items, n);
     capacity = n;
     // A damaged text cannot put the ends outside the slots read.
     tail = t < 0 ? 0 : (t > n ? n : t);

@@ -9,10 +9,6 @@
 
 namespace {
 
-RValue* GrowSlots(RValue* items, int32_t slots) {
-    return static_cast<RValue*>(MEM_REALLOC(items, static_cast<uint32_t>(slots) * sizeof(RValue)));
-}
-
 }  // namespace
 
 CDS_Stack::CDS_Stack() { Clear(); }
@@ -21,7 +17,7 @@ CDS_Stack::~CDS_Stack() { Clear(); }
 
 void CDS_Stack::Push(const RValue* value) {
     if (count >= capacity) {
-        items = GrowSlots(items, count + 16);
+        items = Ds_GrowSlots(items, count + 16);
         capacity = count + 16;
     }
     RValue_Assign(&items[count], value);
@@ -54,7 +50,7 @@ void CDS_Stack::CopyFrom(CDS_Stack* source) {
     }
     Clear();
     count = source->count;
-    if (source->capacity > 0) items = GrowSlots(items, source->capacity);
+    if (source->capacity > 0) items = Ds_GrowSlots(items, source->capacity);
     capacity = source->capacity;
     FrameGuard_Count(WorkUnits(capacity, WORK_ITEMS));
     for (int32_t i = 0; i < capacity; ++i) RValue_Assign(&items[i], &source->items[i]);
@@ -89,7 +85,7 @@ bool CDS_Stack::ReadFromString(const char* text, bool legacy) {
     const int version = DsReadVersion(marker, legacy);
     Clear();
     const int32_t n = DsReadCount(&stream);
-    if (n > 0) items = GrowSlots(items, n);
+    if (n > 0) items = Ds_GrowSlots(items, n);
     capacity = n;
     count = n;
     FrameGuard_Count(WorkUnits(n, WORK_ITEMS));

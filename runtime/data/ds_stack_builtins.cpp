@@ -2,6 +2,7 @@
 #include <cmath>
 
 #include "runtime/core/argget.h"
+#include "runtime/core/builtin_result.h"
 #include "runtime/core/functions.h"
 #include "runtime/core/memory_count.h"
 #include "runtime/data/ds_builtins.h"
@@ -24,16 +25,7 @@ bool DestroyEntry(DsIdTable<T>& table, int32_t id) {
 CDS_Stack* StackArg(const RValue* args, int index) { return Ds_Checked(DsStackTable, args, index); }
 CDS_Queue* QueueArg(const RValue* args, int index) { return Ds_Checked(DsQueueTable, args, index); }
 
-void SetNumber(RValue& result, double d) {
-    RValue_Free(&result);
-    RValue_SetNumber(&result, d);
-}
-
 // A copy of the value, or undefined when there is none.
-void CopyOrUndefined(RValue& result, const RValue* value) {
-    if (value == nullptr) Ds_ResultUndefined(result);
-    else Ds_ResultCopy(result, value, false);
-}
 
 // ---- stack ----
 
@@ -76,11 +68,11 @@ void F_DsStackPush(RValue&, CInstance*, CInstance*, int argc, RValue* args) {
 }
 
 void F_DsStackPop(RValue& result, CInstance*, CInstance*, int, RValue* args) {
-    if (CDS_Stack* s = StackArg(args, 0)) CopyOrUndefined(result, s->Pop());
+    if (CDS_Stack* s = StackArg(args, 0)) Ds_ResultCopyOrUndefined(result, s->Pop());
 }
 
 void F_DsStackTop(RValue& result, CInstance*, CInstance*, int, RValue* args) {
-    if (CDS_Stack* s = StackArg(args, 0)) CopyOrUndefined(result, s->Top());
+    if (CDS_Stack* s = StackArg(args, 0)) Ds_ResultCopyOrUndefined(result, s->Top());
 }
 
 void F_DsStackWrite(RValue& result, CInstance*, CInstance*, int, RValue* args) {
@@ -137,15 +129,15 @@ void F_DsQueueEnqueue(RValue&, CInstance*, CInstance*, int argc, RValue* args) {
 }
 
 void F_DsQueueDequeue(RValue& result, CInstance*, CInstance*, int, RValue* args) {
-    if (CDS_Queue* q = QueueArg(args, 0)) CopyOrUndefined(result, q->Dequeue());
+    if (CDS_Queue* q = QueueArg(args, 0)) Ds_ResultCopyOrUndefined(result, q->Dequeue());
 }
 
 void F_DsQueueHead(RValue& result, CInstance*, CInstance*, int, RValue* args) {
-    if (CDS_Queue* q = QueueArg(args, 0)) CopyOrUndefined(result, q->Head());
+    if (CDS_Queue* q = QueueArg(args, 0)) Ds_ResultCopyOrUndefined(result, q->Head());
 }
 
 void F_DsQueueTail(RValue& result, CInstance*, CInstance*, int, RValue* args) {
-    if (CDS_Queue* q = QueueArg(args, 0)) CopyOrUndefined(result, q->Tail());
+    if (CDS_Queue* q = QueueArg(args, 0)) Ds_ResultCopyOrUndefined(result, q->Tail());
 }
 
 void F_DsQueueWrite(RValue& result, CInstance*, CInstance*, int, RValue* args) {

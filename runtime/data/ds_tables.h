@@ -104,3 +104,8 @@ public:
     DsClearing(const DsClearing&) = delete;
     DsClearing& operator=(const DsClearing&) = delete;
 };
+
+// A structure's slot array grown (or shrunk) to `slots` values.
+inline RValue* Ds_GrowSlots(RValue* items, int32_t slots) {
+    return static_cast<RValue*>(MEM_REALLOC(items, static_cast<uint32_t>(slots) * sizeof(RValue)));
+}

@@ -20,13 +20,6 @@ IniFile* OpenIniFile = nullptr;
 
 namespace {
 
-char* CopyRange(const char* text, size_t length) {
-    auto* copy = static_cast<char*>(MEM_ALLOC(static_cast<uint32_t>(length + 1)));
-    if (length > 0) std::memcpy(copy, text, length);
-    copy[length] = '\0';
-    return copy;
-}
-
 bool Same(const char* a, const char* b) { return a != nullptr && b != nullptr && std::strcmp(a, b) == 0; }
 
 void FreeKey(IniKey* key) {
@@ -80,7 +73,7 @@ IniFile::~IniFile() {
 
 IniSection* IniFile::AddSection(const char* name, size_t nameLength) {
     auto* section = static_cast<IniSection*>(MEM_ALLOC(sizeof(IniSection)));
-    section->name = CopyRange(name, nameLength);
+    section->name = LoadSave_CopyRange(name, nameLength);
     section->keys = nullptr;
     section->next = sections;
     sections = section;
@@ -90,8 +83,8 @@ IniSection* IniFile::AddSection(const char* name, size_t nameLength) {
 IniKey* IniFile::AddKey(IniSection* section, const char* name, size_t nameLength, const char* value,
                         size_t valueLength) {
     auto* key = static_cast<IniKey*>(MEM_ALLOC(sizeof(IniKey)));
-    key->name = CopyRange(name, nameLength);
-    key->value = CopyRange(value, valueLength);
+    key->name = LoadSave_CopyRange(name, nameLength);
+    key->value = LoadSave_CopyRange(value, valueLength);
     key->next = section->keys;
     section->keys = key;
     return key;
@@ -100,7 +93,7 @@ IniKey* IniFile::AddKey(IniSection* section, const char* name, size_t nameLength
 void IniFile::OpenFromString(const char* source) {
     MEM_FREE(text);
     length = source != nullptr ? static_cast<int>(std::strlen(source)) : 0;
-    text = CopyRange(source != nullptr ? source : "", static_cast<size_t>(length));
+    text = LoadSave_CopyRange(source != nullptr ? source : "", static_cast<size_t>(length));
     Parse();
 }
 

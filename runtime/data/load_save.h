@@ -103,3 +103,5 @@ char* GetDrivePart(const char* path);
 void StripTrailingBackslash(char* text);
 // A new copy of the variable's value, NULL when it is not set.
 char* GetEnvUTF8(const char* name);
+// A new text holding the first `length` bytes of `text` (MEM_FREE it).
+char* LoadSave_CopyRange(const char* text, size_t length);

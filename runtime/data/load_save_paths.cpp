@@ -23,13 +23,6 @@ fs::file_type TypeOf(const char* path) {
     return type;
 }
 
-char* CopyRange(const char* text, size_t length) {
-    auto* copy = static_cast<char*>(MEM_ALLOC(static_cast<uint32_t>(length + 1)));
-    if (length > 0) std::memcpy(copy, text, length);
-    copy[length] = '\0';
-    return copy;
-}
-
 const char* LastSeparator(const char* path) {
     const char* last = nullptr;
     for (const char* p = path; *p != '\0'; ++p)
@@ -38,6 +31,13 @@ const char* LastSeparator(const char* path) {
 }
 
 }  // namespace
+
+char* LoadSave_CopyRange(const char* text, size_t length) {
+    auto* copy = static_cast<char*>(MEM_ALLOC(static_cast<uint32_t>(length + 1)));
+    if (length > 0) std::memcpy(copy, text, length);
+    copy[length] = '\0';
+    return copy;
+}
 
 bool File_Exists(const char* path) {
     if (path == nullptr || path[0] == '\0') return false;
@@ -124,7 +124,7 @@ char* GetDirectoryPart(const char* path) {
     if (path == nullptr) return String_Copy("");
     const char* last = LastSeparator(path);
     if (last == nullptr || last == path) return String_Copy("");
-    return CopyRange(path, static_cast<size_t>(last - path));
+    return LoadSave_CopyRange(path, static_cast<size_t>(last - path));
 }
 
 char* GetFileNamePart(const char* path) {
@@ -141,7 +141,7 @@ char* GetFileExtension(const char* path) {
 
 char* GetDrivePart(const char* path) {
     if (path == nullptr || path[0] == '\0' || path[1] != ':') return String_Copy("");
-    return CopyRange(path, 2);
+    return LoadSave_CopyRange(path, 2);
 }
 
 void StripTrailingBackslash(char* text) {

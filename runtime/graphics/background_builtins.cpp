@@ -1,6 +1,7 @@
 #include "runtime/graphics/background_builtins.h"
 
 #include "runtime/core/argget.h"
+#include "runtime/core/builtin_result.h"
 #include "runtime/core/console.h"
 #include "runtime/core/error_report.h"
 #include "runtime/core/rvalue.h"
@@ -14,21 +15,19 @@
 
 namespace {
 
-void Number(RValue& result, double value) { RValue_SetNumber(&result, value); }
-
 CBackground* Find(const RValue* args, int index) { return Background_Get(TKGetInt32(args, index)); }
 
 // The query rows: the value of an existing background, else the missing value.
 template <typename Get>
 void Query(RValue& result, RValue* args, Get get) {
     const CBackground* background = Find(args, 0);
-    Number(result, background != nullptr ? get(*background) : -1.0);
+    Real(result, background != nullptr ? get(*background) : -1.0);
 }
 
 // A grabbed image made into the background of a new slot.
 void FromImage(RValue& result, IBitmap* image, bool transparent, bool smooth, bool preload, bool keepAlpha) {
     const int index = Background_AddEmpty();
-    Number(result, index);
+    Real(result, index);
     if (image != nullptr && index >= 0)
         Background_Get(index)->CreateFromBitmap(image, transparent, smooth, preload, keepAlpha);
     delete image;
@@ -45,7 +44,7 @@ void Prefetch(const CBackground& background) {
 }  // namespace
 
 void F_BackgroundExists(RValue& result, CInstance*, CInstance*, int, RValue* args) {
-    Number(result, Background_Exists(TKGetInt32(args, 0)) ? 1 : 0);
+    Real(result, Background_Exists(TKGetInt32(args, 0)) ? 1 : 0);
 }
 
 void F_BackgroundGetName(RValue& result, CInstance*, CInstance*, int, RValue* args) {
@@ -83,7 +82,7 @@ void F_BackgroundCreateColour(RValue& result, CInstance*, CInstance*, int argc, 
     const uint32_t colour = TKGetUint32(args, 2);
     const bool preload = argc >= 4 ? TKGetBool(args, 3) : true;
     const int index = Background_AddEmpty();
-    Number(result, index);
+    Real(result, index);
     if (index >= 0) Background_Get(index)->CreateFromColour(w, h, colour, preload);
 }
 
@@ -93,7 +92,7 @@ void F_BackgroundCreateGradient(RValue& result, CInstance*, CInstance*, int argc
     const int kind = TKGetInt32(args, 4);
     const bool preload = argc >= 6 ? TKGetBool(args, 5) : true;
     const int index = Background_AddEmpty();
-    Number(result, index);
+    Real(result, index);
     if (index >= 0) Background_Get(index)->CreateGradient(w, h, c1, c2, kind, preload);
 }
 
@@ -101,7 +100,7 @@ void F_BackgroundAdd(RValue& result, CInstance*, CInstance*, int argc, RValue* a
     const char* file = TKGetString(args, 0);
     const bool transparent = TKGetBool(args, 1), smooth = TKGetBool(args, 2);
     const bool preload = argc >= 4 ? TKGetBool(args, 3) : true;
-    Number(result, Background_Add(file, transparent, smooth, preload));
+    Real(result, Background_Add(file, transparent, smooth, preload));
 }
 
 void F_BackgroundReplace(RValue& result, CInstance*, CInstance*, int argc, RValue* args) {
@@ -111,10 +110,10 @@ void F_BackgroundReplace(RValue& result, CInstance*, CInstance*, int argc, RValu
     const bool preload = argc >= 5 ? TKGetBool(args, 4) : true;
     if (!Background_Exists(index)) {
         Error_ReportRuntime("Trying to replace non-existing background.", false);
-        Number(result, 0);
+        Real(result, 0);
         return;
     }
-    Number(result, Background_Replace(index, file, transparent, smooth, preload) ? 1 : 0);
+    Real(result, Background_Replace(index, file, transparent, smooth, preload) ? 1 : 0);
 }
 
 void F_BackgroundCreateFromScreen(RValue& result, CInstance*, CInstance*, int argc, RValue* args) {
@@ -139,17 +138,17 @@ void F_BackgroundCreateFromSurface(RValue& result, CInstance*, CInstance*, int a
 
 void F_BackgroundAddBackground(RValue& result, CInstance*, CInstance*, int, RValue*) {
     DebugConsole->Output("unsupported function\n");
-    Number(result, -1);
+    Real(result, -1);
 }
 
 void F_BackgroundReplaceBackground(RValue& result, CInstance*, CInstance*, int, RValue*) {
     DebugConsole->Output("unsupported function\n");
-    Number(result, -1);
+    Real(result, -1);
 }
 
 void F_BackgroundAddAlpha(RValue& result, CInstance*, CInstance*, int, RValue* args) {
     const char* file = TKGetString(args, 0);
-    Number(result, Background_AddAlpha(file, TKGetBool(args, 1)));
+    Real(result, Background_AddAlpha(file, TKGetBool(args, 1)));
 }
 
 void F_BackgroundReplaceAlpha(RValue& result, CInstance*, CInstance*, int, RValue* args) {
@@ -158,30 +157,30 @@ void F_BackgroundReplaceAlpha(RValue& result, CInstance*, CInstance*, int, RValu
     const bool preload = TKGetBool(args, 2);
     if (!Background_Exists(index)) {
         Error_ReportRuntime("Trying to replace non-existing background.", false);
-        Number(result, 0);
+        Real(result, 0);
         return;
     }
-    Number(result, Background_ReplaceAlpha(index, file, preload) ? 1 : 0);
+    Real(result, Background_ReplaceAlpha(index, file, preload) ? 1 : 0);
 }
 
 void F_BackgroundDelete(RValue& result, CInstance*, CInstance*, int, RValue* args) {
     const int index = TKGetInt32(args, 0);
     if (!Background_Exists(index)) {
         Error_ReportRuntime("Trying to delete non-existing background.", false);
-        Number(result, 0);
+        Real(result, 0);
         return;
     }
-    Number(result, Background_Delete(index) ? 1 : 0);
+    Real(result, Background_Delete(index) ? 1 : 0);
 }
 
 void F_BackgroundDuplicate(RValue& result, CInstance*, CInstance*, int, RValue* args) {
     const int index = TKGetInt32(args, 0);
     if (!Background_Exists(index)) {
         Error_ReportRuntime("Trying to duplicate non-existing background.", false);
-        Number(result, -1);
+        Real(result, -1);
         return;
     }
-    Number(result, Background_Duplicate(index));
+    Real(result, Background_Duplicate(index));
 }
 
 void F_BackgroundAssign(RValue&, CInstance*, CInstance*, int, RValue* args) {
@@ -211,20 +210,20 @@ void F_BackgroundSave(RValue&, CInstance*, CInstance*, int, RValue* args) {
 }
 
 void F_BackgroundPrefetch(RValue& result, CInstance*, CInstance*, int, RValue* args) {
-    Number(result, -1);
+    Real(result, -1);
     const int index = TKGetInt32(args, 0);
     const CBackground* background = Background_Get(index);
     if (background == nullptr) {
         DebugConsole->Output("background_prefetch: Background id %d not found\n", index);
-        Number(result, 0);
+        Real(result, 0);
         return;
     }
     Prefetch(*background);
-    Number(result, 0);
+    Real(result, 0);
 }
 
 void F_BackgroundPrefetchMulti(RValue& result, CInstance*, CInstance*, int, RValue* args) {
-    Number(result, -1);
+    Real(result, -1);
     if (args[0].Kind() != KIND_ARRAY) {
         DebugConsole->Output("background_prefetch_multi: parameter should be array of sprite indices\n");
         return;
@@ -249,6 +248,6 @@ void F_BackgroundPrefetchMulti(RValue& result, CInstance*, CInstance*, int, RVal
         }
         Prefetch(*background);
     }
-    Number(result, 0);
+    Real(result, 0);
 }
 

@@ -25,11 +25,11 @@ int32_t DefaultCameraId = -1;
 namespace {
 
 constexpr const char* kAllocFile = "Graphics_Support.cpp";
-constexpr double kPi = 3.14159265358979323846;
+constexpr double kExactPi = 3.14159265358979323846;
 
 // The up vector of a view turned by angle degrees.
 void UpVector(float angle, float up[3]) {
-    const double a = -static_cast<double>(angle) * kPi / 180.0;
+    const double a = -static_cast<double>(angle) * kExactPi / 180.0;
     up[0] = static_cast<float>(std::sin(a));
     up[1] = static_cast<float>(std::cos(a));
     up[2] = 0.0f;
@@ -151,8 +151,8 @@ void CCamera::Apply() {
             if (ny > 1.0) ny = 1.0;
             if (ny < -1.0) ny = -1.0;
             double a = std::acos(ny);
-            if (nx < 0.0) a = 2.0 * kPi - a;
-            degrees = a * 180.0 / kPi;
+            if (nx < 0.0) a = 2.0 * kExactPi - a;
+            degrees = a * 180.0 / kExactPi;
         }
         // The derived angle turns the other way from the one the view builders
         // take; keep the builders' sense so a restored view matches.

@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "runtime/core/argget.h"
+#include "runtime/core/builtin_result.h"
 #include "runtime/core/command_line_flags.h"
 #include "runtime/core/console.h"
 #include "runtime/core/functions.h"
@@ -25,53 +26,51 @@ namespace {
 
 constexpr int kMaxMonitors = 64;
 
-void Number(RValue& result, double value) { RValue_SetNumber(&result, value); }
-
 // --- Display ---
 
-void F_DisplayGetWidth(RValue& result, CInstance*, CInstance*, int, RValue*) { Number(result, GR_Display_GetWidth()); }
+void F_DisplayGetWidth(RValue& result, CInstance*, CInstance*, int, RValue*) { Real(result, GR_Display_GetWidth()); }
 
 void F_DisplayGetHeight(RValue& result, CInstance*, CInstance*, int, RValue*) {
-    Number(result, GR_Display_GetHeight());
+    Real(result, GR_Display_GetHeight());
 }
 
 void F_DisplayGetColourDepth(RValue& result, CInstance*, CInstance*, int, RValue*) {
-    Number(result, GR_Display_GetColourDepth());
+    Real(result, GR_Display_GetColourDepth());
 }
 
 void F_DisplayGetFrequency(RValue& result, CInstance*, CInstance*, int, RValue*) {
-    Number(result, GR_Display_GetFrequency());
+    Real(result, GR_Display_GetFrequency());
 }
 
-void F_DisplayGetOrientation(RValue& result, CInstance*, CInstance*, int, RValue*) { Number(result, 0); }
+void F_DisplayGetOrientation(RValue& result, CInstance*, CInstance*, int, RValue*) { Real(result, 0); }
 
 void F_DisplaySetSize(RValue& result, CInstance*, CInstance*, int, RValue* args) {
     const bool ok = GR_Display_SetSize(TKGetInt32(args, 0), TKGetInt32(args, 1));
     GR_D3D_ResetAndRestore();
-    Number(result, ok ? 1 : 0);
+    Real(result, ok ? 1 : 0);
 }
 
 void F_DisplaySetColourDepth(RValue& result, CInstance*, CInstance*, int, RValue* args) {
     const bool ok = GR_Display_SetColourDepth(TKGetInt32(args, 0));
     GR_D3D_ResetAndRestore();
-    Number(result, ok ? 1 : 0);
+    Real(result, ok ? 1 : 0);
 }
 
 void F_DisplaySetFrequency(RValue& result, CInstance*, CInstance*, int, RValue* args) {
     const bool ok = GR_Display_SetFrequency(TKGetInt32(args, 0));
     GR_D3D_ResetAndRestore();
-    Number(result, ok ? 1 : 0);
+    Real(result, ok ? 1 : 0);
 }
 
 void F_DisplaySetAll(RValue& result, CInstance*, CInstance*, int, RValue* args) {
     const bool ok =
         GR_Display_SetAll(TKGetInt32(args, 0), TKGetInt32(args, 1), TKGetInt32(args, 2), TKGetInt32(args, 3));
     GR_D3D_ResetAndRestore();
-    Number(result, ok ? 1 : 0);
+    Real(result, ok ? 1 : 0);
 }
 
 void F_DisplayTestAll(RValue& result, CInstance*, CInstance*, int, RValue* args) {
-    Number(result,
+    Real(result,
            GR_Display_TestAll(TKGetInt32(args, 0), TKGetInt32(args, 1), TKGetInt32(args, 2), TKGetInt32(args, 3)) ? 1
                                                                                                                   : 0);
 }
@@ -83,37 +82,37 @@ void F_DisplayReset(RValue&, CInstance*, CInstance*, int, RValue* args) {
 }
 
 void F_DisplayMouseGetX(RValue& result, CInstance*, CInstance*, int, RValue*) {
-    Number(result, GR_Display_MouseGetX());
+    Real(result, GR_Display_MouseGetX());
 }
 
 void F_DisplayMouseGetY(RValue& result, CInstance*, CInstance*, int, RValue*) {
-    Number(result, GR_Display_MouseGetY());
+    Real(result, GR_Display_MouseGetY());
 }
 
 void F_DisplayMouseSet(RValue&, CInstance*, CInstance*, int, RValue* args) {
     GR_Display_MouseSet(TKGetInt32(args, 0), TKGetInt32(args, 1));
 }
 
-void F_DisplaySetUiVisibility(RValue& result, CInstance*, CInstance*, int, RValue*) { Number(result, 0); }
+void F_DisplaySetUiVisibility(RValue& result, CInstance*, CInstance*, int, RValue*) { Real(result, 0); }
 
 void F_DisplayGetVertexBufferMethod(RValue& result, CInstance*, CInstance*, int, RValue*) {
-    Number(result, VertexBufferMethod);
+    Real(result, VertexBufferMethod);
 }
 
 void F_DisplaySetVertexBufferMethod(RValue& result, CInstance*, CInstance*, int, RValue* args) {
     const int method = TKGetInt32(args, 0);
     GR_Batch_Flush();
     if (method >= 0 && method <= 2) VertexBufferMethod = method;
-    Number(result, 0);
+    Real(result, 0);
 }
 
 void F_DisplayGetAlternateSync(RValue& result, CInstance*, CInstance*, int, RValue*) {
-    Number(result, ManualVSync ? 1 : 0);
+    Real(result, ManualVSync ? 1 : 0);
 }
 
 void F_DisplaySetAlternateSync(RValue& result, CInstance*, CInstance*, int, RValue* args) {
     const bool on = TKGetBool(args, 0);
-    Number(result, 0);
+    Real(result, 0);
     if (on && NoDwmApi) {
         DebugConsole->Output("Alternate Vsync not supported on Windows XP\n");
         return;
@@ -130,10 +129,10 @@ void F_DrawEnableDrawEvent(RValue&, CInstance*, CInstance*, int, RValue* args) {
 
 void F_Nothing(RValue&, CInstance*, CInstance*, int, RValue*) {}
 
-void F_Zero(RValue& result, CInstance*, CInstance*, int, RValue*) { Number(result, 0); }
+void F_Zero(RValue& result, CInstance*, CInstance*, int, RValue*) { Real(result, 0); }
 
 void F_WindowGetVisible(RValue& result, CInstance*, CInstance*, int, RValue*) {
-    Number(result, WindowVisibleFlag ? 1 : 0);
+    Real(result, WindowVisibleFlag ? 1 : 0);
 }
 
 void F_WindowSetFullscreen(RValue&, CInstance*, CInstance*, int, RValue* args) {
@@ -141,7 +140,7 @@ void F_WindowSetFullscreen(RValue&, CInstance*, CInstance*, int, RValue* args) {
 }
 
 void F_WindowGetFullscreen(RValue& result, CInstance*, CInstance*, int, RValue*) {
-    Number(result, WindowInput->Window_GetFullscreen() ? 1 : 0);
+    Real(result, WindowInput->Window_GetFullscreen() ? 1 : 0);
 }
 
 void F_WindowSetCaption(RValue&, CInstance*, CInstance*, int, RValue* args) {
@@ -155,12 +154,12 @@ void F_WindowGetCaption(RValue& result, CInstance*, CInstance*, int, RValue*) {
 
 void F_WindowSetCursor(RValue&, CInstance*, CInstance*, int, RValue* args) { Window_SetCursor(TKGetInt32(args, 0)); }
 
-void F_WindowGetCursor(RValue& result, CInstance*, CInstance*, int, RValue*) { Number(result, Window_GetCursor()); }
+void F_WindowGetCursor(RValue& result, CInstance*, CInstance*, int, RValue*) { Real(result, Window_GetCursor()); }
 
 void F_WindowSetColour(RValue&, CInstance*, CInstance*, int, RValue* args) { Window_SetColour(TKGetInt32(args, 0)); }
 
 void F_WindowGetColour(RValue& result, CInstance*, CInstance*, int, RValue*) {
-    Number(result, static_cast<double>(static_cast<uint32_t>(Window_GetColour())));
+    Real(result, static_cast<double>(static_cast<uint32_t>(Window_GetColour())));
 }
 
 void F_WindowSetMinWidth(RValue&, CInstance*, CInstance*, int, RValue* args) { Window_SetMinWidth(TKGetInt32(args, 0)); }
@@ -186,15 +185,15 @@ void F_WindowSetRectangle(RValue&, CInstance*, CInstance*, int, RValue* args) {
 
 void F_WindowCenter(RValue&, CInstance*, CInstance*, int, RValue*) { Window_Center(); }
 
-void F_WindowGetX(RValue& result, CInstance*, CInstance*, int, RValue*) { Number(result, Window_GetX()); }
-void F_WindowGetY(RValue& result, CInstance*, CInstance*, int, RValue*) { Number(result, Window_GetY()); }
+void F_WindowGetX(RValue& result, CInstance*, CInstance*, int, RValue*) { Real(result, Window_GetX()); }
+void F_WindowGetY(RValue& result, CInstance*, CInstance*, int, RValue*) { Real(result, Window_GetY()); }
 
 void F_WindowGetWidth(RValue& result, CInstance*, CInstance*, int, RValue*) {
-    Number(result, Window_GetClientWidth());
+    Real(result, Window_GetClientWidth());
 }
 
 void F_WindowGetHeight(RValue& result, CInstance*, CInstance*, int, RValue*) {
-    Number(result, Window_GetClientHeight());
+    Real(result, Window_GetClientHeight());
 }
 
 void F_WindowGetVisibleRects(RValue& result, CInstance*, CInstance*, int, RValue* args) {
@@ -220,31 +219,25 @@ void F_WindowGetVisibleRects(RValue& result, CInstance*, CInstance*, int, RValue
     }
 }
 
-void F_WindowMouseGetX(RValue& result, CInstance*, CInstance*, int, RValue*) { Number(result, Window_GetMouseX()); }
-void F_WindowMouseGetY(RValue& result, CInstance*, CInstance*, int, RValue*) { Number(result, Window_GetMouseY()); }
+void F_WindowMouseGetX(RValue& result, CInstance*, CInstance*, int, RValue*) { Real(result, Window_GetMouseX()); }
+void F_WindowMouseGetY(RValue& result, CInstance*, CInstance*, int, RValue*) { Real(result, Window_GetMouseY()); }
 
 void F_WindowMouseSet(RValue&, CInstance*, CInstance*, int, RValue* args) {
     Window_SetMousePosition(TKGetInt32(args, 0), TKGetInt32(args, 1));
 }
 
 void F_WindowViewMouseGetX(RValue& result, CInstance*, CInstance*, int, RValue* args) {
-    Number(result, Window_ViewMouseX(TKGetInt32(args, 0)));
+    Real(result, Window_ViewMouseX(TKGetInt32(args, 0)));
 }
 
 void F_WindowViewMouseGetY(RValue& result, CInstance*, CInstance*, int, RValue* args) {
-    Number(result, Window_ViewMouseY(TKGetInt32(args, 0)));
+    Real(result, Window_ViewMouseY(TKGetInt32(args, 0)));
 }
 
-void F_WindowViewsMouseGetX(RValue& result, CInstance*, CInstance*, int, RValue*) { Number(result, GetMouseRoomX(0)); }
-void F_WindowViewsMouseGetY(RValue& result, CInstance*, CInstance*, int, RValue*) { Number(result, GetMouseRoomY(0)); }
+void F_WindowViewsMouseGetX(RValue& result, CInstance*, CInstance*, int, RValue*) { Real(result, GetMouseRoomX(0)); }
+void F_WindowViewsMouseGetY(RValue& result, CInstance*, CInstance*, int, RValue*) { Real(result, GetMouseRoomY(0)); }
 
-struct Entry {
-    const char* name;
-    BuiltinFunction fn;
-    int args;
-};
-
-const Entry kEntries[] = {
+const BuiltinEntry kDisplayBuiltins[] = {
     {"display_get_width", F_DisplayGetWidth, 0},
     {"display_get_height", F_DisplayGetHeight, 0},
     {"display_get_colordepth", F_DisplayGetColourDepth, 0},
@@ -313,5 +306,5 @@ const Entry kEntries[] = {
 }  // namespace
 
 void InitDisplayFunctions() {
-    for (const Entry& e : kEntries) Function_Add(e.name, e.fn, e.args);
+    for (const BuiltinEntry& e : kDisplayBuiltins) Function_Add(e.name, e.fn, e.args);
 }

@@ -237,13 +237,7 @@ void F_DrawBackgroundTiledExt(ARGS) { BackgroundTiled(a, F(a, 3), F(a, 4), C(a, 
 #undef ARGS
 #undef SELF_ARGS
 
-struct Entry {
-    const char* name;
-    BuiltinFunction fn;
-    int args;
-};
-
-const Entry kEntries[] = {
+const BuiltinEntry kDrawBuiltins[] = {
     {"draw_sprite", F_DrawSprite, 4},
     {"draw_sprite_ext", F_DrawSpriteExt, 9},
     {"draw_sprite_pos", F_DrawSpritePos, 11},
@@ -321,5 +315,5 @@ void draw_sprite_part_typed(CInstance* self, int sprite, int sub, float left, fl
 }
 
 void RegisterSpriteBackgroundBuiltins() {
-    for (const Entry& e : kEntries) Function_Add(e.name, e.fn, e.args);
+    for (const BuiltinEntry& e : kDrawBuiltins) Function_Add(e.name, e.fn, e.args);
 }

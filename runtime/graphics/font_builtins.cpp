@@ -2,6 +2,7 @@
 // files and sprites at run time, replacing and deleting them, and the side of
 // a file font's glyph cache texture.
 #include "runtime/core/argget.h"
+#include "runtime/core/builtin_result.h"
 #include "runtime/core/error_report.h"
 #include "runtime/core/functions.h"
 #include "runtime/core/rvalue.h"
@@ -10,13 +11,12 @@
 
 namespace {
 
-void Number(RValue& result, double value) { RValue_SetNumber(&result, value); }
 void Text(RValue& result, const char* text) { RValue_AssignString(&result, text); }
 
 CFontZD* FontArg(const RValue* args) { return Font_Get(TKGetInt32(args, 0)); }
 
 void F_FontExists(RValue& result, CInstance*, CInstance*, int, RValue* args) {
-    Number(result, Font_Exists(TKGetInt32(args, 0)) ? 1.0 : 0.0);
+    Real(result, Font_Exists(TKGetInt32(args, 0)) ? 1.0 : 0.0);
 }
 
 void F_FontGetName(RValue& result, CInstance*, CInstance*, int, RValue* args) {
@@ -30,31 +30,31 @@ void F_FontGetFontName(RValue& result, CInstance*, CInstance*, int, RValue* args
 
 void F_FontGetSize(RValue& result, CInstance*, CInstance*, int, RValue* args) {
     const CFontZD* font = FontArg(args);
-    Number(result, font != nullptr ? font->GetSize() : 0);
+    Real(result, font != nullptr ? font->GetSize() : 0);
 }
 
 void F_FontGetBold(RValue& result, CInstance*, CInstance*, int, RValue* args) {
     const CFontZD* font = FontArg(args);
-    Number(result, font != nullptr && font->GetBold() ? 1.0 : 0.0);
+    Real(result, font != nullptr && font->GetBold() ? 1.0 : 0.0);
 }
 
 void F_FontGetItalic(RValue& result, CInstance*, CInstance*, int, RValue* args) {
     const CFontZD* font = FontArg(args);
-    Number(result, font != nullptr && font->GetItalic() ? 1.0 : 0.0);
+    Real(result, font != nullptr && font->GetItalic() ? 1.0 : 0.0);
 }
 
 void F_FontGetFirst(RValue& result, CInstance*, CInstance*, int, RValue* args) {
     const CFontZD* font = FontArg(args);
-    Number(result, font != nullptr ? font->GetFirst() : -1);
+    Real(result, font != nullptr ? font->GetFirst() : -1);
 }
 
 void F_FontGetLast(RValue& result, CInstance*, CInstance*, int, RValue* args) {
     const CFontZD* font = FontArg(args);
-    Number(result, font != nullptr ? font->GetLast() : -1);
+    Real(result, font != nullptr ? font->GetLast() : -1);
 }
 
 void F_FontAdd(RValue& result, CInstance*, CInstance*, int, RValue* args) {
-    Number(result, Font_Add(TKGetString(args, 0), TKGetInt32(args, 1), TKGetBool(args, 2), TKGetBool(args, 3),
+    Real(result, Font_Add(TKGetString(args, 0), TKGetInt32(args, 1), TKGetBool(args, 2), TKGetBool(args, 3),
                             TKGetInt32(args, 4), TKGetInt32(args, 5)));
 }
 
@@ -62,20 +62,20 @@ void F_FontAddSprite(RValue& result, CInstance*, CInstance*, int, RValue* args) 
     const int sprite = TKGetInt32(args, 0);
     if (!Sprite_Exists(sprite)) {
         Error_ReportRuntime("Trying to create font from non-existing sprite.", false);
-        Number(result, -1);
+        Real(result, -1);
         return;
     }
-    Number(result, Font_AddSprite(sprite, TKGetInt32(args, 1), TKGetBool(args, 2), TKGetInt32(args, 3)));
+    Real(result, Font_AddSprite(sprite, TKGetInt32(args, 1), TKGetBool(args, 2), TKGetInt32(args, 3)));
 }
 
 void F_FontAddSpriteExt(RValue& result, CInstance*, CInstance*, int, RValue* args) {
     const int sprite = TKGetInt32(args, 0);
     if (!Sprite_Exists(sprite)) {
         Error_ReportRuntime("Trying to create font from non-existing sprite.", false);
-        Number(result, -1);
+        Real(result, -1);
         return;
     }
-    Number(result, Font_AddSpriteExt(sprite, TKGetString(args, 1), TKGetBool(args, 2), TKGetInt32(args, 3)));
+    Real(result, Font_AddSpriteExt(sprite, TKGetString(args, 1), TKGetBool(args, 2), TKGetInt32(args, 3)));
 }
 
 // The checks both replacing forms make first; false when the sprite is missing.
@@ -83,7 +83,7 @@ bool CheckReplace(RValue& result, int font, int sprite) {
     if (!Font_Exists(font)) Error_ReportRuntime("Trying to replace non-existing font.", false);
     if (!Sprite_Exists(sprite)) {
         Error_ReportRuntime("Trying to replace font from non-existing sprite.", false);
-        Number(result, 0);
+        Real(result, 0);
         return false;
     }
     return true;
@@ -94,7 +94,7 @@ void F_FontReplaceSprite(RValue& result, CInstance*, CInstance*, int, RValue* ar
     const int sprite = TKGetInt32(args, 1);
     if (!CheckReplace(result, font, sprite)) return;
     const bool done = Font_ReplaceSprite(font, sprite, TKGetInt32(args, 2), TKGetBool(args, 3), TKGetInt32(args, 4));
-    Number(result, done ? 1.0 : 0.0);
+    Real(result, done ? 1.0 : 0.0);
 }
 
 void F_FontReplaceSpriteExt(RValue& result, CInstance*, CInstance*, int, RValue* args) {
@@ -103,16 +103,16 @@ void F_FontReplaceSpriteExt(RValue& result, CInstance*, CInstance*, int, RValue*
     if (!CheckReplace(result, font, sprite)) return;
     const bool done =
         Font_ReplaceSpriteExt(font, sprite, TKGetString(args, 2), TKGetBool(args, 3), TKGetInt32(args, 4));
-    Number(result, done ? 1.0 : 0.0);
+    Real(result, done ? 1.0 : 0.0);
 }
 
 void F_FontDelete(RValue& result, CInstance*, CInstance*, int, RValue* args) {
     if (Font_Delete(TKGetInt32(args, 0))) {
-        Number(result, 1);
+        Real(result, 1);
         return;
     }
     Error_ReportRuntime("Trying to delete non-existing font.", false);
-    Number(result, 0);
+    Real(result, 0);
 }
 
 void F_FontSetDynamicTextureSize(RValue&, CInstance*, CInstance*, int, RValue* args) {
@@ -120,7 +120,7 @@ void F_FontSetDynamicTextureSize(RValue&, CInstance*, CInstance*, int, RValue* a
 }
 
 void F_FontGetDynamicTextureSize(RValue& result, CInstance*, CInstance*, int, RValue*) {
-    Number(result, FontDynamicTextureSize);
+    Real(result, FontDynamicTextureSize);
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "runtime/core/argget.h"
+#include "runtime/core/builtin_result.h"
 #include "runtime/core/console.h"
 #include "runtime/core/error_report.h"
 #include "runtime/core/functions.h"
@@ -23,7 +24,6 @@ namespace {
 
 using Args = RValue*;
 
-void Num(RValue& r, double v) { RValue_SetNumber(&r, v); }
 void RValue_SetBool(RValue* r, bool v) {
     r->val = v ? 1.0 : 0.0;
     r->flags = 0;
@@ -65,10 +65,10 @@ void Array(RValue& r, const std::vector<double>& values) {
 // ---- layers ----
 
 void F_LayerGetId(RValue& r, CInstance*, CInstance*, int argc, Args args) {
-    Num(r, -1);
+    Real(r, -1);
     if (!CountNamed(argc, 1, "layer_get_id")) return;
     CRoomLayer* l = Layer_FindByName(Layer_GetTargetRoom(), TKGetString(args, 0));
-    if (l != nullptr) Num(r, l->id);
+    if (l != nullptr) Real(r, l->id);
 }
 
 void F_LayerGetIdAtDepth(RValue& r, CInstance*, CInstance*, int argc, Args args) {
@@ -87,7 +87,7 @@ void F_LayerGetIdAtDepth(RValue& r, CInstance*, CInstance*, int argc, Args args)
 }
 
 void F_LayerGetAll(RValue& r, CInstance*, CInstance*, int argc, Args) {
-    Num(r, -1);
+    Real(r, -1);
     if (!Count(argc, 0, "layer_get_all() - doesn't take any arguments")) return;
     CRoom* room = Layer_GetTargetRoom();
     if (room == nullptr) return;
@@ -98,15 +98,15 @@ void F_LayerGetAll(RValue& r, CInstance*, CInstance*, int argc, Args) {
 }
 
 void F_LayerGetDepth(RValue& r, CInstance*, CInstance*, int argc, Args args) {
-    Num(r, -1);
+    Real(r, -1);
     if (!CountNamed(argc, 1, "layer_get_depth")) return;
     CRoomLayer* l = LayerArg(Layer_GetTargetRoom(), args, 0);
     if (l == nullptr) DebugConsole->Output("layer_get_depth() - layer not found in current room\n");
-    else Num(r, l->depth);
+    else Real(r, l->depth);
 }
 
 void F_LayerHasInstance(RValue& r, CInstance*, CInstance*, int argc, Args args) {
-    Num(r, -1);
+    Real(r, -1);
     if (!CountNamed(argc, 2, "layer_has_instance")) return;
     CRoomLayer* l = LayerArg(Layer_GetTargetRoom(), args, 0);
     if (l == nullptr) {
@@ -117,21 +117,21 @@ void F_LayerHasInstance(RValue& r, CInstance*, CInstance*, int argc, Args args) 
     if (which >= 100000) {
         CInstance* i = Instance_Find(which);
         if (i == nullptr) DebugConsole->Output("layer_has_instance() - could not find specified instance\n");
-        else if (i->onLayer && i->layer == l->id) Num(r, 1);
+        else if (i->onLayer && i->layer == l->id) Real(r, 1);
         return;
     }
     for (CLayerElement* e = l->head; e != nullptr; e = e->next) {
         if (e->kind != LAYER_ELEMENT_INSTANCE) continue;
         CInstance* i = static_cast<CInstanceElement*>(e)->instance;
         if (i != nullptr && Object_IsSameOrDescendant(i->object_index, which)) {
-            Num(r, 1);
+            Real(r, 1);
             return;
         }
     }
 }
 
 void F_LayerSetVisible(RValue& r, CInstance*, CInstance*, int argc, Args args) {
-    Num(r, -1);
+    Real(r, -1);
     if (!CountNamed(argc, 2, "layer_set_visible")) return;
     CRoomLayer* l = LayerArg(Layer_GetTargetRoom(), args, 0);
     if (l == nullptr) DebugConsole->Output("layer_set_visible() - could not find specified layer in current room\n");
@@ -139,33 +139,33 @@ void F_LayerSetVisible(RValue& r, CInstance*, CInstance*, int argc, Args args) {
 }
 
 void F_LayerGetVisible(RValue& r, CInstance*, CInstance*, int argc, Args args) {
-    Num(r, 0);
+    Real(r, 0);
     if (!CountNamed(argc, 1, "layer_get_visible")) return;
     CRoomLayer* l = LayerArg(Layer_GetTargetRoom(), args, 0);
     if (l == nullptr) DebugConsole->Output("layer_get_visible() - could not find specified layer in current room\n");
-    else Num(r, l->visible ? 1 : 0);
+    else Real(r, l->visible ? 1 : 0);
 }
 
 void F_LayerExists(RValue& r, CInstance*, CInstance*, int argc, Args args) {
-    Num(r, 0);
+    Real(r, 0);
     if (!CountNamed(argc, 1, "layer_exists")) return;
-    Num(r, LayerArg(Layer_GetTargetRoom(), args, 0) != nullptr ? 1 : 0);
+    Real(r, LayerArg(Layer_GetTargetRoom(), args, 0) != nullptr ? 1 : 0);
 }
 
 // Setters and getters of one layer field.
 #define LAYER_SETTER(fn, name, field, get)                                  \
     void fn(RValue& r, CInstance*, CInstance*, int argc, Args args) {       \
-        Num(r, -1);                                                         \
+        Real(r, -1);                                                         \
         if (!CountNamed(argc, 2, name)) return;                             \
         CRoomLayer* l = LayerArg(Layer_GetTargetRoom(), args, 0);           \
         if (l != nullptr) l->field = get(args, 1);                          \
     }
 #define LAYER_GETTER(fn, name, field, missing)                              \
     void fn(RValue& r, CInstance*, CInstance*, int argc, Args args) {       \
-        Num(r, missing);                                                    \
+        Real(r, missing);                                                    \
         if (!CountNamed(argc, 1, name)) return;                             \
         CRoomLayer* l = LayerArg(Layer_GetTargetRoom(), args, 0);           \
-        if (l != nullptr) Num(r, l->field);                                 \
+        if (l != nullptr) Real(r, l->field);                                 \
     }
 LAYER_SETTER(F_LayerX, "layer_x", x, TKGetFloat)
 LAYER_SETTER(F_LayerY, "layer_y", y, TKGetFloat)
@@ -183,7 +183,7 @@ LAYER_GETTER(F_LayerGetScriptEnd, "layer_get_script_end", endScript, -1)
 LAYER_GETTER(F_LayerGetShader, "layer_get_shader", shader, -1)
 
 void F_InstanceActivateLayer(RValue& r, CInstance*, CInstance*, int argc, Args args) {
-    Num(r, 0);
+    Real(r, 0);
     if (!CountNamed(argc, 1, "instance_activate_layer")) return;
     CRoomLayer* l = LayerArg(Layer_GetTargetRoom(), args, 0);
     if (l == nullptr) return;
@@ -201,7 +201,7 @@ void F_InstanceActivateLayer(RValue& r, CInstance*, CInstance*, int argc, Args a
 }
 
 void F_InstanceDeactivateLayer(RValue& r, CInstance*, CInstance*, int argc, Args args) {
-    Num(r, 0);
+    Real(r, 0);
     if (!CountNamed(argc, 1, "instance_deactivate_layer")) return;
     CRoomLayer* l = LayerArg(Layer_GetTargetRoom(), args, 0);
     if (l == nullptr) return;
@@ -221,18 +221,18 @@ void F_InstanceDeactivateLayer(RValue& r, CInstance*, CInstance*, int argc, Args
 // ---- creating and destroying layers and elements ----
 
 void F_LayerCreate(RValue& r, CInstance*, CInstance*, int argc, Args args) {
-    Num(r, -1);
+    Real(r, -1);
     if (argc < 1) {
         Error_ShowMessage("layer_create() - must have at least 1 argument", false);
         return;
     }
     CRoomLayer* l = Layer_Create(Layer_GetTargetRoom(), TKGetInt32(args, 0), argc > 1 ? TKGetString(args, 1) : nullptr);
     if (l == nullptr) Error_ShowMessage("layer_create() - can't create layer", false);
-    else Num(r, l->id);
+    else Real(r, l->id);
 }
 
 void F_LayerDestroy(RValue& r, CInstance*, CInstance*, int argc, Args args) {
-    Num(r, -1);
+    Real(r, -1);
     if (!Count(argc, 1, "layer_destroy() - wrong number of arguments")) return;
     CRoom* room = Layer_GetTargetRoom();
     CRoomLayer* l = LayerArg(room, args, 0);
@@ -241,7 +241,7 @@ void F_LayerDestroy(RValue& r, CInstance*, CInstance*, int argc, Args args) {
 }
 
 void F_LayerDestroyInstances(RValue& r, CInstance*, CInstance*, int argc, Args args) {
-    Num(r, -1);
+    Real(r, -1);
     if (!Count(argc, 1, "layer_destroy_instances() - takes one argument")) return;
     CRoom* room = Layer_GetTargetRoom();
     CRoomLayer* l = LayerArg(room, args, 0);
@@ -257,7 +257,7 @@ void F_LayerDestroyInstances(RValue& r, CInstance*, CInstance*, int argc, Args a
 }
 
 void F_LayerAddInstance(RValue& r, CInstance*, CInstance*, int argc, Args args) {
-    Num(r, -1);
+    Real(r, -1);
     if (!Count(argc, 2, "layer_add_instance() - wrong number of arguments")) return;
     CRoom* room = Layer_GetTargetRoom();
     CRoomLayer* l = LayerArg(room, args, 0);
@@ -286,7 +286,7 @@ void F_LayerAddInstance(RValue& r, CInstance*, CInstance*, int argc, Args args) 
 }
 
 void F_LayerGetAllElements(RValue& r, CInstance*, CInstance*, int argc, Args args) {
-    Num(r, -1);
+    Real(r, -1);
     if (!Count(argc, 1, "layer_get_all_elements() - takes one argument")) return;
     CRoomLayer* l = LayerArg(Layer_GetTargetRoom(), args, 0);
     if (l == nullptr) {
@@ -299,14 +299,14 @@ void F_LayerGetAllElements(RValue& r, CInstance*, CInstance*, int argc, Args arg
 }
 
 void F_LayerGetName(RValue& r, CInstance*, CInstance*, int argc, Args args) {
-    Num(r, -1);
+    Real(r, -1);
     if (!Count(argc, 1, "layer_get_name() - takes a layer name or ID")) return;
     CRoomLayer* l = LayerArg(Layer_GetTargetRoom(), args, 0);
     if (l != nullptr) RValue_AssignString(&r, l->name != nullptr ? l->name : "");
 }
 
 void F_LayerDepth(RValue& r, CInstance*, CInstance*, int argc, Args args) {
-    Num(r, -1);
+    Real(r, -1);
     if (!Count(argc, 2, "layer_depth() - wrong number of parameters")) return;
     CRoom* room = Layer_GetTargetRoom();
     CRoomLayer* l = LayerArg(room, args, 0);
@@ -327,7 +327,7 @@ void F_LayerDepth(RValue& r, CInstance*, CInstance*, int argc, Args args) {
 }
 
 void ElementQuery(RValue& r, int argc, Args args, const char* name, bool wantLayer) {
-    Num(r, -1);
+    Real(r, -1);
     const std::string n(name);
     if (!Count(argc, 1, (n + "() - takes a single parameter").c_str())) return;
     CRoom* room = Layer_GetTargetRoom();
@@ -342,11 +342,11 @@ void ElementQuery(RValue& r, int argc, Args args, const char* name, bool wantLay
         return;
     }
     if (!wantLayer) {
-        Num(r, e->kind);
+        Real(r, e->kind);
     } else if (layer == nullptr) {
         DebugConsole->Output("%s() - element is not on a valid layer\n", name);
     } else {
-        Num(r, layer->id);
+        Real(r, layer->id);
     }
 }
 void F_LayerGetElementLayer(RValue& r, CInstance*, CInstance*, int argc, Args args) {
@@ -357,7 +357,7 @@ void F_LayerGetElementType(RValue& r, CInstance*, CInstance*, int argc, Args arg
 }
 
 void F_LayerElementMove(RValue& r, CInstance*, CInstance*, int argc, Args args) {
-    Num(r, -1);
+    Real(r, -1);
     if (!Count(argc, 2, "layer_element_move() - takes two parameters")) return;
     CRoom* room = Layer_GetTargetRoom();
     if (room == nullptr) {
@@ -387,12 +387,12 @@ int AddToLayer(RValue& r, Args args, CLayerElement* e, const char* missing, bool
         return -1;
     }
     const int id = Layer_AddElement(room, l, e, room == CurrentRoom);
-    Num(r, id);
+    Real(r, id);
     return id;
 }
 
 void F_LayerBackgroundCreate(RValue& r, CInstance*, CInstance*, int argc, Args args) {
-    Num(r, -1);
+    Real(r, -1);
     if (!Count(argc, 2, "layer_background_create() - wrong number of arguments")) return;
     auto* e = static_cast<CBackgroundElement*>(Layer_NewElement(LAYER_ELEMENT_BACKGROUND));
     CLayerBackground* b = LayerBackground_New();
@@ -406,7 +406,7 @@ void F_LayerBackgroundCreate(RValue& r, CInstance*, CInstance*, int argc, Args a
 }
 
 void F_LayerSpriteCreate(RValue& r, CInstance*, CInstance*, int argc, Args args) {
-    Num(r, -1);
+    Real(r, -1);
     if (!Count(argc, 4, "layer_sprite_create() - wrong number of arguments")) return;
     auto* e = static_cast<CSpriteElement*>(Layer_NewElement(LAYER_ELEMENT_SPRITE));
     e->x = TKGetFloat(args, 1);
@@ -416,7 +416,7 @@ void F_LayerSpriteCreate(RValue& r, CInstance*, CInstance*, int argc, Args args)
 }
 
 void F_LayerTilemapCreate(RValue& r, CInstance*, CInstance*, int argc, Args args) {
-    Num(r, -1);
+    Real(r, -1);
     if (!Count(argc, 6, "layer_tilemap_create() - wrong number of arguments")) return;
     auto* e = static_cast<CTilemapElement*>(Layer_NewElement(LAYER_ELEMENT_TILEMAP));
     e->x = TKGetFloat(args, 1);
@@ -433,7 +433,7 @@ void F_LayerTilemapCreate(RValue& r, CInstance*, CInstance*, int argc, Args args
 }
 
 void F_LayerTileCreate(RValue& r, CInstance*, CInstance*, int argc, Args args) {
-    Num(r, -1);
+    Real(r, -1);
     if (!Count(argc, 8, "layer_tile_create() - wrong number of arguments")) return;
     auto* e = static_cast<CTileElement*>(Layer_NewElement(LAYER_ELEMENT_TILE));
     e->visible = true;
@@ -448,7 +448,7 @@ void F_LayerTileCreate(RValue& r, CInstance*, CInstance*, int argc, Args args) {
 }
 
 void DestroyElement(RValue& r, int argc, Args args, const char* name) {
-    Num(r, -1);
+    Real(r, -1);
     if (!CountNamed(argc, 1, name)) return;
     Layer_DeleteElement(Layer_GetTargetRoom(), TKGetInt32(args, 0), true, false);
 }
@@ -458,25 +458,25 @@ void F_LayerTilemapDestroy(RValue& r, CInstance*, CInstance*, int argc, Args arg
 void F_LayerTileDestroy(RValue& r, CInstance*, CInstance*, int argc, Args args) { DestroyElement(r, argc, args, "layer_tile_destroy"); }
 
 void F_LayerInstanceGetInstance(RValue& r, CInstance*, CInstance*, int argc, Args args) {
-    Num(r, -4);
+    Real(r, -4);
     if (!Count(argc, 1, "layer_instance_get_instance() - wrong number of arguments")) return;
     auto* e = ElementArg<CInstanceElement>(Layer_GetTargetRoom(), args, 0, LAYER_ELEMENT_INSTANCE);
-    if (e != nullptr) Num(r, e->instanceId);
+    if (e != nullptr) Real(r, e->instanceId);
 }
 
 // ---- background and sprite elements ----
 
 void F_LayerBackgroundGetId(RValue& r, CInstance*, CInstance*, int argc, Args args) {
-    Num(r, -1);
+    Real(r, -1);
     if (!CountNamed(argc, 1, "layer_background_get_id")) return;
     CRoomLayer* l = LayerArg(Layer_GetTargetRoom(), args, 0);
     if (l == nullptr) return;
     CLayerElement* e = Layer_FindElementByName(l, l->name);
-    if (e != nullptr && e->kind == LAYER_ELEMENT_BACKGROUND) Num(r, e->id);
+    if (e != nullptr && e->kind == LAYER_ELEMENT_BACKGROUND) Real(r, e->id);
 }
 
 void ElementExists(RValue& r, int argc, Args args, const char* name, int kind, const char* missing) {
-    Num(r, 0);
+    Real(r, 0);
     if (!CountNamed(argc, 2, name)) return;
     CRoomLayer* l = LayerArg(Layer_GetTargetRoom(), args, 0);
     if (l == nullptr) {
@@ -484,7 +484,7 @@ void ElementExists(RValue& r, int argc, Args args, const char* name, int kind, c
         return;
     }
     CLayerElement* e = Layer_FindElementInLayer(l, TKGetInt32(args, 1));
-    Num(r, e != nullptr && e->kind == kind ? 1 : 0);
+    Real(r, e != nullptr && e->kind == kind ? 1 : 0);
 }
 void F_LayerBackgroundExists(RValue& r, CInstance*, CInstance*, int argc, Args args) {
     ElementExists(r, argc, args, "layer_background_exists", LAYER_ELEMENT_BACKGROUND, nullptr);
@@ -499,17 +499,17 @@ void F_LayerTilemapExists(RValue& r, CInstance*, CInstance*, int argc, Args args
 
 #define BG_SETTER(fn, name, field, get)                                      \
     void fn(RValue& r, CInstance*, CInstance*, int argc, Args args) {        \
-        Num(r, -1);                                                          \
+        Real(r, -1);                                                          \
         if (!CountNamed(argc, 2, name)) return;                              \
         CLayerBackground* b = BackgroundArg(Layer_GetTargetRoom(), args);    \
         if (b != nullptr) b->field = get(args, 1);                           \
     }
 #define BG_GETTER(fn, name, field, missing)                                  \
     void fn(RValue& r, CInstance*, CInstance*, int argc, Args args) {        \
-        Num(r, missing);                                                     \
+        Real(r, missing);                                                     \
         if (!CountNamed(argc, 1, name)) return;                              \
         CLayerBackground* b = BackgroundArg(Layer_GetTargetRoom(), args);    \
-        if (b != nullptr) Num(r, static_cast<double>(b->field));             \
+        if (b != nullptr) Real(r, static_cast<double>(b->field));             \
     }
 BG_SETTER(F_BgVisible, "layer_background_visible", visible, TKGetBool)
 BG_SETTER(F_BgHTiled, "layer_background_htiled", htiled, TKGetBool)
@@ -536,29 +536,29 @@ BG_GETTER(F_BgGetIndex, "layer_background_get_index", imageIndex, -1)
 BG_GETTER(F_BgGetSpeed, "layer_background_get_speed", imageSpeed, 0)
 
 void F_LayerSpriteGetId(RValue& r, CInstance*, CInstance*, int argc, Args args) {
-    Num(r, -1);
+    Real(r, -1);
     if (!CountNamed(argc, 2, "layer_sprite_get_id")) return;
     CRoomLayer* l = LayerArg(Layer_GetTargetRoom(), args, 0);
     if (l == nullptr) return;
     CLayerElement* e = Layer_FindElementByName(l, TKGetString(args, 1));
-    if (e != nullptr && e->kind == LAYER_ELEMENT_SPRITE) Num(r, e->id);
+    if (e != nullptr && e->kind == LAYER_ELEMENT_SPRITE) Real(r, e->id);
 }
 
 uint32_t ToBlend(Args args, int i) { return static_cast<uint32_t>(TKGetInt32(args, i)); }
 
 #define SPRITE_SETTER(fn, name, field, get)                                                        \
     void fn(RValue& r, CInstance*, CInstance*, int argc, Args args) {                              \
-        Num(r, -1);                                                                                \
+        Real(r, -1);                                                                                \
         if (!CountNamed(argc, 2, name)) return;                                                    \
         auto* e = ElementArg<CSpriteElement>(Layer_GetTargetRoom(), args, 0, LAYER_ELEMENT_SPRITE); \
         if (e != nullptr) e->field = get(args, 1);                                                 \
     }
 #define SPRITE_GETTER(fn, name, field, missing)                                                    \
     void fn(RValue& r, CInstance*, CInstance*, int argc, Args args) {                              \
-        Num(r, missing);                                                                           \
+        Real(r, missing);                                                                           \
         if (!CountNamed(argc, 1, name)) return;                                                    \
         auto* e = ElementArg<CSpriteElement>(Layer_GetTargetRoom(), args, 0, LAYER_ELEMENT_SPRITE); \
-        if (e != nullptr) Num(r, static_cast<double>(e->field));                                   \
+        if (e != nullptr) Real(r, static_cast<double>(e->field));                                   \
     }
 SPRITE_SETTER(F_SprChange, "layer_sprite_change", sprite, TKGetInt32)
 SPRITE_SETTER(F_SprIndex, "layer_sprite_index", imageIndex, TKGetFloat)
@@ -584,11 +584,11 @@ SPRITE_GETTER(F_SprGetY, "layer_sprite_get_y", y, 0)
 // ---- tile words, global mask and layer state ----
 
 void TileWordSet(RValue& r, int argc, Args args, const char* message, uint32_t bit) {
-    Num(r, -1);
+    Real(r, -1);
     if (!Count(argc, 2, message)) return;
     uint32_t word = static_cast<uint32_t>(TKGetInt32(args, 0));
     if (TKGetFloat(args, 1) > 0.5f) word |= bit; else word &= ~bit;
-    Num(r, static_cast<int32_t>(word));
+    Real(r, static_cast<int32_t>(word));
 }
 void F_TileSetFlip(RValue& r, CInstance*, CInstance*, int argc, Args args) {
     TileWordSet(r, argc, args, "tile_set_flip() - wrong number of arguments", TILE_FLIP_BIT);
@@ -600,27 +600,27 @@ void F_TileSetRotate(RValue& r, CInstance*, CInstance*, int argc, Args args) {
     TileWordSet(r, argc, args, "tile_set_rotate() - wrong number of arguments", TILE_ROTATE_BIT);
 }
 void F_TileSetEmpty(RValue& r, CInstance*, CInstance*, int argc, Args args) {
-    Num(r, -1);
+    Real(r, -1);
     if (!Count(argc, 1, "tile_set_empty() - wrong number of arguments")) return;
-    Num(r, static_cast<int32_t>(static_cast<uint32_t>(TKGetInt32(args, 0)) & ~TILE_INDEX_MASK));
+    Real(r, static_cast<int32_t>(static_cast<uint32_t>(TKGetInt32(args, 0)) & ~TILE_INDEX_MASK));
 }
 void F_TileSetIndex(RValue& r, CInstance*, CInstance*, int argc, Args args) {
-    Num(r, -1);
+    Real(r, -1);
     if (!Count(argc, 2, "tile_set_index() - wrong number of arguments")) return;
     const uint32_t word = (static_cast<uint32_t>(TKGetInt32(args, 0)) & ~TILE_INDEX_MASK) |
                           static_cast<uint32_t>(TKGetInt32(args, 1));
-    Num(r, static_cast<int32_t>(word));
+    Real(r, static_cast<int32_t>(word));
 }
 void TileWordGet(RValue& r, int argc, Args args, const char* message, uint32_t mask, bool flag) {
-    Num(r, -1);
+    Real(r, -1);
     if (!Count(argc, 1, message)) return;
     const uint32_t bits = static_cast<uint32_t>(TKGetInt32(args, 0)) & mask;
-    Num(r, flag ? (bits != 0 ? 1 : 0) : static_cast<double>(bits));
+    Real(r, flag ? (bits != 0 ? 1 : 0) : static_cast<double>(bits));
 }
 void F_TileGetEmpty(RValue& r, CInstance*, CInstance*, int argc, Args args) {
-    Num(r, -1);
+    Real(r, -1);
     if (!Count(argc, 1, "tilemap_tile_get_empty() - wrong number of arguments")) return;
-    Num(r, (static_cast<uint32_t>(TKGetInt32(args, 0)) & TILE_INDEX_MASK) == 0 ? 1 : 0);
+    Real(r, (static_cast<uint32_t>(TKGetInt32(args, 0)) & TILE_INDEX_MASK) == 0 ? 1 : 0);
 }
 void F_TileGetIndex(RValue& r, CInstance*, CInstance*, int argc, Args args) {
     TileWordGet(r, argc, args, "tilemap_tile_get_index() - wrong number of arguments", TILE_INDEX_MASK, false);
@@ -642,17 +642,17 @@ uint32_t UnsignedArg(Args args, int i) {
 }
 
 void F_TilemapSetGlobalMask(RValue& r, CInstance*, CInstance*, int argc, Args args) {
-    Num(r, -1);
+    Real(r, -1);
     if (!Count(argc, 1, "tilemap_set_global_mask() - wrong number of arguments")) return;
     LayerGlobalTileMask = UnsignedArg(args, 0);
 }
-void F_TilemapGetGlobalMask(RValue& r, CInstance*, CInstance*, int, Args) { Num(r, LayerGlobalTileMask); }
+void F_TilemapGetGlobalMask(RValue& r, CInstance*, CInstance*, int, Args) { Real(r, LayerGlobalTileMask); }
 
 void F_LayerSetTargetRoom(RValue& r, CInstance*, CInstance*, int, Args args) {
     RValue_SetUndefined(&r);
     LayerTargetRoom = TKGetInt32(args, 0);
 }
-void F_LayerGetTargetRoom(RValue& r, CInstance*, CInstance*, int, Args) { Num(r, LayerTargetRoom); }
+void F_LayerGetTargetRoom(RValue& r, CInstance*, CInstance*, int, Args) { Real(r, LayerTargetRoom); }
 void F_LayerResetTargetRoom(RValue& r, CInstance*, CInstance*, int, Args) {
     RValue_SetUndefined(&r);
     LayerTargetRoom = -1;
@@ -663,8 +663,8 @@ void F_LayerForceDrawDepth(RValue& r, CInstance*, CInstance*, int argc, Args arg
     LayerForceDepth = TKGetBool(args, 0);
     LayerForcedDepth = TKGetInt32(args, 1);
 }
-void F_LayerIsDrawDepthForced(RValue& r, CInstance*, CInstance*, int, Args) { Num(r, LayerForceDepth ? 1 : 0); }
-void F_LayerGetForcedDepth(RValue& r, CInstance*, CInstance*, int, Args) { Num(r, LayerForcedDepth); }
+void F_LayerIsDrawDepthForced(RValue& r, CInstance*, CInstance*, int, Args) { Real(r, LayerForceDepth ? 1 : 0); }
+void F_LayerGetForcedDepth(RValue& r, CInstance*, CInstance*, int, Args) { Real(r, LayerForcedDepth); }
 
 // ---- tilemaps ----
 
@@ -673,7 +673,7 @@ CTilemapElement* TilemapArg(Args args, CRoomLayer** layer = nullptr) {
 }
 
 void F_LayerTilemapGetId(RValue& r, CInstance*, CInstance*, int argc, Args args) {
-    Num(r, -1);
+    Real(r, -1);
     if (!CountNamed(argc, 1, "layer_tilemap_get_id")) return;
     CRoomLayer* l = LayerArg(Layer_GetTargetRoom(), args, 0);
     if (l == nullptr) {
@@ -681,22 +681,22 @@ void F_LayerTilemapGetId(RValue& r, CInstance*, CInstance*, int argc, Args args)
         return;
     }
     CLayerElement* e = Layer_FindElementByName(l, l->name);
-    if (e != nullptr && e->kind == LAYER_ELEMENT_TILEMAP) Num(r, e->id);
+    if (e != nullptr && e->kind == LAYER_ELEMENT_TILEMAP) Real(r, e->id);
 }
 
 #define TM_SETTER(fn, name, field, get)                                 \
     void fn(RValue& r, CInstance*, CInstance*, int argc, Args args) {   \
-        Num(r, -1);                                                     \
+        Real(r, -1);                                                     \
         if (!CountNamed(argc, 2, name)) return;                         \
         CTilemapElement* t = TilemapArg(args);                          \
         if (t != nullptr) t->field = get(args, 1);                      \
     }
 #define TM_GETTER(fn, name, field)                                      \
     void fn(RValue& r, CInstance*, CInstance*, int argc, Args args) {   \
-        Num(r, -1);                                                     \
+        Real(r, -1);                                                     \
         if (!CountNamed(argc, 1, name)) return;                         \
         CTilemapElement* t = TilemapArg(args);                          \
-        if (t != nullptr) Num(r, t->field);                             \
+        if (t != nullptr) Real(r, t->field);                             \
     }
 TM_SETTER(F_TilemapTileset, "tilemap_tileset", tileset, TKGetInt32)
 TM_SETTER(F_TilemapX, "tilemap_x", x, TKGetFloat)
@@ -708,7 +708,7 @@ TM_GETTER(F_TilemapGetX, "tilemap_get_x", x)
 TM_GETTER(F_TilemapGetY, "tilemap_get_y", y)
 
 void TileSize(RValue& r, int argc, Args args, const char* name, bool width) {
-    Num(r, -1);
+    Real(r, -1);
     if (!CountNamed(argc, 1, name)) return;
     CTilemapElement* t = TilemapArg(args);
     if (t == nullptr) return;
@@ -717,7 +717,7 @@ void TileSize(RValue& r, int argc, Args args, const char* name, bool width) {
         Error_ShowMessage((std::string(name) + "() - could not find tileset for this map").c_str(), false);
         return;
     }
-    Num(r, width ? set->tileWidth : set->tileHeight);
+    Real(r, width ? set->tileWidth : set->tileHeight);
 }
 void F_TilemapGetTileWidth(RValue& r, CInstance*, CInstance*, int argc, Args args) {
     TileSize(r, argc, args, "tilemap_get_tile_width", true);
@@ -758,7 +758,7 @@ void F_TilemapSet(RValue& r, CInstance*, CInstance*, int argc, Args args) {
 }
 
 void F_TilemapGet(RValue& r, CInstance*, CInstance*, int argc, Args args) {
-    Num(r, -1);
+    Real(r, -1);
     if (!CountNamed(argc, 3, "tilemap_get")) return;
     CTilemapElement* t = TilemapArg(args);
     if (t == nullptr) {
@@ -771,7 +771,7 @@ void F_TilemapGet(RValue& r, CInstance*, CInstance*, int argc, Args args) {
     }
     const int cx = TKGetInt32(args, 1), cy = TKGetInt32(args, 2);
     if (cx < 0 || cx >= t->width || cy < 0 || cy >= t->height) return;
-    Num(r, t->cells[static_cast<int64_t>(cy) * t->width + cx]);
+    Real(r, t->cells[static_cast<int64_t>(cy) * t->width + cx]);
 }
 
 enum class PixelOp { Get, Set, CellX, CellY };
@@ -779,7 +779,7 @@ enum class PixelOp { Get, Set, CellX, CellY };
 // The point-to-cell built-ins; messages are "<name>() - ...".
 void AtPixel(RValue& r, int argc, Args args, const char* name, PixelOp op) {
     const std::string n(name);
-    if (op == PixelOp::Set) RValue_SetBool(&r, false); else Num(r, -1);
+    if (op == PixelOp::Set) RValue_SetBool(&r, false); else Real(r, -1);
     if (!CountNamed(argc, op == PixelOp::Set ? 4 : 3, name)) return;
     CRoomLayer* layer = nullptr;
     CTilemapElement* t = TilemapArg(args, &layer);
@@ -804,12 +804,12 @@ void AtPixel(RValue& r, int argc, Args args, const char* name, PixelOp op) {
     if (px < 0.0f || px >= static_cast<float>(t->width) * tw || py < 0.0f || py >= static_cast<float>(t->height) * th) return;
     int cx = static_cast<int>(std::floor(px * (1.0f / tw)));
     int cy = static_cast<int>(std::floor(py * (1.0f / th)));
-    if (op == PixelOp::CellX) return Num(r, cx);
-    if (op == PixelOp::CellY) return Num(r, cy);
+    if (op == PixelOp::CellX) return Real(r, cx);
+    if (op == PixelOp::CellY) return Real(r, cy);
     cx = cx < 0 ? 0 : (cx > t->width - 1 ? t->width - 1 : cx);
     cy = cy < 0 ? 0 : (cy > t->height - 1 ? t->height - 1 : cy);
     uint32_t& cell = t->cells[static_cast<int64_t>(cy) * t->width + cx];
-    if (op == PixelOp::Get) return Num(r, cell);
+    if (op == PixelOp::Get) return Real(r, cell);
     const uint32_t word = static_cast<uint32_t>(TKGetInt32(args, 1));
     if (!IndexFits(t, word)) {
         DebugConsole->Output("tilemap_set_at_pixel() - tile index outside tile set count\n");
@@ -832,7 +832,7 @@ void F_TilemapGetCellYAtPixel(RValue& r, CInstance*, CInstance*, int argc, Args 
 }
 
 void F_TilemapClear(RValue& r, CInstance*, CInstance*, int argc, Args args) {
-    Num(r, -1);
+    Real(r, -1);
     if (!CountNamed(argc, 2, "tilemap_clear")) return;
     CRoomLayer* layer = nullptr;
     CTilemapElement* t = TilemapArg(args, &layer);
@@ -847,28 +847,28 @@ void F_TilemapClear(RValue& r, CInstance*, CInstance*, int argc, Args args) {
 }
 
 void F_TilemapSetMask(RValue& r, CInstance*, CInstance*, int argc, Args args) {
-    Num(r, -1);
+    Real(r, -1);
     if (!CountNamed(argc, 2, "tilemap_set_mask")) return;
     CTilemapElement* t = TilemapArg(args);
     if (t == nullptr) DebugConsole->Output("tilemap_set_mask() - couldn't find specified tilemap\n");
     else t->mask = UnsignedArg(args, 1);
 }
 void F_TilemapGetMask(RValue& r, CInstance*, CInstance*, int argc, Args args) {
-    Num(r, -1);
+    Real(r, -1);
     if (!CountNamed(argc, 1, "tilemap_get_mask")) return;
     CTilemapElement* t = TilemapArg(args);
-    if (t != nullptr) Num(r, t->mask);
+    if (t != nullptr) Real(r, t->mask);
 }
 void F_TilemapGetFrame(RValue& r, CInstance*, CInstance*, int argc, Args args) {
-    Num(r, -1);
+    Real(r, -1);
     if (!CountNamed(argc, 1, "tilemap_get_frame")) return;
     CTilemapElement* t = TilemapArg(args);
     if (t == nullptr) DebugConsole->Output("tilemap_get_frame() - couldn't find specified tilemap\n");
-    else Num(r, t->frame);
+    else Real(r, t->frame);
 }
 
 void F_DrawTilemap(RValue& r, CInstance*, CInstance*, int argc, Args args) {
-    Num(r, -1);
+    Real(r, -1);
     if (!CountNamed(argc, 3, "draw_tilemap")) return;
     CTilemapElement* t = TilemapArg(args);
     if (t == nullptr) {
@@ -883,7 +883,7 @@ void F_DrawTilemap(RValue& r, CInstance*, CInstance*, int argc, Args args) {
 }
 
 void F_DrawTile(RValue& r, CInstance* self, CInstance*, int argc, Args args) {
-    Num(r, -1);
+    Real(r, -1);
     if (!CountNamed(argc, 5, "draw_tile")) return;
     CBackground* set = Background_Get(TKGetInt32(args, 0));
     if (set == nullptr) {
@@ -912,7 +912,7 @@ bool TileCount(int argc, int want, const char* name) {
 }
 
 void F_LayerTileExists(RValue& r, CInstance*, CInstance*, int argc, Args args) {
-    Num(r, 0);
+    Real(r, 0);
     if (argc != 1 && argc != 2) {
         Error_ShowMessage("layer_tile_exists() - takes one or two parameters", false);
         return;
@@ -920,27 +920,27 @@ void F_LayerTileExists(RValue& r, CInstance*, CInstance*, int argc, Args args) {
     CRoom* room = Layer_GetTargetRoom();
     if (argc == 1) {
         CLayerElement* e = Room_FindElement(room, TKGetInt32(args, 0), nullptr);
-        Num(r, e != nullptr && e->kind == LAYER_ELEMENT_TILE ? 1 : 0);
+        Real(r, e != nullptr && e->kind == LAYER_ELEMENT_TILE ? 1 : 0);
         return;
     }
     CRoomLayer* l = LayerArg(room, args, 0);
     CLayerElement* e = Layer_FindElementInLayer(l, TKGetInt32(args, 1));
-    Num(r, e != nullptr && e->kind == LAYER_ELEMENT_TILE ? 1 : 0);
+    Real(r, e != nullptr && e->kind == LAYER_ELEMENT_TILE ? 1 : 0);
 }
 
 #define TILE_SETTER(fn, name, field, get)                               \
     void fn(RValue& r, CInstance*, CInstance*, int argc, Args args) {   \
-        Num(r, -1);                                                     \
+        Real(r, -1);                                                     \
         if (!TileCount(argc, 2, name)) return;                          \
         CTileElement* t = TileArg(args);                                \
         if (t != nullptr) t->field = get(args, 1);                      \
     }
 #define TILE_GETTER(fn, name, value, missing)                           \
     void fn(RValue& r, CInstance*, CInstance*, int argc, Args args) {   \
-        Num(r, missing);                                                \
+        Real(r, missing);                                                \
         if (!TileCount(argc, 1, name)) return;                          \
         CTileElement* t = TileArg(args);                                \
-        if (t != nullptr) Num(r, static_cast<double>(value));           \
+        if (t != nullptr) Real(r, static_cast<double>(value));           \
     }
 uint32_t BlendArg(Args args, int i) { return static_cast<uint32_t>(static_cast<int64_t>(TKGetFloat(args, i))); }
 bool NonZero(Args args, int i) { return TKGetReal(args, i) != 0.0; }
@@ -962,7 +962,7 @@ TILE_GETTER(F_TileGetY, "layer_tile_get_y", t->y, 0)
 TILE_GETTER(F_TileGetVisible, "layer_tile_get_visible", t->visible ? 1 : 0, 0)
 
 void F_TileRegion(RValue& r, CInstance*, CInstance*, int argc, Args args) {
-    Num(r, -1);
+    Real(r, -1);
     if (!Count(argc, 5, "layer_tile_region() - wrong number of arguments")) return;
     CTileElement* t = TileArg(args);
     if (t == nullptr) return;
@@ -972,20 +972,14 @@ void F_TileRegion(RValue& r, CInstance*, CInstance*, int argc, Args args) {
     t->height = TKGetInt32(args, 4);
 }
 void F_TileGetRegion(RValue& r, CInstance*, CInstance*, int argc, Args args) {
-    Num(r, -1);
+    Real(r, -1);
     if (!Count(argc, 1, "layer_tile_get_region() - wrong number of arguments")) return;
     CTileElement* t = TileArg(args);
     if (t != nullptr) Array(r, {double(t->left), double(t->top), double(t->width), double(t->height)});
 }
 
-struct Entry {
-    const char* name;
-    BuiltinFunction fn;
-    int args;
-};
-
 // In registration order.
-const Entry kEntries[] = {
+const BuiltinEntry kLayerBuiltins[] = {
     {"layer_get_id", F_LayerGetId, 1}, {"layer_get_id_at_depth", F_LayerGetIdAtDepth, 1},
     {"layer_get_depth", F_LayerGetDepth, 1}, {"layer_create", F_LayerCreate, 2},
     {"layer_destroy", F_LayerDestroy, 1}, {"layer_destroy_instances", F_LayerDestroyInstances, 1},
@@ -1063,5 +1057,5 @@ const Entry kEntries[] = {
 
 void InitLayerFunctions() {
     Layers_Init();
-    for (const Entry& e : kEntries) Function_Add(e.name, e.fn, e.args);
+    for (const BuiltinEntry& e : kLayerBuiltins) Function_Add(e.name, e.fn, e.args);
 }

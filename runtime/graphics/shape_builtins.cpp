@@ -79,13 +79,7 @@ void F_DrawVertexTextureColour(ARGS) {
 void F_DrawPrimitiveEnd(RValue&, CInstance*, CInstance*, int, RValue*) { GR_Primitive_End(); }
 #undef ARGS
 
-struct Entry {
-    const char* name;
-    BuiltinFunction fn;
-    int args;
-};
-
-const Entry kEntries[] = {
+const BuiltinEntry kShapeBuiltins[] = {
     {"draw_point", F_DrawPoint, 2},
     {"draw_point_colour", F_DrawPointColour, 3},
     {"draw_point_color", F_DrawPointColour, 3},
@@ -132,5 +126,5 @@ const Entry kEntries[] = {
 }  // namespace
 
 void RegisterShapeBuiltins() {
-    for (const Entry& e : kEntries) Function_Add(e.name, e.fn, e.args);
+    for (const BuiltinEntry& e : kShapeBuiltins) Function_Add(e.name, e.fn, e.args);
 }

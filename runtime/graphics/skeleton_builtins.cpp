@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "runtime/core/argget.h"
+#include "runtime/core/builtin_result.h"
 #include "runtime/core/console.h"
 #include "runtime/core/error_report.h"
 #include "runtime/core/functions.h"
@@ -20,7 +21,6 @@ namespace {
 
 using Args = RValue*;
 
-void Num(RValue& r, double v) { RValue_SetNumber(&r, v); }
 void Str(RValue& r, const char* text) { RValue_SetNewString(&r, text != nullptr ? text : ""); }
 
 CSkeletonInstance* State(CInstance* self) { return self != nullptr ? self->SkeletonAnimation() : nullptr; }
@@ -36,21 +36,21 @@ void F_AnimationSet(RValue& r, CInstance* self, CInstance*, int, Args args) {
     const char* name = TKGetString(args, 0);
     CSkeletonInstance* s = State(self);
     if (s == nullptr) {
-        Num(r, 0);
+        Real(r, 0);
         return;
     }
     if (s->SetAnimation(name)) self->image_index = 0.0f;
-    Num(r, 1);
+    Real(r, 1);
 }
 
 void F_AnimationSetExt(RValue& r, CInstance* self, CInstance*, int, Args args) {
-    Num(r, -1);
+    Real(r, -1);
     const char* name = TKGetString(args, 0);
     const int32_t track = TKGetInt32(args, 1);
     CSkeletonInstance* s = State(self);
     if (s == nullptr) return;
     if (s->SetAnimationExt(name, track) && track == 0) self->image_index = 0.0f;
-    Num(r, 1);
+    Real(r, 1);
 }
 
 // skeleton_animation_get and skeleton_animation_get_ext: the track only with one argument.
@@ -61,53 +61,53 @@ void F_AnimationGet(RValue& r, CInstance* self, CInstance*, int argc, Args args)
 }
 
 void F_AnimationMix(RValue& r, CInstance* self, CInstance*, int, Args args) {
-    Num(r, -1);
+    Real(r, -1);
     const char* from = TKGetString(args, 0);
     const char* to = TKGetString(args, 1);
     const float duration = TKGetFloat(args, 2);
     if (CSkeletonInstance* s = State(self)) {
         s->SetMix(from, to, duration);
-        Num(r, 1);
+        Real(r, 1);
     }
 }
 
 void F_AnimationClear(RValue& r, CInstance* self, CInstance*, int, Args args) {
     const int32_t track = TKGetInt32(args, 0);
     if (CSkeletonInstance* s = State(self)) s->ClearTrack(track);
-    Num(r, 0);
+    Real(r, 0);
 }
 
 void F_AnimationGetDuration(RValue& r, CInstance* self, CInstance*, int, Args args) {
     const char* name = TKGetString(args, 0);
     CSkeletonInstance* s = State(self);
-    Num(r, s != nullptr ? s->GetDuration(name) : 0.0);
+    Real(r, s != nullptr ? s->GetDuration(name) : 0.0);
 }
 
 void F_AnimationGetFrames(RValue& r, CInstance* self, CInstance*, int, Args args) {
     const char* name = TKGetString(args, 0);
     CSkeletonInstance* s = State(self);
-    Num(r, s != nullptr ? s->GetFrames(name) : 0);
+    Real(r, s != nullptr ? s->GetFrames(name) : 0);
 }
 
 void F_AnimationGetFrame(RValue& r, CInstance* self, CInstance*, int, Args args) {
     const int32_t track = TKGetInt32(args, 0);
     CSkeletonInstance* s = State(self);
-    Num(r, s != nullptr ? s->GetFrame(track) : 0);
+    Real(r, s != nullptr ? s->GetFrame(track) : 0);
 }
 
 void F_AnimationSetFrame(RValue& r, CInstance* self, CInstance*, int, Args args) {
     const int32_t track = TKGetInt32(args, 0);
     const int32_t frame = TKGetInt32(args, 1);
     if (CSkeletonInstance* s = State(self)) s->SetFrame(track, frame);
-    Num(r, 0);
+    Real(r, 0);
 }
 
 void F_SkinSet(RValue& r, CInstance* self, CInstance*, int, Args args) {
-    Num(r, -1);
+    Real(r, -1);
     const char* name = TKGetString(args, 0);
     if (CSkeletonInstance* s = State(self)) {
         s->SetSkin(name);
-        Num(r, 1);
+        Real(r, 1);
     }
 }
 
@@ -117,7 +117,7 @@ void F_SkinGet(RValue& r, CInstance* self, CInstance*, int, Args) {
 }
 
 void F_AttachmentSet(RValue& r, CInstance* self, CInstance*, int, Args args) {
-    Num(r, -1);
+    Real(r, -1);
     const char* slot = TKGetString(args, 0);
     CSkeletonInstance* s = State(self);
     if (s == nullptr) return;
@@ -136,7 +136,7 @@ void F_AttachmentSet(RValue& r, CInstance* self, CInstance*, int, Args args) {
         }
     }
     s->SetAttachment(slot, name, true);
-    Num(r, 1);
+    Real(r, 1);
 }
 
 void F_AttachmentGet(RValue& r, CInstance* self, CInstance*, int, Args args) {
@@ -146,7 +146,7 @@ void F_AttachmentGet(RValue& r, CInstance* self, CInstance*, int, Args args) {
 }
 
 void F_AttachmentCreate(RValue& r, CInstance* self, CInstance*, int, Args args) {
-    Num(r, -1);
+    Real(r, -1);
     const char* name = TKGetString(args, 0);
     const int32_t sprite = TKGetInt32(args, 1);
     const int32_t frame = TKGetInt32(args, 2);
@@ -154,24 +154,24 @@ void F_AttachmentCreate(RValue& r, CInstance* self, CInstance*, int, Args args) 
     const float xs = TKGetFloat(args, 5), ys = TKGetFloat(args, 6), angle = TKGetFloat(args, 7);
     CSkeletonInstance* s = State(self);
     if (s == nullptr || !Sprite_Exists(sprite) || frame < 0) return;
-    if (s->CreateAttachment(name, Sprite_Get(sprite), frame, xo, yo, xs, ys, angle)) Num(r, 1);
+    if (s->CreateAttachment(name, Sprite_Get(sprite), frame, xo, yo, xs, ys, angle)) Real(r, 1);
 }
 
 void F_CollisionDrawSet(RValue& r, CInstance* self, CInstance*, int, Args args) {
-    Num(r, -1);
+    Real(r, -1);
     const bool flag = TKGetBool(args, 0);
     if (CSkeletonInstance* s = State(self)) {
         s->drawCollision = flag;
-        Num(r, 1);
+        Real(r, 1);
     }
 }
 
 template <bool (CSkeletonInstance::*Op)(const char*, int)>
 void F_Bone(RValue& r, CInstance* self, CInstance*, int, Args args) {
-    Num(r, -1);
+    Real(r, -1);
     const char* bone = TKGetString(args, 0);
     const int32_t map = TKGetInt32(args, 1);
-    if (CSkeletonInstance* s = State(self)) Num(r, (s->*Op)(bone, map) ? 1 : 0);
+    if (CSkeletonInstance* s = State(self)) Real(r, (s->*Op)(bone, map) ? 1 : 0);
 }
 
 void F_GetMinMax(RValue& r, CInstance* self, CInstance*, int, Args) {
@@ -189,7 +189,7 @@ void F_GetMinMax(RValue& r, CInstance* self, CInstance*, int, Args) {
 
 void F_GetNumBounds(RValue& r, CInstance* self, CInstance*, int, Args) {
     CSkeletonInstance* s = State(self);
-    Num(r, s != nullptr ? s->GetNumBounds() : 0);
+    Real(r, s != nullptr ? s->GetNumBounds() : 0);
 }
 
 void F_GetBounds(RValue& r, CInstance* self, CInstance*, int, Args args) {
@@ -224,7 +224,7 @@ void F_GetBounds(RValue& r, CInstance* self, CInstance*, int, Args args) {
 }
 
 void F_DrawSkeleton(RValue& r, CInstance* self, CInstance*, int, Args args) {
-    Num(r, -1);
+    Real(r, -1);
     CSkeletonSprite* sp = SpriteArg(args, 0);
     const char* anim = TKGetString(args, 1);
     const char* skin = TKGetString(args, 2);
@@ -237,7 +237,7 @@ void F_DrawSkeleton(RValue& r, CInstance* self, CInstance*, int, Args args) {
 }
 
 void F_DrawSkeletonTime(RValue& r, CInstance*, CInstance*, int, Args args) {
-    Num(r, -1);
+    Real(r, -1);
     CSkeletonSprite* sp = SpriteArg(args, 0);
     const char* anim = TKGetString(args, 1);
     const char* skin = TKGetString(args, 2);
@@ -250,7 +250,7 @@ void F_DrawSkeletonTime(RValue& r, CInstance*, CInstance*, int, Args args) {
 }
 
 void F_DrawSkeletonCollision(RValue& r, CInstance*, CInstance*, int, Args args) {
-    Num(r, -1);
+    Real(r, -1);
     CSkeletonSprite* sp = SpriteArg(args, 0);
     const char* anim = TKGetString(args, 1);
     const int32_t frame = TKGetInt32(args, 2);
@@ -261,7 +261,7 @@ void F_DrawSkeletonCollision(RValue& r, CInstance*, CInstance*, int, Args args) 
 }
 
 void F_DrawSkeletonInstance(RValue& r, CInstance*, CInstance*, int, Args args) {
-    Num(r, -1);
+    Real(r, -1);
     const int32_t id = TKGetInt32(args, 0);
     const char* anim = TKGetString(args, 1);
     const char* skin = TKGetString(args, 2);
@@ -302,30 +302,24 @@ CSkeletonSprite* ListTarget(Args args, const char* notSkeleton) {
 }
 
 void F_AnimationList(RValue& r, CInstance*, CInstance*, int, Args args) {
-    Num(r, -1);
+    Real(r, -1);
     if (CSkeletonSprite* sp = ListTarget(args, "skeleton_animation_list: Sprite is not a Skeleton"))
         sp->ListAnimations(TKGetInt32(args, 1));
 }
 
 void F_SkinList(RValue& r, CInstance*, CInstance*, int, Args args) {
-    Num(r, -1);
+    Real(r, -1);
     if (CSkeletonSprite* sp = ListTarget(args, "skeleton_skin_list: Sprite is not a Skeleton"))
         sp->ListSkins(TKGetInt32(args, 1));
 }
 
 void F_SlotData(RValue& r, CInstance*, CInstance*, int, Args args) {
-    Num(r, -1);
+    Real(r, -1);
     if (CSkeletonSprite* sp = ListTarget(args, "skeleton_slot_map: Sprite is not a Skeleton"))
         sp->ListSlots(TKGetInt32(args, 1));
 }
 
-struct Entry {
-    const char* name;
-    BuiltinFunction fn;
-    int args;
-};
-
-const Entry kEntries[] = {
+const BuiltinEntry kSkeletonBuiltins[] = {
     {"skeleton_animation_set", F_AnimationSet, 1},
     {"skeleton_animation_set_ext", F_AnimationSetExt, 2},
     {"skeleton_animation_get", F_AnimationGet, 0},
@@ -361,5 +355,5 @@ const Entry kEntries[] = {
 }  // namespace
 
 void RegisterSkeletonBuiltins() {
-    for (const Entry& e : kEntries) Function_Add(e.name, e.fn, e.args);
+    for (const BuiltinEntry& e : kSkeletonBuiltins) Function_Add(e.name, e.fn, e.args);
 }

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "runtime/core/argget.h"
+#include "runtime/core/builtin_result.h"
 #include "runtime/core/console.h"
 #include "runtime/core/error_report.h"
 #include "runtime/core/functions.h"
@@ -22,7 +23,6 @@
 
 namespace {
 
-void Number(RValue& result, double value) { RValue_SetNumber(&result, value); }
 bool Flag(RValue* args, int i) { return TKGetInt32(args, i) > 0; }
 void Report(const char* message) { Error_ReportRuntime(message, false); }
 
@@ -34,7 +34,7 @@ CSprite* Find(RValue* args, int i) {
 // --- Queries ---
 
 void F_SpriteExists(RValue& result, CInstance*, CInstance*, int, RValue* args) {
-    Number(result, Sprite_Exists(TKGetInt32(args, 0)) ? 1 : 0);
+    Real(result, Sprite_Exists(TKGetInt32(args, 0)) ? 1 : 0);
 }
 
 void F_SpriteGetName(RValue& result, CInstance*, CInstance*, int, RValue* args) {
@@ -44,7 +44,7 @@ void F_SpriteGetName(RValue& result, CInstance*, CInstance*, int, RValue* args) 
 template <int (*Get)(const CSprite*)>
 void F_SpriteQuery(RValue& result, CInstance*, CInstance*, int, RValue* args) {
     const CSprite* s = Find(args, 0);
-    Number(result, s != nullptr ? Get(s) : -1);
+    Real(result, s != nullptr ? Get(s) : -1);
 }
 int QNumber(const CSprite* s) { return s->frameCount; }
 int QWidth(const CSprite* s) { return s->width; }
@@ -142,10 +142,10 @@ void F_SpriteGetSpeedType(RValue& result, CInstance*, CInstance*, int, RValue* a
     CSprite* s = Find(args, 0);
     if (s == nullptr) {
         DebugConsole->Output("Sprite id %d not found\n", index);
-        Number(result, -1);
+        Real(result, -1);
         return;
     }
-    Number(result, s->playbackSpeedType);
+    Real(result, s->playbackSpeedType);
 }
 
 void F_SpriteGetSpeed(RValue& result, CInstance*, CInstance*, int, RValue* args) {
@@ -153,33 +153,33 @@ void F_SpriteGetSpeed(RValue& result, CInstance*, CInstance*, int, RValue* args)
     CSprite* s = Find(args, 0);
     if (s == nullptr) {
         DebugConsole->Output("Sprite id %d not found\n", index);
-        Number(result, -1);
+        Real(result, -1);
         return;
     }
-    Number(result, s->playbackSpeed);
+    Real(result, s->playbackSpeed);
 }
 
-void F_ReturnZero(RValue& result, CInstance*, CInstance*, int, RValue*) { Number(result, 0); }
+void F_ReturnZero(RValue& result, CInstance*, CInstance*, int, RValue*) { Real(result, 0); }
 
 // --- Creation and files ---
 
 void F_SpriteAdd800(RValue& result, CInstance*, CInstance*, int, RValue* args) {
-    Number(result, Sprite_Add(TKGetString(args, 0), TKGetInt32(args, 1), false, Flag(args, 2), Flag(args, 3), false,
+    Real(result, Sprite_Add(TKGetString(args, 0), TKGetInt32(args, 1), false, Flag(args, 2), Flag(args, 3), false,
                               TKGetInt32(args, 4), TKGetInt32(args, 5)));
 }
 
 void F_SpriteAdd700(RValue& result, CInstance*, CInstance*, int, RValue* args) {
-    Number(result, Sprite_Add(TKGetString(args, 0), TKGetInt32(args, 1), Flag(args, 2), Flag(args, 3), Flag(args, 4),
+    Real(result, Sprite_Add(TKGetString(args, 0), TKGetInt32(args, 1), Flag(args, 2), Flag(args, 3), Flag(args, 4),
                               Flag(args, 5), TKGetInt32(args, 6), TKGetInt32(args, 7)));
 }
 
 void F_SpriteReplace800(RValue& result, CInstance*, CInstance*, int, RValue* args) {
     const int index = TKGetInt32(args, 0);
     if (!Sprite_Exists(index)) {
-        Number(result, -1);
+        Real(result, -1);
         return;
     }
-    Number(result, Sprite_Replace(index, TKGetString(args, 1), TKGetInt32(args, 2), true, Flag(args, 3),
+    Real(result, Sprite_Replace(index, TKGetString(args, 1), TKGetInt32(args, 2), true, Flag(args, 3),
                                   Flag(args, 4), true, TKGetInt32(args, 5), TKGetInt32(args, 6))
                        ? 1
                        : 0);
@@ -188,17 +188,17 @@ void F_SpriteReplace800(RValue& result, CInstance*, CInstance*, int, RValue* arg
 void F_SpriteReplace700(RValue& result, CInstance*, CInstance*, int, RValue* args) {
     const int index = TKGetInt32(args, 0);
     if (!Sprite_Exists(index)) {
-        Number(result, -1);
+        Real(result, -1);
         return;
     }
-    Number(result, Sprite_Replace(index, TKGetString(args, 1), TKGetInt32(args, 2), Flag(args, 3), Flag(args, 4),
+    Real(result, Sprite_Replace(index, TKGetString(args, 1), TKGetInt32(args, 2), Flag(args, 3), Flag(args, 4),
                                   Flag(args, 5), Flag(args, 6), TKGetInt32(args, 7), TKGetInt32(args, 8))
                        ? 1
                        : 0);
 }
 
 void F_SpriteAddAlpha(RValue& result, CInstance*, CInstance*, int, RValue* args) {
-    Number(result, Sprite_AddAlpha(TKGetString(args, 0), TKGetInt32(args, 1), Flag(args, 2), TKGetBool(args, 3),
+    Real(result, Sprite_AddAlpha(TKGetString(args, 0), TKGetInt32(args, 1), Flag(args, 2), TKGetBool(args, 3),
                                    TKGetInt32(args, 4), TKGetInt32(args, 5)));
 }
 
@@ -207,7 +207,7 @@ void F_SpriteReplaceAlpha(RValue& result, CInstance*, CInstance*, int, RValue* a
     if (Sprite_Exists(index))
         Sprite_ReplaceAlpha(index, TKGetString(args, 1), TKGetInt32(args, 2), Flag(args, 3), Flag(args, 4),
                             TKGetInt32(args, 5), TKGetInt32(args, 6));
-    Number(result, -1);
+    Real(result, -1);
 }
 
 // A new empty sprite filled from a rectangle of the screen or a surface.
@@ -218,7 +218,7 @@ struct GrabArgs {
 
 void CreateFromGrab(RValue& result, IBitmap* image, const GrabArgs& g) {
     const int index = Sprite_AddEmpty();
-    Number(result, index);
+    Real(result, index);
     if (image == nullptr) return;
     if (index >= 0)
         Sprite_Get(index)->CreateFromBitmap(image, g.precise, g.transparent, g.smooth, g.preload, g.xorigin,
@@ -294,16 +294,16 @@ void F_SpriteAddFromSurface(RValue&, CInstance*, CInstance*, int argc, RValue* a
 
 void F_Unsupported(RValue& result, CInstance*, CInstance*, int, RValue*) {
     DebugConsole->Output("unsupported function\n");
-    Number(result, -1);
+    Real(result, -1);
 }
 
 void F_SpriteDelete(RValue& result, CInstance*, CInstance*, int, RValue* args) {
     const int index = TKGetInt32(args, 0);
     if (!Sprite_Exists(index)) {
-        Number(result, -1);
+        Real(result, -1);
         return;
     }
-    Number(result, Sprite_Delete(index) ? 1 : 0);
+    Real(result, Sprite_Delete(index) ? 1 : 0);
 }
 
 void F_SpriteDuplicate(RValue& result, CInstance*, CInstance*, int, RValue* args) {
@@ -317,7 +317,7 @@ void F_SpriteDuplicate(RValue& result, CInstance*, CInstance*, int, RValue* args
         Report("sprite_duplicate: not supported for skeleton based sprites");
         return;
     }
-    Number(result, s == nullptr ? -1 : Sprite_Duplicate(index));
+    Real(result, s == nullptr ? -1 : Sprite_Duplicate(index));
 }
 
 // The vector and skeleton checks of assign and merge; false when one reported.
@@ -440,12 +440,12 @@ void TouchFrames(const CSprite* s, bool flush) {
 template <bool Flush>
 void F_SpritePrefetch(RValue& result, CInstance*, CInstance*, int, RValue* args) {
     const char* fn = Flush ? "sprite_flush" : "sprite_prefetch";
-    Number(result, -1);
+    Real(result, -1);
     const int index = TKGetInt32(args, 0);
     CSprite* s = Find(args, 0);
     if (s == nullptr) {
         DebugConsole->Output("%s: Sprite id %d not found\n", fn, index);
-        Number(result, 0);
+        Real(result, 0);
         return;
     }
     if (s->kind != SPRITE_KIND_BITMAP) {
@@ -453,13 +453,13 @@ void F_SpritePrefetch(RValue& result, CInstance*, CInstance*, int, RValue* args)
         return;
     }
     TouchFrames(s, Flush);
-    Number(result, 0);
+    Real(result, 0);
 }
 
 template <bool Flush>
 void F_SpritePrefetchMulti(RValue& result, CInstance*, CInstance*, int, RValue* args) {
     const char* fn = Flush ? "sprite_flush_multi" : "sprite_prefetch_multi";
-    Number(result, -1);
+    Real(result, -1);
     if ((args[0].kind & KIND_MASK) != KIND_ARRAY) {
         DebugConsole->Output("%s: parameter should be array of sprite indices\n", fn);
         return;
@@ -488,7 +488,7 @@ void F_SpritePrefetchMulti(RValue& result, CInstance*, CInstance*, int, RValue* 
         }
         TouchFrames(s, Flush);
     }
-    Number(result, 0);
+    Real(result, 0);
 }
 
 }  // namespace

@@ -4,16 +4,16 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "runtime/core/pi.h"
 #include "runtime/core/work_count.h"
 #include "runtime/core/seams.h"
 #include "runtime/graphics/sprite.h"
 
 namespace {
 
-constexpr float kPi = 3.1415927f;
 constexpr float kAngleEpsilon = 0.0001f;
 // The profiler's engine section of the pair test.
-constexpr int kProfilerEngine = 6;
+constexpr int kCollisionProfilerEngine = 6;
 constexpr int kSectionPreciseCollision = 3;
 
 // The inverse transform of one sprite placement.
@@ -27,7 +27,7 @@ struct Placement {
 
     Placement(const CSprite* sp, int frame, int px, int py, float xs, float ys, float angle)
         : sprite(sp), mask(sp->masksBuilt ? sp->FrameMask(frame) : nullptr), x(px), y(py), xscale(xs), yscale(ys) {
-        const float a = -angle * kPi / 180.0f;
+        const float a = -angle * kPiF / 180.0f;
         s = std::sin(a);
         c = std::cos(a);
         fast = xs == 1.0f && ys == 1.0f && std::fabs(angle) < kAngleEpsilon;
@@ -190,7 +190,7 @@ struct PairSide {
     PairSide(const CSprite* sp, int frame, int px, int py, float xs, float ys, float angle)
         : sprite(sp), mask(sp->FrameMask(frame)), masked(sp->masksBuilt), x(px), y(py), invX(1.0f / xs),
           invY(1.0f / ys) {
-        const float a = -angle * kPi / 180.0f;
+        const float a = -angle * kPiF / 180.0f;
         s = std::sin(a);
         c = std::cos(a);
     }
@@ -211,7 +211,7 @@ bool CSprite::CollisionSprite(int frame, const CollisionBox& box, int x, int y, 
     struct Profiled {
         bool on = ProfilerActive;
         Profiled() {
-            if (on) CoreHost->profilerPush(kProfilerEngine, kSectionPreciseCollision);
+            if (on) CoreHost->profilerPush(kCollisionProfilerEngine, kSectionPreciseCollision);
         }
         ~Profiled() {
             if (on) CoreHost->profilerPop();

@@ -5,6 +5,7 @@
 
 #include "runtime/core/console.h"
 #include "runtime/core/game_header.h"
+#include "runtime/core/pi.h"
 #include "runtime/graphics/skeleton_sprite.h"
 #include "runtime/core/seams.h"
 #include "runtime/graphics/sprite.h"
@@ -14,7 +15,6 @@
 
 namespace {
 
-constexpr float kPi = 3.1415927f;
 // The profiler's engine sections of the two common draws.
 constexpr int kProfilerEngine = 6;
 constexpr int kSectionSpriteDraw = 15;
@@ -36,7 +36,7 @@ private:
     bool open_;
 };
 
-float Radians(float degrees) { return degrees * kPi / 180.0f; }
+float Radians(float degrees) { return degrees * kPiF / 180.0f; }
 
 // The circle of radius r around (x, y) touches the cull rectangle.
 bool InView(float r, float x, float y) {

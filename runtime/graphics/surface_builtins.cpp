@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "runtime/core/argget.h"
+#include "runtime/core/builtin_result.h"
 #include "runtime/core/error.h"
 #include "runtime/core/error_report.h"
 #include "runtime/core/functions.h"
@@ -39,7 +40,6 @@ namespace {
 constexpr const char* kNoSurface = "Trying to use non-existing surface.";
 constexpr int kMaxSurfaceSize = 8192;
 
-void Number(RValue& r, double v) { RValue_SetNumber(&r, v); }
 void Pointer(RValue& r, int32_t handle) {
     RValue_Free(&r);
     r.ptr = reinterpret_cast<void*>(static_cast<intptr_t>(handle));
@@ -117,7 +117,7 @@ void F_SpriteGetTexture(RValue& result, CInstance* self, CInstance*, int, RValue
         Error_ReportRuntime(kind == 1 ? "sprite_get_texture: not supported for vector sprites"
                                       : "sprite_get_texture: not supported for skeleton based sprites",
                             false);
-        Number(result, -1);
+        Real(result, -1);
         return;
     }
     Pointer(result, sprite->GetTexture(sub));
@@ -187,9 +187,9 @@ void F_TextureGetUvs(ARGS) {
     CreateArray(&result, 8, uv);
 }
 
-void F_TextureExists(ARGS) { Number(result, GR_Texture_Exists(TKGetPtrOrInt(a, 0)) ? 1 : 0); }
-void F_TextureGetWidth(ARGS) { Number(result, GR_Texture_GetWidth(TKGetPtrOrInt(a, 0))); }
-void F_TextureGetHeight(ARGS) { Number(result, GR_Texture_GetHeight(TKGetPtrOrInt(a, 0))); }
+void F_TextureExists(ARGS) { Real(result, GR_Texture_Exists(TKGetPtrOrInt(a, 0)) ? 1 : 0); }
+void F_TextureGetWidth(ARGS) { Real(result, GR_Texture_GetWidth(TKGetPtrOrInt(a, 0))); }
+void F_TextureGetHeight(ARGS) { Real(result, GR_Texture_GetHeight(TKGetPtrOrInt(a, 0))); }
 void F_TexturePreload(NO_RESULT_ARGS) { GR_Texture_Preload(TKGetPtrOrInt(a, 0)); }
 void F_TextureSetPriority(NO_RESULT_ARGS) {
     GR_Texture_SetPriority(TKGetPtrOrInt(a, 0), static_cast<uint32_t>(I(a, 1)));
@@ -214,20 +214,20 @@ void F_ShaderEnableCornerId(NO_RESULT_ARGS) { CornerIdEnabled = TKGetBool(a, 0);
 void F_SurfaceCreate(ARGS) {
     const int w = I(a, 0), h = I(a, 1);
     const int id = GR_Surface_Create(w, h, -1);
-    Number(result, id);
+    Real(result, id);
     if (TagSurfaces()) RenderHost->Debug_AddTag(4, "Create %ix%i surface (id %i)", w, h, id);
 }
 
 void F_SurfaceCreateSpecial(ARGS) {
     const int w = I(a, 0), h = I(a, 1);
     const int id = GR_Surface_CreateSpecial(w, h, -1, I(a, 2));
-    Number(result, id);
+    Real(result, id);
     if (TagSurfaces()) RenderHost->Debug_AddTag(4, "Create %ix%i surface (id %i)", w, h, id);
 }
 
 void F_SurfaceCreateExt(RValue& result, CInstance*, CInstance*, int, RValue*) {
     Error_ReportRuntime("surface_create_ext() not supported", false);
-    Number(result, -1);
+    Real(result, -1);
 }
 
 void F_SurfaceResize(ARGS) {
@@ -240,7 +240,7 @@ void F_SurfaceResize(ARGS) {
         RequestedSurfaceWidth = w;
         RequestedSurfaceHeight = h;
         SurfaceResizePending = true;
-        Number(result, 1);
+        Real(result, 1);
         return;
     }
     if (!GR_Surface_Exists(id)) {
@@ -248,7 +248,7 @@ void F_SurfaceResize(ARGS) {
         return;
     }
     if (!GR_Surface_Resize(id, w, h)) return;
-    Number(result, 1);
+    Real(result, 1);
     if (TagSurfaces()) RenderHost->Debug_AddTag(4, "Resize surface to %ix%i (id %i)", w, h, id);
 }
 
@@ -258,14 +258,14 @@ void F_SurfaceFree(NO_RESULT_ARGS) {
     if (TagSurfaces()) RenderHost->Debug_AddTag(4, "Free surface (id %i)", id);
 }
 
-void F_SurfaceExists(ARGS) { Number(result, GR_Surface_Exists(I(a, 0)) ? 1 : 0); }
-void F_SurfaceGetWidth(ARGS) { Number(result, GR_Surface_GetWidth(I(a, 0))); }
-void F_SurfaceGetHeight(ARGS) { Number(result, GR_Surface_GetHeight(I(a, 0))); }
+void F_SurfaceExists(ARGS) { Real(result, GR_Surface_Exists(I(a, 0)) ? 1 : 0); }
+void F_SurfaceGetWidth(ARGS) { Real(result, GR_Surface_GetWidth(I(a, 0))); }
+void F_SurfaceGetHeight(ARGS) { Real(result, GR_Surface_GetHeight(I(a, 0))); }
 void F_SurfaceGetTexture(ARGS) { Pointer(result, GR_Surface_GetTexture(I(a, 0))); }
-void F_SurfaceSetTarget(ARGS) { Number(result, GR_Surface_SetTarget(0, I(a, 0)) ? 1 : 0); }
-void F_SurfaceSetTargetExt(ARGS) { Number(result, GR_Surface_SetTarget(I(a, 0), I(a, 1)) ? 1 : 0); }
+void F_SurfaceSetTarget(ARGS) { Real(result, GR_Surface_SetTarget(0, I(a, 0)) ? 1 : 0); }
+void F_SurfaceSetTargetExt(ARGS) { Real(result, GR_Surface_SetTarget(I(a, 0), I(a, 1)) ? 1 : 0); }
 void F_SurfaceResetTarget(RValue& result, CInstance*, CInstance*, int, RValue*) {
-    Number(result, GR_Surface_ResetTarget() ? 1 : 0);
+    Real(result, GR_Surface_ResetTarget() ? 1 : 0);
 }
 
 bool Exists(int id) {
@@ -342,12 +342,12 @@ bool SurfacePixel(int id, int x, int y, RValue& result) {
         Error_ReportRuntime(kNoSurface, false);
         return false;
     }
-    Number(result, 0);
+    Real(result, 0);
     DeviceTexture* texture = GR_Texture_GetD3D(record->texture);
     if (texture == nullptr) return true;
     uint32_t* pixel = GR_D3D_ReadSurfacePixels(texture, x, y, 1, 1);
     if (pixel != nullptr) {
-        Number(result, static_cast<double>(Colour_SwapRB(pixel[0])));
+        Real(result, static_cast<double>(Colour_SwapRB(pixel[0])));
         MEM_FREE(pixel);
     }
     return true;
@@ -360,7 +360,7 @@ void F_SurfaceGetPixel(ARGS) {
     RValue_SetUndefined(&pixel);
     SurfacePixel(I(a, 0), I(a, 1), I(a, 2), pixel);
     const double value = pixel.Kind() == KIND_NUMBER ? pixel.val : 0.0;
-    Number(result, static_cast<double>(static_cast<int64_t>(value) & 0xFFFFFF));
+    Real(result, static_cast<double>(static_cast<int64_t>(value) & 0xFFFFFF));
 }
 
 void CopySurface(int destination, int x, int y, int source, int sx, int sy, int w, int h, bool whole) {
@@ -414,13 +414,7 @@ void F_ScreenSavePart(NO_RESULT_ARGS) {
 #undef ARGS
 #undef NO_RESULT_ARGS
 
-struct Entry {
-    const char* name;
-    BuiltinFunction fn;
-    int args;
-};
-
-const Entry kEntries[] = {
+const BuiltinEntry kSurfaceBuiltins[] = {
     {"sprite_get_texture", F_SpriteGetTexture, 2},
     {"background_get_texture", F_BackgroundGetTexture, 1},
     {"font_get_texture", F_FontGetTexture, 1},
@@ -481,5 +475,5 @@ bool surface_save_typed(int id, const char* name) {
 }
 
 void RegisterTextureSurfaceBuiltins() {
-    for (const Entry& e : kEntries) Function_Add(e.name, e.fn, e.args);
+    for (const BuiltinEntry& e : kSurfaceBuiltins) Function_Add(e.name, e.fn, e.args);
 }

@@ -6,6 +6,7 @@
 
 #include "runtime/core/game_header.h"
 #include "runtime/core/memory_manager.h"
+#include "runtime/core/pi.h"
 #include "runtime/core/utf8.h"
 #include "runtime/graphics/font.h"
 #include "runtime/graphics/font_sprite.h"
@@ -28,7 +29,6 @@ CFontZD* SplittingFont = nullptr;
 constexpr int kNoWrap = 10000000;
 // Lines of a split whose room is kept for the next one.
 constexpr size_t kKeptPieces = 4096;
-constexpr float kPi = 3.1415927f;
 
 bool IsBreak(uint16_t c) { return c == 13 || c == 10; }
 
@@ -276,7 +276,7 @@ void DrawTurned(float x, float y, const char* text, int separation, int wrapWidt
     CFontZD* font = Split(text, wrapWidth, &list);
     const int sep = separation < 0 ? font->lineHeight : separation;
     const int lines = list.Count();
-    const float a = angle * kPi / 180.0f;
+    const float a = angle * kPiF / 180.0f;
     const float s = std::sin(a), c = std::cos(a);
     const float stepX = s * yscale * static_cast<float>(sep);
     const float stepY = c * yscale * static_cast<float>(sep);
@@ -500,7 +500,7 @@ void CFontZD::DrawLineTransformed(float x, float y, const uint16_t* line, float 
                                   uint32_t colour, float alpha) {
     if (line == nullptr) return;
     const bool turned = std::fabs(angle) >= 0.001f;
-    const float a = angle * kPi / 180.0f;
+    const float a = angle * kPiF / 180.0f;
     const float s = turned ? std::sin(a) : 0.0f;
     const float c = turned ? std::cos(a) : 1.0f;
     if (sprite >= 0) {
@@ -586,7 +586,7 @@ void CFontZD::DrawLineTransformedColour(float x, float y, const uint16_t* line, 
 void CFontZD::DrawGlyphsColour(float x, float y, const uint16_t* line, float xs, float ys, float angle, uint32_t c1,
                                uint32_t c2, uint32_t c3, uint32_t c4, float alpha) {
     if (line == nullptr) return;
-    const float a = angle * kPi / 180.0f;
+    const float a = angle * kPiF / 180.0f;
     const float s = std::sin(a), c = std::cos(a);
     CSprite* spr = nullptr;
     if (sprite >= 0) {

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "runtime/core/argget.h"
+#include "runtime/core/builtin_result.h"
 #include "runtime/core/functions.h"
 #include "runtime/core/memory_manager.h"
 #include "runtime/core/rvalue.h"
@@ -21,15 +22,6 @@ bool VectorAntiAliasEnabled = false;
 float VectorAntiAliasLevel = 1.0f;
 
 namespace {
-
-struct Entry {
-    const char* name;
-    BuiltinFunction fn;
-    int args;
-};
-
-void Number(RValue& result, double value) { RValue_SetNumber(&result, value); }
-
 
 // --- Text ---
 
@@ -61,16 +53,16 @@ void F_DrawSetHAlign(RValue&, CInstance*, CInstance*, int, RValue* args) { GR_Te
 void F_DrawSetVAlign(RValue&, CInstance*, CInstance*, int, RValue* args) { GR_Text_SetVAlign(TKGetInt32(args, 0)); }
 
 void F_StringWidth(RValue& result, CInstance*, CInstance*, int, RValue* args) {
-    Number(result, Measure(args, 0, -1, -1, false));
+    Real(result, Measure(args, 0, -1, -1, false));
 }
 void F_StringHeight(RValue& result, CInstance*, CInstance*, int, RValue* args) {
-    Number(result, Measure(args, 0, -1, -1, true));
+    Real(result, Measure(args, 0, -1, -1, true));
 }
 void F_StringWidthExt(RValue& result, CInstance*, CInstance*, int, RValue* args) {
-    Number(result, Measure(args, 0, TKGetInt32(args, 1), TKGetInt32(args, 2), false));
+    Real(result, Measure(args, 0, TKGetInt32(args, 1), TKGetInt32(args, 2), false));
 }
 void F_StringHeightExt(RValue& result, CInstance*, CInstance*, int, RValue* args) {
-    Number(result, Measure(args, 0, TKGetInt32(args, 1), TKGetInt32(args, 2), true));
+    Real(result, Measure(args, 0, TKGetInt32(args, 1), TKGetInt32(args, 2), true));
 }
 
 void F_DrawText(RValue&, CInstance*, CInstance*, int, RValue* args) {
@@ -143,7 +135,7 @@ void F_DrawTextExtTransformedColour(RValue&, CInstance*, CInstance*, int, RValue
     MEM_FREE(text);
 }
 
-const Entry kTextEntries[] = {
+const BuiltinEntry kTextEntries[] = {
     {"draw_set_font", F_DrawSetFont, 1},
     {"draw_set_halign", F_DrawSetHAlign, 1},
     {"draw_set_valign", F_DrawSetVAlign, 1},
@@ -172,41 +164,41 @@ void F_DrawSetColour(RValue&, CInstance*, CInstance*, int, RValue* args) {
 }
 void F_DrawSetAlpha(RValue&, CInstance*, CInstance*, int, RValue* args) { GR_Draw_SetAlpha(TKGetFloat(args, 0)); }
 void F_DrawGetColour(RValue& result, CInstance*, CInstance*, int, RValue*) {
-    Number(result, GR_Draw_GetColour() & 0xFFFFFFu);
+    Real(result, GR_Draw_GetColour() & 0xFFFFFFu);
 }
-void F_DrawGetAlpha(RValue& result, CInstance*, CInstance*, int, RValue*) { Number(result, GR_Draw_GetAlpha()); }
+void F_DrawGetAlpha(RValue& result, CInstance*, CInstance*, int, RValue*) { Real(result, GR_Draw_GetAlpha()); }
 
 void F_MakeColourRGB(RValue& result, CInstance*, CInstance*, int, RValue* args) {
-    Number(result, make_colour_rgb_typed(TKGetInt32(args, 0), TKGetInt32(args, 1), TKGetInt32(args, 2)));
+    Real(result, make_colour_rgb_typed(TKGetInt32(args, 0), TKGetInt32(args, 1), TKGetInt32(args, 2)));
 }
 
 void F_MakeColourHSV(RValue& result, CInstance*, CInstance*, int, RValue* args) {
     HSVTriple hsv;
     HSV_Set(&hsv, TKGetInt32(args, 0), TKGetInt32(args, 1), TKGetInt32(args, 2));
-    Number(result, HSV_ToColour(&hsv));
+    Real(result, HSV_ToColour(&hsv));
 }
 
 void F_ColourGetRed(RValue& result, CInstance*, CInstance*, int, RValue* args) {
-    Number(result, TKGetInt32(args, 0) % 256);
+    Real(result, TKGetInt32(args, 0) % 256);
 }
 void F_ColourGetGreen(RValue& result, CInstance*, CInstance*, int, RValue* args) {
-    Number(result, (TKGetInt32(args, 0) / 256) % 256);
+    Real(result, (TKGetInt32(args, 0) / 256) % 256);
 }
 void F_ColourGetBlue(RValue& result, CInstance*, CInstance*, int, RValue* args) {
-    Number(result, (TKGetInt32(args, 0) / 65536) % 256);
+    Real(result, (TKGetInt32(args, 0) / 65536) % 256);
 }
 void F_ColourGetHue(RValue& result, CInstance*, CInstance*, int, RValue* args) {
-    Number(result, Colour_ToHSV(static_cast<uint32_t>(TKGetInt32(args, 0))).hue);
+    Real(result, Colour_ToHSV(static_cast<uint32_t>(TKGetInt32(args, 0))).hue);
 }
 void F_ColourGetSaturation(RValue& result, CInstance*, CInstance*, int, RValue* args) {
-    Number(result, Colour_ToHSV(static_cast<uint32_t>(TKGetInt32(args, 0))).saturation);
+    Real(result, Colour_ToHSV(static_cast<uint32_t>(TKGetInt32(args, 0))).saturation);
 }
 void F_ColourGetValue(RValue& result, CInstance*, CInstance*, int, RValue* args) {
-    Number(result, Colour_ToHSV(static_cast<uint32_t>(TKGetInt32(args, 0))).value);
+    Real(result, Colour_ToHSV(static_cast<uint32_t>(TKGetInt32(args, 0))).value);
 }
 
 void F_MergeColour(RValue& result, CInstance*, CInstance*, int, RValue* args) {
-    Number(result, Colour_Merge(static_cast<uint32_t>(TKGetInt32(args, 0)), static_cast<uint32_t>(TKGetInt32(args, 1)),
+    Real(result, Colour_Merge(static_cast<uint32_t>(TKGetInt32(args, 0)), static_cast<uint32_t>(TKGetInt32(args, 1)),
                                 TKGetFloat(args, 2)));
 }
 
@@ -226,10 +218,10 @@ void F_DrawSetAlphaTestRefValue(RValue&, CInstance*, CInstance*, int, RValue* ar
     GR_SetAlphaTestRef(static_cast<uint32_t>(TKGetInt32(args, 0)));
 }
 void F_DrawGetAlphaTest(RValue& result, CInstance*, CInstance*, int, RValue*) {
-    Number(result, GR_GetAlphaTestEnable() ? 1 : 0);
+    Real(result, GR_GetAlphaTestEnable() ? 1 : 0);
 }
 void F_DrawGetAlphaTestRefValue(RValue& result, CInstance*, CInstance*, int, RValue*) {
-    Number(result, GR_GetAlphaTestRef());
+    Real(result, GR_GetAlphaTestRef());
 }
 void F_DrawClear(RValue&, CInstance*, CInstance*, int, RValue* args) {
     GR_Draw_ClearAlpha(static_cast<uint32_t>(TKGetInt32(args, 0)), 1.0f);
@@ -244,10 +236,10 @@ uint32_t GetPixelExt(RValue* args) {
     return GR_D3D_GetPixel(wx, wy);
 }
 void F_DrawGetPixelExt(RValue& result, CInstance*, CInstance*, int, RValue* args) {
-    Number(result, GetPixelExt(args));
+    Real(result, GetPixelExt(args));
 }
 void F_DrawGetPixel(RValue& result, CInstance*, CInstance*, int, RValue* args) {
-    Number(result, GetPixelExt(args) & 0xFFFFFFu);
+    Real(result, GetPixelExt(args) & 0xFFFFFFu);
 }
 
 void F_DrawEnableSwfAA(RValue&, CInstance*, CInstance*, int, RValue* args) {
@@ -258,10 +250,10 @@ void F_DrawSetSwfAALevel(RValue&, CInstance*, CInstance*, int, RValue* args) {
     VectorAntiAliasLevel = level < 0.0f ? 0.0f : (level > 1.0f ? 1.0f : level);
 }
 void F_DrawGetSwfAALevel(RValue& result, CInstance*, CInstance*, int, RValue*) {
-    Number(result, VectorAntiAliasLevel);
+    Real(result, VectorAntiAliasLevel);
 }
 
-const Entry kColourEntries[] = {
+const BuiltinEntry kColourEntries[] = {
     {"draw_set_colour", F_DrawSetColour, 1},
     {"draw_set_color", F_DrawSetColour, 1},
     {"draw_set_alpha", F_DrawSetAlpha, 1},
@@ -308,11 +300,11 @@ const Entry kColourEntries[] = {
 }  // namespace
 
 void RegisterTextBuiltins() {
-    for (const Entry& e : kTextEntries) Function_Add(e.name, e.fn, e.args);
+    for (const BuiltinEntry& e : kTextEntries) Function_Add(e.name, e.fn, e.args);
 }
 
 void RegisterColourBuiltins() {
-    for (const Entry& e : kColourEntries) Function_Add(e.name, e.fn, e.args);
+    for (const BuiltinEntry& e : kColourEntries) Function_Add(e.name, e.fn, e.args);
 }
 
 void draw_set_font_typed(int font) { GR_Text_SetFont(font); }

@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "runtime/core/argget.h"
+#include "runtime/core/builtin_result.h"
 #include "runtime/core/error_report.h"
 #include "runtime/core/functions.h"
 #include "runtime/core/run_state.h"
@@ -14,8 +15,6 @@
 namespace {
 
 using Args = RValue*;
-
-void Num(RValue& r, double v) { RValue_SetNumber(&r, v); }
 
 // The tile the first argument names; reports and answers null when the room has none.
 CRoomTile* TileArg(Args args) {
@@ -33,7 +32,7 @@ void F_TileAdd(RValue& r, CInstance*, CInstance*, int, Args args) {
     const int32_t background = TKGetInt32(args, 0);
     if (!Background_Exists(background)) {
         Error_ReportRuntime("Background does not exist.", false);
-        Num(r, -1);
+        Real(r, -1);
         return;
     }
     CRoomTile t{};
@@ -51,11 +50,11 @@ void F_TileAdd(RValue& r, CInstance*, CInstance*, int, Args args) {
     t.alpha = 1.0f;
     t.visible = 1;
     if (CurrentRoom == nullptr) {
-        Num(r, -1);
+        Real(r, -1);
         return;
     }
     const int32_t index = CurrentRoom->AddTile(t);
-    Num(r, CurrentRoom->tiles[index].id);
+    Real(r, CurrentRoom->tiles[index].id);
 }
 
 void F_TileDelete(RValue&, CInstance*, CInstance*, int, Args args) {
@@ -65,14 +64,14 @@ void F_TileDelete(RValue&, CInstance*, CInstance*, int, Args args) {
 
 void F_TileExists(RValue& r, CInstance*, CInstance*, int, Args args) {
     const int32_t id = TKGetInt32(args, 0);
-    Num(r, CurrentRoom != nullptr && CurrentRoom->FindTile(id) >= 0 ? 1 : 0);
+    Real(r, CurrentRoom != nullptr && CurrentRoom->FindTile(id) >= 0 ? 1 : 0);
 }
 
 // Getters answer 0 for a missing tile, after the report.
 #define TILE_GETTER(fn, expr)                                      \
     void fn(RValue& r, CInstance*, CInstance*, int, Args args) {   \
         const CRoomTile* t = TileArg(args);                        \
-        Num(r, t != nullptr ? static_cast<double>(expr) : 0.0);   \
+        Real(r, t != nullptr ? static_cast<double>(expr) : 0.0);   \
     }
 TILE_GETTER(F_TileGetX, t->x)
 TILE_GETTER(F_TileGetY, t->y)
@@ -126,13 +125,13 @@ void F_TileSetAlpha(RValue&, CInstance*, CInstance*, int, Args args) {
 }
 
 void F_TileGetCount(RValue& r, CInstance*, CInstance*, int, Args) {
-    Num(r, CurrentRoom != nullptr ? CurrentRoom->tileCount : 0);
+    Real(r, CurrentRoom != nullptr ? CurrentRoom->tileCount : 0);
 }
 
 void F_TileGetId(RValue& r, CInstance*, CInstance*, int, Args args) {
     const int32_t index = TKGetInt32(args, 0);
     const bool inside = CurrentRoom != nullptr && index >= 0 && index < CurrentRoom->tileCount;
-    Num(r, inside ? CurrentRoom->tiles[index].id : -1);
+    Real(r, inside ? CurrentRoom->tiles[index].id : -1);
 }
 
 void F_TileGetIds(RValue& r, CInstance*, CInstance*, int argc, Args) {
@@ -180,7 +179,7 @@ void F_TileLayerFind(RValue& r, CInstance*, CInstance*, int, Args args) {
     const float x = TKGetFloat(args, 1);
     const float y = TKGetFloat(args, 2);
     const int32_t index = CurrentRoom != nullptr ? CurrentRoom->FindTileAt(depth, x, y) : -1;
-    Num(r, index >= 0 ? CurrentRoom->tiles[index].id : -1);
+    Real(r, index >= 0 ? CurrentRoom->tiles[index].id : -1);
 }
 void F_TileLayerDeleteAt(RValue&, CInstance*, CInstance*, int, Args args) {
     const float depth = TKGetFloat(args, 0);
@@ -194,13 +193,7 @@ void F_TileLayerDepth(RValue&, CInstance*, CInstance*, int, Args args) {
     if (CurrentRoom != nullptr) CurrentRoom->SetTileLayerDepth(depth, newDepth);
 }
 
-struct Entry {
-    const char* name;
-    BuiltinFunction fn;
-    int args;
-};
-
-const Entry kEntries[] = {
+const BuiltinEntry kTileBuiltins[] = {
     {"tile_add", F_TileAdd, 8},
     {"tile_delete", F_TileDelete, 1},
     {"tile_exists", F_TileExists, 1},
@@ -241,5 +234,5 @@ const Entry kEntries[] = {
 }  // namespace
 
 void RegisterTileBuiltins() {
-    for (const Entry& e : kEntries) Function_Add(e.name, e.fn, e.args);
+    for (const BuiltinEntry& e : kTileBuiltins) Function_Add(e.name, e.fn, e.args);
 }

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <utility>
 
+#include "runtime/core/pi.h"
 #include "runtime/core/work_count.h"
 #include "runtime/core/option_values.h"
 #include "runtime/core/rvalue.h"
@@ -16,7 +17,6 @@
 namespace {
 
 // The single-precision pi carried in double precision.
-constexpr double kPi = 3.1415927410125732;
 
 CollisionBox BoxOf(const CInstance* i) { return {i->bbox_left, i->bbox_top, i->bbox_right, i->bbox_bottom}; }
 

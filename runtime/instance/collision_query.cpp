@@ -9,9 +9,11 @@
 #include <type_traits>
 
 #include "runtime/core/error_report.h"
+#include "runtime/core/pi.h"
 #include "runtime/core/random.h"
 #include "runtime/core/room_info.h"
 #include "runtime/core/run_state.h"
+#include "runtime/core/variable_access.h"
 #include "runtime/core/work_count.h"
 #include "runtime/instance/collision_tree.h"
 #include "runtime/instance/instance_seams.h"
@@ -21,9 +23,7 @@
 
 namespace {
 
-constexpr int kTargetAll = -3;
 // The single-precision pi carried in double precision.
-constexpr double kPi = 3.1415927410125732;
 
 bool Active(const CInstance* i) { return !i->marked && !i->deactivated; }
 
@@ -39,7 +39,7 @@ struct Walked {
 template <typename F>
 CInstance* WalkTarget(int target, F&& test) {
     Walked walked;
-    if (target == kTargetAll) {
+    if (target == TARGET_ALL) {
         for (CInstance* i = Room_FirstInstance(); i != nullptr; i = i->next, ++walked.n)
             if (Active(i) && test(i)) return i;
         return nullptr;
@@ -60,7 +60,7 @@ CInstance* WalkTarget(int target, F&& test) {
 // The tree search's filter of an entry against a target.
 bool PassesFilter(const CInstance* i, int target) {
     if (!Active(i) || i->objectKind != OBJKIND_INSTANCE) return false;
-    if (target == kTargetAll) return true;
+    if (target == TARGET_ALL) return true;
     if (target >= INSTANCE_ID_BASE) return i->id == target;
     return i->object_index == target || (i->object != nullptr && i->object->HasAncestor(target));
 }
@@ -228,7 +228,7 @@ int64_t Gap(int32_t aLo, int32_t aHi, int32_t bLo, int32_t bHi) {
 CollisionQueryMethod Collision_QueryMethod(int target, CObjectZD** object) {
     if (object != nullptr) *object = nullptr;
     if (!CollisionTreeMode || target >= INSTANCE_ID_BASE) return COLLISION_QUERY_WALK;
-    if (target == kTargetAll) return COLLISION_QUERY_TREE;
+    if (target == TARGET_ALL) return COLLISION_QUERY_TREE;
     CObjectZD* found = Object_Find(target);
     if (object != nullptr) *object = found;
     if (found == nullptr) return COLLISION_QUERY_NOTHING;
@@ -634,7 +634,7 @@ CInstance* Extreme(float x, float y, int target, double start, Better better) {
             best = i;
         }
     };
-    if (target == kTargetAll) {
+    if (target == TARGET_ALL) {
         for (CInstance* i = Room_FirstInstance(); i != nullptr; i = i->next)
             if (Active(i)) consider(i, false);
         return best;
@@ -668,7 +668,7 @@ CInstance* Command_InstanceFurthest(float x, float y, int target) {
 }
 
 int Command_InstanceNumber(int target) {
-    if (target == kTargetAll) {
+    if (target == TARGET_ALL) {
         int n = 0;
         Walked walked;
         for (CInstance* i = Room_FirstInstance(); i != nullptr; i = i->next, ++walked.n)

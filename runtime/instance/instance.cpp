@@ -7,6 +7,7 @@
 #include "runtime/core/code.h"
 #include "runtime/core/game_header.h"
 #include "runtime/core/memory_count.h"
+#include "runtime/core/pi.h"
 #include "runtime/core/run_state.h"
 #include "runtime/core/variable_list.h"
 #include "runtime/core/variable_names.h"
@@ -42,7 +43,6 @@ constexpr int kIdMapBuckets = 512;
 // the id map keeps its key index.
 const bool kIdMapIndexed = (InstanceIdMap.KeepIndex(), true);
 // Degrees to radians: the single-precision pi carried in double precision.
-constexpr double kPi = 3.1415927410125732;
 // The single-precision 0.0001.
 constexpr double kSnapTolerance = static_cast<double>(0.0001f);
 

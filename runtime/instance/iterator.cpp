@@ -1,5 +1,6 @@
 #include "runtime/instance/iterator.h"
 
+#include "runtime/core/variable_access.h"
 #include "runtime/instance/instance.h"
 #include "runtime/instance/lifecycle.h"
 #include "runtime/instance/object.h"
@@ -12,7 +13,6 @@ constexpr int kStateObjectList = 0;
 constexpr int kStateChangeQueue = 1;
 constexpr int kStateActivationQueue = 2;
 constexpr int kStateEnd = 3;
-constexpr int kTargetAll = -3;
 
 // The first entry of the queue at or after *index whose instance is of
 // exactly the object; *index moves to it.
@@ -40,7 +40,7 @@ void InstanceIterator::Init(int targetNumber, CInstance* self, CInstance* other)
     if (targetNumber == TARGET_SELF || targetNumber == TARGET_OTHER) {
         single = targetNumber == TARGET_SELF ? self : other;
         state = kStateSingle;
-    } else if (targetNumber == kTargetAll) {
+    } else if (targetNumber == TARGET_ALL) {
         roomCursor = Room_FirstInstance();
         state = kStateAll;
     } else if (targetNumber >= INSTANCE_ID_BASE) {

@@ -3,6 +3,8 @@
 #include <cmath>
 #include <cstdint>
 
+#include "runtime/core/pi.h"
+#include "runtime/core/variable_access.h"
 #include "runtime/core/work_count.h"
 #include "runtime/instance/collision_query.h"
 #include "runtime/instance/instance.h"
@@ -13,8 +15,6 @@ PotentialSettings MotionPotential = {30.0f, 10.0f, 3.0f, true};
 namespace {
 
 // Degrees to radians: the single-precision pi carried in double precision.
-constexpr double kPi = 3.1415927410125732;
-constexpr int kTargetAll = -3;
 constexpr float kPointSpeed = 100.0f;
 // Potential paths give up after this many steps in a row that add no length.
 constexpr int kMaxStuckSteps = 100;
@@ -96,7 +96,7 @@ bool PotentialTry(CInstance* instance, float dir, float stepSize, int object, bo
 // ---- linear and potential planning ----
 
 bool MotionPlan_IsFree(CInstance* instance, float x, float y, int object, bool checkAll) {
-    if (object != kTargetAll) return !Command_PlaceMeeting(instance, object, x, y);
+    if (object != TARGET_ALL) return !Command_PlaceMeeting(instance, object, x, y);
     return checkAll ? Command_PlaceEmpty(instance, x, y) : Command_PlaceFree(instance, x, y);
 }
 

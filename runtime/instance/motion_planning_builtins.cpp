@@ -1,14 +1,12 @@
 // The mp_* built-ins: argument reading and results over the planners and grids.
 #include "runtime/core/argget.h"
+#include "runtime/core/builtin_result.h"
 #include "runtime/core/error_report.h"
+#include "runtime/core/variable_access.h"
 #include "runtime/instance/motion_planning.h"
 #include "runtime/instance/path_table.h"
 
 namespace {
-
-constexpr int kTargetAll = -3;
-
-void Truth(RValue& result, bool value) { RValue_SetNumber(&result, value ? 1.0 : 0.0); }
 
 // The path a path member writes; NULL (after the report) when it does not exist.
 CPath* TargetPath(int index) {
@@ -24,7 +22,7 @@ CPath* TargetPath(int index) {
 void F_MpLinearStep(RValue& result, CInstance* self, CInstance*, int, RValue* args) {
     if (self == nullptr) return;
     Truth(result, MotionPlan_LinearStep(self, TKGetFloat(args, 0), TKGetFloat(args, 1), TKGetFloat(args, 2),
-                                        kTargetAll, TKGetBool(args, 3)));
+                                        TARGET_ALL, TKGetBool(args, 3)));
 }
 
 void F_MpLinearStepObject(RValue& result, CInstance* self, CInstance*, int, RValue* args) {
@@ -37,7 +35,7 @@ void F_MpLinearPath(RValue& result, CInstance* self, CInstance*, int, RValue* ar
     CPath* path = TargetPath(TKGetInt32(args, 0));
     if (path == nullptr || self == nullptr) return;
     Truth(result, MotionPlan_LinearPath(self, path, TKGetFloat(args, 1), TKGetFloat(args, 2), TKGetFloat(args, 3),
-                                        kTargetAll, TKGetBool(args, 4)));
+                                        TARGET_ALL, TKGetBool(args, 4)));
 }
 
 void F_MpLinearPathObject(RValue& result, CInstance* self, CInstance*, int, RValue* args) {
@@ -54,7 +52,7 @@ void F_MpPotentialSettings(RValue&, CInstance*, CInstance*, int, RValue* args) {
 void F_MpPotentialStep(RValue& result, CInstance* self, CInstance*, int, RValue* args) {
     if (self == nullptr) return;
     Truth(result, MotionPlan_PotentialStep(self, TKGetFloat(args, 0), TKGetFloat(args, 1), TKGetFloat(args, 2),
-                                           kTargetAll, TKGetBool(args, 3)));
+                                           TARGET_ALL, TKGetBool(args, 3)));
 }
 
 void F_MpPotentialStepObject(RValue& result, CInstance* self, CInstance*, int, RValue* args) {
@@ -67,7 +65,7 @@ void F_MpPotentialPath(RValue& result, CInstance* self, CInstance*, int, RValue*
     CPath* path = TargetPath(TKGetInt32(args, 0));
     if (path == nullptr || self == nullptr) return;
     Truth(result, MotionPlan_PotentialPath(self, path, TKGetFloat(args, 1), TKGetFloat(args, 2), TKGetFloat(args, 3),
-                                           TKGetFloat(args, 4), kTargetAll, TKGetBool(args, 5)));
+                                           TKGetFloat(args, 4), TARGET_ALL, TKGetBool(args, 5)));
 }
 
 void F_MpPotentialPathObject(RValue& result, CInstance* self, CInstance*, int, RValue* args) {

@@ -6,12 +6,12 @@
 #include "runtime/instance/object_table.h"
 
 namespace {
-constexpr int kObjectMapBuckets = 512;
+constexpr int kSetupObjectMapBuckets = 512;
 }
 
 void Object_Init() {
     ObjectMap.Destroy(HASH_DELETE_VALUE);
-    ObjectMap.Init(kObjectMapBuckets);
+    ObjectMap.Init(kSetupObjectMapBuckets);
     ObjectCount = 0;
     Object_EventsChanged();
 }

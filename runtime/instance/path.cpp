@@ -3,14 +3,14 @@
 #include <cmath>
 
 #include "runtime/core/archive_view.h"
+#include "runtime/core/pi.h"
 #include "runtime/render/draw_state.h"
 
 namespace {
 
-constexpr double kPi = 3.1415927410125732;
 // Squared distance (4 pixels) below which a curve is not split further.
 constexpr double kSplitDistanceSquared = 16.0;
-constexpr uint32_t kRecordHeaderBytes = 20;
+constexpr uint32_t kPathHeaderBytes = 20;
 constexpr uint32_t kPointBytes = 12;
 constexpr int kPointSlack = 5;
 constexpr int kSampleSlack = 10;
@@ -56,12 +56,12 @@ void CPath::Clear() {
 
 bool CPath::LoadFromArchive(const uint8_t* record) {
     const uint32_t at = Archive_OffsetOf(record);
-    if (!Archive_RangeOk(at, kRecordHeaderBytes)) {
+    if (!Archive_RangeOk(at, kPathHeaderBytes)) {
         Archive_ReportDamage("PATH record at offset %u lies outside the archive", at);
         return false;
     }
     const int32_t count = Archive_I32(record + 16);
-    if (count < 0 || !Archive_RangeOk(uint64_t(at) + kRecordHeaderBytes, uint64_t(uint32_t(count)) * kPointBytes)) {
+    if (count < 0 || !Archive_RangeOk(uint64_t(at) + kPathHeaderBytes, uint64_t(uint32_t(count)) * kPointBytes)) {
         Archive_ReportDamage("PATH record at offset %u: %d points run past the archive", at, count);
         return false;
     }
@@ -70,7 +70,7 @@ bool CPath::LoadFromArchive(const uint8_t* record) {
     closed = Archive_U32(record + 8) != 0;
     precision = Archive_I32(record + 12);
     ReservePoints(count);
-    const uint8_t* p = record + kRecordHeaderBytes;
+    const uint8_t* p = record + kPathHeaderBytes;
     for (int i = 0; i < count; ++i, p += kPointBytes)
         points[i] = {Archive_F32(p), Archive_F32(p + 4), Archive_F32(p + 8)};
     pointCount = count;

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "runtime/core/argget.h"
+#include "runtime/core/pi.h"
 #include "runtime/core/rvalue.h"
 #include "runtime/instance/instance.h"
 #include "runtime/instance/path_table.h"
@@ -10,7 +11,6 @@
 namespace {
 
 // Degrees to radians: the single-precision pi carried in double precision.
-constexpr double kPi = 3.1415927410125732;
 
 // The path an instance can follow: existing and longer than 0.
 CPath* FollowablePath(int index) {

@@ -5,7 +5,7 @@
 
 namespace {
 
-constexpr uint32_t kRecordHeaderBytes = 20;
+constexpr uint32_t kPathTableHeaderBytes = 20;
 
 bool LoadRecord(int index, const uint8_t* record, uint8_t*, char* name, void*) {
     CPath* path = new CPath();
@@ -34,7 +34,7 @@ bool Path_Load(uint8_t* data, uint32_t length, uint8_t* base) {
         return false;
     }
     int loaded = 0;
-    return ResourceChunk_Read(data, length, "PATH", kRecordHeaderBytes, LoadRecord, base, nullptr, &loaded);
+    return ResourceChunk_Read(data, length, "PATH", kPathTableHeaderBytes, LoadRecord, base, nullptr, &loaded);
 }
 
 int Path_Add() {

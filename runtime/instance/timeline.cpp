@@ -16,7 +16,7 @@ namespace {
 constexpr uint32_t kActionRecordWords = 9;
 constexpr uint32_t kActionCodeWord = 8;
 constexpr uint32_t kMomentBytes = 8;
-constexpr uint32_t kRecordHeaderBytes = 8;
+constexpr uint32_t kTimelineHeaderBytes = 8;
 
 constexpr TimeLineAction kNoAction = {nullptr, -1};
 
@@ -79,17 +79,17 @@ void CTimeLine::Reserve(int n) {
 bool CTimeLine::LoadFromArchive(const uint8_t* record) {
     Clear();
     const uint32_t at = Archive_OffsetOf(record);
-    if (!Archive_RangeOk(at, kRecordHeaderBytes)) {
+    if (!Archive_RangeOk(at, kTimelineHeaderBytes)) {
         Archive_ReportDamage("TMLN record at offset %u lies outside the archive", at);
         return false;
     }
     const uint32_t moments = Archive_U32(record + 4);
-    if (!Archive_RangeOk(uint64_t(at) + kRecordHeaderBytes, uint64_t(moments) * kMomentBytes)) {
+    if (!Archive_RangeOk(uint64_t(at) + kTimelineHeaderBytes, uint64_t(moments) * kMomentBytes)) {
         Archive_ReportDamage("TMLN record at offset %u: %u moments run past the archive", at, moments);
         return false;
     }
     Reserve(static_cast<int>(moments));
-    const uint8_t* p = record + kRecordHeaderBytes;
+    const uint8_t* p = record + kTimelineHeaderBytes;
     for (uint32_t i = 0; i < moments; ++i, p += kMomentBytes) {
         const int32_t step = Archive_I32(p);
         if (i > 0 && step <= steps[i - 1]) {
@@ -216,7 +216,7 @@ bool TimeLine_Load(uint8_t* data, uint32_t length, uint8_t*) {
     for (uint32_t i = 0; i < count; ++i) {
         const uint32_t offset = Archive_U32(offsets + 4 * i);
         if (offset == 0) continue;
-        const uint8_t* record = Archive_Record(offset, kRecordHeaderBytes, "TMLN record");
+        const uint8_t* record = Archive_Record(offset, kTimelineHeaderBytes, "TMLN record");
         if (record == nullptr) return false;
         const char* name = nullptr;
         if (!Archive_Text(Archive_U32(record), &name, "TMLN record name")) return false;

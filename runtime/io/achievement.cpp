@@ -5,6 +5,7 @@
 
 #include "platform/threads.h"
 #include "runtime/core/argget.h"
+#include "runtime/core/builtin_result.h"
 #include "runtime/core/console.h"
 #include "runtime/core/functions.h"
 #include "runtime/core/memory_manager.h"
@@ -34,7 +35,6 @@ struct CacheLock {
     }
 };
 
-void Real(RValue& result, double value) { RValue_SetNumber(&result, value); }
 void F_LoggedIn(RValue& result, CInstance*, CInstance*, int, RValue*) {
     Real(result, g_loggedIn ? 1.0 : 0.0);
 }
@@ -51,7 +51,6 @@ void F_AchievementShow(RValue&, CInstance*, CInstance*, int, RValue* args) {
     TKGetReal(args, 0);
     TKGetReal(args, 1);
 }
-
 
 bool IsText(const RValue& v) { return v.Kind() == KIND_STRING; }
 

@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "runtime/core/argget.h"
+#include "runtime/core/builtin_result.h"
 #include "runtime/core/error.h"
 #include "runtime/core/functions.h"
 #include "runtime/core/rvalue.h"
@@ -50,8 +51,6 @@ double Fraction(double v) {
 }
 
 int Compare(double a, double b) { return a > b ? 1 : (a < b ? -1 : 0); }
-
-void Real(RValue& result, double v) { RValue_SetNumber(&result, v); }
 
 // ---- current ----
 

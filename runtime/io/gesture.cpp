@@ -4,6 +4,7 @@
 #include <cmath>
 #include <string>
 
+#include "runtime/core/pi.h"
 #include "runtime/data/ds_entry_points.h"
 #include "runtime/io/gesture.h"
 #include "runtime/io/io_state.h"
@@ -11,7 +12,6 @@
 
 namespace {
 
-constexpr float kPi = 3.1415927f;
 constexpr float kTwoPi = 6.2831855f;
 constexpr float kDegToRad = 0.0174532923847437f;
 constexpr float kRadToDeg = 57.2957763671875f;
@@ -30,8 +30,8 @@ float AngleBetween(float ax, float ay, float bx, float by) {
 
 // An angle difference brought into (-pi, pi].
 float Wrap(float delta) {
-    if (delta > kPi) return -(kTwoPi - delta);
-    if (delta < -kPi) return kTwoPi + delta;
+    if (delta > kPiF) return -(kTwoPi - delta);
+    if (delta < -kPiF) return kTwoPi + delta;
     return delta;
 }
 

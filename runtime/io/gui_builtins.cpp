@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "runtime/core/argget.h"
+#include "runtime/core/builtin_result.h"
 #include "runtime/core/error_report.h"
 #include "runtime/core/functions.h"
 #include "runtime/graphics/graphic_builtins.h"
@@ -18,8 +19,6 @@
 #include "runtime/core/run_globals.h"
 
 namespace {
-
-void Real(RValue& result, double value) { RValue_SetNumber(&result, value); }
 
 bool ValidDevice(int device) { return device >= 0 && device < IO_DEVICES; }
 

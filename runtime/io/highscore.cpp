@@ -6,6 +6,7 @@
 #include <string>
 
 #include "runtime/core/argget.h"
+#include "runtime/core/builtin_result.h"
 #include "runtime/core/functions.h"
 #include "runtime/core/memory_manager.h"
 #include "runtime/core/rvalue.h"
@@ -156,8 +157,6 @@ void Highscore_SaveOnExit() {
 // ---- built-ins ----
 
 namespace {
-
-void Real(RValue& result, double v) { RValue_SetNumber(&result, v); }
 
 void F_HighscoreShow(RValue&, CInstance*, CInstance*, int, RValue* args) {
     (void)TKGetInt32(args, 0);

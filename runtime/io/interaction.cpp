@@ -7,6 +7,7 @@
 #include <string>
 
 #include "runtime/core/argget.h"
+#include "runtime/core/builtin_result.h"
 #include "runtime/core/console.h"
 #include "runtime/core/error_report.h"
 #include "runtime/core/functions.h"
@@ -33,7 +34,6 @@ bool Debug_IsConnected() { return DebuggerLink->Debug_IsConnected(); }
 void Debug_StartModalThread() { DebuggerLink->Debug_StartModalThread(); }
 void Debug_StopModalThread() { DebuggerLink->Debug_StopModalThread(); }
 
-void Real(RValue& result, double v) { RValue_SetNumber(&result, v); }
 void Text(RValue& result, const char* text) { RValue_AssignString(&result, text != nullptr ? text : ""); }
 void Log(const char* line) { DebugConsole->Output("%s", line); }
 

@@ -3,6 +3,7 @@
 #include "platform/events.h"
 #include "platform/timing.h"
 #include "runtime/core/argget.h"
+#include "runtime/core/builtin_result.h"
 #include "runtime/core/functions.h"
 #include "runtime/core/runner_state.h"
 #include "runtime/core/rvalue.h"
@@ -38,22 +39,20 @@ bool ButtonRule(int button, int device, ButtonGetter flag) {
     return false;
 }
 
-void SetBool(RValue& result, bool value) { RValue_SetNumber(&result, value ? 1.0 : 0.0); }
-
 void F_KeyboardCheck(RValue& result, CInstance*, CInstance*, int, RValue* args) {
-    SetBool(result, KeyRule(TKGetInt32(args, 0), IO_KeyDown));
+    Truth(result, KeyRule(TKGetInt32(args, 0), IO_KeyDown));
 }
 void F_KeyboardCheckPressed(RValue& result, CInstance*, CInstance*, int, RValue* args) {
-    SetBool(result, KeyRule(TKGetInt32(args, 0), IO_KeyPressed));
+    Truth(result, KeyRule(TKGetInt32(args, 0), IO_KeyPressed));
 }
 void F_KeyboardCheckReleased(RValue& result, CInstance*, CInstance*, int, RValue* args) {
-    SetBool(result, KeyRule(TKGetInt32(args, 0), IO_KeyReleased));
+    Truth(result, KeyRule(TKGetInt32(args, 0), IO_KeyReleased));
 }
 void F_KeyboardCheckDirect(RValue& result, CInstance*, CInstance*, int, RValue* args) {
-    SetBool(result, Keys_IsDown(TKGetInt32(args, 0)));
+    Truth(result, Keys_IsDown(TKGetInt32(args, 0)));
 }
 void F_KeyboardGetNumlock(RValue& result, CInstance*, CInstance*, int, RValue*) {
-    SetBool(result, Keys_GetNumLock());
+    Truth(result, Keys_GetNumLock());
 }
 void F_KeyboardSetNumlock(RValue& result, CInstance*, CInstance*, int, RValue* args) {
     RValue_SetNumber(&result, 0.0);
@@ -106,16 +105,16 @@ void F_KeyboardWait(RValue& result, CInstance*, CInstance*, int, RValue*) {
 }
 
 void F_MouseCheckButton(RValue& result, CInstance*, CInstance*, int, RValue* args) {
-    SetBool(result, ButtonRule(TKGetInt32(args, 0), 0, IO_GetMouseButtonDown));
+    Truth(result, ButtonRule(TKGetInt32(args, 0), 0, IO_GetMouseButtonDown));
 }
 void F_MouseCheckButtonPressed(RValue& result, CInstance*, CInstance*, int, RValue* args) {
-    SetBool(result, ButtonRule(TKGetInt32(args, 0), 0, IO_GetMouseButtonPressed));
+    Truth(result, ButtonRule(TKGetInt32(args, 0), 0, IO_GetMouseButtonPressed));
 }
 void F_MouseCheckButtonReleased(RValue& result, CInstance*, CInstance*, int, RValue* args) {
-    SetBool(result, ButtonRule(TKGetInt32(args, 0), 0, IO_GetMouseButtonReleased));
+    Truth(result, ButtonRule(TKGetInt32(args, 0), 0, IO_GetMouseButtonReleased));
 }
-void F_MouseWheelUp(RValue& result, CInstance*, CInstance*, int, RValue*) { SetBool(result, IO_WheelUp(0)); }
-void F_MouseWheelDown(RValue& result, CInstance*, CInstance*, int, RValue*) { SetBool(result, IO_WheelDown(0)); }
+void F_MouseWheelUp(RValue& result, CInstance*, CInstance*, int, RValue*) { Truth(result, IO_WheelUp(0)); }
+void F_MouseWheelDown(RValue& result, CInstance*, CInstance*, int, RValue*) { Truth(result, IO_WheelDown(0)); }
 void F_MouseClear(RValue& result, CInstance*, CInstance*, int, RValue* args) {
     RValue_SetNumber(&result, 0.0);
     const int button = TKGetInt32(args, 0);

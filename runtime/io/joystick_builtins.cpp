@@ -3,6 +3,7 @@
 // axes and the point-of-view hat.
 #include "platform/gamepad.h"
 #include "runtime/core/argget.h"
+#include "runtime/core/builtin_result.h"
 #include "runtime/core/functions.h"
 #include "runtime/core/rvalue.h"
 #include "runtime/io/io_builtins.h"
@@ -15,8 +16,6 @@ int JoystickId(RValue* args) { return TKGetInt32(args, 0) == 2 ? 1 : 0; }
 bool ReadPos(RValue* args, PadJoyPos* pos) { return PadSystem_Get()->JoyGetPosEx(JoystickId(args), pos); }
 
 bool ReadCaps(RValue* args, PadJoyCaps* caps) { return PadSystem_Get()->JoyGetDevCaps(JoystickId(args), caps); }
-
-void Real(RValue& result, double value) { RValue_SetNumber(&result, value); }
 
 void F_JoystickExists(RValue& result, CInstance*, CInstance*, int, RValue* args) {
     Real(result, 0.0);

@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "runtime/core/argget.h"
+#include "runtime/core/builtin_result.h"
 #include "runtime/core/console.h"
 #include "runtime/core/error_report.h"
 #include "runtime/core/functions.h"
@@ -12,8 +13,6 @@
 namespace {
 
 constexpr const char* kPhoneLine = "Windows Phone functionality not supported on this platform\n";
-
-void Real(RValue& result, double value) { RValue_SetNumber(&result, value); }
 
 void F_Idle(RValue& result, CInstance*, CInstance*, int, RValue*) { RValue_AssignString(&result, "IDLE"); }
 // A real that keeps the number the caller preset.

@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "runtime/core/game_header.h"
+#include "runtime/core/pi.h"
 #include "runtime/core/run_state.h"
 #include "runtime/graphics/camera.h"
 #include "runtime/graphics/room_draw.h"
@@ -14,8 +15,6 @@
 #include "runtime/graphics/room.h"
 
 namespace {
-
-constexpr float kPi = 3.1415927f;
 
 // Truncation toward zero; what no integer can hold gives 0.
 int Trunc(double v) {
@@ -165,7 +164,7 @@ bool Window_MapToView(int slot, int wx, int wy, int* roomX, int* roomY) {
         *roomY = Round(r.viewY + fy);
         return true;
     }
-    const float a = -r.angle * kPi / 180.0f;
+    const float a = -r.angle * kPiF / 180.0f;
     const float dx = fx - r.viewWidth / 2.0f;
     const float dy = fy - r.viewHeight / 2.0f;
     *roomX = Round(r.viewX + r.viewWidth / 2.0f + std::cos(a) * dx + std::sin(a) * dy);
@@ -198,7 +197,7 @@ void Window_MapFromView(int slot, float rx, float ry, int* windowX, int* windowY
         *windowY = Round(r.portY + fy);
         return;
     }
-    const float a = r.angle * kPi / 180.0f;
+    const float a = r.angle * kPiF / 180.0f;
     const float dx = fx - r.portWidth / 2.0f;
     const float dy = fy - r.portHeight / 2.0f;
     *windowX = Round(r.portX + r.portWidth / 2.0f + std::cos(a) * dx + std::sin(a) * dy);

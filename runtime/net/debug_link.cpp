@@ -30,7 +30,7 @@ namespace {
 
 // Requests being answered: a poll inside an answer (a watch that runs long
 // enough for the interpreter to tick) does not poll again.
-int PollDepth = 0;
+int LinkPollDepth = 0;
 bool RequestFailed = false;
 
 bool ParseNumber(const char* text, int* out) {
@@ -61,14 +61,14 @@ const char* NextWord(const char* p, char* word, size_t size) {
 }  // namespace
 
 bool Debug_PollServer() {
-    if (DebugLink.server == nullptr || PollDepth > 0) return false;
-    ++PollDepth;
+    if (DebugLink.server == nullptr || LinkPollDepth > 0) return false;
+    ++LinkPollDepth;
     DebugLink.server->Process();
-    --PollDepth;
+    --LinkPollDepth;
     return true;
 }
 
-bool Debug_Answering() { return PollDepth > 0; }
+bool Debug_Answering() { return LinkPollDepth > 0; }
 
 // ---- Set-up ----
 
@@ -173,7 +173,7 @@ void Debug_InitRemoteInterface() {
 // ---- Tick, announcement, connection ----
 
 void TickDebugger() {
-    if (DebugLink.server == nullptr || PollDepth > 0) return;
+    if (DebugLink.server == nullptr || LinkPollDepth > 0) return;
     DebugLink.lastTick = Timing_GetTime();
     DebugLastTick = DebugLink.lastTick;
     VM_RestoreBreakpoints();

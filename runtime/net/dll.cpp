@@ -75,11 +75,11 @@ R CallMixed(void* entry, const DLL_Function* f, int i, const double* reals, char
 }
 
 template <size_t>
-using Real = double;
+using RealArg = double;
 
 template <typename R, size_t... I>
 R CallRealsN(void* entry, const double* reals, std::index_sequence<I...>) {
-    return reinterpret_cast<R (*)(Real<I>...)>(entry)(reals[I]...);
+    return reinterpret_cast<R (*)(RealArg<I>...)>(entry)(reals[I]...);
 }
 
 template <typename R>
@@ -115,7 +115,7 @@ void CallThunk(const DLL_Function* f, const double* reals, char* const* texts, R
     }
 }
 
-void Report(const char* message) { Error_ReportRuntime(message, false); }
+void DllReport(const char* message) { Error_ReportRuntime(message, false); }
 
 }  // namespace
 
@@ -248,19 +248,19 @@ namespace {
 int KindOf(const RValue* args, int index) { return TKGetInt32(args, index) == 1 ? 1 : 0; }
 
 void Defined(RValue& result, int id) {
-    if (id == -1) Report("Error defining an external function.");
+    if (id == -1) DllReport("Error defining an external function.");
     RValue_SetNumber(&result, id);
 }
 
 void F_ExternalDefine(ARGS) {
     RValue_SetNumber(&result, -1);
     if (argc < 5 || argc != 5 + TKGetInt32(args, 4)) {
-        Report("Wrong number of arguments to external_define()");
+        DllReport("Wrong number of arguments to external_define()");
         return;
     }
     const int count = TKGetInt32(args, 4);
     if (count > 16) {
-        Report("DLL functions can have at most 16 arguments");
+        DllReport("DLL functions can have at most 16 arguments");
         return;
     }
     int kinds[16] = {};
@@ -268,7 +268,7 @@ void F_ExternalDefine(ARGS) {
     if (count > 4) {
         for (int i = 0; i < count; ++i) {
             if (kinds[i] != 0) {
-                Report("DLL functions with more than 4 arguments cannot have string arguments");
+                DllReport("DLL functions with more than 4 arguments cannot have string arguments");
                 return;
             }
         }

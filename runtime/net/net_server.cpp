@@ -13,13 +13,6 @@
 const uint8_t NET_REFUSAL[6] = {'Z', 'D', ':', 'B', 'Y', 'E'};
 
 namespace {
-uint32_t Word(const uint8_t* p) {
-    return static_cast<uint32_t>(p[0]) | static_cast<uint32_t>(p[1]) << 8 | static_cast<uint32_t>(p[2]) << 16 |
-           static_cast<uint32_t>(p[3]) << 24;
-}
-void PutWord(uint8_t* p, uint32_t v) {
-    for (int i = 0; i < 4; ++i) p[i] = static_cast<uint8_t>(v >> (8 * i));
-}
 void FillPeer(tkSocket* client) {
     uint32_t a = 0;
     int peerPort = 0;
@@ -234,11 +227,11 @@ void tkServer::ProcessUDP() {
 void tkServer::OnClientData(tkSocket* client, const uint8_t* data, int length) {
     const bool datagram = kind == 1 || kind == 4;
     if (!datagram && client->loginState == 1) {
-        if (length >= 12 && Word(data) == NET_HELLO_WORD1 && Word(data + 4) == NET_HELLO_WORD2 && Word(data + 8) == 16) {
+        if (length >= 12 && Net_Word(data) == NET_HELLO_WORD1 && Net_Word(data + 4) == NET_HELLO_WORD2 && Net_Word(data + 8) == 16) {
             uint8_t answer[12];
-            PutWord(answer, NET_ANSWER_WORD1);
-            PutWord(answer + 4, NET_ANSWER_WORD2);
-            PutWord(answer + 8, 12);
+            Net_PutWord(answer, NET_ANSWER_WORD1);
+            Net_PutWord(answer + 4, NET_ANSWER_WORD2);
+            Net_PutWord(answer + 8, 12);
             client->Send(answer, 12);
             client->loginState = 2;
             if (!client->debugger) {
@@ -257,8 +250,8 @@ void tkServer::OnClientData(tkSocket* client, const uint8_t* data, int length) {
         return;
     }
     if (client->debugger && client->loginState == 2 && !datagram) {
-        if (length >= 16 && Word(data) == DEBUG_MAGIC && Word(data + 4) == DEBUG_REQUEST_HEAD_WORD &&
-            Word(data + 8) == static_cast<uint32_t>(length) && client->replyBuffer != nullptr) {
+        if (length >= 16 && Net_Word(data) == DEBUG_MAGIC && Net_Word(data + 4) == DEBUG_REQUEST_HEAD_WORD &&
+            Net_Word(data + 8) == static_cast<uint32_t>(length) && client->replyBuffer != nullptr) {
             client->replyBuffer->Seek(buffer_seek_start, 0);
             DebugReplyTarget target;
             target.socket = client;

@@ -20,17 +20,6 @@ int NetStatus = 0;
 
 namespace {
 
-uint32_t Word(const uint8_t* p) {
-    return static_cast<uint32_t>(p[0]) | static_cast<uint32_t>(p[1]) << 8 | static_cast<uint32_t>(p[2]) << 16 |
-           static_cast<uint32_t>(p[3]) << 24;
-}
-void PutWord(uint8_t* p, uint32_t v) {
-    p[0] = static_cast<uint8_t>(v);
-    p[1] = static_cast<uint8_t>(v >> 8);
-    p[2] = static_cast<uint8_t>(v >> 16);
-    p[3] = static_cast<uint8_t>(v >> 24);
-}
-
 uint8_t* Grow(uint8_t* block, int size) { return static_cast<uint8_t*>(MEM_REALLOC(block, static_cast<uint32_t>(size))); }
 
 void Dotted(uint32_t address, char* out) {
@@ -233,14 +222,14 @@ int tkSocket::ConnectHandshake(const char* host, int connectPort) {
         return -1;
     }
     uint8_t hello[16];
-    PutWord(hello, NET_HELLO_WORD1);
-    PutWord(hello + 4, NET_HELLO_WORD2);
-    PutWord(hello + 8, 16);
-    PutWord(hello + 12, NET_HELLO_WORD4);
+    Net_PutWord(hello, NET_HELLO_WORD1);
+    Net_PutWord(hello + 4, NET_HELLO_WORD2);
+    Net_PutWord(hello + 8, 16);
+    Net_PutWord(hello + 12, NET_HELLO_WORD4);
     Send(hello, 16);
     WaitRead(5000, 12);
-    if (Word(receiveBuffer) == NET_ANSWER_WORD1 && Word(receiveBuffer + 4) == NET_ANSWER_WORD2 &&
-        Word(receiveBuffer + 8) == 12) {
+    if (Net_Word(receiveBuffer) == NET_ANSWER_WORD1 && Net_Word(receiveBuffer + 4) == NET_ANSWER_WORD2 &&
+        Net_Word(receiveBuffer + 8) == 12) {
         DebugConsole->Output("Socket Connected.\n");
         return 0;
     }
@@ -313,10 +302,10 @@ int tkSocket::HandshakeStep() {
                 return 0;
             }
             uint8_t hello[16];
-            PutWord(hello, NET_HELLO_WORD1);
-            PutWord(hello + 4, NET_HELLO_WORD2);
-            PutWord(hello + 8, 16);
-            PutWord(hello + 12, NET_HELLO_WORD4);
+            Net_PutWord(hello, NET_HELLO_WORD1);
+            Net_PutWord(hello + 4, NET_HELLO_WORD2);
+            Net_PutWord(hello + 8, 16);
+            Net_PutWord(hello + 12, NET_HELLO_WORD4);
             Send(hello, 16);
             handshakeStart = Timing_GetTime();
             handshakeStep = 3;
@@ -331,8 +320,8 @@ int tkSocket::HandshakeStep() {
             }
             if (available != 12) return 1;
             uint8_t answer[12];
-            if (Recv(answer, 12) == 12 && Word(answer) == NET_ANSWER_WORD1 && Word(answer + 4) == NET_ANSWER_WORD2 &&
-                Word(answer + 8) == 12) {
+            if (Recv(answer, 12) == 12 && Net_Word(answer) == NET_ANSWER_WORD1 && Net_Word(answer + 4) == NET_ANSWER_WORD2 &&
+                Net_Word(answer + 8) == 12) {
                 DebugConsole->Output("Socket Connected.\n");
                 return 2;
             }
@@ -394,9 +383,9 @@ bool tkSocket::ReadPacketHeader() {
     collected = n;
     expectedLength = -1;
     if (n == NET_HEADER_SIZE) {
-        const uint32_t magic = Word(receiveBuffer);
-        const uint32_t size = Word(receiveBuffer + 4);
-        const uint32_t third = Word(receiveBuffer + 8);
+        const uint32_t magic = Net_Word(receiveBuffer);
+        const uint32_t size = Net_Word(receiveBuffer + 4);
+        const uint32_t third = Net_Word(receiveBuffer + 8);
         int64_t total = -1;
         if (magic == NET_PACKET_MAGIC && size == 12) total = static_cast<int64_t>(static_cast<int32_t>(third)) + 12;
         else if (magic == DEBUG_PACKET_MAGIC && size == 44 && third <= DEBUG_REQUEST_LIMIT) total = static_cast<int32_t>(third);
@@ -474,8 +463,8 @@ void tkSocket::Receive(int length, const uint8_t* data) {
     if (length > 0) std::memmove(deliveryBuffer, data, static_cast<size_t>(length));
     const uint8_t* payload = deliveryBuffer;
     int size = length;
-    if (length >= NET_HEADER_SIZE && Word(deliveryBuffer) == NET_PACKET_MAGIC && Word(deliveryBuffer + 4) == 12) {
-        const int32_t declared = static_cast<int32_t>(Word(deliveryBuffer + 8));
+    if (length >= NET_HEADER_SIZE && Net_Word(deliveryBuffer) == NET_PACKET_MAGIC && Net_Word(deliveryBuffer + 4) == 12) {
+        const int32_t declared = static_cast<int32_t>(Net_Word(deliveryBuffer + 8));
         if (declared >= 0 && declared <= length - NET_HEADER_SIZE) {
             payload = deliveryBuffer + NET_HEADER_SIZE;
             size = declared;
@@ -498,9 +487,9 @@ int tkSocket::SendPacket(const void* data, int length) {
         sendBuffer = Grow(sendBuffer, length + NET_HEADER_SIZE);
         sendSize = length + NET_HEADER_SIZE;
     }
-    PutWord(sendBuffer, NET_PACKET_MAGIC);
-    PutWord(sendBuffer + 4, 12);
-    PutWord(sendBuffer + 8, static_cast<uint32_t>(length));
+    Net_PutWord(sendBuffer, NET_PACKET_MAGIC);
+    Net_PutWord(sendBuffer + 4, 12);
+    Net_PutWord(sendBuffer + 8, static_cast<uint32_t>(length));
     if (length > 0) std::memcpy(sendBuffer + NET_HEADER_SIZE, data, static_cast<size_t>(length));
     return Send(sendBuffer, length + NET_HEADER_SIZE);
 }
@@ -514,9 +503,9 @@ int tkSocket::SendTo(const char* host, int toPort, const void* data, int length,
     uint8_t* block = sendBuffer + (framed ? 0 : NET_HEADER_SIZE);
     if (length > 0) std::memcpy(sendBuffer + NET_HEADER_SIZE, data, static_cast<size_t>(length));
     if (framed) {
-        PutWord(sendBuffer, NET_PACKET_MAGIC);
-        PutWord(sendBuffer + 4, 12);
-        PutWord(sendBuffer + 8, static_cast<uint32_t>(length));
+        Net_PutWord(sendBuffer, NET_PACKET_MAGIC);
+        Net_PutWord(sendBuffer + 4, 12);
+        Net_PutWord(sendBuffer + 8, static_cast<uint32_t>(length));
     }
     const int r = SendToAddress(host, toPort, block, total);
     return r < 0 ? r : total;

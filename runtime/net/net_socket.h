@@ -112,3 +112,12 @@ public:
 private:
     void GrowReceive(int size);
 };
+
+// A little-endian 32-bit word of a packet, read and written.
+inline uint32_t Net_Word(const uint8_t* p) {
+    return static_cast<uint32_t>(p[0]) | static_cast<uint32_t>(p[1]) << 8 | static_cast<uint32_t>(p[2]) << 16 |
+           static_cast<uint32_t>(p[3]) << 24;
+}
+inline void Net_PutWord(uint8_t* p, uint32_t v) {
+    for (int i = 0; i < 4; ++i) p[i] = static_cast<uint8_t>(v >> (8 * i));
+}

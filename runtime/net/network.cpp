@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "runtime/core/argget.h"
+#include "runtime/core/builtin_result.h"
 #include "runtime/core/console.h"
 #include "runtime/core/error_report.h"
 #include "runtime/core/functions.h"
@@ -31,11 +32,11 @@ namespace {
 // still use them; deleted when no poll runs.
 std::vector<tkSocket*> DiscardedSockets;
 std::vector<tkServer*> DiscardedServers;
-int PollDepth = 0;
+int NetworkPollDepth = 0;
 constexpr int kEventOther = 7;
 
 void FlushDiscarded() {
-    if (PollDepth > 0) return;
+    if (NetworkPollDepth > 0) return;
     std::vector<tkSocket*> sockets;
     sockets.swap(DiscardedSockets);
     for (tkSocket* s : sockets) delete s;
@@ -45,15 +46,14 @@ void FlushDiscarded() {
 }
 
 struct PollScope {
-    PollScope() { ++PollDepth; }
+    PollScope() { ++NetworkPollDepth; }
     ~PollScope() {
-        --PollDepth;
+        --NetworkPollDepth;
         FlushDiscarded();
     }
 };
 
-void Report(const char* message) { Error_ReportRuntime(message, false); }
-void SetReal(RValue& result, double value) { RValue_SetNumber(&result, value); }
+void NetReport(const char* message) { Error_ReportRuntime(message, false); }
 
 bool ValidId(int id) { return id >= 0 && id < NET_SLOT_COUNT && SocketSlots[id].used; }
 
@@ -94,12 +94,12 @@ void PerformNetworkEvent() {
 // Kind 2 (Bluetooth) has no transport in the engine: it is reported, and the
 // slot is still made, as every other kind.
 int CreateSocketSlot(int kind) {
-    if (kind == 2) Report("Error: Bluetooth not yet implemented");
+    if (kind == 2) NetReport("Error: Bluetooth not yet implemented");
     auto* socket = new tkSocket(kind);
     const int id = Network_AllocSlot(socket, false);
     if (id < 0) {
         delete socket;
-        Report("Cannot allocate any more sockets");
+        NetReport("Cannot allocate any more sockets");
         return -1;
     }
     socket->id = id;
@@ -111,18 +111,18 @@ int CreateSocketSlot(int kind) {
 
 void F_NetworkCreateSocket(ARGS) {
     (void)argc;
-    SetReal(result, -1);
+    Real(result, -1);
     if (!NetStarted) tkSocket::Startup();
     const int kind = TKGetInt32(args, 0);
     const int id = CreateSocketSlot(kind);
     if (id < 0) return;
     if (kind == 1 || kind == 4) SocketSlots[id].socket->CreateHandle();
-    SetReal(result, id);
+    Real(result, id);
 }
 
 void F_NetworkCreateSocketExt(ARGS) {
     (void)argc;
-    SetReal(result, -1);
+    Real(result, -1);
     if (!NetStarted) tkSocket::Startup();
     const int id = CreateSocketSlot(TKGetInt32(args, 0));
     if (id < 0) return;
@@ -132,11 +132,11 @@ void F_NetworkCreateSocketExt(ARGS) {
         Network_DestroySlot(id);
         return;
     }
-    SetReal(result, id);
+    Real(result, id);
 }
 
 void CreateServer(RValue& result, RValue* args, bool raw) {
-    SetReal(result, -1);
+    Real(result, -1);
     if (!NetStarted) tkSocket::Startup();
     const int kind = TKGetInt32(args, 0);
     const int port = TKGetInt32(args, 1);
@@ -145,17 +145,17 @@ void CreateServer(RValue& result, RValue* args, bool raw) {
         char text[128];
         std::snprintf(text, sizeof(text), "Maximum number of clients for server must be less than %d on this platform",
                       NET_MAX_CLIENTS);
-        Report(text);
+        NetReport(text);
         return;
     }
     if (maximum < 1) {
-        Report("Maximum number of clients for server cannot be less than 1");
+        NetReport("Maximum number of clients for server cannot be less than 1");
         return;
     }
-    if (kind == 2) Report("Error: Bluetooth not yet implemented");
+    if (kind == 2) NetReport("Error: Bluetooth not yet implemented");
     const int id = Network_AllocSlot(nullptr, false);
     if (id < 0) {
-        Report("Cannot allocate anymore sockets");
+        NetReport("Cannot allocate anymore sockets");
         return;
     }
     auto* server = new tkServer(raw);
@@ -166,7 +166,7 @@ void CreateServer(RValue& result, RValue* args, bool raw) {
     }
     SocketSlots[id].server = server;
     server->SetId(id);
-    SetReal(result, id);
+    Real(result, id);
 }
 
 void F_NetworkCreateServer(ARGS) {
@@ -179,11 +179,11 @@ void F_NetworkCreateServerRaw(ARGS) {
 }
 
 void Connect(RValue& result, int argc, RValue* args, bool handshake) {
-    SetReal(result, 0);
+    Real(result, 0);
     if (!NetStarted) tkSocket::Startup();
     if (handshake) {
         if (argc != 3) {
-            Report("Illegal argument count");
+            NetReport("Illegal argument count");
             return;
         }
         const auto number = [](const RValue& v) {
@@ -191,32 +191,32 @@ void Connect(RValue& result, int argc, RValue* args, bool handshake) {
             return k == KIND_NUMBER || k == KIND_INT32 || k == KIND_INT64 || k == KIND_BOOL;
         };
         if (!number(args[0]) || args[1].Kind() != KIND_STRING || !number(args[2])) {
-            Report("Illegal argument type");
+            NetReport("Illegal argument type");
             return;
         }
     }
     const int id = TKGetInt32(args, 0);
     if (!ValidId(id) || SocketSlots[id].socket == nullptr) {
-        Report("Illegal socket index");
+        NetReport("Illegal socket index");
         return;
     }
     tkSocket* socket = SocketSlots[id].socket;
     const char* host = TKGetString(args, 1);
     const int port = TKGetInt32(args, 2);
-    SetReal(result, handshake ? socket->ConnectHandshake(host, port) : socket->ConnectWithTimeout(host, port));
+    Real(result, handshake ? socket->ConnectHandshake(host, port) : socket->ConnectWithTimeout(host, port));
 }
 
 void F_NetworkConnect(ARGS) { Connect(result, argc, args, true); }
 void F_NetworkConnectRaw(ARGS) { Connect(result, argc, args, false); }
 
 void Send(RValue& result, RValue* args, bool framed) {
-    SetReal(result, -1);
+    Real(result, -1);
     const int id = TKGetInt32(args, 0);
     IBuffer* buffer = BufferArg(args, 1);
     tkSocket* socket = Network_SocketOf(id);
     if (socket == nullptr || buffer == nullptr) return;
     const int size = SizeArg(args, 2, buffer);
-    SetReal(result, framed ? socket->SendPacket(buffer->data, size) : socket->Send(buffer->data, size));
+    Real(result, framed ? socket->SendPacket(buffer->data, size) : socket->Send(buffer->data, size));
 }
 
 void F_NetworkSendPacket(ARGS) {
@@ -230,22 +230,22 @@ void F_NetworkSendRaw(ARGS) {
 
 void F_NetworkSendBroadcast(ARGS) {
     (void)argc;
-    SetReal(result, -1);
+    Real(result, -1);
     if (!NetStarted) tkSocket::Startup();
     IBuffer* buffer = BufferArg(args, 2);
     if (buffer == nullptr) {
-        Report("Illegal Buffer ID");
+        NetReport("Illegal Buffer ID");
         return;
     }
     tkSocket* socket = Network_SocketOf(TKGetInt32(args, 0));
     if (socket == nullptr) return;
     const int size = SizeArg(args, 3, buffer);
     const int r = socket->SendBroadcast(TKGetInt32(args, 1), buffer->data, size);
-    SetReal(result, r >= 0 ? size : r);
+    Real(result, r >= 0 ? size : r);
 }
 
 void Network_SendUDP(RValue& result, RValue* args, bool framed) {
-    SetReal(result, -1);
+    Real(result, -1);
     const int id = TKGetInt32(args, 0);
     IBuffer* buffer = BufferArg(args, 3);
     tkSocket* socket = Network_SocketOf(id);
@@ -254,10 +254,10 @@ void Network_SendUDP(RValue& result, RValue* args, bool framed) {
     const int port = TKGetInt32(args, 2);
     const int size = SizeArg(args, 4, buffer);
     if (framed && SocketSlots[id].socket != nullptr && SocketSlots[id].socket->reliable) {
-        SetReal(result, ReliableUDP_Send(id, host, port, buffer->data, size));
+        Real(result, ReliableUDP_Send(id, host, port, buffer->data, size));
         return;
     }
-    SetReal(result, socket->SendTo(host, port, buffer->data, size, framed));
+    Real(result, socket->SendTo(host, port, buffer->data, size, framed));
 }
 
 void F_NetworkSendUdp(ARGS) {
@@ -285,15 +285,15 @@ void F_NetworkDestroy(ARGS) {
 
 void F_NetworkSetTimeout(ARGS) {
     (void)argc;
-    SetReal(result, 0);
+    Real(result, 0);
     tkSocket* socket = Network_SocketOf(TKGetInt32(args, 0));
     if (socket == nullptr) return;
-    SetReal(result, socket->SetTimeouts(TKGetInt32(args, 1), TKGetInt32(args, 2)));
+    Real(result, socket->SetTimeouts(TKGetInt32(args, 1), TKGetInt32(args, 2)));
 }
 
 void F_NetworkSetConfig(ARGS) {
     (void)argc;
-    SetReal(result, 0);
+    Real(result, 0);
     const int option = TKGetInt32(args, 0);
     auto own = [&]() -> tkSocket* {
         const int id = TKGetInt32(args, 1);
@@ -313,11 +313,11 @@ void F_NetworkSetConfig(ARGS) {
             if (tkSocket* s = own()) s->reliable = false;
             break;
         case 4:
-            if (tkSocket* s = own()) SetReal(result, s->SetHardClose());
+            if (tkSocket* s = own()) Real(result, s->SetHardClose());
             break;
         default:
-            Report("network_set_config : unknown parameter");
-            SetReal(result, -1);
+            NetReport("network_set_config : unknown parameter");
+            Real(result, -1);
             break;
     }
 }

@@ -43,14 +43,6 @@ uint32_t NextSequence = 1;
 ReliablePending* PendingHead = nullptr;
 ReliablePeer* PeerHead = nullptr;
 
-uint32_t Word(const uint8_t* p) {
-    return static_cast<uint32_t>(p[0]) | static_cast<uint32_t>(p[1]) << 8 | static_cast<uint32_t>(p[2]) << 16 |
-           static_cast<uint32_t>(p[3]) << 24;
-}
-void PutWord(uint8_t* p, uint32_t v) {
-    for (int i = 0; i < 4; ++i) p[i] = static_cast<uint8_t>(v >> (8 * i));
-}
-
 bool Elapsed(int64_t since, int64_t now, float seconds) {
     return static_cast<float>(now - since) / 1000000.0f > seconds;
 }
@@ -82,10 +74,10 @@ int SendKept(int socketId, const char* host, int port, uint32_t kind, const uint
     const int index = BufferManager_Create(size + kHeader, buffer_fast, 1);
     IBuffer* buffer = BufferManager_Get(index);
     if (buffer == nullptr) return -1;
-    PutWord(buffer->data + 4, kind);
-    PutWord(buffer->data + 8, sequence);
+    Net_PutWord(buffer->data + 4, kind);
+    Net_PutWord(buffer->data + 8, sequence);
     if (size > 0) std::memcpy(buffer->data + kHeader, payload, static_cast<size_t>(size));
-    PutWord(buffer->data, CRC32_Buffer(buffer->data + 4, size + kHeader - 4));
+    Net_PutWord(buffer->data, CRC32_Buffer(buffer->data + 4, size + kHeader - 4));
     buffer->usedSize = size + kHeader;
     const int sent = SendRaw(socketId, host, port, buffer, size + kHeader);
     auto* record = new ReliablePending{sequence, index, String_Copy(host != nullptr ? host : ""), port, socketId,
@@ -116,7 +108,7 @@ void FlushAcks(ReliablePeer* peer, int64_t now) {
     if (count <= 0) return;
     uint8_t list[kRing * 4];
     int at = 0;
-    for (int i = peer->readIndex; at < count; i = (i + 1) % kRing) PutWord(list + 4 * at++, peer->ring[i]);
+    for (int i = peer->readIndex; at < count; i = (i + 1) % kRing) Net_PutWord(list + 4 * at++, peer->ring[i]);
     SendKept(peer->socketId, peer->address, peer->port, 2, list, count * 4);
     peer->readIndex = peer->writeIndex;
     peer->lastFlush = now;
@@ -160,7 +152,7 @@ int ReliableUDP_Incoming(int socketId, const uint8_t* datagram, int length, cons
     if (length < 8) return -1;
     const uint8_t kind = datagram[4];
     if (kind != 0 && length < kHeader) return -1;
-    if (CRC32_Buffer(datagram + 4, length - 4) != Word(datagram)) {
+    if (CRC32_Buffer(datagram + 4, length - 4) != Net_Word(datagram)) {
         DebugConsole->Output("RELY: crc on incoming packet from %s:%d does not match, discarding!\n", address, port);
         return -1;
     }
@@ -168,10 +160,10 @@ int ReliableUDP_Incoming(int socketId, const uint8_t* datagram, int length, cons
         case 0:
             return 8;
         case 1:
-            return ReliableUDP_NoteReceived(socketId, address, port, Word(datagram + 8)) ? kHeader : -1;
+            return ReliableUDP_NoteReceived(socketId, address, port, Net_Word(datagram + 8)) ? kHeader : -1;
         case 2:
-            if (ReliableUDP_NoteReceived(socketId, address, port, Word(datagram + 8))) {
-                for (int i = 0; i < (length - kHeader) / 4; ++i) Acknowledge(Word(datagram + kHeader + 4 * i));
+            if (ReliableUDP_NoteReceived(socketId, address, port, Net_Word(datagram + 8))) {
+                for (int i = 0; i < (length - kHeader) / 4; ++i) Acknowledge(Net_Word(datagram + kHeader + 4 * i));
             }
             return -1;
         default:

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 
+#include "runtime/core/argget.h"
 #include "runtime/core/rvalue.h"
 #include "runtime/net/steam_api.h"
 
@@ -51,6 +52,16 @@ inline ISteamScreenshots* SteamScreenshots() {
     return static_cast<ISteamScreenshots*>(SteamInterfaces[kSteamScreenshots]);
 }
 inline ISteamUGC* SteamUGC() { return static_cast<ISteamUGC*>(SteamInterfaces[kSteamUGC]); }
+
+// The running game's app id (0 while the library is not there).
+inline AppId_t Steam_RunningApp() { return SteamUtils() != nullptr ? SteamUtils()->GetAppID() : 0; }
+// A built-in's text argument ("" for none).
+inline const char* Steam_TextArg(RValue* args, int index) {
+    const char* text = TKGetString(args, index);
+    return text != nullptr ? text : "";
+}
+// Whether a user is logged on to Steam.
+inline bool Steam_LoggedOn() { return SteamUser() != nullptr && SteamUser()->BLoggedOn(); }
 
 // The interface a built-in needs, or null while Steam is not initialised (a
 // built-in then answers its default, also for a slot the library left empty).

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "runtime/core/argget.h"
+#include "runtime/core/builtin_result.h"
 #include "runtime/core/console.h"
 #include "runtime/core/functions.h"
 #include "runtime/core/memory_manager.h"
@@ -191,8 +192,6 @@ const char* UpdateStatusText(int code) {
     return code >= 0 && code <= 5 ? kTexts[code] : "unknown";
 }
 
-void SetTruth(RValue& result, bool on) { RValue_SetNumber(&result, on ? 1.0 : 0.0); }
-
 // The save-area path of a name when that is a folder, else its read path when
 // that is one; "" when neither is.
 std::string ResolveFolder(const char* name) {
@@ -242,7 +241,7 @@ void F_SteamUgcSetItemTitle(RValue& result, CInstance*, CInstance*, int, RValue*
     if (ugc == nullptr) return RValue_SetNumber(&result, -1);
     const uint64_t handle = TKGetInt64(args, 0);
     const char* text = TKGetString(args, 1);
-    SetTruth(result, ugc->SetItemTitle(handle, text != nullptr ? text : ""));
+    Truth(result, ugc->SetItemTitle(handle, text != nullptr ? text : ""));
 }
 
 void F_SteamUgcSetItemDescription(RValue& result, CInstance*, CInstance*, int, RValue* args) {
@@ -250,14 +249,14 @@ void F_SteamUgcSetItemDescription(RValue& result, CInstance*, CInstance*, int, R
     if (ugc == nullptr) return RValue_SetNumber(&result, -1);
     const uint64_t handle = TKGetInt64(args, 0);
     const char* text = TKGetString(args, 1);
-    SetTruth(result, ugc->SetItemDescription(handle, text != nullptr ? text : ""));
+    Truth(result, ugc->SetItemDescription(handle, text != nullptr ? text : ""));
 }
 
 void F_SteamUgcSetItemVisibility(RValue& result, CInstance*, CInstance*, int, RValue* args) {
     ISteamUGC* ugc = Steam_Ready(SteamUGC);
     if (ugc == nullptr) return RValue_SetNumber(&result, -1);
     const uint64_t handle = TKGetInt64(args, 0);
-    SetTruth(result, ugc->SetItemVisibility(handle, TKGetInt32(args, 1)));
+    Truth(result, ugc->SetItemVisibility(handle, TKGetInt32(args, 1)));
 }
 
 void F_SteamUgcSetItemTags(RValue& result, CInstance*, CInstance*, int, RValue* args) {
@@ -276,7 +275,7 @@ void F_SteamUgcSetItemTags(RValue& result, CInstance*, CInstance*, int, RValue* 
     }
     if (texts.empty()) return RValue_SetNumber(&result, 0);
     SteamParamStringArray_t tags{texts.data(), static_cast<int32_t>(texts.size())};
-    SetTruth(result, ugc->SetItemTags(handle, &tags));
+    Truth(result, ugc->SetItemTags(handle, &tags));
 }
 
 void F_SteamUgcSetItemContent(RValue& result, CInstance*, CInstance*, int, RValue* args) {
@@ -292,7 +291,7 @@ void F_SteamUgcSetItemContent(RValue& result, CInstance*, CInstance*, int, RValu
     DebugConsole->Output("Found content directory: %s\n", folder.c_str());
     const bool ok = ugc->SetItemContent(handle, folder.c_str());
     DebugConsole->Output("SetItemContent result=%d\n", ok ? 1 : 0);
-    SetTruth(result, ok);
+    Truth(result, ok);
 }
 
 void F_SteamUgcSetItemPreview(RValue& result, CInstance*, CInstance*, int, RValue* args) {
@@ -308,7 +307,7 @@ void F_SteamUgcSetItemPreview(RValue& result, CInstance*, CInstance*, int, RValu
     DebugConsole->Output("found preview file: %s\n", file.c_str());
     const bool ok = ugc->SetItemPreview(handle, file.c_str());
     DebugConsole->Output("SetItemPreview result=%d\n", ok ? 1 : 0);
-    SetTruth(result, ok);
+    Truth(result, ok);
 }
 
 void F_SteamUgcSubmitItemUpdate(RValue& result, CInstance*, CInstance*, int, RValue* args) {
@@ -410,7 +409,7 @@ void F_SteamUgcGetItemInstallInfo(RValue& result, CInstance*, CInstance*, int, R
         }
     }
     if (has) Steam_WhitelistItem(folder, state);
-    SetTruth(result, has);
+    Truth(result, has);
 }
 
 void F_SteamUgcGetItemUpdateInfo(RValue& result, CInstance*, CInstance*, int, RValue* args) {
@@ -435,7 +434,7 @@ void F_SteamUgcGetItemUpdateInfo(RValue& result, CInstance*, CInstance*, int, RV
             DsMapAddReal(map, "is_installed", bit(k_EItemStateInstalled));
         }
     }
-    SetTruth(result, has);
+    Truth(result, has);
 }
 
 void F_SteamUgcDownload(RValue& result, CInstance*, CInstance*, int, RValue* args) {

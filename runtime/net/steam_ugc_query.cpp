@@ -4,6 +4,7 @@
 #include <string>
 
 #include "runtime/core/argget.h"
+#include "runtime/core/builtin_result.h"
 #include "runtime/core/functions.h"
 #include "runtime/data/ds_entry_points.h"
 #include "runtime/net/steam.h"
@@ -119,9 +120,6 @@ uint32_t OwnAccountId() {
     ISteamUser* user = SteamUser();
     return user != nullptr ? static_cast<uint32_t>(user->GetSteamID()) : 0;
 }
-AppId_t RunningApp() { return SteamUtils() != nullptr ? SteamUtils()->GetAppID() : 0; }
-
-void SetTruth(RValue& result, bool on) { RValue_SetNumber(&result, on ? 1.0 : 0.0); }
 
 void F_SteamUgcCreateQueryUser(RValue& result, CInstance*, CInstance*, int, RValue* args) {
     ISteamUGC* ugc = Steam_Ready(SteamUGC);
@@ -131,7 +129,7 @@ void F_SteamUgcCreateQueryUser(RValue& result, CInstance*, CInstance*, int, RVal
     const int sort = TKGetInt32(args, 2);
     const uint32_t page = TKGetUint32(args, 3);
     Steam_SetInt64(result, static_cast<int64_t>(
-                               ugc->CreateQueryUserUGCRequest(OwnAccountId(), list, match, sort, 0, RunningApp(), page)));
+                               ugc->CreateQueryUserUGCRequest(OwnAccountId(), list, match, sort, 0, Steam_RunningApp(), page)));
 }
 
 void F_SteamUgcCreateQueryUserEx(RValue& result, CInstance*, CInstance*, int, RValue* args) {
@@ -154,7 +152,7 @@ void F_SteamUgcCreateQueryAll(RValue& result, CInstance*, CInstance*, int, RValu
     const int type = TKGetInt32(args, 0);
     const int match = TKGetInt32(args, 1);
     const uint32_t page = TKGetUint32(args, 2);
-    Steam_SetInt64(result, static_cast<int64_t>(ugc->CreateQueryAllUGCRequest(type, match, 0, RunningApp(), page)));
+    Steam_SetInt64(result, static_cast<int64_t>(ugc->CreateQueryAllUGCRequest(type, match, 0, Steam_RunningApp(), page)));
 }
 
 void F_SteamUgcCreateQueryAllEx(RValue& result, CInstance*, CInstance*, int, RValue* args) {
@@ -175,16 +173,11 @@ void QuerySetter(RValue& result, RValue* args, Set set) {
     ISteamUGC* ugc = Steam_Ready(SteamUGC);
     if (ugc == nullptr) return RValue_SetNumber(&result, -1);
     const uint64_t query = TKGetInt64(args, 0);
-    SetTruth(result, set(ugc, query));
-}
-
-const char* TextArg(RValue* args, int index) {
-    const char* text = TKGetString(args, index);
-    return text != nullptr ? text : "";
+    Truth(result, set(ugc, query));
 }
 
 void F_SteamUgcQuerySetCloudFilenameFilter(RValue& result, CInstance*, CInstance*, int, RValue* args) {
-    QuerySetter(result, args, [&](ISteamUGC* ugc, uint64_t query) { return ugc->SetCloudFileNameFilter(query, TextArg(args, 1)); });
+    QuerySetter(result, args, [&](ISteamUGC* ugc, uint64_t query) { return ugc->SetCloudFileNameFilter(query, Steam_TextArg(args, 1)); });
 }
 
 void F_SteamUgcQuerySetMatchAnyTag(RValue& result, CInstance*, CInstance*, int, RValue* args) {
@@ -192,7 +185,7 @@ void F_SteamUgcQuerySetMatchAnyTag(RValue& result, CInstance*, CInstance*, int, 
 }
 
 void F_SteamUgcQuerySetSearchText(RValue& result, CInstance*, CInstance*, int, RValue* args) {
-    QuerySetter(result, args, [&](ISteamUGC* ugc, uint64_t query) { return ugc->SetSearchText(query, TextArg(args, 1)); });
+    QuerySetter(result, args, [&](ISteamUGC* ugc, uint64_t query) { return ugc->SetSearchText(query, Steam_TextArg(args, 1)); });
 }
 
 void F_SteamUgcQuerySetRankedByTrendDays(RValue& result, CInstance*, CInstance*, int, RValue* args) {
@@ -200,11 +193,11 @@ void F_SteamUgcQuerySetRankedByTrendDays(RValue& result, CInstance*, CInstance*,
 }
 
 void F_SteamUgcQueryAddRequiredTag(RValue& result, CInstance*, CInstance*, int, RValue* args) {
-    QuerySetter(result, args, [&](ISteamUGC* ugc, uint64_t query) { return ugc->AddRequiredTag(query, TextArg(args, 1)); });
+    QuerySetter(result, args, [&](ISteamUGC* ugc, uint64_t query) { return ugc->AddRequiredTag(query, Steam_TextArg(args, 1)); });
 }
 
 void F_SteamUgcQueryAddExcludedTag(RValue& result, CInstance*, CInstance*, int, RValue* args) {
-    QuerySetter(result, args, [&](ISteamUGC* ugc, uint64_t query) { return ugc->AddExcludedTag(query, TextArg(args, 1)); });
+    QuerySetter(result, args, [&](ISteamUGC* ugc, uint64_t query) { return ugc->AddExcludedTag(query, Steam_TextArg(args, 1)); });
 }
 
 void F_SteamUgcQuerySetReturnLongDescription(RValue& result, CInstance*, CInstance*, int, RValue* args) {

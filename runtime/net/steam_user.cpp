@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "runtime/core/argget.h"
+#include "runtime/core/builtin_result.h"
 #include "runtime/core/console.h"
 #include "runtime/core/functions.h"
 #include "runtime/core/memory_manager.h"
@@ -17,14 +18,6 @@
 #include "runtime/data/async_queue.h"
 
 namespace {
-
-const char* TextArg(RValue* args, int index) {
-    const char* text = TKGetString(args, index);
-    return text != nullptr ? text : "";
-}
-void Truth(RValue& result, bool on) { RValue_SetNumber(&result, on ? 1.0 : 0.0); }
-AppId_t RunningApp() { return SteamUtils() != nullptr ? SteamUtils()->GetAppID() : 0; }
-bool LoggedOn() { return SteamUser() != nullptr && SteamUser()->BLoggedOn(); }
 
 // ---- feature objects ----
 
@@ -87,7 +80,7 @@ protected:
                 PublishInProgress = false;
             } else {
                 const SteamAPICall_t call = storage->PublishWorkshopFile(
-                    PublishFile.c_str(), PublishPreview.c_str(), RunningApp(), PublishTitle.c_str(),
+                    PublishFile.c_str(), PublishPreview.c_str(), Steam_RunningApp(), PublishTitle.c_str(),
                     PublishDescription.c_str(), 0, nullptr, 0);
                 StorageCallbacks->Set(call);
                 // A publish the library refuses at once ends the attempt.
@@ -196,14 +189,14 @@ void F_SteamActivateOverlay(RValue& result, CInstance*, CInstance*, int, RValue*
 void F_SteamActivateOverlayBrowser(RValue& result, CInstance*, CInstance*, int, RValue* args) {
     ISteamFriends* friends = Steam_Ready(SteamFriends);
     if (friends == nullptr) return RValue_SetNumber(&result, 0);
-    friends->ActivateGameOverlayToWebPage(TextArg(args, 0));
+    friends->ActivateGameOverlayToWebPage(Steam_TextArg(args, 0));
     RValue_SetNumber(&result, 1);
 }
 
 void F_SteamActivateOverlayUser(RValue& result, CInstance*, CInstance*, int, RValue* args) {
     ISteamFriends* friends = Steam_Ready(SteamFriends);
     if (friends == nullptr) return RValue_SetNumber(&result, 0);
-    const char* dialog = TextArg(args, 0);
+    const char* dialog = Steam_TextArg(args, 0);
     friends->ActivateGameOverlayToUser(dialog, static_cast<CSteamID>(TKGetInt64(args, 1)));
     RValue_SetNumber(&result, 1);
 }
@@ -257,8 +250,8 @@ bool WriteCloudFile(ISteamRemoteStorage* storage, const char* name, const void* 
 void F_SteamFileWrite(RValue& result, CInstance*, CInstance*, int, RValue* args) {
     ISteamRemoteStorage* storage = Steam_Ready(SteamRemoteStorage);
     if (storage == nullptr) return RValue_SetNumber(&result, -1);
-    const char* name = TextArg(args, 0);
-    const char* data = TextArg(args, 1);
+    const char* name = Steam_TextArg(args, 0);
+    const char* data = Steam_TextArg(args, 1);
     int32_t size = TKGetInt32(args, 2);
     // Never more than the text holds (its terminating zero included).
     const int32_t held = static_cast<int32_t>(std::strlen(data)) + 1;
@@ -284,8 +277,8 @@ std::string ResolveLocal(const char* name) {
 void F_SteamFileWriteFile(RValue& result, CInstance*, CInstance*, int, RValue* args) {
     ISteamRemoteStorage* storage = Steam_Ready(SteamRemoteStorage);
     if (storage == nullptr) return RValue_SetNumber(&result, -1);
-    const char* name = TextArg(args, 0);
-    const char* local = TextArg(args, 1);
+    const char* name = Steam_TextArg(args, 0);
+    const char* local = Steam_TextArg(args, 1);
     const std::string path = ResolveLocal(local);
     if (path.empty()) {
         DebugConsole->Output("Failed to find local file %s\n", local);
@@ -305,7 +298,7 @@ void F_SteamFileWriteFile(RValue& result, CInstance*, CInstance*, int, RValue* a
 void F_SteamFileRead(RValue& result, CInstance*, CInstance*, int, RValue* args) {
     ISteamRemoteStorage* storage = Steam_Ready(SteamRemoteStorage);
     if (storage == nullptr) return Steam_SetString(result, "");
-    const char* name = TextArg(args, 0);
+    const char* name = Steam_TextArg(args, 0);
     if (!storage->FileExists(name)) {
         DebugConsole->Output("File read failed: file does not exist\n");
         return Steam_SetString(result, "");
@@ -321,32 +314,32 @@ void F_SteamFileRead(RValue& result, CInstance*, CInstance*, int, RValue* args) 
 void F_SteamFileExists(RValue& result, CInstance*, CInstance*, int, RValue* args) {
     ISteamRemoteStorage* storage = Steam_Ready(SteamRemoteStorage);
     if (storage == nullptr) return RValue_SetNumber(&result, -1);
-    Truth(result, storage->FileExists(TextArg(args, 0)));
+    Truth(result, storage->FileExists(Steam_TextArg(args, 0)));
 }
 
 void F_SteamFilePersisted(RValue& result, CInstance*, CInstance*, int, RValue* args) {
     ISteamRemoteStorage* storage = Steam_Ready(SteamRemoteStorage);
     if (storage == nullptr) return RValue_SetNumber(&result, -1);
-    Truth(result, storage->FilePersisted(TextArg(args, 0)));
+    Truth(result, storage->FilePersisted(Steam_TextArg(args, 0)));
 }
 
 void F_SteamFileSize(RValue& result, CInstance*, CInstance*, int, RValue* args) {
     ISteamRemoteStorage* storage = Steam_Ready(SteamRemoteStorage);
     if (storage == nullptr) return RValue_SetNumber(&result, -1);
-    RValue_SetNumber(&result, storage->GetFileSize(TextArg(args, 0)));
+    RValue_SetNumber(&result, storage->GetFileSize(Steam_TextArg(args, 0)));
 }
 
 void F_SteamFileDelete(RValue& result, CInstance*, CInstance*, int, RValue* args) {
     ISteamRemoteStorage* storage = Steam_Ready(SteamRemoteStorage);
     if (storage == nullptr) return RValue_SetNumber(&result, -1);
-    Truth(result, storage->FileDelete(TextArg(args, 0)));
+    Truth(result, storage->FileDelete(Steam_TextArg(args, 0)));
 }
 
 void F_SteamFileShare(RValue& result, CInstance*, CInstance*, int, RValue* args) {
     ISteamRemoteStorage* storage = Steam_Ready(SteamRemoteStorage);
     if (storage == nullptr) return RValue_SetNumber(&result, -1);
-    const char* name = TextArg(args, 0);
-    if (!LoggedOn()) {
+    const char* name = Steam_TextArg(args, 0);
+    if (!Steam_LoggedOn()) {
         DebugConsole->Output("File share failed: must be logged on\n");
         return RValue_SetNumber(&result, 0);
     }
@@ -362,10 +355,10 @@ void F_SteamFileShare(RValue& result, CInstance*, CInstance*, int, RValue* args)
 void F_SteamPublishWorkshopFile(RValue& result, CInstance*, CInstance*, int, RValue* args) {
     ISteamRemoteStorage* storage = Steam_Ready(SteamRemoteStorage);
     if (storage == nullptr) return RValue_SetNumber(&result, -1);
-    const char* file = TextArg(args, 0);
-    const char* preview = TextArg(args, 1);
-    const char* title = TextArg(args, 2);
-    const char* description = TextArg(args, 3);
+    const char* file = Steam_TextArg(args, 0);
+    const char* preview = Steam_TextArg(args, 1);
+    const char* title = Steam_TextArg(args, 2);
+    const char* description = Steam_TextArg(args, 3);
     if (PublishInProgress) {
         DebugConsole->Output("Workshop publish already in progress...\n");
         return RValue_SetNumber(&result, 0);
@@ -378,7 +371,7 @@ void F_SteamPublishWorkshopFile(RValue& result, CInstance*, CInstance*, int, RVa
         DebugConsole->Output("Write file \"%s\" to remote storage first\n", preview);
         return RValue_SetNumber(&result, 0);
     }
-    if (!LoggedOn()) {
+    if (!Steam_LoggedOn()) {
         DebugConsole->Output("Workshop publish error - user must be logged on\n");
         return RValue_SetNumber(&result, 0);
     }
@@ -410,7 +403,7 @@ void F_SteamIsScreenshotRequested(RValue& result, CInstance*, CInstance*, int, R
 void F_SteamSendScreenshot(RValue& result, CInstance*, CInstance*, int, RValue* args) {
     ISteamScreenshots* shots = Steam_Ready(SteamScreenshots);
     if (shots == nullptr) return RValue_SetNumber(&result, -1);
-    const char* name = TextArg(args, 0);
+    const char* name = Steam_TextArg(args, 0);
     const int width = TKGetInt32(args, 1);
     const int height = TKGetInt32(args, 2);
     const std::string path = ResolveLocal(name);

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "runtime/core/argget.h"
+#include "runtime/core/builtin_result.h"
 #include "runtime/core/console.h"
 #include "runtime/core/functions.h"
 #include "runtime/core/ibuffer.h"
@@ -28,12 +29,10 @@ constexpr int kMaxDetails = 64;
 bool StatsReceived = false;
 bool StatsDirty = false;
 
-AppId_t RunningApp() { return SteamUtils() != nullptr ? SteamUtils()->GetAppID() : 0; }
-
 struct UserStatCallbacks {
     struct Stored : CCallback<UserStatsStored_t> {
         void OnNotice(UserStatsStored_t* n) override {
-            if (n->m_nGameID != RunningApp()) return;
+            if (n->m_nGameID != Steam_RunningApp()) return;
             if (n->m_eResult == k_EResultOK) DebugConsole->Output("StoreStats - success\n");
             else if (n->m_eResult == k_EResultInvalidParam)
                 DebugConsole->Output("StoreStats - some failed to validate\n");
@@ -42,13 +41,13 @@ struct UserStatCallbacks {
     };
     struct AchievementStored : CCallback<UserAchievementStored_t> {
         void OnNotice(UserAchievementStored_t* n) override {
-            if (n->m_nGameID != RunningApp()) return;
+            if (n->m_nGameID != Steam_RunningApp()) return;
             DebugConsole->Output("achievement store SUCCESS\n");
         }
     };
     struct Received : CCallback<UserStatsReceived_t> {
         void OnNotice(UserStatsReceived_t* n) override {
-            if (n->m_nGameID != RunningApp()) return;
+            if (n->m_nGameID != Steam_RunningApp()) return;
             if (n->m_eResult == k_EResultOK) {
                 DebugConsole->Output("Received stats and achievements from Steam\n");
                 StatsReceived = true;
@@ -403,11 +402,6 @@ void RunQueue() {
     }
 }
 
-bool LoggedOn() {
-    ISteamUser* user = SteamUser();
-    return user != nullptr && user->BLoggedOn();
-}
-
 // ---- built-ins ----
 
 const char* NameArg(RValue* args, int index) {
@@ -428,8 +422,6 @@ ISteamUserStats* StatsReady() { return StatsReceived ? SteamUserStats() : nullpt
         RValue_SetNumber(&result, 0);                        \
         return;                                              \
     }
-
-void Truth(RValue& result, bool on) { RValue_SetNumber(&result, on ? 1.0 : 0.0); }
 
 void F_SteamStatsReady(RValue& result, CInstance*, CInstance*, int, RValue*) {
     if (Steam_Ready(SteamUserStats) == nullptr) return RValue_SetNumber(&result, -1);
@@ -515,7 +507,7 @@ void F_SteamCreateLeaderboard(RValue& result, CInstance*, CInstance*, int, RValu
     const char* name = NameArg(args, 0);
     const int sort = TKGetInt32(args, 1);
     const int display = TKGetInt32(args, 2);
-    if (!LoggedOn()) {
+    if (!Steam_LoggedOn()) {
         DebugConsole->Output("Create leaderboard failed: must be logged on\n");
         return RValue_SetNumber(&result, 0);
     }
@@ -524,7 +516,7 @@ void F_SteamCreateLeaderboard(RValue& result, CInstance*, CInstance*, int, RValu
 }
 
 int UploadScore(const char* name, int32_t score, int bufferIndex, bool force) {
-    if (!LoggedOn()) {
+    if (!Steam_LoggedOn()) {
         DebugConsole->Output("Upload score failed: must be logged on\n");
         return -1;
     }
@@ -575,7 +567,7 @@ int UploadScore(const char* name, int32_t score, int bufferIndex, bool force) {
 }
 
 int DownloadScores(const char* name, int type, int start, int end) {
-    if (!LoggedOn()) {
+    if (!Steam_LoggedOn()) {
         DebugConsole->Output("Download scores failed: must be logged on\n");
         return -1;
     }

@@ -12,19 +12,19 @@
 #include "runtime/net/vm_debug_state.h"
 
 namespace {
-constexpr uint32_t MISSING = 0xFFFFFFFFu;
+constexpr uint32_t kMissingDs = 0xFFFFFFFFu;
 }  // namespace
 
 void Debug_WriteDsList(IBuffer* reply, int32_t id, int32_t start) {
     CDS_List* list = DsListTable.Get(id);
-    if (list == nullptr) return Debug_WriteU32(reply, MISSING);
+    if (list == nullptr) return Debug_WriteU32(reply, kMissingDs);
     const int32_t n = Debug_WriteWindow(reply, list->Size(), &start);
     for (int32_t i = 0; i < n; ++i) Debug_WriteValue(reply, &list->items[start + i]);
 }
 
 void Debug_WriteDsStack(IBuffer* reply, int32_t id, int32_t start) {
     CDS_Stack* stack = DsStackTable.Get(id);
-    if (stack == nullptr) return Debug_WriteU32(reply, MISSING);
+    if (stack == nullptr) return Debug_WriteU32(reply, kMissingDs);
     const int32_t size = stack->Size();
     const int32_t n = Debug_WriteWindow(reply, size, &start);
     for (int32_t i = 0; i < n; ++i) Debug_WriteValue(reply, &stack->items[size - start - 1 - i]);
@@ -32,14 +32,14 @@ void Debug_WriteDsStack(IBuffer* reply, int32_t id, int32_t start) {
 
 void Debug_WriteDsQueue(IBuffer* reply, int32_t id, int32_t start) {
     CDS_Queue* queue = DsQueueTable.Get(id);
-    if (queue == nullptr) return Debug_WriteU32(reply, MISSING);
+    if (queue == nullptr) return Debug_WriteU32(reply, kMissingDs);
     const int32_t n = Debug_WriteWindow(reply, queue->Size(), &start);
     for (int32_t i = 0; i < n; ++i) Debug_WriteValue(reply, &queue->items[queue->head + start + i]);
 }
 
 void Debug_WriteDsPriority(IBuffer* reply, int32_t id, int32_t start) {
     CDS_Priority* priority = DsPriorityTable.Get(id);
-    if (priority == nullptr) return Debug_WriteU32(reply, MISSING);
+    if (priority == nullptr) return Debug_WriteU32(reply, kMissingDs);
     const int32_t n = Debug_WriteWindow(reply, priority->Size(), &start);
     for (int32_t i = 0; i < n; ++i) {
         Debug_WriteValue(reply, &priority->values[start + i]);
@@ -51,7 +51,7 @@ void Debug_WriteDsPriority(IBuffer* reply, int32_t id, int32_t start) {
 void Debug_WriteDsMap(IBuffer* reply, int32_t id, int32_t start) {
     DsLock lock;
     CDS_Map* map = DsMapTable.Get(id);
-    if (map == nullptr) return Debug_WriteU32(reply, MISSING);
+    if (map == nullptr) return Debug_WriteU32(reply, kMissingDs);
     const int32_t total = map->Size();
     const int32_t requested = start;
     const int32_t n = Debug_WriteWindow(reply, total, &start);
@@ -74,7 +74,7 @@ void Debug_WriteDsMap(IBuffer* reply, int32_t id, int32_t start) {
 int32_t Debug_WriteDsGrid(IBuffer* reply, int32_t id, int32_t start) {
     CDS_Grid* grid = DsGridTable.Get(id);
     if (grid == nullptr) {
-        Debug_WriteU32(reply, MISSING);
+        Debug_WriteU32(reply, kMissingDs);
         return start;
     }
     const int32_t width = grid->Width();

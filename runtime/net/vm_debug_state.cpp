@@ -28,7 +28,7 @@
 
 namespace {
 
-constexpr uint32_t MISSING = 0xFFFFFFFFu;
+constexpr uint32_t kMissingState = 0xFFFFFFFFu;
 constexpr int WINDOW = 50;
 
 bool IsSet(const RValue* v) { return v != nullptr && (v->kind & KIND_MASK) != KIND_UNSET; }
@@ -269,7 +269,7 @@ const uint8_t* FromTop(const VMExec* vm, int64_t distance) {
 }  // namespace
 
 void Debug_WriteCallStack(IBuffer* reply, VMExec* run, bool flag) {
-    if (!flag || run == nullptr) return Debug_WriteU32(reply, MISSING);
+    if (!flag || run == nullptr) return Debug_WriteU32(reply, kMissingState);
     const int32_t argc = ArgumentCount > 0 && ArgumentArray != nullptr ? ArgumentCount : 0;
     Debug_WriteU32(reply, static_cast<uint32_t>(argc));
     for (int32_t i = 0; i < argc; ++i) Debug_WriteValue(reply, &ArgumentArray[i]);

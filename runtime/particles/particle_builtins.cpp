@@ -3,6 +3,7 @@
 #include "runtime/particles/particle_builtins.h"
 
 #include "runtime/core/argget.h"
+#include "runtime/core/builtin_result.h"
 #include "runtime/core/functions.h"
 #include "runtime/graphics/layer.h"
 #include "runtime/particles/effects.h"
@@ -14,7 +15,6 @@ namespace {
 
 #define BUILTIN(NAME) void NAME(RValue& result, CInstance*, CInstance*, int argc, RValue* args)
 
-void Number(RValue& result, double value) { RValue_SetNumber(&result, value); }
 int I(RValue* args, int i) { return TKGetInt32(args, i); }
 float F(RValue* args, int i) { return TKGetFloat(args, i); }
 bool B(RValue* args, int i) { return TKGetBool(args, i); }
@@ -29,9 +29,9 @@ int FindLayerId(RValue* args, int i) {
 }
 
 // ---- Types ----
-BUILTIN(F_PartTypeCreate) { (void)argc, (void)args, Number(result, ParticleType_Create()); }
+BUILTIN(F_PartTypeCreate) { (void)argc, (void)args, Real(result, ParticleType_Create()); }
 BUILTIN(F_PartTypeDestroy) { (void)result, (void)argc, ParticleType_Destroy(I(args, 0)); }
-BUILTIN(F_PartTypeExists) { (void)argc, Number(result, ParticleType_Exists(I(args, 0)) ? 1 : 0); }
+BUILTIN(F_PartTypeExists) { (void)argc, Real(result, ParticleType_Exists(I(args, 0)) ? 1 : 0); }
 BUILTIN(F_PartTypeClear) { (void)result, (void)argc, ParticleType_Clear(I(args, 0)); }
 BUILTIN(F_PartTypeShape) { (void)result, (void)argc, ParticleType_Shape(I(args, 0), I(args, 1)); }
 BUILTIN(F_PartTypeSprite) {
@@ -83,23 +83,23 @@ BUILTIN(F_PartTypeAlpha3) {
 BUILTIN(F_PartTypeBlend) { (void)result, (void)argc, ParticleType_Blend(I(args, 0), B(args, 1)); }
 
 // ---- Systems ----
-BUILTIN(F_PartSystemCreate) { (void)argc, (void)args, Number(result, ParticleSystem_Create(-1, true)); }
+BUILTIN(F_PartSystemCreate) { (void)argc, (void)args, Real(result, ParticleSystem_Create(-1, true)); }
 BUILTIN(F_PartSystemCreateLayer) {
     const int layer = FindLayerId(args, 0);
-    if (layer == -1) return Number(result, -1);
+    if (layer == -1) return Real(result, -1);
     const bool persistent = argc > 1 ? B(args, 1) : false;
-    Number(result, ParticleSystem_Create(layer, persistent));
+    Real(result, ParticleSystem_Create(layer, persistent));
 }
-BUILTIN(F_PartSystemGetLayer) { (void)argc, Number(result, ParticleSystem_GetLayer(I(args, 0))); }
+BUILTIN(F_PartSystemGetLayer) { (void)argc, Real(result, ParticleSystem_GetLayer(I(args, 0))); }
 BUILTIN(F_PartSystemLayer) {
     (void)argc;
     const int ps = I(args, 0);
     const int layer = FindLayerId(args, 1);
     if (layer != -1) ParticleSystem_SetLayer(ps, layer);
-    Number(result, -1);
+    Real(result, -1);
 }
 BUILTIN(F_PartSystemDestroy) { (void)result, (void)argc, ParticleSystem_Destroy(I(args, 0)); }
-BUILTIN(F_PartSystemExists) { (void)argc, Number(result, ParticleSystem_Exists(I(args, 0)) ? 1 : 0); }
+BUILTIN(F_PartSystemExists) { (void)argc, Real(result, ParticleSystem_Exists(I(args, 0)) ? 1 : 0); }
 BUILTIN(F_PartSystemClear) { (void)result, (void)argc, ParticleSystem_Clear(I(args, 0)); }
 BUILTIN(F_PartSystemDrawOrder) { (void)result, (void)argc, ParticleSystem_DrawOrder(I(args, 0), B(args, 1)); }
 BUILTIN(F_PartSystemDepth) { (void)result, (void)argc, ParticleSystem_SetDepth(I(args, 0), F(args, 1)); }
@@ -128,11 +128,11 @@ BUILTIN(F_PartParticlesCreateColour) {
     ParticleSystem_CreateParticlesColour(I(args, 0), F(args, 1), F(args, 2), I(args, 3), I(args, 4), I(args, 5));
 }
 BUILTIN(F_PartParticlesClear) { (void)result, (void)argc, ParticleSystem_ClearParticles(I(args, 0)); }
-BUILTIN(F_PartParticlesCount) { (void)argc, Number(result, ParticleSystem_ParticleCount(I(args, 0))); }
-BUILTIN(F_PartEmitterCreate) { (void)argc, Number(result, ParticleSystem_CreateEmitter(I(args, 0))); }
+BUILTIN(F_PartParticlesCount) { (void)argc, Real(result, ParticleSystem_ParticleCount(I(args, 0))); }
+BUILTIN(F_PartEmitterCreate) { (void)argc, Real(result, ParticleSystem_CreateEmitter(I(args, 0))); }
 BUILTIN(F_PartEmitterDestroy) { (void)result, (void)argc, ParticleEmitter_Destroy(I(args, 0), I(args, 1)); }
 BUILTIN(F_PartEmitterDestroyAll) { (void)result, (void)argc, ParticleEmitter_DestroyAll(I(args, 0)); }
-BUILTIN(F_PartEmitterExists) { (void)argc, Number(result, ParticleEmitter_Exists(I(args, 0), I(args, 1)) ? 1 : 0); }
+BUILTIN(F_PartEmitterExists) { (void)argc, Real(result, ParticleEmitter_Exists(I(args, 0), I(args, 1)) ? 1 : 0); }
 BUILTIN(F_PartEmitterClear) { (void)result, (void)argc, ParticleEmitter_Clear(I(args, 0), I(args, 1)); }
 BUILTIN(F_PartEmitterRegion) {
     (void)result, (void)argc;

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdint>
 
+#include "runtime/core/pi.h"
 #include "runtime/graphics/sprite.h"
 #include "runtime/graphics/sprite_table.h"
 #include "runtime/particles/particle_system.h"
@@ -18,7 +19,6 @@
 
 namespace {
 
-constexpr double kPi = 3.1415927410125732;
 constexpr double kNoDepth = -1e9;
 constexpr int kTriangleList = 4;
 
@@ -29,8 +29,6 @@ const char* const kShapeNames[PARTICLE_SHAPE_COUNT] = {
 
 TexturePageEntry* ShapeImages[PARTICLE_SHAPE_COUNT] = {};
 DeviceTexture* ShapeTextures[PARTICLE_SHAPE_COUNT] = {};
-
-float Tri(float f) { return f <= 2.0f ? f - 1.0f : 3.0f - f; }
 
 // A shape-texture quad of 64 x 64 texels scaled around the truncated centre.
 void DrawShapeQuad(DeviceTexture* texture, float x, float y, float xscale, float yscale, float angle,
@@ -94,8 +92,8 @@ void ParticleSystem_DrawParticles(ParticleSystem* s, int start, int end, int ste
         const int64_t a = p->age, seed = p->wiggleSeed;
         float angle = p->angle;
         if (t->orientationRelative) angle += p->direction;
-        angle += Tri(static_cast<float>((a + 2 * seed) % 16) * 0.25f) * t->orientationWiggle;
-        const float size = p->size + Tri(static_cast<float>((a + seed) % 16) * 0.25f) * t->sizeWiggle;
+        angle += Particle_Tri(static_cast<float>((a + 2 * seed) % 16) * 0.25f) * t->orientationWiggle;
+        const float size = p->size + Particle_Tri(static_cast<float>((a + seed) % 16) * 0.25f) * t->sizeWiggle;
         if (t->additive != additive) {
             additive = t->additive;
             GR_SetBlendMode(additive ? 1 : 0);

@@ -105,3 +105,5 @@ float Particle_AlphaAt(const ParticleType* type, int age, int lifetime);
 
 // Truncation toward zero of a float, saturated to the int32 range (NaN gives 0).
 int32_t Particle_Trunc(double value);
+// A triangle wave between -1 and 1 over [0, 4) (a particle's wiggle).
+inline float Particle_Tri(float f) { return f <= 2.0f ? f - 1.0f : 3.0f - f; }

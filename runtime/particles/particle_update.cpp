@@ -6,6 +6,7 @@
 #include "runtime/core/console.h"
 #include "runtime/core/error_report.h"
 #include "runtime/core/frame_guard.h"
+#include "runtime/core/pi.h"
 #include "runtime/core/random.h"
 #include "runtime/core/seams.h"
 #include "runtime/core/work_count.h"
@@ -13,11 +14,6 @@
 #include "runtime/particles/particle_types.h"
 
 namespace {
-
-constexpr double kPi = 3.1415927410125732;  // pi in single precision
-
-// A triangle wave between -1 and 1 over [0, 4).
-float Tri(float f) { return f <= 2.0f ? f - 1.0f : 3.0f - f; }
 
 // How many particles a spawn number gives this time: -k one with a chance of one in k.
 int SpawnCount(int n) {
@@ -87,8 +83,8 @@ void UpdateMotion(ParticleSystem* s) {
             Particle_VectorToDirection(vx, vy, &p->direction, &p->speed);
         }
         const int64_t a = p->age, seed = p->wiggleSeed;
-        const float w1 = Tri(static_cast<float>((a + 3 * seed) % 24) / 6.0f);
-        const float w2 = Tri(static_cast<float>((a + 4 * seed) % 20) / 5.0f);
+        const float w1 = Particle_Tri(static_cast<float>((a + 3 * seed) % 24) / 6.0f);
+        const float w2 = Particle_Tri(static_cast<float>((a + 4 * seed) % 20) / 5.0f);
         const float speed = p->speed + w2 * t->speedWiggle;
         const double direction = (p->direction + w1 * t->directionWiggle) * kPi / 180.0;
         p->x = static_cast<float>(p->x + std::cos(direction) * speed);

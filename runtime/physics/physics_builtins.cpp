@@ -3,10 +3,12 @@
 #include <cstdio>
 
 #include "runtime/core/argget.h"
+#include "runtime/core/builtin_result.h"
 #include "runtime/core/error_report.h"
 #include "runtime/core/functions.h"
 #include "runtime/core/game_header.h"
 #include "runtime/core/instance_seam.h"
+#include "runtime/core/pi.h"
 #include "runtime/core/run_state.h"
 #include "runtime/instance/instance.h"
 #include "runtime/instance/iterator.h"
@@ -16,7 +18,6 @@
 
 namespace {
 
-constexpr double kPi = static_cast<double>(3.1415927f);
 const char* const kNoWorld = "The current room does not have a physics world representation";
 const char* const kNoRoom = "No room is available to create a physics world for";
 const char* const kNoFixture = "The physics fixture does not exist";
@@ -24,32 +25,27 @@ const char* const kNoBody = "The instance does not have an associated physics re
 const char* const kNoJoint = "A joint does not exist";
 const char* const kNoBindWorld = "Cannot bind a fixture if no physics world exists for the current room";
 
-void Report(const char* message) { Error_ReportRuntime(message, false); }
-
-void SetNumber(RValue& result, double value) {
-    RValue_Free(&result);
-    RValue_SetNumber(&result, value);
-}
+void PhysicsReport(const char* message) { Error_ReportRuntime(message, false); }
 
 float Rad(float degrees) { return static_cast<float>(static_cast<double>(degrees) * kPi / 180.0); }
 
 // The world of the current room, reporting the world message when there is none.
 CPhysicsWorld* RequireWorld() {
     CPhysicsWorld* world = Physics_CurrentWorld();
-    if (world == nullptr) Report(kNoWorld);
+    if (world == nullptr) PhysicsReport(kNoWorld);
     return world;
 }
 
 CPhysicsFixture* RequireFixture(const RValue* args) {
     CPhysicsFixture* fixture = PhysicsFixture_Find(TKGetInt32(args, 0));
-    if (fixture == nullptr) Report(kNoFixture);
+    if (fixture == nullptr) PhysicsReport(kNoFixture);
     return fixture;
 }
 
 CPhysicsObject* RequireBody(CInstance* self) {
     CPhysicsObject* object = self != nullptr ? self->physics : nullptr;
     if (object == nullptr || object->body == nullptr) {
-        Report(kNoBody);
+        PhysicsReport(kNoBody);
         return nullptr;
     }
     return object;
@@ -67,7 +63,7 @@ int RoomUpdateSpeed() {
 void F_PhysicsWorldCreate(RValue&, CInstance*, CInstance*, int, RValue* args) {
     const float scale = TKGetFloat(args, 0);
     if (CurrentRoom == nullptr) {
-        Report(kNoRoom);
+        PhysicsReport(kNoRoom);
         return;
     }
     const int speed = RoomUpdateSpeed();
@@ -82,7 +78,7 @@ void F_PhysicsWorldCreate(RValue&, CInstance*, CInstance*, int, RValue* args) {
 // The room and world checks of the world setters.
 CPhysicsWorld* RoomWorld() {
     if (CurrentRoom == nullptr) {
-        Report(kNoRoom);
+        PhysicsReport(kNoRoom);
         return nullptr;
     }
     return RequireWorld();
@@ -107,7 +103,7 @@ void F_PhysicsWorldDrawDebug(RValue&, CInstance*, CInstance*, int, RValue* args)
 void F_PhysicsPauseEnable(RValue&, CInstance*, CInstance*, int, RValue* args) {
     CPhysicsWorld* world = Physics_CurrentWorld();
     if (world == nullptr) {
-        Report("physics_pause_enable() The current room does not have a physics world representation");
+        PhysicsReport("physics_pause_enable() The current room does not have a physics world representation");
         return;
     }
     world->paused = TKGetBool(args, 0);
@@ -193,7 +189,7 @@ void F_PhysicsFixtureAddPoint(RValue&, CInstance*, CInstance*, int, RValue* args
     CPhysicsWorld* world = RequireWorld();
     if (world == nullptr) return;
     if (!f->AddPoint(TKGetFloat(args, 1) * world->scale, TKGetFloat(args, 2) * world->scale))
-        Report("The fixture must be a polygon shape, convex, ordered clockwise and have no more than 8 points");
+        PhysicsReport("The fixture must be a polygon shape, convex, ordered clockwise and have no more than 8 points");
 }
 
 void BindExt(RValue& result, CInstance* self, RValue* args, float ox, float oy) {
@@ -202,7 +198,7 @@ void BindExt(RValue& result, CInstance* self, RValue* args, float ox, float oy) 
     if (f == nullptr) return;
     CPhysicsWorld* world = Physics_CurrentWorld();
     if (world == nullptr) {
-        Report(kNoBindWorld);
+        PhysicsReport(kNoBindWorld);
         return;
     }
     int last = -1;
@@ -302,7 +298,7 @@ void F_PhysicsTestOverlap(RValue& result, CInstance* self, CInstance* other, int
 void F_PhysicsRemoveFixture(RValue& result, CInstance* self, CInstance* other, int, RValue* args) {
     SetNumber(result, -1.0);
     if (Physics_CurrentWorld() == nullptr) {
-        Report(kNoBindWorld);
+        PhysicsReport(kNoBindWorld);
         return;
     }
     const int index = TKGetInt32(args, 1);
@@ -376,14 +372,14 @@ CPhysicsWorld* JointPrologue(RValue& result, CInstance* self, CInstance* other, 
         if (found == nullptr) {
             char text[96];
             std::snprintf(text, sizeof(text), "Unable to find instance: %d", value);
-            Report(text);
+            PhysicsReport(text);
             return nullptr;
         }
         (k == 0 ? ia : ib) = found;
     }
     if (ia->physics == nullptr || ib->physics == nullptr || ia->physics->body == nullptr ||
         ib->physics->body == nullptr) {
-        Report(Physics_CurrentWorld() != nullptr ? message : kNoWorld);
+        PhysicsReport(Physics_CurrentWorld() != nullptr ? message : kNoWorld);
         return nullptr;
     }
     *a = ia->physics;
@@ -457,13 +453,13 @@ void F_PhysicsJointGearCreate(RValue& result, CInstance* self, CInstance* other,
         if ((k == 0 ? ia : ib) == nullptr) {
             char text[96];
             std::snprintf(text, sizeof(text), "Unable to find instance: %d", TKGetInt32(args, k));
-            Report(text);
+            PhysicsReport(text);
             return;
         }
     }
     if (ia->physics == nullptr || ib->physics == nullptr || ia->physics->body == nullptr ||
         ib->physics->body == nullptr) {
-        Report(Physics_CurrentWorld() != nullptr
+        PhysicsReport(Physics_CurrentWorld() != nullptr
                    ? "physics_joint_gear_create: An instance does not have an associated physics representation"
                    : kNoWorld);
         return;
@@ -473,7 +469,7 @@ void F_PhysicsJointGearCreate(RValue& result, CInstance* self, CInstance* other,
     CPhysicsJoint* joint1 = JointTable_Find(TKGetInt32(args, 2));
     CPhysicsJoint* joint2 = JointTable_Find(TKGetInt32(args, 3));
     if (joint1 == nullptr || joint2 == nullptr) {
-        Report(kNoJoint);
+        PhysicsReport(kNoJoint);
         return;
     }
     CPhysicsWorld* world = RequireWorld();
@@ -497,7 +493,7 @@ void F_PhysicsJointFrictionCreate(RValue& result, CInstance* self, CInstance* ot
 
 CPhysicsJoint* RequireJoint(const RValue* args) {
     CPhysicsJoint* joint = JointTable_Find(TKGetInt32(args, 0));
-    if (joint == nullptr) Report(kNoJoint);
+    if (joint == nullptr) PhysicsReport(kNoJoint);
     return joint;
 }
 

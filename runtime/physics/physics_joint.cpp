@@ -3,20 +3,19 @@
 #include <cmath>
 #include <map>
 
+#include "runtime/core/pi.h"
 #include "runtime/physics/physics.h"
 
 namespace {
 
-constexpr double kPi = static_cast<double>(3.1415927f);
-
-std::map<int, CPhysicsJoint*>& Table() {
+std::map<int, CPhysicsJoint*>& JointTable() {
     static std::map<int, CPhysicsJoint*> table;
     return table;
 }
 int JointCounter = 0;
 
-float Rad(float degrees) { return static_cast<float>(static_cast<double>(degrees) * kPi / 180.0); }
-float Deg(float radians) { return static_cast<float>(static_cast<double>(radians) * 180.0 / kPi); }
+float JointRad(float degrees) { return static_cast<float>(static_cast<double>(degrees) * kPi / 180.0); }
+float JointDeg(float radians) { return static_cast<float>(static_cast<double>(radians) * 180.0 / kPi); }
 
 void WakeBoth(const CPhysicsObject* a, const CPhysicsObject* b) {
     if (a->body != nullptr) a->body->SetAwake(true);
@@ -82,34 +81,34 @@ void ApplySpring(CPhysicsJoint* record) {
 
 CPhysicsJoint* JointTable_Add(CPhysicsWorld* world, const b2JointDef* definition, int kind) {
     auto* record = new CPhysicsJoint{world, world->world->CreateJoint(definition), ++JointCounter, kind, 0.0f, 0.0f};
-    Table()[record->id] = record;
+    JointTable()[record->id] = record;
     return record;
 }
 
 CPhysicsJoint* JointTable_Find(int id) {
-    auto it = Table().find(id);
-    return it != Table().end() ? it->second : nullptr;
+    auto it = JointTable().find(id);
+    return it != JointTable().end() ? it->second : nullptr;
 }
 
 CPhysicsJoint* JointTable_FindByJoint(const b2Joint* joint) {
-    for (auto& entry : Table())
+    for (auto& entry : JointTable())
         if (entry.second->joint == joint) return entry.second;
     return nullptr;
 }
 
 bool JointTable_Delete(CPhysicsWorld* world, int id) {
-    auto it = Table().find(id);
-    if (it == Table().end()) return false;
+    auto it = JointTable().find(id);
+    if (it == JointTable().end()) return false;
     CPhysicsJoint* record = it->second;
-    Table().erase(it);
+    JointTable().erase(it);
     if (world != nullptr && world->world != nullptr && record->world == world) world->world->DestroyJoint(record->joint);
     delete record;
     return true;
 }
 
 void JointTable_Clear() {
-    for (auto& entry : Table()) delete entry.second;
-    Table().clear();
+    for (auto& entry : JointTable()) delete entry.second;
+    JointTable().clear();
 }
 
 // ---- creation ----
@@ -207,7 +206,7 @@ int CPhysicsWorld::CreateWeldJoint(CPhysicsObject* a, CPhysicsObject* b, float x
     WakeBoth(a, b);
     b2WeldJointDef def;
     def.Initialize(a->body, b->body, b2Vec2(x * scale, y * scale));
-    def.referenceAngle = -Rad(referenceAngle);
+    def.referenceAngle = -JointRad(referenceAngle);
     def.collideConnected = collide;
     CPhysicsJoint* record = JointTable_Add(this, &def, 8);
     record->frequency = frequency;
@@ -275,8 +274,8 @@ float CPhysicsJoint::GetValue(int number) const {
                 case 8: return j->GetJointAngle();
                 case 9: return j->GetMotorTorque(invDt);
                 case 10: return j->GetMaxMotorTorque();
-                case 19: return Deg(j->GetLowerLimit());
-                case 20: return Deg(j->GetUpperLimit());
+                case 19: return JointDeg(j->GetLowerLimit());
+                case 20: return JointDeg(j->GetUpperLimit());
                 case 21: return j->IsLimitEnabled() ? 1.0f : 0.0f;
                 default: return 0.0f;
             }
@@ -351,9 +350,9 @@ void CPhysicsJoint::SetValue(int number, float value) {
             } else if (number == 10) {
                 j->SetMaxMotorTorque(value);
             } else if (number == 19) {
-                j->SetLimits(Rad(value), j->GetUpperLimit());
+                j->SetLimits(JointRad(value), j->GetUpperLimit());
             } else if (number == 20) {
-                j->SetLimits(j->GetLowerLimit(), Rad(value));
+                j->SetLimits(j->GetLowerLimit(), JointRad(value));
             } else if (number == 21) {
                 j->EnableLimit(value > 0.5f);
             }

@@ -3,11 +3,11 @@
 #include <algorithm>
 #include <cmath>
 
+#include "runtime/core/pi.h"
 #include "runtime/physics/physics.h"
 #include "runtime/render/draw_state.h"
 
 namespace {
-constexpr double kPi = static_cast<double>(3.1415927f);
 }
 
 CPhysicsObject::CPhysicsObject(CPhysicsWorld* w, b2Body* b, float ox, float oy, int slot)

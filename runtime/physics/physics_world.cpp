@@ -8,6 +8,7 @@
 #include "runtime/core/console.h"
 #include "runtime/core/error_report.h"
 #include "runtime/core/instance_seam.h"
+#include "runtime/core/pi.h"
 #include "runtime/core/run_state.h"
 #include "runtime/instance/dispatch.h"
 #include "runtime/instance/instance.h"
@@ -18,7 +19,6 @@
 
 namespace {
 
-constexpr double kPi = static_cast<double>(3.1415927f);
 constexpr int kEventCollision = 4;
 constexpr int kEventOther = 7;
 constexpr int kOtherEndOfPath = 8;

@@ -57,7 +57,7 @@ constexpr StateName kSamplerStates[10] = {
     {"maxaniso", GPU_SS_MAXANISO, false},   {"mipenable", GPU_SS_MIPENABLE, false},
 };
 
-uint32_t FloatBits(float f) {
+uint32_t BuiltinFloatBits(float f) {
     uint32_t u;
     std::memcpy(&u, &f, 4);
     return u;
@@ -136,8 +136,8 @@ void F_SetFog(RValue& result, CInstance*, CInstance*, int argc, Args args) {
     SetRS(GPU_RS_FOGENABLE, static_cast<uint32_t>(enable));
     if (enable == 0) return;
     SetRS(GPU_RS_FOGCOLOR, Colour_ToARGB(static_cast<uint32_t>(Int(v[1])), 255));
-    SetRS(GPU_RS_FOGSTART, FloatBits(static_cast<float>(v[2])));
-    SetRS(GPU_RS_FOGEND, FloatBits(static_cast<float>(v[3])));
+    SetRS(GPU_RS_FOGSTART, BuiltinFloatBits(static_cast<float>(v[2])));
+    SetRS(GPU_RS_FOGEND, BuiltinFloatBits(static_cast<float>(v[3])));
 }
 
 void SetBlend(uint32_t src, uint32_t dest, uint32_t srcAlpha, uint32_t destAlpha, uint32_t separate) {

@@ -28,7 +28,7 @@ bool ChainedGamePending = false;
 namespace {
 
 std::unique_ptr<PlatformWindow> OwnedWindow;
-DummyConsole StartupLogConsole;
+DummyConsole WindowStartupLog;
 // The display mode asked for by the display_set_* back ends (0 fields: keep).
 DisplayModeInfo RequestedMode;
 
@@ -179,9 +179,9 @@ bool Window_CreateMain(int width, int height) {
     info.borderless = fullScreen || WindowedStyle == WINDOW_STYLE_POPUP;
     info.fullscreen = false;
     info.hidden = true;
-    StartupLogConsole.Output("AdjustWindowRectEx\n");
-    StartupLogConsole.Output("RegisterClassEx\n");
-    StartupLogConsole.Output("CreateWindowEx\n");
+    WindowStartupLog.Output("AdjustWindowRectEx\n");
+    WindowStartupLog.Output("RegisterClassEx\n");
+    WindowStartupLog.Output("CreateWindowEx\n");
     std::string error;
     OwnedWindow = PlatformWindow::Create(info, &error);
     if (!OwnedWindow) {

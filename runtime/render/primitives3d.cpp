@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "runtime/core/error_report.h"
+#include "runtime/core/pi.h"
 #include "runtime/render/colour.h"
 #include "runtime/render/device_texture.h"
 #include "runtime/render/draw_state.h"
@@ -112,8 +113,6 @@ public:
 private:
     bool repeat_;
 };
-
-constexpr double kPi = 3.1415927410125732;  // single-precision pi held in a double
 
 struct Ring {
     int steps;

@@ -28,7 +28,7 @@ CHash<VertexFormat*>& Formats() {
     return *g_formats;
 }
 
-void Report(const char* message) { Error_ReportRuntime(message, false); }
+void DeclarationReport(const char* message) { Error_ReportRuntime(message, false); }
 
 // Declaration type and usage of the engine's codes.
 uint8_t DeclType(int type) { return static_cast<uint8_t>(type - 1); }  // FLOAT1..FLOAT4, D3DCOLOR, UBYTE4
@@ -57,12 +57,12 @@ void AddElement(const char* adder, int type, int usage) {
     char message[128];
     if (g_building == nullptr) {
         std::snprintf(message, sizeof message, "%s(): haven't started a new format.", adder);
-        Report(message);
+        DeclarationReport(message);
         return;
     }
     if (g_nextBit == 0) {
         std::snprintf(message, sizeof message, "%s(): Too many elements", adder);
-        Report(message);
+        DeclarationReport(message);
         return;
     }
     VertexFormat* f = g_building;
@@ -85,11 +85,11 @@ void FreeFormat(VertexFormat* f) {
 void F_VertexFormatBegin(RValue& result, CInstance*, CInstance*, int argc, RValue*) {
     RValue_SetNumber(&result, -1);
     if (argc != 0) {
-        Report("vertex_format_begin(): Illegal argument count");
+        DeclarationReport("vertex_format_begin(): Illegal argument count");
         return;
     }
     if (g_building != nullptr) {
-        Report("vertex_format_begin(): Can't start a new format, still creating another one.");
+        DeclarationReport("vertex_format_begin(): Can't start a new format, still creating another one.");
         return;
     }
     g_building = static_cast<VertexFormat*>(MEM_ALLOC_CLEAR(sizeof(VertexFormat)));
@@ -116,11 +116,11 @@ void F_AddCustom(RValue&, CInstance*, CInstance*, int argc, RValue* args) {
     const int type = argc > 0 ? TKGetInt32(args, 0) : 0;
     const int usage = argc > 1 ? TKGetInt32(args, 1) : 0;
     if (type < VERTEX_TYPE_FLOAT1 || type > VERTEX_TYPE_UBYTE4) {
-        Report("vertex_format_add_custom(): illegal types");
+        DeclarationReport("vertex_format_add_custom(): illegal types");
         return;
     }
     if (usage < VERTEX_USAGE_POSITION || usage > VERTEX_USAGE_SAMPLE) {
-        Report("vertex_format_add_custom(): illegal usage");
+        DeclarationReport("vertex_format_add_custom(): illegal usage");
         return;
     }
     AddElement("vertex_format_add_custom", type, usage);
@@ -128,7 +128,7 @@ void F_AddCustom(RValue&, CInstance*, CInstance*, int argc, RValue* args) {
 
 void F_VertexFormatEnd(RValue& result, CInstance*, CInstance*, int, RValue*) {
     if (g_building == nullptr) {
-        Report("vertex_format_end(): Can't end format, you haven't started one yet.");
+        DeclarationReport("vertex_format_end(): Can't end format, you haven't started one yet.");
         return;
     }
     VertexFormat* f = g_building;

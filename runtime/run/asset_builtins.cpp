@@ -6,6 +6,7 @@
 #include "runtime/audio/audio_internal.h"
 #include "runtime/audio/sound_legacy.h"
 #include "runtime/core/argget.h"
+#include "runtime/core/builtin_result.h"
 #include "runtime/core/code.h"
 #include "runtime/core/console.h"
 #include "runtime/core/constants.h"
@@ -45,8 +46,6 @@ namespace {
     (void)argc;     \
     (void)args
 
-void Number(RValue& result, double value) { RValue_SetNumber(&result, value); }
-void Truth(RValue& result, bool value) { RValue_SetNumber(&result, value ? 1.0 : 0.0); }
 void Text(RValue& result, const char* text) { RValue_AssignString(&result, text); }
 
 // ---- sounds ----
@@ -67,7 +66,7 @@ BUILTIN(F_SoundGetName) {
 BUILTIN(F_SoundGetKind) {
     UNUSED_ARGS;
     const CSound* sound = Sound_Get(TKGetInt32(args, 0));
-    Number(result, sound != nullptr ? sound->kind : -1);
+    Real(result, sound != nullptr ? sound->kind : -1);
 }
 BUILTIN(F_SoundGetPreload) {
     UNUSED_ARGS;
@@ -100,14 +99,14 @@ BUILTIN(F_SoundAdd) {
     if (!LegacySounds()) return;
     char path[kPathSize];
     ResolveSoundFile(TKGetString(args, 0), path, kPathSize);
-    Number(result, Sound_Add(path, TKGetInt32(args, 1), TKGetBool(args, 2)));
+    Real(result, Sound_Add(path, TKGetInt32(args, 1), TKGetBool(args, 2)));
 }
 BUILTIN(F_SoundReplace) {
     UNUSED_ARGS;
     if (!LegacySounds()) return;
     const int index = TKGetInt32(args, 0);
     if (!Sound_Exists(index)) {
-        Number(result, 0);
+        Real(result, 0);
         return;
     }
     char path[kPathSize];
@@ -120,7 +119,7 @@ BUILTIN(F_SoundDelete) {
     const int index = TKGetInt32(args, 0);
     if (!Sound_Exists(index)) {
         Error_ReportRuntime("Trying to delete non-existing sound.", false);
-        Number(result, 0);
+        Real(result, 0);
         return;
     }
     Truth(result, Sound_Delete(index));
@@ -190,7 +189,7 @@ CPath* PathArg(const RValue* args) {
 template <typename Get>
 void PathQuery(RValue& result, const RValue* args, Get get) {
     const CPath* path = PathArg(args);
-    Number(result, path != nullptr ? get(*path) : -1.0);
+    Real(result, path != nullptr ? get(*path) : -1.0);
 }
 
 BUILTIN(F_PathExists) {
@@ -271,17 +270,17 @@ BUILTIN(F_PathSetPrecision) {
 }
 BUILTIN(F_PathAdd) {
     UNUSED_ARGS;
-    Number(result, Path_Add());
+    Real(result, Path_Add());
 }
 BUILTIN(F_PathDuplicate) {
     UNUSED_ARGS;
     const int source = TKGetInt32(args, 0);
     if (!Path_Exists(source)) {
         Error_ReportRuntime("Trying to duplicate non-existing path.", false);
-        Number(result, 0);
+        Real(result, 0);
         return;
     }
-    Number(result, Path_Duplicate(source));
+    Real(result, Path_Duplicate(source));
 }
 BUILTIN(F_PathAssign) {
     UNUSED_ARGS;
@@ -304,11 +303,11 @@ BUILTIN(F_PathAppend) {
 BUILTIN(F_PathDelete) {
     UNUSED_ARGS;
     if (Path_Delete(TKGetInt32(args, 0))) {
-        Number(result, 1);
+        Real(result, 1);
         return;
     }
     Error_ReportRuntime("Trying to delete non-existing path.", false);
-    Number(result, 0);
+    Real(result, 0);
 }
 BUILTIN(F_PathAddPoint) {
     UNUSED_ARGS;
@@ -374,16 +373,16 @@ BUILTIN(F_TimeLineGetName) {
 }
 BUILTIN(F_TimeLineAdd) {
     UNUSED_ARGS;
-    Number(result, TimeLine_Add());
+    Real(result, TimeLine_Add());
 }
 BUILTIN(F_TimeLineDelete) {
     UNUSED_ARGS;
     if (TimeLine_Delete(TKGetInt32(args, 0))) {
-        Number(result, 1);
+        Real(result, 1);
         return;
     }
     Error_ReportRuntime("Trying to delete non-existing timeline.", false);
-    Number(result, 0);
+    Real(result, 0);
 }
 BUILTIN(F_TimeLineMomentClear) {
     UNUSED_ARGS;
@@ -409,17 +408,17 @@ BUILTIN(F_TimeLineMomentAddScript) {
 BUILTIN(F_TimeLineSize) {
     UNUSED_ARGS;
     const CTimeLine* timeline = TimeLineArg(args);
-    Number(result, timeline != nullptr ? timeline->GetMomentCount() : -1);
+    Real(result, timeline != nullptr ? timeline->GetMomentCount() : -1);
 }
 BUILTIN(F_TimeLineMaxMoment) {
     UNUSED_ARGS;
     const CTimeLine* timeline = TimeLineArg(args);
     if (timeline == nullptr) {
-        Number(result, -1);
+        Real(result, -1);
         return;
     }
     const int count = timeline->GetMomentCount();
-    Number(result, count > 0 ? timeline->GetMomentTime(count - 1) : 0);
+    Real(result, count > 0 ? timeline->GetMomentTime(count - 1) : 0);
 }
 
 // ---- objects ----
@@ -429,7 +428,7 @@ CObjectZD* ObjectArg(const RValue* args) { return ObjectMap_Find(TKGetInt32(args
 template <typename Get>
 void ObjectQuery(RValue& result, const RValue* args, double missing, Get get) {
     const CObjectZD* object = ObjectArg(args);
-    Number(result, object != nullptr ? get(*object) : missing);
+    Real(result, object != nullptr ? get(*object) : missing);
 }
 
 void SetObjectFlag(const RValue* args, uint32_t flag) {
@@ -537,14 +536,14 @@ BUILTIN(F_ObjectSetParent) {
 }
 BUILTIN(F_ObjectAdd) {
     UNUSED_ARGS;
-    Number(result, Object_Add());
+    Real(result, Object_Add());
 }
 BUILTIN(F_ObjectDelete) {
     UNUSED_ARGS;
     const int index = TKGetInt32(args, 0);
     if (ObjectMap_Find(index) == nullptr) {
         Error_ReportRuntime("Trying to delete non-existing object.", false);
-        Number(result, 0);
+        Real(result, 0);
         return;
     }
     Truth(result, Object_Delete(index));
@@ -679,7 +678,7 @@ BUILTIN(F_RoomSetViewEnabled) {
 BUILTIN(F_RoomGetCamera) {
     UNUSED_ARGS;
     const CRoomView* v = ViewArg(args);
-    Number(result, v != nullptr ? v->cameraId : -1);
+    Real(result, v != nullptr ? v->cameraId : -1);
 }
 BUILTIN(F_RoomSetCamera) {
     UNUSED_ARGS;
@@ -687,11 +686,11 @@ BUILTIN(F_RoomSetCamera) {
 }
 BUILTIN(F_RoomAdd) {
     UNUSED_ARGS;
-    Number(result, Room_Add());
+    Real(result, Room_Add());
 }
 BUILTIN(F_RoomDuplicate) {
     UNUSED_ARGS;
-    Number(result, Room_Duplicate(TKGetInt32(args, 0)));
+    Real(result, Room_Duplicate(TKGetInt32(args, 0)));
 }
 BUILTIN(F_RoomAssign) {
     UNUSED_ARGS;
@@ -701,10 +700,10 @@ BUILTIN(F_RoomInstanceAdd) {
     UNUSED_ARGS;
     CRoom* room = RoomArg(args);
     if (room == nullptr) {
-        Number(result, -1);
+        Real(result, -1);
         return;
     }
-    Number(result, room->AddInstanceRecord(TKGetFloat(args, 1), TKGetFloat(args, 2), TKGetInt32(args, 3)));
+    Real(result, room->AddInstanceRecord(TKGetFloat(args, 1), TKGetFloat(args, 2), TKGetInt32(args, 3)));
 }
 BUILTIN(F_RoomInstanceClear) {
     UNUSED_ARGS;
@@ -718,16 +717,16 @@ BUILTIN(F_RoomInstanceClear) {
 void AddTile(RValue& result, const RValue* args, float xscale, float yscale, uint32_t colour) {
     CRoom* room = RoomArg(args);
     if (room == nullptr) {
-        Number(result, -1);
+        Real(result, -1);
         return;
     }
     const int background = TKGetInt32(args, 1);
     if (!Background_Exists(background)) {
         Error_ReportRuntime("Background does not exist.", false);
-        Number(result, -1);
+        Real(result, -1);
         return;
     }
-    Number(result, room->AddTileRecord(background, TKGetInt32(args, 2), TKGetInt32(args, 3), TKGetInt32(args, 4),
+    Real(result, room->AddTileRecord(background, TKGetInt32(args, 2), TKGetInt32(args, 3), TKGetInt32(args, 4),
                                        TKGetInt32(args, 5), TKGetInt32(args, 6), TKGetInt32(args, 7),
                                        TKGetInt32(args, 8), xscale, yscale, colour));
 }
@@ -769,7 +768,7 @@ constexpr int kAssetShader = 10;
 
 BUILTIN(F_AssetGetType) {
     UNUSED_ARGS;
-    Number(result, -1);
+    Real(result, -1);
     const char* name = TKGetString(args, 0);
     if (name == nullptr) return;
     using Lookup = int (*)(const char*);
@@ -784,7 +783,7 @@ BUILTIN(F_AssetGetType) {
     };
     for (const auto& lookup : kLookups) {
         if (lookup.find(name) >= 0) {
-            Number(result, lookup.kind);
+            Real(result, lookup.kind);
             return;
         }
     }

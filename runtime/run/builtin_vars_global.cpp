@@ -46,7 +46,7 @@ constexpr int kNoone = -4;
 
 char* g_workingDirectory = nullptr;
 
-bool Number(RValue* out, double value) {
+bool GlobalNumber(RValue* out, double value) {
     RValue_SetNumber(out, value);
     return true;
 }
@@ -117,14 +117,14 @@ bool SetArgumentN(CInstance*, int arrayIndex, const RValue* value) {
 
 bool GetArgumentCount(CInstance*, int, RValue* out) {
     RValue_Free(out);
-    return Number(out, ArgumentCount);
+    return GlobalNumber(out, ArgumentCount);
 }
 
-bool GetArgumentRelative(CInstance*, int, RValue* out) { return Number(out, ActionRelativeFlag ? 1.0 : 0.0); }
+bool GetArgumentRelative(CInstance*, int, RValue* out) { return GlobalNumber(out, ActionRelativeFlag ? 1.0 : 0.0); }
 
 bool GetDebugMode(CInstance*, int, RValue* out) {
     RValue_Free(out);
-    return Number(out, (ArchiveHeader.releaseFlag & 1) == 0 ? 1.0 : 0.0);
+    return GlobalNumber(out, (ArchiveHeader.releaseFlag & 1) == 0 ? 1.0 : 0.0);
 }
 
 bool GetPointer(RValue* out, uintptr_t address) {
@@ -145,19 +145,19 @@ bool GetUndefined(CInstance*, int, RValue* out) {
 
 // ---- room and game ----
 
-bool GetRoom(CInstance*, int, RValue* out) { return Number(out, CurrentRoomIndex); }
+bool GetRoom(CInstance*, int, RValue* out) { return GlobalNumber(out, CurrentRoomIndex); }
 
 bool SetRoom(CInstance*, int, const RValue* value) {
     Room_Goto(BuiltinVar_Whole(value));
     return true;
 }
 
-bool GetRoomFirst(CInstance*, int, RValue* out) { return Number(out, Room_First()); }
-bool GetRoomLast(CInstance*, int, RValue* out) { return Number(out, Room_Last()); }
+bool GetRoomFirst(CInstance*, int, RValue* out) { return GlobalNumber(out, Room_First()); }
+bool GetRoomLast(CInstance*, int, RValue* out) { return GlobalNumber(out, Room_Last()); }
 
-bool GetRoomWidth(CInstance*, int, RValue* out) { return Number(out, CurrentRoom != nullptr ? CurrentRoom->width : 0); }
+bool GetRoomWidth(CInstance*, int, RValue* out) { return GlobalNumber(out, CurrentRoom != nullptr ? CurrentRoom->width : 0); }
 bool GetRoomHeight(CInstance*, int, RValue* out) {
-    return Number(out, CurrentRoom != nullptr ? CurrentRoom->height : 0);
+    return GlobalNumber(out, CurrentRoom != nullptr ? CurrentRoom->height : 0);
 }
 bool SetRoomWidth(CInstance*, int, const RValue* value) {
     if (CurrentRoom != nullptr) CurrentRoom->width = BuiltinVar_Whole(value);
@@ -186,7 +186,7 @@ double RoomSpeed() {
     return CurrentRoom != nullptr ? CurrentRoom->speed : 0;
 }
 
-bool GetRoomSpeed(CInstance*, int, RValue* out) { return Number(out, RoomSpeed()); }
+bool GetRoomSpeed(CInstance*, int, RValue* out) { return GlobalNumber(out, RoomSpeed()); }
 
 bool SetRoomSpeed(CInstance*, int, const RValue* value) {
     const double speed = BuiltinVar_Number(value);
@@ -200,14 +200,14 @@ bool SetRoomSpeed(CInstance*, int, const RValue* value) {
 }
 
 bool GetRoomPersistent(CInstance*, int, RValue* out) {
-    return Number(out, CurrentRoom != nullptr && CurrentRoom->persistent != 0 ? 1.0 : 0.0);
+    return GlobalNumber(out, CurrentRoom != nullptr && CurrentRoom->persistent != 0 ? 1.0 : 0.0);
 }
 bool SetRoomPersistent(CInstance*, int, const RValue* value) {
     if (CurrentRoom != nullptr) CurrentRoom->persistent = static_cast<uint8_t>(BuiltinVar_HalfFlag(value));
     return true;
 }
 
-bool GetTransitionKind(CInstance*, int, RValue* out) { return Number(out, TransitionKind); }
+bool GetTransitionKind(CInstance*, int, RValue* out) { return GlobalNumber(out, TransitionKind); }
 
 bool SetTransitionKind(CInstance*, int, const RValue* value) {
     TransitionKind = BuiltinVar_Whole(value);
@@ -217,16 +217,16 @@ bool SetTransitionKind(CInstance*, int, const RValue* value) {
     return true;
 }
 
-bool GetZero(CInstance*, int, RValue* out) { return Number(out, 0.0); }
+bool GetZero(CInstance*, int, RValue* out) { return GlobalNumber(out, 0.0); }
 bool SetNothing(CInstance*, int, const RValue*) { return true; }
 
-bool GetScore(CInstance*, int, RValue* out) { return Number(out, Score); }
+bool GetScore(CInstance*, int, RValue* out) { return GlobalNumber(out, Score); }
 bool SetScore(CInstance*, int, const RValue* value) {
     Score = BuiltinVar_Whole(value);
     return true;
 }
 
-bool GetLives(CInstance*, int, RValue* out) { return Number(out, Lives); }
+bool GetLives(CInstance*, int, RValue* out) { return GlobalNumber(out, Lives); }
 bool SetLives(CInstance*, int, const RValue* value) {
     const int old = Lives;
     Lives = BuiltinVar_Whole(value);
@@ -234,7 +234,7 @@ bool SetLives(CInstance*, int, const RValue* value) {
     return true;
 }
 
-bool GetHealth(CInstance*, int, RValue* out) { return Number(out, Health); }
+bool GetHealth(CInstance*, int, RValue* out) { return GlobalNumber(out, Health); }
 bool SetHealth(CInstance*, int, const RValue* value) {
     const double old = Health;
     Health = BuiltinVar_Number(value);
@@ -242,7 +242,7 @@ bool SetHealth(CInstance*, int, const RValue* value) {
     return true;
 }
 
-bool GetGameId(CInstance*, int, RValue* out) { return Number(out, ArchiveHeader.gameId); }
+bool GetGameId(CInstance*, int, RValue* out) { return GlobalNumber(out, ArchiveHeader.gameId); }
 bool GetGameGuid(CInstance*, int, RValue* out) { return Text(out, ""); }
 bool GetGameDisplayName(CInstance*, int, RValue* out) { return Text(out, GameDisplayName); }
 bool GetGameProjectName(CInstance*, int, RValue* out) { return Text(out, GameProjectName); }
@@ -273,14 +273,14 @@ bool GetProgramDirectory(CInstance*, int, RValue* out) {
 }
 
 bool GetInstanceCount(CInstance*, int, RValue* out) {
-    return Number(out, CurrentRoom != nullptr ? CurrentRoom->active.count : 0);
+    return GlobalNumber(out, CurrentRoom != nullptr ? CurrentRoom->active.count : 0);
 }
 
 bool GetInstanceId(CInstance*, int arrayIndex, RValue* out) {
-    if (CurrentRoom == nullptr || arrayIndex < 0 || arrayIndex >= CurrentRoom->active.count) return Number(out, kNoone);
+    if (CurrentRoom == nullptr || arrayIndex < 0 || arrayIndex >= CurrentRoom->active.count) return GlobalNumber(out, kNoone);
     CInstance* instance = CurrentRoom->active.first;
     for (int i = 0; i < arrayIndex && instance != nullptr; ++i) instance = instance->next;
-    return Number(out, instance != nullptr ? instance->id : kNoone);
+    return GlobalNumber(out, instance != nullptr ? instance->id : kNoone);
 }
 
 // ---- backgrounds and views of the current room ----
@@ -291,14 +291,14 @@ CRoomBackground* Background(int arrayIndex) {
 CRoomView* View(int arrayIndex) { return CurrentRoom != nullptr ? CurrentRoom->views[Slot(arrayIndex)] : nullptr; }
 
 bool GetBackgroundColour(CInstance*, int, RValue* out) {
-    return Number(out, CurrentRoom != nullptr ? static_cast<double>(CurrentRoom->colour) : 0.0);
+    return GlobalNumber(out, CurrentRoom != nullptr ? static_cast<double>(CurrentRoom->colour) : 0.0);
 }
 bool SetBackgroundColour(CInstance*, int, const RValue* value) {
     if (CurrentRoom != nullptr) CurrentRoom->colour = static_cast<uint32_t>(BuiltinVar_Whole(value));
     return true;
 }
 bool GetBackgroundShowColour(CInstance*, int, RValue* out) {
-    return Number(out, CurrentRoom != nullptr && CurrentRoom->showColour != 0 ? 1.0 : 0.0);
+    return GlobalNumber(out, CurrentRoom != nullptr && CurrentRoom->showColour != 0 ? 1.0 : 0.0);
 }
 bool SetBackgroundShowColour(CInstance*, int, const RValue* value) {
     if (CurrentRoom != nullptr) CurrentRoom->showColour = static_cast<uint8_t>(BuiltinVar_HalfFlag(value));
@@ -308,7 +308,7 @@ bool SetBackgroundShowColour(CInstance*, int, const RValue* value) {
 template <uint8_t CRoomBackground::*Field>
 bool GetBackgroundFlag(CInstance*, int i, RValue* out) {
     CRoomBackground* b = Background(i);
-    return Number(out, b != nullptr && b->*Field != 0 ? 1.0 : 0.0);
+    return GlobalNumber(out, b != nullptr && b->*Field != 0 ? 1.0 : 0.0);
 }
 template <uint8_t CRoomBackground::*Field>
 bool SetBackgroundFlag(CInstance*, int i, const RValue* value) {
@@ -318,7 +318,7 @@ bool SetBackgroundFlag(CInstance*, int i, const RValue* value) {
 template <float CRoomBackground::*Field>
 bool GetBackgroundReal(CInstance*, int i, RValue* out) {
     CRoomBackground* b = Background(i);
-    return Number(out, b != nullptr ? b->*Field : 0.0f);
+    return GlobalNumber(out, b != nullptr ? b->*Field : 0.0f);
 }
 template <float CRoomBackground::*Field>
 bool SetBackgroundReal(CInstance*, int i, const RValue* value) {
@@ -327,7 +327,7 @@ bool SetBackgroundReal(CInstance*, int i, const RValue* value) {
 }
 bool GetBackgroundIndex(CInstance*, int i, RValue* out) {
     CRoomBackground* b = Background(i);
-    return Number(out, b != nullptr ? b->index : -1);
+    return GlobalNumber(out, b != nullptr ? b->index : -1);
 }
 bool SetBackgroundIndex(CInstance*, int i, const RValue* value) {
     if (CRoomBackground* b = Background(i)) b->index = BuiltinVar_Whole(value);
@@ -335,7 +335,7 @@ bool SetBackgroundIndex(CInstance*, int i, const RValue* value) {
 }
 bool GetBackgroundBlend(CInstance*, int i, RValue* out) {
     CRoomBackground* b = Background(i);
-    return Number(out, b != nullptr ? static_cast<double>(b->blend) : 0.0);
+    return GlobalNumber(out, b != nullptr ? static_cast<double>(b->blend) : 0.0);
 }
 bool SetBackgroundBlend(CInstance*, int i, const RValue* value) {
     if (CRoomBackground* b = Background(i)) b->blend = static_cast<uint32_t>(BuiltinVar_Whole(value));
@@ -344,22 +344,22 @@ bool SetBackgroundBlend(CInstance*, int i, const RValue* value) {
 template <bool Height>
 bool GetBackgroundSize(CInstance*, int i, RValue* out) {
     CRoomBackground* b = Background(i);
-    if (b == nullptr || !Background_Exists(b->index)) return Number(out, 0.0);
+    if (b == nullptr || !Background_Exists(b->index)) return GlobalNumber(out, 0.0);
     CBackground* resource = Background_Get(b->index);
-    return Number(out, Height ? CBackground_GetHeight(resource) : CBackground_GetWidth(resource));
+    return GlobalNumber(out, Height ? CBackground_GetHeight(resource) : CBackground_GetWidth(resource));
 }
 
 bool GetViewsEnabled(CInstance*, int, RValue* out) {
-    return Number(out, CurrentRoom != nullptr && CurrentRoom->viewsEnabled != 0 ? 1.0 : 0.0);
+    return GlobalNumber(out, CurrentRoom != nullptr && CurrentRoom->viewsEnabled != 0 ? 1.0 : 0.0);
 }
 bool SetViewsEnabled(CInstance*, int, const RValue* value) {
     if (CurrentRoom != nullptr) CurrentRoom->viewsEnabled = static_cast<uint8_t>(BuiltinVar_HalfFlag(value));
     return true;
 }
-bool GetViewCurrent(CInstance*, int, RValue* out) { return Number(out, ViewCurrent); }
+bool GetViewCurrent(CInstance*, int, RValue* out) { return GlobalNumber(out, ViewCurrent); }
 bool GetViewVisible(CInstance*, int i, RValue* out) {
     CRoomView* v = View(i);
-    return Number(out, v != nullptr && v->visible != 0 ? 1.0 : 0.0);
+    return GlobalNumber(out, v != nullptr && v->visible != 0 ? 1.0 : 0.0);
 }
 bool SetViewVisible(CInstance*, int i, const RValue* value) {
     if (CRoomView* v = View(i)) v->visible = static_cast<uint8_t>(BuiltinVar_HalfFlag(value));
@@ -368,7 +368,7 @@ bool SetViewVisible(CInstance*, int i, const RValue* value) {
 template <float CRoomView::*Field>
 bool GetViewReal(CInstance*, int i, RValue* out) {
     CRoomView* v = View(i);
-    return Number(out, v != nullptr ? v->*Field : 0.0f);
+    return GlobalNumber(out, v != nullptr ? v->*Field : 0.0f);
 }
 template <float CRoomView::*Field>
 bool SetViewReal(CInstance*, int i, const RValue* value) {
@@ -378,7 +378,7 @@ bool SetViewReal(CInstance*, int i, const RValue* value) {
 template <int32_t CRoomView::*Field>
 bool GetViewInt(CInstance*, int i, RValue* out) {
     CRoomView* v = View(i);
-    return Number(out, v != nullptr ? v->*Field : 0);
+    return GlobalNumber(out, v != nullptr ? v->*Field : 0);
 }
 template <int32_t CRoomView::*Field>
 bool SetViewInt(CInstance*, int i, const RValue* value) {
@@ -388,24 +388,24 @@ bool SetViewInt(CInstance*, int i, const RValue* value) {
 
 // ---- input ----
 
-bool GetMouseX(CInstance*, int, RValue* out) { return Number(out, GetMouseRoomX(0)); }
-bool GetMouseY(CInstance*, int, RValue* out) { return Number(out, GetMouseRoomY(0)); }
-bool GetMouseButton(CInstance*, int, RValue* out) { return Number(out, IO_GetMouseButton(0)); }
+bool GetMouseX(CInstance*, int, RValue* out) { return GlobalNumber(out, GetMouseRoomX(0)); }
+bool GetMouseY(CInstance*, int, RValue* out) { return GlobalNumber(out, GetMouseRoomY(0)); }
+bool GetMouseButton(CInstance*, int, RValue* out) { return GlobalNumber(out, IO_GetMouseButton(0)); }
 bool SetMouseButton(CInstance*, int, const RValue* value) {
     IO_SetMouseButton(BuiltinVar_Whole(value), 0);
     return true;
 }
-bool GetMouseLastButton(CInstance*, int, RValue* out) { return Number(out, IO_GetMouseLastButton(0)); }
+bool GetMouseLastButton(CInstance*, int, RValue* out) { return GlobalNumber(out, IO_GetMouseLastButton(0)); }
 bool SetMouseLastButton(CInstance*, int, const RValue* value) {
     IO_SetMouseLastButton(BuiltinVar_Whole(value), 0);
     return true;
 }
-bool GetKeyboardKey(CInstance*, int, RValue* out) { return Number(out, IO_GetKey()); }
+bool GetKeyboardKey(CInstance*, int, RValue* out) { return GlobalNumber(out, IO_GetKey()); }
 bool SetKeyboardKey(CInstance*, int, const RValue* value) {
     IO_SetKey(BuiltinVar_Whole(value));
     return true;
 }
-bool GetKeyboardLastKey(CInstance*, int, RValue* out) { return Number(out, IO_GetLastKey()); }
+bool GetKeyboardLastKey(CInstance*, int, RValue* out) { return GlobalNumber(out, IO_GetLastKey()); }
 bool SetKeyboardLastKey(CInstance*, int, const RValue* value) {
     IO_SetLastKey(BuiltinVar_Whole(value));
     return true;
@@ -434,7 +434,7 @@ bool SetKeyboardString(CInstance*, int, const RValue* value) {
 
 // ---- caption and display ----
 
-bool GetCursorSprite(CInstance*, int, RValue* out) { return Number(out, CursorSprite); }
+bool GetCursorSprite(CInstance*, int, RValue* out) { return GlobalNumber(out, CursorSprite); }
 bool SetCursorSprite(CInstance*, int, const RValue* value) {
     CursorSprite = BuiltinVar_Whole(value);
     return true;
@@ -442,7 +442,7 @@ bool SetCursorSprite(CInstance*, int, const RValue* value) {
 
 template <bool* Flag>
 bool GetShowFlag(CInstance*, int, RValue* out) {
-    return Number(out, *Flag ? 1.0 : 0.0);
+    return GlobalNumber(out, *Flag ? 1.0 : 0.0);
 }
 template <bool* Flag>
 bool SetShowFlag(CInstance*, int, const RValue* value) {
@@ -464,28 +464,28 @@ bool SetCaption(CInstance*, int, const RValue* value) {
     return ShareInto(Caption, value);
 }
 
-bool GetFps(CInstance*, int, RValue* out) { return Number(out, RunState.fps); }
-bool GetFpsReal(CInstance*, int, RValue* out) { return Number(out, FrameStats_GetFpsReal()); }
+bool GetFps(CInstance*, int, RValue* out) { return GlobalNumber(out, RunState.fps); }
+bool GetFpsReal(CInstance*, int, RValue* out) { return GlobalNumber(out, FrameStats_GetFpsReal()); }
 
 // ---- time ----
 
-bool GetCurrentTime(CInstance*, int, RValue* out) { return Number(out, static_cast<double>(Timing_GetTime() / 1000)); }
+bool GetCurrentTime(CInstance*, int, RValue* out) { return GlobalNumber(out, static_cast<double>(Timing_GetTime() / 1000)); }
 
 template <int std::tm::*Field, int Offset>
 bool GetDate(CInstance*, int, RValue* out) {
     const std::tm now = Date_CurrentTm();
-    return Number(out, now.*Field + Offset);
+    return GlobalNumber(out, now.*Field + Offset);
 }
 
 // ---- events and errors ----
 
-bool GetEventType(CInstance*, int, RValue* out) { return Number(out, CurrentEventType); }
-bool GetEventNumber(CInstance*, int, RValue* out) { return Number(out, CurrentEventNumber); }
-bool GetEventObject(CInstance*, int, RValue* out) { return Number(out, CurrentEventObject); }
+bool GetEventType(CInstance*, int, RValue* out) { return GlobalNumber(out, CurrentEventType); }
+bool GetEventNumber(CInstance*, int, RValue* out) { return GlobalNumber(out, CurrentEventNumber); }
+bool GetEventObject(CInstance*, int, RValue* out) { return GlobalNumber(out, CurrentEventObject); }
 // Every event runs one compiled action, action 0.
-bool GetEventAction(CInstance*, int, RValue* out) { return Number(out, 0.0); }
+bool GetEventAction(CInstance*, int, RValue* out) { return GlobalNumber(out, 0.0); }
 
-bool GetErrorOccurred(CInstance*, int, RValue* out) { return Number(out, ErrorOccurred ? 1.0 : 0.0); }
+bool GetErrorOccurred(CInstance*, int, RValue* out) { return GlobalNumber(out, ErrorOccurred ? 1.0 : 0.0); }
 bool SetErrorOccurred(CInstance*, int, const RValue* value) {
     ErrorOccurred = BuiltinVar_Number(value) >= 0.5;
     return true;
@@ -493,10 +493,10 @@ bool SetErrorOccurred(CInstance*, int, const RValue* value) {
 bool GetErrorLast(CInstance*, int, RValue* out) { return Shared(out, ErrorLastString); }
 bool SetErrorLast(CInstance*, int, const RValue* value) { return ShareInto(&ErrorLastString, value); }
 
-bool GetApplicationSurface(CInstance*, int, RValue* out) { return Number(out, ApplicationSurfaceId); }
+bool GetApplicationSurface(CInstance*, int, RValue* out) { return GlobalNumber(out, ApplicationSurfaceId); }
 
 bool GetFontTexturePageSize(CInstance*, int, RValue* out) {
-    return Number(out, static_cast<double>(Font_GetTexturePageSize()));
+    return GlobalNumber(out, static_cast<double>(Font_GetTexturePageSize()));
 }
 bool SetFontTexturePageSize(CInstance*, int, const RValue* value) {
     Font_SetTexturePageSize(RValue_ToInt64(const_cast<RValue*>(value)));

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "runtime/core/pi.h"
 #include "runtime/core/variable_access.h"
 #include "runtime/graphics/layer.h"
 #include "runtime/graphics/sprite_table.h"
@@ -17,14 +18,13 @@
 namespace {
 
 // Degrees from radians: the single-precision pi carried in double precision.
-constexpr double kPi = 3.1415927410125732;
 constexpr int kBodyDynamic = 2;
 constexpr int kBodyKinematic = 1;
 
 // Only instances answer: NULL and other stores (the global object) do not.
 bool IsInstance(const CInstance* self) { return self != nullptr && self->objectKind == OBJKIND_INSTANCE; }
 
-bool Number(RValue* out, double value) {
+bool InstanceNumber(RValue* out, double value) {
     RValue_SetNumber(out, value);
     return true;
 }
@@ -32,19 +32,19 @@ bool Number(RValue* out, double value) {
 template <auto Field>
 bool GetFloat(CInstance* self, int, RValue* out) {
     if (!IsInstance(self)) return false;
-    return Number(out, static_cast<double>(self->*Field));
+    return InstanceNumber(out, static_cast<double>(self->*Field));
 }
 
 template <auto Field>
 bool GetInt(CInstance* self, int, RValue* out) {
     if (!IsInstance(self)) return false;
-    return Number(out, static_cast<double>(self->*Field));
+    return InstanceNumber(out, static_cast<double>(self->*Field));
 }
 
 template <auto Field>
 bool GetFlag(CInstance* self, int, RValue* out) {
     if (!IsInstance(self)) return false;
-    return Number(out, self->*Field != 0 ? 1.0 : 0.0);
+    return InstanceNumber(out, self->*Field != 0 ? 1.0 : 0.0);
 }
 
 // Real, stored directly.
@@ -105,7 +105,7 @@ int AlarmIndex(int arrayIndex) { return arrayIndex >= 0 && arrayIndex < INSTANCE
 
 bool GetAlarm(CInstance* self, int arrayIndex, RValue* out) {
     if (!IsInstance(self)) return false;
-    return Number(out, self->GetAlarm(AlarmIndex(arrayIndex)));
+    return InstanceNumber(out, self->GetAlarm(AlarmIndex(arrayIndex)));
 }
 
 bool SetAlarm(CInstance* self, int arrayIndex, const RValue* value) {
@@ -129,7 +129,7 @@ template <int32_t CInstance::*Edge>
 bool GetBoxEdge(CInstance* self, int, RValue* out) {
     if (!IsInstance(self)) return false;
     if (self->boxDirty != 0) self->ComputeBoundingBox(true);
-    return Number(out, self->*Edge);
+    return InstanceNumber(out, self->*Edge);
 }
 
 // ---- sprite and image ----
@@ -142,7 +142,7 @@ bool SetSpriteIndex(CInstance* self, int, const RValue* value) {
 
 bool GetImageSingle(CInstance* self, int, RValue* out) {
     if (!IsInstance(self)) return false;
-    return Number(out, self->image_speed == 0.0f ? double(self->image_index) : -1.0);
+    return InstanceNumber(out, self->image_speed == 0.0f ? double(self->image_index) : -1.0);
 }
 
 bool SetImageSingle(CInstance* self, int, const RValue* value) {
@@ -158,21 +158,21 @@ bool SetImageSingle(CInstance* self, int, const RValue* value) {
 
 bool GetImageNumber(CInstance* self, int, RValue* out) {
     if (!IsInstance(self)) return false;
-    return Number(out, self->GetImageNumber());
+    return InstanceNumber(out, self->GetImageNumber());
 }
 
 // The sprite's measure times a scale; 0 without a sprite.
 template <int (*Measure)(CSprite*), float CInstance::*Scale>
 bool GetSpriteMeasure(CInstance* self, int, RValue* out) {
     if (!IsInstance(self)) return false;
-    if (!Sprite_Exists(self->sprite_index)) return Number(out, 0.0);
+    if (!Sprite_Exists(self->sprite_index)) return InstanceNumber(out, 0.0);
     CSprite* sprite = Sprite_Get(self->sprite_index);
-    return Number(out, double(Measure(sprite)) * double(self->*Scale));
+    return InstanceNumber(out, double(Measure(sprite)) * double(self->*Scale));
 }
 
 bool GetImageBlend(CInstance* self, int, RValue* out) {
     if (!IsInstance(self)) return false;
-    return Number(out, static_cast<double>(self->image_blend));
+    return InstanceNumber(out, static_cast<double>(self->image_blend));
 }
 
 bool SetImageBlend(CInstance* self, int, const RValue* value) {
@@ -189,16 +189,16 @@ bool SetMaskIndex(CInstance* self, int, const RValue* value) {
 
 // ---- events and system values ----
 
-bool GetAsyncLoad(CInstance*, int, RValue* out) { return Number(out, AsyncLoadMapId); }
+bool GetAsyncLoad(CInstance*, int, RValue* out) { return InstanceNumber(out, AsyncLoadMapId); }
 
-bool GetEventData(CInstance*, int, RValue* out) { return Number(out, Event_GetDataMap()); }
+bool GetEventData(CInstance*, int, RValue* out) { return InstanceNumber(out, Event_GetDataMap()); }
 
 bool GetLayer(CInstance* self, int, RValue* out) {
     if (!IsInstance(self)) return false;
-    if (self->onLayer == 0) return Number(out, -1.0);
+    if (self->onLayer == 0) return InstanceNumber(out, -1.0);
     CRoomLayer* layer = Layer_FindById(CurrentRoom, self->layer);
-    if (layer == nullptr || CRoomLayer_IsDynamic(layer)) return Number(out, -1.0);
-    return Number(out, CRoomLayer_GetId(layer));
+    if (layer == nullptr || CRoomLayer_IsDynamic(layer)) return InstanceNumber(out, -1.0);
+    return InstanceNumber(out, CRoomLayer_GetId(layer));
 }
 
 bool SetLayer(CInstance* self, int, const RValue* value) {
@@ -217,9 +217,9 @@ extern int DisplayAASet;
 
 namespace {
 
-bool GetDisplayAA(CInstance*, int, RValue* out) { return Number(out, DisplayAASet); }
-bool GetDeltaTime(CInstance*, int, RValue* out) { return Number(out, static_cast<double>(RunState.deltaTime)); }
-bool GetWebGLEnabled(CInstance*, int, RValue* out) { return Number(out, 1.0); }
+bool GetDisplayAA(CInstance*, int, RValue* out) { return InstanceNumber(out, DisplayAASet); }
+bool GetDeltaTime(CInstance*, int, RValue* out) { return InstanceNumber(out, static_cast<double>(RunState.deltaTime)); }
+bool GetWebGLEnabled(CInstance*, int, RValue* out) { return InstanceNumber(out, 1.0); }
 
 // ---- physics ----
 
@@ -303,33 +303,33 @@ bool GetBody(CInstance* self, int, RValue* out) {
     double scale = 1.0;
     if (UsesScale(V) ? !BodyAndScale(self, &body, &s, &scale) : !Body(self, &body, &s)) return false;
     switch (V) {
-    case BodyValue::Rotation: return Number(out, Degrees(s.angle));
-    case BodyValue::AngularVelocity: return Number(out, Degrees(s.angularVelocity));
-    case BodyValue::PositionX: return Number(out, s.x / scale);
-    case BodyValue::PositionY: return Number(out, s.y / scale);
-    case BodyValue::VelocityX: return Number(out, s.vx / scale);
-    case BodyValue::VelocityY: return Number(out, s.vy / scale);
-    case BodyValue::SpeedX: return Number(out, s.vx / scale / Steps());
-    case BodyValue::SpeedY: return Number(out, s.vy / scale / Steps());
+    case BodyValue::Rotation: return InstanceNumber(out, Degrees(s.angle));
+    case BodyValue::AngularVelocity: return InstanceNumber(out, Degrees(s.angularVelocity));
+    case BodyValue::PositionX: return InstanceNumber(out, s.x / scale);
+    case BodyValue::PositionY: return InstanceNumber(out, s.y / scale);
+    case BodyValue::VelocityX: return InstanceNumber(out, s.vx / scale);
+    case BodyValue::VelocityY: return InstanceNumber(out, s.vy / scale);
+    case BodyValue::SpeedX: return InstanceNumber(out, s.vx / scale / Steps());
+    case BodyValue::SpeedY: return InstanceNumber(out, s.vy / scale / Steps());
     case BodyValue::Speed: {
         const double sx = s.vx / scale / Steps();
         const double sy = s.vy / scale / Steps();
-        return Number(out, static_cast<float>(std::sqrt(sx * sx + sy * sy)));
+        return InstanceNumber(out, static_cast<float>(std::sqrt(sx * sx + sy * sy)));
     }
-    case BodyValue::AngularDamping: return Number(out, s.angularDamping);
-    case BodyValue::LinearDamping: return Number(out, s.linearDamping);
-    case BodyValue::Bullet: return Number(out, s.bullet ? 1.0 : 0.0);
-    case BodyValue::FixedRotation: return Number(out, s.fixedRotation ? 1.0 : 0.0);
-    case BodyValue::Active: return Number(out, s.active ? 1.0 : 0.0);
-    case BodyValue::Mass: return Number(out, s.mass);
-    case BodyValue::Inertia: return Number(out, s.inertia);
-    case BodyValue::CentreX: return Number(out, s.worldCentreX / scale);
-    case BodyValue::CentreY: return Number(out, s.worldCentreY / scale);
-    case BodyValue::Dynamic: return Number(out, s.type == kBodyDynamic ? 1.0 : 0.0);
-    case BodyValue::Kinematic: return Number(out, s.type == kBodyKinematic ? 1.0 : 0.0);
-    case BodyValue::Sleeping: return Number(out, s.awake ? 0.0 : 1.0);
-    case BodyValue::PreviousX: return Number(out, s.previousX / scale);
-    case BodyValue::PreviousY: return Number(out, s.previousY / scale);
+    case BodyValue::AngularDamping: return InstanceNumber(out, s.angularDamping);
+    case BodyValue::LinearDamping: return InstanceNumber(out, s.linearDamping);
+    case BodyValue::Bullet: return InstanceNumber(out, s.bullet ? 1.0 : 0.0);
+    case BodyValue::FixedRotation: return InstanceNumber(out, s.fixedRotation ? 1.0 : 0.0);
+    case BodyValue::Active: return InstanceNumber(out, s.active ? 1.0 : 0.0);
+    case BodyValue::Mass: return InstanceNumber(out, s.mass);
+    case BodyValue::Inertia: return InstanceNumber(out, s.inertia);
+    case BodyValue::CentreX: return InstanceNumber(out, s.worldCentreX / scale);
+    case BodyValue::CentreY: return InstanceNumber(out, s.worldCentreY / scale);
+    case BodyValue::Dynamic: return InstanceNumber(out, s.type == kBodyDynamic ? 1.0 : 0.0);
+    case BodyValue::Kinematic: return InstanceNumber(out, s.type == kBodyKinematic ? 1.0 : 0.0);
+    case BodyValue::Sleeping: return InstanceNumber(out, s.awake ? 0.0 : 1.0);
+    case BodyValue::PreviousX: return InstanceNumber(out, s.previousX / scale);
+    case BodyValue::PreviousY: return InstanceNumber(out, s.previousY / scale);
     }
     return false;
 }
@@ -367,7 +367,7 @@ bool SetBody(CInstance* self, int, const RValue* value) {
 bool GetCollisionPoints(CInstance* self, int, RValue* out) {
     CPhysicsWorld* world = World();
     if (!IsInstance(self) || self->physics == nullptr || world == nullptr) return false;
-    return Number(out, CPhysicsWorld_GetCollisionPointCount(world, self));
+    return InstanceNumber(out, CPhysicsWorld_GetCollisionPointCount(world, self));
 }
 
 using ContactQuery = bool (*)(CPhysicsWorld*, CInstance*, int, float*, float*);
@@ -378,7 +378,7 @@ bool GetContact(CInstance* self, int arrayIndex, RValue* out) {
     if (!IsInstance(self) || self->physics == nullptr || world == nullptr) return false;
     float x = 0.0f, y = 0.0f;
     if (!Query(world, self, arrayIndex, &x, &y)) return false;
-    return Number(out, Y ? y : x);
+    return InstanceNumber(out, Y ? y : x);
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include "runtime/audio/audio_internal.h"
 #include "runtime/audio/sound_legacy.h"
 #include "runtime/core/argget.h"
+#include "runtime/core/builtin_result.h"
 #include "runtime/core/functions.h"
 #include "runtime/core/memory_manager.h"
 #include "runtime/core/operators.h"
@@ -66,7 +67,6 @@ namespace {
 #define ACTION(name) void name(RValue& result, CInstance* self, CInstance* other, int argc, RValue* args)
 #define UNUSED_ARGS (void)result, (void)self, (void)other, (void)argc, (void)args
 
-void SetTruth(RValue& result, bool value) { RValue_SetNumber(&result, value ? 1.0 : 0.0); }
 void Report(const char* message) { Error_ReportRuntime(message, false); }
 
 // "rel.": the value added to the current one while the relative flag is set.
@@ -405,11 +405,11 @@ ACTION(A_IfSound) {
     UNUSED_ARGS;
     const int sound = TKGetInt32(args, 0);
     if (OptionUseNewAudio) {
-        SetTruth(result, Audio_IsPlaying(sound));
+        Truth(result, Audio_IsPlaying(sound));
         return;
     }
     CSound* s = Sound_Get(sound);
-    SetTruth(result, s != nullptr && LegacySound_IsPlaying(s->fileName, s->GetSoundId()));
+    Truth(result, s != nullptr && LegacySound_IsPlaying(s->fileName, s->GetSoundId()));
 }
 
 // ---- rooms, timing, timelines ----
@@ -432,11 +432,11 @@ ACTION(A_NextRoom) {
 }
 ACTION(A_IfPreviousRoom) {
     UNUSED_ARGS;
-    SetTruth(result, CurrentRoomIndex != Room_First());
+    Truth(result, CurrentRoomIndex != Room_First());
 }
 ACTION(A_IfNextRoom) {
     UNUSED_ARGS;
-    SetTruth(result, CurrentRoomIndex != Room_Last());
+    Truth(result, CurrentRoomIndex != Room_Last());
 }
 ACTION(A_SetAlarm) {
     UNUSED_ARGS;
@@ -583,38 +583,38 @@ bool PlaceEmptyAction(CInstance* self, RValue* args) {
 }
 ACTION(A_IfEmpty) {
     UNUSED_ARGS;
-    SetTruth(result, PlaceEmptyAction(self, args));
+    Truth(result, PlaceEmptyAction(self, args));
 }
 ACTION(A_IfCollision) {
     UNUSED_ARGS;
-    SetTruth(result, !PlaceEmptyAction(self, args));
+    Truth(result, !PlaceEmptyAction(self, args));
 }
 ACTION(A_IfObject) {
     UNUSED_ARGS;
     const int object = TKGetInt32(args, 0);
-    SetTruth(result, Command_PlaceMeeting(self, object, RelX(self, args, 1), RelY(self, args, 2)));
+    Truth(result, Command_PlaceMeeting(self, object, RelX(self, args, 1), RelY(self, args, 2)));
 }
 ACTION(A_IfNumber) {
     UNUSED_ARGS;
     const int n = Instance_Number(self, other, TKGetInt32(args, 0));
-    SetTruth(result, CompareByOperation(n, TKGetReal(args, 1), TKGetInt32(args, 2)));
+    Truth(result, CompareByOperation(n, TKGetReal(args, 1), TKGetInt32(args, 2)));
 }
 ACTION(A_IfQuestion) {
     UNUSED_ARGS;
     char* text = ValueText(&args[0]);
     const bool yes = ShowQuestion("", text);
     MEM_FREE(text);
-    SetTruth(result, yes);
+    Truth(result, yes);
     IO_Clear();
 }
 ACTION(A_IfDice) {
     UNUSED_ARGS;
     const double sides = TKGetReal(args, 0);
     if (sides <= 1.0) {
-        SetTruth(result, true);
+        Truth(result, true);
         return;
     }
-    SetTruth(result, Random_Int(static_cast<int>(std::nearbyint(sides * 1000.0))) < 1001);
+    Truth(result, Random_Int(static_cast<int>(std::nearbyint(sides * 1000.0))) < 1001);
 }
 bool MouseButtonDown(int button) {
     return IOLive.mouseDown[button - 1] != 0 || IOFrame.mouseDown[0][button - 1] != 0;
@@ -623,24 +623,24 @@ ACTION(A_IfMouse) {
     UNUSED_ARGS;
     const int button = TKGetInt32(args, 0);
     if (button >= 1 && button <= 3) {
-        SetTruth(result, MouseButtonDown(button));
+        Truth(result, MouseButtonDown(button));
         return;
     }
-    SetTruth(result, !MouseButtonDown(1) && !MouseButtonDown(2) && !MouseButtonDown(3));
+    Truth(result, !MouseButtonDown(1) && !MouseButtonDown(2) && !MouseButtonDown(3));
 }
 ACTION(A_IfAligned) {
     UNUSED_ARGS;
-    SetTruth(result, Command_PlaceSnapped(self, TKGetReal(args, 0), TKGetReal(args, 1)));
+    Truth(result, Command_PlaceSnapped(self, TKGetReal(args, 0), TKGetReal(args, 1)));
 }
 ACTION(A_IfVariable) {
     UNUSED_ARGS;
     const int c = CompareValues(&args[0], &args[1], MathEpsilon);
     switch (TKGetInt32(args, 2)) {
-        case 1: SetTruth(result, c < 0); break;
-        case 2: SetTruth(result, c > 0); break;
-        case 3: SetTruth(result, c <= 0); break;
-        case 4: SetTruth(result, c >= 0); break;
-        default: SetTruth(result, c == 0); break;
+        case 1: Truth(result, c < 0); break;
+        case 2: Truth(result, c > 0); break;
+        case 3: Truth(result, c <= 0); break;
+        case 4: Truth(result, c >= 0); break;
+        default: Truth(result, c == 0); break;
     }
 }
 
@@ -682,7 +682,7 @@ ACTION(A_SetScore) {
 }
 ACTION(A_IfScore) {
     UNUSED_ARGS;
-    SetTruth(result, CompareByOperation(Score, TKGetReal(args, 0), TKGetInt32(args, 1)));
+    Truth(result, CompareByOperation(Score, TKGetReal(args, 0), TKGetInt32(args, 1)));
 }
 ACTION(A_DrawScore) {
     UNUSED_ARGS;
@@ -728,7 +728,7 @@ ACTION(A_SetLife) {
 }
 ACTION(A_IfLife) {
     UNUSED_ARGS;
-    SetTruth(result, CompareByOperation(Lives, TKGetReal(args, 0), TKGetInt32(args, 1)));
+    Truth(result, CompareByOperation(Lives, TKGetReal(args, 0), TKGetInt32(args, 1)));
 }
 ACTION(A_DrawLife) {
     UNUSED_ARGS;
@@ -751,7 +751,7 @@ ACTION(A_SetHealth) {
 }
 ACTION(A_IfHealth) {
     UNUSED_ARGS;
-    SetTruth(result, CompareByOperation(Health, TKGetReal(args, 0), TKGetInt32(args, 1)));
+    Truth(result, CompareByOperation(Health, TKGetReal(args, 0), TKGetInt32(args, 1)));
 }
 
 // Engine colours of the colour choices.
@@ -957,11 +957,11 @@ ACTION(A_CDResume) {
 }
 ACTION(A_CDPresent) {
     UNUSED_ARGS;
-    SetTruth(result, CD_Present());
+    Truth(result, CD_Present());
 }
 ACTION(A_CDPlaying) {
     UNUSED_ARGS;
-    SetTruth(result, CD_Playing());
+    Truth(result, CD_Playing());
 }
 ACTION(A_SetCursor) {
     UNUSED_ARGS;

@@ -5,6 +5,7 @@
 
 #include "platform/timing.h"
 #include "runtime/core/argget.h"
+#include "runtime/core/builtin_result.h"
 #include "runtime/core/code.h"
 #include "runtime/core/function_math.h"
 #include "runtime/core/functions.h"
@@ -31,8 +32,6 @@
 
 namespace {
 
-void SetNumber(RValue& result, double value) { RValue_SetNumber(&result, value); }
-void SetTruth(RValue& result, bool value) { RValue_SetNumber(&result, value ? 1.0 : 0.0); }
 int IdOf(const CInstance* instance) { return instance != nullptr ? instance->id : TARGET_NOONE; }
 bool Live(const CInstance* instance) { return instance != nullptr && !instance->marked && !instance->deactivated; }
 
@@ -40,7 +39,7 @@ bool Live(const CInstance* instance) { return instance != nullptr && !instance->
 // script-object mode.
 void SetInstanceResult(RValue& result, CInstance* instance, double failure) {
     if (instance == nullptr) {
-        SetNumber(result, failure);
+        Real(result, failure);
         return;
     }
     if (ScriptObjectMode) {
@@ -50,7 +49,7 @@ void SetInstanceResult(RValue& result, CInstance* instance, double failure) {
         result.kind = KIND_OBJECT;
         return;
     }
-    SetNumber(result, instance->id);
+    Real(result, instance->id);
 }
 
 // self (-1) and other (-2) as the ids of the caller and the other instance.
@@ -100,7 +99,7 @@ void F_MoveRandom(RValue&, CInstance* self, CInstance*, int, RValue* args) {
 }
 
 void F_PlaceSnapped(RValue& result, CInstance* self, CInstance*, int, RValue* args) {
-    SetTruth(result, Command_PlaceSnapped(self, TKGetReal(args, 0), TKGetReal(args, 1)));
+    Truth(result, Command_PlaceSnapped(self, TKGetReal(args, 0), TKGetReal(args, 1)));
 }
 
 void F_MoveContact(RValue&, CInstance* self, CInstance*, int, RValue* args) {
@@ -129,25 +128,25 @@ void F_MoveBounceAll(RValue&, CInstance* self, CInstance*, int, RValue* args) {
 }
 
 void F_DistanceToPoint(RValue& result, CInstance* self, CInstance*, int, RValue* args) {
-    SetNumber(result, Command_DistanceToPoint(self, TKGetReal(args, 0), TKGetReal(args, 1)));
+    Real(result, Command_DistanceToPoint(self, TKGetReal(args, 0), TKGetReal(args, 1)));
 }
 void F_DistanceToObject(RValue& result, CInstance* self, CInstance* other, int, RValue* args) {
-    SetNumber(result, Command_DistanceToObject(self, other, TKGetInt32(args, 0)));
+    Real(result, Command_DistanceToObject(self, other, TKGetInt32(args, 0)));
 }
 
 // ---- collision and instance queries ----
 
 void F_CollisionPoint(RValue& result, CInstance* self, CInstance*, int, RValue* args) {
-    SetNumber(result, IdOf(Command_CollisionPoint(self, TKGetFloat(args, 0), TKGetFloat(args, 1), TKGetInt32(args, 2),
+    Real(result, IdOf(Command_CollisionPoint(self, TKGetFloat(args, 0), TKGetFloat(args, 1), TKGetInt32(args, 2),
                                                   TKGetBool(args, 3), TKGetBool(args, 4))));
 }
 void F_CollisionRectangle(RValue& result, CInstance* self, CInstance*, int, RValue* args) {
-    SetNumber(result, IdOf(Command_CollisionRectangle(self, TKGetFloat(args, 0), TKGetFloat(args, 1), TKGetFloat(args, 2),
+    Real(result, IdOf(Command_CollisionRectangle(self, TKGetFloat(args, 0), TKGetFloat(args, 1), TKGetFloat(args, 2),
                                                       TKGetFloat(args, 3), TKGetInt32(args, 4), TKGetBool(args, 5),
                                                       TKGetBool(args, 6))));
 }
 void F_CollisionEllipse(RValue& result, CInstance* self, CInstance*, int, RValue* args) {
-    SetNumber(result, IdOf(Command_CollisionEllipse(self, TKGetFloat(args, 0), TKGetFloat(args, 1), TKGetFloat(args, 2),
+    Real(result, IdOf(Command_CollisionEllipse(self, TKGetFloat(args, 0), TKGetFloat(args, 1), TKGetFloat(args, 2),
                                                     TKGetFloat(args, 3), TKGetInt32(args, 4), TKGetBool(args, 5),
                                                     TKGetBool(args, 6))));
 }
@@ -155,45 +154,45 @@ void F_CollisionCircle(RValue& result, CInstance* self, CInstance*, int, RValue*
     const double x = TKGetFloat(args, 0);
     const double y = TKGetFloat(args, 1);
     const double r = TKGetFloat(args, 2);
-    SetNumber(result, IdOf(Command_CollisionEllipse(self, static_cast<float>(x - r), static_cast<float>(y - r),
+    Real(result, IdOf(Command_CollisionEllipse(self, static_cast<float>(x - r), static_cast<float>(y - r),
                                                     static_cast<float>(x + r), static_cast<float>(y + r),
                                                     TKGetInt32(args, 3), TKGetBool(args, 4), TKGetBool(args, 5))));
 }
 void F_CollisionLine(RValue& result, CInstance* self, CInstance*, int, RValue* args) {
-    SetNumber(result, IdOf(Command_CollisionLine(self, TKGetFloat(args, 0), TKGetFloat(args, 1), TKGetFloat(args, 2),
+    Real(result, IdOf(Command_CollisionLine(self, TKGetFloat(args, 0), TKGetFloat(args, 1), TKGetFloat(args, 2),
                                                  TKGetFloat(args, 3), TKGetInt32(args, 4), TKGetBool(args, 5),
                                                  TKGetBool(args, 6))));
 }
 void F_InstancePosition(RValue& result, CInstance*, CInstance*, int, RValue* args) {
-    SetNumber(result, IdOf(Command_InstancePosition(TKGetFloat(args, 0), TKGetFloat(args, 1), TKGetInt32(args, 2))));
+    Real(result, IdOf(Command_InstancePosition(TKGetFloat(args, 0), TKGetFloat(args, 1), TKGetInt32(args, 2))));
 }
 void F_InstancePlace(RValue& result, CInstance* self, CInstance*, int, RValue* args) {
-    SetNumber(result, IdOf(Command_InstancePlace(self, TKGetFloat(args, 0), TKGetFloat(args, 1), TKGetInt32(args, 2))));
+    Real(result, IdOf(Command_InstancePlace(self, TKGetFloat(args, 0), TKGetFloat(args, 1), TKGetInt32(args, 2))));
 }
 void F_InstanceNearest(RValue& result, CInstance*, CInstance*, int, RValue* args) {
-    SetNumber(result, IdOf(Command_InstanceNearest(TKGetFloat(args, 0), TKGetFloat(args, 1), TKGetInt32(args, 2))));
+    Real(result, IdOf(Command_InstanceNearest(TKGetFloat(args, 0), TKGetFloat(args, 1), TKGetInt32(args, 2))));
 }
 void F_InstanceFurthest(RValue& result, CInstance*, CInstance*, int, RValue* args) {
-    SetNumber(result, IdOf(Command_InstanceFurthest(TKGetFloat(args, 0), TKGetFloat(args, 1), TKGetInt32(args, 2))));
+    Real(result, IdOf(Command_InstanceFurthest(TKGetFloat(args, 0), TKGetFloat(args, 1), TKGetInt32(args, 2))));
 }
 void F_PlaceMeeting(RValue& result, CInstance* self, CInstance* other, int, RValue* args) {
     const float x = TKGetFloat(args, 0);
     const float y = TKGetFloat(args, 1);
     const int target = TranslateSelfOther(TKGetInt32(args, 2), self, other);
     if (target == TARGET_NOONE) {
-        SetTruth(result, false);
+        Truth(result, false);
         return;
     }
-    SetTruth(result, Command_PlaceMeeting(self, target, x, y));
+    Truth(result, Command_PlaceMeeting(self, target, x, y));
 }
 void F_PlaceFree(RValue& result, CInstance* self, CInstance*, int, RValue* args) {
-    SetTruth(result, Command_PlaceFree(self, TKGetFloat(args, 0), TKGetFloat(args, 1)));
+    Truth(result, Command_PlaceFree(self, TKGetFloat(args, 0), TKGetFloat(args, 1)));
 }
 void F_PlaceEmpty(RValue& result, CInstance* self, CInstance*, int, RValue* args) {
-    SetTruth(result, Command_PlaceEmpty(self, TKGetFloat(args, 0), TKGetFloat(args, 1)));
+    Truth(result, Command_PlaceEmpty(self, TKGetFloat(args, 0), TKGetFloat(args, 1)));
 }
 void F_PositionEmpty(RValue& result, CInstance*, CInstance*, int, RValue* args) {
-    SetTruth(result, !Command_PositionMeeting(TKGetFloat(args, 0), TKGetFloat(args, 1), TARGET_ALL));
+    Truth(result, !Command_PositionMeeting(TKGetFloat(args, 0), TKGetFloat(args, 1), TARGET_ALL));
 }
 void F_PositionMeeting(RValue& result, CInstance* self, CInstance* other, int, RValue* args) {
     const bool meets = Position_Meeting(self, other, TKGetFloat(args, 0), TKGetFloat(args, 1), TKGetInt32(args, 2));
@@ -209,11 +208,11 @@ void F_PositionChange(RValue&, CInstance*, CInstance*, int, RValue* args) {
     Command_PositionChange(TKGetFloat(args, 0), TKGetFloat(args, 1), TKGetInt32(args, 2), TKGetBool(args, 3));
 }
 void F_InstanceNumber(RValue& result, CInstance* self, CInstance* other, int, RValue* args) {
-    SetNumber(result, Instance_Number(self, other, TKGetInt32(args, 0)));
+    Real(result, Instance_Number(self, other, TKGetInt32(args, 0)));
 }
 
 void F_InstanceExists(RValue& result, CInstance* self, CInstance* other, int, RValue* args) {
-    SetTruth(result, Instance_Exists(self, other, TKGetInt32(args, 0)));
+    Truth(result, Instance_Exists(self, other, TKGetInt32(args, 0)));
 }
 
 void F_InstanceFind(RValue& result, CInstance* self, CInstance* other, int, RValue* args) {
@@ -246,7 +245,7 @@ void F_InstanceCreate(RValue& result, CInstance*, CInstance*, int, RValue* args)
     const float x = TKGetFloat(args, 0);
     const float y = TKGetFloat(args, 1);
     const int object = TKGetInt32(args, 2);
-    if (ObjectMap_Find(object) != nullptr && MemoryCeiling_Refuses(object)) return SetNumber(result, TARGET_NOONE);
+    if (ObjectMap_Find(object) != nullptr && MemoryCeiling_Refuses(object)) return Real(result, TARGET_NOONE);
     SetInstanceResult(result, Command_InstanceCreate(object, x, y), -1);
 }
 
@@ -255,7 +254,7 @@ void F_InstanceCreateDepth(RValue& result, CInstance*, CInstance*, int, RValue* 
     const float y = TKGetFloat(args, 1);
     const int depth = TKGetInt32(args, 2);
     const int object = TKGetInt32(args, 3);
-    if (ObjectMap_Find(object) != nullptr && MemoryCeiling_Refuses(object)) return SetNumber(result, TARGET_NOONE);
+    if (ObjectMap_Find(object) != nullptr && MemoryCeiling_Refuses(object)) return Real(result, TARGET_NOONE);
     SetInstanceResult(result, Command_InstanceCreateDepth(object, x, y, depth), -1);
 }
 
@@ -272,7 +271,7 @@ void F_InstanceCreateLayer(RValue& result, CInstance*, CInstance*, int, RValue* 
 void F_InstanceCopy(RValue& result, CInstance* self, CInstance*, int, RValue* args) {
     const bool performEvents = TKGetBool(args, 0);
     if (CurrentRoom == nullptr) return;
-    if (MemoryCeiling_Refuses(self->object_index)) return SetNumber(result, TARGET_NOONE);
+    if (MemoryCeiling_Refuses(self->object_index)) return Real(result, TARGET_NOONE);
     CInstance* copy = CRoom_CreateInstance(CurrentRoom, self->x, self->y, self->object_index);
     if (copy == nullptr) return;
     const int id = copy->id;
@@ -280,7 +279,7 @@ void F_InstanceCopy(RValue& result, CInstance* self, CInstance*, int, RValue* ar
     copy->id = id;
     DepthChangedQueue_Add(copy);
     if (performEvents) Instance_RunCreateEvents(copy);
-    SetNumber(result, id);
+    Real(result, id);
 }
 
 void F_InstanceDestroy(RValue&, CInstance* self, CInstance* other, int argc, RValue* args) {
@@ -489,11 +488,11 @@ void F_RoomRestart(RValue&, CInstance*, CInstance*, int, RValue*) { Room_Restart
 
 void F_RoomPrevious(RValue& result, CInstance*, CInstance*, int, RValue* args) {
     const int room = TKGetInt32(args, 0);
-    SetNumber(result, !Room_Exists(room) || room == Room_First() ? -1 : Room_Previous(room));
+    Real(result, !Room_Exists(room) || room == Room_First() ? -1 : Room_Previous(room));
 }
 void F_RoomNext(RValue& result, CInstance*, CInstance*, int, RValue* args) {
     const int room = TKGetInt32(args, 0);
-    SetNumber(result, !Room_Exists(room) || room == Room_Last() ? -1 : Room_Next(room));
+    Real(result, !Room_Exists(room) || room == Room_Last() ? -1 : Room_Next(room));
 }
 
 void F_GameEnd(RValue&, CInstance*, CInstance*, int, RValue*) { Game_RequestEnd(); }
@@ -502,8 +501,8 @@ void F_GameSave(RValue&, CInstance*, CInstance*, int, RValue* args) { Game_Save(
 void F_GameLoad(RValue&, CInstance*, CInstance*, int, RValue* args) { Game_Load(TKGetString(args, 0)); }
 void F_GameSaveBuffer(RValue&, CInstance*, CInstance*, int, RValue* args) { Game_SaveBuffer(TKGetInt32(args, 0)); }
 void F_GameLoadBuffer(RValue&, CInstance*, CInstance*, int, RValue* args) { Game_LoadBuffer(TKGetInt32(args, 0)); }
-void F_TransitionDefine(RValue& result, CInstance*, CInstance*, int, RValue*) { SetNumber(result, -1); }
-void F_TransitionExists(RValue& result, CInstance*, CInstance*, int, RValue*) { SetNumber(result, -1); }
+void F_TransitionDefine(RValue& result, CInstance*, CInstance*, int, RValue*) { Real(result, -1); }
+void F_TransitionExists(RValue& result, CInstance*, CInstance*, int, RValue*) { Real(result, -1); }
 
 void F_Sleep(RValue&, CInstance*, CInstance*, int, RValue* args) {
     SleepMicros(static_cast<int64_t>(TKGetInt32(args, 0)) * 1000);
@@ -515,13 +514,13 @@ void F_PointInRectangle(RValue& result, CInstance*, CInstance*, int, RValue* arg
     const double px = TKGetFloat(args, 0), py = TKGetFloat(args, 1);
     const double x1 = TKGetFloat(args, 2), y1 = TKGetFloat(args, 3);
     const double x2 = TKGetFloat(args, 4), y2 = TKGetFloat(args, 5);
-    SetTruth(result, x1 <= px && px <= x2 && y1 <= py && py <= y2);
+    Truth(result, x1 <= px && px <= x2 && y1 <= py && py <= y2);
 }
 
 void F_PointInTriangle(RValue& result, CInstance*, CInstance*, int, RValue* args) {
     double v[8];
     for (int k = 0; k < 8; ++k) v[k] = TKGetFloat(args, k);
-    SetTruth(result, Math_PointInTriangle(v[0], v[1], v[2], v[3], v[4], v[5], v[6], v[7]));
+    Truth(result, Math_PointInTriangle(v[0], v[1], v[2], v[3], v[4], v[5], v[6], v[7]));
 }
 
 float SquaredDistance(double dx, double dy) { return static_cast<float>(dx * dx + dy * dy); }
@@ -530,7 +529,7 @@ void F_PointInCircle(RValue& result, CInstance*, CInstance*, int, RValue* args) 
     const double px = TKGetFloat(args, 0), py = TKGetFloat(args, 1);
     const double cx = TKGetFloat(args, 2), cy = TKGetFloat(args, 3);
     const double r = TKGetFloat(args, 4);
-    SetTruth(result, r >= std::sqrt(static_cast<double>(SquaredDistance(px - cx, py - cy))));
+    Truth(result, r >= std::sqrt(static_cast<double>(SquaredDistance(px - cx, py - cy))));
 }
 
 void Order(double* a, double* b) {
@@ -551,9 +550,9 @@ void F_RectangleInRectangle(RValue& result, CInstance*, CInstance*, int, RValue*
     Order(&s[1], &s[3]);
     Order(&d[0], &d[2]);
     Order(&d[1], &d[3]);
-    if (s[0] >= d[0] && s[2] <= d[2] && s[1] >= d[1] && s[3] <= d[3]) SetNumber(result, 1);
-    else if (s[0] <= d[2] && d[0] <= s[2] && s[1] <= d[3] && d[1] <= s[3]) SetNumber(result, 2);
-    else SetNumber(result, 0);
+    if (s[0] >= d[0] && s[2] <= d[2] && s[1] >= d[1] && s[3] <= d[3]) Real(result, 1);
+    else if (s[0] <= d[2] && d[0] <= s[2] && s[1] <= d[3] && d[1] <= s[3]) Real(result, 2);
+    else Real(result, 0);
 }
 
 void F_RectangleInTriangle(RValue& result, CInstance*, CInstance*, int, RValue* args) {
@@ -563,7 +562,7 @@ void F_RectangleInTriangle(RValue& result, CInstance*, CInstance*, int, RValue* 
     int inside = 0;
     for (const auto& c : corners)
         if (Math_PointInTriangle(c[0], c[1], v[4], v[5], v[6], v[7], v[8], v[9])) ++inside;
-    SetNumber(result, inside == 4 ? 1 : inside > 0 ? 2 : 0);
+    Real(result, inside == 4 ? 1 : inside > 0 ? 2 : 0);
 }
 
 void F_RectangleInCircle(RValue& result, CInstance*, CInstance*, int, RValue* args) {
@@ -575,14 +574,14 @@ void F_RectangleInCircle(RValue& result, CInstance*, CInstance*, int, RValue* ar
     const double nx = cx < sx1 ? sx1 : (cx > sx2 ? sx2 : cx);
     const double ny = cy < sy1 ? sy1 : (cy > sy2 ? sy2 : cy);
     if (SquaredDistance(nx - cx, ny - cy) > r2) {
-        SetNumber(result, 0);
+        Real(result, 0);
         return;
     }
     const double corners[4][2] = {{sx1, sy1}, {sx2, sy1}, {sx2, sy2}, {sx1, sy2}};
     bool all = true;
     for (const auto& c : corners)
         if (SquaredDistance(c[0] - cx, c[1] - cy) > r2) all = false;
-    SetNumber(result, all ? 1 : 2);
+    Real(result, all ? 1 : 2);
 }
 
 }  // namespace

@@ -31,30 +31,30 @@
 namespace {
 
 // What a variable name names on one store.
-struct VariableRef {
+struct StoreVariableRef {
     enum Kind { None, BuiltIn, Game, Named } kind = None;
     int id = -1;
     VariableListNode* node = nullptr;
 };
 
-VariableRef LookUp(TKObjectBase* store, const char* name, bool add) {
-    VariableRef ref;
+StoreVariableRef LookUp(TKObjectBase* store, const char* name, bool add) {
+    StoreVariableRef ref;
     if (name == nullptr) return ref;
     int id = Variable_BuiltIn_Find(name);
     if (id >= 0) {
-        ref.kind = VariableRef::BuiltIn;
+        ref.kind = StoreVariableRef::BuiltIn;
         ref.id = id;
         return ref;
     }
     const int slot = add ? Code_Variable_FindOrAddForObject(store, name) : Code_Variable_FindForObject(store, name);
     if (slot >= 0) {
-        ref.kind = VariableRef::Game;
+        ref.kind = StoreVariableRef::Game;
         ref.id = slot + VARIABLE_ID_USER_BASE;
         return ref;
     }
     if (store != nullptr && store->properties != nullptr) {
         ref.node = store->properties->FindByName(name);
-        if (ref.node != nullptr) ref.kind = VariableRef::Named;
+        if (ref.node != nullptr) ref.kind = StoreVariableRef::Named;
     }
     return ref;
 }
@@ -68,10 +68,10 @@ bool GameVariableIsSet(const TKObjectBase* store, int id) {
 }
 
 bool ExistsOnStore(TKObjectBase* store, const char* name) {
-    const VariableRef ref = LookUp(store, name, false);
+    const StoreVariableRef ref = LookUp(store, name, false);
     switch (ref.kind) {
-        case VariableRef::BuiltIn: return true;
-        case VariableRef::Game:
+        case StoreVariableRef::BuiltIn: return true;
+        case StoreVariableRef::Game:
             if (GameVariableIsSet(store, ref.id)) return true;
             break;
         default: break;
@@ -153,14 +153,14 @@ void F_VariableGlobalGet(RValue& result, CInstance*, CInstance*, int, RValue* ar
     RValue_Free(&result);
     RValue_SetUndefined(&result);
     if (name == nullptr) return;
-    const VariableRef ref = LookUp(GlobalObject, name, false);
+    const StoreVariableRef ref = LookUp(GlobalObject, name, false);
     switch (ref.kind) {
-        case VariableRef::BuiltIn:
+        case StoreVariableRef::BuiltIn:
             if (!IsInstanceBuiltIn(ref.id)) Variable_GetValue(nullptr, ref.id, ARRAY_INDEX_NONE, &result);
             break;
-        case VariableRef::Game: Variable_GetGlobal(ref.id, ARRAY_INDEX_NONE, &result); break;
-        case VariableRef::Named: RValue_Assign(&result, &ref.node->value); break;
-        case VariableRef::None: break;
+        case StoreVariableRef::Game: Variable_GetGlobal(ref.id, ARRAY_INDEX_NONE, &result); break;
+        case StoreVariableRef::Named: RValue_Assign(&result, &ref.node->value); break;
+        case StoreVariableRef::None: break;
     }
     UnsetToUndefined(result);
 }
@@ -168,10 +168,10 @@ void F_VariableGlobalGet(RValue& result, CInstance*, CInstance*, int, RValue* ar
 void F_VariableGlobalSet(RValue&, CInstance*, CInstance*, int, RValue* args) {
     const char* name = TKGetString(args, 0);
     if (name == nullptr) return;
-    const VariableRef ref = LookUp(GlobalObject, name, true);
-    if (ref.kind == VariableRef::BuiltIn) {
+    const StoreVariableRef ref = LookUp(GlobalObject, name, true);
+    if (ref.kind == StoreVariableRef::BuiltIn) {
         if (!IsInstanceBuiltIn(ref.id)) Variable_SetValue(nullptr, ref.id, ARRAY_INDEX_NONE, &args[1]);
-    } else if (ref.kind == VariableRef::Game) {
+    } else if (ref.kind == StoreVariableRef::Game) {
         Variable_SetGlobal(ref.id, ARRAY_INDEX_NONE, &args[1]);
     }
 }
@@ -199,10 +199,10 @@ void F_VariableInstanceGet(RValue& result, CInstance*, CInstance*, int, RValue* 
     RValue_SetUnset(&result);
     CInstance* instance = Instance_Find(id);
     if (instance != nullptr && name != nullptr) {
-        const VariableRef ref = LookUp(instance, name, false);
-        if (ref.kind == VariableRef::BuiltIn || ref.kind == VariableRef::Game)
+        const StoreVariableRef ref = LookUp(instance, name, false);
+        if (ref.kind == StoreVariableRef::BuiltIn || ref.kind == StoreVariableRef::Game)
             Variable_GetValue(instance, ref.id, ARRAY_INDEX_NONE, &result);
-        else if (ref.kind == VariableRef::Named)
+        else if (ref.kind == StoreVariableRef::Named)
             RValue_Assign(&result, &ref.node->value);
     }
     UnsetToUndefined(result);
@@ -213,10 +213,10 @@ void F_VariableInstanceSet(RValue&, CInstance*, CInstance*, int, RValue* args) {
     const char* name = TKGetString(args, 1);
     CInstance* instance = Instance_Find(id);
     if (instance == nullptr || name == nullptr) return;
-    const VariableRef ref = LookUp(instance, name, true);
-    if (ref.kind == VariableRef::BuiltIn || ref.kind == VariableRef::Game) {
+    const StoreVariableRef ref = LookUp(instance, name, true);
+    if (ref.kind == StoreVariableRef::BuiltIn || ref.kind == StoreVariableRef::Game) {
         Variable_SetValue(instance, ref.id, ARRAY_INDEX_NONE, &args[2]);
-    } else if (ref.kind == VariableRef::Named) {
+    } else if (ref.kind == StoreVariableRef::Named) {
         RValue_Free(&ref.node->value);
         RValue_Assign(&ref.node->value, &args[2]);
     }

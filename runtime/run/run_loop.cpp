@@ -33,7 +33,7 @@ PlayerRunRequestType* PlayerRunRequest = nullptr;
 
 namespace {
 constexpr int64_t kSecond = 1000000;
-constexpr unsigned kRandomSeed = 2101988;
+constexpr unsigned kRestartRandomSeed = 2101988;
 EventWaitFn g_eventWait = nullptr;
 // The sprites' animation state as the last step's walks saw it.
 uint64_t g_animationWorld = 0;
@@ -292,7 +292,7 @@ void Run_Frame() {
             Run_EndGame();
             RUN(Gamepad_PostDiscovered)();
             Run_BeginGame();
-            CRandom_Seed(kRandomSeed);
+            CRandom_Seed(kRestartRandomSeed);
             break;
         case ROOM_LOAD_GAME:
             Run_ApplyPendingLoad();

@@ -47,7 +47,7 @@
 bool RestartRequested = false;
 
 namespace {
-constexpr unsigned kRandomSeed = 2101988;
+constexpr unsigned kStartRandomSeed = 2101988;
 constexpr int kRestartLine = 4096;
 constexpr int kSplashFrames = 5;
 
@@ -380,7 +380,7 @@ void Runner_StartUp(GetCompiledGameLink link) {
 }
 
 bool StartGame() {
-    CRandom_Seed(kRandomSeed);
+    CRandom_Seed(kStartRandomSeed);
     if (!LoadGameData()) {
         DebugConsole->Output("Failed to load the game\n");
         return false;

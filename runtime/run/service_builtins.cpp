@@ -5,6 +5,7 @@
 #include "platform/threads.h"
 #include "platform/timing.h"
 #include "runtime/core/argget.h"
+#include "runtime/core/builtin_result.h"
 #include "runtime/core/console.h"
 #include "runtime/core/constants.h"
 #include "runtime/core/functions.h"
@@ -96,8 +97,6 @@ bool GetBrowserHeight(CInstance*, int, RValue* out) {
 }
 
 // ---- system built-ins ----
-
-void Real(RValue& result, double value) { RValue_SetNumber(&result, value); }
 
 void F_GetTimer(RValue& result, CInstance*, CInstance*, int, RValue*) {
     Real(result, static_cast<double>(Timing_GetTime()));

@@ -10,6 +10,7 @@
 #include "runtime/scriptobj/js_exception.h"
 #include "runtime/scriptobj/js_function.h"
 #include "runtime/scriptobj/js_member.h"
+#include "runtime/scriptobj/js_result.h"
 
 TKObjectBase* JS_ArrayPrototype = nullptr;
 
@@ -30,14 +31,6 @@ int32_t IndexOfKey(const char* name) {
         if (value > kMaxIndex) return kMaxIndex;
     }
     return static_cast<int32_t>(value);
-}
-
-RValue ObjectValue(TKObjectBase* object) {
-    RValue v;
-    v.obj = object;
-    v.flags = 0;
-    v.kind = KIND_OBJECT;
-    return v;
 }
 
 // The element store of an "Array" whose slot 1 holds exactly an object value; null otherwise.
@@ -107,7 +100,7 @@ void JS_NewArrayObject(RValue* result, TKObjectBase*, TKObjectBase*, uint32_t co
     proto->prototype = JS_ObjectPrototype;
     proto->className = "Object";
     TKObjectBase::AddObject(proto, "constructor", array, kElementAttributes);
-    *TKObjectBase::GetSlot(array, 0) = ObjectValue(proto);
+    *TKObjectBase::GetSlot(array, 0) = JS_ObjectValue(proto);
 
     // A count no store can hold raises and leaves the array empty.
     if (count > JS_ARRAY_MAX_STORE_VALUES) {
@@ -117,7 +110,7 @@ void JS_NewArrayObject(RValue* result, TKObjectBase*, TKObjectBase*, uint32_t co
     TKObjectBase* store = TKObjectBase::Alloc(static_cast<int>(count), KIND_UNSET, 1);
     // A pooled object may bring a larger block; the capacity is the count all the same.
     store->slotCapacity = static_cast<int32_t>(count);
-    *TKObjectBase::GetSlot(array, ELEMENT_STORE_SLOT) = ObjectValue(store);
+    *TKObjectBase::GetSlot(array, ELEMENT_STORE_SLOT) = JS_ObjectValue(store);
 }
 
 void JS_Array_GetOwnProperty(TKObjectBase* obj, RValue* out, const char* name) {
@@ -125,7 +118,7 @@ void JS_Array_GetOwnProperty(TKObjectBase* obj, RValue* out, const char* name) {
         JS_DefaultGetOwnProperty(obj, out, name);
         return;
     }
-    RValue object = ObjectValue(obj);
+    RValue object = JS_ObjectValue(obj);
     RValue key;
     RValue_SetNumber(&key, IndexOfKey(name));
     RValue element;
@@ -138,7 +131,7 @@ void JS_Array_GetOwnProperty(TKObjectBase* obj, RValue* out, const char* name) {
 
 int JS_Array_DefineOwnProperty(TKObjectBase* obj, const char* name, RValue* desc, bool throwFlag) {
     if (!JS_IsDigitName(name)) return JS_DefaultDefineOwnProperty(obj, name, desc, throwFlag);
-    RValue object = ObjectValue(obj);
+    RValue object = JS_ObjectValue(obj);
     RValue key;
     RValue_SetNumber(&key, IndexOfKey(name));
     JS_Array_PutElement(&object, &key, desc);
@@ -150,7 +143,7 @@ void JS_Array_Put(TKObjectBase* obj, RValue* value, const char* name) {
         JS_DefineOwnProperty(obj, name, value, false);
         return;
     }
-    RValue object = ObjectValue(obj);
+    RValue object = JS_ObjectValue(obj);
     RValue key;
     RValue_SetNumber(&key, IndexOfKey(name));
     JS_Array_PutElement(&object, &key, value);

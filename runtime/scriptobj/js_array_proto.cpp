@@ -39,14 +39,6 @@ struct IndexKey {
     explicit IndexKey(uint32_t index) { std::snprintf(text, sizeof text, "%u", index); }
 };
 
-RValue ObjectValue(TKObjectBase* object) {
-    RValue v;
-    v.obj = object;
-    v.flags = 0;
-    v.kind = KIND_OBJECT;
-    return v;
-}
-
 // The this object of a generic method; TypeError when there is none.
 TKObjectBase* ThisObject(CInstance* self) {
     TKObjectBase* object = JS_SelfObject(self);
@@ -170,7 +162,7 @@ int CallForElement(TKObjectBase* callback, TKObjectBase* thisArg, const RValue* 
     RValue_SetUndefined(&args[0]);
     RValue_Assign(&args[0], element);
     RValue_SetNumber(&args[1], k);
-    args[2] = ObjectValue(array);
+    args[2] = JS_ObjectValue(array);
     RValue r;
     RValue_SetUndefined(&r);
     const int status = JS_CallFunctionObject(thisArg, &r, callback, 3, args);
@@ -239,7 +231,7 @@ void ReduceWalk(RValue& result, CInstance* self, int argc, RValue* args, bool fr
         RValue_SetUndefined(&callArgs[1]);
         RValue_Assign(&callArgs[1], element);
         RValue_SetNumber(&callArgs[2], static_cast<double>(k));
-        callArgs[3] = ObjectValue(array);
+        callArgs[3] = JS_ObjectValue(array);
         RValue r;
         RValue_SetUndefined(&r);
         const int status = JS_CallFunctionObject(nullptr, &r, callback, 4, callArgs);
@@ -467,7 +459,7 @@ void JS_Array_prototype_concat(RValue& result, CInstance* self, CInstance*, int 
     if (object == nullptr) return;
     TKObjectBase* store = NewResultArray(result);
     uint32_t n = 0;
-    const RValue thisValue = ObjectValue(object);
+    const RValue thisValue = JS_ObjectValue(object);
     for (int i = -1; i < argc; ++i) {
         const RValue* item = i < 0 ? &thisValue : &args[i];
         TKObjectBase* source = item->Kind() == KIND_OBJECT ? item->obj : nullptr;
@@ -788,6 +780,6 @@ void JS_InitArrayObject() {
     TKObjectBase::AddPtr(constructor, "[[Construct]]", reinterpret_cast<void*>(&JS_Array_Construct), 0);
 
     TKObjectBase::AddObject(proto, "constructor", constructor, 0);
-    *TKObjectBase::GetSlot(constructor, 0) = ObjectValue(proto);
+    *TKObjectBase::GetSlot(constructor, 0) = JS_ObjectValue(proto);
     if (GlobalObject != nullptr) TKObjectBase::AddObject(GlobalObject, "Array", constructor, 0);
 }

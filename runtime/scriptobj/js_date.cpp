@@ -25,8 +25,6 @@ const double MonthStartTable[12] = {
 
 namespace {
 
-constexpr const char* kPrimitiveValue = "[[PrimitiveValue]]";
-
 bool Finite(double d) { return std::isfinite(d); }
 
 // Truncation to int as the processor does it: out of range and NaN give INT_MIN.

@@ -18,7 +18,6 @@ TKObjectBase* JS_BooleanPrototype = nullptr;
 namespace {
 
 constexpr const char* kNoMessage = "NoMessage";
-constexpr const char* kPrimitiveValue = "[[PrimitiveValue]]";
 
 uint32_t g_crandState = 1;
 

@@ -24,7 +24,6 @@ TKObjectBase* JS_NumberPrototype = nullptr;
 namespace {
 
 constexpr const char* kNoMessage = "NoMessage";
-constexpr const char* kPrimitiveValue = "[[PrimitiveValue]]";
 constexpr int kRadixTextSize = 1280;
 constexpr int kFormatTextSize = 256;
 

@@ -3,6 +3,17 @@
 
 #include "runtime/core/rvalue.h"
 
+// The internal slot a wrapper object keeps its primitive value in.
+inline constexpr const char* kPrimitiveValue = "[[PrimitiveValue]]";
+// A value that refers to the object (not counted).
+inline RValue JS_ObjectValue(TKObjectBase* object) {
+    RValue v;
+    v.obj = object;
+    v.flags = 0;
+    v.kind = KIND_OBJECT;
+    return v;
+}
+
 inline void JS_SetNumberResult(RValue& result, double d) {
     RValue_Free(&result);
     RValue_SetNumber(&result, d);

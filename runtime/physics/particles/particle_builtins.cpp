@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "runtime/core/argget.h"
+#include "runtime/core/builtin_result.h"
 #include "runtime/core/error_report.h"
 #include "runtime/core/functions.h"
 #include "runtime/data/buffer_manager.h"
@@ -25,11 +26,6 @@ CPhysicsWorld* World(const char* name) {
         Error_ReportRuntime(text, false);
     }
     return world;
-}
-
-void SetNumber(RValue& result, double value) {
-    RValue_Free(&result);
-    RValue_SetNumber(&result, value);
 }
 
 IBuffer* BufferArg(const RValue* args, int index) {

@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "runtime/core/ibuffer.h"
+#include "runtime/core/pi.h"
 #include "runtime/graphics/sprite.h"
 #include "runtime/physics/physics.h"
 #include "runtime/render/batch.h"
@@ -15,7 +16,6 @@
 
 namespace {
 
-constexpr double kPi = static_cast<double>(3.1415927f);
 constexpr int kTriangleList = 4;
 
 ParticleColour ColourBytes(int32_t colour, float alpha) {
