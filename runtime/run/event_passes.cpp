@@ -82,7 +82,7 @@ Shape ShapeOf(CInstance* instance) {
 }
 
 // +1 or -1 by the winding of the view's corners (their interior side).
-float Winding(const ViewRect& v) {
+float Winding(const ViewBounds& v) {
     float area = 0.0f;
     for (int i = 0; i < 4; ++i) {
         const int j = (i + 1) & 3;
@@ -92,13 +92,13 @@ float Winding(const ViewRect& v) {
 }
 
 // Which side of edge i the point lies: negative beyond it, 0 on it.
-float Side(const ViewRect& v, int i, float x, float y) {
+float Side(const ViewBounds& v, int i, float x, float y) {
     const float cross = v.edgeX[i] * (y - v.cornerY[i]) - v.edgeY[i] * (x - v.cornerX[i]);
     return cross * Winding(v);
 }
 
 // All four corners of the box on or beyond edge i.
-bool BoxBeyondEdge(const ViewRect& v, int i, int left, int top, int right, int bottom) {
+bool BoxBeyondEdge(const ViewBounds& v, int i, int left, int top, int right, int bottom) {
     const float xs[4] = {float(left), float(right), float(right), float(left)};
     const float ys[4] = {float(top), float(top), float(bottom), float(bottom)};
     for (int k = 0; k < 4; ++k)
@@ -106,11 +106,11 @@ bool BoxBeyondEdge(const ViewRect& v, int i, int left, int top, int right, int b
     return true;
 }
 
-bool RectOutside(const ViewRect& v, int left, int top, int right, int bottom) {
+bool RectOutside(const ViewBounds& v, int left, int top, int right, int bottom) {
     return right < v.left || left > v.right || bottom < v.top || top > v.bottom;
 }
 
-void FillEdges(ViewRect* v) {
+void FillEdges(ViewBounds* v) {
     for (int i = 0; i < 4; ++i) {
         const int j = (i + 1) & 3;
         v->edgeX[i] = v->cornerX[j] - v->cornerX[i];
@@ -118,7 +118,7 @@ void FillEdges(ViewRect* v) {
     }
 }
 
-void BoundingRect(ViewRect* v) {
+void BoundingRect(ViewBounds* v) {
     float minX = v->cornerX[0], maxX = v->cornerX[0], minY = v->cornerY[0], maxY = v->cornerY[0];
     for (int i = 1; i < 4; ++i) {
         minX = std::min(minX, v->cornerX[i]);
@@ -134,8 +134,8 @@ void BoundingRect(ViewRect* v) {
 
 }  // namespace
 
-void ViewRect_FromView(float x, float y, float width, float height, float angle, ViewRect* out) {
-    ViewRect v{};
+void ViewRect_FromView(float x, float y, float width, float height, float angle, ViewBounds* out) {
+    ViewBounds v{};
     if (angle <= 0.0001f) {
         v.left = static_cast<int>(std::lrintf(x));
         v.top = static_cast<int>(std::lrintf(y));
@@ -169,8 +169,8 @@ void ViewRect_FromView(float x, float y, float width, float height, float angle,
     *out = v;
 }
 
-void ViewRect_FromMatrix(const float m[16], ViewRect* out) {
-    ViewRect v{};
+void ViewRect_FromMatrix(const float m[16], ViewBounds* out) {
+    ViewBounds v{};
     const float clipX[4] = {-1.0f, 1.0f, 1.0f, -1.0f};
     const float clipY[4] = {1.0f, 1.0f, -1.0f, -1.0f};
     for (int i = 0; i < 4; ++i) {
@@ -191,7 +191,7 @@ void ViewRect_FromMatrix(const float m[16], ViewRect* out) {
     *out = v;
 }
 
-bool ViewRect_PointOutside(const ViewRect& v, float x, float y) {
+bool ViewRect_PointOutside(const ViewBounds& v, float x, float y) {
     if (x < float(v.left) || x > float(v.right) || y < float(v.top) || y > float(v.bottom)) return true;
     if (v.angle != 0.0f)
         for (int i = 0; i < 4; ++i)
@@ -199,7 +199,7 @@ bool ViewRect_PointOutside(const ViewRect& v, float x, float y) {
     return false;
 }
 
-bool ViewRect_BoxOutside(const ViewRect& v, int left, int top, int right, int bottom) {
+bool ViewRect_BoxOutside(const ViewBounds& v, int left, int top, int right, int bottom) {
     if (RectOutside(v, left, top, right, bottom)) return true;
     if (v.angle != 0.0f)
         for (int i = 0; i < 4; ++i)
@@ -207,7 +207,7 @@ bool ViewRect_BoxOutside(const ViewRect& v, int left, int top, int right, int bo
     return false;
 }
 
-bool ViewRect_BoxOnBoundary(const ViewRect& v, int left, int top, int right, int bottom) {
+bool ViewRect_BoxOnBoundary(const ViewBounds& v, int left, int top, int right, int bottom) {
     if (RectOutside(v, left, top, right, bottom)) return false;
     if (v.angle == 0.0f) return !(left > v.left && right < v.right && top > v.top && bottom < v.bottom);
     const float xs[4] = {float(left), float(right), float(right), float(left)};
@@ -328,7 +328,7 @@ void Events_Other() {
     });
 
     // The views.
-    ViewRect views[kViews];
+    ViewBounds views[kViews];
     bool visible[kViews] = {};
     if (RUN(CRoom_GetViewsEnabled)(room)) {
         for (int n = 0; n < kViews; ++n) {
@@ -341,7 +341,7 @@ void Events_Other() {
                 if (info.cameraId >= 0 && RUN(Camera_GetInvViewProjMat)(info.cameraId, matrix)) {
                     ViewRect_FromMatrix(matrix, &views[n]);
                 } else {
-                    views[n] = ViewRect{};
+                    views[n] = ViewBounds{};
                     views[n].angle = -1.0f;
                 }
             } else {
@@ -353,7 +353,7 @@ void Events_Other() {
     pass = Run_AdvancePass();
     for (int n = 0; n < kViews; ++n) {
         if (!visible[n]) continue;
-        const ViewRect& v = views[n];
+        const ViewBounds& v = views[n];
         ForEachListed(EVENT_OTHER, EVENT_OTHER_OUTSIDE_VIEW0 + n, pass, [&](CInstance* instance) {
             const Shape s = ShapeOf(instance);
             const bool outside =
@@ -365,7 +365,7 @@ void Events_Other() {
     pass = Run_AdvancePass();
     for (int n = 0; n < kViews; ++n) {
         if (!visible[n]) continue;
-        const ViewRect& v = views[n];
+        const ViewBounds& v = views[n];
         ForEachListed(EVENT_OTHER, EVENT_OTHER_BOUNDARY_VIEW0 + n, pass, [&](CInstance* instance) {
             const Shape s = ShapeOf(instance);
             if (s.point) return;

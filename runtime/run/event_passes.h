@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "runtime/instance/event.h"
+#include "runtime/io/gesture.h"
 
 struct HTTP_REQ_CONTEXT;
 
@@ -17,7 +18,6 @@ constexpr int EVENT_COLLISION = 4;
 constexpr int EVENT_OTHER = 7;
 constexpr int EVENT_DRAW = 8;
 constexpr int EVENT_CLEANUP = 12;
-constexpr int EVENT_GESTURE = 13;
 constexpr int EVENT_PRECREATE = 14;
 
 constexpr int EVENT_STEP_NORMAL = 0;
@@ -43,18 +43,18 @@ void Async_DispatchEvent(int subtype);
 int Async_HttpProgressMap(HTTP_REQ_CONTEXT* request, void* data, int* mapId);
 
 // The rectangle, corners, edges and angle of a view for the other-events pass.
-struct ViewRect {
+struct ViewBounds {
     int left, top, right, bottom;
     float cornerX[4], cornerY[4];
     float edgeX[4], edgeY[4];
     float angle;  // 0 unrotated, -1 from a camera
 };
 // Fills the rectangle of an old-layout view.
-void ViewRect_FromView(float x, float y, float width, float height, float angle, ViewRect* out);
+void ViewRect_FromView(float x, float y, float width, float height, float angle, ViewBounds* out);
 // Fills the rectangle from a camera's inverse view-projection matrix (row vectors).
-void ViewRect_FromMatrix(const float matrix[16], ViewRect* out);
+void ViewRect_FromMatrix(const float matrix[16], ViewBounds* out);
 // Outside-view test of a point and of a box (left, top, right, bottom).
-bool ViewRect_PointOutside(const ViewRect& view, float x, float y);
-bool ViewRect_BoxOutside(const ViewRect& view, int left, int top, int right, int bottom);
+bool ViewRect_PointOutside(const ViewBounds& view, float x, float y);
+bool ViewRect_BoxOutside(const ViewBounds& view, int left, int top, int right, int bottom);
 // Boundary-view test of a box (the box does not lie outside).
-bool ViewRect_BoxOnBoundary(const ViewRect& view, int left, int top, int right, int bottom);
+bool ViewRect_BoxOnBoundary(const ViewBounds& view, int left, int top, int right, int bottom);

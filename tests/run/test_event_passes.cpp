@@ -226,8 +226,8 @@ TEST_F(EventPassTest, ViewEventsOfAnUnrotatedView) {
     (void)inside;
 }
 
-TEST(ViewRect, RoundedRectangleAndRotatedQuadrilateral) {
-    ViewRect v;
+TEST(ViewBounds, RoundedRectangleAndRotatedQuadrilateral) {
+    ViewBounds v;
     ViewRect_FromView(10.4f, 20.6f, 100.0f, 50.0f, 0.0f, &v);
     EXPECT_EQ(v.left, 10);
     EXPECT_EQ(v.top, 21);
@@ -238,7 +238,7 @@ TEST(ViewRect, RoundedRectangleAndRotatedQuadrilateral) {
     EXPECT_FLOAT_EQ(v.edgeY[1], 50.0f);
 
     // A 45-degree view of 100 x 100 centred on (50, 50).
-    ViewRect r;
+    ViewBounds r;
     ViewRect_FromView(0, 0, 100, 100, 45.0f, &r);
     EXPECT_EQ(r.angle, 45.0f);
     EXPECT_EQ(r.left, static_cast<int>(50 - 50 * std::sqrt(2.0f)));
@@ -252,13 +252,13 @@ TEST(ViewRect, RoundedRectangleAndRotatedQuadrilateral) {
     EXPECT_FALSE(ViewRect_BoxOnBoundary(r, -20, -20, -12, -12)) << "outside altogether";
 
     // Angles at most 0.0001, negative ones too, count as unrotated.
-    ViewRect n;
+    ViewBounds n;
     ViewRect_FromView(0, 0, 10, 10, -30.0f, &n);
     EXPECT_EQ(n.angle, 0.0f);
 
     // From a camera: the identity matrix spans the clip square.
     const float identity[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
-    ViewRect c;
+    ViewBounds c;
     ViewRect_FromMatrix(identity, &c);
     EXPECT_EQ(c.left, -1);
     EXPECT_EQ(c.right, 1);
