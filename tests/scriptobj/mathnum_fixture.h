@@ -27,6 +27,7 @@
 #include "runtime/scriptobj/js_math.h"
 #include "runtime/scriptobj/js_number.h"
 #include "runtime/scriptobj/js_object.h"
+#include "runtime/scriptobj/js_result.h"
 #include "scriptobj/convert_fixture.h"
 
 namespace mathnum {
@@ -55,13 +56,7 @@ inline RValue Undef() {
     RValue_SetUndefined(&v);
     return v;
 }
-inline RValue Obj(TKObjectBase* o) {
-    RValue v;
-    v.obj = o;
-    v.flags = 0;
-    v.kind = KIND_OBJECT;
-    return v;
-}
+inline RValue Obj(TKObjectBase* o) { return JS_ObjectValue(o); }
 
 // Same number, NaN equal to NaN and +0 told from -0.
 inline bool SameNumber(double a, double b) {

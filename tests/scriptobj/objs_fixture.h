@@ -20,6 +20,7 @@
 #include "runtime/scriptobj/js_iterate.h"
 #include "runtime/scriptobj/js_object.h"
 #include "runtime/scriptobj/js_object_ctor.h"
+#include "runtime/scriptobj/js_result.h"
 
 class ObjectModelTest : public ::testing::Test {
 protected:
@@ -86,13 +87,7 @@ protected:
         v.kind = KIND_NULL;
         return v;
     }
-    static RValue Obj(TKObjectBase* o) {
-        RValue v;
-        v.obj = o;
-        v.flags = 0;
-        v.kind = KIND_OBJECT;
-        return v;
-    }
+    static RValue Obj(TKObjectBase* o) { return JS_ObjectValue(o); }
     // A string value the test owns; released by the fixture.
     RValue Str(const char* text) {
         RValue v;
