@@ -47,6 +47,9 @@ std::string trigger_cause_text(const Value& object, const Value& type, bool* arr
 // The action line of a triggered row.
 std::string trigger_action_text(const Value& object, const Value& action, bool* arrows);
 
+// A flag as the panels show it.
+inline Value YesNo(bool yes) { return yes ? "YES" : "NO"; }
+
 // A list's scroll position (0 to 100) with its thumb centred on the mouse's
 // GUI y `mouse`, for a view from `top` that is `view` pixels tall.
 Value thumb_scroll_pos(const Value& mouse, double top, const Value& view);
