@@ -12,8 +12,6 @@ namespace game {
 
 namespace {
 
-Value OptionRowY(const Value& r) { return bi::display_get_gui_height() - (169 - 12 * r); }
-
 // The block shown for the selected object: the block itself, or the one
 // owning the selected waypoint; -4 when the panel cannot show one.
 Value ShownBlock() {
@@ -81,7 +79,7 @@ void SelectedBlock(const Value& xx, const Value& B) {
     object_stats_draw(R + 4, "START POINT:", 2, of(B)[startingPoint] + 1);
     object_stats_draw(R + 5, "SHOW MOVEMENT:", 2, YesNo(truthy(of(B)[active])));
 
-    const Value y = OptionRowY(R + 6);
+    const Value y = RowY(R + 6);
     const Value count = self[movingPoints](of(cur)[num], 1);
     bi::draw_set_halign(0);
     bi::draw_text(xx + 10, y, "WAYPOINTS:");

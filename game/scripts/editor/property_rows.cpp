@@ -4,15 +4,12 @@
 #include "game/kit/constants.h"
 #include "game/resources.h"
 #include "game/scripts/editor/editor_scripts.h"
+#include "game/scripts/editor/panel_common.h"
 #include "game/scripts/utilities/utilities.h"
 
 namespace game {
 
 namespace {
-
-// Text top of property row r: rows 12 pixels apart, row 0 169 pixels above
-// the bottom of the GUI.
-Value PropertyRowY(const Value& r) { return bi::display_get_gui_height() - (169 - r * 12); }
 
 void Button(int frame, const Value& x, const Value& y, bool lit) {
     bi::draw_sprite_ext(spr::spr_editorButtons0, frame, x, y, 1, 1, 0, lit ? kWhite : kGrey, 1);
@@ -27,7 +24,7 @@ ZDL_SCRIPT(object_stats_draw) {
     bi::draw_set_font(global[fnt_pixel5x7]);
     bi::draw_set_halign(0);
     if (!(type >= 0) || !(type <= 6) || type != bi::floor(type)) return 0;
-    const Value y = PropertyRowY(row), below = PropertyRowY(row + 1);
+    const Value y = RowY(row), below = RowY(row + 1);
     bi::draw_text(xx + 10, y, label);
     switch (type.int32()) {
     case 0:
