@@ -622,6 +622,11 @@ namespace bi {
 // Game code names its variables and self, other and global plainly.
 namespace game {
 using namespace ::kit::var;
+// Variables named like C library functions (::alarm, ::pause, ::time): these
+// declarations win over the global ones wherever a system header declares them.
+using ::kit::var::alarm;
+using ::kit::var::pause;
+using ::kit::var::time;
 using ::kit::global;
 using ::kit::other;
 using ::kit::self;

@@ -2,6 +2,7 @@
 // player look down and up, and draws the level: the backdrop and scenery
 // behind everything, the back decorations behind the instances, and the
 // terrain and front decorations over them, from its chunk surfaces.
+#include "game/kit/constants.h"
 #include "game/resources.h"
 #include "game/scripts/camera/camera.h"
 #include "game/scripts/utilities/utilities.h"
@@ -9,8 +10,6 @@
 namespace game {
 
 namespace {
-
-constexpr int kWhite = 16777215;
 
 // One empty chunk row that asks for a layout.
 void start_grid(kit::OwnVar grid) {

@@ -2,6 +2,7 @@
 // beside the main menu, its detail panel, the rising dust, the Steam readiness
 // poll, the list refresh, the menu input that selects, starts, edits, copies
 // and deletes, and the fade out to the loading room.
+#include "game/kit/constants.h"
 #include "game/kit/kit.h"
 #include "game/kit/text_block.h"
 #include "game/resources.h"
@@ -16,16 +17,9 @@ namespace game {
 
 namespace {
 
-constexpr int kWhite = 16777215;
-constexpr int kPtShapePixel = 0;
-constexpr int kPsShapeLine = 3;
-constexpr int kPsDistrLinear = 0;
 constexpr int kAudioGroupMenu = 2;
-constexpr int kFiller = -2;
 constexpr int kRowHeight = 74;
 constexpr int kDeleteTypeNone = 2;
-
-bool IsFiller(const Value& row) { return row.is_number() && row == kFiller; }
 
 // Whether an earlier run of the create event has set the variable.
 bool Owns(kit::OwnVar v) { return !self[v].get().is_undefined(); }
@@ -141,7 +135,7 @@ ZDL_EVENT(obj_cartMenu, Create, 0) {
     self[actTotal] = self[packageTotal];
     self[listTotal] = self[packageTotal];
     while (mod(self[listTotal], 5) != 0) {
-        self[list][self[listTotal]] = kFiller;
+        self[list][self[listTotal]] = kCartFiller;
         self[listTotal] += 1;
     }
     self[csurf] = -4;

@@ -1,17 +1,12 @@
 // obj_controlButton: the clickable widget of the control setup screen. It
 // shades itself under the mouse, runs its action on a release over it, and
 // every button goes once the screen is closed.
+#include "game/kit/constants.h"
 #include "game/kit/kit.h"
 #include "game/resources.h"
 #include "game/scripts/controls/controls.h"
 
 namespace game {
-
-namespace {
-constexpr int mb_left = 1;
-constexpr int fa_center = 1, fa_middle = 1;
-constexpr int c_black = 0, c_dkgray = 4210752, c_gray = 8421504, c_white = 16777215;
-}  // namespace
 
 ZDL_EVENT(obj_controlButton, Create, 0) {
     self[width] = 100;
@@ -39,18 +34,18 @@ ZDL_EVENT(obj_controlButton, Step, 0) {
 }
 
 ZDL_EVENT(obj_controlButton, Draw, 0) {
-    if (self[click] == Value(1)) self[color] = c_gray;
-    else if (self[mouseover] == Value(1)) self[color] = c_dkgray;
-    else self[color] = c_black;
+    if (self[click] == Value(1)) self[color] = kGrey;
+    else if (self[mouseover] == Value(1)) self[color] = kDkGrey;
+    else self[color] = kBlack;
     bi::draw_set_valign(fa_middle);
     bi::draw_set_halign(fa_center);
     cs_button_draw();
     bi::draw_set_colour(bi::floor(self[color]));
     bi::draw_rectangle(self[x], self[y], self[x] + self[width], self[y] + self[height], false);
-    bi::draw_set_colour(c_dkgray);
+    bi::draw_set_colour(kDkGrey);
     bi::draw_rectangle(self[x], self[y], self[x] + self[width], self[y] + self[height], true);
     bi::draw_set_font(fnt::fnt_cs);
-    bi::draw_set_colour(c_white);
+    bi::draw_set_colour(kWhite);
     bi::draw_text(self[x] + self[width] / 2, self[y] + self[height] / 2, self[text]);
 }
 

@@ -2,6 +2,7 @@
 // configuration. Create loads "controls.ini" and the devices, the begin step
 // samples the devices into the controls table, and user event 0 with the
 // Draw event is the control setup screen.
+#include "game/kit/constants.h"
 #include "game/kit/kit.h"
 #include "game/resources.h"
 #include "game/scripts/controls/controls.h"
@@ -43,7 +44,7 @@ bool SameName(const Value& stored, const Value& now) { return stored.is_string()
 
 // A name as the census stores it: the text, or the empty text when the
 // library gave none (the number -1 when it is missing).
-Value AsText(const Value& v) { return v.is_string() ? v : Value(""); }
+Value NameText(const Value& v) { return v.is_string() ? v : Value(""); }
 
 int ConnectedGamepads() {
     int n = 0;
@@ -148,10 +149,10 @@ ZDL_EVENT(obj_controlSetup, Create, 0) {
     bi::ini_write_real("General", "Total Joypads", self[realJP]);
     for (Value k = 0; k < bi::max(4, self[realJP]); k += 1) {
         if (k < Value(4)) {
-            self[GPname][k] = AsText(bi::gamepad_get_description(k));
+            self[GPname][k] = NameText(bi::gamepad_get_description(k));
             bi::ini_write_string("Controller Names", Value("Gamepad ") + bi::string(k), self[GPname][k]);
         }
-        self[JPname][k] = AsText(joy_name(k));
+        self[JPname][k] = NameText(joy_name(k));
         bi::ini_write_string("Controller Names", Value("Joypad ") + bi::string(k), self[JPname][k]);
     }
     bi::ini_close();
@@ -207,10 +208,6 @@ ZDL_EVENT(obj_controlSetup, Create, 0) {
 namespace game {
 
 namespace {
-
-constexpr int gp_face1 = 32769, gp_face2 = 32770, gp_face3 = 32771, gp_face4 = 32772;
-constexpr int gp_shoulderl = 32773, gp_shoulderr = 32774, gp_shoulderlb = 32775, gp_shoulderrb = 32776;
-constexpr int gp_start = 32778, gp_padu = 32781, gp_padd = 32782, gp_padl = 32783, gp_padr = 32784;
 
 // The fixed button map of xInput players, actions 0 to 13 (action 10 takes
 // either trigger).
@@ -279,10 +276,6 @@ namespace game {
 
 namespace {
 
-constexpr int fa_left = 0, fa_center = 1, fa_top = 0, fa_middle = 1;
-constexpr int c_black = 0, c_dkgray = 4210752, c_white = 16777215;
-constexpr int mb_left = 1, vk_anykey = 1;
-
 using ctl::ButtonExists;
 using ctl::DestroyButtons;
 using ctl::MakeButton;
@@ -303,12 +296,12 @@ void ReplaceBindingButton(int base) {
 
 // The action names and binding buttons of the keyboard (base 100, top y0)
 // or joypad (base 200) section, row by row.
-int Rows() { return bi::ceil(self[totalControls] / 2).int32(); }
-bool RightLeftOut(int row) { return row == Rows() - 1 && mod(self[totalControls], 2) == Value(1); }
+int ButtonRows() { return bi::ceil(self[totalControls] / 2).int32(); }
+bool RightLeftOut(int row) { return row == ButtonRows() - 1 && mod(self[totalControls], 2) == Value(1); }
 
 void DrawActionNames(const Value& top) {
     const Value cx = self[x] + self[menuWidth] / 2;
-    for (int i = 0; i < Rows(); ++i) {
+    for (int i = 0; i < ButtonRows(); ++i) {
         bi::draw_text(cx - 410, top + 20 * i, self[ctrltxt][2 * i]);
         if (!RightLeftOut(i)) bi::draw_text(cx + 20, top + 20 * i, self[ctrltxt][2 * i + 1]);
     }
@@ -320,7 +313,7 @@ void MakeBindingButtons(int base, const Value& top) {
     auto caption = [&](int a) {
         return base == 100 ? bi::ds_list_find_value(self[keylist], self[kkey](p, a)) : cs_joy_check(p, a, 1);
     };
-    for (int i = 0; i < Rows(); ++i) {
+    for (int i = 0; i < ButtonRows(); ++i) {
         MakeButton(cx - 170, top + 20 * i, 150, 16, caption(2 * i), base + 2 * i);
         if (!RightLeftOut(i)) MakeButton(cx + 260, top + 20 * i, 150, 16, caption(2 * i + 1), base + 2 * i + 1);
     }
@@ -330,7 +323,7 @@ void SetText(int halign, int valign) {
     bi::draw_set_valign(valign);
     bi::draw_set_halign(halign);
     bi::draw_set_font(fnt::fnt_cs);
-    bi::draw_set_colour(c_white);
+    bi::draw_set_colour(kWhite);
 }
 
 }  // namespace
@@ -360,9 +353,9 @@ ZDL_EVENT(obj_controlSetup, Draw, 0) {
 
     // A. The panel and its titles, or the Edit Controls box.
     if (truthy(self[showControlSetup])) {
-        bi::draw_set_colour(c_black);
+        bi::draw_set_colour(kBlack);
         bi::draw_rectangle(X, Y, X + W, Y + H, false);
-        bi::draw_set_colour(c_dkgray);
+        bi::draw_set_colour(kDkGrey);
         bi::draw_rectangle(X, Y, X + W, Y + H, true);
         SetText(fa_center, fa_middle);
         const Value p = self[playerSelected];
@@ -376,7 +369,7 @@ ZDL_EVENT(obj_controlSetup, Draw, 0) {
         if (hovered && truthy(bi::mouse_check_button_released(mb_left)) &&
             !truthy(bi::instance_exists(obj::obj_controlButton)))
             bi::event_user(0);
-        bi::draw_set_colour(hovered ? c_dkgray : c_black);
+        bi::draw_set_colour(hovered ? kDkGrey : kBlack);
         bi::draw_rectangle(ex, ey, ex + 400, ey + 36, false);
         SetText(fa_center, fa_middle);
         bi::draw_text(ex + 200, ey + 18, "Edit Controls");
@@ -405,7 +398,7 @@ ZDL_EVENT(obj_controlSetup, Draw, 0) {
             bi::draw_text(cx, Y + 195, "xInput Gamepads do not require any additional setup.");
         } else {
             bi::draw_set_font(fnt::fnt_cs);
-            bi::draw_set_colour(c_white);
+            bi::draw_set_colour(kWhite);
             bi::draw_text(cx, Y + 135, "No xInput gamepads are connected");
         }
     } else {
@@ -450,7 +443,7 @@ ZDL_EVENT(obj_controlSetup, Draw, 0) {
             bi::draw_text(cx, Y + 155, joy_name(self[playerJP][p]));
         } else {
             bi::draw_set_font(fnt::fnt_cs);
-            bi::draw_set_colour(c_white);
+            bi::draw_set_colour(kWhite);
             bi::draw_text(cx, Y + 135, "No directInput joypads are connected");
         }
     } else {
@@ -464,7 +457,7 @@ ZDL_EVENT(obj_controlSetup, Draw, 0) {
         const Value p = self[playerSelected];
         bi::draw_set_valign(fa_middle);
         bi::draw_set_halign(fa_left);
-        bi::draw_set_colour(c_white);
+        bi::draw_set_colour(kWhite);
         DrawActionNames(Y + 115);
         if (!ButtonExists(100)) {
             MakeBindingButtons(100, Y + 110);

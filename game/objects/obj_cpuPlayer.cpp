@@ -2,6 +2,7 @@
 // creation with the AI settings, the carried item's type, the activity test
 // near the view, the knock-out, the combat boxes, removal, the state-machine
 // event, the default AI event and the drawing with the overhead health bar.
+#include "game/kit/constants.h"
 #include "game/kit/kit.h"
 #include "game/resources.h"
 #include "game/scripts/ai/ai.h"
@@ -17,7 +18,6 @@ namespace game {
 
 namespace {
 
-constexpr int kNoone = -4;
 constexpr int kActiveRange = 400;
 
 // Palette rows taken from the kind's defaults: (row, first property).
@@ -229,9 +229,8 @@ ZDL_EVENT(obj_cpuPlayer, Other, 11) {
 
 namespace {
 
-constexpr int kBlack = 0, kRed = 255, kLime = 65280, kWhite = 16777215;
 // The bar and its frame at full health.
-constexpr int kBarWidth = 25;
+constexpr int kHpBarWidth = 25;
 
 void Bar(const Value& x1, const Value& x2, int colour) {
     bi::draw_rectangle_colour(x1, self[hpY], x2, self[hpY] + 1, colour, colour, colour, colour, 0);
@@ -271,10 +270,10 @@ ZDL_EVENT(obj_cpuPlayer, Draw, 0) {
     self[hpBarTimer] -= 1;
     self[guiX] = self[x] - 12;
     self[guiY] = self[y] - 10 - 2 * self[mh];
-    const Value w = bi::max(0, self[hp] * kBarWidth / self[hpMax]);
-    const Value wb = bi::max(0, self[hpBar] * kBarWidth / self[hpMax]);
+    const Value w = bi::max(0, self[hp] * kHpBarWidth / self[hpMax]);
+    const Value wb = bi::max(0, self[hpBar] * kHpBarWidth / self[hpMax]);
     const Value hx = self[hpX];
-    bi::draw_rectangle_colour(hx, self[hpY], hx + kBarWidth, self[hpY] + 1, kBlack, kBlack, kBlack, kBlack, 0);
+    bi::draw_rectangle_colour(hx, self[hpY], hx + kHpBarWidth, self[hpY] + 1, kBlack, kBlack, kBlack, kBlack, 0);
     if (self[hp] < self[hpBar] && self[hp] <= self[hpPrev]) {
         if (self[hpBar] > 0) Bar(hx + w, hx + wb, kWhite);
         if (self[hp] > 0) Bar(hx, hx + w, kRed);
@@ -282,7 +281,7 @@ ZDL_EVENT(obj_cpuPlayer, Draw, 0) {
         if (self[hp] > 0) Bar(hx + wb, hx + w, kWhite);
         if (self[hpBar] > 0) Bar(hx, hx + wb, kLime);
     }
-    bi::draw_rectangle_colour(hx, self[hpY], hx + kBarWidth, self[hpY] + 1, kBlack, kBlack, kBlack, kBlack, 1);
+    bi::draw_rectangle_colour(hx, self[hpY], hx + kHpBarWidth, self[hpY] + 1, kBlack, kBlack, kBlack, kBlack, 1);
 }
 
 }  // namespace game

@@ -3,6 +3,7 @@
 // its last frame, a fading one when its alpha runs out.
 #include <cmath>
 
+#include "game/kit/constants.h"
 #include "game/kit/kit.h"
 #include "game/resources.h"
 #include "game/scripts/utilities/utilities.h"
@@ -10,7 +11,6 @@
 namespace game {
 
 namespace {
-constexpr int kWhite = 16777215;
 
 // The one-shot end: gone in the Draw that reached the last frame.
 void end_on_last_frame() {

@@ -1,6 +1,7 @@
 // A heal token: hovers for half a second, flies to its receiver and, on
 // arrival, takes one point off the receiver's damage and leaves its count of
 // tokens flying.
+#include "game/kit/constants.h"
 #include "game/kit/kit.h"
 #include "game/resources.h"
 #include "game/scripts/feedback/feedback.h"
@@ -10,7 +11,6 @@
 namespace game {
 
 namespace {
-constexpr int kNoone = -4;
 
 // The receiver's mask height; a receiver without one is aimed at its origin.
 Value receiver_height(const Value& receiver) {

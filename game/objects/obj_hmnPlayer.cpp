@@ -1,6 +1,7 @@
 // obj_hmnPlayer, the fighter a human player controls: creation with its
 // combat boxes, removal, reading the player's devices, the knock-out and the
 // goal, the state-machine event, the hurt box's shape and the status panel.
+#include "game/kit/constants.h"
 #include "game/kit/kit.h"
 #include "game/resources.h"
 #include "game/scripts/fighter/fighter.h"
@@ -76,8 +77,6 @@ ZDL_EVENT(obj_hmnPlayer, Draw, 76) {
 }
 
 namespace {
-
-constexpr int kWhite = 0xFFFFFF;
 
 // The window of a bar: 104 pixels of the bar art, slid so that a larger value
 // shows more of the filled part.

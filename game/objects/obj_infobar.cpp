@@ -1,6 +1,7 @@
 // obj_infobar, the strip along the bottom of the main menu: the key or pad
 // hints of the current context with their fade, the carousel's counter, and
 // a subscribed Workshop item's download line until the download is over.
+#include "game/kit/constants.h"
 #include "game/kit/kit.h"
 #include "game/resources.h"
 #include "game/scripts/menus/menus.h"
@@ -9,9 +10,6 @@
 namespace game {
 
 namespace {
-constexpr int kOsPs4 = 14;
-constexpr int kOsXboxOne = 15;
-constexpr int kOsPs3 = 16;
 
 // The five glyph strings of one glyph set.
 struct Glyphs {

@@ -10,8 +10,8 @@ namespace {
 struct LedgeSprites {
     int art, grabZone, editingMask, editorArt;
 };
-constexpr LedgeSprites kLeft{spr::spr_ledgeLv, spr::spr_ledgeL, spr::spr_maskLedgeL, spr::spr_ledgeLe};
-constexpr LedgeSprites kRight{spr::spr_ledgeRv, spr::spr_ledgeR, spr::spr_maskLedgeR, spr::spr_ledgeRe};
+constexpr LedgeSprites kLedgeLeft{spr::spr_ledgeLv, spr::spr_ledgeL, spr::spr_maskLedgeL, spr::spr_ledgeLe};
+constexpr LedgeSprites kLedgeRight{spr::spr_ledgeRv, spr::spr_ledgeR, spr::spr_maskLedgeR, spr::spr_ledgeRe};
 
 void ledge_create() {
     bi::event_inherited();
@@ -48,11 +48,11 @@ void ledge_draw(const LedgeSprites& s) {
 }  // namespace
 
 ZDL_EVENT(obj_ledgeL, Create, 0) { ledge_create(); }
-ZDL_EVENT(obj_ledgeL, Step, 2) { ledge_end_step(kLeft); }
-ZDL_EVENT(obj_ledgeL, Draw, 0) { ledge_draw(kLeft); }
+ZDL_EVENT(obj_ledgeL, Step, 2) { ledge_end_step(kLedgeLeft); }
+ZDL_EVENT(obj_ledgeL, Draw, 0) { ledge_draw(kLedgeLeft); }
 
 ZDL_EVENT(obj_ledgeR, Create, 0) { ledge_create(); }
-ZDL_EVENT(obj_ledgeR, Step, 2) { ledge_end_step(kRight); }
-ZDL_EVENT(obj_ledgeR, Draw, 0) { ledge_draw(kRight); }
+ZDL_EVENT(obj_ledgeR, Step, 2) { ledge_end_step(kLedgeRight); }
+ZDL_EVENT(obj_ledgeR, Draw, 0) { ledge_draw(kLedgeRight); }
 
 }  // namespace game

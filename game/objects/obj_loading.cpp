@@ -1,6 +1,7 @@
 // obj_loading, the loading screen: the title picture fades in while a bar
 // fills with a particle stream for a fixed 120 steps, then the chosen
 // cartridge's own room is entered.
+#include "game/kit/constants.h"
 #include "game/kit/kit.h"
 #include "game/resources.h"
 #include "game/scripts/carts/carts.h"
@@ -9,17 +10,14 @@
 namespace game {
 
 namespace {
-constexpr int kBarWidth = 540;
+constexpr int kLoadBarWidth = 540;
 constexpr int kBarHeight = 50;
 constexpr int kBarX = 50;
 constexpr int kBarY = 280;
 constexpr int kPaleCyan = 0xFFFFA8;
 constexpr int kAzure = 0xFFA600;
 constexpr int kPurple = 0x800080;
-constexpr int kWhite = 0xFFFFFF;
 constexpr int kPtShapeSquare = 2;
-constexpr int kPsShapeLine = 3;
-constexpr int kPsDistrLinear = 0;
 }  // namespace
 
 ZDL_EVENT(obj_loading, Create, 0) {
@@ -50,7 +48,7 @@ ZDL_EVENT(obj_loading, Create, 0) {
 }
 
 ZDL_EVENT(obj_loading, Step, 0) {
-    if (!truthy(bi::surface_exists(self[loadSurf]))) self[loadSurf] = bi::surface_create(kBarWidth, kBarHeight);
+    if (!truthy(bi::surface_exists(self[loadSurf]))) self[loadSurf] = bi::surface_create(kLoadBarWidth, kBarHeight);
     bi::surface_set_target(self[loadSurf]);
     bi::draw_clear_alpha(0, 0);
     bi::draw_set_colour(kPaleCyan);
@@ -67,7 +65,7 @@ ZDL_EVENT(obj_loading, Step, 0) {
     else
         cartridge_start(global[activeCart], 2, self[part]);
 
-    self[partPos] = (Value(1) / self[loadWaitT]) * (self[loadWaitT] - self[loadWait]) * kBarWidth;
+    self[partPos] = (Value(1) / self[loadWaitT]) * (self[loadWaitT] - self[loadWait]) * kLoadBarWidth;
     bi::part_emitter_region(self[Sname], self[emitter1], self[partPos], self[partPos], 0, kBarHeight, kPsShapeLine,
                             kPsDistrLinear);
 }

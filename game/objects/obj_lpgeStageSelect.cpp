@@ -1,5 +1,6 @@
 // obj_lpgeStageSelect, the battle stage select: players join, steer their
 // pointers to a stage and a rule, and begin the match.
+#include "game/kit/constants.h"
 #include "game/kit/kit.h"
 #include "game/resources.h"
 #include "game/scripts/fighter/fighter.h"
@@ -7,11 +8,6 @@
 #include "game/scripts/menus/stage_select.h"
 
 namespace game {
-
-namespace {
-constexpr int kRed = 255;
-constexpr int kPtShapePixel = 0;
-}  // namespace
 
 ZDL_EVENT(obj_lpgeStageSelect, Create, 0) {
     self[Sname] = bi::part_system_create();

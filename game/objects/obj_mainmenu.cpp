@@ -2,6 +2,7 @@
 // the page items, the gamepad pointer, the particle stream, the title and the
 // logos, the view's slide to the cartridge carousel, and the Workshop browser
 // of the "DOWNLOAD CARTRIDGES" page.
+#include "game/kit/constants.h"
 #include "game/kit/kit.h"
 #include "game/resources.h"
 #include "game/scripts/carts/cart_pictures.h"
@@ -15,11 +16,9 @@
 namespace game {
 
 namespace {
-constexpr int kWhite = 0xFFFFFF;
 constexpr int kCyan = 16776960;
 constexpr int kMagenta = 16711935;
 constexpr int kPtShapeRing = 6;
-constexpr int kOsPs3 = 16;
 constexpr int kAudioGroupMusic = 1;
 constexpr int kUgcQueryRankedByVote = 0;
 constexpr int kUgcMatchItemsReadyToUse = 2;

@@ -1,6 +1,7 @@
 // obj_menu, the adventure level list: "START GAME" and "QUIT TO MENU", then
 // the cartridge's levels; a sliding panel, the title, and behind "START GAME"
 // a backdrop with rising flares. Rows count from the bottom (row 0) up.
+#include "game/kit/constants.h"
 #include "game/kit/kit.h"
 #include "game/resources.h"
 #include "game/scripts/carts/carts.h"
@@ -19,14 +20,10 @@ namespace {
 
 constexpr int kRows = 7;
 constexpr int kLevelSlots = 6;
-constexpr int kWhite = 0xFFFFFF;
-constexpr int kYellow = 0x00FFFF;
-constexpr int kBlack = 0x000000;
-constexpr int fa_left = 0, fa_middle = 1;
 
 // Field f of a row of list `list`: 0 text, 1 backdrop, 2 target, 3 next.
-Value Field(const Value& list, const Value& row, int f) { return self[menu](list, row * 4 + f); }
-Value RowText(const Value& row) { return Field(self[currentMenu], row, 0); }
+Value MenuField(const Value& list, const Value& row, int f) { return self[menu](list, row * 4 + f); }
+Value RowText(const Value& row) { return MenuField(self[currentMenu], row, 0); }
 
 // Frees the backdrop surface and the flare stream, once.
 void ReleaseScreen() {
@@ -51,7 +48,7 @@ void CursorDown() {
 // menu_execute with the current room.
 void AcceptRow() {
     const Value row = self[selected];
-    const Value g = Field(self[currentMenu], row, 2);
+    const Value g = MenuField(self[currentMenu], row, 2);
     if (g != -1) {
         if (truthy(bi::room_exists(g)) && !truthy(bi::is_string(g))) {
             transition_create(g);
@@ -66,7 +63,7 @@ void AcceptRow() {
         }
         self[interrupt] = 1;
     }
-    const Value next = Field(self[currentMenu], row, 3);
+    const Value next = MenuField(self[currentMenu], row, 3);
     if (next != -1) {
         menu_swap(next);
         self[interrupt] = 1;
@@ -217,7 +214,7 @@ ZDL_EVENT(obj_menu, Draw, 0) {
     if (!truthy(bi::surface_exists(self[backSurf]))) self[backSurf] = bi::surface_create(640, 360);
     bi::surface_set_target(self[backSurf]);
     for (int r = 0; r < 6; ++r) {
-        const Value back = Field(self[currentMenu], r, 1);
+        const Value back = MenuField(self[currentMenu], r, 1);
         if (back > 0) {
             if (self[selected] == r)
                 self[surfAlpha][r] = bi::min(1, self[surfAlpha][r] + 0.05);
@@ -233,7 +230,7 @@ ZDL_EVENT(obj_menu, Draw, 0) {
     bi::surface_reset_target();
     bi::draw_set_alpha(1);
 
-    if (self[selected] > 0 && Field(self[currentMenu], self[selected], 1) > 0) {
+    if (self[selected] > 0 && MenuField(self[currentMenu], self[selected], 1) > 0) {
         self[backAlpha] = smooth_approach(self[backAlpha], 1, 0.2);
         self[lastSelected] = self[selected];
         bi::draw_set_alpha(self[backAlpha]);
@@ -241,7 +238,7 @@ ZDL_EVENT(obj_menu, Draw, 0) {
         bi::draw_set_alpha(1);
     } else {
         self[backAlpha] = smooth_approach(self[backAlpha], 0, 0.2);
-        if (self[lastSelected] != -1 && Field(self[currentMenu], self[lastSelected], 1) > 0) {
+        if (self[lastSelected] != -1 && MenuField(self[currentMenu], self[lastSelected], 1) > 0) {
             bi::draw_set_alpha(self[backAlpha]);
             bi::draw_surface(self[backSurf], 0, 0);
             bi::draw_set_alpha(1);

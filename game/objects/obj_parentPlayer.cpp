@@ -2,6 +2,7 @@
 // end, the begin step that keeps its palette surface, the step (upkeep,
 // motion, selection, state machine, movement, pick-ups), the end step with its
 // hits, the animation end and the drawing.
+#include "game/kit/constants.h"
 #include "game/kit/kit.h"
 #include "game/resources.h"
 #include "game/scripts/fighter/fighter.h"
@@ -81,8 +82,6 @@ ZDL_EVENT(obj_parentPlayer, Step, 2) {
 ZDL_EVENT(obj_parentPlayer, Other, 7) { players::AnimationEnd(); }
 
 namespace {
-
-constexpr int kWhite = 0xFFFFFF;
 
 // Six copies of the body around (x, y), spread by `spread`, at alpha `alpha`.
 void AuraCopies(const Value& spread, const Value& alpha) {

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <string>
 
+#include "game/kit/constants.h"
 #include "game/resources.h"
 #include "game/scripts/carts/carts.h"
 #include "game/scripts/editor/panel_pass.h"
@@ -20,14 +21,8 @@
 namespace game {
 
 namespace {
-constexpr int kBlack = 0;
-constexpr int kWhite = 16777215;
-constexpr int kGrey = 8421504;
 constexpr int kVkAlt = 18;
-constexpr int kVkEnter = 13;
-constexpr int kEvAlarm = 2;
-constexpr int kFaCenter = 1;
-constexpr int kPlayers = 5;
+constexpr int kMenuPlayers = 5;
 constexpr int kPlayTimeSteps = 3600;
 
 // Printable ASCII from 33 to 126 without one character.
@@ -341,7 +336,7 @@ ZDL_EVENT(obj_setup, Other, 3) {
 
 // The full-screen key, and the music held while paused or debugging.
 ZDL_EVENT(obj_setup, Step, 0) {
-    if (truthy(bi::keyboard_check(kVkAlt)) && truthy(bi::keyboard_check_pressed(kVkEnter))) {
+    if (truthy(bi::keyboard_check(kVkAlt)) && truthy(bi::keyboard_check_pressed(vk_enter))) {
         bi::window_set_fullscreen(!truthy(bi::window_get_fullscreen()));
         bi::event_user(0);
     }
@@ -356,7 +351,7 @@ ZDL_EVENT(obj_setup, Step, 2) {
     stop_past_the_rules();
     kit::set_frame_guard_playing(level_plays());
     if (global[room] == rm::rm_mainMenu) return;
-    for (int p = 0; p < kPlayers; ++p) {
+    for (int p = 0; p < kMenuPlayers; ++p) {
         get_menu_keys(p);
         if (truthy(self[kstart])) {
             if (!truthy(global[pause])) {
@@ -391,7 +386,7 @@ ZDL_EVENT(obj_setup, Draw, 64) {
     bi::draw_rectangle(0, 0, w, h, false);
     bi::draw_set_alpha(1);
     bi::draw_set_colour(kWhite);
-    bi::draw_set_halign(kFaCenter);
+    bi::draw_set_halign(fa_center);
     bi::draw_set_font(global[fnt_tiny]);
     bi::draw_text(w / 2, h / 2 - 25, "PAUSED");
     bi::draw_set_font(global[fnt_micro]);

@@ -1,6 +1,7 @@
 // obj_stageSelect, the grid stage select: a tall staggered grid of stage
 // tiles scrolled under a cursor steered by pad 0's d-pad, with a tiled wipe
 // over the screen. It chooses nothing.
+#include "game/kit/constants.h"
 #include "game/kit/kit.h"
 #include "game/resources.h"
 #include "game/scripts/utilities/utilities.h"
@@ -8,11 +9,10 @@
 namespace game {
 
 namespace {
-constexpr int gp_padu = 32781, gp_padd = 32782, gp_padl = 32783, gp_padr = 32784;
 constexpr int kWipeColumns = 32, kWipeRows = 18, kWipeTile = 20;
 constexpr int kCursorStep = 6;
 
-bool Held(int button) { return truthy(bi::gamepad_button_check(0, button)); }
+bool PadHeld(int button) { return truthy(bi::gamepad_button_check(0, button)); }
 }  // namespace
 
 ZDL_EVENT(obj_stageSelect, Create, 0) {
@@ -27,10 +27,10 @@ ZDL_EVENT(obj_stageSelect, Create, 0) {
 }
 
 ZDL_EVENT(obj_stageSelect, Step, 0) {
-    if (Held(gp_padr)) self[cX] += kCursorStep;
-    if (Held(gp_padl)) self[cX] -= kCursorStep;
-    if (Held(gp_padd)) self[cY] += kCursorStep;
-    if (Held(gp_padu)) self[cY] -= kCursorStep;
+    if (PadHeld(gp_padr)) self[cX] += kCursorStep;
+    if (PadHeld(gp_padl)) self[cX] -= kCursorStep;
+    if (PadHeld(gp_padd)) self[cY] += kCursorStep;
+    if (PadHeld(gp_padu)) self[cY] -= kCursorStep;
     if (self[cY] > 312) {
         self[yPos] -= kCursorStep;
         self[cY] -= kCursorStep;

@@ -1,6 +1,7 @@
 // obj_textField, a one-line text input on the GUI layer: a click gives it the
 // focus, typed characters go in at the cursor, Backspace, Delete, Left and
 // Right edit with key repeat, and a long text scrolls sideways.
+#include "game/kit/constants.h"
 #include "game/kit/kit.h"
 #include "game/resources.h"
 #include "game/scripts/utilities/utilities.h"
@@ -8,8 +9,6 @@
 namespace game {
 
 namespace {
-
-constexpr int kBackspace = 8, kLeft = 37, kRight = 39, kDelete = 46;
 
 bool Fits(const Value& s) { return bi::string_width(s) <= self[width] - 4; }
 
@@ -122,18 +121,18 @@ ZDL_EVENT(obj_textField, Step, 0) {
         self[cursorBlink] = 60;
     }
     if (self[cursorPos] > 0) {
-        Key(kBackspace, [] {
+        Key(vk_backspace, [] {
             if (self[cursorPos] > 0) DeleteBefore();
         });
-        Key(kLeft, [] {
+        Key(vk_left, [] {
             if (self[cursorPos] > 0) MoveLeft();
         });
     }
     if (self[cursorPos] < bi::string_length(self[text])) {
-        Key(kDelete, [] {
+        Key(vk_delete, [] {
             if (self[cursorPos] < bi::string_length(self[text])) DeleteAfter();
         });
-        Key(kRight, [] {
+        Key(vk_right, [] {
             if (self[cursorPos] < bi::string_length(self[text])) MoveRight();
         });
     }

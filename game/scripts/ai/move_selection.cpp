@@ -15,7 +15,7 @@ namespace {
 bool Set(kit::OwnVar input) { return chain_true(self[input]); }
 bool Is(kit::OwnVar stateVar) { return self[state] == self[stateVar]; }
 
-struct Choice {
+struct MoveChoice {
     bool chosen = false;
     void Choose(kit::OwnVar stateVar) {
         self[state] = self[stateVar];
@@ -24,7 +24,7 @@ struct Choice {
     }
 };
 
-void GroundRules(Choice& c) {
+void GroundRules(MoveChoice& c) {
     const bool attack = Set(kAttackPressBuffer);
     if (attack && self[statePrev] != self[NeutralAttack]) c.Choose(NeutralAttack);
     if (attack && Set(kUpHold)) c.Choose(UpAttack);
@@ -41,7 +41,7 @@ void GroundRules(Choice& c) {
     }
 }
 
-void AirRules(Choice& c) {
+void AirRules(MoveChoice& c) {
     const bool attack = Set(kAttackPressBuffer);
     const bool right = self[facing] > 0, left = !right;
     const bool level = Set(kLeftHold) == Set(kRightHold);
@@ -58,7 +58,7 @@ void AirRules(Choice& c) {
 
 // A special whose condition holds: taken with enough energy, else refused
 // with a sound and dust over the fighter.
-void Special(Choice& c, kit::OwnVar special, int energy) {
+void ConsiderSpecial(MoveChoice& c, kit::OwnVar special, int energy) {
     if (self[pp] >= energy) {
         self[image_index] = 0;
         self[state] = self[special];
@@ -69,24 +69,24 @@ void Special(Choice& c, kit::OwnVar special, int energy) {
     }
 }
 
-void SpecialRules(Choice& c) {
+void SpecialRules(MoveChoice& c) {
     if (!Set(kSpecialPressBuffer)) return;
     const bool up = Set(kUpHold), down = Set(kDownHold), left = Set(kLeftHold), right = Set(kRightHold);
     if (!up && !down && !left && !right && !Is(Walk) && !Is(Run) && chain_true(self[uNeutralSpecial]))
-        Special(c, NeutralSpecial, 10);
+        ConsiderSpecial(c, NeutralSpecial, 10);
     if (up && !Is(Walk) && !Is(Run) && !truthy(self[disableUpSpecial]) && chain_true(self[uUpSpecial]))
-        Special(c, UpSpecial, 50);
+        ConsiderSpecial(c, UpSpecial, 50);
     if ((left || right) && !up && !down && !Is(Run) && !truthy(self[disableSideSpecial]) &&
         chain_true(self[uSideSpecial]))
-        Special(c, SideSpecial, 50);
-    if (down && !up && !left && !right && chain_true(self[uDownSpecial])) Special(c, DownSpecial, 50);
-    if (Is(Run) && chain_true(self[uSideSpecial])) Special(c, RunSpecial, 50);
+        ConsiderSpecial(c, SideSpecial, 50);
+    if (down && !up && !left && !right && chain_true(self[uDownSpecial])) ConsiderSpecial(c, DownSpecial, 50);
+    if (Is(Run) && chain_true(self[uSideSpecial])) ConsiderSpecial(c, RunSpecial, 50);
 }
 
 }  // namespace
 
 bool SelectMove() {
-    Choice c;
+    MoveChoice c;
     const bool comboCancel = chain_true(self[spdBoost]) && chain_true(self[hitConnected]) &&
                              Set(kAttackPressBuffer) && !Is(Hold);
     if (truthy(self[ledgegrabbed])) return false;

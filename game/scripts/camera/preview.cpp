@@ -1,6 +1,7 @@
 // The level editor's preview of a level: the backdrop, one still copy of each
 // scenery strip and every placed object, cut to the 640 x 360 rectangle at
 // (32, 32), scaled down to 112 x 63 and saved as an opaque PNG.
+#include "game/kit/constants.h"
 #include "game/resources.h"
 #include "game/scripts/camera/camera.h"
 #include "game/scripts/level/level.h"
@@ -8,8 +9,6 @@
 namespace game {
 
 namespace {
-
-constexpr int kWhite = 16777215;
 
 // The backdrop and the scenery, as the game draws them for a 704 x 448 room
 // seen from (0, 0), 32 pixels to the right. Gives the time of day.

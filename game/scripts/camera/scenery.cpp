@@ -3,16 +3,11 @@
 #include <cmath>
 #include <cstdint>
 
+#include "game/kit/constants.h"
 #include "game/resources.h"
 #include "game/scripts/camera/camera.h"
 
 namespace game {
-
-namespace {
-
-constexpr int kWhite = 16777215;
-
-}  // namespace
 
 bool scenery_offsets(const Value& mode, const Value& speed, Value out[3]) {
     const Value vx = global[view_xview][0];

@@ -17,8 +17,6 @@ namespace {
 Value SlotX(const Value& i) { return Value(272) + mod(i, 5) * 74 - global[view_xview][0]; }
 Value SlotY(const Value& i) { return Value(144) + div(i, 5) * 74 + self[yOffset]; }
 
-bool IsFiller(const Value& c) { return c.is_number() && c == -2; }
-
 // A row with a picture file holds its picture (column 2) while its box is in
 // view or among the boxes kept out of view: -1 until the box is shown, the
 // file's sprite from then until the box is let go. A file that gives no

@@ -188,14 +188,14 @@ public:
     }
 };
 
-Value Text(const Value& v) { return truthy(bi::is_string(v)) ? v : Value(""); }
+Value TextOrEmpty(const Value& v) { return truthy(bi::is_string(v)) ? v : Value(""); }
 
 // Fills `row` with the installed Workshop item; false when the item has no
 // install to list.
 bool SetWorkshopRow(const Value& row, const Value& item, const PlayTimes& times) {
     const Value map = bi::ds_map_create();
     bi::steam_ugc_get_item_install_info(item, map);
-    const Value folder = Text(bi::ds_map_find_value(map, "folder"));
+    const Value folder = TextOrEmpty(bi::ds_map_find_value(map, "folder"));
     sdm(folder);
     StoreAllowInstalledFolder(folder.text());
     Value size = bi::ds_map_find_value(map, "size_on_disk");

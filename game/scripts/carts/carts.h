@@ -28,6 +28,10 @@ inline constexpr int kCartCreateNew = 3;  // the "Create New Cart" entry
 // looked at or read (the row as last listed, or by its folder's name), else 0.
 inline constexpr int kCartUnreadColumn = 24;
 
+// The list entry of a carousel gap: a filler box with no row.
+inline constexpr int kCartFiller = -2;
+inline bool IsFiller(const Value& c) { return c.is_number() && c == kCartFiller; }
+
 // The most a saved cartridge file counts: the assembler's 10 level slots,
 // and in its file list the file itself, its picture and per slot a level
 // and a stage picture.

@@ -1,5 +1,6 @@
 // The control setup screen's button actions by buttonID, the notice panel,
 // and the per-id drawing of the buttons that ends the bind-all sequence.
+#include "game/kit/constants.h"
 #include "game/resources.h"
 #include "game/scripts/controls/controls.h"
 #include "game/scripts/store/file_limits.h"
@@ -11,7 +12,6 @@ namespace {
 using ctl::MakeButton;
 
 constexpr int fa_bottom = 2;
-constexpr int c_gray = 8421504;
 
 bool KeyboardRange(const Value& id) { return id > Value(99) && id < Value(200); }
 bool JoypadRange(const Value& id) { return id > Value(199) && id < Value(300); }
@@ -236,7 +236,7 @@ ZDL_SCRIPT(cs_button_draw) {
             cs[wizard] = 0;
             bi::instance_destroy();
         } else {
-            self[color] = c_gray;
+            self[color] = kGrey;
             const Value name = cs[ctrltxt][cs[press]];
             self[text] = Value("Please Press#") + (name.is_string() ? name : Value("")) + "#Button Now";
         }

@@ -1,4 +1,5 @@
 // Debug keys and the overlay text of the persistent debug object.
+#include "game/kit/constants.h"
 #include "game/scripts/debug/debug.h"
 
 #include <string>
@@ -10,10 +11,10 @@ namespace game::dbg {
 
 namespace {
 
-constexpr int kTab = 9, kControl = 17, kLeft = 37, kRight = 39;
+constexpr int kTab = 9;
 constexpr int kF1 = 112, kF2 = 113, kF3 = 114, kF4 = 115, kF5 = 116;
 
-bool pressed(int key) { return truthy(bi::keyboard_check_pressed(key)); }
+bool KeyPressed(int key) { return truthy(bi::keyboard_check_pressed(key)); }
 
 // The fighter type after `word`; anything else starts the round again.
 const char* next_character(const Value& word) {
@@ -90,15 +91,15 @@ Value cpu_block() {
 
 void read_keys() {
     // The room walk stops at both ends of the room order.
-    if (truthy(bi::keyboard_check(kControl))) {
-        if (pressed(kLeft) && global[room] >= 0 && bi::room_previous(global[room]) >= 0) bi::room_goto_previous();
-        if (pressed(kRight) && global[room] < 20 && bi::room_next(global[room]) >= 0) bi::room_goto_next();
+    if (truthy(bi::keyboard_check(vk_control))) {
+        if (KeyPressed(vk_left) && global[room] >= 0 && bi::room_previous(global[room]) >= 0) bi::room_goto_previous();
+        if (KeyPressed(vk_right) && global[room] < 20 && bi::room_next(global[room]) >= 0) bi::room_goto_next();
     }
-    if (pressed(kF1)) global[debug] = truthy(global[debug]) ? 0 : 1;
+    if (KeyPressed(kF1)) global[debug] = truthy(global[debug]) ? 0 : 1;
     self[visible] = global[debug];
     if (!truthy(global[debug])) return;
-    if (pressed(kF3)) global[deathMode] = inc(global[deathMode], 1, 2, 0);
-    if (pressed(kF4)) {
+    if (KeyPressed(kF3)) global[deathMode] = inc(global[deathMode], 1, 2, 0);
+    if (KeyPressed(kF4)) {
         const Value word = next_character(truthy(bi::instance_exists(obj::obj_hmnPlayer))
                                               ? of(obj::obj_hmnPlayer)[character].get()
                                               : Value());
@@ -107,7 +108,7 @@ void read_keys() {
             self[character] = word;
         }
     }
-    if (pressed(kF5)) {
+    if (KeyPressed(kF5)) {
         const Value s = global[room_speed];
         if (s == 60)
             global[room_speed] = 1;
@@ -118,7 +119,7 @@ void read_keys() {
         else if (s == 30)
             global[room_speed] = 60;
     }
-    if (pressed(kTab)) bi::room_restart();
+    if (KeyPressed(kTab)) bi::room_restart();
 }
 
 Value overlay_text() {
@@ -128,7 +129,7 @@ Value overlay_text() {
     t = t + "#Room : " + bi::room_get_name(global[room]);
     t = t + "#Player Count : " + bi::string(bi::instance_number(obj::obj_parentPlayer));
     if (truthy(bi::instance_exists(obj::obj_hmnPlayer))) {
-        if (pressed(kF2)) {
+        if (KeyPressed(kF2)) {
             if (self[target] >= bi::instance_number(obj::obj_hmnPlayer) - 1)
                 self[target] = 0;
             else

@@ -1,6 +1,7 @@
 // The editor's draw-begin event: under the placed objects, the level's
 // backdrop as its settings choose it, the scenery layers, a black frame
 // around the bordered room and the 32-pixel grid over the map.
+#include "game/kit/constants.h"
 #include "game/resources.h"
 #include "game/scripts/camera/camera.h"
 #include "game/scripts/editor/editor_scripts.h"
@@ -9,8 +10,6 @@
 namespace game {
 
 namespace {
-
-constexpr int kWhite = 16777215;
 
 // An entry of the level settings; undefined when the table lacks it.
 Value Option(int row, int column) {
@@ -22,7 +21,7 @@ Value Option(int row, int column) {
 }
 
 // A number of the settings; a missing one is 0 (off, black, dawn).
-Value Setting(int row, int column) {
+Value BackdropSetting(int row, int column) {
     const Value v = Option(row, column);
     return v.is_undefined() ? Value(0) : v;
 }
@@ -37,16 +36,16 @@ void editor_draw_begin() {
     const Value backdrop = Option(2, 0);
     if (backdrop == 0) {
         global[dayColor] = kWhite;
-        bi::draw_set_colour(bi::make_colour_rgb(Setting(2, 1), Setting(2, 2), Setting(2, 3)));
+        bi::draw_set_colour(bi::make_colour_rgb(BackdropSetting(2, 1), BackdropSetting(2, 2), BackdropSetting(2, 3)));
         bi::draw_rectangle(-b, -b, rw + b - 1, rh + b - 1, 0);
     } else if (backdrop == 1) {
-        t = Setting(2, 1) / 30;
+        t = BackdropSetting(2, 1) / 30;
         global[dayColor] = bi::merge_colour(kWhite, 0, t / 2);
         draw_sky(t);
     }
-    draw_clouds(Setting(3, 0), Setting(3, 1));
-    draw_mountains(Setting(4, 0), Setting(4, 1));
-    draw_fog(Setting(5, 0), t, Setting(5, 1));
+    draw_clouds(BackdropSetting(3, 0), BackdropSetting(3, 1));
+    draw_mountains(BackdropSetting(4, 0), BackdropSetting(4, 1));
+    draw_fog(BackdropSetting(5, 0), t, BackdropSetting(5, 1));
     bi::draw_set_colour(0);
     bi::draw_rectangle(-64 - b, -64 - b, rw + b + 64, -1 - b, 0);
     bi::draw_rectangle(-64 - b, rh + b, rw + b + 64, rh + b + 64, 0);

@@ -9,7 +9,7 @@ namespace game {
 
 namespace {
 
-enum class When { Always, NewVariant, Col4False, Col5True, Col7False };
+enum class BlockWhen { Always, NewVariant, Col4False, Col5True, Col7False };
 // What a row shows: the number, YES when the flag is set, NO when it is set
 // (a column that stores the negation of its label), the part's name.
 enum class Shows { Number, YesWhenSet, NoWhenSet, PartName };
@@ -24,43 +24,43 @@ struct StatRow {
     double lo;
     int limit;  // property number of max_value; -1: max 1
     int sliderId;
-    When when;
+    BlockWhen when;
 };
 
 const StatRow kDamaging[] = {
-    {"TYPE:", 0, false, 0, 0, 0, 1, Shows::PartName, 0, -1, 0, When::NewVariant},
-    {"DAMAGE:", 0, true, 1, 1, 11, 4, Shows::Number, 0, 0, 1, When::Always},
-    {"LAUNCH BASE:", 2, true, 1, 1, 11, 5, Shows::Number, 0, 1, 2, When::Always},
-    {"LAUNCH GROWTH:", 4, true, 1, 1, 11, 6, Shows::Number, 0, 2, 3, When::Always},
-    {"STUN:", 6, true, 1, 1, 11, 7, Shows::Number, 0, 3, 4, When::Always},
-    {"SOLID:", 8, true, 2, 2, 0, 8, Shows::YesWhenSet, 0, -1, 0, When::Always},
+    {"TYPE:", 0, false, 0, 0, 0, 1, Shows::PartName, 0, -1, 0, BlockWhen::NewVariant},
+    {"DAMAGE:", 0, true, 1, 1, 11, 4, Shows::Number, 0, 0, 1, BlockWhen::Always},
+    {"LAUNCH BASE:", 2, true, 1, 1, 11, 5, Shows::Number, 0, 1, 2, BlockWhen::Always},
+    {"LAUNCH GROWTH:", 4, true, 1, 1, 11, 6, Shows::Number, 0, 2, 3, BlockWhen::Always},
+    {"STUN:", 6, true, 1, 1, 11, 7, Shows::Number, 0, 3, 4, BlockWhen::Always},
+    {"SOLID:", 8, true, 2, 2, 0, 8, Shows::YesWhenSet, 0, -1, 0, BlockWhen::Always},
 };
 const StatRow kBreakable[] = {
-    {"BREAK ON IMPACT:", 0, false, 2, 2, 0, 4, Shows::YesWhenSet, 0, -1, 0, When::Always},
-    {"HP:", 1, false, 1, 1, 11, 5, Shows::Number, 1, 0, 1, When::Col4False},
+    {"BREAK ON IMPACT:", 0, false, 2, 2, 0, 4, Shows::YesWhenSet, 0, -1, 0, BlockWhen::Always},
+    {"HP:", 1, false, 1, 1, 11, 5, Shows::Number, 1, 0, 1, BlockWhen::Col4False},
 };
 const StatRow kVanishing[] = {
-    {"START APPEARED:", 0, false, 2, 2, 0, 4, Shows::NoWhenSet, 0, -1, 0, When::Always},
-    {"DISAPPEAR ON TOUCH:", 1, false, 2, 2, 0, 5, Shows::YesWhenSet, 0, -1, 0, When::Always},
-    {"DISAPPEAR TIME:", 2, false, 3, 3, 13, 6, Shows::Number, 0, 0, 1, When::Col5True},
-    {"REAPPEAR:", 4, false, 2, 2, 0, 7, Shows::NoWhenSet, 0, -1, 0, When::Always},
-    {"REAPPEAR TIME:", 5, false, 3, 3, 13, 8, Shows::Number, 0, 1, 2, When::Col7False},
+    {"START APPEARED:", 0, false, 2, 2, 0, 4, Shows::NoWhenSet, 0, -1, 0, BlockWhen::Always},
+    {"DISAPPEAR ON TOUCH:", 1, false, 2, 2, 0, 5, Shows::YesWhenSet, 0, -1, 0, BlockWhen::Always},
+    {"DISAPPEAR TIME:", 2, false, 3, 3, 13, 6, Shows::Number, 0, 0, 1, BlockWhen::Col5True},
+    {"REAPPEAR:", 4, false, 2, 2, 0, 7, Shows::NoWhenSet, 0, -1, 0, BlockWhen::Always},
+    {"REAPPEAR TIME:", 5, false, 3, 3, 13, 8, Shows::Number, 0, 1, 2, BlockWhen::Col7False},
 };
 const StatRow kSpring[] = {
-    {"BOUNCE:", 0, false, 4, 1, 11, 4, Shows::Number, 2, 0, 1, When::Always},
+    {"BOUNCE:", 0, false, 4, 1, 11, 4, Shows::Number, 2, 0, 1, BlockWhen::Always},
 };
 
-Value Cell(int column) {
+Value VariantCell(int column) {
     return variant_has_cell(column) ? Value(self[customObjects](self[currentCustom], column)) : Value(0);
 }
 
-bool Holds(When when) {
+bool HoldsWhen(BlockWhen when) {
     switch (when) {
-        case When::Always: return true;
-        case When::NewVariant: return truthy(self[newCustom]);
-        case When::Col4False: return !truthy(Cell(4));
-        case When::Col5True: return truthy(Cell(5));
-        case When::Col7False: return !truthy(Cell(7));
+        case BlockWhen::Always: return true;
+        case BlockWhen::NewVariant: return truthy(self[newCustom]);
+        case BlockWhen::Col4False: return !truthy(VariantCell(4));
+        case BlockWhen::Col5True: return truthy(VariantCell(5));
+        case BlockWhen::Col7False: return !truthy(VariantCell(7));
     }
     return false;
 }
@@ -85,7 +85,7 @@ void DrawRows(const StatRow (&rows)[N], const Value& x, const Value& y, const Va
     if (variant_part_slot(part))
         bi::draw_sprite_ext(self[blockSprites](self[blockType], part), 0, x + 10, y + 28, 4, 4, 0, 0xFFFFFF, 1);
     for (const StatRow& row : rows) {
-        if (!variant_has_cell(row.column) || !Holds(row.when)) continue;
+        if (!variant_has_cell(row.column) || !HoldsWhen(row.when)) continue;
         const Value v = self[customObjects](self[currentCustom], row.column);
         Value shown = v;
         if (row.shows == Shows::PartName) shown = variant_part_name(v);
@@ -103,7 +103,7 @@ void StepRows(const StatRow (&rows)[N], const Value& x, const Value& y, const Va
               const Value& mode) {
     if (mode != 0 && mode != 1) return;
     for (const StatRow& row : rows) {
-        if (!variant_has_cell(row.column) || !Holds(row.when)) continue;
+        if (!variant_has_cell(row.column) || !HoldsWhen(row.when)) continue;
         const Value v = self[customObjects](self[currentCustom], row.column);
         if (row.dragKind == 0) {
             if (mode != 0) continue;

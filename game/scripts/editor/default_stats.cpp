@@ -1,7 +1,6 @@
 // Property defaults: one ordered chain of small tables with fall-through;
 // a kind enters the chain at its own table and a property that no later
 // table holds is 0 (the moving kinds' movement settings come last).
-#include <cmath>
 #include <initializer_list>
 #include <utility>
 
@@ -32,7 +31,7 @@ constexpr double kEnemy[83] = {
     60, 0, 0, -4, 4,                                                // 78-82 computer control
 };
 
-const Table kChain[] = {
+const Table kDefaultsChain[] = {
     {{obj::obj_blockHit, obj::obj_movingHit}, {{0, 10}, {1, 5}, {2, 15}, {3, 1}, {4, 1}, {99, 5}}},
     {{obj::obj_blockHitOmni, obj::obj_movingHitOmni}, {{0, 10}, {1, 5}, {2, 15}, {3, 1}, {4, 1}, {99, 5}}},
     {{obj::obj_spikes}, {{0, 15}, {1, 5}, {2, 25}, {3, 1}, {4, 1}, {99, 5}}},
@@ -53,10 +52,10 @@ const Table kChain[] = {
     // The last table is the common enemy table (see kEnemy).
     {{obj::obj_eneSword, obj::obj_eneShuriken, obj::obj_eneBallShoot0, obj::obj_enePistol}, {}},
 };
-constexpr int kChainLength = sizeof(kChain) / sizeof(kChain[0]);
+constexpr int kDefaultsChainLength = sizeof(kDefaultsChain) / sizeof(kDefaultsChain[0]);
 
 bool Holds(int table, int property, double* value) {
-    if (table == kChainLength - 1) {
+    if (table == kDefaultsChainLength - 1) {
         if (property == 99) {
             *value = 83;
             return true;
@@ -65,7 +64,7 @@ bool Holds(int table, int property, double* value) {
         *value = kEnemy[property];
         return true;
     }
-    for (const auto& [p, v] : kChain[table].entries) {
+    for (const auto& [p, v] : kDefaultsChain[table].entries) {
         if (p != property) continue;
         *value = v;
         return true;
@@ -78,28 +77,20 @@ bool Moving(int kind) {
            kind == obj::obj_movingDestroy || kind == obj::obj_movingVanish || kind == obj::obj_movingPlatform;
 }
 
-// Whole numbers cut toward zero; anything outside the int range names no entry.
-bool Whole(const Value& v, int* out) {
-    const double d = std::trunc(v.real());
-    if (!std::isfinite(d) || d < -2147483647.0 || d > 2147483647.0) return false;
-    *out = static_cast<int>(d);
-    return true;
-}
-
 }  // namespace
 
 // (object, property) -> the property's default for that kind; 99 is the
 // kind's property count, -1 to -4 the movement settings of the moving kinds.
 ZDL_SCRIPT(default_stats) {
     int kind = 0, property = 0;
-    if (!Whole(args[0], &kind) || !Whole(args[1], &property)) return 0;
+    if (!WholeArg(args[0], &kind) || !WholeArg(args[1], &property)) return 0;
     int entry = -1;
-    for (int t = 0; t < kChainLength && entry < 0; ++t)
-        for (int k : kChain[t].kinds)
+    for (int t = 0; t < kDefaultsChainLength && entry < 0; ++t)
+        for (int k : kDefaultsChain[t].kinds)
             if (k == kind) entry = t;
     if (entry >= 0) {
         double value = 0;
-        for (int t = entry; t < kChainLength; ++t)
+        for (int t = entry; t < kDefaultsChainLength; ++t)
             if (Holds(t, property, &value)) return value;
     }
     if (Moving(kind)) {

@@ -4,6 +4,7 @@
 #include <set>
 #include <vector>
 
+#include "game/kit/constants.h"
 #include "game/kit/value_index.h"
 #include "game/resources.h"
 #include "game/scripts/editor/editor_scripts.h"
@@ -16,16 +17,12 @@ namespace game {
 namespace {
 
 using kit::OwnVar;
-using model::child_of;
-using model::exists;
-using model::kNoone;
-using model::rows;
 
 // Removes from an instance's list the first row (every row with `all`)
 // whose column 0 is `target`.
 void drop_rows(const Value& inst, OwnVar list, const Value& target, bool all) {
     Value table = of(inst)[list];
-    for (Value i = 0; i < rows(table);) {
+    for (Value i = 0; i < model::rows(table);) {
         if (table.at(i, 0) != target) {
             i += 1;
             continue;
@@ -52,7 +49,7 @@ void unlink_self(const Value& target) {
 }
 
 // Step 1 of a deletion: no trigger names the object any more.
-void unlink(const Value& target) {
+void unlink_triggers(const Value& target) {
     const Value parts = self[objectParts][11];
     for (int i = 0; Value(i) < parts; ++i) {
         for (CInstance* t : with(trigger_type(i))) {
@@ -95,7 +92,7 @@ public:
 
 private:
     void AddColumn(const Value& table, const Value& trigger) {
-        const Value n = rows(table);
+        const Value n = model::rows(table);
         for (Value i = 0; i < n; i += 1) byName_.add(table.at(i, 0), trigger);
     }
     kit::ByValue<Value> byName_;
@@ -110,7 +107,7 @@ void destroy_waypoints(const Value& r) {
     for (Value m = 2; m < count + 2; m += 1) {
         const Value point = self[movingPoints](r, m);
         remove_editor_object(point);
-        if (exists(point)) bi::instance_destroy(point);
+        if (model::exists(point)) bi::instance_destroy(point);
     }
 }
 
@@ -154,11 +151,11 @@ void let_go_of_current(const Value& target) {
 // keep fewer than two.
 ZDL_SCRIPT(destroy_editor_object) {
     Value target = args[0];
-    if (!exists(target)) return 0;
+    if (!model::exists(target)) return 0;
     const Value cur = self[current];
 
     if (self[inputLock] == 1) {
-        const bool allowed = (is_moving(target) || is_point(target)) && exists(cur) &&
+        const bool allowed = (is_moving(target) || is_point(target)) && model::exists(cur) &&
                              (is_moving(cur) || is_point(cur)) && of(target)[num] == of(cur)[num] &&
                              model::moving_row(of(target)[num]);
         if (!allowed) {
@@ -181,7 +178,7 @@ ZDL_SCRIPT(destroy_editor_object) {
     const bool routed = (is_moving(target) || is_point(target)) && model::moving_row(of(target)[num]);
     if (type == obj::obj_movingPoint && routed && self[movingPoints](of(target)[num], 1) <= 2) return 0;
 
-    unlink(target);
+    unlink_triggers(target);
     if (is_moving(target)) {
         if (routed) {
             const Value r = of(target)[num];
@@ -190,15 +187,15 @@ ZDL_SCRIPT(destroy_editor_object) {
             // The later rows move up one; rows that a level file left empty
             // have nothing to renumber.
             const Value table = self[movingPoints];
-            for (Value n = r; n < rows(table); n += 1) {
+            for (Value n = r; n < model::rows(table); n += 1) {
                 const Value length = bi::array_length_2d(table, n);
                 if (length < 1) continue;
                 const Value block = table.at(n, 0);
-                if (exists(block)) of(block)[num] -= 1;
+                if (model::exists(block)) of(block)[num] -= 1;
                 const Value count = length < 2 ? Value(0) : table.at(n, 1);
                 for (Value m = 2; m < count + 2 && m < length; m += 1) {
                     const Value point = table.at(n, m);
-                    if (exists(point)) of(point)[num] -= 1;
+                    if (model::exists(point)) of(point)[num] -= 1;
                 }
             }
         }
@@ -210,11 +207,11 @@ ZDL_SCRIPT(destroy_editor_object) {
             (void)s;
             if (self[spawn] > player) self[spawn] -= 1;
         }
-    } else if (child_of(type, obj::obj_parentTrigger)) {
+    } else if (model::child_of(type, obj::obj_parentTrigger)) {
         const Value links = of(target)[triggeredObjects];
-        for (Value q = 0; q < rows(links); q += 1) {
+        for (Value q = 0; q < model::rows(links); q += 1) {
             const Value u = links.at(q, 0);
-            if (!exists(u)) continue;
+            if (!model::exists(u)) continue;
             if (of(u)[object_index] == obj::obj_triggerChain && of(u)[causeObject] == target) {
                 of(u)[causeObject] = kNoone;
                 of(u)[causeType] = 0;
@@ -224,13 +221,13 @@ ZDL_SCRIPT(destroy_editor_object) {
         }
         if (type == obj::obj_triggerChain) {
             const Value cause = of(target)[causeObject];
-            if (exists(cause) && child_of(of(cause)[object_index], obj::obj_parentTrigger))
+            if (model::exists(cause) && model::child_of(of(cause)[object_index], obj::obj_parentTrigger))
                 drop_rows(cause, triggeredObjects, target, false);
         } else if (type == obj::obj_triggerHub) {
             const Value causes = of(target)[causeObjects];
-            for (Value u = 0; u < rows(causes); u += 1) {
+            for (Value u = 0; u < model::rows(causes); u += 1) {
                 const Value cause = causes.at(u, 0);
-                if (exists(cause) && child_of(of(cause)[object_index], obj::obj_parentTrigger))
+                if (model::exists(cause) && model::child_of(of(cause)[object_index], obj::obj_parentTrigger))
                     drop_rows(cause, triggeredObjects, target, false);
             }
         }
@@ -254,10 +251,10 @@ void destroy_plain_objects(const std::vector<Value>& targets) {
         return;
     }
     for (const Value& t : targets) {
-        if (!exists(t)) continue;
+        if (!model::exists(t)) continue;
         const Value type = of(t)[object_index];
         if (is_moving(t) || type == obj::obj_movingPoint || type == obj::obj_spawn ||
-            child_of(type, obj::obj_parentTrigger)) {
+            model::child_of(type, obj::obj_parentTrigger)) {
             for (const Value& u : targets) destroy_editor_object(u);
             return;
         }
@@ -265,7 +262,7 @@ void destroy_plain_objects(const std::vector<Value>& targets) {
     TriggerNames names;
     std::vector<Value> gone;
     for (const Value& target : targets) {
-        if (!exists(target)) continue;
+        if (!model::exists(target)) continue;
         for (const Value& trigger : names.Naming(target))
             for (CInstance* t : with(trigger)) {
                 (void)t;
@@ -285,7 +282,7 @@ void destroy_plain_objects(const std::vector<Value>& targets) {
 // follows them. The block's start point stays within its waypoints.
 ZDL_SCRIPT(destroy_movingPoint) {
     const Value point = args[0];
-    if (!exists(point)) return 0;
+    if (!model::exists(point)) return 0;
     const Value r = of(point)[num];
     if (!model::moving_row(r)) return 0;
     const Value count = self[movingPoints](r, 1);
@@ -301,13 +298,13 @@ ZDL_SCRIPT(destroy_movingPoint) {
         for (CInstance* t : with(trigger_type(i))) {
             (void)t;
             const Value links = self[triggeredObjects];
-            for (Value q = 0; q < rows(links); q += 1)
+            for (Value q = 0; q < model::rows(links); q += 1)
                 if (links.at(q, 0) == block) self[triggeredObjects](q, 1) = renumbered(links.at(q, 1), firstAction, p);
             if (self[object_index] == obj::obj_triggerChain && self[causeObject] == block) {
                 self[causeType] = renumbered(self[causeType], firstCause, p);
             } else if (self[object_index] == obj::obj_triggerHub) {
                 const Value causes = self[causeObjects];
-                for (Value q = 0; q < rows(causes); q += 1)
+                for (Value q = 0; q < model::rows(causes); q += 1)
                     if (causes.at(q, 0) == block) self[causeObjects](q, 1) = renumbered(causes.at(q, 1), firstCause, p);
             }
         }
@@ -318,9 +315,9 @@ ZDL_SCRIPT(destroy_movingPoint) {
     const Value left = self[movingPoints](r, 1);
     for (Value k = p + 2; k < left + 2; k += 1) {
         const Value later = self[movingPoints](r, k);
-        if (exists(later)) of(later)[pos] -= 1;
+        if (model::exists(later)) of(later)[pos] -= 1;
     }
-    if (p == 0 && left > 0 && exists(self[movingPoints](r, 2))) {
+    if (p == 0 && left > 0 && model::exists(self[movingPoints](r, 2))) {
         const Value first = self[movingPoints](r, 2);
         of(block)[x] = of(first)[x];
         of(block)[y] = of(first)[y];

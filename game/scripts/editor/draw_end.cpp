@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdint>
 
+#include "game/kit/constants.h"
 #include "game/resources.h"
 #include "game/scripts/editor/editor_draw.h"
 #include "game/scripts/editor/editor_scripts.h"
@@ -16,11 +17,6 @@ namespace game {
 
 namespace {
 
-constexpr int kRed = 255;
-constexpr int kYellow = 65535;
-constexpr int kOrange = 4235519;
-constexpr int kWhite = 16777215;
-
 // The snapped point of this frame.
 struct Snapped {
     int64_t x, y;
@@ -31,7 +27,7 @@ Snapped SnappedMouse() {
     return {editor_snap(self[mouse_x], grid), editor_snap(self[mouse_y], grid)};
 }
 
-void Line(const Value& x1, const Value& y1, const Value& x2, const Value& y2) {
+void DrawLine(const Value& x1, const Value& y1, const Value& x2, const Value& y2) {
     bi::draw_line_width(x1, y1, x2, y2, 1);
 }
 
@@ -71,12 +67,12 @@ bool Waypoint(const MovingRow& m, int64_t i, Value* px, Value* py) {
 
 void Segment(const MovingRow& m, int64_t a, int64_t b) {
     Value ax, ay, bx, by;
-    if (Waypoint(m, a, &ax, &ay) && Waypoint(m, b, &bx, &by)) Line(ax, ay, bx, by);
+    if (Waypoint(m, a, &ax, &ay) && Waypoint(m, b, &bx, &by)) DrawLine(ax, ay, bx, by);
 }
 
 void ToSnapped(const MovingRow& m, int64_t a, const Snapped& s) {
     Value ax, ay;
-    if (Waypoint(m, a, &ax, &ay)) Line(ax, ay, Value(s.x), Value(s.y));
+    if (Waypoint(m, a, &ax, &ay)) DrawLine(ax, ay, Value(s.x), Value(s.y));
 }
 
 void SelectionCross(const Value& cur) {
@@ -94,11 +90,11 @@ void SelectionCross(const Value& cur) {
         h = bi::sprite_get_height(mask) * c[image_yscale];
     }
     if (c[object_index] == obj::obj_goal) {
-        Line(x0 + 16, y0 + 16, x0 + 48, y0 + 48);
-        Line(x0 + 16, y0 + 48, x0 + 48, y0 + 16);
+        DrawLine(x0 + 16, y0 + 16, x0 + 48, y0 + 48);
+        DrawLine(x0 + 16, y0 + 48, x0 + 48, y0 + 16);
     } else {
-        Line(x0, y0, x0 + w, y0 + h);
-        Line(x0, y0 + h, x0 + w, y0);
+        DrawLine(x0, y0, x0 + w, y0 + h);
+        DrawLine(x0, y0 + h, x0 + w, y0);
     }
 }
 
@@ -126,7 +122,7 @@ void TriggerOverlay(const Value& cur) {
     if (lock == 2 || lock == 3) {
         bi::draw_set_colour(lock == 2 ? kYellow : kOrange);
         const Snapped s = SnappedMouse();
-        Line(c[x] + c[sprite_width] / 2, c[y] + c[sprite_height] / 2, Value(s.x), Value(s.y));
+        DrawLine(c[x] + c[sprite_width] / 2, c[y] + c[sprite_height] / 2, Value(s.x), Value(s.y));
     } else {
         trigger_options_draw(0);
     }

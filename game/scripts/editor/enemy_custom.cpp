@@ -4,6 +4,7 @@
 // field table, so what is drawn and what is hit coincide.
 #include <cmath>
 
+#include "game/kit/constants.h"
 #include "game/resources.h"
 #include "game/scripts/editor/editor_scripts.h"
 #include "game/scripts/utilities/utilities.h"
@@ -11,8 +12,6 @@
 namespace game {
 
 namespace {
-
-constexpr double kWhite = 16777215;
 
 // How a row shows its cell.
 enum class Show {
@@ -28,7 +27,7 @@ enum class Show {
 };
 
 // Rows drawn and handled only while other cells allow it.
-enum class When { Always, AirDodgeDisables, Grab };
+enum class EnemyWhen { Always, AirDodgeDisables, Grab };
 
 struct Field {
     int tab, pc, n;
@@ -39,15 +38,15 @@ struct Field {
     int mv;          // max_value property for the maximum, -1 for the literal
     double step;     // slider unit: 1, 0.1 or 0.01
     int id;          // slider id
-    When when = When::Always;
+    EnemyWhen when = EnemyWhen::Always;
 };
 
 constexpr Field Slider(int tab, int pc, int n, const char* label, int column, double hi, int mv, double step, int id,
-                       When when = When::Always) {
+                       EnemyWhen when = EnemyWhen::Always) {
     return {tab, pc, n, label, column, Show::Slider, 0, hi, mv, step, id, when};
 }
 constexpr Field Choice(int tab, int pc, int n, const char* label, int column, Show show, double lo = 0,
-                       double hi = 1, int mv = -1, When when = When::Always) {
+                       double hi = 1, int mv = -1, EnemyWhen when = EnemyWhen::Always) {
     return {tab, pc, n, label, column, show, lo, hi, mv, 1, 0, when};
 }
 
@@ -125,11 +124,11 @@ constexpr Field kFields[] = {
     Choice(3, 1, 9, "Diagonal Dodge:", 76, Show::Raw),
     Choice(3, 1, 10, "Spot Dodge:", 51, Show::Raw),
     Choice(3, 1, 11, "Air Dodge:", 54, Show::Raw),
-    Choice(3, 1, 12, "Air Dodge Disables:", 55, Show::YesNo, 0, 1, -1, When::AirDodgeDisables),
+    Choice(3, 1, 12, "Air Dodge Disables:", 55, Show::YesNo, 0, 1, -1, EnemyWhen::AirDodgeDisables),
     Choice(3, 1, 13, "Wavedash Assist:", 56, Show::Raw),
     Choice(3, 1, 14, "Grab:", 73, Show::Raw),
     Choice(3, 1, 15, "Air Grab:", 74, Show::Raw),
-    Slider(3, 1, 16, "Max Grab Time:", 81, 0, 77, 1, 5, When::Grab),
+    Slider(3, 1, 16, "Max Grab Time:", 81, 0, 77, 1, 5, EnemyWhen::Grab),
     // OTHER
     Choice(4, 0, 0, "Enemy Type:", 1, Show::EnemyType),
     Slider(4, 0, 1, "Wait Time:", 82, 0, 78, 1, 1),
@@ -138,8 +137,6 @@ constexpr Field kFields[] = {
     Choice(4, 1, 1, "Get Items:", 84, Show::YesNo),
     Choice(4, 1, 2, "Drop on Death:", 85, Show::Drop, -4, 9),
 };
-
-constexpr int kEnemies = 14, kItems = 12, kPowerups = 13;
 
 // The edited row, or -1 when currentCustom names no row of customObjects.
 int EditedRow() {
@@ -152,7 +149,7 @@ int EditedRow() {
 }
 
 // A cell of the edited row; 0 for a cell that a short row lacks.
-Value Cell(int row, int column) {
+Value EnemyCell(int row, int column) {
     const Value table = self[customObjects];
     if (column >= bi::array_length_2d(table, row).real()) return 0;
     return table.at(row, column);
@@ -164,9 +161,9 @@ bool Yes(const Field& f, const Value& v) { return f.show == Show::YesNoAtOne ? c
 
 bool Shown(const Field& f, int row) {
     switch (f.when) {
-        case When::AirDodgeDisables: return Cell(row, 53) == 2 || truthy(Cell(row, 54));
-        case When::Grab: return truthy(Cell(row, 73));
-        case When::Always: break;
+        case EnemyWhen::AirDodgeDisables: return EnemyCell(row, 53) == 2 || truthy(EnemyCell(row, 54));
+        case EnemyWhen::Grab: return truthy(EnemyCell(row, 73));
+        case EnemyWhen::Always: break;
     }
     return true;
 }
@@ -174,7 +171,7 @@ bool Shown(const Field& f, int row) {
 // The row's upper bound, asked of max_value at each call where it comes
 // from the category's limits.
 Value High(const Field& f) {
-    if (f.show == Show::EnemyType) return self[objectParts][kEnemies] - 1;
+    if (f.show == Show::EnemyType) return self[objectParts][kCategoryEnemies] - 1;
     if (f.mv >= 0) return max_value(self[blockType], f.mv);
     return f.hi;
 }
@@ -194,14 +191,14 @@ Value DropText(const Value& cell) {
     if (v == -3) return "RANDOM POWERUP";
     if (v == -2) return "RANDOM ITEM";
     if (v == -1) return "RANDOM";
-    if (v >= 0 && v <= 3) return PartName(kItems, v);
-    if (v >= 4 && v <= 7) return PartName(kPowerups, v - 4);
-    if (v >= 8 && v <= 11) return PartName(kPowerups, v - 2);
+    if (v >= 0 && v <= 3) return PartName(kCategoryItems, v);
+    if (v >= 4 && v <= 7) return PartName(kCategoryPowerups, v - 4);
+    if (v >= 8 && v <= 11) return PartName(kCategoryPowerups, v - 2);
     return "";
 }
 
-void DrawRow(const Field& f, int row, const Value& x, const Value& y, const Value& w, const Value& h) {
-    const Value cell = Cell(row, f.column);
+void DrawFieldRow(const Field& f, int row, const Value& x, const Value& y, const Value& w, const Value& h) {
+    const Value cell = EnemyCell(row, f.column);
     auto choice = [&](const Value& shown) { custom_enemy_draw(x, y, w, h, f.pc, f.n, f.label, 0, shown); };
     switch (f.show) {
         case Show::Slider: custom_enemy_draw(x, y, w, h, f.pc, f.n, f.label, 1, cell, 0, High(f)); return;
@@ -217,7 +214,7 @@ void DrawRow(const Field& f, int row, const Value& x, const Value& y, const Valu
             else if (cell == 2)
                 choice("SPOT DODGE");
             return;
-        case Show::EnemyType: choice(cell.is_number() ? PartName(kEnemies, cell.real()) : Value("")); return;
+        case Show::EnemyType: choice(cell.is_number() ? PartName(kCategoryEnemies, cell.real()) : Value("")); return;
         case Show::Team: choice(bi::string(cell + 1)); return;
         case Show::Drop: choice(DropText(cell)); return;
     }
@@ -225,7 +222,7 @@ void DrawRow(const Field& f, int row, const Value& x, const Value& y, const Valu
 
 // Phase 0 (a press) or 1 (held) on one row: the cell gets the row's answer.
 void StepRow(const Field& f, int row, const Value& x, const Value& y, const Value& w, const Value& h, int phase) {
-    const Value cell = Cell(row, f.column);
+    const Value cell = EnemyCell(row, f.column);
     Value out;
     if (f.show == Show::Slider) {
         const double fraction = f.step == 1 ? 0 : f.step == 0.1 ? 0.1 : 0.11;
@@ -247,7 +244,7 @@ void StepRow(const Field& f, int row, const Value& x, const Value& y, const Valu
 }
 
 void DrawPreview(int row, const Value& x, const Value& y) {
-    auto c = [&](int column) { return Value(std::trunc(Cell(row, column).real())); };
+    auto c = [&](int column) { return Value(std::trunc(EnemyCell(row, column).real())); };
     // The 2 x 3 palette: key colours in column 0, their replacements in 1.
     if (!truthy(bi::surface_exists(self[menuSurf2]))) self[menuSurf2] = bi::surface_create(2, 3);
     if (bi::surface_get_width(self[menuSurf2]) != 2 || bi::surface_get_height(self[menuSurf2]) != 3)
@@ -280,7 +277,7 @@ void DrawPreview(int row, const Value& x, const Value& y) {
     bi::draw_rectangle(x + 10, y + 45, x + 138, y + 109, false);
     bi::draw_set_alpha(1);
     // The trail shows as play shows it (trailAlways).
-    if (chain_true(Cell(row, 47))) {
+    if (chain_true(EnemyCell(row, 47))) {
         pal_swap_set(self[menuSurf2], 1, true);
         for (int i = 1; i <= 3; ++i) enemy(px - 11.25 * i, py, 0.5 - 0.05 * i * 3);
         pal_swap_reset();
@@ -330,7 +327,7 @@ ZDL_SCRIPT(enemy_custom_draw) {
             bi::draw_set_colour(kWhite);
         }
         for (const Field& f : kFields)
-            if (f.tab == t && Shown(f, row)) DrawRow(f, row, x, y, w, h);
+            if (f.tab == t && Shown(f, row)) DrawFieldRow(f, row, x, y, w, h);
     }
     return 0;
 }

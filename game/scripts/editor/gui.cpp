@@ -2,8 +2,7 @@
 // panel with its tabs, test button and the page of the active tab (or the
 // room sizes before a level is open), and over all of it the custom-variant
 // dialog.
-#include <cmath>
-
+#include "game/kit/constants.h"
 #include "game/resources.h"
 #include "game/scripts/editor/editor_scripts.h"
 #include "game/scripts/flow/flow.h"
@@ -12,13 +11,7 @@ namespace game {
 
 namespace {
 
-constexpr int kBlack = 0;
-constexpr int kWhite = 0xFFFFFF;
 constexpr int kSilver = 0xC0C0C0;
-constexpr int kGrey = 0x808080;
-
-// A category index, truncated toward zero.
-Value Whole(const Value& v) { return std::trunc(v.real()); }
 
 void Rect(const Value& x1, const Value& y1, const Value& x2, const Value& y2) {
     bi::draw_rectangle(x1, y1, x2, y2, 0);
@@ -35,7 +28,7 @@ bool TestReady() {
 
 // An element of a catalogue table when the indices lie inside it, else
 // undefined.
-Value Cell(kit::OwnVar table, const Value& row, const Value& column) {
+Value TableCell(kit::OwnVar table, const Value& row, const Value& column) {
     const Value t = self[table];
     if (!truthy(bi::is_array(t)) || !(row >= 0) || !(row < bi::array_height_2d(t)) || !(column >= 0) ||
         !(column < bi::array_length_2d(t, row)))
@@ -116,12 +109,12 @@ void Handles(const Value& w, const Value& h) {
     const Value bottom = (c[y] - oy + bh - vy) * sy;
     const Value cy = (c[y] - oy + bh / 2 - vy) * sy;
     const Value type = self[currentType], part = self[currentPart];
-    if (truthy(Cell(rotatable, type, part))) {
+    if (truthy(TableCell(rotatable, type, part))) {
         bi::draw_sprite(spr::spr_editorRotate0, 0, left - 16, top - 16);
         bi::draw_sprite(spr::spr_editorRotate0, 1, right + 8, top - 16);
     }
-    const bool across = truthy(Cell(xStretchable, type, part));
-    const bool down = truthy(Cell(yStretchable, type, part));
+    const bool across = truthy(TableCell(xStretchable, type, part));
+    const bool down = truthy(TableCell(yStretchable, type, part));
     auto sides = [&] {
         bi::draw_sprite(spr::spr_editorStretch0, 0, right, cy - 3);
         bi::draw_sprite(spr::spr_editorStretch0, 2, left - 8, cy - 3);
@@ -272,13 +265,13 @@ void Dialog(const Value& gw, const Value& gh) {
         title = lock == 5 ? Value("New Custom Enemy")
                           : CategoryName(Whole(self[blockType])) + Value(": New Custom Object");
     else
-        title = Cell(customObjects, self[currentCustom], 3);
+        title = TableCell(customObjects, self[currentCustom], 3);
     if (!title.is_undefined()) bi::draw_text(x + w / 2, y + 10, title);
     Rect(x + 10, y + 22, x + w - 10, y + 22);
     if (lock == 5) {
         enemy_custom_draw(x, y, w, h);
     } else {
-        const Value first = Cell(blockObjects, Whole(self[blockType]), 0);
+        const Value first = TableCell(blockObjects, Whole(self[blockType]), 0);
         if (first == obj::obj_blockHit)
             damaging_custom_draw(x, y, w, h);
         else if (first == obj::obj_blockDestroy)

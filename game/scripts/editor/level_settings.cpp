@@ -74,9 +74,8 @@ double MiscListHeight() {
 
 }  // namespace panel
 
-using namespace panel;
-
 ZDL_SCRIPT(misc_draw) {
+    using namespace panel;
     const double guiWidth = bi::display_get_gui_width().real();
     const double menuX = guiWidth - self[menuWidth].get().real();
     const double menuHeight = bi::display_get_gui_height().real() - 43;
@@ -104,6 +103,7 @@ ZDL_SCRIPT(misc_draw) {
 }
 
 ZDL_SCRIPT(misc_stats_draw) {
+    using namespace panel;
     const Value scrollOffset = args[0], menuHeight = args[1], row = args[2], label = args[3], kind = args[4];
     Value y = row * 12;
     if (y - scrollOffset > menuHeight || y + 24 - scrollOffset < 0) return 0;

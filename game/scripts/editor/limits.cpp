@@ -1,7 +1,6 @@
 // Upper limits of the editor's editable values: one ordered chain of small
 // tables entered at a category's first part, with fall-through; a number
 // that no table from the entry on holds has the limit 0.
-#include <cmath>
 #include <initializer_list>
 #include <utility>
 
@@ -18,7 +17,7 @@ struct Limits {
     std::initializer_list<std::pair<int, double>> entries;
 };
 
-const Limits kChain[] = {
+const Limits kLimitChain[] = {
     {obj::obj_blockHit, {{0, 200}, {1, 30}, {2, 30}, {3, 4}}},
     {obj::obj_movingPoint, {{0, 99}, {1, 20}}},
     {obj::obj_blockDestroy, {{0, 200}}},
@@ -33,19 +32,11 @@ const Limits kChain[] = {
       {44, 0},   {73, 100}, {74, 100}, {75, 100}, {76, 100}, {77, 500}, {78, 600}, {82, 9}}},
 };
 
-// Whole numbers cut toward zero; anything outside the int range names nothing.
-bool Whole(const Value& v, int* out) {
-    const double d = std::trunc(v.real());
-    if (!std::isfinite(d) || d < -2147483647.0 || d > 2147483647.0) return false;
-    *out = static_cast<int>(d);
-    return true;
-}
-
 }  // namespace
 
 double editor_limit(int first, int number) {
     bool entered = false;
-    for (const Limits& table : kChain) {
+    for (const Limits& table : kLimitChain) {
         entered = entered || table.entry == first;
         if (!entered) continue;
         for (const auto& [n, limit] : table.entries)
@@ -58,7 +49,7 @@ double editor_limit(int first, int number) {
 // for a number no table holds and for a category outside the catalogue.
 ZDL_SCRIPT(max_value) {
     int category = 0, number = 0;
-    if (!Whole(args[0], &category) || !Whole(args[1], &number)) return 0;
+    if (!WholeArg(args[0], &category) || !WholeArg(args[1], &number)) return 0;
     const Value editorObject = obj::obj_editor;
     if (category < 0 || Value(category) >= of(editorObject)[totalTypes]) return 0;
     return editor_limit(of(editorObject)[blockObjects](category, 0).get().int32(), number);

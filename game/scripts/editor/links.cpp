@@ -21,16 +21,12 @@ namespace game {
 
 namespace {
 
-using model::child_of;
-using model::exists;
-using model::rows;
-
-bool is_trigger(const Value& inst) { return child_of(of(inst)[object_index], obj::obj_parentTrigger); }
+bool is_trigger(const Value& inst) { return model::child_of(of(inst)[object_index], obj::obj_parentTrigger); }
 bool is_object(const Value& inst, int object) { return of(inst)[object_index] == object; }
 
 // Whether the list's column 0 holds the instance.
 bool list_holds(const Value& list, const Value& inst) {
-    const Value n = rows(list);
+    const Value n = model::rows(list);
     for (Value i = 0; i < n; i += 1)
         if (list.at(i, 0) == inst) return true;
     return false;
@@ -61,7 +57,7 @@ public:
             (void)h;
             ++causesRead;
             const Value list = self[causeObjects];
-            const Value n = rows(list);
+            const Value n = model::rows(list);
             for (Value i = 0; i < n; i += 1) byCause_.add(list.at(i, 0), self[id]);
         }
     }
@@ -80,10 +76,10 @@ private:
 std::vector<Value> set_off_by(const Value& trigger, Listeners& listeners) {
     std::vector<Value> out;
     const Value list = of(trigger)[triggeredObjects];
-    const Value n = rows(list);
+    const Value n = model::rows(list);
     for (Value i = 0; i < n; i += 1) {
         const Value t = list.at(i, 0);
-        if (exists(t) && is_trigger(t)) out.push_back(t);
+        if (model::exists(t) && is_trigger(t)) out.push_back(t);
     }
     listeners.Of(trigger, out);
     return out;
@@ -273,11 +269,11 @@ SetsOff::SetsOff() : graph_(std::make_unique<Graph>()) {
         (void)i;
         const int from = g.node(Value(self[id]).real());
         const Value list = self[triggeredObjects];
-        const Value n = rows(list);
+        const Value n = model::rows(list);
         for (Value r = 0; r < n; r += 1) {
             const Value t = list.at(r, 0);
             double target = 0;
-            if (exists(t) && is_trigger(t) && whole_number(t, &target)) g.edge(from, g.node(target));
+            if (model::exists(t) && is_trigger(t) && whole_number(t, &target)) g.edge(from, g.node(target));
         }
         g.listed[static_cast<size_t>(from)] = g.out[static_cast<size_t>(from)].size();
     }
@@ -290,7 +286,7 @@ SetsOff::SetsOff() : graph_(std::make_unique<Graph>()) {
         (void)h;
         const int hub = g.node(Value(self[id]).real());
         const Value causes = self[causeObjects];
-        const Value n = rows(causes);
+        const Value n = model::rows(causes);
         for (Value r = 0; r < n; r += 1) {
             double cause = 0;
             if (whole_number(causes.at(r, 0), &cause)) g.edge(g.node(cause), hub);
@@ -326,8 +322,6 @@ void SetsOff::dropped(const Value& trigger, const Value& target) {
 
 namespace {
 
-using model::sets_off;
-
 // Every level object back to full opacity (the choosing mode ends).
 void undim_level() {
     for (CInstance* i : with(obj::obj_parentGame)) {
@@ -352,8 +346,8 @@ ZDL_SCRIPT(is_triggerable_object) {
         if (o == obj::obj_movingPoint || o == obj::obj_blockDestroy || o == obj::obj_spring ||
             o == obj::obj_blockVanish || o == obj::obj_cpuSpawn)
             return 1;
-        if (child_of(o, obj::obj_cpuPlayer)) return 1;
-        if (child_of(o, obj::obj_parentTrigger)) return 1;
+        if (model::child_of(o, obj::obj_cpuPlayer)) return 1;
+        if (model::child_of(o, obj::obj_parentTrigger)) return 1;
         return truthy(is_moving_object(o)) ? 1 : 0;
     }
     if (o == obj::obj_movingPoint || o == obj::obj_blockHide || o == obj::obj_blockVanish || o == obj::obj_door ||
@@ -370,17 +364,17 @@ ZDL_SCRIPT(select_trigger_object) {
     self[clickedMap] = 0;
     Value pick = args[0];
     const Value cur = self[current];
-    if (!exists(pick) || !exists(cur)) return 0;
+    if (!model::exists(pick) || !model::exists(cur)) return 0;
     if (!truthy(is_triggerable_object(of(pick)[object_index], false))) return 0;
     pick = block_for_pick(pick);
-    if (!exists(pick) || pick == cur) return 0;
+    if (!model::exists(pick) || pick == cur) return 0;
     if (is_object(pick, obj::obj_triggerChain) && of(pick)[causeObject] != model::kNoone) return 0;
-    if (is_object(pick, obj::obj_triggerHub) && rows(of(pick)[causeObjects]) >= link_limit(pick)) return 0;
+    if (is_object(pick, obj::obj_triggerHub) && model::rows(of(pick)[causeObjects]) >= link_limit(pick)) return 0;
     if (is_object(cur, obj::obj_triggerChain) && of(cur)[causeObject] == pick) return 0;
     if (is_object(cur, obj::obj_triggerHub) && list_holds(of(cur)[causeObjects], pick)) return 0;
-    const Value n = rows(of(cur)[triggeredObjects]);
+    const Value n = model::rows(of(cur)[triggeredObjects]);
     if (list_holds(of(cur)[triggeredObjects], pick)) return 0;
-    if (is_trigger(pick) && sets_off(pick, cur)) return 0;
+    if (is_trigger(pick) && model::sets_off(pick, cur)) return 0;
     self[inputLock] = 0;
     of(cur)[triggeredObjects](n, 0) = pick;
     of(cur)[triggeredObjects](n, 1) = 0;
@@ -388,7 +382,7 @@ ZDL_SCRIPT(select_trigger_object) {
         of(pick)[causeObject] = cur;
         of(pick)[causeType] = 0;
     } else if (is_object(pick, obj::obj_triggerHub)) {
-        const Value m = rows(of(pick)[causeObjects]);
+        const Value m = model::rows(of(pick)[causeObjects]);
         of(pick)[causeObjects](m, 0) = cur;
         of(pick)[causeObjects](m, 1) = 0;
         of(pick)[causeObjects](m, 2) = 0;
@@ -405,27 +399,27 @@ ZDL_SCRIPT(select_cause_object) {
     self[clickedMap] = 0;
     Value pick = args[0];
     const Value cur = self[current];
-    if (!exists(pick) || !exists(cur)) return 0;
+    if (!model::exists(pick) || !model::exists(cur)) return 0;
     if (!truthy(is_triggerable_object(of(pick)[object_index], true))) return 0;
     pick = block_for_pick(pick);
-    if (!exists(pick) || pick == cur) return 0;
+    if (!model::exists(pick) || pick == cur) return 0;
     const bool pickIsTrigger = is_trigger(pick);
-    if (pickIsTrigger && rows(of(pick)[triggeredObjects]) >= link_limit(pick)) return 0;
+    if (pickIsTrigger && model::rows(of(pick)[triggeredObjects]) >= link_limit(pick)) return 0;
     if (is_object(cur, obj::obj_triggerHub) && list_holds(of(cur)[causeObjects], pick)) return 0;
     if (list_holds(of(cur)[triggeredObjects], pick)) return 0;
-    if (pickIsTrigger && sets_off(cur, pick)) return 0;
+    if (pickIsTrigger && model::sets_off(cur, pick)) return 0;
     self[inputLock] = 0;
     if (is_object(cur, obj::obj_triggerChain)) {
         of(cur)[causeObject] = pick;
         of(cur)[causeType] = 0;
     } else if (is_object(cur, obj::obj_triggerHub)) {
-        const Value n = rows(of(cur)[causeObjects]);
+        const Value n = model::rows(of(cur)[causeObjects]);
         of(cur)[causeObjects](n, 0) = pick;
         of(cur)[causeObjects](n, 1) = 0;
         of(cur)[causeObjects](n, 2) = 0;
     }
     if (pickIsTrigger) {
-        const Value m = rows(of(pick)[triggeredObjects]);
+        const Value m = model::rows(of(pick)[triggeredObjects]);
         of(pick)[triggeredObjects](m, 0) = cur;
         of(pick)[triggeredObjects](m, 1) = 0;
     }

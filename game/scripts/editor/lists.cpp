@@ -159,8 +159,6 @@ std::vector<ListRow> EnemyListRows() {
 
 }  // namespace panel
 
-using namespace panel;
-
 namespace {
 
 // How a list's pictures go through the palette swap: the whole list with the
@@ -170,7 +168,8 @@ enum class Swap { List, Preview, Enemy, None };
 
 // Writes the row's key and body colour into the top row of enemyPalSurf and
 // makes it the palette; a scrolled list's surface is left and taken back.
-void EnemyPalette(const ListRow& row, bool scrolled) {
+void EnemyPalette(const panel::ListRow& row, bool scrolled) {
+    using namespace panel;
     KeepSurface(enemyPalSurf, 2, 2);
     if (scrolled) bi::surface_reset_target();
     bi::surface_set_target(self[enemyPalSurf]);
@@ -185,7 +184,8 @@ void EnemyPalette(const ListRow& row, bool scrolled) {
 
 // One row with its frame's top-left corner at (x, y); the frame's subimage
 // is chosen by the caller.
-void DrawRow(const ListRow& row, double x, double y, int frame, Swap swap, bool scrolled) {
+void DrawRow(const panel::ListRow& row, double x, double y, int frame, Swap swap, bool scrolled) {
+    using namespace panel;
     bi::draw_sprite(spr::spr_editorButtons1, frame, x, y);
     if (!row.create) {
         if (swap == Swap::Preview) pal_swap_set(global[terrainPal], 1, true);
@@ -201,10 +201,11 @@ void DrawRow(const ListRow& row, double x, double y, int frame, Swap swap, bool 
     if (row.greyed) bi::draw_set_colour(0);
 }
 
-bool Selected(const ListRow& row) { return !row.greyed && !row.create && row.selection == self[blockPart]; }
+bool Selected(const panel::ListRow& row) { return !row.greyed && !row.create && row.selection == self[blockPart]; }
 
 // Draws a part list in the form its height asks for (or always scrolled).
-void DrawList(const std::vector<ListRow>& rows, double listHeight, Swap swap, bool alwaysScrolled) {
+void DrawList(const std::vector<panel::ListRow>& rows, double listHeight, Swap swap, bool alwaysScrolled) {
+    using namespace panel;
     const double guiWidth = bi::display_get_gui_width().real();
     const double menuX = guiWidth - self[menuWidth].get().real();
     const double menuHeight = ListViewHeight();
@@ -239,7 +240,8 @@ void DrawList(const std::vector<ListRow>& rows, double listHeight, Swap swap, bo
 }
 
 // A press on a row of the object list's grid.
-void Pick(const ListRow& row) {
+void PickRow(const panel::ListRow& row) {
+    using namespace panel;
     if (row.create) {
         new_custom_object();
         return;
@@ -253,6 +255,7 @@ void Pick(const ListRow& row) {
 }  // namespace
 
 ZDL_SCRIPT(object_list_draw) {
+    using namespace panel;
     const bool powerups = Cell(self[blockObjects], self[blockType], 0) == obj::obj_hpUp0;
     const std::vector<ListRow> rows = ObjectListRows();
     DrawList(rows, Height(rows.size()), powerups ? Swap::None : Swap::List, false);
@@ -260,6 +263,7 @@ ZDL_SCRIPT(object_list_draw) {
 }
 
 ZDL_SCRIPT(object_list_step) {
+    using namespace panel;
     const Value action = args[0];
     const double y = bi::device_mouse_y_to_gui(0).real();
     const double menuHeight = ListViewHeight();
@@ -276,7 +280,7 @@ ZDL_SCRIPT(object_list_step) {
                     if (!RowVisible(row.k, menuHeight, scrollOffset)) continue;
                     const double top = 29.0 * row.k + 41 - scrollOffset;
                     if (!truthy(mouse_in_range_gui(menuX + 10, top, menuX + 140, top + 24, 0))) continue;
-                    Pick(row);
+                    PickRow(row);
                     break;
                 }
             } else if (truthy(mouse_in_range_gui(guiWidth - 10, 40, guiWidth, 40 + menuHeight, 0))) {
@@ -287,7 +291,7 @@ ZDL_SCRIPT(object_list_step) {
             for (const ListRow& row : rows) {
                 const double top = 40 + 29.0 * row.k;
                 if (!truthy(mouse_in_range_gui(menuX + 10, top, menuX + 150, top + 24, 0))) continue;
-                Pick(row);
+                PickRow(row);
                 break;
             }
         }
@@ -300,22 +304,26 @@ ZDL_SCRIPT(object_list_step) {
 }
 
 ZDL_SCRIPT(moving_list_draw) {
+    using namespace panel;
     DrawList(MovingListRows(), MovingListHeight(), Swap::Preview, true);
     return 0;
 }
 
 ZDL_SCRIPT(enemy_list_draw) {
+    using namespace panel;
     const std::vector<ListRow> rows = EnemyListRows();
     DrawList(rows, Height(rows.size()), Swap::Enemy, false);
     return 0;
 }
 
 ZDL_SCRIPT(spawn_list_draw) {
+    using namespace panel;
     DrawList(PlainListRows(bi::instance_number(obj::obj_spawn) >= 4), PlainListHeight(), Swap::Preview, false);
     return 0;
 }
 
 ZDL_SCRIPT(goal_list_draw) {
+    using namespace panel;
     DrawList(PlainListRows(bi::instance_number(obj::obj_goal) > 0), PlainListHeight(), Swap::None, false);
     return 0;
 }

@@ -1,7 +1,5 @@
 // The level-settings page (MISC tab): the mouse on its selectors, sliders and
 // scroll bar. Rows are 12 pixels; a selector takes one, a slider two.
-#include <cmath>
-
 #include "game/resources.h"
 #include "game/scripts/editor/editor_scripts.h"
 #include "game/scripts/editor/panel_common.h"
@@ -10,8 +8,6 @@
 namespace game {
 
 namespace {
-
-Value Whole(const Value& v) { return std::trunc(v.real()); }
 
 // terrainColor[slot] from row `row` of miscOptions, then the palette.
 void TerrainColourFrom(int row, int slot) {

@@ -1,5 +1,6 @@
 // Dragging the selection on the grid and stretching it by an edge, inside the
 // level and its border. Control held works on a one-pixel grid.
+#include "game/kit/constants.h"
 #include "game/resources.h"
 #include "game/scripts/editor/editor_scripts.h"
 #include "game/scripts/editor/model.h"
@@ -8,20 +9,15 @@ namespace game {
 
 namespace {
 
-using model::snap;
-
-constexpr int kControl = 17;
-constexpr int kShift = 16;
-
 // While Control is held the grid is one pixel for the call; the editor's
 // grid comes back on the way out.
 class FineGrid {
 public:
     FineGrid() : saved_(self[gridSize]) {
-        if (truthy(bi::keyboard_check(kControl))) self[gridSize] = 0;
+        if (truthy(bi::keyboard_check(vk_control))) self[gridSize] = 0;
     }
     ~FineGrid() {
-        if (truthy(bi::keyboard_check(kControl))) self[gridSize] = saved_;
+        if (truthy(bi::keyboard_check(vk_control))) self[gridSize] = saved_;
     }
     FineGrid(const FineGrid&) = delete;
     FineGrid& operator=(const FineGrid&) = delete;
@@ -87,8 +83,8 @@ ZDL_SCRIPT(move_object) {
     const Value c = self[current];
     if (!model::exists(c)) return 0;
     FineGrid grid;
-    of(c)[x] = snap(self[mouse_x] - self[clickPosX], self[gridSize]);
-    of(c)[y] = snap(self[mouse_y] - self[clickPosY], self[gridSize]);
+    of(c)[x] = model::snap(self[mouse_x] - self[clickPosX], self[gridSize]);
+    of(c)[y] = model::snap(self[mouse_y] - self[clickPosY], self[gridSize]);
     if (of(c)[object_index] == obj::obj_movingPoint) {
         const Value block = model::moving_block_of(c);
         if (model::exists(block)) {
@@ -119,42 +115,42 @@ ZDL_SCRIPT(stretch_object) {
     bool set = false, widthSet = false;
     if (edge == 0) {
         if (mx > px + cell) {
-            of(c)[image_xscale] = snap(bi::min(bi::min(mx, self[room_width] + b) - px, limit), g);
+            of(c)[image_xscale] = model::snap(bi::min(bi::min(mx, self[room_width] + b) - px, limit), g);
             set = widthSet = true;
         }
     } else if (edge == 1) {
         const Value bottom = py + self[clickYScale];
         if (my + 1 < bottom - cell) {
-            of(c)[image_yscale] = snap(bi::min(bottom - bi::max(my + 1, -b), limit), g);
+            of(c)[image_yscale] = model::snap(bi::min(bottom - bi::max(my + 1, -b), limit), g);
             of(c)[y] = bottom - of(c)[image_yscale];
             set = true;
         }
     } else if (edge == 2) {
         const Value right = px + self[clickXScale];
         if (mx + 1 < right - cell) {
-            of(c)[image_xscale] = snap(bi::min(right - bi::max(mx + 1, -b), limit), g);
+            of(c)[image_xscale] = model::snap(bi::min(right - bi::max(mx + 1, -b), limit), g);
             of(c)[x] = right - of(c)[image_xscale];
             set = widthSet = true;
         }
     } else if (edge == 3) {
         if (my > py + cell) {
-            of(c)[image_yscale] = snap(bi::min(bi::min(my, self[room_height] + b) - py, limit), g);
+            of(c)[image_yscale] = model::snap(bi::min(bi::min(my, self[room_height] + b) - py, limit), g);
             set = true;
         }
     }
     const Value ct = self[currentType], cp = self[currentPart];
-    if (set && truthy(bi::keyboard_check(kShift)) && truthy(self[xStretchable](ct, cp)) &&
+    if (set && truthy(bi::keyboard_check(vk_shift)) && truthy(self[xStretchable](ct, cp)) &&
         truthy(self[yStretchable](ct, cp))) {
         if (widthSet) {
             if (py + of(c)[image_xscale] > self[room_height] + b) {
-                of(c)[image_yscale] = snap(self[room_height] + b - py, g);
+                of(c)[image_yscale] = model::snap(self[room_height] + b - py, g);
                 of(c)[image_xscale] = of(c)[image_yscale];
             } else {
                 of(c)[image_yscale] = of(c)[image_xscale];
             }
         } else {
             if (px + of(c)[image_yscale] > self[room_width] + b) {
-                of(c)[image_xscale] = snap(self[room_width] + b - px, g);
+                of(c)[image_xscale] = model::snap(self[room_width] + b - px, g);
                 of(c)[image_yscale] = of(c)[image_xscale];
             } else {
                 of(c)[image_xscale] = of(c)[image_yscale];

@@ -12,10 +12,6 @@ namespace game {
 
 namespace {
 
-Value YesNo(bool yes) { return yes ? "YES" : "NO"; }
-
-Value RowY(const Value& r) { return bi::display_get_gui_height() - (169 - 12 * r); }
-
 // The block shown for the selected object: the block itself, or the one
 // owning the selected waypoint; -4 when the panel cannot show one.
 Value ShownBlock() {

@@ -1,6 +1,7 @@
 // The moving-block panel's input half: the "<" and ">" buttons of the
 // movement rows below the carried kind's rows, edited on the block whether
 // the block or one of its waypoints is selected.
+#include "game/kit/constants.h"
 #include "game/resources.h"
 #include "game/scripts/editor/editor_scripts.h"
 #include "game/scripts/editor/panel_input.h"
@@ -10,15 +11,6 @@
 namespace game {
 
 namespace {
-
-using panel::Cell;
-using panel::Within;
-
-constexpr double kNoone = -4;
-
-bool In(const Value& x1, const Value& y1, const Value& x2, const Value& y2) {
-    return truthy(mouse_in_range_gui(x1, y1, x2, y2, 0));
-}
 
 Value Toggled(const Value& v) { return truthy(v) ? 0 : 1; }
 
@@ -48,8 +40,8 @@ Value SpeedDown(const Value& spd) {
 void DeleteWaypoint(const Value& point, const Value& block) {
     destroy_movingPoint(point);
     remove_editor_object(point);
-    const Value count = Cell(self[movingPoints].get(), of(block)[num].get(), 1);
-    of(block)[startingPoint] = Within(of(block)[startingPoint].get(), 0, count - 1);
+    const Value count = panel::GuardedCell(self[movingPoints].get(), of(block)[num].get(), 1);
+    of(block)[startingPoint] = panel::Within(of(block)[startingPoint].get(), 0, count - 1);
     self[place] = 1;
     bi::instance_destroy(point);
     self[current] = kNoone;
@@ -71,14 +63,14 @@ ZDL_SCRIPT(moving_options_step) {
     // A block row that a damaged level left without its block takes no input.
     const Value table = self[movingPoints].get();
     const Value row = of(cur)[num].get();
-    const Value block = Cell(table, row, 0, kNoone);
+    const Value block = panel::GuardedCell(table, row, 0, kNoone);
     if (!truthy(bi::instance_exists(block)) || !panel::Has(table, row, 1)) return 0;
     const Value r0 = CarriedRows(of(block)[object_index].get());
 
     for (int i = 0; i < 7; ++i) {
         const Value top = bi::display_get_gui_height() - 169 + 12 * (r0 + i);
-        const bool left = In(panelX + 95, top, panelX + 102, top + 7);
-        if (!left && !In(panelX + 143, top, panelX + 150, top + 7)) continue;
+        const bool left = in_gui(panelX + 95, top, panelX + 102, top + 7);
+        if (!left && !in_gui(panelX + 143, top, panelX + 150, top + 7)) continue;
         const Value count = self[movingPoints](row, 1);
         auto b = of(block);
         switch (i) {
@@ -102,7 +94,7 @@ ZDL_SCRIPT(moving_options_step) {
                 // A start point that a damaged level left past the last
                 // waypoint comes back into the route.
                 const Value next = left ? dec(b[startingPoint], 1, count - 1, 0) : inc(b[startingPoint], 1, count - 1, 0);
-                b[startingPoint] = Within(next, 0, count - 1);
+                b[startingPoint] = panel::Within(next, 0, count - 1);
                 break;
             }
             case 5:

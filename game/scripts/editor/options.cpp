@@ -6,6 +6,7 @@
 #include "game/resources.h"
 #include "game/scripts/editor/editor.h"
 #include "game/scripts/editor/editor_scripts.h"
+#include "game/scripts/editor/panel_common.h"
 #include "game/scripts/editor/panels.h"
 #include "game/scripts/utilities/utilities.h"
 #include "game/scripts/variants/variants.h"
@@ -85,8 +86,6 @@ private:
     Value current_;
     Value object_;
 };
-
-Value YesNo(bool yes) { return yes ? "YES" : "NO"; }
 
 // A layer in the words of the placed-object rows; undefined for no row.
 Value LayerWords(const Value& layerNumber) {
@@ -178,11 +177,10 @@ Value HeaderText() {
 
 }  // namespace panel
 
-using namespace panel;
-
 namespace {
 
 void DrawHeader() {
+    using namespace panel;
     const double menuX = bi::display_get_gui_width().real() - self[menuWidth].get().real();
     bi::draw_set_font(global[fnt_pixel5x7]);
     bi::draw_set_colour(16777215);
@@ -190,16 +188,17 @@ void DrawHeader() {
     bi::draw_text(menuX + self[menuWidth] / 2, bi::display_get_gui_height() - 186, HeaderText());
 }
 
-void DrawOptions(Options panel) {
-    const OptionsView view = OptionsFor(panel);
+void DrawOptions(panel::Options options) {
+    using namespace panel;
+    const OptionsView view = OptionsFor(options);
     if (view.mode == 'P') {
         DrawHeader();
     } else if (view.mode == 'C') {
         draw_custom_buttons();
-        if (panel == Options::Enemy) return;
+        if (options == Options::Enemy) return;
         bi::draw_set_colour(8421504);
     } else {
-        if (panel == Options::Enemy) return;
+        if (options == Options::Enemy) return;
         bi::draw_set_colour(8421504);
     }
     for (const OptionRow& r : view.rows) object_stats_draw(r.row, r.label, r.kind, r.value);
@@ -208,41 +207,49 @@ void DrawOptions(Options panel) {
 }  // namespace
 
 ZDL_SCRIPT(damaging_options_draw) {
+    using namespace panel;
     DrawOptions(Options::Damaging);
     return 0;
 }
 
 ZDL_SCRIPT(enemy_options_draw) {
+    using namespace panel;
     DrawOptions(Options::Enemy);
     return 0;
 }
 
 ZDL_SCRIPT(breakable_options_draw) {
+    using namespace panel;
     DrawOptions(Options::Breakable);
     return 0;
 }
 
 ZDL_SCRIPT(vanishing_options_draw) {
+    using namespace panel;
     DrawOptions(Options::Vanishing);
     return 0;
 }
 
 ZDL_SCRIPT(door_options_draw) {
+    using namespace panel;
     DrawOptions(Options::Door);
     return 0;
 }
 
 ZDL_SCRIPT(conceal_options_draw) {
+    using namespace panel;
     DrawOptions(Options::Conceal);
     return 0;
 }
 
 ZDL_SCRIPT(spring_options_draw) {
+    using namespace panel;
     DrawOptions(Options::Spring);
     return 0;
 }
 
 ZDL_SCRIPT(decoration_options_draw) {
+    using namespace panel;
     DrawOptions(Options::Decoration);
     return 0;
 }

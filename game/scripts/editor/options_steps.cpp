@@ -50,7 +50,7 @@ void ResetCarriedStats(const Value& inst) {
         of(inst)[vars[p]] = default_stats(kind, static_cast<double>(p));
 }
 
-void Toggle(const Value& inst, kit::OwnVar v) {
+void ToggleFlag(const Value& inst, kit::OwnVar v) {
     // The old value counts by its number (a level file can bring a text).
     of(inst)[v] = of(inst)[v].get().real() > 0.5 ? 0 : 1;
     self[levelSaved] = 0;
@@ -65,7 +65,7 @@ Value ToggleRowsStep(const Value& code, int object, std::initializer_list<kit::O
     int i = 0;
     for (kit::OwnVar v : vars) {
         if (ArrowUnderMouse(xx, i) != 0) {
-            Toggle(cur, v);
+            ToggleFlag(cur, v);
             return 0;
         }
         ++i;

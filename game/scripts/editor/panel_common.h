@@ -47,6 +47,13 @@ std::string trigger_cause_text(const Value& object, const Value& type, bool* arr
 // The action line of a triggered row.
 std::string trigger_action_text(const Value& object, const Value& action, bool* arrows);
 
+// Text top of property row r: rows 12 pixels apart, row 0 169 pixels above
+// the bottom of the GUI.
+inline Value RowY(const Value& r) { return bi::display_get_gui_height() - (169 - 12 * r); }
+
+// A flag as the panels show it.
+inline Value YesNo(bool yes) { return yes ? "YES" : "NO"; }
+
 // A list's scroll position (0 to 100) with its thumb centred on the mouse's
 // GUI y `mouse`, for a view from `top` that is `view` pixels tall.
 Value thumb_scroll_pos(const Value& mouse, double top, const Value& view);

@@ -90,9 +90,8 @@ double CategoryListHeight() { return 29.0 * static_cast<double>(CategoryRows().s
 
 }  // namespace panel
 
-using namespace panel;
-
 ZDL_SCRIPT(category_list_draw) {
+    using namespace panel;
     const double guiWidth = bi::display_get_gui_width().real();
     const double menuX = guiWidth - self[menuWidth].get().real();
     const double menuHeight = CategoryViewHeight();
@@ -126,6 +125,7 @@ ZDL_SCRIPT(category_list_draw) {
 }
 
 ZDL_SCRIPT(category_list_step) {
+    using namespace panel;
     const Value action = args[0];
     if (action == 0) {
         const double guiWidth = bi::display_get_gui_width().real();

@@ -20,8 +20,8 @@ inline bool Has(const kit::Value& table, const kit::Value& row, const kit::Value
 }
 
 // Cell [row, column], or `fallback` when it is outside the table.
-inline kit::Value Cell(const kit::Value& table, const kit::Value& row, const kit::Value& column,
-                       const kit::Value& fallback = kit::Value(0)) {
+inline kit::Value GuardedCell(const kit::Value& table, const kit::Value& row, const kit::Value& column,
+                              const kit::Value& fallback = kit::Value(0)) {
     return Has(table, row, column) ? table.at(row, column) : fallback;
 }
 

@@ -16,10 +16,6 @@ namespace {
 
 constexpr int kMbLeft = 1;
 
-bool in_gui(const Value& x1, const Value& y1, const Value& x2, const Value& y2) {
-    return truthy(mouse_in_range_gui(x1, y1, x2, y2, 0));
-}
-
 // A category as the routing matches it: truncated toward zero; -1 (no
 // category with options) for anything that is not a number.
 int category_of(const Value& blockType) {
@@ -57,7 +53,7 @@ void route(int mode) {
 
 // A left press over the panel with no link choice open: the tab row, the
 // test button, then the page that is showing.
-void press(const Value& panelX) {
+void PanelPress(const Value& panelX) {
     self[clickedMap] = 0;
     const Value w = bi::display_get_gui_width(), h = bi::display_get_gui_height();
     if (in_gui(panelX, 0, panelX + 40, 12)) {
@@ -200,7 +196,7 @@ void editor_panel_pass() {
             }
         } else {
             if (pressed) {
-                press(panelX);
+                PanelPress(panelX);
             } else if (truthy(bi::mouse_check_button(kMbLeft)) && !truthy(self[clickedMap])) {
                 route(kPanelHeld);
             } else {

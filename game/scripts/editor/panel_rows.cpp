@@ -22,10 +22,6 @@ namespace {
 
 constexpr int kSlots = 10;
 
-bool in_gui(const Value& x1, const Value& y1, const Value& x2, const Value& y2) {
-    return truthy(mouse_in_range_gui(x1, y1, x2, y2, 0));
-}
-
 // "\" read as "/", and runs of "/" as one.
 std::string plain_path(const std::string& path) {
     std::string out;

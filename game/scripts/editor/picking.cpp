@@ -8,13 +8,11 @@ namespace game {
 
 namespace {
 
-using model::child_of;
-
 enum class Pick { FrontDecoration, Waypoint, MovingBlock, Decoration, Concealing, TriggerZone, Other };
 
 Pick class_of(const Value& inst) {
     const Value o = of(inst)[object_index];
-    const bool decoration = child_of(o, obj::obj_decoration);
+    const bool decoration = model::child_of(o, obj::obj_decoration);
     if (decoration && of(inst)[layer] == 2) return Pick::FrontDecoration;
     if (o == obj::obj_movingPoint) return Pick::Waypoint;
     if (truthy(is_moving_object(o))) return Pick::MovingBlock;

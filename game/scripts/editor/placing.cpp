@@ -1,4 +1,5 @@
 // Placing a new object of the chosen part or custom variant at the mouse.
+#include "game/kit/constants.h"
 #include "game/resources.h"
 #include "game/scripts/editor/editor_scripts.h"
 #include "game/scripts/editor/model.h"
@@ -9,10 +10,6 @@
 namespace game {
 
 namespace {
-
-using model::child_of;
-using model::kNoone;
-using model::rows;
 
 // The moving counterpart of a block a moving variant is made from; noone for
 // a block that has none.
@@ -38,8 +35,8 @@ void placement(const Value& t, const Value& sx, const Value& sy, Value* px, Valu
     if (t == obj::obj_triggerButton) return at(-4, -16);
     if (t == obj::obj_goal) return at(0, 0);
     if (t == obj::obj_healingField || t == obj::obj_energyField) return at(-8, -8);
-    if (child_of(t, obj::obj_item) || child_of(t, obj::obj_parentPowerup)) return at(0, 0);
-    if (child_of(t, obj::obj_cpuPlayer)) return at(0, 16);
+    if (model::child_of(t, obj::obj_item) || model::child_of(t, obj::obj_parentPowerup)) return at(0, 0);
+    if (model::child_of(t, obj::obj_cpuPlayer)) return at(0, 16);
     if (t == obj::obj_decoDoor) return at(-16, -16);
     at(-8, -8);
 }
@@ -90,7 +87,7 @@ ZDL_SCRIPT(create_editor_object) {
     } else {
         const Value row = self[currentCustom];
         const Value table = self[customObjects];
-        if (row.is_number() && row >= 0 && row < rows(table) && bi::array_length_2d(table, row) >= 3) {
+        if (row.is_number() && row >= 0 && row < model::rows(table) && bi::array_length_2d(table, row) >= 3) {
             const Value c0 = table.at(row, 0), c1 = table.at(row, 1);
             if (c0 >= 0 && c0 < self[totalTypes] && c1 >= 0 && c1 < self[totalParts]) {
                 const Value base = self[blockObjects](c0, c1);
@@ -157,7 +154,7 @@ ZDL_SCRIPT(create_editor_object) {
         return 0;
     }
     if (truthy(is_moving_object(of(cur)[object_index]))) {
-        const Value r = rows(self[movingPoints]);
+        const Value r = model::rows(self[movingPoints]);
         of(cur)[active] = 0;
         of(cur)[showPath] = 1;
         of(cur)[num] = r;
@@ -179,7 +176,7 @@ ZDL_SCRIPT(create_editor_object) {
     }
     if (of(cur)[object_index] == obj::obj_spawn)
         of(cur)[spawn] = bi::instance_number(obj::obj_spawn) - 1;
-    else if (child_of(of(cur)[object_index], obj::obj_cpuPlayer))
+    else if (model::child_of(of(cur)[object_index], obj::obj_cpuPlayer))
         of(cur)[angle] = 0;
     return 0;
 }

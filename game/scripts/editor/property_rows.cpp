@@ -1,20 +1,15 @@
 // The rows of the options panels: one property row in its seven
 // presentations, the slider with its end buttons, and the "EDIT" and
 // "DELETE" buttons of a custom variant.
+#include "game/kit/constants.h"
 #include "game/resources.h"
 #include "game/scripts/editor/editor_scripts.h"
+#include "game/scripts/editor/panel_common.h"
 #include "game/scripts/utilities/utilities.h"
 
 namespace game {
 
 namespace {
-
-constexpr int kWhite = 16777215;
-constexpr int kGrey = 8421504;
-
-// Text top of property row r: rows 12 pixels apart, row 0 169 pixels above
-// the bottom of the GUI.
-Value RowY(const Value& r) { return bi::display_get_gui_height() - (169 - r * 12); }
 
 void Button(int frame, const Value& x, const Value& y, bool lit) {
     bi::draw_sprite_ext(spr::spr_editorButtons0, frame, x, y, 1, 1, 0, lit ? kWhite : kGrey, 1);

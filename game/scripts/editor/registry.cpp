@@ -12,9 +12,6 @@
 
 namespace game {
 
-using model::exists;
-using model::rows;
-
 namespace {
 
 uint64_t registryRowsRead = 0;
@@ -37,18 +34,18 @@ ZDL_SCRIPT(add_editor_object) {
     // The numbers the rows of its kind hold.
     kit::ByValue<bool> held;
     const Value table = self[objectInfo];
-    const Value n = rows(table);
+    const Value n = model::rows(table);
     for (Value i = 0; i < n; i += 1) {
         ++registryRowsRead;
         const Value inst = table.at(i, 0);
-        if (!exists(inst) || of(inst)[object_index] != kind) continue;
+        if (!model::exists(inst) || of(inst)[object_index] != kind) continue;
         const Value c = of(inst)[custom];
         const bool sameKind = variant ? c == ownCustom : c.is_number() && c == -1;
         if (sameKind) held.add(table.at(i, 1), true);
     }
     Value candidate = 0;
     while (held.contains(candidate)) candidate += 1;
-    const Value rowsNow = rows(self[objectInfo]);
+    const Value rowsNow = model::rows(self[objectInfo]);
     self[objectInfo](rowsNow, 0) = cur;
     self[objectInfo](rowsNow, 1) = candidate;
     return candidate;
@@ -64,13 +61,13 @@ ZDL_SCRIPT(get_object_info) {
         (void)e;
         if (question == 0) {
             const Value table = self[objectInfo];
-            const Value n = rows(table);
+            const Value n = model::rows(table);
             for (Value i = 0; i < n; i += 1)
                 if (table.at(i, 0) == inst) return table.at(i, 1);
             return 0;
         }
         if (question != 1 && question != 2) return 0;
-        if (!exists(inst)) return 0;
+        if (!model::exists(inst)) return 0;
         const Value object = of(inst)[object_index];
         for (Value i = 0; i < self[totalTypes]; i += 1)
             for (Value j = 0; j < self[totalParts]; j += 1)
@@ -84,7 +81,7 @@ ZDL_SCRIPT(get_object_info) {
 // a row went, 0 when it had none.
 ZDL_SCRIPT(remove_editor_object) {
     const Value table = self[objectInfo];
-    const Value n = rows(table);
+    const Value n = model::rows(table);
     for (Value i = 0; i < n; i += 1) {
         if (table.at(i, 0) != args[0]) continue;
         self[objectInfo] = delete_from_array(table, i, -1);
@@ -99,7 +96,7 @@ namespace {
 
 // Whether the instance counts for the numbers of `kind` without a variant.
 bool PlainOf(const Value& inst, int kind) {
-    if (!exists(inst) || of(inst)[object_index] != kind) return false;
+    if (!model::exists(inst) || of(inst)[object_index] != kind) return false;
     const Value c = of(inst)[custom];
     return c.is_number() && c == -1;
 }
@@ -111,7 +108,7 @@ Numbering::Numbering(int kind) : kind_(kind) {}
 Value Numbering::add(const Value& inst) {
     if (!read_) {
         const Value table = self[objectInfo];
-        const Value n = rows(table);
+        const Value n = model::rows(table);
         for (Value i = 0; i < n; i += 1) {
             double k = 0;
             if (PlainOf(table.at(i, 0), kind_) && whole_number(table.at(i, 1), &k) && k >= 0) held_.insert(k);
@@ -120,7 +117,7 @@ Value Numbering::add(const Value& inst) {
     }
     while (held_.count(next_) != 0) next_ += 1;
     const Value number = next_;
-    const Value n = rows(self[objectInfo]);
+    const Value n = model::rows(self[objectInfo]);
     self[objectInfo](n, 0) = inst;
     self[objectInfo](n, 1) = number;
     if (PlainOf(inst, kind_)) held_.insert(next_);
@@ -135,7 +132,7 @@ void remove_rows(const std::vector<Value>& instances) {
         if (whole_number(inst, &k)) gone.insert(k);
     }
     const Value table = self[objectInfo];
-    const int n = rows(table).int32();
+    const int n = model::rows(table).int32();
     std::vector<int> kept;
     kept.reserve(static_cast<size_t>(n));
     for (int i = 0; i < n; ++i) {

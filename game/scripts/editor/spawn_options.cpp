@@ -1,6 +1,7 @@
 // The spawner options panel: its drawing (a selected spawner's rows, the
 // grey defaults of the chosen part, or the custom-variant buttons) and its
 // input (switches, number buttons, sliders and the two choosers).
+#include "game/kit/constants.h"
 #include "game/resources.h"
 #include "game/scripts/editor/editor_scripts.h"
 #include "game/scripts/editor/panel_input.h"
@@ -10,18 +11,6 @@
 namespace game {
 
 namespace {
-
-using panel::Cell;
-using panel::Rows;
-using panel::Within;
-
-constexpr int kWhite = 16777215, kGray = 8421504;
-constexpr int fa_left = 0, fa_center = 1;
-constexpr int kEnemies = 14, kItems = 12, kPowerups = 13;
-
-bool In(const Value& x1, const Value& y1, const Value& x2, const Value& y2) {
-    return truthy(mouse_in_range_gui(x1, y1, x2, y2, 0));
-}
 
 Value Row(int r) { return bi::display_get_gui_height() - 169 + 12 * r; }
 
@@ -35,8 +24,8 @@ bool Flip(const kit::VarRef& flag) {
 Value CustomEnemies() {
     const Value table = self[customObjects].get();
     Value n = 0;
-    for (Value r = 0; r < Rows(table); r += 1)
-        if (Cell(table, r, 0, Value()) == kEnemies) n += 1;
+    for (Value r = 0; r < panel::Rows(table); r += 1)
+        if (panel::GuardedCell(table, r, 0, Value()) == kCategoryEnemies) n += 1;
     return n;
 }
 
@@ -44,13 +33,13 @@ Value CustomEnemies() {
 // "" when the number names neither.
 Value EnemyName(const Value& type) {
     if (!type.is_number()) return "";
-    const Value builtIn = self[objectParts][kEnemies];
-    if (type < builtIn) return Cell(self[blockNames].get(), kEnemies, type, "");
+    const Value builtIn = self[objectParts][kCategoryEnemies];
+    if (type < builtIn) return panel::GuardedCell(self[blockNames].get(), kCategoryEnemies, type, "");
     const Value table = self[customObjects].get();
     Value k = type - builtIn;
-    for (Value r = 0; r < Rows(table); r += 1) {
-        if (Cell(table, r, 0, Value()) != kEnemies) continue;
-        if (k == 0) return Cell(table, r, 3, "");
+    for (Value r = 0; r < panel::Rows(table); r += 1) {
+        if (panel::GuardedCell(table, r, 0, Value()) != kCategoryEnemies) continue;
+        if (k == 0) return panel::GuardedCell(table, r, 3, "");
         k -= 1;
     }
     return "";
@@ -60,23 +49,23 @@ Value ItemName(const Value& item) {
     if (item == 1) return "RANDOM";
     if (item == 2) return "RANDOM ITEM";
     if (item == 3) return "RANDOM POWERUP";
-    if (item > 3) return Cell(self[blockNames].get(), kItems, item - 4, "");
-    return Cell(self[blockNames].get(), kPowerups, 6 - item, "");
+    if (item > 3) return panel::GuardedCell(self[blockNames].get(), kCategoryItems, item - 4, "");
+    return panel::GuardedCell(self[blockNames].get(), kCategoryPowerups, 6 - item, "");
 }
 
 Value Arrow(int frame, const Value& x, const Value& y, bool usable) {
-    return bi::draw_sprite_ext(spr::spr_editorButtons0, frame, x, y, 1, 1, 0, usable ? kWhite : kGray, 1);
+    return bi::draw_sprite_ext(spr::spr_editorButtons0, frame, x, y, 1, 1, 0, usable ? kWhite : kGrey, 1);
 }
 
 void DrawSelected(const Value& cur, const Value& panelX, const Value& bt) {
     bi::draw_set_font(global[fnt_pixel5x7]);
     bi::draw_set_colour(kWhite);
     bi::draw_set_halign(fa_center);
-    Value name = Cell(self[blockNames].get(), self[currentType], self[currentPart], "");
+    Value name = panel::GuardedCell(self[blockNames].get(), self[currentType], self[currentPart], "");
     if (of(cur)[custom].get() != -1) {
         // A variant number that names no row keeps the part's own name.
         const Value row = get_custom_index(self[currentType], self[currentPart], of(cur)[custom].get());
-        name = Cell(self[customObjects].get(), row, 3, name);
+        name = panel::GuardedCell(self[customObjects].get(), row, 3, name);
     }
     const Value header = string_limit(name, 110) + " " + bi::string(get_object_info(cur, 0) + 1);
     bi::draw_text(panelX + self[menuWidth] / 2, bi::display_get_gui_height() - 186, header);
@@ -113,7 +102,7 @@ void DrawSelected(const Value& cur, const Value& panelX, const Value& bt) {
 }
 
 void DrawDefaults(const Value& kind) {
-    bi::draw_set_colour(kGray);
+    bi::draw_set_colour(kGrey);
     if (kind == obj::obj_spawn) {
         object_stats_draw(0, "SPAWN PLAYER:", 0, bi::string(bi::instance_number(obj::obj_spawn) + 1));
         object_stats_draw(1, "VISIBLE:", 0, "YES");
@@ -261,9 +250,9 @@ bool Number(const Value& cur, int i, int button, const Value& f) {
         if (i == 9 && button != 2) {
             // A kind number that a damaged level left past the list comes
             // back into it.
-            const Value last = self[objectParts][kEnemies] + CustomEnemies() - 1;
+            const Value last = self[objectParts][kCategoryEnemies] + CustomEnemies() - 1;
             const Value v = button == 0 ? dec(s[spawnType], 1, last, 0) : inc(s[spawnType], 1, last, 0);
-            s[spawnType] = Within(v, 0, last);
+            s[spawnType] = panel::Within(v, 0, last);
             return true;
         }
         return false;
@@ -303,7 +292,7 @@ bool Number(const Value& cur, int i, int button, const Value& f) {
                 else
                     next = v + 1;
             }
-            s[item] = Within(next, -M, N + 4);
+            s[item] = panel::Within(next, -M, N + 4);
             return true;
         }
     }
@@ -320,11 +309,11 @@ ZDL_SCRIPT(spawn_options_draw) {
         return 0;
     }
     if (self[blockPart] < self[objectParts][self[blockType]]) {
-        DrawDefaults(Cell(self[blockObjects].get(), self[blockType], self[blockPart], -4));
+        DrawDefaults(panel::GuardedCell(self[blockObjects].get(), self[blockType], self[blockPart], -4));
         return 0;
     }
     draw_custom_buttons();
-    bi::draw_set_colour(kGray);
+    bi::draw_set_colour(kGrey);
     return 0;
 }
 
@@ -338,18 +327,18 @@ ZDL_SCRIPT(spawn_options_step) {
     const Value kind = of(cur)[object_index].get();
     if (mode == 0) {
         for (int i = 0; i <= 10; ++i) {
-            const bool left = In(x0 + 95, Row(i), x0 + 102, Row(i) + 7);
-            if (!left && !In(x0 + 143, Row(i), x0 + 150, Row(i) + 7)) continue;
+            const bool left = in_gui(x0 + 95, Row(i), x0 + 102, Row(i) + 7);
+            if (!left && !in_gui(x0 + 143, Row(i), x0 + 150, Row(i) + 7)) continue;
             if (Toggle(cur, i, left)) self[levelSaved] = 0;
             break;
         }
         for (int i = 2; i <= 9; ++i) {
             int button = -1;
-            if (In(x0 + 10, Row(i), x0 + 17, Row(i) + 7))
+            if (in_gui(x0 + 10, Row(i), x0 + 17, Row(i) + 7))
                 button = 0;
-            else if (In(x0 + 143, Row(i), x0 + 150, Row(i) + 7))
+            else if (in_gui(x0 + 143, Row(i), x0 + 150, Row(i) + 7))
                 button = 1;
-            else if (In(x0 + 22, Row(i), x0 + 138, Row(i) + 7))
+            else if (in_gui(x0 + 22, Row(i), x0 + 138, Row(i) + 7))
                 button = 2;
             if (button < 0) continue;
             if (Number(cur, i, button, (mx - (x0 + 22)) / 116)) self[levelSaved] = 0;

@@ -1,6 +1,7 @@
 // The trigger panel's input half: the scrolling list of cause rows and
 // triggered rows, their delete boxes and event or action arrows, the ADD
 // rows that start picking an object in the level, and CANCEL.
+#include "game/kit/constants.h"
 #include "game/resources.h"
 #include "game/scripts/editor/editor_scripts.h"
 #include "game/scripts/editor/panel_input.h"
@@ -11,17 +12,8 @@ namespace game {
 
 namespace {
 
-using panel::Cell;
-using panel::Rows;
-using panel::Within;
-
-constexpr double kNoone = -4;
 constexpr double kListH = 131;
 constexpr double kDimmed = 0.4;
-
-bool In(const Value& x1, const Value& y1, const Value& x2, const Value& y2) {
-    return truthy(mouse_in_range_gui(x1, y1, x2, y2, 0));
-}
 
 bool IsA(const Value& inst, int object) { return of(inst)[object_index].get() == Value(object); }
 
@@ -30,15 +22,15 @@ bool IsTrigger(const Value& inst) {
 }
 
 // Waypoint count of a moving block; 0 when its row is missing.
-Value WaypointCount(const Value& block) {
-    return Cell(self[movingPoints].get(), of(block)[num].get(), 1);
+Value BlockWaypointCount(const Value& block) {
+    return panel::GuardedCell(self[movingPoints].get(), of(block)[num].get(), 1);
 }
 
 // Removes the first row of inst's triggeredObjects that names `target`.
 void UnlinkTriggered(const Value& inst, const Value& target) {
     const Value list = of(inst)[triggeredObjects].get();
-    for (Value j = 0; j < Rows(list); j += 1) {
-        if (Cell(list, j, 0, Value()) == target) {
+    for (Value j = 0; j < panel::Rows(list); j += 1) {
+        if (panel::GuardedCell(list, j, 0, Value()) == target) {
             of(inst)[triggeredObjects] = delete_from_array(list, j, -1);
             return;
         }
@@ -48,8 +40,8 @@ void UnlinkTriggered(const Value& inst, const Value& target) {
 // Removes the first row of inst's causeObjects that names `target`.
 void UnlinkCause(const Value& inst, const Value& target) {
     const Value list = of(inst)[causeObjects].get();
-    for (Value k = 0; k < Rows(list); k += 1) {
-        if (Cell(list, k, 0, Value()) == target) {
+    for (Value k = 0; k < panel::Rows(list); k += 1) {
+        if (panel::GuardedCell(list, k, 0, Value()) == target) {
             of(inst)[causeObjects] = delete_from_array(list, k, -1);
             return;
         }
@@ -60,7 +52,7 @@ void UnlinkCause(const Value& inst, const Value& target) {
 // 0..largest, wrapping; a stale value outside that range lands inside it.
 Value Stepped(const Value& v, bool left, const Value& largest) {
     const Value stepped = left ? dec(v, 1, largest, 0) : inc(v, 1, largest, 0);
-    return Within(stepped, 0, largest);
+    return panel::Within(stepped, 0, largest);
 }
 
 // Dims an instance that cannot be picked, and the waypoints of a moving one.
@@ -69,9 +61,9 @@ void Dim(const Value& inst) {
     if (!truthy(is_moving_object(of(inst)[object_index].get()))) return;
     const Value table = self[movingPoints].get();
     const Value n = of(inst)[num].get();
-    const Value count = Cell(table, n, 1);
+    const Value count = panel::GuardedCell(table, n, 1);
     for (Value m = 2; m <= count + 1; m += 1) {
-        const Value point = Cell(table, n, m, kNoone);
+        const Value point = panel::GuardedCell(table, n, m, kNoone);
         if (truthy(bi::instance_exists(point))) of(point)[image_alpha] = kDimmed;
     }
 }
@@ -102,7 +94,7 @@ void StartCauseSelection(const Value& cur, const Value& causeCount) {
         if (hub) {
             const Value causes = of(cur)[causeObjects].get();
             for (Value k = 0; k < causeCount; k += 1)
-                if (Cell(causes, k, 0, Value()) == inst) {
+                if (panel::GuardedCell(causes, k, 0, Value()) == inst) {
                     eligible = false;
                     break;
                 }
@@ -110,7 +102,7 @@ void StartCauseSelection(const Value& cur, const Value& causeCount) {
             eligible = false;
         }
         if (eligible && IsTrigger(inst) &&
-            Rows(of(inst)[triggeredObjects].get()) >= max_value(get_object_info(inst, 1), 0))
+            panel::Rows(of(inst)[triggeredObjects].get()) >= max_value(get_object_info(inst, 1), 0))
             eligible = false;
         if (!eligible) Dim(inst);
     }
@@ -128,7 +120,7 @@ void StartTriggerSelection(const Value& cur, const Value& triggeredCount) {
         bool eligible = true;
         const Value listed = of(cur)[triggeredObjects].get();
         for (Value k = 0; k < triggeredCount; k += 1)
-            if (Cell(listed, k, 0, Value()) == inst) {
+            if (panel::GuardedCell(listed, k, 0, Value()) == inst) {
                 eligible = false;
                 break;
             }
@@ -145,8 +137,8 @@ void StartTriggerSelection(const Value& cur, const Value& triggeredCount) {
 // the row's boxes holds the mouse.
 bool CauseRow(const Value& cur, const Value& i, const Value& panelX, const Value& rowTop) {
     const bool hub = IsA(cur, obj::obj_triggerHub);
-    const Value c = hub ? Cell(of(cur)[causeObjects].get(), i, 0, kNoone) : of(cur)[causeObject].get();
-    if (In(panelX + 133, rowTop, panelX + 140, rowTop + 7)) {
+    const Value c = hub ? panel::GuardedCell(of(cur)[causeObjects].get(), i, 0, kNoone) : of(cur)[causeObject].get();
+    if (in_gui(panelX + 133, rowTop, panelX + 140, rowTop + 7)) {
         if (truthy(bi::instance_exists(c)) && IsTrigger(c)) UnlinkTriggered(c, cur);
         if (hub)
             of(cur)[causeObjects] = delete_from_array(of(cur)[causeObjects].get(), i, -1);
@@ -154,13 +146,13 @@ bool CauseRow(const Value& cur, const Value& i, const Value& panelX, const Value
             of(cur)[causeObject] = kNoone;
         return true;
     }
-    const bool left = In(panelX + 20, rowTop + 12, panelX + 27, rowTop + 19);
-    if (!left && !In(panelX + 123, rowTop + 12, panelX + 130, rowTop + 19)) return false;
+    const bool left = in_gui(panelX + 20, rowTop + 12, panelX + 27, rowTop + 19);
+    if (!left && !in_gui(panelX + 123, rowTop + 12, panelX + 130, rowTop + 19)) return false;
     if (!truthy(bi::instance_exists(c))) return true;
-    const Value v = hub ? Cell(of(cur)[causeObjects].get(), i, 1) : of(cur)[causeType].get();
+    const Value v = hub ? panel::GuardedCell(of(cur)[causeObjects].get(), i, 1) : of(cur)[causeType].get();
     Value largest;
     if (truthy(is_moving_object(of(c)[object_index].get()))) {
-        Value n = WaypointCount(c);
+        Value n = BlockWaypointCount(c);
         if (IsA(c, obj::obj_movingDestroy) || IsA(c, obj::obj_movingVanish)) n += 1;
         largest = n - 1;
     } else if (IsA(c, obj::obj_cpuSpawn)) {
@@ -178,8 +170,8 @@ bool CauseRow(const Value& cur, const Value& i, const Value& panelX, const Value
 
 // A press on triggered row j; false when none of its boxes holds the mouse.
 bool TriggeredRow(const Value& cur, const Value& j, const Value& panelX, const Value& rowTop) {
-    const Value o = Cell(of(cur)[triggeredObjects].get(), j, 0, kNoone);
-    if (In(panelX + 133, rowTop, panelX + 140, rowTop + 7)) {
+    const Value o = panel::GuardedCell(of(cur)[triggeredObjects].get(), j, 0, kNoone);
+    if (in_gui(panelX + 133, rowTop, panelX + 140, rowTop + 7)) {
         if (truthy(bi::instance_exists(o))) {
             if (IsA(o, obj::obj_triggerChain)) {
                 if (of(o)[causeObject].get() == cur) {
@@ -193,19 +185,19 @@ bool TriggeredRow(const Value& cur, const Value& j, const Value& panelX, const V
         of(cur)[triggeredObjects] = delete_from_array(of(cur)[triggeredObjects].get(), j, -1);
         return true;
     }
-    const bool left = In(panelX + 20, rowTop + 12, panelX + 27, rowTop + 19);
-    if (!left && !In(panelX + 123, rowTop + 12, panelX + 130, rowTop + 19)) return false;
+    const bool left = in_gui(panelX + 20, rowTop + 12, panelX + 27, rowTop + 19);
+    if (!left && !in_gui(panelX + 123, rowTop + 12, panelX + 130, rowTop + 19)) return false;
     if (!truthy(bi::instance_exists(o))) return true;
     Value largest;
     if (IsA(o, obj::obj_movingVanish))
-        largest = 4 + WaypointCount(o);
+        largest = 4 + BlockWaypointCount(o);
     else if (truthy(is_moving_object(of(o)[object_index].get())))
-        largest = 2 + WaypointCount(o);
+        largest = 2 + BlockWaypointCount(o);
     else if (IsA(o, obj::obj_door) || IsA(o, obj::obj_blockHide) || IsA(o, obj::obj_blockVanish))
         largest = 1;
     else
         return true;
-    of(cur)[triggeredObjects](j, 1) = Stepped(Cell(of(cur)[triggeredObjects].get(), j, 1), left, largest);
+    of(cur)[triggeredObjects](j, 1) = Stepped(panel::GuardedCell(of(cur)[triggeredObjects].get(), j, 1), left, largest);
     return true;
 }
 
@@ -231,9 +223,9 @@ ZDL_SCRIPT(trigger_options_step) {
 
     if (event == 0) {
         const Value limit = max_value(self[blockType], 0);
-        const Value triggeredCount = Rows(of(cur)[triggeredObjects].get());
+        const Value triggeredCount = panel::Rows(of(cur)[triggeredObjects].get());
         const Value triggeredHeight = 24 * triggeredCount - 5 + (triggeredCount < limit ? 12 : 0);
-        const Value scrollFrac = Within(self[scrollPos2].get() / 100, 0, 1);
+        const Value scrollFrac = panel::Within(self[scrollPos2].get() / 100, 0, 1);
         Value causeHeight = 0;
         Value causeCount = 0;
         bool causeAdd = false;
@@ -242,20 +234,20 @@ ZDL_SCRIPT(trigger_options_step) {
             causeCount = truthy(bi::instance_exists(of(cur)[causeObject].get())) ? 1 : 0;
             causeAdd = causeCount == 0;
         } else if (hub) {
-            causeCount = Rows(of(cur)[causeObjects].get());
+            causeCount = panel::Rows(of(cur)[causeObjects].get());
             causeAdd = causeCount < limit;
         }
         if (hub || chain) causeHeight = 24 * causeCount + 23 + (causeAdd ? 12 : 0);
         const Value scrollOffset = bi::round(bi::max(causeHeight + 18 + triggeredHeight - listH, 0) * scrollFrac);
 
-        if (In(panelX + 10, listTop, panelX + 10 + listW, listTop + listH)) {
+        if (in_gui(panelX + 10, listTop, panelX + 10 + listW, listTop + listH)) {
             if (hub || chain) {
                 for (Value i = 0; i < causeCount; i += 1) {
                     if (!(18 + 24 * i - scrollOffset < listH && 18 + 24 * (i + 1) - scrollOffset >= 0)) continue;
                     if (CauseRow(cur, i, panelX, listTop + 18 + 24 * i - scrollOffset)) return 0;
                 }
                 const Value addTop = listTop + 18 + 24 * causeCount - scrollOffset;
-                if (causeAdd && In(panelX + 133, addTop, panelX + 140, addTop + 7)) {
+                if (causeAdd && in_gui(panelX + 133, addTop, panelX + 140, addTop + 7)) {
                     StartCauseSelection(cur, causeCount);
                     return 0;
                 }
@@ -266,11 +258,11 @@ ZDL_SCRIPT(trigger_options_step) {
                 if (TriggeredRow(cur, j, panelX, listTop + top)) return 0;
             }
             const Value addTop = listTop + causeHeight + 18 + 24 * triggeredCount - scrollOffset;
-            if (triggeredCount < limit && In(panelX + 133, addTop, panelX + 140, addTop + 7))
+            if (triggeredCount < limit && in_gui(panelX + 133, addTop, panelX + 140, addTop + 7))
                 StartTriggerSelection(cur, triggeredCount);
             return 0;
         }
-        if (In(bi::display_get_gui_width() - 10, listTop, bi::display_get_gui_width(), listTop + listH)) {
+        if (in_gui(bi::display_get_gui_width() - 10, listTop, bi::display_get_gui_width(), listTop + listH)) {
             self[clickedScroll2] = 1;
             self[scrollPos2] = bi::min(bi::max(my - listTop - 7.5, 0) / (listH - 15), 1) * 100;
         }
@@ -291,7 +283,7 @@ ZDL_SCRIPT(trigger_options_step) {
         }
         return 0;
     }
-    if (cancel && In(panelX + 10, listTop, panelX + 150, listTop + 19)) {
+    if (cancel && in_gui(panelX + 10, listTop, panelX + 150, listTop + 19)) {
         self[inputLock] = 0;
         for (CInstance* i : with(obj::obj_parentGame)) {
             (void)i;

@@ -15,11 +15,11 @@ namespace {
 
 bool WholeIn(const Value& v, const Value& end) { return v.is_number() && v >= 0 && v < end && v == bi::floor(v); }
 
-Value Rows() { return bi::array_height_2d(self[customObjects]); }
+Value VariantRows() { return bi::array_height_2d(self[customObjects]); }
 
 // The row's column `column` when the row has it.
 bool HasCell(const Value& row, int column) {
-    return truthy(bi::is_array(self[customObjects])) && WholeIn(row, Rows()) &&
+    return truthy(bi::is_array(self[customObjects])) && WholeIn(row, VariantRows()) &&
            bi::array_length_2d(self[customObjects], row) > column;
 }
 
@@ -41,7 +41,7 @@ void RunEditor(const Value& x, const Value& y, const Value& w, const Value& h, i
 void Cancel() {
     self[inputLock] = 0;
     if (truthy(self[newCustom])) {
-        self[customObjects] = delete_from_array(self[customObjects], Rows() - 1, -1);
+        self[customObjects] = delete_from_array(self[customObjects], VariantRows() - 1, -1);
         // The removed row was currentCustom: go back to the variant the list
         // shows, so a placement never reads the row that is gone.
         const bool listVariant = self[blockPart] >= self[objectParts][self[blockType]];
@@ -90,7 +90,7 @@ void SaveEdited(const Value& r) {
     if (self[inputLock] != 5) return;
     std::vector<Value> enemyRows;
     if (truthy(bi::is_array(self[customObjects])))
-        for (Value i = 0; i < Rows(); i += 1)
+        for (Value i = 0; i < VariantRows(); i += 1)
             if (HasCell(i, 0) && Co(i, 0) == 14) enemyRows.push_back(i);
     const Value builtIn = self[objectParts][14];
     const Value width = bi::array_length_2d(self[customObjects], r);

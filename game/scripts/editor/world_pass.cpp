@@ -2,6 +2,7 @@
 // picks, places, links, works the selection's handles, drags and stretches;
 // the right button deletes; Q and E turn; the middle button or Space pans and
 // the wheel zooms; then the selection's overlap check and the view bound.
+#include "game/kit/constants.h"
 #include "game/kit/kit.h"
 #include "game/resources.h"
 #include "game/scripts/editor/editor.h"
@@ -13,9 +14,8 @@ namespace game {
 
 namespace {
 
-constexpr int kNoone = -4;
 constexpr int kLeft = 1, kRight = 2, kMiddle = 3;
-constexpr int kShift = 16, kSpace = 32, kKeyE = 69, kKeyQ = 81;
+constexpr int kSpace = 32, kKeyE = 69, kKeyQ = 81;
 // The view's extra margin beyond the border.
 constexpr int kViewMargin = 64;
 
@@ -188,7 +188,7 @@ void LeftHold() {
 // Shift is held).
 void RightDelete(bool onMenu, bool onMap) {
     const bool press = truthy(bi::mouse_check_button_pressed(kRight)) ||
-                       (truthy(bi::mouse_check_button(kRight)) && truthy(bi::keyboard_check(kShift)));
+                       (truthy(bi::mouse_check_button(kRight)) && truthy(bi::keyboard_check(vk_shift)));
     if (!press || onMenu || !onMap) return;
     const Value p = get_click_priority();
     if (p != kNoone) destroy_editor_object(p);

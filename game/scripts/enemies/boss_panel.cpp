@@ -1,5 +1,6 @@
 // The boss's status panel: a two-layer health bar up to 200 and an energy
 // bar, or its damage number, with bars that lag behind the real values.
+#include "game/kit/constants.h"
 #include "game/kit/kit.h"
 #include "game/resources.h"
 #include "game/scripts/enemies/enemies.h"
@@ -8,12 +9,8 @@
 namespace game::enemies {
 namespace {
 
-constexpr int kWhite = 16777215;
-constexpr int kRed = 255;
 constexpr int kBlue = 16711680;
-constexpr int kOrange = 4235519;
 constexpr int kDarkRed = 128;
-constexpr int kBlack = 0;
 
 void Fog(const Value& colour) { bi::d3d_set_fog(true, colour, 0, 0); }
 void FogOff() { bi::d3d_set_fog(false, kWhite, 0, 0); }

@@ -2,6 +2,7 @@
 // team, keep it as the target while it is seen within 256 or for 300 runs
 // after, close in on it within 600, and shield or strike at close range.
 // Every run starts from cleared inputs.
+#include "game/kit/constants.h"
 #include "game/kit/kit.h"
 #include "game/resources.h"
 #include "game/scripts/enemies/enemies.h"
@@ -9,8 +10,6 @@
 
 namespace game::enemies {
 namespace {
-
-constexpr int kNoone = -4;
 
 // A box that no longer exists counts as not active.
 bool BoxActive(const Value& box) { return truthy(bi::instance_exists(box)) && of(box)[active] == 1; }

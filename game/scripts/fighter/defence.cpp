@@ -8,16 +8,16 @@
 namespace game {
 
 namespace {
-bool set(const kit::VarRef& v) { return chain_true(v); }
+using fighter::Flag;
 }  // namespace
 
 ZDL_SCRIPT(scr_Drassel_initiate_defense) {
-    if (!(set(self[cancel]) && self[state] != self[Ledge])) return 0;
+    if (!(Flag(self[cancel]) && self[state] != self[Ledge])) return 0;
 
     // Air dodge.
-    if (set(self[uAirDash]) &&
-        (set(self[kAirDashLeft]) || set(self[kAirDashRight]) || set(self[kAirDashUp]) || set(self[kAirDashDown])) &&
-        ((!truthy(self[onGround]) && set(self[cancel])) || self[state] == self[Jump0]) &&
+    if (Flag(self[uAirDash]) &&
+        (Flag(self[kAirDashLeft]) || Flag(self[kAirDashRight]) || Flag(self[kAirDashUp]) || Flag(self[kAirDashDown])) &&
+        ((!truthy(self[onGround]) && Flag(self[cancel])) || self[state] == self[Jump0]) &&
         !truthy(self[disableAirDefend]) && !truthy(self[attacking]) && self[state] != self[Slide]) {
         self[kDefendPressBuffer] = 0;
         self[state] = self[Slide];
@@ -26,20 +26,21 @@ ZDL_SCRIPT(scr_Drassel_initiate_defense) {
     }
 
     // Roll.
-    if (set(self[uDodge]) && set(self[onGround]) && set(self[cancel]) && (set(self[kRollL]) || set(self[kRollR]))) {
+    if (Flag(self[uDodge]) && Flag(self[onGround]) && Flag(self[cancel]) &&
+        (Flag(self[kRollL]) || Flag(self[kRollR]))) {
         self[state] = self[Roll];
         self[image_index] = 0;
         self[kDefendPressBuffer] = 0;
         return 0;
     }
 
-    if (!((set(self[onGround]) || self[uAirDefend] != Value(0)) && self[state] != self[Jump0])) return 0;
+    if (!((Flag(self[onGround]) || self[uAirDefend] != Value(0)) && self[state] != self[Jump0])) return 0;
 
     // Spot dodge, on the ground with a waiting down press, or in the air
     // where the fighter's air defence is the dodge.
-    if ((set(self[uSpotDodge]) && set(self[onGround]) && set(self[kDefendPressBuffer]) &&
-         set(self[kDownPressBuffer])) ||
-        (!truthy(self[onGround]) && self[uAirDefend] == Value(2) && set(self[kDefendPressBuffer]) &&
+    if ((Flag(self[uSpotDodge]) && Flag(self[onGround]) && Flag(self[kDefendPressBuffer]) &&
+         Flag(self[kDownPressBuffer])) ||
+        (!truthy(self[onGround]) && self[uAirDefend] == Value(2) && Flag(self[kDefendPressBuffer]) &&
          !truthy(self[disableAirDefend]))) {
         kit::of(self[hurtBox])[active] = 0;
         kit::of(self[hurtBox])[invulnTimer] = 10;
@@ -51,9 +52,9 @@ ZDL_SCRIPT(scr_Drassel_initiate_defense) {
     }
 
     // Shield.
-    if (set(self[uShield]) && set(self[kDefendHold]) &&
-        (self[state] == self[Walk] || !(set(self[kLeftHold]) || set(self[kRightHold]))) &&
-        (set(self[onGround]) || (self[uAirDefend] == Value(1) && !truthy(self[disableAirDefend])))) {
+    if (Flag(self[uShield]) && Flag(self[kDefendHold]) &&
+        (self[state] == self[Walk] || !(Flag(self[kLeftHold]) || Flag(self[kRightHold]))) &&
+        (Flag(self[onGround]) || (self[uAirDefend] == Value(1) && !truthy(self[disableAirDefend])))) {
         scr_sound(snd::snd_shieldOn);
         self[state] = self[Defend];
         self[image_index] = 0;

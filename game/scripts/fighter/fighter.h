@@ -35,6 +35,9 @@ namespace fighter {
 // The empty instance id.
 inline constexpr double kNoone = -4;
 
+// One operand of an and/or chain: true when its integer part is at least 1.
+inline bool Flag(const kit::VarRef& v) { return chain_true(v); }
+
 // The live instance an id names, nullptr when none does.
 CInstance* InstanceOf(const Value& id);
 

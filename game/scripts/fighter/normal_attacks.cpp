@@ -9,11 +9,11 @@ namespace game {
 
 namespace {
 
-bool set(const kit::VarRef& v) { return chain_true(v); }
+using fighter::Flag;
 
 // The attack when its move flag allows it, else the refusal sound.
 void Choose(kit::OwnVar attack, kit::OwnVar allowed) {
-    if (set(self[allowed])) {
+    if (Flag(self[allowed])) {
         self[state] = self[attack];
         self[image_index] = 0;
     } else {
@@ -24,8 +24,8 @@ void Choose(kit::OwnVar attack, kit::OwnVar allowed) {
 // A direction pressed just before the attack, with the analog control
 // untouched or pushed to its rim.
 bool SmashPress(bool direction) {
-    return !truthy(self[kWalkHold]) && set(self[kAttackPressBuffer]) && direction &&
-           (set(self[kAnalogLeftDead]) || set(self[kAnalogLeftEdge]));
+    return !truthy(self[kWalkHold]) && Flag(self[kAttackPressBuffer]) && direction &&
+           (Flag(self[kAnalogLeftDead]) || Flag(self[kAnalogLeftEdge]));
 }
 
 bool FacingRight() { return self[facing] == Value(1); }
@@ -35,9 +35,9 @@ void Ground() {
         Choose(RunAttack, uRunAttack);
         return;
     }
-    if (set(self[kCritUpPressBuffer]) || (set(self[kCritPressBuffer]) && set(self[kUpHold])) ||
-        SmashPress(set(self[kUpPressBuffer]))) {
-        if (set(self[uUpAttackCrit])) {
+    if (Flag(self[kCritUpPressBuffer]) || (Flag(self[kCritPressBuffer]) && Flag(self[kUpHold])) ||
+        SmashPress(Flag(self[kUpPressBuffer]))) {
+        if (Flag(self[uUpAttackCrit])) {
             scr_sound(snd::snd_critCharge);
             self[state] = self[UpAttackCrit];
             self[image_index] = 0;
@@ -46,9 +46,9 @@ void Ground() {
         }
         return;
     }
-    if (set(self[kCritDownPressBuffer]) || (set(self[kCritPressBuffer]) && set(self[kDownHold])) ||
-        SmashPress(set(self[kDownPressBuffer]))) {
-        if (set(self[uDownAttackCrit])) {
+    if (Flag(self[kCritDownPressBuffer]) || (Flag(self[kCritPressBuffer]) && Flag(self[kDownHold])) ||
+        SmashPress(Flag(self[kDownPressBuffer]))) {
+        if (Flag(self[uDownAttackCrit])) {
             scr_sound(snd::snd_critCharge);
             self[state] = self[DownAttackCrit];
             self[image_index] = 0;
@@ -57,17 +57,17 @@ void Ground() {
         }
         return;
     }
-    if (set(self[kCritLeftPressBuffer]) || set(self[kCritRightPressBuffer]) || set(self[kCritPressBuffer]) ||
-        SmashPress(set(self[kLeftPressBuffer]) || set(self[kRightPressBuffer]))) {
-        if (set(self[uSideAttackCrit])) {
+    if (Flag(self[kCritLeftPressBuffer]) || Flag(self[kCritRightPressBuffer]) || Flag(self[kCritPressBuffer]) ||
+        SmashPress(Flag(self[kLeftPressBuffer]) || Flag(self[kRightPressBuffer]))) {
+        if (Flag(self[uSideAttackCrit])) {
             scr_sound(snd::snd_critCharge);
-            if (set(self[kRightHold]) || set(self[kCritRightPressBuffer])) self[facing] = 1;
-            else if (set(self[kLeftHold]) || set(self[kCritLeftPressBuffer])) self[facing] = -1;
+            if (Flag(self[kRightHold]) || Flag(self[kCritRightPressBuffer])) self[facing] = 1;
+            else if (Flag(self[kLeftHold]) || Flag(self[kCritLeftPressBuffer])) self[facing] = -1;
             self[state] = self[SideAttackCrit];
             self[image_index] = 0;
-        } else if (set(self[uSideAttack])) {
-            if (set(self[kRightHold]) || set(self[kCritRightPressBuffer])) self[facing] = 1;
-            if (set(self[kLeftHold]) || set(self[kCritLeftPressBuffer])) self[facing] = -1;
+        } else if (Flag(self[uSideAttack])) {
+            if (Flag(self[kRightHold]) || Flag(self[kCritRightPressBuffer])) self[facing] = 1;
+            if (Flag(self[kLeftHold]) || Flag(self[kCritLeftPressBuffer])) self[facing] = -1;
             self[state] = self[SideAttack];
             self[image_index] = 0;
         } else {
@@ -79,8 +79,8 @@ void Ground() {
         Choose(UpAttack, uUpAttack);
     } else if (truthy(self[kDownHold])) {
         Choose(DownAttack, uDownAttack);
-    } else if (set(self[kLeftHold]) || set(self[kRightHold])) {
-        if (set(self[uSideAttack])) {
+    } else if (Flag(self[kLeftHold]) || Flag(self[kRightHold])) {
+        if (Flag(self[uSideAttack])) {
             if (truthy(self[kRightHold])) self[facing] = 1;
             if (truthy(self[kLeftHold])) self[facing] = -1;
             self[state] = self[SideAttack];
@@ -94,11 +94,11 @@ void Ground() {
 }
 
 void InAir() {
-    const bool left = set(self[kLeftHold]) || set(self[kCritLeftPressBuffer]);
-    const bool right = set(self[kRightHold]) || set(self[kCritRightPressBuffer]);
-    if (set(self[kUpHold]) || set(self[kCritUpPressBuffer])) {
+    const bool left = Flag(self[kLeftHold]) || Flag(self[kCritLeftPressBuffer]);
+    const bool right = Flag(self[kRightHold]) || Flag(self[kCritRightPressBuffer]);
+    if (Flag(self[kUpHold]) || Flag(self[kCritUpPressBuffer])) {
         Choose(UpAirAttack, uUpAirAttack);
-    } else if (set(self[kDownHold]) || set(self[kCritDownPressBuffer])) {
+    } else if (Flag(self[kDownHold]) || Flag(self[kCritDownPressBuffer])) {
         Choose(DownAirAttack, uDownAirAttack);
     } else if ((!FacingRight() && left) || (FacingRight() && right)) {
         Choose(FrontAirAttack, uFrontAirAttack);

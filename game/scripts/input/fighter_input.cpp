@@ -64,7 +64,7 @@ constexpr Action kActions[18] = {
 // Press-buffer windows in the same order.
 constexpr int kWindows[18] = {7, 7, 7, 7, 8, 10, 10, 10, 10, 10, 10, 10, 10, 10, 10, 10, 10, 10};
 
-bool Set(const Value& v) { return v >= Value(1); }
+bool AtLeastOne(const Value& v) { return v >= Value(1); }
 
 bool InWalkBand(const Value& a) { return bi::abs(a) > self[deadzone] && bi::abs(a) < self[edgezone]; }
 
@@ -76,7 +76,7 @@ AnalogDirections AnalogStep(bool left, const Value& h, const Value& v) {
     const kit::OwnVar deadVar = left ? kAnalogLeftDead : kAnalogRightDead;
     const kit::OwnVar edgeVar = left ? kAnalogLeftEdge : kAnalogRightEdge;
     const kit::OwnVar angleVar = left ? kAnalogLeftAngle : kAnalogRightAngle;
-    const bool wasDead = Set(self[deadVar]);
+    const bool wasDead = AtLeastOne(self[deadVar]);
     const Value m = bi::sqrt(bi::sqr(h) + bi::sqr(v));
     self[deadVar] = m <= self[deadzone] ? 1 : 0;
     self[edgeVar] = m >= self[edgezone] ? 1 : 0;
@@ -116,7 +116,7 @@ void ShiftHistory() {
 void UpdatePressBuffers() {
     for (int i = 0; i < 18; ++i) {
         const Action& a = kActions[i];
-        if (Set(self[a.press])) {
+        if (AtLeastOne(self[a.press])) {
             self[a.buffer] = 1;
         } else if (self[a.buffer] > Value(0)) {
             self[a.buffer] += 1;
@@ -127,14 +127,14 @@ void UpdatePressBuffers() {
 
 void DeriveInputs() {
     bool any = false;
-    for (const Action& a : kActions) any = any || Set(self[a.press]);
+    for (const Action& a : kActions) any = any || AtLeastOne(self[a.press]);
     self[kAnyPress] = any ? 1 : 0;
-    const bool defendHold = Set(self[kDefendHold]);
+    const bool defendHold = AtLeastOne(self[kDefendHold]);
     const bool defendBuffer = self[kDefendPressBuffer] != Value(0);
-    self[kRollR] = defendHold && self[kRightPressBuffer] != Value(0) && !Set(self[kDownHold]) ? 1 : 0;
-    self[kRollL] = defendHold && self[kLeftPressBuffer] != Value(0) && !Set(self[kDownHold]) ? 1 : 0;
+    self[kRollR] = defendHold && self[kRightPressBuffer] != Value(0) && !AtLeastOne(self[kDownHold]) ? 1 : 0;
+    self[kRollL] = defendHold && self[kLeftPressBuffer] != Value(0) && !AtLeastOne(self[kDownHold]) ? 1 : 0;
     auto dash = [&](kit::OwnVar buffer, kit::OwnVar hold) {
-        return (defendHold && self[buffer] != Value(0)) || (defendBuffer && Set(self[hold])) ? 1 : 0;
+        return (defendHold && self[buffer] != Value(0)) || (defendBuffer && AtLeastOne(self[hold])) ? 1 : 0;
     };
     self[kAirDashRight] = dash(kRightPressBuffer, kRightHold);
     self[kAirDashLeft] = dash(kLeftPressBuffer, kLeftHold);

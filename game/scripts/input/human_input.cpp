@@ -1,6 +1,7 @@
 // The human fighter's input reader: the controls table of the control setup,
 // the pad's analog controls and the Enter and Escape keys, turned into the
 // fighter's holds, presses, press buffers and derived requests.
+#include "game/kit/constants.h"
 #include "game/resources.h"
 #include "game/scripts/controls/controls.h"
 #include "game/scripts/input/input.h"
@@ -8,9 +9,6 @@
 namespace game {
 
 namespace {
-
-constexpr int gp_axislh = 32785, gp_axislv = 32786, gp_axisrh = 32787, gp_axisrv = 32788;
-constexpr int vk_enter = 13, vk_escape = 27;
 
 // The axis number of a joypad axis binding.
 Value AxisOf(const Value& code) { return div(code - 100, 10); }

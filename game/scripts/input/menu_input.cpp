@@ -1,5 +1,6 @@
 // Menu input: one input source per call (player slots 0 to 3, the keyboard
 // at 4) into the caller's nine menu inputs, with the analog menu flick.
+#include "game/kit/constants.h"
 #include "game/resources.h"
 #include "game/scripts/controls/controls.h"
 #include "game/scripts/input/input.h"
@@ -7,10 +8,6 @@
 namespace game {
 
 namespace {
-
-constexpr int gp_face1 = 32769, gp_face3 = 32771, gp_face4 = 32772, gp_start = 32778;
-constexpr int gp_axislh = 32785, gp_axislv = 32786, gp_axisrv = 32788;
-constexpr int vk_enter = 13, vk_escape = 27;
 
 constexpr kit::OwnVar kMenuInputs[9] = {kup, kdown, kleft, kright, accept, decline, copy, face, kstart};
 

@@ -12,9 +12,9 @@ namespace {
 // Most rows one burst lays out.
 constexpr double kMostFragments = 31999;
 
-constexpr int kX = 0, kY = 1, kHSpeed = 2, kVSpeed = 3, kAngle = 4, kFrame = 5, kScale = 6, kAlive = 7;
+constexpr int kPosX = 0, kPosY = 1, kHSpeed = 2, kVSpeed = 3, kAngle = 4, kFrame = 5, kScale = 6, kAlive = 7;
 
-bool found(const Value& x, const Value& y, int object) {
+bool CollidesAt(const Value& x, const Value& y, int object) {
     return bi::collision_point(x, y, object, false, false) != -4;
 }
 
@@ -56,8 +56,8 @@ void debris_burst() {
     for (Value i = 0; i < nx; i += 1) {
         for (Value j = 0; j < ny; j += 1) {
             const Value k = i * ny + j;
-            self[part](k, kX) = self[x] + cw * i + bi::random(cw);
-            self[part](k, kY) = self[y] + ch * j + bi::random(ch);
+            self[part](k, kPosX) = self[x] + cw * i + bi::random(cw);
+            self[part](k, kPosY) = self[y] + ch * j + bi::random(ch);
             self[part](k, kHSpeed) = bi::random_range(self[vx] * 0.5, self[vx] * 1.5);
             self[part](k, kVSpeed) = bi::random_range(self[vy] * 0.5, self[vy] * 1.5);
             self[part](k, kAngle) = bi::random(360);
@@ -82,21 +82,21 @@ void debris_draw() {
         if (p(kAlive) == 0) continue;
         n += 1;
         p(kHSpeed) = bi::lerp(p(kHSpeed), 0, 0.02);
-        p(kX) += p(kHSpeed);
+        p(kPosX) += p(kHSpeed);
         p(kVSpeed) = bi::lerp(p(kVSpeed), 8, 0.01);
-        p(kY) += p(kVSpeed);
+        p(kPosY) += p(kVSpeed);
         p(kAngle) += bi::random(20);
-        const Value px = p(kX), py = p(kY);
-        if (found(px, py + 1, obj::obj_parentJumpThru) || found(px, py + 1, obj::obj_block)) {
+        const Value px = p(kPosX), py = p(kPosY);
+        if (CollidesAt(px, py + 1, obj::obj_parentJumpThru) || CollidesAt(px, py + 1, obj::obj_block)) {
             p(kVSpeed) *= bi::random(0.4) - 0.5;
-            p(kY) -= 1;
+            p(kPosY) -= 1;
             if (bi::abs(p(kVSpeed)) < 0.7) p(kAlive) = 0;
-        } else if (found(px - 1, py, obj::obj_block) || found(px + 1, py, obj::obj_block)) {
+        } else if (CollidesAt(px - 1, py, obj::obj_block) || CollidesAt(px + 1, py, obj::obj_block)) {
             p(kHSpeed) *= bi::random(0.4) - 0.5;
-            p(kX) += p(kHSpeed) * 2;
+            p(kPosX) += p(kHSpeed) * 2;
         }
-        bi::draw_sprite_ext(self[sprite], p(kFrame), p(kX), p(kY), p(kScale), p(kScale), p(kAngle), 16777215, 1);
-        if (p(kY) > self[room_height]) p(kAlive) = 0;
+        bi::draw_sprite_ext(self[sprite], p(kFrame), p(kPosX), p(kPosY), p(kScale), p(kScale), p(kAngle), 16777215, 1);
+        if (p(kPosY) > self[room_height]) p(kAlive) = 0;
     }
     pal_swap_reset();
     if (n < 1) bi::instance_destroy();

@@ -1,6 +1,7 @@
 // Damaging blocks and spikes: the numbers of their hits and their red
 // markings. The hurting itself is done by the terrain hit box that level
 // preparation gives each of them.
+#include "game/kit/constants.h"
 #include "game/resources.h"
 #include "game/scripts/flow/pending.h"
 #include "game/scripts/level/level.h"
@@ -9,8 +10,6 @@
 namespace game {
 
 namespace {
-
-constexpr double kRed = 255, kWhite = 16777215;
 
 void line(const Value& x1, const Value& y1, const Value& x2, const Value& y2) {
     bi::draw_rectangle(x1, y1, x2, y2, false);

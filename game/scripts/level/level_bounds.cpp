@@ -11,16 +11,16 @@ namespace game {
 namespace {
 
 // A slider from lo to the category's limit `limit`, moved by `unit`.
-LevelRange Slider(int first, double lo, int limit, double unit) {
+LevelRange SliderRange(int first, double lo, int limit, double unit) {
     return {lo - unit, editor_limit(first, limit) + unit, lo};
 }
 LevelRange Fixed(double lo, double hi) { return {lo, hi, lo}; }
 
 // The custom-enemy dialog: its rows by column.
 bool EnemyRange(int first, int c, LevelRange* r) {
-    if ((c >= 4 && c <= 16) || c == 29) *r = Slider(first, 0, c - 4, 0.01);
-    else if ((c >= 17 && c <= 22) || (c >= 24 && c <= 28) || (c >= 77 && c <= 82)) *r = Slider(first, 0, c - 4, 1);
-    else if (c == 31) *r = Slider(first, 0, 27, 0.1);
+    if ((c >= 4 && c <= 16) || c == 29) *r = SliderRange(first, 0, c - 4, 0.01);
+    else if ((c >= 17 && c <= 22) || (c >= 24 && c <= 28) || (c >= 77 && c <= 82)) *r = SliderRange(first, 0, c - 4, 1);
+    else if (c == 31) *r = SliderRange(first, 0, 27, 0.1);
     else if (c >= 32 && c <= 46) *r = Fixed(0, 255);  // colours; 35 to 37 the shade made from 32 to 34
     else if (c == 53) *r = Fixed(0, 2);
     else if (c == 30 || c == 47 || (c >= 49 && c <= 76) || c == 83 || c == 84) *r = Fixed(0, 1);
@@ -33,20 +33,20 @@ bool EnemyRange(int first, int c, LevelRange* r) {
 // The block variant editors and the spring's.
 bool BlockRange(int first, int c, LevelRange* r) {
     if (first == obj::obj_blockHit) {
-        if (c >= 4 && c <= 7) *r = Slider(first, 0, c - 4, 1);
+        if (c >= 4 && c <= 7) *r = SliderRange(first, 0, c - 4, 1);
         else if (c == 8) *r = Fixed(0, 1);
         else return false;
     } else if (first == obj::obj_blockDestroy) {
         if (c == 4) *r = Fixed(0, 1);
-        else if (c == 5) *r = Slider(first, 1, 0, 1);
+        else if (c == 5) *r = SliderRange(first, 1, 0, 1);
         else return false;
     } else if (first == obj::obj_blockVanish) {
         if (c == 4 || c == 5 || c == 7) *r = Fixed(0, 1);
-        else if (c == 6) *r = Slider(first, 0, 0, 3);
-        else if (c == 8) *r = Slider(first, 0, 1, 3);
+        else if (c == 6) *r = SliderRange(first, 0, 0, 3);
+        else if (c == 8) *r = SliderRange(first, 0, 1, 3);
         else return false;
     } else if (first == obj::obj_spring) {
-        if (c == 4) *r = Slider(first, 2, 0, 1);
+        if (c == 4) *r = SliderRange(first, 2, 0, 1);
         else return false;
     } else {
         return false;

@@ -12,7 +12,7 @@ namespace game {
 
 namespace {
 
-bool Ancestor(int kind, int parent) { return kit::truthy(bi::object_is_ancestor(kind, parent)) || kind == parent; }
+bool IsKind(int kind, int parent) { return kit::truthy(bi::object_is_ancestor(kind, parent)) || kind == parent; }
 
 double g_placed = 0;
 
@@ -61,16 +61,16 @@ struct KindCost {
 };
 
 KindCost kind_cost(int kind) {
-    if (Ancestor(kind, obj::obj_eneBoss0)) return {kBossBytes, kBossFrame};
+    if (IsKind(kind, obj::obj_eneBoss0)) return {kBossBytes, kBossFrame};
     if (Armed(kind)) return {kArmedFighterBytes, kArmedFighterFrame};
-    if (Ancestor(kind, obj::obj_parentPlayer)) return {kFighterBytes, kFighterFrame};
+    if (IsKind(kind, obj::obj_parentPlayer)) return {kFighterBytes, kFighterFrame};
     if (kind == obj::obj_spawn) return {kSpawnPointBytes, kSpawnPointFrame};
     if (kind == obj::obj_itemHead) return {kHeadItemBytes, kHeadItemFrame};
-    if (Ancestor(kind, obj::obj_item)) return {kItemBytes, kItemFrame};
+    if (IsKind(kind, obj::obj_item)) return {kItemBytes, kItemFrame};
     if (kind == obj::obj_spawnItem) return {kItemSpawnerBytes, kItemSpawnerFrame};
     if (kind == obj::obj_energyField || kind == obj::obj_healingField) return {kFieldBytes, kFieldFrame};
-    if (Ancestor(kind, obj::obj_target)) return {kTargetBytes, kTargetFrame};
-    if (level_is_moving_type(kind) || Ancestor(kind, obj::obj_blockHit) || Ancestor(kind, obj::obj_blockDestroy) ||
+    if (IsKind(kind, obj::obj_target)) return {kTargetBytes, kTargetFrame};
+    if (level_is_moving_type(kind) || IsKind(kind, obj::obj_blockHit) || IsKind(kind, obj::obj_blockDestroy) ||
         kind == obj::obj_cpuSpawn)
         return {kActiveObjectBytes, kActiveObjectFrame};
     if (kind == obj::obj_pushBlock) return {kStillObjectBytes, kPushBlockFrame};
@@ -79,7 +79,7 @@ KindCost kind_cost(int kind) {
 
 }  // namespace
 
-bool level_kind_painted(int kind) { return Ancestor(kind, obj::obj_decoration) && kind != obj::obj_decoration; }
+bool level_kind_painted(int kind) { return IsKind(kind, obj::obj_decoration) && kind != obj::obj_decoration; }
 
 double level_painted_pixels(double w, double h) {
     const auto side = [](double s) { return std::isfinite(s) && s > 0 ? std::fmin(s, kPaintedSideMax) : 0.0; };
@@ -102,7 +102,7 @@ void LevelObjectCount::add(int kind, double count) {
     }
     objects += count;
     bytes += each * count;
-    if (Ancestor(kind, obj::obj_parentPlayer)) {
+    if (IsKind(kind, obj::obj_parentPlayer)) {
         fighters += count;
         fighterBytes += each * count;
     } else if (kind == obj::obj_spawn) {

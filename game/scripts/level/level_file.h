@@ -12,6 +12,11 @@ namespace game {
 ZDL_DECLARE_SCRIPT(save_level)
 ZDL_DECLARE_SCRIPT(load_level)
 
+// The level files' helpers: a value as text (string()), and whether an
+// object descends from parent.
+inline Value Text(const Value& v) { return bi::string(v); }
+inline bool Ancestor(const Value& object, int parent) { return truthy(bi::object_is_ancestor(object, parent)); }
+
 // load_level's results besides 1 (loaded) and 0 (no file at the path): a
 // level refused, with nothing made or changed.
 inline constexpr double kLevelPastBudget = -1;  // more objects, or spawn points, than the game can hold

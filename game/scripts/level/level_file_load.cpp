@@ -31,10 +31,6 @@ namespace game {
 
 namespace {
 
-Value Text(const Value& v) { return bi::string(v); }
-
-bool Ancestor(const Value& object, int parent) { return truthy(bi::object_is_ancestor(object, parent)); }
-
 // A record's fields, split at ",", as far as its reader reads them: the
 // first `wanted` are kept (in place in the record's text), the others only
 // counted, within the first kRecordCounted characters. A field past the last
@@ -90,7 +86,7 @@ private:
     mutable std::vector<double> reals_;
 };
 
-bool Whole(double v) { return std::isfinite(v) && v == std::floor(v); }
+bool IsWhole(double v) { return std::isfinite(v) && v == std::floor(v); }
 
 // What one load leaves out, clamps or repairs: counted for the file's
 // summary line, the first few kept as its detail lines.
@@ -275,11 +271,11 @@ std::vector<Definition> ReadDefinitions(int entries) {
             Definition d{i, category, f.real(0), {}};
             const double part = f.real(1);
             const double parts = Ancestor(i, obj::obj_cpuPlayer) ? 5 : kCatalogueParts;
-            if (!Whole(part) || part < 0 || part >= parts) {
+            if (!IsWhole(part) || part < 0 || part >= parts) {
                 ReportLeftOut(where + ": part " + f.text(1) + " names no catalogue part; refused");
                 continue;
             }
-            if (!Whole(d.row) || d.row < 0 || d.row >= entries || taken.count(d.row) != 0) {
+            if (!IsWhole(d.row) || d.row < 0 || d.row >= entries || taken.count(d.row) != 0) {
                 ReportLeftOut(where + ": row " + f.text(0) + " is no free row below " + Text(entries) + "; refused");
                 continue;
             }
@@ -432,8 +428,8 @@ int LastField(int type) {
 }
 
 // A stored kind as its records are placed: what it reads and what it is.
-struct Kind {
-    explicit Kind(int t)
+struct LoadKind {
+    explicit LoadKind(int t)
         : type(t),
           last(LastField(t)),
           moving(level_is_moving_type(t)),
@@ -446,7 +442,7 @@ struct Kind {
 };
 
 // Why a record cannot be placed, or "" when it can.
-std::string Refusal(Load& L, const Kind& kind, const Fields& f) {
+std::string Refusal(Load& L, const LoadKind& kind, const Fields& f) {
     const int type = kind.type;
     const int last = kind.last;
     for (int j = 0; j <= last; ++j)
@@ -458,7 +454,7 @@ std::string Refusal(Load& L, const Kind& kind, const Fields& f) {
     if (type == obj::obj_movingPoint || kind.moving) {
         const double num = f.real(7);
         const double column = type == obj::obj_movingPoint ? f.real(8) + 2 : 1;
-        if (!Whole(num) || num < 0 || !Whole(column) || column < 1)
+        if (!IsWhole(num) || num < 0 || !IsWhole(column) || column < 1)
             return "its moving block or waypoint number is no whole number from 0";
         if (!L.waypoints.take(num, column)) return "its moving block or waypoint number is beyond the file's size";
     }
@@ -473,7 +469,7 @@ double Scale(const Place& where, double s) {
 }
 
 // Creates the object of one record and gives it the record's values.
-void PlaceRecord(Load& L, const Kind& kind, const Value& name, double n, const Fields& f) {
+void PlaceRecord(Load& L, const LoadKind& kind, const Value& name, double n, const Fields& f) {
     const int type = kind.type;
     const Place where(name, n);
     const std::string refusal = Refusal(L, kind, f);
@@ -605,8 +601,8 @@ void GiveSpawnersEnemies(const Value& table) {
     for (CInstance* s : with(obj::obj_cpuSpawn)) {
         (void)s;
         const double t = Value(self[spawnType]).real();
-        if (Whole(t) && t >= 0 && t < 5) continue;
-        if (!Whole(t) || t < 0 || t - 5 >= static_cast<double>(enemies.size())) {
+        if (IsWhole(t) && t >= 0 && t < 5) continue;
+        if (!IsWhole(t) || t < 0 || t - 5 >= static_cast<double>(enemies.size())) {
             Report(Value("enemy spawner ") + Text(self[editorID]) + ": spawn type " + Text(self[spawnType]) +
                    " names no enemy of this level; 0 used");
             self[spawnType] = 0;
@@ -761,11 +757,11 @@ bool WholeRow(const Value& old, double n, const std::vector<Value>& blocks, cons
         old.at(n, 0) != blocks[0])
         return false;
     const double count = old.at(n, 1).real();
-    if (!Whole(count) || count < 1 || static_cast<double>(points.size()) != count) return false;
+    if (!IsWhole(count) || count < 1 || static_cast<double>(points.size()) != count) return false;
     route->assign(points.size(), Value(-4));
     for (const Value& p : points) {
         const double k = Value(of(p)[kit::var::pos]).real();
-        if (!Whole(k) || k < 0 || k >= count || (*route)[static_cast<size_t>(k)] != -4) return false;
+        if (!IsWhole(k) || k < 0 || k >= count || (*route)[static_cast<size_t>(k)] != -4) return false;
         (*route)[static_cast<size_t>(k)] = p;
     }
     return true;
@@ -784,12 +780,12 @@ void MakeRoutesWhole() {
     for (const Value& b : InstancesOf(obj::obj_parentGame)) {
         if (!level_is_moving_type(Value(of(b)[object_index]).int32())) continue;
         const double n = Value(of(b)[kit::var::num]).real();
-        if (Whole(n) && n >= 0) blocksOf[n].push_back(b);
+        if (IsWhole(n) && n >= 0) blocksOf[n].push_back(b);
         others.push_back(b);
     }
     for (const Value& p : InstancesOf(obj::obj_movingPoint)) {
         const double n = Value(of(p)[kit::var::num]).real();
-        if (Whole(n) && n >= 0) pointsOf[n].push_back(p);
+        if (IsWhole(n) && n >= 0) pointsOf[n].push_back(p);
     }
 
     Value table = 0;
@@ -806,7 +802,7 @@ void MakeRoutesWhole() {
         }
         placed.insert(b.real());
         const double start = Value(of(b)[startingPoint]).real();
-        if (!Whole(start) || start < 0 || start > static_cast<double>(points.size() - 1)) {
+        if (!IsWhole(start) || start < 0 || start > static_cast<double>(points.size() - 1)) {
             Report(Named(b) + ": starting point " + Text(of(b)[startingPoint]) + " is no waypoint; 0 used");
             of(b)[startingPoint] = 0;
         }
@@ -1025,7 +1021,7 @@ double LoadLevel(const Value& path, bool editor, const Value& copy, bool tell) {
                 ReportLeftOut(name + ": " + Text(records) + " records of a kind no level places; left out");
             continue;
         }
-        const Kind kind(i);
+        const LoadKind kind(i);
         const size_t wanted = static_cast<size_t>(kind.last) + 1;
         const double bytes = level_object_bytes(i);
         for (const auto& [n, text] : section.records) {

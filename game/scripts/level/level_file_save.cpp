@@ -12,10 +12,6 @@ namespace game {
 
 namespace {
 
-Value Text(const Value& v) { return bi::string(v); }
-
-bool Ancestor(const Value& object, int parent) { return truthy(bi::object_is_ancestor(object, parent)); }
-
 // An instance a link may name: an existing placed object of a stored type.
 bool Linkable(const Value& inst) {
     if (!inst.is_number() || !truthy(bi::instance_exists(inst))) return false;
@@ -46,8 +42,8 @@ Value LinkList(const Value& table) {
 }
 
 // What save_level asks of a stored kind, asked once per kind.
-struct Kind {
-    explicit Kind(int n)
+struct SaveKind {
+    explicit SaveKind(int n)
         : object(n),
           enemy(Ancestor(n, obj::obj_cpuPlayer)),
           decoration(Ancestor(n, obj::obj_decoration)),
@@ -73,7 +69,7 @@ private:
 };
 
 // Column 1 of row `num` of the editor's movingPoints (the editor is other).
-Value WaypointCount(const Value& n) {
+Value RecordWaypointCount(const Value& n) {
     const Value table = other[movingPoints];
     if (!table.is_array() || !(n >= 0) || n >= bi::array_height_2d(table) || bi::array_length_2d(table, n) < 2)
         return 0;
@@ -127,7 +123,7 @@ void WriteCustoms(const std::vector<Value>& rows, const Value& name) {
 
 // The record of the placed object that runs it, with its links (the
 // editor is other). The object keeps the record's text in `str`.
-void WriteRecord(const Kind& kind, const Value& name, const Value& count) {
+void WriteRecord(const SaveKind& kind, const Value& name, const Value& count) {
     RecordText record;
     for (const Value& v : {Value(self[editorID]), Value(self[custom]), Value(self[x]), Value(self[y]),
                            Value(self[angle]), Value(self[image_xscale]), Value(self[image_yscale])})
@@ -182,7 +178,7 @@ void WriteRecord(const Kind& kind, const Value& name, const Value& count) {
         Append(self[mode]);
         Append(self[invert]);
         Append(self[movement]);
-        Append(WaypointCount(self[kit::var::num]));
+        Append(RecordWaypointCount(self[kit::var::num]));
         Append(self[startingPoint]);
     }
     self[str] = record.text();
@@ -218,7 +214,7 @@ bool save_level_written(const Value& path) {
             if (!Ancestor(n, obj::obj_parentGame)) continue;
             const Value name = bi::object_get_name(n);
             if (const auto it = customs.find(n); it != customs.end()) WriteCustoms(it->second, name);
-            const Kind kind(n);
+            const SaveKind kind(n);
             Value count = 0;
             for (CInstance* i : with(n)) {
                 (void)i;

@@ -35,7 +35,7 @@ void come_back() {
 // Toggles the warning blink every `every` steps of the last `within` steps of
 // the countdown. An alarm that has just gone off reads 0 for a step: no
 // countdown runs then, so no blink follows a return.
-void warn(const Value& within, const Value& every) {
+void warning_blink(const Value& within, const Value& every) {
     const Value left = self[alarm][0];
     if (left <= 0) {
         self[blink] = 0;
@@ -100,9 +100,9 @@ void vanish_begin_step() {
     if (truthy(global[inEditor])) return;
     request_terrain_redraw();
     if (truthy(self[vanished]))
-        warn(60, 3);
+        warning_blink(60, 3);
     else
-        warn(30, 5);
+        warning_blink(30, 5);
 }
 
 // The countdown: to vanishing while present, to returning while gone.

@@ -22,6 +22,12 @@ ZDL_DECLARE_SCRIPT(moving_step)
 ZDL_DECLARE_SCRIPT(trigger_cause)
 ZDL_DECLARE_SCRIPT(trigger_effect)
 
+// The length of a diagonal step of 1 by 1.
+inline constexpr double kDiagonal = 1.41421;
+
+// place_meeting: whether the instance at (px, py) meets obj.
+inline Value pm(const Value& px, const Value& py, const Value& obj) { return bi::place_meeting(px, py, obj); }
+
 // Variable v of the instance with id inst; undefined when it names none.
 template <class V>
 Value var_of(const Value& inst, V v) {

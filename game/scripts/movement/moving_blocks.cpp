@@ -8,6 +8,7 @@
 #include <set>
 #include <vector>
 
+#include "game/kit/constants.h"
 #include "game/kit/value_index.h"
 #include "game/resources.h"
 #include "game/scripts/movement/movement.h"
@@ -18,8 +19,6 @@ namespace game {
 namespace {
 
 namespace var = ::kit::var;
-
-constexpr double kNoone = -4;
 
 // ---- the waypoints of each route ----
 

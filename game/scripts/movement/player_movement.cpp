@@ -2,6 +2,7 @@
 // pixel walk with its vertical and horizontal pixel steps, landing, walls,
 // slopes, the impacts of knocked-back fighters and block pushing, then the
 // contact refresh, crushing, the level bounds and the combat boxes.
+#include "game/kit/constants.h"
 #include "game/resources.h"
 #include "game/scripts/movement/movement.h"
 #include "game/scripts/movers/movers.h"
@@ -15,14 +16,11 @@ namespace {
 
 namespace var = ::kit::var;
 
-constexpr double kNoone = -4;
-constexpr double kDiagonal = 1.41421;
 constexpr double kSteep = 0.82186;
 // The longest walk of one step: further than the largest map and its
 // margins, so a faster fighter leaves the level all the same.
 constexpr double kWalkMost = 16384;
 
-Value pm(const Value& px, const Value& py, const Value& obj) { return bi::place_meeting(px, py, obj); }
 bool blocked(const Value& px, const Value& py, const Value& obj) { return truthy(pm(px, py, obj)); }
 
 bool in_state(std::initializer_list<kit::OwnVar> states) {
@@ -44,7 +42,7 @@ void recover(kit::OwnVar target) {
 }
 
 // One step's walk of a fighter along its whole-pixel displacement.
-class Walk {
+class Walker {
 public:
     void run();
 
@@ -62,7 +60,7 @@ private:
     Value startX_, startY_;
 };
 
-void Walk::run() {
+void Walker::run() {
     const Value ax = bi::abs(self[vxNew]);
     const Value ay = bi::abs(self[vyNew]);
     const Value sx = self[vxNew] >= 0 ? 1 : -1;
@@ -104,7 +102,7 @@ void Walk::run() {
     }
 }
 
-bool Walk::vertical_step() {
+bool Walker::vertical_step() {
     const Value s = bi::sign(self[vyNew]);
     if (!truthy(platform_check_player())) {
         self[y] += s;
@@ -171,7 +169,7 @@ bool Walk::vertical_step() {
     return false;
 }
 
-void Walk::slope_x(const Value& s, double k, int dx, int dy) {
+void Walker::slope_x(const Value& s, double k, int dx, int dy) {
     self[cx] += s;
     if (bi::abs(self[cx]) >= k) {
         self[x] += s * dx;
@@ -180,7 +178,7 @@ void Walk::slope_x(const Value& s, double k, int dx, int dy) {
     }
 }
 
-bool Walk::horizontal_step() {
+bool Walker::horizontal_step() {
     const Value s = bi::sign(self[vxNew]);
     startX_ = self[x];
     startY_ = self[y];
@@ -224,7 +222,7 @@ bool Walk::horizontal_step() {
     return false;
 }
 
-void Walk::block_push() {
+void Walker::block_push() {
     if (self[x] == startX_ || !chain_true(self[onGround]) || !chain_true(self[cancel]) ||
         !in_state({var::Walk, var::Run, var::Push}))
         return;
@@ -267,7 +265,7 @@ void Walk::block_push() {
     }
 }
 
-void Walk::floor_impact() {
+void Walker::floor_impact() {
     const bool floor = self[vyNew] >= 0;
     if (chain_true(self[kDefendPressBuffer]) && !truthy(self[dazeTimer])) {
         scr_sound(snd::snd_tech);
@@ -305,7 +303,7 @@ void Walk::floor_impact() {
     player_bounce(1, nearHit, farHit, family_);
 }
 
-void Walk::wall_impact() {
+void Walker::wall_impact() {
     const bool right = self[vxNew] >= 0;
     if (truthy(self[kDefendPressBuffer])) {
         scr_sound(snd::snd_tech);
@@ -378,7 +376,7 @@ ZDL_SCRIPT(player_movement) {
     if (self[hitlag] > 0) return 0;
     separate();
     scr_handle_subpixel_movement();
-    Walk().run();
+    Walker().run();
 
     if (self[vyNew] == 0) platform_check_player();
     wall_check_player();

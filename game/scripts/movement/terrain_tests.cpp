@@ -1,5 +1,6 @@
 // The sub-pixel split and the terrain tests of fighters and other movers:
 // ground, platforms, walls, ledges and crushing.
+#include "game/kit/constants.h"
 #include "game/resources.h"
 #include "game/scripts/movement/movement.h"
 #include "game/scripts/sound/sound.h"
@@ -10,10 +11,6 @@ namespace game {
 namespace {
 
 namespace var = ::kit::var;
-
-constexpr double kNoone = -4;
-
-Value pm(const Value& px, const Value& py, const Value& obj) { return bi::place_meeting(px, py, obj); }
 
 // Whether the object of instance inst is obj or descends from it.
 bool is_kind(const Value& inst, int obj) {

@@ -9,6 +9,7 @@
 #include <set>
 #include <vector>
 
+#include "game/kit/constants.h"
 #include "game/kit/value_index.h"
 #include "game/resources.h"
 #include "game/scripts/movement/movement.h"
@@ -18,8 +19,6 @@ namespace game {
 namespace {
 
 namespace var = ::kit::var;
-
-constexpr int kEvAlarm = 2;
 
 // The triggers whose actions are being applied, outermost first. A chain
 // among them is not fired again until its own firing is over, so chains
@@ -118,9 +117,9 @@ struct Stamp {
 // Common to both indexes: made again when its stamp has moved; a write of
 // the walk's own that the index follows keeps it (Own). A walk that began
 // with generation g goes on by the index while it is Unchanged(g).
-class Index {
+class TriggerIndex {
 public:
-    explicit Index(int object, kit::OwnVar first, kit::OwnVar second)
+    explicit TriggerIndex(int object, kit::OwnVar first, kit::OwnVar second)
         : object_(object), first_(first), second_(second) {}
     // Unchanged since a walk began with generation g.
     bool Unchanged(uint64_t g) const { return generation_ == g && built_ && Now() == stamp_; }
@@ -161,9 +160,9 @@ protected:
 };
 
 // The chains by the cause object and cause number they wait for.
-class Chains : public Index {
+class Chains : public TriggerIndex {
 public:
-    Chains() : Index(obj::obj_triggerChain, var::causeObject, var::causeType) {}
+    Chains() : TriggerIndex(obj::obj_triggerChain, var::causeObject, var::causeType) {}
     void Fresh() {
         if (!Stale()) return;
         filed_.clear();
@@ -200,9 +199,9 @@ private:
 // The hubs by the cause objects and numbers of their rows, with the number
 // of each hub's causes met and the hubs whose causes are all met and that
 // had not fired when last seen (they fire on any report).
-class Hubs : public Index {
+class Hubs : public TriggerIndex {
 public:
-    Hubs() : Index(obj::obj_triggerHub, var::causeObjects, var::triggered) {}
+    Hubs() : TriggerIndex(obj::obj_triggerHub, var::causeObjects, var::triggered) {}
     enum class Kind : uint8_t { None, Counted, Always };
     struct Hub {
         Kind kind = Kind::None;

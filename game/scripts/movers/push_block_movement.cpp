@@ -12,7 +12,6 @@ namespace game {
 
 namespace {
 
-constexpr double kDiagonal = 1.41421;
 constexpr double kFallMost = 16384;
 
 bool free_at(const Value& px, const Value& py) {

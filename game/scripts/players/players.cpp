@@ -1,4 +1,5 @@
 // The fighter objects' shared code (players.h).
+#include "game/kit/constants.h"
 #include "game/scripts/players/players.h"
 
 #include <map>
@@ -17,8 +18,6 @@
 namespace game::players {
 
 namespace {
-
-constexpr int kNoone = -4;
 
 // An id or object index that `with` may name; anything else names nothing.
 bool Names(const Value& target) { return target.is_number(); }

@@ -1,6 +1,7 @@
 // The basic attack selection: a grab, the throw of a carried item, one of
 // the five specials, or a normal attack, and the hit-list reset on every
 // change of state.
+#include "game/kit/constants.h"
 #include "game/resources.h"
 #include "game/scripts/fighter/fighter.h"
 #include "game/scripts/combat/combat.h"
@@ -12,13 +13,11 @@ namespace game {
 
 namespace {
 
-using selection::noone;
-
-bool On(kit::OwnVar v) { return chain_true(self[v]); }
-bool InState(kit::OwnVar s) { return self[state] == self[s]; }
+using selection::InState;
+using selection::On;
 
 // Chooses the special when allowed, else refuses it with a sound.
-void Special(bool allowed, kit::OwnVar s) {
+void BasicSpecial(bool allowed, kit::OwnVar s) {
     if (allowed) {
         self[image_index] = 0;
         self[state] = self[s];
@@ -29,9 +28,9 @@ void Special(bool allowed, kit::OwnVar s) {
 
 // Steps 3 to 5: the grab, special and attack presses in that order. False
 // when a grab or throw ended the script (the hit list is then left alone).
-bool Choose() {
+bool ChoosePresses() {
     if (truthy(self[kGrabPress])) {
-        if (!truthy(bi::instance_exists(self[carrying]))) self[carrying] = noone;
+        if (!truthy(bi::instance_exists(self[carrying]))) self[carrying] = kNoone;
         if (!truthy(self[carrying])) {
             selection::StartNow(Grab);
             return false;
@@ -45,15 +44,15 @@ bool Choose() {
     }
     if (On(kSpecialPressBuffer) && chain_true(global[unlockSpecials])) {
         if (InState(Run)) {
-            Special(truthy(self[uSideSpecial]), RunSpecial);
+            BasicSpecial(truthy(self[uSideSpecial]), RunSpecial);
         } else if (truthy(self[kUpHold])) {
-            Special(On(uUpSpecial) && !On(disableUpSpecial), UpSpecial);
+            BasicSpecial(On(uUpSpecial) && !On(disableUpSpecial), UpSpecial);
         } else if (truthy(self[kDownHold])) {
-            Special(truthy(self[uDownSpecial]), DownSpecial);
+            BasicSpecial(truthy(self[uDownSpecial]), DownSpecial);
         } else if (On(kRightHold) || On(kLeftHold)) {
-            Special(On(uSideSpecial) && !On(disableSideSpecial), SideSpecial);
+            BasicSpecial(On(uSideSpecial) && !On(disableSideSpecial), SideSpecial);
         } else {
-            Special(truthy(self[uNeutralSpecial]), NeutralSpecial);
+            BasicSpecial(truthy(self[uNeutralSpecial]), NeutralSpecial);
         }
         self[kSpecialPressBuffer] = 0;
         return true;
@@ -69,7 +68,7 @@ bool Choose() {
 ZDL_SCRIPT(scr_Drassel_initiate_attacks) {
     const bool boostCancel = On(spdBoost) && On(hitConnected) && On(kAttackPressBuffer) && !InState(Hold);
     if (!On(ledgegrabbed) && ((!On(attacking) && On(cancel)) || boostCancel)) {
-        if (!Choose()) return 0;
+        if (!ChoosePresses()) return 0;
     }
     if (self[state] != self[statePrev]) {
         for ([[maybe_unused]] CInstance* box : with(self[hitBox])) scr_resetHitList();

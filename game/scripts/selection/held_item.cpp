@@ -13,9 +13,6 @@ namespace selection {
 namespace {
 
 // An operand of an and/or chain.
-bool On(kit::OwnVar v) { return chain_true(self[v]); }
-bool InState(kit::OwnVar s) { return self[state] == self[s]; }
-
 void Choose(kit::OwnVar s) {
     self[state] = self[s];
     self[image_index] = 0;

@@ -17,8 +17,10 @@ ZDL_DECLARE_SCRIPT(reeeeeeeeescr_Zode_initiate_attacks)
 
 namespace selection {
 
-// The empty instance id.
-inline constexpr int noone = -4;
+// One operand of an and/or chain over variable v, and whether the fighter is
+// in the state that variable s names.
+inline bool On(kit::OwnVar v) { return chain_true(self[v]); }
+inline bool InState(kit::OwnVar s) { return self[state] == self[s]; }
 
 // The state each held-item attack row chooses: the ground rows G1 to G8 and
 // the air rows A1 to A5, in table order.

@@ -7,8 +7,8 @@ namespace game {
 
 namespace {
 
-bool On(kit::OwnVar v) { return chain_true(self[v]); }
-bool InState(kit::OwnVar s) { return self[state] == self[s]; }
+using selection::InState;
+using selection::On;
 
 // Chosen when `pp` reaches the cost; else refused with a sound and dust.
 void Paid(kit::OwnVar s, double cost) { selection::PaidSpecial(self[pp] >= Value(cost), s); }

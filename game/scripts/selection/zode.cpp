@@ -1,5 +1,6 @@
 // The Zode selection: throws or uses a carried item itself, picks up the
 // nearest item, then either the ground rows, the air rows or the specials.
+#include "game/kit/constants.h"
 #include "game/resources.h"
 #include "game/scripts/selection/selection.h"
 
@@ -7,10 +8,8 @@ namespace game {
 
 namespace {
 
-using selection::noone;
-
-bool On(kit::OwnVar v) { return chain_true(self[v]); }
-bool InState(kit::OwnVar s) { return self[state] == self[s]; }
+using selection::InState;
+using selection::On;
 
 // The held-item rows with every charged ground attack to the side.
 const selection::HeldItemStates kZodeStates = {
@@ -38,16 +37,16 @@ void ThrowCarried() {
         }
         self[holder] = self[id];
     }
-    self[carrying] = noone;
+    self[carrying] = kNoone;
 }
 
-void Special(kit::OwnVar s, bool paid, bool restart) { selection::PaidSpecial(paid, s, restart); }
+void ZodeSpecial(kit::OwnVar s, bool paid, bool restart) { selection::PaidSpecial(paid, s, restart); }
 
 }  // namespace
 
 ZDL_SCRIPT(reeeeeeeeescr_Zode_initiate_attacks) {
     if (!(!On(ledgegrabbed) && !On(attacking) && On(cancel))) return 0;
-    if (self[carrying] != Value(noone)) {
+    if (self[carrying] != Value(kNoone)) {
         if (truthy(self[kGrabPress])) {
             ThrowCarried();
         } else if (truthy(self[kAttackPress])) {
@@ -75,13 +74,13 @@ ZDL_SCRIPT(reeeeeeeeescr_Zode_initiate_attacks) {
     const bool buffered = On(kSpecialPressBuffer);
     const bool up = On(kUpHold), down = On(kDownHold), left = On(kLeftHold), right = On(kRightHold);
     if (buffered && !up && !down && !left && !right && !InState(Walk) && !InState(Run))
-        Special(NeutralSpecial, truthy(self[pp]), false);
+        ZodeSpecial(NeutralSpecial, truthy(self[pp]), false);
     if (buffered && up && !InState(Walk) && !InState(Run) && !On(disableUpSpecial))
-        Special(UpSpecial, self[pp] >= Value(100), true);
+        ZodeSpecial(UpSpecial, self[pp] >= Value(100), true);
     if (buffered && (right || left) && !up && !down && !InState(Run) && !On(disableSideSpecial))
-        Special(SideSpecial, truthy(self[pp]), false);
-    if (buffered && down && !up && !left && !right) Special(DownSpecial, self[pp] >= Value(10), true);
-    if (buffered && InState(Run)) Special(RunSpecial, truthy(self[pp]), false);
+        ZodeSpecial(SideSpecial, truthy(self[pp]), false);
+    if (buffered && down && !up && !left && !right) ZodeSpecial(DownSpecial, self[pp] >= Value(10), true);
+    if (buffered && InState(Run)) ZodeSpecial(RunSpecial, truthy(self[pp]), false);
     return 0;
 }
 

@@ -1,13 +1,13 @@
 // Item codes, enemy kinds, spawn-point readiness and the spawners' look.
 #include <cmath>
 
+#include "game/kit/constants.h"
 #include "game/resources.h"
 #include "game/scripts/spawners/spawners.h"
 
 namespace game::spawners {
 
 namespace {
-constexpr int kWhite = 16777215;
 constexpr int kPlayers = 5;
 }  // namespace
 
@@ -90,7 +90,6 @@ Value editor_setting(kit::OwnVar v) {
 
 void draw_overlay(Overlay overlay) {
     if (overlay == Overlay::PlayerLabel) {
-        constexpr int fa_top = 0, fa_center = 1;
         bi::draw_set_font(global[fnt_tiny]);
         bi::draw_set_valign(fa_top);
         bi::draw_set_halign(fa_center);

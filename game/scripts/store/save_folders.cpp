@@ -24,7 +24,7 @@ int g_writeError = 0;
 bool g_shippedUncopied = false;
 bool g_noticeGiven = false;
 
-std::string Text(const Value& v) { return bi::string(v).text(); }
+std::string StringOf(const Value& v) { return bi::string(v).text(); }
 
 std::string SavePathOf(const std::string& name) {
     char path[4096];
@@ -51,7 +51,7 @@ bool PlainFolder(const std::string& path) {
 
 // The names of the plain files (`folders` false) or plain folders in a
 // folder of the save area ("": the save area itself).
-std::vector<std::string> Entries(const std::string& folder, bool folders) {
+std::vector<std::string> FolderEntries(const std::string& folder, bool folders) {
     std::vector<std::string> names;
     const std::string path = folder.empty() ? SaveAreaPath() : SavePathOf(folder);
     if (!PlainFolder(path)) return names;
@@ -65,7 +65,7 @@ std::vector<std::string> Entries(const std::string& folder, bool folders) {
 }
 
 void RemoveIn(const std::string& folder, LeftoverFolder kind) {
-    for (const std::string& name : Entries(folder, false)) {
+    for (const std::string& name : FolderEntries(folder, false)) {
         if (!SaveLeftover(name, kind)) continue;
         const std::string relative = folder.empty() ? name : folder + "/" + name;
         if (LoadSave_DeleteFile(relative.c_str()))
@@ -77,13 +77,13 @@ void RemoveIn(const std::string& folder, LeftoverFolder kind) {
 
 Value StagingFolder(const Value& name) {
     const Value folder = Value(kStagingFolder) + "/" + name;
-    if (PlainFolder(SavePathOf(Text(folder)))) bi::directory_destroy(folder);
+    if (PlainFolder(SavePathOf(StringOf(folder)))) bi::directory_destroy(folder);
     bi::directory_create(folder);
-    return PlainFolder(SavePathOf(Text(folder))) ? folder : Value("");
+    return PlainFolder(SavePathOf(StringOf(folder))) ? folder : Value("");
 }
 
 void DropStaged(const Value& staged) {
-    if (staged != "" && PlainFolder(SavePathOf(Text(staged)))) bi::directory_destroy(staged);
+    if (staged != "" && PlainFolder(SavePathOf(StringOf(staged)))) bi::directory_destroy(staged);
     // Only an empty folder is removed.
     const std::string staging = SavePathOf(kStagingFolder);
     std::error_code error;
@@ -92,7 +92,7 @@ void DropStaged(const Value& staged) {
 
 bool MoveFolderIn(const Value& from, const Value& to, int* cause) {
     const uint64_t mark = DiskErrors_Mark();
-    const bool moved = LoadSave_RenameFolder(Text(from).c_str(), Text(to).c_str()) == FolderMoveResult::kMoved;
+    const bool moved = LoadSave_RenameFolder(StringOf(from).c_str(), StringOf(to).c_str()) == FolderMoveResult::kMoved;
     // Taken before the cleanup, whose own looks may fail too.
     if (cause != nullptr) {
         *cause = DiskErrors_LastSince(mark, DiskFailure::kFailed);
@@ -103,8 +103,8 @@ bool MoveFolderIn(const Value& from, const Value& to, int* cause) {
 }
 
 bool ReplaceFolder(const Value& staged, const Value& target) {
-    const std::string from = Text(staged);
-    const std::string to = Text(target);
+    const std::string from = StringOf(staged);
+    const std::string to = StringOf(target);
     const FolderMoveResult swapped = LoadSave_ExchangeFolders(from.c_str(), to.c_str());
     if (swapped != FolderMoveResult::kRefused) {
         DropStaged(staged);
@@ -127,7 +127,7 @@ namespace {
 
 SaveLook LookAt(const Value& name, fs::file_type wanted, int* error) {
     *error = 0;
-    const std::string path = SavePathOf(Text(name));
+    const std::string path = SavePathOf(StringOf(name));
     if (!path.empty()) {
         std::error_code looked;
         const fs::file_type type = fs::status(path, looked).type();
@@ -139,7 +139,7 @@ SaveLook LookAt(const Value& name, fs::file_type wanted, int* error) {
     }
     char read[4096];
     read[0] = '\0';
-    LoadSave_GetReadFileName(read, sizeof read, Text(name).c_str());
+    LoadSave_GetReadFileName(read, sizeof read, StringOf(name).c_str());
     if (read[0] == '\0') return SaveLook::kNone;
     const bool found = wanted == fs::file_type::directory ? Directory_Exists(read) : File_Exists(read);
     return found ? SaveLook::kFound : SaveLook::kNone;
@@ -151,7 +151,7 @@ SaveLook LookAtFolder(const Value& name, int* error) { return LookAt(name, fs::f
 
 SaveLook LookAtFile(const Value& name, int* error) { return LookAt(name, fs::file_type::regular, error); }
 
-bool SaveAreaFileExists(const Value& name) { return LoadSave_SaveFileExists(Text(name).c_str()); }
+bool SaveAreaFileExists(const Value& name) { return LoadSave_SaveFileExists(StringOf(name).c_str()); }
 
 bool SaveLeftover(const std::string& name, LeftoverFolder folder) {
     const std::string saving = ".saving";
@@ -186,7 +186,7 @@ void RemoveSaveLeftovers() {
     RemoveIn("", LeftoverFolder::kPlain);
     RemoveIn("Temp", LeftoverFolder::kLevels);
     RemoveIn("carts", LeftoverFolder::kPlain);
-    for (const std::string& cart : Entries("carts", true)) {
+    for (const std::string& cart : FolderEntries("carts", true)) {
         const std::string folder = "carts/" + cart;
         RemoveIn(folder, LeftoverFolder::kCartridge);
         RemoveIn(folder + "/levels", LeftoverFolder::kLevels);

@@ -34,8 +34,8 @@ ZDL_SCRIPT(DrawSpriteSkew) {
 }
 
 namespace {
-void Whole(const Value& sprite, const Value& sub, const Value& x, const Value& y, const Value& colour,
-           const Value& alpha) {
+void DrawWhole(const Value& sprite, const Value& sub, const Value& x, const Value& y, const Value& colour,
+               const Value& alpha) {
     bi::draw_sprite_ext(sprite, sub, x, y, 1, 1, 0, colour, alpha);
 }
 void Piece(const Value& sprite, const Value& sub, const Value& w, const Value& h, const Value& x, const Value& y,
@@ -50,7 +50,7 @@ ZDL_SCRIPT(draw_sprite_tiled_bounds) {
     const Value sw = bi::sprite_get_width(sprite), sh = bi::sprite_get_height(sprite);
     for (Value i = 0; i < columns; i = i + 1)
         for (Value j = 0; j < rows; j = j + 1)
-            Whole(sprite, sub, x + i * sw, y + j * sh, self[image_blend], self[image_alpha]);
+            DrawWhole(sprite, sub, x + i * sw, y + j * sh, self[image_blend], self[image_alpha]);
     return 0;
 }
 
@@ -63,7 +63,7 @@ ZDL_SCRIPT(draw_sprite_tiled_bounds_s) {
     const Value firstJ = bi::max(0, div(vy - y, sh)), endJ = bi::min(rows, Ceil((vy + vh - y) / sh));
     for (Value i = firstI; i < endI; i = i + 1)
         for (Value j = firstJ; j < endJ; j = j + 1)
-            Whole(sprite, sub, x + i * sw, y + j * sh, self[image_blend], self[image_alpha]);
+            DrawWhole(sprite, sub, x + i * sw, y + j * sh, self[image_blend], self[image_alpha]);
     return 0;
 }
 
@@ -74,7 +74,7 @@ ZDL_SCRIPT(draw_sprite_tiled_cropped) {
     const Value nx = div(width, sw), ny = div(height, sh);
     const Value remW = mod(width, sw), remH = mod(height, sh);
     for (Value i = 0; i < nx; i = i + 1) {
-        for (Value j = 0; j < ny; j = j + 1) Whole(sprite, sub, x + i * sw, y + j * sh, colour, alpha);
+        for (Value j = 0; j < ny; j = j + 1) DrawWhole(sprite, sub, x + i * sw, y + j * sh, colour, alpha);
         Piece(sprite, sub, sw, remH, x + i * sw, y + ny * sh, colour, alpha);
     }
     for (Value j = 0; j < ny; j = j + 1) Piece(sprite, sub, remW, sh, x + nx * sw, y + j * sh, colour, alpha);
@@ -96,7 +96,7 @@ ZDL_SCRIPT(draw_sprite_tiled_cropped_s) {
     Value i = firstI;
     for (; i < endI; i = i + 1) {
         Value j = firstJ;
-        for (; j < endJ; j = j + 1) Whole(sprite, sub, x + i * sw, y + j * sh, colour, alpha);
+        for (; j < endJ; j = j + 1) DrawWhole(sprite, sub, x + i * sw, y + j * sh, colour, alpha);
         if (j == ny) Piece(sprite, sub, sw, remH, x + i * sw, y + ny * sh, colour, alpha);
     }
     if (i == nx) {

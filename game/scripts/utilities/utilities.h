@@ -20,6 +20,10 @@ ZDL_DECLARE_SCRIPT(effect_create)
 uint64_t effect_rows_read();
 ZDL_DECLARE_SCRIPT(place_meeting_exception)
 ZDL_DECLARE_SCRIPT(mouse_in_range_gui)
+// Whether the mouse is within the GUI rectangle (x1, y1)-(x2, y2).
+inline bool in_gui(const Value& x1, const Value& y1, const Value& x2, const Value& y2) {
+    return truthy(mouse_in_range_gui(x1, y1, x2, y2, 0));
+}
 ZDL_DECLARE_SCRIPT(sdm)
 ZDL_DECLARE_SCRIPT(pal_swap_init_system)
 ZDL_DECLARE_SCRIPT(pal_swap_set)

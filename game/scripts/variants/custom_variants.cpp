@@ -13,7 +13,7 @@ namespace {
 
 using kit::OwnVar;
 
-Value Rows(const Value& table) { return bi::array_height_2d(table); }
+Value TableRows(const Value& table) { return bi::array_height_2d(table); }
 
 // A row with its category, part and number (a table read from a damaged
 // level file can have empty rows).
@@ -68,7 +68,7 @@ ZDL_SCRIPT(new_custom_object) {
     const Value first = self[blockObjects](self[blockType], 0);
     self[inputLock] = first == obj::obj_enePunch0 ? 5 : 4;
     self[newCustom] = true;
-    self[currentCustom] = truthy(bi::is_array(self[customObjects])) ? Rows(self[customObjects]) : Value(0);
+    self[currentCustom] = truthy(bi::is_array(self[customObjects])) ? TableRows(self[customObjects]) : Value(0);
     const Value r = self[currentCustom];
     self[customObjects](r, 3) = "";
     self[customObjects](r, 2) = 0;
@@ -94,7 +94,7 @@ ZDL_SCRIPT(new_custom_object) {
 // no row matches.
 ZDL_SCRIPT(get_custom_index) {
     const Value table = self[customObjects];
-    const Value rows = Rows(table);
+    const Value rows = TableRows(table);
     if (args.count() == 0) {
         const Value target = self[blockPart] - self[objectParts][self[blockType]];
         Value n = 0;
@@ -114,7 +114,7 @@ ZDL_SCRIPT(get_custom_index) {
 // 0 when none matches; with number -1 the category's variant count.
 ZDL_SCRIPT(get_custom_part) {
     const Value table = self[customObjects];
-    const Value rows = Rows(table);
+    const Value rows = TableRows(table);
     Value p = 0;
     for (Value i = 0; i < rows; i += 1) {
         if (!Complete(table, i) || table.at(i, 0) != args[0]) continue;
@@ -134,7 +134,7 @@ ZDL_SCRIPT(set_custom_stats) {
     const bool loaded = args.count() >= 3;
     const Value R = loaded ? args[2] : Value(self[customObjects]);
     const double r = row.is_number() ? row.real() : -1;
-    if (!R.is_array() || !(r >= 0) || r != std::floor(r) || row >= Rows(R)) {
+    if (!R.is_array() || !(r >= 0) || r != std::floor(r) || row >= TableRows(R)) {
         sdm(Value("set_custom_stats: no custom variant in row ") + bi::string(row));
         return 0;
     }

@@ -3,8 +3,6 @@
 // basic front air attack. They are found only by their own names.
 #include "game/scripts/states/alternate/alternate.h"
 
-#include <cmath>
-
 #include "game/scripts/states/basic/guns.h"
 #include "game/scripts/states/basic/state_helpers.h"
 
@@ -13,13 +11,6 @@ namespace game {
 using namespace states;
 
 namespace {
-
-// The floating remainder, with the sign of the dividend.
-Value Mod(const Value& a, double b) { return std::fmod(a.real(), b); }
-
-void BoxOff() {
-    for ([[maybe_unused]] CInstance* box : with(self[hitBox])) self[active] = 0;
-}
 
 // One pistol shot from the carried gun.
 void FirePistolShot() {
@@ -179,7 +170,7 @@ ZDL_SCRIPT(scr_Drassel_FrontAirAttack_rapid_kick_) {
         LaunchingKickBox(3, 45, 3, 5, 0, false);
     } else {
         self[attacking] = 0;
-        BoxOff();
+        HitBoxesOff();
     }
     scr_end_animation();
     return 0;
@@ -198,7 +189,7 @@ ZDL_SCRIPT(scr_Drassel_FrontAirAttack_powerKick) {
         LaunchingKickBox(3, 45, 15, 2, 0, true);
     } else {
         self[attacking] = 0;
-        BoxOff();
+        HitBoxesOff();
     }
     scr_end_animation();
     return 0;

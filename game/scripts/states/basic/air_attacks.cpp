@@ -200,8 +200,6 @@ void FillDrillFinal() {
     }
 }
 
-void BoxOff() { of(self[hitBox])[active] = 0; }
-
 void Begin(double speed, const char* part) {
     self[cancel] = 0;
     self[attacking] = 1;
@@ -232,7 +230,7 @@ ZDL_SCRIPT(scr_Drassel_NeutralAirAttack) {
         FillNeutralBack();
     } else {
         self[attacking] = 0;
-        BoxOff();
+        HitBoxOff();
     }
 
     if (set(hitConnected)) self[vx] = Approach(self[vx], 0, bi::abs(self[vx] / 4));
@@ -251,7 +249,7 @@ ZDL_SCRIPT(scr_Drassel_UpAirAttack) {
         if (Frame(10)) scr_sound_random(snd::snd_whoosh1);
         FillUpSecond();
     } else {
-        BoxOff();
+        HitBoxOff();
     }
 
     if (set(hitConnected)) self[vy] = 0;
@@ -270,7 +268,7 @@ ZDL_SCRIPT(scr_Drassel_FrontAirAttack) {
         FillFrontLate();
     } else {
         self[attacking] = 0;
-        BoxOff();
+        HitBoxOff();
     }
 
     if (set(hitConnected)) {
@@ -317,7 +315,7 @@ ZDL_SCRIPT(scr_Drassel_DownAirAttack) {
         FillDrillFinal();
     } else {
         self[attacking] = 0;
-        BoxOff();
+        HitBoxOff();
     }
 
     scr_end_animation();

@@ -106,8 +106,6 @@ void FillDown() {
     }
 }
 
-void BoxOff() { of(self[hitBox])[active] = 0; }
-
 }  // namespace
 
 ZDL_SCRIPT(scr_Drassel_SideAttack) {
@@ -129,7 +127,7 @@ ZDL_SCRIPT(scr_Drassel_SideAttack) {
         FillSide();
     } else {
         self[vx] = 0;
-        BoxOff();
+        HitBoxOff();
     }
 
     if (set(hitConnected)) self[vx] = 0;
@@ -150,7 +148,7 @@ ZDL_SCRIPT(scr_Drassel_UpAttack) {
         scr_sound_random(snd::snd_whoosh0);
         FillUp();
     } else if (self[image_index] >= Value(6)) {
-        BoxOff();
+        HitBoxOff();
     }
 
     scr_end_animation();
@@ -177,7 +175,7 @@ ZDL_SCRIPT(scr_Drassel_DownAttack) {
         FillDown();
     }
     if (self[image_index] >= Value(12)) {
-        BoxOff();
+        HitBoxOff();
         self[vx] = Approach(self[vx], 0, bi::abs(self[vx] / 4));
     }
     if (set(hitConnected)) self[vx] = Approach(self[vx], 0, bi::abs(self[vx] / 4));
@@ -257,7 +255,7 @@ ZDL_SCRIPT(scr_Drassel_NeutralAttack) {
             scr_sound_random(snd::snd_whoosh0);
             FillFlurry();
         } else {
-            BoxOff();
+            HitBoxOff();
         }
     } else if (Frames(45, 50)) {
         self[vx] = 5 * self[facing];
@@ -268,7 +266,7 @@ ZDL_SCRIPT(scr_Drassel_NeutralAttack) {
     } else {
         self[attacking] = 0;
         self[vx] = 0;
-        BoxOff();
+        HitBoxOff();
     }
 
     if (set(hitConnected)) self[vx] = 0;

@@ -2,6 +2,8 @@
 // fields of another instance named by its id.
 #pragma once
 
+#include <cmath>
+
 #include "game/kit/kit.h"
 #include "game/resources.h"
 #include "game/scripts/sound/sound.h"
@@ -39,5 +41,15 @@ bool FloorAtLastFrame();
 // and/or chain.
 inline bool set(kit::OwnVar v) { return truthy(self[v]); }
 inline bool on(kit::OwnVar v) { return chain_true(self[v]); }
+
+// The floating remainder, with the sign of the dividend.
+inline Value Mod(const Value& a, double b) { return std::fmod(a.real(), b); }
+
+// The hit box that hitBox names goes inactive (an error when there is none).
+inline void HitBoxOff() { of(self[hitBox])[active] = 0; }
+// Every hit box that hitBox names goes inactive.
+inline void HitBoxesOff() {
+    for ([[maybe_unused]] CInstance* box : with(self[hitBox])) self[active] = 0;
+}
 
 }  // namespace game::states

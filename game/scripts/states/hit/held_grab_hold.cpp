@@ -2,6 +2,7 @@
 #include <cmath>
 #include <vector>
 
+#include "game/kit/constants.h"
 #include "game/resources.h"
 #include "game/scripts/sound/sound.h"
 #include "game/scripts/states/hit/hit_states.h"
@@ -11,15 +12,7 @@
 
 namespace game {
 
-using hit::change_state;
-using hit::exists;
-using hit::get;
-using hit::object_name_of;
-using hit::put;
-using hit::whole_positive;
-
 namespace {
-constexpr double kNoone = -4;
 }
 
 // The held fighter struggles, and frees itself once its holder is gone.
@@ -31,7 +24,7 @@ ZDL_SCRIPT(scr_Drassel_Held) {
     self[image_speed] = 1;
     self[sprite] = "_Held_";
 
-    if (!exists(self[holder])) {
+    if (!hit::exists(self[holder])) {
         bi::show_debug_message("Held release");
         self[image_index] = 0;
         self[vx] = self[facing] * -3;
@@ -44,10 +37,10 @@ ZDL_SCRIPT(scr_Drassel_Held) {
     if (self[image_index] >= Value(19)) {
         self[image_index] = 0;
     } else {
-        bi::show_debug_message(Value("holder: ") + object_name_of(self[holder]));
+        bi::show_debug_message(Value("holder: ") + hit::object_name_of(self[holder]));
     }
     if (truthy(self[kAnyPress])) {
-        put(self[holder], critCharge, get(self[holder], critCharge) + 1);
+        hit::put(self[holder], critCharge, hit::get(self[holder], critCharge) + 1);
         self[shake] = 3;
         self[shakeTimer] = 10;
     }
@@ -58,7 +51,7 @@ namespace {
 
 // One of the grab's searches: the nearest candidate to the grab point whose
 // point lies in the reach rectangle; the earlier one wins a tie.
-struct Reach {
+struct GrabReach {
     Value left, top, right, bottom;  // the rectangle, edges inside
     Value gx, gy;                    // the grab point
 };
@@ -67,7 +60,7 @@ struct Nearest {
     Value best = kNoone;
     Value bestDistance = 0;
     bool found = false;
-    void offer(const Value& candidate, const Value& px, const Value& py, const Reach& r) {
+    void offer(const Value& candidate, const Value& px, const Value& py, const GrabReach& r) {
         if (!truthy(bi::point_in_rectangle(px, py, r.left, r.top, r.right, r.bottom))) return;
         const Value d = bi::point_distance(px, py, r.gx, r.gy);
         if (!found || d < bestDistance) {
@@ -80,7 +73,7 @@ struct Nearest {
 
 // The instances of `object` a `with` visits, in its order, whose place moved
 // by (dx, dy) can lie in the reach: those within the circle around it.
-std::vector<Value> within_reach(int object, const Reach& r, double dx, double dy) {
+std::vector<Value> within_reach(int object, const GrabReach& r, double dx, double dy) {
     const double left = r.left.real(), right = r.right.real(), top = r.top.real(), bottom = r.bottom.real();
     const double radius = 0.5 * std::hypot(right - left, bottom - top) + 2;
     const double cx = 0.5 * (left + right) - dx, cy = 0.5 * (top + bottom) - dy;
@@ -91,13 +84,13 @@ std::vector<Value> within_reach(int object, const Reach& r, double dx, double dy
     return all;
 }
 
-Reach reach_between(const Value& a, const Value& b, const Value& top) {
-    return Reach{bi::min(a, b), top, bi::max(a, b), self[y], self[x] + self[mw] * self[facing], self[y] - self[mh]};
+GrabReach reach_between(const Value& a, const Value& b, const Value& top) {
+    return GrabReach{bi::min(a, b), top, bi::max(a, b), self[y], self[x] + self[mw] * self[facing], self[y] - self[mh]};
 }
 
 bool friendly_fire() {
-    const Value enabled = get(obj::obj_game, friendlyFireEnabled);
-    return whole_positive(enabled);
+    const Value enabled = hit::get(obj::obj_game, friendlyFireEnabled);
+    return hit::whole_positive(enabled);
 }
 
 }  // namespace
@@ -114,7 +107,7 @@ ZDL_SCRIPT(scr_Drassel_Grab) {
         const Value x0 = self[x], mw0 = self[mw], mh0 = self[mh], f = self[facing], y0 = self[y];
 
         if (truthy(self[canGetItems])) {
-            const Reach r = reach_between(x0 - mw0 * f, x0 + (mw0 + 24) * f, y0 - mh0 * 3);
+            const GrabReach r = reach_between(x0 - mw0 * f, x0 + (mw0 + 24) * f, y0 - mh0 * 3);
             Nearest n;
             for (const Value& item : within_reach(obj::obj_item, r, 0, 0))
                 for ([[maybe_unused]] CInstance* c : with(item))
@@ -122,27 +115,27 @@ ZDL_SCRIPT(scr_Drassel_Grab) {
             if (n.found) {
                 const Value t = n.best;
                 self[carrying] = t;
-                put(t, holder, self[id]);
-                self[character] = get(t, name);
+                hit::put(t, holder, self[id]);
+                self[character] = hit::get(t, name);
                 bi::show_debug_message(bi::object_get_name(self[object_index]) + Value(" picked up ") +
-                                       object_name_of(t));
-                scr_fxSprite(spr::spr_fxGrab, get(t, x), get(t, y), 1, 1, 0, 1);
+                                       hit::object_name_of(t));
+                scr_fxSprite(spr::spr_fxGrab, hit::get(t, x), hit::get(t, y), 1, 1, 0, 1);
                 scr_sound(snd::snd_tech);
                 self[image_index] = self[image_number] - 2;
                 return 0;
             }
         }
 
-        if ((whole_positive(self[onGround]) && whole_positive(self[uGrab])) ||
-            (self[onGround] <= Value(0.5) && whole_positive(self[uAirGrab]))) {
-            const Reach r = reach_between(x0, x0 + mw0 * 3 * f, y0 - mh0 * 2);
+        if ((hit::whole_positive(self[onGround]) && hit::whole_positive(self[uGrab])) ||
+            (self[onGround] <= Value(0.5) && hit::whole_positive(self[uAirGrab]))) {
+            const GrabReach r = reach_between(x0, x0 + mw0 * 3 * f, y0 - mh0 * 2);
             const Value ownTeam = self[team];
             const bool friendly = friendly_fire();
             Nearest n;
             for ([[maybe_unused]] CInstance* c : with(obj::obj_parentPlayer)) {
                 // The grabber never catches itself, also with friendly fire on.
                 if (self[id] == other[id]) continue;
-                const bool live = truthy(get(self[hurtBox], active)) || truthy(get(self[shieldBox], active));
+                const bool live = truthy(hit::get(self[hurtBox], active)) || truthy(hit::get(self[shieldBox], active));
                 if (live && (self[team] != ownTeam || friendly)) n.offer(self[id], self[x], self[y] - self[mh], r);
             }
             if (n.found) {
@@ -151,14 +144,14 @@ ZDL_SCRIPT(scr_Drassel_Grab) {
                 self[state] = self[Hold];
                 self[image_index] = 0;
                 self[noDI] = 1;
-                put(v, holder, self[id]);
-                put(v, state, self[Held]);
-                put(v, image_index, 0);
-                put(v, noDI, 1);
-                put(v, facing, -self[facing]);
-                put(v, vx, 0);
-                put(v, vy, 0);
-                scr_fxSprite(spr::spr_fxGrab, get(v, x), get(v, y) - get(v, mh), 1, 1, 0, 1);
+                hit::put(v, holder, self[id]);
+                hit::put(v, state, self[Held]);
+                hit::put(v, image_index, 0);
+                hit::put(v, noDI, 1);
+                hit::put(v, facing, -self[facing]);
+                hit::put(v, vx, 0);
+                hit::put(v, vy, 0);
+                scr_fxSprite(spr::spr_fxGrab, hit::get(v, x), hit::get(v, y) - hit::get(v, mh), 1, 1, 0, 1);
                 scr_sound(snd::snd_tech);
                 bi::show_debug_message("grabbed player");
                 hit::user_event0_of(v);
@@ -168,14 +161,14 @@ ZDL_SCRIPT(scr_Drassel_Grab) {
         }
 
         if (self[object_index] == Value(obj::obj_hmnPlayer)) {
-            const Reach r = reach_between(x0, x0 + (mw0 + 24) * f, y0 - mh0 * 2);
+            const GrabReach r = reach_between(x0, x0 + (mw0 + 24) * f, y0 - mh0 * 2);
             Nearest n;
             for (const Value& button : within_reach(obj::obj_triggerButton, r, 5, 8))
                 for ([[maybe_unused]] CInstance* c : with(button)) n.offer(self[id], self[x] + 5, self[y] + 8, r);
             if (n.found) {
                 const Value b = n.best;
                 hit::user_event0_of(b);
-                scr_fxSprite(spr::spr_fxGrab, get(b, x) + 5, get(b, y) + 8, 1, 1, 0, 1);
+                scr_fxSprite(spr::spr_fxGrab, hit::get(b, x) + 5, hit::get(b, y) + 8, 1, 1, 0, 1);
                 scr_sound(snd::snd_tech);
                 self[image_index] = self[image_number] - 2;
                 return 0;
@@ -193,24 +186,24 @@ ZDL_SCRIPT(scr_Drassel_Hold) {
     self[cancel] = 0;
     self[sprite] = "_Hold_";
 
-    if (!exists(self[carrying])) {
+    if (!hit::exists(self[carrying])) {
         bi::show_debug_message("not carrying");
-        change_state(self[Idle]);
+        hit::change_state(self[Idle]);
         return 0;
     }
     const Value c = self[carrying];
-    bi::show_debug_message(Value("carrying: ") + object_name_of(c));
+    bi::show_debug_message(Value("carrying: ") + hit::object_name_of(c));
 
     self[vx] = 0;
-    put(c, vx, 0);
-    put(c, vy, 0);
-    put(c, x, self[x] + self[mw] * self[facing]);
-    put(c, y, self[y]);
-    put(c, facing, -self[facing]);
+    hit::put(c, vx, 0);
+    hit::put(c, vy, 0);
+    hit::put(c, x, self[x] + self[mw] * self[facing]);
+    hit::put(c, y, self[y]);
+    hit::put(c, facing, -self[facing]);
 
     self[critCharge] += 1;
 
-    if (whole_positive(self[kAttackPressBuffer]) || whole_positive(self[kCritPressBuffer])) {
+    if (hit::whole_positive(self[kAttackPressBuffer]) || hit::whole_positive(self[kCritPressBuffer])) {
         self[image_speed] = 1;
     } else if (self[image_index] == Value(0)) {
         self[image_speed] = 0;
@@ -235,31 +228,31 @@ ZDL_SCRIPT(scr_Drassel_Hold) {
     }
 
     const Value f = self[facing];
-    const bool left = whole_positive(self[kLeftPress]), right = whole_positive(self[kRightPress]);
+    const bool left = hit::whole_positive(self[kLeftPress]), right = hit::whole_positive(self[kRightPress]);
     if (truthy(self[kUpPress])) {
-        change_state(self[UpThrow]);
+        hit::change_state(self[UpThrow]);
         return 0;
     }
     if (truthy(self[kDownPress])) {
-        change_state(self[DownThrow]);
+        hit::change_state(self[DownThrow]);
         return 0;
     }
-    if ((left && f <= Value(0.5)) || (right && whole_positive(f))) {
-        change_state(self[FrontThrow]);
+    if ((left && f <= Value(0.5)) || (right && hit::whole_positive(f))) {
+        hit::change_state(self[FrontThrow]);
         return 0;
     }
-    if ((left && whole_positive(f)) || (right && f <= Value(0.5))) {
-        change_state(self[BackThrow]);
+    if ((left && hit::whole_positive(f)) || (right && f <= Value(0.5))) {
+        hit::change_state(self[BackThrow]);
         return 0;
     }
-    if (self[critCharge] >= bi::max(get(c, dmg) + 60, 60)) {
+    if (self[critCharge] >= bi::max(hit::get(c, dmg) + 60, 60)) {
         // Timed release: both fighters stunned, pushed apart.
         bi::show_debug_message("Hold release");
-        put(c, image_index, 20);
-        put(c, vx, self[facing] * 2);
-        put(c, state, self[Stun]);
-        put(c, stunTimer, 20);
-        put(c, holder, get(c, id));
+        hit::put(c, image_index, 20);
+        hit::put(c, vx, self[facing] * 2);
+        hit::put(c, state, self[Stun]);
+        hit::put(c, stunTimer, 20);
+        hit::put(c, holder, hit::get(c, id));
         hit::user_event0_of(c);
         self[carrying] = kNoone;
         self[vx] = self[facing] * -2;
@@ -276,15 +269,15 @@ ZDL_SCRIPT(scr_Drassel_Hold) {
     }
     // Off the ground: let go in the air.
     bi::show_debug_message("Hold End");
-    if (exists(self[carrying])) {
+    if (hit::exists(self[carrying])) {
         const Value held = self[carrying];
-        put(held, state, self[Stun]);
-        put(held, stunTimer, 30);
-        put(held, holder, kNoone);
+        hit::put(held, state, self[Stun]);
+        hit::put(held, stunTimer, 30);
+        hit::put(held, holder, kNoone);
         hit::user_event0_of(held);
         self[carrying] = kNoone;
     }
-    change_state(self[Idle]);
+    hit::change_state(self[Idle]);
     return 0;
 }
 

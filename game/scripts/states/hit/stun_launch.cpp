@@ -7,8 +7,6 @@
 
 namespace game {
 
-using hit::change_state;
-
 // A struck fighter that cannot act: it hands over to Launch as soon as it
 // moves fast, and returns to Idle when its stun has run out.
 ZDL_SCRIPT(scr_Drassel_Stun) {
@@ -22,11 +20,11 @@ ZDL_SCRIPT(scr_Drassel_Stun) {
     self[tempAccel] = 0.02;
     self[tempFric] = 0;
     if (bi::abs(self[vx]) + bi::abs(self[vy]) >= Value(7)) {
-        change_state(self[Launch]);
+        hit::change_state(self[Launch]);
         return 0;
     }
     if (self[stunTimer] <= Value(0)) {
-        change_state(self[Idle]);
+        hit::change_state(self[Idle]);
         return 0;
     }
     return 0;

@@ -1,4 +1,5 @@
 // The four throws of a caught fighter, and throwing and using a carried item.
+#include "game/kit/constants.h"
 #include "game/scripts/states/hit/hit_states.h"
 #include "game/scripts/combat/combat.h"
 #include "game/scripts/fighter/fighter.h"
@@ -6,23 +7,14 @@
 
 namespace game {
 
-using hit::change_state;
-using hit::exists;
-using hit::get;
-using hit::instance_of;
-using hit::object_name_of;
-using hit::put;
-
 namespace {
-
-constexpr double kNoone = -4;
 
 enum class Throw { Up, Front, Back, Down };
 
 // The victim's damage as the vertical throws read it: a victim without a
 // damage count (a thrown item) adds nothing.
 Value victim_damage(const Value& victim) {
-    const Value d = get(victim, dmg);
+    const Value d = hit::get(victim, dmg);
     return d.is_number() ? d : Value(0);
 }
 
@@ -37,14 +29,14 @@ void throw_step(Throw kind) {
     self[sprite] = kSprites[k];
     self[vx] = 0;
 
-    if (exists(self[carrying])) {
+    if (hit::exists(self[carrying])) {
         const Value v = self[carrying];
-        bi::show_debug_message(Value("carrying: ") + object_name_of(v));
-        put(v, vx, 0);
-        put(v, vy, 0);
-        put(v, x, self[x] + self[mw] * self[facing]);
-        put(v, y, self[y]);
-        put(v, facing, -self[facing]);
+        bi::show_debug_message(Value("carrying: ") + hit::object_name_of(v));
+        hit::put(v, vx, 0);
+        hit::put(v, vy, 0);
+        hit::put(v, x, self[x] + self[mw] * self[facing]);
+        hit::put(v, y, self[y]);
+        hit::put(v, facing, -self[facing]);
         const Value releaseFrame = kind == Throw::Front ? 6 : 10;
         if (self[image_index] == releaseFrame) {
             const Value f = self[facing];
@@ -56,13 +48,13 @@ void throw_step(Throw kind) {
             case Throw::Back: releaseVx = f * -7; releaseVy = -3; releaseFrameIndex = 0; break;
             case Throw::Down: releaseVx = 0; releaseVy = vertical; releaseFrameIndex = 20; break;
             }
-            if (kind == Throw::Front) put(v, stunTimer, 15);
-            put(v, vx, releaseVx);
-            put(v, vy, releaseVy);
-            put(v, state, self[Launch]);
-            put(v, image_index, releaseFrameIndex);
-            put(v, thrower, self[id]);
-            put(v, holder, get(v, id));
+            if (kind == Throw::Front) hit::put(v, stunTimer, 15);
+            hit::put(v, vx, releaseVx);
+            hit::put(v, vy, releaseVy);
+            hit::put(v, state, self[Launch]);
+            hit::put(v, image_index, releaseFrameIndex);
+            hit::put(v, thrower, self[id]);
+            hit::put(v, holder, hit::get(v, id));
             hit::user_event0_of(v);
             self[carrying] = kNoone;
         }
@@ -98,32 +90,32 @@ ZDL_SCRIPT(scr_Drassel_ThrowItem) {
     self[cancel] = 0;
     self[attacking] = 1;
     self[image_speed] = 1;
-    if (self[image_index] == Value(0) && exists(self[carrying])) {
+    if (self[image_index] == Value(0) && hit::exists(self[carrying])) {
         const Value t = self[carrying];
-        put(t, x, self[x]);
-        put(t, y, self[y] - self[mh]);
-        const Value speed = get(t, throwSpeed), angle = get(t, throwAngle);
+        hit::put(t, x, self[x]);
+        hit::put(t, y, self[y] - self[mh]);
+        const Value speed = hit::get(t, throwSpeed), angle = hit::get(t, throwAngle);
         const bool facingRight = truthy(self[facing]);
         if (truthy(self[kUpHold])) {
-            put(t, vy, -speed);
+            hit::put(t, vy, -speed);
             self[sprite] = "_UpThrow_";
         } else if (truthy(self[kDownHold])) {
-            put(t, vy, speed);
+            hit::put(t, vy, speed);
             self[sprite] = "_DownThrow_";
         } else if (truthy(self[kLeftHold])) {
-            put(t, vx, -bi::lengthdir_x(speed, angle));
-            put(t, vy, bi::lengthdir_y(speed, angle));
+            hit::put(t, vx, -bi::lengthdir_x(speed, angle));
+            hit::put(t, vy, bi::lengthdir_y(speed, angle));
             self[sprite] = facingRight ? "_BackThrow_" : "_FrontThrow_";
         } else if (truthy(self[kRightHold])) {
-            put(t, vx, bi::lengthdir_x(speed, angle));
-            put(t, vy, bi::lengthdir_y(speed, angle));
+            hit::put(t, vx, bi::lengthdir_x(speed, angle));
+            hit::put(t, vy, bi::lengthdir_y(speed, angle));
             self[sprite] = facingRight ? "_FrontThrow_" : "_BackThrow_";
         } else {
-            put(t, vx, -self[facing]);
-            put(t, vy, -2);
+            hit::put(t, vx, -self[facing]);
+            hit::put(t, vy, -2);
             self[sprite] = "_DropItem_";
         }
-        put(t, holder, t);
+        hit::put(t, holder, t);
         self[carrying] = kNoone;
         self[character] = "Drassel";
     }
@@ -157,7 +149,7 @@ ZDL_SCRIPT(scr_Drassel_UseItem) {
     bi::show_debug_message("UseItem");
 
     const Value item = self[carrying];
-    const Value word = exists(item) && get(item, name).is_string() ? get(item, name) : Value("");
+    const Value word = hit::exists(item) && hit::get(item, name).is_string() ? hit::get(item, name) : Value("");
 
     const Value own = item_script(Value("scr_Drassel_") + word);
     if (found(own)) {
@@ -167,20 +159,20 @@ ZDL_SCRIPT(scr_Drassel_UseItem) {
     if (truthy(self[kUpHold])) {
         const Value s = item_script(Value("scr_Drassel_Up") + word);
         if (found(s)) run_item_script(s);
-        else change_state(self[UpAttack]);
+        else hit::change_state(self[UpAttack]);
         return 0;
     }
     if (truthy(self[kDownHold])) {
         const Value s = item_script(Value("scr_Drassel_Down") + word);
         if (found(s)) run_item_script(s);
-        else change_state(self[DownAttack]);
+        else hit::change_state(self[DownAttack]);
         return 0;
     }
-    CInstance* const t = instance_of(item);
+    CInstance* const t = hit::instance_of(item);
     if (truthy(self[kLeftHold]) || truthy(self[kRightHold])) {
         const Value s = item_script(Value("scr_Drassel_Side") + word);
         if (!found(s)) {
-            change_state(self[SideAttack]);
+            hit::change_state(self[SideAttack]);
             return 0;
         }
         if (word == Value("Rifle")) {
@@ -188,19 +180,19 @@ ZDL_SCRIPT(scr_Drassel_UseItem) {
             return 0;
         }
         // Thrown sideways: the fighter turns towards the throw.
-        put(item, x, self[x]);
-        put(item, y, self[y] - self[mh]);
+        hit::put(item, x, self[x]);
+        hit::put(item, y, self[y] - self[mh]);
         if (truthy(self[kLeftHold])) {
             self[facing] = -1;
             if (t != nullptr) {
-                put(item, vx, -bi::lengthdir_x(get(item, throwSpeed), get(item, throwAngle)));
-                put(item, vy, bi::lengthdir_y(get(item, throwSpeed), get(item, throwAngle)));
+                hit::put(item, vx, -bi::lengthdir_x(hit::get(item, throwSpeed), hit::get(item, throwAngle)));
+                hit::put(item, vy, bi::lengthdir_y(hit::get(item, throwSpeed), hit::get(item, throwAngle)));
             }
         } else if (truthy(self[kRightHold])) {
             self[facing] = 1;
             if (t != nullptr) {
-                put(item, vx, bi::lengthdir_x(get(item, throwSpeed), get(item, throwAngle)));
-                put(item, vy, bi::lengthdir_y(get(item, throwSpeed), get(item, throwAngle)));
+                hit::put(item, vx, bi::lengthdir_x(hit::get(item, throwSpeed), hit::get(item, throwAngle)));
+                hit::put(item, vy, bi::lengthdir_y(hit::get(item, throwSpeed), hit::get(item, throwAngle)));
             }
         }
     } else {
@@ -211,13 +203,13 @@ ZDL_SCRIPT(scr_Drassel_UseItem) {
         }
         // Thrown forward.
         if (t != nullptr) {
-            put(item, x, self[x]);
-            put(item, y, self[y] - self[mh]);
-            put(item, vx, self[facing] * bi::lengthdir_x(get(item, throwSpeed), get(item, throwAngle)));
-            put(item, vy, bi::lengthdir_y(get(item, throwSpeed), get(item, throwAngle)));
+            hit::put(item, x, self[x]);
+            hit::put(item, y, self[y] - self[mh]);
+            hit::put(item, vx, self[facing] * bi::lengthdir_x(hit::get(item, throwSpeed), hit::get(item, throwAngle)));
+            hit::put(item, vy, bi::lengthdir_y(hit::get(item, throwSpeed), hit::get(item, throwAngle)));
         }
     }
-    put(item, holder, item);
+    hit::put(item, holder, item);
     self[carrying] = kNoone;
     scr_end_animation();
     return 0;

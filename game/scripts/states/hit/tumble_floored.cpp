@@ -8,15 +8,12 @@
 
 namespace game {
 
-using hit::change_state;
-using hit::whole_positive;
-
 ZDL_SCRIPT(scr_Drassel_Tumble) {
     self[altLand] = 1;
     self[cancel] = 0;
     self[image_speed] = (bi::abs(self[vx]) + bi::abs(self[vy])) * 0.1 + 1.4;
     // The spin turns backward when the fighter moves against its facing.
-    if ((whole_positive(self[facing]) && self[vx] < Value(0)) ||
+    if ((hit::whole_positive(self[facing]) && self[vx] < Value(0)) ||
         (self[facing] <= Value(0.5) && self[vx] > Value(0)))
         self[image_speed] = -self[image_speed];
     self[sprite] = "_Tumble_";
@@ -37,7 +34,7 @@ ZDL_SCRIPT(scr_Drassel_Tumble) {
         bi::event_user(0);
         return 0;
     }
-    if (self[tumbleTimer] <= Value(0)) change_state(self[Idle]);
+    if (self[tumbleTimer] <= Value(0)) hit::change_state(self[Idle]);
     return 0;
 }
 
@@ -50,23 +47,23 @@ ZDL_SCRIPT(scr_Drassel_Floored) {
 
     const Value lastFrame = self[image_number] - 1;
     // A fighter whose shield broke falls into the daze once it has risen.
-    if (whole_positive(self[dazed]) && self[sprite] == Value("_Crouch2_") && self[image_index] >= lastFrame) {
-        change_state(self[Dazed]);
+    if (hit::whole_positive(self[dazed]) && self[sprite] == Value("_Crouch2_") && self[image_index] >= lastFrame) {
+        hit::change_state(self[Dazed]);
         return 0;
     }
     if (self[sprite] == Value("_Floored_") &&
         (self[image_index] >= lastFrame ||
          (self[image_index] > Value(15) &&
-          (whole_positive(self[kUpPressBuffer]) || whole_positive(self[kDownPressBuffer]) ||
-           whole_positive(self[kLeftPressBuffer]) || whole_positive(self[kRightPressBuffer]))))) {
+          (hit::whole_positive(self[kUpPressBuffer]) || hit::whole_positive(self[kDownPressBuffer]) ||
+           hit::whole_positive(self[kLeftPressBuffer]) || hit::whole_positive(self[kRightPressBuffer]))))) {
         if (truthy(self[dazed]) ||
-            !(whole_positive(self[kLeftPressBuffer]) || whole_positive(self[kRightPressBuffer]))) {
+            !(hit::whole_positive(self[kLeftPressBuffer]) || hit::whole_positive(self[kRightPressBuffer]))) {
             // Rise through a short crouch.
             self[image_speed] = 0.1;
             self[sprite] = "_Crouch2_";
             self[image_index] = 0;
         } else {
-            change_state(self[Roll]);
+            hit::change_state(self[Roll]);
         }
         return 0;
     }

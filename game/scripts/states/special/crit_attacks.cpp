@@ -39,7 +39,7 @@ void ArmCrit(const Value& xOffset, const Value& yOffset, const Value& xscale, co
     }
 }
 
-void BoxOff() {
+void CritBoxOff() {
     for ([[maybe_unused]] CInstance* box : with(IdIn(self[hitBox]))) self[active] = 0;
 }
 
@@ -65,7 +65,7 @@ ZDL_SCRIPT(scr_Drassel_UpAttackCrit) {
             ArmCrit(5, -20, 2, 3, 80, 5, 21);
         }
     } else if (self[image_index] >= Value(34)) {
-        BoxOff();
+        CritBoxOff();
     }
     scr_end_animation();
     return 0;
@@ -95,7 +95,7 @@ ZDL_SCRIPT(scr_Drassel_SideAttackCrit) {
         ArmCrit(8, -14, 2, 1, 45, 4, 21);
     } else if (self[image_index] >= Value(29)) {
         self[vx] = 0;
-        BoxOff();
+        CritBoxOff();
     }
     scr_end_animation();
     return 0;
@@ -125,7 +125,7 @@ ZDL_SCRIPT(scr_Drassel_DownAttackCrit) {
             ArmCrit(16, -4, 3, 1, 45, 5, 10);
         }
     } else if (self[image_index] >= Value(42)) {
-        BoxOff();
+        CritBoxOff();
     }
     scr_end_animation();
     return 0;

@@ -71,10 +71,6 @@ void SlashBox(const Value& charge, const Value& damageBase, const Value& sound) 
     }
 }
 
-void BoxOff() {
-    for ([[maybe_unused]] CInstance* box : with(self[hitBox])) self[active] = 0;
-}
-
 }  // namespace
 
 ZDL_SCRIPT(scr_Sword_UpSpecial) {
@@ -139,7 +135,7 @@ ZDL_SCRIPT(scr_Sword_SideSpecial) {
         SlashBox(self[specialCharge], 20, snd::snd_slashHit0);
     } else if (self[image_index] >= Value(29)) {
         self[vx] = 0;
-        BoxOff();
+        HitBoxesOff();
         self[specialCharge] = 0;
     }
     scr_end_animation();
@@ -168,7 +164,7 @@ ZDL_SCRIPT(scr_Sword_SideAttackCrit) {
         SlashBox(self[critCharge], 30, snd::snd_strongPunch0);
     } else if (self[image_index] >= Value(29)) {
         self[vx] = 0;
-        BoxOff();
+        HitBoxesOff();
     }
 
     if (FloorAtLastFrame()) {

@@ -3,8 +3,6 @@
 // speed, and rapid fire on the spot or while walking.
 #include "game/scripts/states/zode/zode.h"
 
-#include <cmath>
-
 #include "game/scripts/states/basic/guns.h"
 #include "game/scripts/states/basic/state_helpers.h"
 
@@ -13,9 +11,6 @@ namespace game {
 using namespace states;
 
 namespace {
-
-// The floating remainder, with the sign of the dividend.
-Value Mod(const Value& a, double b) { return std::fmod(a.real(), b); }
 
 // One of the air burst's energy blasts.
 void FireKiBlast() {
