@@ -10,7 +10,7 @@ endfunction()
 # of a source file's compile time is the headers it parses, which a batch parses once. A file's
 # helpers stay in its anonymous namespace, which the files of a batch share: two files of one
 # library never give two helpers the same name.
-option(ZINDRAL_UNITY "Compile the engine's, the game's and the tools' sources in batches" OFF)
+option(ZINDRAL_UNITY "Compile the engine's, the game's and the tools' sources in batches" ON)
 set(ZINDRAL_BATCH 16 CACHE STRING "Source files compiled together in one batch")
 
 # zindral_batched(TARGET...): the targets' sources compile in batches.
