@@ -26,10 +26,18 @@ function(zindral_batched)
 endfunction()
 
 # Test programs. Their own code is glue around the runtime and the game, which
-# keep the release flags: the tests compile with light optimisation and line
-# tables only, and share one precompiled header of the standard library and
-# GoogleTest (almost all of a test file's parse time).
-set(ZINDRAL_TEST_COMPILE_OPTIONS "-Og;-g1" CACHE STRING "Compile options of the test programs' own sources")
+# keep the release flags: the tests compile with light optimisation and without
+# debug information (a failed check names its file and line itself; the line
+# tables were a seventh of a test batch's compile time), and share one
+# precompiled header of the standard library and GoogleTest (almost all of a test
+# file's parse time). The sanitizer builds keep line tables for their reports.
+if(ZINDRAL_SANITIZE OR ZINDRAL_SANITIZE_THREAD)
+  set(zindral_test_debug_info "-g1")
+else()
+  set(zindral_test_debug_info "-g0")
+endif()
+set(ZINDRAL_TEST_COMPILE_OPTIONS "-Og;${zindral_test_debug_info}" CACHE STRING
+    "Compile options of the test programs' own sources (-Og;-g1 to debug a test)")
 
 function(zindral_test_pch_target)
   if(TARGET zindral_test_pch)

@@ -1,11 +1,70 @@
 #include "platform/http_transfer.h"
 
 #include <curl/curl.h>
+#include <dlfcn.h>
 
 #include <cstring>
 #include <mutex>
 
 namespace {
+
+// libcurl, loaded at the first transfer: a program that makes none does not map it and the
+// libraries it needs (a quarter of what a start loads).
+struct Curl {
+    CURLcode (*global_init)(long);
+    CURL* (*easy_init)();
+    CURLcode (*easy_setopt)(CURL*, CURLoption, ...);
+    CURLcode (*easy_getinfo)(CURL*, CURLINFO, ...);
+    CURLcode (*easy_perform)(CURL*);
+    void (*easy_cleanup)(CURL*);
+    const char* (*easy_strerror)(CURLcode);
+    curl_slist* (*slist_append)(curl_slist*, const char*);
+    void (*slist_free_all)(curl_slist*);
+    CURLU* (*url)();
+    CURLUcode (*url_set)(CURLU*, CURLUPart, const char*, unsigned);
+    CURLUcode (*url_get)(const CURLU*, CURLUPart, char**, unsigned);
+    void (*url_cleanup)(CURLU*);
+    void (*free)(void*);
+};
+
+Curl Lib{};
+std::string LoadFailure;
+
+template <class F>
+bool Resolve(void* library, const char* name, F*& out) {
+    out = reinterpret_cast<F*>(::dlsym(library, name));
+    if (out == nullptr) LoadFailure = std::string("libcurl has no ") + name;
+    return out != nullptr;
+}
+
+// Loads libcurl and initialises it; false with LoadFailure saying why.
+bool LoadCurl() {
+    void* library = ::dlopen("libcurl.so.4", RTLD_NOW | RTLD_LOCAL);
+    if (library == nullptr) {
+        const char* why = ::dlerror();
+        LoadFailure = why != nullptr ? why : "libcurl.so.4 could not be loaded";
+        return false;
+    }
+    const bool all = Resolve(library, "curl_global_init", Lib.global_init) &&
+                     Resolve(library, "curl_easy_init", Lib.easy_init) &&
+                     Resolve(library, "curl_easy_setopt", Lib.easy_setopt) &&
+                     Resolve(library, "curl_easy_getinfo", Lib.easy_getinfo) &&
+                     Resolve(library, "curl_easy_perform", Lib.easy_perform) &&
+                     Resolve(library, "curl_easy_cleanup", Lib.easy_cleanup) &&
+                     Resolve(library, "curl_easy_strerror", Lib.easy_strerror) &&
+                     Resolve(library, "curl_slist_append", Lib.slist_append) &&
+                     Resolve(library, "curl_slist_free_all", Lib.slist_free_all) &&
+                     Resolve(library, "curl_url", Lib.url) && Resolve(library, "curl_url_set", Lib.url_set) &&
+                     Resolve(library, "curl_url_get", Lib.url_get) &&
+                     Resolve(library, "curl_url_cleanup", Lib.url_cleanup) && Resolve(library, "curl_free", Lib.free);
+    if (!all) return false;
+    const CURLcode code = Lib.global_init(CURL_GLOBAL_DEFAULT);
+    if (code != CURLE_OK) {
+        LoadFailure = std::string("curl_global_init: ") + Lib.easy_strerror(code);
+        return false;
+    }
+    return true;
+}
 
 struct Context {
     HttpTransferSink* sink;
@@ -19,9 +78,9 @@ void FinishHead(Context& c) {
     if (c.headDone) return;
     c.headDone = true;
     long status = 0;
-    curl_easy_getinfo(c.curl, CURLINFO_RESPONSE_CODE, &status);
+    Lib.easy_getinfo(c.curl, CURLINFO_RESPONSE_CODE, &status);
     curl_off_t length = -1;
-    if (curl_easy_getinfo(c.curl, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &length) != CURLE_OK) length = -1;
+    if (Lib.easy_getinfo(c.curl, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &length) != CURLE_OK) length = -1;
     c.sink->OnHead(static_cast<int>(status), c.head, length);
 }
 
@@ -47,16 +106,16 @@ size_t OnWrite(char* data, size_t size, size_t count, void* user) {
 
 // The URL with its password part removed; empty when it does not parse.
 std::string WithoutPassword(const char* url) {
-    CURLU* parts = curl_url();
+    CURLU* parts = Lib.url();
     if (parts == nullptr) return std::string();
     std::string out;
-    if (curl_url_set(parts, CURLUPART_URL, url, CURLU_URLENCODE) == CURLUE_OK) {
-        curl_url_set(parts, CURLUPART_PASSWORD, nullptr, 0);
+    if (Lib.url_set(parts, CURLUPART_URL, url, CURLU_URLENCODE) == CURLUE_OK) {
+        Lib.url_set(parts, CURLUPART_PASSWORD, nullptr, 0);
         char* text = nullptr;
-        if (curl_url_get(parts, CURLUPART_URL, &text, 0) == CURLUE_OK && text != nullptr) out = text;
-        curl_free(text);
+        if (Lib.url_get(parts, CURLUPART_URL, &text, 0) == CURLUE_OK && text != nullptr) out = text;
+        Lib.free(text);
     }
-    curl_url_cleanup(parts);
+    Lib.url_cleanup(parts);
     return out;
 }
 
@@ -71,12 +130,19 @@ bool IsConnectStage(CURLcode code) {
 bool HttpTransfer_Init() {
     static std::once_flag once;
     static bool ok = false;
-    std::call_once(once, [] { ok = curl_global_init(CURL_GLOBAL_DEFAULT) == CURLE_OK; });
+    std::call_once(once, [] { ok = LoadCurl(); });
     return ok;
 }
 
+const char* HttpTransfer_InitFailure() { return LoadFailure.c_str(); }
+
 HttpTransferResult HttpTransfer_Perform(const HttpTransferRequest& request, HttpTransferSink& sink) {
     HttpTransferResult result;
+    if (!HttpTransfer_Init()) {
+        result.stage = HttpStage::Start;
+        result.message = LoadFailure;
+        return result;
+    }
     const std::string url = request.url != nullptr ? WithoutPassword(request.url) : std::string();
     const bool webUrl = url.rfind("http://", 0) == 0 || url.rfind("https://", 0) == 0;
     if (!webUrl) {
@@ -84,7 +150,7 @@ HttpTransferResult HttpTransfer_Perform(const HttpTransferRequest& request, Http
         result.message = "The URL is invalid.";
         return result;
     }
-    CURL* curl = curl_easy_init();
+    CURL* curl = Lib.easy_init();
     if (curl == nullptr) {
         result.stage = HttpStage::Start;
         result.message = "The transfer library could not start a request.";
@@ -99,36 +165,36 @@ HttpTransferResult HttpTransfer_Perform(const HttpTransferRequest& request, Http
         while (*p != '\0') {
             const char* end = p;
             while (*end != '\0' && *end != '\r' && *end != '\n') ++end;
-            if (end > p) headers = curl_slist_append(headers, std::string(p, static_cast<size_t>(end - p)).c_str());
+            if (end > p) headers = Lib.slist_append(headers, std::string(p, static_cast<size_t>(end - p)).c_str());
             p = end;
             while (*p == '\r' || *p == '\n') ++p;
         }
     }
-    curl_easy_setopt(curl, CURLOPT_URL, url.c_str());
-    curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "http,https");
-    curl_easy_setopt(curl, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
-    curl_easy_setopt(curl, CURLOPT_FOLLOWLOCATION, 1L);
-    curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
-    curl_easy_setopt(curl, CURLOPT_USERAGENT, "Zindral HTTP");
-    curl_easy_setopt(curl, CURLOPT_HEADERFUNCTION, OnHeader);
-    curl_easy_setopt(curl, CURLOPT_HEADERDATA, &c);
-    curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, OnWrite);
-    curl_easy_setopt(curl, CURLOPT_WRITEDATA, &c);
+    Lib.easy_setopt(curl, CURLOPT_URL, url.c_str());
+    Lib.easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "http,https");
+    Lib.easy_setopt(curl, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+    Lib.easy_setopt(curl, CURLOPT_FOLLOWLOCATION, 1L);
+    Lib.easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
+    Lib.easy_setopt(curl, CURLOPT_USERAGENT, "Zindral HTTP");
+    Lib.easy_setopt(curl, CURLOPT_HEADERFUNCTION, OnHeader);
+    Lib.easy_setopt(curl, CURLOPT_HEADERDATA, &c);
+    Lib.easy_setopt(curl, CURLOPT_WRITEFUNCTION, OnWrite);
+    Lib.easy_setopt(curl, CURLOPT_WRITEDATA, &c);
     const std::string method = request.method != nullptr ? request.method : "GET";
     if (method == "GET") {
-        curl_easy_setopt(curl, CURLOPT_HTTPGET, 1L);
+        Lib.easy_setopt(curl, CURLOPT_HTTPGET, 1L);
     } else {
-        if (method != "POST") curl_easy_setopt(curl, CURLOPT_CUSTOMREQUEST, method.c_str());
+        if (method != "POST") Lib.easy_setopt(curl, CURLOPT_CUSTOMREQUEST, method.c_str());
         if (request.body != nullptr && request.bodyLength > 0) {
-            curl_easy_setopt(curl, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(request.bodyLength));
-            curl_easy_setopt(curl, CURLOPT_POSTFIELDS, request.body);
+            Lib.easy_setopt(curl, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(request.bodyLength));
+            Lib.easy_setopt(curl, CURLOPT_POSTFIELDS, request.body);
         } else if (method == "POST") {
-            curl_easy_setopt(curl, CURLOPT_POSTFIELDSIZE, 0L);
-            curl_easy_setopt(curl, CURLOPT_POSTFIELDS, "");
+            Lib.easy_setopt(curl, CURLOPT_POSTFIELDSIZE, 0L);
+            Lib.easy_setopt(curl, CURLOPT_POSTFIELDS, "");
         }
     }
-    if (headers != nullptr) curl_easy_setopt(curl, CURLOPT_HTTPHEADER, headers);
-    const CURLcode code = curl_easy_perform(curl);
+    if (headers != nullptr) Lib.easy_setopt(curl, CURLOPT_HTTPHEADER, headers);
+    const CURLcode code = Lib.easy_perform(curl);
     if (code == CURLE_OK) {
         FinishHead(c);
     } else {
@@ -141,9 +207,9 @@ HttpTransferResult HttpTransfer_Perform(const HttpTransferRequest& request, Http
                 result.stage = HttpStage::Read;
             }
         }
-        result.message = curl_easy_strerror(code);
+        result.message = Lib.easy_strerror(code);
     }
-    curl_slist_free_all(headers);
-    curl_easy_cleanup(curl);
+    Lib.slist_free_all(headers);
+    Lib.easy_cleanup(curl);
     return result;
 }

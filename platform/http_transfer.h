@@ -32,7 +32,9 @@ struct HttpTransferResult {
     std::string message;                // the library's text of the failure
 };
 
-// Initialises the transfer library once; false when it cannot be used.
+// Loads and initialises the transfer library once; false when it cannot be used.
 bool HttpTransfer_Init();
+// Why HttpTransfer_Init failed ("" when it did not).
+const char* HttpTransfer_InitFailure();
 // Runs the transfer to its end. The URL's password, if any, is not sent.
 HttpTransferResult HttpTransfer_Perform(const HttpTransferRequest& request, HttpTransferSink& sink);

@@ -182,7 +182,8 @@ void StartWaiting() {
 
 bool OpenInternet() {
     if (HttpTransfer_Init()) return true;
-    ReportError("InternetOpen", "The transfer library could not be initialised.");
+    ReportError("InternetOpen",
+                (std::string("The transfer library could not be initialised: ") + HttpTransfer_InitFailure()).c_str());
     return false;
 }
 
