@@ -103,10 +103,8 @@ endif()
 # The stops whose next level then plays 90 frames under a ceiling half a megabyte above its count
 # read the resident growth of those frames the same way (4.5 MiB once beside three times as many
 # tests as cores); each takes a second or two.
-# The heads made in play share the cores: with the driver's queue bounded by its draws' work,
-# its growth at the stop was 0.97 to 1.08 of the room beside one or two busy processes on its two
-# cores (1.02 to 1.05 alone; the bound is 1.5), and it ran a minute alone at the end of the run.
 foreach(name IN ITEMS "MemoryCeiling.ResidentMemoryAtTheStopStaysNearTheCeiling"
+                      "MemoryCeiling.ResidentMemoryAtTheStopOfHeadsMadeInPlayStaysNearTheCeiling"
                       "MemoryCeiling.APlayLevelThatKeepsMakingInstancesGoesBackToTheMenuAndTheNextLevelPlays"
                       "MemoryCeiling.ParticlesMadePastTheCeilingStopPlay"
                       "MemoryCeiling.ScriptsThatMakeInstancesCopeWithNoone"
