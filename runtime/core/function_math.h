@@ -5,10 +5,11 @@
 #include <cstdint>
 
 #include "runtime/core/functions.h"
+#include "runtime/core/pi.h"
 #include "runtime/core/rvalue.h"
 
-// Single-precision pi, used in double arithmetic too.
-constexpr double MATH_PI = 3.1415927410125732;
+// The maths built-ins' name for the engine's single-precision pi.
+constexpr double MATH_PI = kPi;
 
 // Registers every built-in of the family in the function table.
 void Math_RegisterFunctions();
