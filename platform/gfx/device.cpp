@@ -537,7 +537,7 @@ GfxResult GfxDevice::Impl::CreateBackBuffer() {
         glActiveTexture(GL_TEXTURE16);
         glBindTexture(GL_TEXTURE_2D, bb->glTex);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, 0);
-        glTexImage2D(GL_TEXTURE_2D, 0, GLint(fi->internalFormat), GLsizei(bb->width), GLsizei(bb->height), 0,
+        glTexImage2D(GL_TEXTURE_2D, 0, TextureStorageFormat(fi), GLsizei(bb->width), GLsizei(bb->height), 0,
                      fi->glFormat, fi->glType, nullptr);
     }
     handles.Add(bb);

@@ -34,6 +34,12 @@ struct FormatInfo {
     GLint swizzle[4];     // sampling swizzle
 };
 
+// The internal format a texture level is made with. An 8-bit RGBA one is asked for unsized,
+// so that the driver may keep it in the BGRA order of the uploads and read-backs and copy them
+// as they are instead of reordering every pixel.
+inline GLint TextureStorageFormat(const FormatInfo* fi) {
+    return fi->internalFormat == GL_RGBA8 ? GLint(GL_RGBA) : GLint(fi->internalFormat);
+}
 // The format's row, null when the device does not offer it.
 const FormatInfo* FindFormat(uint32_t format);
 // Bytes of one row of width pixels (compressed: of one row of blocks).

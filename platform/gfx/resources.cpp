@@ -213,7 +213,7 @@ GfxResult GfxDevice::CreateTexture(uint32_t width, uint32_t height, uint32_t lev
                 glCompressedTexImage2D(GL_TEXTURE_2D, GLint(l), fi->internalFormat, lw, lh, 0, GLsizei(zero.size()),
                                        zero.data());
             } else {
-                glTexImage2D(GL_TEXTURE_2D, GLint(l), GLint(fi->internalFormat), lw, lh, 0, fi->glFormat, fi->glType,
+                glTexImage2D(GL_TEXTURE_2D, GLint(l), TextureStorageFormat(fi), lw, lh, 0, fi->glFormat, fi->glType,
                              nullptr);
             }
         }
@@ -408,7 +408,7 @@ GfxResult GfxDevice::CreateRenderTarget(uint32_t width, uint32_t height, uint32_
         glActiveTexture(kEditUnit);
         glBindTexture(GL_TEXTURE_2D, s->glTex);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, 0);
-        glTexImage2D(GL_TEXTURE_2D, 0, GLint(fi->internalFormat), GLsizei(width), GLsizei(height), 0, fi->glFormat,
+        glTexImage2D(GL_TEXTURE_2D, 0, TextureStorageFormat(fi), GLsizei(width), GLsizei(height), 0, fi->glFormat,
                      fi->glType, nullptr);
     }
     if (glGetError() != GL_NO_ERROR || !d.handles.Add(s)) {
