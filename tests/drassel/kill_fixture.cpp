@@ -159,8 +159,9 @@ struct Row {
     std::string folder;
 };
 
+// The main menu's carousel lists the save area again (one is made when the start left none).
 std::vector<Row> ListRows() {
-    {
+    if (FindInstance(obj::obj_cartMenu) == nullptr) {
         InSetup g;
         bi::instance_create(0, 0, obj::obj_cartMenu);
     }
