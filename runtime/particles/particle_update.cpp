@@ -66,6 +66,9 @@ void UpdateLife(int ps) {
 }
 
 void UpdateMotion(ParticleSystem* s) {
+    // The gravity's pull of the last type seen (a system's particles are mostly of one type).
+    const ParticleType* pulled = nullptr;
+    double pullX = 0.0, pullY = 0.0;
     for (int i = 0; i < s->particleCount; ++i) {
         Particle* p = s->particles[i];
         const ParticleType* t = ParticleType_Get(p->type);
@@ -77,9 +80,15 @@ void UpdateMotion(ParticleSystem* s) {
         p->direction += t->directionIncrement;
         p->angle += t->orientationIncrement;
         if (t->gravityAmount != 0.0f) {
-            const double d = p->direction * kPi / 180.0, g = t->gravityDirection * kPi / 180.0;
-            const float vx = static_cast<float>(std::cos(d) * p->speed + std::cos(g) * t->gravityAmount);
-            const float vy = static_cast<float>(-std::sin(d) * p->speed - std::sin(g) * t->gravityAmount);
+            if (t != pulled) {
+                const double g = t->gravityDirection * kPi / 180.0;
+                pullX = std::cos(g) * t->gravityAmount;
+                pullY = std::sin(g) * t->gravityAmount;
+                pulled = t;
+            }
+            const double d = p->direction * kPi / 180.0;
+            const float vx = static_cast<float>(std::cos(d) * p->speed + pullX);
+            const float vy = static_cast<float>(-std::sin(d) * p->speed - pullY);
             Particle_VectorToDirection(vx, vy, &p->direction, &p->speed);
         }
         const int64_t a = p->age, seed = p->wiggleSeed;
