@@ -12,4 +12,6 @@ cmake --build build
 export SDL_VIDEODRIVER=offscreen
 export ALSOFT_DRIVERS=null
 cd build
-ctest --output-on-failure -j"$(nproc)"
+# One test more than cores: a test waits at times on its GL driver's and its sound mixer's
+# threads (its boot above all), and the one more fills those waits.
+ctest --output-on-failure -j"$(($(nproc) + 1))"
