@@ -48,16 +48,22 @@ bool Unfilter(uint8_t filter, uint8_t* row, const uint8_t* prev, size_t n, size_
                 for (size_t i = 0; i < n; ++i) row[i] = uint8_t(row[i] + prev[i]);
             return true;
         case 3:
-            for (size_t i = 0; i < n; ++i) {
-                const int left = i >= bpp ? row[i - bpp] : 0, up = prev ? prev[i] : 0;
-                row[i] = uint8_t(row[i] + ((left + up) >> 1));
+            // Average: the first pixel has no left neighbour, a first row no row above.
+            if (prev) {
+                for (size_t i = 0; i < bpp && i < n; ++i) row[i] = uint8_t(row[i] + (prev[i] >> 1));
+                for (size_t i = bpp; i < n; ++i) row[i] = uint8_t(row[i] + ((row[i - bpp] + prev[i]) >> 1));
+            } else {
+                for (size_t i = bpp; i < n; ++i) row[i] = uint8_t(row[i] + (row[i - bpp] >> 1));
             }
             return true;
         case 4:
-            for (size_t i = 0; i < n; ++i) {
-                const int left = i >= bpp ? row[i - bpp] : 0, up = prev ? prev[i] : 0;
-                const int upLeft = i >= bpp && prev ? prev[i - bpp] : 0;
-                row[i] = uint8_t(row[i] + Paeth(left, up, upLeft));
+            // Paeth: of the first pixel it takes the byte above, of a first row the byte left.
+            if (prev) {
+                for (size_t i = 0; i < bpp && i < n; ++i) row[i] = uint8_t(row[i] + prev[i]);
+                for (size_t i = bpp; i < n; ++i)
+                    row[i] = uint8_t(row[i] + Paeth(row[i - bpp], prev[i], prev[i - bpp]));
+            } else {
+                for (size_t i = bpp; i < n; ++i) row[i] = uint8_t(row[i] + row[i - bpp]);
             }
             return true;
         default:
