@@ -1,5 +1,8 @@
 #include "runtime/net/steam.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -72,6 +75,18 @@ void FreeLibrary() {
     Library_Close(Library);
     Library = nullptr;
     for (void*& e : Entries) e = nullptr;
+}
+
+// Whether the file holds exactly the text. A start leaves a file that holds the app id already as it
+// is: two programs started at once beside it would else replace it under one another, and one of them
+// could put the other's half-written file in place.
+bool HoldsExactly(const char* path, const std::string& text) {
+    const int fd = ::open(path, O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
+    if (fd < 0) return false;
+    char held[64];
+    const ssize_t n = ::read(fd, held, sizeof held);
+    ::close(fd);
+    return n >= 0 && static_cast<size_t>(n) == text.size() && std::memcmp(held, text.data(), text.size()) == 0;
 }
 
 bool _steamInit() {
@@ -148,7 +163,9 @@ void Steam_Init() {
         std::snprintf(path, sizeof(path), "%s/steam_appid.txt", folder.c_str());
         DebugConsole->Output("steamfile:%s\n", path);
         const std::string text = std::to_string(appId);
-        if (FileReplace_Write(path, text.data(), text.size()) == FileReplaceResult::kNotReplaced) DebugConsole->Output("Failed to open %s\n", path);
+        if (!HoldsExactly(path, text) &&
+            FileReplace_Write(path, text.data(), text.size()) == FileReplaceResult::kNotReplaced)
+            DebugConsole->Output("Failed to open %s\n", path);
     }
     DebugConsole->Output("Steam_Init\n");
     if (!LoadSteamLib()) {
