@@ -40,6 +40,7 @@ struct FormatInfo {
 inline GLint TextureStorageFormat(const FormatInfo* fi) {
     return fi->internalFormat == GL_RGBA8 ? GLint(GL_RGBA) : GLint(fi->internalFormat);
 }
+
 // The format's row, null when the device does not offer it.
 const FormatInfo* FindFormat(uint32_t format);
 // Bytes of one row of width pixels (compressed: of one row of blocks).

@@ -45,6 +45,8 @@ void ExpectTheAppIdFileAfterAStart(const AppIdFileCase& c) {
     std::ifstream in(file);
     const std::string held((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     EXPECT_EQ(held, "1");
+    std::error_code error;
+    std::filesystem::remove_all(std::filesystem::path(folders.program).parent_path().parent_path(), error);
 }
 
 TEST(SteamBoot, AnAppIdFileThatHoldsTheIdIsLeftAsItIs) { ExpectTheAppIdFileAfterAStart({"1", true}); }
